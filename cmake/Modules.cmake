@@ -1,0 +1,30 @@
+# qm_module(<folder> DEPS ...): the static library qm_<folder> from src/<folder>/*.cpp and,
+# when tests/<folder> exists, its test program test_<folder> labelled with the folder name.
+# Sub-folders such as codegen/core become qm_codegen_core.
+function(qm_module folder)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  string(REPLACE "/" "_" name "${folder}")
+  string(REPLACE "-" "_" name "${name}")
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  if(NOT sources)
+    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(qm_${name} STATIC ${sources})
+  target_include_directories(qm_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(qm_${name} PUBLIC ${M_DEPS})
+
+  file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(QM_TESTS AND tests)
+    add_executable(test_${name} ${tests} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
+    target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(test_${name} PRIVATE qm_${name} GTest::gtest GTest::gmock)
+    target_compile_definitions(test_${name} PRIVATE
+      QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QM_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+    add_test(NAME ${name} COMMAND test_${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${folder}")
+    # Once more under a locale whose decimal separator is a comma.
+    add_test(NAME ${name}_de COMMAND test_${name})
+    set_tests_properties(${name}_de PROPERTIES LABELS "${folder};locale"
+      ENVIRONMENT "LC_ALL=de_DE.UTF-8")
+  endif()
+endfunction()

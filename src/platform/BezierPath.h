@@ -1,0 +1,104 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/AffineTransform.h"
+
+class QPainterPath;
+typedef struct _cairo cairo_t;
+typedef struct cairo_path cairo_path_t;
+
+namespace qm {
+
+enum class PathElementType { MoveTo, LineTo, CurveTo, ClosePath };
+enum class WindingRule { NonZero = 0, EvenOdd = 1 };
+enum class LineCap { Butt = 0, Round = 1, Square = 2 };
+enum class LineJoin { Miter = 0, Round = 1, Bevel = 2 };
+
+// One element. MoveTo and LineTo use points[0]; CurveTo uses control 1, control 2, end;
+// ClosePath stores its subpath's first point in points[0], which is what operations read.
+struct PathElement {
+    PathElementType type = PathElementType::MoveTo;
+    Point points[3];
+
+    Point endPoint() const { return type == PathElementType::CurveTo ? points[2] : points[0]; }
+};
+
+// The model's path type: a value type (copying copies the elements) with the platform
+// path's attributes. Operations never change their receiver unless named as mutators.
+class BezierPath {
+public:
+    static constexpr double kDefaultFlatness = 0.6;
+    static constexpr double kDefaultMiterLimit = 10.0;
+
+    BezierPath() = default;
+
+    static BezierPath rect(const Rect &r);
+    static BezierPath oval(const Rect &r);
+    static BezierPath roundedRect(const Rect &r, double xRadius, double yRadius);
+
+    // Mutators
+    void moveTo(Point p);
+    void lineTo(Point p);
+    void curveTo(Point end, Point control1, Point control2);
+    void closePath();
+    void append(const BezierPath &other);
+    void transform(const AffineTransform &t);
+    void setElementPoints(int index, const Point *points);
+    void removeAllPoints();
+
+    BezierPath transformed(const AffineTransform &t) const;
+
+    // Access
+    int elementCount() const { return int(m_elements.size()); }
+    const PathElement &element(int index) const { return m_elements[size_t(index)]; }
+    const std::vector<PathElement> &elements() const { return m_elements; }
+    bool isEmpty() const { return m_elements.empty(); }
+    Point currentPoint() const; // after the last element; a close returns to its subpath's start
+
+    // Geometry
+    Rect bounds() const;             // tight bounds of the curves; null rect when empty
+    Rect controlPointBounds() const; // bounds of all points; null rect when empty
+    BezierPath flattened() const;    // move, line and close elements at this path's flatness
+    bool contains(Point p) const;    // under this path's winding rule
+    // The outline of the stroke with this path's width, cap, join, miter and dash.
+    // A line width of 0 strokes nothing (Qt would take it as 1).
+    BezierPath strokeOutline() const;
+
+    // Attributes
+    WindingRule windingRule() const { return m_windingRule; }
+    void setWindingRule(WindingRule r) { m_windingRule = r; }
+    double flatness() const { return m_flatness; }
+    void setFlatness(double f) { m_flatness = f; }
+    double lineWidth() const { return m_lineWidth; }
+    void setLineWidth(double w) { m_lineWidth = w; }
+    LineCap lineCap() const { return m_lineCap; }
+    void setLineCap(LineCap c) { m_lineCap = c; }
+    LineJoin lineJoin() const { return m_lineJoin; }
+    void setLineJoin(LineJoin j) { m_lineJoin = j; }
+    double miterLimit() const { return m_miterLimit; }
+    void setMiterLimit(double m) { m_miterLimit = m; }
+    const std::vector<double> &dashPattern() const { return m_dash; }
+    double dashPhase() const { return m_dashPhase; }
+    void setLineDash(std::vector<double> pattern, double phase);
+
+    // Conversions
+    void addToCairo(cairo_t *cr) const;           // appends the elements to cr's current path
+    static BezierPath fromCairoPath(const cairo_path_t *path);
+    QPainterPath toQPainterPath() const;
+    static BezierPath fromQPainterPath(const QPainterPath &path);
+
+private:
+    std::vector<PathElement> m_elements;
+    WindingRule m_windingRule = WindingRule::NonZero;
+    double m_flatness = kDefaultFlatness;
+    double m_lineWidth = 1.0;
+    LineCap m_lineCap = LineCap::Butt;
+    LineJoin m_lineJoin = LineJoin::Miter;
+    double m_miterLimit = kDefaultMiterLimit;
+    std::vector<double> m_dash;
+    double m_dashPhase = 0;
+    int m_subpathStart = -1; // index of the current subpath's move element
+};
+
+} // namespace qm
