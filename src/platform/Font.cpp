@@ -135,6 +135,9 @@ std::optional<Font> Font::withName(const QString &postScriptName, double pointSi
     {
         std::lock_guard<std::mutex> lock(mutex);
         auto it = cache.find(postScriptName);
+        // Names come from documents; a flood of distinct ones must not grow without bound.
+        if (it == cache.end() && cache.size() >= 4096)
+            cache.clear();
         if (it == cache.end())
             it = cache.emplace(postScriptName, FontResolution::byName(postScriptName)).first;
         font = it->second;
