@@ -250,6 +250,49 @@ std::vector<Rect> TextLayout::rectsForCharacterRange(int start, int length) cons
     return rects;
 }
 
+BezierPath TextLayout::outlinePath(Point topLeft) const
+{
+    BezierPath out;
+    if (m_text.length() == 0)
+        return out;
+    const AffineTransform toModel(1, 0, 0, -1, topLeft.x, topLeft.y);
+    cairo_surface_t *surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
+    cairo_t *cr = cairo_create(surface);
+    PangoLayoutIter *iter = pango_layout_get_iter(m_layout);
+    do {
+        PangoLayoutRun *run = pango_layout_iter_get_run_readonly(iter);
+        if (!run)
+            continue;
+        PangoRectangle runLogical;
+        pango_layout_iter_get_run_extents(iter, nullptr, &runLogical);
+        const double baseline = pango_layout_iter_get_baseline(iter) / kScale;
+        cairo_scaled_font_t *font = run->item->analysis.font
+                                        ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font))
+                                        : nullptr;
+        double x = runLogical.x / kScale;
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+            const PangoGlyphInfo &info = run->glyphs->glyphs[i];
+            const Point origin(x + info.geometry.x_offset / kScale, baseline + info.geometry.y_offset / kScale);
+            x += info.geometry.width / kScale;
+            out.moveTo(toModel.apply(origin));
+            if (!font || (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) || info.glyph == PANGO_GLYPH_EMPTY)
+                continue;
+            cairo_new_path(cr);
+            cairo_set_scaled_font(cr, font);
+            const cairo_glyph_t glyph{info.glyph, origin.x, origin.y};
+            cairo_glyph_path(cr, &glyph, 1);
+            cairo_path_t *path = cairo_copy_path(cr);
+            if (path->status == CAIRO_STATUS_SUCCESS)
+                out.append(BezierPath::fromCairoPath(path).transformed(toModel));
+            cairo_path_destroy(path);
+        }
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return out;
+}
+
 int TextLayout::characterIndexAtPoint(Point p) const
 {
     if (m_text.length() == 0)

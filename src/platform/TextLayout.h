@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/AttributedString.h"
+#include "platform/BezierPath.h"
 #include "platform/Rect.h"
 
 typedef struct _PangoLayout PangoLayout;
@@ -55,6 +56,14 @@ public:
     // The UTF-16 index of the character under a point in layout space (the nearest one
     // outside the text), or -1 for empty text.
     int characterIndexAtPoint(Point p) const;
+
+    // The glyph outlines in model space, y up: the layout's point (x, y) lands on
+    // (topLeft.x + x, topLeft.y − y), so the first line hangs below topLeft and lines go
+    // down. Each glyph starts with a move to its baseline origin, then its contours
+    // (non-zero winding; fonts wind counters against their outer contour, so even-odd fills
+    // the same). Glyphs without outlines (spaces, bitmap emoji) leave only the move.
+    // Underlines are decoration, not glyphs, and are not included.
+    BezierPath outlinePath(Point topLeft) const;
 
     // UTF-16 index ↔ Pango's UTF-8 byte offset of this layout's text.
     int utf16IndexForByte(int byteOffset) const;
