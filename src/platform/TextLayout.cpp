@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/DrawingContext.h"
 #include "platform/TextContext.h"
 
 namespace qm {
@@ -291,6 +292,21 @@ BezierPath TextLayout::outlinePath(Point topLeft) const
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     return out;
+}
+
+void TextLayout::draw(DrawingContext &context, Point topLeft) const
+{
+    if (m_text.length() == 0 || !std::isfinite(topLeft.x) || !std::isfinite(topLeft.y))
+        return;
+    context.drawCustom([this, topLeft](cairo_t *cr) {
+        cairo_save(cr);
+        // Pango lays out y-down from the top-left corner.
+        cairo_translate(cr, topLeft.x, topLeft.y);
+        cairo_scale(cr, 1, -1);
+        cairo_move_to(cr, 0, 0);
+        pango_cairo_show_layout(cr, m_layout);
+        cairo_restore(cr);
+    });
 }
 
 int TextLayout::characterIndexAtPoint(Point p) const

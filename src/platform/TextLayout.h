@@ -11,6 +11,8 @@ typedef struct _PangoLayout PangoLayout;
 
 namespace qm {
 
+class DrawingContext;
+
 // One line of a layout. Rectangles are in layout space: origin at the container's top-left
 // corner, y growing downwards, as the lines go.
 struct LineFragment {
@@ -64,6 +66,11 @@ public:
     // the same). Glyphs without outlines (spaces, bitmap emoji) leave only the move.
     // Underlines are decoration, not glyphs, and are not included.
     BezierPath outlinePath(Point topLeft) const;
+
+    // Draws the text upright with the layout's top-left corner at topLeft in the context's
+    // y-up user space (lines go down from there), in the runs' colours. It is one drawing
+    // operation of the context: it casts the shadow and takes the alpha and blend mode.
+    void draw(DrawingContext &context, Point topLeft) const;
 
     // UTF-16 index ↔ Pango's UTF-8 byte offset of this layout's text.
     int utf16IndexForByte(int byteOffset) const;

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include "platform/BezierPathText.h"
+#include "platform/DrawingContext.h"
 #include "platform/TextLayout.h"
 
 using qm::AttributedString;
@@ -86,4 +92,84 @@ TEST(TextOutline, EdgeCases)
     const auto tall = qm::bezierPathWithAttributedString(dejavu("one two three four", 20), {0, 0, 60, 10});
     ASSERT_TRUE(tall.has_value());
     EXPECT_LT(contours(*tall).bounds().minY(), -40);
+}
+
+namespace {
+
+// Bounding box of the pixels whose alpha passes a threshold, in pixel rows from the top.
+QRect inkBounds(const QImage &image, int threshold = 128)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) >= threshold)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+TEST(TextDrawing, DrawsUprightWhereItsOutlineIs)
+{
+    AttributedString s = dejavu("Hg", 40);
+    TextAttributes red = s.runs()[0].attributes;
+    red.color = {1, 0, 0, 1};
+    s.setAttributes(0, 2, red);
+    const qm::TextLayout layout(s);
+    const qm::Point topLeft(10, 55);
+
+    auto drawn = qm::DrawingContext::makeBitmap(100, 60);
+    layout.draw(*drawn, topLeft);
+    auto filled = qm::DrawingContext::makeBitmap(100, 60);
+    filled->fillPath(layout.outlinePath(topLeft));
+
+    const QImage text = drawn->makeImage(), outline = filled->makeImage();
+    const QRect a = inkBounds(text), b = inkBounds(outline);
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_LE(std::abs(a.left() - b.left()), 1);
+    EXPECT_LE(std::abs(a.right() - b.right()), 1);
+    EXPECT_LE(std::abs(a.top() - b.top()), 1);
+    EXPECT_LE(std::abs(a.bottom() - b.bottom()), 1);
+    // Upright: the top of "H" is near the top of the box, the tail of "g" hangs lowest.
+    const qm::FontMetrics m = Font::withName("DejaVuSans", 40)->metrics();
+    EXPECT_NEAR(a.top(), 60 - (topLeft.y - (m.ascender - m.capHeight)), 1.5);
+    EXPECT_GT(a.bottom(), 60 - (topLeft.y - m.ascender)); // below the baseline
+    const QRgb inside = text.pixel(a.left() + 2, a.top() + 10);
+    EXPECT_EQ(qRed(inside), 255);
+    EXPECT_EQ(qGreen(inside), 0);
+}
+
+TEST(TextDrawing, CastsTheContextsShadow)
+{
+    const qm::TextLayout layout(dejavu("I", 40));
+    auto plain = qm::DrawingContext::makeBitmap(80, 60);
+    layout.draw(*plain, {10, 55});
+    auto shadowed = qm::DrawingContext::makeBitmap(80, 60);
+    shadowed->setShadow({20, 0}, 0, {0, 0, 1, 1});
+    layout.draw(*shadowed, {10, 55});
+    const QRect a = inkBounds(plain->makeImage()), b = inkBounds(shadowed->makeImage());
+    EXPECT_EQ(b.left(), a.left());
+    EXPECT_NEAR(b.right(), a.right() + 20, 1);
+}
+
+TEST(TextDrawing, StaysTextInPdf)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext is missing";
+    QByteArray pdf;
+    {
+        auto doc = qm::DrawingContext::makeDocument(qm::DrawingContext::Target::PDF, &pdf, {300, 100});
+        ASSERT_TRUE(doc);
+        qm::TextLayout(dejavu(QString::fromUtf8("Caf\u00e9 au lait"), 20)).draw(*doc, {10, 90});
+        ASSERT_TRUE(doc->finish());
+    }
+    QTemporaryDir dir;
+    QFile file(dir.filePath("t.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    QProcess p;
+    p.start("pdftotext", {file.fileName(), "-"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QString::fromUtf8("Caf\u00e9 au lait"));
 }
