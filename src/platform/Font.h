@@ -28,7 +28,9 @@ struct FontMetrics {
 class Font {
 public:
     static constexpr double kDefaultSize = 12;
-    static constexpr double kMaxSize = 100000; // larger sizes are clamped
+    // Larger sizes are clamped: Pango measures in 1/1024 pt in 32-bit integers, and a line
+    // of a few hundred glyphs at this size already comes near their limit.
+    static constexpr double kMaxSize = 10000;
 
     // "Helvetica" at 12 points.
     Font();

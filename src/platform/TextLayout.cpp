@@ -15,6 +15,7 @@ namespace {
 constexpr double kScale = PANGO_SCALE;
 // The original platform's default tab stops are 28 points apart.
 constexpr int kTabInterval = 28;
+constexpr int kMaxLength = 1 << 28; // UTF-16 units; at most 3 bytes each in UTF-8
 
 Rect fromPango(const PangoRectangle &r)
 {
@@ -77,6 +78,9 @@ TextLayout::TextLayout(const AttributedString &text, double containerWidth)
     : m_text(text), m_width(std::isnan(containerWidth) ? kUnlimitedWidth : std::max(containerWidth, 0.0))
 {
     m_layout = pango_layout_new(TextContext::forThisThread());
+    // Pango indexes bytes with int; text beyond that is laid out as nothing.
+    if (m_text.length() > kMaxLength)
+        m_text = AttributedString();
     const std::string utf8 = encode(m_text.string(), m_byteToUtf16, m_utf16ToByte);
     pango_layout_set_text(m_layout, utf8.data(), int(utf8.size()));
 
