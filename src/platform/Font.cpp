@@ -189,6 +189,26 @@ std::optional<Font> Font::withFamily(const QString &family, int weight, bool ita
     return font;
 }
 
+std::optional<Font> Font::systemFont(const QString &role)
+{
+    // Lucida Grande at the sizes the original platform gives each role.
+    static const struct {
+        const char *role;
+        const char *name;
+        double size;
+    } roles[] = {
+        {"systemFont", "LucidaGrande", 13},      {"boldSystemFont", "LucidaGrande-Bold", 13},
+        {"controlContentFont", "LucidaGrande", 13}, {"labelFont", "LucidaGrande", 10},
+        {"menuFont", "LucidaGrande", 14},        {"menuBarFont", "LucidaGrande", 14},
+        {"messageFont", "LucidaGrande", 13},     {"paletteFont", "LucidaGrande", 11},
+        {"titleBarFont", "LucidaGrande", 13},    {"toolTipsFont", "LucidaGrande", 11},
+    };
+    for (const auto &r : roles)
+        if (role == QLatin1String(r.role))
+            return withName(QString::fromLatin1(r.name), r.size);
+    return std::nullopt;
+}
+
 Font Font::withSize(double pointSize) const
 {
     Font f = *this;

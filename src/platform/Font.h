@@ -44,6 +44,11 @@ public:
     static std::optional<Font> withFamily(const QString &family, int weight, bool italic, double pointSize,
                                           bool condensed = false);
 
+    // The original platform's interface fonts by role, at the role's size: "systemFont",
+    // "boldSystemFont", "controlContentFont", "labelFont", "menuFont", "menuBarFont",
+    // "messageFont", "paletteFont", "titleBarFont", "toolTipsFont". None for another role.
+    static std::optional<Font> systemFont(const QString &role);
+
     Font withSize(double pointSize) const;
 
     QString fontName() const { return m_fontName; }      // PostScript name as asked

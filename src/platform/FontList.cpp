@@ -69,7 +69,7 @@ const char *const kSansNames[] = {"Gill Sans", "Futura", "Avenir Next Condensed"
                                   "San Francisco", "SF Pro Text", "SF Pro Display", "Chalkboard SE",
                                   "Marker Felt", "Noteworthy", "Kailasa", "Euphemia UCAS", "Heiti SC",
                                   "Heiti TC", "Thonburi", "Geeza Pro", "Arial Hebrew", "Copperplate", "Papyrus",
-                                  "American Typewriter"};
+                                  "American Typewriter", "Apple Color Emoji"};
 const char *const kMonoNames[] = {"SF Mono", "Consolas", "Lucida Console", "Lucida Sans Typewriter", "Source Code Pro"};
 
 QStringList preferenceFor(Kind kind)

@@ -1,6 +1,7 @@
 #include "platform/Image.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -135,7 +136,8 @@ Image Image::decode(const QByteArray &data, double scale, ImageError *error)
     }
     buffer.seek(0);
 
-    QImageReader::setAllocationLimit(kAllocationLimitMB);
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] { QImageReader::setAllocationLimit(kAllocationLimitMB); });
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);

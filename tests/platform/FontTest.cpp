@@ -103,6 +103,10 @@ TEST(Font, InstalledFontsByPostScriptNameAndByTraits)
     EXPECT_TRUE(Font::withName("Menlo-Bold", 10)->isFixedPitch());
     EXPECT_FALSE(Font::withName("Helvetica", 10)->isFixedPitch());
 
+    EXPECT_EQ(Font::systemFont("boldSystemFont")->fontName(), "LucidaGrande-Bold");
+    EXPECT_DOUBLE_EQ(Font::systemFont("labelFont")->pointSize(), 10);
+    EXPECT_FALSE(Font::systemFont("italicSystemFont").has_value());
+
     EXPECT_FALSE(Font::withName("NoSuchFont-Bold", 10).has_value());
     EXPECT_FALSE(Font::withName("", 10).has_value());
     EXPECT_FALSE(Font::withFamily("No Such Family", 400, false, 10).has_value());
