@@ -164,6 +164,26 @@ TEST(TextLayout, IndicesAreUtf16WithAccentsAndEmoji)
     EXPECT_EQ(broken.lineFragments()[1].length, 2);
 }
 
+TEST(TextLayout, RightToLeftRunsKeepLogicalIndices)
+{
+    // Latin, then Hebrew: the Hebrew glyphs come in visual order, right to left.
+    const QString text = QString::fromUtf8("ab \u05d0\u05d1\u05d2");
+    const TextLayout layout(AttributedString(text, dejavu(16)));
+    std::vector<int> indices;
+    for (const qm::GlyphBox &g : layout.glyphs()) {
+        EXPECT_EQ(g.characterLength, 1);
+        indices.push_back(g.characterIndex);
+    }
+    std::vector<int> sorted = indices;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    // Alef, the first Hebrew letter, is drawn right of bet.
+    const auto alef = layout.rectsForCharacterRange(3, 1), bet = layout.rectsForCharacterRange(4, 1);
+    ASSERT_EQ(alef.size(), 1u);
+    ASSERT_EQ(bet.size(), 1u);
+    EXPECT_GT(alef[0].origin.x, bet[0].origin.x);
+}
+
 TEST(TextLayout, OddTextIsSafe)
 {
     // A lone surrogate and NUL stand for one replacement character each.
