@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -238,6 +239,46 @@ void BezierPath::closePath()
     e.type = PathElementType::ClosePath;
     e.points[0] = m_elements[size_t(m_subpathStart)].points[0];
     m_elements.push_back(e);
+}
+
+void BezierPath::appendBezierPathWithArcWithCenter(Point center, double radius, double startAngle,
+                                                   double endAngle, bool clockwise)
+{
+    if (!std::isfinite(startAngle) || !std::isfinite(endAngle) || !std::isfinite(radius))
+        return;
+    double sweep = endAngle - startAngle;
+    // PostScript's rule for the end angle; more than a full turn is cut to one.
+    if (clockwise)
+        sweep = sweep > 0 ? std::fmod(sweep, 360.0) - (std::fmod(sweep, 360.0) > 0 ? 360 : 0)
+                          : std::max(sweep, -360.0);
+    else
+        sweep = sweep < 0 ? std::fmod(sweep, 360.0) + (std::fmod(sweep, 360.0) < 0 ? 360 : 0)
+                          : std::min(sweep, 360.0);
+    const double toRadians = std::numbers::pi / 180.0;
+    auto at = [&](double degrees) {
+        const double a = degrees * toRadians;
+        return Point(center.x + radius * std::cos(a), center.y + radius * std::sin(a));
+    };
+    const Point start = at(startAngle);
+    if (m_elements.empty())
+        moveTo(start);
+    else
+        lineTo(start);
+    const int pieces = int(std::ceil(std::fabs(sweep) / 90.0 - 1e-9));
+    if (pieces <= 0)
+        return;
+    const double step = sweep / pieces;
+    // Control arms of 4/3 tan(θ/4) radii keep each piece within 0.03 % of the circle.
+    const double arm = radius * 4.0 / 3.0 * std::tan(step * toRadians / 4);
+    double angle = startAngle;
+    for (int i = 0; i < pieces; ++i) {
+        const double a0 = angle * toRadians, a1 = (angle + step) * toRadians;
+        const Point p0 = at(angle), p1 = at(angle + step);
+        const Point c1(p0.x - arm * std::sin(a0), p0.y + arm * std::cos(a0));
+        const Point c2(p1.x + arm * std::sin(a1), p1.y - arm * std::cos(a1));
+        curveTo(p1, c1, c2);
+        angle += step;
+    }
 }
 
 void BezierPath::append(const BezierPath &other)

@@ -51,6 +51,13 @@ public:
     void lineTo(Point p);
     void curveTo(Point end, Point control1, Point control2);
     void closePath();
+    // A circular arc, angles in degrees, drawn as PostScript's arc and arcn do: turning
+    // counter-clockwise (y up) the end angle is raised by whole turns until it is not below
+    // the start angle (clockwise: lowered until not above), so 0 to 360 is a full circle and
+    // equal angles give just the start point; a longer sweep draws one full turn. A line joins the current point to the arc's
+    // start; an empty path moves there instead. At most 90 degrees per curve.
+    void appendBezierPathWithArcWithCenter(Point center, double radius, double startAngle,
+                                           double endAngle, bool clockwise = false);
     void append(const BezierPath &other);
     void transform(const AffineTransform &t);
     // Reads 1 point for a move or line, 3 for a curve; ignored for a close and for an index

@@ -119,4 +119,23 @@ double Color::brightness() const
     return v;
 }
 
+Color Color::blendedWithFraction(double fraction, const Color &other) const
+{
+    const double f = fraction, k = 1 - fraction;
+    return rgb(red * k + other.red * f, green * k + other.green * f, blue * k + other.blue * f,
+               alpha * k + other.alpha * f);
+}
+
+Color Color::highlightWithLevel(double level) const
+{
+    const double l = std::clamp(std::isfinite(level) ? level : 0.0, 0.0, 1.0);
+    return blendedWithFraction(l, rgb(1, 1, 1, 1));
+}
+
+Color Color::shadowWithLevel(double level) const
+{
+    const double l = std::clamp(std::isfinite(level) ? level : 0.0, 0.0, 1.0);
+    return blendedWithFraction(l, rgb(0, 0, 0, 1));
+}
+
 } // namespace qm

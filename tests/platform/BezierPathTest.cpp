@@ -383,3 +383,39 @@ TEST(BezierPath, QtRoundTripKeepsElements)
     EXPECT_EQ(evenOdd.toQPainterPath().fillRule(), Qt::OddEvenFill);
     EXPECT_EQ(BezierPath::fromQPainterPath(evenOdd.toQPainterPath()).windingRule(), WindingRule::EvenOdd);
 }
+
+TEST(BezierPath, ArcsFollowPostScriptAngles)
+{
+    struct Case { double start, end; bool clockwise; int curves; Point last; };
+    const Case cases[] = {
+        {0, 90, false, 1, {0, 10}},
+        {0, 90, true, 3, {0, 10}},     // the long way round
+        {0, 360, false, 4, {10, 0}},
+        {0, 360, true, 0, {10, 0}},    // arcn from 0 to 360 is just the point
+        {90, 90, false, 0, {0, 10}},
+        {180, 270, false, 1, {0, -10}},
+        {0, -90, false, 3, {0, -10}},
+        {0, 1e6, false, 4, {10, 0}},   // more than a turn draws one
+    };
+    for (const Case &c : cases) {
+        BezierPath p;
+        p.appendBezierPathWithArcWithCenter({0, 0}, 10, c.start, c.end, c.clockwise);
+        ASSERT_EQ(p.elementCount(), 1 + c.curves) << c.start << " " << c.end << " " << c.clockwise;
+        EXPECT_EQ(p.element(0).type, M);
+        EXPECT_TRUE(p.currentPoint().isClose(c.last)) << c.start << " " << c.end;
+    }
+
+    // The pieces stay on the circle; a path with a current point gets a line to the start.
+    BezierPath quarter;
+    quarter.moveTo({50, 50});
+    quarter.appendBezierPathWithArcWithCenter({0, 0}, 10, 0, 90);
+    EXPECT_EQ(types(quarter), (std::vector{M, L, C}));
+    EXPECT_TRUE(quarter.bounds().isClose(Rect(0, 0, 50, 50)));
+    const BezierPath flat = quarter.flattenedWithin(0.001);
+    for (int i = 2; i < flat.elementCount(); ++i)
+        EXPECT_NEAR(flat.element(i).points[0].distanceTo({0, 0}), 10, 0.003);
+
+    BezierPath circle;
+    circle.appendBezierPathWithArcWithCenter({5, 5}, 5, 0, 360);
+    EXPECT_TRUE(circle.bounds().isClose(Rect(0, 0, 10, 10)));
+}
