@@ -36,7 +36,8 @@ public:
     // Counter-clockwise in y-up space. rect: move to (minX, minY), three lines, close.
     // oval: move to (maxX, midY), four curves through the top, left and bottom middles,
     // close. roundedRect: radii limited to half the sides (either one 0 gives rect);
-    // move to (minX + rx, minY), then per side a line and a corner curve, close.
+    // move to (minX + rx, maxY), then per corner a curve and a line along the next side
+    // (top-left, bottom-left, bottom-right, top-right; no line after the last), close.
     // A null rect gives an empty path.
     static BezierPath rect(const Rect &r);
     static BezierPath oval(const Rect &r);

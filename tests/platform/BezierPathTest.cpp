@@ -164,9 +164,12 @@ TEST(BezierPath, ShapeConstructorsLayout)
     EXPECT_TRUE(o.bounds().isClose(Rect(0, 0, 20, 10)));
 
     const BezierPath rr = BezierPath::roundedRect(Rect(0, 0, 40, 20), 5, 50);
-    EXPECT_EQ(types(rr), (std::vector{M, L, C, L, C, L, C, L, C, Z}));
-    EXPECT_EQ(rr.element(0).points[0], Point(5, 0));
-    EXPECT_EQ(rr.element(2).points[2], Point(40, 10)); // y radius limited to 10
+    EXPECT_EQ(types(rr), (std::vector{M, C, L, C, L, C, L, C, Z}));
+    EXPECT_EQ(rr.element(0).points[0], Point(5, 20));
+    EXPECT_EQ(rr.element(1).points[2], Point(0, 10)); // y radius limited to 10
+    EXPECT_EQ(rr.element(2).points[0], Point(0, 10));
+    EXPECT_EQ(rr.element(4).points[0], Point(35, 0));
+    EXPECT_EQ(rr.element(7).points[2], Point(35, 20));
     EXPECT_TRUE(rr.bounds().isClose(Rect(0, 0, 40, 20)));
     EXPECT_EQ(types(BezierPath::roundedRect(Rect(0, 0, 4, 4), 0, 2)), (std::vector{M, L, L, L, Z}));
 
@@ -255,6 +258,14 @@ TEST(BezierPath, ContainmentOfADonutFollowsTheWindingRule)
         EXPECT_EQ(donut.contains(c.p), c.nonZero) << c.p.x << ", " << c.p.y;
         donut.setWindingRule(WindingRule::EvenOdd);
         EXPECT_EQ(donut.contains(c.p), c.evenOdd) << c.p.x << ", " << c.p.y;
+    }
+
+    // Near the curve, containment follows the curve, not its chords.
+    const BezierPath circle = BezierPath::oval(Rect(0, 0, 100, 100));
+    for (double angle = 0.1; angle < 6.28; angle += 0.25) {
+        const Point dir(std::cos(angle), std::sin(angle));
+        EXPECT_TRUE(circle.contains(Point(50, 50) + dir * 49.95)) << angle;
+        EXPECT_FALSE(circle.contains(Point(50, 50) + dir * 50.05)) << angle;
     }
 
     // An open subpath is filled as if closed.
