@@ -18,6 +18,8 @@ constexpr double kKappa = 0.5522847498;
 constexpr int kMaxFlattenDepth = 16;
 // Containment follows the true curve more closely than drawing does.
 constexpr double kContainsFlatness = 0.001;
+// Largest distance of the stroker's offset curves from the true offset.
+constexpr double kStrokeCurveThreshold = 0.01;
 
 double distanceToSegment(Point p, Point a, Point b)
 {
@@ -323,8 +325,7 @@ void BezierPath::append(const BezierPath &other)
 void BezierPath::transform(const AffineTransform &t)
 {
     for (PathElement &e : m_elements) {
-        const int n = e.type == PathElementType::CurveTo ? 3 : 1;
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < e.pointCount(); ++i)
             e.points[i] = t.apply(e.points[i]);
     }
 }
@@ -389,6 +390,15 @@ void BezierPath::copyAttributesFrom(const BezierPath &other)
 
 // ---------------------------------------------------------------- access
 
+bool operator==(const BezierPath &a, const BezierPath &b)
+{
+    return a.m_elements == b.m_elements && a.m_windingRule == b.m_windingRule
+        && a.m_flatness == b.m_flatness && a.m_lineWidth == b.m_lineWidth
+        && a.m_lineCap == b.m_lineCap && a.m_lineJoin == b.m_lineJoin
+        && a.m_miterLimit == b.m_miterLimit && a.m_dash == b.m_dash
+        && a.m_dashPhase == b.m_dashPhase;
+}
+
 Point BezierPath::currentPoint() const
 {
     if (m_elements.empty())
@@ -429,8 +439,7 @@ Rect BezierPath::controlPointBounds() const
         return Rect::null();
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (const PathElement &e : m_elements) {
-        const int n = e.type == PathElementType::CurveTo ? 3 : 1;
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < e.pointCount(); ++i)
             include(x0, y0, x1, y1, e.points[i]);
     }
     return Rect(x0, y0, x1 - x0, y1 - y0);
@@ -513,6 +522,8 @@ BezierPath BezierPath::strokeOutline() const
         return result;
     QPainterPathStroker stroker;
     stroker.setWidth(m_lineWidth);
+    // Qt's default (0.25) puts offset curves visibly off at high zoom.
+    stroker.setCurveThreshold(kStrokeCurveThreshold);
     switch (m_lineCap) {
     case LineCap::Butt: stroker.setCapStyle(Qt::FlatCap); break;
     case LineCap::Round: stroker.setCapStyle(Qt::RoundCap); break;

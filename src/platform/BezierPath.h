@@ -22,6 +22,17 @@ struct PathElement {
     Point points[3];
 
     Point endPoint() const { return type == PathElementType::CurveTo ? points[2] : points[0]; }
+    int pointCount() const { return type == PathElementType::CurveTo ? 3 : 1; }
+    // Same type and same points, as far as the type uses them.
+    friend bool operator==(const PathElement &a, const PathElement &b)
+    {
+        if (a.type != b.type)
+            return false;
+        for (int i = 0; i < a.pointCount(); ++i)
+            if (!(a.points[i] == b.points[i]))
+                return false;
+        return true;
+    }
 };
 
 // The model's path type: a value type (copying copies the elements) with the platform
@@ -32,6 +43,9 @@ public:
     static constexpr double kDefaultMiterLimit = 10.0;
 
     BezierPath() = default;
+
+    // Same elements and attributes.
+    friend bool operator==(const BezierPath &a, const BezierPath &b);
 
     // Counter-clockwise in y-up space. rect: move to (minX, minY), three lines, close.
     // oval: move to (maxX, midY), four curves through the top, left and bottom middles,

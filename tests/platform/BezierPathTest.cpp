@@ -127,7 +127,10 @@ TEST(BezierPath, SetElementPointsMovesClosesAndIgnoresBadIndices)
     p.setElementPoints(-1, &start);
     p.setElementPoints(5, &start);
     p.setElementPoints(1, nullptr);
-    expectSameElements(p, before);
+    p.setElementPoints(4, curve); // a close has no point of its own
+    EXPECT_EQ(p, before);
+    p.setLineWidth(2);
+    EXPECT_FALSE(p == before);
 }
 
 TEST(BezierPath, AppendAndTransformKeepTheCloseRule)
@@ -302,6 +305,20 @@ TEST(BezierPath, StrokeOutlineOfALine)
     EXPECT_TRUE(line.strokeOutline().isEmpty());
     line.setLineWidth(NAN);
     EXPECT_TRUE(line.strokeOutline().isEmpty());
+}
+
+TEST(BezierPath, StrokeOutlineOfACircleFollowsTheOffsetCurves)
+{
+    BezierPath circle = BezierPath::oval(Rect(0, 0, 10, 10));
+    circle.setLineWidth(1);
+    const BezierPath outline = circle.strokeOutline().flattenedWithin(0.001);
+    ASSERT_GT(outline.elementCount(), 8);
+    for (const PathElement &e : outline.elements()) {
+        const double r = e.points[0].distanceTo({5, 5});
+        EXPECT_LT(std::min(std::fabs(r - 5.5), std::fabs(r - 4.5)), 0.005) << r;
+    }
+    EXPECT_TRUE(outline.contains({5, 0}));
+    EXPECT_FALSE(outline.contains({5, 5}));
 }
 
 TEST(BezierPath, StrokeOutlineDashesInPathUnits)
