@@ -68,9 +68,10 @@ public:
     void closePath();
     // A circular arc, angles in degrees, drawn as PostScript's arc and arcn do: turning
     // counter-clockwise (y up) the end angle is raised by whole turns until it is not below
-    // the start angle (clockwise: lowered until not above), so 0 to 360 is a full circle and
-    // equal angles give just the start point; a longer sweep draws one full turn. A line joins the current point to the arc's
-    // start; an empty path moves there instead. At most 90 degrees per curve.
+    // the start angle (clockwise: lowered until not above), so 0 to 360 is a full circle
+    // and equal angles give just the start point; a longer sweep draws one full turn. A
+    // line joins the current point to the arc's start; an empty path moves there instead.
+    // At most 90 degrees per curve.
     void appendBezierPathWithArcWithCenter(Point center, double radius, double startAngle,
                                            double endAngle, bool clockwise = false);
     void append(const BezierPath &other);
@@ -119,9 +120,10 @@ public:
     // Winding rule, flatness, line width, cap, join, miter limit and dash.
     void copyAttributesFrom(const BezierPath &other);
 
-    // Conversions. Cairo keeps coordinates in 24.8 fixed point and merges a line into a
-    // previous collinear one, so paths read back from Cairo are close, not equal; the move
-    // Cairo adds after each close is dropped when nothing follows it.
+    // Conversions. Cairo and Qt both drop zero-length lines and curves. Cairo also keeps
+    // coordinates in 24.8 fixed point and merges a line into a previous collinear one, so
+    // paths read back from Cairo are close, not equal; the move Cairo adds after each close
+    // is dropped when nothing follows it.
     void addToCairo(cairo_t *cr) const;           // appends the elements to cr's current path
     static BezierPath fromCairoPath(const cairo_path_t *path);
     // Qt has no close element: a close becomes a line back to the start where needed, and

@@ -58,6 +58,9 @@ TEST(Color, HueWrapsAndBadNumbersStayFinite)
     EXPECT_EQ(red.green, 0);
     const Color alsoRed = Color::hsb(-1, 1, 1);
     EXPECT_EQ(alsoRed.red, 1);
+    const Color bright = Color::hsb(0, 2, 1.5);
+    EXPECT_EQ(bright.red, 1);
+    EXPECT_EQ(bright.green, 0);
     const Color nanHue = Color::hsb(NAN, 1, 1);
     EXPECT_EQ(nanHue.red, 1);
     EXPECT_EQ(nanHue.green, 0);
@@ -95,7 +98,7 @@ TEST(Color, HighlightAndShadowBlendTowardOpaqueWhiteAndBlack)
         {c.highlightWithLevel(0), c},
         {c.highlightWithLevel(2), Color::rgb(1, 1, 1, 1)},
         {c.shadowWithLevel(-1), c},
-        {c.blendedWithFraction(0.25, Color::rgb(1, 0, 0, 1)), Color::rgb(0.4, 0.3, 0.45, 0.625)},
+        {c.blendedColorWithFraction(0.25, Color::rgb(1, 0, 0, 1)), Color::rgb(0.4, 0.3, 0.45, 0.625)},
     };
     for (const Case &k : cases) {
         EXPECT_NEAR(k.actual.red, k.expected.red, 1e-12);
