@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace qm {
 
@@ -19,6 +20,21 @@ AffineTransform AffineTransform::rotation(double radians)
 {
     const double c = std::cos(radians), s = std::sin(radians);
     return {c, s, -s, c, 0, 0};
+}
+
+AffineTransform AffineTransform::rotationDegrees(double degrees)
+{
+    // Quarter turns are common (rotated graphics, mirrored canvases) and must stay exact,
+    // or rotated boxes pick up slivers of 1e-17.
+    const double turn = std::fmod(degrees, 360.0);
+    const double quarters = turn / 90.0;
+    if (std::isfinite(turn) && quarters == std::floor(quarters)) {
+        static constexpr double cosines[] = {1, 0, -1, 0};
+        const int q = (int(quarters) % 4 + 4) % 4;
+        const double c = cosines[q], s = cosines[(q + 3) % 4];
+        return {c, s, -s, c, 0, 0};
+    }
+    return rotation(degrees * std::numbers::pi / 180.0);
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform &t, const AffineTransform &u)
@@ -44,6 +60,11 @@ AffineTransform AffineTransform::scaled(double sx, double sy) const
 AffineTransform AffineTransform::rotated(double radians) const
 {
     return prepended(rotation(radians));
+}
+
+AffineTransform AffineTransform::rotatedByDegrees(double degrees) const
+{
+    return prepended(rotationDegrees(degrees));
 }
 
 AffineTransform AffineTransform::prepended(const AffineTransform &other) const

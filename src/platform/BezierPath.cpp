@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -16,7 +17,9 @@ constexpr double kKappa = 0.5522847498;
 // Subdivision depth bound: at most 2^16 segments per curve, whatever the numbers.
 constexpr int kMaxFlattenDepth = 16;
 // Containment follows the true curve more closely than drawing does.
-constexpr double kContainsFlatness = 0.01;
+constexpr double kContainsFlatness = 0.001;
+// Largest distance of the stroker's offset curves from the true offset.
+constexpr double kStrokeCurveThreshold = 0.01;
 
 double distanceToSegment(Point p, Point a, Point b)
 {
@@ -92,6 +95,36 @@ int cubicExtrema(double p0, double p1, double p2, double p3, double roots[2])
     return n;
 }
 
+// Signed crossing of the edge a→b with the ray from p to the right.
+void addEdgeWinding(Point a, Point b, Point p, int &winding)
+{
+    if (a.y <= p.y) {
+        if (b.y > p.y && (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y) > 0)
+            ++winding;
+    } else if (b.y <= p.y && (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y) < 0) {
+        --winding;
+    }
+}
+
+// A curve crosses the ray as its chord does unless p lies in its control box: the curve
+// and the chord then bound a region without p. Only pieces near p are subdivided.
+void addCurveWinding(Point p0, Point p1, Point p2, Point p3, Point p, int depth, int &winding)
+{
+    const double x0 = std::min({p0.x, p1.x, p2.x, p3.x}), x1 = std::max({p0.x, p1.x, p2.x, p3.x});
+    const double y0 = std::min({p0.y, p1.y, p2.y, p3.y}), y1 = std::max({p0.y, p1.y, p2.y, p3.y});
+    const bool near = p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
+    if (!near || depth >= kMaxFlattenDepth
+        || !(std::max(distanceToSegment(p1, p0, p3), distanceToSegment(p2, p0, p3)) > kContainsFlatness)) {
+        addEdgeWinding(p0, p3, p, winding);
+        return;
+    }
+    const Point p01 = lerp(p0, p1, 0.5), p12 = lerp(p1, p2, 0.5), p23 = lerp(p2, p3, 0.5);
+    const Point p012 = lerp(p01, p12, 0.5), p123 = lerp(p12, p23, 0.5);
+    const Point mid = lerp(p012, p123, 0.5);
+    addCurveWinding(p0, p01, p012, mid, p, depth + 1, winding);
+    addCurveWinding(mid, p123, p23, p3, p, depth + 1, winding);
+}
+
 void include(double &x0, double &y0, double &x1, double &y1, Point p)
 {
     x0 = std::min(x0, p.x);
@@ -161,9 +194,10 @@ BezierPath BezierPath::oval(const Rect &r)
 
 BezierPath BezierPath::roundedRect(const Rect &r, double xRadius, double yRadius)
 {
-    // Radii are limited to half the side; without both radii the rect is plain. The outline
-    // runs counter-clockwise in y-up space from the straight part of the bottom side:
-    // bottom edge, corner, right edge, corner, and so on, then a close.
+    // Radii are limited to half the side; without both radii the rect is plain. Like the
+    // platform's, the outline starts at the top-left corner and runs counter-clockwise in
+    // y-up space: per corner a curve, then a line along the next side; the close draws the
+    // top side.
     const Rect s = r.standardized();
     if (s.isNull())
         return BezierPath();
@@ -174,15 +208,14 @@ BezierPath BezierPath::roundedRect(const Rect &r, double xRadius, double yRadius
     const double x0 = s.minX(), y0 = s.minY(), x1 = s.maxX(), y1 = s.maxY();
     const double kx = rx * kKappa, ky = ry * kKappa;
     BezierPath path;
-    path.moveTo({x0 + rx, y0});
+    path.moveTo({x0 + rx, y1});
+    path.curveTo({x0, y1 - ry}, {x0 + rx - kx, y1}, {x0, y1 - ry + ky});
+    path.lineTo({x0, y0 + ry});
+    path.curveTo({x0 + rx, y0}, {x0, y0 + ry - ky}, {x0 + rx - kx, y0});
     path.lineTo({x1 - rx, y0});
     path.curveTo({x1, y0 + ry}, {x1 - rx + kx, y0}, {x1, y0 + ry - ky});
     path.lineTo({x1, y1 - ry});
     path.curveTo({x1 - rx, y1}, {x1, y1 - ry + ky}, {x1 - rx + kx, y1});
-    path.lineTo({x0 + rx, y1});
-    path.curveTo({x0, y1 - ry}, {x0 + rx - kx, y1}, {x0, y1 - ry + ky});
-    path.lineTo({x0, y0 + ry});
-    path.curveTo({x0 + rx, y0}, {x0, y0 + ry - ky}, {x0 + rx - kx, y0});
     path.closePath();
     return path;
 }
@@ -240,6 +273,46 @@ void BezierPath::closePath()
     m_elements.push_back(e);
 }
 
+void BezierPath::appendBezierPathWithArcWithCenter(Point center, double radius, double startAngle,
+                                                   double endAngle, bool clockwise)
+{
+    if (!std::isfinite(startAngle) || !std::isfinite(endAngle) || !std::isfinite(radius))
+        return;
+    double sweep = endAngle - startAngle;
+    // PostScript's rule for the end angle; more than a full turn is cut to one.
+    if (clockwise)
+        sweep = sweep > 0 ? std::fmod(sweep, 360.0) - (std::fmod(sweep, 360.0) > 0 ? 360 : 0)
+                          : std::max(sweep, -360.0);
+    else
+        sweep = sweep < 0 ? std::fmod(sweep, 360.0) + (std::fmod(sweep, 360.0) < 0 ? 360 : 0)
+                          : std::min(sweep, 360.0);
+    const double toRadians = std::numbers::pi / 180.0;
+    auto at = [&](double degrees) {
+        const double a = degrees * toRadians;
+        return Point(center.x + radius * std::cos(a), center.y + radius * std::sin(a));
+    };
+    const Point start = at(startAngle);
+    if (m_elements.empty())
+        moveTo(start);
+    else
+        lineTo(start);
+    const int pieces = int(std::ceil(std::fabs(sweep) / 90.0 - 1e-9));
+    if (pieces <= 0)
+        return;
+    const double step = sweep / pieces;
+    // Control arms of 4/3 tan(θ/4) radii keep each piece within 0.03 % of the circle.
+    const double arm = radius * 4.0 / 3.0 * std::tan(step * toRadians / 4);
+    double angle = startAngle;
+    for (int i = 0; i < pieces; ++i) {
+        const double a0 = angle * toRadians, a1 = (angle + step) * toRadians;
+        const Point p0 = at(angle), p1 = at(angle + step);
+        const Point c1(p0.x - arm * std::sin(a0), p0.y + arm * std::cos(a0));
+        const Point c2(p1.x + arm * std::sin(a1), p1.y - arm * std::cos(a1));
+        curveTo(p1, c1, c2);
+        angle += step;
+    }
+}
+
 void BezierPath::append(const BezierPath &other)
 {
     if (other.m_elements.empty())
@@ -252,8 +325,7 @@ void BezierPath::append(const BezierPath &other)
 void BezierPath::transform(const AffineTransform &t)
 {
     for (PathElement &e : m_elements) {
-        const int n = e.type == PathElementType::CurveTo ? 3 : 1;
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < e.pointCount(); ++i)
             e.points[i] = t.apply(e.points[i]);
     }
 }
@@ -318,6 +390,15 @@ void BezierPath::copyAttributesFrom(const BezierPath &other)
 
 // ---------------------------------------------------------------- access
 
+bool operator==(const BezierPath &a, const BezierPath &b)
+{
+    return a.m_elements == b.m_elements && a.m_windingRule == b.m_windingRule
+        && a.m_flatness == b.m_flatness && a.m_lineWidth == b.m_lineWidth
+        && a.m_lineCap == b.m_lineCap && a.m_lineJoin == b.m_lineJoin
+        && a.m_miterLimit == b.m_miterLimit && a.m_dash == b.m_dash
+        && a.m_dashPhase == b.m_dashPhase;
+}
+
 Point BezierPath::currentPoint() const
 {
     if (m_elements.empty())
@@ -358,8 +439,7 @@ Rect BezierPath::controlPointBounds() const
         return Rect::null();
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (const PathElement &e : m_elements) {
-        const int n = e.type == PathElementType::CurveTo ? 3 : 1;
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < e.pointCount(); ++i)
             include(x0, y0, x1, y1, e.points[i]);
     }
     return Rect(x0, y0, x1 - x0, y1 - y0);
@@ -407,45 +487,30 @@ bool BezierPath::contains(Point p) const
 {
     if (m_elements.empty() || !std::isfinite(p.x) || !std::isfinite(p.y))
         return false;
-    const Rect box = controlPointBounds();
-    if (p.x < box.minX() || p.x > box.maxX() || p.y < box.minY() || p.y > box.maxY())
-        return false;
-    const BezierPath flat = flattenedWithin(std::min(m_flatness, kContainsFlatness));
     // Winding number of a ray to the right; every subpath counts as closed, as in filling.
     int winding = 0;
-    auto edge = [&](Point a, Point b) {
-        if (a.y <= p.y) {
-            if (b.y > p.y) {
-                const double side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
-                if (side > 0)
-                    ++winding;
-            }
-        } else if (b.y <= p.y) {
-            const double side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
-            if (side < 0)
-                --winding;
-        }
-    };
     Point start, current;
-    for (const PathElement &e : flat.m_elements) {
+    for (const PathElement &e : m_elements) {
         switch (e.type) {
         case PathElementType::MoveTo:
-            edge(current, start);
+            addEdgeWinding(current, start, p, winding);
             start = current = e.points[0];
             break;
         case PathElementType::LineTo:
-            edge(current, e.points[0]);
+            addEdgeWinding(current, e.points[0], p, winding);
             current = e.points[0];
             break;
+        case PathElementType::CurveTo:
+            addCurveWinding(current, e.points[0], e.points[1], e.points[2], p, 0, winding);
+            current = e.points[2];
+            break;
         case PathElementType::ClosePath:
-            edge(current, start);
+            addEdgeWinding(current, start, p, winding);
             current = start;
             break;
-        case PathElementType::CurveTo:
-            break; // not in a flattened path
         }
     }
-    edge(current, start);
+    addEdgeWinding(current, start, p, winding);
     return m_windingRule == WindingRule::EvenOdd ? (winding & 1) != 0 : winding != 0;
 }
 
@@ -457,6 +522,8 @@ BezierPath BezierPath::strokeOutline() const
         return result;
     QPainterPathStroker stroker;
     stroker.setWidth(m_lineWidth);
+    // Qt's default (0.25) puts offset curves visibly off at high zoom.
+    stroker.setCurveThreshold(kStrokeCurveThreshold);
     switch (m_lineCap) {
     case LineCap::Butt: stroker.setCapStyle(Qt::FlatCap); break;
     case LineCap::Round: stroker.setCapStyle(Qt::RoundCap); break;

@@ -22,6 +22,17 @@ struct PathElement {
     Point points[3];
 
     Point endPoint() const { return type == PathElementType::CurveTo ? points[2] : points[0]; }
+    int pointCount() const { return type == PathElementType::CurveTo ? 3 : 1; }
+    // Same type and same points, as far as the type uses them.
+    friend bool operator==(const PathElement &a, const PathElement &b)
+    {
+        if (a.type != b.type)
+            return false;
+        for (int i = 0; i < a.pointCount(); ++i)
+            if (!(a.points[i] == b.points[i]))
+                return false;
+        return true;
+    }
 };
 
 // The model's path type: a value type (copying copies the elements) with the platform
@@ -33,10 +44,14 @@ public:
 
     BezierPath() = default;
 
+    // Same elements and attributes.
+    friend bool operator==(const BezierPath &a, const BezierPath &b);
+
     // Counter-clockwise in y-up space. rect: move to (minX, minY), three lines, close.
     // oval: move to (maxX, midY), four curves through the top, left and bottom middles,
     // close. roundedRect: radii limited to half the sides (either one 0 gives rect);
-    // move to (minX + rx, minY), then per side a line and a corner curve, close.
+    // move to (minX + rx, maxY), then per corner a curve and a line along the next side
+    // (top-left, bottom-left, bottom-right, top-right; no line after the last), close.
     // A null rect gives an empty path.
     static BezierPath rect(const Rect &r);
     static BezierPath oval(const Rect &r);
@@ -51,6 +66,14 @@ public:
     void lineTo(Point p);
     void curveTo(Point end, Point control1, Point control2);
     void closePath();
+    // A circular arc, angles in degrees, drawn as PostScript's arc and arcn do: turning
+    // counter-clockwise (y up) the end angle is raised by whole turns until it is not below
+    // the start angle (clockwise: lowered until not above), so 0 to 360 is a full circle
+    // and equal angles give just the start point; a longer sweep draws one full turn. A
+    // line joins the current point to the arc's start; an empty path moves there instead.
+    // At most 90 degrees per curve.
+    void appendBezierPathWithArcWithCenter(Point center, double radius, double startAngle,
+                                           double endAngle, bool clockwise = false);
     void append(const BezierPath &other);
     void transform(const AffineTransform &t);
     // Reads 1 point for a move or line, 3 for a curve; ignored for a close and for an index
@@ -97,9 +120,10 @@ public:
     // Winding rule, flatness, line width, cap, join, miter limit and dash.
     void copyAttributesFrom(const BezierPath &other);
 
-    // Conversions. Cairo keeps coordinates in 24.8 fixed point and merges a line into a
-    // previous collinear one, so paths read back from Cairo are close, not equal; the move
-    // Cairo adds after each close is dropped when nothing follows it.
+    // Conversions. Cairo and Qt both drop zero-length lines and curves. Cairo also keeps
+    // coordinates in 24.8 fixed point and merges a line into a previous collinear one, so
+    // paths read back from Cairo are close, not equal; the move Cairo adds after each close
+    // is dropped when nothing follows it.
     void addToCairo(cairo_t *cr) const;           // appends the elements to cr's current path
     static BezierPath fromCairoPath(const cairo_path_t *path);
     // Qt has no close element: a close becomes a line back to the start where needed, and

@@ -23,10 +23,11 @@ Color Color::white(double w, double a, ColorSpace s)
 
 Color Color::hsb(double hue, double saturation, double brightness, double a)
 {
-    // Hue wraps around the circle: 1 is red again, as is 0.
+    // Hue wraps around the circle: 1 is red again, as is 0. Saturation and brightness are
+    // limited to 0…1, so the result is a valid colour.
     double h = std::isfinite(hue) ? hue - std::floor(hue) : 0;
     const double s = std::clamp(std::isfinite(saturation) ? saturation : 0.0, 0.0, 1.0);
-    const double v = std::isfinite(brightness) ? brightness : 0.0;
+    const double v = std::clamp(std::isfinite(brightness) ? brightness : 0.0, 0.0, 1.0);
     if (s == 0)
         return rgb(v, v, v, a);
     h *= 6;
@@ -117,6 +118,25 @@ double Color::brightness() const
     double v;
     getHSB(nullptr, nullptr, &v);
     return v;
+}
+
+Color Color::blendedColorWithFraction(double fraction, const Color &other) const
+{
+    const double f = fraction, k = 1 - fraction;
+    return rgb(red * k + other.red * f, green * k + other.green * f, blue * k + other.blue * f,
+               alpha * k + other.alpha * f);
+}
+
+Color Color::highlightWithLevel(double level) const
+{
+    const double l = std::clamp(std::isfinite(level) ? level : 0.0, 0.0, 1.0);
+    return blendedColorWithFraction(l, rgb(1, 1, 1, 1));
+}
+
+Color Color::shadowWithLevel(double level) const
+{
+    const double l = std::clamp(std::isfinite(level) ? level : 0.0, 0.0, 1.0);
+    return blendedColorWithFraction(l, rgb(0, 0, 0, 1));
 }
 
 } // namespace qm

@@ -71,3 +71,20 @@ TEST(AffineTransform, SizesIgnoreTranslationAndRectsTakeTheCornersBox)
     const Rect rotated = AffineTransform::rotation(M_PI / 4).applyToRect(Rect(0, 0, 1, 1));
     EXPECT_TRUE(rotated.isClose(Rect(-M_SQRT1_2, 0, M_SQRT2, M_SQRT2)));
 }
+
+TEST(AffineTransform, QuarterTurnsInDegreesAreExact)
+{
+    struct Case { double degrees; Point image; };
+    const Case cases[] = {{0, {2, 1}}, {90, {-1, 2}}, {180, {-2, -1}}, {270, {1, -2}},
+                          {-90, {1, -2}}, {450, {-1, 2}}, {-720, {2, 1}}};
+    for (const Case &c : cases)
+        EXPECT_EQ(AffineTransform::rotationDegrees(c.degrees).apply({2, 1}), c.image) << c.degrees;
+    const Point p = AffineTransform().rotatedByDegrees(30).apply({1, 0});
+    EXPECT_NEAR(p.x, std::sqrt(3.0) / 2, 1e-12);
+    EXPECT_NEAR(p.y, 0.5, 1e-12);
+
+    // A graphic at anchor (10, 20), turned 90 degrees and scaled by (2, 1).
+    const AffineTransform groupFromShape = AffineTransform().translated(10, 20).rotatedByDegrees(90).scaled(2, 1);
+    EXPECT_EQ(groupFromShape.apply({1, 0}), Point(10, 22));
+    EXPECT_EQ(groupFromShape.applyToRect(Rect(0, 0, 100, 50)).size, qm::Size(50, 200));
+}

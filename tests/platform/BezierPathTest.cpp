@@ -127,7 +127,10 @@ TEST(BezierPath, SetElementPointsMovesClosesAndIgnoresBadIndices)
     p.setElementPoints(-1, &start);
     p.setElementPoints(5, &start);
     p.setElementPoints(1, nullptr);
-    expectSameElements(p, before);
+    p.setElementPoints(4, curve); // a close has no point of its own
+    EXPECT_EQ(p, before);
+    p.setLineWidth(2);
+    EXPECT_FALSE(p == before);
 }
 
 TEST(BezierPath, AppendAndTransformKeepTheCloseRule)
@@ -164,9 +167,12 @@ TEST(BezierPath, ShapeConstructorsLayout)
     EXPECT_TRUE(o.bounds().isClose(Rect(0, 0, 20, 10)));
 
     const BezierPath rr = BezierPath::roundedRect(Rect(0, 0, 40, 20), 5, 50);
-    EXPECT_EQ(types(rr), (std::vector{M, L, C, L, C, L, C, L, C, Z}));
-    EXPECT_EQ(rr.element(0).points[0], Point(5, 0));
-    EXPECT_EQ(rr.element(2).points[2], Point(40, 10)); // y radius limited to 10
+    EXPECT_EQ(types(rr), (std::vector{M, C, L, C, L, C, L, C, Z}));
+    EXPECT_EQ(rr.element(0).points[0], Point(5, 20));
+    EXPECT_EQ(rr.element(1).points[2], Point(0, 10)); // y radius limited to 10
+    EXPECT_EQ(rr.element(2).points[0], Point(0, 10));
+    EXPECT_EQ(rr.element(4).points[0], Point(35, 0));
+    EXPECT_EQ(rr.element(7).points[2], Point(35, 20));
     EXPECT_TRUE(rr.bounds().isClose(Rect(0, 0, 40, 20)));
     EXPECT_EQ(types(BezierPath::roundedRect(Rect(0, 0, 4, 4), 0, 2)), (std::vector{M, L, L, L, Z}));
 
@@ -257,6 +263,14 @@ TEST(BezierPath, ContainmentOfADonutFollowsTheWindingRule)
         EXPECT_EQ(donut.contains(c.p), c.evenOdd) << c.p.x << ", " << c.p.y;
     }
 
+    // Near the curve, containment follows the curve, not its chords.
+    const BezierPath circle = BezierPath::oval(Rect(0, 0, 100, 100));
+    for (double angle = 0.1; angle < 6.28; angle += 0.25) {
+        const Point dir(std::cos(angle), std::sin(angle));
+        EXPECT_TRUE(circle.contains(Point(50, 50) + dir * 49.95)) << angle;
+        EXPECT_FALSE(circle.contains(Point(50, 50) + dir * 50.05)) << angle;
+    }
+
     // An open subpath is filled as if closed.
     BezierPath triangle;
     triangle.moveTo({0, 0});
@@ -291,6 +305,20 @@ TEST(BezierPath, StrokeOutlineOfALine)
     EXPECT_TRUE(line.strokeOutline().isEmpty());
     line.setLineWidth(NAN);
     EXPECT_TRUE(line.strokeOutline().isEmpty());
+}
+
+TEST(BezierPath, StrokeOutlineOfACircleFollowsTheOffsetCurves)
+{
+    BezierPath circle = BezierPath::oval(Rect(0, 0, 10, 10));
+    circle.setLineWidth(1);
+    const BezierPath outline = circle.strokeOutline().flattenedWithin(0.001);
+    ASSERT_GT(outline.elementCount(), 8);
+    for (const PathElement &e : outline.elements()) {
+        const double r = e.points[0].distanceTo({5, 5});
+        EXPECT_LT(std::min(std::fabs(r - 5.5), std::fabs(r - 4.5)), 0.005) << r;
+    }
+    EXPECT_TRUE(outline.contains({5, 0}));
+    EXPECT_FALSE(outline.contains({5, 5}));
 }
 
 TEST(BezierPath, StrokeOutlineDashesInPathUnits)
@@ -382,4 +410,40 @@ TEST(BezierPath, QtRoundTripKeepsElements)
     evenOdd.setWindingRule(WindingRule::EvenOdd);
     EXPECT_EQ(evenOdd.toQPainterPath().fillRule(), Qt::OddEvenFill);
     EXPECT_EQ(BezierPath::fromQPainterPath(evenOdd.toQPainterPath()).windingRule(), WindingRule::EvenOdd);
+}
+
+TEST(BezierPath, ArcsFollowPostScriptAngles)
+{
+    struct Case { double start, end; bool clockwise; int curves; Point last; };
+    const Case cases[] = {
+        {0, 90, false, 1, {0, 10}},
+        {0, 90, true, 3, {0, 10}},     // the long way round
+        {0, 360, false, 4, {10, 0}},
+        {0, 360, true, 0, {10, 0}},    // arcn from 0 to 360 is just the point
+        {90, 90, false, 0, {0, 10}},
+        {180, 270, false, 1, {0, -10}},
+        {0, -90, false, 3, {0, -10}},
+        {0, 1e6, false, 4, {10, 0}},   // more than a turn draws one
+    };
+    for (const Case &c : cases) {
+        BezierPath p;
+        p.appendBezierPathWithArcWithCenter({0, 0}, 10, c.start, c.end, c.clockwise);
+        ASSERT_EQ(p.elementCount(), 1 + c.curves) << c.start << " " << c.end << " " << c.clockwise;
+        EXPECT_EQ(p.element(0).type, M);
+        EXPECT_TRUE(p.currentPoint().isClose(c.last)) << c.start << " " << c.end;
+    }
+
+    // The pieces stay on the circle; a path with a current point gets a line to the start.
+    BezierPath quarter;
+    quarter.moveTo({50, 50});
+    quarter.appendBezierPathWithArcWithCenter({0, 0}, 10, 0, 90);
+    EXPECT_EQ(types(quarter), (std::vector{M, L, C}));
+    EXPECT_TRUE(quarter.bounds().isClose(Rect(0, 0, 50, 50)));
+    const BezierPath flat = quarter.flattenedWithin(0.001);
+    for (int i = 2; i < flat.elementCount(); ++i)
+        EXPECT_NEAR(flat.element(i).points[0].distanceTo({0, 0}), 10, 0.003);
+
+    BezierPath circle;
+    circle.appendBezierPathWithArcWithCenter({5, 5}, 5, 0, 360);
+    EXPECT_TRUE(circle.bounds().isClose(Rect(0, 0, 10, 10)));
 }

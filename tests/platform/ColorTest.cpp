@@ -58,6 +58,9 @@ TEST(Color, HueWrapsAndBadNumbersStayFinite)
     EXPECT_EQ(red.green, 0);
     const Color alsoRed = Color::hsb(-1, 1, 1);
     EXPECT_EQ(alsoRed.red, 1);
+    const Color bright = Color::hsb(0, 2, 1.5);
+    EXPECT_EQ(bright.red, 1);
+    EXPECT_EQ(bright.green, 0);
     const Color nanHue = Color::hsb(NAN, 1, 1);
     EXPECT_EQ(nanHue.red, 1);
     EXPECT_EQ(nanHue.green, 0);
@@ -83,4 +86,25 @@ TEST(Color, SpacesAreTags)
     EXPECT_EQ(g.red, g.blue);
     EXPECT_EQ(grey.convertedTo(ColorSpace::CalibratedRGB).green, 0.4);
     EXPECT_EQ(grey.withAlpha(0.1).alpha, 0.1);
+}
+
+TEST(Color, HighlightAndShadowBlendTowardOpaqueWhiteAndBlack)
+{
+    const Color c = Color::rgb(0.2, 0.4, 0.6, 0.5);
+    struct Case { Color actual, expected; };
+    const Case cases[] = {
+        {c.highlightWithLevel(0.5), Color::rgb(0.6, 0.7, 0.8, 0.75)},
+        {c.shadowWithLevel(0.5), Color::rgb(0.1, 0.2, 0.3, 0.75)},
+        {c.highlightWithLevel(0), c},
+        {c.highlightWithLevel(2), Color::rgb(1, 1, 1, 1)},
+        {c.shadowWithLevel(-1), c},
+        {c.blendedColorWithFraction(0.25, Color::rgb(1, 0, 0, 1)), Color::rgb(0.4, 0.3, 0.45, 0.625)},
+    };
+    for (const Case &k : cases) {
+        EXPECT_NEAR(k.actual.red, k.expected.red, 1e-12);
+        EXPECT_NEAR(k.actual.green, k.expected.green, 1e-12);
+        EXPECT_NEAR(k.actual.blue, k.expected.blue, 1e-12);
+        EXPECT_NEAR(k.actual.alpha, k.expected.alpha, 1e-12);
+        EXPECT_EQ(k.actual.space, ColorSpace::CalibratedRGB);
+    }
 }
