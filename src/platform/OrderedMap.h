@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <QtCore/qhashfunctions.h> // std::hash for QString and QByteArray
+
 namespace qm {
 
 // A map that iterates in insertion order with constant-time lookup, insertion and removal.

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QtCore/qhashfunctions.h> // std::hash for QString and QByteArray
+
 namespace qm {
 
 // A set that iterates in insertion order with constant-time lookup, insertion and removal.

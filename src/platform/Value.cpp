@@ -243,12 +243,12 @@ std::shared_ptr<Object> Value::toObject() const
     return type() == Type::Object ? std::get<std::shared_ptr<Object>>(m_data) : nullptr;
 }
 
-const ValueList &Value::toList() const
+const ValueList &Value::toList() const &
 {
     return type() == Type::List ? *std::get<std::shared_ptr<const ValueList>>(m_data) : emptyList();
 }
 
-const ValueMap &Value::toMap() const
+const ValueMap &Value::toMap() const &
 {
     return type() == Type::Map ? *std::get<std::shared_ptr<const ValueMap>>(m_data) : emptyMap();
 }

@@ -75,9 +75,12 @@ public:
     {
         return std::dynamic_pointer_cast<T>(toObject());
     }
-    // Empty for any other type.
-    const ValueList &toList() const;
-    const ValueMap &toMap() const;
+    // Empty for any other type. On a temporary they return copies, so
+    // `for (auto &v : defaults.objectForKey(k).toList())` does not dangle.
+    const ValueList &toList() const &;
+    const ValueMap &toMap() const &;
+    ValueList toList() && { return static_cast<const Value &>(*this).toList(); }
+    ValueMap toMap() && { return static_cast<const Value &>(*this).toMap(); }
 
     // Numbers compare by value across bool, integer and double; objects by identity;
     // lists and maps element by element.

@@ -244,7 +244,12 @@ TEST(KVObject, RemovalDuringDeliveryStopsLaterObservers)
     Recorder first, second;
     s->addObserver(&first, "width");
     s->addObserver(&second, "width");
-    first.onNotice = [&] { s->removeObserver(&second, "width"); };
+    bool removed = false;
+    first.onNotice = [&] {
+        if (!removed)
+            s->removeObserver(&second, "width");
+        removed = true;
+    };
     s->setWidth(2);
     EXPECT_EQ(first.notices.size(), 1u);
     EXPECT_TRUE(second.notices.empty());
