@@ -281,4 +281,18 @@ void KVObject::didChangeValueForKey(const QString &key)
     }
 }
 
+KVObject::ChangeScope::ChangeScope(KVObject *object, QStringList keys) : m_object(object), m_keys(std::move(keys))
+{
+    if (m_object)
+        for (const QString &key : std::as_const(m_keys))
+            m_object->willChangeValueForKey(key);
+}
+
+KVObject::ChangeScope::~ChangeScope()
+{
+    if (m_object)
+        for (auto it = m_keys.crbegin(); it != m_keys.crend(); ++it)
+            m_object->didChangeValueForKey(*it);
+}
+
 } // namespace qm

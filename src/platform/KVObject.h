@@ -69,6 +69,20 @@ public:
     virtual void willChangeValueForKey(const QString &key);
     virtual void didChangeValueForKey(const QString &key);
 
+    // Brackets a store: will-change for each key in order now, did-change in reverse order
+    // when the scope ends.
+    class ChangeScope {
+    public:
+        ChangeScope(KVObject *object, QStringList keys);
+        ~ChangeScope();
+        ChangeScope(const ChangeScope &) = delete;
+        ChangeScope &operator=(const ChangeScope &) = delete;
+
+    private:
+        KVObject *m_object;
+        QStringList m_keys;
+    };
+
 private:
     friend class KVObserver;
     struct Registration;

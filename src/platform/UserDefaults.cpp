@@ -112,6 +112,8 @@ bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
 
 std::unique_ptr<UserDefaults> &standardSlot()
 {
+    // Qt's registry of settings formats must be made first so that it outlives the slot.
+    UserDefaults::jsonFormat();
     static std::unique_ptr<UserDefaults> defaults;
     return defaults;
 }
@@ -137,9 +139,13 @@ QSettings::Format UserDefaults::jsonFormat()
 UserDefaults &UserDefaults::standardUserDefaults()
 {
     auto &slot = standardSlot();
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<UserDefaults>(std::make_unique<QSettings>(
             jsonFormat(), QSettings::UserScope, QCoreApplication::organizationName(), QCoreApplication::applicationName()));
+        // Written out while the application and Qt's settings machinery still exist.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { standardSlot().reset(); });
+    }
     return *slot;
 }
 

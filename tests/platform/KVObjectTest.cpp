@@ -288,6 +288,24 @@ TEST(KVObject, ObserverMayDropTheLastReference)
     EXPECT_EQ(r.notices.size(), 1u);
 }
 
+TEST(KVObject, ChangeScopeBracketsKeysInNestedOrder)
+{
+    auto s = Shape::make();
+    Recorder r;
+    s->addObserver(&r, "width", KVObservingOptionPrior);
+    s->addObserver(&r, "height", KVObservingOptionPrior | KVObservingOptionOld | KVObservingOptionNew);
+    {
+        KVObject::ChangeScope scope(s.get(), {"width", "height"});
+        s->setKind(3); // a store that announces nothing itself
+    }
+    ASSERT_EQ(r.notices.size(), 4u);
+    EXPECT_EQ(r.keys(), (std::vector<QString>{"width", "height", "height", "width"}));
+    EXPECT_TRUE(r.notices[0].prior && r.notices[1].prior);
+    EXPECT_FALSE(r.notices[2].prior || r.notices[3].prior);
+    EXPECT_EQ(r.notices[2].oldValue, Value(1.0));
+    EXPECT_EQ(r.notices[2].newValue, Value(1.0));
+}
+
 TEST(KVObject, UnknownRemovalIsLogged)
 {
     auto s = Shape::make();
