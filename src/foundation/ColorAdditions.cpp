@@ -1,5 +1,6 @@
 #include "foundation/ColorAdditions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QColor>
@@ -90,6 +91,29 @@ bool isEqualRGBColor(const Color &color, const Color &other)
     const Color b = other.convertedTo(ColorSpace::GenericRGB);
     return std::fabs(a.red - b.red) < kTolerance && std::fabs(a.green - b.green) < kTolerance
            && std::fabs(a.blue - b.blue) < kTolerance && std::fabs(a.alpha - b.alpha) < kTolerance;
+}
+
+namespace {
+
+Color blended(const Color &color, double fraction, double target)
+{
+    const Color c = color.convertedTo(ColorSpace::CalibratedRGB);
+    const double f = std::isnan(fraction) ? 0 : std::clamp(fraction, 0.0, 1.0);
+    const auto mix = [f](double a, double b) { return a + (b - a) * f; };
+    return Color::rgb(mix(c.red, target), mix(c.green, target), mix(c.blue, target), mix(c.alpha, 1),
+                      ColorSpace::CalibratedRGB);
+}
+
+} // namespace
+
+Color shadowWithLevel(const Color &color, double level)
+{
+    return blended(color, level, 0);
+}
+
+Color highlightWithLevel(const Color &color, double level)
+{
+    return blended(color, level, 1);
 }
 
 QString QMColorComponentString(double component)

@@ -31,6 +31,10 @@ Color colorWithHueComponent(const Color &color, double hue);
 Color colorWithSaturationComponent(const Color &color, double saturation);
 Color colorWithBrightnessComponent(const Color &color, double brightness);
 bool isEqualRGBColor(const Color &color, const Color &other);
+// The platform's blends toward black and white: every component, alpha included, moves
+// by the level (clamped to 0…1) toward that of opaque black or white. Calibrated RGB.
+Color shadowWithLevel(const Color &color, double level);
+Color highlightWithLevel(const Color &color, double level);
 // "%1.3f" without trailing zeros: 1 → "1", 0.5 → "0.5".
 QString QMColorComponentString(double component);
 QString codeExpressionForTarget(const Color &color, int target);
