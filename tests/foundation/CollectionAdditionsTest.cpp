@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "foundation/CollectionAdditions.h"
+#include "foundation/ValueAdditions.h"
 
 using namespace qm;
 
@@ -121,4 +122,13 @@ TEST(CollectionAdditionsDeathTest, PreconditionsStop)
 {
     EXPECT_DEATH(arrayWithoutFirstObject(std::vector<int>{}), "Invalid parameter not satisfying");
     EXPECT_DEATH(secondObject(std::vector<int>{1}), "Invalid parameter not satisfying");
+}
+
+TEST(ValueAdditions, BoxedGeometry)
+{
+    EXPECT_EQ(CGPointValue(valueWithCGPoint(Point(1, -2))), Point(1, -2));
+    EXPECT_EQ(CGSizeValue(valueWithCGSize(Size(3, 4))), Size(3, 4));
+    EXPECT_EQ(CGRectValue(valueWithCGRect(Rect(1, 2, 3, 4))), Rect(1, 2, 3, 4));
+    EXPECT_EQ(CGRectValue(QVariant()), Rect::zero());
+    EXPECT_EQ(CGRectValue(valueWithCGPoint(Point(1, 1))), Rect::zero());
 }
