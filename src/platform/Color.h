@@ -26,6 +26,13 @@ struct Color {
     double saturation() const;
     double brightness() const;
     void getHSB(double *hue, double *saturation, double *brightness) const;
+
+    // Each component, alpha included, becomes (1 - fraction) of this plus fraction of
+    // other; calibrated RGB.
+    Color blendedWithFraction(double fraction, const Color &other) const;
+    // Blends toward opaque white or opaque black; levels are limited to 0…1.
+    Color highlightWithLevel(double level) const;
+    Color shadowWithLevel(double level) const;
 };
 
 } // namespace qm

@@ -17,6 +17,7 @@ struct Rect {
 
     static Rect null();
     static Rect zero() { return {}; }
+    static Rect infinite();
     // Smallest rect holding both points.
     static Rect fromPoints(Point a, Point b);
 
