@@ -8,6 +8,7 @@
 #include "foundation/BezierPathGeometry.h"
 #include "foundation/PolygonClipper.h"
 #include "foundation/QMPoint.h"
+#include "foundation/SpatialGrid.h"
 
 namespace qm {
 
@@ -44,6 +45,160 @@ bool mayHit(const QMPathSegment &s, Point p, double tolerance)
 bool hit(const QMPathSegment &s, Point p, double tolerance, double *t)
 {
     return mayHit(s, p, tolerance) && curveHit(p, s.start, s.end, s.control1, s.control2, t, tolerance, false);
+}
+
+SpatialGrid::Box around(Point p, double radius)
+{
+    return {p.x - radius, p.y - radius, p.x + radius, p.y + radius};
+}
+
+// A point list with a grid, for the many nearness questions of the rebuilding.
+class PointIndex {
+public:
+    explicit PointIndex(const std::vector<Point> &points) : m_points(points), m_grid(boxesOf(points)) {}
+
+    // Whether a point lies within the snap distance (inclusive): isPoint.
+    bool contains(Point p) const
+    {
+        m_grid.query(around(p, kSnapDistance), m_candidates);
+        return std::any_of(m_candidates.begin(), m_candidates.end(),
+                           [&](int i) { return m_points[size_t(i)].distanceTo(p) <= kSnapDistance; });
+    }
+
+    // The first nearest point when it lies within radius.
+    std::optional<Point> nearestWithin(Point p, double radius) const
+    {
+        m_grid.query(around(p, radius), m_candidates);
+        std::optional<Point> nearest;
+        double best = INFINITY;
+        for (int i : m_candidates) {
+            const double d = m_points[size_t(i)].distanceTo(p);
+            if (d < best) {
+                best = d;
+                nearest = m_points[size_t(i)];
+            }
+        }
+        if (!(best <= radius))
+            return std::nullopt;
+        return nearest;
+    }
+
+private:
+    static std::vector<SpatialGrid::Box> boxesOf(const std::vector<Point> &points)
+    {
+        std::vector<SpatialGrid::Box> boxes;
+        boxes.reserve(points.size());
+        for (const Point &p : points)
+            boxes.push_back({p.x, p.y, p.x, p.y});
+        return boxes;
+    }
+
+    const std::vector<Point> &m_points;
+    SpatialGrid m_grid;
+    mutable std::vector<int> m_candidates;
+};
+
+// The segments whose start lies near either end of a run.
+class SegmentIndex {
+public:
+    explicit SegmentIndex(const std::vector<QMPathSegment> &segments) : m_grid(boxesOf(segments)) {}
+
+    const std::vector<int> &candidates(Point start, Point end) const
+    {
+        m_grid.query(around(start, kMatchDistance), m_found);
+        m_grid.query(around(end, kMatchDistance), m_more);
+        m_found.insert(m_found.end(), m_more.begin(), m_more.end());
+        std::sort(m_found.begin(), m_found.end());
+        m_found.erase(std::unique(m_found.begin(), m_found.end()), m_found.end());
+        return m_found;
+    }
+
+private:
+    static std::vector<SpatialGrid::Box> boxesOf(const std::vector<QMPathSegment> &segments)
+    {
+        std::vector<SpatialGrid::Box> boxes;
+        boxes.reserve(segments.size());
+        for (const QMPathSegment &s : segments)
+            boxes.push_back({s.start.x, s.start.y, s.start.x, s.start.y});
+        return boxes;
+    }
+
+    SpatialGrid m_grid;
+    mutable std::vector<int> m_found;
+    mutable std::vector<int> m_more;
+};
+
+template<typename Candidates>
+QMPathSegment bestSegment(const std::vector<Point> &points, Point startPoint, Point endPoint,
+                          const std::vector<QMPathSegment> &segments, const Candidates &candidates)
+{
+    const QMPathSegment *best = nullptr;
+    double bestFitness = 0;
+    for (int index : candidates) {
+        const QMPathSegment &s = segments[size_t(index)];
+        const bool forwards = std::max(s.start.distanceTo(startPoint), s.end.distanceTo(endPoint)) < kMatchDistance;
+        const bool backwards =
+            !forwards && std::max(s.start.distanceTo(endPoint), s.end.distanceTo(startPoint)) < kMatchDistance;
+        if (!forwards && !backwards)
+            continue;
+        const double fitness = segmentFitness(s, points);
+        if (!best || fitness < bestFitness) {
+            best = &s;
+            bestFitness = fitness;
+        }
+    }
+    if (!best) {
+        qCDebug(lcBoolean, "DID NOT FIND ANY MATCHING SEGMENTS! start: {%g, %g}   end: {%g, %g}", startPoint.x,
+                startPoint.y, endPoint.x, endPoint.y);
+        return QMPathSegment::line(startPoint, endPoint);
+    }
+    if (best->start.distanceTo(startPoint) > best->start.distanceTo(endPoint))
+        return best->reversed();
+    return *best;
+}
+
+template<typename IsInteresting>
+std::vector<std::vector<Point>> cycles(const BezierPath &path, const IsInteresting &isInteresting)
+{
+    std::vector<std::vector<Point>> cycles;
+    std::vector<Point> current;
+    size_t start = 0;
+    bool startFound = false;
+    const auto finish = [&] {
+        if (current.size() >= 3) {
+            std::vector<Point> cycle;
+            cycle.reserve(current.size() + 1);
+            for (size_t i = 0; i <= current.size(); ++i)
+                cycle.push_back(current[(start + i) % current.size()]);
+            cycles.push_back(std::move(cycle));
+        }
+        current.clear();
+        start = 0;
+        startFound = false;
+    };
+    const auto add = [&](Point p) {
+        if (!startFound && isInteresting(p)) {
+            start = current.size();
+            startFound = true;
+        }
+        current.push_back(p);
+    };
+    for (const PathElement &e : path.elements()) {
+        switch (e.type) {
+        case PathElementType::MoveTo:
+            finish();
+            add(e.points[0]);
+            break;
+        case PathElementType::LineTo:
+        case PathElementType::ClosePath:
+            add(e.points[0]);
+            break;
+        case PathElementType::CurveTo:
+            break;
+        }
+    }
+    finish();
+    return cycles;
 }
 
 std::optional<BezierPath> combined(const BezierPath &a, const BezierPath &b, int operation)
@@ -228,45 +383,7 @@ std::optional<BezierPath> bezierPathByGPCFlatteningPath(const BezierPath &path)
 std::vector<std::vector<Point>> cycledPathArraysForPointsOfInterest(const BezierPath &path,
                                                                     const std::vector<Point> &points)
 {
-    std::vector<std::vector<Point>> cycles;
-    std::vector<Point> current;
-    size_t start = 0;
-    bool startFound = false;
-    const auto finish = [&] {
-        if (current.size() >= 3) {
-            std::vector<Point> cycle;
-            cycle.reserve(current.size() + 1);
-            for (size_t i = 0; i <= current.size(); ++i)
-                cycle.push_back(current[(start + i) % current.size()]);
-            cycles.push_back(std::move(cycle));
-        }
-        current.clear();
-        start = 0;
-        startFound = false;
-    };
-    const auto add = [&](Point p) {
-        if (!startFound && isPoint(p, points)) {
-            start = current.size();
-            startFound = true;
-        }
-        current.push_back(p);
-    };
-    for (const PathElement &e : path.elements()) {
-        switch (e.type) {
-        case PathElementType::MoveTo:
-            finish();
-            add(e.points[0]);
-            break;
-        case PathElementType::LineTo:
-        case PathElementType::ClosePath:
-            add(e.points[0]);
-            break;
-        case PathElementType::CurveTo:
-            break;
-        }
-    }
-    finish();
-    return cycles;
+    return cycles(path, [&](Point p) { return isPoint(p, points); });
 }
 
 BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath &path, const std::vector<Point> &points,
@@ -284,19 +401,21 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath &p
     // Points of interest moved onto the polygon's own vertices.
     const std::vector<Point> vertices = allPathPoints(path);
     std::vector<Point> snapped;
-    if (!vertices.empty()) {
-        for (const Point &p : points) {
-            const Point nearest = nearestToPoint(p, vertices);
-            if (nearest.distanceTo(p) <= kSnapDistance)
-                snapped.push_back(nearest);
-        }
+    {
+        const PointIndex vertexIndex(vertices);
+        for (const Point &p : points)
+            if (const auto nearest = vertexIndex.nearestWithin(p, kSnapDistance))
+                snapped.push_back(*nearest);
     }
+    const PointIndex snappedIndex(snapped);
+    const auto isSnapped = [&](Point p) { return snappedIndex.contains(p); };
+    const SegmentIndex segmentIndex(segments);
 
     BezierPath result;
-    for (const std::vector<Point> &cycle : cycledPathArraysForPointsOfInterest(path, snapped)) {
+    for (const std::vector<Point> &cycle : cycles(path, isSnapped)) {
         // A contour without any point of interest has nothing to match; it stays polygonal
         // rather than vanishing.
-        if (!isPoint(cycle.front(), snapped)) {
+        if (!isSnapped(cycle.front())) {
             result.moveTo(cycle.front());
             for (size_t i = 1; i + 1 < cycle.size(); ++i)
                 result.lineTo(cycle[i]);
@@ -308,12 +427,12 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath &p
         std::vector<Point> inner;
         for (size_t i = 1; i < cycle.size(); ++i) {
             const Point &p = cycle[i];
-            if (!isPoint(p, snapped)) {
+            if (!isSnapped(p)) {
                 inner.push_back(p);
                 continue;
             }
             if (!inner.empty()) {
-                const QMPathSegment s = bestSegmentForPoints(inner, anchor, p, segments, points);
+                const QMPathSegment s = bestSegment(inner, anchor, p, segments, segmentIndex.candidates(anchor, p));
                 result.curveTo(s.end, s.control1, s.control2);
             } else if (p.distanceTo(anchor) > kSnapDistance) {
                 result.lineTo(p);
@@ -329,28 +448,10 @@ BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath &p
 QMPathSegment bestSegmentForPoints(const std::vector<Point> &points, Point startPoint, Point endPoint,
                                    const std::vector<QMPathSegment> &fromSegments, const std::vector<Point> &)
 {
-    const QMPathSegment *best = nullptr;
-    double bestFitness = 0;
-    for (const QMPathSegment &s : fromSegments) {
-        const bool forwards = std::max(s.start.distanceTo(startPoint), s.end.distanceTo(endPoint)) < kMatchDistance;
-        const bool backwards =
-            !forwards && std::max(s.start.distanceTo(endPoint), s.end.distanceTo(startPoint)) < kMatchDistance;
-        if (!forwards && !backwards)
-            continue;
-        const double fitness = segmentFitness(s, points);
-        if (!best || fitness < bestFitness) {
-            best = &s;
-            bestFitness = fitness;
-        }
-    }
-    if (!best) {
-        qCDebug(lcBoolean, "DID NOT FIND ANY MATCHING SEGMENTS! start: {%g, %g}   end: {%g, %g}", startPoint.x,
-                startPoint.y, endPoint.x, endPoint.y);
-        return QMPathSegment::line(startPoint, endPoint);
-    }
-    if (best->start.distanceTo(startPoint) > best->start.distanceTo(endPoint))
-        return best->reversed();
-    return *best;
+    std::vector<int> all(fromSegments.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = int(i);
+    return bestSegment(points, startPoint, endPoint, fromSegments, all);
 }
 
 double segmentFitness(const QMPathSegment &segment, const std::vector<Point> &forPoints)

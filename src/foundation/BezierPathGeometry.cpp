@@ -1,5 +1,7 @@
 #include "foundation/BezierPathGeometry.h"
 
+#include "foundation/SpatialGrid.h"
+
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
@@ -45,6 +47,20 @@ bool boxesApart(const Segment &a, const Segment &b)
     return a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY;
 }
 
+SpatialGrid::Box box(const Segment &s)
+{
+    return {s.minX, s.minY, s.maxX, s.maxY};
+}
+
+std::vector<SpatialGrid::Box> boxes(const std::vector<Segment> &segments)
+{
+    std::vector<SpatialGrid::Box> result;
+    result.reserve(segments.size());
+    for (const Segment &s : segments)
+        result.push_back(box(s));
+    return result;
+}
+
 } // namespace
 
 std::vector<Point> allPathPoints(const BezierPath &path)
@@ -84,35 +100,16 @@ std::vector<Point> allIntersectionsWithPath(const BezierPath &path, const Bezier
     std::vector<Point> crossings;
     if (!otherFlat || !selfFlat)
         return crossings;
-    // Inner segments sorted by their left edge, so that each outer segment visits only those
-    // that can reach it; the crossings of one outer segment keep the inner segments' order.
-    std::vector<int> byMinX(inner.size());
-    for (size_t i = 0; i < inner.size(); ++i)
-        byMinX[i] = int(i);
-    std::sort(byMinX.begin(), byMinX.end(), [&](int a, int b) { return inner[size_t(a)].minX < inner[size_t(b)].minX; });
-    const bool finite = std::all_of(inner.begin(), inner.end(), [](const Segment &s) {
-        return std::isfinite(s.minX) && std::isfinite(s.maxX) && std::isfinite(s.minY) && std::isfinite(s.maxY);
-    });
+    // Each outer segment visits only the inner segments whose boxes may meet its own, in the
+    // inner segments' order.
+    const SpatialGrid grid(boxes(inner));
     std::vector<int> candidates;
     for (const Segment &o : outer) {
-        candidates.clear();
-        if (finite) {
-            for (int index : byMinX) {
-                const Segment &i = inner[size_t(index)];
-                if (i.minX > o.maxX)
-                    break;
-                if (!boxesApart(o, i))
-                    candidates.push_back(index);
-            }
-            std::sort(candidates.begin(), candidates.end());
-        } else {
-            for (size_t i = 0; i < inner.size(); ++i)
-                candidates.push_back(int(i));
-        }
+        grid.query(box(o), candidates);
         for (int index : candidates) {
             const Segment &i = inner[size_t(index)];
             Point crossing;
-            if (segmentsCross(o.from, o.to, i.from, i.to, &crossing))
+            if (!boxesApart(o, i) && segmentsCross(o.from, o.to, i.from, i.to, &crossing))
                 crossings.push_back(crossing);
         }
     }
@@ -129,11 +126,14 @@ std::vector<Point> selfIntersections(const BezierPath &path)
     Q_ASSERT_X(flat, "selfIntersections", "selfIntersections method called with non-flattened path");
     if (!flat)
         return crossings;
+    const SpatialGrid grid(boxes(segments));
+    std::vector<int> candidates;
     for (size_t a = 0; a < segments.size(); ++a) {
         const Segment &o = segments[a];
-        for (size_t b = a + 1; b < segments.size(); ++b) {
-            const Segment &i = segments[b];
-            if (i.element < o.element + 2 || boxesApart(o, i))
+        grid.query(box(o), candidates);
+        for (int b : candidates) {
+            const Segment &i = segments[size_t(b)];
+            if (size_t(b) <= a || i.element < o.element + 2 || boxesApart(o, i))
                 continue;
             Point crossing;
             if (segmentsCross(o.from, o.to, i.from, i.to, &crossing))
