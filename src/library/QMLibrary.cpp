@@ -857,6 +857,47 @@ qm::UndoManager *QMLibrary::undoManager() const
 
 // Dependencies
 
+// Pushing a change along each dependency in turn updates an item once per path to it, which
+// grows exponentially with diamond-shaped dependencies. One pass in dependency order (Kahn's
+// algorithm over the dependents) updates each once, after everything it uses.
+void QMLibrary::propagateChangeOfItem(QMLibraryItem &item)
+{
+    if (m_propagating || m_reading)
+        return;
+    auto dependents = item.allTransitivelyDerivedItems();
+    std::vector<QMLibraryItemPtr> pending;
+    std::unordered_map<const QMLibraryItem *, int> blockers;
+    std::unordered_map<const QMLibraryItem *, std::vector<QMLibraryItemPtr>> users;
+    for (const auto &dependent : dependents) {
+        if (dependent.get() == &item)
+            continue;
+        int count = 0;
+        for (const auto &used : dependent->usedLibraryItems()) {
+            if (used.get() != &item && dependents.contains(used)) {
+                ++count;
+                users[used.get()].push_back(dependent);
+            }
+        }
+        blockers[dependent.get()] = count;
+        if (count == 0)
+            pending.push_back(dependent);
+    }
+    std::reverse(pending.begin(), pending.end());
+    m_propagating = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_propagating};
+    while (!pending.empty()) {
+        auto next = pending.back();
+        pending.pop_back();
+        next->update();
+        for (const auto &user : users[next.get()])
+            if (--blockers[user.get()] == 0)
+                pending.push_back(user);
+    }
+}
+
 QMLibraryItemSet QMLibrary::derivedItemsOfItem(const QMLibraryItem &item)
 {
     auto it = m_derivedItems.find(item.key());

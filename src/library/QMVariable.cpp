@@ -420,7 +420,15 @@ void QMVariable::initWithCoder(qm::KeyedUnarchiver &coder)
         m_valueProvider->setDelegate(this);
     // A provider whose type does not fit the kind is replaced when the library checks its
     // variables; a missing one too.
-    if (m_valueProvider && m_kind >= 0 && m_kind <= 8 && m_valueProvider->type() != typeFromKind(m_kind))
+    const bool fits = !m_valueProvider
+        || (m_kind >= 0 && m_kind <= 8 ? m_valueProvider->type() == typeFromKind(m_kind)
+                                                 && dynamic_cast<QMValueProviderConstant *>(m_valueProvider.get())
+            : m_kind == QMVariableKindFunction ? dynamic_cast<QMValueProviderFunction *>(m_valueProvider.get()) != nullptr
+            : m_kind == QMVariableKindExpression
+                ? dynamic_cast<QMValueProviderExpression *>(m_valueProvider.get())
+                      && !dynamic_cast<QMValueProviderFunction *>(m_valueProvider.get())
+                : true);
+    if (!fits)
         m_valueProvider = nullptr;
 }
 
@@ -455,8 +463,8 @@ void QMVariable::didChangeValueOfProvider(QMValueProvider &)
     setCachedThumbnail(QImage());
     for (const QString &key : valueKeys())
         didChangeValueForKey(key);
-    if (QMLibrary *library = this->library(); library && !library->isReading())
-        updateDerivedItems();
+    if (QMLibrary *library = this->library())
+        library->propagateChangeOfItem(*this);
     didChangeValue();
 }
 
