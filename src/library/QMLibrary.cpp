@@ -1236,6 +1236,7 @@ void QMLibrary::makeSound()
     // Cycles, over the uses the stored texts name: a variable met again on the current path.
     // They cannot be mended without silently dropping the user's expressions.
     std::unordered_map<const QMLibraryItem *, int> state; // 1 on the path, 2 done
+    std::unordered_map<const QMLibraryItem *, int> functionDepth;
     auto usedOf = [](const QMLibraryItemPtr &i) {
         const auto set = i->usedLibraryItems();
         return std::vector<QMLibraryItemPtr>(set.begin(), set.end());
@@ -1265,6 +1266,15 @@ void QMLibrary::makeSound()
                 }
                 continue;
             }
+            // Calls of functions nest while they are evaluated; a chain of calls as long as a
+            // hostile file may hold would exhaust the stack.
+            int depth = 0;
+            for (const auto &used : frame.used)
+                depth = std::max(depth, functionDepth[used.get()]);
+            auto variable = std::dynamic_pointer_cast<QMVariable>(frame.item);
+            if (variable && variable->kind() == QMVariableKindFunction && ++depth > kMaximumFunctionNesting)
+                throw qm::ArchiveError(QStringLiteral("The library's functions call one another too deeply"));
+            functionDepth[frame.item.get()] = depth;
             state[frame.item.get()] = 2;
             stack.pop_back();
         }

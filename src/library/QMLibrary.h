@@ -180,6 +180,9 @@ public:
     // order, instead of being pushed along every dependency.
     bool isReading() const { return m_reading; }
 
+    // Longest chain of functions calling functions that a read library may hold.
+    static constexpr int kMaximumFunctionNesting = 32;
+
     // Registers every class of the library's archives (idempotent).
     static void registerArchiveClasses();
 

@@ -230,3 +230,27 @@ TEST(QMLibraryArchiveTest, WritesSeedsForTheFuzzer)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QMLibraryArchiveTest, RefusesFunctionChainsDeeperThanTheLimit)
+{
+    auto chain = [](int length) {
+        std::vector<std::pair<QString, QMValueProvider::Ptr>> functions;
+        for (int i = 0; i < length; ++i) {
+            auto function = std::make_shared<QMValueProviderFunction>();
+            function->setExpression(i == 0 ? QStringLiteral("x + 1") : QStringLiteral("f%1(x) + 1").arg(i - 1));
+            functions.emplace_back(QStringLiteral("f%1").arg(i), function);
+        }
+        return craftedLibrary(functions, QMVariableKindFunction);
+    };
+    auto fits = read(archive(chain(QMLibrary::kMaximumFunctionNesting)));
+    ASSERT_TRUE(fits);
+    auto last = variable(fits, QStringLiteral("f%1").arg(QMLibrary::kMaximumFunctionNesting - 1));
+    EXPECT_EQ(last->valueForArguments({PLValue::number(0)}).toNumber(), QMLibrary::kMaximumFunctionNesting);
+    QString error;
+    EXPECT_FALSE(read(archive(chain(QMLibrary::kMaximumFunctionNesting + 1)), &error));
+    EXPECT_TRUE(error.contains("too deeply"));
+}
+
+} // namespace
