@@ -157,3 +157,22 @@ TEST(QMVariableTest, DiamondsUpdateEachDependentOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QMVariableTest, DefaultThumbnailShowsText)
+{
+    const QImage image = QMVariable::defaultThumbnail();
+    ASSERT_EQ(image.size(), QSize(32, 32));
+    // "a+" on the left, "b" on the right, nothing in the bottom rows below the box.
+    int left = 0, right = 0, bottom = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() > 128)
+                (y >= 32 - 10 ? bottom : x < 20 ? left : right) += 1;
+    EXPECT_GT(left, 10);
+    EXPECT_GT(right, 5);
+    EXPECT_EQ(bottom, 0);
+}
+
+} // namespace
