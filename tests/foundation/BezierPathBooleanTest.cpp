@@ -267,3 +267,47 @@ TEST(BezierPathBoolean, BestSegmentMatchesEitherDirection)
     EXPECT_LT(segmentFitness(arc, inner), 1e-6);
     EXPECT_DOUBLE_EQ(segmentFitness(chord, inner), 100);
 }
+
+TEST(BezierPathBoolean, HostileOperandsGiveAnAnswerOrNone)
+{
+    const auto polygon = [](std::initializer_list<Point> points, bool close = true) {
+        BezierPath p;
+        bool first = true;
+        for (const Point &pt : points) {
+            if (first)
+                p.moveTo(pt);
+            else
+                p.lineTo(pt);
+            first = false;
+        }
+        if (close)
+            p.closePath();
+        return p;
+    };
+    BezierPath curvedNaN;
+    curvedNaN.moveTo({0, 0});
+    curvedNaN.curveTo({10, 10}, {NAN, 0}, {5, 5});
+    curvedNaN.closePath();
+    const BezierPath operands[] = {
+        polygon({{0, 0}, {NAN, 0}, {10, 10}}),
+        polygon({{0, 0}, {INFINITY, 0}, {10, 10}}),
+        polygon({{0, 0}, {1e300, 0}, {10, 10}}),
+        polygon({{5, 5}, {5, 5}, {5, 5}}),
+        polygon({{0, 0}, {20, 20}}, false),
+        polygon({{0, 0}, {20, 20}, {20, 0}, {0, 20}}), // bow-tie
+        polygon({{0, 0}, {20, 0}, {20, 20}}, false),
+        curvedNaN,
+        circle(10, 10, 10),
+    };
+    for (const BezierPath &a : operands)
+        for (const BezierPath &b : operands)
+            for (int op = 0; op < 3; ++op) {
+                const auto result = bezierPathByApplyingOperation(a, op, b);
+                if (result) // whatever comes back is a path that can be walked
+                    (void)result->bounds();
+            }
+    // Both lobes of a bow-tie survive the union with a disc inside one of them, turning the same way.
+    const auto bowTie = bezierPathByApplyingOperation(operands[5], QMBooleanOperationUnion, circle(16, 10, 2));
+    ASSERT_TRUE(bowTie);
+    EXPECT_NEAR(signedArea(*bowTie), 200, 0.2);
+}
