@@ -5,6 +5,9 @@ namespace qm {
 namespace {
 
 constexpr double kPolygonFlatness = 0.01;
+// More vertices than this stand for a memory failure: paths from imported files can ask for
+// any number of them through huge curves.
+constexpr int kMaxVertices = 2'000'000;
 
 bool boundsMeet(const BezierPath &a, const BezierPath &b)
 {
@@ -25,6 +28,8 @@ std::optional<QMClipPolygon> gpcPolygonWithFlatness(const BezierPath &path, doub
     BezierPath source = path;
     source.setFlatness(flatness);
     const BezierPath flat = source.flattened();
+    if (flat.elementCount() > kMaxVertices)
+        return std::nullopt;
 
     int moves = 0;
     getPathMoveToCount(flat, &moves, nullptr, nullptr, nullptr);

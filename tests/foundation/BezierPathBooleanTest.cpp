@@ -236,6 +236,10 @@ TEST(BezierPathBoolean, PointListHelpers)
 {
     const std::vector<Point> points = {{0, 0}, {10, 0}, {10.0005, 0.0005}, {5, 5}, {10, 0}};
     EXPECT_EQ(arrayOfPointsByRemovingDuplicatesFromArray(points).size(), 3u);
+    // Duplicates across the cells of the search, and points that equal nothing.
+    EXPECT_EQ(arrayOfPointsByRemovingDuplicatesFromArray({{0.0999996, -0.0009996}, {0.1000004, -0.0010004}}).size(), 1u);
+    EXPECT_EQ(arrayOfPointsByRemovingDuplicatesFromArray({{0.0995, 0}, {0.1005, 0}}).size(), 2u);
+    EXPECT_EQ(arrayOfPointsByRemovingDuplicatesFromArray({{NAN, 0}, {NAN, 0}, {INFINITY, 1}, {INFINITY, 1}}).size(), 4u);
     EXPECT_EQ(nearestToPoint({6, 6}, points), Point(5, 5));
     EXPECT_EQ(nearestToPoint({6, 6}, {}), Point(0, 0));
     EXPECT_EQ(nearestToPoint({5, 0}, {{0, 0}, {10, 0}}), Point(0, 0)); // first on a tie
