@@ -109,7 +109,8 @@ void getPathMoveToCount(const BezierPath &path, int *moveToCount, int *lineToCou
 int subpathElementCount(const BezierPath &path, int index)
 {
     const int count = path.elementCount();
-    int next = std::max(index, 0) + 1;
+    index = std::max(index, 0);
+    int next = index + 1;
     while (next < count && path.element(next).type != PathElementType::MoveTo)
         ++next;
     return std::max(1, next - index);
