@@ -380,6 +380,21 @@ struct DrawingContext::Op {
     }
 };
 
+// A line width of 0 draws the thinnest line the device shows, one device unit wide, as the
+// platform does (Cairo would draw nothing).
+static void strokeCurrentPath(cairo_t *cr)
+{
+    if (cairo_get_line_width(cr) > 0) {
+        cairo_stroke(cr);
+        return;
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr); // the path is kept in device space already
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 static void renderOp(cairo_t *cr, int kind, const BezierPath *path, WindingRule rule, const Rect &rect,
                      cairo_pattern_t *src, cairo_pattern_t *extent, const std::function<void(cairo_t *)> *custom)
 {
@@ -395,7 +410,7 @@ static void renderOp(cairo_t *cr, int kind, const BezierPath *path, WindingRule 
         if (kind == FillPath)
             cairo_fill(cr);
         else
-            cairo_stroke(cr);
+            strokeCurrentPath(cr);
         break;
     case FillRect:
     case StrokeRect:
@@ -406,7 +421,7 @@ static void renderOp(cairo_t *cr, int kind, const BezierPath *path, WindingRule 
         if (kind == FillRect)
             cairo_fill(cr);
         else
-            cairo_stroke(cr);
+            strokeCurrentPath(cr);
         break;
     case PaintClip:
         cairo_set_source(cr, src);
@@ -1453,6 +1468,14 @@ void DrawingContext::compositePlusDarker(Op &op, double alpha)
 
 // ---- shadows --------------------------------------------------------------------------------
 
+static void strokeExtents(cairo_t *cr, double *x0, double *y0, double *x1, double *y1)
+{
+    if (cairo_get_line_width(cr) > 0)
+        cairo_stroke_extents(cr, x0, y0, x1, y1);
+    else
+        cairo_path_extents(cr, x0, y0, x1, y1);
+}
+
 bool DrawingContext::opDeviceBounds(Op &op, double *x0, double *y0, double *x1, double *y1)
 {
     double ux0, uy0, ux1, uy1;
@@ -1464,7 +1487,7 @@ bool DrawingContext::opDeviceBounds(Op &op, double *x0, double *y0, double *x1, 
         if (op.kind == Op::FillPath)
             cairo_fill_extents(m_cr, &ux0, &uy0, &ux1, &uy1);
         else
-            cairo_stroke_extents(m_cr, &ux0, &uy0, &ux1, &uy1);
+            strokeExtents(m_cr, &ux0, &uy0, &ux1, &uy1);
         cairo_new_path(m_cr);
         break;
     case Op::FillRect:
@@ -1474,7 +1497,7 @@ bool DrawingContext::opDeviceBounds(Op &op, double *x0, double *y0, double *x1, 
         if (op.kind == Op::FillRect)
             cairo_fill_extents(m_cr, &ux0, &uy0, &ux1, &uy1);
         else
-            cairo_stroke_extents(m_cr, &ux0, &uy0, &ux1, &uy1);
+            strokeExtents(m_cr, &ux0, &uy0, &ux1, &uy1);
         cairo_new_path(m_cr);
         break;
     default:
@@ -1490,6 +1513,11 @@ bool DrawingContext::opDeviceBounds(Op &op, double *x0, double *y0, double *x1, 
         *y0 = std::min(*y0, ys[i]);
         *y1 = std::max(*y1, ys[i]);
     }
+    // Room for hairlines, which have no extent of their own.
+    *x0 -= 1;
+    *y0 -= 1;
+    *x1 += 1;
+    *y1 += 1;
     return true;
 }
 

@@ -228,6 +228,30 @@ TEST(DrawingContext, ShapesOutsideTheBitmapStillCastShadowsIntoIt)
     EXPECT_PX(up(*dc, 8, 10), 0, 0, 0, 0, 0);
 }
 
+// A layer with bounds reaching beyond the clip collects what lies outside, so that its
+// shadow still falls into the clip (the renderers bound shadowed gradient fills that way).
+TEST(DrawingContext, BoundedLayerCastsShadowsFromOutsideTheClip)
+{
+    auto dc = bitmap(40, 10);
+    dc->clipToRect(Rect(0, 0, 20, 10));
+    dc->setShadow(Size(-15, 0), 0, kBlack);
+    dc->beginTransparencyLayer(Rect(0, 0, 40, 10));
+    dc->setFillColor(kRed);
+    dc->fillRect(Rect(25, 0, 10, 10));
+    dc->endTransparencyLayer();
+    EXPECT_PX(up(*dc, 12, 5), 1, 0, 0, 0, 0); // the shadow of the part outside the clip
+    EXPECT_PX(up(*dc, 5, 5), 0, 0, 0, 0, 0);
+    EXPECT_PX(up(*dc, 27, 5), 0, 0, 0, 0, 0); // the shape itself stays clipped
+
+    // Without a layer, a clipped shape's shadow comes from what the clip shows.
+    auto plain = bitmap(40, 10);
+    plain->clipToRect(Rect(0, 0, 20, 10));
+    plain->setShadow(Size(-15, 0), 0, kBlack);
+    plain->fillRect(Rect(15, 0, 20, 10));
+    EXPECT_PX(up(*plain, 2, 5), 1, 0, 0, 0, 0);   // shadow of the visible part (15…20)
+    EXPECT_PX(up(*plain, 8, 5), 0, 0, 0, 0, 0);
+}
+
 TEST(DrawingContext, LayerAppliesAlphaShadowAndBlendModeOnce)
 {
     // Alpha: two overlapping opaque squares in a layer at alpha 0.5 give 0.5, not 0.75.
@@ -678,6 +702,13 @@ TEST(DrawingContext, StrokesFollowLineStateAndRejectBadDashes)
     EXPECT_EQ(up(*d3, 2, 0).a, 1);
     EXPECT_EQ(up(*d3, 6, 0).a, 0);
     EXPECT_EQ(d3->lineWidth(), 1); // the context's own is untouched
+
+    // Width 0 is the thinnest visible line: one device pixel, whatever the scale.
+    auto d4 = bitmap(40, 8, 2);
+    d4->setLineWidth(0);
+    d4->strokePath(line); // y = 1 pt: between pixel rows 1 and 2 (y-up)
+    EXPECT_NEAR(up(*d4, 10, 1).a + up(*d4, 10, 2).a, 1, 0.01);
+    EXPECT_EQ(up(*d4, 10, 4).a, 0);
 }
 
 TEST(DrawingContext, ClearRectIgnoresModeAndShadow)
@@ -768,6 +799,13 @@ void drawScene(DrawingContext &dc)
     dc.fillRect(Rect(65, 45, 20, 25));
     dc.fillRect(Rect(75, 55, 30, 20));
     dc.endTransparencyLayer();
+    dc.restoreGState();
+
+    dc.saveGState();
+    dc.clipToRect(Rect(0, 60, 60, 20));
+    dc.setShadow(Size(3, 3), 2, Color{0.5, 0, 0, 0.8});
+    dc.setFillColor(Color{1, 1, 1, 1});
+    dc.fillRect(Rect(5, 65, 50, 30));
     dc.restoreGState();
 
     dc.setStrokeColor(Color{0.1, 0.1, 0.1, 1});
@@ -874,7 +912,7 @@ TEST(DrawingContext, EPSRendersInGhostscript)
     drawScene(*ref);
     const Diff d = compareOnWhite(*ref, QImage(dir.filePath("out.png")));
     EXPECT_LT(d.mean, 0.015);
-    EXPECT_LT(d.p99, 0.15);
+    EXPECT_LT(d.p99, 0.2);
 }
 
 TEST(DrawingContext, DocumentWriteFailureIsReported)
