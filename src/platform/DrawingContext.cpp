@@ -50,7 +50,7 @@ struct ScopedCairoLeakAllowance {
 
 constexpr int kMaxSurfaceSide = 32767;
 // Shadows and masks larger than this many pixels are not drawn rather than exhausting memory.
-constexpr int64_t kMaxScratchPixels = int64_t(1) << 26;
+constexpr int64_t kMaxScratchPixels = int64_t(1) << 24;
 // Documents keep clip masks at this many mask pixels per point.
 constexpr double kDocumentMaskResolution = 2;
 
@@ -105,6 +105,23 @@ bool isUsableMatrix(const cairo_matrix_t &m)
         if (!std::isfinite(x))
             return false;
     return true;
+}
+
+// Pixel sampling maps device pixels onto image pixels in 16.16 fixed point; a scale beyond
+// that range (an image drawn smaller than 1/30000 pixel) puts Cairo into an error state.
+bool imagePatternFits(cairo_t *cr, const cairo_matrix_t &patternMatrix)
+{
+    if (!isUsableMatrix(patternMatrix))
+        return false;
+    cairo_matrix_t deviceToUser;
+    cairo_get_matrix(cr, &deviceToUser);
+    if (cairo_matrix_invert(&deviceToUser) != CAIRO_STATUS_SUCCESS)
+        return false;
+    cairo_matrix_t full;
+    cairo_matrix_multiply(&full, &deviceToUser, &patternMatrix);
+    const double limit = 30000;
+    return isUsableMatrix(full) && std::abs(full.xx) < limit && std::abs(full.yx) < limit
+        && std::abs(full.xy) < limit && std::abs(full.yy) < limit;
 }
 
 void addPath(cairo_t *cr, const BezierPath &path)
@@ -255,11 +272,62 @@ cairo_status_t appendToByteArray(void *closure, const unsigned char *data, unsig
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Gaussian blur of an 8-bit alpha plane in place.
+// One box filter of radius r along rows of `count` values `step` apart, zero outside.
+void boxPass(float *line, std::vector<float> &scratch, int count, int step, int r)
+{
+    scratch.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        scratch[size_t(i)] = line[size_t(i) * size_t(step)];
+    const float scale = 1.f / float(2 * r + 1);
+    double acc = 0;
+    for (int i = 0; i < std::min(r, count); ++i)
+        acc += scratch[size_t(i)];
+    for (int i = 0; i < count; ++i) {
+        if (i + r < count)
+            acc += scratch[size_t(i + r)];
+        if (i - r - 1 >= 0)
+            acc -= scratch[size_t(i - r - 1)];
+        line[size_t(i) * size_t(step)] = float(acc) * scale;
+    }
+}
+
+// Three box filters whose widths make up the Gaussian's variance: cost independent of sigma.
+void boxBlurAlpha(unsigned char *data, int stride, int w, int h, double sigma)
+{
+    const int n = 3;
+    int wl = int(std::floor(std::sqrt(12 * sigma * sigma / n + 1)));
+    if (wl % 2 == 0)
+        --wl;
+    const int wu = wl + 2;
+    const int m = int(std::lround((12 * sigma * sigma - n * wl * wl - 4 * n * wl - 3 * n) / (-4.0 * wl - 4)));
+    std::vector<float> plane(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            plane[size_t(y) * size_t(w) + size_t(x)] = data[size_t(y) * size_t(stride) + size_t(x)];
+    std::vector<float> scratch;
+    for (int pass = 0; pass < n; ++pass) {
+        const int r = ((pass < m ? wl : wu) - 1) / 2;
+        for (int y = 0; y < h; ++y)
+            boxPass(plane.data() + size_t(y) * size_t(w), scratch, w, 1, r);
+        for (int x = 0; x < w; ++x)
+            boxPass(plane.data() + x, scratch, h, w, r);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            data[size_t(y) * size_t(stride) + size_t(x)]
+                = (unsigned char)std::clamp(int(plane[size_t(y) * size_t(w) + size_t(x)] + 0.5f), 0, 255);
+}
+
+// Gaussian blur of an 8-bit alpha plane in place: a sampled kernel for small blurs, three
+// box filters (within a few percent of the Gaussian) for large ones.
 void blurAlpha(unsigned char *data, int stride, int w, int h, double sigma)
 {
     if (sigma < 0.1 || w <= 0 || h <= 0)
         return;
+    if (sigma > 6) {
+        boxBlurAlpha(data, stride, w, h, sigma);
+        return;
+    }
     const int radius = int(std::ceil(3 * sigma));
     std::vector<float> kernel(size_t(2 * radius + 1));
     double sum = 0;
@@ -861,6 +929,11 @@ cairo_pattern_t *DrawingContext::makeSource(bool stroke) const
     cairo_matrix_t m;
     cairo_matrix_init(&m, 1, 0, 0, -1, -ux, pat->height + uy);
     cairo_pattern_set_matrix(p, &m);
+    if (!imagePatternFits(m_cr, m)) {
+        // Tiles far below a pixel: their average colour would be all one could see.
+        cairo_pattern_destroy(p);
+        return cairo_pattern_create_rgba(0, 0, 0, 0);
+    }
     return p;
 }
 
@@ -956,6 +1029,9 @@ void DrawingContext::drawImage(const Rect &r, const QImage &image)
 {
     if (!usable() || !finiteRect(r) || r.size.width == 0 || r.size.height == 0)
         return;
+    const cairo_matrix_t m = imageMatrix(r, image.width(), image.height());
+    if (!imagePatternFits(m_cr, m))
+        return;
     cairo_surface_t *s = surfaceFromImage(image);
     if (!s)
         return;
@@ -964,7 +1040,6 @@ void DrawingContext::drawImage(const Rect &r, const QImage &image)
     op.rect = r;
     op.source = cairo_pattern_create_for_surface(s);
     cairo_surface_destroy(s);
-    cairo_matrix_t m = imageMatrix(r, image.width(), image.height());
     cairo_pattern_set_matrix(op.source, &m);
     cairo_pattern_set_extend(op.source, CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(op.source, m_state.interpolate ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
@@ -975,6 +1050,9 @@ void DrawingContext::drawTiledImage(const Rect &tile, const QImage &image)
 {
     if (!usable() || !finiteRect(tile) || tile.size.width == 0 || tile.size.height == 0)
         return;
+    const cairo_matrix_t m = imageMatrix(tile, image.width(), image.height());
+    if (!imagePatternFits(m_cr, m))
+        return;
     cairo_surface_t *s = surfaceFromImage(image);
     if (!s)
         return;
@@ -982,7 +1060,6 @@ void DrawingContext::drawTiledImage(const Rect &tile, const QImage &image)
     op.kind = Op::PaintClip;
     op.source = cairo_pattern_create_for_surface(s);
     cairo_surface_destroy(s);
-    cairo_matrix_t m = imageMatrix(tile, image.width(), image.height());
     cairo_pattern_set_matrix(op.source, &m);
     cairo_pattern_set_extend(op.source, CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(op.source, m_state.interpolate ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
@@ -1114,9 +1191,11 @@ void DrawingContext::clipToMask(const Rect &r, const QImage &mask)
         cairo_pattern_set_matrix(p, &m);
         cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
         cairo_pattern_set_filter(p, m_state.interpolate ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-        addRect(t, r);
-        cairo_set_source(t, p);
-        cairo_fill(t);
+        if (cairo_pattern_status(p) == CAIRO_STATUS_SUCCESS && isUsableMatrix(full) && imagePatternFits(t, m)) {
+            addRect(t, r);
+            cairo_set_source(t, p);
+            cairo_fill(t);
+        }
         cairo_pattern_destroy(p);
     }
     if (m_state.mask) {
@@ -1243,6 +1322,11 @@ void DrawingContext::perform(Op &op)
 {
     ScopedCairoLeakAllowance allowance(m_target == Target::SVG);
     if (!usable())
+        return;
+    // A pattern in error (such as one whose matrix cannot be inverted) would pass its error on
+    // to the context for good.
+    if ((op.source && cairo_pattern_status(op.source) != CAIRO_STATUS_SUCCESS)
+        || (op.extent && cairo_pattern_status(op.extent) != CAIRO_STATUS_SUCCESS))
         return;
     if (!m_state.mask) {
         performUnmasked(op);

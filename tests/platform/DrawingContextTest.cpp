@@ -188,20 +188,26 @@ TEST(DrawingContext, SaveAndRestoreCoverTheWholeState)
 // sigma = b / 2, and sits at the offset.
 TEST(DrawingContext, ShadowIsAGaussianOfHalfTheBlurAtTheOffset)
 {
-    auto dc = bitmap(140, 20);
-    dc->setShadow(Size(60, 0), 8, kBlack);
-    dc->setFillColor(Color{0, 0, 1, 1});
-    dc->fillRect(Rect(0, -50, 30, 120)); // right edge at x = 30, shadow edge at x = 90
-    const double sigma = 4;
-    double worst = 0;
-    for (int x = 70; x < 110; ++x) {
-        const double expected = 0.5 * std::erfc((x + 0.5 - 90) / (sigma * std::sqrt(2.0)));
-        worst = std::max(worst, std::abs(up(*dc, x, 10).a - expected));
+    struct Case {
+        double blur, tolerance;
+    };
+    for (const Case c : {Case{8, 0.012}, Case{30, 0.02}}) {
+        SCOPED_TRACE(c.blur);
+        auto dc = bitmap(260, 20);
+        dc->setShadow(Size(150, 0), c.blur, Color{0.5, 0, 0, 1});
+        dc->setFillColor(Color{0, 0, 1, 1});
+        dc->fillRect(Rect(-200, -100, 250, 220)); // right edge at x = 50, shadow edge at x = 200
+        const double sigma = c.blur / 2;
+        double worst = 0;
+        for (int x = 150; x < 250; ++x) {
+            const double expected = 0.5 * std::erfc((x + 0.5 - 200) / (sigma * std::sqrt(2.0)));
+            worst = std::max(worst, std::abs(up(*dc, x, 10).a - expected));
+        }
+        EXPECT_LT(worst, c.tolerance);
+        // The shadow is tinted with its colour and the shape is drawn over it.
+        EXPECT_PX(up(*dc, 100, 10), 1, 0.5, 0, 0, 0.01);
+        EXPECT_PX(up(*dc, 10, 10), 1, 0, 0, 1, 0);
     }
-    EXPECT_LT(worst, 0.012);
-    // The shadow is tinted with its colour and the shape is drawn over it.
-    EXPECT_PX(up(*dc, 75, 10), 1, 0, 0, 0, 0.01);
-    EXPECT_PX(up(*dc, 10, 10), 1, 0, 0, 1, 0);
 }
 
 TEST(DrawingContext, ShadowOffsetHeightMovesUp)
@@ -963,4 +969,56 @@ TEST(DrawingContext, DestinationReadsLineUpInsideOffsetLayers)
     EXPECT_PX(up(*dc, 12, 25), 1, 0, 1, 0, 0);      // mask's white half
     EXPECT_PX(up(*dc, 12, 15), 1, 0, 0, 1, 0);      // mask's black half keeps blue
     EXPECT_PX(up(*dc, 5, 5), 0, 0, 0, 0, 0);
+}
+
+// Numbers from documents can be anything; none may break the context or take long.
+TEST(DrawingContext, HostileNumbersNeverBreakTheContext)
+{
+    const double big = 1e300, nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    auto dc = bitmap(32, 32);
+    BezierPath p;
+    p.moveTo(Point(-big, 0));
+    p.lineTo(Point(big, big));
+    p.curveTo(Point(nan, 1), Point(inf, 2), Point(3, -inf));
+    p.lineTo(Point(16, 16));
+    p.closePath();
+    dc->setShadow(Size(big, -big), big, kBlack);
+    dc->fillPath(p);
+    dc->strokePath(p);
+    dc->setShadow(Size(nan, inf), nan, kBlack);
+    dc->fillRect(Rect(0, 0, big, big));
+    dc->setShadow(Size(2, 2), 1e6, kBlack);
+    dc->fillRect(Rect(-big, -big, 2 * big, 2 * big));
+    dc->fillRect(Rect(nan, 0, 1, 1));
+    dc->setShadow(Size(2, 2), 2000, kBlack);
+    dc->fillRect(Rect(0, 0, 4, 4));
+    dc->setMiterLimit(nan);
+    dc->setLineWidth(inf);
+    dc->strokeRect(Rect(1, 1, 10, 10));
+    dc->drawLinearGradient(Gradient{{kRed, kBlue}, {nan, inf}}, Point(0, 0), Point(big, -big), 3);
+    dc->drawRadialGradient(Gradient{{kRed}, {}}, Point(0, 0), big, Point(1, 1), nan, 1);
+    QImage img(2, 2, QImage::Format_ARGB32);
+    img.fill(qRgb(1, 2, 3));
+    dc->drawImage(Rect(0, 0, big, 1e-300), img);
+    dc->drawTiledImage(Rect(0, 0, 1e-300, 1e-300), img);
+    dc->beginTransparencyLayer(Rect(-big, -big, big, inf));
+    dc->beginTransparencyLayer(Rect(-big, -big, 2 * big, 2 * big));
+    dc->clipToMask(Rect(0, 0, big, big), img);
+    dc->fillRect(Rect(0, 0, 4, 4));
+    dc->endTransparencyLayer();
+    dc->setFillColor(Color{nan, inf, -1, nan});
+    dc->fillRect(Rect(0, 0, 4, 4));
+    dc->setPatternPhase(Size(nan, big));
+    dc->setFillPatternImage(img);
+    dc->fillRect(Rect(0, 0, 4, 4));
+    EXPECT_EQ(cairo_status(dc->cairoContext()), CAIRO_STATUS_SUCCESS);
+
+    dc->setBlendMode(BlendMode::Normal);
+    dc->clearShadow();
+    dc->setFillColor(kRed);
+    auto fresh = bitmap(4, 4);
+    fresh->setFillColor(kRed);
+    fresh->fillRect(Rect(0, 0, 4, 4));
+    EXPECT_PX(up(*fresh, 1, 1), 1, 1, 0, 0, 0);
 }
