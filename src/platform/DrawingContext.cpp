@@ -339,29 +339,38 @@ void blurAlpha(unsigned char *data, int stride, int w, int h, double sigma)
     for (float &k : kernel)
         k = float(k / sum);
 
+    // Rows first, over a zero-padded copy so the inner loop has a fixed length; then columns,
+    // accumulated a whole row at a time to stay in cache order.
     std::vector<float> tmp(size_t(w) * size_t(h));
-    std::vector<float> row(size_t(std::max(w, h)));
+    std::vector<float> padded(size_t(w + 2 * radius), 0.f);
+    const float *kern = kernel.data();
+    const int taps = 2 * radius + 1;
     for (int y = 0; y < h; ++y) {
         const unsigned char *src = data + size_t(y) * size_t(stride);
+        for (int x = 0; x < w; ++x)
+            padded[size_t(x + radius)] = src[x];
         float *dst = tmp.data() + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x) {
-            float acc = 0;
-            const int k0 = std::max(-radius, -x), k1 = std::min(radius, w - 1 - x);
-            for (int k = k0; k <= k1; ++k)
-                acc += kernel[size_t(k + radius)] * src[x + k];
-            dst[x] = acc;
+        std::fill(dst, dst + w, 0.f);
+        for (int k = 0; k < taps; ++k) {
+            const float weight = kern[k];
+            const float *p = padded.data() + k;
+            for (int x = 0; x < w; ++x)
+                dst[x] += weight * p[x];
         }
     }
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y)
-            row[size_t(y)] = tmp[size_t(y) * size_t(w) + size_t(x)];
-        for (int y = 0; y < h; ++y) {
-            float acc = 0;
-            const int k0 = std::max(-radius, -y), k1 = std::min(radius, h - 1 - y);
-            for (int k = k0; k <= k1; ++k)
-                acc += kernel[size_t(k + radius)] * row[size_t(y + k)];
-            data[size_t(y) * size_t(stride) + size_t(x)] = (unsigned char)std::clamp(int(acc + 0.5f), 0, 255);
+    std::vector<float> acc(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        std::fill(acc.begin(), acc.end(), 0.f);
+        const int k0 = std::max(-radius, -y), k1 = std::min(radius, h - 1 - y);
+        for (int k = k0; k <= k1; ++k) {
+            const float weight = kern[k + radius];
+            const float *src = tmp.data() + size_t(y + k) * size_t(w);
+            for (int x = 0; x < w; ++x)
+                acc[size_t(x)] += weight * src[x];
         }
+        unsigned char *dst = data + size_t(y) * size_t(stride);
+        for (int x = 0; x < w; ++x)
+            dst[x] = (unsigned char)std::clamp(int(acc[size_t(x)] + 0.5f), 0, 255);
     }
 }
 
