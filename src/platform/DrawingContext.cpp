@@ -51,6 +51,8 @@ struct ScopedCairoLeakAllowance {
 constexpr int kMaxSurfaceSide = 32767;
 // Shadows and masks larger than this many pixels are not drawn rather than exhausting memory.
 constexpr int64_t kMaxScratchPixels = int64_t(1) << 24;
+// Clip masks cover the device with at most this many pixels.
+constexpr int64_t kMaxMaskPixels = int64_t(1) << 28;
 // Documents keep clip masks at this many mask pixels per point.
 constexpr double kDocumentMaskResolution = 2;
 
@@ -442,6 +444,7 @@ struct DrawingContext::Op {
     cairo_pattern_t *source = nullptr; // owned
     cairo_pattern_t *extent = nullptr; // owned; where a PaintClip draws (its alpha)
     const std::function<void(cairo_t *)> *custom = nullptr;
+    bool hasBounds = false; // CustomDraw: rect bounds what it draws
     bool castsShadow = true;
     bool shadowFromClippedShape = true;
     std::optional<BlendMode> modeOverride;
@@ -1023,13 +1026,17 @@ void DrawingContext::clearRect(const Rect &r)
     perform(op);
 }
 
-void DrawingContext::drawCustom(const std::function<void(cairo_t *)> &draw)
+void DrawingContext::drawCustom(const std::function<void(cairo_t *)> &draw, std::optional<Rect> userBounds)
 {
     if (!usable() || !draw)
         return;
     Op op;
     op.kind = Op::CustomDraw;
     op.custom = &draw;
+    if (userBounds && finiteRect(*userBounds)) {
+        op.hasBounds = true;
+        op.rect = *userBounds;
+    }
     op.source = cairo_pattern_create_rgba(0, 0, 0, 1);
     perform(op);
 }
@@ -1180,10 +1187,19 @@ void DrawingContext::clipToMask(const Rect &r, const QImage &mask)
     ScopedCairoLeakAllowance allowance(m_target == Target::SVG);
     if (!usable())
         return;
-    const double res = isBitmap() ? 1 : kDocumentMaskResolution;
-    const int w = isBitmap() ? pixelWidth() : int(std::ceil(m_size.width * res));
-    const int h = isBitmap() ? pixelHeight() : int(std::ceil(m_size.height * res));
-    cairo_surface_t *a8 = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(w, 1), std::max(h, 1));
+    // The mask covers the whole device; very large devices get a coarser mask.
+    const double deviceW = isBitmap() ? pixelWidth() : m_size.width;
+    const double deviceH = isBitmap() ? pixelHeight() : m_size.height;
+    double res = isBitmap() ? 1 : kDocumentMaskResolution;
+    res = std::min(res, std::sqrt(double(kMaxMaskPixels) / (deviceW * deviceH)));
+    res = std::min(res, (kMaxSurfaceSide - 1) / std::max(deviceW, deviceH));
+    const int w = std::max(1, int(std::ceil(deviceW * res)));
+    const int h = std::max(1, int(std::ceil(deviceH * res)));
+    cairo_surface_t *a8 = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    if (cairo_surface_status(a8) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(a8);
+        return;
+    }
     cairo_t *t = cairo_create(a8);
     cairo_surface_t *src = (finiteRect(r) && r.size.width != 0 && r.size.height != 0) ? maskSurfaceFromImage(mask) : nullptr;
     if (src) {
@@ -1583,11 +1599,15 @@ bool DrawingContext::opDeviceBounds(Op &op, double *x0, double *y0, double *x1, 
             strokeExtents(m_cr, &ux0, &uy0, &ux1, &uy1);
         cairo_new_path(m_cr);
         break;
+    case Op::CustomDraw:
+        if (!op.hasBounds)
+            return false;
+        [[fallthrough]];
     case Op::FillRect:
     case Op::StrokeRect:
         cairo_new_path(m_cr);
         addRect(m_cr, op.rect);
-        if (op.kind == Op::FillRect)
+        if (op.kind != Op::StrokeRect)
             cairo_fill_extents(m_cr, &ux0, &uy0, &ux1, &uy1);
         else
             strokeExtents(m_cr, &ux0, &uy0, &ux1, &uy1);

@@ -121,6 +121,7 @@ TEST(DrawingContext, RefusesSingularAndNonFiniteTransforms)
     struct Case {
         const char *name;
         std::function<bool(DrawingContext &)> apply;
+        bool twoSteps = false; // the first step may succeed
     };
     const Case cases[] = {
         {"scale 0", [](DrawingContext &dc) { return dc.scaleCTM(0, 1); }},
@@ -130,8 +131,9 @@ TEST(DrawingContext, RefusesSingularAndNonFiniteTransforms)
         {"concat rank 1", [](DrawingContext &dc) { return dc.concatCTM(AffineTransform(1, 2, 2, 4, 0, 0)); }},
         {"set all zero", [](DrawingContext &dc) { return dc.setCTM(AffineTransform(0, 0, 0, 0, 0, 0)); }},
         {"underflowing product",
-         [](DrawingContext &dc) { return dc.scaleCTM(1e-200, 1e-200) && dc.scaleCTM(1e-200, 1e-200); }},
-        {"overflowing scale", [](DrawingContext &dc) { return dc.scaleCTM(1e300, 1e300) && dc.scaleCTM(1e300, 1); }},
+         [](DrawingContext &dc) { return dc.scaleCTM(1e-200, 1e-200) && dc.scaleCTM(1e-200, 1e-200); }, true},
+        {"overflowing scale", [](DrawingContext &dc) { return dc.scaleCTM(1e300, 1e300) && dc.scaleCTM(1e300, 1); },
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,8 +141,9 @@ TEST(DrawingContext, RefusesSingularAndNonFiniteTransforms)
         dc->translateCTM(1, 1);
         const AffineTransform before = dc->ctm();
         EXPECT_FALSE(c.apply(*dc));
-        if (std::string(c.name) != "underflowing product" && std::string(c.name) != "overflowing scale")
+        if (!c.twoSteps) {
             EXPECT_EQ(dc->ctm(), before);
+        }
         // The context still draws.
         ASSERT_TRUE(dc->setCTM(AffineTransform::identity()));
         dc->setFillColor(kRed);
