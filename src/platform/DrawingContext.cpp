@@ -51,6 +51,8 @@ struct ScopedCairoLeakAllowance {
 constexpr int kMaxSurfaceSide = 32767;
 // Shadows and masks larger than this many pixels are not drawn rather than exhausting memory.
 constexpr int64_t kMaxScratchPixels = int64_t(1) << 24;
+// Shadows in documents are drawn at this many image pixels per point.
+constexpr double kDocumentShadowResolution = 4;
 // Clip masks cover the device with at most this many pixels.
 constexpr int64_t kMaxMaskPixels = int64_t(1) << 28;
 // Documents keep clip masks at this many mask pixels per point.
@@ -1668,17 +1670,24 @@ void DrawingContext::drawShadow(Op &op)
     const double pw = std::ceil(x1) + reach - px0, ph = std::ceil(y1) + reach - py0;
     if (!(pw >= 1 && ph >= 1 && pw <= kMaxSurfaceSide && ph <= kMaxSurfaceSide) || pw * ph > double(kMaxScratchPixels))
         return;
-    const int W = int(pw), H = int(ph);
+    // Documents have no pixels: their shadows are images finer than a point.
+    double f = 1;
+    if (!isBitmap())
+        f = std::clamp(std::min(std::sqrt(double(kMaxScratchPixels) / (pw * ph)), (kMaxSurfaceSide - 1) / std::max(pw, ph)),
+                       1.0, kDocumentShadowResolution);
+    const int W = int(std::ceil(pw * f)), H = int(std::ceil(ph * f));
     cairo_surface_t *plane = cairo_image_surface_create(CAIRO_FORMAT_A8, W, H);
     if (cairo_surface_status(plane) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(plane);
         return;
     }
     cairo_t *t = cairo_create(plane);
-    cairo_matrix_t user, shift, full;
+    // Plane pixel = (device − corner) × f
+    cairo_matrix_t user, toPlane, full;
     cairo_get_matrix(m_cr, &user);
-    cairo_matrix_init_translate(&shift, -px0, -py0);
-    cairo_matrix_multiply(&full, &user, &shift);
+    cairo_matrix_init_scale(&toPlane, f, f);
+    cairo_matrix_translate(&toPlane, -px0, -py0);
+    cairo_matrix_multiply(&full, &user, &toPlane);
     cairo_set_matrix(t, &full);
     copyLineState(m_cr, t);
     RENDER(t, op, op.source);
@@ -1690,8 +1699,7 @@ void DrawingContext::drawShadow(Op &op)
         cairo_pattern_t *clip = cairo_pop_group(m_cr);
         cairo_surface_t *clipSurface = nullptr;
         if (cairo_pattern_get_surface(clip, &clipSurface) == CAIRO_STATUS_SUCCESS) {
-            cairo_identity_matrix(t);
-            cairo_translate(t, -px0, -py0);
+            cairo_set_matrix(t, &toPlane);
             cairo_set_source_surface(t, clipSurface, 0, 0);
             cairo_set_operator(t, CAIRO_OPERATOR_DEST_IN);
             cairo_paint(t);
@@ -1700,7 +1708,7 @@ void DrawingContext::drawShadow(Op &op)
     }
     cairo_destroy(t);
     cairo_surface_flush(plane);
-    blurAlpha(cairo_image_surface_get_data(plane), cairo_image_surface_get_stride(plane), W, H, sigma);
+    blurAlpha(cairo_image_surface_get_data(plane), cairo_image_surface_get_stride(plane), W, H, sigma * f);
     cairo_surface_mark_dirty(plane);
 
     Op shadowOp;
@@ -1710,7 +1718,8 @@ void DrawingContext::drawShadow(Op &op)
     shadowOp.extent = cairo_pattern_create_for_surface(plane);
     cairo_surface_destroy(plane);
     cairo_matrix_t place;
-    cairo_matrix_init_translate(&place, -(px0 + dx), -(py0 + dy));
+    cairo_matrix_init_scale(&place, f, f);
+    cairo_matrix_translate(&place, -(px0 + dx), -(py0 + dy));
     cairo_pattern_set_matrix(shadowOp.extent, &place);
     cairo_save(m_cr);
     cairo_identity_matrix(m_cr);

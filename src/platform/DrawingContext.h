@@ -57,6 +57,16 @@ struct DocumentInfo {
 // ending in Source Out clears everything in the layer outside what it drew (the
 // inner-shadow recipe relies on that).
 //
+// Shadows: offset and blur are in device space (bitmap pixels, document points); the blur
+// is a Gaussian of sigma = blur / 2 over the shape's alpha, tinted with the shadow colour and
+// drawn under the shape with the same blend mode and alpha. The shape casting it is the part
+// inside the clip, except where no clip was set (shapes beyond the bitmap's edge shadow into
+// it, so tiles join up) and for the end of a layer (a layer bounded by a rectangle gathers
+// what lies outside the clip). Shadows needing more than 2^24 scratch pixels are left out.
+//
+// Documents cannot read their own pixels back: there, Plus Darker draws as Multiply and the
+// Porter–Duff modes on strokes, custom drawing and one-sided gradients reach the whole clip.
+//
 // Operations never put the Cairo context into an error state: singular or non-finite
 // transforms, negative dash lengths, unbalanced restores and layer ends are refused.
 class DrawingContext {

@@ -734,16 +734,30 @@ TEST(DrawingContext, ClearRectIgnoresModeAndShadow)
 
 TEST(DrawingContext, CustomDrawingCastsShadowsAndTakesAlpha)
 {
-    auto dc = bitmap(30, 10);
-    dc->setAlpha(0.5);
-    dc->setShadow(Size(15, 0), 0, kBlack);
-    dc->drawCustom([](cairo_t *cr) {
-        cairo_set_source_rgb(cr, 0, 1, 0);
-        cairo_rectangle(cr, 0, 0, 10, 10);
-        cairo_fill(cr);
-    });
-    EXPECT_PX(up(*dc, 5, 5), 0.5, 0, 0.5, 0, 0.01);
-    EXPECT_PX(up(*dc, 20, 5), 0.5, 0, 0, 0, 0.01);
+    for (std::optional<Rect> bounds : {std::optional<Rect>(), std::optional<Rect>(Rect(0, 0, 10, 10))}) {
+        auto dc = bitmap(30, 10);
+        dc->setAlpha(0.5);
+        dc->setShadow(Size(15, 0), 0, kBlack);
+        dc->drawCustom(
+            [](cairo_t *cr) {
+                cairo_set_source_rgb(cr, 0, 1, 0);
+                cairo_rectangle(cr, 0, 0, 10, 10);
+                cairo_fill(cr);
+            },
+            bounds);
+        EXPECT_PX(up(*dc, 5, 5), 0.5, 0, 0.5, 0, 0.01);
+        EXPECT_PX(up(*dc, 20, 5), 0.5, 0, 0, 0, 0.01);
+        EXPECT_EQ(up(*dc, 12, 5).a, 0);
+    }
+}
+
+TEST(DrawingContext, ClipBoundingBoxIsInUserSpace)
+{
+    auto dc = bitmap(40, 40, 2);
+    EXPECT_TRUE(dc->clipBoundingBox().isClose(Rect(0, 0, 20, 20)));
+    dc->clipToRect(Rect(2, 3, 4, 5));
+    dc->translateCTM(1, 1);
+    EXPECT_TRUE(dc->clipBoundingBox().isClose(Rect(1, 2, 4, 5)));
 }
 
 namespace {
