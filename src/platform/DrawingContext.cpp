@@ -588,12 +588,21 @@ std::unique_ptr<DrawingContext> DrawingContext::makeVector(Target target, cairo_
         cairo_svg_surface_set_document_unit(s, CAIRO_SVG_UNIT_USER);
     } else if (target == Target::EPS) {
         cairo_ps_surface_set_eps(s, 1);
-        // DSC comments are single lines.
-        auto line = [](QString v) { return v.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')); };
+        // DSC comments are single printable ASCII lines of at most 255 bytes; anything else
+        // would put the whole document into an error state.
+        auto comment = [s](const char *key, const QString &value) {
+            QByteArray line(key);
+            for (QChar c : value) {
+                if (line.size() >= 250)
+                    break;
+                line.append(c.unicode() >= 0x20 && c.unicode() < 0x7f ? char(c.unicode()) : '?');
+            }
+            cairo_ps_surface_dsc_comment(s, line.constData());
+        };
         if (!info.title.isEmpty())
-            cairo_ps_surface_dsc_comment(s, ("%%Title: " + line(info.title)).toUtf8().constData());
+            comment("%%Title: ", info.title);
         if (!info.creator.isEmpty())
-            cairo_ps_surface_dsc_comment(s, ("%%Creator: " + line(info.creator)).toUtf8().constData());
+            comment("%%Creator: ", info.creator);
     }
     auto dc = std::unique_ptr<DrawingContext>(new DrawingContext(target, s, points, 1, points.height));
     if (cairo_status(dc->m_cr) != CAIRO_STATUS_SUCCESS)

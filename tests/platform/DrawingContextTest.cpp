@@ -923,7 +923,9 @@ TEST(DrawingContext, EPSRendersInGhostscript)
     QTemporaryDir dir;
     const QString eps = dir.filePath("scene.eps");
     {
-        auto doc = DrawingContext::makeDocument(DrawingContext::Target::EPS, eps, Size(120, 80));
+        // Titles become DSC comments: single ASCII lines of limited length.
+        auto doc = DrawingContext::makeDocument(DrawingContext::Target::EPS, eps, Size(120, 80),
+                                                DocumentInfo{"Zoë\nline " + QString(400, 'x'), {}, "Quillmark"});
         ASSERT_TRUE(doc);
         drawScene(*doc);
         ASSERT_TRUE(doc->finish());
@@ -931,6 +933,11 @@ TEST(DrawingContext, EPSRendersInGhostscript)
     ASSERT_TRUE(run(tool("gs"), {"-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=png16m", "-dEPSCrop",
                                  "-r72", "-dGraphicsAlphaBits=4", "-dTextAlphaBits=4",
                                  "-sOutputFile=" + dir.filePath("out.png"), eps}));
+    QFile file(eps);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("%%Title: Zo??line xxx"));
+    EXPECT_TRUE(text.contains("%%Creator: Quillmark"));
     auto ref = bitmap(120, 80);
     drawScene(*ref);
     const Diff d = compareOnWhite(*ref, QImage(dir.filePath("out.png")));
