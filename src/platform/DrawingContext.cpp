@@ -1460,6 +1460,18 @@ void DrawingContext::composite(Op &op)
             cairo_set_operator(m_cr, cop);
             RENDER(m_cr, op, s);
             cairo_pattern_destroy(s);
+        } else if ((op.kind == Op::PaintClip && !op.extent) || op.kind == Op::FillRect) {
+            // Layers and images: no need for an intermediate group.
+            cairo_save(m_cr);
+            if (op.kind == Op::FillRect) {
+                cairo_new_path(m_cr);
+                addRect(m_cr, op.rect);
+                cairo_clip(m_cr);
+            }
+            cairo_set_operator(m_cr, cop);
+            cairo_set_source(m_cr, op.source);
+            cairo_paint_with_alpha(m_cr, alpha);
+            cairo_restore(m_cr);
         } else {
             cairo_push_group(m_cr);
             cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
