@@ -7,6 +7,15 @@
 #include "expressions/PLContextProtocol.h"
 #include "expressions/PLItemFactory.h"
 #include "expressions/PLNode.h"
+#include "platform/Archivable.h"
+
+// An owner of expression text for tokens and nodes to point back to.
+class FakeSource : public qm::Archivable {
+public:
+    QString archiveClassName() const override { return QStringLiteral("FakeSource"); }
+    void encodeWithCoder(qm::KeyedArchiver &) override {}
+    void initWithCoder(qm::KeyedUnarchiver &) override {}
+};
 
 // A library stand-in: variables with types and values, functions with signatures and a
 // body, constants, and a record of the functions called.

@@ -102,7 +102,7 @@ TEST(PLParser, NodePositionsFollowTheirTokens)
 
 TEST(PLParser, SourceComesFromTheTokens)
 {
-    static const int source = 0;
+    static FakeSource source;
     auto tokens = PLScanner::scanCode(QStringLiteral("f(a) + 1"), &source, false, nullptr);
     std::optional<PLError> error = PLError();
     auto root = PLParser::parseTokens(*tokens, error);

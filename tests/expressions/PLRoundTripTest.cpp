@@ -9,6 +9,9 @@
 #include "FakeContext.h"
 #include "expressions/PLEvaluator.h"
 #include "expressions/PLScanner.h"
+#include "platform/ArchiveClassRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 namespace {
 
@@ -202,8 +205,10 @@ bool sameValue(const PLValue &a, const PLValue &b)
 
 } // namespace
 
-TEST(PLRoundTrip, RandomTreesPrintParseAndEvaluateAlike)
+TEST(PLRoundTrip, RandomTreesPrintParseArchiveAndEvaluateAlike)
 {
+    PLNode::registerArchiveClasses();
+    qm::ArchiveClassRegistry::registerClass<FakeSource>("FakeSource", "NSObject");
     PLItemFactory::setShared(std::make_shared<FakeItemFactory>());
     FakeContext context = roundTripContext(std::make_shared<FakeItem>());
     TreeMaker maker(20261212);
@@ -226,6 +231,13 @@ TEST(PLRoundTrip, RandomTreesPrintParseAndEvaluateAlike)
         const PLValue expected = tree->evaluateInContext(&context);
         const PLValue actual = parsed->evaluateInContext(&context);
         EXPECT_TRUE(sameValue(actual, expected)) << actual.description().toStdString() << " vs " << expected.description().toStdString();
+        if (i % 10 == 0) {
+            const QByteArray data = qm::KeyedArchiver::archivedDataWithRootObject(qm::ArchiveValue(parsed));
+            auto back = qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<PLNode>();
+            ASSERT_TRUE(back);
+            EXPECT_TRUE(back->isEquivalentTo(*tree));
+            EXPECT_EQ(back->positionWithSubnodes(), parsed->positionWithSubnodes());
+        }
     }
     PLItemFactory::setShared(nullptr);
     const std::set<int> allTags{0, 2, 3, 4, 5, 10, 11, 30, 31, 32, 33, 34, 35, 50, 51, 52, 53, 54, 55,

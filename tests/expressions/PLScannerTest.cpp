@@ -2,11 +2,12 @@
 
 #include <QStringList>
 
+#include "FakeContext.h"
 #include "expressions/PLScanner.h"
 
 namespace {
 
-const int kSource = 0;
+FakeSource kSource;
 
 // Tokens as "kind@location+length" with ":value" for valued kinds, joined by blanks; a
 // failure as "ERR message @location+length".
