@@ -151,3 +151,24 @@ TEST_F(PLNodeArchive, MalformedTreesAreDamagedArchives)
         deepest = n(PLNodeNegate, {deepest});
     EXPECT_EQ(failure(deepest).toStdString(), "read back");
 }
+
+TEST_F(PLNodeArchive, ReadsArchivesWrittenByPythonPlistlib)
+{
+    // The fuzz seeds were written with plistlib in the platform's archive layout.
+    const struct {
+        const char *file;
+        const char *tree;
+    } cases[] = {
+        {"sum.plist", "30@4+1(10:1.5@0+3 0:x@6+1)"},
+        {"call.plist", "2@0+10(4:max@0+3 10:1@4+1 5:PI@7+2)"},
+        {"conditional.plist", "3@11+1(50@4+2(11:a@0+3 11:b@7+3) 72@14+2(0:p@13+1) 35@19+1(10:2@20+1))"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile file(QStringLiteral(QM_SOURCE_DIR "/fuzz/corpus/expression_archive/") + c.file);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        auto tree = qm::KeyedUnarchiver::unarchiveObjectWithData(file.readAll()).toObjectOfClass<PLNode>();
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(treeForm(*tree, true).toStdString(), c.tree);
+    }
+}
