@@ -128,7 +128,9 @@ TEST(PLParser, DeepNestingIsRefusedNotOverflowed)
 {
     for (const QString &text : {QString(100000, QLatin1Char('(')) + QStringLiteral("1"),
                                 QString(100000, QLatin1Char('-')) + QStringLiteral("1"),
-                                QStringLiteral("1") + QStringLiteral(" + 1").repeated(5000),
+                                QStringLiteral("1") + QStringLiteral(" + 1").repeated(200000),
+                                QStringLiteral("a") + QStringLiteral(".origin").repeated(100000),
+                                QStringLiteral("'a'") + QStringLiteral(" == 'a'").repeated(100000),
                                 QStringLiteral("a ? ").repeated(5000) + QStringLiteral("1") + QStringLiteral(" : 2").repeated(5000),
                                 QStringLiteral("f(").repeated(5000)}) {
         std::optional<PLError> error;
