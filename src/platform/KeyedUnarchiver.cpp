@@ -73,6 +73,8 @@ private:
         std::uint64_t refs = 0;       // position of the first reference
         std::uint64_t refCount = 0;   // references held (keys and values for dictionaries)
         bool isDictionary = false;
+        std::uint64_t payload = 0;    // strings: where the characters start, and their bytes
+        std::uint64_t payloadLength = 0;
     };
 
     static bool validIntSize(unsigned n) { return n == 1 || n == 2 || n == 4 || n == 8; }
@@ -141,11 +143,15 @@ private:
         case 0x5: {
             const std::uint64_t n = count();
             need(pos, n);
+            o.payload = pos;
+            o.payloadLength = n;
             break;
         }
         case 0x6: {
             const std::uint64_t n = count();
             need(pos, 2 * n);
+            o.payload = pos;
+            o.payloadLength = 2 * n;
             break;
         }
         case 0x8:
@@ -213,11 +219,8 @@ private:
             }
             const std::uint64_t i = f.next++;
             const std::uint64_t child = ref(f.object, i);
-            if (f.object.isDictionary && i < f.object.refCount / 2) {
-                const unsigned t = parse(child).type;
-                if (t != 0x5 && t != 0x6)
-                    notAnArchive(QStringLiteral("a dictionary key is not a string"));
-            }
+            if (f.object.isDictionary && i < f.object.refCount / 2)
+                checkKey(parse(child));
             if (colour[child] == Grey)
                 notAnArchive(QStringLiteral("the property list refers to itself"));
             if (colour[child] == Black)
@@ -227,6 +230,18 @@ private:
         }
         if (expanded[root] > 2 * (edges + 1) + 1024)
             notAnArchive(QStringLiteral("too many shared containers"));
+    }
+
+    // libplist asserts that keys hold no NUL character.
+    void checkKey(const Object &key) const
+    {
+        if (key.type != 0x5 && key.type != 0x6)
+            notAnArchive(QStringLiteral("a dictionary key is not a string"));
+        const unsigned char *p = m_data + key.payload;
+        const std::uint64_t step = key.type == 0x6 ? 2 : 1;
+        for (std::uint64_t i = 0; i < key.payloadLength; i += step)
+            if (p[i] == 0 && (step == 1 || p[i + 1] == 0))
+                notAnArchive(QStringLiteral("a dictionary key holds a NUL character"));
     }
 
     static std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b)

@@ -512,6 +512,19 @@ TEST_F(KeyedArchiverTest, HostilePropertyListStructureIsRefusedBeforeParsing)
     EXPECT_TRUE(errorOf(self).contains(QLatin1String("refers to itself")));
 }
 
+// Inputs the fuzz target found, each once fatal inside libplist.
+TEST_F(KeyedArchiverTest, FormerlyFatalInputsAreErrors)
+{
+    const QDir dir(QStringLiteral(QM_TEST_DATA "/keyed_archive"));
+    const QStringList files = dir.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(errorOf(file.readAll()).isEmpty()) << name.toStdString();
+    }
+}
+
 TEST_F(KeyedArchiverTest, EveryTruncationIsAnError)
 {
     auto root = node(QStringLiteral("root"));
