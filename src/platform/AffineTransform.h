@@ -20,6 +20,8 @@ struct AffineTransform {
     static AffineTransform translation(double tx, double ty);
     static AffineTransform scaling(double sx, double sy);
     static AffineTransform rotation(double radians);
+    // Positive angles turn counter-clockwise in y-up space; multiples of 90 degrees are exact.
+    static AffineTransform rotationDegrees(double degrees);
     // t applied first, then u.
     static AffineTransform concat(const AffineTransform &t, const AffineTransform &u);
 
@@ -27,7 +29,9 @@ struct AffineTransform {
 
     AffineTransform translated(double tx, double ty) const;
     AffineTransform scaled(double sx, double sy) const;
+    AffineTransform scaled(double s) const { return scaled(s, s); }
     AffineTransform rotated(double radians) const;
+    AffineTransform rotatedByDegrees(double degrees) const;
     // Prepends other: other applies to points first.
     AffineTransform prepended(const AffineTransform &other) const;
     // Appends other: other applies after this.

@@ -22,6 +22,17 @@ struct PathElement {
     Point points[3];
 
     Point endPoint() const { return type == PathElementType::CurveTo ? points[2] : points[0]; }
+    int pointCount() const { return type == PathElementType::CurveTo ? 3 : 1; }
+    // Same type and same points, as far as the type uses them.
+    friend bool operator==(const PathElement &a, const PathElement &b)
+    {
+        if (a.type != b.type)
+            return false;
+        for (int i = 0; i < a.pointCount(); ++i)
+            if (!(a.points[i] == b.points[i]))
+                return false;
+        return true;
+    }
 };
 
 // The model's path type: a value type (copying copies the elements) with the platform
@@ -33,17 +44,40 @@ public:
 
     BezierPath() = default;
 
+    // Same elements and attributes.
+    friend bool operator==(const BezierPath &a, const BezierPath &b);
+
+    // Counter-clockwise in y-up space. rect: move to (minX, minY), three lines, close.
+    // oval: move to (maxX, midY), four curves through the top, left and bottom middles,
+    // close. roundedRect: radii limited to half the sides (either one 0 gives rect);
+    // move to (minX + rx, maxY), then per corner a curve and a line along the next side
+    // (top-left, bottom-left, bottom-right, top-right; no line after the last), close.
+    // A null rect gives an empty path.
     static BezierPath rect(const Rect &r);
     static BezierPath oval(const Rect &r);
     static BezierPath roundedRect(const Rect &r, double xRadius, double yRadius);
 
-    // Mutators
+    // Mutators. A path always begins with a move, and a move follows every close:
+    // a line or curve after a close first moves to the closed subpath's start (as the
+    // platform does); on an empty path it first moves to its own first point (the line's
+    // point, the curve's first control point), where the platform would raise. A close on
+    // an empty path or right after a close adds nothing.
     void moveTo(Point p);
     void lineTo(Point p);
     void curveTo(Point end, Point control1, Point control2);
     void closePath();
+    // A circular arc, angles in degrees, drawn as PostScript's arc and arcn do: turning
+    // counter-clockwise (y up) the end angle is raised by whole turns until it is not below
+    // the start angle (clockwise: lowered until not above), so 0 to 360 is a full circle
+    // and equal angles give just the start point; a longer sweep draws one full turn. A
+    // line joins the current point to the arc's start; an empty path moves there instead.
+    // At most 90 degrees per curve.
+    void appendBezierPathWithArcWithCenter(Point center, double radius, double startAngle,
+                                           double endAngle, bool clockwise = false);
     void append(const BezierPath &other);
     void transform(const AffineTransform &t);
+    // Reads 1 point for a move or line, 3 for a curve; ignored for a close and for an index
+    // out of range. Moving a subpath's start moves its close points along.
     void setElementPoints(int index, const Point *points);
     void removeAllPoints();
 
@@ -60,6 +94,8 @@ public:
     Rect bounds() const;             // tight bounds of the curves; null rect when empty
     Rect controlPointBounds() const; // bounds of all points; null rect when empty
     BezierPath flattened() const;    // move, line and close elements at this path's flatness
+    // The same within the given distance of the curves (at least the geometry tolerance).
+    BezierPath flattenedWithin(double flatness) const;
     bool contains(Point p) const;    // under this path's winding rule
     // The outline of the stroke with this path's width, cap, join, miter and dash.
     // A line width of 0 strokes nothing (Qt would take it as 1).
@@ -81,14 +117,23 @@ public:
     const std::vector<double> &dashPattern() const { return m_dash; }
     double dashPhase() const { return m_dashPhase; }
     void setLineDash(std::vector<double> pattern, double phase);
+    // Winding rule, flatness, line width, cap, join, miter limit and dash.
+    void copyAttributesFrom(const BezierPath &other);
 
-    // Conversions
+    // Conversions. Cairo and Qt both drop zero-length lines and curves. Cairo also keeps
+    // coordinates in 24.8 fixed point and merges a line into a previous collinear one, so
+    // paths read back from Cairo are close, not equal; the move Cairo adds after each close
+    // is dropped when nothing follows it.
     void addToCairo(cairo_t *cr) const;           // appends the elements to cr's current path
     static BezierPath fromCairoPath(const cairo_path_t *path);
+    // Qt has no close element: a close becomes a line back to the start where needed, and
+    // a subpath ending on its start point reads back as closed.
     QPainterPath toQPainterPath() const;
     static BezierPath fromQPainterPath(const QPainterPath &path);
 
 private:
+    void beginSegment(Point firstPoint);
+
     std::vector<PathElement> m_elements;
     WindingRule m_windingRule = WindingRule::NonZero;
     double m_flatness = kDefaultFlatness;

@@ -14,11 +14,13 @@ struct Color {
 
     static Color rgb(double r, double g, double b, double a = 1, ColorSpace s = ColorSpace::CalibratedRGB);
     static Color white(double w, double a = 1, ColorSpace s = ColorSpace::CalibratedWhite);
+    // Calibrated RGB; hue wraps, saturation and brightness are limited to 0…1.
     static Color hsb(double hue, double saturation, double brightness, double a = 1);
 
     friend bool operator==(const Color &, const Color &) = default;
 
     bool isGrayscaleSpace() const;
+    // Retags; into a grey space an RGB colour takes the grey 0.3 r + 0.59 g + 0.11 b.
     Color convertedTo(ColorSpace s) const;
     Color withAlpha(double a) const;
     // Hue, saturation and brightness in 0…1, as the platform reports them.
@@ -26,6 +28,13 @@ struct Color {
     double saturation() const;
     double brightness() const;
     void getHSB(double *hue, double *saturation, double *brightness) const;
+
+    // Each component, alpha included, becomes (1 - fraction) of this plus fraction of
+    // other; calibrated RGB.
+    Color blendedColorWithFraction(double fraction, const Color &other) const;
+    // Blends toward opaque white or opaque black; levels are limited to 0…1.
+    Color highlightWithLevel(double level) const;
+    Color shadowWithLevel(double level) const;
 };
 
 } // namespace qm

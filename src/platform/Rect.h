@@ -17,6 +17,7 @@ struct Rect {
 
     static Rect null();
     static Rect zero() { return {}; }
+    static Rect infinite();
     // Smallest rect holding both points.
     static Rect fromPoints(Point a, Point b);
 
@@ -37,10 +38,14 @@ struct Rect {
     Point center() const;
 
     Rect standardized() const;
+    // Outward to whole numbers: origin floored, far edges ceiled; null stays null.
     Rect integral() const;
+    // Null rects are ignored; empty ones still count as a place.
     Rect unionWith(const Rect &o) const;
+    // Null when apart; rects that only touch meet in a rect of zero width or height.
     Rect intersection(const Rect &o) const;
-    bool intersects(const Rect &o) const;
+    bool intersects(const Rect &o) const;  // the intersection has an area
+    // Negative insets grow the rect; insetting past empty gives the null rect.
     Rect insetBy(double dx, double dy) const;
     Rect offsetBy(double dx, double dy) const;
     bool contains(Point p) const;          // min edges inclusive, max edges exclusive

@@ -1,0 +1,173 @@
+#include "foundation/BezierCurveNearestPoint.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+constexpr int kDegree = 5;
+constexpr int kMaxDepth = 64;
+const double kFlatEpsilon = std::ldexp(1.0, -65);
+
+double dot(Point a, Point b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+
+double squaredDistance(Point a, Point b)
+{
+    return dot(a - b, a - b);
+}
+
+int crossingCount(const Point *w)
+{
+    int count = 0;
+    bool negative = w[0].y < 0;
+    for (int i = 1; i <= kDegree; ++i) {
+        const bool n = w[i].y < 0;
+        if (n != negative)
+            ++count;
+        negative = n;
+    }
+    return count;
+}
+
+bool isControlPolygonFlat(const Point *w)
+{
+    const double a = w[0].y - w[kDegree].y;
+    const double b = w[kDegree].x - w[0].x;
+    const double c = w[0].x * w[kDegree].y - w[kDegree].x * w[0].y;
+    const double norm = a * a + b * b;
+    double maxAbove = 0;
+    double maxBelow = 0;
+    for (int i = 1; i < kDegree; ++i) {
+        const double value = a * w[i].x + b * w[i].y + c;
+        double distance = value * value / norm;
+        if (value < 0)
+            distance = -distance;
+        maxAbove = std::max(maxAbove, distance);
+        maxBelow = std::min(maxBelow, distance);
+    }
+    // Where the two lines parallel to the chord, through the extreme points, meet the x axis.
+    const double intercept1 = -(c + maxAbove) / a;
+    const double intercept2 = -(c + maxBelow) / a;
+    const double error = 0.5 * std::fabs(intercept1 - intercept2);
+    return error < kFlatEpsilon;
+}
+
+double chordXIntercept(const Point *w)
+{
+    const double dx = w[kDegree].x - w[0].x;
+    const double dy = w[kDegree].y - w[0].y;
+    return w[0].x - w[0].y * dx / dy;
+}
+
+} // namespace
+
+Point QMEvaluateBezier(const Point *controlPoints, int degree, double t, Point *left, Point *right)
+{
+    Point level[kDegree + 1];
+    degree = std::clamp(degree, 0, kDegree);
+    std::copy(controlPoints, controlPoints + degree + 1, level);
+    if (left)
+        left[0] = level[0];
+    if (right)
+        right[degree] = level[degree];
+    for (int i = 1; i <= degree; ++i) {
+        for (int j = 0; j <= degree - i; ++j)
+            level[j] = level[j] * (1 - t) + level[j + 1] * t;
+        if (left)
+            left[i] = level[0];
+        if (right)
+            right[degree - i] = level[degree - i];
+    }
+    return level[0];
+}
+
+std::vector<double> QMFindBezierRoots(const Point controlPoints[6], int depth)
+{
+    switch (crossingCount(controlPoints)) {
+    case 0:
+        return {};
+    case 1:
+        if (depth >= kMaxDepth)
+            return {(controlPoints[0].x + controlPoints[kDegree].x) / 2};
+        if (isControlPolygonFlat(controlPoints))
+            return {chordXIntercept(controlPoints)};
+        break;
+    default:
+        // Only a multiple root keeps several crossings this deep; its middle stands for it.
+        if (depth >= kMaxDepth)
+            return {(controlPoints[0].x + controlPoints[kDegree].x) / 2};
+        break;
+    }
+    Point left[kDegree + 1];
+    Point right[kDegree + 1];
+    QMEvaluateBezier(controlPoints, kDegree, 0.5, left, right);
+    std::vector<double> roots = QMFindBezierRoots(left, depth + 1);
+    const std::vector<double> rightRoots = QMFindBezierRoots(right, depth + 1);
+    roots.insert(roots.end(), rightRoots.begin(), rightRoots.end());
+    return roots;
+}
+
+double nearestParameterOnCurve(Point point, Point startPoint, Point endPoint, Point controlPoint1,
+                               Point controlPoint2)
+{
+    // Schneider's table of the products of the Bernstein coefficients of a cubic and its derivative.
+    static constexpr double z[3][4] = {
+        {1.0, 0.6, 0.3, 0.1},
+        {0.4, 0.6, 0.6, 0.4},
+        {0.1, 0.3, 0.6, 1.0},
+    };
+    const Point v[4] = {startPoint, controlPoint1, controlPoint2, endPoint};
+    Point c[4];
+    for (int i = 0; i < 4; ++i)
+        c[i] = v[i] - point;
+    Point d[3];
+    for (int i = 0; i < 3; ++i)
+        d[i] = (v[i + 1] - v[i]) * 3.0;
+    Point w[kDegree + 1];
+    for (int k = 0; k <= kDegree; ++k)
+        w[k] = Point(double(k) / kDegree, 0);
+    for (int k = 0; k <= kDegree; ++k) {
+        const int lb = std::max(0, k - 2);
+        const int ub = std::min(k, 3);
+        for (int i = lb; i <= ub; ++i) {
+            const int j = k - i;
+            w[i + j].y += dot(d[j], c[i]) * z[j][i];
+        }
+    }
+
+    double t = 0;
+    double best = squaredDistance(point, startPoint);
+    for (double root : QMFindBezierRoots(w)) {
+        const double distance = squaredDistance(point, QMEvaluateBezier(v, 3, root));
+        if (distance < best) {
+            best = distance;
+            t = root;
+        }
+    }
+    if (squaredDistance(point, endPoint) < best)
+        t = 1;
+    return t;
+}
+
+bool curveHit(Point point, Point startPoint, Point endPoint, Point controlPoint1, Point controlPoint2,
+              double *closestPositionParameter, double tolerance, bool rejectHitsTooCloseToEndPoints)
+{
+    const double t = nearestParameterOnCurve(point, startPoint, endPoint, controlPoint1, controlPoint2);
+    const Point v[4] = {startPoint, controlPoint1, controlPoint2, endPoint};
+    const Point nearest = QMEvaluateBezier(v, 3, t);
+    if (rejectHitsTooCloseToEndPoints && (3 * tolerance > nearest.distanceTo(startPoint) ||
+                                          3 * tolerance > nearest.distanceTo(endPoint)))
+        return false;
+    if (!(tolerance > nearest.distanceTo(point)))
+        return false;
+    if (closestPositionParameter)
+        *closestPositionParameter = t;
+    return true;
+}
+
+} // namespace qm

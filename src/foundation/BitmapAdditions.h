@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QImage>
+
+namespace qm {
+
+class DrawingContext;
+
+// Readers of bitmaps: premultiplied ARGB32 pixels (native-endian 32-bit words), rows
+// bytesPerRow apart. Rows may be padded; the padding is never read as pixels.
+
+// True when every pixel's alpha is 255, and for a bitmap without pixels. A layout that
+// cannot hold the pixels (null data, rows shorter than the width) is not opaque.
+bool isOpaque(const uint8_t *pixels, int pixelsWide, int pixelsHigh, qsizetype bytesPerRow);
+bool isOpaque(const QImage &image);
+bool isOpaque(const DrawingContext &bitmap);
+
+// A 24-bit bitmap (QImage::Format_RGB888) of the same pixel size holding the red, green
+// and blue of each pixel as stored (premultiplied, so translucent pixels show over black).
+// Null for a layout that cannot hold the pixels.
+QImage bitmapImageRepWithoutAlphaChannel(const uint8_t *pixels, int pixelsWide, int pixelsHigh,
+                                         qsizetype bytesPerRow);
+QImage bitmapImageRepWithoutAlphaChannel(const QImage &image);
+QImage bitmapImageRepWithoutAlphaChannel(const DrawingContext &bitmap);
+
+} // namespace qm

@@ -1,0 +1,467 @@
+#include "foundation/StringAdditions.h"
+
+#include <cmath>
+#include <limits>
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "platform/NumberFormatter.h"
+
+namespace qm {
+
+namespace {
+
+bool isAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isIdentifierChar(char16_t c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == u'_'; }
+bool isNameChar(char16_t c) { return isIdentifierChar(c) || c == u' '; }
+bool isLineBreak(char16_t c) { return c == 0x0D || c == 0x0A || c == 0x2028 || c == 0x2029; }
+
+// Calls f(unit, isLoneSurrogate) for every UTF-16 unit of s; a valid surrogate pair is
+// passed as two units, neither lone.
+template<typename F>
+void forEachUnit(const QString &s, F f)
+{
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s.at(i + 1).unicode())) {
+            f(c, false);
+            f(s.at(i + 1).unicode(), false);
+            ++i;
+        } else {
+            f(c, QChar::isSurrogate(c));
+        }
+    }
+}
+
+QString hex4(char16_t c)
+{
+    return QString::asprintf("%04X", unsigned(c));
+}
+
+// The steps of the literal escapes are single-character replacements that never produce
+// a character a later step replaces, so one pass gives the same text as running them in
+// order.
+enum class Language { ObjectiveC, Swift, CSharp, JavaScript };
+
+QString escapeForCode(const QString &s, Language lang)
+{
+    QString out;
+    out.reserve(s.size() + 8);
+    forEachUnit(s, [&](char16_t c, bool lone) {
+        if (lone) {
+            if (lang == Language::CSharp || lang == Language::JavaScript)
+                out += QLatin1String("\\u") + hex4(c);
+            else
+                out += QChar(0xFFFD);
+            return;
+        }
+        if (c == u'\\') {
+            out += u"\\\\";
+        } else if (c == u'"' && lang != Language::JavaScript) {
+            out += u"\\\"";
+        } else if (c == u'\'' && (lang == Language::JavaScript || lang == Language::Swift)) {
+            out += u"\\'";
+        } else if (isLineBreak(c)) {
+            out += u"\\n";
+        } else if (c < 0x20 || c == 0x7F) {
+            switch (lang) {
+            case Language::ObjectiveC: // octal: three digits never swallow what follows
+                out += QString::asprintf("\\%03o", unsigned(c));
+                break;
+            case Language::Swift:
+                out += QString::asprintf("\\u{%X}", unsigned(c));
+                break;
+            case Language::CSharp:
+            case Language::JavaScript:
+                out += QLatin1String("\\u") + hex4(c);
+                break;
+            }
+        } else {
+            out += QChar(c);
+        }
+    });
+    return out;
+}
+
+struct Entity {
+    char16_t c;
+    const char16_t *html;
+};
+
+constexpr Entity kEntities[] = {
+    {0x22, u"&quot;"},  {0x27, u"&apos;"},   {0x3C, u"&lt;"},     {0x3E, u"&gt;"},
+    {0xA0, u"&nbsp;"},  {0xA1, u"&iexcl;"},  {0xA2, u"&cent;"},   {0xA3, u"&pound;"},
+    {0xA4, u"&curren;"}, {0xA5, u"&yen;"},   {0xA6, u"&brvbar;"}, {0xA7, u"&sect;"},
+    {0xA8, u"&uml;"},   {0xA9, u"&copy;"},   {0xAA, u"&ordf;"},   {0xAB, u"&laquo;"},
+    {0xAC, u"&not;"},   {0xAE, u"&reg;"},    {0xAF, u"&macr;"},   {0xB0, u"&deg;"},
+    {0xB1, u"&plusmn;"}, {0xB2, u"&sup2;"},  {0xB3, u"&sup3;"},   {0xB4, u"&acute;"},
+    {0xB5, u"&micro;"}, {0xB6, u"&para;"},   {0xB7, u"&middot;"}, {0xB8, u"&cedil;"},
+    {0xB9, u"&sup1;"},  {0xBA, u"&ordm;"},   {0xBB, u"&raquo;"},  {0xBC, u"&frac14;"},
+    {0xBD, u"&frac12;"}, {0xBE, u"&frac34;"}, {0xBF, u"&iquest;"}, {0xD7, u"&times;"},
+    {0xF7, u"&divide;"},
+};
+
+const char16_t *htmlEntity(char16_t c)
+{
+    for (const Entity &e : kEntities)
+        if (e.c == c)
+            return e.html;
+    return nullptr;
+}
+
+// Characters XML 1.0 cannot hold (tab, line feed and carriage return are allowed).
+bool isMarkupForbidden(char16_t c, bool lone)
+{
+    return lone || (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE || c == 0xFFFF;
+}
+
+QString sanitizeEntities(const QString &s, bool svg)
+{
+    QString out;
+    out.reserve(s.size() + 8);
+    forEachUnit(s, [&](char16_t c, bool lone) {
+        if (isMarkupForbidden(c, lone))
+            return;
+        if (c == u'&') {
+            out += u"&amp;";
+        } else if (const char16_t *html = htmlEntity(c)) {
+            // Quotes and angle brackets have the same form in both tables.
+            if (svg && c >= 0xA0)
+                out += QString::asprintf("&#%04u;", unsigned(c));
+            else
+                out += QStringView(html);
+        } else {
+            out += QChar(c);
+        }
+    });
+    return out;
+}
+
+} // namespace
+
+QString stringByRemovingAccents(const QString &s)
+{
+    const QString decomposed = s.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (qsizetype i = 0; i < decomposed.size(); ++i) {
+        const QChar c = decomposed.at(i);
+        if (c.unicode() < 0x80) {
+            out += c;
+            continue;
+        }
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < decomposed.size() && decomposed.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, decomposed.at(i + 1));
+            ++i;
+        }
+        const auto category = QChar::category(code);
+        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+            || category == QChar::Mark_Enclosing)
+            continue;
+        out += u'?';
+    }
+    return out;
+}
+
+QString identifierString(const QString &displayName)
+{
+    QString kept;
+    for (QChar c : stringByRemovingAccents(displayName))
+        if (isNameChar(c.unicode()))
+            kept += c;
+    qsizetype begin = 0, end = kept.size();
+    while (begin < end && kept.at(begin) == u' ')
+        ++begin;
+    while (end > begin && kept.at(end - 1) == u' ')
+        --end;
+    const QStringList words = kept.mid(begin, end - begin).split(u' ');
+    QString result;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        result += i == 0 ? stringWithDecapitalizedFirstChar(words[i]) : stringWithCapitalizedFirstChar(words[i]);
+    return result;
+}
+
+bool isValidIdentifier(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    const char16_t first = s.at(0).unicode();
+    if (!((first >= u'a' && first <= u'z') || first == u'_'))
+        return false;
+    for (qsizetype i = 1; i < s.size(); ++i)
+        if (!isIdentifierChar(s.at(i).unicode()))
+            return false;
+    return true;
+}
+
+QString unidentifierString(const QString &identifier)
+{
+    QString out;
+    out.reserve(identifier.size() * 2);
+    for (QChar c : identifier) {
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            out += u' ';
+        out += c;
+    }
+    return stringWithCapitalizedFirstChar(out);
+}
+
+namespace {
+
+qsizetype firstCharLength(const QString &s)
+{
+    return (s.size() >= 2 && s.at(0).isHighSurrogate() && s.at(1).isLowSurrogate()) ? 2 : 1;
+}
+
+} // namespace
+
+QString stringWithCapitalizedFirstChar(const QString &s)
+{
+    if (s.isEmpty())
+        return s;
+    const qsizetype n = firstCharLength(s);
+    return s.left(n).toUpper() + s.mid(n);
+}
+
+QString stringWithDecapitalizedFirstChar(const QString &s)
+{
+    if (s.isEmpty())
+        return s;
+    const qsizetype n = firstCharLength(s);
+    return s.left(n).toLower() + s.mid(n);
+}
+
+bool startsWithCapitalLetter(const QString &s)
+{
+    return !s.isEmpty() && s.at(0).unicode() >= u'A' && s.at(0).unicode() <= u'Z';
+}
+
+QString pluralizedString(const QString &s)
+{
+    if (s.endsWith(u"s") || s.endsWith(u"x") || s.endsWith(u"ch") || s.endsWith(u"sh"))
+        return s + QLatin1String("es");
+    return s + QLatin1String("s");
+}
+
+QString stringWithoutNumericAndSpaceSuffix(const QString &s)
+{
+    qsizetype end = s.size();
+    while (end > 0 && (isAsciiDigit(s.at(end - 1).unicode()) || s.at(end - 1) == u' '))
+        --end;
+    return s.left(end);
+}
+
+QString sanitizedLiteralStringForObjectiveC(const QString &s)
+{
+    return QLatin1String("@\"") + escapeForCode(s, Language::ObjectiveC) + u'"';
+}
+
+QString sanitizedLiteralStringForSwift(const QString &s)
+{
+    return u'"' + escapeForCode(s, Language::Swift) + u'"';
+}
+
+// Braces are not doubled: the literal is drawn as text, never used as a format string.
+QString sanitizedLiteralStringForCSharp(const QString &s)
+{
+    return u'"' + escapeForCode(s, Language::CSharp) + u'"';
+}
+
+QString sanitizedLiteralStringForJavaScript(const QString &s)
+{
+    return u'\'' + escapeForCode(s, Language::JavaScript) + u'\'';
+}
+
+QString stringBySanitizingHtmlEntities(const QString &s)
+{
+    return sanitizeEntities(s, false);
+}
+
+QString stringBySanitizingSvgEntities(const QString &s)
+{
+    return sanitizeEntities(s, true);
+}
+
+QString sanitizedLiteralStringForHTML(const QString &s)
+{
+    const QString entities = stringBySanitizingHtmlEntities(s);
+    QString out;
+    out.reserve(entities.size() + 8);
+    for (QChar c : entities) {
+        if (isLineBreak(c.unicode()))
+            out += u"<br/>\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString sanitizedLiteralStringForSVG(const QString &s)
+{
+    return stringBySanitizingSvgEntities(s);
+}
+
+bool containsSubstring(const QString &s, const QString &text)
+{
+    return text.isEmpty() || s.contains(text, Qt::CaseSensitive);
+}
+
+// Looks at every "angle", not only the first: in "rectangle angle" the first one is the
+// tail of "rectangle" but the second is a real reference.
+bool containsReferenceToAngleOrRotation(const QString &s)
+{
+    const QString lower = s.toLower();
+    if (lower.contains(u"rotation"))
+        return true;
+    for (qsizetype angle = lower.indexOf(u"angle"); angle >= 0; angle = lower.indexOf(u"angle", angle + 1)) {
+        if (!(angle >= 4 && QStringView(lower).mid(angle - 4, 9) == u"rectangle"))
+            return true;
+    }
+    return false;
+}
+
+QString stringByTrimmingTrailingCharactersInSet(const QString &s, const std::function<bool(QChar)> &set)
+{
+    qsizetype end = s.size();
+    while (end > 0 && set(s.at(end - 1)))
+        --end;
+    return s.left(end);
+}
+
+QString stringByTrimmingTrailingWhitespaceAndNewlineCharacters(const QString &s)
+{
+    return stringByTrimmingTrailingCharactersInSet(s, [](QChar c) { return c.isSpace(); });
+}
+
+uint32_t hexadecimalToDecimal(const QString &s)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && s.at(i).isSpace())
+        ++i;
+    if (i + 1 < n && s.at(i) == u'0' && (s.at(i + 1) == u'x' || s.at(i + 1) == u'X'))
+        i += 2;
+    uint64_t value = 0;
+    for (; i < n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        int digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            break;
+        value = value * 16 + uint64_t(digit);
+        if (value > std::numeric_limits<uint32_t>::max())
+            return std::numeric_limits<uint32_t>::max();
+    }
+    return uint32_t(value);
+}
+
+QString stringByPaddingToLeftToLength(const QString &s, qsizetype length, const QString &pad, qsizetype startingAtIndex)
+{
+    if (length <= s.size() || pad.isEmpty())
+        return s;
+    const qsizetype count = length - s.size();
+    qsizetype index = startingAtIndex % pad.size();
+    if (index < 0)
+        index += pad.size();
+    QString out;
+    out.reserve(length);
+    for (qsizetype i = 0; i < count; ++i)
+        out += pad.at((index + i) % pad.size());
+    return out + s;
+}
+
+QString prettyFloat1(double number)
+{
+    if (number == 0)
+        number = 0; // negative zero prints as "-0.0"
+    std::string text = NumberFormatter::format("%1.1f", number);
+    if (!text.empty() && text.back() == '0' && text.size() >= 2)
+        text.resize(text.size() - 2);
+    return QString::fromStdString(text);
+}
+
+bool isValidEmailAddress(const QString &s)
+{
+    static const QRegularExpression pattern([] {
+        const QString atom = QStringLiteral("[a-z0-9!#$%&'*+/=?^_`{|}~-]+");
+        const QString qpair = QStringLiteral("\\\\[\\x{01}-\\x{09}\\x{0b}\\x{0c}\\x{0e}-\\x{7f}]");
+        const QString qtext = QStringLiteral("[\\x{01}-\\x{08}\\x{0b}\\x{0c}\\x{0e}-\\x{1f}\\x{21}\\x{23}-\\x{5b}\\x{5d}-\\x{7f}]");
+        const QString local = QStringLiteral("(?:%1(?:\\.%1)*|\"(?:%2|%3)*\")").arg(atom, qtext, qpair);
+        const QString label = QStringLiteral("[a-z0-9](?:[a-z0-9-]*[a-z0-9])?");
+        const QString octet = QStringLiteral("(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)");
+        const QString dtext = QStringLiteral("[\\x{01}-\\x{08}\\x{0b}\\x{0c}\\x{0e}-\\x{1f}\\x{21}-\\x{7f}]");
+        const QString literal = QStringLiteral("\\[(?:%1\\.){3}(?:%1|[a-z0-9-]*[a-z0-9]:(?:%2|%3)+)\\]")
+                                    .arg(octet, dtext, qpair);
+        const QString domain = QStringLiteral("(?:(?:%1\\.)+%1|%2)").arg(label, literal);
+        return QStringLiteral("\\A%1@%2\\z").arg(local, domain);
+    }());
+    return pattern.match(s.toLower()).hasMatch();
+}
+
+QString stringEncodedForURL(const QString &s)
+{
+    const QByteArray utf8 = s.toUtf8();
+    QString out;
+    out.reserve(utf8.size() * 3);
+    for (char ch : utf8) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b == ' ')
+            out += u'+';
+        else if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-'
+                 || b == '.' || b == '_' || b == '~')
+            out += QChar(b);
+        else
+            out += QString::asprintf("%%%02X", unsigned(b));
+    }
+    return out;
+}
+
+void getLongestUncommonInnerRangesOfString1(const QString &oldText, const QString &newText,
+                                            std::optional<StringRange> *range1,
+                                            std::optional<StringRange> *range2)
+{
+    const qsizetype oldLength = oldText.size(), newLength = newText.size();
+    if (oldLength == 0 || newLength == 0) {
+        if (range1)
+            *range1 = StringRange{0, oldLength};
+        if (range2)
+            *range2 = StringRange{0, newLength};
+        return;
+    }
+    qsizetype p = 0;
+    while (p < oldLength && p < newLength && oldText.at(p) == newText.at(p))
+        ++p;
+    qsizetype e1 = oldLength, e2 = newLength;
+    while (e1 - 1 > p && e2 - 1 > p && oldText.at(e1 - 1) == newText.at(e2 - 1)) {
+        --e1;
+        --e2;
+    }
+    if (p > 0 && p <= oldLength - 1) {
+        while (p > 0 && oldText.at(p) != u'\n')
+            --p;
+    }
+    while (e1 < oldLength - 1 && oldText.at(e1) != u'\n') {
+        ++e1;
+        ++e2;
+    }
+    const auto make = [p](qsizetype end) -> std::optional<StringRange> {
+        if (end - p < 0)
+            return std::nullopt;
+        return StringRange{p, end - p};
+    };
+    if (range1)
+        *range1 = make(e1);
+    if (range2)
+        *range2 = make(e2);
+}
+
+} // namespace qm

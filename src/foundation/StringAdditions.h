@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include <QString>
+
+// Additions to the string type: identifiers from display names, literals for generated
+// code, markup entities, URL form encoding and the changed-line region of two texts.
+// All functions are pure; character tests work on UTF-16 code units and "letter" and
+// "digit" mean ASCII unless stated.
+namespace qm {
+
+// A range of UTF-16 units.
+struct StringRange {
+    qsizetype location = 0;
+    qsizetype length = 0;
+    friend bool operator==(const StringRange &, const StringRange &) = default;
+};
+
+// Identifiers and names
+QString identifierString(const QString &displayName);
+bool isValidIdentifier(const QString &s);
+QString unidentifierString(const QString &identifier);
+QString stringWithCapitalizedFirstChar(const QString &s);
+QString stringWithDecapitalizedFirstChar(const QString &s);
+bool startsWithCapitalLetter(const QString &s);
+QString pluralizedString(const QString &s);
+QString stringWithoutNumericAndSpaceSuffix(const QString &s);
+// Lossy 7-bit ASCII: letters lose their diacritics, anything else without an ASCII
+// counterpart becomes "?".
+QString stringByRemovingAccents(const QString &s);
+
+// Complete literals of the code targets, quotes included. Control characters are
+// escaped; lone surrogates are escaped where the language can hold them (C#, JavaScript)
+// and become U+FFFD where it cannot (Objective-C, Swift).
+QString sanitizedLiteralStringForObjectiveC(const QString &s);
+QString sanitizedLiteralStringForSwift(const QString &s);
+QString sanitizedLiteralStringForCSharp(const QString &s);
+QString sanitizedLiteralStringForJavaScript(const QString &s);
+// Markup text. Characters XML cannot hold (C0 controls but tab, line feed and carriage
+// return; lone surrogates; U+FFFE, U+FFFF) are dropped.
+QString sanitizedLiteralStringForHTML(const QString &s);
+QString sanitizedLiteralStringForSVG(const QString &s);
+QString stringBySanitizingHtmlEntities(const QString &s);
+QString stringBySanitizingSvgEntities(const QString &s);
+
+// Other operations
+// True when text is null or empty, or occurs in s (literal, case-sensitive).
+bool containsSubstring(const QString &s, const QString &text);
+bool containsReferenceToAngleOrRotation(const QString &s);
+QString stringByTrimmingTrailingCharactersInSet(const QString &s, const std::function<bool(QChar)> &set);
+QString stringByTrimmingTrailingWhitespaceAndNewlineCharacters(const QString &s);
+// Hexadecimal scan: leading white space, optional "0x", digits up to the first other
+// character; 0 when nothing is read, UINT32_MAX on overflow.
+uint32_t hexadecimalToDecimal(const QString &s);
+QString stringByPaddingToLeftToLength(const QString &s, qsizetype length, const QString &pad, qsizetype startingAtIndex);
+QString prettyFloat1(double number);
+bool isValidEmailAddress(const QString &s);
+QString stringEncodedForURL(const QString &s);
+// The changed line region of an old and a new text: range1 in the old, range2 in the
+// new text; a range is empty when its length would be negative.
+void getLongestUncommonInnerRangesOfString1(const QString &oldText, const QString &newText,
+                                            std::optional<StringRange> *range1,
+                                            std::optional<StringRange> *range2);
+
+} // namespace qm

@@ -1,0 +1,248 @@
+#include "platform/Image.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include "platform/GifWriter.h"
+
+namespace qm {
+
+namespace {
+
+ImageError makeError(ImageError::Code code, const QString &message)
+{
+    return ImageError{code, message};
+}
+
+void report(ImageError *out, ImageError::Code code, const QString &message)
+{
+    if (out)
+        *out = makeError(code, message);
+}
+
+// Raster formats we accept from outside; vector and exotic formats stay out.
+bool isAcceptedFormat(const QByteArray &format)
+{
+    static const QByteArray accepted[] = {"png", "jpeg", "jpg", "tiff", "tif", "gif", "bmp",
+                                          "webp", "ico", "cur", "icns", "pbm", "pgm", "ppm"};
+    for (const QByteArray &f : accepted)
+        if (format == f)
+            return true;
+    return false;
+}
+
+// Whether the end marker of the format is absent, which is how a cut-off file shows.
+bool lacksEndMarker(const QByteArray &format, const QByteArray &data)
+{
+    if (format == "png")
+        return !data.contains("IEND");
+    if (format == "jpeg" || format == "jpg") {
+        // Markers in entropy-coded data are byte-stuffed, so FF D9 after the last
+        // start-of-scan can only be the end-of-image marker.
+        qsizetype sos = data.lastIndexOf(QByteArray("\xFF\xDA", 2));
+        if (sos < 0)
+            return true;
+        return data.indexOf(QByteArray("\xFF\xD9", 2), sos) < 0;
+    }
+    if (format == "gif")
+        return data.isEmpty() || data.back() != char(0x3B);
+    return false;
+}
+
+// The pixel count a header announces where Qt's reader does not tell it before decoding:
+// a GIF's logical screen (decoded at that size) and a BMP's info header. -1 when unknown.
+qint64 announcedPixels(const QByteArray &format, const QByteArray &data, const QSize &readerSize)
+{
+    auto u16 = [&](qsizetype at) { return qint64(uint8_t(data[at])) | qint64(uint8_t(data[at + 1])) << 8; };
+    auto i32 = [&](qsizetype at) {
+        return qint64(int32_t(uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16));
+    };
+    qint64 pixels = readerSize.isValid() ? qint64(readerSize.width()) * readerSize.height() : -1;
+    if (format == "gif" && data.size() >= 10)
+        pixels = std::max(pixels, u16(6) * u16(8));
+    if (format == "bmp" && data.size() >= 26 && u16(14) >= 40)
+        pixels = std::max(pixels, std::abs(i32(18)) * std::abs(i32(22)));
+    return pixels;
+}
+
+} // namespace
+
+Image::Image(const QImage &pixels, double scale) : m_scale(scale)
+{
+    if (pixels.isNull())
+        return;
+    m_pixels = pixels.format() == QImage::Format_ARGB32_Premultiplied
+                   ? pixels
+                   : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Colour spaces are tags only here: pixel values are kept as they are.
+    m_pixels.setColorSpace(QColorSpace());
+}
+
+Image Image::blank(int pixelsWide, int pixelsHigh, double scale)
+{
+    if (pixelsWide <= 0 || pixelsHigh <= 0 || qint64(pixelsWide) * pixelsHigh > kMaxPixelCount)
+        return {};
+    QImage pixels(pixelsWide, pixelsHigh, QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull())
+        return {};
+    pixels.fill(Qt::transparent);
+    return Image(pixels, scale);
+}
+
+bool Image::detectType(const QByteArray &data, ImageFileType *type)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    ImageFileType t;
+    if (format == "png")
+        t = ImageFileType::PNG;
+    else if (format == "jpeg" || format == "jpg")
+        t = ImageFileType::JPEG;
+    else if (format == "tiff" || format == "tif")
+        t = ImageFileType::TIFF;
+    else if (format == "gif")
+        t = ImageFileType::GIF;
+    else if (format == "bmp")
+        t = ImageFileType::BMP;
+    else
+        return false;
+    if (type)
+        *type = t;
+    return true;
+}
+
+Image Image::decode(const QByteArray &data, double scale, ImageError *error)
+{
+    if (error)
+        *error = {};
+    if (data.isEmpty()) {
+        report(error, ImageError::Corrupt, QStringLiteral("The image data is empty."));
+        return {};
+    }
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (format.isEmpty() || !isAcceptedFormat(format)) {
+        report(error, ImageError::Unsupported, QStringLiteral("The image format is not supported."));
+        return {};
+    }
+    buffer.seek(0);
+
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] { QImageReader::setAllocationLimit(kAllocationLimitMB); });
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+    if (announcedPixels(format, data, reader.size()) > kMaxPixelCount) {
+        report(error, ImageError::TooLarge, QStringLiteral("The image is too large."));
+        return {};
+    }
+
+    QImage pixels;
+    const bool ok = reader.read(&pixels);
+    if (!ok || pixels.isNull()) {
+        if (lacksEndMarker(format, data))
+            report(error, ImageError::Truncated, QStringLiteral("The image data is incomplete."));
+        else
+            report(error, ImageError::Corrupt,
+                   QStringLiteral("The image data cannot be read: %1").arg(reader.errorString()));
+        return {};
+    }
+    if (qint64(pixels.width()) * pixels.height() > kMaxPixelCount) {
+        report(error, ImageError::TooLarge, QStringLiteral("The image is too large."));
+        return {};
+    }
+    // Some codecs fill a cut-off file with grey and call it success; that would lose data
+    // quietly, so it is an error here.
+    if (lacksEndMarker(format, data)) {
+        report(error, ImageError::Truncated, QStringLiteral("The image data is incomplete."));
+        return {};
+    }
+    return Image(pixels, scale);
+}
+
+QByteArray Image::encode(ImageFileType type, const ImageEncodeOptions &options,
+                         ImageError *error) const
+{
+    if (error)
+        *error = {};
+    if (isNull()) {
+        report(error, ImageError::EncodeFailed, QStringLiteral("There is no image to encode."));
+        return {};
+    }
+    if (type == ImageFileType::GIF) {
+        GifWriter writer(GifWriter::kNoLoop);
+        Image frame = *this;
+        if (!options.alpha) {
+            QImage opaque = m_pixels.copy();
+            opaque.reinterpretAsFormat(QImage::Format_RGB32);
+            frame = Image(opaque, m_scale);
+        }
+        if (!writer.addFrame(frame, 0, GifWriter::Disposal::Unspecified, error))
+            return {};
+        return writer.finish(error);
+    }
+
+    const char *format = "png";
+    switch (type) {
+    case ImageFileType::PNG: format = "png"; break;
+    case ImageFileType::JPEG: format = "jpeg"; break;
+    case ImageFileType::TIFF: format = "tiff"; break;
+    case ImageFileType::BMP: format = "bmp"; break;
+    case ImageFileType::GIF: break;
+    }
+    // JPEG and BMP carry no alpha. Without alpha the premultiplied bytes are kept as they
+    // are, which is the picture over black. TIFF stores premultiplied (associated) alpha,
+    // so it takes the pixels unconverted; PNG wants straight alpha.
+    const bool alpha = options.alpha && type != ImageFileType::JPEG && type != ImageFileType::BMP;
+    QImage pixels;
+    if (!alpha) {
+        pixels = m_pixels.copy();
+        pixels.reinterpretAsFormat(QImage::Format_RGB32);
+    } else {
+        pixels = type == ImageFileType::TIFF ? m_pixels : m_pixels.convertToFormat(QImage::Format_ARGB32);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (type == ImageFileType::JPEG && options.quality >= 0)
+        writer.setQuality(std::min(options.quality, 100));
+    if (type == ImageFileType::TIFF)
+        writer.setCompression(1); // LZW
+    if (!writer.write(pixels)) {
+        report(error, ImageError::EncodeFailed,
+               QStringLiteral("The image cannot be encoded as %1: %2")
+                   .arg(QString::fromLatin1(format), writer.errorString()));
+        return {};
+    }
+    return bytes;
+}
+
+Size Image::size() const
+{
+    if (isNull() || !(m_scale > 0))
+        return {};
+    return {m_pixels.width() / m_scale, m_pixels.height() / m_scale};
+}
+
+bool Image::isOpaque() const
+{
+    for (int y = 0; y < m_pixels.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(m_pixels.constScanLine(y));
+        for (int x = 0; x < m_pixels.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+} // namespace qm

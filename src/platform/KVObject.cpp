@@ -1,0 +1,298 @@
+#include "platform/KVObject.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <QHash>
+#include <QSet>
+
+#include "platform/Logger.h"
+
+namespace qm {
+
+namespace {
+// Affecting keys are followed transitively; a hook that keeps inventing keys stops here.
+constexpr qsizetype kMaxAffectingKeys = 1000;
+} // namespace
+
+struct KVObject::Registration {
+    KVObserver *observer;
+    QString key;
+    unsigned options;
+    void *context;
+    QSet<QString> triggers; // the key and every key that affects it
+    bool alive = true;
+};
+
+struct KVObject::ObservationInfo {
+    std::vector<std::shared_ptr<Registration>> registrations; // in the order they were added
+    // Open will-change notices, innermost last: the changed key and the old values of the
+    // observed keys it affects.
+    std::vector<std::pair<QString, QHash<QString, Value>>> pending;
+};
+
+KVObject::KVObject() = default;
+
+KVObject::KVObject(const KVObject &other) : Object(other) {}
+
+KVObject &KVObject::operator=(const KVObject &other)
+{
+    Object::operator=(other);
+    return *this;
+}
+
+KVObject::~KVObject()
+{
+    if (!m_observation)
+        return;
+    for (auto &registration : m_observation->registrations) {
+        registration->alive = false;
+        auto &observed = registration->observer->m_observedObjects;
+        auto found = std::find(observed.begin(), observed.end(), this);
+        if (found != observed.end())
+            observed.erase(found);
+    }
+}
+
+const KVClass &KVObject::staticKVClass()
+{
+    static const KVClass cls(QStringLiteral("KVObject"), nullptr, {});
+    return cls;
+}
+
+const KVClass &KVObject::kvClass() const
+{
+    return staticKVClass();
+}
+
+Value KVObject::valueForKey(const QString &key) const
+{
+    const KVKey *k = kvClass().key(key);
+    if (!k || !k->getter)
+        return valueForUndefinedKey(key);
+    return k->getter(*this);
+}
+
+void KVObject::setValueForKey(const Value &value, const QString &key)
+{
+    const KVKey *k = kvClass().key(key);
+    if (!k || !k->setter) {
+        setValueForUndefinedKey(value, key);
+        return;
+    }
+    k->setter(*this, value);
+}
+
+Value KVObject::valueForKeyPath(const QString &keyPath) const
+{
+    const qsizetype dot = keyPath.indexOf(u'.');
+    if (dot < 0)
+        return valueForKey(keyPath);
+    const Value first = valueForKey(keyPath.left(dot));
+    auto next = first.toObject<KVObject>();
+    return next ? next->valueForKeyPath(keyPath.mid(dot + 1)) : Value();
+}
+
+void KVObject::setValueForKeyPath(const Value &value, const QString &keyPath)
+{
+    const qsizetype dot = keyPath.indexOf(u'.');
+    if (dot < 0) {
+        setValueForKey(value, keyPath);
+        return;
+    }
+    auto next = valueForKey(keyPath.left(dot)).toObject<KVObject>();
+    if (next)
+        next->setValueForKeyPath(value, keyPath.mid(dot + 1));
+}
+
+Value KVObject::valueForUndefinedKey(const QString &key) const
+{
+    Logger::assertFailed(QStringLiteral("[%1 valueForUndefinedKey]: this class is not key value coding-compliant for the key %2.")
+                             .arg(kvClass().name(), key));
+    return {};
+}
+
+void KVObject::setValueForUndefinedKey(const Value &, const QString &key)
+{
+    Logger::assertFailed(QStringLiteral("[%1 setValueForUndefinedKey]: this class is not key value coding-compliant for the key %2.")
+                             .arg(kvClass().name(), key));
+}
+
+void KVObject::setNilValueForKey(const QString &key)
+{
+    Logger::assertFailed(QStringLiteral("[%1 setNilValueForKey]: could not set nil as the value for the key %2.")
+                             .arg(kvClass().name(), key));
+}
+
+QStringList KVObject::keyPathsForValuesAffectingValueForKey(const QString &key) const
+{
+    const KVKey *k = kvClass().key(key);
+    return k ? k->affectedBy : QStringList();
+}
+
+void KVObject::addObserver(KVObserver *observer, const QString &key, unsigned options, void *context)
+{
+    if (!QM_ASSERT_PARAM(observer))
+        return;
+    auto registration = std::make_shared<Registration>(Registration{observer, key, options, context, {key}});
+    QStringList queue{key};
+    while (!queue.isEmpty() && registration->triggers.size() < kMaxAffectingKeys) {
+        const QString current = queue.takeLast();
+        for (const QString &affecting : keyPathsForValuesAffectingValueForKey(current)) {
+            if (!registration->triggers.contains(affecting)) {
+                registration->triggers.insert(affecting);
+                queue.push_back(affecting);
+            }
+        }
+    }
+    if (!m_observation)
+        m_observation = std::make_unique<ObservationInfo>();
+    m_observation->registrations.push_back(registration);
+    observer->m_observedObjects.push_back(this);
+
+    if (options & KVObservingOptionInitial) {
+        KVChange change;
+        if (options & KVObservingOptionNew)
+            change.newValue = valueForKey(key);
+        deliver(registration, change);
+    }
+}
+
+void KVObject::removeObserver(KVObserver *observer, const QString &key, void *context)
+{
+    removeRegistration(observer, key, false, context);
+}
+
+void KVObject::removeObserver(KVObserver *observer, const QString &key)
+{
+    removeRegistration(observer, key, true, nullptr);
+}
+
+void KVObject::removeRegistration(KVObserver *observer, const QString &key, bool anyContext, void *context)
+{
+    if (m_observation) {
+        auto &registrations = m_observation->registrations;
+        for (auto it = registrations.rbegin(); it != registrations.rend(); ++it) {
+            Registration &r = **it;
+            if (r.observer == observer && r.key == key && (anyContext || r.context == context)) {
+                r.alive = false;
+                registrations.erase(std::next(it).base());
+                auto &observed = observer->m_observedObjects;
+                auto found = std::find(observed.begin(), observed.end(), this);
+                if (found != observed.end())
+                    observed.erase(found);
+                return;
+            }
+        }
+    }
+    Logger::assertFailed(QStringLiteral("Cannot remove an observer for the key path \"%1\" from %2 because it is not registered as an observer.")
+                             .arg(key, kvClass().name()));
+}
+
+void KVObject::forgetObserver(KVObserver *observer)
+{
+    if (!m_observation)
+        return;
+    auto &registrations = m_observation->registrations;
+    for (auto &r : registrations)
+        if (r->observer == observer)
+            r->alive = false;
+    registrations.erase(std::remove_if(registrations.begin(), registrations.end(),
+                                       [](const auto &r) { return !r->alive; }),
+                        registrations.end());
+}
+
+bool KVObject::hasObservers() const
+{
+    return m_observation && !m_observation->registrations.empty();
+}
+
+void KVObject::deliver(const std::shared_ptr<Registration> &registration, const KVChange &change)
+{
+    if (registration->alive)
+        registration->observer->observeValueForKeyPath(registration->key, this, change, registration->context);
+}
+
+void KVObject::willChangeValueForKey(const QString &key)
+{
+    if (!hasObservers())
+        return;
+    std::vector<std::shared_ptr<Registration>> hits;
+    for (const auto &r : m_observation->registrations)
+        if (r->triggers.contains(key))
+            hits.push_back(r);
+    if (hits.empty())
+        return;
+    // Observers may drop the last reference to this object.
+    const std::shared_ptr<Object> keepAlive = weak_from_this().lock();
+
+    QHash<QString, Value> oldValues;
+    for (const auto &r : hits)
+        if ((r->options & KVObservingOptionOld) && !oldValues.contains(r->key))
+            oldValues.insert(r->key, valueForKey(r->key));
+    m_observation->pending.emplace_back(key, oldValues);
+
+    for (const auto &r : hits) {
+        if (!(r->options & KVObservingOptionPrior))
+            continue;
+        KVChange change;
+        change.isPrior = true;
+        if (r->options & KVObservingOptionOld)
+            change.oldValue = oldValues.value(r->key);
+        deliver(r, change);
+    }
+}
+
+void KVObject::didChangeValueForKey(const QString &key)
+{
+    if (!m_observation)
+        return;
+    QHash<QString, Value> oldValues;
+    auto &pending = m_observation->pending;
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+        if (it->first == key) {
+            oldValues = std::move(it->second);
+            pending.erase(std::next(it).base());
+            break;
+        }
+    }
+    std::vector<std::shared_ptr<Registration>> hits;
+    for (const auto &r : m_observation->registrations)
+        if (r->triggers.contains(key))
+            hits.push_back(r);
+    if (hits.empty())
+        return;
+    const std::shared_ptr<Object> keepAlive = weak_from_this().lock();
+
+    QHash<QString, Value> newValues;
+    for (const auto &r : hits) {
+        if (!r->alive)
+            continue;
+        KVChange change;
+        if (r->options & KVObservingOptionOld)
+            change.oldValue = oldValues.value(r->key);
+        if (r->options & KVObservingOptionNew) {
+            auto found = newValues.find(r->key);
+            if (found == newValues.end())
+                found = newValues.insert(r->key, valueForKey(r->key));
+            change.newValue = found.value();
+        }
+        deliver(r, change);
+    }
+}
+
+KVObject::ChangeScope::ChangeScope(KVObject *object, QStringList keys) : m_object(object), m_keys(std::move(keys))
+{
+    if (m_object)
+        for (const QString &key : std::as_const(m_keys))
+            m_object->willChangeValueForKey(key);
+}
+
+KVObject::ChangeScope::~ChangeScope()
+{
+    if (m_object)
+        for (auto it = m_keys.crbegin(); it != m_keys.crend(); ++it)
+            m_object->didChangeValueForKey(*it);
+}
+
+} // namespace qm

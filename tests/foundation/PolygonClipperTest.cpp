@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "PathTestSupport.h"
+#include "foundation/PolygonClipper.h"
+
+using namespace qm;
+
+namespace {
+
+BezierPath square(double x, double y, double side, bool close = true)
+{
+    BezierPath p;
+    p.moveTo({x, y});
+    p.lineTo({x + side, y});
+    p.lineTo({x + side, y + side});
+    p.lineTo({x, y + side});
+    if (close)
+        p.closePath();
+    return p;
+}
+
+} // namespace
+
+TEST(PolygonClipper, PathsBecomeContours)
+{
+    const auto closed = gpcPolygon(square(0, 0, 10));
+    ASSERT_TRUE(closed);
+    ASSERT_EQ(closed->contourCount(), 1);
+    EXPECT_EQ(closed->contours[0].size(), 4u);
+    const auto open = gpcPolygon(square(0, 0, 10, false));
+    ASSERT_TRUE(open);
+    ASSERT_EQ(open->contourCount(), 1);
+    EXPECT_EQ(open->contours[0].size(), 3u); // an open subpath loses its last point
+
+    BezierPath two = square(0, 0, 10);
+    two.append(square(20, 0, 10));
+    two.setWindingRule(WindingRule::EvenOdd);
+    const auto polygon = gpcPolygon(two);
+    ASSERT_TRUE(polygon);
+    EXPECT_EQ(polygon->contourCount(), 2);
+    EXPECT_EQ(polygon->windingRule, WindingRule::EvenOdd);
+
+    const BezierPath back = bezierPathWithGPCPolygon(*polygon);
+    EXPECT_EQ(back.windingRule(), WindingRule::EvenOdd);
+    EXPECT_EQ(back.elementCount(), 2 * 5);
+    EXPECT_EQ(bezierPathWithGPCPolygon(QMClipPolygon()).elementCount(), 0);
+
+    // Curves are flattened at 0.01: a circle's polygon stays within that of the curve.
+    const auto circle = gpcPolygon(pathtest::circle(0, 0, 100));
+    ASSERT_TRUE(circle);
+    for (const Point &p : circle->contours[0])
+        EXPECT_NEAR(std::hypot(p.x, p.y), 100, 0.05);
+}
+
+TEST(PolygonClipper, ElementCounts)
+{
+    BezierPath p = square(0, 0, 10);
+    p.moveTo({20, 20});
+    p.curveTo({30, 30}, {25, 20}, {30, 25});
+    int moves = -1, lines = -1, curves = -1, closes = -1;
+    getPathMoveToCount(p, &moves, &lines, &curves, &closes);
+    EXPECT_EQ(moves, 2);
+    EXPECT_EQ(lines, 3);
+    EXPECT_EQ(curves, 1);
+    EXPECT_EQ(closes, 1);
+    getPathMoveToCount(p, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(subpathElementCount(p, 0), 5);
+    EXPECT_EQ(subpathElementCount(p, 2), 3);
+    EXPECT_EQ(subpathElementCount(p, 5), 2);
+    EXPECT_EQ(subpathElementCount(p, 6), 1);
+    EXPECT_EQ(subpathElementCount(p, 40), 1);
+}
+
+TEST(PolygonClipper, OperationsAndTheirShortcuts)
+{
+    const BezierPath a = square(0, 0, 10);
+    const BezierPath overlapping = square(5, 5, 10);
+    const BezierPath far = square(50, 50, 10);
+    const BezierPath empty;
+
+    const auto unite = pathFromUnionWithPath(a, overlapping);
+    ASSERT_TRUE(unite);
+    EXPECT_NEAR(std::fabs(pathtest::signedArea(*unite)), 175, 1e-6);
+    EXPECT_EQ(unite->windingRule(), WindingRule::EvenOdd);
+    EXPECT_EQ(pathtest::countElements(*unite, PathElementType::CurveTo), 0);
+    const auto intersect = pathFromIntersectionWithPath(a, overlapping);
+    ASSERT_TRUE(intersect);
+    EXPECT_NEAR(std::fabs(pathtest::signedArea(*intersect)), 25, 1e-6);
+    const auto difference = pathFromDifferenceWithPath(a, overlapping);
+    ASSERT_TRUE(difference);
+    EXPECT_NEAR(std::fabs(pathtest::signedArea(*difference)), 75, 1e-6);
+
+    // Shortcuts: never the clipper, and always a new path, whatever happens to the operands.
+    EXPECT_EQ(pathFromUnionWithPath(empty, a)->elementCount(), 5);
+    EXPECT_EQ(pathFromUnionWithPath(a, empty)->elementCount(), 5);
+    EXPECT_EQ(pathFromUnionWithPath(a, far)->elementCount(), 10);
+    EXPECT_EQ(pathFromExclusiveOrWithPath(a, far)->elementCount(), 10);
+    EXPECT_EQ(pathFromExclusiveOrWithPath(empty, far)->elementCount(), 5);
+    EXPECT_FALSE(pathFromIntersectionWithPath(a, far));
+    EXPECT_FALSE(pathFromIntersectionWithPath(empty, a));
+    EXPECT_FALSE(pathFromDifferenceWithPath(empty, a));
+    EXPECT_EQ(pathFromDifferenceWithPath(a, far)->elementCount(), 5);
+    EXPECT_EQ(pathFromDifferenceWithPath(a, empty)->elementCount(), 5);
+    EXPECT_EQ(a.elementCount(), 5);
+
+    // A third square overlapping two separate ones joins them into one contour.
+    BezierPath two = square(0, 0, 10);
+    two.append(square(20, 0, 10));
+    const auto joined = pathFromUnionWithPath(two, BezierPath::rect(Rect(5, 2, 20, 6)));
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(pathtest::countElements(*joined, PathElementType::MoveTo), 1);
+    EXPECT_NEAR(std::fabs(pathtest::signedArea(*joined)), 200 + 10 * 6, 1e-6);
+}
+
+TEST(PolygonClipper, IntersectsPath)
+{
+    const BezierPath a = square(0, 0, 10);
+    EXPECT_TRUE(intersectsPath(a, square(5, 5, 10)));
+    EXPECT_FALSE(intersectsPath(a, square(20, 20, 10)));
+    // Bounds meet, shapes do not: an L-shaped notch.
+    BezierPath ring;
+    ring.moveTo({0, 0});
+    ring.lineTo({30, 0});
+    ring.lineTo({0, 30});
+    ring.closePath();
+    EXPECT_FALSE(intersectsPath(ring, square(20, 20, 5)));
+}
+
+TEST(PolygonClipper, UnusablePathsGiveNoResult)
+{
+    BezierPath huge = square(0, 0, 10);
+    huge.lineTo({1e300, 0});
+    huge.closePath();
+    EXPECT_FALSE(pathFromPath(huge, square(5, 5, 10), QMClipperOperation::Union));
+    EXPECT_FALSE(pathFromPath(square(5, 5, 10), huge, QMClipperOperation::Intersection));
+}

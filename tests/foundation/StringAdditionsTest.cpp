@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "foundation/StringAdditions.h"
+
+using namespace qm;
+
+namespace {
+
+struct Pair {
+    QString in;
+    QString out;
+};
+
+void PrintTo(const Pair &p, std::ostream *os) { *os << p.in.toStdString() << " -> " << p.out.toStdString(); }
+
+} // namespace
+
+TEST(StringAdditions, IdentifierFromDisplayName)
+{
+    const Pair cases[] = {
+        {u"My Fancy  color"_qs, u"myFancyColor"_qs},
+        {u"Éclair-Rose"_qs, u"eclairRose"_qs},
+        {u"fill_color 2"_qs, u"fill_color2"_qs},
+        {u"3D Shape"_qs, u"3DShape"_qs},
+        {u"  -- ! ?  "_qs, u""_qs},
+        {u""_qs, u""_qs},
+        {u"Crème Brûlée"_qs, u"cremeBrulee"_qs},
+        {u"Straße 5"_qs, u"strae5"_qs}, // ß has no plain letter
+        {u"a\U0001F600b"_qs, u"ab"_qs},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(identifierString(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(StringAdditions, ValidIdentifier)
+{
+    for (const char16_t *valid : {u"fillColor", u"_x1", u"a", u"_"})
+        EXPECT_TRUE(isValidIdentifier(QString::fromUtf16(valid)));
+    for (const char16_t *invalid : {u"FillColor", u"1st", u"fill color", u"", u"é", u"a-b"})
+        EXPECT_FALSE(isValidIdentifier(QString::fromUtf16(invalid)));
+}
+
+TEST(StringAdditions, NamesAndCase)
+{
+    EXPECT_EQ(unidentifierString(u"fillColor"_qs), u"Fill Color"_qs);
+    EXPECT_EQ(unidentifierString(u"myURL"_qs), u"My U R L"_qs);
+    EXPECT_EQ(unidentifierString(u"URL"_qs), u" U R L"_qs);
+    EXPECT_EQ(stringWithCapitalizedFirstChar(u"éa"_qs), u"Éa"_qs);
+    EXPECT_EQ(stringWithCapitalizedFirstChar(QString()), QString());
+    EXPECT_EQ(stringWithDecapitalizedFirstChar(u"ABC"_qs), u"aBC"_qs);
+    EXPECT_TRUE(startsWithCapitalLetter(u"Abc"_qs));
+    EXPECT_FALSE(startsWithCapitalLetter(u"Ébc"_qs));
+    EXPECT_FALSE(startsWithCapitalLetter(QString()));
+
+    const Pair plurals[] = {{u"Glass"_qs, u"Glasses"_qs}, {u"Brush"_qs, u"Brushes"_qs},
+                            {u"Color"_qs, u"Colors"_qs},  {u"Category"_qs, u"Categorys"_qs},
+                            {u"Box"_qs, u"Boxes"_qs},     {u"Match"_qs, u"Matches"_qs}};
+    for (const auto &c : plurals)
+        EXPECT_EQ(pluralizedString(c.in), c.out);
+
+    EXPECT_EQ(stringWithoutNumericAndSpaceSuffix(u"Color 12"_qs), u"Color"_qs);
+    EXPECT_EQ(stringWithoutNumericAndSpaceSuffix(u"123"_qs), QString());
+    EXPECT_EQ(stringWithoutNumericAndSpaceSuffix(QString()), QString());
+}
+
+TEST(StringAdditions, CodeLiterals)
+{
+    const QString tricky = u"\\\"\r\n"_qs;
+    EXPECT_EQ(sanitizedLiteralStringForObjectiveC(tricky), u"@\"\\\\\\\"\\n\\n\""_qs);
+    // Braces stay single: the literal is drawn as text, not used as a format string.
+    EXPECT_EQ(sanitizedLiteralStringForCSharp(u"{0}"_qs), u"\"{0}\""_qs);
+    EXPECT_EQ(sanitizedLiteralStringForJavaScript(u"it's \"x\"\u2028"_qs), u"'it\\'s \"x\"\\n'"_qs);
+    EXPECT_EQ(sanitizedLiteralStringForSwift(u"a'b\"c\\\u2029"_qs), u"\"a\\'b\\\"c\\\\\\n\""_qs);
+
+    // Control characters are escaped; lone surrogates escaped or replaced.
+    const QString controls = u"a"_qs + QChar(0x01) + u"\t"_qs + QChar(0x1F) + u"7"_qs;
+    EXPECT_EQ(sanitizedLiteralStringForObjectiveC(controls), u"@\"a\\001\\011\\0377\""_qs);
+    EXPECT_EQ(sanitizedLiteralStringForSwift(controls), u"\"a\\u{1}\\u{9}\\u{1F}7\""_qs);
+    EXPECT_EQ(sanitizedLiteralStringForCSharp(controls), u"\"a\\u0001\\u0009\\u001F7\""_qs);
+    const QString lone = u"x"_qs + QChar(0xD800) + u"y"_qs;
+    EXPECT_EQ(sanitizedLiteralStringForJavaScript(lone), u"'x\\uD800y'"_qs);
+    EXPECT_EQ(sanitizedLiteralStringForObjectiveC(lone), u"@\"x\uFFFDy\""_qs);
+    // A valid pair passes through.
+    EXPECT_EQ(sanitizedLiteralStringForSwift(u"\U0001F600"_qs), u"\"\U0001F600\""_qs);
+}
+
+TEST(StringAdditions, Markup)
+{
+    EXPECT_EQ(sanitizedLiteralStringForHTML(u"a<b\n"_qs), u"a&lt;b<br/>\n"_qs);
+    EXPECT_EQ(sanitizedLiteralStringForHTML(u"&"_qs), u"&amp;"_qs);
+    EXPECT_EQ(sanitizedLiteralStringForHTML(u"\r\n"_qs), u"<br/>\n<br/>\n"_qs);
+    EXPECT_EQ(stringBySanitizingHtmlEntities(u"\u00A0\u00D7\u00F7\u00AD"_qs), u"&nbsp;&times;&divide;\u00AD"_qs);
+    EXPECT_EQ(stringBySanitizingSvgEntities(u"\u00A9"_qs), u"&#0169;"_qs);
+    EXPECT_EQ(sanitizedLiteralStringForSVG(u"'\"&<>\u00BF"_qs), u"&apos;&quot;&amp;&lt;&gt;&#0191;"_qs);
+    // Characters XML cannot hold are dropped; tab stays.
+    const QString bad = u"a"_qs + QChar(0x01) + QChar(0xDC00) + u"\t"_qs + QChar(0xFFFF) + u"b"_qs;
+    EXPECT_EQ(stringBySanitizingSvgEntities(bad), u"a\tb"_qs);
+    EXPECT_EQ(sanitizedLiteralStringForHTML(bad), u"a\tb"_qs);
+}
+
+TEST(StringAdditions, SmallOperations)
+{
+    EXPECT_TRUE(containsSubstring(u"abc"_qs, QString()));
+    EXPECT_TRUE(containsSubstring(u"abc"_qs, u""_qs));
+    EXPECT_TRUE(containsSubstring(u"abc"_qs, u"bc"_qs));
+    EXPECT_FALSE(containsSubstring(u"abc"_qs, u"B"_qs));
+
+    EXPECT_FALSE(containsReferenceToAngleOrRotation(u"Rectangle Width"_qs));
+    EXPECT_TRUE(containsReferenceToAngleOrRotation(u"Angle"_qs));
+    EXPECT_TRUE(containsReferenceToAngleOrRotation(u"rectangle angle"_qs));
+    EXPECT_TRUE(containsReferenceToAngleOrRotation(u"Rotation"_qs));
+    EXPECT_FALSE(containsReferenceToAngleOrRotation(u"Width"_qs));
+
+    EXPECT_EQ(stringByTrimmingTrailingWhitespaceAndNewlineCharacters(u" a \t\n\u00A0"_qs), u" a"_qs);
+    EXPECT_EQ(stringByTrimmingTrailingWhitespaceAndNewlineCharacters(u" \n"_qs), QString());
+    EXPECT_EQ(stringByTrimmingTrailingCharactersInSet(u"ab00"_qs, [](QChar c) { return c == u'0'; }), u"ab"_qs);
+
+    const std::pair<QString, uint32_t> hex[] = {
+        {u"ff"_qs, 255}, {u"  0x1A"_qs, 26}, {u"0X10g"_qs, 16}, {u"zz"_qs, 0},
+        {u""_qs, 0}, {u"FFFFFFFF"_qs, 0xFFFFFFFFu}, {u"123456789"_qs, 0xFFFFFFFFu}};
+    for (const auto &[text, value] : hex)
+        EXPECT_EQ(hexadecimalToDecimal(text), value) << text.toStdString();
+
+    EXPECT_EQ(stringByPaddingToLeftToLength(u"7"_qs, 3, u"0"_qs, 0), u"007"_qs);
+    EXPECT_EQ(stringByPaddingToLeftToLength(u"x"_qs, 5, u"abc"_qs, 1), u"bcabx"_qs);
+    EXPECT_EQ(stringByPaddingToLeftToLength(u"long"_qs, 2, u"0"_qs, 0), u"long"_qs);
+    EXPECT_EQ(stringByPaddingToLeftToLength(u"x"_qs, 4, QString(), 0), u"x"_qs);
+
+    EXPECT_EQ(prettyFloat1(2.0), u"2"_qs);
+    EXPECT_EQ(prettyFloat1(2.5), u"2.5"_qs);
+    EXPECT_EQ(prettyFloat1(-0.0), u"0"_qs);
+    EXPECT_EQ(prettyFloat1(10.04), u"10"_qs);
+    EXPECT_EQ(prettyFloat1(-1.25), u"-1.2"_qs);
+
+    EXPECT_EQ(stringEncodedForURL(u"a b/é"_qs), u"a+b%2F%C3%A9"_qs);
+    EXPECT_EQ(stringEncodedForURL(u"-._~*"_qs), u"-._~%2A"_qs);
+    EXPECT_EQ(stringEncodedForURL(QString()), QString());
+}
+
+TEST(StringAdditions, EmailAddresses)
+{
+    for (const char16_t *valid :
+         {u"john@example.com", u"John.Smith@Example.COM", u"a+b@x.y", u"\"odd\\\"guy\"@x.org",
+          u"x@[192.168.0.1]", u"x@[1.2.3.tag:x]", u"!#$%&'*+/=?^_`{|}~-@a-b.c"})
+        EXPECT_TRUE(isValidEmailAddress(QString::fromUtf16(valid))) << QString::fromUtf16(valid).toStdString();
+    for (const char16_t *invalid :
+         {u"", u"john", u"john@", u"@x.org", u"john@localhost", u"a..b@x.org", u"a@-x.org", u"a@x-.org",
+          u"a@[256.1.1.1]", u"a b@x.org", u"a@x.org ", u"jöhn@x.org"})
+        EXPECT_FALSE(isValidEmailAddress(QString::fromUtf16(invalid))) << QString::fromUtf16(invalid).toStdString();
+}
+
+TEST(StringAdditions, ChangedLineRegion)
+{
+    struct Case {
+        QString oldText, newText;
+        std::optional<StringRange> r1, r2;
+    };
+    const Case cases[] = {
+        {u"a\nbc\nd"_qs, u"a\nbX\nd"_qs, StringRange{1, 3}, StringRange{1, 3}},
+        {u""_qs, u"abc"_qs, StringRange{0, 0}, StringRange{0, 3}},
+        {u"abc"_qs, u""_qs, StringRange{0, 3}, StringRange{0, 0}},
+        // Identical texts: the suffix stops one unit short of the prefix.
+        {u"ab\ncd"_qs, u"ab\ncd"_qs, StringRange{5, 0}, StringRange{5, 0}},
+        // Appended line: the old range is empty at the end.
+        {u"a\nb"_qs, u"a\nb\nc"_qs, StringRange{3, 0}, StringRange{3, 2}},
+        // Changed first line: no line feed before it, so the region starts at 0.
+        {u"xy\nz"_qs, u"xY\nz"_qs, StringRange{0, 2}, StringRange{0, 2}},
+        // Inserted line in the middle.
+        {u"a\nc\n"_qs, u"a\nb\nc\n"_qs, StringRange{1, 2}, StringRange{1, 4}},
+    };
+    for (const auto &c : cases) {
+        std::optional<StringRange> r1, r2;
+        getLongestUncommonInnerRangesOfString1(c.oldText, c.newText, &r1, &r2);
+        EXPECT_EQ(r1, c.r1) << c.oldText.toStdString() << " | " << c.newText.toStdString();
+        EXPECT_EQ(r2, c.r2) << c.oldText.toStdString() << " | " << c.newText.toStdString();
+    }
+}
+
+TEST(StringAdditions, ChangedRegionReplacesOldWithNew)
+{
+    // Replacing the old range by the new range's text must give the new text.
+    const QString texts[] = {u"a\nbc\nd"_qs, u"a\nbX\nd"_qs, u"\n\n"_qs, u"x"_qs, u"line\nother\nlast\n"_qs,
+                             u"line\nothre\nlast\n"_qs, u"q\nline\nother\nlast"_qs, u""_qs};
+    for (const QString &a : texts)
+        for (const QString &b : texts) {
+            std::optional<StringRange> r1, r2;
+            getLongestUncommonInnerRangesOfString1(a, b, &r1, &r2);
+            ASSERT_TRUE(r1 && r2);
+            QString patched = a;
+            patched.replace(r1->location, r1->length, b.mid(r2->location, r2->length));
+            EXPECT_EQ(patched, b) << a.toStdString() << " | " << b.toStdString();
+        }
+}
