@@ -178,7 +178,7 @@ public:
     std::mt19937 rng;
 };
 
-FakeContext roundTripContext(std::shared_ptr<PLItem> color)
+FakeContext roundTripContext(std::shared_ptr<qm::Object> color)
 {
     FakeContext c;
     c.variables["n"] = {PLValueTypeNumber, PLValue::number(-2.5)};
