@@ -6,6 +6,12 @@
 
 namespace qm {
 
+ArchiveValue::ArchiveValue(std::shared_ptr<Archivable> object, ObjectTag)
+{
+    if (object)
+        m_value = std::move(object);
+}
+
 ArchiveValue ArchiveValue::null()
 {
     ArchiveValue v;

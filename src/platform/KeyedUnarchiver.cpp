@@ -334,6 +334,24 @@ QString typeName(plist_t node)
     }
 }
 
+// The items of a property-list array. libplist indexes arrays by walking them, so reading
+// item by item would make large archives quadratic.
+std::vector<plist_t> itemsOf(plist_t array)
+{
+    std::vector<plist_t> items;
+    plist_array_iter it = nullptr;
+    plist_array_new_iter(array, &it);
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(array, it, &item);
+        if (!item)
+            break;
+        items.push_back(item);
+    }
+    std::free(it);
+    return items;
+}
+
 enum class Builtin { None, Array, Set, Dictionary, Value, Null, String, Data };
 
 Builtin builtinClass(const QString &name)
@@ -369,8 +387,8 @@ struct KeyedUnarchiver::Private {
     };
 
     plist_t root = nullptr;
-    plist_t objects = nullptr;
-    std::uint32_t count = 0;
+    std::vector<plist_t> objects;   // "$objects"
+    std::uint64_t count = 0;
     plist_t current = nullptr;
     std::vector<Slot> table;
     QHash<std::uint64_t, ClassInfo> classes;
@@ -410,7 +428,7 @@ KeyedUnarchiver::Private::ClassInfo KeyedUnarchiver::Private::classInfo(plist_t 
         return *known;
     if (uid >= count)
         damaged(QStringLiteral("class reference %1 is out of range").arg(uid));
-    plist_t record = plist_array_get_item(objects, std::uint32_t(uid));
+    plist_t record = objects[uid];
     if (plist_get_node_type(record) != PLIST_DICT)
         damaged(QStringLiteral("a class record is not a dictionary"));
     plist_t nameNode = plist_dict_get_item(record, "$classname");
@@ -420,9 +438,7 @@ KeyedUnarchiver::Private::ClassInfo KeyedUnarchiver::Private::classInfo(plist_t 
     // Like the platform, a class the reader does not know may stand in for its superclass.
     if (plist_t chain = plist_dict_get_item(record, "$classes");
         chain && plist_get_node_type(chain) == PLIST_ARRAY) {
-        const std::uint32_t n = plist_array_get_size(chain);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            plist_t item = plist_array_get_item(chain, i);
+        for (plist_t item : itemsOf(chain)) {
             if (plist_get_node_type(item) == PLIST_STRING)
                 candidates.append(stringOf(item));
         }
@@ -456,10 +472,9 @@ ArchiveValue::Array KeyedUnarchiver::Private::references(plist_t record, const c
         return items;
     if (plist_get_node_type(array) != PLIST_ARRAY)
         damaged(QStringLiteral("%1 is not an array").arg(QLatin1String(key)));
-    const std::uint32_t n = plist_array_get_size(array);
-    items.reserve(n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        plist_t item = plist_array_get_item(array, i);
+    const std::vector<plist_t> nodes = itemsOf(array);
+    items.reserve(nodes.size());
+    for (plist_t item : nodes) {
         if (plist_get_node_type(item) != PLIST_UID)
             damaged(QStringLiteral("a collection holds a %1 instead of a reference")
                         .arg(typeName(item)));
@@ -490,7 +505,7 @@ ArchiveValue KeyedUnarchiver::Private::resolve(std::uint64_t uid, bool backRefer
         return slot.value;
     }
 
-    plist_t node = plist_array_get_item(objects, std::uint32_t(uid));
+    plist_t node = objects[uid];
     if (plist_get_node_type(node) != PLIST_DICT) {
         ArchiveValue value = scalar(node);
         if (value.isNil())
@@ -623,15 +638,15 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray &data) : d(std::make_unique<Pr
     plist_t version = plist_dict_get_item(d->root, "$version");
     if (!version || plist_get_node_type(version) != PLIST_UINT)
         notAnArchive(QStringLiteral("no \"$version\""));
-    d->objects = plist_dict_get_item(d->root, "$objects");
-    if (!d->objects || plist_get_node_type(d->objects) != PLIST_ARRAY
-        || plist_array_get_size(d->objects) == 0
-        || !isString(plist_array_get_item(d->objects, 0), "$null"))
+    plist_t objects = plist_dict_get_item(d->root, "$objects");
+    if (objects && plist_get_node_type(objects) == PLIST_ARRAY)
+        d->objects = itemsOf(objects);
+    if (d->objects.empty() || !isString(d->objects[0], "$null"))
         notAnArchive(QStringLiteral("no \"$objects\""));
     d->current = plist_dict_get_item(d->root, "$top");
     if (!d->current || plist_get_node_type(d->current) != PLIST_DICT)
         notAnArchive(QStringLiteral("no \"$top\""));
-    d->count = plist_array_get_size(d->objects);
+    d->count = d->objects.size();
     d->table.resize(d->count);
 }
 

@@ -14,6 +14,7 @@
 #include "../../fuzz/KeyedArchiveFuzzClasses.h"
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/ArchiveError.h"
+#include "platform/BinaryPlistWriter.h"
 #include "platform/GeometryStrings.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -622,6 +623,59 @@ print('ok')
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     EXPECT_EQ(process.readAllStandardOutput().trimmed(), QByteArray("ok"));
+}
+
+TEST_F(KeyedArchiverTest, LargeArchivesUseWideReferences)
+{
+    // Past 65536 objects references and offsets take four bytes.
+    ArchiveValue::Array items;
+    for (int i = 0; i < 70000; ++i)
+        items.emplace_back(QStringLiteral("item %1").arg(i));
+    items.emplace_back(QString(300, QChar(0x263A)));
+    items.emplace_back(QByteArray(70000, 'x'));
+    items.emplace_back(std::int64_t(-1));
+    items.emplace_back(std::int64_t(1) << 40);
+    const ArchiveValue array = ArchiveValue::array(std::move(items));
+    EXPECT_EQ(roundTrip(array), array);
+}
+
+TEST_F(KeyedArchiverTest, PythonPlistlibReadsEveryValueEncoding)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 missing";
+    qm::BinaryPlistWriter w;
+    std::vector<qm::BinaryPlistWriter::Ref> items = {
+        w.addBool(true), w.addBool(false), w.addInteger(0), w.addInteger(255), w.addInteger(256),
+        w.addInteger(70000), w.addInteger(std::int64_t(1) << 40), w.addInteger(-5),
+        w.addInteger(std::numeric_limits<std::int64_t>::min()), w.addReal(0.1), w.addFloat(0.5f),
+        w.addString(QString()), w.addString(QStringLiteral("fifteen chars!!")),
+        w.addString(QStringLiteral("Grüße ✓ 𝄞")), w.addString(QString(300, QLatin1Char('a'))),
+        w.addString(QString::fromUtf16(u"nul\0inside", 10)),
+        w.addData(QByteArray("\0\1\2", 3)), w.addUid(7), w.addUid(300),
+        w.addArray({}), w.addDictionary({{w.addString(QStringLiteral("k")), w.addInteger(1)}})};
+    const QByteArray data = w.write(w.addArray(items));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("values.plist"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    const char *script = R"(
+import plistlib, sys
+v = plistlib.load(open(sys.argv[1], 'rb'))
+expected = [True, False, 0, 255, 256, 70000, 1 << 40, -5, -(1 << 63), 0.1, 0.5, '', 'fifteen chars!!',
+            'Gr\u00fc\u00dfe \u2713 \U0001d11e', 'a' * 300, 'nul\x00inside', b'\x00\x01\x02',
+            plistlib.UID(7), plistlib.UID(300), [], {'k': 1}]
+assert v == expected, v
+print('ok')
+)";
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.readAllStandardOutput().trimmed(), QByteArray("ok"))
+        << process.readAllStandardError().toStdString();
 }
 
 // The fuzz target's seeds are archives of the fuzz classes. With QM_WRITE_FUZZ_SEEDS set to
