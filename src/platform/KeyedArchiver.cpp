@@ -117,8 +117,15 @@ struct KeyedArchiver::Private {
         return append(record);
     }
 
+    // Nested objects recurse through these; the bulky cases live in their own frames so
+    // that deep models need little stack per level.
     std::uint64_t reference(const ArchiveValue &value, KeyedArchiver &archiver);
-    std::uint64_t objectReference(Archivable *object, KeyedArchiver &archiver);
+    [[gnu::noinline]] std::uint64_t collectionReference(const ArchiveValue &value,
+                                                        KeyedArchiver &archiver);
+    [[gnu::noinline]] std::uint64_t objectReference(Archivable *object, KeyedArchiver &archiver);
+    [[gnu::noinline]] std::uint64_t retainedObjectReference(const ArchiveValue &value,
+                                                            KeyedArchiver &archiver);
+    [[gnu::noinline]] std::uint64_t scalarReference(const ArchiveValue &value);
 };
 
 std::uint64_t KeyedArchiver::Private::objectReference(Archivable *object, KeyedArchiver &archiver)
@@ -146,7 +153,64 @@ std::uint64_t KeyedArchiver::Private::objectReference(Archivable *object, KeyedA
     return u;
 }
 
+std::uint64_t KeyedArchiver::Private::collectionReference(const ArchiveValue &value,
+                                                        KeyedArchiver &archiver)
+{
+    using Kind = ArchiveValue::Kind;
+    const void *identity = value.collectionIdentity();
+    auto known = identities.constFind(identity);
+    if (known != identities.constEnd())
+        return *known;
+    retained.push_back(value);
+    const std::uint64_t u = reserve();
+    identities.insert(identity, u);
+    std::vector<std::pair<Ref, Ref>> entries;
+    if (value.kind() == Kind::Dictionary) {
+        ArchiveValue::Array keys, values;
+        for (const auto &[k, v] : value.toDictionary()) {
+            keys.push_back(k);
+            values.push_back(v);
+        }
+        entries.emplace_back(key("NS.keys"), uidArray(keys, archiver));
+        entries.emplace_back(key("NS.objects"), uidArray(values, archiver));
+    } else {
+        entries.emplace_back(key("NS.objects"), uidArray(value.toArray(), archiver));
+    }
+    const char *className = value.kind() == Kind::Array ? "NSArray"
+                            : value.kind() == Kind::Set ? "NSSet"
+                                                        : "NSDictionary";
+    entries.emplace_back(key("$class"), uid(builtinClass(className)));
+    objects[u] = writer.addDictionary(entries);
+    return u;
+}
+
 std::uint64_t KeyedArchiver::Private::reference(const ArchiveValue &value, KeyedArchiver &archiver)
+{
+    using Kind = ArchiveValue::Kind;
+    switch (value.kind()) {
+    case Kind::Nil:
+        return 0;
+    case Kind::Array:
+    case Kind::Set:
+    case Kind::Dictionary:
+        return collectionReference(value, archiver);
+    case Kind::Object:
+        return retainedObjectReference(value, archiver);
+    default:
+        return scalarReference(value);
+    }
+}
+
+std::uint64_t KeyedArchiver::Private::retainedObjectReference(const ArchiveValue &value,
+                                                            KeyedArchiver &archiver)
+{
+    auto object = value.toObject();
+    if (!identities.contains(object.get()))
+        retained.push_back(value);
+    return objectReference(object.get(), archiver);
+}
+
+std::uint64_t KeyedArchiver::Private::scalarReference(const ArchiveValue &value)
 {
     using Kind = ArchiveValue::Kind;
     switch (value.kind()) {
@@ -173,49 +237,15 @@ std::uint64_t KeyedArchiver::Private::reference(const ArchiveValue &value, Keyed
     }
     case Kind::Data:
         return append(writer.addData(value.toData()));
-    case Kind::Array:
-    case Kind::Set:
-    case Kind::Dictionary: {
-        const void *identity = value.collectionIdentity();
-        auto known = identities.constFind(identity);
-        if (known != identities.constEnd())
-            return *known;
-        retained.push_back(value);
-        const std::uint64_t u = reserve();
-        identities.insert(identity, u);
-        std::vector<std::pair<Ref, Ref>> entries;
-        if (value.kind() == Kind::Dictionary) {
-            ArchiveValue::Array keys, values;
-            for (const auto &[k, v] : value.toDictionary()) {
-                keys.push_back(k);
-                values.push_back(v);
-            }
-            entries.emplace_back(key("NS.keys"), uidArray(keys, archiver));
-            entries.emplace_back(key("NS.objects"), uidArray(values, archiver));
-        } else {
-            entries.emplace_back(key("NS.objects"), uidArray(value.toArray(), archiver));
-        }
-        const char *className = value.kind() == Kind::Array ? "NSArray"
-                                : value.kind() == Kind::Set ? "NSSet"
-                                                            : "NSDictionary";
-        entries.emplace_back(key("$class"), uid(builtinClass(className)));
-        objects[u] = writer.addDictionary(entries);
-        return u;
-    }
     case Kind::Point:
         return boxed(1, "NS.pointval", stringFromPoint(value.toPoint()));
     case Kind::Size:
         return boxed(2, "NS.sizeval", stringFromSize(value.toSize()));
     case Kind::Rect:
         return boxed(3, "NS.rectval", stringFromRect(value.toRect()));
-    case Kind::Object: {
-        auto object = value.toObject();
-        if (!identities.contains(object.get()))
-            retained.push_back(value);
-        return objectReference(object.get(), archiver);
+    default:
+        return 0;
     }
-    }
-    return 0;
 }
 
 KeyedArchiver::KeyedArchiver() : d(std::make_unique<Private>()) {}

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <plist/plist.h>
+#include <pthread.h>
 
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/GeometryStrings.h"
@@ -352,6 +353,19 @@ std::vector<plist_t> itemsOf(plist_t array)
     return items;
 }
 
+// The lowest address of the calling thread's stack (stacks grow down here), or null.
+const char *stackLimit()
+{
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0)
+        return nullptr;
+    void *low = nullptr;
+    std::size_t size = 0;
+    const bool ok = pthread_attr_getstack(&attr, &low, &size) == 0;
+    pthread_attr_destroy(&attr);
+    return ok ? static_cast<const char *>(low) : nullptr;
+}
+
 enum class Builtin { None, Array, Set, Dictionary, Value, Null, String, Data };
 
 Builtin builtinClass(const QString &name)
@@ -395,6 +409,13 @@ struct KeyedUnarchiver::Private {
     QHash<QString, QString> aliases;
     int depth = 0;
     int maximumDepth = kDefaultMaximumDepth;
+    const char *stackLow = stackLimit();
+
+    bool stackRunsLow() const
+    {
+        const char *here = static_cast<const char *>(__builtin_frame_address(0));
+        return stackLow && here > stackLow && std::size_t(here - stackLow) < kStackReserve;
+    }
 
     ~Private()
     {
@@ -515,8 +536,8 @@ ArchiveValue KeyedUnarchiver::Private::resolve(std::uint64_t uid, bool backRefer
         return value;
     }
 
-    if (depth >= maximumDepth)
-        damaged(QStringLiteral("objects are nested deeper than %1 levels").arg(maximumDepth));
+    if (depth >= maximumDepth || stackRunsLow())
+        damaged(QStringLiteral("objects are nested too deeply (%1 levels)").arg(depth));
     struct Enter {
         Private &p;
         std::uint64_t uid;

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "../../fuzz/KeyedArchiveFuzzClasses.h"
 #include "platform/ArchiveClassRegistry.h"
@@ -460,9 +461,25 @@ TEST_F(KeyedArchiverTest, NestingPastTheCapIsAnError)
         EXPECT_NO_THROW(u.decodeObject(QStringLiteral("root")));
     }
     // The default cap holds against an archive deeper than any document.
-    const int cap = KeyedUnarchiver::kDefaultMaximumDepth;
-    EXPECT_NO_THROW(KeyedUnarchiver::unarchiveObjectWithData(chain(cap - 1)));
-    EXPECT_TRUE(errorOf(chain(cap)).contains(QLatin1String("nested")));
+    EXPECT_NO_THROW(KeyedUnarchiver::unarchiveObjectWithData(chain(200)));
+    const QByteArray deeper = chain(KeyedUnarchiver::kDefaultMaximumDepth + 1);
+    EXPECT_TRUE(errorOf(deeper).contains(QLatin1String("nested")));
+
+    // Without a depth cap, a thread with a small stack still stops short of overflowing.
+    QString error;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            KeyedUnarchiver u(deeper);
+            u.setMaximumDepth(std::numeric_limits<int>::max());
+            u.decodeObject(QStringLiteral("root"));
+        } catch (const ArchiveError &e) {
+            error = e.message();
+        }
+    }));
+    thread->setStackSize(1024 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait(60000));
+    EXPECT_TRUE(error.contains(QLatin1String("nested"))) << error.toStdString();
 }
 
 // A binary property list of nested one-element arrays, written by hand, with 4-byte
