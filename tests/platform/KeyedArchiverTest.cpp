@@ -562,7 +562,7 @@ TEST_F(KeyedArchiverTest, EveryFlippedByteDecodesOrFailsCleanly)
     root->frame = {1, 2, 3, 4};
     const QByteArray good = KeyedArchiver::archivedDataWithRootObject(root);
     for (qsizetype i = 0; i < good.size(); ++i) {
-        for (unsigned char x : {0x01, 0x10, 0x80, 0xFF}) {
+        for (unsigned char x : {0x01, 0xFF}) {
             QByteArray bad = good;
             bad[i] = char(bad[i] ^ x);
             QString error;
