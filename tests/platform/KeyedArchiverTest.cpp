@@ -695,6 +695,54 @@ print('ok')
         << process.readAllStandardError().toStdString();
 }
 
+// An archive from an independent writer, with the mutable classes and forms the platform's
+// archiver uses, reads back.
+TEST_F(KeyedArchiverTest, ReadsArchivesFromPythonPlistlib)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 missing";
+    const char *script = R"(
+import plistlib, sys
+U = plistlib.UID
+def cls(name, *supers): return {'$classname': name, '$classes': [name, *supers, 'NSObject']}
+objects = ['$null',
+    {'$class': U(2), 'NS.keys': [U(3), U(4), U(5), U(6), U(7)], 'NS.objects': [U(8), U(10), U(12), U(14), U(16)]},
+    cls('NSMutableDictionary', 'NSDictionary'),
+    'text', 'list', 'point', 'bytes', 'null',
+    {'$class': U(9), 'NS.string': 'caf\u00e9'}, cls('NSMutableString', 'NSString'),
+    {'$class': U(11), 'NS.objects': [U(18), U(19), U(20), U(0)]}, cls('NSMutableArray', 'NSArray'),
+    {'$class': U(13), 'NS.special': 1, 'NS.pointval': '{0.10000000000000001, -2}'}, cls('NSValue'),
+    {'$class': U(15), 'NS.data': b'\x00\xff'}, cls('NSMutableData', 'NSData'),
+    {'$class': U(17)}, cls('NSNull'),
+    -7, 2.5, True]
+archive = {'$archiver': 'NSKeyedArchiver', '$version': 100000, '$top': {'root': U(1), 'zoom': 1.5}, '$objects': objects}
+open(sys.argv[1], 'wb').write(plistlib.dumps(archive, fmt=plistlib.FMT_BINARY))
+)";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("python.plist"));
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+
+    KeyedUnarchiver u(file.readAll());
+    EXPECT_EQ(u.decodeFloat(QStringLiteral("zoom")), 1.5f);
+    const ArchiveValue root = u.decodeObject(QStringLiteral("root"));
+    const ArchiveValue expected = ArchiveValue::dictionary({
+        {"text", QStringLiteral("café")},
+        {"list", ArchiveValue::array({-7, 2.5, true, ArchiveValue()})},
+        {"point", qm::Point(0.1, -2)},
+        {"bytes", QByteArray("\0\xff", 2)},
+        {"null", ArchiveValue::null()},
+    });
+    ASSERT_EQ(root.toDictionary().size(), expected.toDictionary().size());
+    for (std::size_t i = 0; i < expected.toDictionary().size(); ++i)
+        EXPECT_EQ(root.toDictionary()[i], expected.toDictionary()[i]) << i;
+}
+
 // The fuzz target's seeds are archives of the fuzz classes. With QM_WRITE_FUZZ_SEEDS set to
 // a folder this writes them there; otherwise it checks the committed ones still decode.
 TEST_F(KeyedArchiverTest, FuzzSeedsDecode)
