@@ -319,19 +319,20 @@ ArchiveValue scalar(plist_t node)
     }
 }
 
+// What a property-list value is, with its article, for messages.
 QString typeName(plist_t node)
 {
     switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: return QStringLiteral("boolean");
-    case PLIST_UINT: return QStringLiteral("integer");
-    case PLIST_REAL: return QStringLiteral("real number");
-    case PLIST_STRING: return QStringLiteral("string");
+    case PLIST_BOOLEAN: return QStringLiteral("a boolean");
+    case PLIST_UINT: return QStringLiteral("an integer");
+    case PLIST_REAL: return QStringLiteral("a real number");
+    case PLIST_STRING: return QStringLiteral("a string");
     case PLIST_DATA: return QStringLiteral("data");
-    case PLIST_ARRAY: return QStringLiteral("array");
-    case PLIST_DICT: return QStringLiteral("dictionary");
-    case PLIST_UID: return QStringLiteral("object reference");
-    case PLIST_DATE: return QStringLiteral("date");
-    default: return QStringLiteral("unknown value");
+    case PLIST_ARRAY: return QStringLiteral("an array");
+    case PLIST_DICT: return QStringLiteral("a dictionary");
+    case PLIST_UID: return QStringLiteral("an object reference");
+    case PLIST_DATE: return QStringLiteral("a date");
+    default: return QStringLiteral("an unknown value");
     }
 }
 
@@ -497,7 +498,7 @@ ArchiveValue::Array KeyedUnarchiver::Private::references(plist_t record, const c
     items.reserve(nodes.size());
     for (plist_t item : nodes) {
         if (plist_get_node_type(item) != PLIST_UID)
-            damaged(QStringLiteral("a collection holds a %1 instead of a reference")
+            damaged(QStringLiteral("a collection holds %1 instead of a reference")
                         .arg(typeName(item)));
         std::uint64_t uid = 0;
         plist_get_uid_val(item, &uid);
@@ -530,7 +531,7 @@ ArchiveValue KeyedUnarchiver::Private::resolve(std::uint64_t uid, bool backRefer
     if (plist_get_node_type(node) != PLIST_DICT) {
         ArchiveValue value = scalar(node);
         if (value.isNil())
-            damaged(QStringLiteral("a %1 is not an object").arg(typeName(node)));
+            damaged(QStringLiteral("%1 is not an object").arg(typeName(node)));
         slot.value = value;
         slot.state = State::Done;
         return value;
@@ -753,7 +754,7 @@ ArchiveValue inlineNumber(plist_t node, const QString &key, const char *expected
         return ArchiveValue();
     const plist_type t = plist_get_node_type(node);
     if (t != PLIST_BOOLEAN && t != PLIST_UINT && t != PLIST_REAL)
-        throw ArchiveError(QStringLiteral("Key %1: expected %2 but found a %3")
+        throw ArchiveError(QStringLiteral("Key %1: expected %2 but found %3")
                                .arg(quoted(key), QLatin1String(expected), typeName(node)));
     return scalar(node);
 }
@@ -810,7 +811,7 @@ T decodeGeometry(plist_t node, const QString &key, const char *what, Parse parse
     if (!node)
         return T();
     if (plist_get_node_type(node) != PLIST_STRING)
-        throw ArchiveError(QStringLiteral("Key %1: expected %2 but found a %3")
+        throw ArchiveError(QStringLiteral("Key %1: expected %2 but found %3")
                                .arg(quoted(key), QLatin1String(what), typeName(node)));
     const QString text = stringOf(node);
     if (auto value = parse(text))
@@ -852,7 +853,7 @@ ArchiveValue KeyedUnarchiver::Private::decodeReference(const QString &key, bool 
     if (!node)
         return ArchiveValue();
     if (plist_get_node_type(node) != PLIST_UID)
-        throw ArchiveError(QStringLiteral("Key %1: expected an object but found a %2")
+        throw ArchiveError(QStringLiteral("Key %1: expected an object but found %2")
                                .arg(quoted(key), typeName(node)));
     std::uint64_t uid = 0;
     plist_get_uid_val(node, &uid);
