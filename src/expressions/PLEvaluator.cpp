@@ -2,11 +2,22 @@
 
 #include "expressions/PLParser.h"
 #include "expressions/PLScanner.h"
+#include "platform/Archivable.h"
+
+namespace {
+// Stands for the evaluator as the source of its tokens; never archived with a tree.
+class EvaluatorSource : public qm::Archivable {
+public:
+    QString archiveClassName() const override { return QStringLiteral("PLEvaluator"); }
+    void encodeWithCoder(qm::KeyedArchiver &) override {}
+    void initWithCoder(qm::KeyedUnarchiver &) override {}
+};
+} // namespace
 
 PLSource PLEvaluator::source()
 {
-    static const char marker = 0;
-    return &marker;
+    static EvaluatorSource evaluator;
+    return &evaluator;
 }
 
 PLValue PLEvaluator::evaluateExpression(const QString &text)

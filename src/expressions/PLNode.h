@@ -14,6 +14,7 @@
 #include "expressions/PLRange.h"
 #include "expressions/PLValue.h"
 #include "expressions/PLValueType.h"
+#include "platform/Archivable.h"
 
 // Node kinds; stored in documents and read by the code generators and the bytecode compiler.
 enum PLNodeTag : int {
@@ -63,7 +64,7 @@ struct PLConstantInfo {
 };
 
 // A node of a parsed expression. A node owns its subnodes; its source is a back reference.
-class PLNode : public std::enable_shared_from_this<PLNode> {
+class PLNode : public std::enable_shared_from_this<PLNode>, public qm::Archivable {
 public:
     using Ptr = std::shared_ptr<PLNode>;
 
@@ -136,6 +137,14 @@ public:
     // The name an identifier has in the source text: "+", ".origin", "if", ...
     static QString labelOfTag(int tag);
 
+    // Keyed archive: "nodeTag", "value", "subnodes", "position", "source" (by reference).
+    // Reading refuses trees that the parser could not have built (unknown tags, wrong
+    // operand counts or values, shared subtrees, depth past the limit).
+    QString archiveClassName() const override { return QStringLiteral("PLNode"); }
+    void encodeWithCoder(qm::KeyedArchiver &coder) override;
+    void initWithCoder(qm::KeyedUnarchiver &coder) override;
+    static void registerArchiveClasses();
+
     // Deepest tree the parser builds and archives accept; deeper text is refused so that
     // the recursive walks stay within the stack.
     static constexpr int kMaxDepth = 256;
@@ -151,4 +160,5 @@ private:
     std::vector<Ptr> m_subnodes;
     PLSource m_source = nullptr;
     PLRange m_position;
+    bool m_adopted = false; // claimed as a subnode while decoding
 };

@@ -1,7 +1,7 @@
 // Structure and type checks, and the inference of argument types, of PLNode.
 #include "expressions/PLNode.h"
 
-#include <QtGlobal>
+#include "foundation/Precondition.h"
 
 namespace {
 
@@ -35,8 +35,7 @@ PLError errorAt(const PLNode &node, const QString &message)
 void PLNode::getReturnType(int *returnType, quint64 *arity, std::vector<int> *argumentTypes,
                            PLContextProtocol *context) const
 {
-    if (m_nodeTag != PLNodeCall)
-        qFatal("This node is not a function call.");
+    QM_ASSERT_MESSAGE(m_nodeTag == PLNodeCall, "This node is not a function call.");
     const QString name = functionNameOf(*this);
     int type;
     std::vector<int> types;

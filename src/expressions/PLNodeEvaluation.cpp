@@ -184,7 +184,7 @@ QString PLNode::stringFromFloat(double value, int maxFractionDigits)
         else
             digits += mantissa[i];
     }
-    pointAt += exponent; // value = 0.digits × 10^pointAt... after adjusting leading zeros below
+    pointAt += exponent; // the decimal point now stands after the first pointAt digits
     std::string integerPart, fractionPart;
     if (pointAt <= 0) {
         integerPart = "0";

@@ -51,9 +51,19 @@ PLNode::Ptr PLParser::fail(const QString &message)
 
 PLNode::Ptr PLParser::makeNode(int tag, PLValue value, std::vector<PLNode::Ptr> subnodes, const PLToken &at)
 {
+    // Left-associative chains grow the tree without recursion in the parser, so the
+    // height is tracked here; every later walk of the tree recurses over it.
+    int height = 1;
+    for (const auto &subnode : subnodes)
+        height = std::max(height, m_heights[subnode.get()] + 1);
+    if (height > PLNode::kMaxDepth) {
+        m_error = PLError(at.position(), at.source(), QString::fromLatin1(kTooDeep));
+        return nullptr;
+    }
     auto node = PLNode::nodeWithTag(tag, std::move(value), std::move(subnodes));
     node->setPosition(at.position());
     node->setSource(at.source());
+    m_heights[node.get()] = height;
     return node;
 }
 
@@ -65,11 +75,6 @@ PLNode::Ptr PLParser::parseSingleExpression()
     if (currentKind() != PLTokenEnd)
         return fail(QStringLiteral("Expression is already complete, %1 is unexpected")
                         .arg(m_token ? m_token->prettyDescription() : QString()));
-    // Left-associative chains grow the tree without recursion in the parser.
-    if (node->depth() > PLNode::kMaxDepth) {
-        m_error = PLError(node->positionWithSubnodes(), node->source(), QString::fromLatin1(kTooDeep));
-        return nullptr;
-    }
     return node;
 }
 
@@ -121,6 +126,8 @@ PLNode::Ptr PLParser::parseBinary(Next next, std::initializer_list<std::pair<int
         if (!right)
             return nullptr;
         left = makeNode(tag, PLValue(), {left, right}, op);
+        if (!left)
+            return nullptr;
     }
 }
 
@@ -196,6 +203,8 @@ PLNode::Ptr PLParser::parseSuffixedExpression()
         if (tag < 0)
             return fail(QStringLiteral("Unknown accessor '%1'").arg(name));
         node = makeNode(tag, PLValue(), {node}, dot);
+        if (!node)
+            return nullptr;
         node->setPosition(unionRange(dot.position(), m_token->position()));
         readToken();
     }
@@ -275,6 +284,8 @@ PLNode::Ptr PLParser::parseFunction()
     std::vector<PLNode::Ptr> subnodes{functionName};
     subnodes.insert(subnodes.end(), arguments.begin(), arguments.end());
     auto call = makeNode(PLNodeCall, PLValue(), std::move(subnodes), name);
+    if (!call)
+        return nullptr;
     call->setPosition(unionRange(name.position(), close.position()));
     return call;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "expressions/PLError.h"
@@ -53,4 +54,5 @@ private:
     const PLToken *m_nextToken = nullptr;
     std::optional<PLError> m_error;
     int m_nesting = 0;
+    std::unordered_map<const PLNode *, int> m_heights;
 };

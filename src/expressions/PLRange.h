@@ -18,6 +18,11 @@ struct PLRange {
     }
 };
 
+namespace qm {
+class Archivable;
+}
+
 // The object that owns an expression text (a value provider, the one-shot evaluator, the
-// expression editor). Only a back reference: tokens, nodes and errors never own it.
-using PLSource = const void *;
+// expression editor). Only a back reference: tokens, nodes and errors never own it. Nodes
+// archive it by reference, so it is an archivable object (or none).
+using PLSource = qm::Archivable *;

@@ -1,6 +1,6 @@
 #include "expressions/PLScanner.h"
 
-#include <QtGlobal>
+#include "platform/Logger.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ double PLScanner::floatFromString(const QString &text)
                 ++fractionDigits;
         } else if (c == u'.') {
             if (pointSeen)
-                qWarning("ASSERT FAILED: %s", "multiple dots in the string");
+                qm::Logger::assertFailed(QStringLiteral("multiple dots in the string"));
             pointSeen = true;
         }
     }

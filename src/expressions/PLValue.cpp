@@ -4,7 +4,7 @@
 
 #include "platform/NumberFormatter.h"
 
-PLValue PLValue::item(std::shared_ptr<PLItem> v)
+PLValue PLValue::item(std::shared_ptr<qm::Object> v)
 {
     PLValue value;
     if (v)
@@ -47,9 +47,9 @@ qm::Rect PLValue::toRect() const
     return {};
 }
 
-std::shared_ptr<PLItem> PLValue::toItem() const
+std::shared_ptr<qm::Object> PLValue::toItem() const
 {
-    if (auto p = std::get_if<std::shared_ptr<PLItem>>(&m_value))
+    if (auto p = std::get_if<std::shared_ptr<qm::Object>>(&m_value))
         return *p;
     return nullptr;
 }

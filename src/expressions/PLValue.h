@@ -4,11 +4,12 @@
 #include <memory>
 #include <variant>
 
-#include "expressions/PLItem.h"
+#include "platform/Object.h"
 #include "platform/Rect.h"
 
 // A value of the expression language, or none. Numbers and booleans are both numbers
-// (booleans hold 0 or 1); colours, gradients, shadows and images are library items.
+// (booleans hold 0 or 1); colours, gradients, shadows and images are library items (model
+// objects), which the language compares by identity only.
 class PLValue {
 public:
     enum class Kind { None, Number, String, Point, Size, Rect, Item };
@@ -20,7 +21,7 @@ public:
     static PLValue point(qm::Point v) { return PLValue(v); }
     static PLValue size(qm::Size v) { return PLValue(v); }
     static PLValue rect(qm::Rect v) { return PLValue(v); }
-    static PLValue item(std::shared_ptr<PLItem> v);
+    static PLValue item(std::shared_ptr<qm::Object> v);
 
     Kind kind() const { return Kind(m_value.index()); }
     bool isNone() const { return kind() == Kind::None; }
@@ -35,7 +36,7 @@ public:
     qm::Point toPoint() const;
     qm::Size toSize() const;
     qm::Rect toRect() const;
-    std::shared_ptr<PLItem> toItem() const;
+    std::shared_ptr<qm::Object> toItem() const;
 
     // Equality as the language's == defines it: numbers by value, strings by characters,
     // geometry by coordinates, items by identity; none is unequal to everything.
@@ -53,5 +54,5 @@ private:
     explicit PLValue(qm::Size v) : m_value(v) {}
     explicit PLValue(qm::Rect v) : m_value(v) {}
 
-    std::variant<std::monostate, double, QString, qm::Point, qm::Size, qm::Rect, std::shared_ptr<PLItem>> m_value;
+    std::variant<std::monostate, double, QString, qm::Point, qm::Size, qm::Rect, std::shared_ptr<qm::Object>> m_value;
 };

@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "foundation/BezierCurveNearestPoint.h"
 #include "foundation/BezierPathGeometry.h"
@@ -64,6 +65,11 @@ public:
         return std::any_of(m_candidates.begin(), m_candidates.end(),
                            [&](int i) { return m_points[size_t(i)].distanceTo(p) <= kSnapDistance; });
     }
+
+    const std::vector<Point> &points() const { return m_points; }
+
+    // The indices of the points that may lie in the box, ascending.
+    void candidates(const SpatialGrid::Box &box, std::vector<int> &indices) const { m_grid.query(box, indices); }
 
     // The first nearest point when it lies within radius.
     std::optional<Point> nearestWithin(Point p, double radius) const
@@ -311,8 +317,51 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath &path, 
     return result;
 }
 
+namespace {
+
+// Cuts one segment at the points of interest that lie on it; the grid only narrows down
+// which points are tried, so the cuts are those of trying every point in list order.
+std::vector<QMPathSegment> cutSegment(const PointIndex &index, const QMPathSegment &segment)
+{
+    const std::vector<Point> &points = index.points();
+    const double minX = std::min({segment.start.x, segment.end.x, segment.control1.x, segment.control2.x});
+    const double maxX = std::max({segment.start.x, segment.end.x, segment.control1.x, segment.control2.x});
+    const double minY = std::min({segment.start.y, segment.end.y, segment.control1.y, segment.control2.y});
+    const double maxY = std::max({segment.start.y, segment.end.y, segment.control1.y, segment.control2.y});
+    std::vector<int> candidates;
+    index.candidates({minX - kCutTolerance, minY - kCutTolerance, maxX + kCutTolerance, maxY + kCutTolerance},
+                     candidates);
+    std::vector<double> parameters;
+    for (int i : candidates) {
+        double t = 0;
+        if (hit(segment, points[size_t(i)], kCutTolerance, &t) && 0.001 < t && 0.001 < 1 - t)
+            parameters.push_back(t);
+    }
+    std::sort(parameters.begin(), parameters.end());
+
+    std::vector<QMPathSegment> segments;
+    QMPathSegment remainder = segment;
+    for (double t : parameters) {
+        // The point at t lies within the cutting tolerance of the point that gave t.
+        const Point at = segment.pointAt(t);
+        const auto near = index.nearestWithin(at, kCutTolerance);
+        const Point nearest = near ? *near : nearestToPoint(at, points);
+        double u = 0;
+        if (!hit(remainder, nearest, kCutTolerance, &u))
+            continue;
+        QMPathSegment first;
+        remainder.split(u, &first, &remainder);
+        segments.push_back(first);
+    }
+    segments.push_back(remainder);
+    return segments;
+}
+
+} // namespace
+
 std::vector<QMPathSegment> segmentsForPointsOfInterest(const BezierPath &path, const std::vector<Point> &points)
 {
+    const PointIndex index(points);
     std::vector<QMPathSegment> segments;
     Point current;
     for (const PathElement &e : path.elements()) {
@@ -322,10 +371,10 @@ std::vector<QMPathSegment> segmentsForPointsOfInterest(const BezierPath &path, c
             break;
         case PathElementType::LineTo:
         case PathElementType::ClosePath:
-            cut = segmentsForPointsOfInterestInSegment(points, QMPathSegment::line(current, e.points[0]));
+            cut = cutSegment(index, QMPathSegment::line(current, e.points[0]));
             break;
         case PathElementType::CurveTo:
-            cut = segmentsForPointsOfInterestInSegment(points, {current, e.points[2], e.points[0], e.points[1]});
+            cut = cutSegment(index, {current, e.points[2], e.points[0], e.points[1]});
             break;
         }
         segments.insert(segments.end(), cut.begin(), cut.end());
@@ -337,27 +386,7 @@ std::vector<QMPathSegment> segmentsForPointsOfInterest(const BezierPath &path, c
 std::vector<QMPathSegment> segmentsForPointsOfInterestInSegment(const std::vector<Point> &points,
                                                                 const QMPathSegment &segment)
 {
-    std::vector<double> parameters;
-    for (const Point &p : points) {
-        double t = 0;
-        if (hit(segment, p, kCutTolerance, &t) && 0.001 < t && 0.001 < 1 - t)
-            parameters.push_back(t);
-    }
-    std::sort(parameters.begin(), parameters.end());
-
-    std::vector<QMPathSegment> segments;
-    QMPathSegment remainder = segment;
-    for (double t : parameters) {
-        const Point nearest = nearestToPoint(segment.pointAt(t), points);
-        double u = 0;
-        if (!hit(remainder, nearest, kCutTolerance, &u))
-            continue;
-        QMPathSegment first;
-        remainder.split(u, &first, &remainder);
-        segments.push_back(first);
-    }
-    segments.push_back(remainder);
-    return segments;
+    return cutSegment(PointIndex(points), segment);
 }
 
 BezierPath bezierPathFromSegments(const std::vector<QMPathSegment> &segments)
@@ -494,11 +523,32 @@ double distanceOfPoint(Point point, const std::vector<Point> &toNearestFromPoint
 
 std::vector<Point> arrayOfPointsByRemovingDuplicatesFromArray(const std::vector<Point> &points)
 {
+    // Kept points by cells of the tolerance's size: a duplicate lies in the same cell or
+    // a neighbouring one. Points with a non-finite coordinate equal nothing.
+    std::map<std::pair<double, double>, std::vector<size_t>> cells;
     std::vector<Point> kept;
     for (const Point &p : points) {
-        const QMPoint candidate(p);
-        if (std::none_of(kept.begin(), kept.end(), [&](const Point &k) { return QMPoint(k).isEqual(candidate); }))
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
             kept.push_back(p);
+            continue;
+        }
+        const double cx = std::floor(p.x / kGeometryTolerance);
+        const double cy = std::floor(p.y / kGeometryTolerance);
+        const QMPoint candidate(p);
+        bool duplicate = false;
+        for (double dx = -1; dx <= 1 && !duplicate; ++dx) {
+            for (double dy = -1; dy <= 1 && !duplicate; ++dy) {
+                const auto cell = cells.find({cx + dx, cy + dy});
+                if (cell == cells.end())
+                    continue;
+                duplicate = std::any_of(cell->second.begin(), cell->second.end(),
+                                        [&](size_t k) { return QMPoint(kept[k]).isEqual(candidate); });
+            }
+        }
+        if (!duplicate) {
+            cells[{cx, cy}].push_back(kept.size());
+            kept.push_back(p);
+        }
     }
     return kept;
 }

@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "foundation/Precondition.h"
+#include "platform/Logger.h"
 
 // Set algebra, filtering, mapping and partitioning of arrays, bounds-safe access and
 // dictionary merging, as free functions over value containers. Containers are values:
@@ -198,7 +198,8 @@ std::vector<std::shared_ptr<U>> arrayWithObjectsOfClass(const std::vector<std::s
 template<typename Array>
 Array arrayWithoutFirstObject(const Array &array)
 {
-    QM_PRECONDITION(!array.empty());
+    if (!QM_ASSERT_PARAM(!array.empty()))
+        return Array();
     return Array(std::next(array.begin()), array.end());
 }
 
@@ -269,14 +270,16 @@ Array arrayWithObjectsMovedToBeginning(const Array &array, F &&predicate)
 template<typename Array>
 const typename Array::value_type &secondObject(const Array &array)
 {
-    QM_PRECONDITION(std::size(array) >= 2);
+    if (!QM_ASSERT_PARAM(std::size(array) >= 2))
+        std::abort(); // no element to answer with
     return *std::next(array.begin());
 }
 
 template<typename Array>
 const typename Array::value_type &secondLastObject(const Array &array)
 {
-    QM_PRECONDITION(std::size(array) >= 2);
+    if (!QM_ASSERT_PARAM(std::size(array) >= 2))
+        std::abort(); // no element to answer with
     return *std::prev(array.end(), 2);
 }
 

@@ -40,7 +40,10 @@ constexpr const char *kHTMLColorNames[] = {
 QString hexOfName(const char *name)
 {
     const QColor c = QColor::fromString(QString::fromLatin1(name).toLower());
-    return QString::asprintf("#%02X%02X%02X", c.red(), c.green(), c.blue());
+    QString hex = QStringLiteral("#");
+    for (int component : {c.red(), c.green(), c.blue()})
+        hex += NumberFormatter::qformat("%02X", double(component));
+    return hex;
 }
 
 QString integerComponent(double component)

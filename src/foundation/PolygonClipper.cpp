@@ -5,6 +5,9 @@ namespace qm {
 namespace {
 
 constexpr double kPolygonFlatness = 0.01;
+// More vertices than this stand for a memory failure: paths from imported files can ask for
+// any number of them through huge curves.
+constexpr int kMaxVertices = 2'000'000;
 
 bool boundsMeet(const BezierPath &a, const BezierPath &b)
 {
@@ -25,6 +28,8 @@ std::optional<QMClipPolygon> gpcPolygonWithFlatness(const BezierPath &path, doub
     BezierPath source = path;
     source.setFlatness(flatness);
     const BezierPath flat = source.flattened();
+    if (flat.elementCount() > kMaxVertices)
+        return std::nullopt;
 
     int moves = 0;
     getPathMoveToCount(flat, &moves, nullptr, nullptr, nullptr);
@@ -104,7 +109,8 @@ void getPathMoveToCount(const BezierPath &path, int *moveToCount, int *lineToCou
 int subpathElementCount(const BezierPath &path, int index)
 {
     const int count = path.elementCount();
-    int next = std::max(index, 0) + 1;
+    index = std::max(index, 0);
+    int next = index + 1;
     while (next < count && path.element(next).type != PathElementType::MoveTo)
         ++next;
     return std::max(1, next - index);

@@ -12,7 +12,8 @@ namespace qm {
 // returns a new path; none changes its operands.
 
 // The polygon of the flattened path, carrying the path's winding rule; empty when the path
-// cannot be made into one (a curve left after flattening, a line before any move).
+// cannot be made into one (a curve left after flattening, a line before any move, more
+// than two million vertices).
 std::optional<QMClipPolygon> gpcPolygonWithFlatness(const BezierPath &path, double flatness);
 std::optional<QMClipPolygon> gpcPolygon(const BezierPath &path); // flatness 0.01
 BezierPath bezierPathWithGPCPolygon(const QMClipPolygon &polygon);

@@ -2,7 +2,8 @@
 
 #include <QtGlobal>
 
-// Programming errors of callers stop the program with the condition or message named.
+// Programming errors of callers stop the program with the condition or message named
+// (QM_ASSERT_PARAM in platform/Logger.h is the form that can let release builds go on).
 // Nothing from outside (documents, pasteboard, imported files) may reach these.
 #define QM_PRECONDITION(condition)                                                        \
     do {                                                                                  \

@@ -5,7 +5,7 @@
 
 #include <QtGlobal>
 
-#include "foundation/Precondition.h"
+#include "platform/Logger.h"
 
 QMProgress::QMProgress(double totalWork, std::shared_ptr<QMProgress> parent, double parentWork,
                        std::shared_ptr<QMClock> clock)
@@ -36,7 +36,8 @@ std::shared_ptr<QMProgress> QMProgress::childForWork(double work, double childTo
 double QMProgress::normalizeAdvancement(double advancement, double maximum)
 {
     using std::isnan;
-    QM_PRECONDITION(!isnan(advancement));
+    if (!QM_ASSERT_PARAM(!isnan(advancement)))
+        return 0;
     return std::fabs(std::min(std::max(advancement, 0.0), maximum));
 }
 
@@ -49,7 +50,8 @@ void QMProgress::advanceWorkBy(double amount)
 void QMProgress::setCompletedWork(double rawCompletedWork)
 {
     using std::isnan;
-    QM_PRECONDITION(!isnan(rawCompletedWork));
+    if (!QM_ASSERT_PARAM(!isnan(rawCompletedWork)))
+        return;
     const double completed = std::min(std::max(rawCompletedWork, m_completedWork), m_totalWork);
     const double delta = completed - m_completedWork;
     if (!(delta > 0))

@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 
-#include "foundation/Precondition.h"
 
 namespace {
 
@@ -23,14 +22,16 @@ State &state()
 void QMStopWatch::beginMeasuring(const QString &name)
 {
     State &s = state();
-    QM_ASSERT_MESSAGE(!s.running.contains(name), "Already measuring this!");
+    if (s.running.contains(name))
+        qFatal("Already measuring this!");
     s.running.insert(name, s.clock->now());
 }
 
 void QMStopWatch::endMeasuring(const QString &name)
 {
     State &s = state();
-    QM_ASSERT_MESSAGE(s.running.contains(name), "Not measuring event with this name!");
+    if (!s.running.contains(name))
+        qFatal("Not measuring event with this name!");
     s.finished[name].push_back(s.clock->now() - s.running.take(name));
 }
 

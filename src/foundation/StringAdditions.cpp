@@ -38,7 +38,7 @@ void forEachUnit(const QString &s, F f)
 
 QString hex4(char16_t c)
 {
-    return QString::asprintf("%04X", unsigned(c));
+    return NumberFormatter::qformat("%04X", double(c));
 }
 
 // The steps of the literal escapes are single-character replacements that never produce
@@ -69,10 +69,12 @@ QString escapeForCode(const QString &s, Language lang)
         } else if (c < 0x20 || c == 0x7F) {
             switch (lang) {
             case Language::ObjectiveC: // octal: three digits never swallow what follows
-                out += QString::asprintf("\\%03o", unsigned(c));
+                out += QLatin1Char('\\');
+                for (int shift : {6, 3, 0})
+                    out += QLatin1Char(char('0' + ((c >> shift) & 7)));
                 break;
             case Language::Swift:
-                out += QString::asprintf("\\u{%X}", unsigned(c));
+                out += QLatin1String("\\u{") + NumberFormatter::qformat("%X", double(c)) + QLatin1Char('}');
                 break;
             case Language::CSharp:
             case Language::JavaScript:
@@ -130,7 +132,7 @@ QString sanitizeEntities(const QString &s, bool svg)
         } else if (const char16_t *html = htmlEntity(c)) {
             // Quotes and angle brackets have the same form in both tables.
             if (svg && c >= 0xA0)
-                out += QString::asprintf("&#%04u;", unsigned(c));
+                out += QLatin1String("&#") + NumberFormatter::qformat("%04u", double(c)) + QLatin1Char(';');
             else
                 out += QStringView(html);
         } else {
@@ -420,7 +422,7 @@ QString stringEncodedForURL(const QString &s)
                  || b == '.' || b == '_' || b == '~')
             out += QChar(b);
         else
-            out += QString::asprintf("%%%02X", unsigned(b));
+            out += QLatin1Char('%') + NumberFormatter::qformat("%02X", double(b));
     }
     return out;
 }

@@ -12,6 +12,13 @@ class KeyedUnarchiver;
 // A model class that travels through keyed archives. The unarchiver makes the object with
 // the factory registered under its class name (ArchiveClassRegistry), records it, and only
 // then calls initWithCoder, so back references met while decoding resolve to this object.
+//
+// In initWithCoder, read what the object owns with decodeObjectOfClass<T> and
+// decodeArrayOfObjectsOfClass<T> (a damaged archive cannot make it own itself), and
+// references to owners or to objects owned elsewhere with decodeBackReferenceOfClass<T>;
+// write the latter with encodeObject(Archivable *). Every read may throw ArchiveError; let it
+// pass, the caller of the unarchiver reports it. A hostile archive may still share one object
+// between several owners.
 class Archivable {
 public:
     virtual ~Archivable();

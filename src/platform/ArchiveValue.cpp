@@ -6,6 +6,12 @@
 
 namespace qm {
 
+ArchiveValue::ArchiveValue(std::shared_ptr<Archivable> object, ObjectTag)
+{
+    if (object)
+        m_value = std::move(object);
+}
+
 ArchiveValue ArchiveValue::null()
 {
     ArchiveValue v;
@@ -85,10 +91,20 @@ QString ArchiveValue::kindName(Kind kind)
     return {};
 }
 
+namespace {
+
+QString withArticle(const QString &noun)
+{
+    const bool vowel = !noun.isEmpty() && QStringLiteral("aeiou").contains(noun.front());
+    return (vowel ? QStringLiteral("an ") : QStringLiteral("a ")) + noun;
+}
+
+} // namespace
+
 void ArchiveValue::throwMismatch(Kind expected) const
 {
-    throw ArchiveError(QStringLiteral("Expected a %1 but found a %2")
-                           .arg(kindName(expected), kindName(kind())));
+    throw ArchiveError(QStringLiteral("Expected %1 but found %2")
+                           .arg(withArticle(kindName(expected)), withArticle(kindName(kind()))));
 }
 
 void ArchiveValue::throwUnexpectedClass(const QString &className)

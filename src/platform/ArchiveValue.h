@@ -57,9 +57,8 @@ public:
     // A null pointer is nil.
     template <class T, std::enable_if_t<std::is_base_of_v<Archivable, T>, int> = 0>
     ArchiveValue(std::shared_ptr<T> object)
+        : ArchiveValue(std::shared_ptr<Archivable>(std::move(object)), ObjectTag())
     {
-        if (object)
-            m_value = std::shared_ptr<Archivable>(std::move(object));
     }
 
     static ArchiveValue null();
@@ -144,6 +143,9 @@ public:
     friend bool operator==(const ArchiveValue &a, const ArchiveValue &b);
 
 private:
+    struct ObjectTag {};
+    ArchiveValue(std::shared_ptr<Archivable> object, ObjectTag);
+
     struct Collection {
         Kind kind;
         Array items;

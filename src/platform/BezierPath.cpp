@@ -576,6 +576,7 @@ BezierPath BezierPath::fromCairoPath(const cairo_path_t *path)
     BezierPath out;
     if (!path || path->status != CAIRO_STATUS_SUCCESS || !path->data || path->num_data <= 0)
         return out;
+    out.m_elements.reserve(size_t(path->num_data) / 2);
     for (int i = 0; i < path->num_data;) {
         const cairo_path_data_t &header = path->data[i];
         const int length = header.header.length;
@@ -646,6 +647,7 @@ BezierPath BezierPath::fromQPainterPath(const QPainterPath &qp)
     BezierPath out;
     out.setWindingRule(qp.fillRule() == Qt::OddEvenFill ? WindingRule::EvenOdd : WindingRule::NonZero);
     const int count = qp.elementCount();
+    out.m_elements.reserve(size_t(std::max(count, 0)));
     int segments = 0;
     auto endSubpath = [&] {
         if (segments == 0 || out.m_elements.empty())

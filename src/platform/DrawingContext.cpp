@@ -50,7 +50,11 @@ struct ScopedCairoLeakAllowance {
 
 constexpr int kMaxSurfaceSide = 32767;
 // Shadows and masks larger than this many pixels are not drawn rather than exhausting memory.
-constexpr int64_t kMaxScratchPixels = int64_t(1) << 26;
+constexpr int64_t kMaxScratchPixels = int64_t(1) << 24;
+// Shadows in documents are drawn at this many image pixels per point.
+constexpr double kDocumentShadowResolution = 4;
+// Clip masks cover the device with at most this many pixels.
+constexpr int64_t kMaxMaskPixels = int64_t(1) << 28;
 // Documents keep clip masks at this many mask pixels per point.
 constexpr double kDocumentMaskResolution = 2;
 
@@ -105,6 +109,23 @@ bool isUsableMatrix(const cairo_matrix_t &m)
         if (!std::isfinite(x))
             return false;
     return true;
+}
+
+// Pixel sampling maps device pixels onto image pixels in 16.16 fixed point; a scale beyond
+// that range (an image drawn smaller than 1/30000 pixel) puts Cairo into an error state.
+bool imagePatternFits(cairo_t *cr, const cairo_matrix_t &patternMatrix)
+{
+    if (!isUsableMatrix(patternMatrix))
+        return false;
+    cairo_matrix_t deviceToUser;
+    cairo_get_matrix(cr, &deviceToUser);
+    if (cairo_matrix_invert(&deviceToUser) != CAIRO_STATUS_SUCCESS)
+        return false;
+    cairo_matrix_t full;
+    cairo_matrix_multiply(&full, &deviceToUser, &patternMatrix);
+    const double limit = 30000;
+    return isUsableMatrix(full) && std::abs(full.xx) < limit && std::abs(full.yx) < limit
+        && std::abs(full.xy) < limit && std::abs(full.yy) < limit;
 }
 
 void addPath(cairo_t *cr, const BezierPath &path)
@@ -255,11 +276,62 @@ cairo_status_t appendToByteArray(void *closure, const unsigned char *data, unsig
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Gaussian blur of an 8-bit alpha plane in place.
+// One box filter of radius r along rows of `count` values `step` apart, zero outside.
+void boxPass(float *line, std::vector<float> &scratch, int count, int step, int r)
+{
+    scratch.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        scratch[size_t(i)] = line[size_t(i) * size_t(step)];
+    const float scale = 1.f / float(2 * r + 1);
+    double acc = 0;
+    for (int i = 0; i < std::min(r, count); ++i)
+        acc += scratch[size_t(i)];
+    for (int i = 0; i < count; ++i) {
+        if (i + r < count)
+            acc += scratch[size_t(i + r)];
+        if (i - r - 1 >= 0)
+            acc -= scratch[size_t(i - r - 1)];
+        line[size_t(i) * size_t(step)] = float(acc) * scale;
+    }
+}
+
+// Three box filters whose widths make up the Gaussian's variance: cost independent of sigma.
+void boxBlurAlpha(unsigned char *data, int stride, int w, int h, double sigma)
+{
+    const int n = 3;
+    int wl = int(std::floor(std::sqrt(12 * sigma * sigma / n + 1)));
+    if (wl % 2 == 0)
+        --wl;
+    const int wu = wl + 2;
+    const int m = int(std::lround((12 * sigma * sigma - n * wl * wl - 4 * n * wl - 3 * n) / (-4.0 * wl - 4)));
+    std::vector<float> plane(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            plane[size_t(y) * size_t(w) + size_t(x)] = data[size_t(y) * size_t(stride) + size_t(x)];
+    std::vector<float> scratch;
+    for (int pass = 0; pass < n; ++pass) {
+        const int r = ((pass < m ? wl : wu) - 1) / 2;
+        for (int y = 0; y < h; ++y)
+            boxPass(plane.data() + size_t(y) * size_t(w), scratch, w, 1, r);
+        for (int x = 0; x < w; ++x)
+            boxPass(plane.data() + x, scratch, h, w, r);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            data[size_t(y) * size_t(stride) + size_t(x)]
+                = (unsigned char)std::clamp(int(plane[size_t(y) * size_t(w) + size_t(x)] + 0.5f), 0, 255);
+}
+
+// Gaussian blur of an 8-bit alpha plane in place: a sampled kernel for small blurs, three
+// box filters (within a few percent of the Gaussian) for large ones.
 void blurAlpha(unsigned char *data, int stride, int w, int h, double sigma)
 {
     if (sigma < 0.1 || w <= 0 || h <= 0)
         return;
+    if (sigma > 6) {
+        boxBlurAlpha(data, stride, w, h, sigma);
+        return;
+    }
     const int radius = int(std::ceil(3 * sigma));
     std::vector<float> kernel(size_t(2 * radius + 1));
     double sum = 0;
@@ -271,29 +343,38 @@ void blurAlpha(unsigned char *data, int stride, int w, int h, double sigma)
     for (float &k : kernel)
         k = float(k / sum);
 
+    // Rows first, over a zero-padded copy so the inner loop has a fixed length; then columns,
+    // accumulated a whole row at a time to stay in cache order.
     std::vector<float> tmp(size_t(w) * size_t(h));
-    std::vector<float> row(size_t(std::max(w, h)));
+    std::vector<float> padded(size_t(w + 2 * radius), 0.f);
+    const float *kern = kernel.data();
+    const int taps = 2 * radius + 1;
     for (int y = 0; y < h; ++y) {
         const unsigned char *src = data + size_t(y) * size_t(stride);
+        for (int x = 0; x < w; ++x)
+            padded[size_t(x + radius)] = src[x];
         float *dst = tmp.data() + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x) {
-            float acc = 0;
-            const int k0 = std::max(-radius, -x), k1 = std::min(radius, w - 1 - x);
-            for (int k = k0; k <= k1; ++k)
-                acc += kernel[size_t(k + radius)] * src[x + k];
-            dst[x] = acc;
+        std::fill(dst, dst + w, 0.f);
+        for (int k = 0; k < taps; ++k) {
+            const float weight = kern[k];
+            const float *p = padded.data() + k;
+            for (int x = 0; x < w; ++x)
+                dst[x] += weight * p[x];
         }
     }
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y)
-            row[size_t(y)] = tmp[size_t(y) * size_t(w) + size_t(x)];
-        for (int y = 0; y < h; ++y) {
-            float acc = 0;
-            const int k0 = std::max(-radius, -y), k1 = std::min(radius, h - 1 - y);
-            for (int k = k0; k <= k1; ++k)
-                acc += kernel[size_t(k + radius)] * row[size_t(y + k)];
-            data[size_t(y) * size_t(stride) + size_t(x)] = (unsigned char)std::clamp(int(acc + 0.5f), 0, 255);
+    std::vector<float> acc(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        std::fill(acc.begin(), acc.end(), 0.f);
+        const int k0 = std::max(-radius, -y), k1 = std::min(radius, h - 1 - y);
+        for (int k = k0; k <= k1; ++k) {
+            const float weight = kern[k + radius];
+            const float *src = tmp.data() + size_t(y + k) * size_t(w);
+            for (int x = 0; x < w; ++x)
+                acc[size_t(x)] += weight * src[x];
         }
+        unsigned char *dst = data + size_t(y) * size_t(stride);
+        for (int x = 0; x < w; ++x)
+            dst[x] = (unsigned char)std::clamp(int(acc[size_t(x)] + 0.5f), 0, 255);
     }
 }
 
@@ -365,6 +446,7 @@ struct DrawingContext::Op {
     cairo_pattern_t *source = nullptr; // owned
     cairo_pattern_t *extent = nullptr; // owned; where a PaintClip draws (its alpha)
     const std::function<void(cairo_t *)> *custom = nullptr;
+    bool hasBounds = false; // CustomDraw: rect bounds what it draws
     bool castsShadow = true;
     bool shadowFromClippedShape = true;
     std::optional<BlendMode> modeOverride;
@@ -379,6 +461,21 @@ struct DrawingContext::Op {
             cairo_pattern_destroy(extent);
     }
 };
+
+// A line width of 0 draws the thinnest line the device shows, one device unit wide, as the
+// platform does (Cairo would draw nothing).
+static void strokeCurrentPath(cairo_t *cr)
+{
+    if (cairo_get_line_width(cr) > 0) {
+        cairo_stroke(cr);
+        return;
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr); // the path is kept in device space already
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
 
 static void renderOp(cairo_t *cr, int kind, const BezierPath *path, WindingRule rule, const Rect &rect,
                      cairo_pattern_t *src, cairo_pattern_t *extent, const std::function<void(cairo_t *)> *custom)
@@ -395,7 +492,7 @@ static void renderOp(cairo_t *cr, int kind, const BezierPath *path, WindingRule 
         if (kind == FillPath)
             cairo_fill(cr);
         else
-            cairo_stroke(cr);
+            strokeCurrentPath(cr);
         break;
     case FillRect:
     case StrokeRect:
@@ -406,7 +503,7 @@ static void renderOp(cairo_t *cr, int kind, const BezierPath *path, WindingRule 
         if (kind == FillRect)
             cairo_fill(cr);
         else
-            cairo_stroke(cr);
+            strokeCurrentPath(cr);
         break;
     case PaintClip:
         cairo_set_source(cr, src);
@@ -491,12 +588,21 @@ std::unique_ptr<DrawingContext> DrawingContext::makeVector(Target target, cairo_
         cairo_svg_surface_set_document_unit(s, CAIRO_SVG_UNIT_USER);
     } else if (target == Target::EPS) {
         cairo_ps_surface_set_eps(s, 1);
-        // DSC comments are single lines.
-        auto line = [](QString v) { return v.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')); };
+        // DSC comments are single printable ASCII lines of at most 255 bytes; anything else
+        // would put the whole document into an error state.
+        auto comment = [s](const char *key, const QString &value) {
+            QByteArray line(key);
+            for (QChar c : value) {
+                if (line.size() >= 250)
+                    break;
+                line.append(c.unicode() >= 0x20 && c.unicode() < 0x7f ? char(c.unicode()) : '?');
+            }
+            cairo_ps_surface_dsc_comment(s, line.constData());
+        };
         if (!info.title.isEmpty())
-            cairo_ps_surface_dsc_comment(s, ("%%Title: " + line(info.title)).toUtf8().constData());
+            comment("%%Title: ", info.title);
         if (!info.creator.isEmpty())
-            cairo_ps_surface_dsc_comment(s, ("%%Creator: " + line(info.creator)).toUtf8().constData());
+            comment("%%Creator: ", info.creator);
     }
     auto dc = std::unique_ptr<DrawingContext>(new DrawingContext(target, s, points, 1, points.height));
     if (cairo_status(dc->m_cr) != CAIRO_STATUS_SUCCESS)
@@ -846,6 +952,11 @@ cairo_pattern_t *DrawingContext::makeSource(bool stroke) const
     cairo_matrix_t m;
     cairo_matrix_init(&m, 1, 0, 0, -1, -ux, pat->height + uy);
     cairo_pattern_set_matrix(p, &m);
+    if (!imagePatternFits(m_cr, m)) {
+        // Tiles far below a pixel: their average colour would be all one could see.
+        cairo_pattern_destroy(p);
+        return cairo_pattern_create_rgba(0, 0, 0, 0);
+    }
     return p;
 }
 
@@ -926,13 +1037,17 @@ void DrawingContext::clearRect(const Rect &r)
     perform(op);
 }
 
-void DrawingContext::drawCustom(const std::function<void(cairo_t *)> &draw)
+void DrawingContext::drawCustom(const std::function<void(cairo_t *)> &draw, std::optional<Rect> userBounds)
 {
     if (!usable() || !draw)
         return;
     Op op;
     op.kind = Op::CustomDraw;
     op.custom = &draw;
+    if (userBounds && finiteRect(*userBounds)) {
+        op.hasBounds = true;
+        op.rect = *userBounds;
+    }
     op.source = cairo_pattern_create_rgba(0, 0, 0, 1);
     perform(op);
 }
@@ -940,6 +1055,9 @@ void DrawingContext::drawCustom(const std::function<void(cairo_t *)> &draw)
 void DrawingContext::drawImage(const Rect &r, const QImage &image)
 {
     if (!usable() || !finiteRect(r) || r.size.width == 0 || r.size.height == 0)
+        return;
+    const cairo_matrix_t m = imageMatrix(r, image.width(), image.height());
+    if (!imagePatternFits(m_cr, m))
         return;
     cairo_surface_t *s = surfaceFromImage(image);
     if (!s)
@@ -949,7 +1067,6 @@ void DrawingContext::drawImage(const Rect &r, const QImage &image)
     op.rect = r;
     op.source = cairo_pattern_create_for_surface(s);
     cairo_surface_destroy(s);
-    cairo_matrix_t m = imageMatrix(r, image.width(), image.height());
     cairo_pattern_set_matrix(op.source, &m);
     cairo_pattern_set_extend(op.source, CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(op.source, m_state.interpolate ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
@@ -960,6 +1077,9 @@ void DrawingContext::drawTiledImage(const Rect &tile, const QImage &image)
 {
     if (!usable() || !finiteRect(tile) || tile.size.width == 0 || tile.size.height == 0)
         return;
+    const cairo_matrix_t m = imageMatrix(tile, image.width(), image.height());
+    if (!imagePatternFits(m_cr, m))
+        return;
     cairo_surface_t *s = surfaceFromImage(image);
     if (!s)
         return;
@@ -967,7 +1087,6 @@ void DrawingContext::drawTiledImage(const Rect &tile, const QImage &image)
     op.kind = Op::PaintClip;
     op.source = cairo_pattern_create_for_surface(s);
     cairo_surface_destroy(s);
-    cairo_matrix_t m = imageMatrix(tile, image.width(), image.height());
     cairo_pattern_set_matrix(op.source, &m);
     cairo_pattern_set_extend(op.source, CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(op.source, m_state.interpolate ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
@@ -1079,10 +1198,19 @@ void DrawingContext::clipToMask(const Rect &r, const QImage &mask)
     ScopedCairoLeakAllowance allowance(m_target == Target::SVG);
     if (!usable())
         return;
-    const double res = isBitmap() ? 1 : kDocumentMaskResolution;
-    const int w = isBitmap() ? pixelWidth() : int(std::ceil(m_size.width * res));
-    const int h = isBitmap() ? pixelHeight() : int(std::ceil(m_size.height * res));
-    cairo_surface_t *a8 = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(w, 1), std::max(h, 1));
+    // The mask covers the whole device; very large devices get a coarser mask.
+    const double deviceW = isBitmap() ? pixelWidth() : m_size.width;
+    const double deviceH = isBitmap() ? pixelHeight() : m_size.height;
+    double res = isBitmap() ? 1 : kDocumentMaskResolution;
+    res = std::min(res, std::sqrt(double(kMaxMaskPixels) / (deviceW * deviceH)));
+    res = std::min(res, (kMaxSurfaceSide - 1) / std::max(deviceW, deviceH));
+    const int w = std::max(1, int(std::ceil(deviceW * res)));
+    const int h = std::max(1, int(std::ceil(deviceH * res)));
+    cairo_surface_t *a8 = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    if (cairo_surface_status(a8) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(a8);
+        return;
+    }
     cairo_t *t = cairo_create(a8);
     cairo_surface_t *src = (finiteRect(r) && r.size.width != 0 && r.size.height != 0) ? maskSurfaceFromImage(mask) : nullptr;
     if (src) {
@@ -1099,9 +1227,11 @@ void DrawingContext::clipToMask(const Rect &r, const QImage &mask)
         cairo_pattern_set_matrix(p, &m);
         cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
         cairo_pattern_set_filter(p, m_state.interpolate ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-        addRect(t, r);
-        cairo_set_source(t, p);
-        cairo_fill(t);
+        if (cairo_pattern_status(p) == CAIRO_STATUS_SUCCESS && isUsableMatrix(full) && imagePatternFits(t, m)) {
+            addRect(t, r);
+            cairo_set_source(t, p);
+            cairo_fill(t);
+        }
         cairo_pattern_destroy(p);
     }
     if (m_state.mask) {
@@ -1229,6 +1359,11 @@ void DrawingContext::perform(Op &op)
     ScopedCairoLeakAllowance allowance(m_target == Target::SVG);
     if (!usable())
         return;
+    // A pattern in error (such as one whose matrix cannot be inverted) would pass its error on
+    // to the context for good.
+    if ((op.source && cairo_pattern_status(op.source) != CAIRO_STATUS_SUCCESS)
+        || (op.extent && cairo_pattern_status(op.extent) != CAIRO_STATUS_SUCCESS))
+        return;
     if (!m_state.mask) {
         performUnmasked(op);
         return;
@@ -1325,6 +1460,18 @@ void DrawingContext::composite(Op &op)
             cairo_set_operator(m_cr, cop);
             RENDER(m_cr, op, s);
             cairo_pattern_destroy(s);
+        } else if ((op.kind == Op::PaintClip && !op.extent) || op.kind == Op::FillRect) {
+            // Layers and images: no need for an intermediate group.
+            cairo_save(m_cr);
+            if (op.kind == Op::FillRect) {
+                cairo_new_path(m_cr);
+                addRect(m_cr, op.rect);
+                cairo_clip(m_cr);
+            }
+            cairo_set_operator(m_cr, cop);
+            cairo_set_source(m_cr, op.source);
+            cairo_paint_with_alpha(m_cr, alpha);
+            cairo_restore(m_cr);
         } else {
             cairo_push_group(m_cr);
             cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
@@ -1453,6 +1600,14 @@ void DrawingContext::compositePlusDarker(Op &op, double alpha)
 
 // ---- shadows --------------------------------------------------------------------------------
 
+static void strokeExtents(cairo_t *cr, double *x0, double *y0, double *x1, double *y1)
+{
+    if (cairo_get_line_width(cr) > 0)
+        cairo_stroke_extents(cr, x0, y0, x1, y1);
+    else
+        cairo_path_extents(cr, x0, y0, x1, y1);
+}
+
 bool DrawingContext::opDeviceBounds(Op &op, double *x0, double *y0, double *x1, double *y1)
 {
     double ux0, uy0, ux1, uy1;
@@ -1464,17 +1619,21 @@ bool DrawingContext::opDeviceBounds(Op &op, double *x0, double *y0, double *x1, 
         if (op.kind == Op::FillPath)
             cairo_fill_extents(m_cr, &ux0, &uy0, &ux1, &uy1);
         else
-            cairo_stroke_extents(m_cr, &ux0, &uy0, &ux1, &uy1);
+            strokeExtents(m_cr, &ux0, &uy0, &ux1, &uy1);
         cairo_new_path(m_cr);
         break;
+    case Op::CustomDraw:
+        if (!op.hasBounds)
+            return false;
+        [[fallthrough]];
     case Op::FillRect:
     case Op::StrokeRect:
         cairo_new_path(m_cr);
         addRect(m_cr, op.rect);
-        if (op.kind == Op::FillRect)
+        if (op.kind != Op::StrokeRect)
             cairo_fill_extents(m_cr, &ux0, &uy0, &ux1, &uy1);
         else
-            cairo_stroke_extents(m_cr, &ux0, &uy0, &ux1, &uy1);
+            strokeExtents(m_cr, &ux0, &uy0, &ux1, &uy1);
         cairo_new_path(m_cr);
         break;
     default:
@@ -1490,6 +1649,11 @@ bool DrawingContext::opDeviceBounds(Op &op, double *x0, double *y0, double *x1, 
         *y0 = std::min(*y0, ys[i]);
         *y1 = std::max(*y1, ys[i]);
     }
+    // Room for hairlines, which have no extent of their own.
+    *x0 -= 1;
+    *y0 -= 1;
+    *x1 += 1;
+    *y1 += 1;
     return true;
 }
 
@@ -1527,17 +1691,24 @@ void DrawingContext::drawShadow(Op &op)
     const double pw = std::ceil(x1) + reach - px0, ph = std::ceil(y1) + reach - py0;
     if (!(pw >= 1 && ph >= 1 && pw <= kMaxSurfaceSide && ph <= kMaxSurfaceSide) || pw * ph > double(kMaxScratchPixels))
         return;
-    const int W = int(pw), H = int(ph);
+    // Documents have no pixels: their shadows are images finer than a point.
+    double f = 1;
+    if (!isBitmap())
+        f = std::clamp(std::min(std::sqrt(double(kMaxScratchPixels) / (pw * ph)), (kMaxSurfaceSide - 1) / std::max(pw, ph)),
+                       1.0, kDocumentShadowResolution);
+    const int W = int(std::ceil(pw * f)), H = int(std::ceil(ph * f));
     cairo_surface_t *plane = cairo_image_surface_create(CAIRO_FORMAT_A8, W, H);
     if (cairo_surface_status(plane) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(plane);
         return;
     }
     cairo_t *t = cairo_create(plane);
-    cairo_matrix_t user, shift, full;
+    // Plane pixel = (device − corner) × f
+    cairo_matrix_t user, toPlane, full;
     cairo_get_matrix(m_cr, &user);
-    cairo_matrix_init_translate(&shift, -px0, -py0);
-    cairo_matrix_multiply(&full, &user, &shift);
+    cairo_matrix_init_scale(&toPlane, f, f);
+    cairo_matrix_translate(&toPlane, -px0, -py0);
+    cairo_matrix_multiply(&full, &user, &toPlane);
     cairo_set_matrix(t, &full);
     copyLineState(m_cr, t);
     RENDER(t, op, op.source);
@@ -1549,8 +1720,7 @@ void DrawingContext::drawShadow(Op &op)
         cairo_pattern_t *clip = cairo_pop_group(m_cr);
         cairo_surface_t *clipSurface = nullptr;
         if (cairo_pattern_get_surface(clip, &clipSurface) == CAIRO_STATUS_SUCCESS) {
-            cairo_identity_matrix(t);
-            cairo_translate(t, -px0, -py0);
+            cairo_set_matrix(t, &toPlane);
             cairo_set_source_surface(t, clipSurface, 0, 0);
             cairo_set_operator(t, CAIRO_OPERATOR_DEST_IN);
             cairo_paint(t);
@@ -1559,7 +1729,7 @@ void DrawingContext::drawShadow(Op &op)
     }
     cairo_destroy(t);
     cairo_surface_flush(plane);
-    blurAlpha(cairo_image_surface_get_data(plane), cairo_image_surface_get_stride(plane), W, H, sigma);
+    blurAlpha(cairo_image_surface_get_data(plane), cairo_image_surface_get_stride(plane), W, H, sigma * f);
     cairo_surface_mark_dirty(plane);
 
     Op shadowOp;
@@ -1569,7 +1739,8 @@ void DrawingContext::drawShadow(Op &op)
     shadowOp.extent = cairo_pattern_create_for_surface(plane);
     cairo_surface_destroy(plane);
     cairo_matrix_t place;
-    cairo_matrix_init_translate(&place, -(px0 + dx), -(py0 + dy));
+    cairo_matrix_init_scale(&place, f, f);
+    cairo_matrix_translate(&place, -(px0 + dx), -(py0 + dy));
     cairo_pattern_set_matrix(shadowOp.extent, &place);
     cairo_save(m_cr);
     cairo_identity_matrix(m_cr);

@@ -57,14 +57,25 @@ struct DocumentInfo {
 // ending in Source Out clears everything in the layer outside what it drew (the
 // inner-shadow recipe relies on that).
 //
+// Shadows: offset and blur are in device space (bitmap pixels, document points); the blur
+// is a Gaussian of sigma = blur / 2 over the shape's alpha, tinted with the shadow colour and
+// drawn under the shape with the same blend mode and alpha. The shape casting it is the part
+// inside the clip, except where no clip was set (shapes beyond the bitmap's edge shadow into
+// it, so tiles join up) and for the end of a layer (a layer bounded by a rectangle gathers
+// what lies outside the clip). Shadows needing more than 2^24 scratch pixels are left out.
+//
+// Documents cannot read their own pixels back: there, Plus Darker draws as Multiply and the
+// Porter–Duff modes on strokes, custom drawing and one-sided gradients reach the whole clip.
+//
 // Operations never put the Cairo context into an error state: singular or non-finite
 // transforms, negative dash lengths, unbalanced restores and layer ends are refused.
 class DrawingContext {
 public:
     enum class Target { Bitmap, PDF, SVG, EPS };
 
-    // A premultiplied ARGB32 bitmap of the given pixel size; the initial transform scales
-    // user space by `scale`. Empty (nullptr) for sizes outside 1…32767 or non-finite scales.
+    // A premultiplied ARGB32 bitmap of the given pixel size, cleared to transparent; the
+    // initial transform scales user space by `scale` (recipes that concatenate the scale
+    // themselves pass 1). Empty (nullptr) for sizes outside 1…32767 or non-finite scales.
     static std::unique_ptr<DrawingContext> makeBitmap(int pixelWidth, int pixelHeight, double scale = 1);
     // A bitmap of trunc(width × scale) by trunc(height × scale) pixels.
     static std::unique_ptr<DrawingContext> makeBitmapForSize(Size points, double scale = 1);
@@ -191,10 +202,12 @@ public:
     void drawTiledImage(const Rect &tile, const QImage &image);
 
     // Hook for text and other Cairo drawing: `draw` paints with its own sources using the
-    // operator OVER in the context's user space (y-up). It runs as one drawing operation:
-    // it casts the shadow and is composited with the blend mode and alpha. It may be called
-    // several times (for the shadow's mask and the drawing itself).
-    void drawCustom(const std::function<void(cairo_t *)> &draw);
+    // operator OVER in the context's user space (y-up, so text flips itself). It runs as one
+    // drawing operation: it casts the shadow and is composited with the blend mode and alpha.
+    // It may be called several times (for the shadow's mask and the drawing itself), each
+    // time on a cairo_t whose state it may change freely. `userBounds`, when given, must
+    // hold everything it draws; shadows then work on that area only.
+    void drawCustom(const std::function<void(cairo_t *)> &draw, std::optional<Rect> userBounds = std::nullopt);
     // The Cairo context for settings that do not draw (font options, measuring). Drawing
     // directly on it bypasses shadows, alpha and blend modes.
     cairo_t *cairoContext() const { return m_cr; }

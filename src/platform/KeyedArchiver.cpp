@@ -4,35 +4,49 @@
 
 #include <QDebug>
 #include <QHash>
-#include <plist/plist.h>
 
 #include "platform/ArchiveClassRegistry.h"
+#include "platform/BinaryPlistWriter.h"
 #include "platform/GeometryStrings.h"
 
 namespace qm {
 
 namespace {
 
-// Keys of the archive's own beginning with "$" are escaped by one more "$".
-QByteArray archiveKey(const QString &key)
+using Ref = BinaryPlistWriter::Ref;
+constexpr Ref kPending = ~Ref(0);
+
+// Keys of the archive's own begin with "$"; a caller's such key is escaped by one more "$".
+QString archiveKey(const QString &key)
 {
-    QByteArray utf8 = key.toUtf8();
-    if (utf8.startsWith('$'))
-        utf8.prepend('$');
-    return utf8;
+    return key.startsWith(QLatin1Char('$')) ? QLatin1Char('$') + key : key;
 }
 
-plist_t stringNode(const QString &s)
-{
-    return plist_new_string(s.toUtf8().constData());
-}
+// The keys of one object (or of "$top") in the order first written; a key written again
+// keeps its place and takes the new value.
+struct Record {
+    std::vector<std::pair<Ref, Ref>> entries;
+    QHash<Ref, std::size_t> index;
+
+    void set(Ref key, Ref value)
+    {
+        auto it = index.constFind(key);
+        if (it != index.constEnd()) {
+            entries[*it].second = value;
+            return;
+        }
+        index.insert(key, entries.size());
+        entries.emplace_back(key, value);
+    }
+};
 
 } // namespace
 
 struct KeyedArchiver::Private {
-    std::vector<plist_t> objects;         // "$objects"; null while a record is being filled
-    plist_t top = plist_new_dict();
-    plist_t current = top;                // the dictionary keys go to
+    BinaryPlistWriter writer;
+    std::vector<Ref> objects;             // "$objects"; kPending while a record is being filled
+    Record top;
+    Record *current = &top;               // the record keys go to
     QHash<const void *, std::uint64_t> identities;
     QHash<QString, std::uint64_t> strings;
     QHash<QString, std::uint64_t> classes;
@@ -41,52 +55,42 @@ struct KeyedArchiver::Private {
     bool finished = false;
     QByteArray data;
 
-    Private() { objects.push_back(plist_new_string("$null")); }
-    ~Private()
-    {
-        if (!finished) {
-            for (plist_t o : objects)
-                if (o)
-                    plist_free(o);
-            plist_free(top);
-        }
-    }
+    Private() { objects.push_back(writer.addString(QStringLiteral("$null"))); }
 
-    void set(plist_t dictionary, const QString &key, plist_t node)
+    void set(Record *record, const QString &key, Ref value)
     {
-        if (!dictionary) {   // encoding after the end is ignored
-            plist_free(node);
-            return;
-        }
-        plist_dict_set_item(dictionary, archiveKey(key).constData(), node);
+        if (record)   // encoding after the end is ignored
+            record->set(writer.addString(archiveKey(key)), value);
     }
 
     std::uint64_t reserve()
     {
-        objects.push_back(nullptr);
+        objects.push_back(kPending);
         return objects.size() - 1;
     }
 
-    std::uint64_t append(plist_t node)
+    std::uint64_t append(Ref ref)
     {
-        objects.push_back(node);
+        objects.push_back(ref);
         return objects.size() - 1;
     }
+
+    Ref uid(std::uint64_t value) { return writer.addUid(value); }
+    Ref key(const char *name) { return writer.addString(QString::fromLatin1(name)); }
 
     std::uint64_t classRecord(const QString &className, const QStringList &chain)
     {
         auto it = classes.constFind(className);
         if (it != classes.constEnd())
             return *it;
-        plist_t record = plist_new_dict();
-        plist_t names = plist_new_array();
+        std::vector<Ref> names;
         for (const QString &name : chain)
-            plist_array_append_item(names, stringNode(name));
-        plist_dict_set_item(record, "$classes", names);
-        plist_dict_set_item(record, "$classname", stringNode(className));
-        const std::uint64_t uid = append(record);
-        classes.insert(className, uid);
-        return uid;
+            names.push_back(writer.addString(name));
+        const Ref record = writer.addDictionary({{key("$classes"), writer.addArray(names)},
+                                                 {key("$classname"), writer.addString(className)}});
+        const std::uint64_t u = append(record);
+        classes.insert(className, u);
+        return u;
     }
 
     std::uint64_t builtinClass(const char *name)
@@ -95,29 +99,33 @@ struct KeyedArchiver::Private {
                            {QString::fromLatin1(name), QStringLiteral("NSObject")});
     }
 
-    plist_t uidArray(const ArchiveValue::Array &items, KeyedArchiver &archiver)
+    Ref uidArray(const ArchiveValue::Array &items, KeyedArchiver &archiver)
     {
-        std::vector<std::uint64_t> uids;
-        uids.reserve(items.size());
+        std::vector<Ref> refs;
+        refs.reserve(items.size());
         for (const auto &item : items)
-            uids.push_back(reference(item, archiver));
-        plist_t array = plist_new_array();
-        for (std::uint64_t uid : uids)
-            plist_array_append_item(array, plist_new_uid(uid));
-        return array;
+            refs.push_back(uid(reference(item, archiver)));
+        return writer.addArray(refs);
     }
 
-    std::uint64_t boxed(int special, const char *key, const QString &text)
+    std::uint64_t boxed(int special, const char *valueKey, const QString &text)
     {
-        plist_t record = plist_new_dict();
-        plist_dict_set_item(record, "NS.special", plist_new_uint(std::uint64_t(special)));
-        plist_dict_set_item(record, key, stringNode(text));
-        plist_dict_set_item(record, "$class", plist_new_uid(builtinClass("NSValue")));
+        const Ref record = writer.addDictionary(
+            {{key("NS.special"), writer.addInteger(special)},
+             {key(valueKey), writer.addString(text)},
+             {key("$class"), uid(builtinClass("NSValue"))}});
         return append(record);
     }
 
+    // Nested objects recurse through these; the bulky cases live in their own frames so
+    // that deep models need little stack per level.
     std::uint64_t reference(const ArchiveValue &value, KeyedArchiver &archiver);
-    std::uint64_t objectReference(Archivable *object, KeyedArchiver &archiver);
+    [[gnu::noinline]] std::uint64_t collectionReference(const ArchiveValue &value,
+                                                        KeyedArchiver &archiver);
+    [[gnu::noinline]] std::uint64_t objectReference(Archivable *object, KeyedArchiver &archiver);
+    [[gnu::noinline]] std::uint64_t retainedObjectReference(const ArchiveValue &value,
+                                                            KeyedArchiver &archiver);
+    [[gnu::noinline]] std::uint64_t scalarReference(const ArchiveValue &value);
 };
 
 std::uint64_t KeyedArchiver::Private::objectReference(Archivable *object, KeyedArchiver &archiver)
@@ -128,22 +136,52 @@ std::uint64_t KeyedArchiver::Private::objectReference(Archivable *object, KeyedA
     if (known != identities.constEnd())
         return *known;
     // The UID is taken before the keys are written, so a cycle back here finds it.
-    const std::uint64_t uid = reserve();
-    identities.insert(object, uid);
-    plist_t record = plist_new_dict();
-    plist_t saved = current;
-    current = record;
+    const std::uint64_t u = reserve();
+    identities.insert(object, u);
+    Record record;
+    Record *saved = current;
+    current = &record;
     object->encodeWithCoder(archiver);
     current = saved;
 
     const QString className = object->archiveClassName();
     if (!ArchiveClassRegistry::isRegistered(className))
         qWarning() << "Archiving an object of the unregistered class" << className;
-    plist_dict_set_item(record, "$class",
-                        plist_new_uid(classRecord(className,
-                                                  ArchiveClassRegistry::classChain(className))));
-    objects[uid] = record;
-    return uid;
+    record.set(key("$class"),
+               uid(classRecord(className, ArchiveClassRegistry::classChain(className))));
+    objects[u] = writer.addDictionary(record.entries);
+    return u;
+}
+
+std::uint64_t KeyedArchiver::Private::collectionReference(const ArchiveValue &value,
+                                                        KeyedArchiver &archiver)
+{
+    using Kind = ArchiveValue::Kind;
+    const void *identity = value.collectionIdentity();
+    auto known = identities.constFind(identity);
+    if (known != identities.constEnd())
+        return *known;
+    retained.push_back(value);
+    const std::uint64_t u = reserve();
+    identities.insert(identity, u);
+    std::vector<std::pair<Ref, Ref>> entries;
+    if (value.kind() == Kind::Dictionary) {
+        ArchiveValue::Array keys, values;
+        for (const auto &[k, v] : value.toDictionary()) {
+            keys.push_back(k);
+            values.push_back(v);
+        }
+        entries.emplace_back(key("NS.keys"), uidArray(keys, archiver));
+        entries.emplace_back(key("NS.objects"), uidArray(values, archiver));
+    } else {
+        entries.emplace_back(key("NS.objects"), uidArray(value.toArray(), archiver));
+    }
+    const char *className = value.kind() == Kind::Array ? "NSArray"
+                            : value.kind() == Kind::Set ? "NSSet"
+                                                        : "NSDictionary";
+    entries.emplace_back(key("$class"), uid(builtinClass(className)));
+    objects[u] = writer.addDictionary(entries);
+    return u;
 }
 
 std::uint64_t KeyedArchiver::Private::reference(const ArchiveValue &value, KeyedArchiver &archiver)
@@ -152,75 +190,62 @@ std::uint64_t KeyedArchiver::Private::reference(const ArchiveValue &value, Keyed
     switch (value.kind()) {
     case Kind::Nil:
         return 0;
+    case Kind::Array:
+    case Kind::Set:
+    case Kind::Dictionary:
+        return collectionReference(value, archiver);
+    case Kind::Object:
+        return retainedObjectReference(value, archiver);
+    default:
+        return scalarReference(value);
+    }
+}
+
+std::uint64_t KeyedArchiver::Private::retainedObjectReference(const ArchiveValue &value,
+                                                            KeyedArchiver &archiver)
+{
+    auto object = value.toObject();
+    if (!identities.contains(object.get()))
+        retained.push_back(value);
+    return objectReference(object.get(), archiver);
+}
+
+std::uint64_t KeyedArchiver::Private::scalarReference(const ArchiveValue &value)
+{
+    using Kind = ArchiveValue::Kind;
+    switch (value.kind()) {
+    case Kind::Nil:
+        return 0;
     case Kind::Null:
-        if (!nullObject) {
-            plist_t record = plist_new_dict();
-            plist_dict_set_item(record, "$class", plist_new_uid(builtinClass("NSNull")));
-            nullObject = append(record);
-        }
+        if (!nullObject)
+            nullObject = append(writer.addDictionary({{key("$class"), uid(builtinClass("NSNull"))}}));
         return nullObject;
     case Kind::Bool:
-        return append(plist_new_bool(value.toBool()));
+        return append(writer.addBool(value.toBool()));
     case Kind::Integer:
-        return append(plist_new_uint(std::uint64_t(value.toInteger())));
+        return append(writer.addInteger(value.toInteger()));
     case Kind::Real:
-        return append(plist_new_real(value.toDouble()));
+        return append(writer.addReal(value.toDouble()));
     case Kind::String: {
         const QString s = value.toString();
         auto it = strings.constFind(s);
         if (it != strings.constEnd())
             return *it;
-        const std::uint64_t uid = append(stringNode(s));
-        strings.insert(s, uid);
-        return uid;
+        const std::uint64_t u = append(writer.addString(s));
+        strings.insert(s, u);
+        return u;
     }
-    case Kind::Data: {
-        const QByteArray bytes = value.toData();
-        return append(plist_new_data(bytes.constData(), std::uint64_t(bytes.size())));
-    }
-    case Kind::Array:
-    case Kind::Set:
-    case Kind::Dictionary: {
-        const void *identity = value.collectionIdentity();
-        auto known = identities.constFind(identity);
-        if (known != identities.constEnd())
-            return *known;
-        retained.push_back(value);
-        const std::uint64_t uid = reserve();
-        identities.insert(identity, uid);
-        plist_t record = plist_new_dict();
-        if (value.kind() == Kind::Dictionary) {
-            ArchiveValue::Array keys, values;
-            for (const auto &[k, v] : value.toDictionary()) {
-                keys.push_back(k);
-                values.push_back(v);
-            }
-            plist_dict_set_item(record, "NS.keys", uidArray(keys, archiver));
-            plist_dict_set_item(record, "NS.objects", uidArray(values, archiver));
-        } else {
-            plist_dict_set_item(record, "NS.objects", uidArray(value.toArray(), archiver));
-        }
-        const char *className = value.kind() == Kind::Array ? "NSArray"
-                                : value.kind() == Kind::Set ? "NSSet"
-                                                            : "NSDictionary";
-        plist_dict_set_item(record, "$class", plist_new_uid(builtinClass(className)));
-        objects[uid] = record;
-        return uid;
-    }
+    case Kind::Data:
+        return append(writer.addData(value.toData()));
     case Kind::Point:
         return boxed(1, "NS.pointval", stringFromPoint(value.toPoint()));
     case Kind::Size:
         return boxed(2, "NS.sizeval", stringFromSize(value.toSize()));
     case Kind::Rect:
         return boxed(3, "NS.rectval", stringFromRect(value.toRect()));
-    case Kind::Object: {
-        auto object = value.toObject();
-        if (!identities.contains(object.get()))
-            retained.push_back(value);
-        return objectReference(object.get(), archiver);
+    default:
+        return 0;
     }
-    }
-    return 0;
 }
 
 KeyedArchiver::KeyedArchiver() : d(std::make_unique<Private>()) {}
@@ -236,56 +261,56 @@ QByteArray KeyedArchiver::archivedDataWithRootObject(const ArchiveValue &root)
 
 void KeyedArchiver::encodeBool(bool value, const QString &key)
 {
-    d->set(d->current, key, plist_new_bool(value));
+    d->set(d->current, key, d->writer.addBool(value));
 }
 
 void KeyedArchiver::encodeInteger(std::int64_t value, const QString &key)
 {
-    d->set(d->current, key, plist_new_uint(std::uint64_t(value)));
+    d->set(d->current, key, d->writer.addInteger(value));
 }
 
 void KeyedArchiver::encodeDouble(double value, const QString &key)
 {
-    d->set(d->current, key, plist_new_real(value));
+    d->set(d->current, key, d->writer.addReal(value));
 }
 
 void KeyedArchiver::encodeFloat(float value, const QString &key)
 {
-    d->set(d->current, key, plist_new_real(double(value)));
+    d->set(d->current, key, d->writer.addFloat(value));
 }
 
 void KeyedArchiver::encodeObject(const ArchiveValue &value, const QString &key)
 {
     if (d->finished)
         return;
-    // The record is complete before the key is set: encoding it may switch dictionaries.
-    plist_t target = d->current;
-    const std::uint64_t uid = d->reference(value, *this);
-    d->set(target, key, plist_new_uid(uid));
+    // The record is complete before the key is set: encoding it switches records.
+    Record *target = d->current;
+    const std::uint64_t u = d->reference(value, *this);
+    d->set(target, key, d->uid(u));
 }
 
 void KeyedArchiver::encodeObject(Archivable *object, const QString &key)
 {
     if (d->finished)
         return;
-    plist_t target = d->current;
-    const std::uint64_t uid = d->objectReference(object, *this);
-    d->set(target, key, plist_new_uid(uid));
+    Record *target = d->current;
+    const std::uint64_t u = d->objectReference(object, *this);
+    d->set(target, key, d->uid(u));
 }
 
 void KeyedArchiver::encodePoint(Point value, const QString &key)
 {
-    d->set(d->current, key, stringNode(stringFromPoint(value)));
+    d->set(d->current, key, d->writer.addString(stringFromPoint(value)));
 }
 
 void KeyedArchiver::encodeSize(Size value, const QString &key)
 {
-    d->set(d->current, key, stringNode(stringFromSize(value)));
+    d->set(d->current, key, d->writer.addString(stringFromSize(value)));
 }
 
 void KeyedArchiver::encodeRect(const Rect &value, const QString &key)
 {
-    d->set(d->current, key, stringNode(stringFromRect(value)));
+    d->set(d->current, key, d->writer.addString(stringFromRect(value)));
 }
 
 QByteArray KeyedArchiver::encodedData()
@@ -293,25 +318,19 @@ QByteArray KeyedArchiver::encodedData()
     if (d->finished)
         return d->data;
     d->finished = true;
-    plist_t root = plist_new_dict();
-    plist_dict_set_item(root, "$version", plist_new_uint(100000));
-    plist_dict_set_item(root, "$archiver", plist_new_string("NSKeyedArchiver"));
-    plist_dict_set_item(root, "$top", d->top);
-    plist_t objects = plist_new_array();
-    for (plist_t o : d->objects)
-        plist_array_append_item(objects, o ? o : plist_new_string("$null"));
-    plist_dict_set_item(root, "$objects", objects);
-    char *bytes = nullptr;
-    std::uint32_t length = 0;
-    plist_to_bin(root, &bytes, &length);
-    if (bytes) {
-        d->data = QByteArray(bytes, qsizetype(length));
-        plist_to_bin_free(bytes);
-    }
-    plist_free(root);
-    d->objects.clear();
-    d->top = nullptr;
+    // Records still being filled (encodedData called from inside encodeWithCoder) read as nil.
+    std::vector<Ref> objects = d->objects;
+    for (Ref &r : objects)
+        if (r == kPending)
+            r = d->objects[0];
+    const Ref root = d->writer.addDictionary(
+        {{d->key("$version"), d->writer.addInteger(100000)},
+         {d->key("$archiver"), d->writer.addString(QStringLiteral("NSKeyedArchiver"))},
+         {d->key("$top"), d->writer.addDictionary(d->top.entries)},
+         {d->key("$objects"), d->writer.addArray(objects)}});
+    d->data = d->writer.write(root);
     d->current = nullptr;
+    d->retained.clear();
     return d->data;
 }
 

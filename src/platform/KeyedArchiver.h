@@ -30,7 +30,7 @@ public:
     void encodeInt32(std::int32_t value, const QString &key) { encodeInteger(value, key); }
     void encodeInt64(std::int64_t value, const QString &key) { encodeInteger(value, key); }
     void encodeDouble(double value, const QString &key);
-    void encodeFloat(float value, const QString &key);
+    void encodeFloat(float value, const QString &key);   // a four-byte real, as the platform
     // Objects of every kind: strings, data, numbers, collections, model objects; nil too.
     void encodeObject(const ArchiveValue &value, const QString &key);
     // A model object owned elsewhere (a back reference); null is nil.

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <plist/plist.h>
+#include <pthread.h>
 
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/GeometryStrings.h"
@@ -318,20 +319,52 @@ ArchiveValue scalar(plist_t node)
     }
 }
 
+// What a property-list value is, with its article, for messages.
 QString typeName(plist_t node)
 {
     switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: return QStringLiteral("boolean");
-    case PLIST_UINT: return QStringLiteral("integer");
-    case PLIST_REAL: return QStringLiteral("real number");
-    case PLIST_STRING: return QStringLiteral("string");
+    case PLIST_BOOLEAN: return QStringLiteral("a boolean");
+    case PLIST_UINT: return QStringLiteral("an integer");
+    case PLIST_REAL: return QStringLiteral("a real number");
+    case PLIST_STRING: return QStringLiteral("a string");
     case PLIST_DATA: return QStringLiteral("data");
-    case PLIST_ARRAY: return QStringLiteral("array");
-    case PLIST_DICT: return QStringLiteral("dictionary");
-    case PLIST_UID: return QStringLiteral("object reference");
-    case PLIST_DATE: return QStringLiteral("date");
-    default: return QStringLiteral("unknown value");
+    case PLIST_ARRAY: return QStringLiteral("an array");
+    case PLIST_DICT: return QStringLiteral("a dictionary");
+    case PLIST_UID: return QStringLiteral("an object reference");
+    case PLIST_DATE: return QStringLiteral("a date");
+    default: return QStringLiteral("an unknown value");
     }
+}
+
+// The items of a property-list array. libplist indexes arrays by walking them, so reading
+// item by item would make large archives quadratic.
+std::vector<plist_t> itemsOf(plist_t array)
+{
+    std::vector<plist_t> items;
+    plist_array_iter it = nullptr;
+    plist_array_new_iter(array, &it);
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(array, it, &item);
+        if (!item)
+            break;
+        items.push_back(item);
+    }
+    std::free(it);
+    return items;
+}
+
+// The lowest address of the calling thread's stack (stacks grow down here), or null.
+const char *stackLimit()
+{
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0)
+        return nullptr;
+    void *low = nullptr;
+    std::size_t size = 0;
+    const bool ok = pthread_attr_getstack(&attr, &low, &size) == 0;
+    pthread_attr_destroy(&attr);
+    return ok ? static_cast<const char *>(low) : nullptr;
 }
 
 enum class Builtin { None, Array, Set, Dictionary, Value, Null, String, Data };
@@ -369,14 +402,21 @@ struct KeyedUnarchiver::Private {
     };
 
     plist_t root = nullptr;
-    plist_t objects = nullptr;
-    std::uint32_t count = 0;
+    std::vector<plist_t> objects;   // "$objects"
+    std::uint64_t count = 0;
     plist_t current = nullptr;
     std::vector<Slot> table;
     QHash<std::uint64_t, ClassInfo> classes;
     QHash<QString, QString> aliases;
     int depth = 0;
     int maximumDepth = kDefaultMaximumDepth;
+    const char *stackLow = stackLimit();
+
+    bool stackRunsLow() const
+    {
+        const char *here = static_cast<const char *>(__builtin_frame_address(0));
+        return stackLow && here > stackLow && std::size_t(here - stackLow) < kStackReserve;
+    }
 
     ~Private()
     {
@@ -410,7 +450,7 @@ KeyedUnarchiver::Private::ClassInfo KeyedUnarchiver::Private::classInfo(plist_t 
         return *known;
     if (uid >= count)
         damaged(QStringLiteral("class reference %1 is out of range").arg(uid));
-    plist_t record = plist_array_get_item(objects, std::uint32_t(uid));
+    plist_t record = objects[uid];
     if (plist_get_node_type(record) != PLIST_DICT)
         damaged(QStringLiteral("a class record is not a dictionary"));
     plist_t nameNode = plist_dict_get_item(record, "$classname");
@@ -420,9 +460,7 @@ KeyedUnarchiver::Private::ClassInfo KeyedUnarchiver::Private::classInfo(plist_t 
     // Like the platform, a class the reader does not know may stand in for its superclass.
     if (plist_t chain = plist_dict_get_item(record, "$classes");
         chain && plist_get_node_type(chain) == PLIST_ARRAY) {
-        const std::uint32_t n = plist_array_get_size(chain);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            plist_t item = plist_array_get_item(chain, i);
+        for (plist_t item : itemsOf(chain)) {
             if (plist_get_node_type(item) == PLIST_STRING)
                 candidates.append(stringOf(item));
         }
@@ -456,12 +494,11 @@ ArchiveValue::Array KeyedUnarchiver::Private::references(plist_t record, const c
         return items;
     if (plist_get_node_type(array) != PLIST_ARRAY)
         damaged(QStringLiteral("%1 is not an array").arg(QLatin1String(key)));
-    const std::uint32_t n = plist_array_get_size(array);
-    items.reserve(n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        plist_t item = plist_array_get_item(array, i);
+    const std::vector<plist_t> nodes = itemsOf(array);
+    items.reserve(nodes.size());
+    for (plist_t item : nodes) {
         if (plist_get_node_type(item) != PLIST_UID)
-            damaged(QStringLiteral("a collection holds a %1 instead of a reference")
+            damaged(QStringLiteral("a collection holds %1 instead of a reference")
                         .arg(typeName(item)));
         std::uint64_t uid = 0;
         plist_get_uid_val(item, &uid);
@@ -490,18 +527,18 @@ ArchiveValue KeyedUnarchiver::Private::resolve(std::uint64_t uid, bool backRefer
         return slot.value;
     }
 
-    plist_t node = plist_array_get_item(objects, std::uint32_t(uid));
+    plist_t node = objects[uid];
     if (plist_get_node_type(node) != PLIST_DICT) {
         ArchiveValue value = scalar(node);
         if (value.isNil())
-            damaged(QStringLiteral("a %1 is not an object").arg(typeName(node)));
+            damaged(QStringLiteral("%1 is not an object").arg(typeName(node)));
         slot.value = value;
         slot.state = State::Done;
         return value;
     }
 
-    if (depth >= maximumDepth)
-        damaged(QStringLiteral("objects are nested deeper than %1 levels").arg(maximumDepth));
+    if (depth >= maximumDepth || stackRunsLow())
+        damaged(QStringLiteral("objects are nested too deeply (%1 levels)").arg(depth));
     struct Enter {
         Private &p;
         std::uint64_t uid;
@@ -623,15 +660,15 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray &data) : d(std::make_unique<Pr
     plist_t version = plist_dict_get_item(d->root, "$version");
     if (!version || plist_get_node_type(version) != PLIST_UINT)
         notAnArchive(QStringLiteral("no \"$version\""));
-    d->objects = plist_dict_get_item(d->root, "$objects");
-    if (!d->objects || plist_get_node_type(d->objects) != PLIST_ARRAY
-        || plist_array_get_size(d->objects) == 0
-        || !isString(plist_array_get_item(d->objects, 0), "$null"))
+    plist_t objects = plist_dict_get_item(d->root, "$objects");
+    if (objects && plist_get_node_type(objects) == PLIST_ARRAY)
+        d->objects = itemsOf(objects);
+    if (d->objects.empty() || !isString(d->objects[0], "$null"))
         notAnArchive(QStringLiteral("no \"$objects\""));
     d->current = plist_dict_get_item(d->root, "$top");
     if (!d->current || plist_get_node_type(d->current) != PLIST_DICT)
         notAnArchive(QStringLiteral("no \"$top\""));
-    d->count = plist_array_get_size(d->objects);
+    d->count = d->objects.size();
     d->table.resize(d->count);
 }
 
@@ -717,7 +754,7 @@ ArchiveValue inlineNumber(plist_t node, const QString &key, const char *expected
         return ArchiveValue();
     const plist_type t = plist_get_node_type(node);
     if (t != PLIST_BOOLEAN && t != PLIST_UINT && t != PLIST_REAL)
-        throw ArchiveError(QStringLiteral("Key %1: expected %2 but found a %3")
+        throw ArchiveError(QStringLiteral("Key %1: expected %2 but found %3")
                                .arg(quoted(key), QLatin1String(expected), typeName(node)));
     return scalar(node);
 }
@@ -774,7 +811,7 @@ T decodeGeometry(plist_t node, const QString &key, const char *what, Parse parse
     if (!node)
         return T();
     if (plist_get_node_type(node) != PLIST_STRING)
-        throw ArchiveError(QStringLiteral("Key %1: expected %2 but found a %3")
+        throw ArchiveError(QStringLiteral("Key %1: expected %2 but found %3")
                                .arg(quoted(key), QLatin1String(what), typeName(node)));
     const QString text = stringOf(node);
     if (auto value = parse(text))
@@ -816,7 +853,7 @@ ArchiveValue KeyedUnarchiver::Private::decodeReference(const QString &key, bool 
     if (!node)
         return ArchiveValue();
     if (plist_get_node_type(node) != PLIST_UID)
-        throw ArchiveError(QStringLiteral("Key %1: expected an object but found a %2")
+        throw ArchiveError(QStringLiteral("Key %1: expected an object but found %2")
                                .arg(quoted(key), typeName(node)));
     std::uint64_t uid = 0;
     plist_get_uid_val(node, &uid);

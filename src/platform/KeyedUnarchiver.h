@@ -29,8 +29,10 @@ namespace qm {
 class KeyedUnarchiver {
 public:
     // Decoding nesting (objects and collections inside one another) past this depth is
-    // refused, so hostile archives cannot exhaust the stack.
+    // refused, and so is nesting that would leave the thread less than kStackReserve bytes
+    // of stack, so hostile archives cannot exhaust the stack whatever the model's frames.
     static constexpr int kDefaultMaximumDepth = 1000;
+    static constexpr std::size_t kStackReserve = 512 * 1024;
 
     // Throws ArchiveError when the data is not a keyed archive.
     explicit KeyedUnarchiver(const QByteArray &data);

@@ -1,6 +1,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qm {
 
@@ -82,6 +83,38 @@ void NotificationCenter::post(const Notification &notification)
 void NotificationCenter::post(const QString &name, const void *sender, const ValueMap &userInfo)
 {
     post(Notification{name, sender, userInfo});
+}
+
+NotificationCenter::ScopedObserver::ScopedObserver(NotificationCenter &center, const QString &name,
+                                                   const void *sender, Callback callback)
+    : m_center(&center), m_centerAlive(center.m_alive), m_token(center.addObserver(name, sender, std::move(callback)))
+{
+}
+
+NotificationCenter::ScopedObserver::ScopedObserver(ScopedObserver &&other) noexcept
+    : m_center(std::exchange(other.m_center, nullptr)), m_centerAlive(std::move(other.m_centerAlive)),
+      m_token(std::exchange(other.m_token, 0))
+{
+}
+
+NotificationCenter::ScopedObserver &NotificationCenter::ScopedObserver::operator=(ScopedObserver &&other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_center = std::exchange(other.m_center, nullptr);
+        m_centerAlive = std::move(other.m_centerAlive);
+        m_token = std::exchange(other.m_token, 0);
+    }
+    return *this;
+}
+
+void NotificationCenter::ScopedObserver::reset()
+{
+    if (m_token != 0 && !m_centerAlive.expired())
+        m_center->removeObserver(m_token);
+    m_center = nullptr;
+    m_centerAlive.reset();
+    m_token = 0;
 }
 
 } // namespace qm

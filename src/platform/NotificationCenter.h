@@ -44,6 +44,27 @@ public:
 
     size_t observerCount() const { return m_byToken.size(); }
 
+    // Owns one observation and removes it when destroyed or reset; safe when the centre
+    // has gone first. Movable.
+    class ScopedObserver {
+    public:
+        ScopedObserver() = default;
+        ScopedObserver(NotificationCenter &center, const QString &name, const void *sender, Callback callback);
+        ScopedObserver(ScopedObserver &&other) noexcept;
+        ScopedObserver &operator=(ScopedObserver &&other) noexcept;
+        ScopedObserver(const ScopedObserver &) = delete;
+        ScopedObserver &operator=(const ScopedObserver &) = delete;
+        ~ScopedObserver() { reset(); }
+
+        void reset();
+        bool isActive() const { return m_token != 0 && !m_centerAlive.expired(); }
+
+    private:
+        NotificationCenter *m_center = nullptr;
+        std::weak_ptr<void> m_centerAlive;
+        Token m_token = 0;
+    };
+
 private:
     struct Entry {
         Token token;
@@ -60,6 +81,7 @@ private:
     QHash<Token, std::shared_ptr<Entry>> m_byToken;
     QHash<QString, EntryList> m_byName; // in token order
     EntryList m_anyName;                // in token order
+    std::shared_ptr<void> m_alive = std::make_shared<int>(0); // watched by scoped observers
 };
 
 } // namespace qm

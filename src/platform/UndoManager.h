@@ -35,8 +35,9 @@ inline constexpr const char *kUndoManagerDidCloseUndoGroupNotification = "NSUndo
 // undo() performs the top group's actions in reverse order inside a new group; whatever the
 // actions register goes to the redo stack, and redo() does the same the other way round.
 // Which stack a top-level group goes to is decided when it opens, so groups opened by
-// observers of the will-undo notification land on the redo stack as well. A registration
-// outside undo and redo empties the redo stack.
+// observers of the will-undo notification land on the redo stack as well (isUndoing() is
+// true from the will-undo through the did-undo notification). After performing, undo names
+// its group after the undone one. A registration outside undo and redo empties the redo stack.
 //
 // Subclasses hook in by overriding beginUndoGrouping() / endUndoGrouping() (called for every
 // group, also the ones undo and redo open). Main thread only.

@@ -16,7 +16,8 @@ inline constexpr const char *kUserDefaultsDidChangeNotification = "NSUserDefault
 // The user's settings: stored values over registered defaults. Values are property-list
 // kinds only (bool, integer, double, string, list, map). The typed getters convert as the
 // platform's defaults do ("12" reads as 12, "YES" and "true" as true), so settings written
-// by hand or in INI files read sensibly.
+// by hand or in INI files read sensibly. Changes post kUserDefaultsDidChangeNotification on
+// the default notification centre. Main thread only.
 class UserDefaults {
 public:
     // An in-memory store, for tests and scratch use.

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include "platform/OrderedSet.h"
 #include "platform/Value.h"
 
 namespace qm {
@@ -202,6 +203,28 @@ struct ValueTraits<std::vector<T>> {
             result.push_back(std::move(*t));
         }
         return result;
+    }
+};
+
+// Insertion-ordered sets box as lists; unboxing drops repeated elements.
+template <class T>
+struct ValueTraits<OrderedSet<T>> {
+    static constexpr Value::Type type = Value::Type::List;
+    static constexpr bool nilAllowed = true;
+    static Value toValue(const OrderedSet<T> &set)
+    {
+        ValueList values;
+        values.reserve(set.size());
+        for (const auto &t : set)
+            values.push_back(ValueTraits<T>::toValue(t));
+        return Value(std::move(values));
+    }
+    static std::optional<OrderedSet<T>> fromValue(const Value &v)
+    {
+        auto list = ValueTraits<std::vector<T>>::fromValue(v);
+        if (!list)
+            return std::nullopt;
+        return OrderedSet<T>(list->begin(), list->end());
     }
 };
 

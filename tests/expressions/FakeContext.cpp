@@ -5,7 +5,7 @@
 
 PLNode::Ptr parseExpression(const QString &text, std::optional<PLError> *error)
 {
-    static const int source = 0;
+    static FakeSource source;
     PLError scanError;
     auto tokens = PLScanner::scanCode(text, &source, false, &scanError);
     if (!tokens) {

@@ -7,6 +7,15 @@
 #include "expressions/PLContextProtocol.h"
 #include "expressions/PLItemFactory.h"
 #include "expressions/PLNode.h"
+#include "platform/Archivable.h"
+
+// An owner of expression text for tokens and nodes to point back to.
+class FakeSource : public qm::Archivable {
+public:
+    QString archiveClassName() const override { return QStringLiteral("FakeSource"); }
+    void encodeWithCoder(qm::KeyedArchiver &) override {}
+    void initWithCoder(qm::KeyedUnarchiver &) override {}
+};
 
 // A library stand-in: variables with types and values, functions with signatures and a
 // body, constants, and a record of the functions called.
@@ -70,23 +79,23 @@ public:
 };
 
 // Items made by the built-ins, recording what they were made from.
-struct FakeItem : PLItem {
+struct FakeItem : qm::Object {
     QString name;
     qm::Color color;
-    std::vector<std::shared_ptr<PLItem>> colors;
+    std::vector<std::shared_ptr<qm::Object>> colors;
     std::vector<double> numbers;
 };
 
 class FakeItemFactory : public PLItemFactory {
 public:
-    std::shared_ptr<PLItem> colorWithName(const QString &name, const qm::Color &color) override
+    std::shared_ptr<qm::Object> colorWithName(const QString &name, const qm::Color &color) override
     {
         auto item = std::make_shared<FakeItem>();
         item->name = name;
         item->color = color;
         return item;
     }
-    std::shared_ptr<PLItem> gradientWithName(const QString &name, const std::vector<std::shared_ptr<PLItem>> &colors,
+    std::shared_ptr<qm::Object> gradientWithName(const QString &name, const std::vector<std::shared_ptr<qm::Object>> &colors,
                                              const std::vector<double> &locations) override
     {
         auto item = std::make_shared<FakeItem>();
@@ -95,7 +104,7 @@ public:
         item->numbers = locations;
         return item;
     }
-    std::shared_ptr<PLItem> shadowWithName(const QString &name, const std::shared_ptr<PLItem> &color, double x,
+    std::shared_ptr<qm::Object> shadowWithName(const QString &name, const std::shared_ptr<qm::Object> &color, double x,
                                            double y, double blur, double opacity) override
     {
         auto item = std::make_shared<FakeItem>();

@@ -49,7 +49,7 @@ protected:
     }
 
     std::shared_ptr<FakeItemFactory> factory = std::make_shared<FakeItemFactory>();
-    std::shared_ptr<PLItem> accent = std::make_shared<FakeItem>(), alert = std::make_shared<FakeItem>();
+    std::shared_ptr<qm::Object> accent = std::make_shared<FakeItem>(), alert = std::make_shared<FakeItem>();
     FakeContext context;
 };
 
@@ -177,13 +177,13 @@ TEST_F(PLEvaluation, BuiltInsMakeItemsThroughTheFactory)
     auto gradient = std::dynamic_pointer_cast<FakeItem>(evaluate("makeGradient(accent, MISSING_COLOR)").toItem());
     ASSERT_TRUE(gradient);
     EXPECT_EQ(gradient->name.toStdString(), "fakeGradient");
-    EXPECT_EQ(gradient->colors, (std::vector<std::shared_ptr<PLItem>>{accent, alert}));
+    EXPECT_EQ(gradient->colors, (std::vector<std::shared_ptr<qm::Object>>{accent, alert}));
     EXPECT_EQ(gradient->numbers, (std::vector<double>{0, 1}));
 
     auto shadow = std::dynamic_pointer_cast<FakeItem>(evaluate("makeShadow(accent, 1, -2, 3)").toItem());
     ASSERT_TRUE(shadow);
     EXPECT_EQ(shadow->name.toStdString(), "fakeShadow");
-    EXPECT_EQ(shadow->colors, std::vector<std::shared_ptr<PLItem>>{accent});
+    EXPECT_EQ(shadow->colors, std::vector<std::shared_ptr<qm::Object>>{accent});
     EXPECT_EQ(shadow->numbers, (std::vector<double>{1, -2, 3, 1}));
 
     // A missing colour makes no gradient or shadow; without a factory nothing is made.

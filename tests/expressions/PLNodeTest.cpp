@@ -92,7 +92,7 @@ TEST(PLNode, TreeWalks)
 
 TEST(PLNode, EquivalenceIgnoresPositionsAndSources)
 {
-    static const int other = 0;
+    static FakeSource other;
     auto a = parseExpression("1+2"), b = parseExpression("1 + 2");
     b->setSource(&other);
     EXPECT_TRUE(a->isEquivalentTo(*b));

@@ -102,7 +102,7 @@ TEST(PLParser, NodePositionsFollowTheirTokens)
 
 TEST(PLParser, SourceComesFromTheTokens)
 {
-    static const int source = 0;
+    static FakeSource source;
     auto tokens = PLScanner::scanCode(QStringLiteral("f(a) + 1"), &source, false, nullptr);
     std::optional<PLError> error = PLError();
     auto root = PLParser::parseTokens(*tokens, error);
@@ -128,7 +128,9 @@ TEST(PLParser, DeepNestingIsRefusedNotOverflowed)
 {
     for (const QString &text : {QString(100000, QLatin1Char('(')) + QStringLiteral("1"),
                                 QString(100000, QLatin1Char('-')) + QStringLiteral("1"),
-                                QStringLiteral("1") + QStringLiteral(" + 1").repeated(5000),
+                                QStringLiteral("1") + QStringLiteral(" + 1").repeated(200000),
+                                QStringLiteral("a") + QStringLiteral(".origin").repeated(100000),
+                                QStringLiteral("'a'") + QStringLiteral(" == 'a'").repeated(100000),
                                 QStringLiteral("a ? ").repeated(5000) + QStringLiteral("1") + QStringLiteral(" : 2").repeated(5000),
                                 QStringLiteral("f(").repeated(5000)}) {
         std::optional<PLError> error;

@@ -9,6 +9,9 @@
 #include "FakeContext.h"
 #include "expressions/PLEvaluator.h"
 #include "expressions/PLScanner.h"
+#include "platform/ArchiveClassRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 namespace {
 
@@ -175,7 +178,7 @@ public:
     std::mt19937 rng;
 };
 
-FakeContext roundTripContext(std::shared_ptr<PLItem> color)
+FakeContext roundTripContext(std::shared_ptr<qm::Object> color)
 {
     FakeContext c;
     c.variables["n"] = {PLValueTypeNumber, PLValue::number(-2.5)};
@@ -202,8 +205,10 @@ bool sameValue(const PLValue &a, const PLValue &b)
 
 } // namespace
 
-TEST(PLRoundTrip, RandomTreesPrintParseAndEvaluateAlike)
+TEST(PLRoundTrip, RandomTreesPrintParseArchiveAndEvaluateAlike)
 {
+    PLNode::registerArchiveClasses();
+    qm::ArchiveClassRegistry::registerClass<FakeSource>("FakeSource", "NSObject");
     PLItemFactory::setShared(std::make_shared<FakeItemFactory>());
     FakeContext context = roundTripContext(std::make_shared<FakeItem>());
     TreeMaker maker(20261212);
@@ -226,6 +231,13 @@ TEST(PLRoundTrip, RandomTreesPrintParseAndEvaluateAlike)
         const PLValue expected = tree->evaluateInContext(&context);
         const PLValue actual = parsed->evaluateInContext(&context);
         EXPECT_TRUE(sameValue(actual, expected)) << actual.description().toStdString() << " vs " << expected.description().toStdString();
+        if (i % 10 == 0) {
+            const QByteArray data = qm::KeyedArchiver::archivedDataWithRootObject(qm::ArchiveValue(parsed));
+            auto back = qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<PLNode>();
+            ASSERT_TRUE(back);
+            EXPECT_TRUE(back->isEquivalentTo(*tree));
+            EXPECT_EQ(back->positionWithSubnodes(), parsed->positionWithSubnodes());
+        }
     }
     PLItemFactory::setShared(nullptr);
     const std::set<int> allTags{0, 2, 3, 4, 5, 10, 11, 30, 31, 32, 33, 34, 35, 50, 51, 52, 53, 54, 55,
@@ -300,7 +312,6 @@ namespace {
 // An evaluator of the language's arithmetic written from its definition: angles in
 // degrees, remainders as fmod, rounding half away from zero.
 struct Arithmetic {
-    std::mt19937 rng;
     QString text;
     double value = 0;
 };
@@ -320,19 +331,19 @@ Arithmetic randomArithmetic(std::mt19937 &rng, int depth)
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     if (depth <= 0 || pick(5) == 0) {
         std::string t = randomNumberText(rng);
-        return {{}, QString::fromStdString(t), readNumber(t)};
+        return {QString::fromStdString(t), readNumber(t)};
     }
     Arithmetic a = randomArithmetic(rng, depth - 1), b = randomArithmetic(rng, depth - 1);
     const double x = a.value, y = b.value;
-    auto unary = [&](const char *name, double v) { return Arithmetic{{}, QStringLiteral("%1(%2)").arg(name, a.text), v}; };
-    auto binary = [&](const char *op, double v) { return Arithmetic{{}, QStringLiteral("(%1 %2 %3)").arg(a.text, op, b.text), v}; };
+    auto unary = [&](const char *name, double v) { return Arithmetic{QStringLiteral("%1(%2)").arg(name, a.text), v}; };
+    auto binary = [&](const char *op, double v) { return Arithmetic{QStringLiteral("(%1 %2 %3)").arg(a.text, op, b.text), v}; };
     switch (pick(22)) {
     case 0: return binary("+", x + y);
     case 1: return binary("-", x - y);
     case 2: return binary("*", x * y);
     case 3: return binary("/", x / y);
     case 4: return binary("%", std::fmod(x, y));
-    case 5: return {{}, QStringLiteral("-%1").arg(a.text), -x};
+    case 5: return {QStringLiteral("-%1").arg(a.text), -x};
     case 6: return unary("floor", std::floor(x));
     case 7: return unary("ceil", std::ceil(x));
     case 8: return unary("round", roundHalfAway(x));
@@ -344,16 +355,16 @@ Arithmetic randomArithmetic(std::mt19937 &rng, int depth)
     case 14: return unary("abs", std::fabs(x) == 0 ? x : std::fabs(x));
     case 15: return unary("asin", std::asin(x) * 180 / pi);
     case 16: return unary("acos", std::acos(x) * 180 / pi);
-    case 17: return {{}, QStringLiteral("atan2(%1, %2)").arg(a.text, b.text), std::atan2(x, y) * 180 / pi};
-    case 18: return {{}, QStringLiteral("min(%1, %2)").arg(a.text, b.text), x < y ? x : y};
-    case 19: return {{}, QStringLiteral("max(%1, %2)").arg(a.text, b.text), y > x ? y : x};
-    case 20: return {{}, QStringLiteral("(%1 < %2 ? %1 : %2)").arg(a.text, b.text), x < y ? x : y};
+    case 17: return {QStringLiteral("atan2(%1, %2)").arg(a.text, b.text), std::atan2(x, y) * 180 / pi};
+    case 18: return {QStringLiteral("min(%1, %2)").arg(a.text, b.text), x < y ? x : y};
+    case 19: return {QStringLiteral("max(%1, %2)").arg(a.text, b.text), y > x ? y : x};
+    case 20: return {QStringLiteral("(%1 < %2 ? %1 : %2)").arg(a.text, b.text), x < y ? x : y};
     default: {
         // stringFromNumber and length: the digits of the rounded number, counted.
         double r = std::isnan(x) ? 0 : roundHalfAway(x);
         std::string digits = std::isnan(x) ? "0" : r >= 9.2e18 ? "9223372036854775807" : r <= -9.2e18 ? "-9223372036854775808"
                                                                  : std::to_string(static_cast<long long>(r));
-        return {{}, QStringLiteral("stringFromNumber(%1).length").arg(a.text), double(digits.size())};
+        return {QStringLiteral("stringFromNumber(%1).length").arg(a.text), double(digits.size())};
     }
     }
 }

@@ -2,11 +2,13 @@
 
 #include <QStringList>
 
+#include "FakeContext.h"
 #include "expressions/PLScanner.h"
+#include "platform/Logger.h"
 
 namespace {
 
-const int kSource = 0;
+FakeSource kSource;
 
 // Tokens as "kind@location+length" with ":value" for valued kinds, joined by blanks; a
 // failure as "ERR message @location+length".
@@ -130,7 +132,9 @@ TEST(PLScanner, FloatFromStringAccumulatesDigits)
     EXPECT_EQ(PLScanner::floatFromString(QStringLiteral("0.1")), 0.1);
     EXPECT_EQ(PLScanner::floatFromString(QStringLiteral("99999999999999")), 99999999999999.0);
     // A second point is reported and ignored.
+    qm::Logger::clear();
     EXPECT_EQ(PLScanner::floatFromString(QStringLiteral("1.2.5")), 1.25);
+    EXPECT_EQ(qm::Logger::messages(), QStringList{"ASSERT FAILED: multiple dots in the string"});
 }
 
 TEST(PLToken, Descriptions)

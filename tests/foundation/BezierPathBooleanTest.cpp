@@ -236,6 +236,10 @@ TEST(BezierPathBoolean, PointListHelpers)
 {
     const std::vector<Point> points = {{0, 0}, {10, 0}, {10.0005, 0.0005}, {5, 5}, {10, 0}};
     EXPECT_EQ(arrayOfPointsByRemovingDuplicatesFromArray(points).size(), 3u);
+    // Duplicates across the cells of the search, and points that equal nothing.
+    EXPECT_EQ(arrayOfPointsByRemovingDuplicatesFromArray({{0.0999996, -0.0009996}, {0.1000004, -0.0010004}}).size(), 1u);
+    EXPECT_EQ(arrayOfPointsByRemovingDuplicatesFromArray({{0.0995, 0}, {0.1005, 0}}).size(), 2u);
+    EXPECT_EQ(arrayOfPointsByRemovingDuplicatesFromArray({{NAN, 0}, {NAN, 0}, {INFINITY, 1}, {INFINITY, 1}}).size(), 4u);
     EXPECT_EQ(nearestToPoint({6, 6}, points), Point(5, 5));
     EXPECT_EQ(nearestToPoint({6, 6}, {}), Point(0, 0));
     EXPECT_EQ(nearestToPoint({5, 0}, {{0, 0}, {10, 0}}), Point(0, 0)); // first on a tie
@@ -266,4 +270,151 @@ TEST(BezierPathBoolean, BestSegmentMatchesEitherDirection)
     EXPECT_EQ(bestSegmentForPoints(inner, {50, 0}, {60, 0}, {chord, arc}, {}), QMPathSegment::line({50, 0}, {60, 0}));
     EXPECT_LT(segmentFitness(arc, inner), 1e-6);
     EXPECT_DOUBLE_EQ(segmentFitness(chord, inner), 100);
+}
+
+TEST(BezierPathBoolean, HostileOperandsGiveAnAnswerOrNone)
+{
+    const auto polygon = [](std::initializer_list<Point> points, bool close = true) {
+        BezierPath p;
+        bool first = true;
+        for (const Point &pt : points) {
+            if (first)
+                p.moveTo(pt);
+            else
+                p.lineTo(pt);
+            first = false;
+        }
+        if (close)
+            p.closePath();
+        return p;
+    };
+    BezierPath curvedNaN;
+    curvedNaN.moveTo({0, 0});
+    curvedNaN.curveTo({10, 10}, {NAN, 0}, {5, 5});
+    curvedNaN.closePath();
+    const BezierPath operands[] = {
+        polygon({{0, 0}, {NAN, 0}, {10, 10}}),
+        polygon({{0, 0}, {INFINITY, 0}, {10, 10}}),
+        polygon({{0, 0}, {1e300, 0}, {10, 10}}),
+        polygon({{5, 5}, {5, 5}, {5, 5}}),
+        polygon({{0, 0}, {20, 20}}, false),
+        polygon({{0, 0}, {20, 20}, {20, 0}, {0, 20}}), // bow-tie
+        polygon({{0, 0}, {20, 0}, {20, 20}}, false),
+        curvedNaN,
+        circle(10, 10, 10),
+    };
+    for (const BezierPath &a : operands)
+        for (const BezierPath &b : operands)
+            for (int op = 0; op < 3; ++op) {
+                const auto result = bezierPathByApplyingOperation(a, op, b);
+                if (result) // whatever comes back is a path that can be walked
+                    (void)result->bounds();
+            }
+    // Both lobes of a bow-tie survive the union with a disc inside one of them, turning the same way.
+    const auto bowTie = bezierPathByApplyingOperation(operands[5], QMBooleanOperationUnion, circle(16, 10, 2));
+    ASSERT_TRUE(bowTie);
+    EXPECT_NEAR(signedArea(*bowTie), 200, 0.2);
+}
+
+namespace {
+
+BezierPath pentagram(double cx, double cy, double r, WindingRule rule)
+{
+    BezierPath p;
+    for (int i = 0; i < 5; ++i) {
+        const double a = kPi / 2 + i * 4 * kPi / 5;
+        const Point pt(cx + r * std::cos(a), cy + r * std::sin(a));
+        if (i == 0)
+            p.moveTo(pt);
+        else
+            p.lineTo(pt);
+    }
+    p.closePath();
+    p.setWindingRule(rule);
+    return p;
+}
+
+// The outline of a path as straight segments, for distances from it.
+std::vector<std::pair<Point, Point>> outlineSegments(const BezierPath &path)
+{
+    BezierPath fine = path;
+    fine.setFlatness(0.01);
+    const BezierPath flat = fine.flattened();
+    std::vector<std::pair<Point, Point>> segments;
+    Point previous;
+    for (const PathElement &e : flat.elements()) {
+        if (e.type != PathElementType::MoveTo)
+            segments.emplace_back(previous, e.points[0]);
+        previous = e.points[0];
+    }
+    return segments;
+}
+
+double distanceToOutline(Point p, const std::vector<std::pair<Point, Point>> &segments)
+{
+    double best = INFINITY;
+    for (const auto &[a, b] : segments) {
+        const Point d = b - a;
+        const double length2 = d.x * d.x + d.y * d.y;
+        const double t = length2 > 0 ? std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / length2, 0.0, 1.0) : 0;
+        best = std::min(best, p.distanceTo(a + d * t));
+    }
+    return best;
+}
+
+} // namespace
+
+// Point by point, the result holds what the operation says of the operands, each filled
+// under its own winding rule; only points near an outline are left out.
+TEST(BezierPathBoolean, ResultsAgreeWithContainmentOfTheOperands)
+{
+    const struct {
+        const char *name;
+        BezierPath a, b;
+    } cases[] = {
+        {"even-odd star and disc", pentagram(0, 0, 50, WindingRule::EvenOdd), circle(10, 5, 12)},
+        {"non-zero star and disc", pentagram(0, 0, 50, WindingRule::NonZero), circle(10, 5, 12)},
+        {"disc and even-odd star", circle(-20, 0, 30), pentagram(0, 0, 50, WindingRule::EvenOdd)},
+        {"donut and rect", donut(WindingRule::EvenOdd), BezierPath::rect(Rect(-10, -60, 30, 80))},
+        {"rounded rect and disc", BezierPath::roundedRect(Rect(-40, -30, 70, 50), 12, 12), circle(25, 15, 22)},
+    };
+    for (const auto &c : cases) {
+        // Sample points away from both outlines, with their containment in each operand.
+        struct Sample {
+            Point p;
+            bool inA, inB;
+        };
+        std::vector<Sample> samples;
+        const auto outlineA = outlineSegments(c.a), outlineB = outlineSegments(c.b);
+        BezierPath fineA = c.a, fineB = c.b;
+        fineA.setFlatness(0.01);
+        fineB.setFlatness(0.01);
+        const BezierPath flatA = fineA.flattened(), flatB = fineB.flattened();
+        for (double y = -58; y <= 58; y += 2.9)
+            for (double x = -58; x <= 58; x += 2.9)
+                if (distanceToOutline({x, y}, outlineA) >= 0.3 && distanceToOutline({x, y}, outlineB) >= 0.3)
+                    samples.push_back({{x, y}, flatA.contains({x, y}), flatB.contains({x, y})});
+        ASSERT_GT(samples.size(), 1000u);
+        for (int op = 0; op < 3; ++op) {
+            SCOPED_TRACE(testing::Message() << c.name << " op " << op);
+            const auto result = bezierPathByApplyingOperation(c.a, op, c.b);
+            ASSERT_TRUE(result);
+            BezierPath fine = *result; // flattened once, finely, for the many containment tests
+            fine.setFlatness(0.01);
+            const BezierPath flat = fine.flattened();
+            int wrong = 0;
+            for (const Sample &sample : samples) {
+                {
+                    const Point p = sample.p;
+                    const bool inA = sample.inA, inB = sample.inB;
+                    const bool expected = op == QMBooleanOperationUnion          ? inA || inB
+                                          : op == QMBooleanOperationIntersection ? inA && inB
+                                                                                 : inA && !inB;
+                    if (flat.contains(p) != expected && ++wrong <= 5)
+                        ADD_FAILURE() << "at " << p.x << ", " << p.y << " expected " << expected;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
 }

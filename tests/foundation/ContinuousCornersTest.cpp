@@ -164,3 +164,26 @@ TEST(ContinuousCorners, SquareCornersAndBadRadii)
         EXPECT_TRUE(r.insetBy(-1e-9, -1e-9).containsRect(p.controlPointBounds())) << radius;
     }
 }
+
+TEST(ContinuousCorners, EveryMixOfCornersInEveryConstruction)
+{
+    const Size sizes[] = {{100, 80}, {100, 20}, {20, 100}, {20, 30}, {30, 20}};
+    for (const Size &size : sizes) {
+        const Rect r(0, 0, size.width, size.height);
+        for (int flags = 0; flags < 16; ++flags) {
+            SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << " corners " << flags);
+            const bool rounded[4] = {bool(flags & 1), bool(flags & 2), bool(flags & 4), bool(flags & 8)};
+            const BezierPath p = bezierPathWithIosRoundedRect(r, 10, rounded[0], rounded[1], rounded[2], rounded[3]);
+            EXPECT_TRUE(r.insetBy(-1e-9, -1e-9).containsRect(p.controlPointBounds()));
+            // A square corner keeps its corner; a rounded one gives it up.
+            const Point nearCorners[4] = {{r.maxX() - 0.2, r.maxY() - 0.2}, {r.maxX() - 0.2, r.minY() + 0.2},
+                                          {r.minX() + 0.2, r.minY() + 0.2}, {r.minX() + 0.2, r.maxY() - 0.2}};
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(p.contains(nearCorners[i]), !rounded[i]) << "corner " << i;
+            EXPECT_TRUE(p.contains(r.center()));
+            const double area = -pathtest::signedArea(p);
+            EXPECT_LE(area, r.width() * r.height() + 1e-6);
+            EXPECT_GT(area, r.width() * r.height() * 0.75);
+        }
+    }
+}

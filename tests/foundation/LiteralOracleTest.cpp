@@ -116,6 +116,25 @@ TEST(LiteralOracle, ObjectiveCLiteralsFollowCStringRules)
         EXPECT_EQ(out[i], expectedText(t[i], true).toUtf8().toHex()) << i;
 }
 
+TEST(LiteralOracle, ObjectiveCLiteralsCompileInClang)
+{
+    if (!hasTool(u"clang"_qs))
+        GTEST_SKIP() << "clang missing";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray source = "@interface NSObject { void *isa; } @end\n@interface NSString : NSObject @end\n"
+                        "@interface NSConstantString : NSString @end\nNSString *strings[] = {\n";
+    for (const QString &s : texts())
+        source += "  " + sanitizedLiteralStringForObjectiveC(s).toUtf8() + ",\n";
+    source += "};\n";
+    ASSERT_TRUE(writeFile(dir.filePath(u"lit.m"_qs), source));
+    QString errors;
+    EXPECT_FALSE(runTool(u"clang"_qs, {u"-x"_qs, u"objective-c"_qs, u"-fsyntax-only"_qs, dir.filePath(u"lit.m"_qs)}, {},
+                         &errors)
+                     .isNull())
+        << errors.toStdString();
+}
+
 TEST(LiteralOracle, CSharpLiteralsReadBackInMono)
 {
     if (!hasTool(u"mcs"_qs) || !hasTool(u"mono"_qs))

@@ -90,7 +90,15 @@ TEST(PolygonClipper, OperationsAndTheirShortcuts)
     ASSERT_TRUE(difference);
     EXPECT_NEAR(std::fabs(pathtest::signedArea(*difference)), 75, 1e-6);
 
-    // Shortcuts: never the clipper, and always a new path, whatever happens to the operands.
+    // Shortcuts: never the clipper (it would refuse these far coordinates), and always a new
+    // path, whatever happens to the operands.
+    const BezierPath beyondTheGrid = square(1e200, 1e200, 10);
+    EXPECT_EQ(pathFromUnionWithPath(a, beyondTheGrid)->elementCount(), 10);
+    EXPECT_EQ(pathFromDifferenceWithPath(a, beyondTheGrid)->elementCount(), 5);
+    EXPECT_EQ(pathFromExclusiveOrWithPath(beyondTheGrid, a)->elementCount(), 10);
+    EXPECT_FALSE(pathFromIntersectionWithPath(a, beyondTheGrid));
+    EXPECT_FALSE(intersectsPath(a, beyondTheGrid));
+    EXPECT_FALSE(pathFromPath(a, beyondTheGrid, QMClipperOperation::Union));
     EXPECT_EQ(pathFromUnionWithPath(empty, a)->elementCount(), 5);
     EXPECT_EQ(pathFromUnionWithPath(a, empty)->elementCount(), 5);
     EXPECT_EQ(pathFromUnionWithPath(a, far)->elementCount(), 10);

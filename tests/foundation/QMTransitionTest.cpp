@@ -155,6 +155,14 @@ TEST(QMTransition, StopAndPhase)
     EXPECT_EQ(QMTransition::phaseForStartTime(10, 2, 11), 0.5);
     EXPECT_EQ(QMTransition::phaseForStartTime(10, 2, 13), 1);
     EXPECT_EQ(QMTransition::phaseForStartTime(10, 0, 10), 1);
+
+    // A transition without duration ends at its first tick, with the end values.
+    Recorder instant;
+    QMTransition zero(0, {{u"a"_qs, 1}}, {{u"a"_qs, 2}}, 1.0 / 60, &instant, clock);
+    clock->advanceTo(kStart + 2);
+    EXPECT_EQ(instant.finished, 1);
+    ASSERT_EQ(instant.changes.size(), 1u);
+    EXPECT_EQ(instant.changes[0].value(u"a"_qs), 2);
 }
 
 TEST(QMTransition, DelegateMayRetargetOrDropTheTransition)

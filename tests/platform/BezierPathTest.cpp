@@ -388,6 +388,22 @@ TEST(BezierPath, CairoRoundTripKeepsElements)
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     EXPECT_TRUE(BezierPath::fromCairoPath(nullptr).isEmpty());
+
+    // Headers whose lengths run past the data end the reading there.
+    cairo_path_data_t data[4];
+    data[0].header.type = CAIRO_PATH_MOVE_TO;
+    data[0].header.length = 2;
+    data[1].point.x = 1;
+    data[1].point.y = 2;
+    data[2].header.type = CAIRO_PATH_CURVE_TO;
+    data[2].header.length = 4; // needs two more entries than there are
+    data[3].point.x = 3;
+    data[3].point.y = 4;
+    cairo_path_t truncated{CAIRO_STATUS_SUCCESS, data, 4};
+    const BezierPath read = BezierPath::fromCairoPath(&truncated);
+    EXPECT_EQ(types(read), std::vector{M});
+    data[2].header.length = 0;
+    EXPECT_EQ(BezierPath::fromCairoPath(&truncated).elementCount(), 1);
 }
 
 TEST(BezierPath, QtRoundTripKeepsElements)

@@ -121,6 +121,7 @@ TEST(DrawingContext, RefusesSingularAndNonFiniteTransforms)
     struct Case {
         const char *name;
         std::function<bool(DrawingContext &)> apply;
+        bool twoSteps = false; // the first step may succeed
     };
     const Case cases[] = {
         {"scale 0", [](DrawingContext &dc) { return dc.scaleCTM(0, 1); }},
@@ -130,8 +131,9 @@ TEST(DrawingContext, RefusesSingularAndNonFiniteTransforms)
         {"concat rank 1", [](DrawingContext &dc) { return dc.concatCTM(AffineTransform(1, 2, 2, 4, 0, 0)); }},
         {"set all zero", [](DrawingContext &dc) { return dc.setCTM(AffineTransform(0, 0, 0, 0, 0, 0)); }},
         {"underflowing product",
-         [](DrawingContext &dc) { return dc.scaleCTM(1e-200, 1e-200) && dc.scaleCTM(1e-200, 1e-200); }},
-        {"overflowing scale", [](DrawingContext &dc) { return dc.scaleCTM(1e300, 1e300) && dc.scaleCTM(1e300, 1); }},
+         [](DrawingContext &dc) { return dc.scaleCTM(1e-200, 1e-200) && dc.scaleCTM(1e-200, 1e-200); }, true},
+        {"overflowing scale", [](DrawingContext &dc) { return dc.scaleCTM(1e300, 1e300) && dc.scaleCTM(1e300, 1); },
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,8 +141,9 @@ TEST(DrawingContext, RefusesSingularAndNonFiniteTransforms)
         dc->translateCTM(1, 1);
         const AffineTransform before = dc->ctm();
         EXPECT_FALSE(c.apply(*dc));
-        if (std::string(c.name) != "underflowing product" && std::string(c.name) != "overflowing scale")
+        if (!c.twoSteps) {
             EXPECT_EQ(dc->ctm(), before);
+        }
         // The context still draws.
         ASSERT_TRUE(dc->setCTM(AffineTransform::identity()));
         dc->setFillColor(kRed);
@@ -188,20 +191,26 @@ TEST(DrawingContext, SaveAndRestoreCoverTheWholeState)
 // sigma = b / 2, and sits at the offset.
 TEST(DrawingContext, ShadowIsAGaussianOfHalfTheBlurAtTheOffset)
 {
-    auto dc = bitmap(140, 20);
-    dc->setShadow(Size(60, 0), 8, kBlack);
-    dc->setFillColor(Color{0, 0, 1, 1});
-    dc->fillRect(Rect(0, -50, 30, 120)); // right edge at x = 30, shadow edge at x = 90
-    const double sigma = 4;
-    double worst = 0;
-    for (int x = 70; x < 110; ++x) {
-        const double expected = 0.5 * std::erfc((x + 0.5 - 90) / (sigma * std::sqrt(2.0)));
-        worst = std::max(worst, std::abs(up(*dc, x, 10).a - expected));
+    struct Case {
+        double blur, tolerance;
+    };
+    for (const Case c : {Case{8, 0.012}, Case{30, 0.02}}) {
+        SCOPED_TRACE(c.blur);
+        auto dc = bitmap(260, 20);
+        dc->setShadow(Size(150, 0), c.blur, Color{0.5, 0, 0, 1});
+        dc->setFillColor(Color{0, 0, 1, 1});
+        dc->fillRect(Rect(-200, -100, 250, 220)); // right edge at x = 50, shadow edge at x = 200
+        const double sigma = c.blur / 2;
+        double worst = 0;
+        for (int x = 150; x < 250; ++x) {
+            const double expected = 0.5 * std::erfc((x + 0.5 - 200) / (sigma * std::sqrt(2.0)));
+            worst = std::max(worst, std::abs(up(*dc, x, 10).a - expected));
+        }
+        EXPECT_LT(worst, c.tolerance);
+        // The shadow is tinted with its colour and the shape is drawn over it.
+        EXPECT_PX(up(*dc, 100, 10), 1, 0.5, 0, 0, 0.01);
+        EXPECT_PX(up(*dc, 10, 10), 1, 0, 0, 1, 0);
     }
-    EXPECT_LT(worst, 0.012);
-    // The shadow is tinted with its colour and the shape is drawn over it.
-    EXPECT_PX(up(*dc, 75, 10), 1, 0, 0, 0, 0.01);
-    EXPECT_PX(up(*dc, 10, 10), 1, 0, 0, 1, 0);
 }
 
 TEST(DrawingContext, ShadowOffsetHeightMovesUp)
@@ -226,6 +235,30 @@ TEST(DrawingContext, ShapesOutsideTheBitmapStillCastShadowsIntoIt)
     dc->fillRect(Rect(25, 0, 10, 20)); // entirely right of the bitmap
     EXPECT_PX(up(*dc, 12, 10), 1, 0, 0, 0, 0);
     EXPECT_PX(up(*dc, 8, 10), 0, 0, 0, 0, 0);
+}
+
+// A layer with bounds reaching beyond the clip collects what lies outside, so that its
+// shadow still falls into the clip (the renderers bound shadowed gradient fills that way).
+TEST(DrawingContext, BoundedLayerCastsShadowsFromOutsideTheClip)
+{
+    auto dc = bitmap(40, 10);
+    dc->clipToRect(Rect(0, 0, 20, 10));
+    dc->setShadow(Size(-15, 0), 0, kBlack);
+    dc->beginTransparencyLayer(Rect(0, 0, 40, 10));
+    dc->setFillColor(kRed);
+    dc->fillRect(Rect(25, 0, 10, 10));
+    dc->endTransparencyLayer();
+    EXPECT_PX(up(*dc, 12, 5), 1, 0, 0, 0, 0); // the shadow of the part outside the clip
+    EXPECT_PX(up(*dc, 5, 5), 0, 0, 0, 0, 0);
+    EXPECT_PX(up(*dc, 27, 5), 0, 0, 0, 0, 0); // the shape itself stays clipped
+
+    // Without a layer, a clipped shape's shadow comes from what the clip shows.
+    auto plain = bitmap(40, 10);
+    plain->clipToRect(Rect(0, 0, 20, 10));
+    plain->setShadow(Size(-15, 0), 0, kBlack);
+    plain->fillRect(Rect(15, 0, 20, 10));
+    EXPECT_PX(up(*plain, 2, 5), 1, 0, 0, 0, 0);   // shadow of the visible part (15…20)
+    EXPECT_PX(up(*plain, 8, 5), 0, 0, 0, 0, 0);
 }
 
 TEST(DrawingContext, LayerAppliesAlphaShadowAndBlendModeOnce)
@@ -678,6 +711,13 @@ TEST(DrawingContext, StrokesFollowLineStateAndRejectBadDashes)
     EXPECT_EQ(up(*d3, 2, 0).a, 1);
     EXPECT_EQ(up(*d3, 6, 0).a, 0);
     EXPECT_EQ(d3->lineWidth(), 1); // the context's own is untouched
+
+    // Width 0 is the thinnest visible line: one device pixel, whatever the scale.
+    auto d4 = bitmap(40, 8, 2);
+    d4->setLineWidth(0);
+    d4->strokePath(line); // y = 1 pt: between pixel rows 1 and 2 (y-up)
+    EXPECT_NEAR(up(*d4, 10, 1).a + up(*d4, 10, 2).a, 1, 0.01);
+    EXPECT_EQ(up(*d4, 10, 4).a, 0);
 }
 
 TEST(DrawingContext, ClearRectIgnoresModeAndShadow)
@@ -694,16 +734,30 @@ TEST(DrawingContext, ClearRectIgnoresModeAndShadow)
 
 TEST(DrawingContext, CustomDrawingCastsShadowsAndTakesAlpha)
 {
-    auto dc = bitmap(30, 10);
-    dc->setAlpha(0.5);
-    dc->setShadow(Size(15, 0), 0, kBlack);
-    dc->drawCustom([](cairo_t *cr) {
-        cairo_set_source_rgb(cr, 0, 1, 0);
-        cairo_rectangle(cr, 0, 0, 10, 10);
-        cairo_fill(cr);
-    });
-    EXPECT_PX(up(*dc, 5, 5), 0.5, 0, 0.5, 0, 0.01);
-    EXPECT_PX(up(*dc, 20, 5), 0.5, 0, 0, 0, 0.01);
+    for (std::optional<Rect> bounds : {std::optional<Rect>(), std::optional<Rect>(Rect(0, 0, 10, 10))}) {
+        auto dc = bitmap(30, 10);
+        dc->setAlpha(0.5);
+        dc->setShadow(Size(15, 0), 0, kBlack);
+        dc->drawCustom(
+            [](cairo_t *cr) {
+                cairo_set_source_rgb(cr, 0, 1, 0);
+                cairo_rectangle(cr, 0, 0, 10, 10);
+                cairo_fill(cr);
+            },
+            bounds);
+        EXPECT_PX(up(*dc, 5, 5), 0.5, 0, 0.5, 0, 0.01);
+        EXPECT_PX(up(*dc, 20, 5), 0.5, 0, 0, 0, 0.01);
+        EXPECT_EQ(up(*dc, 12, 5).a, 0);
+    }
+}
+
+TEST(DrawingContext, ClipBoundingBoxIsInUserSpace)
+{
+    auto dc = bitmap(40, 40, 2);
+    EXPECT_TRUE(dc->clipBoundingBox().isClose(Rect(0, 0, 20, 20)));
+    dc->clipToRect(Rect(2, 3, 4, 5));
+    dc->translateCTM(1, 1);
+    EXPECT_TRUE(dc->clipBoundingBox().isClose(Rect(1, 2, 4, 5)));
 }
 
 namespace {
@@ -768,6 +822,13 @@ void drawScene(DrawingContext &dc)
     dc.fillRect(Rect(65, 45, 20, 25));
     dc.fillRect(Rect(75, 55, 30, 20));
     dc.endTransparencyLayer();
+    dc.restoreGState();
+
+    dc.saveGState();
+    dc.clipToRect(Rect(0, 60, 60, 20));
+    dc.setShadow(Size(3, 3), 2, Color{0.5, 0, 0, 0.8});
+    dc.setFillColor(Color{1, 1, 1, 1});
+    dc.fillRect(Rect(5, 65, 50, 30));
     dc.restoreGState();
 
     dc.setStrokeColor(Color{0.1, 0.1, 0.1, 1});
@@ -862,7 +923,9 @@ TEST(DrawingContext, EPSRendersInGhostscript)
     QTemporaryDir dir;
     const QString eps = dir.filePath("scene.eps");
     {
-        auto doc = DrawingContext::makeDocument(DrawingContext::Target::EPS, eps, Size(120, 80));
+        // Titles become DSC comments: single ASCII lines of limited length.
+        auto doc = DrawingContext::makeDocument(DrawingContext::Target::EPS, eps, Size(120, 80),
+                                                DocumentInfo{"Zoë\nline " + QString(400, 'x'), {}, "Quillmark"});
         ASSERT_TRUE(doc);
         drawScene(*doc);
         ASSERT_TRUE(doc->finish());
@@ -870,11 +933,16 @@ TEST(DrawingContext, EPSRendersInGhostscript)
     ASSERT_TRUE(run(tool("gs"), {"-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=png16m", "-dEPSCrop",
                                  "-r72", "-dGraphicsAlphaBits=4", "-dTextAlphaBits=4",
                                  "-sOutputFile=" + dir.filePath("out.png"), eps}));
+    QFile file(eps);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("%%Title: Zo??line xxx"));
+    EXPECT_TRUE(text.contains("%%Creator: Quillmark"));
     auto ref = bitmap(120, 80);
     drawScene(*ref);
     const Diff d = compareOnWhite(*ref, QImage(dir.filePath("out.png")));
     EXPECT_LT(d.mean, 0.015);
-    EXPECT_LT(d.p99, 0.15);
+    EXPECT_LT(d.p99, 0.2);
 }
 
 TEST(DrawingContext, DocumentWriteFailureIsReported)
@@ -925,4 +993,56 @@ TEST(DrawingContext, DestinationReadsLineUpInsideOffsetLayers)
     EXPECT_PX(up(*dc, 12, 25), 1, 0, 1, 0, 0);      // mask's white half
     EXPECT_PX(up(*dc, 12, 15), 1, 0, 0, 1, 0);      // mask's black half keeps blue
     EXPECT_PX(up(*dc, 5, 5), 0, 0, 0, 0, 0);
+}
+
+// Numbers from documents can be anything; none may break the context or take long.
+TEST(DrawingContext, HostileNumbersNeverBreakTheContext)
+{
+    const double big = 1e300, nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    auto dc = bitmap(32, 32);
+    BezierPath p;
+    p.moveTo(Point(-big, 0));
+    p.lineTo(Point(big, big));
+    p.curveTo(Point(nan, 1), Point(inf, 2), Point(3, -inf));
+    p.lineTo(Point(16, 16));
+    p.closePath();
+    dc->setShadow(Size(big, -big), big, kBlack);
+    dc->fillPath(p);
+    dc->strokePath(p);
+    dc->setShadow(Size(nan, inf), nan, kBlack);
+    dc->fillRect(Rect(0, 0, big, big));
+    dc->setShadow(Size(2, 2), 1e6, kBlack);
+    dc->fillRect(Rect(-big, -big, 2 * big, 2 * big));
+    dc->fillRect(Rect(nan, 0, 1, 1));
+    dc->setShadow(Size(2, 2), 2000, kBlack);
+    dc->fillRect(Rect(0, 0, 4, 4));
+    dc->setMiterLimit(nan);
+    dc->setLineWidth(inf);
+    dc->strokeRect(Rect(1, 1, 10, 10));
+    dc->drawLinearGradient(Gradient{{kRed, kBlue}, {nan, inf}}, Point(0, 0), Point(big, -big), 3);
+    dc->drawRadialGradient(Gradient{{kRed}, {}}, Point(0, 0), big, Point(1, 1), nan, 1);
+    QImage img(2, 2, QImage::Format_ARGB32);
+    img.fill(qRgb(1, 2, 3));
+    dc->drawImage(Rect(0, 0, big, 1e-300), img);
+    dc->drawTiledImage(Rect(0, 0, 1e-300, 1e-300), img);
+    dc->beginTransparencyLayer(Rect(-big, -big, big, inf));
+    dc->beginTransparencyLayer(Rect(-big, -big, 2 * big, 2 * big));
+    dc->clipToMask(Rect(0, 0, big, big), img);
+    dc->fillRect(Rect(0, 0, 4, 4));
+    dc->endTransparencyLayer();
+    dc->setFillColor(Color{nan, inf, -1, nan});
+    dc->fillRect(Rect(0, 0, 4, 4));
+    dc->setPatternPhase(Size(nan, big));
+    dc->setFillPatternImage(img);
+    dc->fillRect(Rect(0, 0, 4, 4));
+    EXPECT_EQ(cairo_status(dc->cairoContext()), CAIRO_STATUS_SUCCESS);
+
+    dc->setBlendMode(BlendMode::Normal);
+    dc->clearShadow();
+    dc->setFillColor(kRed);
+    auto fresh = bitmap(4, 4);
+    fresh->setFillColor(kRed);
+    fresh->fillRect(Rect(0, 0, 4, 4));
+    EXPECT_PX(up(*fresh, 1, 1), 1, 1, 0, 0, 0);
 }

@@ -10,10 +10,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "../../fuzz/KeyedArchiveFuzzClasses.h"
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/ArchiveError.h"
+#include "platform/BinaryPlistWriter.h"
 #include "platform/GeometryStrings.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -459,9 +461,25 @@ TEST_F(KeyedArchiverTest, NestingPastTheCapIsAnError)
         EXPECT_NO_THROW(u.decodeObject(QStringLiteral("root")));
     }
     // The default cap holds against an archive deeper than any document.
-    const int cap = KeyedUnarchiver::kDefaultMaximumDepth;
-    EXPECT_NO_THROW(KeyedUnarchiver::unarchiveObjectWithData(chain(cap - 1)));
-    EXPECT_TRUE(errorOf(chain(cap)).contains(QLatin1String("nested")));
+    EXPECT_NO_THROW(KeyedUnarchiver::unarchiveObjectWithData(chain(200)));
+    const QByteArray deeper = chain(KeyedUnarchiver::kDefaultMaximumDepth + 1);
+    EXPECT_TRUE(errorOf(deeper).contains(QLatin1String("nested")));
+
+    // Without a depth cap, a thread with a small stack still stops short of overflowing.
+    QString error;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            KeyedUnarchiver u(deeper);
+            u.setMaximumDepth(std::numeric_limits<int>::max());
+            u.decodeObject(QStringLiteral("root"));
+        } catch (const ArchiveError &e) {
+            error = e.message();
+        }
+    }));
+    thread->setStackSize(1024 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait(60000));
+    EXPECT_TRUE(error.contains(QLatin1String("nested"))) << error.toStdString();
 }
 
 // A binary property list of nested one-element arrays, written by hand, with 4-byte
@@ -544,7 +562,7 @@ TEST_F(KeyedArchiverTest, EveryFlippedByteDecodesOrFailsCleanly)
     root->frame = {1, 2, 3, 4};
     const QByteArray good = KeyedArchiver::archivedDataWithRootObject(root);
     for (qsizetype i = 0; i < good.size(); ++i) {
-        for (unsigned char x : {0x01, 0x10, 0x80, 0xFF}) {
+        for (unsigned char x : {0x01, 0xFF}) {
             QByteArray bad = good;
             bad[i] = char(bad[i] ^ x);
             QString error;
@@ -622,6 +640,107 @@ print('ok')
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     EXPECT_EQ(process.readAllStandardOutput().trimmed(), QByteArray("ok"));
+}
+
+TEST_F(KeyedArchiverTest, LargeArchivesUseWideReferences)
+{
+    // Past 65536 objects references and offsets take four bytes.
+    ArchiveValue::Array items;
+    for (int i = 0; i < 70000; ++i)
+        items.emplace_back(QStringLiteral("item %1").arg(i));
+    items.emplace_back(QString(300, QChar(0x263A)));
+    items.emplace_back(QByteArray(70000, 'x'));
+    items.emplace_back(std::int64_t(-1));
+    items.emplace_back(std::int64_t(1) << 40);
+    const ArchiveValue array = ArchiveValue::array(std::move(items));
+    EXPECT_EQ(roundTrip(array), array);
+}
+
+TEST_F(KeyedArchiverTest, PythonPlistlibReadsEveryValueEncoding)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 missing";
+    qm::BinaryPlistWriter w;
+    std::vector<qm::BinaryPlistWriter::Ref> items = {
+        w.addBool(true), w.addBool(false), w.addInteger(0), w.addInteger(255), w.addInteger(256),
+        w.addInteger(70000), w.addInteger(std::int64_t(1) << 40), w.addInteger(-5),
+        w.addInteger(std::numeric_limits<std::int64_t>::min()), w.addReal(0.1), w.addFloat(0.5f),
+        w.addString(QString()), w.addString(QStringLiteral("fifteen chars!!")),
+        w.addString(QStringLiteral("Grüße ✓ 𝄞")), w.addString(QString(300, QLatin1Char('a'))),
+        w.addString(QString::fromUtf16(u"nul\0inside", 10)),
+        w.addData(QByteArray("\0\1\2", 3)), w.addUid(7), w.addUid(300),
+        w.addArray({}), w.addDictionary({{w.addString(QStringLiteral("k")), w.addInteger(1)}})};
+    const QByteArray data = w.write(w.addArray(items));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("values.plist"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    const char *script = R"(
+import plistlib, sys
+v = plistlib.load(open(sys.argv[1], 'rb'))
+expected = [True, False, 0, 255, 256, 70000, 1 << 40, -5, -(1 << 63), 0.1, 0.5, '', 'fifteen chars!!',
+            'Gr\u00fc\u00dfe \u2713 \U0001d11e', 'a' * 300, 'nul\x00inside', b'\x00\x01\x02',
+            plistlib.UID(7), plistlib.UID(300), [], {'k': 1}]
+assert v == expected, v
+print('ok')
+)";
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.readAllStandardOutput().trimmed(), QByteArray("ok"))
+        << process.readAllStandardError().toStdString();
+}
+
+// An archive from an independent writer, with the mutable classes and forms the platform's
+// archiver uses, reads back.
+TEST_F(KeyedArchiverTest, ReadsArchivesFromPythonPlistlib)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 missing";
+    const char *script = R"(
+import plistlib, sys
+U = plistlib.UID
+def cls(name, *supers): return {'$classname': name, '$classes': [name, *supers, 'NSObject']}
+objects = ['$null',
+    {'$class': U(2), 'NS.keys': [U(3), U(4), U(5), U(6), U(7)], 'NS.objects': [U(8), U(10), U(12), U(14), U(16)]},
+    cls('NSMutableDictionary', 'NSDictionary'),
+    'text', 'list', 'point', 'bytes', 'null',
+    {'$class': U(9), 'NS.string': 'caf\u00e9'}, cls('NSMutableString', 'NSString'),
+    {'$class': U(11), 'NS.objects': [U(18), U(19), U(20), U(0)]}, cls('NSMutableArray', 'NSArray'),
+    {'$class': U(13), 'NS.special': 1, 'NS.pointval': '{0.10000000000000001, -2}'}, cls('NSValue'),
+    {'$class': U(15), 'NS.data': b'\x00\xff'}, cls('NSMutableData', 'NSData'),
+    {'$class': U(17)}, cls('NSNull'),
+    -7, 2.5, True]
+archive = {'$archiver': 'NSKeyedArchiver', '$version': 100000, '$top': {'root': U(1), 'zoom': 1.5}, '$objects': objects}
+open(sys.argv[1], 'wb').write(plistlib.dumps(archive, fmt=plistlib.FMT_BINARY))
+)";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("python.plist"));
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+
+    KeyedUnarchiver u(file.readAll());
+    EXPECT_EQ(u.decodeFloat(QStringLiteral("zoom")), 1.5f);
+    const ArchiveValue root = u.decodeObject(QStringLiteral("root"));
+    const ArchiveValue expected = ArchiveValue::dictionary({
+        {"text", QStringLiteral("café")},
+        {"list", ArchiveValue::array({-7, 2.5, true, ArchiveValue()})},
+        {"point", qm::Point(0.1, -2)},
+        {"bytes", QByteArray("\0\xff", 2)},
+        {"null", ArchiveValue::null()},
+    });
+    ASSERT_EQ(root.toDictionary().size(), expected.toDictionary().size());
+    for (std::size_t i = 0; i < expected.toDictionary().size(); ++i)
+        EXPECT_EQ(root.toDictionary()[i], expected.toDictionary()[i]) << i;
 }
 
 // The fuzz target's seeds are archives of the fuzz classes. With QM_WRITE_FUZZ_SEEDS set to

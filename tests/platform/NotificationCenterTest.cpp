@@ -61,3 +61,24 @@ TEST(NotificationCenter, RemovalAndAdditionDuringDeliveryAreSafe)
     center.removeObserver(12345);
     EXPECT_EQ(center.observerCount(), 1u);
 }
+
+TEST(NotificationCenter, ScopedObserversRemoveThemselves)
+{
+    int heard = 0;
+    NotificationCenter::ScopedObserver outlived;
+    {
+        NotificationCenter center;
+        {
+            NotificationCenter::ScopedObserver scoped(center, "N", nullptr, [&](const Notification &) { ++heard; });
+            NotificationCenter::ScopedObserver moved = std::move(scoped);
+            EXPECT_FALSE(scoped.isActive());
+            center.post("N");
+            EXPECT_EQ(center.observerCount(), 1u);
+        }
+        EXPECT_EQ(center.observerCount(), 0u);
+        center.post("N");
+        outlived = NotificationCenter::ScopedObserver(center, "N", nullptr, [](const Notification &) {});
+    }
+    EXPECT_FALSE(outlived.isActive()); // its centre is gone; destroying it is harmless
+    EXPECT_EQ(heard, 1);
+}

@@ -269,11 +269,13 @@ TEST_F(UndoManagerTest, ObserversMayWrapUndoInAGroupOfTheirOwn)
     QString saved;
     auto willToken = center.addObserver(kUndoManagerWillUndoChangeNotification, &undo, [&](const Notification &) {
         log.push_back("will");
+        EXPECT_TRUE(undo.isUndoing());
         saved = undo.undoActionName();
         undo.beginUndoGrouping();
     });
     auto didToken = center.addObserver(kUndoManagerDidUndoChangeNotification, &undo, [&](const Notification &) {
         log.push_back("did");
+        EXPECT_TRUE(undo.isUndoing());
         undo.setActionName(saved);
         undo.endUndoGrouping();
     });

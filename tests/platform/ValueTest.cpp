@@ -77,6 +77,11 @@ TEST(Value, TraitsSaturateAndRefuseMismatches)
     EXPECT_FALSE(ValueTraits<std::vector<int>>::fromValue(Value(ValueList{1, Point()})));
     EXPECT_EQ(ValueTraits<std::vector<int>>::fromValue(Value(ValueList{1, 2.5})), (std::vector<int>{1, 2}));
 
+    auto set = ValueTraits<OrderedSet<QString>>::fromValue(Value(ValueList{"b", "a", "b"}));
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->values(), (std::vector<QString>{"b", "a"}));
+    EXPECT_EQ(ValueTraits<OrderedSet<QString>>::toValue(*set), Value(ValueList{"b", "a"}));
+
     struct Derived : Object {};
     auto plain = std::make_shared<Object>();
     EXPECT_FALSE(ValueTraits<std::shared_ptr<Derived>>::fromValue(Value(plain)));

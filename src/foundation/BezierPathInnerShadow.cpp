@@ -1,0 +1,32 @@
+#include "foundation/BezierPathInnerShadow.h"
+
+#include "platform/DrawingContext.h"
+
+namespace qm {
+
+void drawInnerShadow(const BezierPath &path, DrawingContext &context, const Shadow *shadow)
+{
+    if (!shadow)
+        return;
+    const Color opaque = shadow->color.withAlpha(1);
+    context.saveGState();
+    context.clipToRect(path.bounds());
+    context.clearShadow();
+    context.setAlpha(shadow->color.alpha);
+    context.beginTransparencyLayer();
+    context.setShadow(shadow->offset, shadow->blurRadius, opaque);
+    context.setBlendMode(BlendMode::SourceOut);
+    context.beginTransparencyLayer();
+    context.setFillColor(opaque);
+    context.fillPath(path);
+    context.endTransparencyLayer();
+    context.endTransparencyLayer();
+    context.restoreGState();
+}
+
+void drawInnerShadow(const BezierPath &path, DrawingContext &context, const Shadow *shadow, double)
+{
+    drawInnerShadow(path, context, shadow);
+}
+
+} // namespace qm

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "foundation/BezierPathInnerShadow.h"
+#include "platform/DrawingContext.h"
+
+using namespace qm;
+
+namespace {
+
+// Alpha of the pixel at a y-up point of a 100 x 100 bitmap.
+int alphaAt(const DrawingContext &c, double x, double y)
+{
+    return int(c.pixelAt(int(x), int(100 - y)) >> 24);
+}
+
+} // namespace
+
+TEST(BezierPathInnerShadow, ColourStaysAlongTheEdgesFacingAwayFromTheOffset)
+{
+    auto context = DrawingContext::makeBitmap(100, 100);
+    ASSERT_TRUE(context);
+    Shadow shadow;
+    shadow.offset = Size(0, -6); // cast downwards
+    shadow.blurRadius = 0;
+    shadow.color = Color::rgb(1, 0, 0, 0.5);
+    drawInnerShadow(BezierPath::rect(Rect(20, 20, 60, 60)), *context, &shadow);
+
+    EXPECT_NEAR(alphaAt(*context, 50, 77), 128, 2); // the top band, at the shadow's alpha
+    EXPECT_EQ(context->pixelAt(50, 100 - 77) & 0xff, 0u); // red: no blue
+    EXPECT_EQ(alphaAt(*context, 50, 50), 0);        // the middle
+    EXPECT_EQ(alphaAt(*context, 50, 22), 0);        // the bottom edge faces the offset
+    EXPECT_EQ(alphaAt(*context, 50, 85), 0);        // outside the path
+    EXPECT_EQ(alphaAt(*context, 50, 10), 0);        // where the shadow would fall outside
+    EXPECT_EQ(context->gStateDepth(), 0);
+}
+
+TEST(BezierPathInnerShadow, NothingWithoutAShadow)
+{
+    auto context = DrawingContext::makeBitmap(100, 100);
+    ASSERT_TRUE(context);
+    drawInnerShadow(BezierPath::rect(Rect(20, 20, 60, 60)), *context, nullptr, 2);
+    for (int y = 0; y < 100; y += 10)
+        for (int x = 0; x < 100; x += 10)
+            EXPECT_EQ(context->pixelAt(x, y), 0u);
+}
