@@ -144,9 +144,10 @@ TEST(QMLibraryArchiveTest, CyclesAreReportedAsDamage)
 
 TEST(QMLibraryArchiveTest, BadExpressionsFallBackToTheDefault)
 {
-    auto wrongTree = PLNode::nodeWithTag(PLNodeAdd, PLValue(), {PLNode::nodeWithTag(PLNodeNumber, PLValue::number(1), {})});
+    // The stored tree does not count, the text does.
+    auto otherTree = PLNode::nodeWithTag(PLNodeNumber, PLValue::number(99), {});
     auto crafted = craftedLibrary({
-        {"tree", storedText("5 * 2", wrongTree)},   // the stored tree does not count, the text does
+        {"tree", storedText("5 * 2", otherTree)},
         {"unknown", storedText("nofunction(1)")},
         {"missing", storedText("goneColor")},
         {"broken", storedText("1 +")},
@@ -166,6 +167,14 @@ TEST(QMLibraryArchiveTest, BadExpressionsFallBackToTheDefault)
     for (const QString &line : qm::Logger::messages())
         notes += line.contains("it gets its default value");
     EXPECT_EQ(notes, 4);
+}
+
+TEST(QMLibraryArchiveTest, DamagedTreesAreReportedAsDamage)
+{
+    auto wrongTree = PLNode::nodeWithTag(PLNodeAdd, PLValue(), {PLNode::nodeWithTag(PLNodeNumber, PLValue::number(1), {})});
+    QString error;
+    EXPECT_FALSE(read(archive(craftedLibrary({{"tree", storedText("5 * 2", wrongTree)}})), &error));
+    EXPECT_TRUE(error.contains("subnodes")) << error.toStdString();
 }
 
 TEST(QMLibraryArchiveTest, ProvidersThatDoNotFitTheirKind)
