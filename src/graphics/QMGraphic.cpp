@@ -201,9 +201,7 @@ bool QMGraphic::isTransitivelySelected() const
 
 QMGizmo *QMGraphic::hoveredGizmo() const
 {
-    // The canvas's hovered handle belongs to this graphic when its graphic is this one;
-    // handles come with the canvas view, which answers that through the canvas.
-    return m_canvas ? m_canvas->hoveredGizmo() : nullptr;
+    return m_canvas ? m_canvas->hoveredGizmoOfGraphic(*this) : nullptr;
 }
 
 // Visibility ---------------------------------------------------------------------------------
@@ -443,6 +441,18 @@ bool QMGraphic::intersectsWithBezierPath(const BezierPath &viewPath, const QMCan
 bool QMGraphic::willMoveIfDraggedByPoint(Point viewPoint, const QMCanvasTransformer &transformer)
 {
     return gizmoAtPoint(viewPoint, transformer) == nullptr;
+}
+
+std::optional<Shadow> QMGraphic::shadow(const Shadow &shadow, double displayScale, double blurRadiusLimit)
+{
+    if (blurRadiusLimit < shadow.blurRadius * displayScale)
+        return std::nullopt;
+    if (std::abs(displayScale - 1) < 0.001)
+        return shadow;
+    Shadow scaled = shadow;
+    scaled.offset = {shadow.offset.width * displayScale, shadow.offset.height * displayScale};
+    scaled.blurRadius = shadow.blurRadius * displayScale;
+    return scaled;
 }
 
 // Frame dependence ---------------------------------------------------------------------------
