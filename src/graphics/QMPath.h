@@ -31,7 +31,7 @@
 // Identifiers: the counter always stays above every identifier in the path (points added or
 // decoded with larger identifiers raise it), so new points never reuse one; a duplicated
 // point gets a fresh identifier.
-class QMPath : public qm::Archivable, public std::enable_shared_from_this<QMPath> {
+class QMPath : public qm::Archivable {
 public:
     using PathPointPtr = std::shared_ptr<QMPathPoint>;
     using Contour = std::vector<PathPointPtr>;

@@ -2,6 +2,7 @@
 // replaced by changed copies, so identifiers survive.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "graphics/QMPath.h"
 #include "platform/Logger.h"
@@ -219,14 +220,15 @@ void QMPath::deleteSelection()
             deletePathPointAtIndex(s.index, s.type, s.contourIndex);
         return;
     }
+    std::map<std::int64_t, std::set<std::int64_t>> selectedByContour;
+    for (const QMSelectedPathPoint &s : m_selectedPathPoints)
+        if (isValidPoint(s.index, s.contourIndex))
+            selectedByContour[s.contourIndex].insert(s.index);
     bool handled = false;
     std::set<std::int64_t> marked;
     for (size_t c = 0; c < m_contours.size(); ++c) {
         Contour &contour = m_contours[c];
-        std::set<std::int64_t> doomed;
-        for (const QMSelectedPathPoint &s : m_selectedPathPoints)
-            if (s.contourIndex == std::int64_t(c) && s.index >= 0 && s.index < std::int64_t(contour.size()))
-                doomed.insert(s.index);
+        const std::set<std::int64_t> &doomed = selectedByContour[std::int64_t(c)];
         if (contour.size() - doomed.size() != 1) {
             for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
                 contour.erase(contour.begin() + *it);

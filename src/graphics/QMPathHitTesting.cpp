@@ -1,6 +1,7 @@
 // Hit testing of segments and points, point insertion by splitting a segment, and the
 // preparation of a path for boolean operations.
 #include <cmath>
+#include <set>
 
 #include "foundation/BezierCurveNearestPoint.h"
 #include "graphics/QMPath.h"
@@ -200,11 +201,10 @@ bool QMPath::contourHasArea(std::int64_t contourIndex) const
     if (m_contoursClosedStatus[size_t(contourIndex)])
         return true;
     std::vector<Point> points;
-    auto gather = [&points](Point p) {
-        for (const Point &q : points)
-            if (q == p)
-                return;
-        points.push_back(p);
+    std::set<std::pair<double, double>> distinct;
+    auto gather = [&](Point p) {
+        if (distinct.insert({p.x, p.y}).second)
+            points.push_back(p);
     };
     for (const PathPointPtr &p : m_contours[size_t(contourIndex)]) {
         gather(p->position());

@@ -42,7 +42,8 @@ std::vector<FreeSide> freeSides(const QMPath &path, const std::vector<std::pair<
                                 const std::set<std::pair<std::int64_t, std::int64_t>> &members)
 {
     std::vector<FreeSide> sides;
-    for (const auto &[c, i] : points) {
+    for (const auto &entry : points) {
+        const std::int64_t c = entry.first, i = entry.second;
         const std::int64_t n = std::int64_t(path.contours()[size_t(c)].size());
         const bool closed = path.contoursClosedStatus()[size_t(c)];
         const auto has = [&](std::int64_t index) { return members.count({c, index}) > 0; };
@@ -78,11 +79,10 @@ void QMPath::mergePoints(const std::vector<QMControlPoint> &controlPoints)
     std::set<std::int64_t> touched;
     Point sum;
     // The mean of the handles' positions: where the user saw the points.
-    std::vector<std::pair<std::int64_t, std::int64_t>> seen;
+    std::set<std::pair<std::int64_t, std::int64_t>> seen;
     for (const QMControlPoint &cp : controlPoints) {
-        if (std::find(seen.begin(), seen.end(), std::make_pair(cp.contourIndex, cp.index)) != seen.end())
+        if (!seen.insert({cp.contourIndex, cp.index}).second)
             continue;
-        seen.push_back({cp.contourIndex, cp.index});
         sum = sum + cp.position;
         touched.insert(cp.contourIndex);
     }
