@@ -18,6 +18,8 @@ using qm::Point;
 namespace {
 
 constexpr std::int64_t kLargestIdentifier = std::numeric_limits<std::int64_t>::max();
+// More points than any drawing holds: an archive that claims more is damaged or hostile.
+constexpr std::size_t kMaximumDecodedPoints = 4'000'000;
 
 } // namespace
 
@@ -641,9 +643,17 @@ void QMPath::initWithCoder(qm::KeyedUnarchiver &coder)
     m_contoursAlignment.reset();
     if (coder.containsValueForKey(QStringLiteral("contours"))) {
         const qm::ArchiveValue contours = coder.decodeObject(QStringLiteral("contours"));
-        if (!contours.isNil())
+        if (!contours.isNil()) {
+            // Shared arrays cost the archive one reference each: count before making them.
+            std::size_t total = 0;
+            for (const qm::ArchiveValue &contour : contours.toArray()) {
+                total += contour.toArray().size();
+                if (total > kMaximumDecodedPoints)
+                    throw qm::ArchiveError(QStringLiteral("The path has more than %1 points.").arg(kMaximumDecodedPoints));
+            }
             for (const qm::ArchiveValue &contour : contours.toArray())
                 m_contours.push_back(contour.toArrayOfClass<QMPathPoint>());
+        }
         const qm::ArchiveValue flags = coder.decodeObject(QStringLiteral("contoursClosedStatus"));
         if (!flags.isNil())
             for (const qm::ArchiveValue &flag : flags.toArray()) {

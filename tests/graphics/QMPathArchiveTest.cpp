@@ -247,6 +247,21 @@ TEST(QMPathArchive, ManyPointsReadBack)
     EXPECT_EQ(all.size(), 8000u);
 }
 
+TEST(QMPathArchive, SharedContoursCannotMultiplyIntoMillionsOfPoints)
+{
+    std::vector<std::shared_ptr<QMPathPoint>> points;
+    for (int i = 0; i < 1000; ++i)
+        points.push_back(pt(i, i, 0));
+    const ArchiveValue contour = ArchiveValue::arrayOf(points);
+    const ArchiveValue contours = ArchiveValue::array(ArchiveValue::Array(5000, contour));
+    try {
+        readHandMade([&](qm::KeyedArchiver &coder) { coder.encodeObject(contours, QStringLiteral("contours")); });
+        ADD_FAILURE() << "read five million points";
+    } catch (const qm::ArchiveError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("more than"))) << e.message().toStdString();
+    }
+}
+
 TEST(QMPathArchive, DamagedArchivesAreErrors)
 {
     struct Case {
