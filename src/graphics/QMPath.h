@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -216,7 +217,7 @@ public:
     void selectSubsequentPathPoint();
 
     // Point editing and transforms. Factors, offsets and angles that are not finite are
-    // ignored: nothing may write NaN into a document.
+    // ignored, and so are edits whose results overflow: nothing may write NaN into a document.
     void moveByOffset(qm::Point offset);
     void scaleX(double x, double y);
     void rotateAroundPoint(qm::Point center, double angle);
@@ -263,6 +264,8 @@ private:
     std::int64_t segmentSearch(qm::Point point, double tolerance, double margin, double *parameter,
                                std::int64_t *contourIndex) const;
     void transformPoints(const qm::AffineTransform &transform);
+    // Replaces every point by map(point), unless a result has a coordinate that is not finite.
+    bool mapPointsIfFinite(const std::function<PathPointPtr(const PathPointPtr &)> &map);
 
     std::int64_t m_availablePathPointIdentifier = 0;
     std::optional<ContoursAlignment> m_contoursAlignment;

@@ -2,6 +2,7 @@
 // replaced by changed copies, so identifiers survive.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "graphics/QMPath.h"
@@ -36,24 +37,35 @@ double sharpened(double v, double lineWidth)
 
 } // namespace
 
+bool QMPath::mapPointsIfFinite(const std::function<PathPointPtr(const PathPointPtr &)> &map)
+{
+    // Coordinates that overflow would reach the document as infinities and NaN: refuse.
+    std::vector<Contour> mapped = m_contours;
+    for (Contour &contour : mapped)
+        for (PathPointPtr &p : contour) {
+            p = map(p);
+            if (!isFinite(p->position()) || !isFinite(p->enteringControlPoint()) || !isFinite(p->exitingControlPoint()))
+                return false;
+        }
+    m_contours = std::move(mapped);
+    return true;
+}
+
 void QMPath::transformPoints(const qm::AffineTransform &transform)
 {
-    for (Contour &contour : m_contours)
-        for (PathPointPtr &p : contour) {
-            const Point position = transform.apply(p->position());
-            p = p->pathPointByChangingPositionEnteringControlPointExitingControlPoint(
-                position, transform.apply(p->absoluteEnteringControlPoint()) - position,
-                transform.apply(p->absoluteExitingControlPoint()) - position);
-        }
+    mapPointsIfFinite([&transform](const PathPointPtr &p) {
+        const Point position = transform.apply(p->position());
+        return p->pathPointByChangingPositionEnteringControlPointExitingControlPoint(
+            position, transform.apply(p->absoluteEnteringControlPoint()) - position,
+            transform.apply(p->absoluteExitingControlPoint()) - position);
+    });
 }
 
 void QMPath::moveByOffset(Point offset)
 {
     if (!isFinite(offset))
         return;
-    for (Contour &contour : m_contours)
-        for (PathPointPtr &p : contour)
-            p = p->pathPointByChangingPosition(p->position() + offset);
+    mapPointsIfFinite([offset](const PathPointPtr &p) { return p->pathPointByChangingPosition(p->position() + offset); });
 }
 
 void QMPath::scaleX(double x, double y)
@@ -64,10 +76,10 @@ void QMPath::scaleX(double x, double y)
     if (!std::isfinite(y))
         y = 1;
     auto scaled = [x, y](Point p) { return Point(p.x * x, p.y * y); };
-    for (Contour &contour : m_contours)
-        for (PathPointPtr &p : contour)
-            p = p->pathPointByChangingPositionEnteringControlPointExitingControlPoint(
-                scaled(p->position()), scaled(p->enteringControlPoint()), scaled(p->exitingControlPoint()));
+    mapPointsIfFinite([&scaled](const PathPointPtr &p) {
+        return p->pathPointByChangingPositionEnteringControlPointExitingControlPoint(
+            scaled(p->position()), scaled(p->enteringControlPoint()), scaled(p->exitingControlPoint()));
+    });
 }
 
 double QMPath::scaleFactorForSpan(double newSpan, double oldSpan)
@@ -90,10 +102,10 @@ void QMPath::rotateAroundPoint(Point center, double angle)
 
 void QMPath::sharpenWithLineWidth(double lineWidth)
 {
-    for (Contour &contour : m_contours)
-        for (PathPointPtr &p : contour)
-            p = p->pathPointByChangingPosition(
-                Point(sharpened(p->position().x, lineWidth), sharpened(p->position().y, lineWidth)));
+    mapPointsIfFinite([lineWidth](const PathPointPtr &p) {
+        return p->pathPointByChangingPosition(
+            Point(sharpened(p->position().x, lineWidth), sharpened(p->position().y, lineWidth)));
+    });
 }
 
 void QMPath::movePathPointAtIndex(std::int64_t index, std::int32_t type, std::int64_t contourIndex, Point point,
@@ -136,6 +148,9 @@ void QMPath::movePathPointAtIndex(std::int64_t index, std::int32_t type, std::in
     default:
         break;
     }
+    if (!isFinite(moved->position()) || !isFinite(moved->enteringControlPoint()) ||
+        !isFinite(moved->exitingControlPoint()))
+        return;
     setPathPoint(moved, index, contourIndex);
 }
 

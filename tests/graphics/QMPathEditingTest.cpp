@@ -134,6 +134,15 @@ TEST(QMPathEditing, AZeroSpanScalesNothing)
     path->moveByOffset(Point(INFINITY, 0));
     path->rotateAroundPoint(Point(), NAN);
     EXPECT_EQ(positions(*path, 0), (std::vector<Point>{{0, 0}, {0, 10}}));
+    // Results that overflow are refused whole.
+    path->scaleX(1, 1e308);
+    EXPECT_EQ(positions(*path, 0), (std::vector<Point>{{0, 0}, {0, 10}}));
+    auto far = makePath({polyline({{0, 0}, {0, 1e308}})});
+    far->moveByOffset(Point(0, 1e308));
+    far->rotateAroundPoint(Point(0, -1e308), 180);
+    far->movePathPointAtIndex(1, QMControlPointTypeExiting, 0, Point(0, -1e308), false);
+    EXPECT_EQ(positions(*far, 0), (std::vector<Point>{{0, 0}, {0, 1e308}}));
+    EXPECT_EQ(far->pathPointAtIndex(1, 0)->exitingControlPoint(), Point());
 }
 
 TEST(QMPathEditing, DeletingPointsAndHandles)
