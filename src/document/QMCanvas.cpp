@@ -116,10 +116,10 @@ void QMCanvas::setOrigin(qm::Point origin)
         return;
     auto document = this->document();
     if (auto undo = undoManager()) {
-        if (!undo->isCoalescingObject(*this, QStringLiteral("QMOrigin"))) {
+        if (!undo->isCoalescingObject(m_key, QStringLiteral("QMOrigin"))) {
             undo->registerUndoWithTarget(self(), [old = m_origin](QMCanvas &canvas) { canvas.setOrigin(old); });
             undo->setActionName(QStringLiteral("Move Graphic"));
-            undo->coalesceObject(*this, QStringLiteral("QMOrigin"));
+            undo->coalesceObject(m_key, QStringLiteral("QMOrigin"));
         }
     }
     if (document)

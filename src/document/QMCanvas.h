@@ -86,6 +86,8 @@ public:
     virtual void documentDidChangeCodeGenSetting() {}
     // The canvases this one shows through symbols, transitively, itself excluded.
     virtual CanvasSet usedSymbolProviders() const { return {}; }
+    // The library items the graphics use, once per use.
+    virtual std::vector<std::shared_ptr<QMLibraryItem>> countedSetOfUsedLibraryItems() const { return {}; }
     // Identifiers of the graphics, for naming in this canvas's namespace.
     virtual QStringList identifiersOfGraphics(const std::vector<const void *> &exceptForObjects) const { return {}; }
 

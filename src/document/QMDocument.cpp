@@ -21,6 +21,8 @@ QMDocument::~QMDocument()
     // them alive beyond it.
     for (const auto &desk : m_desks)
         desk->setDocument(nullptr);
+    if (m_library)
+        m_library->setObserver(nullptr);
     if (m_undoManager)
         m_undoManager->removeAllActions();
 }
@@ -63,6 +65,10 @@ void QMDocument::init()
     setOsxVersion(defaultOSXVersion());
     setColorPickerColorModel(defaultColorPickerColorModel());
     setResolutionBehavior(defaultResolutionBehavior());
+
+    m_ignoredWarnings.clear();
+    m_library = QMLibrary::library();
+    m_library->setObserver(this);
 
     auto desk = QMDesk::deskWithDocument(this);
     auto canvas = QMCanvas::canvasWithDesk(desk.get());
@@ -348,8 +354,9 @@ void QMDocument::setDisplayMode(int mode)
 {
     beginChanges();
     m_displayMode = mode;
-    // The library's "IS_RETINA" constant and the canvases' display scale follow the mode once
-    // the library and the canvases' display scale exist.
+    if (m_library)
+        m_library->setValueForConstant(qm::Value(mode != 0 ? 1 : 0), QStringLiteral("IS_RETINA"));
+    // The canvases' display scale follows once canvases draw.
     endChanges();
 }
 
@@ -406,6 +413,8 @@ void QMDocument::setDesks(const DeskList &desks)
     m_undoManager->registerUndo(this, [this, old = m_desks] { setDesks(old); });
     m_undoManager->setActionName(QStringLiteral("Change Tabs"));
     desksWillChange();
+    if (m_library)
+        m_library->externalObjectWillChangeLibraryItemUsage();
     const QMDocumentChanges::Set<QMDesk> before(m_desks.begin(), m_desks.end());
     const QMDocumentChanges::Set<QMDesk> after(desks.begin(), desks.end());
     m_desks = desks;
@@ -421,6 +430,8 @@ void QMDocument::setDesks(const DeskList &desks)
                 didRemoveSymbolProvider(canvas);
     if (!after.contains(m_selectedDesk) && !desks.empty())
         setSelectedDesk(desks.front());
+    if (m_library)
+        m_library->externalObjectDidChangeLibraryItemUsage();
     desksDidChange();
 }
 
@@ -518,15 +529,3 @@ void QMDocument::didRemoveSymbolProvider(const std::shared_ptr<QMCanvas> &provid
         canvas->didRemoveSymbolProvider(provider);
 }
 
-void QMDocument::libraryDidChangeItemOldIdentifier(const QString &oldIdentifier, const QString &newIdentifier)
-{
-    for (const auto &canvas : allCanvases())
-        canvas->libraryItemDidChangeOldIdentifier(oldIdentifier, newIdentifier);
-}
-
-void QMDocument::libraryWillReplaceItem(const std::shared_ptr<QMLibraryItem> &item,
-                                        const std::shared_ptr<QMLibraryItem> &replacement)
-{
-    for (const auto &canvas : allCanvases())
-        canvas->willReplaceItem(item, replacement);
-}

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include "document/QMDocumentChanges.h"
+#include "library/QMLibrary.h"
+#include "library/QMLibraryObserver.h"
 #include "platform/KVObject.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OrderedSet.h"
@@ -28,7 +30,7 @@ inline constexpr const char *QMDocumentDidChangeNotification = "QMDocumentDidCha
 // every model change once per batch, the naming of identifiers and the code-generation and
 // view settings. Settings that seed new documents are written back to the user defaults as
 // the last values used.
-class QMDocument : public qm::KVObject {
+class QMDocument : public qm::KVObject, public QMLibraryObserver {
 public:
     using DeskList = std::vector<std::shared_ptr<QMDesk>>;
     using CanvasList = std::vector<std::shared_ptr<QMCanvas>>;
@@ -198,27 +200,34 @@ public:
     void canvasWillInvalidateSymbolCache(QMCanvas *canvas);
     void canvasDidInvalidateSymbolCache(QMCanvas *canvas);
 
-    // Library callbacks (the library passes itself; the item classes are named "QMColor", ...).
-    void libraryWillChangeStructureOfClass(const QString &itemClass);
-    void libraryDidChangeStructureOfClass(const QString &itemClass);
-    void libraryWillChangeUsageStructure();
-    void libraryDidChangeUsageStructure();
-    void libraryWillChangeColorsHierarchy();
-    void libraryDidChangeColorsHierarchy();
-    void libraryWillChangeNameOfItem(const std::shared_ptr<QMLibraryItem> &item);
-    void libraryDidChangeNameOfItem(const std::shared_ptr<QMLibraryItem> &item);
-    void libraryWillChangeValueOfItem(const std::shared_ptr<QMLibraryItem> &item);
-    void libraryDidChangeValueOfItem(const std::shared_ptr<QMLibraryItem> &item);
-    void libraryWillChangeUsageOfItem(const std::shared_ptr<QMLibraryItem> &item);
-    void libraryDidChangeUsageOfItem(const std::shared_ptr<QMLibraryItem> &item);
-    void libraryWillChangeKindOfVariable(const std::shared_ptr<QMVariable> &variable);
-    void libraryDidChangeKindOfVariable(const std::shared_ptr<QMVariable> &variable);
-    void libraryBeginChanges() { beginChanges(); }
-    void libraryEndChanges() { endChanges(); }
+    // ---- The library and its observer ---------------------------------------------------------
+    const std::shared_ptr<QMLibrary> &library() const { return m_library; }
+    void libraryWillChangeStructureOfClass(QMLibrary *library, const QString &className) override;
+    void libraryDidChangeStructureOfClass(QMLibrary *library, const QString &className) override;
+    void libraryWillChangeUsageStructure(QMLibrary *library) override;
+    void libraryDidChangeUsageStructure(QMLibrary *library) override;
+    void libraryWillChangeColorsHierarchy(QMLibrary *library) override;
+    void libraryDidChangeColorsHierarchy(QMLibrary *library) override;
+    void libraryWillChangeNameOfItem(QMLibrary *library, QMLibraryItem &item) override;
+    void libraryDidChangeNameOfItem(QMLibrary *library, QMLibraryItem &item) override;
+    void libraryWillChangeValueOfItem(QMLibrary *library, QMLibraryItem &item) override;
+    void libraryDidChangeValueOfItem(QMLibrary *library, QMLibraryItem &item) override;
+    void libraryWillChangeUsageOfItem(QMLibrary *library, QMLibraryItem &item) override;
+    void libraryDidChangeUsageOfItem(QMLibrary *library, QMLibraryItem &item) override;
+    void libraryWillChangeKindOfVariable(QMLibrary *library, QMVariable &variable) override;
+    void libraryDidChangeKindOfVariable(QMLibrary *library, QMVariable &variable) override;
     // Pass-through notices to every canvas; no batch, no record.
-    void libraryDidChangeItemOldIdentifier(const QString &oldIdentifier, const QString &newIdentifier);
-    void libraryWillReplaceItem(const std::shared_ptr<QMLibraryItem> &item,
-                                const std::shared_ptr<QMLibraryItem> &replacement);
+    void libraryDidChangeItemOldIdentifier(QMLibrary *library, const QString &oldIdentifier,
+                                           const QString &newIdentifier) override;
+    void libraryWillReplaceItem(QMLibrary *library, const QMLibraryItemPtr &item,
+                                const QMLibraryItemPtr &replacement) override;
+    std::vector<QMLibraryItemPtr> libraryCountedSetOfUsedLibraryItems(QMLibrary *library) override;
+    QString libraryFirstAvailableNameForProposedName(QMLibrary *library, const QString &proposedName,
+                                                     const QString &defaultName, bool useSpaceBeforeNumber) override;
+    qm::UndoManager *libraryUndoManager(QMLibrary *library) override;
+    void libraryBeginChanges(QMLibrary *) override { beginChanges(); }
+    void libraryEndChanges(QMLibrary *) override { endChanges(); }
+
     void didAddSymbolProvider(const std::shared_ptr<QMCanvas> &provider);
     void didRemoveSymbolProvider(const std::shared_ptr<QMCanvas> &provider);
 
@@ -297,6 +306,7 @@ private:
     StringSet m_ignoredWarnings;
     QString m_undoActionName;
 
+    std::shared_ptr<QMLibrary> m_library;
     DeskList m_desks;
     std::shared_ptr<QMDesk> m_selectedDesk;
 

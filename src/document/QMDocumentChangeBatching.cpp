@@ -8,6 +8,7 @@
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "document/QMUndoManager.h"
+#include "library/QMVariable.h"
 #include "platform/Logger.h"
 
 namespace {
@@ -173,8 +174,6 @@ QM_FLAG_CALLBACKS(codeGenerationAttributeWillChange, codeGenerationAttributeDidC
 QM_FLAG_CALLBACKS(stylebookModeWillChange, stylebookModeDidChange, stylebookModeDidChange)
 QM_FLAG_CALLBACKS(beginInspectorRefresh, endInspectorRefresh, inspectorDidChange)
 QM_FLAG_CALLBACKS(selectedDeskWillChange, selectedDeskDidChange, selectedDeskDidChange)
-QM_FLAG_CALLBACKS(libraryWillChangeColorsHierarchy, libraryDidChangeColorsHierarchy, libraryChangedColorsHierarchy)
-QM_FLAG_CALLBACKS(libraryWillChangeUsageStructure, libraryDidChangeUsageStructure, libraryChangedUsageStructure)
 #undef QM_FLAG_CALLBACKS
 
 void QMDocument::desksWillChange()
@@ -202,18 +201,6 @@ QM_DESK_CALLBACKS(deskWillChangeSelectedCanvas, deskDidChangeSelectedCanvas, des
 QM_DESK_CALLBACKS(deskWillChangeName, deskDidChangeName, desksWithChangedName)
 #undef QM_DESK_CALLBACKS
 
-// The library is told about outside item usage once the document owns one.
-void QMDocument::deskWillChangeStructure(QMDesk *)
-{
-    beginChanges();
-}
-
-void QMDocument::deskDidChangeStructure(QMDesk *desk)
-{
-    if (desk)
-        addToSet(&QMDocumentChanges::desksWithChangedStructure, deskPointer(desk));
-    endChanges();
-}
 
 #define QM_CANVAS_CALLBACKS(will, did, field)                                                      \
     void QMDocument::will(QMCanvas *) { beginChanges(); }                                          \
@@ -250,19 +237,6 @@ void QMDocument::canvasDidChange(QMCanvas *canvas)
     endChanges();
 }
 
-void QMDocument::canvasWillChangeVariableUsage(QMCanvas *)
-{
-    beginChanges();
-}
-
-void QMDocument::canvasDidChangeVariableUsage(QMCanvas *canvas)
-{
-    if (canvas) {
-        canvas->invalidateSymbolCache();
-        addToSet(&QMDocumentChanges::canvasesWithChangedVariableUsage, canvasPointer(canvas));
-    }
-    endChanges();
-}
 
 void QMDocument::canvasWillChangeAvailabilityAsSymbol(QMCanvas *)
 {
@@ -310,23 +284,46 @@ void QMDocument::canvasDidChangeNameOfGraphic(QMCanvas *canvas, const std::share
     endChanges();
 }
 
-void QMDocument::libraryWillChangeStructureOfClass(const QString &)
+void QMDocument::libraryWillChangeStructureOfClass(QMLibrary *, const QString &)
 {
     beginChanges();
 }
 
-void QMDocument::libraryDidChangeStructureOfClass(const QString &itemClass)
+void QMDocument::libraryDidChangeStructureOfClass(QMLibrary *, const QString &className)
 {
-    addToSet(&QMDocumentChanges::libraryClassesWithChangedStructure, itemClass);
+    addToSet(&QMDocumentChanges::libraryClassesWithChangedStructure, className);
+    endChanges();
+}
+
+void QMDocument::libraryWillChangeUsageStructure(QMLibrary *)
+{
+    beginChanges();
+}
+
+void QMDocument::libraryDidChangeUsageStructure(QMLibrary *)
+{
+    if (m_changes)
+        m_changes->libraryChangedUsageStructure = true;
+    endChanges();
+}
+
+void QMDocument::libraryWillChangeColorsHierarchy(QMLibrary *)
+{
+    beginChanges();
+}
+
+void QMDocument::libraryDidChangeColorsHierarchy(QMLibrary *)
+{
+    if (m_changes)
+        m_changes->libraryChangedColorsHierarchy = true;
     endChanges();
 }
 
 #define QM_ITEM_CALLBACKS(will, did, type, field)                                                  \
-    void QMDocument::will(const std::shared_ptr<type> &) { beginChanges(); }                      \
-    void QMDocument::did(const std::shared_ptr<type> &item)                                       \
+    void QMDocument::will(QMLibrary *, type &) { beginChanges(); }                                \
+    void QMDocument::did(QMLibrary *, type &item)                                                 \
     {                                                                                              \
-        if (item)                                                                                  \
-            addToSet(&QMDocumentChanges::field, item);                                            \
+        addToSet(&QMDocumentChanges::field, std::static_pointer_cast<type>(item.sharedItem()));    \
         endChanges();                                                                              \
     }
 
@@ -335,6 +332,76 @@ QM_ITEM_CALLBACKS(libraryWillChangeValueOfItem, libraryDidChangeValueOfItem, QML
 QM_ITEM_CALLBACKS(libraryWillChangeUsageOfItem, libraryDidChangeUsageOfItem, QMLibraryItem, libraryItemsWithChangedUsage)
 QM_ITEM_CALLBACKS(libraryWillChangeKindOfVariable, libraryDidChangeKindOfVariable, QMVariable, variablesWithChangedKind)
 #undef QM_ITEM_CALLBACKS
+
+void QMDocument::libraryDidChangeItemOldIdentifier(QMLibrary *, const QString &oldIdentifier,
+                                                   const QString &newIdentifier)
+{
+    for (const auto &canvas : allCanvases())
+        canvas->libraryItemDidChangeOldIdentifier(oldIdentifier, newIdentifier);
+}
+
+void QMDocument::libraryWillReplaceItem(QMLibrary *, const QMLibraryItemPtr &item, const QMLibraryItemPtr &replacement)
+{
+    for (const auto &canvas : allCanvases())
+        canvas->willReplaceItem(item, replacement);
+}
+
+std::vector<QMLibraryItemPtr> QMDocument::libraryCountedSetOfUsedLibraryItems(QMLibrary *)
+{
+    std::vector<QMLibraryItemPtr> uses;
+    for (const auto &canvas : allCanvases()) {
+        auto canvasUses = canvas->countedSetOfUsedLibraryItems();
+        uses.insert(uses.end(), canvasUses.begin(), canvasUses.end());
+    }
+    return uses;
+}
+
+QString QMDocument::libraryFirstAvailableNameForProposedName(QMLibrary *, const QString &proposedName,
+                                                             const QString &defaultName, bool useSpaceBeforeNumber)
+{
+    return firstAvailableNameForProposedName(proposedName, defaultName, useSpaceBeforeNumber, nullptr);
+}
+
+qm::UndoManager *QMDocument::libraryUndoManager(QMLibrary *)
+{
+    return m_undoManager.get();
+}
+
+// Outside objects (desks, canvases) change which items they use: the library drops its use
+// counts and reports a change of its usage structure.
+void QMDocument::deskWillChangeStructure(QMDesk *)
+{
+    beginChanges();
+    if (m_library)
+        m_library->externalObjectWillChangeLibraryItemUsage();
+}
+
+void QMDocument::deskDidChangeStructure(QMDesk *desk)
+{
+    if (desk)
+        addToSet(&QMDocumentChanges::desksWithChangedStructure, deskPointer(desk));
+    if (m_library)
+        m_library->externalObjectDidChangeLibraryItemUsage();
+    endChanges();
+}
+
+void QMDocument::canvasWillChangeVariableUsage(QMCanvas *)
+{
+    beginChanges();
+    if (m_library)
+        m_library->externalObjectWillChangeLibraryItemUsage();
+}
+
+void QMDocument::canvasDidChangeVariableUsage(QMCanvas *canvas)
+{
+    if (canvas) {
+        canvas->invalidateSymbolCache();
+        addToSet(&QMDocumentChanges::canvasesWithChangedVariableUsage, canvasPointer(canvas));
+    }
+    if (m_library)
+        m_library->externalObjectDidChangeLibraryItemUsage();
+    endChanges();
+}
 
 // ---- Undo and redo --------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "document/QMDocument.h"
 #include "document/QMIdentifierRules.h"
 #include "expressions/PLNode.h"
+#include "library/QMVariable.h"
 #include "foundation/StringAdditions.h"
 
 namespace {
@@ -27,7 +28,20 @@ QSet<QString> QMDocument::reservedIdentifiers(const QMCanvas *nameSpace,
                                               const std::vector<const void *> &exceptForObjects) const
 {
     QSet<QString> reserved;
-    // Library item identifiers join here once the document owns a library.
+    if (m_library) {
+        for (const auto *list : {&m_library->colors(), &m_library->systemColors(), &m_library->shadows(),
+                                 &m_library->gradients(), &m_library->images()})
+            for (const auto &item : *list)
+                if (item && !isExcepted(item.get(), exceptForObjects))
+                    reserve(reserved, item->identifier());
+        for (const auto &variable : m_library->variables()) {
+            if (!variable || isExcepted(variable.get(), exceptForObjects))
+                continue;
+            reserve(reserved, variable->identifier());
+            for (const QString &identifier : variable->additionalIdentifiers())
+                reserve(reserved, identifier);
+        }
+    }
     for (const auto &desk : m_desks) {
         if (!isExcepted(desk.get(), exceptForObjects))
             reserve(reserved, desk->identifier());

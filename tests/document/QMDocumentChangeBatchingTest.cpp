@@ -2,11 +2,17 @@
 
 #include "platform/Logger.h"
 
-class QMLibraryItem : public qm::Object {};
-class QMVariable : public QMLibraryItem {};
-class QMGraphic : public qm::Object {};
+#include "library/QMLibrary.h"
+#include "library/QMVariable.h"
 
 namespace {
+
+// Graphics are only compared by identity here: a stand-in pointer, never dereferenced.
+std::shared_ptr<QMGraphic> stubGraphic()
+{
+    auto holder = std::make_shared<int>(0);
+    return std::shared_ptr<QMGraphic>(holder, reinterpret_cast<QMGraphic *>(holder.get()));
+}
 
 class ChangeBatchingTest : public DocumentTest {};
 
@@ -44,7 +50,7 @@ TEST_F(ChangeBatchingTest, NestedBatchesPostOnceAtTheOutermostEndAndListEachObje
     auto document = QMDocument::makeDocument();
     auto desk = document->desks().front();
     auto canvas = desk->canvases().front();
-    auto graphic = std::make_shared<QMGraphic>();
+    auto graphic = stubGraphic();
     ChangeRecorder recorder(document.get());
     document->beginChanges();
     document->beginChanges();
@@ -72,35 +78,34 @@ TEST_F(ChangeBatchingTest, EachKindOfChangeFillsItsFieldOfTheRecord)
     auto document = QMDocument::makeDocument();
     auto desk = document->desks().front();
     auto canvas = desk->canvases().front();
-    auto item = std::make_shared<QMLibraryItem>();
-    auto variable = std::make_shared<QMVariable>();
+    auto library = document->library();
+    auto variable = library->addVariableWithName("Speed", 0);
+    QMLibraryItemPtr item = variable;
+    int round = 0;
     struct Case {
         const char *name;
         std::function<void()> change;
         std::function<bool(const QMDocumentChanges &)> recorded;
     };
     const std::vector<Case> cases = {
-        {"item name",
-         [&] { document->libraryWillChangeNameOfItem(item); document->libraryDidChangeNameOfItem(item); },
+        {"item name", [&] { item->setName(QString("Speed %1").arg(++round)); },
          [&](const QMDocumentChanges &r) { return r.libraryItemsWithChangedName.contains(item); }},
-        {"item value",
-         [&] { document->libraryWillChangeValueOfItem(item); document->libraryDidChangeValueOfItem(item); },
+        {"item value", [&] { variable->setDoubleValue(++round); },
          [&](const QMDocumentChanges &r) { return r.libraryItemsWithChangedValue.contains(item); }},
-        {"item usage",
-         [&] { document->libraryWillChangeUsageOfItem(item); document->libraryDidChangeUsageOfItem(item); },
+        {"item usage", [&] { item->setUsage(round++ % 2); },
          [&](const QMDocumentChanges &r) { return r.libraryItemsWithChangedUsage.contains(item); }},
-        {"variable kind",
-         [&] { document->libraryWillChangeKindOfVariable(variable); document->libraryDidChangeKindOfVariable(variable); },
+        // A kind change reports outside one library batch (three notifications alone), so it
+        // runs inside a batch here.
+        {"variable kind", [&] {
+             document->beginChanges();
+             variable->setKind(round++ % 2 ? 0 : 1);
+             document->endChanges();
+         },
          [&](const QMDocumentChanges &r) { return r.variablesWithChangedKind.values() == std::vector{variable}; }},
-        {"item class",
-         [&] { document->libraryWillChangeStructureOfClass("QMColor"); document->libraryDidChangeStructureOfClass("QMColor"); },
-         [&](const QMDocumentChanges &r) { return r.libraryClassesWithChangedStructure.contains("QMColor"); }},
-        {"usage structure",
-         [&] { document->libraryWillChangeUsageStructure(); document->libraryDidChangeUsageStructure(); },
-         [&](const QMDocumentChanges &r) { return r.libraryChangedUsageStructure; }},
-        {"colours hierarchy",
-         [&] { document->libraryWillChangeColorsHierarchy(); document->libraryDidChangeColorsHierarchy(); },
-         [&](const QMDocumentChanges &r) { return r.libraryChangedColorsHierarchy; }},
+        {"item list", [&] { library->addVariableWithName("Width", 0); },
+         [&](const QMDocumentChanges &r) {
+             return r.libraryClassesWithChangedStructure.contains(QMLibrary::variableClassName());
+         }},
         {"desk name", [&] { desk->setName("Renamed"); },
          [&](const QMDocumentChanges &r) { return r.desksWithChangedName.contains(desk); }},
         {"desk canvases", [&] {
@@ -134,7 +139,7 @@ TEST_F(ChangeBatchingTest, EachKindOfChangeFillsItsFieldOfTheRecord)
         {"inspector refresh", [&] { document->beginInspectorRefresh(); document->endInspectorRefresh(); },
          [&](const QMDocumentChanges &r) { return r.inspectorDidChange; }},
         {"selection", [&] {
-             auto g = std::make_shared<QMGraphic>();
+             auto g = stubGraphic();
              document->beginChanges();
              document->canvasWillChangeSelectionTo(canvas.get(), {});
              document->canvasDidChangeSelectionTo(canvas.get(), {});
@@ -208,11 +213,10 @@ TEST_F(ChangeBatchingTest, OutermostEndPropagatesBeforeAnnouncing)
     b->providers = {c};
     ChangeRecorder recorder(document.get());
     recorder.onChange = [&](QMDocumentChanges &) { log.push_back("notification"); };
-    auto item = std::make_shared<QMLibraryItem>();
+    auto variable = document->library()->addVariableWithName("Speed", 0);
     log.clear();
     document->beginChanges();
-    document->libraryWillChangeValueOfItem(item);
-    document->libraryDidChangeValueOfItem(item);
+    variable->setDoubleValue(2);
     c->setOrigin({1, 1});
     document->endChanges();
     const std::vector<QString> expected = {"values A 1", "values B 1", "values C 1", "symbols C", "symbols B",

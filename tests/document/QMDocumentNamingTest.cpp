@@ -1,6 +1,7 @@
 #include "DocumentTestSupport.h"
 
 #include "document/QMIdentifierRules.h"
+#include "library/QMVariable.h"
 
 namespace {
 
@@ -110,6 +111,24 @@ TEST_F(NamingTest, RegisteredRulesAddKeywordsAndDerivedIdentifiers)
     EXPECT_EQ(document->firstAvailableNameForProposedName("Tab Image", "Shape", canvas.get()), "Tab Image 2");
     QMIdentifierRules::registerRules(nullptr);
     EXPECT_EQ(document->firstAvailableNameForProposedName("Class", "Shape", canvas.get()), "Class");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NamingTest, LibraryNamesComeFromTheDocument)
+{
+    auto library = document->library();
+    ASSERT_EQ(library->observer(), document.get());
+    auto yes = library->addVariableWithName("yes", 0);
+    EXPECT_NE(yes->identifier(), "yes");
+    auto tab = library->addVariableWithName("Tab", 0);
+    EXPECT_EQ(tab->name(), "Tab2");
+    // Library identifiers are reserved for desks, canvases and graphics alike.
+    EXPECT_EQ(document->firstAvailableNameForProposedName("tab2", "Shape", canvas.get()), "tab 3");
+    EXPECT_TRUE(document->isReservedIdentifier("tab2", canvas.get(), canvas.get()));
+    EXPECT_FALSE(document->isReservedIdentifier("tab2", tab.get(), nullptr));
 }
 
 } // namespace

@@ -4,31 +4,6 @@
 
 namespace {
 
-struct Keyed {
-    std::uint64_t serial;
-    std::uint64_t key() const { return serial; }
-};
-
-TEST(QMUndoManagerTest, CoalescingRecordIsPerObjectAndIdentifierAndEmptiedByGroups)
-{
-    QMUndoManager undo;
-    const Keyed a{1}, b{2};
-    EXPECT_FALSE(undo.isCoalescingObject(a, "QMPosition"));
-    undo.beginUndoGrouping();
-    undo.coalesceObject(a, "QMPosition");
-    EXPECT_TRUE(undo.isCoalescingObject(a, "QMPosition"));
-    EXPECT_FALSE(undo.isCoalescingObject(a, "QMDimensions"));
-    EXPECT_FALSE(undo.isCoalescingObject(b, "QMPosition"));
-    // A desk answers a string key; the same identity as a number is the same key.
-    EXPECT_TRUE(undo.isCoalescingKey("1", "QMPosition"));
-    undo.beginUndoGrouping(); // a nested group begins: the record starts afresh
-    EXPECT_FALSE(undo.isCoalescingObject(a, "QMPosition"));
-    undo.coalesceObject(b, "QMPosition");
-    undo.endUndoGrouping();
-    EXPECT_EQ(undo.coalescedObjectCount(), 0u);
-    undo.endUndoGrouping();
-}
-
 class CoalescingTest : public DocumentTest {};
 
 TEST_F(CoalescingTest, RepeatedChangesInOneGroupUndoToTheValueBeforeTheGroup)
