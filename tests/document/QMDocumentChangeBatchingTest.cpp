@@ -113,7 +113,10 @@ TEST_F(ChangeBatchingTest, EachKindOfChangeFillsItsFieldOfTheRecord)
              desk->addCanvas(QMCanvas::canvasWithDesk(desk.get()));
              document->endChanges();
          },
-         [&](const QMDocumentChanges &r) { return r.desksWithChangedStructure.contains(desk); }},
+         [&](const QMDocumentChanges &r) {
+             // Canvases come and go: the library forgets its use counts.
+             return r.desksWithChangedStructure.contains(desk) && r.libraryChangedUsageStructure;
+         }},
         {"desk selection", [&] { desk->setSingleSelectedCanvas(canvas); },
          [&](const QMDocumentChanges &r) { return r.desksWithChangedSelectedCanvas.contains(desk); }},
         {"desk list", [&] { document->addNewDesk(); },
