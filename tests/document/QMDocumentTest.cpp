@@ -1,5 +1,7 @@
 #include "DocumentTestSupport.h"
 
+#include "library/QMLibrary.h"
+
 namespace {
 
 class QMDocumentTest : public DocumentTest {};
@@ -197,6 +199,7 @@ TEST_F(QMDocumentTest, DerivedQueries)
     for (auto [mode, scale] : scales) {
         document->setDisplayMode(mode);
         EXPECT_EQ(document->scaleAccordingToDisplayMode(), scale);
+        EXPECT_EQ(document->library()->constants().at("IS_RETINA").toInt(), mode != 0 ? 1 : 0);
     }
     document->setExportResolutionType(3);
     EXPECT_EQ(document->exportResolutionType(), 3);
