@@ -1,0 +1,227 @@
+#include "document/QMDesk.h"
+
+#include <atomic>
+
+#include <QHash>
+
+#include "document/QMCanvas.h"
+#include "document/QMDeskViewSettings.h"
+#include "document/QMDocument.h"
+#include "document/QMUndoManager.h"
+#include "foundation/StringAdditions.h"
+
+namespace {
+
+QHash<QString, std::weak_ptr<QMDesk>> &livingDesks()
+{
+    static QHash<QString, std::weak_ptr<QMDesk>> desks;
+    return desks;
+}
+
+struct ControlInfo {
+    const char *classString;
+    const char *defaultName;
+};
+
+const ControlInfo *controlInfo(int control)
+{
+    static const ControlInfo table[] = {
+        {"!BadClass!", "Tab"},
+        {"UIButton", "Button"},
+        {"UIStepper", "Stepper"},
+        {"UIProgressView", "Progress View"},
+        {"UISwitch", "Switch Control"},
+        {"UISlider", "Slider"},
+        {"UISegmentedControl", "Segmented Control"},
+        {"UITextField", "Text Field"},
+        {"UIToolbar", "Toolbar"},
+        {"UITabBar", "Tab Bar"},
+        {"UINavigationBar", "Navigation Bar"},
+        {"UISearchBar", "Search Bar"},
+        {"UIBarButtonItem", "Bar Button Item"},
+        {"UIBarButtonItem", "Back Bar Button Item"},
+    };
+    return control >= 0 && control < int(std::size(table)) ? &table[control] : &table[0];
+}
+
+} // namespace
+
+QMDesk::QMDesk()
+{
+    static std::atomic<std::uint64_t> serial{0};
+    m_key = QString::number(++serial);
+}
+
+QMDesk::~QMDesk()
+{
+    livingDesks().remove(m_key);
+}
+
+std::shared_ptr<QMDesk> QMDesk::deskWithDocument(QMDocument *document)
+{
+    auto desk = std::shared_ptr<QMDesk>(new QMDesk());
+    livingDesks().insert(desk->m_key, desk);
+    desk->setDocument(document);
+    desk->setName(desk->nextAvailableName());
+    desk->setCanvases({});
+    desk->setControl(0);
+    desk->setSpecialCanvases({});
+    return desk;
+}
+
+std::shared_ptr<QMDesk> QMDesk::deskWithDocument(QMDocument *document, int control)
+{
+    auto desk = deskWithDocument(document);
+    desk->setControl(control);
+    desk->setName(desk->nextAvailableName());
+    return desk;
+}
+
+std::shared_ptr<QMDesk> QMDesk::deskForKey(const QString &key)
+{
+    return livingDesks().value(key).lock();
+}
+
+QString QMDesk::classStringFromControl(int control)
+{
+    return QString::fromLatin1(controlInfo(control)->classString);
+}
+
+QString QMDesk::defaultNameFromControl(int control)
+{
+    return QString::fromLatin1(controlInfo(control)->defaultName);
+}
+
+QString QMDesk::defaultDisplayName() const
+{
+    return m_control != 0 ? classStringFromControl(m_control) : defaultName();
+}
+
+QString QMDesk::nextAvailableName() const
+{
+    const QString name = defaultNameFromControl(m_control);
+    return m_document ? m_document->firstAvailableNameForProposedName(name, name, nullptr) : name;
+}
+
+QMUndoManager *QMDesk::undoManager() const
+{
+    return m_document ? m_document->undoManager() : nullptr;
+}
+
+void QMDesk::setName(const QString &name)
+{
+    if (auto undo = undoManager()) {
+        undo->registerUndoWithTarget(self(), [old = m_name](QMDesk &desk) { desk.setName(old); });
+        undo->setActionName(QStringLiteral("Change Desk Name"));
+    }
+    if (m_document)
+        m_document->deskWillChangeName(this);
+    m_name = name;
+    m_identifier = qm::identifierString(name);
+    if (m_document)
+        m_document->deskDidChangeName(this);
+}
+
+void QMDesk::setCanvases(const CanvasList &canvases)
+{
+    if (auto undo = undoManager()) {
+        undo->registerUndoWithTarget(self(), [old = m_canvases](QMDesk &desk) { desk.setCanvases(old); });
+        undo->setActionName(QStringLiteral("Change Canvases"));
+    }
+    QMDocument *document = m_document;
+    if (document) {
+        document->willChangeValueForKey(QStringLiteral("allCanvases"));
+        document->deskWillChangeStructure(this);
+    }
+    const CanvasSet before(m_canvases.begin(), m_canvases.end());
+    const CanvasSet after(canvases.begin(), canvases.end());
+    m_canvases = canvases;
+    if (document) {
+        for (const auto &canvas : canvases)
+            if (!before.contains(canvas))
+                document->didAddSymbolProvider(canvas);
+        for (const auto &canvas : before)
+            if (!after.contains(canvas))
+                document->didRemoveSymbolProvider(canvas);
+        document->deskDidChangeStructure(this);
+        document->didChangeValueForKey(QStringLiteral("allCanvases"));
+    }
+}
+
+void QMDesk::addCanvas(const std::shared_ptr<QMCanvas> &canvas)
+{
+    if (!canvas)
+        return;
+    CanvasList canvases = m_canvases;
+    canvases.push_back(canvas);
+    setCanvases(canvases);
+}
+
+void QMDesk::deleteCanvases(const CanvasSet &deleted)
+{
+    CanvasList remaining;
+    for (const auto &canvas : m_canvases)
+        if (!deleted.contains(canvas))
+            remaining.push_back(canvas);
+    bool selectionShared = false;
+    CanvasSet selection;
+    for (const auto &canvas : m_selectedCanvases) {
+        if (deleted.contains(canvas))
+            selectionShared = true;
+        else
+            selection.insert(canvas);
+    }
+    if (selectionShared)
+        setSelectedCanvases(selection);
+    if (m_selectedCanvases.empty() && !remaining.empty())
+        setSelectedCanvases(CanvasSet{remaining.back()});
+    setCanvases(remaining);
+}
+
+void QMDesk::deleteCanvas(const std::shared_ptr<QMCanvas> &canvas)
+{
+    deleteCanvases(CanvasSet{canvas});
+}
+
+void QMDesk::setSelectedCanvases(const CanvasSet &canvases)
+{
+    if (auto undo = undoManager()) {
+        undo->registerUndoWithTarget(self(), [old = m_selectedCanvases](QMDesk &desk) {
+            desk.setSelectedCanvases(old);
+        });
+        undo->setActionName(QStringLiteral("Change Canvas Selection"));
+    }
+    if (m_document)
+        m_document->deskWillChangeSelectedCanvas(this);
+    CanvasSet affected = m_selectedCanvases;
+    affected.insertAll(canvases);
+    for (const auto &canvas : affected)
+        if (canvas->isControlStateCanvas() && m_document)
+            m_document->canvasWillChangeEntireContent(canvas.get());
+    m_selectedCanvases = canvases;
+    for (const auto &canvas : affected)
+        if (canvas->isControlStateCanvas() && m_document)
+            m_document->canvasDidChangeEntireContent(canvas.get());
+    if (m_document)
+        m_document->deskDidChangeSelectedCanvas(this);
+}
+
+void QMDesk::setSingleSelectedCanvas(const std::shared_ptr<QMCanvas> &canvas)
+{
+    setSelectedCanvases(canvas ? CanvasSet{canvas} : CanvasSet{});
+}
+
+std::shared_ptr<QMCanvas> QMDesk::singleSelectedCanvas() const
+{
+    return m_selectedCanvases.size() == 1 ? m_selectedCanvases.front() : nullptr;
+}
+
+qm::Rect QMDesk::bounds() const
+{
+    if (m_lockedBounds != qm::Rect())
+        return m_lockedBounds;
+    qm::Rect bounds;
+    for (const auto &canvas : m_canvases)
+        bounds = bounds.unionWith(canvas->bounds());
+    return bounds;
+}

@@ -1,0 +1,323 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include "document/QMDocumentChanges.h"
+#include "library/QMLibrary.h"
+#include "library/QMLibraryObserver.h"
+#include "platform/KVObject.h"
+#include "platform/NotificationCenter.h"
+#include "platform/OrderedSet.h"
+
+class QMCanvas;
+class QMDesk;
+class QMUndoManager;
+
+namespace qm {
+class UserDefaults;
+}
+
+// Posted once per outermost change batch; user info: {"changes": the QMDocumentChanges}.
+inline constexpr const char *QMDocumentDidChangeNotification = "QMDocumentDidChangeNotification";
+
+// One open drawing: desks of canvases, the undo manager, the change batching that announces
+// every model change once per batch, the naming of identifiers and the code-generation and
+// view settings. Settings that seed new documents are written back to the user defaults as
+// the last values used.
+class QMDocument : public qm::KVObject, public QMLibraryObserver {
+public:
+    using DeskList = std::vector<std::shared_ptr<QMDesk>>;
+    using CanvasList = std::vector<std::shared_ptr<QMCanvas>>;
+    using StringSet = qm::OrderedSet<QString>;
+
+    // A new document: one desk with one canvas, settings from the user defaults. Its
+    // notifications go to the default notification centre.
+    static std::shared_ptr<QMDocument> makeDocument();
+    ~QMDocument() override;
+    QMDocument(const QMDocument &) = delete;
+    QMDocument &operator=(const QMDocument &) = delete;
+
+    // ---- User defaults ----------------------------------------------------------------
+    // The application registers these once, before any document exists.
+    static void registerDefaults(qm::UserDefaults &defaults);
+    static int defaultOperatingSystem();     // "target"; 2 when missing or 0
+    static int defaultMemoryManagement();    // "memoryManagement"; 1
+    static int defaultIOSVersion();          // "iosVersion"; 70
+    static int defaultOSXVersion();          // "osxVersion"; 70
+    static int defaultColorPickerColorModel(); // "colorPickerColorModel"; 2
+    static int defaultResolutionBehavior();  // "resolutionBehavior"; 0
+    static StringSet defaultVisibleInspectorBoxes(); // "visibleInspectorBoxes"; empty
+    static QString defaultAuthorName();      // "authorName"; "AuthorName"
+    static QString defaultCompanyName();     // "companyName"; "CompanyName"
+    static StringSet inspectorBoxesVisibleOnOpen(); // {"codeExport", "imageExport"}
+
+    static const std::vector<int> &supportedTargets(); // 1, 2, 4, 64, 128, 32
+    static const std::vector<int> &supportedTargetsThatAlsoSupportStylebooks(); // 1, 2, 4, 64, 128
+    static bool isOSXTarget(int target) { return target == 1 || target == 64; }
+
+    // ---- Code-generation settings (undoable, announced as a code-generation change) ----
+    // The stored target, or 1 when it is not a supported target.
+    int operatingSystem() const;
+    // An unsupported target becomes 1 (and every canvas gets origin type 1); switching between
+    // the OS X family and the others keeps what each canvas's origin type means.
+    void setOperatingSystem(int target);
+    int memoryManagement() const { return m_memoryManagement; }
+    void setMemoryManagement(int memoryManagement);
+    int iosVersion() const { return m_iosVersion; }
+    void setIosVersion(int version);
+    int osxVersion() const { return m_osxVersion; }
+    void setOsxVersion(int version);
+    int resolutionBehavior() const { return m_resolutionBehavior; }
+    void setResolutionBehavior(int behavior);
+    int colorPickerColorModel() const { return m_colorPickerColorModel; }
+    void setColorPickerColorModel(int model);
+    QString stylebookName() const { return m_stylebookName; }
+    void setStylebookName(const QString &name);
+    QString projectName() const { return m_projectName; }
+    void setProjectName(const QString &name);
+    QString authorName() const { return m_authorName; }
+    void setAuthorName(const QString &name);
+    QString companyName() const { return m_companyName; }
+    void setCompanyName(const QString &name);
+    // The Stylebook name as an identifier with a capital first letter.
+    QString stylebookIdentifier() const;
+    bool honorsCalibratedColors() const { return m_honorsCalibratedColors; }
+    void setHonorsCalibratedColors(bool honors) { m_honorsCalibratedColors = honors; }
+    bool isIOS7() const;
+
+    // ---- View settings ------------------------------------------------------------------
+    int displayMode() const { return m_displayMode; }
+    void setDisplayMode(int mode);
+    // 1, 2, 3 and 3 for display modes 0 to 3; 1 for any other mode.
+    double scaleAccordingToDisplayMode() const;
+    bool drawOutlinesOnly() const { return m_drawOutlinesOnly; }
+    void setDrawOutlinesOnly(bool outlinesOnly);
+    bool showCanvas() const { return m_showCanvas; }
+    void setShowCanvas(bool show);
+    bool drawGrid() const { return m_drawGrid; }
+    void setDrawGrid(bool draw) { m_drawGrid = draw; }
+    int variableShowMode() const { return m_variableShowMode; }
+    void setVariableShowMode(int mode) { m_variableShowMode = mode; }
+    bool showCustomGuides() const { return m_showCustomGuides; }
+    void setShowCustomGuides(bool show) { m_showCustomGuides = show; }
+    bool usePixelGrid() const { return m_usePixelGrid; }
+    void setUsePixelGrid(bool use) { m_usePixelGrid = use; }
+    bool useGuides() const { return m_useGuides; }
+    void setUseGuides(bool use) { m_useGuides = use; }
+    bool showContourOrientation() const { return m_showContourOrientation; }
+    void setShowContourOrientation(bool show) { m_showContourOrientation = show; }
+    bool shouldGenerateCode() const { return m_shouldGenerateCode; }
+    void setShouldGenerateCode(bool generate) { m_shouldGenerateCode = generate; }
+    // 1 while nothing else was set.
+    int exportResolutionType() const { return m_exportResolutionType == 0 ? 1 : m_exportResolutionType; }
+    void setExportResolutionType(int type) { m_exportResolutionType = type; }
+    const StringSet &visibleInspectorBoxes() const { return m_visibleInspectorBoxes; }
+    // Remembered in the user defaults; reported as an interface change of the single selected canvas.
+    void setVisibleInspectorBoxes(const StringSet &boxes);
+    const StringSet &ignoredWarnings() const { return m_ignoredWarnings; }
+    void setIgnoredWarnings(const StringSet &warnings) { m_ignoredWarnings = warnings; }
+    bool isNewDocument() const { return m_isNewDocument; }
+    bool isForbiddenToReadModifiedModelProperties() const { return m_isForbiddenToReadModifiedModelProperties; }
+
+    QMUndoManager *undoManager() const { return m_undoManager.get(); }
+
+    // ---- Desks --------------------------------------------------------------------------
+    const DeskList &desks() const { return m_desks; }
+    // Undoable ("Change Tabs"); a selected desk that leaves gives way to the first desk.
+    void setDesks(const DeskList &desks);
+    const std::shared_ptr<QMDesk> &selectedDesk() const { return m_selectedDesk; }
+    // Undoable ("Change Selected Tab"); a desk without selection selects its last canvas.
+    void setSelectedDesk(const std::shared_ptr<QMDesk> &desk);
+    std::shared_ptr<QMDesk> addNewDesk();
+    // Refused when it is the only desk.
+    void removeDesk(const std::shared_ptr<QMDesk> &desk);
+    CanvasList allCanvases() const;
+    // The selected desk's selected canvases; none in Stylebook mode.
+    QMDocumentChanges::Set<QMCanvas> selectedCanvases() const;
+    std::shared_ptr<QMCanvas> singleSelectedCanvas() const;
+    bool hasSingleSelectedCanvas() const;
+
+    // ---- Change batching ----------------------------------------------------------------
+    void beginChanges();
+    void endChanges();
+    bool isBeingChanged() const { return m_changeDepth != 0; }
+    std::uint64_t changeDepth() const { return m_changeDepth; }
+    // The record of the open batch; null outside a batch.
+    const std::shared_ptr<QMDocumentChanges> &changes() const { return m_changes; }
+
+    // Will/did callbacks: each will opens a nested batch, each did records and closes it.
+    void codeGenerationAttributeWillChange();
+    void codeGenerationAttributeDidChange();
+    void stylebookModeWillChange();
+    void stylebookModeDidChange();
+    void beginInspectorRefresh();
+    void endInspectorRefresh();
+    void desksWillChange();
+    void desksDidChange();
+    void selectedDeskWillChange();
+    void selectedDeskDidChange();
+    void deskWillChangeSelectedCanvas(QMDesk *desk);
+    void deskDidChangeSelectedCanvas(QMDesk *desk);
+    void deskWillChangeStructure(QMDesk *desk);
+    void deskDidChangeStructure(QMDesk *desk);
+    void deskWillChangeName(QMDesk *desk);
+    void deskDidChangeName(QMDesk *desk);
+
+    void canvasWillChange(QMCanvas *canvas);
+    void canvasDidChange(QMCanvas *canvas);
+    void canvasWillChangeSize(QMCanvas *canvas);
+    void canvasDidChangeSize(QMCanvas *canvas);
+    void canvasWillChangeDisplaySize(QMCanvas *canvas);
+    void canvasDidChangeDisplaySize(QMCanvas *canvas);
+    void canvasWillChangeEntireContent(QMCanvas *canvas);
+    void canvasDidChangeEntireContent(QMCanvas *canvas);
+    void canvasWillChangeInterface(QMCanvas *canvas);
+    void canvasDidChangeInterface(QMCanvas *canvas);
+    void canvasWillChangeSelectionTo(QMCanvas *canvas, const QMDocumentChanges::Set<QMGraphic> &selection);
+    void canvasDidChangeSelectionTo(QMCanvas *canvas, const QMDocumentChanges::Set<QMGraphic> &selection);
+    void canvasWillChangeStructure(QMCanvas *canvas);
+    void canvasDidChangeStructure(QMCanvas *canvas);
+    void canvasWillChangeOtherSymbolProviderAttribute(QMCanvas *canvas);
+    void canvasDidChangeOtherSymbolProviderAttribute(QMCanvas *canvas);
+    void canvasWillChangeGraphic(QMCanvas *canvas, const std::shared_ptr<QMGraphic> &graphic);
+    void canvasDidChangeGraphic(QMCanvas *canvas, const std::shared_ptr<QMGraphic> &graphic);
+    void canvasWillChangeNameOfGraphic(QMCanvas *canvas, const std::shared_ptr<QMGraphic> &graphic);
+    void canvasDidChangeNameOfGraphic(QMCanvas *canvas, const std::shared_ptr<QMGraphic> &graphic);
+    void canvasWillChangeName(QMCanvas *canvas);
+    void canvasDidChangeName(QMCanvas *canvas);
+    void canvasWillChangeUsage(QMCanvas *canvas);
+    void canvasDidChangeUsage(QMCanvas *canvas);
+    void canvasWillChangeVariableUsage(QMCanvas *canvas);
+    void canvasDidChangeVariableUsage(QMCanvas *canvas);
+    void canvasWillChangeAvailabilityAsSymbol(QMCanvas *canvas);
+    void canvasDidChangeAvailabilityAsSymbol(QMCanvas *canvas);
+    void canvasWillInvalidateSymbolCache(QMCanvas *canvas);
+    void canvasDidInvalidateSymbolCache(QMCanvas *canvas);
+
+    // ---- The library and its observer ---------------------------------------------------------
+    const std::shared_ptr<QMLibrary> &library() const { return m_library; }
+    void libraryWillChangeStructureOfClass(QMLibrary *library, const QString &className) override;
+    void libraryDidChangeStructureOfClass(QMLibrary *library, const QString &className) override;
+    void libraryWillChangeUsageStructure(QMLibrary *library) override;
+    void libraryDidChangeUsageStructure(QMLibrary *library) override;
+    void libraryWillChangeColorsHierarchy(QMLibrary *library) override;
+    void libraryDidChangeColorsHierarchy(QMLibrary *library) override;
+    void libraryWillChangeNameOfItem(QMLibrary *library, QMLibraryItem &item) override;
+    void libraryDidChangeNameOfItem(QMLibrary *library, QMLibraryItem &item) override;
+    void libraryWillChangeValueOfItem(QMLibrary *library, QMLibraryItem &item) override;
+    void libraryDidChangeValueOfItem(QMLibrary *library, QMLibraryItem &item) override;
+    void libraryWillChangeUsageOfItem(QMLibrary *library, QMLibraryItem &item) override;
+    void libraryDidChangeUsageOfItem(QMLibrary *library, QMLibraryItem &item) override;
+    void libraryWillChangeKindOfVariable(QMLibrary *library, QMVariable &variable) override;
+    void libraryDidChangeKindOfVariable(QMLibrary *library, QMVariable &variable) override;
+    // Pass-through notices to every canvas; no batch, no record.
+    void libraryDidChangeItemOldIdentifier(QMLibrary *library, const QString &oldIdentifier,
+                                           const QString &newIdentifier) override;
+    void libraryWillReplaceItem(QMLibrary *library, const QMLibraryItemPtr &item,
+                                const QMLibraryItemPtr &replacement) override;
+    std::vector<QMLibraryItemPtr> libraryCountedSetOfUsedLibraryItems(QMLibrary *library) override;
+    QString libraryFirstAvailableNameForProposedName(QMLibrary *library, const QString &proposedName,
+                                                     const QString &defaultName, bool useSpaceBeforeNumber) override;
+    qm::UndoManager *libraryUndoManager(QMLibrary *library) override;
+    void libraryBeginChanges(QMLibrary *) override { beginChanges(); }
+    void libraryEndChanges(QMLibrary *) override { endChanges(); }
+
+    void didAddSymbolProvider(const std::shared_ptr<QMCanvas> &provider);
+    void didRemoveSymbolProvider(const std::shared_ptr<QMCanvas> &provider);
+
+    // The canvases in an order where every symbol provider precedes the canvases that show it;
+    // document order (with "circular dependency" logged) when the providers form a cycle.
+    CanvasList canvasesInDependencyOrder() const;
+
+    // ---- Undo and redo hooks --------------------------------------------------------------
+    // Each undo or redo runs in its own undo group and change batch and keeps its action name.
+    void willUndoChange();
+    void didUndoChange();
+    void willRedoChange();
+    void didRedoChange();
+
+    // ---- Naming ---------------------------------------------------------------------------
+    // The first name whose identifier is free in the namespace (a canvas, or null for the
+    // document-wide names of desks, canvases and library items).
+    QString firstAvailableNameForProposedName(const QString &proposedName, const QString &defaultName,
+                                              bool useSpaceBeforeNumber, const QMCanvas *nameSpace);
+    QString firstAvailableNameForProposedName(const QString &proposedName, const QString &defaultName,
+                                              const QMCanvas *nameSpace)
+    {
+        return firstAvailableNameForProposedName(proposedName, defaultName, true, nameSpace);
+    }
+    // A batch of names handed out together: no name is given twice, and the reserved set is
+    // computed once, without the excepted objects (compared by identity).
+    void beginMultipleNamesAdditionToNamespace(const QMCanvas *nameSpace,
+                                               const std::vector<const void *> &exceptForObjects = {});
+    void endMultipleNamesAddition();
+    bool isReservedIdentifier(const QString &identifier, const void *namedObject, const QMCanvas *nameSpace) const;
+    // Every identifier reserved in the namespace, less those of the excepted objects.
+    QSet<QString> reservedIdentifiers(const QMCanvas *nameSpace,
+                                      const std::vector<const void *> &exceptForObjects = {}) const;
+
+private:
+    QMDocument();
+    void init();
+    template <class Member>
+    void addToSet(Member QMDocumentChanges::*field, const typename Member::value_type &value);
+    void runOutermostEnd();
+    void finishBatch();
+    std::shared_ptr<QMDesk> deskPointer(QMDesk *desk) const;
+    std::shared_ptr<QMCanvas> canvasPointer(QMCanvas *canvas) const;
+    void writeDefault(const QString &key, const qm::Value &value);
+    void setCodeGenerationVersion(int *field, int version, const char *defaultsKey, const QString &actionName,
+                                  bool tellCanvases);
+
+    std::unique_ptr<QMUndoManager> m_undoManager;
+    std::vector<qm::NotificationCenter::ScopedObserver> m_undoObservers;
+
+    int m_operatingSystem = 2;
+    int m_memoryManagement = 1;
+    int m_iosVersion = 70;
+    int m_osxVersion = 70;
+    int m_resolutionBehavior = 0;
+    int m_colorPickerColorModel = 2;
+    int m_displayMode = 0;
+    int m_variableShowMode = 1;
+    int m_exportResolutionType = 0;
+    bool m_isForbiddenToReadModifiedModelProperties = false;
+    bool m_drawGrid = false;
+    bool m_drawOutlinesOnly = false;
+    bool m_showCanvas = true;
+    bool m_shouldGenerateCode = false;
+    bool m_usePixelGrid = true;
+    bool m_useGuides = true;
+    bool m_showCustomGuides = true;
+    bool m_showContourOrientation = false;
+    bool m_honorsCalibratedColors = false;
+    bool m_isNewDocument = false;
+    QString m_stylebookName;
+    QString m_projectName;
+    QString m_authorName;
+    QString m_companyName;
+    StringSet m_visibleInspectorBoxes;
+    StringSet m_ignoredWarnings;
+    QString m_undoActionName;
+
+    std::shared_ptr<QMLibrary> m_library;
+    DeskList m_desks;
+    std::shared_ptr<QMDesk> m_selectedDesk;
+
+    std::uint64_t m_changeDepth = 0;
+    std::shared_ptr<QMDocumentChanges> m_changes;
+    // Changes that observers of the notification make are refused; without an abort they are
+    // collected here and announced by a batch of their own once the delivery has ended.
+    bool m_isPostingNotification = false;
+    bool m_isEndingOutermostBatch = false;
+    std::shared_ptr<QMDocumentChanges> m_deliveredChanges;
+
+    std::unique_ptr<QSet<QString>> m_reservedIdentifiersInMultipleNameAddition;
+    QHash<QString, qint64> m_lastReservedNumberForIdentifierInMultipleNameAddition;
+};

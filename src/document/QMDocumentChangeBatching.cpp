@@ -1,0 +1,434 @@
+// The document's change batching: will/did callbacks fill one record per outermost batch,
+// and the outermost end brings derived state up to date and announces the record once.
+#include <algorithm>
+
+#include <QHash>
+
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "document/QMUndoManager.h"
+#include "library/QMVariable.h"
+#include "platform/Logger.h"
+
+namespace {
+// An observer that changes the model at every announcement would otherwise never stop.
+constexpr int kMaximumDeferredRounds = 100;
+} // namespace
+
+void QMDocument::beginChanges()
+{
+    if (m_isPostingNotification) {
+        // A change made while the record is being delivered would skip the propagation of the
+        // batch and never be announced: refused, and collected into a batch of its own.
+        QM_ASSERT_PARAM(!m_isPostingNotification);
+        if (m_changes == m_deliveredChanges)
+            m_changes = QMDocumentChanges::documentChanges();
+    }
+    if (m_changeDepth == 0) {
+        m_changes = QMDocumentChanges::documentChanges();
+        m_isForbiddenToReadModifiedModelProperties = true;
+    }
+    ++m_changeDepth;
+}
+
+void QMDocument::endChanges()
+{
+    if (m_changeDepth == 0) {
+        qm::Logger::assertFailed(QStringLiteral("[QMDocument endChanges] called too many times."));
+        return;
+    }
+    if (m_changeDepth >= 2) {
+        --m_changeDepth;
+        return;
+    }
+    if (m_isEndingOutermostBatch) {
+        // Unmatched: the outermost end is already running further up the stack.
+        qm::Logger::assertFailed(QStringLiteral("[QMDocument endChanges] called too many times."));
+        return;
+    }
+    m_isEndingOutermostBatch = true;
+    runOutermostEnd();
+    int rounds = 0;
+    while (m_changes != m_deliveredChanges) {
+        if (++rounds > kMaximumDeferredRounds) {
+            qm::Logger::assertFailed(QStringLiteral("Observers keep changing the document during its change notification."));
+            break;
+        }
+        runOutermostEnd();
+    }
+    m_deliveredChanges.reset();
+    m_isEndingOutermostBatch = false;
+    m_changeDepth = 0;
+    m_changes.reset();
+}
+
+void QMDocument::runOutermostEnd()
+{
+    const std::shared_ptr<QMDocumentChanges> record = m_changes;
+
+    // Library changes reach every canvas; each canvas reads the record anew, so items that an
+    // earlier canvas changes reach the later ones.
+    if (!record->libraryItemsWithChangedValue.empty())
+        for (const auto &canvas : allCanvases())
+            canvas->libraryDidChangeValuesOfItems(QMDocumentChanges::Set<QMLibraryItem>(record->libraryItemsWithChangedValue));
+    if (!record->libraryItemsWithChangedUsage.empty())
+        for (const auto &canvas : allCanvases())
+            canvas->libraryDidChangeUsageOfItems(QMDocumentChanges::Set<QMLibraryItem>(record->libraryItemsWithChangedUsage));
+    if (!record->variablesWithChangedKind.empty())
+        for (const auto &canvas : allCanvases())
+            canvas->libraryDidChangeKindOfVariables(QMDocumentChanges::Set<QMVariable>(record->variablesWithChangedKind));
+    if (!record->libraryClassesWithChangedStructure.empty())
+        for (const auto &canvas : allCanvases())
+            canvas->libraryDidChangeStructureOfClasses(QMDocumentChanges::ClassSet(record->libraryClassesWithChangedStructure));
+    m_isForbiddenToReadModifiedModelProperties = false;
+
+    QMDocumentChanges::Set<QMCanvas> providers = record->canvasesWithChangedContent;
+    providers.insertAll(record->canvasesWithChangedVariableUsage);
+    providers.insertAll(record->canvasesWithChangedOtherSymbolProviderAttribute);
+    if (!providers.empty())
+        for (const auto &canvas : canvasesInDependencyOrder())
+            canvas->symbolProvidersDidChange(providers);
+
+    const auto changedContent = record->canvasesWithChangedContent.values();
+    for (const auto &canvas : changedContent)
+        canvas->updateDirtyAnchors();
+    for (const auto &canvas : record->canvasesWithChangedContent.values())
+        canvas->documentFinishedAllModelChanges();
+
+    const QMDocumentChanges::Set<QMDesk> desks(m_desks.begin(), m_desks.end());
+    auto keepLiving = [&desks](QMDocumentChanges::Set<QMDesk> &set) {
+        set.eraseIf([&desks](const std::shared_ptr<QMDesk> &desk) { return !desks.contains(desk); });
+    };
+    keepLiving(record->desksWithChangedName);
+    keepLiving(record->desksWithChangedSelectedCanvas);
+    keepLiving(record->desksWithChangedStructure);
+
+    for (const auto &canvas : allCanvases())
+        canvas->updateRenderer();
+
+    m_isPostingNotification = true;
+    m_deliveredChanges = record;
+    qm::ValueMap userInfo{{QStringLiteral("changes"), qm::Value(std::static_pointer_cast<qm::Object>(record))}};
+    qm::NotificationCenter::defaultCenter().post(QString::fromLatin1(QMDocumentDidChangeNotification), this,
+                                                 userInfo);
+    m_isPostingNotification = false;
+    m_changeDepth = 1;
+}
+
+QMDocument::CanvasList QMDocument::canvasesInDependencyOrder() const
+{
+    const CanvasList canvases = allCanvases();
+    qm::OrderedMap<std::uint64_t, qm::OrderedSet<std::uint64_t>> dependencies;
+    QHash<std::uint64_t, std::shared_ptr<QMCanvas>> byKey;
+    for (const auto &canvas : canvases) {
+        byKey.insert(canvas->key(), canvas);
+        dependencies[canvas->key()];
+    }
+    for (const auto &canvas : canvases) {
+        auto &entry = dependencies[canvas->key()];
+        for (const auto &provider : canvas->usedSymbolProviders())
+            if (provider && provider != canvas && byKey.contains(provider->key()))
+                entry.insert(provider->key());
+    }
+    CanvasList order;
+    while (!dependencies.empty()) {
+        std::vector<std::uint64_t> ready;
+        for (const auto &entry : dependencies)
+            if (entry.second.empty())
+                ready.push_back(entry.first);
+        if (ready.empty()) {
+            qm::Logger::log(QStringLiteral("circular dependency"));
+            return canvases;
+        }
+        for (std::uint64_t key : ready) {
+            order.push_back(byKey.value(key));
+            dependencies.erase(key);
+        }
+        for (auto &entry : dependencies)
+            for (std::uint64_t key : ready)
+                entry.second.erase(key);
+    }
+    return order;
+}
+
+// ---- Recording ------------------------------------------------------------------------------
+
+template <class Member>
+void QMDocument::addToSet(Member QMDocumentChanges::*field, const typename Member::value_type &value)
+{
+    if (m_changes)
+        ((*m_changes).*field).insert(value);
+}
+
+#define QM_FLAG_CALLBACKS(will, did, flag)                                                         \
+    void QMDocument::will() { beginChanges(); }                                                    \
+    void QMDocument::did()                                                                         \
+    {                                                                                              \
+        if (m_changes)                                                                             \
+            m_changes->flag = true;                                                                \
+        endChanges();                                                                              \
+    }
+
+QM_FLAG_CALLBACKS(codeGenerationAttributeWillChange, codeGenerationAttributeDidChange, codeGenerationAttributeDidChange)
+QM_FLAG_CALLBACKS(stylebookModeWillChange, stylebookModeDidChange, stylebookModeDidChange)
+QM_FLAG_CALLBACKS(beginInspectorRefresh, endInspectorRefresh, inspectorDidChange)
+QM_FLAG_CALLBACKS(selectedDeskWillChange, selectedDeskDidChange, selectedDeskDidChange)
+#undef QM_FLAG_CALLBACKS
+
+void QMDocument::desksWillChange()
+{
+    beginChanges();
+}
+
+void QMDocument::desksDidChange()
+{
+    if (m_changes)
+        m_changes->desksStructureDidChange = true;
+    endChanges();
+}
+
+#define QM_DESK_CALLBACKS(will, did, field)                                                        \
+    void QMDocument::will(QMDesk *) { beginChanges(); }                                            \
+    void QMDocument::did(QMDesk *desk)                                                             \
+    {                                                                                              \
+        if (desk)                                                                                  \
+            addToSet(&QMDocumentChanges::field, deskPointer(desk));                               \
+        endChanges();                                                                              \
+    }
+
+QM_DESK_CALLBACKS(deskWillChangeSelectedCanvas, deskDidChangeSelectedCanvas, desksWithChangedSelectedCanvas)
+QM_DESK_CALLBACKS(deskWillChangeName, deskDidChangeName, desksWithChangedName)
+#undef QM_DESK_CALLBACKS
+
+
+#define QM_CANVAS_CALLBACKS(will, did, field)                                                      \
+    void QMDocument::will(QMCanvas *) { beginChanges(); }                                          \
+    void QMDocument::did(QMCanvas *canvas)                                                         \
+    {                                                                                              \
+        if (canvas)                                                                                \
+            addToSet(&QMDocumentChanges::field, canvasPointer(canvas));                           \
+        endChanges();                                                                              \
+    }
+
+QM_CANVAS_CALLBACKS(canvasWillChangeSize, canvasDidChangeSize, canvasesWithChangedSize)
+QM_CANVAS_CALLBACKS(canvasWillChangeDisplaySize, canvasDidChangeDisplaySize, canvasesWithChangedDisplaySize)
+QM_CANVAS_CALLBACKS(canvasWillChangeEntireContent, canvasDidChangeEntireContent, canvasesWithChangedEntireContent)
+QM_CANVAS_CALLBACKS(canvasWillChangeInterface, canvasDidChangeInterface, canvasesWithChangedInterfaces)
+QM_CANVAS_CALLBACKS(canvasWillChangeStructure, canvasDidChangeStructure, canvasesWithChangedStructure)
+QM_CANVAS_CALLBACKS(canvasWillChangeOtherSymbolProviderAttribute, canvasDidChangeOtherSymbolProviderAttribute,
+                    canvasesWithChangedOtherSymbolProviderAttribute)
+QM_CANVAS_CALLBACKS(canvasWillChangeName, canvasDidChangeName, canvasesWithChangedName)
+QM_CANVAS_CALLBACKS(canvasWillChangeUsage, canvasDidChangeUsage, canvasesWithChangedUsage)
+QM_CANVAS_CALLBACKS(canvasWillInvalidateSymbolCache, canvasDidInvalidateSymbolCache, canvasesWithInvalidatedSymbolCache)
+#undef QM_CANVAS_CALLBACKS
+
+void QMDocument::canvasWillChange(QMCanvas *)
+{
+    beginChanges();
+}
+
+void QMDocument::canvasDidChange(QMCanvas *canvas)
+{
+    if (canvas) {
+        addToSet(&QMDocumentChanges::canvasesWithChangedContent, canvasPointer(canvas));
+        canvas->invalidateSymbolCache();
+    }
+    endChanges();
+}
+
+
+void QMDocument::canvasWillChangeAvailabilityAsSymbol(QMCanvas *)
+{
+    beginChanges();
+}
+
+void QMDocument::canvasDidChangeAvailabilityAsSymbol(QMCanvas *)
+{
+    endChanges();
+}
+
+void QMDocument::canvasWillChangeSelectionTo(QMCanvas *, const QMDocumentChanges::Set<QMGraphic> &)
+{
+    beginChanges();
+}
+
+void QMDocument::canvasDidChangeSelectionTo(QMCanvas *canvas, const QMDocumentChanges::Set<QMGraphic> &selection)
+{
+    if (canvas && m_changes)
+        m_changes->changedSelectionInCanvases.insertOrAssign(canvas->key(), QMDocumentChanges::Set<QMGraphic>(selection));
+    endChanges();
+}
+
+void QMDocument::canvasWillChangeGraphic(QMCanvas *, const std::shared_ptr<QMGraphic> &)
+{
+    beginChanges();
+}
+
+void QMDocument::canvasDidChangeGraphic(QMCanvas *canvas, const std::shared_ptr<QMGraphic> &graphic)
+{
+    if (canvas && graphic && m_changes)
+        m_changes->graphicsWithChangedAppearanceInCanvases[canvas->key()].insert(graphic);
+    endChanges();
+}
+
+void QMDocument::canvasWillChangeNameOfGraphic(QMCanvas *, const std::shared_ptr<QMGraphic> &)
+{
+    beginChanges();
+}
+
+void QMDocument::canvasDidChangeNameOfGraphic(QMCanvas *canvas, const std::shared_ptr<QMGraphic> &graphic)
+{
+    if (canvas && graphic && m_changes)
+        m_changes->graphicsWithChangedNameInCanvases[canvas->key()].insert(graphic);
+    endChanges();
+}
+
+void QMDocument::libraryWillChangeStructureOfClass(QMLibrary *, const QString &)
+{
+    beginChanges();
+}
+
+void QMDocument::libraryDidChangeStructureOfClass(QMLibrary *, const QString &className)
+{
+    addToSet(&QMDocumentChanges::libraryClassesWithChangedStructure, className);
+    endChanges();
+}
+
+void QMDocument::libraryWillChangeUsageStructure(QMLibrary *)
+{
+    beginChanges();
+}
+
+void QMDocument::libraryDidChangeUsageStructure(QMLibrary *)
+{
+    if (m_changes)
+        m_changes->libraryChangedUsageStructure = true;
+    endChanges();
+}
+
+void QMDocument::libraryWillChangeColorsHierarchy(QMLibrary *)
+{
+    beginChanges();
+}
+
+void QMDocument::libraryDidChangeColorsHierarchy(QMLibrary *)
+{
+    if (m_changes)
+        m_changes->libraryChangedColorsHierarchy = true;
+    endChanges();
+}
+
+#define QM_ITEM_CALLBACKS(will, did, type, field)                                                  \
+    void QMDocument::will(QMLibrary *, type &) { beginChanges(); }                                \
+    void QMDocument::did(QMLibrary *, type &item)                                                 \
+    {                                                                                              \
+        addToSet(&QMDocumentChanges::field, std::static_pointer_cast<type>(item.sharedItem()));    \
+        endChanges();                                                                              \
+    }
+
+QM_ITEM_CALLBACKS(libraryWillChangeNameOfItem, libraryDidChangeNameOfItem, QMLibraryItem, libraryItemsWithChangedName)
+QM_ITEM_CALLBACKS(libraryWillChangeValueOfItem, libraryDidChangeValueOfItem, QMLibraryItem, libraryItemsWithChangedValue)
+QM_ITEM_CALLBACKS(libraryWillChangeUsageOfItem, libraryDidChangeUsageOfItem, QMLibraryItem, libraryItemsWithChangedUsage)
+QM_ITEM_CALLBACKS(libraryWillChangeKindOfVariable, libraryDidChangeKindOfVariable, QMVariable, variablesWithChangedKind)
+#undef QM_ITEM_CALLBACKS
+
+void QMDocument::libraryDidChangeItemOldIdentifier(QMLibrary *, const QString &oldIdentifier,
+                                                   const QString &newIdentifier)
+{
+    for (const auto &canvas : allCanvases())
+        canvas->libraryItemDidChangeOldIdentifier(oldIdentifier, newIdentifier);
+}
+
+void QMDocument::libraryWillReplaceItem(QMLibrary *, const QMLibraryItemPtr &item, const QMLibraryItemPtr &replacement)
+{
+    for (const auto &canvas : allCanvases())
+        canvas->willReplaceItem(item, replacement);
+}
+
+std::vector<QMLibraryItemPtr> QMDocument::libraryCountedSetOfUsedLibraryItems(QMLibrary *)
+{
+    std::vector<QMLibraryItemPtr> uses;
+    for (const auto &canvas : allCanvases()) {
+        auto canvasUses = canvas->countedSetOfUsedLibraryItems();
+        uses.insert(uses.end(), canvasUses.begin(), canvasUses.end());
+    }
+    return uses;
+}
+
+QString QMDocument::libraryFirstAvailableNameForProposedName(QMLibrary *, const QString &proposedName,
+                                                             const QString &defaultName, bool useSpaceBeforeNumber)
+{
+    return firstAvailableNameForProposedName(proposedName, defaultName, useSpaceBeforeNumber, nullptr);
+}
+
+qm::UndoManager *QMDocument::libraryUndoManager(QMLibrary *)
+{
+    return m_undoManager.get();
+}
+
+// Outside objects (desks, canvases) change which items they use: the library drops its use
+// counts and reports a change of its usage structure.
+void QMDocument::deskWillChangeStructure(QMDesk *)
+{
+    beginChanges();
+    if (m_library)
+        m_library->externalObjectWillChangeLibraryItemUsage();
+}
+
+void QMDocument::deskDidChangeStructure(QMDesk *desk)
+{
+    if (desk)
+        addToSet(&QMDocumentChanges::desksWithChangedStructure, deskPointer(desk));
+    if (m_library)
+        m_library->externalObjectDidChangeLibraryItemUsage();
+    endChanges();
+}
+
+void QMDocument::canvasWillChangeVariableUsage(QMCanvas *)
+{
+    beginChanges();
+    if (m_library)
+        m_library->externalObjectWillChangeLibraryItemUsage();
+}
+
+void QMDocument::canvasDidChangeVariableUsage(QMCanvas *canvas)
+{
+    if (canvas) {
+        canvas->invalidateSymbolCache();
+        addToSet(&QMDocumentChanges::canvasesWithChangedVariableUsage, canvasPointer(canvas));
+    }
+    if (m_library)
+        m_library->externalObjectDidChangeLibraryItemUsage();
+    endChanges();
+}
+
+// ---- Undo and redo --------------------------------------------------------------------------
+
+void QMDocument::willUndoChange()
+{
+    m_undoActionName = m_undoManager->undoActionName();
+    m_undoManager->beginUndoGrouping();
+    beginChanges();
+}
+
+void QMDocument::didUndoChange()
+{
+    endChanges();
+    m_undoManager->setActionName(m_undoActionName);
+    m_undoManager->endUndoGrouping();
+}
+
+void QMDocument::willRedoChange()
+{
+    m_undoActionName = m_undoManager->redoActionName();
+    m_undoManager->beginUndoGrouping();
+    beginChanges();
+}
+
+void QMDocument::didRedoChange()
+{
+    endChanges();
+    m_undoManager->setActionName(m_undoActionName);
+    m_undoManager->endUndoGrouping();
+}

@@ -1,0 +1,119 @@
+// Naming: names whose identifiers are free in a namespace, so generated code stays valid.
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "document/QMIdentifierRules.h"
+#include "expressions/PLNode.h"
+#include "library/QMVariable.h"
+#include "foundation/StringAdditions.h"
+
+namespace {
+
+bool isExcepted(const void *object, const std::vector<const void *> &exceptForObjects)
+{
+    return std::find(exceptForObjects.begin(), exceptForObjects.end(), object) != exceptForObjects.end();
+}
+
+void reserve(QSet<QString> &reserved, const QString &identifier)
+{
+    if (identifier.isEmpty())
+        return;
+    for (const QString &form : QMIdentifierRules::shared().allIdentifiersReservedByIdentifier(identifier))
+        reserved.insert(form);
+}
+
+} // namespace
+
+QSet<QString> QMDocument::reservedIdentifiers(const QMCanvas *nameSpace,
+                                              const std::vector<const void *> &exceptForObjects) const
+{
+    QSet<QString> reserved;
+    if (m_library) {
+        for (const auto *list : {&m_library->colors(), &m_library->systemColors(), &m_library->shadows(),
+                                 &m_library->gradients(), &m_library->images()})
+            for (const auto &item : *list)
+                if (item && !isExcepted(item.get(), exceptForObjects))
+                    reserve(reserved, item->identifier());
+        for (const auto &variable : m_library->variables()) {
+            if (!variable || isExcepted(variable.get(), exceptForObjects))
+                continue;
+            reserve(reserved, variable->identifier());
+            for (const QString &identifier : variable->additionalIdentifiers())
+                reserve(reserved, identifier);
+        }
+    }
+    for (const auto &desk : m_desks) {
+        if (!isExcepted(desk.get(), exceptForObjects))
+            reserve(reserved, desk->identifier());
+        for (const auto &canvas : desk->canvases()) {
+            if (!isExcepted(canvas.get(), exceptForObjects))
+                reserve(reserved, canvas->identifier());
+            if (!nameSpace || canvas.get() == nameSpace)
+                for (const QString &identifier : canvas->identifiersOfGraphics(exceptForObjects))
+                    reserve(reserved, identifier);
+        }
+    }
+    for (const QString &keyword : QMIdentifierRules::shared().keywordIdentifiers())
+        reserved.insert(keyword);
+    // The expression language reads these names as its constants, so nothing named so could
+    // be reached from an expression.
+    for (const auto &constant : PLNode::constantInfo())
+        reserved.insert(constant.name);
+    return reserved;
+}
+
+QString QMDocument::firstAvailableNameForProposedName(const QString &proposedName, const QString &defaultName,
+                                                      bool useSpaceBeforeNumber, const QMCanvas *nameSpace)
+{
+    const bool inBatch = m_reservedIdentifiersInMultipleNameAddition != nullptr;
+    const QSet<QString> computed = inBatch ? QSet<QString>() : reservedIdentifiers(nameSpace);
+    const QSet<QString> &reserved = inBatch ? *m_reservedIdentifiersInMultipleNameAddition : computed;
+    const QMIdentifierRules &rules = QMIdentifierRules::shared();
+
+    QString proposal = proposedName;
+    QString identifier = qm::identifierString(proposal);
+    if (!qm::isValidIdentifier(identifier) || rules.hasReservedPrefix(identifier, nameSpace)) {
+        proposal = defaultName + QStringLiteral(" ") + proposal;
+        identifier = qm::identifierString(proposal);
+    }
+    QString answer = proposal;
+    if (reserved.contains(identifier)) {
+        const QString base = qm::stringWithoutNumericAndSpaceSuffix(proposal);
+        identifier = qm::identifierString(base);
+        qint64 number = inBatch ? m_lastReservedNumberForIdentifierInMultipleNameAddition.value(proposal, 1) : 1;
+        answer = base;
+        while (reserved.contains(identifier)) {
+            ++number;
+            answer = useSpaceBeforeNumber ? QStringLiteral("%1 %2").arg(base).arg(number)
+                                          : QStringLiteral("%1%2").arg(base).arg(number);
+            identifier = qm::identifierString(answer);
+        }
+        if (inBatch)
+            m_lastReservedNumberForIdentifierInMultipleNameAddition.insert(proposal, number);
+    }
+    if (inBatch)
+        reserve(*m_reservedIdentifiersInMultipleNameAddition, identifier);
+    return answer;
+}
+
+void QMDocument::beginMultipleNamesAdditionToNamespace(const QMCanvas *nameSpace,
+                                                       const std::vector<const void *> &exceptForObjects)
+{
+    m_reservedIdentifiersInMultipleNameAddition =
+        std::make_unique<QSet<QString>>(reservedIdentifiers(nameSpace, exceptForObjects));
+    m_lastReservedNumberForIdentifierInMultipleNameAddition.clear();
+}
+
+void QMDocument::endMultipleNamesAddition()
+{
+    m_reservedIdentifiersInMultipleNameAddition.reset();
+    m_lastReservedNumberForIdentifierInMultipleNameAddition.clear();
+}
+
+bool QMDocument::isReservedIdentifier(const QString &identifier, const void *namedObject,
+                                      const QMCanvas *nameSpace) const
+{
+    if (QMIdentifierRules::shared().hasReservedPrefix(identifier, nameSpace))
+        return true;
+    return reservedIdentifiers(nameSpace, {namedObject}).contains(identifier);
+}

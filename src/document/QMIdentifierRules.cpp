@@ -1,0 +1,39 @@
+#include "document/QMIdentifierRules.h"
+
+QStringList QMIdentifierRules::allIdentifiersReservedByIdentifier(const QString &identifier) const
+{
+    return {identifier};
+}
+
+QStringList QMIdentifierRules::keywordIdentifiers() const
+{
+    return {};
+}
+
+bool QMIdentifierRules::hasReservedPrefix(const QString &identifier, const QMCanvas *canvas) const
+{
+    if (canvas)
+        return false;
+    for (const char *prefix : {"alloc", "copy", "mutableCopy", "new"})
+        if (identifier.startsWith(QLatin1String(prefix)))
+            return true;
+    return false;
+}
+
+namespace {
+std::unique_ptr<QMIdentifierRules> &registered()
+{
+    static std::unique_ptr<QMIdentifierRules> rules = std::make_unique<QMIdentifierRules>();
+    return rules;
+}
+} // namespace
+
+const QMIdentifierRules &QMIdentifierRules::shared()
+{
+    return *registered();
+}
+
+void QMIdentifierRules::registerRules(std::unique_ptr<QMIdentifierRules> rules)
+{
+    registered() = rules ? std::move(rules) : std::make_unique<QMIdentifierRules>();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+
+class QMCanvas;
+
+// What the generated languages reserve, for the document's naming: the forms generated code
+// derives from an identifier and the languages' keywords. Code generation registers the full
+// rules at start-up; until then only the document's own names and the expression language's
+// constants are reserved. Reserved prefixes hold in the document-wide namespace.
+class QMIdentifierRules {
+public:
+    virtual ~QMIdentifierRules() = default;
+
+    // The identifier and every identifier generated code makes from it. Default: itself.
+    virtual QStringList allIdentifiersReservedByIdentifier(const QString &identifier) const;
+    // Keywords and reserved words of all generated languages. Default: none.
+    virtual QStringList keywordIdentifiers() const;
+    // Without a canvas, identifiers beginning with "alloc", "copy", "mutableCopy" or "new".
+    virtual bool hasReservedPrefix(const QString &identifier, const QMCanvas *canvas) const;
+
+    static const QMIdentifierRules &shared();
+    // Replaces the shared rules; null restores the defaults.
+    static void registerRules(std::unique_ptr<QMIdentifierRules> rules);
+};
