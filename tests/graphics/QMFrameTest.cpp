@@ -1,0 +1,120 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "graphics/QMFrame.h"
+
+namespace {
+
+struct AxisCase {
+    const char *name;
+    bool flexibleMin, flexibleInner, flexibleMax;
+    double m0, I0, M0, N;
+    double expectedMargin, expectedInner;
+};
+
+// Worked by hand from the rule's table: frame 0..100, graphic 20..50, frame grown to 150.
+const AxisCase kAxisCases[] = {
+    {"none", false, false, false, 20, 30, 50, 150, 20, 30},
+    {"min", true, false, false, 20, 30, 50, 150, 70, 30},
+    {"max", false, false, true, 20, 30, 50, 150, 20, 30},
+    {"minMax", true, false, true, 20, 30, 50, 150, 34, 30},          // 120 / 70 · 20 = 34.29
+    {"inner", false, true, false, 20, 30, 50, 150, 20, 80},
+    {"minInner", true, true, false, 20, 30, 50, 150, 40, 60},        // 100 / 50 · 20
+    {"innerMax", false, true, true, 20, 30, 50, 150, 20, 49},        // 130 / 80 · 30 + 20 = 68.75
+    {"all", true, true, true, 20, 30, 50, 150, 30, 45},
+    // Shrinking: frame 100 → 60.
+    {"min shrink", true, false, false, 20, 30, 50, 60, -20, 30},
+    {"all shrink", true, true, true, 20, 30, 50, 60, 12, 18},
+    // A 10-point graphic centred in 100 grown to 121: 55.5 rounds half up to 56.
+    {"centred", true, false, true, 45, 10, 45, 121, 56, 10},
+    // Both margins zero and flexible: the graphic is centred.
+    {"zero margins", true, false, true, 0, 10, 0, 30, 10, 10},
+    // Half-point edges stay on half points.
+    {"half point min", true, true, true, 20.5, 30, 49.5, 150, 30.5, 45},
+    {"half point max", false, true, true, 20, 30.5, 49.5, 150, 20, 49.5},   // 130 / 80 · 30.5 + 20 = 69.56 → 69.5
+    // Zero spans between flexible parts: no scaling, no division by zero.
+    {"zero frame all", true, true, true, 0, 0, 0, 50, 0, 0},
+    {"zero min+inner", true, true, false, 0, 0, 40, 70, 0, 30},
+    {"zero inner+max", false, true, true, 10, 0, 0, 30, 10, 0},
+};
+
+class FrameAxisRule : public testing::TestWithParam<AxisCase> {};
+
+TEST_P(FrameAxisRule, YieldsMarginAndSize)
+{
+    const AxisCase &c = GetParam();
+    double margin = NAN, inner = NAN;
+    QMFrame::getNewMinMargin(&margin, &inner, c.m0, c.M0, c.I0, c.N, c.flexibleMin, c.flexibleMax,
+                             c.flexibleInner, c.m0 - std::floor(c.m0), (c.m0 + c.I0) - std::floor(c.m0 + c.I0));
+    EXPECT_DOUBLE_EQ(margin, c.expectedMargin);
+    EXPECT_DOUBLE_EQ(inner, c.expectedInner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Springs, FrameAxisRule, testing::ValuesIn(kAxisCases),
+                         [](const auto &info) {
+                             std::string s = info.param.name;
+                             for (char &ch : s)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return s;
+                         });
+
+TEST(QMFrame, RectFormWorksPerAxisRelativeToTheNewOrigin)
+{
+    // Graphic (30, 40, 20, 10) in frame (10, 20, 100, 50), frame moved and resized to
+    // (500, 600, 200, 100). x: margins 20 | 20 | 60, all flexible → 40 | 40. y: only the
+    // min margin flexible: 20 + 50 grows, the graphic keeps size and max margin.
+    const qm::Rect r = QMFrame::rectForGraphicRect({30, 40, 20, 10}, {10, 20, 100, 50}, {500, 600, 200, 100},
+                                                   true, true, true, false, true, false);
+    EXPECT_EQ(r, qm::Rect(40, 70, 40, 10));
+}
+
+TEST(QMFrame, RectFormKeepsFractionsOfMinMarginAndMaxEdge)
+{
+    // x: margin 10.5 and max edge 30.25 (fractions .5 and .25) under a proportional resize.
+    const qm::Rect r = QMFrame::rectForGraphicRect({10.5, 0, 19.75, 10}, {0, 0, 100, 10}, {0, 0, 137, 10},
+                                                   true, true, false, false, true, false);
+    EXPECT_DOUBLE_EQ(r.origin.x - std::floor(r.origin.x), 0.5);
+    const double maxEdge = r.origin.x + r.size.width;
+    EXPECT_DOUBLE_EQ(maxEdge - std::floor(maxEdge), 0.25);
+    EXPECT_DOUBLE_EQ(r.origin.x, 14.5);  // 10.5 · 1.37 = 14.385
+    EXPECT_DOUBLE_EQ(maxEdge, 41.25);    // 30.25 · 1.37 = 41.4425
+}
+
+TEST(QMFrame, RectFormOfDegenerateFrameAndGraphicStaysFinite)
+{
+    const qm::Rect r = QMFrame::rectForGraphicRect({5, 5, 0, 0}, {5, 5, 0, 0}, {0, 0, 40, 40}, true, true, true,
+                                                   true, true, true);
+    EXPECT_TRUE(std::isfinite(r.origin.x) && std::isfinite(r.origin.y));
+    EXPECT_TRUE(std::isfinite(r.size.width) && std::isfinite(r.size.height));
+}
+
+TEST(QMFrame, PointFormByAlignment)
+{
+    const qm::Rect oldFrame(10, 10, 100, 50);
+    const qm::Rect newFrame(0, 0, 200, 100);
+    const qm::Point p(30, 20);
+    EXPECT_EQ(QMFrame::newPointForOldPoint(p, oldFrame, newFrame, 0, 0), qm::Point(120, 60));
+    EXPECT_EQ(QMFrame::newPointForOldPoint(p, oldFrame, newFrame, 1, 1), qm::Point(20, 10));
+    EXPECT_EQ(QMFrame::newPointForOldPoint(p, oldFrame, newFrame, 2, 2), qm::Point(40, 20));
+    EXPECT_EQ(QMFrame::newPointForOldPoint(p, oldFrame, newFrame, 1, 0), qm::Point(20, 60));
+    // A zero-width old frame cannot scale: the point keeps its distance to the min edge.
+    EXPECT_EQ(QMFrame::newPointForOldPoint({10, 20}, {10, 10, 0, 50}, newFrame, 2, 2), qm::Point(0, 20));
+}
+
+TEST(QMFrame, MinimalOuterDimension)
+{
+    // Flexible width between fixed margins of 10 and 10: 20.001.
+    EXPECT_DOUBLE_EQ(QMFrame::minimalDimensionForInnerMinimum(0.001, 10, 50, 10, false, true, false), 20.001);
+    // A fixed inner part sets no minimum.
+    EXPECT_DOUBLE_EQ(QMFrame::minimalDimensionForInnerMinimum(5, 10, 50, 10, true, false, true), 0.001);
+    // Flexible margins shrink with the inner part: 2 + (10 + 30) · 2 / 20.
+    EXPECT_DOUBLE_EQ(QMFrame::minimalDimensionForInnerMinimum(2, 10, 20, 30, true, true, true), 6);
+    // One flexible and one fixed margin: 2 + 30 + 10 · 2 / 20.
+    EXPECT_DOUBLE_EQ(QMFrame::minimalDimensionForInnerMinimum(2, 10, 20, 30, true, true, false), 33);
+    // An inner part of zero size beside a flexible margin never shrinks: no minimum.
+    EXPECT_DOUBLE_EQ(QMFrame::minimalDimensionForInnerMinimum(2, 10, 0, 30, true, true, false), 0.001);
+}
+
+} // namespace
