@@ -115,3 +115,34 @@ double QMFrame::minimalDimensionForInnerMinimum(double innerMinimum, double m0, 
     const double flexibleMargins = (flexibleMin ? m0 : 0) + (flexibleMax ? M0 : 0);
     return innerMinimum + fixedMargins + flexibleMargins * innerMinimum / I0;
 }
+
+bool QMFrame::isValidForGraphicRect(const qm::Rect &fr, bool frameIsStrict, bool frameIsBeingCreated,
+                                    const qm::Rect &gr, qm::Point anchor, int compatibility, bool graphicIsFrame)
+{
+    if (fr.isEmpty() || frameIsBeingCreated)
+        return false;
+    const auto area = [](const qm::Rect &r) { return r.width() * r.height(); };
+    constexpr double tolerance = qm::kGeometryTolerance;
+    switch (compatibility) {
+    case 1:
+        if (graphicIsFrame && !(area(gr) < area(fr)))
+            return false;
+        return fr.minX() - tolerance < anchor.x && anchor.x < fr.maxX() + tolerance
+            && fr.minY() - tolerance < anchor.y && anchor.y < fr.maxY() + tolerance;
+    case 2:
+        if (graphicIsFrame) {
+            if (fr.containsRect(gr) && fr != gr)
+                return true;
+            if (frameIsStrict || !(area(fr) > area(gr)) || !fr.intersects(gr))
+                return false;
+            return !gr.containsRect(fr);
+        }
+        if (fr.containsRect(gr))
+            return true;
+        if (frameIsStrict || !fr.intersects(gr))
+            return false;
+        return !gr.containsRect(fr.insetBy(-0.25, -0.25));
+    default:
+        return false;
+    }
+}

@@ -39,4 +39,12 @@ public:
                                                   double innerSize, double maxMargin, bool flexibleMin,
                                                   bool flexibleInner, bool flexibleMax);
 
+
+    // Whether a frame with rectangle frameRect (group space) takes a graphic with rectangle
+    // graphicRect and anchor graphicAnchor (group space) of the given frame compatibility.
+    // A strict frame takes only what lies inside it; a non-strict one also what overlaps it,
+    // except a graphic covering the whole frame. A frame takes only smaller frames.
+    static bool isValidForGraphicRect(const qm::Rect &frameRect, bool frameIsStrict, bool frameIsBeingCreated,
+                                      const qm::Rect &graphicRect, qm::Point graphicAnchor,
+                                      int graphicFrameCompatibility, bool graphicIsFrame);
 };

@@ -118,3 +118,49 @@ TEST(QMFrame, MinimalOuterDimension)
 }
 
 } // namespace
+
+namespace {
+
+struct ValidityCase {
+    const char *what;
+    bool strict;
+    qm::Rect graphic;
+    int compatibility;
+    bool isFrame;
+    bool expected;
+};
+
+TEST(QMFrame, WhichGraphicsAFrameTakes)
+{
+    const qm::Rect frame(0, 0, 100, 100);
+    const ValidityCase cases[] = {
+        {"inside", false, {10, 10, 20, 20}, 2, false, true},
+        {"inside, strict", true, {10, 10, 20, 20}, 2, false, true},
+        {"overlapping", false, {90, 10, 20, 20}, 2, false, true},
+        {"overlapping, strict", true, {90, 10, 20, 20}, 2, false, false},
+        {"apart", false, {200, 10, 20, 20}, 2, false, false},
+        {"covering", false, {-10, -10, 120, 120}, 2, false, false},
+        {"covering within slack", false, {-0.2, -0.2, 100.4, 100.4}, 2, false, true},
+        {"zero-width line inside", false, {50, 10, 0, 80}, 2, false, true},
+        {"not compatible", false, {10, 10, 20, 20}, 0, false, false},
+        {"anchor only, anchor inside, graphic beyond", false, {20, 20, 200, 200}, 1, false, true},
+        {"anchor only, anchor on the far edge", false, {100.0005, 0, 5, 5}, 1, false, true},
+        {"anchor only, anchor outside", false, {100.01, 0, 5, 5}, 1, false, false},
+        {"smaller frame inside", false, {10, 10, 20, 20}, 2, true, true},
+        {"identical frame", false, {0, 0, 100, 100}, 2, true, false},
+        {"larger overlapping frame", false, {50, 50, 200, 200}, 2, true, false},
+        {"smaller overlapping frame", false, {90, 90, 20, 20}, 2, true, true},
+        {"smaller overlapping frame, strict", true, {90, 90, 20, 20}, 2, true, false},
+        {"anchor-only frame as large", false, {0, 0, 100, 100}, 1, true, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QMFrame::isValidForGraphicRect(frame, c.strict, false, c.graphic, c.graphic.origin, c.compatibility,
+                                                 c.isFrame),
+                  c.expected)
+            << c.what;
+    // An empty frame, or one being drawn, takes nothing.
+    EXPECT_FALSE(QMFrame::isValidForGraphicRect({0, 0, 0, 100}, false, false, {0, 10, 0, 10}, {0, 10}, 2, false));
+    EXPECT_FALSE(QMFrame::isValidForGraphicRect(frame, false, true, {10, 10, 20, 20}, {10, 10}, 2, false));
+}
+
+} // namespace
