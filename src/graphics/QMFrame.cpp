@@ -2,6 +2,13 @@
 
 #include <cmath>
 
+#include "graphics/QMGraphicCanvas.h"
+#include "graphics/QMGroup.h"
+#include "platform/ArchiveClassRegistry.h"
+#include "platform/KVClass.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
 namespace {
 
 // Spans below this are treated as empty: dividing by them would scale without bound.
@@ -145,4 +152,198 @@ bool QMFrame::isValidForGraphicRect(const qm::Rect &fr, bool frameIsStrict, bool
     default:
         return false;
     }
+}
+
+// The graphic ----------------------------------------------------------------------------------
+
+const qm::KVClass &QMFrame::staticKVClass()
+{
+    static const qm::KVClass cls("QMFrame", &QMRectangularGraphic::staticKVClass(),
+                                 {qm::kvProperty("isStrict", &QMFrame::isStrict, &QMFrame::setIsStrict)});
+    return cls;
+}
+
+const qm::KVClass &QMFrame::kvClass() const
+{
+    return staticKVClass();
+}
+
+void QMFrame::registerArchiveClasses()
+{
+    QMRectangularGraphic::registerArchiveClasses();
+    qm::ArchiveClassRegistry::registerClass<QMFrame>("QMFrame", "QMRectangularGraphic");
+    installAutoresizingRule();
+}
+
+void QMFrame::installAutoresizingRule()
+{
+    static const bool installed = [] {
+        QMRectangularGraphic::frameLayout() = [](const qm::Rect &g, const qm::Rect &o, const qm::Rect &n,
+                                                 const Springs &s) {
+            return rectForGraphicRect(g, o, n, s.minX, s.maxX, s.minY, s.maxY, s.width, s.height);
+        };
+        return true;
+    }();
+    (void)installed;
+}
+
+std::function<bool()> &QMFrame::commandKeyIsDown()
+{
+    static std::function<bool()> answer = [] { return false; };
+    return answer;
+}
+
+QMFrame::QMFrame()
+{
+    installAutoresizingRule();
+}
+
+void QMFrame::initWithCanvas(QMGraphicCanvas *canvas)
+{
+    QMRectangularGraphic::initWithCanvas(canvas);
+    m_isStrict = false;
+    m_isBeingCreated = false;
+}
+
+void QMFrame::setIsStrict(bool strict)
+{
+    if (strict == m_isStrict)
+        return;
+    const bool old = m_isStrict;
+    registerUndo<QMFrame>(QStringLiteral("Change Frame Strictness"), QString(),
+                          [old](QMFrame &f) { f.setIsStrict(old); });
+    willChange();
+    {
+        ChangeScope scope(this, {QStringLiteral("isStrict")});
+        m_isStrict = strict;
+    }
+    didChange();
+}
+
+bool QMFrame::isValidForGraphic(const QMGraphic &graphic) const
+{
+    auto &g = const_cast<QMGraphic &>(graphic);
+    const auto *rect = dynamic_cast<const QMRectangularGraphic *>(&graphic);
+    const qm::Point anchor = rect ? rect->anchor() : graphic.rectInGroupSpace().origin;
+    return isValidForGraphicRect(rectInGroupSpace(), m_isStrict, m_isBeingCreated, graphic.rectInGroupSpace(), anchor,
+                                 g.frameCompatibility(), dynamic_cast<const QMFrame *>(&graphic) != nullptr);
+}
+
+qm::Size QMFrame::minimalValidSizeByInvalidatingForProposedRect(const qm::Rect &rect)
+{
+    std::vector<QMGraphic *> content;
+    if (auto *g = dynamic_cast<QMGroup *>(group()))
+        for (const auto &c : g->shapesAndGroupsAndFrames())
+            content.push_back(c.get());
+    return minimalValidSizeOfFrame(this, autoresizingRectInGroup(), rect, content);
+}
+
+qm::Size QMFrame::minimalValidSizeOfFrame(QMGraphic *frame, const qm::Rect &R, const qm::Rect &P,
+                                          const std::vector<QMGraphic *> &content)
+{
+    double bestW = 0.001, bestH = 0.001;
+    QMGraphic *limitingW = nullptr;
+    QMGraphic *limitingH = nullptr;
+    for (QMGraphic *g : content) {
+        auto *rg = dynamic_cast<QMRectangularGraphic *>(g);
+        if (!rg || !g->dependsOnFrame(frame) || g->archiveClassName() == QLatin1String("QMBezier"))
+            continue;
+        const qm::Rect r = g->autoresizingRectInGroup();
+        if (r.isEmpty())
+            continue;
+        const Springs s = effectiveFlexible(*rg, g->lockedFrameCompatibility(), frame);
+        const qm::Rect n = rectForGraphicRect(r, R, P, s.minX, s.maxX, s.minY, s.maxY, s.width, s.height);
+        const qm::Size m = g->minimalValidSizeByInvalidatingForProposedRect(n);
+        const double w = minimalDimensionForInnerMinimum(m.width, r.origin.x - R.origin.x, r.size.width,
+                                                         R.origin.x + R.size.width - (r.origin.x + r.size.width),
+                                                         s.minX, s.width, s.maxX);
+        const double h = minimalDimensionForInnerMinimum(m.height, r.origin.y - R.origin.y, r.size.height,
+                                                         R.origin.y + R.size.height - (r.origin.y + r.size.height),
+                                                         s.minY, s.height, s.maxY);
+        if (w > bestW) {
+            bestW = w;
+            limitingW = g;
+        }
+        if (h > bestH) {
+            bestH = h;
+            limitingH = g;
+        }
+    }
+    if (bestW > P.size.width && limitingW)
+        limitingW->setIsInvalid(true);
+    if (bestH > P.size.height) {
+        if (limitingH)
+            limitingH->setIsInvalid(true);
+        if (frame)
+            frame->setIsInvalid(true);
+    } else if (bestW > P.size.width && frame) {
+        frame->setIsInvalid(true);
+    }
+    return {bestW, bestH};
+}
+
+void QMFrame::setXYWidthHeight(double x, double y, double w, double h, int anchorHandling,
+                               const QMGraphicContext &context)
+{
+    const qm::Point a = context.anchorPoint();
+    auto *container = dynamic_cast<QMGroup *>(group());
+    if ((isSelected() && commandKeyIsDown() && commandKeyIsDown()()) || m_isBeingCreated || !container) {
+        QMRectangularGraphic::setXYWidthHeight(x, y, w, h, anchorHandling, context);
+        return;
+    }
+    const qm::Rect r0 = context.shapeRect();
+    const qm::Size m = minimalValidSizeByInvalidatingForProposedRect({x + a.x, y + a.y, w, h});
+    const double minW = std::min(m.width, r0.size.width);
+    const double minH = std::min(m.height, r0.size.height);
+    const qm::Rect ar = autoresizingRectInShape();
+    const double W = std::max(minW, w);
+    const double H = std::max(minH, h);
+    if (std::fabs(ar.maxX() - (x + w)) < kZeroSpan)
+        x -= W - w;
+    if (std::fabs(ar.maxY() - (y + h)) < kZeroSpan)
+        y -= H - h;
+    const qm::Rect newRect(x + a.x, y + a.y, W, H);
+    const qm::Rect oldRect = autoresizingRectInGroup();
+
+    container->willChangeDimensions();
+    for (const auto &g : container->shapesAndGroupsAndFrames())
+        if (g.get() != this && g->dependsOnFrame(this))
+            g->resizeWithFrame(this, oldRect, newRect);
+    QMRectangularGraphic::setXYWidthHeight(x, y, W, H, anchorHandling, context);
+    container->didChangeDimensions();
+}
+
+void QMFrame::changeTransformationUsingCanvasFromOldGroupTransform(const qm::AffineTransform &oldCanvasFromGroup,
+                                                                   QMRectangularGraphic *toGroup)
+{
+    if (!toGroup)
+        return;
+    const qm::Point c = groupFromShapeTransform().apply(rectInShapeSpace().center());
+    const qm::Point before = oldCanvasFromGroup.apply(c);
+    const qm::Point after = toGroup->canvasFromShapeTransform().apply(c);
+    const qm::Size d = toGroup->shapeFromCanvasTransform().applyToSize({before.x - after.x, before.y - after.y});
+    moveByOffset({d.width, d.height});
+}
+
+std::vector<QMGraphicAttribute::Ptr> QMFrame::attributes() const
+{
+    static const QStringList excluded = {"displayRotation", "displayX", "displayY", "displayScaleX",
+                                         "displayScaleY", "position", "visibilityMode"};
+    std::vector<QMGraphicAttribute::Ptr> result;
+    for (const auto &a : QMRectangularGraphic::attributes())
+        if (a && !excluded.contains(a->name()))
+            result.push_back(a);
+    return result;
+}
+
+void QMFrame::encodeWithCoder(qm::KeyedArchiver &coder)
+{
+    QMRectangularGraphic::encodeWithCoder(coder);
+    coder.encodeBool(m_isStrict, QStringLiteral("isStrict"));
+}
+
+void QMFrame::initWithCoder(qm::KeyedUnarchiver &coder)
+{
+    QMRectangularGraphic::initWithCoder(coder);
+    m_isStrict = coder.decodeBool(QStringLiteral("isStrict"));
 }
