@@ -71,7 +71,12 @@ void QMGraphic::registerArchiveClasses()
     ArchiveClassRegistry::registerClass<QMGraphic>("QMGraphic", "NSObject");
 }
 
-QMGraphic::QMGraphic() : m_key(nextGraphicKey()) {}
+QMGraphic::QMGraphic() : m_key(nextGraphicKey())
+{
+    // Copies of providers travel through the archive, so graphics need its classes.
+    static const bool registered = (registerArchiveClasses(), true);
+    (void)registered;
+}
 
 QMGraphic::~QMGraphic() = default;
 
@@ -984,9 +989,12 @@ void QMGraphic::setValueForUndefinedKey(const Value &value, const QString &key)
             Logger::assertFailed(QStringLiteral("Value of property with attached variable must not be nil"));
             return;
         }
+        // The inverse re-attaches the item in use. A plain value before the change needs no
+        // step of its own: the binding's and the property's setters restore it.
         Value current = valueForKey(key);
-        registerUndo<QMGraphic>(QStringLiteral("Change %1").arg(unidentifierString(p)), {},
-                                [current, key](QMGraphic &g) { g.setValueForKey(current, key); });
+        if (current.toObject<QMLibraryItem>())
+            registerUndo<QMGraphic>(QStringLiteral("Change %1").arg(unidentifierString(p)), {},
+                                    [current, key](QMGraphic &g) { g.setValueForKey(current, key); });
         useLibraryItem(item, p);
         return;
     }
