@@ -164,3 +164,105 @@ TEST(QMFrame, WhichGraphicsAFrameTakes)
 }
 
 } // namespace
+
+#include "GroupTestSupport.h"
+
+namespace {
+
+void setSprings(QMRectangularGraphic &g, bool minX, bool width, bool maxX, bool minY, bool height, bool maxY)
+{
+    g.setFlexibleMinX(minX);
+    g.setFlexibleWidth(width);
+    g.setFlexibleMaxX(maxX);
+    g.setFlexibleMinY(minY);
+    g.setFlexibleHeight(height);
+    g.setFlexibleMaxY(maxY);
+}
+
+void resizeFrame(GroupFixture &f, QMFrame &frame, const qm::Rect &rectInShape)
+{
+    f.canvas.lockAutoresizing();
+    frame.setXYWidthHeight(rectInShape.origin.x, rectInShape.origin.y, rectInShape.size.width,
+                           rectInShape.size.height, QMAnchorHandlingKeep, *frame.lockedAutoresizingContext());
+}
+
+TEST(QMFrameGraphic, ResizingLaysOutWhatItCovers)
+{
+    GroupFixture f;
+    auto frame = f.makeFrame(nullptr, {0, 0, 100, 100});
+    auto child = f.makeRect(nullptr, {10, 10, 20, 20});
+    auto outside = f.makeRect(nullptr, {300, 300, 20, 20});
+    setSprings(*child, true, true, true, false, false, true);
+    EXPECT_EQ(child->autoresizingFrame(), frame.get());
+    EXPECT_EQ(outside->autoresizingFrame(), f.root.get());
+    resizeFrame(f, *frame, {0, 0, 200, 100});
+    f.canvas.unlockAutoresizing();
+    EXPECT_EQ(frame->rectInGroupSpace(), qm::Rect(0, 0, 200, 100));
+    EXPECT_EQ(child->rectInGroupSpace(), qm::Rect(20, 10, 40, 20));
+    EXPECT_EQ(outside->rectInGroupSpace(), qm::Rect(300, 300, 20, 20));
+}
+
+TEST(QMFrameGraphic, NestedFramesResolveSmallestFirst)
+{
+    GroupFixture f;
+    auto outer = f.makeFrame(nullptr, {0, 0, 200, 200});
+    auto inner = f.makeFrame(nullptr, {10, 10, 50, 50});
+    auto child = f.makeRect(nullptr, {20, 20, 10, 10});
+    setSprings(*inner, true, true, true, true, true, true);
+    setSprings(*child, true, true, true, true, true, true);
+    EXPECT_EQ(child->autoresizingFrame(), inner.get());
+    EXPECT_EQ(inner->autoresizingFrame(), outer.get());
+    resizeFrame(f, *outer, {0, 0, 400, 400});
+    f.canvas.unlockAutoresizing();
+    EXPECT_EQ(inner->rectInGroupSpace(), qm::Rect(20, 20, 100, 100));
+    EXPECT_EQ(child->rectInGroupSpace(), qm::Rect(40, 40, 20, 20));
+}
+
+TEST(QMFrameGraphic, EqualFramesOwnInListOrder)
+{
+    GroupFixture f;
+    auto a = f.makeFrame(nullptr, {0, 0, 100, 100});
+    auto b = f.makeFrame(nullptr, {50, 0, 100, 100});
+    auto child = f.makeRect(nullptr, {60, 10, 20, 20});
+    EXPECT_EQ(child->autoresizingFrame(), a.get());
+    f.root->setFrames({b, a});
+    child->clearFrameCaches();
+    EXPECT_EQ(child->autoresizingFrame(), b.get());
+}
+
+TEST(QMFrameGraphic, StopsAtTheMinimumOfItsContent)
+{
+    GroupFixture f;
+    auto frame = f.makeFrame(nullptr, {0, 0, 100, 100});
+    auto child = f.makeRect(nullptr, {10, 10, 80, 80});
+    setSprings(*child, false, true, false, false, false, true);
+    resizeFrame(f, *frame, {0, 0, 10, 100});
+    EXPECT_NEAR(frame->width(), 20.001, 1e-9);
+    EXPECT_TRUE(frame->isInvalid());
+    EXPECT_TRUE(child->isInvalid());
+    f.canvas.unlockAutoresizing();
+    EXPECT_EQ(child->rectInGroupSpace().origin.x, 10);
+    EXPECT_FALSE(frame->isInvalid());
+}
+
+TEST(QMFrameGraphic, CommandKeyOrCreationLeavesContentInPlace)
+{
+    GroupFixture f;
+    auto frame = f.makeFrame(nullptr, {0, 0, 100, 100});
+    auto child = f.makeRect(nullptr, {10, 10, 20, 20});
+    setSprings(*child, true, true, true, true, true, true);
+    f.canvas.selection = {frame.get()};
+    QMFrame::commandKeyIsDown() = [] { return true; };
+    resizeFrame(f, *frame, {0, 0, 200, 200});
+    f.canvas.unlockAutoresizing();
+    QMFrame::commandKeyIsDown() = [] { return false; };
+    EXPECT_EQ(child->rectInGroupSpace(), qm::Rect(10, 10, 20, 20));
+    EXPECT_EQ(frame->width(), 200);
+
+    frame->setIsBeingCreated(true);
+    resizeFrame(f, *frame, {0, 0, 50, 50});
+    f.canvas.unlockAutoresizing();
+    EXPECT_EQ(child->rectInGroupSpace(), qm::Rect(10, 10, 20, 20));
+}
+
+} // namespace
