@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "graphics/QMSymbolParameter.h"
 #include "graphics/QMSymbolProviderID.h"
 
 // A canvas used as a symbol: what symbols ask of the canvas they place. The document layer
@@ -11,6 +12,8 @@ public:
     virtual ~QMSymbolProvider() = default;
 
     virtual QMSymbolProviderID::Ptr symbolProviderID() const = 0;
+    // The parameters the provider's drawing takes, the frame among them.
+    virtual std::vector<QMSymbolParameter::Ptr> symbolParameters() const = 0;
     // The providers that symbols directly in this provider's graphic tree place, in tree
     // order; symbols nested in those providers are not followed.
     virtual std::vector<QMSymbolProvider *> directlyUsedSymbolProviders() const = 0;

@@ -54,6 +54,7 @@ print(o[r['identifier'].data], o[r['name'].data], o[r['package'].data]))",
 class FakeProvider : public QMSymbolProvider {
 public:
     QMSymbolProviderID::Ptr symbolProviderID() const override { return {}; }
+    std::vector<QMSymbolParameter::Ptr> symbolParameters() const override { return {}; }
     std::vector<QMSymbolProvider *> directlyUsedSymbolProviders() const override { return uses; }
     std::vector<QMSymbolProvider *> uses;
 };
