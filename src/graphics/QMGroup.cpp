@@ -759,6 +759,42 @@ void QMGroup::smartResizeToRect(const Rect &r)
         unlockAutoresizing();
 }
 
+void QMGroup::flipVertical(bool vertical, bool horizontal)
+{
+    ChangeBatch batch(this);
+    QMGraphicCanvas *c = canvas();
+    if (c)
+        c->lockAutoresizing();
+    const Point center = bounds().center();
+    for (const auto &g : visibleShapesAndGroupsAndFrames()) {
+        g->flipVertical(vertical, horizontal);
+        auto *r = dynamic_cast<QMRectangularGraphic *>(g.get());
+        if (!r)
+            continue;
+        const Point k = r->groupFromShapeTransform().apply(r->rectInShapeSpace().center());
+        r->moveByOffset({vertical ? 2 * (center.x - k.x) : 0, horizontal ? 2 * (center.y - k.y) : 0});
+    }
+    QMGraphicContainer::flipVertical(vertical, horizontal);
+    if (c)
+        c->unlockAutoresizing();
+}
+
+void QMGroup::recursiveFlipDefaultAnchors()
+{
+    const bool flipped = isFlippedCanvas();
+    for (const auto &g : shapesAndGroupsAndFrames()) {
+        auto *c = dynamic_cast<QMRectangularGraphic *>(g.get());
+        if (!c)
+            continue;
+        if (flipped && std::fabs(c->x()) < kTolerance && std::fabs(c->y() + c->height()) < kTolerance)
+            c->setAnchorWithoutMovingCanvasShapeTo(c->groupFromShapeTransform().apply({c->x(), c->y()}));
+        else if (!flipped && std::fabs(c->x()) < kTolerance && std::fabs(c->y()) < kTolerance)
+            c->setAnchorWithoutMovingCanvasShapeTo(c->groupFromShapeTransform().apply({c->x(), c->y() + c->height()}));
+        if (auto *group = dynamic_cast<QMGroup *>(c))
+            group->recursiveFlipDefaultAnchors();
+    }
+}
+
 Size QMGroup::minimalValidSizeByInvalidatingForProposedRect(const Rect &rect)
 {
     std::vector<QMGraphic *> content;

@@ -93,6 +93,10 @@ public:
     void setXYWidthHeight(double x, double y, double w, double h, int anchorHandling,
                           const QMGraphicContext &context) override;
     void smartResizeToRect(const qm::Rect &rect);
+    // Mirrors the visible content about the centre of the content (hidden children stay).
+    void flipVertical(bool vertical, bool horizontal) override;
+    // Anchors at the default corner move to the other orientation's default corner.
+    void recursiveFlipDefaultAnchors();
     qm::Size minimalValidSizeByInvalidatingForProposedRect(const qm::Rect &rect) override;
     bool needsTransformation() const override;
     bool containsTransformedGraphic() const;

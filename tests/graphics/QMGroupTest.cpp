@@ -347,3 +347,36 @@ TEST(QMGroupArchive, MissingAlphaReadsTransparent)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QMGroupGeometry, FlipMirrorsVisibleChildrenOnly)
+{
+    GroupFixture f;
+    auto group = f.makeGroup(nullptr);
+    auto left = f.makeRect(group.get(), {0, 0, 10, 10});
+    auto right = f.makeRect(group.get(), {90, 0, 10, 10});
+    auto hidden = f.makeRect(group.get(), {40, 0, 10, 10});
+    hidden->setIsHidden(true);
+    f.endBatch();
+    group->flipVertical(true, false);
+    EXPECT_EQ(left->rectInGroupSpace().origin.x, 90);
+    EXPECT_EQ(right->rectInGroupSpace().origin.x, 0);
+    EXPECT_EQ(hidden->rectInGroupSpace().origin.x, 40);
+}
+
+TEST(QMGroupGeometry, ToggledOrientationTwiceKeepsDefaultAnchors)
+{
+    GroupFixture f;
+    auto a = f.makeRect(nullptr, {10, 20, 30, 40});
+    const qm::Rect canvasRect = a->rectInCanvasSpace();
+    const qm::Point anchor = a->anchor();
+    for (bool flipped : {true, false}) {
+        f.root->recursiveFlipDefaultAnchors();
+        f.canvas.flipped = flipped;
+        expectRectNear(a->rectInCanvasSpace(), canvasRect);
+    }
+    EXPECT_EQ(a->anchor(), anchor);
+}
+
+} // namespace
