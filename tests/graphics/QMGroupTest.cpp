@@ -340,10 +340,10 @@ TEST(QMGroupArchive, MissingAlphaReadsTransparent)
 {
     GroupFixture f;
     auto g = QMGroup::groupWithCanvas(nullptr);
-    g->setAlpha(1);
     QByteArray data = qm::KeyedArchiver::archivedDataWithRootObject(g);
-    const auto back = qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMGroup>();
-    EXPECT_DOUBLE_EQ(back->alpha(), 1);
+    EXPECT_DOUBLE_EQ(qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMGroup>()->alpha(), 1);
+    data.replace("alpha", "alphX");
+    EXPECT_DOUBLE_EQ(qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMGroup>()->alpha(), 0);
 }
 
 } // namespace
