@@ -1,0 +1,1141 @@
+#include "graphics/QMGroup.h"
+
+#include <cmath>
+#include <unordered_set>
+
+#include "graphics/QMCanvasTransformer.h"
+#include "graphics/QMFrame.h"
+#include "graphics/QMGraphicCanvas.h"
+#include "graphics/QMGraphicDocument.h"
+#include "foundation/BezierPathGeometry.h"
+#include "library/QMLimit.h"
+#include "library/QMNullItem.h"
+#include "platform/ArchiveClassRegistry.h"
+#include "platform/ArchiveError.h"
+#include "platform/KVClass.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/Logger.h"
+#include "platform/UndoManager.h"
+
+using namespace qm;
+
+namespace {
+
+constexpr double kTolerance = kGeometryTolerance;
+
+const QStringList &dimensionKeys()
+{
+    static const QStringList keys = {"displayX",      "displayY",       "hasFrame",
+                                     "displayHeight", "displayWidth",   "globalRotation",
+                                     "globalRotationOfGroup"};
+    return keys;
+}
+
+double area(const Rect &r)
+{
+    return r.size.width * r.size.height;
+}
+
+Rect boundingBoxInGroup(const QMGraphic &child)
+{
+    if (auto *r = dynamic_cast<const QMRectangularGraphic *>(&child))
+        return BezierPath::rect(r->rectInShapeSpace()).transformed(r->groupFromShapeTransform()).bounds();
+    return child.rectInGroupSpace();
+}
+
+bool isExactlyEmptyGroup(const QMGraphic &g)
+{
+    auto *group = dynamic_cast<const QMGroup *>(&g);
+    return group && group->archiveClassName() == QLatin1String("QMGroup") && group->isEmpty();
+}
+
+} // namespace
+
+// Key-value -----------------------------------------------------------------------------------
+
+const KVClass &QMGroup::staticKVClass()
+{
+    using G = QMGroup;
+    static const KVClass cls("QMGroup", &QMRectangularGraphic::staticKVClass(),
+                             {
+                                 kvProperty("alpha", &G::alpha, &G::setAlpha),
+                                 kvProperty("blendMode", &G::blendMode, &G::setBlendMode),
+                                 kvProperty("isExpanded", &G::isExpanded, &G::setIsExpanded),
+                             });
+    return cls;
+}
+
+const KVClass &QMGroup::kvClass() const
+{
+    return staticKVClass();
+}
+
+void QMGroup::registerArchiveClasses()
+{
+    QMFrame::registerArchiveClasses();
+    ArchiveClassRegistry::registerClass<QMGroup>("QMGroup", "QMRectangularGraphic");
+}
+
+// Pure helpers --------------------------------------------------------------------------------
+
+Rect QMGroup::boundsOfChildRects(const std::vector<Rect> &childRects)
+{
+    Rect united = Rect::null();
+    for (const Rect &r : childRects) {
+        if (r.isNull())
+            continue;
+        united = united.unionWith(r.insetBy(-1, -1));
+    }
+    if (united.isNull())
+        return Rect::zero();
+    return united.insetBy(1, 1);
+}
+
+Point QMGroup::scalePoint(Point p, const Rect &from, const Rect &to)
+{
+    const auto axis = [](double v, double fo, double fs, double too, double ts) {
+        if (std::fabs(fs) < kTolerance)
+            return v - fo + too;
+        return (v - fo) / fs * ts + too;
+    };
+    return {axis(p.x, from.origin.x, from.size.width, to.origin.x, to.size.width),
+            axis(p.y, from.origin.y, from.size.height, to.origin.y, to.size.height)};
+}
+
+bool QMGroup::isAffectingEntireCanvasWithBlendMode(int blendMode)
+{
+    switch (blendMode) {
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 22:
+    case 24:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Rect QMGroup::rectSnappedToWholePointChanges(const Rect &n, const Rect &r0)
+{
+    return {r0.origin.x + std::round(n.origin.x - r0.origin.x), r0.origin.y + std::round(n.origin.y - r0.origin.y),
+            r0.size.width + std::round(n.size.width - r0.size.width),
+            r0.size.height + std::round(n.size.height - r0.size.height)};
+}
+
+// Life ----------------------------------------------------------------------------------------
+
+QMGroup::QMGroup() : m_shadow(QMNullItem::nullItem())
+{
+    QMFrame::installAutoresizingRule();
+}
+
+void QMGroup::initWithCanvas(QMGraphicCanvas *canvas)
+{
+    QMGraphicContainer::initWithCanvas(canvas);
+    m_shapesAndGroups.clear();
+    m_frames.clear();
+    m_clip.reset();
+    m_alpha = 1.0;
+    m_blendMode = 0;
+    m_shadow = QMNullItem::nullItem();
+    m_isExpanded = true;
+    QMRectangularGraphic::setAnchorY(0);
+}
+
+QString QMGroup::nextAvailableName()
+{
+    if (!canvas() || !canvas()->document())
+        return QStringLiteral("Canvas Group");
+    return QMGraphicContainer::nextAvailableName();
+}
+
+void QMGroup::calculateBoundaries()
+{
+    setBoundaryInCanvasSpace(BezierPath());
+}
+
+// Collections ---------------------------------------------------------------------------------
+
+bool QMGroup::contains(const Graphics &list, const QMGraphic *graphic)
+{
+    return std::any_of(list.begin(), list.end(), [&](const QMGraphic::Ptr &g) { return g.get() == graphic; });
+}
+
+QMGroup::Graphics QMGroup::shapesAndGroupsAndFrames() const
+{
+    Graphics all = m_shapesAndGroups;
+    all.insert(all.end(), m_frames.begin(), m_frames.end());
+    return all;
+}
+
+std::vector<QMGroup *> QMGroup::groups() const
+{
+    std::vector<QMGroup *> result;
+    for (const auto &g : m_shapesAndGroups)
+        if (auto *group = dynamic_cast<QMGroup *>(g.get()))
+            result.push_back(group);
+    return result;
+}
+
+QMGroup::Graphics QMGroup::shapes() const
+{
+    Graphics result;
+    for (const auto &g : m_shapesAndGroups)
+        if (!dynamic_cast<QMGroup *>(g.get()))
+            result.push_back(g);
+    return result;
+}
+
+QMGroup::Graphics QMGroup::visibleShapesAndGroups() const
+{
+    Graphics result;
+    for (const auto &g : m_shapesAndGroups)
+        if (g->isTransitivelyVisible())
+            result.push_back(g);
+    return result;
+}
+
+QMGroup::Graphics QMGroup::visibleShapesAndGroupsAndFrames() const
+{
+    Graphics result;
+    for (const auto &g : shapesAndGroupsAndFrames())
+        if (g->isTransitivelyVisible())
+            result.push_back(g);
+    return result;
+}
+
+QMGroup::Graphics QMGroup::validClips() const
+{
+    Graphics result = m_frames;
+    const Graphics s = shapes();
+    result.insert(result.end(), s.begin(), s.end());
+    return result;
+}
+
+bool QMGroup::isRootGroup() const
+{
+    return canvas() && static_cast<const QMGraphic *>(canvas()->rootGroup()) == this;
+}
+
+bool QMGroup::isTransitiveParentGroupOf(const QMGraphic *graphic) const
+{
+    // Bounded by the depth of the tree, which decoding and the setters keep acyclic.
+    for (const QMGraphic *g = graphic; g; g = g->group())
+        if (g->group() == this)
+            return true;
+    return false;
+}
+
+// Membership ----------------------------------------------------------------------------------
+
+void QMGroup::addGraphic(const QMGraphic::Ptr &graphic)
+{
+    if (!graphic)
+        return;
+    if (dynamic_cast<QMFrame *>(graphic.get())) {
+        Graphics frames = m_frames;
+        frames.push_back(graphic);
+        setFrames(frames);
+    } else {
+        Graphics list = m_shapesAndGroups;
+        list.push_back(graphic);
+        setShapesAndGroups(list);
+    }
+}
+
+void QMGroup::addShapeOrGroup(const QMGraphic::Ptr &graphic, std::size_t index)
+{
+    if (!graphic)
+        return;
+    if (dynamic_cast<QMFrame *>(graphic.get()))
+        Logger::assertFailed(QStringLiteral("The graphic shouldn't be a frame"));
+    Graphics list = m_shapesAndGroups;
+    list.insert(list.begin() + std::min(index, list.size()), graphic);
+    setShapesAndGroups(list);
+}
+
+void QMGroup::removeGraphics(const std::vector<QMGraphic *> &graphics)
+{
+    const auto without = [&](const Graphics &list) {
+        Graphics result;
+        for (const auto &g : list)
+            if (std::find(graphics.begin(), graphics.end(), g.get()) == graphics.end())
+                result.push_back(g);
+        return result;
+    };
+    setShapesAndGroups(without(m_shapesAndGroups));
+    setFrames(without(m_frames));
+}
+
+void QMGroup::detachRemoved(const Graphics &oldList, const Graphics &newList)
+{
+    for (const auto &g : oldList) {
+        if (contains(newList, g.get()))
+            continue;
+        if (m_clip == g)
+            setClip(nullptr);
+        g->setGroup(nullptr);
+    }
+}
+
+void QMGroup::setShapesAndGroups(const Graphics &list)
+{
+    const Graphics old = m_shapesAndGroups;
+    registerUndo<QMGroup>(QStringLiteral("Change Group Shapes and Subgroups"), QString(),
+                          [old](QMGroup &g) { g.setShapesAndGroups(old); });
+    willChange();
+    willChangeDimensions();
+    if (canvas())
+        canvas()->willChangeVariableUsage();
+    willChangeValueForKey(QStringLiteral("validClips"));
+    detachRemoved(old, list);
+    m_shapesAndGroups = list;
+    for (const auto &g : list) {
+        if (!g || g->group() == this)
+            continue;
+        // Callers take a graphic out of its former group first.
+        QM_ASSERT_PARAM(g->group() == nullptr && "Graphic is already in other group!");
+        g->setGroup(this);
+        if (g->canvas() != canvas())
+            g->setCanvas(canvas());
+    }
+    makeAllShapesAndGroupsAndFramesDirty();
+    didChangeValueForKey(QStringLiteral("validClips"));
+    if (canvas())
+        canvas()->didChangeVariableUsage();
+    didChangeDimensions();
+    didChange();
+}
+
+void QMGroup::setFrames(const Graphics &list)
+{
+    if (list == m_frames)
+        return;
+    const Graphics old = m_frames;
+    registerUndo<QMGroup>(QStringLiteral("Change Frames"), QString(), [old](QMGroup &g) { g.setFrames(old); });
+    willChange();
+    willChangeValueForKey(QStringLiteral("validClips"));
+    willChangeDimensions();
+    if (canvas())
+        canvas()->willChangeVariableUsage();
+    detachRemoved(old, list);
+    m_frames = list;
+    for (const auto &f : list) {
+        if (!f)
+            continue;
+        f->setGroup(this);
+        if (f->canvas() != canvas())
+            f->setCanvas(canvas());
+    }
+    if (canvas())
+        canvas()->didChangeVariableUsage();
+    didChangeDimensions();
+    didChangeValueForKey(QStringLiteral("validClips"));
+    didChange();
+}
+
+void QMGroup::setClip(const QMGraphic::Ptr &clip)
+{
+    const QMGraphic::Ptr old = m_clip;
+    registerUndo<QMGroup>(QStringLiteral("Change Group Clip Shape"), QString(), [old](QMGroup &g) { g.setClip(old); });
+    willChange();
+    willChangeDimensions();
+    m_clip = clip;
+    didChangeDimensions();
+    didChange();
+    makeAllShapesAndGroupsAndFramesDirty();
+}
+
+void QMGroup::setCanvas(QMGraphicCanvas *canvas)
+{
+    QMGraphicContainer::setCanvas(canvas);
+    for (const auto &g : shapesAndGroupsAndFrames())
+        g->setCanvas(canvas);
+}
+
+// Z-order -------------------------------------------------------------------------------------
+
+void QMGroup::bringToFront(const std::vector<QMGraphic *> &set)
+{
+    const auto inSet = [&](const QMGraphic::Ptr &g) { return std::find(set.begin(), set.end(), g.get()) != set.end(); };
+    Graphics rest, selected;
+    for (const auto &g : m_shapesAndGroups)
+        (inSet(g) ? selected : rest).push_back(g);
+    if (!selected.empty()) {
+        rest.insert(rest.end(), selected.begin(), selected.end());
+        setShapesAndGroups(rest);
+    }
+    for (QMGroup *g : groups())
+        g->bringToFront(set);
+}
+
+void QMGroup::sendToBack(const std::vector<QMGraphic *> &set)
+{
+    const auto inSet = [&](const QMGraphic::Ptr &g) { return std::find(set.begin(), set.end(), g.get()) != set.end(); };
+    Graphics rest, selected;
+    for (const auto &g : m_shapesAndGroups)
+        (inSet(g) ? selected : rest).push_back(g);
+    if (!selected.empty()) {
+        selected.insert(selected.end(), rest.begin(), rest.end());
+        setShapesAndGroups(selected);
+    }
+    for (QMGroup *g : groups())
+        g->sendToBack(set);
+}
+
+void QMGroup::bringForward(const std::vector<QMGraphic *> &set)
+{
+    const auto inSet = [&](const QMGraphic::Ptr &g) { return std::find(set.begin(), set.end(), g.get()) != set.end(); };
+    Graphics selected;
+    for (const auto &g : m_shapesAndGroups)
+        if (inSet(g))
+            selected.push_back(g);
+    if (!selected.empty()) {
+        // The sibling directly in front of the front-most selected child.
+        QMGraphic *anchor = nullptr;
+        for (auto it = m_shapesAndGroups.rbegin(); it != m_shapesAndGroups.rend() && !inSet(*it); ++it)
+            anchor = it->get();
+        Graphics result;
+        for (const auto &g : m_shapesAndGroups) {
+            if (inSet(g))
+                continue;
+            result.push_back(g);
+            if (g.get() == anchor)
+                result.insert(result.end(), selected.begin(), selected.end());
+        }
+        if (!anchor)
+            result.insert(result.end(), selected.begin(), selected.end());
+        setShapesAndGroups(result);
+    }
+    for (QMGroup *g : groups())
+        g->bringForward(set);
+}
+
+void QMGroup::sendBackward(const std::vector<QMGraphic *> &set)
+{
+    const auto inSet = [&](const QMGraphic::Ptr &g) { return std::find(set.begin(), set.end(), g.get()) != set.end(); };
+    Graphics selected;
+    for (const auto &g : m_shapesAndGroups)
+        if (inSet(g))
+            selected.push_back(g);
+    if (!selected.empty()) {
+        // The sibling directly behind the back-most selected child.
+        QMGraphic *anchor = nullptr;
+        for (auto it = m_shapesAndGroups.begin(); it != m_shapesAndGroups.end() && !inSet(*it); ++it)
+            anchor = it->get();
+        Graphics result;
+        for (auto it = m_shapesAndGroups.rbegin(); it != m_shapesAndGroups.rend(); ++it) {
+            if (inSet(*it))
+                continue;
+            result.insert(result.begin(), *it);
+            if (it->get() == anchor)
+                result.insert(result.begin(), selected.begin(), selected.end());
+        }
+        if (!anchor)
+            result.insert(result.begin(), selected.begin(), selected.end());
+        setShapesAndGroups(result);
+    }
+    for (QMGroup *g : groups())
+        g->sendBackward(set);
+}
+
+// Properties ----------------------------------------------------------------------------------
+
+void QMGroup::setAlpha(double alpha)
+{
+    const double old = m_alpha;
+    registerUndo<QMGroup>(QStringLiteral("Change Group Opacity"), QStringLiteral("QMGroupAlpha"),
+                          [old](QMGroup &g) { g.setAlpha(old); });
+    willChange();
+    {
+        ChangeScope scope(this, {QStringLiteral("alpha")});
+        m_alpha = adjustedValueOfVariableProperty(QStringLiteral("alpha"), m_alpha, alpha);
+    }
+    makeAllShapesAndGroupsAndFramesDirty();
+    didChange();
+}
+
+void QMGroup::setShadow(const QMLibraryItemPtr &shadow)
+{
+    const QMLibraryItemPtr old = m_shadow;
+    registerUndo<QMGroup>(QStringLiteral("Change Group Shadow"), QString(), [old](QMGroup &g) { g.setShadow(old); });
+    willChange();
+    {
+        ChangeScope scope(this, {QStringLiteral("shadow")});
+        m_shadow = shadow ? shadow : QMLibraryItemPtr(QMNullItem::nullItem());
+    }
+    makeAllShapesAndGroupsAndFramesDirty();
+    didChange();
+}
+
+void QMGroup::setBlendMode(int blendMode)
+{
+    const int old = m_blendMode;
+    registerUndo<QMGroup>(QStringLiteral("Change Group Blend Mode"), QString(),
+                          [old](QMGroup &g) { g.setBlendMode(old); });
+    willChangeDimensions();
+    {
+        ChangeScope scope(this, {QStringLiteral("blendMode")});
+        m_blendMode = blendMode;
+    }
+    makeAllShapesAndGroupsAndFramesDirty();
+    didChangeDimensions();
+}
+
+void QMGroup::setIsHidden(bool hidden)
+{
+    willChange();
+    QMGraphicContainer::setIsHidden(hidden);
+    makeAllShapesAndGroupsAndFramesDirty();
+    didChange();
+}
+
+void QMGroup::setVisibilityMode(int mode)
+{
+    willChange();
+    QMGraphicContainer::setVisibilityMode(mode);
+    makeAllShapesAndGroupsAndFramesDirty();
+    didChange();
+}
+
+bool QMGroup::isSimpleGroup() const
+{
+    if (isRootGroup())
+        return true;
+    if (std::fabs(m_alpha - 1) >= kTolerance || m_blendMode != 0 || (m_shadow && !m_shadow->isNull())
+        || hasVariableValueForProperty(QStringLiteral("alpha")) || m_clip)
+        return false;
+    for (QMGroup *g : groups())
+        if (g->blendMode() != 0)
+            return false;
+    return true;
+}
+
+// Geometry ------------------------------------------------------------------------------------
+
+Rect QMGroup::bounds() const
+{
+    if (m_clip)
+        return boundingBoxInGroup(*m_clip);
+    std::vector<Rect> rects;
+    for (const auto &g : shapesAndGroupsAndFrames())
+        if (!isExactlyEmptyGroup(*g))
+            rects.push_back(boundingBoxInGroup(*g));
+    return boundsOfChildRects(rects);
+}
+
+void QMGroup::willChangeDimensions()
+{
+    if (++m_dimensionsChangeDepth != 1)
+        return;
+    willChange();
+    willChangeInterface();
+    if (auto *parent = group())
+        parent->willChangeDimensions();
+    for (const QString &key : dimensionKeys())
+        willChangeValueForKey(key);
+}
+
+void QMGroup::didChangeDimensions()
+{
+    if (m_dimensionsChangeDepth <= 0 || --m_dimensionsChangeDepth != 0)
+        return;
+    m_bounds = bounds();
+    const QStringList &keys = dimensionKeys();
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        didChangeValueForKey(*it);
+    if (auto *parent = group()) {
+        setHasDirtyAnchor(true);
+        parent->didChangeDimensions();
+    }
+    didChangeInterface();
+    didChange();
+}
+
+void QMGroup::makeAllShapesAndGroupsAndFramesDirty()
+{
+    Graphics work = shapesAndGroupsAndFrames();
+    while (!work.empty()) {
+        QMGraphic::Ptr g = work.back();
+        work.pop_back();
+        g->willChange();
+        g->didChange();
+        if (auto *group = dynamic_cast<QMGroup *>(g.get())) {
+            const Graphics children = group->shapesAndGroupsAndFrames();
+            work.insert(work.end(), children.begin(), children.end());
+        }
+    }
+}
+
+bool QMGroup::hasTransitiveDirtyAnchor() const
+{
+    if (hasDirtyAnchor())
+        return true;
+    for (const auto &f : m_frames)
+        if (auto *r = dynamic_cast<QMRectangularGraphic *>(f.get()); r && r->hasDirtyAnchor())
+            return true;
+    for (const auto &g : m_shapesAndGroups) {
+        if (auto *group = dynamic_cast<QMGroup *>(g.get())) {
+            if (group->hasTransitiveDirtyAnchor())
+                return true;
+        } else if (auto *r = dynamic_cast<QMRectangularGraphic *>(g.get()); r && r->hasDirtyAnchor()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void QMGroup::updateDirtyAnchors()
+{
+    const bool dirty = hasTransitiveDirtyAnchor();
+    if (dirty)
+        willChangeDimensions();
+    if (hasDirtyAnchor())
+        updateAnchorToDefaultPosition();
+    for (const auto &g : shapesAndGroupsAndFrames())
+        if (auto *r = dynamic_cast<QMRectangularGraphic *>(g.get()))
+            r->updateDirtyAnchors();
+    if (dirty)
+        didChangeDimensions();
+    updateAnchorVariableOffsets();
+    validateFlexibility();
+    setHasDirtyAnchor(false);
+}
+
+void QMGroup::updateAnchorToDefaultPosition()
+{
+    if (isRootGroup())
+        return;
+    const Rect b = bounds();
+    double ox = b.origin.x, oy = b.origin.y;
+    if (isFlippedCanvas())
+        oy += height();
+    if (!shouldMoveAnchorToDefaultPosition())
+        return;
+    const Size d = groupFromShapeTransform().applyToSize({ox, oy});
+    moveRelativeToAnchorByOffset({-ox, -oy});
+    QMRectangularGraphic::setAnchorX(anchorX() + d.width);
+    QMRectangularGraphic::setAnchorY(anchorY() + d.height);
+}
+
+void QMGroup::moveRelativeToAnchorByOffset(Point offset)
+{
+    ChangeBatch batch(this);
+    willChangeDimensions();
+    for (const auto &g : shapesAndGroupsAndFrames())
+        g->moveByOffset(offset);
+    didChangeDimensions();
+}
+
+void QMGroup::setX(double v)
+{
+    moveRelativeToAnchorByOffset({v - x(), 0});
+    makeAllShapesAndGroupsAndFramesDirty();
+}
+
+void QMGroup::setY(double v)
+{
+    moveRelativeToAnchorByOffset({0, v - y()});
+    makeAllShapesAndGroupsAndFramesDirty();
+}
+
+void QMGroup::setAnchorX(double v)
+{
+    QMGraphicContainer::setAnchorX(v);
+    makeAllShapesAndGroupsAndFramesDirty();
+}
+
+void QMGroup::setAnchorY(double v)
+{
+    QMGraphicContainer::setAnchorY(v);
+    makeAllShapesAndGroupsAndFramesDirty();
+}
+
+void QMGroup::setRotation(double v)
+{
+    QMGraphicContainer::setRotation(v);
+    makeAllShapesAndGroupsAndFramesDirty();
+}
+
+void QMGroup::setScaleX(double v)
+{
+    QMGraphicContainer::setScaleX(v);
+    makeAllShapesAndGroupsAndFramesDirty();
+}
+
+void QMGroup::setScaleY(double v)
+{
+    QMGraphicContainer::setScaleY(v);
+    makeAllShapesAndGroupsAndFramesDirty();
+}
+
+void QMGroup::setXYWidthHeight(double px, double py, double w, double h, int anchorHandling,
+                               const QMGraphicContext &context)
+{
+    const Point a = context.anchorPoint();
+    QMRectangularGraphic::setAnchorX(a.x);
+    QMRectangularGraphic::setAnchorY(a.y);
+    const Rect r0 = context.shapeRect();
+    const Size m = minimalValidSizeByInvalidatingForProposedRect({px + a.x, py + a.y, w, h});
+    const double minW = std::min(m.width, r0.size.width);
+    const double minH = std::min(m.height, r0.size.height);
+    const Rect ar = autoresizingRectInShape();
+    double W = std::max(minW, w);
+    double H = std::max(minH, h);
+    const double x1 = std::fabs(ar.maxX() - (px + w)) < kTolerance ? px - (W - w) : px;
+    const double y1 = std::fabs(ar.maxY() - (py + h)) < kTolerance ? py - (H - h) : py;
+
+    double x = px, y = py;
+    if (!context.isAutoresizing) {
+        const Point then = QMGraphicContext::map(context.canvasFromShapeTransform, r0.origin);
+        const Point now = canvasFromShapeTransform().apply(r0.origin);
+        const Size d = shapeFromCanvasTransform().applyToSize({then.x - now.x, then.y - now.y});
+        x = x1 + d.width;
+        y = y1 + d.height;
+    }
+
+    if (std::fabs(W - r0.size.width) < kTolerance && std::fabs(H - r0.size.height) < kTolerance) {
+        if (anchorHandling == QMAnchorHandlingMoveWithShape) {
+            const Point c0 = QMGraphicContext::map(context.canvasFromShapeTransform, {0, 0});
+            const Point c1 = QMGraphicContext::map(context.canvasFromShapeTransform, {x - r0.origin.x, y - r0.origin.y});
+            const Size s = QMGraphicContext::mapSize(context.groupFromCanvasTransform, {c1.x - c0.x, c1.y - c0.y});
+            QMRectangularGraphic::setAnchorX(a.x + s.width);
+            QMRectangularGraphic::setAnchorY(a.y + s.height);
+        } else {
+            moveRelativeToAnchorByOffset({x - this->x(), y - this->y()});
+        }
+        return;
+    }
+
+    Rect n(x, y, W, H);
+    bool snapped = false;
+    const Rect from = autoresizingRectInShape();
+    willChangeDimensions();
+    for (const auto &child : shapesAndGroupsAndFrames()) {
+        if (!child->dependsOnFrame(this))
+            continue;
+        auto *c = dynamic_cast<QMRectangularGraphic *>(child.get());
+        if (c && c->isLocallyTransformed() && c->lockedAutoresizingContext()) {
+            const QMGraphicContext &cc = *c->lockedAutoresizingContext();
+            const Rect r = c->autoresizingRectInShape();
+            const auto toGroup = [&](Point p) {
+                return QMGraphicContext::map(context.shapeFromCanvasTransform,
+                                             QMGraphicContext::map(cc.canvasFromShapeTransform, p));
+            };
+            const auto back = [&](Point p) {
+                return QMGraphicContext::map(cc.shapeFromCanvasTransform,
+                                             QMGraphicContext::map(context.canvasFromShapeTransform, p));
+            };
+            const Point p1 = back(scalePoint(toGroup({r.minX(), r.minY()}), from, n));
+            const Point p2 = back(scalePoint(toGroup({r.maxX(), r.maxY()}), from, n));
+            c->setXYWidthHeight(p1.x, p1.y, p2.x - p1.x, p2.y - p1.y, QMAnchorHandlingProportional, cc);
+        } else {
+            if (!snapped) {
+                n = rectSnappedToWholePointChanges(n, r0);
+                snapped = true;
+            }
+            child->resizeWithFrame(this, from, n);
+        }
+    }
+    didChangeDimensions();
+}
+
+void QMGroup::smartResizeToRect(const Rect &r)
+{
+    ChangeBatch batch(this);
+    QMGraphicCanvas *c = canvas();
+    if (c)
+        c->lockAutoresizing();
+    else
+        lockAutoresizing();
+    const QMGraphicContext context = lockedAutoresizingContext() ? *lockedAutoresizingContext() : autoresizingContext();
+    setXYWidthHeight(r.origin.x, r.origin.y, r.size.width, r.size.height, QMAnchorHandlingKeep, context);
+    if (c)
+        c->unlockAutoresizing();
+    else
+        unlockAutoresizing();
+}
+
+void QMGroup::flipVertical(bool vertical, bool horizontal)
+{
+    ChangeBatch batch(this);
+    QMGraphicCanvas *c = canvas();
+    if (c)
+        c->lockAutoresizing();
+    const Point center = bounds().center();
+    for (const auto &g : visibleShapesAndGroupsAndFrames()) {
+        g->flipVertical(vertical, horizontal);
+        auto *r = dynamic_cast<QMRectangularGraphic *>(g.get());
+        if (!r)
+            continue;
+        const Point k = r->groupFromShapeTransform().apply(r->rectInShapeSpace().center());
+        r->moveByOffset({vertical ? 2 * (center.x - k.x) : 0, horizontal ? 2 * (center.y - k.y) : 0});
+    }
+    QMGraphicContainer::flipVertical(vertical, horizontal);
+    if (c)
+        c->unlockAutoresizing();
+}
+
+void QMGroup::recursiveFlipDefaultAnchors()
+{
+    const bool flipped = isFlippedCanvas();
+    for (const auto &g : shapesAndGroupsAndFrames()) {
+        auto *c = dynamic_cast<QMRectangularGraphic *>(g.get());
+        if (!c)
+            continue;
+        if (flipped && std::fabs(c->x()) < kTolerance && std::fabs(c->y() + c->height()) < kTolerance)
+            c->setAnchorWithoutMovingCanvasShapeTo(c->groupFromShapeTransform().apply({c->x(), c->y()}));
+        else if (!flipped && std::fabs(c->x()) < kTolerance && std::fabs(c->y()) < kTolerance)
+            c->setAnchorWithoutMovingCanvasShapeTo(c->groupFromShapeTransform().apply({c->x(), c->y() + c->height()}));
+        if (auto *group = dynamic_cast<QMGroup *>(c))
+            group->recursiveFlipDefaultAnchors();
+    }
+}
+
+Size QMGroup::minimalValidSizeByInvalidatingForProposedRect(const Rect &rect)
+{
+    std::vector<QMGraphic *> content;
+    for (const auto &g : shapesAndGroupsAndFrames()) {
+        auto *r = dynamic_cast<QMRectangularGraphic *>(g.get());
+        if (g->dependsOnFrame(this) && !(r && r->needsTransformation()))
+            content.push_back(g.get());
+    }
+    return QMFrame::minimalValidSizeOfFrame(this, autoresizingRectInShape(), rect, content);
+}
+
+bool QMGroup::needsTransformation() const
+{
+    if (isLocallyTransformed())
+        return true;
+    for (const char *key : {"displayRotation", "displayScaleX", "displayScaleY", "displayAnchorX", "displayAnchorY"})
+        if (hasVariableValueForProperty(QString::fromLatin1(key)))
+            return true;
+    return false;
+}
+
+bool QMGroup::containsTransformedGraphic() const
+{
+    for (const auto &g : m_shapesAndGroups) {
+        if (auto *r = dynamic_cast<QMRectangularGraphic *>(g.get()); r && r->isLocallyTransformed())
+            return true;
+        if (auto *group = dynamic_cast<QMGroup *>(g.get()); group && group->containsTransformedGraphic())
+            return true;
+    }
+    return false;
+}
+
+std::optional<BezierPath> QMGroup::drawingPathInShape() const
+{
+    if (auto *clip = dynamic_cast<QMRectangularGraphic *>(m_clip.get())) {
+        if (auto path = clip->drawingPathInShape())
+            return path->transformed(clip->groupFromShapeTransform());
+        return std::nullopt;
+    }
+    return BezierPath::rect(rectInShapeSpace());
+}
+
+Rect QMGroup::calculateDrawingRectInCanvasSpace() const
+{
+    if (isAffectingEntireCanvasWithBlendMode())
+        return Rect::infinite();
+    Rect r;
+    if (auto *clip = dynamic_cast<QMRectangularGraphic *>(m_clip.get())) {
+        r = BezierPath::rect(clip->drawingRectInShapeSpace()).transformed(clip->canvasFromShapeTransform()).bounds();
+    } else {
+        std::vector<Rect> rects;
+        for (const auto &g : shapesAndGroupsAndFrames()) {
+            if (isExactlyEmptyGroup(*g))
+                continue;
+            if (auto *c = dynamic_cast<QMRectangularGraphic *>(g.get()))
+                rects.push_back(c->drawingRectInCanvasSpace());
+        }
+        r = boundsOfChildRects(rects);
+    }
+    // The shadow's reach comes with the library's shadow item, which this layer cannot read
+    // yet; the renderer grows the rectangle by it.
+    return r;
+}
+
+// Tree-wide notices ---------------------------------------------------------------------------
+
+void QMGroup::lockAutoresizing()
+{
+    QMGraphicContainer::lockAutoresizing();
+    for (const auto &g : shapesAndGroupsAndFrames())
+        g->lockAutoresizing();
+}
+
+void QMGroup::unlockAutoresizing()
+{
+    for (const auto &g : shapesAndGroupsAndFrames())
+        g->unlockAutoresizing();
+    QMGraphicContainer::unlockAutoresizing();
+}
+
+void QMGroup::documentDidChangeCodeGenSetting()
+{
+    for (const auto &g : shapesAndGroupsAndFrames())
+        g->documentDidChangeCodeGenSetting();
+}
+
+void QMGroup::beginFlipnessChange()
+{
+    QMGraphicContainer::beginFlipnessChange();
+    for (const auto &g : shapesAndGroupsAndFrames())
+        g->beginFlipnessChange();
+}
+
+void QMGroup::endFlipnessChange()
+{
+    for (const auto &g : shapesAndGroupsAndFrames())
+        g->endFlipnessChange();
+    QMGraphicContainer::endFlipnessChange();
+}
+
+void QMGroup::libraryDidChangeValuesOfItems(const QMLibraryItemSet &items)
+{
+    QMGraphicContainer::libraryDidChangeValuesOfItems(items);
+    for (const auto &g : shapesAndGroupsAndFrames())
+        g->libraryDidChangeValuesOfItems(items);
+}
+
+void QMGroup::libraryItemDidChangeOldIdentifier(const QString &oldIdentifier, const QString &newIdentifier)
+{
+    QMGraphicContainer::libraryItemDidChangeOldIdentifier(oldIdentifier, newIdentifier);
+    for (const auto &g : shapesAndGroupsAndFrames())
+        g->libraryItemDidChangeOldIdentifier(oldIdentifier, newIdentifier);
+}
+
+QMLibraryItemSet QMGroup::usedLibraryItems()
+{
+    QMLibraryItemSet items = QMGraphicContainer::usedLibraryItems();
+    if (m_shadow && !hasVariableValueForProperty(QStringLiteral("shadow")))
+        items.insert(m_shadow);
+    for (const auto &g : shapesAndGroupsAndFrames())
+        for (const auto &item : g->usedLibraryItems())
+            items.insert(item);
+    return items;
+}
+
+std::vector<QMGraphic *> QMGroup::orderedFrames() const
+{
+    std::vector<QMGraphic *> frames;
+    for (const auto &f : m_frames)
+        frames.push_back(f.get());
+    return framesOrderedByArea(frames, [](QMGraphic *f) { return area(f->rectInShapeSpace()); });
+}
+
+int QMGroup::calculatedFrameCompatibility()
+{
+    bool anchorOnly = false;
+    for (const auto &g : shapesAndGroupsAndFrames()) {
+        const int c = g->frameCompatibility();
+        if (c == 0)
+            return 0;
+        anchorOnly = anchorOnly || c == 1;
+    }
+    const int own = QMGraphicContainer::calculatedFrameCompatibility();
+    if (own == 0)
+        return 0;
+    return (own == 1 || anchorOnly) ? 1 : 2;
+}
+
+QMGraphic::Limits QMGroup::propertyLimits() const
+{
+    Limits limits = QMGraphicContainer::propertyLimits();
+    limits[QStringLiteral("alpha")] = QMLimit::limitWithMinMax(0, 1);
+    return limits;
+}
+
+std::vector<QMGraphicAttribute::Ptr> QMGroup::attributes() const
+{
+    static const QStringList excluded = {"displayWidth", "displayHeight", "displayX", "displayY",
+                                         "displayFrameSize", "displayFrame", "position"};
+    std::vector<QMGraphicAttribute::Ptr> result;
+    for (const auto &a : QMGraphicContainer::attributes())
+        if (a && !excluded.contains(a->name()))
+            result.push_back(a);
+    result.push_back(QMGraphicAttribute::graphicAttributeWithName(QStringLiteral("alpha"), QStringLiteral("Alpha"), 2));
+    result.push_back(QMGraphicAttribute::graphicAttributeWithName(QStringLiteral("shadow"), QStringLiteral("Shadow"), 7));
+    return result;
+}
+
+// Hit testing ---------------------------------------------------------------------------------
+
+namespace {
+
+bool isActiveGroup(const QMGroup &)
+{
+    // The canvas's active group is not part of the graphics' canvas interface yet; the root
+    // group is the active group until the canvas says otherwise.
+    return false;
+}
+
+} // namespace
+
+bool QMGroup::containsPoint(Point p, const QMCanvasTransformer &t)
+{
+    if (isSelected() && gizmoAtPoint(p, t))
+        return true;
+    if (!isActiveGroup(*this) && m_clip && !m_clip->containsPoint(p, t))
+        return false;
+    for (const auto &g : shapesAndGroupsAndFrames())
+        if (g->containsPoint(p, t))
+            return true;
+    return false;
+}
+
+bool QMGroup::intersectsWithBezierPath(const BezierPath &path, const QMCanvasTransformer &t)
+{
+    if (m_clip)
+        return m_clip->intersectsWithBezierPath(path, t);
+    for (const auto &g : visibleShapesAndGroupsAndFrames())
+        if (g->intersectsWithBezierPath(path, t))
+            return true;
+    return false;
+}
+
+QMGraphic *QMGroup::graphicAtPoint(Point p, bool favorSelection, const QMCanvasTransformer &t)
+{
+    const Graphics visible = visibleShapesAndGroupsAndFrames();
+    for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
+        QMGraphic *g = it->get();
+        if (g->isSelected() && g->containsPoint(p, t) && (favorSelection || g->gizmoAtPoint(p, t)))
+            return g;
+    }
+    for (const auto &f : m_frames) {
+        auto *frame = dynamic_cast<QMRectangularGraphic *>(f.get());
+        if (!frame)
+            continue;
+        auto path = frame->drawingPathInShape();
+        if (!path)
+            continue;
+        BezierPath view = t.viewBezierPathForModelBezierPath(path->transformed(frame->canvasFromShapeTransform()));
+        view.setLineWidth(10);
+        if (bezierPathOfStroke(view).contains(p))
+            return f.get();
+    }
+    const Graphics shapesGroups = visibleShapesAndGroups();
+    for (auto it = shapesGroups.rbegin(); it != shapesGroups.rend(); ++it)
+        if ((*it)->containsPoint(p, t))
+            return it->get();
+    for (const auto &f : m_frames)
+        if (f->isSelected() && f->gizmoAtPoint(p, t))
+            return f.get();
+    QMGraphic *smallest = nullptr;
+    double smallestArea = 0;
+    for (const auto &f : m_frames) {
+        if (!f->containsPoint(p, t))
+            continue;
+        const double a = area(f->rectInShapeSpace());
+        if (!smallest || a < smallestArea) {
+            smallest = f.get();
+            smallestArea = a;
+        }
+    }
+    return smallest;
+}
+
+QMGraphic *QMGroup::nextGraphicAtPoint(Point p, const QMCanvasTransformer &t)
+{
+    const Graphics visible = visibleShapesAndGroupsAndFrames();
+    const QMGraphic *selected = nullptr;
+    int selectedCount = 0;
+    for (const auto &g : visible)
+        if (g->isSelected()) {
+            selected = g.get();
+            ++selectedCount;
+        }
+    if (selectedCount != 1)
+        return graphicAtPoint(p, false, t);
+    // Front to back, twice: after the selected graphic, wrapping round to it.
+    std::vector<QMGraphic *> order;
+    for (auto it = visible.rbegin(); it != visible.rend(); ++it)
+        order.push_back(it->get());
+    const auto start = std::find(order.begin(), order.end(), selected);
+    if (start == order.end())
+        return nullptr;
+    const std::size_t s = std::size_t(start - order.begin());
+    for (std::size_t i = 1; i <= order.size(); ++i) {
+        QMGraphic *g = order[(s + i) % order.size()];
+        if (g->containsPoint(p, t))
+            return g;
+    }
+    return nullptr;
+}
+
+// Archive -------------------------------------------------------------------------------------
+
+void QMGroup::encodeWithCoder(KeyedArchiver &coder)
+{
+    QMGraphicContainer::encodeWithCoder(coder);
+    coder.encodeFloat(float(m_alpha), QStringLiteral("alpha"));
+    coder.encodeInt32(m_blendMode, QStringLiteral("blendMode"));
+    coder.encodeObject(ArchiveValue(m_shadow), QStringLiteral("shadow"));
+    coder.encodeBool(m_isExpanded, QStringLiteral("isExpanded"));
+    coder.encodeObject(ArchiveValue::arrayOf(m_shapesAndGroups), QStringLiteral("shapesAndGroups"));
+    coder.encodeObject(ArchiveValue::arrayOf(m_frames), QStringLiteral("frames"));
+    coder.encodeObject(ArchiveValue(m_clip), QStringLiteral("clip"));
+}
+
+void QMGroup::initWithCoder(KeyedUnarchiver &coder)
+{
+    QMGraphicContainer::initWithCoder(coder);
+    const double alpha = coder.decodeFloat(QStringLiteral("alpha"));
+    setAlpha(std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0);
+    setBlendMode(coder.decodeInt32(QStringLiteral("blendMode")));
+    setShadow(coder.decodeObjectOfClass<QMLibraryItem>(QStringLiteral("shadow")));
+    setIsExpanded(coder.decodeBool(QStringLiteral("isExpanded")));
+
+    const Graphics shapesAndGroups = coder.decodeArrayOfObjectsOfClass<QMGraphic>(QStringLiteral("shapesAndGroups"));
+    const std::vector<std::shared_ptr<QMFrame>> frames =
+        coder.decodeArrayOfObjectsOfClass<QMFrame>(QStringLiteral("frames"));
+    const QMGraphic::Ptr clip = coder.decodeObjectOfClass<QMGraphic>(QStringLiteral("clip"));
+
+    // A graphic has one place in the tree: a child listed twice, or already in another
+    // group, is a damaged document. (Cycles cannot decode: an object never owns itself.)
+    std::unordered_set<const QMGraphic *> seen;
+    const auto check = [&](const QMGraphic::Ptr &g) {
+        if (!g)
+            throw ArchiveError(QStringLiteral("A group lists a missing graphic"));
+        if (!seen.insert(g.get()).second || (g->group() && g->group() != this))
+            throw ArchiveError(QStringLiteral("Graphic is already in other group!"));
+    };
+    for (const auto &g : shapesAndGroups) {
+        check(g);
+        if (dynamic_cast<QMFrame *>(g.get()))
+            throw ArchiveError(QStringLiteral("A frame is listed among a group's shapes"));
+    }
+    Graphics frameGraphics;
+    for (const auto &f : frames) {
+        check(f);
+        frameGraphics.push_back(f);
+    }
+    if (clip && !contains(shapesAndGroups, clip.get()) && !contains(frameGraphics, clip.get()))
+        throw ArchiveError(QStringLiteral("A group's clip is none of its children"));
+    if (clip && dynamic_cast<QMGroup *>(clip.get()))
+        throw ArchiveError(QStringLiteral("A group's clip is a group"));
+
+    setShapesAndGroups(shapesAndGroups);
+    setFrames(frameGraphics);
+    setClip(clip);
+}
+
+void QMGroup::migrateFromVersion(int version)
+{
+    for (const auto &g : shapesAndGroupsAndFrames())
+        g->migrateFromVersion(version);
+    // The group's own rule replaces the rectangular graphic's: its rectangle is its content.
+    QMGraphic::migrateFromVersion(version);
+    if (version > 199 || isRootGroup())
+        return;
+    double dx = x(), dy = y();
+    if (isFlippedCanvas())
+        dy += height();
+    QMRectangularGraphic::setAnchorX(anchorX() + dx);
+    QMRectangularGraphic::setAnchorY(anchorY() + dy);
+    moveRelativeToAnchorByOffset({-dx, -dy});
+}

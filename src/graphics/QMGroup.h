@@ -1,0 +1,176 @@
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "graphics/QMGraphicContainer.h"
+#include "library/QMLibraryItem.h"
+
+class QMFrame;
+
+// The container of the graphic tree: shapes and subgroups drawn back to front, and apart from
+// them the frames that lay out the children they cover; one child may clip the others. Its
+// rectangle is the bounding box of its content, cached and refreshed at the end of every
+// outermost dimension change.
+class QMGroup : public QMGraphicContainer {
+public:
+    QM_KV_OBJECT
+    using Ptr = std::shared_ptr<QMGroup>;
+    using Graphics = std::vector<QMGraphic::Ptr>;
+
+    static Ptr groupWithCanvas(QMGraphicCanvas *canvas) { return makeWithCanvas<QMGroup>(canvas); }
+    static void registerArchiveClasses();
+
+    QString defaultName() const override { return QStringLiteral("Group"); }
+    QString nextAvailableName() override;
+    bool prefersIntegralCoordinates() const override { return true; }
+    bool canHaveShadow() const override { return true; }
+    bool isPlainGroup() const override { return true; }
+    void calculateBoundaries() override;
+
+    // Collections, back to front.
+    const Graphics &shapesAndGroups() const { return m_shapesAndGroups; }
+    const Graphics &frames() const { return m_frames; }
+    QMGraphic *clip() const { return m_clip.get(); }
+    Graphics shapesAndGroupsAndFrames() const;
+    std::vector<QMGroup *> groups() const;
+    Graphics shapes() const;
+    Graphics visibleShapesAndGroups() const;
+    Graphics visibleShapesAndGroupsAndFrames() const;
+    Graphics validClips() const;
+    bool isEmpty() const { return m_shapesAndGroups.empty() && m_frames.empty(); }
+    bool isRootGroup() const;
+    bool isTransitiveParentGroupOf(const QMGraphic *graphic) const;
+
+    // Membership.
+    void addGraphic(const QMGraphic::Ptr &graphic) override;
+    void addShapeOrGroup(const QMGraphic::Ptr &graphic, std::size_t index);
+    void removeGraphics(const std::vector<QMGraphic *> &graphics);
+    void setShapesAndGroups(const Graphics &graphics);
+    void setFrames(const Graphics &frames);
+    void setClip(const QMGraphic::Ptr &clip);
+    void setCanvas(QMGraphicCanvas *canvas) override;
+
+    // Z-order of the children in the set; frames never move. Each recurses into child groups.
+    void bringToFront(const std::vector<QMGraphic *> &graphics);
+    void sendToBack(const std::vector<QMGraphic *> &graphics);
+    void bringForward(const std::vector<QMGraphic *> &graphics);
+    void sendBackward(const std::vector<QMGraphic *> &graphics);
+
+    // Properties.
+    double alpha() const { return m_alpha; }
+    void setAlpha(double alpha);
+    const QMLibraryItemPtr &shadow() const { return m_shadow; }
+    void setShadow(const QMLibraryItemPtr &shadow);
+    int blendMode() const { return m_blendMode; }
+    void setBlendMode(int blendMode);
+    bool isExpanded() const { return m_isExpanded; }
+    void setIsExpanded(bool expanded) { m_isExpanded = expanded; }
+    void setIsHidden(bool hidden) override;
+    void setVisibilityMode(int mode) override;
+    bool isSimpleGroup() const;
+
+    // Geometry: x, y, width and height are the cached content rectangle.
+    double x() const override { return m_bounds.origin.x; }
+    double y() const override { return m_bounds.origin.y; }
+    double width() const override { return m_bounds.size.width; }
+    double height() const override { return m_bounds.size.height; }
+    qm::Rect bounds() const;
+    void willChangeDimensions() override;
+    void didChangeDimensions() override;
+    void makeAllShapesAndGroupsAndFramesDirty();
+    bool hasTransitiveDirtyAnchor() const;
+    void updateDirtyAnchors() override;
+    void updateAnchorToDefaultPosition();
+    void moveRelativeToAnchorByOffset(qm::Point offset) override;
+    void setX(double x) override;
+    void setY(double y) override;
+    void setAnchorX(double anchorX) override;
+    void setAnchorY(double anchorY) override;
+    void setRotation(double rotation) override;
+    void setScaleX(double scaleX) override;
+    void setScaleY(double scaleY) override;
+    void setXYWidthHeight(double x, double y, double w, double h, int anchorHandling,
+                          const QMGraphicContext &context) override;
+    void smartResizeToRect(const qm::Rect &rect);
+    // Mirrors the visible content about the centre of the content (hidden children stay).
+    void flipVertical(bool vertical, bool horizontal) override;
+    // Anchors at the default corner move to the other orientation's default corner.
+    void recursiveFlipDefaultAnchors();
+    qm::Size minimalValidSizeByInvalidatingForProposedRect(const qm::Rect &rect) override;
+    bool needsTransformation() const override;
+    bool containsTransformedGraphic() const;
+    std::optional<qm::BezierPath> drawingPathInShape() const override;
+    qm::Rect calculateDrawingRectInCanvasSpace() const override;
+
+    // Tree-wide notices.
+    void lockAutoresizing() override;
+    void unlockAutoresizing() override;
+    void documentDidChangeCodeGenSetting() override;
+    void beginFlipnessChange() override;
+    void endFlipnessChange() override;
+    void libraryDidChangeValuesOfItems(const QMLibraryItemSet &items) override;
+    void libraryItemDidChangeOldIdentifier(const QString &oldIdentifier, const QString &newIdentifier) override;
+    QMLibraryItemSet usedLibraryItems() override;
+
+    // Frames in the order a graphic is offered to them: smaller area first, equal areas in
+    // the order of frames.
+    std::vector<QMGraphic *> orderedFrames() const override;
+    int calculatedFrameCompatibility() override;
+    Limits propertyLimits() const override;
+    std::vector<QMGraphicAttribute::Ptr> attributes() const override;
+
+    // Hit testing (view points).
+    bool containsPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer) override;
+    bool intersectsWithBezierPath(const qm::BezierPath &viewPath, const QMCanvasTransformer &transformer) override;
+    QMGraphic *graphicAtPoint(qm::Point viewPoint, bool favorSelection, const QMCanvasTransformer &transformer);
+    QMGraphic *nextGraphicAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
+
+    QString archiveClassName() const override { return QStringLiteral("QMGroup"); }
+    void encodeWithCoder(qm::KeyedArchiver &coder) override;
+    void initWithCoder(qm::KeyedUnarchiver &coder) override;
+    void migrateFromVersion(int version) override;
+
+    QMGroup();
+    void initWithCanvas(QMGraphicCanvas *canvas) override;
+
+    // Pure helpers of the geometry ----------------------------------------------------------
+
+    // The content rectangle from the children's rectangles in the group's shape space: each
+    // grown by 1 before the union and the union shrunk by 1 afterwards, so children of zero
+    // width or height count. No children: the zero rectangle.
+    static qm::Rect boundsOfChildRects(const std::vector<qm::Rect> &childRects);
+    // ((p - from.origin) / from.size) * to.size + to.origin per axis; an axis of zero size
+    // cannot scale, so there the point keeps its offset from the origin.
+    static qm::Point scalePoint(qm::Point p, const qm::Rect &fromRect, const qm::Rect &toRect);
+    // Blend modes that change pixels outside the group's own shapes: clear, copy, source in,
+    // source out, destination in, destination atop.
+    static bool isAffectingEntireCanvasWithBlendMode(int blendMode);
+    bool isAffectingEntireCanvasWithBlendMode() const { return isAffectingEntireCanvasWithBlendMode(m_blendMode); }
+    // Frames by area, smaller first; equal areas keep their order, so the frame that owns a
+    // graphic never depends on the sort.
+    template <class Frame, class Area>
+    static std::vector<Frame> framesOrderedByArea(std::vector<Frame> frames, Area area)
+    {
+        std::stable_sort(frames.begin(), frames.end(),
+                         [&](const Frame &a, const Frame &b) { return area(a) < area(b); });
+        return frames;
+    }
+    // A resize snapped to whole-point changes against the rectangle at the start: each of x,
+    // y, width and height moves by a whole number (halves away from zero).
+    static qm::Rect rectSnappedToWholePointChanges(const qm::Rect &proposed, const qm::Rect &start);
+
+private:
+    void detachRemoved(const Graphics &oldList, const Graphics &newList);
+    static bool contains(const Graphics &list, const QMGraphic *graphic);
+
+    qm::Rect m_bounds;
+    double m_alpha = 1;
+    QMLibraryItemPtr m_shadow;
+    bool m_isExpanded = true;
+    int m_blendMode = 0;
+    Graphics m_shapesAndGroups;
+    Graphics m_frames;
+    QMGraphic::Ptr m_clip;
+    std::int64_t m_dimensionsChangeDepth = 0;
+};

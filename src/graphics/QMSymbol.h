@@ -1,0 +1,75 @@
+#pragma once
+
+#include <map>
+
+#include <QString>
+
+#include "graphics/QMRectangularGraphic.h"
+#include "graphics/QMSymbolProvider.h"
+
+// A rectangular graphic that places another canvas of the document (its symbol provider) at
+// its own frame, with its own value for every parameter the provider declares. The values
+// are virtual properties under keys "VIRTUAL__<parameter>" (with "__x", "__y", "__width",
+// "__height" for the components of points, sizes and rectangles).
+class QMSymbol : public QMRectangularGraphic {
+public:
+    QM_KV_OBJECT
+    using Ptr = std::shared_ptr<QMSymbol>;
+    using VirtualProperties = std::map<QString, qm::Value>;
+
+    static Ptr symbolWithCanvas(QMGraphicCanvas *canvas) { return makeWithCanvas<QMSymbol>(canvas); }
+    static void registerArchiveClasses();
+
+    QString defaultName() const override { return QStringLiteral("Symbol"); }
+    bool prefersIntegralCoordinates() const override { return true; }
+    double alignmentBorderWidth() const override { return 0; }
+
+    const QMSymbolProviderID::Ptr &symbolProviderID() const { return m_symbolProviderID; }
+    void setSymbolProviderID(const QMSymbolProviderID::Ptr &providerID);
+    bool showSymbolInterface() const { return m_showSymbolInterface; }
+    void setShowSymbolInterface(bool show);
+    const VirtualProperties &virtualProperties() const { return m_virtualProperties; }
+
+    // The document's provider for the identifier; none without a document that knows it.
+    QMSymbolProvider *symbolProvider() const;
+    // The provider and every provider it uses, each once.
+    std::vector<QMSymbolProvider *> usedSymbolProviders() const;
+    // The document's providers that would not make a cycle through this symbol's canvas.
+    std::vector<QMSymbolProvider *> validSymbolProviders() const;
+
+    std::vector<QMGraphicAttribute::Ptr> virtualAttributes() const override;
+    std::vector<QMGraphicAttribute::Ptr> attributes() const override;
+    Limits propertyLimits() const override;
+    void updateVirtualProperties();
+    static bool isVirtualKey(const QString &key);
+    qm::Value valueForUndefinedKey(const QString &key) const override;
+    void setValueForUndefinedKey(const qm::Value &value, const QString &key) override;
+    // The value of a parameter for the provider's drawing; null for unknown types.
+    qm::Value currentValueOfParameter(const QMSymbolParameter &parameter) const;
+    qm::Size minimalValidSizeByInvalidatingForProposedRect(const qm::Rect &rect) override;
+
+    // Provider notices from the document.
+    void symbolProvidersDidChange(const std::vector<QMSymbolProvider *> &providers);
+    void didChangeSymbolProviderOldID(const QMSymbolProviderID &oldID, const QMSymbolProviderID::Ptr &newID);
+    void didChangeSymbolProviderOldParameterIdentifier(const QString &oldIdentifier, const QString &newIdentifier);
+
+    QString archiveClassName() const override { return QStringLiteral("QMSymbol"); }
+    void encodeWithCoder(qm::KeyedArchiver &coder) override;
+    void initWithCoder(qm::KeyedUnarchiver &coder) override;
+    void migrateFromVersion(int version) override;
+
+    // The key a virtual property of a version-22000 document is stored under today: the
+    // single-underscore prefix "VIRTUAL_" becomes "VIRTUAL__" and a "__value" ending is cut.
+    static QString migratedVirtualPropertyKey(const QString &key);
+
+    QMSymbol();
+    void initWithCanvas(QMGraphicCanvas *canvas) override;
+
+private:
+    QMSymbolProviderSource *providerSource() const;
+    std::vector<QMSymbolParameter::Ptr> providerParameters() const;
+
+    bool m_showSymbolInterface = false;
+    QMSymbolProviderID::Ptr m_symbolProviderID;
+    VirtualProperties m_virtualProperties;
+};

@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryFile>
+
+#include "graphics/QMGroup.h"
+
+namespace {
+
+TEST(QMGroup, BoundsOfChildren)
+{
+    EXPECT_EQ(QMGroup::boundsOfChildRects({}), qm::Rect());
+    // A single 0 × 100 child: width 0, not −2 or 2.
+    EXPECT_EQ(QMGroup::boundsOfChildRects({{10, 20, 0, 100}}), qm::Rect(10, 20, 0, 100));
+    EXPECT_EQ(QMGroup::boundsOfChildRects({{10, 20, 0, 100}, {30, -5, 40, 0}}), qm::Rect(10, -5, 60, 125));
+    EXPECT_EQ(QMGroup::boundsOfChildRects({{0, 0, 10, 10}, {50, 50, 10, 10}}), qm::Rect(0, 0, 60, 60));
+    // The zero origin does not take part: a child far from it.
+    EXPECT_EQ(QMGroup::boundsOfChildRects({{100, 100, 5, 5}}), qm::Rect(100, 100, 5, 5));
+}
+
+TEST(QMGroup, ScalePointIsProportionalAndSafeOnZeroSpans)
+{
+    EXPECT_EQ(QMGroup::scalePoint({15, 30}, {10, 20, 10, 20}, {0, 0, 100, 40}), qm::Point(50, 20));
+    // A group of zero width cannot scale on x: the point keeps its offset.
+    EXPECT_EQ(QMGroup::scalePoint({12, 30}, {10, 20, 0, 20}, {0, 0, 100, 40}), qm::Point(2, 20));
+}
+
+TEST(QMGroup, BlendModesAffectingTheEntireCanvas)
+{
+    std::vector<int> affecting;
+    for (int mode = 0; mode <= 27; ++mode)
+        if (QMGroup::isAffectingEntireCanvasWithBlendMode(mode))
+            affecting.push_back(mode);
+    EXPECT_EQ(affecting, (std::vector<int>{16, 17, 18, 19, 22, 24}));
+}
+
+TEST(QMGroup, FramesOrderedByAreaKeepOrderOnTies)
+{
+    struct F {
+        int id;
+        double area;
+    };
+    const std::vector<F> frames = {{0, 100}, {1, 50}, {2, 100}, {3, 50}, {4, 10}, {5, 100}};
+    const auto ordered = QMGroup::framesOrderedByArea(frames, [](const F &f) { return f.area; });
+    std::vector<int> ids;
+    for (const F &f : ordered)
+        ids.push_back(f.id);
+    EXPECT_EQ(ids, (std::vector<int>{4, 1, 3, 0, 2, 5}));
+}
+
+TEST(QMGroup, ResizeSnapsToWholePointChanges)
+{
+    const qm::Rect start(0.5, 0.25, 10.5, 20);
+    EXPECT_EQ(QMGroup::rectSnappedToWholePointChanges({3.9, -2.6, 15.4, 20.5}, start),
+              qm::Rect(3.5, -2.75, 15.5, 21));  // dx 3.4→3, dy −2.85→−3, dw 4.9→5, dh 0.5→1
+}
+
+} // namespace
+
+#include "GroupTestSupport.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
+namespace {
+
+void expectRectNear(const qm::Rect &a, const qm::Rect &b)
+{
+    EXPECT_NEAR(a.origin.x, b.origin.x, 1e-9);
+    EXPECT_NEAR(a.origin.y, b.origin.y, 1e-9);
+    EXPECT_NEAR(a.size.width, b.size.width, 1e-9);
+    EXPECT_NEAR(a.size.height, b.size.height, 1e-9);
+}
+
+// A vertical line: rectangular graphics keep a width of at least 1, paths do not.
+class VerticalLine : public QMRectangularGraphic {
+public:
+    double width() const override { return 0; }
+};
+
+TEST(QMGroupGeometry, EmptyGroupAndZeroWidthChild)
+{
+    GroupFixture f;
+    auto group = f.makeGroup(f.root.get());
+    EXPECT_EQ(group->rectInShapeSpace(), qm::Rect());
+    auto line = QMGraphic::makeWithCanvas<VerticalLine>(&f.canvas);
+    line->setFrame({0, 0, 1, 100});
+    line->setAnchor({10, 20});
+    group->addGraphic(line);
+    EXPECT_EQ(group->width(), 0);
+    EXPECT_EQ(group->height(), 100);
+    EXPECT_EQ(group->rectInShapeSpace().origin, qm::Point(10, 20));
+}
+
+TEST(QMGroupGeometry, ClipGivesTheBounds)
+{
+    GroupFixture f;
+    auto group = f.makeGroup(f.root.get());
+    f.makeRect(group.get(), {0, 0, 300, 300});
+    auto clip = f.makeRect(group.get(), {10, 10, 50, 50});
+    group->setClip(clip);
+    EXPECT_EQ(group->rectInShapeSpace(), qm::Rect(10, 10, 50, 50));
+    group->setBlendMode(17);
+    EXPECT_TRUE(group->calculateDrawingRectInCanvasSpace().isInfinite());
+    // Removing the clip child clears the clip.
+    group->removeGraphics({clip.get()});
+    EXPECT_EQ(group->clip(), nullptr);
+    EXPECT_EQ(group->rectInShapeSpace(), qm::Rect(0, 0, 300, 300));
+}
+
+TEST(QMGroupGeometry, GroupingAndUngroupingKeepCanvasGeometry)
+{
+    GroupFixture f;
+    auto a = f.makeRect(nullptr, {10, 20, 30, 40});
+    auto b = f.makeRect(nullptr, {100, 50, 10, 10});
+    b->setRotation(30);
+    const qm::Rect ca = a->rectInCanvasSpace(), cb = b->rectInCanvasSpace();
+
+    // Grouping: the new group sits at the origin; the children move into it unchanged, and the
+    // end of the batch brings the group's anchor to its content's corner.
+    auto group = f.makeGroup(nullptr);
+    f.root->removeGraphics({a.get(), b.get()});
+    group->setShapesAndGroups({a, b});
+    f.endBatch();
+    expectRectNear(a->rectInCanvasSpace(), ca);
+    expectRectNear(b->rectInCanvasSpace(), cb);
+    EXPECT_NEAR(group->x(), 0, 1e-9);
+    EXPECT_NEAR(group->y(), 0, 1e-9);
+    EXPECT_NEAR(group->anchorX(), std::min(ca.minX(), cb.minX()), 1e-9);
+    EXPECT_NEAR(group->anchorY(), std::min(ca.minY(), cb.minY()), 1e-9);
+
+    // Ungrouping a rotated, moved group: each child takes the group's transform.
+    group->setRotation(90);
+    group->moveByOffset({5, 7});
+    const qm::Rect ra = a->rectInCanvasSpace(), rb = b->rectInCanvasSpace();
+    const qm::AffineTransform canvasFromGroup = group->canvasFromShapeTransform();
+    group->removeGraphics({a.get(), b.get()});
+    for (const auto &child : {a, b}) {
+        child->changeTransformationUsingCanvasFromOldGroupTransform(canvasFromGroup, f.root.get());
+        f.root->addGraphic(child);
+    }
+    f.endBatch();
+    expectRectNear(a->rectInCanvasSpace(), ra);
+    expectRectNear(b->rectInCanvasSpace(), rb);
+}
+
+TEST(QMGroupGeometry, ResizeScalesChildrenProportionallyOnWholePoints)
+{
+    GroupFixture f;
+    auto group = f.makeGroup(nullptr);
+    auto a = f.makeRect(group.get(), {0, 0, 10, 10});
+    auto b = f.makeRect(group.get(), {20, 0, 10, 10});
+    f.endBatch();
+    group->smartResizeToRect({0, 0, 60.4, 20});
+    EXPECT_EQ(a->rectInGroupSpace(), qm::Rect(0, 0, 20, 20));
+    EXPECT_EQ(b->rectInGroupSpace(), qm::Rect(40, 0, 20, 20));
+    EXPECT_EQ(group->rectInShapeSpace(), qm::Rect(0, 0, 60, 20));
+}
+
+TEST(QMGroupGeometry, MoveWithinToleranceIsAMove)
+{
+    GroupFixture f;
+    auto group = f.makeGroup(nullptr);
+    auto a = f.makeRect(group.get(), {10, 10, 10, 10});
+    f.endBatch();
+    const qm::Point anchor = group->anchor();
+    group->smartResizeToRect({5, 5, 10.0004, 10});
+    EXPECT_EQ(group->anchor(), anchor);           // children move, the anchor stays
+    EXPECT_EQ(a->rectInGroupSpace(), qm::Rect(5, 5, 10, 10));
+}
+
+TEST(QMGroupOrder, ZOrderOperations)
+{
+    GroupFixture f;
+    auto g = f.makeGroup(nullptr);
+    std::vector<std::shared_ptr<QMRectangularGraphic>> c;
+    for (int i = 0; i < 5; ++i)
+        c.push_back(f.makeRect(g.get(), {double(i), 0, 1, 1}));
+    auto frame = f.makeFrame(g.get(), {0, 0, 10, 10});
+    const auto order = [&] {
+        std::vector<int> ids;
+        for (const auto &s : g->shapesAndGroups())
+            ids.push_back(int(std::find(c.begin(), c.end(), s) - c.begin()));
+        return ids;
+    };
+    g->bringForward({c[0].get(), c[2].get()});
+    EXPECT_EQ(order(), (std::vector<int>{1, 3, 0, 2, 4}));
+    g->bringForward({c[4].get()});
+    EXPECT_EQ(order(), (std::vector<int>{1, 3, 0, 2, 4}));
+    g->sendBackward({c[2].get(), c[4].get()});
+    EXPECT_EQ(order(), (std::vector<int>{1, 3, 2, 4, 0}));
+    g->sendToBack({c[0].get()});
+    EXPECT_EQ(order(), (std::vector<int>{0, 1, 3, 2, 4}));
+    g->bringToFront({c[1].get(), frame.get()});
+    EXPECT_EQ(order(), (std::vector<int>{0, 3, 2, 4, 1}));
+    EXPECT_EQ(g->frames().size(), 1u);
+}
+
+TEST(QMGroupGeometry, SimpleGroups)
+{
+    GroupFixture f;
+    auto outer = f.makeGroup(nullptr);
+    auto inner = f.makeGroup(outer.get());
+    f.makeRect(inner.get(), {0, 0, 5, 5});
+    EXPECT_TRUE(outer->isSimpleGroup());
+    inner->setAlpha(0.5);
+    EXPECT_TRUE(outer->isSimpleGroup());
+    inner->setBlendMode(1);
+    EXPECT_FALSE(outer->isSimpleGroup());
+    EXPECT_TRUE(f.root->isSimpleGroup());
+}
+
+TEST(QMGroupUndo, SetterUndoRestoresMembers)
+{
+    GroupFixture f;
+    auto g = f.makeGroup(nullptr);
+    auto a = f.makeRect(g.get(), {0, 0, 5, 5});
+    f.document.m_undo->closeEventGroup();
+    g->removeGraphics({a.get()});
+    EXPECT_EQ(a->group(), nullptr);
+    f.document.m_undo->closeEventGroup();
+    f.document.m_undo->undo();
+    ASSERT_EQ(g->shapesAndGroups().size(), 1u);
+    EXPECT_EQ(a->group(), g.get());
+}
+
+// Hit testing -----------------------------------------------------------------------------------
+
+struct HitFixture : GroupFixture {
+    HitFixture()
+    {
+        back = makeRect(nullptr, {0, 0, 100, 100});
+        front = makeRect(nullptr, {50, 50, 100, 100});
+        frame = makeFrame(nullptr, {200, 200, 100, 100});
+        smallFrame = makeFrame(nullptr, {220, 220, 50, 50});
+        for (auto *g : std::initializer_list<QMGraphic *>{back.get(), front.get(), frame.get(), smallFrame.get()})
+            g->calculateBoundaries();
+    }
+    std::shared_ptr<QMRectangularGraphic> back, front;
+    std::shared_ptr<QMFrame> frame, smallFrame;
+    IdentityTransformer t;
+};
+
+TEST(QMGroupHitTesting, PicksFrontmostThenFrameBandsThenSmallestFrame)
+{
+    HitFixture f;
+    EXPECT_EQ(f.root->graphicAtPoint({75, 75}, false, f.t), f.front.get());
+    EXPECT_EQ(f.root->graphicAtPoint({25, 25}, false, f.t), f.back.get());
+    // The selected graphic behind wins only when favoured.
+    f.canvas.selection = {f.back.get()};
+    EXPECT_EQ(f.root->graphicAtPoint({75, 75}, true, f.t), f.back.get());
+    EXPECT_EQ(f.root->graphicAtPoint({75, 75}, false, f.t), f.front.get());
+    f.canvas.selection.clear();
+    // Within 5 points of a frame's outline: the frame.
+    EXPECT_EQ(f.root->graphicAtPoint({203, 250}, false, f.t), f.frame.get());
+    // Inside both frames away from outlines: the smaller.
+    EXPECT_EQ(f.root->graphicAtPoint({245, 245}, false, f.t), f.smallFrame.get());
+    EXPECT_EQ(f.root->graphicAtPoint({500, 500}, false, f.t), nullptr);
+}
+
+TEST(QMGroupHitTesting, NextGraphicCyclesThroughTheStack)
+{
+    GroupFixture f;
+    IdentityTransformer t;
+    std::vector<std::shared_ptr<QMRectangularGraphic>> stack;
+    for (int i = 0; i < 3; ++i) {
+        stack.push_back(f.makeRect(nullptr, {double(i), double(i), 50, 50}));
+        stack.back()->calculateBoundaries();
+    }
+    f.canvas.selection = {stack[2].get()};
+    std::vector<QMGraphic *> seen;
+    for (int i = 0; i < 3; ++i) {
+        QMGraphic *next = f.root->nextGraphicAtPoint({20, 20}, t);
+        ASSERT_TRUE(next);
+        seen.push_back(next);
+        f.canvas.selection = {next};
+    }
+    EXPECT_EQ(seen, (std::vector<QMGraphic *>{stack[1].get(), stack[0].get(), stack[2].get()}));
+}
+
+// Archive --------------------------------------------------------------------------------------
+
+TEST(QMGroupArchive, RoundTripKeepsChildrenFramesAndClip)
+{
+    GroupFixture f;
+    auto g = f.makeGroup(nullptr);
+    auto a = f.makeRect(g.get(), {0, 0, 10, 10});
+    auto frame = f.makeFrame(g.get(), {0, 0, 50, 50});
+    frame->setIsStrict(true);
+    g->setClip(frame);
+    g->setAlpha(0.25);
+    g->setBlendMode(3);
+    const QByteArray data = qm::KeyedArchiver::archivedDataWithRootObject(g);
+    const auto back = qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMGroup>();
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->shapesAndGroups().size(), 1u);
+    ASSERT_EQ(back->frames().size(), 1u);
+    EXPECT_EQ(back->clip(), back->frames()[0].get());
+    EXPECT_EQ(back->shapesAndGroups()[0]->group(), back.get());
+    EXPECT_TRUE(std::static_pointer_cast<QMFrame>(back->frames()[0])->isStrict());
+    EXPECT_DOUBLE_EQ(back->alpha(), 0.25);
+    EXPECT_EQ(back->blendMode(), 3);
+    EXPECT_EQ(back->rectInShapeSpace(), qm::Rect(0, 0, 50, 50));
+}
+
+TEST(QMGroupArchive, ChildInTwoGroupsIsADamagedDocument)
+{
+    GroupFixture f;
+    auto g1 = f.makeGroup(nullptr);
+    auto g2 = f.makeGroup(nullptr);
+    auto shared = f.makeRect(g1.get(), {0, 0, 10, 10});
+    // The second group's array names the same child as the first: built by listing it twice
+    // in one array, which the setter would refuse in memory.
+    qm::ArchiveValue root = qm::ArchiveValue::array({qm::ArchiveValue(g1), qm::ArchiveValue(g2)});
+    f.makeRect(g2.get(), {0, 0, 10, 10});
+    QByteArray data = qm::KeyedArchiver::archivedDataWithRootObject(root);
+    // Point g2's child reference at g1's child with an independent plist editor.
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(data);
+    file.flush();
+    QProcess python;
+    python.start("python3", {"-c", R"(import plistlib,sys
+p=plistlib.load(open(sys.argv[1],'rb')); o=p['$objects']
+groups=[x for x in o if isinstance(x,dict) and 'shapesAndGroups' in x and 'frames' in x]
+arrays=[o[g['shapesAndGroups'].data] for g in groups]
+arrays=[a for a in arrays if a['NS.objects']]
+arrays[1]['NS.objects'][0]=arrays[0]['NS.objects'][0]
+plistlib.dump(p,open(sys.argv[1],'wb'),fmt=plistlib.FMT_BINARY))",
+                             file.fileName()});
+    ASSERT_TRUE(python.waitForFinished(10000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    file.seek(0);
+    data = file.readAll();
+    QString error;
+    EXPECT_FALSE(qm::KeyedUnarchiver::unarchiveTopLevelObjectWithData(data, &error));
+    EXPECT_TRUE(error.contains("already in other group")) << error.toStdString();
+}
+
+TEST(QMGroupArchive, MissingAlphaReadsTransparent)
+{
+    GroupFixture f;
+    auto g = QMGroup::groupWithCanvas(nullptr);
+    QByteArray data = qm::KeyedArchiver::archivedDataWithRootObject(g);
+    EXPECT_DOUBLE_EQ(qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMGroup>()->alpha(), 1);
+    data.replace("alpha", "alphX");
+    EXPECT_DOUBLE_EQ(qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMGroup>()->alpha(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QMGroupGeometry, FlipMirrorsVisibleChildrenOnly)
+{
+    GroupFixture f;
+    auto group = f.makeGroup(nullptr);
+    auto left = f.makeRect(group.get(), {0, 0, 10, 10});
+    auto right = f.makeRect(group.get(), {90, 0, 10, 10});
+    auto hidden = f.makeRect(group.get(), {40, 0, 10, 10});
+    hidden->setIsHidden(true);
+    f.endBatch();
+    group->flipVertical(true, false);
+    EXPECT_EQ(left->rectInGroupSpace().origin.x, 90);
+    EXPECT_EQ(right->rectInGroupSpace().origin.x, 0);
+    EXPECT_EQ(hidden->rectInGroupSpace().origin.x, 40);
+}
+
+TEST(QMGroupGeometry, ToggledOrientationTwiceKeepsDefaultAnchors)
+{
+    GroupFixture f;
+    auto a = f.makeRect(nullptr, {10, 20, 30, 40});
+    const qm::Rect canvasRect = a->rectInCanvasSpace();
+    const qm::Point anchor = a->anchor();
+    for (bool flipped : {true, false}) {
+        f.root->recursiveFlipDefaultAnchors();
+        f.canvas.flipped = flipped;
+        expectRectNear(a->rectInCanvasSpace(), canvasRect);
+    }
+    EXPECT_EQ(a->anchor(), anchor);
+}
+
+} // namespace

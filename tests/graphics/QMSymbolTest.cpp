@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "GraphicTestSupport.h"
+#include "graphics/QMSymbol.h"
+#include "library/QMLimit.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
+namespace {
+
+TEST(QMSymbol, MigratedKeys)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"VIRTUAL_color__value", "VIRTUAL__color"},
+        {"VIRTUAL_origin__x", "VIRTUAL__origin__x"},
+        {"VIRTUAL__color", "VIRTUAL__color"},
+        {"VIRTUAL__size__value", "VIRTUAL__size"},
+        {"VIRTUAL_", "VIRTUAL__"},
+    };
+    for (const auto &[oldKey, newKey] : cases)
+        EXPECT_EQ(QMSymbol::migratedVirtualPropertyKey(oldKey), newKey) << oldKey;
+}
+
+class Provider : public QMSymbolProvider {
+public:
+    QMSymbolProviderID::Ptr symbolProviderID() const override { return id; }
+    std::vector<QMSymbolParameter::Ptr> symbolParameters() const override { return parameters; }
+    std::vector<QMSymbolProvider *> directlyUsedSymbolProviders() const override { return {}; }
+    QMSymbolProviderID::Ptr id;
+    std::vector<QMSymbolParameter::Ptr> parameters;
+};
+
+class SymbolDocument : public FakeDocument, public QMSymbolProviderSource {
+public:
+    QMSymbolProvider *symbolProviderWithID(const QMSymbolProviderID &id) const override
+    {
+        for (Provider *p : providers)
+            if (p->id->isEqual(id))
+                return p;
+        return nullptr;
+    }
+    std::vector<QMSymbolProvider *> allSymbolProviders() const override
+    {
+        return {providers.begin(), providers.end()};
+    }
+    void beginInspectorRefresh() override { ++refreshes; }
+    void endInspectorRefresh() override {}
+    std::vector<Provider *> providers;
+    int refreshes = 0;
+};
+
+QMSymbolParameter::Ptr numberParameter(const QString &identifier, double defaultValue)
+{
+    const QString key = "VIRTUAL__" + identifier;
+    return QMSymbolParameter::symbolParameterWithIdentifier(
+        identifier, nullptr, {QMGraphicAttribute::graphicAttributeWithName(key, identifier, 2, {{key, "%@"}})},
+        {{key, QMLimit::limitWithMinMax(0, 10)}}, qm::Value(defaultValue), {{key, qm::Value(defaultValue)}}, false);
+}
+
+QMSymbolParameter::Ptr pointParameter(const QString &identifier)
+{
+    const QString key = "VIRTUAL__" + identifier;
+    return QMSymbolParameter::symbolParameterWithIdentifier(
+        identifier, nullptr,
+        {QMGraphicAttribute::graphicAttributeWithName(key, identifier, 9, {{key + "__x", "%@"}, {key + "__y", "%@"}})},
+        {}, qm::Value(), {{key + "__x", qm::Value(1.0)}, {key + "__y", qm::Value(2.0)}}, false);
+}
+
+struct SymbolFixture {
+    SymbolFixture() : canvas(&document)
+    {
+        QMLibrary::registerArchiveClasses();
+        QMSymbol::registerArchiveClasses();
+        provider.id = QMSymbolProviderID::symbolProviderIDWithIdentifier("badge", "Badge", QString());
+        provider.parameters = {numberParameter("count", 3), pointParameter("spot")};
+        document.providers = {&provider};
+        root = QMGraphic::makeWithCanvas<FakeGroup>(&canvas);
+        canvas.m_root = root.get();
+        symbol = QMSymbol::symbolWithCanvas(&canvas);
+        root->addGraphic(symbol);
+    }
+    SymbolDocument document;
+    FakeCanvas canvas;
+    Provider provider;
+    std::shared_ptr<FakeGroup> root;
+    QMSymbol::Ptr symbol;
+};
+
+TEST(QMSymbol, ProviderFillsDefaultsAndDropsRemovedParameters)
+{
+    SymbolFixture f;
+    EXPECT_TRUE(f.symbol->showSymbolInterface());
+    EXPECT_EQ(f.symbol->symbolProvider(), nullptr);
+    f.symbol->setSymbolProviderID(f.provider.id);
+    EXPECT_EQ(f.symbol->symbolProvider(), &f.provider);
+    EXPECT_EQ(f.symbol->valueForKey("VIRTUAL__count").toDouble(), 3);
+    EXPECT_EQ(f.symbol->currentValueOfParameter(*f.provider.parameters[1]).toPoint(), qm::Point(1, 2));
+    EXPECT_EQ(f.symbol->virtualAttributes().size(), 2u);
+
+    // Numbers pass through the limits; existing values survive an update.
+    f.symbol->setValueForKey(qm::Value(20.0), "VIRTUAL__count");
+    EXPECT_EQ(f.symbol->valueForKey("VIRTUAL__count").toDouble(), 10);
+    f.symbol->updateVirtualProperties();
+    EXPECT_EQ(f.symbol->valueForKey("VIRTUAL__count").toDouble(), 10);
+
+    f.document.m_undo->closeEventGroup();
+    f.provider.parameters = {pointParameter("spot")};
+    f.symbol->symbolProvidersDidChange({&f.provider});
+    EXPECT_EQ(f.symbol->virtualProperties().count("VIRTUAL__count"), 0u);
+    EXPECT_EQ(f.symbol->virtualProperties().size(), 2u);
+
+    // Undo brings the value back.
+    f.document.m_undo->closeEventGroup();
+    f.document.m_undo->undo();
+    EXPECT_EQ(f.symbol->valueForKey("VIRTUAL__count").toDouble(), 10);
+}
+
+TEST(QMSymbol, ArchiveKeepsProviderAndValues)
+{
+    SymbolFixture f;
+    f.symbol->setSymbolProviderID(f.provider.id);
+    f.symbol->setValueForKey(qm::Value(7.0), "VIRTUAL__count");
+    f.symbol->setShowSymbolInterface(false);
+    const QByteArray data = qm::KeyedArchiver::archivedDataWithRootObject(f.symbol);
+    const auto back = qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMSymbol>();
+    ASSERT_TRUE(back && back->symbolProviderID());
+    EXPECT_TRUE(back->symbolProviderID()->isEqual(*f.provider.id));
+    EXPECT_EQ(back->symbolProviderID()->name(), "Badge");
+    EXPECT_EQ(back->virtualProperties(), f.symbol->virtualProperties());
+    EXPECT_FALSE(back->showSymbolInterface());
+}
+
+TEST(QMSymbol, Version22000KeysMigrateOnRead)
+{
+    SymbolFixture f;
+    QMSymbol::registerArchiveClasses();
+    // A version-22000 symbol: old keys, written as that version wrote them.
+    auto old = QMSymbol::symbolWithCanvas(nullptr);
+    old->setValueForKey(qm::Value(4.0), "VIRTUAL__placeholder");
+    QByteArray data = qm::KeyedArchiver::archivedDataWithRootObject(old);
+    data.replace("VIRTUAL__placeholder", "VIRTUAL_count__value");
+    for (int version : {22000, 22001}) {
+        auto back = qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMSymbol>();
+        back->migrateFromVersion(version);
+        const QString expected = version == 22000 ? "VIRTUAL__count" : "VIRTUAL_count__value";
+        ASSERT_EQ(back->virtualProperties().count(expected), 1u) << version;
+        EXPECT_EQ(back->virtualProperties().at(expected).toDouble(), 4);
+        EXPECT_EQ(back->virtualProperties().size(), 1u);
+    }
+}
+
+TEST(QMSymbol, MissingShowSymbolInterfaceReadsOff)
+{
+    SymbolFixture f;
+    auto s = QMSymbol::symbolWithCanvas(nullptr);
+    QByteArray data = qm::KeyedArchiver::archivedDataWithRootObject(s);
+    data.replace("showSymbolInterface", "showSymbolInterfacX");
+    auto back = qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMSymbol>();
+    EXPECT_FALSE(back->showSymbolInterface());
+}
+
+} // namespace
