@@ -27,6 +27,11 @@ QMLibraryItemList asItems(const std::vector<std::shared_ptr<T>> &list)
     return QMLibraryItemList(list.begin(), list.end());
 }
 
+bool sameClass(const QMLibraryItem &a, const QMLibraryItem &b)
+{
+    return typeid(a) == typeid(b);
+}
+
 bool isVariable(const QMLibraryItem &item)
 {
     return dynamic_cast<const QMVariable *>(&item) != nullptr;
@@ -477,7 +482,7 @@ void QMLibrary::replaceLibraryItem(const QMLibraryItemPtr &item, const QMLibrary
     QMLibraryItemMaker *maker = QMLibraryItemMaker::shared();
     if (replacement && replacement->isNull())
         refusal = QStringLiteral("Cannot use QMNullItem as a replacement library item; use nil if you wish to remove the item");
-    else if (replacement && typeid(*replacement) != typeid(*item))
+    else if (replacement && !sameClass(*replacement, *item))
         refusal = QStringLiteral("The replacement library item must be of the same class as the item to be replaced");
     else if (replacement && isVariable(*replacement) && replacement->type() != item->type())
         refusal = QStringLiteral("The replacement variable must be of the same type as the variable to be replaced");
@@ -600,7 +605,7 @@ struct DeclarationWalk {
         std::vector<std::size_t> indices;
         for (const auto &d : derived) {
             auto it = position.find(d.get());
-            if (it != position.end() && typeid(*d) == typeid(*item))
+            if (it != position.end() && sameClass(*d, *item))
                 indices.push_back(it->second);
         }
         std::sort(indices.begin(), indices.end());
