@@ -74,8 +74,20 @@ void UndoManager::closeEventGroup()
         endUndoGrouping();
 }
 
+bool UndoManager::isCoalescingObject(std::uint64_t objectKey, const QString &identifier) const
+{
+    auto it = m_coalescing.find(objectKey);
+    return it != m_coalescing.end() && it->second.count(identifier) != 0;
+}
+
+void UndoManager::coalesceObject(std::uint64_t objectKey, const QString &identifier)
+{
+    m_coalescing[objectKey].insert(identifier);
+}
+
 void UndoManager::beginUndoGrouping()
 {
+    m_coalescing.clear();
     if (!m_openGroups.empty())
         post(kUndoManagerCheckpointNotification);
     auto group = std::make_unique<Group>();
@@ -89,6 +101,7 @@ void UndoManager::endUndoGrouping()
 {
     if (!QM_ASSERT_PARAM(groupingLevel() > 0))
         return;
+    m_coalescing.clear();
     post(kUndoManagerCheckpointNotification);
     post(kUndoManagerWillCloseUndoGroupNotification);
     if (m_openGroups.empty()) // an observer emptied the manager

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QString>
@@ -103,6 +106,12 @@ public:
 
     NotificationCenter &notificationCenter() const { return *m_center; }
 
+    // Per-group coalescing: which properties (identifiers) of which objects (their keys)
+    // already registered an inverse in the current undo group. Emptied whenever a group
+    // begins or ends, so one drag gives one undo step per property.
+    bool isCoalescingObject(std::uint64_t objectKey, const QString &identifier) const;
+    void coalesceObject(std::uint64_t objectKey, const QString &identifier);
+
 private:
     struct Group;
     struct Step {
@@ -129,6 +138,7 @@ private:
     static void removeTarget(Group &group, const void *target, std::vector<Step> &removed);
 
     NotificationCenter *m_center;
+    std::map<std::uint64_t, std::set<QString>> m_coalescing;
     Stack m_undoStack;
     Stack m_redoStack;
     std::vector<std::unique_ptr<Group>> m_openGroups; // outermost first

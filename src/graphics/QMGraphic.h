@@ -1,0 +1,368 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "graphics/QMGraphicAttribute.h"
+#include "graphics/QMGraphicContext.h"
+#include "library/QMLimit.h"
+#include "library/QMValueProvider.h"
+#include "library/QMValueProviderDelegate.h"
+#include "platform/AffineTransform.h"
+#include "platform/Archivable.h"
+#include "platform/BezierPath.h"
+#include "platform/KVObject.h"
+
+namespace qm {
+class UndoManager;
+}
+class QMCanvasTransformer;
+class QMGizmo;
+class QMGraphicCanvas;
+class QMGraphicContainer;
+class QMGraphicDocument;
+class QMLibrary;
+class QMValueProviderExpression;
+class QMVariable;
+
+// The base of every element of a canvas's graphic tree: name and code identifier, links to
+// canvas and group, hidden flag and visibility mode, the change protocol every setter
+// follows, deferred key-value notices, hit tests against a cached canvas-space boundary and
+// the questions frames ask about autoresizing.
+//
+// Every setter registers its inverse with the document's undo manager (coalesced per
+// property within one undo group where the setter says so), then reports willChange, stores
+// and reports didChange. A graphic without a canvas (while decoding) registers nothing and
+// reports to nobody. Key-value notices go out only for transitively selected graphics and,
+// inside a change batch, each key's did-change once when the document has finished.
+class QMGraphic : public qm::KVObject, public qm::Archivable, public QMValueProviderDelegate {
+public:
+    QM_KV_OBJECT
+    using Ptr = std::shared_ptr<QMGraphic>;
+    // Property key to the provider that drives it; replaced whole on every change.
+    using Providers = std::map<QString, QMValueProvider::Ptr>;
+    using Limits = std::map<QString, QMLimit::Ptr>;
+
+    ~QMGraphic() override;
+
+    // Creates a graphic of class T on the canvas (the designated initialiser's steps).
+    template <class T>
+    static std::shared_ptr<T> makeWithCanvas(QMGraphicCanvas *canvas)
+    {
+        auto graphic = std::make_shared<T>();
+        graphic->initWithCanvas(canvas);
+        return graphic;
+    }
+    static Ptr graphicWithCanvas(QMGraphicCanvas *canvas) { return makeWithCanvas<QMGraphic>(canvas); }
+
+    // Registers the archive classes of the graphic base (idempotent).
+    static void registerArchiveClasses();
+
+    // Serial number identifying the graphic (undo coalescing keys).
+    std::uint64_t key() const { return m_key; }
+
+    // Naming.
+    virtual QString defaultName() const;
+    QString defaultDisplayName() const { return defaultName(); }
+    virtual QString nextAvailableName();
+    QString description() const;
+    const QString &name() const { return m_name; }
+    void setName(const QString &name);
+    const QString &identifier() const { return m_identifier; }
+    virtual bool isNameLocked() const { return false; }
+
+    // Tree links.
+    QMGraphicCanvas *canvas() const { return m_canvas; }
+    virtual void setCanvas(QMGraphicCanvas *canvas);
+    QMGraphicContainer *group() const { return m_group; }
+    void setGroup(QMGraphicContainer *group) { m_group = group; }
+    QMGraphicDocument *document() const;
+    qm::UndoManager *undoManager() const override;
+    QMLibrary *library() const;
+
+    // Selection and visibility.
+    bool isSelected() const;
+    bool isTransitivelySelected() const;
+    QMGizmo *hoveredGizmo() const;
+    bool isHidden() const { return m_isHidden; }
+    virtual void setIsHidden(bool hidden);
+    int visibilityMode() const { return m_visibilityMode; }
+    virtual void setVisibilityMode(int mode);
+    bool isVisible() const;
+    bool isTransitivelyVisible() const;
+    bool isTransitivelyNonHidden() const;
+
+    // Change protocol.
+    void willChange();
+    virtual void didChange();
+    void willChangeInterface();
+    void didChangeInterface();
+    void willChangeNameFromOldIdentifier(const QString &oldIdentifier, const QString &newIdentifier);
+    void didChangeNameFromOldIdentifier(const QString &oldIdentifier, const QString &newIdentifier);
+    void invalidateRendererCache();
+    void invalidateUsedLibraryItemsCache();
+
+    // Deferred key-value notices.
+    void willChangeValueForKey(const QString &key) override;
+    void didChangeValueForKey(const QString &key) override;
+    void flushPendingKeyChanges();
+    const std::set<QString> &pendingKeyChanges() const { return m_pendingKeyChanges; }
+    bool isSettingVariableProperty() const { return m_isSettingVariableProperty; }
+    void setIsSettingVariableProperty(bool setting) { m_isSettingVariableProperty = setting; }
+
+    // Archive.
+    QString archiveClassName() const override { return QStringLiteral("QMGraphic"); }
+    void encodeWithCoder(qm::KeyedArchiver &coder) override;
+    void initWithCoder(qm::KeyedUnarchiver &coder) override;
+    virtual void migrateFromVersion(int version) { (void)version; }
+
+    // Behaviour that subclasses override.
+    virtual bool prefersIntegralCoordinates() const { return false; }
+    virtual void calculateBoundaries() {}
+    virtual double alignmentBorderWidth() const { return 0; }
+    virtual qm::Rect rectInShapeSpace() const { return {}; }
+    virtual qm::Rect rectInGroupSpace() const { return {}; }
+    virtual qm::Rect rectInCanvasSpace() const { return {}; }
+    virtual qm::Rect originAwareRectInShapeSpace() const { return {}; }
+    virtual qm::Rect rectForFrameInGroupSpace() const { return rectInGroupSpace(); }
+    virtual qm::Rect originAwareRectForFrameInGroupSpace() const { return {}; }
+    virtual std::optional<qm::BezierPath> drawingPathInShape() const { return std::nullopt; }
+    virtual void insetByAmount(double amount) { (void)amount; }
+    virtual void moveByOffset(qm::Point offset) { (void)offset; }
+    virtual void fineMoveByOffset(qm::Point offset) { (void)offset; }
+    virtual void flipVertical(bool vertical, bool horizontal) { (void)vertical, (void)horizontal; }
+    virtual double globalRotation() const { return 0; }
+    virtual double globalRotationOfGroup() const { return 0; }
+    virtual bool canHaveShadow() const { return false; }
+    virtual void documentDidChangeCodeGenSetting() {}
+    virtual void beginFlipnessChange() { m_isSettingVariableProperty = true; }
+    virtual void endFlipnessChange() { m_isSettingVariableProperty = false; }
+    virtual std::set<QString> styleProperties() const { return {}; }
+    // Frames answer whether they lay the graphic out; plain groups say so.
+    virtual bool isValidForGraphic(const QMGraphic &graphic) const
+    {
+        (void)graphic;
+        return false;
+    }
+    virtual bool isPlainGroup() const { return false; }
+
+    // Hit testing and editing interface (view points, converted through the transformer).
+    const qm::BezierPath &boundaryInCanvasSpace();
+    void setBoundaryInCanvasSpace(qm::BezierPath path) { m_boundaryInCanvasSpace = std::move(path); }
+    bool hasDirtyBoundaryInCanvasSpace() const { return m_hasDirtyBoundaryInCanvasSpace; }
+    bool boundaryContainsPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
+    virtual bool containsPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
+    virtual bool intersectsWithBezierPath(const qm::BezierPath &viewPath, const QMCanvasTransformer &transformer);
+    bool willMoveIfDraggedByPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
+    virtual QMGizmo *gizmoAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer)
+    {
+        (void)viewPoint, (void)transformer;
+        return nullptr;
+    }
+    QMGizmo *draggedGizmo() const { return m_draggedGizmo; }
+    void setDraggedGizmo(QMGizmo *gizmo) { m_draggedGizmo = gizmo; }
+
+    // Mouse modification protocol, driven by the canvas view.
+    virtual std::optional<QMGraphicContext> beginModificationAtPoint(qm::Point viewPoint, bool onlyAllowMoving,
+                                                                     const QMCanvasTransformer &transformer)
+    {
+        (void)viewPoint, (void)onlyAllowMoving, (void)transformer;
+        return std::nullopt;
+    }
+    virtual bool isContextForMoving(const QMGraphicContext &context) const
+    {
+        (void)context;
+        return false;
+    }
+    virtual void makeModificationAtPoint(qm::Point viewPoint, const QMGraphicContext &context,
+                                         const QMCanvasTransformer &transformer)
+    {
+        (void)viewPoint, (void)context, (void)transformer;
+    }
+    virtual void endModificationAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer)
+    {
+        (void)viewPoint, (void)transformer;
+    }
+    virtual void createFromPoint(qm::Point from, qm::Point to, bool square, const QMCanvasTransformer &transformer,
+                                 const QMGraphicContext &context)
+    {
+        (void)from, (void)to, (void)square, (void)transformer, (void)context;
+    }
+    virtual qm::Point modificationStartViewPointForGizmo(QMGizmo *gizmo, qm::Point viewPoint,
+                                                         const QMCanvasTransformer &transformer)
+    {
+        (void)gizmo, (void)viewPoint, (void)transformer;
+        return {};
+    }
+
+    // Frame dependence.
+    int frameCompatibility();
+    bool isFrameCompatibilityNone() { return frameCompatibility() == 0; }
+    bool isFrameCompatibilityAnchorOnly() { return frameCompatibility() == 1; }
+    virtual int calculatedFrameCompatibility() { return 2; }
+    void clearFrameCaches()
+    {
+        m_cachedFrameCompatibility.reset();
+        m_cachedHasFrame.reset();
+    }
+    QMGraphic *autoresizingFrameIgnoringAutoresizingInProgress() const;
+    QMGraphic *autoresizingFrame() const;
+    QMGraphic *lockedAutoresizingFrame() const;
+    virtual QMGraphicContext autoresizingContext();
+    virtual void lockAutoresizing();
+    virtual void unlockAutoresizing();
+    const std::optional<QMGraphicContext> &lockedAutoresizingContext() const { return m_lockedAutoresizingContext; }
+    qm::Rect autoresizingRectInGroup() const;
+    qm::Rect autoresizingRectInShape() const;
+    int lockedFrameCompatibility();
+    virtual bool dependsOnFrame(const QMGraphic *frame) const;
+    bool transitivelyDependsOnFrame(const QMGraphic *frame) const;
+    virtual bool dependsOnFrameIgnoringAutoresizingInProgress(const QMGraphic *frame) const;
+    bool transitivelyDependsOnFrameIgnoringAutoresizingInProgress(const QMGraphic *frame) const;
+    virtual bool calculatedHasFrame() const;
+    bool hasFrame();
+    bool isInvalid() const;
+    void setIsInvalid(bool invalid);
+    virtual qm::Size minimalValidSizeByInvalidatingForProposedRect(const qm::Rect &rect)
+    {
+        (void)rect;
+        return {0.001, 0.001};
+    }
+    virtual void resizeWithFrame(QMGraphic *frame, const qm::Rect &oldFrameRect, const qm::Rect &newFrameRect)
+    {
+        (void)frame, (void)oldFrameRect, (void)newFrameRect;
+    }
+    virtual void validateFlexibility() {}
+
+    // Attributes the inspector and variable bindings see.
+    virtual std::vector<QMGraphicAttribute::Ptr> attributes() const;
+    QMGraphicAttribute::Ptr attributeWithName(const QString &name) const;
+    std::vector<int> typesOfAttribute(const QString &name) const;
+    bool canUseType(int type, const QString &attributeName) const;
+    virtual std::vector<QMGraphicAttribute::Ptr> virtualAttributes() const { return {}; }
+
+    // Property limits. Every numeric property whose setter passes through
+    // adjustedValueOfVariableProperty has one; a missing one is a programming error.
+    virtual Limits propertyLimits() const { return {}; }
+    double limitValue(double value, const QString &key) const;
+
+    // Attribute binding.
+    const Providers &propertyValueProviders() const { return m_propertyValueProviders; }
+    void setPropertyValueProviders(Providers providers);
+    bool hasVariableValueForProperty(const QString &key) const;
+    bool hasVariableValueForAttribute(const QString &name) const;
+    QMValueProvider::Ptr valueProviderForProperty(const QString &key) const;
+    QMLibraryItemPtr variableForProperty(const QString &key) const;
+    QStringList propertiesAffectedByValueProvider(const QMValueProvider *provider) const;
+    double doubleValueForProperty(const QString &key) const;
+    qm::Value objectValueForProperty(const QString &key) const;
+    bool usesVariable() const { return !m_propertyValueProviders.empty(); }
+    bool canUseLibraryItem(const QMLibraryItemPtr &item, const QString &attributeName) const;
+    qm::Value valueForAttribute(const QString &name) const;
+    void useLibraryItem(const QMLibraryItemPtr &item, const QString &attributeName);
+    void useVariable(const std::shared_ptr<QMVariable> &variable, const QString &attributeName);
+    void stopUsingVariableForProperty(const QString &key);
+    void stopUsingVariableForAttribute(const QString &name);
+
+    // Offsets of bound numbers: the number constant that is the second operand of a root
+    // addition or subtraction (negative for a subtraction); 0 for any other expression.
+    static double offsetOfValueProviderExpression(const QMValueProvider *provider);
+    double offsetOfVariableProperty(const QString &key) const;
+    void setOffsetOfValueProviderExpression(double offset, QMValueProvider *provider);
+    void adjustValueOfVariableProperty(const QString &key, double delta);
+    double adjustedValueOfVariableProperty(const QString &key, double oldValue, double newValue);
+
+    // Virtual keys: "isBoxVisible_<box>", "<p>__USESVAR", "<p>__VAR", "<p>__VAROFFSET",
+    // "<p>__ISBEINGLIMITED".
+    qm::Value valueForUndefinedKey(const QString &key) const override;
+    void setValueForUndefinedKey(const qm::Value &value, const QString &key) override;
+    QStringList keyPathsForValuesAffectingValueForKey(const QString &key) const override;
+
+    // Library items.
+    virtual QMLibraryItemSet usedLibraryItems();
+    bool usesLibraryItem(const QMLibraryItemPtr &item);
+    virtual void replaceLibraryItem(const QMLibraryItemPtr &oldItem, const QMLibraryItemPtr &newItem);
+    virtual void libraryDidChangeValuesOfItems(const QMLibraryItemSet &items);
+    void updateValueProvidersForChangedLibraryItems(const QMLibraryItemSet &items);
+    virtual void libraryItemDidChangeOldIdentifier(const QString &oldIdentifier, const QString &newIdentifier);
+    void updateValueProvidersWithOldVariableIdentifier(const QString &oldIdentifier, const QString &newIdentifier);
+    virtual void importToCanvas(QMGraphicCanvas *canvas, QMLibrary *library, QMGraphicContainer *group,
+                                const std::map<QString, QString> &libraryItemNameChanges);
+    virtual void takeStyleFromGraphic(const QMGraphic &other);
+    void checkVariableConsistency();
+
+    // QMValueProviderDelegate
+    PLContextProtocol *context() override;
+    QMLibraryItemPtr variableWithIdentifier(const QString &identifier) override;
+    void willChangeValueOfProvider(QMValueProvider &) override {}
+    void didChangeValueOfProvider(QMValueProvider &provider) override;
+    void willChangeUsedItemsOfProvider(QMValueProvider &) override {}
+    void didChangeUsedItemsOfProvider(QMValueProvider &) override {}
+    bool canProviderUseVariables(QMValueProvider &, const QMLibraryItemSet &, QMLibraryItemPtr *) override
+    {
+        return true;
+    }
+    bool shouldMaintainTypeOfProvider(QMValueProvider &) override { return true; }
+
+    // Used by the archive factory and makeWithCanvas; initWithCanvas is the designated
+    // initialiser (the canvas first, since naming asks its document).
+    QMGraphic();
+    virtual void initWithCanvas(QMGraphicCanvas *canvas);
+
+protected:
+
+    // The registration half of the setter pattern: registers action (the inverse) under the
+    // action name; with a coalescing identifier only the first change per undo group does.
+    // The closure keeps the graphic alive.
+    template <class Self, class Action>
+    void registerUndo(const QString &actionName, const QString &coalescingIdentifier, Action action)
+    {
+        auto self = std::dynamic_pointer_cast<Self>(sharedGraphic());
+        if (!self)
+            return;
+        registerUndoAction(actionName, coalescingIdentifier, [self, action]() { action(*self); });
+    }
+    void registerUndoAction(const QString &actionName, const QString &coalescingIdentifier,
+                            std::function<void()> action);
+    Ptr sharedGraphic();
+
+    // Brackets a batch on the canvas when there is one.
+    class ChangeBatch {
+    public:
+        explicit ChangeBatch(QMGraphic *graphic);
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch &) = delete;
+        ChangeBatch &operator=(const ChangeBatch &) = delete;
+
+    private:
+        QMGraphicCanvas *m_canvas;
+    };
+
+private:
+    std::uint64_t m_key;
+    bool m_hasDirtyBoundaryInCanvasSpace = true;
+    bool m_isFlushingPendingKeyChanges = false;
+    bool m_isHidden = false;
+    bool m_isSettingVariableProperty = false;
+    int m_visibilityMode = 1;
+    QMGraphicCanvas *m_canvas = nullptr;
+    QString m_name;
+    QString m_identifier;
+    QMGraphicContainer *m_group = nullptr;
+    std::optional<QMGraphicContext> m_lockedAutoresizingContext;
+    QMGizmo *m_draggedGizmo = nullptr;
+    qm::BezierPath m_boundaryInCanvasSpace;
+    std::set<QString> m_pendingKeyChanges;
+    std::optional<int> m_cachedFrameCompatibility;
+    std::optional<bool> m_cachedHasFrame;
+    Providers m_propertyValueProviders;
+    QMValueProvider *m_valueProviderBeingAdjusted = nullptr;
+    std::optional<QMLibraryItemSet> m_cachedUsedLibraryItems;
+};

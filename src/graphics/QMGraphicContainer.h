@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "graphics/QMRectangularGraphic.h"
+
+// What a graphic asks of its enclosing group. The group classes implement it; the root
+// group of a canvas has no enclosing group.
+class QMGraphicContainer : public QMRectangularGraphic {
+public:
+    // The group's frames in the order a graphic is offered to them.
+    virtual std::vector<QMGraphic *> orderedFrames() const = 0;
+    // Appends the graphic through the group's undoable list setters.
+    virtual void addGraphic(const QMGraphic::Ptr &graphic) = 0;
+    // Bracket every change of a member's position, size, anchor, rotation or scale.
+    virtual void willChangeDimensions() = 0;
+    virtual void didChangeDimensions() = 0;
+
+    // (x, -(y + height)) on a flipped canvas, (x, y) otherwise.
+    qm::Point originAwareOriginOfRect(const qm::Rect &rect) const override;
+    // y negated on a flipped canvas.
+    qm::Point originAwarePointForPoint(qm::Point p) const;
+    qm::Point pointForOriginAwarePoint(qm::Point p) const;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/AffineTransform.h"
+#include "platform/Rect.h"
+
+class QMGraphic;
+
+// The snapshot a graphic hands out when an edit begins (a modification context) or when
+// autoresizing is locked (an autoresizing context). Missing rectangles read as the zero
+// rectangle, missing points as the zero point, and mapping through a missing transform
+// gives the zero point.
+struct QMGraphicContext {
+    // Present only in autoresizing contexts.
+    bool isAutoresizing = false;
+    std::optional<qm::Rect> rectInShapeSpace;
+    std::optional<qm::Rect> rectInGroupSpace;
+    std::optional<qm::Point> anchor;
+    std::optional<qm::AffineTransform> canvasFromShapeTransform;
+    std::optional<qm::AffineTransform> shapeFromCanvasTransform;
+    std::optional<qm::AffineTransform> canvasFromGroupTransform;
+    std::optional<qm::AffineTransform> groupFromCanvasTransform;
+    // The frame (or group) the graphic follows; not owned.
+    QMGraphic *frame = nullptr;
+    std::optional<int> frameCompatibility;
+
+    qm::Rect shapeRect() const { return rectInShapeSpace.value_or(qm::Rect()); }
+    qm::Point anchorPoint() const { return anchor.value_or(qm::Point()); }
+    static qm::Point map(const std::optional<qm::AffineTransform> &t, qm::Point p)
+    {
+        return t ? t->apply(p) : qm::Point();
+    }
+    static qm::Size mapSize(const std::optional<qm::AffineTransform> &t, qm::Size s)
+    {
+        return t ? t->applyToSize(s) : qm::Size();
+    }
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+namespace qm {
+class UndoManager;
+}
+class QMGraphicCanvas;
+class QMLibrary;
+
+// What graphics ask of the document that owns their canvas. The document implements it.
+class QMGraphicDocument {
+public:
+    virtual ~QMGraphicDocument() = default;
+
+    virtual qm::UndoManager *undoManager() const = 0;
+    virtual QMLibrary *library() const = 0;
+    // The first name not used in the namespace (a canvas), formed from the proposal (or the
+    // default) with a number appended after a space when needed.
+    virtual QString firstAvailableNameForProposedName(const QString &proposedName, const QString &defaultName,
+                                                      QMGraphicCanvas *inNamespace) = 0;
+    virtual int resolutionBehavior() const = 0;
+    // Registers its own undo; does nothing when unchanged.
+    virtual void setResolutionBehavior(int behavior) = 0;
+    virtual QSet<QString> visibleInspectorBoxes() const = 0;
+    virtual void setVisibleInspectorBoxes(const QSet<QString> &boxes) = 0;
+    virtual bool drawOutlinesOnly() const = 0;
+};

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <QSet>
+#include <QStringList>
+
+#include "graphics/QMGraphicCanvas.h"
+#include "graphics/QMGraphicContainer.h"
+#include "graphics/QMGraphicDocument.h"
+#include "library/QMLibrary.h"
+#include "platform/UndoManager.h"
+
+// Doubles of the document, the canvas and a plain group, recording what graphics report.
+class FakeDocument : public QMGraphicDocument {
+public:
+    FakeDocument();
+    qm::UndoManager *undoManager() const override { return m_undo.get(); }
+    QMLibrary *library() const override { return m_library.get(); }
+    QString firstAvailableNameForProposedName(const QString &proposedName, const QString &defaultName,
+                                              QMGraphicCanvas *) override;
+    int resolutionBehavior() const override { return m_resolutionBehavior; }
+    void setResolutionBehavior(int behavior) override { m_resolutionBehavior = behavior; }
+    QSet<QString> visibleInspectorBoxes() const override { return m_boxes; }
+    void setVisibleInspectorBoxes(const QSet<QString> &boxes) override { m_boxes = boxes; }
+    bool drawOutlinesOnly() const override { return false; }
+
+    std::unique_ptr<qm::UndoManager> m_undo;
+    QMLibrary::Ptr m_library;
+    int m_resolutionBehavior = 0;
+    QSet<QString> m_boxes;
+    QStringList m_usedNames;
+};
+
+class FakeCanvas : public QMGraphicCanvas {
+public:
+    explicit FakeCanvas(QMGraphicDocument *document = nullptr) : m_document(document) {}
+
+    QMGraphicDocument *document() const override { return m_document; }
+    QMGraphicContainer *rootGroup() const override { return m_root; }
+    void graphicWillChange(QMGraphic &) override;
+    void graphicDidChange(QMGraphic &) override;
+    void graphicWillChangeName(QMGraphic &, const QString &oldIdentifier, const QString &newIdentifier) override;
+    void graphicDidChangeName(QMGraphic &, const QString &oldIdentifier, const QString &newIdentifier) override;
+    void graphicWillChangeInterface(QMGraphic &) override { ++interfaceChanges; }
+    void graphicDidChangeInterface(QMGraphic &) override {}
+    void willChangeVariableUsage() override {}
+    void didChangeVariableUsage() override {}
+    void willChangeOriginType() override { ++originTypeWill; }
+    void didChangeOriginType() override { ++originTypeDid; }
+    void beginChanges() override { ++batchLevel; }
+    void endChanges() override;
+    bool isBeingChanged() const override { return batchLevel > 0; }
+    void graphicHasPendingKeyChange(QMGraphic &graphic) override { pending.insert(&graphic); }
+    bool isSelected(const QMGraphic &graphic) const override { return selection.count(&graphic) > 0; }
+    QMGizmo *hoveredGizmo() const override { return nullptr; }
+    bool isRetina() const override { return retina; }
+    bool isUniquelySelected() const override { return true; }
+    bool isInSelection() const override { return true; }
+    bool isFlipped() const override { return flipped; }
+    bool isFlippingInProgress() const override { return flipping; }
+    void lockAutoresizing() override;
+    void unlockAutoresizing() override;
+    bool isAutoresizingInProgress() const override { return autoresizing; }
+    bool isGraphicInvalid(const QMGraphic &graphic) const override { return invalid.count(&graphic) > 0; }
+    void setGraphicInvalid(QMGraphic &graphic, bool isInvalid) override;
+
+    QMGraphicDocument *m_document;
+    QMGraphicContainer *m_root = nullptr;
+    std::vector<QMGraphic *> graphics; // locked and unlocked together
+    std::set<const QMGraphic *> selection;
+    std::set<QMGraphic *> pending;
+    std::set<const QMGraphic *> invalid;
+    bool retina = false;
+    bool flipped = false;
+    bool flipping = false;
+    bool autoresizing = false;
+    int batchLevel = 0;
+    int changeDepth = 0;
+    int maxChangeDepth = 0;
+    int willChanges = 0;
+    int didChanges = 0;
+    int interfaceChanges = 0;
+    int originTypeWill = 0;
+    int originTypeDid = 0;
+    QStringList nameReports;
+};
+
+class FakeGroup : public QMGraphicContainer {
+public:
+    std::vector<QMGraphic *> orderedFrames() const override { return frames; }
+    void addGraphic(const QMGraphic::Ptr &graphic) override
+    {
+        members.push_back(graphic);
+        graphic->setGroup(this);
+    }
+    void willChangeDimensions() override { ++dimensionWill; }
+    void didChangeDimensions() override { ++dimensionDid; }
+    bool isPlainGroup() const override { return true; }
+    QString defaultName() const override { return QStringLiteral("Group"); }
+
+    std::vector<QMGraphic *> frames;
+    std::vector<QMGraphic::Ptr> members;
+    int dimensionWill = 0;
+    int dimensionDid = 0;
+};
+
+// A document, a canvas with a root group (anchor at the origin), ready for graphics.
+struct GraphicFixture {
+    GraphicFixture();
+    std::shared_ptr<FakeGroup> makeGroup(FakeGroup *parent = nullptr);
+    std::shared_ptr<QMRectangularGraphic> makeRect(FakeGroup *parent = nullptr);
+
+    FakeDocument document;
+    FakeCanvas canvas;
+    std::shared_ptr<FakeGroup> root;
+};

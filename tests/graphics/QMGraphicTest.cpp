@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include "GraphicTestSupport.h"
+#include "graphics/QMGraphic.h"
+#include "graphics/QMRectangularGraphic.h"
+#include "platform/KVObserver.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
+using namespace qm;
+
+namespace {
+
+class CountingObserver : public KVObserver {
+public:
+    void observeValueForKeyPath(const QString &keyPath, KVObject *, const KVChange &change, void *) override
+    {
+        if (change.isPrior)
+            ++priors;
+        else
+            ++notices, keys.append(keyPath);
+    }
+    int notices = 0;
+    int priors = 0;
+    QStringList keys;
+};
+
+struct SetterCase {
+    const char *key;
+    Value first;
+    Value second; // null: one change only
+    bool coalesced;
+    const char *actionName;
+};
+
+void PrintTo(const SetterCase &c, std::ostream *os)
+{
+    *os << c.key;
+}
+
+class SetterPattern : public ::testing::TestWithParam<SetterCase> {};
+
+// Every setter: undo and redo restore it, repeated changes in one undo group coalesce where
+// the setter says so, will/did reports pair up and nest, and key-value notices reach
+// observers once per batch and only for selected graphics.
+TEST_P(SetterPattern, UndoRedoCoalescingAndNotices)
+{
+    const SetterCase &c = GetParam();
+    const QString key = QString::fromLatin1(c.key);
+    GraphicFixture f;
+    auto g = f.makeRect();
+    UndoManager &undo = *f.document.m_undo;
+    const Value original = g->valueForKey(key);
+    const Value final = c.second.isNull() ? c.first : c.second;
+    ASSERT_FALSE(original == final);
+
+    CountingObserver observer;
+    g->addObserver(&observer, key, KVObservingOptionPrior);
+    f.canvas.selection.insert(g.get());
+
+    undo.beginUndoGrouping();
+    g->setValueForKey(c.first, key);
+    if (!c.second.isNull())
+        g->setValueForKey(c.second, key);
+    undo.endUndoGrouping();
+    EXPECT_TRUE(g->valueForKey(key) == final);
+    EXPECT_EQ(undo.undoActionName(), QString::fromLatin1(c.actionName));
+    EXPECT_EQ(f.canvas.changeDepth, 0);
+    EXPECT_EQ(f.canvas.willChanges, f.canvas.didChanges);
+    EXPECT_EQ(f.canvas.batchLevel, 0);
+    // Outside an explicit batch each setter is its own batch: one notice per change.
+    EXPECT_EQ(observer.notices, c.second.isNull() ? 1 : 2);
+    EXPECT_EQ(observer.priors, observer.notices);
+
+    observer.notices = 0;
+    undo.undo();
+    EXPECT_TRUE(g->valueForKey(key) == original) << c.key;
+    // A coalesced property restores with one step; others replay each change.
+    int expectedSteps = (c.coalesced || c.second.isNull()) ? 1 : 2;
+    EXPECT_EQ(observer.notices, expectedSteps);
+    undo.redo();
+    EXPECT_TRUE(g->valueForKey(key) == final) << c.key;
+
+    // Inside a batch: one will-change at the first change, one did-change at the end.
+    undo.undo();
+    observer.notices = observer.priors = 0;
+    f.canvas.beginChanges();
+    g->setValueForKey(c.first, key);
+    if (!c.second.isNull())
+        g->setValueForKey(c.second, key);
+    EXPECT_EQ(observer.notices, 0);
+    EXPECT_EQ(observer.priors, 1);
+    f.canvas.endChanges();
+    EXPECT_EQ(observer.notices, 1);
+    EXPECT_TRUE(g->pendingKeyChanges().empty());
+
+    // An unselected graphic notifies nobody.
+    f.canvas.selection.clear();
+    undo.undo();
+    observer.notices = observer.priors = 0;
+    g->setValueForKey(c.first, key);
+    EXPECT_EQ(observer.notices + observer.priors, 0);
+    g->removeObserver(&observer, key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Graphics, SetterPattern,
+    ::testing::Values(SetterCase{"name", "A", "B", false, "Change Graphic Name"},
+                      SetterCase{"isHidden", true, {}, false, "Change Graphic Visibility"},
+                      SetterCase{"visibilityMode", 0, 4, false, "Change Graphic Visibility Mode"},
+                      SetterCase{"x", 5.0, 9.0, true, "Change Origin"},
+                      SetterCase{"y", 5.0, 9.0, true, "Change Origin"},
+                      SetterCase{"width", 50.0, 60.0, true, "Change Dimensions"},
+                      SetterCase{"height", 50.0, 60.0, true, "Change Dimensions"},
+                      SetterCase{"anchorX", 3.0, 7.0, true, "Move Graphic"},
+                      SetterCase{"anchorY", 3.0, 7.0, true, "Move Graphic"},
+                      SetterCase{"rotation", 10.0, 20.0, true, "Change Rotation"},
+                      SetterCase{"scaleX", 2.0, 3.0, true, "Change Scale"},
+                      SetterCase{"scaleY", 2.0, 3.0, true, "Change Scale"},
+                      SetterCase{"flexibleMinX", true, {}, false, "Change Autoresizing Behavior"},
+                      SetterCase{"flexibleMaxY", true, {}, false, "Change Autoresizing Behavior"},
+                      SetterCase{"flexibleWidth", true, {}, false, "Change Autoresizing Behavior"},
+                      SetterCase{"flexibleHeight", true, {}, false, "Change Autoresizing Behavior"},
+                      SetterCase{"isKeepingAnchorAtDefaultPosition", false, {}, false, "Change Origin"},
+                      SetterCase{"showTransformsInterface", true, {}, false, "Change Show Transforms Interface"}),
+    [](const ::testing::TestParamInfo<SetterCase> &info) { return std::string(info.param.key); });
+
+TEST(QMGraphic, NewGraphicIsNamedThroughTheDocumentAndReportsRenames)
+{
+    GraphicFixture f;
+    auto a = f.makeRect();
+    auto b = f.makeRect();
+    EXPECT_EQ(a->name(), "Rectangular Graphic");
+    EXPECT_EQ(b->name(), "Rectangular Graphic 2");
+    f.canvas.nameReports.clear();
+    QString oldIdentifier = a->identifier();
+    a->setName("my shape");
+    EXPECT_EQ(a->name(), "my shape");
+    EXPECT_EQ(a->identifier(), "myShape");
+    EXPECT_EQ(f.canvas.nameReports,
+              QStringList({"will " + oldIdentifier + ">myShape", "did " + oldIdentifier + ">myShape"}));
+    EXPECT_EQ(a->description(), "Graphic 'my shape'");
+}
+
+TEST(QMGraphic, VisibilityByModeAndCanvasScale)
+{
+    GraphicFixture f;
+    auto g = f.makeRect();
+    struct Case {
+        int mode;
+        bool retina;
+        bool visible;
+    } cases[] = {{1, false, true}, {1, true, true}, {2, true, true}, {2, false, false},
+                 {3, false, true}, {3, true, false}, {0, false, false}, {4, false, false}};
+    for (const Case &c : cases) {
+        f.canvas.retina = c.retina;
+        g->setVisibilityMode(c.mode);
+        EXPECT_EQ(g->isVisible(), c.visible) << c.mode << " " << c.retina;
+    }
+    g->setVisibilityMode(1);
+    g->setIsHidden(true);
+    EXPECT_FALSE(g->isVisible());
+}
+
+TEST(QMGraphic, RetinaOnlyModesSwitchTheResolutionBehaviour)
+{
+    GraphicFixture f;
+    auto g = f.makeRect();
+    g->setVisibilityMode(1);
+    EXPECT_EQ(f.document.m_resolutionBehavior, 0);
+    g->setVisibilityMode(3);
+    EXPECT_EQ(f.document.m_resolutionBehavior, 1);
+}
+
+TEST(QMGraphic, HiddenGroupHidesItsMembersTransitively)
+{
+    GraphicFixture f;
+    auto group = f.makeGroup();
+    auto g = f.makeRect(group.get());
+    EXPECT_TRUE(g->isTransitivelyVisible());
+    group->setIsHidden(true);
+    EXPECT_TRUE(g->isVisible());
+    EXPECT_FALSE(g->isTransitivelyVisible());
+    EXPECT_FALSE(g->isTransitivelyNonHidden());
+    f.canvas.selection.insert(group.get());
+    EXPECT_TRUE(g->isTransitivelySelected());
+}
+
+TEST(QMGraphic, FrameCompatibilityNoticesReachTheGroupEvenWhenUnselected)
+{
+    GraphicFixture f;
+    auto group = f.makeGroup();
+    auto g = f.makeRect(group.get());
+    CountingObserver groupObserver, graphicObserver;
+    group->addObserver(&groupObserver, "frameCompatibility");
+    g->addObserver(&graphicObserver, "frameCompatibility");
+    f.canvas.selection.insert(group.get()); // the group observes, the member stays unselected
+    g->willChangeValueForKey("frameCompatibility");
+    g->didChangeValueForKey("frameCompatibility");
+    EXPECT_EQ(groupObserver.notices, 1);
+    group->removeObserver(&groupObserver, "frameCompatibility");
+    g->removeObserver(&graphicObserver, "frameCompatibility");
+}
+
+TEST(QMGraphic, GraphicWithoutCanvasChangesSilently)
+{
+    auto g = std::make_shared<QMRectangularGraphic>();
+    g->setX(5);
+    g->setName("free");
+    EXPECT_EQ(g->x(), 5);
+    EXPECT_EQ(g->name(), "free");
+    EXPECT_EQ(g->undoManager(), nullptr);
+}
+
+QByteArray archiveWithKeys(const std::function<void(KeyedArchiver &)> &write)
+{
+    struct Writer : Archivable {
+        std::function<void(KeyedArchiver &)> write;
+        QString archiveClassName() const override { return "QMGraphic"; }
+        void encodeWithCoder(KeyedArchiver &coder) override { write(coder); }
+        void initWithCoder(KeyedUnarchiver &) override {}
+    };
+    auto w = std::make_shared<Writer>();
+    w->write = write;
+    return KeyedArchiver::archivedDataWithRootObject(ArchiveValue(w));
+}
+
+TEST(QMGraphic, DecodingReadsOlderVisibilityKeys)
+{
+    QMGraphic::registerArchiveClasses();
+    struct Case {
+        std::function<void(KeyedArchiver &)> write;
+        bool hidden;
+        int mode;
+    } cases[] = {
+        {[](KeyedArchiver &c) { c.encodeBool(false, "isVisible"); }, true, 1},
+        {[](KeyedArchiver &c) { c.encodeBool(true, "isVisible"); }, false, 1},
+        {[](KeyedArchiver &) {}, false, 1},
+        {[](KeyedArchiver &c) {
+             c.encodeBool(false, "isHidden");
+             c.encodeBool(false, "isVisible");
+             c.encodeInt(3, "visibilityMode");
+         },
+         false, 3},
+    };
+    for (const Case &c : cases) {
+        auto g = KeyedUnarchiver::unarchiveObjectWithData(archiveWithKeys(c.write)).toObjectOfClass<QMGraphic>();
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->isHidden(), c.hidden);
+        EXPECT_EQ(g->visibilityMode(), c.mode);
+        EXPECT_TRUE(g->propertyValueProviders().empty());
+    }
+}
+
+TEST(QMGraphic, DidChangeDropsCachesUpTheGroupChainAndDirtiesTheBoundary)
+{
+    GraphicFixture f;
+    auto group = f.makeGroup();
+    auto g = f.makeRect(group.get());
+    (void)g->boundaryInCanvasSpace();
+    (void)group->usedLibraryItems();
+    EXPECT_FALSE(g->hasDirtyBoundaryInCanvasSpace());
+    g->setX(3);
+    EXPECT_TRUE(g->hasDirtyBoundaryInCanvasSpace());
+    EXPECT_TRUE(g->boundaryInCanvasSpace().bounds().isClose(Rect(3, 0, 100, 100)));
+}
+
+} // namespace
