@@ -71,7 +71,12 @@ void QMGraphic::registerArchiveClasses()
     ArchiveClassRegistry::registerClass<QMGraphic>("QMGraphic", "NSObject");
 }
 
-QMGraphic::QMGraphic() : m_key(nextGraphicKey()) {}
+QMGraphic::QMGraphic() : m_key(nextGraphicKey())
+{
+    // Copies of providers travel through the archive, so graphics need its classes.
+    static const bool registered = (registerArchiveClasses(), true);
+    (void)registered;
+}
 
 QMGraphic::~QMGraphic() = default;
 
@@ -196,9 +201,7 @@ bool QMGraphic::isTransitivelySelected() const
 
 QMGizmo *QMGraphic::hoveredGizmo() const
 {
-    // The canvas's hovered handle belongs to this graphic when its graphic is this one;
-    // handles come with the canvas view, which answers that through the canvas.
-    return m_canvas ? m_canvas->hoveredGizmo() : nullptr;
+    return m_canvas ? m_canvas->hoveredGizmoOfGraphic(*this) : nullptr;
 }
 
 // Visibility ---------------------------------------------------------------------------------
@@ -438,6 +441,18 @@ bool QMGraphic::intersectsWithBezierPath(const BezierPath &viewPath, const QMCan
 bool QMGraphic::willMoveIfDraggedByPoint(Point viewPoint, const QMCanvasTransformer &transformer)
 {
     return gizmoAtPoint(viewPoint, transformer) == nullptr;
+}
+
+std::optional<Shadow> QMGraphic::shadow(const Shadow &shadow, double displayScale, double blurRadiusLimit)
+{
+    if (blurRadiusLimit < shadow.blurRadius * displayScale)
+        return std::nullopt;
+    if (std::abs(displayScale - 1) < 0.001)
+        return shadow;
+    Shadow scaled = shadow;
+    scaled.offset = {shadow.offset.width * displayScale, shadow.offset.height * displayScale};
+    scaled.blurRadius = shadow.blurRadius * displayScale;
+    return scaled;
 }
 
 // Frame dependence ---------------------------------------------------------------------------
@@ -984,9 +999,12 @@ void QMGraphic::setValueForUndefinedKey(const Value &value, const QString &key)
             Logger::assertFailed(QStringLiteral("Value of property with attached variable must not be nil"));
             return;
         }
+        // The inverse re-attaches the item in use. A plain value before the change needs no
+        // step of its own: the binding's and the property's setters restore it.
         Value current = valueForKey(key);
-        registerUndo<QMGraphic>(QStringLiteral("Change %1").arg(unidentifierString(p)), {},
-                                [current, key](QMGraphic &g) { g.setValueForKey(current, key); });
+        if (current.toObject<QMLibraryItem>())
+            registerUndo<QMGraphic>(QStringLiteral("Change %1").arg(unidentifierString(p)), {},
+                                    [current, key](QMGraphic &g) { g.setValueForKey(current, key); });
         useLibraryItem(item, p);
         return;
     }

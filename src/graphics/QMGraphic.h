@@ -19,6 +19,7 @@
 #include "platform/Archivable.h"
 #include "platform/BezierPath.h"
 #include "platform/KVObject.h"
+#include "platform/Shadow.h"
 
 namespace qm {
 class UndoManager;
@@ -166,6 +167,9 @@ public:
         (void)viewPoint, (void)transformer;
         return nullptr;
     }
+    // The shadow at a display scale for renderers: none when the scaled blur would exceed
+    // the limit, the shadow itself at scale 1, else offset and blur multiplied by the scale.
+    static std::optional<qm::Shadow> shadow(const qm::Shadow &shadow, double displayScale, double blurRadiusLimit);
     QMGizmo *draggedGizmo() const { return m_draggedGizmo; }
     void setDraggedGizmo(QMGizmo *gizmo) { m_draggedGizmo = gizmo; }
 

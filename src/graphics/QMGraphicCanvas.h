@@ -42,7 +42,8 @@ public:
     virtual void graphicHasPendingKeyChange(QMGraphic &graphic) = 0;
 
     virtual bool isSelected(const QMGraphic &graphic) const = 0;
-    virtual QMGizmo *hoveredGizmo() const = 0;
+    // The handle under the mouse when it belongs to the graphic, else none.
+    virtual QMGizmo *hoveredGizmoOfGraphic(const QMGraphic &graphic) const = 0;
     virtual bool isRetina() const = 0;
     virtual bool isUniquelySelected() const = 0;
     virtual bool isInSelection() const = 0;

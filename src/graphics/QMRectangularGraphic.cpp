@@ -104,7 +104,11 @@ void QMRectangularGraphic::registerArchiveClasses()
     ArchiveClassRegistry::registerClass<QMRectangularGraphic>("QMRectangularGraphic", "QMGraphic");
 }
 
-QMRectangularGraphic::QMRectangularGraphic() = default;
+QMRectangularGraphic::QMRectangularGraphic()
+{
+    static const bool registered = (registerArchiveClasses(), true);
+    (void)registered;
+}
 
 QString QMRectangularGraphic::defaultName() const
 {

@@ -55,7 +55,7 @@ public:
     bool isBeingChanged() const override { return batchLevel > 0; }
     void graphicHasPendingKeyChange(QMGraphic &graphic) override { pending.insert(&graphic); }
     bool isSelected(const QMGraphic &graphic) const override { return selection.count(&graphic) > 0; }
-    QMGizmo *hoveredGizmo() const override { return nullptr; }
+    QMGizmo *hoveredGizmoOfGraphic(const QMGraphic &) const override { return nullptr; }
     bool isRetina() const override { return retina; }
     bool isUniquelySelected() const override { return true; }
     bool isInSelection() const override { return true; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GraphicTestSupport.h"
+#include "graphics/QMCanvasTransformer.h"
 #include "graphics/QMGraphic.h"
 #include "graphics/QMRectangularGraphic.h"
 #include "platform/KVObserver.h"
@@ -263,6 +264,103 @@ TEST(QMGraphic, DidChangeDropsCachesUpTheGroupChainAndDirtiesTheBoundary)
     g->setX(3);
     EXPECT_TRUE(g->hasDirtyBoundaryInCanvasSpace());
     EXPECT_TRUE(g->boundaryInCanvasSpace().bounds().isClose(Rect(3, 0, 100, 100)));
+}
+
+} // namespace
+
+namespace {
+
+// A view at zoom 2 with the canvas origin at view (100, 50).
+class ZoomTransformer : public QMCanvasTransformer {
+public:
+    Point modelPointForViewPoint(Point p) const override { return {(p.x - 100) / 2, (p.y - 50) / 2}; }
+    Point viewPointForModelPoint(Point p) const override { return {p.x * 2 + 100, p.y * 2 + 50}; }
+    Rect modelRectForViewRect(const Rect &r) const override
+    {
+        return Rect::fromPoints(modelPointForViewPoint(r.origin),
+                                modelPointForViewPoint({r.maxX(), r.maxY()}));
+    }
+    Rect viewRectForModelRect(const Rect &r) const override
+    {
+        return Rect::fromPoints(viewPointForModelPoint(r.origin), viewPointForModelPoint({r.maxX(), r.maxY()}));
+    }
+    QMLine modelLineForViewLine(const QMLine &l) const override
+    {
+        return {modelPointForViewPoint(l.start), modelPointForViewPoint(l.end)};
+    }
+    QMLine viewLineForModelLine(const QMLine &l) const override
+    {
+        return {viewPointForModelPoint(l.start), viewPointForModelPoint(l.end)};
+    }
+    BezierPath viewBezierPathForModelBezierPath(const BezierPath &p) const override
+    {
+        return p.transformed(AffineTransform(2, 0, 0, 2, 100, 50));
+    }
+    BezierPath modelBezierPathForViewBezierPath(const BezierPath &p) const override
+    {
+        return p.transformed(AffineTransform(0.5, 0, 0, 0.5, -50, -25));
+    }
+    Point viewPointForMouse() const override { return {}; }
+    double modelLengthForViewLength(double l) const override { return l / 2; }
+    double viewLengthForModelLength(double l) const override { return l * 2; }
+    Rect viewBounds() const override { return {0, 0, 1000, 1000}; }
+    Rect visibleViewRect() const override { return {0, 0, 1000, 1000}; }
+    bool isModifyingGraphics() const override { return false; }
+    bool isCreatingGraphics() const override { return false; }
+    bool isSelectingGraphics() const override { return false; }
+    QMGraphic *hoveredGraphic() const override { return nullptr; }
+    bool isEditingGraphicsOrCreatingBezier() const override { return false; }
+    QMMagnet *hoveredMagnet() const override { return nullptr; }
+};
+
+TEST(QMGraphicHitTesting, BoundaryTestsGoThroughTheTransformer)
+{
+    GraphicFixture f;
+    auto g = f.makeRect();
+    g->setFrame({0, 0, 10, 10});
+    g->setRotation(45);
+    ZoomTransformer t;
+    EXPECT_TRUE(g->containsPoint(t.viewPointForModelPoint({0, 5}), t));
+    EXPECT_FALSE(g->containsPoint(t.viewPointForModelPoint({5, 1}), t)); // inside the box, outside the shape
+    EXPECT_TRUE(g->willMoveIfDraggedByPoint({0, 0}, t));
+    BezierPath band = BezierPath::rect(t.viewRectForModelRect({-2, 4, 3, 3}));
+    EXPECT_TRUE(g->intersectsWithBezierPath(band, t));
+    BezierPath far = BezierPath::rect(t.viewRectForModelRect({50, 50, 3, 3}));
+    EXPECT_FALSE(g->intersectsWithBezierPath(far, t));
+}
+
+TEST(QMGraphicHitTesting, ShadowsScaleWithTheDisplay)
+{
+    Shadow s;
+    s.offset = {1, -2};
+    s.blurRadius = 3;
+    EXPECT_EQ(QMGraphic::shadow(s, 1, 100), s);
+    auto scaled = QMGraphic::shadow(s, 2, 100);
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(scaled->blurRadius, 6);
+    EXPECT_EQ(scaled->offset, Size(2, -4));
+    EXPECT_FALSE(QMGraphic::shadow(s, 2, 5));
+}
+
+TEST(QMGraphicHitTesting, GraphicWithAnEmptyRectangleDependsOnItsGroup)
+{
+    class Frame : public QMRectangularGraphic {
+    public:
+        bool isValidForGraphic(const QMGraphic &) const override { return true; }
+    };
+    GraphicFixture f;
+    auto frame = QMGraphic::makeWithCanvas<Frame>(&f.canvas);
+    f.root->addGraphic(frame);
+    f.root->frames.push_back(frame.get());
+    QMGraphic plain;
+    plain.setGroup(f.root.get());
+    EXPECT_EQ(plain.autoresizingFrameIgnoringAutoresizingInProgress(), f.root.get());
+    EXPECT_FALSE(plain.hasFrame());
+    auto g = f.makeRect();
+    EXPECT_EQ(g->autoresizingFrameIgnoringAutoresizingInProgress(), frame.get());
+    EXPECT_TRUE(g->transitivelyDependsOnFrame(frame.get()));
+    g->setIsInvalid(true);
+    EXPECT_TRUE(g->isInvalid());
 }
 
 } // namespace
