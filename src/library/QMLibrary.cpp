@@ -857,6 +857,47 @@ qm::UndoManager *QMLibrary::undoManager() const
 
 // Dependencies
 
+// Pushing a change along each dependency in turn updates an item once per path to it, which
+// grows exponentially with diamond-shaped dependencies. One pass in dependency order (Kahn's
+// algorithm over the dependents) updates each once, after everything it uses.
+void QMLibrary::propagateChangeOfItem(QMLibraryItem &item)
+{
+    if (m_propagating || m_reading)
+        return;
+    auto dependents = item.allTransitivelyDerivedItems();
+    std::vector<QMLibraryItemPtr> pending;
+    std::unordered_map<const QMLibraryItem *, int> blockers;
+    std::unordered_map<const QMLibraryItem *, std::vector<QMLibraryItemPtr>> users;
+    for (const auto &dependent : dependents) {
+        if (dependent.get() == &item)
+            continue;
+        int count = 0;
+        for (const auto &used : dependent->usedLibraryItems()) {
+            if (used.get() != &item && dependents.contains(used)) {
+                ++count;
+                users[used.get()].push_back(dependent);
+            }
+        }
+        blockers[dependent.get()] = count;
+        if (count == 0)
+            pending.push_back(dependent);
+    }
+    std::reverse(pending.begin(), pending.end());
+    m_propagating = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_propagating};
+    while (!pending.empty()) {
+        auto next = pending.back();
+        pending.pop_back();
+        next->update();
+        for (const auto &user : users[next.get()])
+            if (--blockers[user.get()] == 0)
+                pending.push_back(user);
+    }
+}
+
 QMLibraryItemSet QMLibrary::derivedItemsOfItem(const QMLibraryItem &item)
 {
     auto it = m_derivedItems.find(item.key());
@@ -1195,6 +1236,7 @@ void QMLibrary::makeSound()
     // Cycles, over the uses the stored texts name: a variable met again on the current path.
     // They cannot be mended without silently dropping the user's expressions.
     std::unordered_map<const QMLibraryItem *, int> state; // 1 on the path, 2 done
+    std::unordered_map<const QMLibraryItem *, int> functionDepth;
     auto usedOf = [](const QMLibraryItemPtr &i) {
         const auto set = i->usedLibraryItems();
         return std::vector<QMLibraryItemPtr>(set.begin(), set.end());
@@ -1224,6 +1266,15 @@ void QMLibrary::makeSound()
                 }
                 continue;
             }
+            // Calls of functions nest while they are evaluated; a chain of calls as long as a
+            // hostile file may hold would exhaust the stack.
+            int depth = 0;
+            for (const auto &used : frame.used)
+                depth = std::max(depth, functionDepth[used.get()]);
+            auto variable = std::dynamic_pointer_cast<QMVariable>(frame.item);
+            if (variable && variable->kind() == QMVariableKindFunction && ++depth > kMaximumFunctionNesting)
+                throw qm::ArchiveError(QStringLiteral("The library's functions call one another too deeply"));
+            functionDepth[frame.item.get()] = depth;
             state[frame.item.get()] = 2;
             stack.pop_back();
         }

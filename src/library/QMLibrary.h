@@ -172,9 +172,16 @@ public:
     void encodeWithCoder(qm::KeyedArchiver &coder) override;
     void initWithCoder(qm::KeyedUnarchiver &coder) override;
 
+    // Brings every item that depends on item, directly or through others, up to date: each
+    // once, after the items it uses. Changes made by those updates travel with this pass.
+    void propagateChangeOfItem(QMLibraryItem &item);
+
     // True while the library reads its archive: values are computed once, in dependency
     // order, instead of being pushed along every dependency.
     bool isReading() const { return m_reading; }
+
+    // Longest chain of functions calling functions that a read library may hold.
+    static constexpr int kMaximumFunctionNesting = 32;
 
     // Registers every class of the library's archives (idempotent).
     static void registerArchiveClasses();
@@ -210,4 +217,5 @@ private:
     std::unordered_map<std::uint64_t, QMLibraryItemSet> m_transitivelyUsedItems;
     qm::ValueMap m_constants;
     bool m_reading = false;
+    bool m_propagating = false;
 };

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QString>
 
-#include "expressions/PLItem.h"
 #include "platform/Archivable.h"
 #include "platform/KVObject.h"
 #include "platform/OrderedSet.h"
@@ -34,7 +33,7 @@ enum QMLibraryItemUsage : int {
 // The base of everything a library holds. An item is built detached (no library); while
 // detached, undo registration, change batches and reports go nowhere, but values change.
 // Items live in std::shared_ptr (made by the subclasses' make… functions).
-class QMLibraryItem : public qm::KVObject, public qm::Archivable, public PLItem {
+class QMLibraryItem : public qm::KVObject, public qm::Archivable {
 public:
     QM_KV_OBJECT
     ~QMLibraryItem() override;

@@ -15,11 +15,11 @@ class LibraryItemFactory : public PLItemFactory {
 public:
     explicit LibraryItemFactory(std::shared_ptr<QMLibraryItemMaker> maker) : m_maker(std::move(maker)) {}
 
-    std::shared_ptr<PLItem> colorWithName(const QString &name, const qm::Color &color) override
+    std::shared_ptr<qm::Object> colorWithName(const QString &name, const qm::Color &color) override
     {
         return m_maker->colorWithName(name, color, nullptr);
     }
-    std::shared_ptr<PLItem> gradientWithName(const QString &name, const std::vector<std::shared_ptr<PLItem>> &colors,
+    std::shared_ptr<qm::Object> gradientWithName(const QString &name, const std::vector<std::shared_ptr<qm::Object>> &colors,
                                              const std::vector<double> &locations) override
     {
         std::vector<QMLibraryItemPtr> items;
@@ -31,7 +31,7 @@ public:
         }
         return m_maker->gradientWithName(name, items, locations, nullptr);
     }
-    std::shared_ptr<PLItem> shadowWithName(const QString &name, const std::shared_ptr<PLItem> &color, double xOffset,
+    std::shared_ptr<qm::Object> shadowWithName(const QString &name, const std::shared_ptr<qm::Object> &color, double xOffset,
                                            double yOffset, double blurRadius, double opacity) override
     {
         auto item = std::dynamic_pointer_cast<QMLibraryItem>(color);

@@ -281,6 +281,8 @@ qm::Value QMValueFromArchiveValue(const qm::ArchiveValue &stored, int type)
 {
     using K = qm::ArchiveValue::Kind;
     const K kind = stored.kind();
+    if (kind == K::Nil)
+        return {};
     const bool number = kind == K::Bool || kind == K::Integer || kind == K::Real;
     switch (type) {
     case 2:

@@ -157,6 +157,11 @@ void QMValueProviderConstant::encodeWithCoder(qm::KeyedArchiver &coder)
 void QMValueProviderConstant::initWithCoder(qm::KeyedUnarchiver &coder)
 {
     QMValueProvider::initWithCoder(coder);
+    const bool limited = isBeingLimited();
     setType(coder.decodeInt32(QStringLiteral("type")));
     setValue(QMValueFromArchiveValue(coder.decodeObject(QStringLiteral("value")), m_type));
+    // The stored value is already limited; passing it through the limit again says nothing
+    // about whether the limit changed the value the user gave, which the flag recorded.
+    if (limit())
+        setIsBeingLimited(limited);
 }

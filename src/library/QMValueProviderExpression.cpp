@@ -15,41 +15,6 @@
 
 namespace {
 
-// A stored expression tree. Trees are written for readers that want them; this system
-// re-parses the stored text when it reads a provider, so a stored tree never reaches
-// evaluation.
-class ArchivedNode : public qm::Archivable {
-public:
-    ArchivedNode() = default;
-    explicit ArchivedNode(PLNode::Ptr node) : m_node(std::move(node)) {}
-
-    QString archiveClassName() const override { return QStringLiteral("PLNode"); }
-    void encodeWithCoder(qm::KeyedArchiver &coder) override
-    {
-        coder.encodeInt32(m_node->nodeTag(), QStringLiteral("nodeTag"));
-        const PLValue &value = m_node->value();
-        if (value.isNumber())
-            coder.encodeObject(qm::ArchiveValue(value.toNumber()), QStringLiteral("value"));
-        else if (value.isString())
-            coder.encodeObject(qm::ArchiveValue(value.toString()), QStringLiteral("value"));
-        qm::ArchiveValue::Array subnodes;
-        for (const auto &subnode : m_node->subnodes())
-            if (subnode)
-                subnodes.emplace_back(std::make_shared<ArchivedNode>(subnode));
-        coder.encodeObject(qm::ArchiveValue::array(std::move(subnodes)), QStringLiteral("subnodes"));
-        coder.encodeInt64(qint64(m_node->position().location), QStringLiteral("location"));
-        coder.encodeInt64(qint64(m_node->position().length), QStringLiteral("length"));
-    }
-    void initWithCoder(qm::KeyedUnarchiver &coder) override
-    {
-        // Only the classes are checked (by decoding them); the tree itself is not kept.
-        (void)coder.decodeArrayOfObjectsOfClass<ArchivedNode>(QStringLiteral("subnodes"));
-    }
-
-private:
-    PLNode::Ptr m_node;
-};
-
 // Scans and parses without a context; none when the text does not.
 PLNode::Ptr parseText(const QString &text, PLSource source, std::optional<PLError> *error)
 {
@@ -76,7 +41,7 @@ QString articled(int type)
 
 void QMValueProviderExpression::registerNodeArchiveClass()
 {
-    qm::ArchiveClassRegistry::registerClass<ArchivedNode>("PLNode", "NSObject");
+    PLNode::registerArchiveClasses();
 }
 
 std::shared_ptr<QMValueProviderExpression> QMValueProviderExpression::providerWithExpression(
@@ -462,9 +427,7 @@ bool QMValueProviderExpression::isEquivalentTo(const QMValueProvider &other) con
 void QMValueProviderExpression::encodeWithCoder(qm::KeyedArchiver &coder)
 {
     QMValueProvider::encodeWithCoder(coder);
-    coder.encodeObject(m_expressionNode ? qm::ArchiveValue(std::make_shared<ArchivedNode>(m_expressionNode))
-                                        : qm::ArchiveValue(),
-                       QStringLiteral("expressionNode"));
+    coder.encodeObject(qm::ArchiveValue(m_expressionNode), QStringLiteral("expressionNode"));
     coder.encodeObject(qm::ArchiveValue(m_expression), QStringLiteral("expression"));
     coder.encodeInt32(m_type, QStringLiteral("type"));
     coder.encodeObject(QMArchiveValueFromValue(m_value), QStringLiteral("value"));
@@ -473,10 +436,10 @@ void QMValueProviderExpression::encodeWithCoder(qm::KeyedArchiver &coder)
 void QMValueProviderExpression::initWithCoder(qm::KeyedUnarchiver &coder)
 {
     QMValueProvider::initWithCoder(coder);
-    (void)coder.decodeObjectOfClass<ArchivedNode>(QStringLiteral("expressionNode"));
+    // The stored tree is checked as it is read (a damaged one is an archive error) but not
+    // kept: the text is parsed again here and checked in its library once that is read.
+    (void)coder.decodeObjectOfClass<PLNode>(QStringLiteral("expressionNode"));
     m_expression = coder.decodeString(QStringLiteral("expression"));
-    // The stored tree is not trusted; the text is parsed again here and checked in its
-    // library once the library is read.
     m_expressionNode = parseText(m_expression, this, nullptr);
     m_type = coder.decodeInt32(QStringLiteral("type"));
     if (m_type < 0 || m_type > 11)

@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "foundation/ImageAdditions.h"
+#include "platform/AttributedString.h"
+#include "platform/DrawingContext.h"
+#include "platform/Font.h"
+#include "platform/TextLayout.h"
 #include "library/QMLibrary.h"
 #include "library/QMNullItem.h"
 #include "library/QMValueProviderConstant.h"
@@ -401,7 +405,26 @@ QImage QMVariable::thumbnail()
 
 QImage QMVariable::defaultThumbnail()
 {
-    return qm::bitmapImageWithSize(thumbnailSize(), 2, [](qm::DrawingContext &) {});
+    return qm::bitmapImageWithSize(thumbnailSize(), 2, [](qm::DrawingContext &context) {
+        qm::TextAttributes attributes;
+        auto font = qm::Font::withName(QStringLiteral("AvenirNext-Medium"), 8);
+        if (font)
+            attributes.font = *font;
+        else
+            attributes.font = qm::Font::withFamily(QStringLiteral("Sans"), 500, false, 8).value_or(attributes.font);
+        attributes.color = qm::Color::rgb(0, 0, 0);
+        const std::pair<const char *, double> parts[] = {{"a+", 1.5}, {"b", 11.5}};
+        for (const auto &[text, x] : parts) {
+            qm::TextLayout layout(qm::AttributedString(QString::fromUtf8(text), attributes));
+            const double height = layout.usedRect().size.height;
+            // Centred in a 16 by 15 box whose bottom is at 5.5, then 3 points lower.
+            const qm::Rect box{{x, 5.5}, {16, 15}};
+            context.saveGState();
+            context.clipToRect(box);
+            layout.draw(context, {x, box.origin.y + (box.size.height + height) / 2 - 3});
+            context.restoreGState();
+        }
+    });
 }
 
 void QMVariable::encodeWithCoder(qm::KeyedArchiver &coder)
@@ -420,7 +443,15 @@ void QMVariable::initWithCoder(qm::KeyedUnarchiver &coder)
         m_valueProvider->setDelegate(this);
     // A provider whose type does not fit the kind is replaced when the library checks its
     // variables; a missing one too.
-    if (m_valueProvider && m_kind >= 0 && m_kind <= 8 && m_valueProvider->type() != typeFromKind(m_kind))
+    const bool fits = !m_valueProvider
+        || (m_kind >= 0 && m_kind <= 8 ? m_valueProvider->type() == typeFromKind(m_kind)
+                                                 && dynamic_cast<QMValueProviderConstant *>(m_valueProvider.get())
+            : m_kind == QMVariableKindFunction ? dynamic_cast<QMValueProviderFunction *>(m_valueProvider.get()) != nullptr
+            : m_kind == QMVariableKindExpression
+                ? dynamic_cast<QMValueProviderExpression *>(m_valueProvider.get())
+                      && !dynamic_cast<QMValueProviderFunction *>(m_valueProvider.get())
+                : true);
+    if (!fits)
         m_valueProvider = nullptr;
 }
 
@@ -455,8 +486,8 @@ void QMVariable::didChangeValueOfProvider(QMValueProvider &)
     setCachedThumbnail(QImage());
     for (const QString &key : valueKeys())
         didChangeValueForKey(key);
-    if (QMLibrary *library = this->library(); library && !library->isReading())
-        updateDerivedItems();
+    if (QMLibrary *library = this->library())
+        library->propagateChangeOfItem(*this);
     didChangeValue();
 }
 
