@@ -607,7 +607,10 @@ std::shared_ptr<qm::Archivable> QMFont::awakeAfterUsingCoder(qm::KeyedUnarchiver
     // with the closest substitute.
     auto font = std::make_shared<QMFont>(*this);
     font->resolveSubstituteFont();
-    unknownFonts().push_back(font);
+    // Shared while there are few; a flood of distinct names from a hostile file must not
+    // grow the process-wide list (or its searches) without bound.
+    if (unknownFonts().size() < 4096)
+        unknownFonts().push_back(font);
     return font;
 }
 

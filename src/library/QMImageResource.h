@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include "platform/Archivable.h"
+#include "platform/Size.h"
+
+// One bitmap of a library image at one display scale: the encoded file bytes (what is
+// archived and copied into generated resources) and the decoded pixels. Bitmaps are
+// QImages whose device pixel ratio is the scale, so their size in points is their pixel
+// size divided by it. Immutable once made; compared by identity.
+class QMImageResource : public qm::Archivable, public std::enable_shared_from_this<QMImageResource> {
+public:
+    enum DataType { GIF = 2, JPEG = 3, PNG = 4 };
+
+    QMImageResource();
+
+    static std::shared_ptr<QMImageResource> imageWithFilename(const QString &filename, const QByteArray &data,
+                                                              int type, double scale);
+    // None for a null image; otherwise a PNG resource of the image redrawn at the scale.
+    static std::shared_ptr<QMImageResource> imageWithImage(const QImage &image, double scale);
+    // The file at a path: PNG, GIF and JPEG keep their bytes; anything else is decoded and
+    // kept as PNG under the file's own name. None when the file cannot be read.
+    static std::shared_ptr<QMImageResource> imageWithUrl(const QString &path, double scale);
+    // The image's pixels in a new premultiplied RGBA bitmap whose size in points is its
+    // pixel size divided by the display scale. Null for a null image.
+    static QImage imageWithBitmapRepresentationFrom(const QImage &image, double displayScale);
+
+    bool isSolid() const { return m_isSolid; }
+    int imageDataType() const { return m_imageDataType; }
+    const QByteArray &data() const { return m_data; }
+    const QImage &bitmapImage() const { return m_bitmapImage; }
+    const QImage &bitmapImageWithoutScaling() const { return m_bitmapImageWithoutScaling; }
+    const QString &filename() const { return m_filename; }
+    double scale() const { return m_scale; }
+    // What tiles the bitmap (a pattern colour of the original platform).
+    const QImage &patternColor() const { return m_bitmapImage; }
+    const QImage &nsPatternColor() const { return m_bitmapImage; }
+
+    QString pathExtension() const;
+    int pixelsWide() const { return m_bitmapImage.width(); }
+    int pixelsHigh() const { return m_bitmapImage.height(); }
+    // Pixels divided by the scale; zero without a bitmap.
+    qm::Size pointSize() const;
+
+    // The bitmap encoded with the resource's own data type; empty when it cannot be.
+    QByteArray dataFromBitmap() const;
+    void updateBitmapImage();
+    void updateSolid();
+    // Same size in points (within 0.001 on each axis).
+    bool isConsistentWithResource(const QMImageResource &other) const;
+
+    static void registerArchiveClass();
+    QString archiveClassName() const override { return QStringLiteral("QMImageResource"); }
+    void encodeWithCoder(qm::KeyedArchiver &coder) override;
+    void initWithCoder(qm::KeyedUnarchiver &coder) override;
+
+private:
+    void setBitmapImage(const QImage &image);
+    static double sanitizedScale(double scale);
+
+    bool m_isSolid = true;
+    int m_imageDataType = 0;
+    QByteArray m_data;
+    QImage m_bitmapImage;
+    QImage m_bitmapImageWithoutScaling;
+    QString m_filename;
+    double m_scale = 1;
+};
