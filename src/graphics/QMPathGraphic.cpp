@@ -7,6 +7,8 @@
 #include "graphics/QMGraphicCanvas.h"
 #include "graphics/QMGraphicContainer.h"
 #include "graphics/QMGraphicDocument.h"
+#include "library/QMColor.h"
+#include "library/QMImage.h"
 #include "library/QMLibrary.h"
 #include "library/QMLibraryItemMaker.h"
 #include "library/QMNullItem.h"
@@ -184,6 +186,9 @@ void QMPathGraphic::withoutUndo(const std::function<void()> &body)
 
 double QMPathGraphic::imageHeight() const
 {
+    if (auto image = std::dynamic_pointer_cast<QMImage>(m_fill))
+        return image->size().height;
+    // Other items filed as images answer through their "size" key.
     Value size;
     if (m_fill && isFillImage()) {
         for (const KVClass *c = &m_fill->kvClass(); c; c = c->superclass()) {
@@ -612,7 +617,9 @@ AttributedString QMPathGraphic::attributedString() const
         font = Font::withName(QStringLiteral("Helvetica"), size);
     if (font)
         attributes.font = *font;
-    if (QMLibraryItemMaker *maker = QMLibraryItemMaker::shared(); maker && m_fontColor && !m_fontColor->isNull())
+    if (auto color = std::dynamic_pointer_cast<QMColor>(m_fontColor))
+        attributes.color = color->nsColor();
+    else if (QMLibraryItemMaker *maker = QMLibraryItemMaker::shared(); maker && m_fontColor && !m_fontColor->isNull())
         attributes.color = maker->colorOfItem(*m_fontColor);
     AttributedString string(m_text, attributes);
     int alignment = m_horizontalAlignment;
