@@ -1,0 +1,1098 @@
+#include "graphics/QMPathGraphic.h"
+
+#include <cmath>
+
+#include "foundation/BezierPathGeometry.h"
+#include "graphics/QMCanvasTransformer.h"
+#include "graphics/QMGraphicCanvas.h"
+#include "graphics/QMGraphicContainer.h"
+#include "graphics/QMGraphicDocument.h"
+#include "library/QMColor.h"
+#include "library/QMImage.h"
+#include "library/QMLibrary.h"
+#include "library/QMLibraryItemMaker.h"
+#include "library/QMNullItem.h"
+#include "library/QMValueProvider.h"
+#include "platform/ArchiveClassRegistry.h"
+#include "platform/BezierPathText.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/TextLayout.h"
+#include "platform/UndoManager.h"
+
+using namespace qm;
+
+namespace {
+
+constexpr double kTolerance = 0.001;
+QMLibrary *g_decoderLibrary = nullptr;
+
+const QStringList &itemKeys()
+{
+    static const QStringList keys = {"fill",          "strokeColor",     "fillOuterShadow", "fillInnerShadow",
+                                     "strokeShadow", "fontColor",       "textOuterShadow", "textInnerShadow"};
+    return keys;
+}
+
+bool isShadowKey(const QString &key)
+{
+    return key.endsWith(QLatin1String("Shadow"));
+}
+
+// Grows r by a shadow's offset and blur, or answers none without a shadow.
+std::optional<Rect> shadowRect(const Rect &r, const QMLibraryItemPtr &shadow)
+{
+    if (!shadow || shadow->isNull())
+        return std::nullopt;
+    double blur = std::abs(QMPathGraphic::numberOfItem(shadow, QStringLiteral("blurRadius")));
+    return r.offsetBy(QMPathGraphic::numberOfItem(shadow, QStringLiteral("xOffset")),
+                      QMPathGraphic::numberOfItem(shadow, QStringLiteral("yOffset")))
+        .insetBy(-blur, -blur);
+}
+
+} // namespace
+
+const KVClass &QMPathGraphic::staticKVClass()
+{
+    using P = QMPathGraphic;
+    static const KVClass cls(
+        "QMPathGraphic", &QMRectangularGraphic::staticKVClass(),
+        {
+            kvProperty("fill", &P::fill, &P::setFill),
+            kvProperty("strokeColor", &P::strokeColor, &P::setStrokeColor),
+            kvProperty("strokeWidth", &P::strokeWidth, &P::setStrokeWidth),
+            kvProperty("hasStrokePattern", &P::hasStrokePattern, &P::setHasStrokePattern),
+            kvProperty("strokePatternPhase", &P::strokePatternPhase, &P::setStrokePatternPhase),
+            kvProperty("strokePatternDash", &P::strokePatternDash, &P::setStrokePatternDash),
+            kvProperty("strokePatternGap", &P::strokePatternGap, &P::setStrokePatternGap),
+            kvProperty("fillGradientType", &P::fillGradientType, &P::setFillGradientType),
+            kvProperty("fillGradientAngle", &P::fillGradientAngle, &P::setFillGradientAngle),
+            kvProperty("fillPatternType", &P::fillPatternType, &P::setFillPatternType),
+            kvProperty("fillPatternOffset", &P::fillPatternOffset, &P::setFillPatternOffset),
+            kvProperty("fillPatternOffsetX", &P::fillPatternOffsetX, &P::setFillPatternOffsetX),
+            kvProperty("fillPatternOffsetY", &P::fillPatternOffsetY, &P::setFillPatternOffsetY),
+            kvProperty("displayFillPatternOffsetX", &P::displayFillPatternOffsetX, &P::setDisplayFillPatternOffsetX),
+            kvProperty("displayFillPatternOffsetY", &P::displayFillPatternOffsetY, &P::setDisplayFillPatternOffsetY),
+            kvProperty("fillGradientStartCenter", &P::fillGradientStartCenter, &P::setFillGradientStartCenter),
+            kvProperty("fillGradientEndCenter", &P::fillGradientEndCenter, &P::setFillGradientEndCenter),
+            kvProperty("fillGradientStartRadius", &P::fillGradientStartRadius, &P::setFillGradientStartRadius),
+            kvProperty("fillGradientEndRadius", &P::fillGradientEndRadius, &P::setFillGradientEndRadius),
+            kvProperty("fillOuterShadow", &P::fillOuterShadow, &P::setFillOuterShadow),
+            kvProperty("fillInnerShadow", &P::fillInnerShadow, &P::setFillInnerShadow),
+            kvProperty("strokeShadow", &P::strokeShadow, &P::setStrokeShadow),
+            kvProperty("textOuterShadow", &P::textOuterShadow, &P::setTextOuterShadow),
+            kvProperty("textInnerShadow", &P::textInnerShadow, &P::setTextInnerShadow),
+            kvProperty("text", &P::text, &P::setText),
+            kvProperty("fontSize", &P::fontSize, &P::setFontSize),
+            kvProperty("fontColor", &P::fontColor, &P::setFontColor),
+            kvProperty("horizontalAlignment", &P::horizontalAlignment, &P::setHorizontalAlignment),
+            kvProperty("verticalAlignment", &P::verticalAlignment, &P::setVerticalAlignment),
+            kvProperty("textInsetHorizontal", &P::textInsetHorizontal, &P::setTextInsetHorizontal),
+            kvProperty("textInsetVertical", &P::textInsetVertical, &P::setTextInsetVertical),
+            kvProperty("isTextBeingEdited", &P::isTextBeingEdited, &P::setIsTextBeingEdited),
+            kvProperty("isAlignedToLeft", &P::isAlignedToLeft, &P::setIsAlignedToLeft),
+            kvProperty("isAlignedToRight", &P::isAlignedToRight, &P::setIsAlignedToRight),
+            kvProperty("isAlignedToCenter", &P::isAlignedToCenter, &P::setIsAlignedToCenter),
+            kvReadOnly("hasFill", &P::hasFill),
+            kvReadOnly("hasStroke", &P::hasStroke),
+            kvReadOnly("hasFillOrStroke", &P::hasFillOrStroke),
+            kvReadOnly("canHaveShadow", &P::canHaveShadow),
+            kvReadOnly("isFillGradient", &P::isFillGradient),
+            kvReadOnly("isFillPattern", &P::isFillPattern),
+            kvReadOnly("hasRadialGradientAsFill", &P::hasRadialGradientAsFill),
+            kvReadOnly("hasAngleGradientAsFill", &P::hasAngleGradientAsFill),
+            kvReadOnly("hasTwoPointGradientAsFill", &P::hasTwoPointGradientAsFill),
+            kvReadOnly("hasTextContent", &P::hasTextContent, {"text__USESVAR"}),
+        });
+    return cls;
+}
+
+const KVClass &QMPathGraphic::kvClass() const
+{
+    return staticKVClass();
+}
+
+void QMPathGraphic::registerArchiveClasses()
+{
+    QMRectangularGraphic::registerArchiveClasses();
+    QMLibrary::registerArchiveClasses();
+    QMFont::registerArchiveClasses();
+    ArchiveClassRegistry::registerClass<QMPathGraphic>("QMPathGraphic", "QMRectangularGraphic");
+}
+
+QMLibrary *QMPathGraphic::decoderLibrary()
+{
+    return g_decoderLibrary;
+}
+
+void QMPathGraphic::setDecoderLibrary(QMLibrary *library)
+{
+    g_decoderLibrary = library;
+}
+
+QMPathGraphic::DecoderLibraryScope::DecoderLibraryScope(QMLibrary *library) : m_previous(g_decoderLibrary)
+{
+    g_decoderLibrary = library;
+}
+
+QMPathGraphic::DecoderLibraryScope::~DecoderLibraryScope()
+{
+    g_decoderLibrary = m_previous;
+}
+
+QMPathGraphic::QMPathGraphic() = default;
+
+QString QMPathGraphic::defaultName() const
+{
+    return QStringLiteral("Path Graphic");
+}
+
+QMLibraryItemPtr QMPathGraphic::nullItem() const
+{
+    if (QMLibrary *lib = library(); lib && lib->nullItem())
+        return lib->nullItem();
+    return QMNullItem::nullItem();
+}
+
+void QMPathGraphic::initWithCanvas(QMGraphicCanvas *canvas)
+{
+    QMRectangularGraphic::initWithCanvas(canvas);
+    QMLibrary *lib = library();
+    QMLibraryItemPtr none = nullItem();
+    m_textOuterShadow = m_textInnerShadow = m_strokeShadow = m_fillOuterShadow = m_fillInnerShadow = none;
+    m_strokeColor = none;
+    m_fill = lib && lib->grayColor() ? lib->grayColor() : none;
+    m_text.clear();
+    m_font = QMFont::defaultFont();
+    m_fontColor = lib && lib->blackColor() ? lib->blackColor() : none;
+}
+
+// Setters ------------------------------------------------------------------------------------
+
+double QMPathGraphic::limited(const QString &key, double oldValue, double newValue)
+{
+    return adjustedValueOfVariableProperty(key, oldValue, newValue);
+}
+
+void QMPathGraphic::withoutUndo(const std::function<void()> &body)
+{
+    UndoManager *manager = undoManager();
+    if (manager)
+        manager->disableUndoRegistration();
+    body();
+    if (manager)
+        manager->enableUndoRegistration();
+}
+
+double QMPathGraphic::imageHeight() const
+{
+    if (auto image = std::dynamic_pointer_cast<QMImage>(m_fill))
+        return image->size().height;
+    // Other items filed as images answer through their "size" key.
+    Value size;
+    if (m_fill && isFillImage()) {
+        for (const KVClass *c = &m_fill->kvClass(); c; c = c->superclass()) {
+            if (c->key(QStringLiteral("size"))) {
+                size = m_fill->valueForKey(QStringLiteral("size"));
+                break;
+            }
+        }
+    }
+    return size.type() == Value::Type::Size ? size.toSize().height : 0;
+}
+
+void QMPathGraphic::setFill(const QMLibraryItemPtr &newFill)
+{
+    QMLibraryItemPtr fill = newFill ? newFill : nullItem();
+    QMLibraryItemPtr old = m_fill;
+    registerUndo<QMPathGraphic>(QStringLiteral("Change Fill"), {}, [old](QMPathGraphic &g) { g.setFill(old); });
+    willChange();
+    {
+        ChangeScope scope(this, {"fill", "hasFill", "hasFillOrStroke", "canHaveShadow", "isFillGradient",
+                                 "isFillPattern", "hasRadialGradientAsFill", "hasAngleGradientAsFill",
+                                 "hasTwoPointGradientAsFill", "displayFillPatternOffsetX", "displayFillPatternOffsetY",
+                                 "fillPatternOffsetY"});
+        // Keeps an image's visible place on a flipped canvas; undo runs this setter again.
+        withoutUndo([&] {
+            if (isItemOfClass(fill, "QMImage")) {
+                if (isFlippedCanvas()) {
+                    bool wasImage = isFillImage();
+                    double oldHeight = imageHeight();
+                    m_fill = fill;
+                    double newHeight = imageHeight();
+                    Point o = m_fillPatternOffset;
+                    if (wasImage)
+                        m_fillPatternOffset = {o.x, oldHeight + o.y - newHeight};
+                    else
+                        m_fillPatternOffset.y = (m_fillPatternType == 2 ? canvasHeight() : height()) - newHeight;
+                }
+            } else {
+                m_fillPatternOffset = {};
+            }
+        });
+        m_fill = fill;
+    }
+    invalidateUsedLibraryItemsCache();
+    didChange();
+}
+
+double QMPathGraphic::canvasHeight() const
+{
+    // The canvas's height is the root group's height.
+    if (canvas() && canvas()->rootGroup())
+        return canvas()->rootGroup()->height();
+    return 0;
+}
+
+void QMPathGraphic::setStrokeColor(const QMLibraryItemPtr &color)
+{
+    QMLibraryItemPtr value = color ? color : nullItem();
+    changeProperty<const QMLibraryItemPtr &>(QStringLiteral("Change Stroke Color"), {}, "strokeColor",
+                                             {"hasStroke", "hasFillOrStroke", "canHaveShadow"},
+                                             &QMPathGraphic::setStrokeColor, m_strokeColor,
+                                             [&] { m_strokeColor = value; });
+    invalidateUsedLibraryItemsCache();
+}
+
+void QMPathGraphic::setStrokeWidth(double width)
+{
+    changeProperty<double>(QStringLiteral("Change Stroke Width"), QStringLiteral("QMStrokeWidth"), "strokeWidth", {},
+                           &QMPathGraphic::setStrokeWidth, m_strokeWidth,
+                           [&] { m_strokeWidth = limited("strokeWidth", m_strokeWidth, width); });
+}
+
+void QMPathGraphic::setHasStrokePattern(bool has)
+{
+    changeProperty<bool>(QStringLiteral("Change Stroke Has Pattern"), QStringLiteral("QMStrokeHasPattern"),
+                         "hasStrokePattern", {}, &QMPathGraphic::setHasStrokePattern, m_hasStrokePattern,
+                         [&] { m_hasStrokePattern = has; });
+}
+
+void QMPathGraphic::setStrokePatternPhase(double phase)
+{
+    changeProperty<double>(QStringLiteral("Change Stroke Pattern Phase"), QStringLiteral("QMStrokePatternPhase"),
+                           "strokePatternPhase", {}, &QMPathGraphic::setStrokePatternPhase, m_strokePatternPhase,
+                           [&] { m_strokePatternPhase = limited("strokePatternPhase", m_strokePatternPhase, phase); });
+}
+
+void QMPathGraphic::setStrokePatternDash(double dash)
+{
+    changeProperty<double>(QStringLiteral("Change Stroke Pattern Dash"), QStringLiteral("QMStrokePatternDash"),
+                           "strokePatternDash", {}, &QMPathGraphic::setStrokePatternDash, m_strokePatternDash,
+                           [&] { m_strokePatternDash = limited("strokePatternDash", m_strokePatternDash, dash); });
+}
+
+void QMPathGraphic::setStrokePatternGap(double gap)
+{
+    changeProperty<double>(QStringLiteral("Change Stroke Pattern Gap"), QStringLiteral("QMStrokePatternGap"),
+                           "strokePatternGap", {}, &QMPathGraphic::setStrokePatternGap, m_strokePatternGap,
+                           [&] { m_strokePatternGap = limited("strokePatternGap", m_strokePatternGap, gap); });
+}
+
+void QMPathGraphic::setFillGradientType(int type)
+{
+    changeProperty<int>(QStringLiteral("Change Fill Gradient Type"), {}, "fillGradientType",
+                        {"hasRadialGradientAsFill", "hasAngleGradientAsFill", "hasTwoPointGradientAsFill"},
+                        &QMPathGraphic::setFillGradientType, m_fillGradientType, [&] { m_fillGradientType = type; });
+}
+
+void QMPathGraphic::setFillGradientAngle(double angle)
+{
+    changeProperty<double>(QStringLiteral("Change Fill Gradient Angle"), {}, "fillGradientAngle", {},
+                           &QMPathGraphic::setFillGradientAngle, m_fillGradientAngle,
+                           [&] { m_fillGradientAngle = angle; });
+}
+
+void QMPathGraphic::setFillPatternType(int type)
+{
+    changeProperty<int>(QStringLiteral("Change Pattern Tiling"), {}, "fillPatternType", {"displayFillPatternOffsetY"},
+                        &QMPathGraphic::setFillPatternType, m_fillPatternType, [&] {
+                            if (isFlippedCanvas()) {
+                                double d = canvasHeight() - height();
+                                if (m_fillPatternType == 2 && type != 2)
+                                    m_fillPatternOffset.y -= d;
+                                else if (m_fillPatternType != 2 && type == 2)
+                                    m_fillPatternOffset.y += d;
+                            }
+                            m_fillPatternType = type;
+                        });
+}
+
+void QMPathGraphic::setFillPatternOffset(Point offset)
+{
+    changeProperty<Point>(QStringLiteral("Move Fill Pattern Offset"), QStringLiteral("QMPatternOffset"),
+                          "fillPatternOffset", {"displayFillPatternOffsetX", "displayFillPatternOffsetY"},
+                          &QMPathGraphic::setFillPatternOffset, m_fillPatternOffset,
+                          [&] { m_fillPatternOffset = offset; });
+}
+
+void QMPathGraphic::setFillPatternOffsetX(double x)
+{
+    changeProperty<Point>(QStringLiteral("Move Fill Pattern Offset"), {}, "fillPatternOffsetX",
+                          {"displayFillPatternOffsetX"}, &QMPathGraphic::setFillPatternOffset, m_fillPatternOffset,
+                          [&] { m_fillPatternOffset.x = x; });
+}
+
+void QMPathGraphic::setFillPatternOffsetY(double y)
+{
+    changeProperty<Point>(QStringLiteral("Move Fill Pattern Offset"), {}, "fillPatternOffsetY",
+                          {"displayFillPatternOffsetY"}, &QMPathGraphic::setFillPatternOffset, m_fillPatternOffset,
+                          [&] { m_fillPatternOffset.y = y; });
+}
+
+double QMPathGraphic::displayFillPatternOffsetY() const
+{
+    if (!isFillImage())
+        return 0;
+    double y = m_fillPatternOffset.y;
+    if (!isFlippedCanvas())
+        return y;
+    return m_fillPatternType == 2 ? -y : height() - imageHeight() - y;
+}
+
+void QMPathGraphic::setDisplayFillPatternOffsetY(double y)
+{
+    if (!isFillImage())
+        return;
+    if (!isFlippedCanvas())
+        setFillPatternOffsetY(y);
+    else if (m_fillPatternType == 2)
+        setFillPatternOffsetY(-y);
+    else
+        setFillPatternOffsetY(height() - imageHeight() - y);
+}
+
+void QMPathGraphic::setHeight(double newHeight)
+{
+    ChangeScope scope(this, {"displayFillPatternOffsetY"});
+    if (isFlippedCanvas() && m_fillPatternType != 2) {
+        double delta = newHeight - height();
+        // The image keeps its place at the top.
+        withoutUndo([&] { setFillPatternOffsetY(m_fillPatternOffset.y + delta); });
+    }
+    QMRectangularGraphic::setHeight(newHeight);
+}
+
+void QMPathGraphic::setFillGradientStartCenter(Point center)
+{
+    changeProperty<Point>(QStringLiteral("Move Gradient Start Center"), QStringLiteral("QMGradientStartCenter"),
+                          "fillGradientStartCenter", {}, &QMPathGraphic::setFillGradientStartCenter,
+                          m_fillGradientStartCenter, [&] { m_fillGradientStartCenter = center; });
+}
+
+void QMPathGraphic::setFillGradientEndCenter(Point center)
+{
+    changeProperty<Point>(QStringLiteral("Move Gradient End Center"), QStringLiteral("QMGradientEndCenter"),
+                          "fillGradientEndCenter", {}, &QMPathGraphic::setFillGradientEndCenter,
+                          m_fillGradientEndCenter, [&] { m_fillGradientEndCenter = center; });
+}
+
+void QMPathGraphic::setFillGradientStartRadius(double radius)
+{
+    changeProperty<double>(QStringLiteral("Move Gradient Start Radius"), QStringLiteral("QMGradientStartRadius"),
+                           "fillGradientStartRadius", {}, &QMPathGraphic::setFillGradientStartRadius,
+                           m_fillGradientStartRadius, [&] {
+                               m_fillGradientStartRadius =
+                                   limited("fillGradientStartRadius", m_fillGradientStartRadius, radius);
+                           });
+}
+
+void QMPathGraphic::setFillGradientEndRadius(double radius)
+{
+    changeProperty<double>(QStringLiteral("Move Gradient End Radius"), QStringLiteral("QMGradientEndRadius"),
+                           "fillGradientEndRadius", {}, &QMPathGraphic::setFillGradientEndRadius,
+                           m_fillGradientEndRadius, [&] {
+                               m_fillGradientEndRadius =
+                                   limited("fillGradientEndRadius", m_fillGradientEndRadius, radius);
+                           });
+}
+
+Point QMPathGraphic::fillGradientStartCenterInShape() const
+{
+    Point c = rectInShapeSpace().center();
+    return {c.x + m_fillGradientStartCenter.x, c.y + m_fillGradientStartCenter.y};
+}
+
+Point QMPathGraphic::fillGradientEndCenterInShape() const
+{
+    Point c = rectInShapeSpace().center();
+    return {c.x + m_fillGradientEndCenter.x, c.y + m_fillGradientEndCenter.y};
+}
+
+#define QM_SHADOW_SETTER(Name, member, key, action)                                                                \
+    void QMPathGraphic::set##Name(const QMLibraryItemPtr &shadow)                                                   \
+    {                                                                                                               \
+        QMLibraryItemPtr value = shadow ? shadow : nullItem();                                                      \
+        changeProperty<const QMLibraryItemPtr &>(QStringLiteral(action), {}, key, {"canHaveShadow"},                \
+                                                 &QMPathGraphic::set##Name, member, [&] { member = value; });       \
+        invalidateUsedLibraryItemsCache();                                                                          \
+    }
+
+QM_SHADOW_SETTER(FillOuterShadow, m_fillOuterShadow, "fillOuterShadow", "Change Fill Outer Shadow")
+QM_SHADOW_SETTER(FillInnerShadow, m_fillInnerShadow, "fillInnerShadow", "Change Fill Inner Shadow")
+QM_SHADOW_SETTER(StrokeShadow, m_strokeShadow, "strokeShadow", "Change Stroke Shadow")
+QM_SHADOW_SETTER(TextOuterShadow, m_textOuterShadow, "textOuterShadow", "Change Text Outer Shadow")
+QM_SHADOW_SETTER(TextInnerShadow, m_textInnerShadow, "textInnerShadow", "Change Text Inner Shadow")
+#undef QM_SHADOW_SETTER
+
+void QMPathGraphic::setText(const QString &text)
+{
+    changeProperty<const QString &>(QStringLiteral("Change Text"), {}, "text", {"hasTextContent", "canHaveShadow"},
+                                    &QMPathGraphic::setText, m_text, [&] { m_text = QString(text); });
+}
+
+void QMPathGraphic::setFont(const FontPtr &font)
+{
+    FontPtr value = font ? font : QMFont::defaultFont();
+    changeProperty<const FontPtr &>(QStringLiteral("Change Font"), {}, "font", {}, &QMPathGraphic::setFont, m_font,
+                                    [&] { m_font = value; });
+}
+
+void QMPathGraphic::setFontSize(double size)
+{
+    changeProperty<double>(QStringLiteral("Change Font Size"), QStringLiteral("QMFontSize"), "fontSize", {},
+                           &QMPathGraphic::setFontSize, m_fontSize,
+                           [&] { m_fontSize = limited("fontSize", m_fontSize, size); });
+}
+
+void QMPathGraphic::setFontColor(const QMLibraryItemPtr &color)
+{
+    QMLibraryItemPtr value = color ? color : nullItem();
+    changeProperty<const QMLibraryItemPtr &>(QStringLiteral("Change Font Color"), {}, "fontColor", {},
+                                             &QMPathGraphic::setFontColor, m_fontColor, [&] { m_fontColor = value; });
+    invalidateUsedLibraryItemsCache();
+}
+
+void QMPathGraphic::setHorizontalAlignment(int alignment)
+{
+    changeProperty<int>(QStringLiteral("Change Text Alignment"), {}, "horizontalAlignment",
+                        {"isAlignedToRight", "isAlignedToCenter", "isAlignedToLeft"},
+                        &QMPathGraphic::setHorizontalAlignment, m_horizontalAlignment,
+                        [&] { m_horizontalAlignment = alignment; });
+}
+
+void QMPathGraphic::setVerticalAlignment(int alignment)
+{
+    changeProperty<int>(QStringLiteral("Change Text Alignment"), {}, "verticalAlignment", {},
+                        &QMPathGraphic::setVerticalAlignment, m_verticalAlignment,
+                        [&] { m_verticalAlignment = alignment; });
+}
+
+void QMPathGraphic::setTextInsetHorizontal(double inset)
+{
+    changeProperty<double>(QStringLiteral("Change Horizontal Text Inset"), QStringLiteral("QMTextInsetHorizontal"),
+                           "textInsetHorizontal", {}, &QMPathGraphic::setTextInsetHorizontal, m_textInsetHorizontal,
+                           [&] { m_textInsetHorizontal = inset; });
+}
+
+void QMPathGraphic::setTextInsetVertical(double inset)
+{
+    changeProperty<double>(QStringLiteral("Change Vertical Text Inset"), QStringLiteral("QMTextInsetVertical"),
+                           "textInsetVertical", {}, &QMPathGraphic::setTextInsetVertical, m_textInsetVertical,
+                           [&] { m_textInsetVertical = inset; });
+}
+
+void QMPathGraphic::setIsTextBeingEdited(bool editing)
+{
+    willChange();
+    {
+        ChangeScope scope(this, {"isTextBeingEdited"});
+        m_isTextBeingEdited = editing;
+    }
+    didChange();
+}
+
+// Derived values -----------------------------------------------------------------------------
+
+bool QMPathGraphic::isItemOfClass(const QMLibraryItemPtr &item, const char *className)
+{
+    return item && !item->isNull() && item->libraryClassName() == QLatin1String(className);
+}
+
+double QMPathGraphic::numberOfItem(const QMLibraryItemPtr &item, const QString &key)
+{
+    if (!item)
+        return 0;
+    for (const KVClass *c = &item->kvClass(); c; c = c->superclass()) {
+        if (c->key(key)) {
+            double v = item->valueForKey(key).toDouble();
+            return std::isfinite(v) ? v : 0;
+        }
+    }
+    return 0;
+}
+
+bool QMPathGraphic::isFillColor() const
+{
+    return isItemOfClass(m_fill, "QMColor");
+}
+
+bool QMPathGraphic::isFillGradient() const
+{
+    return isItemOfClass(m_fill, "QMGradient");
+}
+
+bool QMPathGraphic::isFillImage() const
+{
+    return isItemOfClass(m_fill, "QMImage");
+}
+
+bool QMPathGraphic::hasFill() const
+{
+    return m_fill && !m_fill->isNull();
+}
+
+bool QMPathGraphic::hasStroke() const
+{
+    return m_strokeColor && !m_strokeColor->isNull();
+}
+
+bool QMPathGraphic::isClip() const
+{
+    // Groups with clipping shapes answer through their own graphic classes.
+    return false;
+}
+
+bool QMPathGraphic::canHaveShadow() const
+{
+    return (hasFill() || hasStroke() || hasTextContent()) && !isClip();
+}
+
+double QMPathGraphic::alignmentBorderWidth() const
+{
+    return !isClip() && hasStroke() ? m_strokeWidth : 0;
+}
+
+bool QMPathGraphic::hasTextContent() const
+{
+    return !m_text.isEmpty() || hasVariableValueForProperty(QStringLiteral("text"));
+}
+
+bool QMPathGraphic::includeGradientGizmosInHitTesting() const
+{
+    QMGraphicDocument *doc = document();
+    return doc && doc->visibleInspectorBoxes().contains(QStringLiteral("fill"));
+}
+
+bool QMPathGraphic::wantsInspectorForProtocol(const QString &protocol) const
+{
+    if (protocol == QLatin1String("QMStyleProtocol"))
+        return !isClip();
+    if (protocol == QLatin1String("QMTextProtocol"))
+        return supportsText() && !isClip();
+    return protocol == QLatin1String("QMVisibilityProtocol") || protocol == QLatin1String("QMShadowProtocol");
+}
+
+// Text ---------------------------------------------------------------------------------------
+
+Rect QMPathGraphic::textRect() const
+{
+    return rectInShapeSpace().insetBy(m_textInsetHorizontal, m_textInsetVertical);
+}
+
+QString QMPathGraphic::textFontName() const
+{
+    if (!m_font)
+        return QStringLiteral("Helvetica");
+    QString name = m_font->nsFont() ? m_font->nsFont()->fontName() : m_font->fontName();
+    if (m_font->isSystemFont() && m_font->operatingSystem() == 2 && canvas() && canvas()->isRetina()) {
+        const QString system = m_font->systemName();
+        if (system == QLatin1String("systemFont"))
+            return QStringLiteral("HelveticaNeue");
+        if (system == QLatin1String("boldSystemFont"))
+            return QStringLiteral("HelveticaNeue-Bold");
+        if (system == QLatin1String("italicSystemFont"))
+            return QStringLiteral("HelveticaNeue-Italic");
+    }
+    return name;
+}
+
+AttributedString QMPathGraphic::attributedString() const
+{
+    TextAttributes attributes;
+    double size = std::isfinite(m_fontSize) ? std::clamp(m_fontSize, 3.0, Font::kMaxSize) : 12;
+    const QString name = textFontName();
+    std::optional<Font> font = Font::withName(name, size);
+    if (!font)
+        font = Font::withName(QStringLiteral("Helvetica"), size);
+    if (font)
+        attributes.font = *font;
+    if (auto color = std::dynamic_pointer_cast<QMColor>(m_fontColor))
+        attributes.color = color->nsColor();
+    else if (QMLibraryItemMaker *maker = QMLibraryItemMaker::shared(); maker && m_fontColor && !m_fontColor->isNull())
+        attributes.color = maker->colorOfItem(*m_fontColor);
+    AttributedString string(m_text, attributes);
+    int alignment = m_horizontalAlignment;
+    string.setAlignment(alignment >= 0 && alignment <= 4 ? TextAlignment(alignment) : TextAlignment::Left);
+    return string;
+}
+
+double QMPathGraphic::verticalAlignmentOffset() const
+{
+    if (m_verticalAlignment == 0)
+        return 0;
+    Rect r = textRect();
+    TextLayout layout(attributedString(), std::max(0.0, r.size.width));
+    double used = layout.usedRect().size.height;
+    if (m_verticalAlignment == 1)
+        return std::floor((r.size.height - used) * 0.5);
+    return r.size.height - used;
+}
+
+std::optional<BezierPath> QMPathGraphic::textBezierPathForConversion() const
+{
+    Rect r = textRect().offsetBy(0, -verticalAlignmentOffset());
+    auto path = bezierPathWithAttributedString(attributedString(), r, 4);
+    if (path)
+        path->transform(groupFromShapeTransform());
+    return path;
+}
+
+// Geometry -----------------------------------------------------------------------------------
+
+void QMPathGraphic::flipVertical(bool vertical, bool horizontal)
+{
+    QMRectangularGraphic::flipVertical(vertical, horizontal);
+    double a = m_fillGradientAngle;
+    if (vertical)
+        a = 180 - a;
+    if (horizontal)
+        a = -a;
+    if (a > 360 || std::abs(a - 360) < kTolerance)
+        a -= 360;
+    if (a > 180 || std::abs(a - 180) < kTolerance)
+        a -= 360;
+    if (std::abs(a + 180) < kTolerance)
+        a = 180;
+    setFillGradientAngle(a);
+    double sx = vertical ? -1 : 1;
+    double sy = horizontal ? -1 : 1;
+    setFillGradientStartCenter({m_fillGradientStartCenter.x * sx, m_fillGradientStartCenter.y * sy});
+    setFillGradientEndCenter({m_fillGradientEndCenter.x * sx, m_fillGradientEndCenter.y * sy});
+    if (vertical && m_horizontalAlignment != 2)
+        setHorizontalAlignment(m_horizontalAlignment == 0 ? 1 : m_horizontalAlignment == 1 ? 0 : m_horizontalAlignment);
+    if (horizontal && m_verticalAlignment != 1)
+        setVerticalAlignment(m_verticalAlignment == 0 ? 2 : m_verticalAlignment == 2 ? 0 : m_verticalAlignment);
+}
+
+QMPathGraphic::RadialGradientInfo QMPathGraphic::radialGradientInfo() const
+{
+    return {m_fillGradientStartCenter, m_fillGradientEndCenter, m_fillGradientStartRadius, m_fillGradientEndRadius};
+}
+
+QMGraphicContext QMPathGraphic::autoresizingContext()
+{
+    QMGraphicContext context = QMRectangularGraphic::autoresizingContext();
+    addTransformationsToContext(context);
+    context.rectInShapeSpace = rectInShapeSpace();
+    m_autoresizingGradientInfo = radialGradientInfo();
+    return context;
+}
+
+void QMPathGraphic::setXYWidthHeight(double x, double y, double w, double h, int anchorHandling,
+                                     const QMGraphicContext &context)
+{
+    RadialGradientInfo info = m_autoresizingGradientInfo.value_or(radialGradientInfo());
+    QMRectangularGraphic::setXYWidthHeight(x, y, w, h, anchorHandling, context);
+    if (context.rectInShapeSpace)
+        resizeRadialGradientWithOldRect(*context.rectInShapeSpace, rectInShapeSpace(), info);
+}
+
+void QMPathGraphic::resizeRadialGradientWithOldRect(const Rect &oldRect, const Rect &newRect,
+                                                    const RadialGradientInfo &info)
+{
+    // Scale factors from a degenerate old rectangle would not be finite: keep the geometry.
+    auto finite = [](double s) { return std::isfinite(s) ? s : 1.0; };
+    if (m_fillGradientType == 2) {
+        double sx = finite(newRect.size.width / oldRect.size.width);
+        double sy = finite(newRect.size.height / oldRect.size.height);
+        setFillGradientStartCenter({info.startCenter.x * sx, info.startCenter.y * sy});
+        setFillGradientEndCenter({info.endCenter.x * sx, info.endCenter.y * sy});
+        return;
+    }
+    double s = finite(std::hypot(newRect.size.width, newRect.size.height) /
+                      std::hypot(oldRect.size.width, oldRect.size.height));
+    setFillGradientStartCenter({info.startCenter.x * s, info.startCenter.y * s});
+    setFillGradientEndCenter({info.endCenter.x * s, info.endCenter.y * s});
+    setFillGradientStartRadius(info.startRadius * s);
+    setFillGradientEndRadius(info.endRadius * s);
+}
+
+void QMPathGraphic::moveGradientHandle(GradientHandle handle, Point p)
+{
+    Point c = rectInShapeSpace().center();
+    switch (handle) {
+    case GradientHandle::StartCenter:
+        setFillGradientStartCenter({p.x - c.x, p.y - c.y});
+        break;
+    case GradientHandle::EndCenter:
+        setFillGradientEndCenter({p.x - c.x, p.y - c.y});
+        break;
+    case GradientHandle::StartRadius: {
+        Point s = fillGradientStartCenterInShape();
+        setFillGradientStartRadius(std::hypot(p.x - s.x, p.y - s.y));
+        break;
+    }
+    case GradientHandle::EndRadius: {
+        Point e = fillGradientEndCenterInShape();
+        setFillGradientEndRadius(std::hypot(p.x - e.x, p.y - e.y));
+        break;
+    }
+    }
+}
+
+// Bounds and hit testing ---------------------------------------------------------------------
+
+void QMPathGraphic::calculateBoundaries()
+{
+    auto path = drawingPathInShape();
+    if (!path) {
+        setBoundaryInCanvasSpace(BezierPath());
+        m_boundaryOfStrokeInCanvasSpace = BezierPath();
+        return;
+    }
+    path->setLineWidth(hasStroke() ? m_strokeWidth + 1 : 0);
+    AffineTransform t = canvasFromShapeTransform();
+    setBoundaryInCanvasSpace(path->transformed(t));
+    m_boundaryOfStrokeInCanvasSpace =
+        path->lineWidth() > 0 ? bezierPathOfStroke(*path).transformed(t) : BezierPath();
+}
+
+const BezierPath &QMPathGraphic::boundaryOfStrokeInCanvasSpace()
+{
+    boundaryInCanvasSpace();
+    return m_boundaryOfStrokeInCanvasSpace;
+}
+
+Rect QMPathGraphic::calculateDrawingRectForStrokeInCanvasSpace() const
+{
+    double half = m_strokeWidth / 2;
+    Rect r = drawingRectInShapeSpace().insetBy(-half, -half);
+    return BezierPath::rect(r).transformed(canvasFromShapeTransform()).bounds();
+}
+
+Rect QMPathGraphic::calculateDrawingRectInCanvasSpace() const
+{
+    Rect r = QMRectangularGraphic::calculateDrawingRectInCanvasSpace();
+    Rect s = calculateDrawingRectForStrokeInCanvasSpace();
+    Rect result = r.unionWith(s);
+    for (const auto &grown : {shadowRect(r, m_fillOuterShadow), shadowRect(r, m_textOuterShadow),
+                              shadowRect(s, m_strokeShadow)}) {
+        if (grown)
+            result = result.unionWith(*grown);
+    }
+    return result;
+}
+
+bool QMPathGraphic::boundaryContainsPoint(Point viewPoint, const QMCanvasTransformer &transformer)
+{
+    Point p = transformer.modelPointForViewPoint(viewPoint);
+    if (boundaryInCanvasSpace().contains(p))
+        return true;
+    QMGraphicDocument *doc = document();
+    if (doc && doc->drawOutlinesOnly())
+        return false;
+    return boundaryOfStrokeInCanvasSpace().contains(p);
+}
+
+bool QMPathGraphic::containsPoint(Point viewPoint, const QMCanvasTransformer &transformer)
+{
+    if (gizmoAtPoint(viewPoint, transformer) && isSelected())
+        return true;
+    return boundaryContainsPoint(viewPoint, transformer);
+}
+
+// Conversion ---------------------------------------------------------------------------------
+
+BezierPath QMPathGraphic::bezierPathForConversion() const
+{
+    BezierPath path = drawingPathInShape().value_or(BezierPath()).transformed(groupFromShapeTransform());
+    path.setLineWidth(m_strokeWidth);
+    return path;
+}
+
+BezierPath QMPathGraphic::strokeBezierPathForConversion() const
+{
+    return bezierPathOfStroke(bezierPathForConversion());
+}
+
+// Attributes, limits, style, library items ---------------------------------------------------
+
+std::vector<QMGraphicAttribute::Ptr> QMPathGraphic::attributes() const
+{
+    using A = QMGraphicAttribute;
+    auto list = QMRectangularGraphic::attributes();
+    list.push_back(A::graphicAttributeWithName("strokeWidth", "Stroke Width", 2));
+    list.push_back(A::graphicAttributeWithName("strokePatternDash", "Stroke Pattern Dash", 2));
+    list.push_back(A::graphicAttributeWithName("strokePatternGap", "Stroke Pattern Gap", 2));
+    list.push_back(A::graphicAttributeWithName("strokePatternPhase", "Stroke Pattern Phase", 2));
+    list.push_back(A::graphicAttributeWithName("text", "Text", 3));
+    list.push_back(A::graphicAttributeWithName("fontSize", "Text Size", 2));
+    list.push_back(A::graphicAttributeWithName("fill", "Fill", std::vector<int>{5, 6, 8}));
+    list.push_back(A::graphicAttributeWithName("strokeColor", "Stroke", 5));
+    list.push_back(A::graphicAttributeWithName("fontColor", "Text Color", 5));
+    list.push_back(A::graphicAttributeWithName("fillInnerShadow", "Fill Inner Shadow", 7));
+    list.push_back(A::graphicAttributeWithName("fillOuterShadow", "Fill Outer Shadow", 7));
+    list.push_back(A::graphicAttributeWithName("strokeShadow", "Stroke Shadow", 7));
+    list.push_back(A::graphicAttributeWithName("textOuterShadow", "Text Outer Shadow", 7));
+    list.push_back(A::graphicAttributeWithName("textInnerShadow", "Text Inner Shadow", 7));
+    return list;
+}
+
+QMGraphic::Limits QMPathGraphic::propertyLimits() const
+{
+    Limits limits = QMRectangularGraphic::propertyLimits();
+    auto positive = QMLimit::positiveLimit();
+    for (const char *key :
+         {"fillGradientStartRadius", "fillGradientEndRadius", "strokeWidth", "strokePatternDash", "strokePatternGap"})
+        limits[QString::fromLatin1(key)] = positive;
+    limits[QStringLiteral("fontSize")] = QMLimit::limitWithMinMax(3, INFINITY);
+    limits[QStringLiteral("strokePatternPhase")] = QMLimit::limitReal();
+    return limits;
+}
+
+std::set<QString> QMPathGraphic::styleProperties() const
+{
+    std::set<QString> style = QMRectangularGraphic::styleProperties();
+    for (const char *key : {"strokeWidth", "strokePatternDash", "strokePatternPhase", "fontSize", "fill",
+                            "strokeColor", "fontColor", "fillInnerShadow", "fillOuterShadow", "strokeShadow",
+                            "textOuterShadow", "textInnerShadow"})
+        style.insert(QString::fromLatin1(key));
+    return style;
+}
+
+void QMPathGraphic::takeStyleFromGraphic(const QMGraphic &other)
+{
+    QMRectangularGraphic::takeStyleFromGraphic(other);
+    auto *source = dynamic_cast<const QMPathGraphic *>(&other);
+    if (!source)
+        return;
+    bool sameText = source->hasTextContent() == hasTextContent();
+    if (sameText || (source->hasTextContent() && source->hasFill())) {
+        setFill(source->m_fill);
+        setFillGradientAngle(source->m_fillGradientAngle);
+        setFillGradientType(source->m_fillGradientType);
+        setFillOuterShadow(source->m_fillOuterShadow);
+        setFillInnerShadow(source->m_fillInnerShadow);
+        setFillGradientStartCenter(source->m_fillGradientStartCenter);
+        setFillGradientStartRadius(source->m_fillGradientStartRadius);
+        setFillGradientEndCenter(source->m_fillGradientEndCenter);
+        setFillGradientEndRadius(source->m_fillGradientEndRadius);
+        setFillPatternOffset(source->m_fillPatternOffset);
+        setFillPatternType(source->m_fillPatternType);
+    }
+    if (sameText || (source->hasTextContent() && source->hasStroke())) {
+        setStrokeColor(source->m_strokeColor);
+        setStrokeWidth(source->m_strokeWidth);
+        setHasStrokePattern(source->m_hasStrokePattern);
+        setStrokePatternPhase(source->m_strokePatternPhase);
+        setStrokePatternDash(source->m_strokePatternDash);
+        setStrokePatternGap(source->m_strokePatternGap);
+        setStrokeShadow(source->m_strokeShadow);
+    }
+    if (sameText) {
+        setText(source->m_text);
+        setFont(source->m_font);
+        setFontSize(source->m_fontSize);
+        setFontColor(source->m_fontColor);
+        setHorizontalAlignment(source->m_horizontalAlignment);
+        setVerticalAlignment(source->m_verticalAlignment);
+        setTextOuterShadow(source->m_textOuterShadow);
+        setTextInnerShadow(source->m_textInnerShadow);
+    }
+}
+
+QMLibraryItemSet QMPathGraphic::usedLibraryItems()
+{
+    // The base caches the bound items; the plain ones are read fresh, since the base's cache
+    // is cleared where this class cannot hear it.
+    QMLibraryItemSet items = QMRectangularGraphic::usedLibraryItems();
+    for (const QString &key : itemKeys()) {
+        if (hasVariableValueForProperty(key))
+            continue;
+        auto item = std::dynamic_pointer_cast<QMLibraryItem>(valueForKey(key).toObject());
+        if (item)
+            items.insert(item);
+    }
+    return items;
+}
+
+void QMPathGraphic::replaceLibraryItem(const QMLibraryItemPtr &oldItem, const QMLibraryItemPtr &newItem)
+{
+    QMLibrary *lib = library();
+    for (const QString &key : itemKeys()) {
+        auto plain = std::dynamic_pointer_cast<QMLibraryItem>(valueForKey(key).toObject());
+        auto bound = std::dynamic_pointer_cast<QMLibraryItem>(valueForKey(key + "__VAR").toObject());
+        if (!oldItem || (plain != oldItem && bound != oldItem))
+            continue;
+        QMLibraryItemPtr replacement = newItem;
+        if (!replacement)
+            replacement = isShadowKey(key) ? nullItem() : (lib && lib->alertColor() ? lib->alertColor() : nullItem());
+        setValueForKey(Value(replacement), key);
+    }
+    QMRectangularGraphic::replaceLibraryItem(oldItem, newItem);
+}
+
+void QMPathGraphic::importToCanvas(QMGraphicCanvas *canvas, QMLibrary *library, QMGraphicContainer *group,
+                                   const std::map<QString, QString> &libraryItemNameChanges)
+{
+    QMRectangularGraphic::importToCanvas(canvas, library, group, libraryItemNameChanges);
+    for (const QString &key : itemKeys()) {
+        if (auto provider = valueProviderForProperty(key)) {
+            provider->update();
+            continue;
+        }
+        auto item = std::dynamic_pointer_cast<QMLibraryItem>(valueForKey(key).toObject());
+        if (item && library)
+            setValueForKey(Value(item->importedToLibrary(library)), key);
+    }
+}
+
+// Archive ------------------------------------------------------------------------------------
+
+void QMPathGraphic::encodeWithCoder(KeyedArchiver &coder)
+{
+    QMRectangularGraphic::encodeWithCoder(coder);
+    coder.encodeObject(m_fill.get(), QStringLiteral("fill"));
+    coder.encodeDouble(m_fillGradientAngle, QStringLiteral("fillGradientAngle"));
+    coder.encodeBool(m_fillGradientType == 1, QStringLiteral("isFillGradientRadial"));
+    coder.encodeInt(m_fillGradientType, QStringLiteral("fillGradientType"));
+    coder.encodeObject(m_strokeColor.get(), QStringLiteral("strokeColor"));
+    coder.encodeDouble(m_strokeWidth, QStringLiteral("strokeWidth"));
+    coder.encodeBool(m_hasStrokePattern, QStringLiteral("hasStrokePattern"));
+    coder.encodeDouble(m_strokePatternPhase, QStringLiteral("strokePatternPhase"));
+    coder.encodeDouble(m_strokePatternDash, QStringLiteral("strokePatternDash"));
+    coder.encodeDouble(m_strokePatternGap, QStringLiteral("strokePatternGap"));
+    coder.encodeObject(m_fillOuterShadow.get(), QStringLiteral("fillOuterShadow"));
+    coder.encodeObject(m_fillInnerShadow.get(), QStringLiteral("fillInnerShadow"));
+    coder.encodeObject(m_strokeShadow.get(), QStringLiteral("strokeShadow"));
+    coder.encodePoint(m_fillGradientStartCenter, QStringLiteral("fillGradientStartCenter"));
+    coder.encodeDouble(m_fillGradientStartRadius, QStringLiteral("fillGradientStartRadius"));
+    coder.encodePoint(m_fillGradientEndCenter, QStringLiteral("fillGradientEndCenter"));
+    coder.encodeDouble(m_fillGradientEndRadius, QStringLiteral("fillGradientEndRadius"));
+    coder.encodePoint(m_fillPatternOffset, QStringLiteral("fillPatternOffset"));
+    coder.encodeInt(m_fillPatternType, QStringLiteral("fillPatternType"));
+    coder.encodeObject(ArchiveValue(m_text), QStringLiteral("text"));
+    coder.encodeObject(m_font.get(), QStringLiteral("font"));
+    coder.encodeDouble(m_fontSize, QStringLiteral("fontSize"));
+    coder.encodeObject(m_fontColor.get(), QStringLiteral("fontColor"));
+    coder.encodeObject(m_textOuterShadow.get(), QStringLiteral("textOuterShadow"));
+    coder.encodeObject(m_textInnerShadow.get(), QStringLiteral("textInnerShadow"));
+    coder.encodeInteger(m_horizontalAlignment, QStringLiteral("horizontalAlignment"));
+    coder.encodeInt(m_verticalAlignment, QStringLiteral("verticalAlignment"));
+    coder.encodeDouble(m_textInsetHorizontal, QStringLiteral("textInsetHorizontal"));
+    coder.encodeDouble(m_textInsetVertical, QStringLiteral("textInsetVertical"));
+}
+
+void QMPathGraphic::initWithCoder(KeyedUnarchiver &coder)
+{
+    QMRectangularGraphic::initWithCoder(coder);
+    QMLibrary *lib = decoderLibrary();
+    const QMLibraryItemPtr none = lib && lib->nullItem() ? lib->nullItem() : QMNullItem::nullItem();
+    auto has = [&coder](const char *key) { return coder.containsValueForKey(QString::fromLatin1(key)); };
+    auto item = [&](const char *key) {
+        return coder.decodeObjectOfClass<QMLibraryItem>(QString::fromLatin1(key));
+    };
+    auto itemOr = [&](const char *key, const QMLibraryItemPtr &fallback) {
+        QMLibraryItemPtr value = item(key);
+        return value ? value : fallback;
+    };
+    auto number = [&](const char *key, double missing) {
+        if (!has(key))
+            return missing;
+        double v = coder.decodeDouble(QString::fromLatin1(key));
+        return std::isfinite(v) ? v : missing;
+    };
+    auto integer = [&](const char *key, int missing) { return has(key) ? coder.decodeInt(QString::fromLatin1(key)) : missing; };
+    auto point = [&](const char *key, Point missing) {
+        if (!has(key))
+            return missing;
+        Point p = coder.decodePoint(QString::fromLatin1(key));
+        return std::isfinite(p.x) && std::isfinite(p.y) ? p : missing;
+    };
+    auto colorOr = [&](const QMLibraryItemPtr &preferred, const QMLibraryItemPtr &fallback) {
+        return preferred ? preferred : fallback;
+    };
+    QMLibraryItemPtr black = lib ? lib->blackColor() : nullptr;
+    QMLibraryItemPtr alert = lib ? lib->alertColor() : nullptr;
+
+    // Values from outside pass the property limits like any other store.
+    auto limit = [this](double v, const char *key) { return limitValue(v, QString::fromLatin1(key)); };
+
+    if (has("text")) {
+        m_font = coder.decodeObjectOfClass<QMFont>(QStringLiteral("font"));
+        if (!m_font)
+            m_font = QMFont::defaultFont();
+        m_fontSize = limit(number("fontSize", 0), "fontSize");
+        m_fontColor = itemOr("fontColor", colorOr(alert, none));
+        ArchiveValue text = coder.decodeObject(QStringLiteral("text"));
+        m_text = text.kind() == ArchiveValue::Kind::String ? text.toString() : QString();
+        if (m_text.isEmpty())
+            m_fontColor = colorOr(black, none);
+        m_textOuterShadow = has("textOuterShadow") ? itemOr("textOuterShadow", none) : itemOr("fillOuterShadow", none);
+        m_textInnerShadow = has("textInnerShadow") ? itemOr("textInnerShadow", none) : none;
+        m_textInsetVertical = number("textInsetVertical", 0);
+        m_textInsetHorizontal = number("textInsetHorizontal", 0);
+        m_horizontalAlignment = integer("horizontalAlignment", 0);
+        m_verticalAlignment = integer("verticalAlignment", 0);
+    } else {
+        m_text.clear();
+        m_font = QMFont::defaultFont();
+        m_fontSize = 12;
+        // Documents from before text took the stroke colour for the text; without one
+        // (or with none) the text is black rather than a failed document.
+        QMLibraryItemPtr stroke = item("strokeColor");
+        if (stroke && stroke->isNull())
+            stroke = alert;
+        m_fontColor = stroke ? stroke : colorOr(black, none);
+        m_textOuterShadow = itemOr("fillOuterShadow", none);
+        m_textInnerShadow = none;
+        m_horizontalAlignment = 2;
+        m_verticalAlignment = 0;
+        m_textInsetVertical = m_textInsetHorizontal = 0;
+    }
+
+    if (has("fill")) {
+        m_fill = itemOr("fill", none);
+        m_fillGradientAngle = number("fillGradientAngle", 0);
+        if (has("fillGradientType"))
+            m_fillGradientType = integer("fillGradientType", 0);
+        else
+            m_fillGradientType = has("isFillGradientRadial") && coder.decodeBool(QStringLiteral("isFillGradientRadial")) ? 1 : 0;
+        m_strokeColor = itemOr("strokeColor", none);
+        m_strokeWidth = limit(number("strokeWidth", 0), "strokeWidth");
+        if (has("hasStrokePattern"))
+            m_hasStrokePattern = coder.decodeBool(QStringLiteral("hasStrokePattern"));
+        else
+            m_hasStrokePattern = has("strokePattern") && coder.decodeInteger(QStringLiteral("strokePattern")) != 0;
+        m_strokePatternPhase = limit(number("strokePatternPhase", 0), "strokePatternPhase");
+        m_strokePatternDash = limit(number("strokePatternDash", 2), "strokePatternDash");
+        m_strokePatternGap = limit(number("strokePatternGap", 2), "strokePatternGap");
+        m_fillOuterShadow = itemOr("fillOuterShadow", none);
+        m_fillInnerShadow = itemOr("fillInnerShadow", none);
+        m_strokeShadow = itemOr("strokeShadow", none);
+        m_fillGradientStartCenter = point("fillGradientStartCenter", {});
+        m_fillGradientStartRadius = limit(number("fillGradientStartRadius", 0), "fillGradientStartRadius");
+        m_fillGradientEndCenter = point("fillGradientEndCenter", {});
+        m_fillGradientEndRadius = limit(number("fillGradientEndRadius", 30), "fillGradientEndRadius");
+        m_fillPatternOffset = point("fillPatternOffset", {});
+        m_fillPatternType = integer("fillPatternType", 1);
+    } else {
+        m_fill = none;
+        m_fillGradientAngle = -90;
+        m_fillGradientType = 0;
+        m_strokeColor = none;
+        m_strokeWidth = 1;
+        m_hasStrokePattern = false;
+        m_strokePatternPhase = 0;
+        m_strokePatternGap = 2;
+        m_strokePatternDash = 2;
+        m_fillOuterShadow = m_fillInnerShadow = m_strokeShadow = none;
+        m_fillGradientStartCenter = {5, 5};
+        m_fillGradientStartRadius = 10;
+        m_fillGradientEndCenter = {-5, -5};
+        m_fillGradientEndRadius = 30;
+        m_fillPatternOffset = {};
+        m_fillPatternType = 1;
+    }
+}

@@ -1,0 +1,267 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "graphics/QMRectangularGraphic.h"
+#include "library/QMFont.h"
+#include "library/QMLibraryItem.h"
+#include "platform/AttributedString.h"
+
+// A rectangular graphic drawn as a path: fill (colour, gradient, image or the null item),
+// stroke, five shadows, the geometry of gradient and image fills, and a text laid out in the
+// shape. Subclasses supply the outline through drawingPathInShape.
+//
+// Item-valued properties never hold none once initialised or decoded: "no fill", "no stroke"
+// and "no shadow" are the library's null item. Items are told apart by the class the library
+// files them under ("QMColor", "QMGradient", "QMImage", "QMShadow").
+class QMPathGraphic : public QMRectangularGraphic {
+public:
+    QM_KV_OBJECT
+    using Ptr = std::shared_ptr<QMPathGraphic>;
+    using FontPtr = QMFont::FontPtr;
+
+    static Ptr pathGraphicWithCanvas(QMGraphicCanvas *canvas) { return makeWithCanvas<QMPathGraphic>(canvas); }
+    static void registerArchiveClasses();
+
+    // The library that archives read colours from (the document's, while it decodes). The
+    // document sets it around decoding; without one, decoding falls back to the null item.
+    static QMLibrary *decoderLibrary();
+    static void setDecoderLibrary(QMLibrary *library);
+    class DecoderLibraryScope {
+    public:
+        explicit DecoderLibraryScope(QMLibrary *library);
+        ~DecoderLibraryScope();
+        DecoderLibraryScope(const DecoderLibraryScope &) = delete;
+        DecoderLibraryScope &operator=(const DecoderLibraryScope &) = delete;
+
+    private:
+        QMLibrary *m_previous;
+    };
+
+    QString defaultName() const override;
+
+    // Paint.
+    QMLibraryItemPtr fill() const { return m_fill; }
+    void setFill(const QMLibraryItemPtr &fill);
+    QMLibraryItemPtr strokeColor() const { return m_strokeColor; }
+    void setStrokeColor(const QMLibraryItemPtr &color);
+    double strokeWidth() const { return m_strokeWidth; }
+    void setStrokeWidth(double width);
+    bool hasStrokePattern() const { return m_hasStrokePattern; }
+    void setHasStrokePattern(bool has);
+    double strokePatternPhase() const { return m_strokePatternPhase; }
+    void setStrokePatternPhase(double phase);
+    double strokePatternDash() const { return m_strokePatternDash; }
+    void setStrokePatternDash(double dash);
+    double strokePatternGap() const { return m_strokePatternGap; }
+    void setStrokePatternGap(double gap);
+    int fillGradientType() const { return m_fillGradientType; }
+    void setFillGradientType(int type);
+    double fillGradientAngle() const { return m_fillGradientAngle; }
+    void setFillGradientAngle(double angle);
+    int fillPatternType() const { return m_fillPatternType; }
+    void setFillPatternType(int type);
+    qm::Point fillPatternOffset() const { return m_fillPatternOffset; }
+    void setFillPatternOffset(qm::Point offset);
+    double fillPatternOffsetX() const { return m_fillPatternOffset.x; }
+    double fillPatternOffsetY() const { return m_fillPatternOffset.y; }
+    void setFillPatternOffsetX(double x);
+    void setFillPatternOffsetY(double y);
+    double displayFillPatternOffsetX() const { return fillPatternOffsetX(); }
+    double displayFillPatternOffsetY() const;
+    void setDisplayFillPatternOffsetX(double x) { setFillPatternOffsetX(x); }
+    void setDisplayFillPatternOffsetY(double y);
+
+    // Gradient geometry; centres relative to the centre of rectInShapeSpace.
+    qm::Point fillGradientStartCenter() const { return m_fillGradientStartCenter; }
+    void setFillGradientStartCenter(qm::Point center);
+    qm::Point fillGradientEndCenter() const { return m_fillGradientEndCenter; }
+    void setFillGradientEndCenter(qm::Point center);
+    double fillGradientStartRadius() const { return m_fillGradientStartRadius; }
+    void setFillGradientStartRadius(double radius);
+    double fillGradientEndRadius() const { return m_fillGradientEndRadius; }
+    void setFillGradientEndRadius(double radius);
+    qm::Point fillGradientStartCenterInShape() const;
+    qm::Point fillGradientEndCenterInShape() const;
+
+    // Shadows.
+    QMLibraryItemPtr fillOuterShadow() const { return m_fillOuterShadow; }
+    void setFillOuterShadow(const QMLibraryItemPtr &shadow);
+    QMLibraryItemPtr fillInnerShadow() const { return m_fillInnerShadow; }
+    void setFillInnerShadow(const QMLibraryItemPtr &shadow);
+    QMLibraryItemPtr strokeShadow() const { return m_strokeShadow; }
+    void setStrokeShadow(const QMLibraryItemPtr &shadow);
+    QMLibraryItemPtr textOuterShadow() const { return m_textOuterShadow; }
+    void setTextOuterShadow(const QMLibraryItemPtr &shadow);
+    QMLibraryItemPtr textInnerShadow() const { return m_textInnerShadow; }
+    void setTextInnerShadow(const QMLibraryItemPtr &shadow);
+
+    // Text.
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    FontPtr font() const { return m_font; }
+    void setFont(const FontPtr &font);
+    double fontSize() const { return m_fontSize; }
+    void setFontSize(double size);
+    QMLibraryItemPtr fontColor() const { return m_fontColor; }
+    void setFontColor(const QMLibraryItemPtr &color);
+    int horizontalAlignment() const { return m_horizontalAlignment; }
+    void setHorizontalAlignment(int alignment);
+    int verticalAlignment() const { return m_verticalAlignment; }
+    void setVerticalAlignment(int alignment);
+    double textInsetHorizontal() const { return m_textInsetHorizontal; }
+    void setTextInsetHorizontal(double inset);
+    double textInsetVertical() const { return m_textInsetVertical; }
+    void setTextInsetVertical(double inset);
+    bool isTextBeingEdited() const { return m_isTextBeingEdited; }
+    void setIsTextBeingEdited(bool editing);
+    bool isAlignedToLeft() const { return m_horizontalAlignment == 0; }
+    bool isAlignedToRight() const { return m_horizontalAlignment == 1; }
+    bool isAlignedToCenter() const { return m_horizontalAlignment == 2; }
+    // Radio buttons: whatever the argument, they select their alignment.
+    void setIsAlignedToLeft(bool) { setHorizontalAlignment(0); }
+    void setIsAlignedToRight(bool) { setHorizontalAlignment(1); }
+    void setIsAlignedToCenter(bool) { setHorizontalAlignment(2); }
+    bool hasTextContent() const;
+    qm::Rect textRect() const;
+    // The PostScript name the text is laid out in.
+    QString textFontName() const;
+    qm::AttributedString attributedString() const;
+    double verticalAlignmentOffset() const;
+
+    // Derived values.
+    bool isFillColor() const;
+    bool isFillGradient() const;
+    bool isFillImage() const;
+    bool isFillPattern() const { return isFillImage(); }
+    bool hasRadialGradientAsFill() const { return isFillGradient() && m_fillGradientType == 1; }
+    bool hasAngleGradientAsFill() const { return isFillGradient() && m_fillGradientType == 0; }
+    bool hasTwoPointGradientAsFill() const { return isFillGradient() && m_fillGradientType == 2; }
+    bool hasFill() const;
+    bool hasStroke() const;
+    bool hasFillOrStroke() const { return hasFill() || hasStroke(); }
+    bool isClip() const;
+    bool isClipOrHasFillOrStroke() const { return hasFillOrStroke() || isClip(); }
+    bool canHaveShadow() const override;
+    double alignmentBorderWidth() const override;
+
+    virtual bool supportsText() const { return true; }
+    virtual bool isGradientBasedOnPathBounds() const { return false; }
+    virtual int windingRule() const { return 0; }
+    bool includeGradientGizmosInHitTesting() const;
+    bool showBoundsWhenIsBeingModified() const { return hasTextContent() && !hasFillOrStroke(); }
+
+    // Geometry.
+    void setHeight(double height) override;
+    void flipVertical(bool vertical, bool horizontal) override;
+    QMGraphicContext autoresizingContext() override;
+    void setXYWidthHeight(double x, double y, double w, double h, int anchorHandling,
+                          const QMGraphicContext &context) override;
+    struct RadialGradientInfo {
+        qm::Point startCenter, endCenter;
+        double startRadius = 0, endRadius = 0;
+    };
+    RadialGradientInfo radialGradientInfo() const;
+    void resizeRadialGradientWithOldRect(const qm::Rect &oldRect, const qm::Rect &newRect,
+                                         const RadialGradientInfo &info);
+    // Gradient handle drag, point in shape space; snapping to magnets is the canvas's part.
+    enum class GradientHandle { StartCenter, EndCenter, StartRadius, EndRadius };
+    void moveGradientHandle(GradientHandle handle, qm::Point shapePoint);
+
+    // Bounds and hit testing.
+    void calculateBoundaries() override;
+    const qm::BezierPath &boundaryOfStrokeInCanvasSpace();
+    virtual qm::Rect calculateDrawingRectForStrokeInCanvasSpace() const;
+    qm::Rect calculateDrawingRectInCanvasSpace() const override;
+    bool boundaryContainsPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
+    bool containsPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer) override;
+
+    // Conversion into beziers.
+    qm::BezierPath bezierPathForConversion() const;
+    qm::BezierPath strokeBezierPathForConversion() const;
+    std::optional<qm::BezierPath> textBezierPathForConversion() const;
+
+    // Attributes, limits, style and library items.
+    std::vector<QMGraphicAttribute::Ptr> attributes() const override;
+    Limits propertyLimits() const override;
+    std::set<QString> styleProperties() const override;
+    void takeStyleFromGraphic(const QMGraphic &other) override;
+    bool wantsInspectorForProtocol(const QString &protocol) const;
+    QMLibraryItemSet usedLibraryItems() override;
+    void replaceLibraryItem(const QMLibraryItemPtr &oldItem, const QMLibraryItemPtr &newItem) override;
+    void importToCanvas(QMGraphicCanvas *canvas, QMLibrary *library, QMGraphicContainer *group,
+                        const std::map<QString, QString> &libraryItemNameChanges) override;
+
+    // Archive.
+    QString archiveClassName() const override { return QStringLiteral("QMPathGraphic"); }
+    void encodeWithCoder(qm::KeyedArchiver &coder) override;
+    void initWithCoder(qm::KeyedUnarchiver &coder) override;
+
+    QMPathGraphic();
+    void initWithCanvas(QMGraphicCanvas *canvas) override;
+
+    // A number of an item under a key it declares (a shadow's "xOffset"); 0 when it has none.
+    static double numberOfItem(const QMLibraryItemPtr &item, const QString &key);
+    static bool isItemOfClass(const QMLibraryItemPtr &item, const char *className);
+
+protected:
+    // The setter pattern: undo (coalesced under identifier when given), willChange, the
+    // will-change reports of key and companions, the store, the did-change reports in
+    // reverse, didChange.
+    template <class T, class Store>
+    void changeProperty(const QString &actionName, const QString &identifier, const QString &key,
+                        const QStringList &companions, void (QMPathGraphic::*setter)(T), std::decay_t<T> old,
+                        Store store)
+    {
+        registerUndo<QMPathGraphic>(actionName, identifier, [setter, old](QMPathGraphic &g) { (g.*setter)(old); });
+        willChange();
+        {
+            ChangeScope scope(this, QStringList{key} + companions);
+            store();
+        }
+        didChange();
+    }
+    double limited(const QString &key, double oldValue, double newValue);
+    // Runs body with undo registration off (the image-offset rewrites).
+    void withoutUndo(const std::function<void()> &body);
+    QMLibraryItemPtr nullItem() const;
+    double imageHeight() const;
+    double canvasHeight() const;
+
+private:
+    QMLibraryItemPtr m_textOuterShadow;
+    QMLibraryItemPtr m_textInnerShadow;
+    QMLibraryItemPtr m_strokeShadow;
+    QMLibraryItemPtr m_fillOuterShadow;
+    QMLibraryItemPtr m_fillInnerShadow;
+    QMLibraryItemPtr m_strokeColor;
+    QMLibraryItemPtr m_fill;
+    QString m_text;
+    double m_strokeWidth = 1;
+    bool m_hasStrokePattern = false;
+    bool m_isTextBeingEdited = false;
+    int m_fillGradientType = 0;
+    int m_fillPatternType = 1;
+    int m_verticalAlignment = 0;
+    double m_fillGradientAngle = -90;
+    double m_strokePatternPhase = 0;
+    double m_strokePatternDash = 2;
+    double m_strokePatternGap = 2;
+    double m_fillGradientStartRadius = 10;
+    double m_fillGradientEndRadius = 30;
+    FontPtr m_font;
+    double m_fontSize = 12;
+    QMLibraryItemPtr m_fontColor;
+    int m_horizontalAlignment = 2;
+    double m_textInsetVertical = 0;
+    double m_textInsetHorizontal = 0;
+    qm::BezierPath m_boundaryOfStrokeInCanvasSpace;
+    qm::Point m_fillGradientStartCenter{5, 5};
+    qm::Point m_fillGradientEndCenter{-5, -5};
+    qm::Point m_fillPatternOffset;
+    // The gradient geometry when autoresizing was locked (the base's context has no room
+    // for it).
+    std::optional<RadialGradientInfo> m_autoresizingGradientInfo;
+};
