@@ -358,32 +358,32 @@ void QMGroup::setCanvas(QMGraphicCanvas *canvas)
 
 // Z-order -------------------------------------------------------------------------------------
 
-void QMGroup::bringToFront(const std::vector<QMGraphic *> &set)
+// Moves the members in set to the front or the back, keeping their order, in this group
+// and every nested one.
+static void moveToEnd(QMGroup &group, const std::vector<QMGraphic *> &set, bool front)
 {
     const auto inSet = [&](const QMGraphic::Ptr &g) { return std::find(set.begin(), set.end(), g.get()) != set.end(); };
-    Graphics rest, selected;
-    for (const auto &g : m_shapesAndGroups)
+    QMGroup::Graphics rest, selected;
+    for (const auto &g : group.shapesAndGroups())
         (inSet(g) ? selected : rest).push_back(g);
     if (!selected.empty()) {
-        rest.insert(rest.end(), selected.begin(), selected.end());
-        setShapesAndGroups(rest);
+        QMGroup::Graphics &first = front ? rest : selected;
+        const QMGroup::Graphics &second = front ? selected : rest;
+        first.insert(first.end(), second.begin(), second.end());
+        group.setShapesAndGroups(first);
     }
-    for (QMGroup *g : groups())
-        g->bringToFront(set);
+    for (QMGroup *g : group.groups())
+        moveToEnd(*g, set, front);
+}
+
+void QMGroup::bringToFront(const std::vector<QMGraphic *> &set)
+{
+    moveToEnd(*this, set, true);
 }
 
 void QMGroup::sendToBack(const std::vector<QMGraphic *> &set)
 {
-    const auto inSet = [&](const QMGraphic::Ptr &g) { return std::find(set.begin(), set.end(), g.get()) != set.end(); };
-    Graphics rest, selected;
-    for (const auto &g : m_shapesAndGroups)
-        (inSet(g) ? selected : rest).push_back(g);
-    if (!selected.empty()) {
-        selected.insert(selected.end(), rest.begin(), rest.end());
-        setShapesAndGroups(selected);
-    }
-    for (QMGroup *g : groups())
-        g->sendToBack(set);
+    moveToEnd(*this, set, false);
 }
 
 void QMGroup::bringForward(const std::vector<QMGraphic *> &set)

@@ -1004,23 +1004,22 @@ void DrawingContext::strokeWithPathAttributes(const BezierPath &path)
 
 void DrawingContext::fillRect(const Rect &r)
 {
-    if (!usable() || !finiteRect(r))
-        return;
-    Op op;
-    op.kind = Op::FillRect;
-    op.rect = r;
-    op.source = makeSource(false);
-    perform(op);
+    paintRect(r, false);
 }
 
 void DrawingContext::strokeRect(const Rect &r)
 {
+    paintRect(r, true);
+}
+
+void DrawingContext::paintRect(const Rect &r, bool stroke)
+{
     if (!usable() || !finiteRect(r))
         return;
     Op op;
-    op.kind = Op::StrokeRect;
+    op.kind = stroke ? Op::StrokeRect : Op::FillRect;
     op.rect = r;
-    op.source = makeSource(true);
+    op.source = makeSource(stroke);
     perform(op);
 }
 

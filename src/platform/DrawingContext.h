@@ -216,6 +216,7 @@ private:
     struct ImagePattern;
     struct MaskClip;
     struct Op;
+    void paintRect(const Rect &r, bool stroke);
     struct GState {
         AffineTransform ctm;
         double alpha = 1;
