@@ -1051,44 +1051,45 @@ void DrawingContext::drawCustom(const std::function<void(cairo_t *)> &draw, std:
     perform(op);
 }
 
-void DrawingContext::drawImage(const Rect &r, const QImage &image)
+// The image as a pattern mapped onto r, or null when it cannot be drawn there.
+cairo_pattern_t *DrawingContext::imagePattern(const Rect &r, const QImage &image, bool tiled) const
 {
     if (!usable() || !finiteRect(r) || r.size.width == 0 || r.size.height == 0)
-        return;
+        return nullptr;
     const cairo_matrix_t m = imageMatrix(r, image.width(), image.height());
     if (!imagePatternFits(m_cr, m))
-        return;
+        return nullptr;
     cairo_surface_t *s = surfaceFromImage(image);
     if (!s)
+        return nullptr;
+    cairo_pattern_t *pattern = cairo_pattern_create_for_surface(s);
+    cairo_surface_destroy(s);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_extend(pattern, tiled ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern, m_state.interpolate ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    return pattern;
+}
+
+void DrawingContext::drawImage(const Rect &r, const QImage &image)
+{
+    cairo_pattern_t *pattern = imagePattern(r, image, false);
+    if (!pattern)
         return;
     Op op;
     op.kind = Op::FillRect;
     op.rect = r;
-    op.source = cairo_pattern_create_for_surface(s);
-    cairo_surface_destroy(s);
-    cairo_pattern_set_matrix(op.source, &m);
-    cairo_pattern_set_extend(op.source, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(op.source, m_state.interpolate ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    op.source = pattern;
     perform(op);
 }
 
 void DrawingContext::drawTiledImage(const Rect &tile, const QImage &image)
 {
-    if (!usable() || !finiteRect(tile) || tile.size.width == 0 || tile.size.height == 0)
-        return;
-    const cairo_matrix_t m = imageMatrix(tile, image.width(), image.height());
-    if (!imagePatternFits(m_cr, m))
-        return;
-    cairo_surface_t *s = surfaceFromImage(image);
-    if (!s)
+    cairo_pattern_t *pattern = imagePattern(tile, image, true);
+    if (!pattern)
         return;
     Op op;
     op.kind = Op::PaintClip;
-    op.source = cairo_pattern_create_for_surface(s);
-    cairo_surface_destroy(s);
-    cairo_pattern_set_matrix(op.source, &m);
-    cairo_pattern_set_extend(op.source, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_filter(op.source, m_state.interpolate ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    op.source = pattern;
     perform(op);
 }
 

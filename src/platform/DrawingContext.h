@@ -217,6 +217,7 @@ private:
     struct MaskClip;
     struct Op;
     void paintRect(const Rect &r, bool stroke);
+    cairo_pattern_t *imagePattern(const Rect &r, const QImage &image, bool tiled) const;
     struct GState {
         AffineTransform ctm;
         double alpha = 1;
