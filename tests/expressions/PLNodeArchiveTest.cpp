@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "common/ExternalTool.h"
 #include "FakeContext.h"
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/ArchiveError.h"
@@ -110,11 +110,10 @@ def node(uid):
     return '%d:%s@%s(%s)' % (o['nodeTag'], value, objs[o['position'].data], inner)
 print(node(a['$top']['root']))
 )";
-    QProcess python;
-    python.start("python3", {"-c", script, path});
-    ASSERT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(python.readAllStandardError().toStdString(), "");
-    EXPECT_EQ(python.readAllStandardOutput().trimmed().toStdString(),
+    QString errors;
+    const QByteArray out = qmtest::runTool("python3", {"-c", script, path}, {}, &errors);
+    EXPECT_EQ(errors.toStdString(), "");
+    EXPECT_EQ(out.trimmed().toStdString(),
               "30:None@{10, 1}(2:None@{0, 9}(4:f@{0, 1}() 0:x@{2, 1}() 11:y@{5, 3}()) 10:2.5@{12, 3}())");
 }
 

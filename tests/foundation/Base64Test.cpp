@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "ExternalTool.h"
+#include "common/ExternalTool.h"
 #include "foundation/Base64.h"
 
 using namespace qm;

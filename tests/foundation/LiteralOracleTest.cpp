@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "ExternalTool.h"
+#include "common/ExternalTool.h"
 #include "foundation/StringAdditions.h"
 
 using namespace qm;

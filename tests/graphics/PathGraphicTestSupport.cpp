@@ -1,8 +1,8 @@
+#include "common/ExternalTool.h"
 #include "PathGraphicTestSupport.h"
 
 #include <cstdlib>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "graphics/QMPathGraphic.h"
@@ -116,9 +116,7 @@ QImage renderSvg(const QString &svg, int width, int height)
                    .arg(svg)
                    .toUtf8());
     file.close();
-    QProcess p;
-    p.start("rsvg-convert", {"-o", out, in});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    if (qmtest::runTool("rsvg-convert", {"-o", out, in}).isNull())
         return {};
     return QImage(out).convertToFormat(QImage::Format_ARGB32);
 }

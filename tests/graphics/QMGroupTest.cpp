@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryFile>
 
+#include "common/ExternalTool.h"
 #include "graphics/QMGroup.h"
 
 namespace {
@@ -318,17 +318,16 @@ TEST(QMGroupArchive, ChildInTwoGroupsIsADamagedDocument)
     ASSERT_TRUE(file.open());
     file.write(data);
     file.flush();
-    QProcess python;
-    python.start("python3", {"-c", R"(import plistlib,sys
+    QString errors;
+    const QByteArray edited = qmtest::runTool("python3", {"-c", R"(import plistlib,sys
 p=plistlib.load(open(sys.argv[1],'rb')); o=p['$objects']
 groups=[x for x in o if isinstance(x,dict) and 'shapesAndGroups' in x and 'frames' in x]
 arrays=[o[g['shapesAndGroups'].data] for g in groups]
 arrays=[a for a in arrays if a['NS.objects']]
 arrays[1]['NS.objects'][0]=arrays[0]['NS.objects'][0]
 plistlib.dump(p,open(sys.argv[1],'wb'),fmt=plistlib.FMT_BINARY))",
-                             file.fileName()});
-    ASSERT_TRUE(python.waitForFinished(10000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+                             file.fileName()}, {}, &errors);
+    ASSERT_FALSE(edited.isNull()) << errors.toStdString();
     file.seek(0);
     data = file.readAll();
     QString error;

@@ -4,10 +4,10 @@
 #include <functional>
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "common/ExternalTool.h"
 #include "PathModelSupport.h"
 #include "graphics/QMArchivedBezierPath.h"
 #include "graphics/QMPath.h"
@@ -126,11 +126,10 @@ for c in contours:
         print(val(point['$class'])['$classname'], val(point['identifier']), val(point['position']),
               val(point['enteringControlPoint']), val(point['exitingControlPoint']))
 )";
-    QProcess process;
-    process.start(python, {QStringLiteral("-c"), QString::fromLatin1(script), file});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    const QString output = QString::fromUtf8(process.readAllStandardOutput());
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QString errors;
+    const QString output =
+        QString::fromUtf8(qmtest::runTool(python, {QStringLiteral("-c"), QString::fromLatin1(script), file}, {}, &errors));
+    ASSERT_TRUE(errors.isEmpty()) << errors.toStdString();
     EXPECT_EQ(output, QStringLiteral("QMPath\n9\n1 [True]\n"
                                      "QMPathPoint 7 {1.5, -2} {0.25, 0} {0, 0}\n"
                                      "QMPathPoint 8 {3, 4} {0, 0} {0, 0}\n"));

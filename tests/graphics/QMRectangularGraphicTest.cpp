@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryFile>
 
+#include "common/ExternalTool.h"
 #include "GraphicTestSupport.h"
 #include "graphics/QMRectangularGraphic.h"
 #include "platform/KeyedArchiver.h"
@@ -84,16 +84,14 @@ TEST(QMRectangularGraphic, ArchiveRoundTripKeepsEveryStoredValue)
     ASSERT_TRUE(file.open());
     file.write(data);
     file.flush();
-    QProcess python;
-    python.start("python3", {"-c",
+    const QByteArray out = qmtest::runTool("python3", {"-c",
                              "import plistlib,sys\n"
                              "p=plistlib.load(open(sys.argv[1],'rb'))\n"
                              "o=p['$objects']; r=o[p['$top']['root']]\n"
                              "print(o[r['$class']]['$classname'], r['x'], r['scaleX'], r['flexibleWidth'], "
                              "o[r['name']])",
                              file.fileName()});
-    ASSERT_TRUE(python.waitForFinished(20000));
-    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), "QMRectangularGraphic 1.5 -2.0 True Shape");
+    EXPECT_EQ(QString::fromUtf8(out).trimmed(), "QMRectangularGraphic 1.5 -2.0 True Shape");
 }
 
 TEST(QMRectangularGraphic, MissingKeysReadAsTheFormatsDefaults)

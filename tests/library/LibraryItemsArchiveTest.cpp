@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ItemTestSupport.h"
-#include "foundation/ExternalTool.h"
+#include "common/ExternalTool.h"
 #include "library/QMColor.h"
 #include "library/QMFont.h"
 #include "library/QMGradient.h"
