@@ -384,6 +384,7 @@ TEST(QMGroupGeometry, ToggledOrientationTwiceKeepsDefaultAnchors)
 #include "PathGraphicTestSupport.h"
 #include "graphics/QMPathGraphic.h"
 #include "library/QMValueProviderConstant.h"
+#include "platform/KVObserver.h"
 #include "platform/UndoManager.h"
 
 namespace {
@@ -521,6 +522,43 @@ TEST(QMGroupLibrary, ShadowWidensTheDrawingRect)
     EXPECT_EQ(g->drawingRectInCanvasSpace(), qm::Rect(0, -4, 13, 14));
     g->setBlendMode(17);
     EXPECT_EQ(g->drawingRectInCanvasSpace(), qm::Rect::infinite());
+}
+
+// Records the order of key notices of several graphics.
+class NoticeRecorder : public qm::KVObserver {
+public:
+    void observe(QMGraphic &g, const QString &label)
+    {
+        labels[&g] = label;
+        g.addObserver(this, "displayX", qm::KVObservingOptionPrior);
+    }
+    void observeValueForKeyPath(const QString &, qm::KVObject *object, const qm::KVChange &change, void *) override
+    {
+        (change.isPrior ? will : did) += labels[object];
+    }
+    std::map<const qm::KVObject *, QString> labels;
+    QString will, did;
+};
+
+TEST(QMGroupNotices, KeyNoticesReachTheWholeTreeInMirroredOrder)
+{
+    GroupFixture f;
+    auto g = f.makeGroup(nullptr);
+    auto a = f.makeRect(g.get(), {0, 0, 10, 10});
+    auto h = f.makeGroup(g.get());
+    auto b = f.makeRect(h.get(), {20, 0, 10, 10});
+    auto frame = f.makeFrame(g.get(), {0, 0, 50, 50});
+    f.canvas.selection.insert(g.get());
+    NoticeRecorder recorder;
+    recorder.observe(*g, "g");
+    recorder.observe(*a, "a");
+    recorder.observe(*h, "h");
+    recorder.observe(*b, "b");
+    recorder.observe(*frame, "f");
+    g->willChangeValueInAllGraphicsRecursiveForKey("displayX");
+    g->didChangeValueInAllGraphicsRecursiveForKey("displayX");
+    EXPECT_EQ(recorder.will, "gfahb");
+    EXPECT_EQ(recorder.did, "bhafg");
 }
 
 } // namespace
