@@ -62,6 +62,7 @@ const KVClass &QMGroup::staticKVClass()
                                  kvProperty("alpha", &G::alpha, &G::setAlpha),
                                  kvProperty("blendMode", &G::blendMode, &G::setBlendMode),
                                  kvProperty("isExpanded", &G::isExpanded, &G::setIsExpanded),
+                                 kvProperty("shadow", &G::shadow, &G::setShadow),
                              });
     return cls;
 }

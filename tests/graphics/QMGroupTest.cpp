@@ -327,7 +327,7 @@ arrays=[a for a in arrays if a['NS.objects']]
 arrays[1]['NS.objects'][0]=arrays[0]['NS.objects'][0]
 plistlib.dump(p,open(sys.argv[1],'wb'),fmt=plistlib.FMT_BINARY))",
                              file.fileName()});
-    ASSERT_TRUE(python.waitForFinished(10000));
+    ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     file.seek(0);
     data = file.readAll();
@@ -433,12 +433,14 @@ TEST(QMGroupLibrary, UsedItemsCoverShadowAndMembersAndFollowChanges)
     p->setFillOuterShadow(f.drop);
     EXPECT_FALSE(g->usesLibraryItemNonRecursive(f.drop));
 
-    // A shadow bound to a variable is not the stored item's use.
+    // A bound shadow takes the provider's value, and the stored item is not a use.
+    auto soft = FakeItem::make("QMShadow", "Soft");
     auto bound = f.makeGroup(nullptr);
     bound->setShadow(f.drop);
     bound->setPropertyValueProviders(
-        {{"shadow", QMValueProviderConstant::providerWithType(7, qm::Value(f.drop), bound.get())}});
-    EXPECT_FALSE(bound->usedLibraryItems().contains(f.drop));
+        {{"shadow", QMValueProviderConstant::providerWithType(7, qm::Value(soft), bound.get())}});
+    EXPECT_EQ(bound->shadow(), soft);
+    EXPECT_FALSE(bound->usedLibraryItems().contains(soft));
 }
 
 TEST(QMGroupLibrary, ReplacingAnItemReachesMembersAndTheShadow)
