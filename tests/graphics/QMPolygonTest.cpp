@@ -67,13 +67,15 @@ TEST(QMPolygon, NewPolygonHasFiveSidesFromTheTopCentre)
 TEST(QMPolygon, OutlineFollowsTheEllipseForEverySideCount)
 {
     const Rect r(10, -20, 200, 100);
+    // Every count up to 360 with every flip; beyond, a spread up to the limit.
     std::vector<int> counts;
     for (int n = 0; n <= 360; ++n)
         counts.push_back(n);
-    for (int n : {997, 4096, QMPolygon::kMaximumNumberOfSides})
+    for (int n = 361; n < QMPolygon::kMaximumNumberOfSides; n += 499)
         counts.push_back(n);
+    counts.push_back(QMPolygon::kMaximumNumberOfSides);
     for (int n : counts) {
-        for (int flips = 0; flips < 4; ++flips) {
+        for (int flips = 0; flips < 4; flips += n > 360 ? 3 : 1) {
             const bool flipX = flips & 1, flipY = flips & 2;
             const BezierPath path = QMPolygon::outline(r, n, flipX, flipY, std::nullopt);
             if (n == 0) {
