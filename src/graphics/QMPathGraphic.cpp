@@ -321,7 +321,8 @@ void QMPathGraphic::setFillPatternType(int type)
 void QMPathGraphic::setFillPatternOffset(Point offset)
 {
     changeProperty<Point>(QStringLiteral("Move Fill Pattern Offset"), QStringLiteral("QMPatternOffset"),
-                          "fillPatternOffset", {"displayFillPatternOffsetX", "displayFillPatternOffsetY"},
+                          "fillPatternOffset",
+                          {"fillPatternOffsetX", "fillPatternOffsetY", "displayFillPatternOffsetX", "displayFillPatternOffsetY"},
                           &QMPathGraphic::setFillPatternOffset, m_fillPatternOffset,
                           [&] { m_fillPatternOffset = offset; });
 }

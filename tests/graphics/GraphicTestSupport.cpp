@@ -1,5 +1,7 @@
 #include "GraphicTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "graphics/QMGraphic.h"
 
 FakeDocument::FakeDocument() : m_undo(std::make_unique<qm::UndoManager>()), m_library(QMLibrary::library())
@@ -103,4 +105,74 @@ std::shared_ptr<QMRectangularGraphic> GraphicFixture::makeRect(FakeGroup *parent
     document.m_undo->closeEventGroup();
     document.m_undo->removeAllActions();
     return g;
+}
+
+void CountingObserver::observeValueForKeyPath(const QString &keyPath, qm::KVObject *, const qm::KVChange &change, void *)
+{
+    if (change.isPrior)
+        ++priors;
+    else
+        ++notices, keys.append(keyPath);
+}
+
+void PrintTo(const SetterCase &c, std::ostream *os)
+{
+    *os << c.key;
+}
+
+void expectSetterPattern(GraphicFixture &f, QMGraphic &g, const SetterCase &c)
+{
+    const QString key = QString::fromLatin1(c.key);
+    qm::UndoManager &undo = *f.document.m_undo;
+    const qm::Value original = g.valueForKey(key);
+    const qm::Value final = c.second.isNull() ? c.first : c.second;
+    ASSERT_FALSE(original == final) << c.key;
+
+    CountingObserver observer;
+    g.addObserver(&observer, key, qm::KVObservingOptionPrior);
+    f.canvas.selection.insert(&g);
+
+    undo.beginUndoGrouping();
+    g.setValueForKey(c.first, key);
+    if (!c.second.isNull())
+        g.setValueForKey(c.second, key);
+    undo.endUndoGrouping();
+    EXPECT_TRUE(g.valueForKey(key) == final) << c.key;
+    EXPECT_EQ(undo.undoActionName(), QString::fromLatin1(c.actionName));
+    EXPECT_EQ(f.canvas.changeDepth, 0);
+    EXPECT_EQ(f.canvas.willChanges, f.canvas.didChanges);
+    EXPECT_EQ(f.canvas.batchLevel, 0);
+    // Outside an explicit batch each setter is its own batch: one notice per change.
+    EXPECT_EQ(observer.notices, c.second.isNull() ? 1 : 2) << c.key;
+    EXPECT_EQ(observer.priors, observer.notices) << c.key;
+
+    observer.notices = 0;
+    undo.undo();
+    EXPECT_TRUE(g.valueForKey(key) == original) << c.key;
+    // A coalesced property restores with one step; others replay each change.
+    const int expectedSteps = (c.coalesced || c.second.isNull()) ? 1 : 2;
+    EXPECT_EQ(observer.notices, expectedSteps) << c.key;
+    undo.redo();
+    EXPECT_TRUE(g.valueForKey(key) == final) << c.key;
+
+    // Inside a batch: one will-change at the first change, one did-change at the end.
+    undo.undo();
+    observer.notices = observer.priors = 0;
+    f.canvas.beginChanges();
+    g.setValueForKey(c.first, key);
+    if (!c.second.isNull())
+        g.setValueForKey(c.second, key);
+    EXPECT_EQ(observer.notices, 0) << c.key;
+    EXPECT_EQ(observer.priors, 1) << c.key;
+    f.canvas.endChanges();
+    EXPECT_EQ(observer.notices, 1) << c.key;
+    EXPECT_TRUE(g.pendingKeyChanges().empty()) << c.key;
+
+    // An unselected graphic notifies nobody.
+    f.canvas.selection.erase(&g);
+    undo.undo();
+    observer.notices = observer.priors = 0;
+    g.setValueForKey(c.first, key);
+    EXPECT_EQ(observer.notices + observer.priors, 0) << c.key;
+    g.removeObserver(&observer, key);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "graphics/QMGraphicContainer.h"
 #include "graphics/QMGraphicDocument.h"
 #include "library/QMLibrary.h"
+#include "platform/KVObserver.h"
 #include "platform/UndoManager.h"
+#include "platform/Value.h"
 
 // Doubles of the document, the canvas and a plain group, recording what graphics report.
 class FakeDocument : public QMGraphicDocument {
@@ -117,3 +120,28 @@ struct GraphicFixture {
     FakeCanvas canvas;
     std::shared_ptr<FakeGroup> root;
 };
+
+// Counts the key-value notices it receives, prior ones apart.
+class CountingObserver : public qm::KVObserver {
+public:
+    void observeValueForKeyPath(const QString &keyPath, qm::KVObject *, const qm::KVChange &change, void *) override;
+    int notices = 0;
+    int priors = 0;
+    QStringList keys;
+};
+
+// One row of the setter pattern: the key, one or two new values (a null second value means one
+// change only), whether repeated changes in one undo group coalesce, and the action name.
+struct SetterCase {
+    const char *key;
+    qm::Value first;
+    qm::Value second;
+    bool coalesced;
+    const char *actionName;
+};
+void PrintTo(const SetterCase &c, std::ostream *os);
+
+// The pattern every setter follows: undo and redo restore the value, repeated changes in one
+// undo group coalesce where the setter says so, will/did reports pair up, and key-value
+// notices reach observers once per batch and only while the graphic is selected.
+void expectSetterPattern(GraphicFixture &f, QMGraphic &graphic, const SetterCase &c);

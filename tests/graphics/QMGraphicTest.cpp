@@ -12,33 +12,6 @@ using namespace qm;
 
 namespace {
 
-class CountingObserver : public KVObserver {
-public:
-    void observeValueForKeyPath(const QString &keyPath, KVObject *, const KVChange &change, void *) override
-    {
-        if (change.isPrior)
-            ++priors;
-        else
-            ++notices, keys.append(keyPath);
-    }
-    int notices = 0;
-    int priors = 0;
-    QStringList keys;
-};
-
-struct SetterCase {
-    const char *key;
-    Value first;
-    Value second; // null: one change only
-    bool coalesced;
-    const char *actionName;
-};
-
-void PrintTo(const SetterCase &c, std::ostream *os)
-{
-    *os << c.key;
-}
-
 class SetterPattern : public ::testing::TestWithParam<SetterCase> {};
 
 // Every setter: undo and redo restore it, repeated changes in one undo group coalesce where
@@ -46,62 +19,9 @@ class SetterPattern : public ::testing::TestWithParam<SetterCase> {};
 // observers once per batch and only for selected graphics.
 TEST_P(SetterPattern, UndoRedoCoalescingAndNotices)
 {
-    const SetterCase &c = GetParam();
-    const QString key = QString::fromLatin1(c.key);
     GraphicFixture f;
     auto g = f.makeRect();
-    UndoManager &undo = *f.document.m_undo;
-    const Value original = g->valueForKey(key);
-    const Value final = c.second.isNull() ? c.first : c.second;
-    ASSERT_FALSE(original == final);
-
-    CountingObserver observer;
-    g->addObserver(&observer, key, KVObservingOptionPrior);
-    f.canvas.selection.insert(g.get());
-
-    undo.beginUndoGrouping();
-    g->setValueForKey(c.first, key);
-    if (!c.second.isNull())
-        g->setValueForKey(c.second, key);
-    undo.endUndoGrouping();
-    EXPECT_TRUE(g->valueForKey(key) == final);
-    EXPECT_EQ(undo.undoActionName(), QString::fromLatin1(c.actionName));
-    EXPECT_EQ(f.canvas.changeDepth, 0);
-    EXPECT_EQ(f.canvas.willChanges, f.canvas.didChanges);
-    EXPECT_EQ(f.canvas.batchLevel, 0);
-    // Outside an explicit batch each setter is its own batch: one notice per change.
-    EXPECT_EQ(observer.notices, c.second.isNull() ? 1 : 2);
-    EXPECT_EQ(observer.priors, observer.notices);
-
-    observer.notices = 0;
-    undo.undo();
-    EXPECT_TRUE(g->valueForKey(key) == original) << c.key;
-    // A coalesced property restores with one step; others replay each change.
-    int expectedSteps = (c.coalesced || c.second.isNull()) ? 1 : 2;
-    EXPECT_EQ(observer.notices, expectedSteps);
-    undo.redo();
-    EXPECT_TRUE(g->valueForKey(key) == final) << c.key;
-
-    // Inside a batch: one will-change at the first change, one did-change at the end.
-    undo.undo();
-    observer.notices = observer.priors = 0;
-    f.canvas.beginChanges();
-    g->setValueForKey(c.first, key);
-    if (!c.second.isNull())
-        g->setValueForKey(c.second, key);
-    EXPECT_EQ(observer.notices, 0);
-    EXPECT_EQ(observer.priors, 1);
-    f.canvas.endChanges();
-    EXPECT_EQ(observer.notices, 1);
-    EXPECT_TRUE(g->pendingKeyChanges().empty());
-
-    // An unselected graphic notifies nobody.
-    f.canvas.selection.clear();
-    undo.undo();
-    observer.notices = observer.priors = 0;
-    g->setValueForKey(c.first, key);
-    EXPECT_EQ(observer.notices + observer.priors, 0);
-    g->removeObserver(&observer, key);
+    expectSetterPattern(f, *g, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

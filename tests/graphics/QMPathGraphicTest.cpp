@@ -53,76 +53,39 @@ TEST(QMPathGraphic, NewGraphicDefaults)
     EXPECT_TRUE(g->canHaveShadow());
 }
 
-struct PathSetterCase {
-    const char *key;
-    Value first;
-    Value second; // null: one change only
-    bool coalesced;
-    const char *actionName;
-};
+class PathSetter : public ::testing::TestWithParam<SetterCase> {};
 
-void PrintTo(const PathSetterCase &c, std::ostream *os)
+TEST_P(PathSetter, UndoCoalescingAndNotices)
 {
-    *os << c.key;
-}
-
-class PathSetter : public ::testing::TestWithParam<PathSetterCase> {};
-
-// Each setter registers an undo step under its action name, coalesces repeated changes in one
-// group where it says so, and pairs its change reports.
-TEST_P(PathSetter, UndoCoalescingAndReports)
-{
-    const PathSetterCase &c = GetParam();
-    const QString key = QString::fromLatin1(c.key);
     PathGraphicFixture f;
     auto g = f.make<QMPathGraphic>();
-    UndoManager &undo = *f.document.m_undo;
-    const Value original = g->valueForKey(key);
-    const Value final = c.second.isNull() ? c.first : c.second;
-    ASSERT_FALSE(original == final);
-
-    undo.beginUndoGrouping();
-    g->setValueForKey(c.first, key);
-    if (!c.second.isNull())
-        g->setValueForKey(c.second, key);
-    undo.endUndoGrouping();
-    EXPECT_TRUE(g->valueForKey(key) == final);
-    EXPECT_EQ(undo.undoActionName(), QString::fromLatin1(c.actionName));
-    EXPECT_EQ(f.canvas.willChanges, f.canvas.didChanges);
-    EXPECT_EQ(f.canvas.batchLevel, 0);
-    int didBefore = f.canvas.didChanges;
-    undo.undo();
-    EXPECT_TRUE(g->valueForKey(key) == original) << c.key;
-    int steps = f.canvas.didChanges - didBefore;
-    EXPECT_EQ(steps, (c.coalesced || c.second.isNull()) ? 1 : 2) << c.key;
-    undo.redo();
-    EXPECT_TRUE(g->valueForKey(key) == final) << c.key;
+    expectSetterPattern(f, *g, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paint, PathSetter,
     ::testing::Values(
-        PathSetterCase{"strokeWidth", 3.0, 4.0, true, "Change Stroke Width"},
-        PathSetterCase{"hasStrokePattern", true, {}, false, "Change Stroke Has Pattern"},
-        PathSetterCase{"strokePatternPhase", 1.0, 2.0, true, "Change Stroke Pattern Phase"},
-        PathSetterCase{"strokePatternDash", 3.0, 4.0, true, "Change Stroke Pattern Dash"},
-        PathSetterCase{"strokePatternGap", 3.0, 4.0, true, "Change Stroke Pattern Gap"},
-        PathSetterCase{"fillGradientType", 1, 2, false, "Change Fill Gradient Type"},
-        PathSetterCase{"fillGradientAngle", 10.0, 20.0, false, "Change Fill Gradient Angle"},
-        PathSetterCase{"fillPatternType", 0, 2, false, "Change Pattern Tiling"},
-        PathSetterCase{"fillPatternOffset", Point(1, 2), Point(3, 4), true, "Move Fill Pattern Offset"},
-        PathSetterCase{"fillPatternOffsetX", 3.0, 4.0, false, "Move Fill Pattern Offset"},
-        PathSetterCase{"fillGradientStartCenter", Point(1, 2), Point(3, 4), true, "Move Gradient Start Center"},
-        PathSetterCase{"fillGradientEndCenter", Point(1, 2), Point(3, 4), true, "Move Gradient End Center"},
-        PathSetterCase{"fillGradientStartRadius", 3.0, 4.0, true, "Move Gradient Start Radius"},
-        PathSetterCase{"fillGradientEndRadius", 3.0, 4.0, true, "Move Gradient End Radius"},
-        PathSetterCase{"text", "A", "B", false, "Change Text"},
-        PathSetterCase{"fontSize", 20.0, 30.0, true, "Change Font Size"},
-        PathSetterCase{"horizontalAlignment", 0, 1, false, "Change Text Alignment"},
-        PathSetterCase{"verticalAlignment", 1, 2, false, "Change Text Alignment"},
-        PathSetterCase{"textInsetHorizontal", 3.0, 4.0, true, "Change Horizontal Text Inset"},
-        PathSetterCase{"textInsetVertical", 3.0, 4.0, true, "Change Vertical Text Inset"}),
-    [](const ::testing::TestParamInfo<PathSetterCase> &info) { return std::string(info.param.key); });
+        SetterCase{"strokeWidth", 3.0, 4.0, true, "Change Stroke Width"},
+        SetterCase{"hasStrokePattern", true, {}, false, "Change Stroke Has Pattern"},
+        SetterCase{"strokePatternPhase", 1.0, 2.0, true, "Change Stroke Pattern Phase"},
+        SetterCase{"strokePatternDash", 3.0, 4.0, true, "Change Stroke Pattern Dash"},
+        SetterCase{"strokePatternGap", 3.0, 4.0, true, "Change Stroke Pattern Gap"},
+        SetterCase{"fillGradientType", 1, 2, false, "Change Fill Gradient Type"},
+        SetterCase{"fillGradientAngle", 10.0, 20.0, false, "Change Fill Gradient Angle"},
+        SetterCase{"fillPatternType", 0, 2, false, "Change Pattern Tiling"},
+        SetterCase{"fillPatternOffset", Point(1, 2), Point(3, 4), true, "Move Fill Pattern Offset"},
+        SetterCase{"fillPatternOffsetX", 3.0, 4.0, false, "Move Fill Pattern Offset"},
+        SetterCase{"fillGradientStartCenter", Point(1, 2), Point(3, 4), true, "Move Gradient Start Center"},
+        SetterCase{"fillGradientEndCenter", Point(1, 2), Point(3, 4), true, "Move Gradient End Center"},
+        SetterCase{"fillGradientStartRadius", 3.0, 4.0, true, "Move Gradient Start Radius"},
+        SetterCase{"fillGradientEndRadius", 3.0, 4.0, true, "Move Gradient End Radius"},
+        SetterCase{"text", "A", "B", false, "Change Text"},
+        SetterCase{"fontSize", 20.0, 30.0, true, "Change Font Size"},
+        SetterCase{"horizontalAlignment", 0, 1, false, "Change Text Alignment"},
+        SetterCase{"verticalAlignment", 1, 2, false, "Change Text Alignment"},
+        SetterCase{"textInsetHorizontal", 3.0, 4.0, true, "Change Horizontal Text Inset"},
+        SetterCase{"textInsetVertical", 3.0, 4.0, true, "Change Vertical Text Inset"}),
+    [](const ::testing::TestParamInfo<SetterCase> &info) { return std::string(info.param.key); });
 
 TEST(QMPathGraphic, ItemSettersNameTheirActionsAndNoneIsTheNullItem)
 {
