@@ -332,4 +332,18 @@ TEST(QMPolygonArchive, RoundTripMissingKeysAndHostileCounts)
     }
 }
 
+class PolygonSetter : public ::testing::TestWithParam<SetterCase> {};
+
+TEST_P(PolygonSetter, UndoCoalescingAndNotices)
+{
+    PathGraphicFixture f;
+    auto g = f.make<QMPolygon>();
+    expectSetterPattern(f, *g, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Polygon, PolygonSetter,
+                         ::testing::Values(SetterCase{"numberOfSides", 7, 9, false, "Change Number of Polygon Sides"},
+                                           SetterCase{"isFlippedByHorizontalAxis", true, {}, false, "Flip"},
+                                           SetterCase{"isFlippedByVerticalAxis", true, {}, false, "Flip"}));
+
 } // namespace

@@ -79,22 +79,15 @@ TEST(QMStar, FullInnerRadiusIsAPolygonOfTwiceTheSides)
     }
 }
 
-TEST(QMStar, OneDragOfTheInnerRadiusIsOneUndoStep)
+TEST(QMStar, InnerRadiusThatIsNoNumberIsZero)
 {
     PathGraphicFixture f;
     auto s = f.make<QMStar>();
-    s->setInnerRadiusPercentage(50);
-    s->setInnerRadiusPercentage(40);
-    EXPECT_EQ(f.document.m_undo->undoActionName(), "Change Star Inner Radius");
-    f.document.m_undo->closeEventGroup();
-    s->setInnerRadiusPercentage(30);
-    f.document.m_undo->closeEventGroup();
-    f.document.m_undo->undo();
-    EXPECT_EQ(s->innerRadiusPercentage(), 40);
-    f.document.m_undo->undo();
-    EXPECT_EQ(s->innerRadiusPercentage(), 60);
-    s->setInnerRadiusPercentage(NAN);
-    EXPECT_EQ(s->innerRadiusPercentage(), 0);
+    for (double bad : {double(NAN), double(INFINITY), -double(INFINITY)}) {
+        s->setInnerRadiusPercentage(50);
+        s->setInnerRadiusPercentage(bad);
+        EXPECT_EQ(s->innerRadiusPercentage(), 0);
+    }
 }
 
 TEST(QMStar, StyleTransferBetweenPolygonsAndStars)
@@ -154,5 +147,20 @@ TEST(QMStarArchive, KeysReadBackHereAndInPlistlib)
     ASSERT_TRUE(python.waitForFinished(20000));
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), "QMStar 6 42.5 True False");
 }
+
+class StarSetter : public ::testing::TestWithParam<SetterCase> {};
+
+TEST_P(StarSetter, UndoCoalescingAndNotices)
+{
+    PathGraphicFixture f;
+    auto g = f.make<QMStar>();
+    expectSetterPattern(f, *g, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Star, StarSetter,
+                         ::testing::Values(SetterCase{"innerRadiusPercentage", 40.0, 30.0, true,
+                                                      "Change Star Inner Radius"},
+                                           SetterCase{"numberOfSides", 3, {}, false,
+                                                      "Change Number of Polygon Sides"}));
 
 } // namespace
