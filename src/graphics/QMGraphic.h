@@ -30,6 +30,8 @@ class QMGraphicCanvas;
 class QMGraphicContainer;
 class QMGraphicDocument;
 class QMLibrary;
+class QMSymbolProvider;
+class QMSymbolProviderID;
 class QMValueProviderExpression;
 class QMVariable;
 
@@ -302,6 +304,22 @@ public:
     virtual void takeStyleFromGraphic(const QMGraphic &other);
     void checkVariableConsistency();
 
+    // Symbol-provider notices from the document: nothing here; groups pass them on, symbols
+    // act on them.
+    virtual void symbolProvidersDidChange(const std::vector<QMSymbolProvider *> &providers) { (void)providers; }
+    virtual void didAddSymbolProvider(QMSymbolProvider *provider) { (void)provider; }
+    virtual void didRemoveSymbolProvider(QMSymbolProvider *provider) { (void)provider; }
+    virtual void didChangeSymbolProviderOldParameterIdentifier(const QString &oldIdentifier,
+                                                               const QString &newIdentifier)
+    {
+        (void)oldIdentifier, (void)newIdentifier;
+    }
+    virtual void didChangeSymbolProviderOldID(const QMSymbolProviderID &oldID,
+                                              const std::shared_ptr<QMSymbolProviderID> &newID)
+    {
+        (void)oldID, (void)newID;
+    }
+
     // QMValueProviderDelegate
     PLContextProtocol *context() override;
     QMLibraryItemPtr variableWithIdentifier(const QString &identifier) override;
@@ -336,6 +354,10 @@ protected:
     void registerUndoAction(const QString &actionName, const QString &coalescingIdentifier,
                             std::function<void()> action);
     Ptr sharedGraphic();
+    // The used-items cache, dropped by didChange here and in every enclosing group; classes
+    // whose answer reaches beyond their value providers store their whole answer in it.
+    const std::optional<QMLibraryItemSet> &cachedUsedLibraryItems() const { return m_cachedUsedLibraryItems; }
+    void setCachedUsedLibraryItems(QMLibraryItemSet items) { m_cachedUsedLibraryItems = std::move(items); }
 
     // Brackets a batch on the canvas when there is one.
     class ChangeBatch {

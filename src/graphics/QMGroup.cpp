@@ -62,6 +62,7 @@ const KVClass &QMGroup::staticKVClass()
                                  kvProperty("alpha", &G::alpha, &G::setAlpha),
                                  kvProperty("blendMode", &G::blendMode, &G::setBlendMode),
                                  kvProperty("isExpanded", &G::isExpanded, &G::setIsExpanded),
+                                 kvProperty("shadow", &G::shadow, &G::setShadow),
                              });
     return cls;
 }
@@ -854,9 +855,7 @@ Rect QMGroup::calculateDrawingRectInCanvasSpace() const
         }
         r = boundsOfChildRects(rects);
     }
-    // The shadow's reach comes with the library's shadow item, which this layer cannot read
-    // yet; the renderer grows the rectangle by it.
-    return r;
+    return drawingRectWithShadow(r);
 }
 
 // Tree-wide notices ---------------------------------------------------------------------------
@@ -907,17 +906,6 @@ void QMGroup::libraryItemDidChangeOldIdentifier(const QString &oldIdentifier, co
     QMGraphicContainer::libraryItemDidChangeOldIdentifier(oldIdentifier, newIdentifier);
     for (const auto &g : shapesAndGroupsAndFrames())
         g->libraryItemDidChangeOldIdentifier(oldIdentifier, newIdentifier);
-}
-
-QMLibraryItemSet QMGroup::usedLibraryItems()
-{
-    QMLibraryItemSet items = QMGraphicContainer::usedLibraryItems();
-    if (m_shadow && !hasVariableValueForProperty(QStringLiteral("shadow")))
-        items.insert(m_shadow);
-    for (const auto &g : shapesAndGroupsAndFrames())
-        for (const auto &item : g->usedLibraryItems())
-            items.insert(item);
-    return items;
 }
 
 std::vector<QMGraphic *> QMGroup::orderedFrames() const

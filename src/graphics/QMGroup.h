@@ -111,7 +111,33 @@ public:
     void endFlipnessChange() override;
     void libraryDidChangeValuesOfItems(const QMLibraryItemSet &items) override;
     void libraryItemDidChangeOldIdentifier(const QString &oldIdentifier, const QString &newIdentifier) override;
+
+    // Library use and provider notices (QMGroupLibraryUse.cpp). Each walk enters a group once:
+    // a tree that somehow holds a cycle is cut there instead of recursing without end.
+    // The group's own items (its shadow unless bound, its bound values) and all its members',
+    // cached until a change below the group.
     QMLibraryItemSet usedLibraryItems() override;
+    // Used by the group itself and by none of its members.
+    bool usesLibraryItemNonRecursive(const QMLibraryItemPtr &item);
+    // Members first, then the shadow (the null item when the new item is none), then the
+    // group's bound values.
+    void replaceLibraryItem(const QMLibraryItemPtr &oldItem, const QMLibraryItemPtr &newItem) override;
+    // The group arrives, then its shadow and each member (frames back among the frames), and
+    // the clip is set again.
+    void importToCanvas(QMGraphicCanvas *canvas, QMLibrary *library, QMGraphicContainer *group,
+                        const std::map<QString, QString> &libraryItemNameChanges) override;
+    void symbolProvidersDidChange(const std::vector<QMSymbolProvider *> &providers) override;
+    void didAddSymbolProvider(QMSymbolProvider *provider) override;
+    void didRemoveSymbolProvider(QMSymbolProvider *provider) override;
+    void didChangeSymbolProviderOldParameterIdentifier(const QString &oldIdentifier,
+                                                       const QString &newIdentifier) override;
+    void didChangeSymbolProviderOldID(const QMSymbolProviderID &oldID,
+                                      const std::shared_ptr<QMSymbolProviderID> &newID) override;
+    // Announces a key on the group, its frames and every graphic below, and the reverse.
+    void willChangeValueInAllGraphicsRecursiveForKey(const QString &key);
+    void didChangeValueInAllGraphicsRecursiveForKey(const QString &key);
+    // The drawing rectangle with the reach of the group's shadow added.
+    qm::Rect drawingRectWithShadow(const qm::Rect &rect) const;
 
     // Frames in the order a graphic is offered to them: smaller area first, equal areas in
     // the order of frames.

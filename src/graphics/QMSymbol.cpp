@@ -347,6 +347,27 @@ void QMSymbol::symbolProvidersDidChange(const std::vector<QMSymbolProvider *> &p
     didChange();
 }
 
+void QMSymbol::didAddSymbolProvider(QMSymbolProvider *provider)
+{
+    announceValidSymbolProvidersIfPlacing(provider);
+}
+
+void QMSymbol::didRemoveSymbolProvider(QMSymbolProvider *provider)
+{
+    announceValidSymbolProvidersIfPlacing(provider);
+}
+
+void QMSymbol::announceValidSymbolProvidersIfPlacing(const QMSymbolProvider *provider)
+{
+    const QMSymbolProviderID::Ptr id = provider ? provider->symbolProviderID() : nullptr;
+    if (!m_symbolProviderID || !id || !m_symbolProviderID->isEqual(*id))
+        return;
+    willChange();
+    willChangeValueForKey(QStringLiteral("validSymbolProviders"));
+    didChangeValueForKey(QStringLiteral("validSymbolProviders"));
+    didChange();
+}
+
 void QMSymbol::didChangeSymbolProviderOldID(const QMSymbolProviderID &oldID, const QMSymbolProviderID::Ptr &newID)
 {
     if (m_symbolProviderID && m_symbolProviderID->isEqual(oldID))
@@ -380,6 +401,62 @@ void QMSymbol::didChangeSymbolProviderOldParameterIdentifier(const QString &oldI
         setPropertyValueProviders(providers);
     if (source)
         source->endInspectorRefresh();
+}
+
+// Library items ------------------------------------------------------------------------------
+
+QMLibraryItemSet QMSymbol::usedLibraryItems()
+{
+    if (const auto &cached = cachedUsedLibraryItems())
+        return *cached;
+    QMLibraryItemSet items = QMRectangularGraphic::usedLibraryItems();
+    for (const auto &[key, value] : m_virtualProperties)
+        if (auto item = value.toObject<QMLibraryItem>())
+            items.insert(item);
+    setCachedUsedLibraryItems(items);
+    return items;
+}
+
+void QMSymbol::replaceLibraryItem(const QMLibraryItemPtr &oldItem, const QMLibraryItemPtr &newItem)
+{
+    if (!oldItem || !usedLibraryItems().contains(oldItem))
+        return;
+    ChangeBatch batch(this);
+    QMRectangularGraphic::replaceLibraryItem(oldItem, newItem);
+    for (const auto &p : providerParameters()) {
+        if (p->isSymbolFrame() || p->attributes().empty())
+            continue;
+        for (const auto &[key, format] : p->attributes().front()->propertyExpressions()) {
+            const auto it = m_virtualProperties.find(key);
+            if (it == m_virtualProperties.end() || it->second.toObject<QMLibraryItem>() != oldItem)
+                continue;
+            if (!newItem)
+                stopUsingVariableForProperty(key);
+            setValueForKey(newItem ? Value(newItem) : Value(), key);
+        }
+    }
+}
+
+void QMSymbol::importToCanvas(QMGraphicCanvas *canvas, QMLibrary *library, QMGraphicContainer *group,
+                              const std::map<QString, QString> &libraryItemNameChanges)
+{
+    // A symbol arriving in the canvas it places, or in one its provider places, would draw
+    // itself forever.
+    auto *source = canvas ? dynamic_cast<QMSymbolProviderSource *>(canvas->document()) : nullptr;
+    auto *target = dynamic_cast<QMSymbolProvider *>(canvas);
+    QMSymbolProvider *provider = source && m_symbolProviderID ? source->symbolProviderWithID(*m_symbolProviderID)
+                                                              : nullptr;
+    if (provider && target && (provider == target || provider->usesSymbolProvider(target)))
+        setSymbolProviderID(nullptr);
+    QMRectangularGraphic::importToCanvas(canvas, library, group, libraryItemNameChanges);
+    if (!library)
+        return;
+    std::vector<std::pair<QString, QMLibraryItemPtr>> items;
+    for (const auto &[key, value] : m_virtualProperties)
+        if (auto item = value.toObject<QMLibraryItem>(); item && !hasVariableValueForProperty(key))
+            items.emplace_back(key, item);
+    for (const auto &[key, item] : items)
+        setValueForKey(Value(item->importedToLibrary(library)), key);
 }
 
 void QMSymbol::encodeWithCoder(KeyedArchiver &coder)

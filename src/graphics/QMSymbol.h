@@ -49,9 +49,20 @@ public:
     qm::Size minimalValidSizeByInvalidatingForProposedRect(const qm::Rect &rect) override;
 
     // Provider notices from the document.
-    void symbolProvidersDidChange(const std::vector<QMSymbolProvider *> &providers);
-    void didChangeSymbolProviderOldID(const QMSymbolProviderID &oldID, const QMSymbolProviderID::Ptr &newID);
-    void didChangeSymbolProviderOldParameterIdentifier(const QString &oldIdentifier, const QString &newIdentifier);
+    void symbolProvidersDidChange(const std::vector<QMSymbolProvider *> &providers) override;
+    void didAddSymbolProvider(QMSymbolProvider *provider) override;
+    void didRemoveSymbolProvider(QMSymbolProvider *provider) override;
+    void didChangeSymbolProviderOldID(const QMSymbolProviderID &oldID, const QMSymbolProviderID::Ptr &newID) override;
+    void didChangeSymbolProviderOldParameterIdentifier(const QString &oldIdentifier,
+                                                       const QString &newIdentifier) override;
+
+    // Library items: the parameter values that are library items count as used; replacing
+    // or importing an item rewrites them. A provider that would contain its own symbol
+    // after an import (the target canvas, or one that places it) is let go.
+    QMLibraryItemSet usedLibraryItems() override;
+    void replaceLibraryItem(const QMLibraryItemPtr &oldItem, const QMLibraryItemPtr &newItem) override;
+    void importToCanvas(QMGraphicCanvas *canvas, QMLibrary *library, QMGraphicContainer *group,
+                        const std::map<QString, QString> &libraryItemNameChanges) override;
 
     QString archiveClassName() const override { return QStringLiteral("QMSymbol"); }
     void encodeWithCoder(qm::KeyedArchiver &coder) override;
@@ -67,6 +78,7 @@ public:
 
 private:
     QMSymbolProviderSource *providerSource() const;
+    void announceValidSymbolProvidersIfPlacing(const QMSymbolProvider *provider);
     std::vector<QMSymbolParameter::Ptr> providerParameters() const;
 
     bool m_showSymbolInterface = false;

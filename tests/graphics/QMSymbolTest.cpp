@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "GraphicTestSupport.h"
+#include "PathGraphicTestSupport.h"
+#include "graphics/QMGroup.h"
 #include "graphics/QMSymbol.h"
 #include "library/QMLimit.h"
 #include "platform/KeyedArchiver.h"
@@ -25,9 +27,10 @@ class Provider : public QMSymbolProvider {
 public:
     QMSymbolProviderID::Ptr symbolProviderID() const override { return id; }
     std::vector<QMSymbolParameter::Ptr> symbolParameters() const override { return parameters; }
-    std::vector<QMSymbolProvider *> directlyUsedSymbolProviders() const override { return {}; }
+    std::vector<QMSymbolProvider *> directlyUsedSymbolProviders() const override { return uses; }
     QMSymbolProviderID::Ptr id;
     std::vector<QMSymbolParameter::Ptr> parameters;
+    std::vector<QMSymbolProvider *> uses;
 };
 
 class SymbolDocument : public FakeDocument, public QMSymbolProviderSource {
@@ -157,6 +160,110 @@ TEST(QMSymbol, MissingShowSymbolInterfaceReadsOff)
     data.replace("showSymbolInterface", "showSymbolInterfacX");
     auto back = qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMSymbol>();
     EXPECT_FALSE(back->showSymbolInterface());
+}
+
+QMSymbolParameter::Ptr itemParameter(const QString &identifier, int type, const QMLibraryItemPtr &defaultItem)
+{
+    const QString key = "VIRTUAL__" + identifier;
+    return QMSymbolParameter::symbolParameterWithIdentifier(
+        identifier, nullptr, {QMGraphicAttribute::graphicAttributeWithName(key, identifier, type, {{key, "%@"}})}, {},
+        qm::Value(defaultItem), {{key, qm::Value(defaultItem)}}, false);
+}
+
+// A canvas that other canvases can place as a symbol.
+class ProviderCanvas : public FakeCanvas, public Provider {
+public:
+    using FakeCanvas::FakeCanvas;
+};
+
+TEST(QMSymbolLibrary, ItemValuesAreUsedReplacedAndImported)
+{
+    SymbolFixture f;
+    auto red = FakeItem::make("QMColor", "Red");
+    auto blue = FakeItem::make("QMColor", "Blue");
+    f.provider.parameters.push_back(itemParameter("tint", 5, red));
+    f.symbol->setSymbolProviderID(f.provider.id);
+    ASSERT_EQ(f.symbol->valueForKey("VIRTUAL__tint").toObject(), red);
+    EXPECT_TRUE(f.symbol->usedLibraryItems().contains(red));
+
+    f.document.m_undo->closeEventGroup();
+    f.document.m_undo->removeAllActions();
+    f.symbol->replaceLibraryItem(blue, red); // unused: nothing happens
+    EXPECT_FALSE(f.document.m_undo->canUndo());
+    f.symbol->replaceLibraryItem(red, blue);
+    EXPECT_EQ(f.symbol->valueForKey("VIRTUAL__tint").toObject(), blue);
+    EXPECT_EQ(f.document.m_undo->undoActionName(), "Change Symbol Attribute");
+    EXPECT_FALSE(f.symbol->usedLibraryItems().contains(red));
+
+    auto target = QMLibrary::library();
+    auto targetBlue = FakeItem::make("QMColor", "Blue");
+    target->addLibraryItem(targetBlue);
+    f.symbol->importToCanvas(&f.canvas, target.get(), nullptr, {});
+    EXPECT_EQ(f.symbol->valueForKey("VIRTUAL__tint").toObject(), targetBlue);
+    EXPECT_EQ(f.symbol->valueForKey("VIRTUAL__count").toDouble(), 3);
+
+    f.symbol->replaceLibraryItem(targetBlue, nullptr);
+    EXPECT_EQ(f.symbol->virtualProperties().count("VIRTUAL__tint"), 0u);
+    EXPECT_FALSE(f.symbol->usedLibraryItems().contains(targetBlue));
+}
+
+TEST(QMSymbolLibrary, ImportLetsGoOfProvidersThatWouldPlaceTheSymbolInItself)
+{
+    SymbolFixture f;
+    ProviderCanvas target(&f.document);
+    target.id = QMSymbolProviderID::symbolProviderIDWithIdentifier("screen", "Screen", QString());
+    Provider wrapper;
+    wrapper.id = QMSymbolProviderID::symbolProviderIDWithIdentifier("wrapper", "Wrapper", QString());
+    wrapper.uses = {&target};
+    f.document.providers = {&f.provider, &target, &wrapper};
+    struct Case {
+        Provider *placed;
+        bool kept;
+    } cases[] = {{&target, false}, {&wrapper, false}, {&f.provider, true}};
+    for (const Case &c : cases) {
+        auto s = QMSymbol::symbolWithCanvas(&f.canvas);
+        s->setSymbolProviderID(c.placed->id);
+        s->importToCanvas(&target, f.document.m_library.get(), nullptr, {});
+        EXPECT_EQ(s->canvas(), &target);
+        EXPECT_EQ(s->symbolProviderID() != nullptr, c.kept) << c.placed->id->identifier().toStdString();
+    }
+}
+
+TEST(QMSymbolLibrary, GroupsPassProviderNoticesToTheirSymbols)
+{
+    SymbolFixture f;
+    auto outer = QMGroup::groupWithCanvas(&f.canvas);
+    auto inner = QMGroup::groupWithCanvas(&f.canvas);
+    outer->addGraphic(inner);
+    auto s = QMSymbol::symbolWithCanvas(&f.canvas);
+    inner->addGraphic(s);
+    s->setSymbolProviderID(f.provider.id);
+    s->setValueForKey(qm::Value(5.0), "VIRTUAL__count");
+
+    Provider other;
+    other.id = QMSymbolProviderID::symbolProviderIDWithIdentifier("other", "Other", QString());
+    const int before = f.canvas.willChanges;
+    outer->didAddSymbolProvider(&other);
+    EXPECT_EQ(f.canvas.willChanges, before);
+    outer->didRemoveSymbolProvider(&f.provider);
+    EXPECT_GT(f.canvas.willChanges, before);
+
+    // A renamed provider: the symbol follows it and keeps its values.
+    const auto oldID = f.provider.id;
+    f.provider.id = QMSymbolProviderID::symbolProviderIDWithIdentifier("medal", "Medal", QString());
+    outer->didChangeSymbolProviderOldID(*oldID, f.provider.id);
+    EXPECT_EQ(s->symbolProviderID(), f.provider.id);
+    EXPECT_EQ(s->valueForKey("VIRTUAL__count").toDouble(), 5);
+
+    // A renamed parameter moves its value.
+    outer->didChangeSymbolProviderOldParameterIdentifier("count", "total");
+    EXPECT_EQ(s->virtualProperties().count("VIRTUAL__count"), 0u);
+    EXPECT_EQ(s->valueForKey("VIRTUAL__total").toDouble(), 5);
+
+    // A changed provider fills in its new parameter's default.
+    f.provider.parameters.push_back(numberParameter("size", 2));
+    outer->symbolProvidersDidChange({&f.provider});
+    EXPECT_EQ(s->valueForKey("VIRTUAL__size").toDouble(), 2);
 }
 
 } // namespace
