@@ -379,3 +379,187 @@ TEST(QMGroupGeometry, ToggledOrientationTwiceKeepsDefaultAnchors)
 }
 
 } // namespace
+
+#include "PathGraphicTestSupport.h"
+#include "graphics/QMPathGraphic.h"
+#include "library/QMValueProviderConstant.h"
+#include "platform/KVObserver.h"
+#include "platform/UndoManager.h"
+
+namespace {
+
+struct GroupItemsFixture : GroupFixture {
+    GroupItemsFixture()
+    {
+        FakeItem::registerArchiveClasses();
+        red = FakeItem::make("QMColor", "Red");
+        blue = FakeItem::make("QMColor", "Blue");
+        drop = FakeItem::make("QMShadow", "Drop");
+    }
+    std::shared_ptr<QMPathGraphic> makeShape(QMGroup *parent, const qm::Rect &rectInGroup)
+    {
+        auto p = QMPathGraphic::pathGraphicWithCanvas(&canvas);
+        p->setFrame({0, 0, rectInGroup.size.width, rectInGroup.size.height});
+        p->setAnchor(rectInGroup.origin);
+        (parent ? parent : root.get())->addGraphic(p);
+        return p;
+    }
+    void newUndoGroup()
+    {
+        document.m_undo->closeEventGroup();
+        document.m_undo->removeAllActions();
+    }
+    std::shared_ptr<FakeItem> red, blue, drop;
+};
+
+TEST(QMGroupLibrary, UsedItemsCoverShadowAndMembersAndFollowChanges)
+{
+    GroupItemsFixture f;
+    auto g = f.makeGroup(nullptr);
+    auto inner = f.makeGroup(g.get());
+    auto p = f.makeShape(inner.get(), {0, 0, 10, 10});
+    p->setFill(f.red);
+    g->setShadow(f.drop);
+    EXPECT_TRUE(g->usedLibraryItems().contains(f.drop));
+    EXPECT_TRUE(f.root->usedLibraryItems().contains(f.red));
+    EXPECT_TRUE(g->usesLibraryItemNonRecursive(f.drop));
+    EXPECT_FALSE(g->usesLibraryItemNonRecursive(f.red));
+
+    // A change deep below drops the cached answers on the way up.
+    p->setFill(f.blue);
+    EXPECT_FALSE(f.root->usedLibraryItems().contains(f.red));
+    EXPECT_TRUE(f.root->usedLibraryItems().contains(f.blue));
+    p->setFillOuterShadow(f.drop);
+    EXPECT_FALSE(g->usesLibraryItemNonRecursive(f.drop));
+
+    // A bound shadow takes the provider's value, and the stored item is not a use.
+    auto soft = FakeItem::make("QMShadow", "Soft");
+    auto bound = f.makeGroup(nullptr);
+    bound->setShadow(f.drop);
+    bound->setPropertyValueProviders(
+        {{"shadow", QMValueProviderConstant::providerWithType(7, qm::Value(soft), bound.get())}});
+    EXPECT_EQ(bound->shadow(), soft);
+    EXPECT_FALSE(bound->usedLibraryItems().contains(soft));
+}
+
+TEST(QMGroupLibrary, ReplacingAnItemReachesMembersAndTheShadow)
+{
+    GroupItemsFixture f;
+    auto g = f.makeGroup(nullptr);
+    auto p = f.makeShape(g.get(), {0, 0, 10, 10});
+    auto inner = f.makeGroup(g.get());
+    auto q = f.makeShape(inner.get(), {20, 0, 10, 10});
+    p->setFill(f.red);
+    q->setFill(f.red);
+    g->setShadow(f.drop);
+    f.newUndoGroup();
+
+    g->replaceLibraryItem(f.blue, f.red); // not used: nothing happens
+    EXPECT_FALSE(f.document.m_undo->canUndo());
+    g->replaceLibraryItem(f.red, f.blue);
+    EXPECT_EQ(p->fill(), f.blue);
+    EXPECT_EQ(q->fill(), f.blue);
+    f.newUndoGroup();
+    g->replaceLibraryItem(f.drop, nullptr);
+    ASSERT_TRUE(g->shadow());
+    EXPECT_TRUE(g->shadow()->isNull());
+    EXPECT_EQ(f.document.m_undo->undoActionName(), "Change Group Shadow");
+    f.document.m_undo->closeEventGroup();
+    f.document.m_undo->undo();
+    EXPECT_EQ(g->shadow(), f.drop);
+}
+
+TEST(QMGroupLibrary, ImportBringsMembersBackInOrderWithTheirItems)
+{
+    GroupItemsFixture f;
+    auto target = QMLibrary::library();
+    auto targetDrop = FakeItem::make("QMShadow", "Drop");
+    target->addLibraryItem(targetDrop);
+
+    auto g = QMGroup::groupWithCanvas(&f.canvas);
+    auto a = f.makeRect(g.get(), {0, 0, 10, 10});
+    auto f1 = f.makeFrame(g.get(), {0, 0, 50, 50});
+    auto f2 = f.makeFrame(g.get(), {0, 0, 20, 20});
+    auto b = f.makeShape(g.get(), {30, 0, 10, 10});
+    g->setClip(f1);
+    g->setShadow(f.drop);
+    g->importToCanvas(&f.canvas, target.get(), f.root.get(), {});
+
+    EXPECT_EQ(g->group(), f.root.get());
+    ASSERT_EQ(g->shapesAndGroups().size(), 2u);
+    EXPECT_EQ(g->shapesAndGroups()[0], a);
+    EXPECT_EQ(g->shapesAndGroups()[1], b);
+    ASSERT_EQ(g->frames().size(), 2u);
+    EXPECT_EQ(g->frames()[0], f1);
+    EXPECT_EQ(g->frames()[1], f2);
+    EXPECT_EQ(g->clip(), f1.get());
+    for (const auto &member : g->shapesAndGroupsAndFrames())
+        EXPECT_EQ(member->group(), g.get());
+    EXPECT_EQ(g->shadow(), targetDrop);
+
+    // A bound shadow is left to its provider.
+    auto bound = QMGroup::groupWithCanvas(&f.canvas);
+    bound->setShadow(f.drop);
+    bound->setPropertyValueProviders(
+        {{"shadow", QMValueProviderConstant::providerWithType(7, qm::Value(f.drop), bound.get())}});
+    bound->importToCanvas(&f.canvas, target.get(), f.root.get(), {});
+    EXPECT_NE(bound->shadow(), targetDrop);
+}
+
+TEST(QMGroupLibrary, ShadowWidensTheDrawingRect)
+{
+    GroupItemsFixture f;
+    auto g = f.makeGroup(nullptr);
+    f.makeRect(g.get(), {0, 0, 10, 10});
+    EXPECT_EQ(g->drawingRectInCanvasSpace(), qm::Rect(0, 0, 10, 10));
+    f.drop->setXOffset(3);
+    f.drop->setYOffset(-4);
+    f.drop->setBlurRadius(2);
+    g->setShadow(f.drop);
+    EXPECT_EQ(g->drawingRectInCanvasSpace(), qm::Rect(0, -6, 15, 16));
+    // A change of the shadow item reaches the cached rectangle through the library notice.
+    f.drop->setBlurRadius(0);
+    f.root->libraryDidChangeValuesOfItems({f.drop});
+    EXPECT_EQ(g->drawingRectInCanvasSpace(), qm::Rect(0, -4, 13, 14));
+    g->setBlendMode(17);
+    EXPECT_EQ(g->drawingRectInCanvasSpace(), qm::Rect::infinite());
+}
+
+// Records the order of key notices of several graphics.
+class NoticeRecorder : public qm::KVObserver {
+public:
+    void observe(QMGraphic &g, const QString &label)
+    {
+        labels[&g] = label;
+        g.addObserver(this, "displayX", qm::KVObservingOptionPrior);
+    }
+    void observeValueForKeyPath(const QString &, qm::KVObject *object, const qm::KVChange &change, void *) override
+    {
+        (change.isPrior ? will : did) += labels[object];
+    }
+    std::map<const qm::KVObject *, QString> labels;
+    QString will, did;
+};
+
+TEST(QMGroupNotices, KeyNoticesReachTheWholeTreeInMirroredOrder)
+{
+    GroupFixture f;
+    auto g = f.makeGroup(nullptr);
+    auto a = f.makeRect(g.get(), {0, 0, 10, 10});
+    auto h = f.makeGroup(g.get());
+    auto b = f.makeRect(h.get(), {20, 0, 10, 10});
+    auto frame = f.makeFrame(g.get(), {0, 0, 50, 50});
+    f.canvas.selection.insert(g.get());
+    NoticeRecorder recorder;
+    recorder.observe(*g, "g");
+    recorder.observe(*a, "a");
+    recorder.observe(*h, "h");
+    recorder.observe(*b, "b");
+    recorder.observe(*frame, "f");
+    g->willChangeValueInAllGraphicsRecursiveForKey("displayX");
+    g->didChangeValueInAllGraphicsRecursiveForKey("displayX");
+    EXPECT_EQ(recorder.will, "gfahb");
+    EXPECT_EQ(recorder.did, "bhafg");
+}
+
+} // namespace
