@@ -18,8 +18,6 @@ using namespace qm;
 
 namespace {
 
-constexpr double kTolerance = 0.001;
-
 class BindingMarker : public Object {};
 
 // Line style codes from outside outside their platform range read as the defaults.

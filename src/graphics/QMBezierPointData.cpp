@@ -348,9 +348,11 @@ void QMBezier::connectVariable(const std::shared_ptr<QMVariable> &variable, cons
 {
     const bool both = attributeName == kPosition;
     const bool horizontal = attributeName == kX;
+    ControlPoints selected = selection();
+    if (selected.empty())
+        return;
     ChangeBatch batch(this);
     willChange();
-    ControlPoints selected = selection();
     // The offsets are differences of display positions, the space the expressions are
     // evaluated in: on a flipped canvas shape-space differences would reverse the order of
     // the points on y.
@@ -458,6 +460,8 @@ void QMBezier::replaceLibraryItem(const QMLibraryItemPtr &oldItem, const QMLibra
         return;
     ChangeBatch batch(this);
     QMPathGraphic::replaceLibraryItem(oldItem, newItem);
+    if (!usedVariables().contains(oldItem))
+        return;
     // Entries are values that undo steps share: change copies.
     PathPointData data;
     for (const auto &[identifier, entry] : m_pathPointData) {

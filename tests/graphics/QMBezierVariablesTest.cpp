@@ -241,3 +241,25 @@ TEST(QMBezierVariables, LibraryBookkeeping)
     f.document.m_undo->undo();
     EXPECT_TRUE(b->pathPointDataForPointAtIndex(0, 0));
 }
+
+TEST(QMBezierVariables, AFlipLeavesExpressionsAloneAndItsEndMovesThePoints)
+{
+    BezierFixture f;
+    auto b = f.bezier(makePath({polyline({{0, 0}, {10, 20}})}));
+    f.select(*b, {f.point(*b, 1)});
+    b->useLibraryItem(f.v, "displayControlPointY");
+    f.endBatch(*b);
+    auto provider = b->pathPointDataForPointAtIndex(1, 0)->providerCentralY();
+    const QString text = provider->expression();
+    f.canvas.flipping = true;
+    b->beginFlipnessChange();
+    auto copy = b->path()->copy();
+    copy->scaleX(1, -1);
+    b->setPath(copy);
+    EXPECT_EQ(provider->expression(), text);
+    f.canvas.flipped = true;
+    f.canvas.flipping = false;
+    b->endFlipnessChange();
+    EXPECT_EQ(display(*b, 1).y, 100);
+    EXPECT_EQ(provider->expression(), text);
+}
