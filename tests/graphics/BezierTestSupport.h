@@ -69,11 +69,6 @@ struct BezierFixture : PathGraphicFixture {
     {
         return qm::KeyedArchiver::archivedDataWithRootObject(qm::ArchiveValue(b));
     }
-    static std::shared_ptr<QMValueProviderExpression> expressionProvider(const QString &text)
-    {
-        std::optional<PLError> error;
-        return QMValueProviderExpression::providerWithExpression(text, nullptr, error);
-    }
     int undoSteps()
     {
         document.m_undo->closeEventGroup();
