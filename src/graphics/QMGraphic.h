@@ -269,13 +269,13 @@ public:
     QStringList propertiesAffectedByValueProvider(const QMValueProvider *provider) const;
     double doubleValueForProperty(const QString &key) const;
     qm::Value objectValueForProperty(const QString &key) const;
-    bool usesVariable() const { return !m_propertyValueProviders.empty(); }
+    virtual bool usesVariable() const { return !m_propertyValueProviders.empty(); }
     bool canUseLibraryItem(const QMLibraryItemPtr &item, const QString &attributeName) const;
     qm::Value valueForAttribute(const QString &name) const;
-    void useLibraryItem(const QMLibraryItemPtr &item, const QString &attributeName);
+    virtual void useLibraryItem(const QMLibraryItemPtr &item, const QString &attributeName);
     void useVariable(const std::shared_ptr<QMVariable> &variable, const QString &attributeName);
     void stopUsingVariableForProperty(const QString &key);
-    void stopUsingVariableForAttribute(const QString &name);
+    virtual void stopUsingVariableForAttribute(const QString &name);
 
     // Offsets of bound numbers: the number constant that is the second operand of a root
     // addition or subtraction (negative for a subtraction); 0 for any other expression.

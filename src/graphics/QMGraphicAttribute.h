@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,6 +22,8 @@ public:
                                         PropertyExpressions propertyExpressions);
     static Ptr graphicAttributeWithName(const QString &name, const QString &description, int type, int kind,
                                         PropertyExpressions propertyExpressions);
+    static Ptr graphicAttributeWithName(const QString &name, const QString &description, std::vector<int> types,
+                                        PropertyExpressions propertyExpressions);
 
     const QString &name() const { return m_name; }
     const QString &description() const { return m_description; }
@@ -29,6 +32,16 @@ public:
     int kind() const { return m_kind; }
     const PropertyExpressions &propertyExpressions() const { return m_propertyExpressions; }
     bool hasType(int type) const;
+
+    // "name!description!Type,Names!kind": what the inspector intersects and keys editors by.
+    // The property expressions take no part, so neither do they in equality and hash.
+    QString uniqueAttributeIdentifier() const;
+    // The name of a value type code in identifiers; "!ErrorType!" for codes without one.
+    static QString typeName(int type);
+    // No for a null attribute.
+    bool isEqual(const QMGraphicAttribute *other) const;
+    friend bool operator==(const QMGraphicAttribute &a, const QMGraphicAttribute &b) { return a.isEqual(&b); }
+    std::size_t hash() const;
 
     QMGraphicAttribute(QString name, QString description, std::vector<int> types, int kind,
                        PropertyExpressions propertyExpressions);

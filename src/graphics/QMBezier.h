@@ -1,0 +1,254 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "graphics/QMBezierPathPointData.h"
+#include "graphics/QMControlPoint.h"
+#include "graphics/QMPath.h"
+#include "graphics/QMPathGraphic.h"
+
+class QMStaticMagnet;
+class QMVariable;
+
+// The free-form shape: a path graphic whose outline is an editable QMPath in shape space
+// (origin at the anchor), with its own stroke line style and per-point side data (frame
+// alignment codes and expressions), keyed by the path points' identifiers.
+//
+// Every change of the outline ends in setPath: the path is treated as a value, copied,
+// changed and set back with undo. Point data is kept to the identifiers the path holds, so
+// data of removed or renumbered points never lingers, and points that are duplicated or
+// split off into other beziers take copies of theirs.
+//
+// Control points (the handles the canvas view shows) are QMControlPoint values; the view's
+// handle objects carry one each.
+class QMBezier : public QMPathGraphic {
+public:
+    QM_KV_OBJECT
+    using Ptr = std::shared_ptr<QMBezier>;
+    using PathPtr = std::shared_ptr<QMPath>;
+    using PathPointData = std::map<std::int64_t, QMBezierPathPointData::Ptr>;
+    using ControlPoints = std::vector<QMControlPoint>;
+    // The key of a frame (or of the bezier's own group) to the central control points in it.
+    using FrameToControlPoints = std::map<std::uint64_t, ControlPoints>;
+    // Snap targets of point dragging: canvas objects, held but never looked into here.
+    using MagnetList = std::vector<std::shared_ptr<QMStaticMagnet>>;
+
+    static Ptr bezierWithCanvas(QMGraphicCanvas *canvas) { return makeWithCanvas<QMBezier>(canvas); }
+    // None when the platform path converts to an empty path.
+    static Ptr bezierWithBezierPath(const qm::BezierPath &bezierPath, QMGraphicCanvas *canvas);
+    static void registerArchiveClasses();
+
+    // The key-value binding's placeholders for an empty selection and for differing values.
+    static qm::Value noSelectionMarker();
+    static qm::Value multipleValuesMarker();
+    static bool isNoSelectionMarker(const qm::Value &value);
+    static bool isMultipleValuesMarker(const qm::Value &value);
+
+    QString defaultName() const override;
+    bool isGradientBasedOnPathBounds() const override { return true; }
+    bool supportsText() const override { return false; }
+    bool wantsInspectorForProtocol(const QString &protocol) const;
+    bool isStraightTwoPointLine() const;
+
+    // Outline and rectangles. x, y, width and height are those of frame(), the bounds of the
+    // path set last.
+    std::optional<qm::BezierPath> drawingPathInShape() const override;
+    double x() const override { return m_frame.origin.x; }
+    double y() const override { return m_frame.origin.y; }
+    double width() const override { return m_frame.size.width; }
+    double height() const override { return m_frame.size.height; }
+    qm::Rect frame() const override { return m_frame; }
+    qm::Rect drawingRectInShapeSpace() const override;
+    qm::Rect calculateDrawingRectForStrokeInCanvasSpace() const override;
+
+    // Moving and flipping.
+    void moveByOffset(qm::Point offset) override;
+    void moveRelativeToAnchorByOffset(qm::Point offset) override;
+    void flipVertical(bool vertical, bool horizontal) override;
+
+    // Path and line style.
+    const PathPtr &path() const { return m_path; }
+    // Registers the undo step "Change Path" (the first per undo group), rebuilds the control
+    // points and the frame, prunes point data to the path's identifiers and re-fits the
+    // point expressions to the new geometry. Keeps the given object.
+    void setPath(PathPtr path);
+    const ControlPoints &controlPointGizmos() const { return m_controlPointGizmos; }
+    double miterLimit() const { return m_miterLimit; }
+    void setMiterLimit(double miterLimit);
+    std::int64_t lineCapStyle() const { return m_lineCapStyle; }
+    void setLineCapStyle(std::int64_t style);
+    std::int64_t lineJoinStyle() const { return m_lineJoinStyle; }
+    void setLineJoinStyle(std::int64_t style);
+    int windingRule() const override { return int(m_windingRule); }
+    void setWindingRule(std::int64_t rule);
+
+    // Editing state.
+    bool isBeingEdited() const { return m_isBeingEdited; }
+    void setIsBeingEdited(bool editing);
+    bool wantsExtension() const { return m_wantsExtension; }
+    void setWantsExtension(bool wants) { m_wantsExtension = wants; }
+    bool insertionIsPossible() const { return m_insertionIsPossible; }
+    void setInsertionIsPossible(bool possible) { m_insertionIsPossible = possible; }
+    qm::Point modelMousePoint() const { return m_modelMousePoint; }
+    void setModelMousePoint(qm::Point p) { m_modelMousePoint = p; }
+    qm::Point potentialInsertionModelPoint() const { return m_potentialInsertionModelPoint; }
+    void setPotentialInsertionModelPoint(qm::Point p) { m_potentialInsertionModelPoint = p; }
+    double currentInsertionTolerance() const { return m_currentInsertionTolerance; }
+    void setCurrentInsertionTolerance(double t) { m_currentInsertionTolerance = t; }
+    double currentInsertionSafeMargin() const { return m_currentInsertionSafeMargin; }
+    void setCurrentInsertionSafeMargin(double m) { m_currentInsertionSafeMargin = m; }
+    bool selectionWasEmptyBeforeChange() const { return m_selectionWasEmptyBeforeChange; }
+    // Snap targets of point dragging, owned by the canvas view's magnets; a plain store: it
+    // is editing state, not document content.
+    const MagnetList &staticMagnetsForEditing() const { return m_staticMagnetsForEditing; }
+    void setStaticMagnetsForEditing(MagnetList magnets);
+    // The canvas view installs how the editing magnets are built (they are its objects).
+    static std::function<MagnetList(QMBezier &)> &staticMagnetsForEditingBuilder();
+    void updateStaticMagnetsForEditing();
+    std::optional<QMControlPoint> selectedControlPointGizmo() const;
+    qm::Point positionOfSelectedControlPointGizmo() const;
+
+    // Point selection (it lives in the path; empty while not being edited).
+    ControlPoints selection() const;
+    void setSelection(const ControlPoints &selection);
+    void willChangeSelection();
+    void didChangeSelection();
+    void toggleSelectionOfControlPointGizmo(const QMControlPoint &controlPoint);
+
+    // Point operations that change identifiers: the duplicate takes a copy of the point's
+    // data; split-off contours take theirs into the new beziers.
+    void duplicatePointAndOpenPath(const QMControlPoint &controlPoint);
+    void breakIntoMultipleBeziers();
+
+    // Per-point data.
+    const PathPointData &pathPointData() const { return m_pathPointData; }
+    // Registers "Change Path Settings" (the first per undo group); drops default entries and
+    // entries of identifiers the path does not hold.
+    void setPathPointData(const PathPointData &data);
+    QMBezierPathPointData::Ptr pathPointDataForPointAtIndex(std::int64_t index, std::int64_t contourIndex) const;
+    QMBezierPathPointData::Ptr pathPointDataForControlPoint(const QMControlPoint &controlPoint) const;
+    static PathPointData migratedPathPointDataFromPathContoursAlignment(const QMPath &path);
+    bool hasVariableValueForSomeControlPoint() const;
+    void updatePathForCurrentPathPointData();
+    void updatePathPointDataForCurrentPath();
+    // Logs "NON EQUAL" when the path and the expressions disagree; answers whether they agree.
+    bool checkConsistency() const;
+
+    // Display space of control points and point expressions.
+    qm::Point displayPositionForControlPointPosition(qm::Point p) const;
+    qm::Point controlPointPositionForDisplayPosition(qm::Point d) const;
+    bool needsTransformation() const override;
+
+    // Variables of control points.
+    std::vector<QMGraphicAttribute::Ptr> attributes() const override;
+    Limits propertyLimits() const override;
+    void useLibraryItem(const QMLibraryItemPtr &item, const QString &attributeName) override;
+    void stopUsingVariableForAttribute(const QString &name) override;
+    static QString offsetExpression(const QString &expression, double offset);
+    QMLibraryItemSet usedVariables() const;
+    bool usesVariable() const override;
+    QMLibraryItemSet usedLibraryItems() override;
+    void replaceLibraryItem(const QMLibraryItemPtr &oldItem, const QMLibraryItemPtr &newItem) override;
+    void libraryDidChangeValuesOfItems(const QMLibraryItemSet &items) override;
+    void libraryItemDidChangeOldIdentifier(const QString &oldIdentifier, const QString &newIdentifier) override;
+    void updateAnchorVariableOffsets() override;
+    void endFlipnessChange() override;
+    bool shouldMoveAnchorToDefaultPosition() const override;
+    qm::Value valueForUndefinedKey(const QString &key) const override;
+    void setValueForUndefinedKey(const qm::Value &value, const QString &key) override;
+    QStringList keyPathsForValuesAffectingValueForKey(const QString &key) const override;
+
+    // Frames.
+    std::int32_t alignmentOfPointAtIndex(std::int64_t index, std::int64_t contourIndex, bool horizontal) const;
+    std::int32_t alignmentOfControlPoint(const QMControlPoint &controlPoint, bool horizontal) const;
+    std::int32_t effectiveAlignmentOfPointAtIndex(std::int64_t index, std::int64_t contourIndex, bool horizontal,
+                                                  const QMGraphic *inFrame) const;
+    qm::Value alignmentOfControlPoints(const ControlPoints &controlPoints, bool horizontal, bool min) const;
+    void setFlexible(bool flexible, bool min, bool horizontal, const ControlPoints &controlPoints);
+    bool flexibleWidth() const override { return false; }
+    bool flexibleHeight() const override { return false; }
+    FrameToControlPoints frameToControlPointDictionary() const;
+    int calculatedFrameCompatibility() override;
+    bool calculatedHasFrame() const override;
+    bool hasFrameAndIsFullyCompatible();
+    void lockAutoresizing() override;
+    void unlockAutoresizing() override;
+    const PathPtr &lockedAutoresizingPath() const { return m_lockedAutoresizingPath; }
+    const std::optional<FrameToControlPoints> &lockedFrameToControlPointDictionary() const
+    {
+        return m_lockedFrameToControlPoints;
+    }
+    bool dependsOnFrame(const QMGraphic *frame) const override;
+    bool dependsOnFrameIgnoringAutoresizingInProgress(const QMGraphic *frame) const override;
+    void resizeWithFrame(QMGraphic *frame, const qm::Rect &oldFrameRect, const qm::Rect &newFrameRect) override;
+
+    // Geometry setters.
+    void setX(double x) override;
+    void setY(double y) override;
+    void setWidth(double width) override;
+    void setHeight(double height) override;
+    void setDisplayWidth(double width);
+    void setDisplayHeight(double height);
+    // Key-value validation of a proposed width or height: always valid, maybe replaced.
+    double validateWidth(double proposed) const;
+    double validateHeight(double proposed) const;
+    void updateDirtyAnchors() override;
+    void sharpen() override;
+
+    QString archiveClassName() const override { return QStringLiteral("QMBezier"); }
+    void encodeWithCoder(qm::KeyedArchiver &coder) override;
+    void initWithCoder(qm::KeyedUnarchiver &coder) override;
+
+    QMBezier();
+    void initWithCanvas(QMGraphicCanvas *canvas) override;
+
+private:
+    // The provider of a control point's slot on an axis (central, entering or exiting).
+    QMBezierPathPointData::ProviderPtr slotProvider(const QMControlPoint &controlPoint, bool horizontal) const;
+    QMBezierPathPointData::Ptr dataWithSlotProviders(const QMBezierPathPointData::Ptr &data, std::int32_t type,
+                                                     QMBezierPathPointData::ProviderPtr x,
+                                                     QMBezierPathPointData::ProviderPtr y) const;
+    void connectVariable(const std::shared_ptr<QMVariable> &variable, const QString &attributeName);
+    void disconnectVariable(const QString &attributeName);
+    qm::Value controlPointValueForKey(const QString &key) const;
+    void setDisplayControlPointCoordinate(double value, bool horizontal);
+    void setVariableOffsetOfSelection(double offset, bool horizontal);
+    // Point data kept to the given identifiers, without default entries.
+    PathPointData prunedPathPointData(const PathPointData &data, const QMPath *path) const;
+    void storePathPointData(PathPointData data);
+    // Stores exactly the given data, registering the inverse (the undo side of the setter).
+    void restorePathPointData(const PathPointData &data);
+    // The path's geometry as the point data dictates (display space), written into a copy.
+    PathPtr pathForPathPointData(const PathPtr &path, bool *changed) const;
+    bool isFlippedCanvasForPoints() const;
+    // A bezier on the group path of one contour of this one, with copies of its points' data.
+    Ptr bezierOfContour(std::int64_t contourIndex) const;
+    int currentFrameCompatibility() const;
+    bool hasNoSpan(bool horizontal) const;
+
+    double m_currentInsertionTolerance = 0;
+    double m_currentInsertionSafeMargin = 0;
+    qm::Point m_modelMousePoint;
+    bool m_isBeingEdited = false;
+    bool m_wantsExtension = false;
+    bool m_insertionIsPossible = false;
+    bool m_selectionWasEmptyBeforeChange = false;
+    ControlPoints m_controlPointGizmos;
+    std::int64_t m_windingRule = 0;
+    std::int64_t m_lineCapStyle = 0;
+    std::int64_t m_lineJoinStyle = 0;
+    double m_miterLimit = 10;
+    PathPtr m_path;
+    MagnetList m_staticMagnetsForEditing;
+    PathPointData m_pathPointData;
+    qm::Point m_potentialInsertionModelPoint;
+    qm::Rect m_frame;
+    PathPtr m_lockedAutoresizingPath;
+    std::optional<FrameToControlPoints> m_lockedFrameToControlPoints;
+    std::optional<RadialGradientInfo> m_lockedGradientInfo;
+};
