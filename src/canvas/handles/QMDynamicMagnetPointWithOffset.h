@@ -8,7 +8,6 @@ class QMDynamicMagnetPointWithOffset : public QMDynamicMagnetPointSide {
 public:
     using Ptr = std::shared_ptr<QMDynamicMagnetPointWithOffset>;
 
-    using QMDynamicMagnetPointSide::dynamicMagnetPointWithPosition;
     static Ptr dynamicMagnetPointWithPosition(qm::Point position, std::int64_t xOffset, std::int64_t yOffset,
                                               QMRectangularGraphic *graphic, qm::Value userInfo = {});
 
