@@ -7,6 +7,7 @@
 class QMDynamicMagnetPointWithOffset : public QMDynamicMagnetPointSide {
 public:
     using Ptr = std::shared_ptr<QMDynamicMagnetPointWithOffset>;
+    static constexpr bool kindMatches(Kind k) { return k == Kind::PointWithOffset; }
 
     static Ptr dynamicMagnetPointWithPosition(qm::Point position, std::int64_t xOffset, std::int64_t yOffset,
                                               QMRectangularGraphic *graphic, qm::Value userInfo = {});

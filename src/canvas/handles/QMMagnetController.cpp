@@ -188,8 +188,8 @@ QMDynamicMagnet::Ptr QMMagnetController::alignedDynamicMagnet(const QMDynamicMag
         report();
         return magnet;
     }
-    const bool isRectangle = dynamic_cast<const QMDynamicMagnetRectangle *>(magnet.get());
-    const bool isPoint = dynamic_cast<const QMDynamicMagnetPoint *>(magnet.get());
+    const bool isRectangle = dynamicMagnetCast<QMDynamicMagnetRectangle>(magnet.get());
+    const bool isPoint = dynamicMagnetCast<QMDynamicMagnetPoint>(magnet.get());
 
     QMStaticMagnet::List candidates;
     for (const QMStaticMagnet::Ptr &staticMagnet : staticMagnets) {
@@ -251,7 +251,7 @@ QMDynamicMagnet::Ptr QMMagnetController::alignedDynamicMagnet(const QMDynamicMag
     }
 
     QMDynamicMagnet::Ptr forDrawing = aligned;
-    if (auto rectangle = std::dynamic_pointer_cast<QMDynamicMagnetRectangle>(aligned))
+    if (auto rectangle = dynamicMagnetCast<QMDynamicMagnetRectangle>(aligned))
         forDrawing = rectangle->alignedMagnetForDrawing();
     for (const QMStaticMagnet::Ptr &candidate : sorted)
         candidate->setAlignedDynamicMagnetForDrawing(forDrawing);
