@@ -93,6 +93,9 @@ bool QMStaticMagnet::isCompatibleWith(const QMDynamicMagnet &magnet)
         if (cachedKey == key)
             return answer;
     const bool answer = isCurrentlyCompatibleWith(magnet);
+    // Targets beyond the candidate cap are never reset by a snap, yet asked every time.
+    if (m_compatibleMagnets.size() >= kCompatibilityCacheLimit)
+        m_compatibleMagnets.clear();
     m_compatibleMagnets.emplace_back(key, answer);
     return answer;
 }

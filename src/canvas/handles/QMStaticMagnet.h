@@ -110,6 +110,8 @@ private:
     double m_priority = 1;
     List m_parents;
     QMDynamicMagnet::Ptr m_alignedDynamicMagnetForDrawing;
-    // Keyed by the dynamic magnet's serial number; emptied at the start of every snap.
+    // Keyed by the dynamic magnet's serial number; emptied at the start of every snap and
+    // whenever it would outgrow the limit (a snap asks about some twenty magnets).
+    static constexpr std::size_t kCompatibilityCacheLimit = 64;
     std::vector<std::pair<std::uint64_t, bool>> m_compatibleMagnets;
 };
