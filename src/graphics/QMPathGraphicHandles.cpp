@@ -4,7 +4,7 @@
 #include <typeinfo>
 
 #include "canvas/handles/QMDynamicMagnetPoint.h"
-#include "canvas/handles/QMGizmoTheme.h"
+#include "ui/controls/QMStyle.h"
 #include "canvas/handles/QMGradientEndpointGizmo.h"
 #include "canvas/handles/QMGradientEndpointRadiusGizmo.h"
 #include "canvas/handles/QMMagnetController.h"
@@ -125,7 +125,7 @@ void QMPathGraphic::drawGradientInterfaceWithRadii(bool radii, DrawingContext &c
             circle.setLineWidth(1);
             bool active = isStart ? isStartRadiusGizmo(hovered) || isStartRadiusGizmo(dragged)
                                   : isEndRadiusGizmo(hovered) || isEndRadiusGizmo(dragged);
-            context.setStrokeColor(active ? QMGizmoTheme::selectedControlPointStrokeColor() : Color::white(1));
+            context.setStrokeColor(active ? QMStyle::selectedControlPointStrokeColor() : Color::white(1));
             context.strokeWithPathAttributes(circle);
         }
     }

@@ -9,7 +9,7 @@
 #include "canvas/handles/QMAnchorPositionGizmo.h"
 #include "canvas/handles/QMDynamicMagnetPointSide.h"
 #include "canvas/handles/QMDynamicMagnetRectangle.h"
-#include "canvas/handles/QMGizmoTheme.h"
+#include "ui/controls/QMStyle.h"
 #include "canvas/handles/QMMagnetController.h"
 #include "canvas/handles/QMResizeGizmo.h"
 #include "canvas/handles/QMRotationGizmo.h"
@@ -409,7 +409,7 @@ void QMRectangularGraphic::drawInterfaceWithTransformer(DrawingContext &context,
 void QMRectangularGraphic::drawSelectionPathInterfaceWithTransformer(DrawingContext &context,
                                                                      const QMCanvasTransformer &t)
 {
-    context.setStrokeColor(QMGizmoTheme::selectedGraphicOutlineColor());
+    context.setStrokeColor(QMStyle::selectedGraphicOutlineColor());
     auto *enclosing = dynamic_cast<QMGroup *>(group());
     if (enclosing && enclosing->clip() == this)
         return;
@@ -437,7 +437,7 @@ void QMRectangularGraphic::drawAnchorForRotation(bool rotation, DrawingContext &
     context.translateCTM(center.x, center.y);
     context.rotateCTM(globalRotation() * std::numbers::pi / 180);
     if (rotation) {
-        context.setStrokeColor(QMGizmoTheme::rotationStrokeColor());
+        context.setStrokeColor(QMStyle::rotationStrokeColor());
         BezierPath pivot = BezierPath::oval({-5, -5, 10, 10});
         pivot.setLineWidth(isAnchorPositionGizmo(hovered) ? 2 : 1);
         context.strokeWithPathAttributes(pivot);
@@ -458,7 +458,7 @@ void QMRectangularGraphic::drawAnchorForRotation(bool rotation, DrawingContext &
         double r = QMRotationGizmo::rotationRadius();
         BezierPath ring = BezierPath::oval({-r, -r, 2 * r, 2 * r});
         ring.setLineWidth(isRotationGizmo(hovered) ? 2 : 1);
-        context.setStrokeColor(QMGizmoTheme::rotationStrokeColor().withAlpha(opacity));
+        context.setStrokeColor(QMStyle::rotationStrokeColor().withAlpha(opacity));
         context.strokeWithPathAttributes(ring);
     } else {
         // The axes of the shape space: y pointing up in the view unless the canvas is flipped.
@@ -476,13 +476,13 @@ void QMRectangularGraphic::drawAnchorForRotation(bool rotation, DrawingContext &
         arrows.lineTo({10, 2});
         arrows.lineTo({10, -2});
         arrows.closePath();
-        context.setStrokeColor(QMGizmoTheme::originStrokeColor());
-        context.setFillColor(QMGizmoTheme::originStrokeColor());
+        context.setStrokeColor(QMStyle::originStrokeColor());
+        context.setFillColor(QMStyle::originStrokeColor());
         context.strokeWithPathAttributes(arrows);
         context.fillPath(arrows);
         BezierPath dot = BezierPath::oval({-2, -2, 4, 4});
-        context.setFillColor(isAnchorPositionGizmo(hovered) ? QMGizmoTheme::originStrokeColor()
-                                                             : QMGizmoTheme::originFillColor());
+        context.setFillColor(isAnchorPositionGizmo(hovered) ? QMStyle::originStrokeColor()
+                                                             : QMStyle::originFillColor());
         context.fillPath(dot);
         context.strokeWithPathAttributes(dot);
     }

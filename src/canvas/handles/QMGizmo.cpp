@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "canvas/handles/QMGizmoTheme.h"
+#include "ui/controls/QMStyle.h"
 #include "graphics/QMModelViewTransformer.h"
 #include "graphics/QMRectangularGraphic.h"
 #include "platform/BezierPath.h"
@@ -19,7 +19,7 @@ double pixelFloor(double c)
 
 Rect handleRect(Point p)
 {
-    double r = QMGizmoTheme::controlPointRadius();
+    double r = QMStyle::controlPointRadius();
     return {pixelFloor(p.x) + 0.5 - r, pixelFloor(p.y) + 0.5 - r, 2 * r, 2 * r};
 }
 } // namespace
@@ -53,10 +53,10 @@ Point QMGizmo::viewPointForShapePoint(Point shapePoint, const QMModelViewTransfo
 void QMGizmo::drawSquareGizmoAtPoint(DrawingContext &context, Point viewPoint, bool hovered)
 {
     BezierPath path = BezierPath::rect(handleRect(viewPoint));
-    context.setFillColor(hovered ? QMGizmoTheme::selectedControlPointStrokeColor()
-                                 : QMGizmoTheme::controlPointFillColor());
-    context.setStrokeColor(hovered ? QMGizmoTheme::selectedControlPointStrokeColor()
-                                   : QMGizmoTheme::controlPointStrokeColor());
+    context.setFillColor(hovered ? QMStyle::selectedControlPointStrokeColor()
+                                 : QMStyle::controlPointFillColor());
+    context.setStrokeColor(hovered ? QMStyle::selectedControlPointStrokeColor()
+                                   : QMStyle::controlPointStrokeColor());
     context.fillPath(path);
     // Stroked twice for a denser antialiased edge.
     context.strokeWithPathAttributes(path);
@@ -67,11 +67,11 @@ void QMGizmo::drawCircularGizmoAtPoint(DrawingContext &context, Point viewPoint,
                                        bool ghost)
 {
     BezierPath path = BezierPath::oval(handleRect(viewPoint));
-    context.setFillColor(QMGizmoTheme::controlPointFillColor());
+    context.setFillColor(QMStyle::controlPointFillColor());
     context.fillPath(path);
-    Color stroke = ghost                  ? QMGizmoTheme::ghostControlPointStrokeColor()
-                   : selected || hovered ? QMGizmoTheme::selectedControlPointStrokeColor()
-                                         : QMGizmoTheme::controlPointStrokeColor();
+    Color stroke = ghost                  ? QMStyle::ghostControlPointStrokeColor()
+                   : selected || hovered ? QMStyle::selectedControlPointStrokeColor()
+                                         : QMStyle::controlPointStrokeColor();
     if (selected || hovered)
         path.setLineWidth(4);
     context.setStrokeColor(stroke);
