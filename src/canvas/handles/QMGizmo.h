@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "canvas/handles/QMGizmoCursor.h"
+#include "platform/Object.h"
 #include "platform/Point.h"
 
 namespace qm {
@@ -15,13 +16,13 @@ class QMRectangularGraphic;
 // An on-canvas handle: where it lies, whether a view point hits it and which cursor the view
 // shows over it. Graphics make new ones for every hit test; a gizmo never changes the model.
 // Graphic handles lie in their graphic's shape space; handles without a graphic lie in canvas
-// space.
-class QMGizmo {
+// space. Gizmos are objects so that snap targets can carry them as their user info.
+class QMGizmo : public qm::Object {
 public:
     using Ptr = std::shared_ptr<QMGizmo>;
 
     QMGizmo(qm::Point position, QMRectangularGraphic *graphic) : m_position(position), m_graphic(graphic) {}
-    virtual ~QMGizmo() = default;
+    ~QMGizmo() override = default;
 
     // The graphic's canvas; none without a graphic.
     virtual QMGraphicCanvas *canvas() const;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/handles/QMAnchorPositionGizmo.h"
+#include "canvas/handles/QMBezierControlPointGizmo.h"
 #include "canvas/handles/QMGradientEndpointGizmo.h"
 #include "canvas/handles/QMGradientEndpointRadiusGizmo.h"
 #include "canvas/handles/QMResizeGizmo.h"
@@ -252,6 +253,36 @@ TEST(QMGizmo, CircularHandlesStrokeWideWhenSelectedOrHoveredAndMagentaAsGhosts)
         EXPECT_EQ(pixel(*ctx, 19, 15).a > 128, c.wide);
         EXPECT_EQ(pixel(*ctx, 15, 15).r, 255); // white centre
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(QMBezierControlPointGizmo, MatchesByIndexContourAndTypeAndHitsWithinFiveViewPoints)
+{
+    auto g = makeGraphic({0, 0, 10, 10}, {100, 100}, 0);
+    auto a = QMBezierControlPointGizmo::gizmoAtPosition({1, 2}, 3, 1, QMBezierControlPointGizmo::ExitingControlPoint,
+                                                         g.get());
+    auto moved = QMBezierControlPointGizmo::gizmoAtPosition({7, 9}, 3, 1, QMBezierControlPointGizmo::ExitingControlPoint,
+                                                             nullptr);
+    EXPECT_TRUE(a->representsSameControlPointAsGizmo(*moved));
+    for (auto other : {QMBezierControlPointGizmo::gizmoAtPosition({1, 2}, 4, 1, 2, g.get()),
+                       QMBezierControlPointGizmo::gizmoAtPosition({1, 2}, 3, 0, 2, g.get()),
+                       QMBezierControlPointGizmo::gizmoAtPosition({1, 2}, 3, 1, 1, g.get())})
+        EXPECT_FALSE(a->representsSameControlPointAsGizmo(*other));
+
+    ZoomTransformer t(2, {0, 0});
+    Point center(202, 204);
+    EXPECT_TRUE(a->containsPoint(center + Point(4.99, 0), t));
+    EXPECT_FALSE(a->containsPoint(center + Point(0, 5), t));
+    EXPECT_EQ(a->hoverCursorForPoint(center, t), QMGizmoCursor::pen());
+    // The point magnet's reach, or half a model unit when zoomed far in.
+    EXPECT_NEAR(QMBezierControlPointGizmo::radiusWithTransformer(t), 10 * std::sqrt(2.0), 1e-12);
+    EXPECT_DOUBLE_EQ(QMBezierControlPointGizmo::radiusWithTransformer(ZoomTransformer(64, {})), 32);
+    EXPECT_TRUE(a->description().endsWith(", ContourIndex: 1 Index: 3 Position: {1, 2} Type: 2"))
+        << a->description().toStdString();
+    EXPECT_TRUE(a->description().startsWith("BezierControlPointGizmo "));
 }
 
 } // namespace
