@@ -243,7 +243,7 @@ void QMRectangularGraphic::makeModificationAtPoint(Point p, const QMGraphicConte
             QMLine diagonal{map(context.canvasFromShapeTransform, center + half),
                             map(context.canvasFromShapeTransform, center - half)};
             targets.insert(targets.begin(),
-                           QMStaticMagnetLineProportional::staticMagnetLineWithLine(diagonal, true, this));
+                           QMStaticMagnetLineProportional::staticMagnetLineWithLine(diagonal, true, nullptr));
         }
         Point a = map(context.shapeFromCanvasTransform, snapPointSide(this, j, targets, pixelGrid, guides, t));
         double dx = a.x - s.x;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -148,10 +149,39 @@ TEST(QMRectangularGraphicHandles, MovingPlacesFromTheStartAndNamesTheUndoStep)
     f.graphic->endModificationAtPoint({60, 45}, f.t);
     EXPECT_EQ(f.canvas.magnetClears, 1);
     EXPECT_FALSE(f.graphic->draggedGizmo());
+    // The steps of one drag undo as one.
+    f.document.m_undo->closeEventGroup();
+    f.document.m_undo->undo();
+    EXPECT_EQ(f.graphic->rectInGroupSpace(), Rect(0, 0, 100, 50));
     // A click on a handle with only moving allowed still moves.
     auto moving = f.graphic->beginModificationAtPoint({110, 70}, true, f.t);
     EXPECT_TRUE(f.graphic->isContextForMoving(*moving));
     EXPECT_FALSE(f.graphic->isContextForMoving(f.graphic->autoresizingContext()));
+}
+
+TEST(QMRectangularGraphicHandles, DragsSnapToTheCanvasTargetsAndShiftKeepsProportions)
+{
+    {
+        HandleFixture f;
+        auto other = f.makeRect();
+        other->setFrame({200, 0, 50, 50});
+        f.canvas.magnets = other->staticMagnets();
+        // Unsnapped the graphic would lie at (97, 3): its corner is pulled onto the other's.
+        f.drag({50, 25}, {{147, 28}});
+        EXPECT_EQ(f.graphic->rectInGroupSpace(), Rect(100, 0, 100, 50));
+        EXPECT_TRUE(std::any_of(f.canvas.magnets.begin(), f.canvas.magnets.end(),
+                                [](const auto &m) { return m->isUsed(); }));
+    }
+    struct Case {
+        unsigned modifiers;
+        Rect expected;
+    } cases[] = {{0, {0, 0, 160, 55}}, {QMMagnetController::ShiftKey, {0, 0, 150, 75}}};
+    for (const Case &c : cases) {
+        HandleFixture f;
+        Modifiers held(c.modifiers);
+        f.drag({100, 50}, {{160, 55}});
+        EXPECT_TRUE(f.graphic->rectInGroupSpace().isClose(c.expected)) << c.modifiers;
+    }
 }
 
 TEST(QMRectangularGraphicHandles, FirstRotationTurnsAboutTheCentreAndShowsThePivot)
