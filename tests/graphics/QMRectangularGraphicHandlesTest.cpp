@@ -322,3 +322,32 @@ TEST(QMRectangularGraphicHandles, InvalidGraphicIsOutlinedInRedAndWhileDraggedOn
 }
 
 } // namespace
+
+namespace {
+
+TEST(QMRectangularGraphicHandles, AnchorMarkerPointsItsYArrowWithTheCanvasAndFillsTheDotWhenHovered)
+{
+    const uint32_t blue = 0xff0eaef0;
+    struct Case {
+        bool flipped;
+        bool hovered;
+    } cases[] = {{false, false}, {false, true}, {true, false}};
+    for (const Case &c : cases) {
+        HandleFixture f;
+        f.canvas.flipped = c.flipped;
+        f.graphic->setAnchor({40, 40});
+        if (c.hovered) {
+            f.canvas.hovered = QMAnchorPositionGizmo::gizmoAtPosition({0, 0}, f.graphic.get());
+            f.canvas.hoveredOwner = f.graphic.get();
+        }
+        auto ctx = DrawingContext::makeBitmap(100, 100);
+        f.graphic->drawAnchorForRotation(false, *ctx, f.t);
+        EXPECT_EQ(pixelUp(*ctx, 40, 40), c.hovered ? blue : 0xffffffffu);
+        EXPECT_EQ(pixelUp(*ctx, 40, 52), c.flipped ? 0u : blue);
+        EXPECT_EQ(pixelUp(*ctx, 40, 28), c.flipped ? blue : 0u);
+        EXPECT_EQ(pixelUp(*ctx, 52, 40), blue); // the x arrow points right either way
+        EXPECT_EQ(ctx->gStateDepth(), 0);
+    }
+}
+
+} // namespace
