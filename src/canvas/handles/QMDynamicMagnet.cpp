@@ -2,11 +2,19 @@
 
 #include <atomic>
 
+#include "graphics/QMGroup.h"
+
 namespace {
 std::atomic<std::uint64_t> nextKey{1};
 }
 
-QMDynamicMagnet::QMDynamicMagnet() : m_key(nextKey.fetch_add(1, std::memory_order_relaxed)) {}
+QMDynamicMagnet::QMDynamicMagnet(Kind kind) : m_key(nextKey.fetch_add(1, std::memory_order_relaxed)), m_kind(kind) {}
+
+void QMDynamicMagnet::setGraphic(QMRectangularGraphic *graphic)
+{
+    m_graphic = graphic;
+    m_graphicGroup = dynamic_cast<QMGroup *>(graphic);
+}
 
 QMDynamicMagnet::~QMDynamicMagnet() = default;
 

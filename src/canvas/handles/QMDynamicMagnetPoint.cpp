@@ -2,8 +2,9 @@
 
 #include "platform/GeometryStrings.h"
 
-QMDynamicMagnetPoint::QMDynamicMagnetPoint(qm::Point position, QMRectangularGraphic *graphic, qm::Value userInfo)
-    : m_position(position)
+QMDynamicMagnetPoint::QMDynamicMagnetPoint(qm::Point position, QMRectangularGraphic *graphic, qm::Value userInfo,
+                                           Kind kind)
+    : QMDynamicMagnet(kind), m_position(position)
 {
     setGraphic(graphic);
     setUserInfo(std::move(userInfo));

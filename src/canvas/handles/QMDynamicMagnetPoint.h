@@ -7,6 +7,7 @@
 class QMDynamicMagnetPoint : public QMDynamicMagnet {
 public:
     using Ptr = std::shared_ptr<QMDynamicMagnetPoint>;
+    static constexpr bool kindMatches(Kind k) { return k == Kind::Point || k == Kind::PointSide || k == Kind::PointWithOffset; }
 
     // Always a plain QMDynamicMagnetPoint.
     static Ptr dynamicMagnetPointWithPosition(qm::Point position, QMRectangularGraphic *graphic,
@@ -18,7 +19,7 @@ public:
     void setPosition(qm::Point position) { m_position = position; }
 
 protected:
-    QMDynamicMagnetPoint(qm::Point position, QMRectangularGraphic *graphic, qm::Value userInfo);
+    QMDynamicMagnetPoint(qm::Point position, QMRectangularGraphic *graphic, qm::Value userInfo, Kind kind = Kind::Point);
 
 private:
     qm::Point m_position;

@@ -3,8 +3,8 @@
 #include "platform/GeometryStrings.h"
 
 QMDynamicMagnetPointSide::QMDynamicMagnetPointSide(qm::Point position, QMRectangularGraphic *graphic,
-                                                   qm::Value userInfo)
-    : QMDynamicMagnetPoint(position, graphic, std::move(userInfo))
+                                                   qm::Value userInfo, Kind kind)
+    : QMDynamicMagnetPoint(position, graphic, std::move(userInfo), kind)
 {
 }
 

@@ -9,6 +9,7 @@
 class QMDynamicMagnetPointSide : public QMDynamicMagnetPoint {
 public:
     using Ptr = std::shared_ptr<QMDynamicMagnetPointSide>;
+    static constexpr bool kindMatches(Kind k) { return k == Kind::PointSide || k == Kind::PointWithOffset; }
 
     // Values of pointType (a bit set).
     enum PointType : std::int32_t {
@@ -31,7 +32,8 @@ public:
     static QString nameOfPointType(std::int32_t type);
 
 protected:
-    QMDynamicMagnetPointSide(qm::Point position, QMRectangularGraphic *graphic, qm::Value userInfo);
+    QMDynamicMagnetPointSide(qm::Point position, QMRectangularGraphic *graphic, qm::Value userInfo,
+                             Kind kind = Kind::PointSide);
 
 private:
     std::int32_t m_pointType = 0;

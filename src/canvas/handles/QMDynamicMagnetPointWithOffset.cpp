@@ -4,7 +4,7 @@
 
 QMDynamicMagnetPointWithOffset::QMDynamicMagnetPointWithOffset(qm::Point position, QMRectangularGraphic *graphic,
                                                                qm::Value userInfo)
-    : QMDynamicMagnetPointSide(position, graphic, std::move(userInfo))
+    : QMDynamicMagnetPointSide(position, graphic, std::move(userInfo), Kind::PointWithOffset)
 {
 }
 

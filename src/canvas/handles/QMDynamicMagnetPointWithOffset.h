@@ -7,8 +7,8 @@
 class QMDynamicMagnetPointWithOffset : public QMDynamicMagnetPointSide {
 public:
     using Ptr = std::shared_ptr<QMDynamicMagnetPointWithOffset>;
+    static constexpr bool kindMatches(Kind k) { return k == Kind::PointWithOffset; }
 
-    using QMDynamicMagnetPointSide::dynamicMagnetPointWithPosition;
     static Ptr dynamicMagnetPointWithPosition(qm::Point position, std::int64_t xOffset, std::int64_t yOffset,
                                               QMRectangularGraphic *graphic, qm::Value userInfo = {});
 

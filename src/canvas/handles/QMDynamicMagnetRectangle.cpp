@@ -5,7 +5,7 @@
 
 QMDynamicMagnetRectangle::QMDynamicMagnetRectangle(const qm::Rect &rect, QMRectangularGraphic *graphic,
                                                    qm::Value userInfo)
-    : m_size(rect.size)
+    : QMDynamicMagnet(Kind::Rectangle), m_size(rect.size)
 {
     setGraphic(graphic);
     setUserInfo(std::move(userInfo));

@@ -10,6 +10,7 @@
 class QMDynamicMagnetRectangle : public QMDynamicMagnet {
 public:
     using Ptr = std::shared_ptr<QMDynamicMagnetRectangle>;
+    static constexpr bool kindMatches(Kind k) { return k == Kind::Rectangle; }
     using PointList = std::vector<QMDynamicMagnetPointWithOffset::Ptr>;
 
     static Ptr dynamicMagnetRectangleWithRect(const qm::Rect &rect, QMRectangularGraphic *graphic,

@@ -188,8 +188,8 @@ QMDynamicMagnet::Ptr QMMagnetController::alignedDynamicMagnet(const QMDynamicMag
         report();
         return magnet;
     }
-    const bool isRectangle = dynamic_cast<const QMDynamicMagnetRectangle *>(magnet.get());
-    const bool isPoint = dynamic_cast<const QMDynamicMagnetPoint *>(magnet.get());
+    const bool isRectangle = dynamicMagnetCast<QMDynamicMagnetRectangle>(magnet.get());
+    const bool isPoint = dynamicMagnetCast<QMDynamicMagnetPoint>(magnet.get());
 
     QMStaticMagnet::List candidates;
     for (const QMStaticMagnet::Ptr &staticMagnet : staticMagnets) {
@@ -216,11 +216,21 @@ QMDynamicMagnet::Ptr QMMagnetController::alignedDynamicMagnet(const QMDynamicMag
         if (auto grid = std::dynamic_pointer_cast<QMStaticMagnetSharpeningGrid>(candidate))
             pixelGrid = std::move(grid);
 
+    // A frame's drag, or a grid tagged so, follows the pixel-grid setting only.
+    auto ignoresKeyboard = [&magnet](const QMStaticMagnet &grid) {
+        return QMMagnetUserInfo::isString(grid.userInfo(), "ignoreKeyboardSwitch")
+               || dynamic_cast<const QMFrame *>(magnet->graphic());
+    };
+    auto isSuppressed = [&](QMStaticMagnet &candidate) {
+        const bool isPixelGrid = dynamic_cast<const QMStaticMagnetSharpeningGrid *>(&candidate);
+        return shouldSuppressMagnet(candidate, usePixelGrid, useGuides, isPixelGrid && ignoresKeyboard(candidate));
+    };
+
     double bestPriority = 0;
     for (const QMStaticMagnet::Ptr &candidate : sorted) {
         if (bestPriority > candidate->priority())
             break;
-        if (shouldSuppressMagnet(*candidate, usePixelGrid, useGuides))
+        if (isSuppressed(*candidate))
             continue;
         if (!candidate->attracts(*magnet, transformer))
             continue;
@@ -241,7 +251,7 @@ QMDynamicMagnet::Ptr QMMagnetController::alignedDynamicMagnet(const QMDynamicMag
     }
 
     QMDynamicMagnet::Ptr forDrawing = aligned;
-    if (auto rectangle = std::dynamic_pointer_cast<QMDynamicMagnetRectangle>(aligned))
+    if (auto rectangle = dynamicMagnetCast<QMDynamicMagnetRectangle>(aligned))
         forDrawing = rectangle->alignedMagnetForDrawing();
     for (const QMStaticMagnet::Ptr &candidate : sorted)
         candidate->setAlignedDynamicMagnetForDrawing(forDrawing);
@@ -252,9 +262,7 @@ QMDynamicMagnet::Ptr QMMagnetController::alignedDynamicMagnet(const QMDynamicMag
             staticMagnet->setIsUsed();
 
     if (pixelGrid) {
-        const bool ignoreKeyboardSwitch = QMMagnetUserInfo::isString(pixelGrid->userInfo(), "ignoreKeyboardSwitch")
-                                          || dynamic_cast<const QMFrame *>(magnet->graphic());
-        if (!shouldSuppressMagnet(*pixelGrid, usePixelGrid, useGuides, ignoreKeyboardSwitch)) {
+        if (!isSuppressed(*pixelGrid)) {
             if (QMDynamicMagnet::Ptr onGrid = pixelGrid->alignedDynamicMagnet(aligned))
                 aligned = std::move(onGrid);
             if (!winner)

@@ -18,6 +18,12 @@ QMStaticMagnet::QMStaticMagnet() = default;
 
 QMStaticMagnet::~QMStaticMagnet() = default;
 
+void QMStaticMagnet::setGraphic(QMRectangularGraphic *graphic)
+{
+    m_graphic = graphic;
+    m_graphicGroup = dynamic_cast<QMGroup *>(graphic);
+}
+
 void QMStaticMagnet::draw()
 {
     qm::Logger::assertFailed(QStringLiteral("draw is not implemented"));
@@ -31,7 +37,7 @@ double QMStaticMagnet::viewDistanceFromDynamicMagnet(const QMDynamicMagnet &magn
 
 double QMStaticMagnet::distanceFromDynamicMagnet(const QMDynamicMagnet &magnet)
 {
-    if (auto rectangle = dynamic_cast<const QMDynamicMagnetRectangle *>(&magnet)) {
+    if (auto rectangle = dynamicMagnetCast<QMDynamicMagnetRectangle>(&magnet)) {
         double best = kInfinity;
         for (const auto &point : rectangle->pointMagnets())
             if (isCompatibleWith(*point))
@@ -44,7 +50,7 @@ double QMStaticMagnet::distanceFromDynamicMagnet(const QMDynamicMagnet &magnet)
 
 QMDynamicMagnet::Ptr QMStaticMagnet::alignedDynamicMagnet(const QMDynamicMagnet::Ptr &magnet)
 {
-    if (auto rectangle = std::dynamic_pointer_cast<QMDynamicMagnetRectangle>(magnet)) {
+    if (auto rectangle = dynamicMagnetCast<QMDynamicMagnetRectangle>(magnet)) {
         QMDynamicMagnetPointWithOffset::Ptr nearest;
         double nearestDistance = kInfinity;
         for (const auto &point : rectangle->pointMagnets()) {
@@ -111,10 +117,9 @@ bool QMStaticMagnet::isCurrentlyCompatibleWith(const QMDynamicMagnet &magnet)
                 return false;
         }
     }
-    if (auto group = dynamic_cast<const QMGroup *>(m_graphic))
-        if (movingGraphic && group->isTransitiveParentGroupOf(movingGraphic))
-            return false;
-    if (auto rectangle = dynamic_cast<const QMDynamicMagnetRectangle *>(&magnet)) {
+    if (m_graphicGroup && movingGraphic && m_graphicGroup->isTransitiveParentGroupOf(movingGraphic))
+        return false;
+    if (auto rectangle = dynamicMagnetCast<QMDynamicMagnetRectangle>(&magnet)) {
         bool anyPoint = false;
         for (const auto &point : rectangle->pointMagnets())
             if (isCompatibleWith(*point)) {
@@ -127,7 +132,7 @@ bool QMStaticMagnet::isCurrentlyCompatibleWith(const QMDynamicMagnet &magnet)
     if (movingGraphic) {
         if (movingGraphic == m_graphic)
             return false;
-        if (auto movingGroup = dynamic_cast<const QMGroup *>(movingGraphic))
+        if (QMGroup *movingGroup = magnet.graphicGroup())
             if (m_graphic && movingGroup->isTransitiveParentGroupOf(m_graphic))
                 return false;
     }
@@ -187,5 +192,5 @@ bool QMStaticMagnet::passesGuideGate(bool usePixelGrid, bool useGuides, bool req
         return false;
     if (!(std::fabs(distanceFromDynamicMagnet(*aligned)) < 0.001))
         return false;
-    return !requirePoint || dynamic_cast<const QMDynamicMagnetPoint *>(aligned.get());
+    return !requirePoint || dynamicMagnetCast<QMDynamicMagnetPoint>(aligned.get());
 }

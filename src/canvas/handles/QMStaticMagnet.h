@@ -13,6 +13,7 @@
 namespace qm {
 class DrawingContext;
 }
+class QMGroup;
 class QMModelViewTransformer;
 class QMRectangularGraphic;
 
@@ -78,7 +79,7 @@ public:
     bool onlyForDynamicMagnetRectangle() const;
 
     QMRectangularGraphic *graphic() const { return m_graphic; }
-    void setGraphic(QMRectangularGraphic *graphic) { m_graphic = graphic; }
+    void setGraphic(QMRectangularGraphic *graphic);
     const qm::Value &userInfo() const { return m_userInfo; }
     void setUserInfo(qm::Value userInfo) { m_userInfo = std::move(userInfo); }
     // Higher priorities win regardless of distance.
@@ -104,6 +105,7 @@ protected:
 private:
     bool m_isUsed = false;
     QMRectangularGraphic *m_graphic = nullptr;
+    QMGroup *m_graphicGroup = nullptr; // the graphic when it is a group
     qm::Value m_userInfo;
     double m_priority = 1;
     List m_parents;

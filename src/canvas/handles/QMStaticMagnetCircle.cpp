@@ -22,14 +22,14 @@ QMStaticMagnetCircle::Ptr QMStaticMagnetCircle::staticMagnetCircleWithCenter(qm:
 
 double QMStaticMagnetCircle::distanceFromDynamicMagnet(const QMDynamicMagnet &magnet)
 {
-    if (auto point = dynamic_cast<const QMDynamicMagnetPoint *>(&magnet))
+    if (auto point = dynamicMagnetCast<QMDynamicMagnetPoint>(&magnet))
         return std::fabs(point->position().distanceTo(m_center) - m_radius);
     return QMStaticMagnet::distanceFromDynamicMagnet(magnet);
 }
 
 QMDynamicMagnet::Ptr QMStaticMagnetCircle::alignedDynamicMagnet(const QMDynamicMagnet::Ptr &magnet)
 {
-    if (auto point = std::dynamic_pointer_cast<QMDynamicMagnetPoint>(magnet)) {
+    if (auto point = dynamicMagnetCast<QMDynamicMagnetPoint>(magnet)) {
         const qm::Point p = point->position();
         const double distance = p.distanceTo(m_center);
         if (distance < 0.001)

@@ -54,14 +54,14 @@ qm::Point turnedPoint(qm::Point p, qm::Point c)
 
 double QMStaticMagnetCross::distanceFromDynamicMagnet(const QMDynamicMagnet &magnet)
 {
-    if (auto point = dynamic_cast<const QMDynamicMagnetPoint *>(&magnet))
+    if (auto point = dynamicMagnetCast<QMDynamicMagnetPoint>(&magnet))
         return point->position().distanceTo(turnedPoint(point->position(), m_center));
     return QMStaticMagnet::distanceFromDynamicMagnet(magnet);
 }
 
 QMDynamicMagnet::Ptr QMStaticMagnetCross::alignedDynamicMagnet(const QMDynamicMagnet::Ptr &magnet)
 {
-    if (auto point = std::dynamic_pointer_cast<QMDynamicMagnetPoint>(magnet))
+    if (auto point = dynamicMagnetCast<QMDynamicMagnetPoint>(magnet))
         return QMDynamicMagnetPoint::dynamicMagnetPointWithPosition(turnedPoint(point->position(), m_center),
                                                                     point->graphic(), point->userInfo());
     return QMStaticMagnet::alignedDynamicMagnet(magnet);
@@ -95,7 +95,7 @@ void QMStaticMagnetCross::drawWithTransformer(qm::DrawingContext &context, const
 {
     const QMDynamicMagnet::Ptr &aligned = alignedDynamicMagnetForDrawing();
     if (!isUsed() || QMMagnetController::shouldSuppressMagnet(*this, usePixelGrid, useGuides)
-        || !dynamic_cast<const QMDynamicMagnetPoint *>(aligned.get()))
+        || !dynamicMagnetCast<QMDynamicMagnetPoint>(aligned.get()))
         return;
     context.saveGState();
     context.setLineWidth(1);

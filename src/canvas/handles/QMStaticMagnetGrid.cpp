@@ -44,13 +44,13 @@ bool QMStaticMagnetGrid::nodeForPoint(qm::Point p, bool forAlignment, qm::Point 
 double QMStaticMagnetGrid::distanceFromDynamicMagnet(const QMDynamicMagnet &magnet)
 {
     constexpr double infinity = std::numeric_limits<double>::infinity();
-    if (auto point = dynamic_cast<const QMDynamicMagnetPoint *>(&magnet)) {
+    if (auto point = dynamicMagnetCast<QMDynamicMagnetPoint>(&magnet)) {
         qm::Point node;
         if (!nodeForPoint(point->position(), false, &node))
             return infinity;
         return point->position().distanceTo(node);
     }
-    if (auto rectangle = dynamic_cast<const QMDynamicMagnetRectangle *>(&magnet)) {
+    if (auto rectangle = dynamicMagnetCast<QMDynamicMagnetRectangle>(&magnet)) {
         double best = infinity;
         for (const auto &corner : rectangle->cornerMagnets())
             if (isCompatibleWith(*corner))
@@ -62,13 +62,13 @@ double QMStaticMagnetGrid::distanceFromDynamicMagnet(const QMDynamicMagnet &magn
 
 QMDynamicMagnet::Ptr QMStaticMagnetGrid::alignedDynamicMagnet(const QMDynamicMagnet::Ptr &magnet)
 {
-    if (auto point = std::dynamic_pointer_cast<QMDynamicMagnetPoint>(magnet)) {
+    if (auto point = dynamicMagnetCast<QMDynamicMagnetPoint>(magnet)) {
         qm::Point node;
         if (!nodeForPoint(point->position(), true, &node))
             return magnet;
         return QMDynamicMagnetPoint::dynamicMagnetPointWithPosition(node, point->graphic(), point->userInfo());
     }
-    if (auto rectangle = std::dynamic_pointer_cast<QMDynamicMagnetRectangle>(magnet)) {
+    if (auto rectangle = dynamicMagnetCast<QMDynamicMagnetRectangle>(magnet)) {
         // Only corner 0 is put on the grid; the others follow rigidly.
         const auto origin = rectangle->originMagnet();
         if (!origin || !isCompatibleWith(*origin))

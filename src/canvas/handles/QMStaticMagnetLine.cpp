@@ -116,14 +116,14 @@ qm::Point QMStaticMagnetLine::projectionOfPoint(qm::Point p, const QMLine &line,
 
 double QMStaticMagnetLine::distanceFromDynamicMagnet(const QMDynamicMagnet &magnet)
 {
-    if (auto point = dynamic_cast<const QMDynamicMagnetPoint *>(&magnet))
+    if (auto point = dynamicMagnetCast<QMDynamicMagnetPoint>(&magnet))
         return point->position().distanceTo(projectionOfPoint(point->position(), m_line, m_isInfinite));
     return QMStaticMagnet::distanceFromDynamicMagnet(magnet);
 }
 
 QMDynamicMagnet::Ptr QMStaticMagnetLine::alignedDynamicMagnet(const QMDynamicMagnet::Ptr &magnet)
 {
-    if (auto point = std::dynamic_pointer_cast<QMDynamicMagnetPoint>(magnet))
+    if (auto point = dynamicMagnetCast<QMDynamicMagnetPoint>(magnet))
         return QMDynamicMagnetPoint::dynamicMagnetPointWithPosition(
             projectionOfPoint(point->position(), m_line, m_isInfinite), point->graphic(), point->userInfo());
     return QMStaticMagnet::alignedDynamicMagnet(magnet);

@@ -14,7 +14,7 @@ QMStaticMagnetLineForMovingCanvas::Ptr QMStaticMagnetLineForMovingCanvas::static
 
 bool QMStaticMagnetLineForMovingCanvas::isCurrentlyCompatibleWith(const QMDynamicMagnet &magnet)
 {
-    if (auto point = dynamic_cast<const QMDynamicMagnetPointWithOffset *>(&magnet)) {
+    if (auto point = dynamicMagnetCast<QMDynamicMagnetPointWithOffset>(&magnet)) {
         const std::int32_t type = lineType();
         const bool vertical = type & VerticalSide, horizontal = type & HorizontalSide;
         // A bottom-or-left line faces the moving canvas's left or bottom side, the others its

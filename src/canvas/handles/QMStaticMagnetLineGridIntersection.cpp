@@ -21,7 +21,7 @@ QMStaticMagnetLineGridIntersection::Ptr QMStaticMagnetLineGridIntersection::stat
 
 double QMStaticMagnetLineGridIntersection::distanceFromDynamicMagnet(const QMDynamicMagnet &magnet)
 {
-    if (auto point = dynamic_cast<const QMDynamicMagnetPoint *>(&magnet)) {
+    if (auto point = dynamicMagnetCast<QMDynamicMagnetPoint>(&magnet)) {
         if (!isCompatibleWith(magnet))
             return std::numeric_limits<double>::infinity();
         // Alignment needs the shared form; points are always held by one.
@@ -41,7 +41,7 @@ QMDynamicMagnet::Ptr QMStaticMagnetLineGridIntersection::alignedDynamicMagnet(co
         return nullptr;
     if (std::fabs(m_magnetGrid->distanceFromDynamicMagnet(*onLine)) < 0.001)
         return onLine;
-    auto point = std::dynamic_pointer_cast<QMDynamicMagnetPoint>(magnet);
+    auto point = dynamicMagnetCast<QMDynamicMagnetPoint>(magnet);
     if (!point)
         return QMStaticMagnet::alignedDynamicMagnet(magnet);
 
@@ -63,7 +63,7 @@ QMDynamicMagnet::Ptr QMStaticMagnetLineGridIntersection::alignedDynamicMagnet(co
 
 bool QMStaticMagnetLineGridIntersection::isCurrentlyCompatibleWith(const QMDynamicMagnet &magnet)
 {
-    if (auto point = dynamic_cast<const QMDynamicMagnetPointSide *>(&magnet)) {
+    if (auto point = dynamicMagnetCast<QMDynamicMagnetPointSide>(&magnet)) {
         const std::int32_t t = point->pointType();
         for (const QMStaticMagnet::Ptr &parent : parents()) {
             if (auto side = dynamic_cast<const QMStaticMagnetLineSide *>(parent.get())) {

@@ -12,21 +12,21 @@ QMStaticMagnetLineProportional::Ptr QMStaticMagnetLineProportional::staticMagnet
 
 QMDynamicMagnet::Ptr QMStaticMagnetLineProportional::alignedDynamicMagnet(const QMDynamicMagnet::Ptr &magnet)
 {
-    if (auto rectangle = std::dynamic_pointer_cast<QMDynamicMagnetRectangle>(magnet))
+    if (auto rectangle = dynamicMagnetCast<QMDynamicMagnetRectangle>(magnet))
         return QMStaticMagnetLine::alignedDynamicMagnet(rectangle->originMagnet());
     return QMStaticMagnetLine::alignedDynamicMagnet(magnet);
 }
 
 double QMStaticMagnetLineProportional::distanceFromDynamicMagnet(const QMDynamicMagnet &magnet)
 {
-    if (auto rectangle = dynamic_cast<const QMDynamicMagnetRectangle *>(&magnet))
+    if (auto rectangle = dynamicMagnetCast<QMDynamicMagnetRectangle>(&magnet))
         return QMStaticMagnetLine::distanceFromDynamicMagnet(*rectangle->originMagnet());
     return QMStaticMagnetLine::distanceFromDynamicMagnet(magnet);
 }
 
 bool QMStaticMagnetLineProportional::attracts(const QMDynamicMagnet &magnet, const QMModelViewTransformer &transformer)
 {
-    if (onlyForDynamicMagnetRectangle() && !dynamic_cast<const QMDynamicMagnetRectangle *>(&magnet))
+    if (onlyForDynamicMagnetRectangle() && !dynamicMagnetCast<QMDynamicMagnetRectangle>(&magnet))
         return false;
     return QMStaticMagnetLine::attracts(magnet, transformer);
 }

@@ -15,7 +15,7 @@ QMStaticMagnetLineSide::Ptr QMStaticMagnetLineSide::staticMagnetLineWithLine(con
 
 bool QMStaticMagnetLineSide::isCurrentlyCompatibleWith(const QMDynamicMagnet &magnet)
 {
-    if (auto point = dynamic_cast<const QMDynamicMagnetPointSide *>(&magnet)) {
+    if (auto point = dynamicMagnetCast<QMDynamicMagnetPointSide>(&magnet)) {
         const std::int32_t t = point->pointType(), l = m_lineType;
         if ((t & 8) && (l & (4 | 8)))
             return false;

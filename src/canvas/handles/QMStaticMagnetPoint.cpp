@@ -20,14 +20,14 @@ QMStaticMagnetPoint::Ptr QMStaticMagnetPoint::staticMagnetPointWithPosition(qm::
 
 double QMStaticMagnetPoint::distanceFromDynamicMagnet(const QMDynamicMagnet &magnet)
 {
-    if (auto point = dynamic_cast<const QMDynamicMagnetPoint *>(&magnet))
+    if (auto point = dynamicMagnetCast<QMDynamicMagnetPoint>(&magnet))
         return point->position().distanceTo(m_position);
     return QMStaticMagnet::distanceFromDynamicMagnet(magnet);
 }
 
 QMDynamicMagnet::Ptr QMStaticMagnetPoint::alignedDynamicMagnet(const QMDynamicMagnet::Ptr &magnet)
 {
-    if (auto point = std::dynamic_pointer_cast<QMDynamicMagnetPoint>(magnet))
+    if (auto point = dynamicMagnetCast<QMDynamicMagnetPoint>(magnet))
         return QMDynamicMagnetPoint::dynamicMagnetPointWithPosition(m_position, point->graphic(), point->userInfo());
     return QMStaticMagnet::alignedDynamicMagnet(magnet);
 }

@@ -43,7 +43,7 @@ void QMStaticMagnetSharpeningGrid::drawWithTransformer(qm::DrawingContext &, con
 
 bool QMStaticMagnetSharpeningGrid::isCurrentlyCompatibleWith(const QMDynamicMagnet &magnet)
 {
-    if (auto point = dynamic_cast<const QMDynamicMagnetPointSide *>(&magnet))
+    if (auto point = dynamicMagnetCast<QMDynamicMagnetPointSide>(&magnet))
         if (point->pointType() & QMDynamicMagnetPointSide::Center)
             return false;
     return QMStaticMagnetGrid::isCurrentlyCompatibleWith(magnet);
