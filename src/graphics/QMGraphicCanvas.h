@@ -11,6 +11,9 @@ class QMGraphicContainer;
 class QMGraphicDocument;
 class QMGizmo;
 class QMStaticMagnet;
+namespace qm {
+class Archivable;
+}
 
 // What graphics ask of the canvas whose tree holds them: change reports into the document's
 // change batch, selection, flipping, autoresizing locks and invalid graphics. The canvas
@@ -69,12 +72,17 @@ public:
     // How many graphics are selected.
     virtual std::size_t selectionCount() const { return 0; }
     // Every graphic of the canvas that is neither a group nor a frame.
-    virtual std::vector<QMGraphic *> allShapes() const { return {}; }
+    virtual std::vector<std::shared_ptr<QMGraphic>> allShapes() const { return {}; }
 
     // Snap targets of a drag: collected for the dragged graphic at its start, kept for the
     // drag and cleared at its end; the user's guide lines as line targets.
     virtual void updateStaticMagnetsWithGraphic(QMGraphic *graphic) { (void)graphic; }
     virtual std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets() const { return {}; }
     virtual void clearStaticMagnets() {}
-    virtual std::vector<std::shared_ptr<QMStaticMagnet>> customLineMagnets() const { return {}; }
+    // The user's guides (line targets, archived with the canvas).
+    virtual const std::vector<std::shared_ptr<qm::Archivable>> &customLineMagnets() const
+    {
+        static const std::vector<std::shared_ptr<qm::Archivable>> none;
+        return none;
+    }
 };

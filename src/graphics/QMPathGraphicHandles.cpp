@@ -173,8 +173,8 @@ void QMPathGraphic::moveGradientGizmo(const QMGizmo *gizmo, Point p, const QMGra
             targets.push_back(QMStaticMagnetPoint::staticMagnetPointWithPosition(q, nullptr));
         if (QMGraphicCanvas *c = canvas()) {
             for (const auto &guide : c->customLineMagnets())
-                if (guide)
-                    targets.push_back(guide);
+                if (auto line = std::dynamic_pointer_cast<QMStaticMagnet>(guide))
+                    targets.push_back(line);
         }
         QMGraphicDocument *doc = document();
         auto magnet = QMDynamicMagnetPoint::dynamicMagnetPointWithPosition(canvasFromShapeTransform().apply(p), this);

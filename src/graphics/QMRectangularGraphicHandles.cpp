@@ -300,11 +300,12 @@ std::vector<std::shared_ptr<QMStaticMagnet>> QMRectangularGraphic::staticMagnets
     QMGraphicCanvas *c = canvas();
     if (c) {
         for (const auto &guide : c->customLineMagnets())
-            magnets.push_back(guide);
+            if (auto line = std::dynamic_pointer_cast<QMStaticMagnet>(guide))
+                magnets.push_back(line);
         if (QMGraphicContainer *root = c->rootGroup())
             addPoint(root->anchor());
-        for (QMGraphic *shape : c->allShapes()) {
-            if (shape == this)
+        for (const auto &shape : c->allShapes()) {
+            if (!shape || shape.get() == this)
                 continue;
             QMGraphicContext other = shape->autoresizingContext();
             addPoint(map(other.canvasFromGroupTransform, other.anchorPoint()));

@@ -66,11 +66,11 @@ public:
     }
     void clearInvalidGraphics() override { invalid.clear(); }
     std::size_t selectionCount() const override { return selection.size(); }
-    std::vector<QMGraphic *> allShapes() const override { return shapes; }
+    std::vector<std::shared_ptr<QMGraphic>> allShapes() const override { return shapes; }
     void updateStaticMagnetsWithGraphic(QMGraphic *) override { ++magnetUpdates; }
     std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets() const override { return magnets; }
     void clearStaticMagnets() override { ++magnetClears; }
-    std::vector<std::shared_ptr<QMStaticMagnet>> customLineMagnets() const override { return guides; }
+    const std::vector<std::shared_ptr<qm::Archivable>> &customLineMagnets() const override { return guides; }
     bool isRetina() const override { return retina; }
     bool isUniquelySelected() const override { return true; }
     bool isInSelection() const override { return true; }
@@ -90,9 +90,9 @@ public:
     std::set<const QMGraphic *> invalid;
     std::shared_ptr<QMGizmo> hovered;
     const QMGraphic *hoveredOwner = nullptr;
-    std::vector<QMGraphic *> shapes;
+    std::vector<std::shared_ptr<QMGraphic>> shapes;
     std::vector<std::shared_ptr<QMStaticMagnet>> magnets;
-    std::vector<std::shared_ptr<QMStaticMagnet>> guides;
+    std::vector<std::shared_ptr<qm::Archivable>> guides;
     int magnetUpdates = 0;
     int magnetClears = 0;
     bool retina = false;

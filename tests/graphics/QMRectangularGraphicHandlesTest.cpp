@@ -8,6 +8,7 @@
 #include "canvas/handles/QMMagnetController.h"
 #include "canvas/handles/QMResizeGizmo.h"
 #include "canvas/handles/QMRotationGizmo.h"
+#include "canvas/handles/QMStaticMagnetLineCustom.h"
 #include "canvas/handles/QMStaticMagnetLineSide.h"
 #include "graphics/QMRectangularGraphic.h"
 #include "platform/DrawingContext.h"
@@ -219,6 +220,37 @@ TEST(QMRectangularGraphicHandles, AnchorDroppedOnTheDefaultCornerFollowsItAgain)
     EXPECT_EQ(f.graphic->anchor(), Point(0, 0));
     EXPECT_EQ(f.graphic->rectInGroupSpace(), Rect(0, 0, 100, 50));
     EXPECT_TRUE(f.graphic->isKeepingAnchorAtDefaultPosition());
+}
+
+TEST(QMRectangularGraphicHandles, AnchorSnapsToGuidesAndOtherShapesButNotToThePixelGrid)
+{
+    struct Case {
+        const char *name;
+        Point to;
+        Point anchor;
+    } cases[] = {
+        {"another shape's corner", {203, 52}, {200, 50}},
+        {"another shape's anchor", {208, 79}, {210, 80}},
+        {"a guide", {70.3, 32.6}, {70.3, 30}},
+        {"its own centre", {48, 27}, {50, 25}},
+        {"nothing near: no pixel rounding", {70.3, 90.6}, {70.3, 90.6}},
+    };
+    for (const Case &c : cases) {
+        HandleFixture f;
+        auto other = f.makeRect();
+        other->setFrame({0, 0, 50, 50});
+        other->setAnchor({200, 0});
+        auto pinned = f.makeRect();
+        pinned->setFrame({-10, -10, 20, 20});
+        pinned->setAnchor({210, 80});
+        f.canvas.shapes = {f.graphic, other, pinned};
+        f.canvas.guides = {QMStaticMagnetLineCustom::staticMagnetLineWithLine({{-100, 30}, {400, 30}}, true, nullptr)};
+        f.graphic->setShowTransformsInterface(true);
+        f.drag({0, 0}, {c.to});
+        EXPECT_TRUE(f.graphic->anchor().isClose(c.anchor))
+            << c.name << ": " << f.graphic->anchor().x << "," << f.graphic->anchor().y;
+        EXPECT_EQ(f.graphic->rectInGroupSpace(), Rect(0, 0, 100, 50)) << c.name;
+    }
 }
 
 TEST(QMRectangularGraphicHandles, CreatingSquareKeepsTheSignOfTheWidth)
