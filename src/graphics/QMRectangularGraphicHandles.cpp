@@ -43,6 +43,7 @@ Point map(const std::optional<AffineTransform> &t, Point p)
     return QMGraphicContext::map(t, p);
 }
 
+// Canvases may hand out empty slots; the snap engine takes targets only.
 QMStaticMagnet::List withoutEmpty(QMStaticMagnet::List magnets)
 {
     std::erase(magnets, nullptr);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,11 @@ TEST(QMRectangularGraphicHandles, FirstRotationTurnsAboutTheCentreAndShowsThePiv
     EXPECT_NEAR(f.graphic->rotation(), 90, 1e-9);
     f.graphic->makeModificationAtPoint({0, 25}, *context, f.t);
     EXPECT_NEAR(std::remainder(f.graphic->rotation() - 153.434948822922, 360), 0, 1e-6);
+    // Shift turns in steps of 45 degrees: 85 degrees becomes 90.
+    Modifiers shift(QMMagnetController::ShiftKey);
+    double a = (26.565051177078 + 85) * std::numbers::pi / 180;
+    f.graphic->makeModificationAtPoint({50 + 50 * std::cos(a), 25 + 50 * std::sin(a)}, *context, f.t);
+    EXPECT_NEAR(f.graphic->rotation(), 90, 1e-6);
 }
 
 TEST(QMRectangularGraphicHandles, AnchorDroppedOnTheDefaultCornerFollowsItAgain)
