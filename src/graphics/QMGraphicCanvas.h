@@ -1,11 +1,19 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 #include <QString>
 
 class QMGraphic;
 class QMGraphicContainer;
 class QMGraphicDocument;
 class QMGizmo;
+class QMStaticMagnet;
+namespace qm {
+class Archivable;
+}
 
 // What graphics ask of the canvas whose tree holds them: change reports into the document's
 // change batch, selection, flipping, autoresizing locks and invalid graphics. The canvas
@@ -58,4 +66,23 @@ public:
     // Graphics below their minimal size.
     virtual bool isGraphicInvalid(const QMGraphic &graphic) const = 0;
     virtual void setGraphicInvalid(QMGraphic &graphic, bool invalid) = 0;
+    // Empties the set of graphics below their minimal size.
+    virtual void clearInvalidGraphics() {}
+
+    // How many graphics are selected.
+    virtual std::size_t selectionCount() const { return 0; }
+    // Every graphic of the canvas that is neither a group nor a frame.
+    virtual std::vector<std::shared_ptr<QMGraphic>> allShapes() const { return {}; }
+
+    // Snap targets of a drag: collected for the dragged graphic at its start, kept for the
+    // drag and cleared at its end; the user's guide lines as line targets.
+    virtual void updateStaticMagnetsWithGraphic(QMGraphic *graphic) { (void)graphic; }
+    virtual std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets() const { return {}; }
+    virtual void clearStaticMagnets() {}
+    // The user's guides (line targets, archived with the canvas).
+    virtual const std::vector<std::shared_ptr<qm::Archivable>> &customLineMagnets() const
+    {
+        static const std::vector<std::shared_ptr<qm::Archivable>> none;
+        return none;
+    }
 };
