@@ -22,6 +22,7 @@ public:
     static void registerArchiveClasses();
 
     QString defaultName() const override { return QStringLiteral("Group"); }
+    QString rendererClass() const override { return QStringLiteral("QMGroupRenderer"); }
     QString nextAvailableName() override;
     bool prefersIntegralCoordinates() const override { return true; }
     bool canHaveShadow() const override { return true; }
