@@ -174,7 +174,8 @@ public:
     virtual bool containsPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
     virtual bool intersectsWithBezierPath(const qm::BezierPath &viewPath, const QMCanvasTransformer &transformer);
     bool willMoveIfDraggedByPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
-    virtual QMGizmo *gizmoAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer)
+    // A new handle under the view point, or none.
+    virtual std::shared_ptr<QMGizmo> gizmoAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer)
     {
         (void)viewPoint, (void)transformer;
         return nullptr;
@@ -182,13 +183,16 @@ public:
     // The shadow at a display scale for renderers: none when the scaled blur would exceed
     // the limit, the shadow itself at scale 1, else offset and blur multiplied by the scale.
     static std::optional<qm::Shadow> shadow(const qm::Shadow &shadow, double displayScale, double blurRadiusLimit);
-    QMGizmo *draggedGizmo() const { return m_draggedGizmo; }
+    // The handle being dragged, kept from the start of a drag to its end.
+    const std::shared_ptr<QMGizmo> &draggedGizmo() const { return m_draggedGizmo; }
+    void setDraggedGizmo(std::shared_ptr<QMGizmo> gizmo) { m_draggedGizmo = std::move(gizmo); }
 
     // Editing interface over the rendered artwork, in view coordinates: handles and guides
     // (nothing here), and the hover and selection outline.
     virtual void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
     virtual void drawOutlineWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
-    void setDraggedGizmo(QMGizmo *gizmo) { m_draggedGizmo = gizmo; }
+    // A bezier whose points are being edited one by one answers YES.
+    virtual bool isBeingEdited() const { return false; }
 
     // Mouse modification protocol, driven by the canvas view.
     virtual std::optional<QMGraphicContext> beginModificationAtPoint(qm::Point viewPoint, bool onlyAllowMoving,
@@ -216,7 +220,7 @@ public:
     {
         (void)from, (void)to, (void)square, (void)transformer, (void)context;
     }
-    virtual qm::Point modificationStartViewPointForGizmo(QMGizmo *gizmo, qm::Point viewPoint,
+    virtual qm::Point modificationStartViewPointForGizmo(const QMGizmo *gizmo, qm::Point viewPoint,
                                                          const QMCanvasTransformer &transformer)
     {
         (void)gizmo, (void)viewPoint, (void)transformer;
@@ -378,7 +382,7 @@ private:
     QString m_identifier;
     QMGraphicContainer *m_group = nullptr;
     std::optional<QMGraphicContext> m_lockedAutoresizingContext;
-    QMGizmo *m_draggedGizmo = nullptr;
+    std::shared_ptr<QMGizmo> m_draggedGizmo;
     qm::BezierPath m_boundaryInCanvasSpace;
     std::set<QString> m_pendingKeyChanges;
     std::optional<int> m_cachedFrameCompatibility;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -10,6 +12,7 @@ class QMGraphic;
 class QMGraphicContainer;
 class QMGraphicDocument;
 class QMGizmo;
+class QMStaticMagnet;
 
 // What graphics ask of the canvas whose tree holds them: change reports into the document's
 // change batch, selection, flipping, autoresizing locks and invalid graphics. The canvas
@@ -69,4 +72,18 @@ public:
     // Graphics below their minimal size.
     virtual bool isGraphicInvalid(const QMGraphic &graphic) const = 0;
     virtual void setGraphicInvalid(QMGraphic &graphic, bool invalid) = 0;
+    // Empties the set of graphics below their minimal size.
+    virtual void clearInvalidGraphics() {}
+
+    // How many graphics are selected.
+    virtual std::size_t selectionCount() const { return 0; }
+    // Every graphic of the canvas that is neither a group nor a frame.
+    virtual std::vector<QMGraphic *> allShapes() const { return {}; }
+
+    // Snap targets of a drag: collected for the dragged graphic at its start, kept for the
+    // drag and cleared at its end; the user's guide lines as line targets.
+    virtual void updateStaticMagnetsWithGraphic(QMGraphic *graphic) { (void)graphic; }
+    virtual std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets() const { return {}; }
+    virtual void clearStaticMagnets() {}
+    virtual std::vector<std::shared_ptr<QMStaticMagnet>> customLineMagnets() const { return {}; }
 };

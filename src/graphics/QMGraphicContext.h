@@ -1,11 +1,19 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "platform/AffineTransform.h"
 #include "platform/Rect.h"
 
+class QMGizmo;
 class QMGraphic;
+
+// A path graphic's gradient centres (relative to its shape rectangle's centre) and radii.
+struct QMRadialGradientInfo {
+    qm::Point startCenter, endCenter;
+    double startRadius = 0, endRadius = 0;
+};
 
 // The snapshot a graphic hands out when an edit begins (a modification context) or when
 // autoresizing is locked (an autoresizing context). Missing rectangles read as the zero
@@ -24,6 +32,15 @@ struct QMGraphicContext {
     // The frame (or group) the graphic follows; not owned.
     QMGraphic *frame = nullptr;
     std::optional<int> frameCompatibility;
+
+    // Present only in modification contexts (the start of a mouse drag).
+    std::optional<qm::Point> startViewPoint;
+    // The rotation at the start, kept at single precision.
+    std::optional<double> rotation;
+    // The dragged handle; present and empty when the whole graphic is moved.
+    std::optional<std::shared_ptr<QMGizmo>> activeGizmo;
+    // Path graphics: the gradient geometry at the start, which resizing scales from.
+    std::optional<QMRadialGradientInfo> radialGradientInfo;
 
     qm::Rect shapeRect() const { return rectInShapeSpace.value_or(qm::Rect()); }
     qm::Point anchorPoint() const { return anchor.value_or(qm::Point()); }

@@ -26,4 +26,7 @@ public:
     virtual QSet<QString> visibleInspectorBoxes() const = 0;
     virtual void setVisibleInspectorBoxes(const QSet<QString> &boxes) = 0;
     virtual bool drawOutlinesOnly() const = 0;
+    // The snapping settings.
+    virtual bool usePixelGrid() const { return true; }
+    virtual bool useGuides() const { return true; }
 };

@@ -685,14 +685,16 @@ QMGraphicContext QMPathGraphic::autoresizingContext()
     QMGraphicContext context = QMRectangularGraphic::autoresizingContext();
     addTransformationsToContext(context);
     context.rectInShapeSpace = rectInShapeSpace();
-    m_autoresizingGradientInfo = radialGradientInfo();
+    context.radialGradientInfo = radialGradientInfo();
     return context;
 }
 
 void QMPathGraphic::setXYWidthHeight(double x, double y, double w, double h, int anchorHandling,
                                      const QMGraphicContext &context)
 {
-    RadialGradientInfo info = m_autoresizingGradientInfo.value_or(radialGradientInfo());
+    // Scaled from the geometry the context captured, never from the current one, so that the
+    // steps of a drag do not compound.
+    RadialGradientInfo info = context.radialGradientInfo.value_or(radialGradientInfo());
     QMRectangularGraphic::setXYWidthHeight(x, y, w, h, anchorHandling, context);
     if (context.rectInShapeSpace)
         resizeRadialGradientWithOldRect(*context.rectInShapeSpace, rectInShapeSpace(), info);

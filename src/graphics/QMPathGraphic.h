@@ -152,7 +152,7 @@ public:
     virtual bool isGradientBasedOnPathBounds() const { return false; }
     virtual int windingRule() const { return 0; }
     bool includeGradientGizmosInHitTesting() const;
-    bool showBoundsWhenIsBeingModified() const { return hasTextContent() && !hasFillOrStroke(); }
+    bool showBoundsWhenIsBeingModified() const override { return hasTextContent() && !hasFillOrStroke(); }
 
     // Geometry.
     void setHeight(double height) override;
@@ -160,16 +160,42 @@ public:
     QMGraphicContext autoresizingContext() override;
     void setXYWidthHeight(double x, double y, double w, double h, int anchorHandling,
                           const QMGraphicContext &context) override;
-    struct RadialGradientInfo {
-        qm::Point startCenter, endCenter;
-        double startRadius = 0, endRadius = 0;
-    };
+    using RadialGradientInfo = QMRadialGradientInfo;
     RadialGradientInfo radialGradientInfo() const;
     void resizeRadialGradientWithOldRect(const qm::Rect &oldRect, const qm::Rect &newRect,
                                          const RadialGradientInfo &info);
     // Gradient handle drag, point in shape space; snapping to magnets is the canvas's part.
     enum class GradientHandle { StartCenter, EndCenter, StartRadius, EndRadius };
     void moveGradientHandle(GradientHandle handle, qm::Point shapePoint);
+
+    // Gradient handles (QMPathGraphicHandles.cpp). Exactly of the handle class and end.
+    static bool isStartRadiusGizmo(const QMGizmo *gizmo);
+    static bool isEndRadiusGizmo(const QMGizmo *gizmo);
+    static bool isStartCenterGizmo(const QMGizmo *gizmo);
+    static bool isEndCenterGizmo(const QMGizmo *gizmo);
+    static bool isGradientGizmo(const QMGizmo *gizmo);
+    std::shared_ptr<QMGizmo> gizmoAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer) override;
+    void drawSpecialInterfaceWithTransformer(qm::DrawingContext &context,
+                                             const QMCanvasTransformer &transformer) override;
+    void drawRadialGradientInterface(qm::DrawingContext &context, const QMCanvasTransformer &transformer)
+    {
+        drawGradientInterfaceWithRadii(true, context, transformer);
+    }
+    void drawTwoPointGradientInterface(qm::DrawingContext &context, const QMCanvasTransformer &transformer)
+    {
+        drawGradientInterfaceWithRadii(false, context, transformer);
+    }
+    void drawGradientInterfaceWithRadii(bool radii, qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+    std::optional<QMGraphicContext> beginModificationAtPoint(qm::Point viewPoint, bool onlyAllowMoving,
+                                                             const QMCanvasTransformer &transformer) override;
+    qm::Point modificationStartViewPointForGizmo(const QMGizmo *gizmo, qm::Point viewPoint,
+                                                 const QMCanvasTransformer &transformer) override;
+    void moveSpecialGizmo(const std::shared_ptr<QMGizmo> &gizmo, qm::Point modelPoint, const QMGraphicContext &context,
+                          const QMCanvasTransformer &transformer) override;
+    // A centre snaps to the corners, side midpoints and centre of the graphic and to guides.
+    void moveGradientGizmo(const QMGizmo *gizmo, qm::Point modelPoint, const QMGraphicContext &context,
+                           const QMCanvasTransformer &transformer);
+    bool intersectsWithBezierPath(const qm::BezierPath &viewPath, const QMCanvasTransformer &transformer) override;
 
     // Bounds and hit testing.
     void calculateBoundaries() override;
@@ -262,7 +288,4 @@ private:
     qm::Point m_fillGradientStartCenter{5, 5};
     qm::Point m_fillGradientEndCenter{-5, -5};
     qm::Point m_fillPatternOffset;
-    // The gradient geometry when autoresizing was locked (the base's context has no room
-    // for it).
-    std::optional<RadialGradientInfo> m_autoresizingGradientInfo;
 };

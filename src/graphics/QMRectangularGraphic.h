@@ -4,6 +4,13 @@
 
 #include "graphics/QMGraphic.h"
 
+namespace qm {
+class DrawingContext;
+}
+class QMDynamicMagnet;
+class QMResizeGizmo;
+class QMStaticMagnet;
+
 // How the anchor moves when a rectangle is placed.
 enum QMAnchorHandling : int {
     QMAnchorHandlingKeep = 0,
@@ -185,6 +192,58 @@ public:
     void validateFlexibilityWithFixedMax(bool fixedMax);
     int calculatedFrameCompatibility() override;
 
+    // Handles, dragging and snapping. Switches that subclasses override:
+    virtual bool includeAnchorPositionInHitTesting() const { return showTransformsInterface(); }
+    virtual bool includeAnchorRotationInHitTesting() const { return includeAnchorPositionInHitTesting(); }
+    virtual bool includeResizeGizmosInHitTesting() const { return true; }
+    virtual bool showBoundsWhenIsBeingModified() const { return false; }
+    // Exactly of the class: any other handle of a graphic is a special handle of a subclass.
+    static bool isAnchorPositionGizmo(const QMGizmo *gizmo);
+    static bool isRotationGizmo(const QMGizmo *gizmo);
+    static bool isResizeGizmo(const QMGizmo *gizmo);
+    // The eight resize handles, (-1, -1) first, row by row, (1, 1) last.
+    std::vector<std::shared_ptr<QMResizeGizmo>> resizeGizmos();
+    std::shared_ptr<QMGizmo> gizmoAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer) override;
+    qm::Point modificationStartViewPointForGizmo(const QMGizmo *gizmo, qm::Point viewPoint,
+                                                 const QMCanvasTransformer &transformer) override;
+    std::optional<QMGraphicContext> beginModificationAtPoint(qm::Point viewPoint, bool onlyAllowMoving,
+                                                             const QMCanvasTransformer &transformer) override;
+    bool isContextForMoving(const QMGraphicContext &context) const override;
+    void makeModificationAtPoint(qm::Point viewPoint, const QMGraphicContext &context,
+                                 const QMCanvasTransformer &transformer) override;
+    void endModificationAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer) override;
+    // A drag step of a subclass's own handle, the point in the start shape space.
+    virtual void moveSpecialGizmo(const std::shared_ptr<QMGizmo> &gizmo, qm::Point modelPoint,
+                                  const QMGraphicContext &context, const QMCanvasTransformer &transformer)
+    {
+        (void)gizmo, (void)modelPoint, (void)context, (void)transformer;
+    }
+    void setAnchorPositionWithModelPoint(qm::Point modelPoint, const QMGraphicContext &context,
+                                         const QMCanvasTransformer &transformer);
+    virtual std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnetsForAnchorPositionWithContext(
+        const QMGraphicContext &context);
+    void setRotationWithModelPoint(qm::Point modelPoint, const QMGraphicContext &context,
+                                   const QMCanvasTransformer &transformer);
+    void createFromPoint(qm::Point from, qm::Point to, bool square, const QMCanvasTransformer &transformer,
+                         const QMGraphicContext &context) override;
+    virtual std::shared_ptr<QMDynamicMagnet> dynamicMagnetForModificationWithRect(const qm::Rect &rect);
+    // The snap targets this graphic offers to others: its edges and centre lines.
+    virtual std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets();
+
+    // Editing interface, in view coordinates.
+    void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;
+    virtual void drawSpecialInterfaceWithTransformer(qm::DrawingContext &context,
+                                                     const QMCanvasTransformer &transformer)
+    {
+        (void)context, (void)transformer;
+    }
+    void drawSelectionPathInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+    virtual void drawResizeInterfaceWithTransformer(qm::DrawingContext &context,
+                                                    const QMCanvasTransformer &transformer);
+    // The rotation pivot and ring (YES) or the anchor marker subclasses draw while editing (NO).
+    void drawAnchorForRotation(bool rotation, qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+    void drawDrawingRectWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+
     // Attributes and limits.
     std::vector<QMGraphicAttribute::Ptr> attributes() const override;
     Limits propertyLimits() const override;
@@ -204,6 +263,10 @@ public:
     void initWithCanvas(QMGraphicCanvas *canvas) override;
 
 protected:
+    // The outline in view coordinates, sharpened to pixels, line width 1.
+    std::optional<qm::BezierPath> viewOutlineWithTransformer(const QMCanvasTransformer &transformer);
+    // The resize handles that are shown: those near the shown anchor give way to it.
+    std::vector<std::shared_ptr<QMResizeGizmo>> visibleResizeGizmos(const QMCanvasTransformer &transformer);
     bool isFlippedCanvas() const;
     bool isRootGroup() const;
     QMRectangularGraphic *enclosingGroup() const;

@@ -25,13 +25,18 @@ public:
     void setResolutionBehavior(int behavior) override { m_resolutionBehavior = behavior; }
     QSet<QString> visibleInspectorBoxes() const override { return m_boxes; }
     void setVisibleInspectorBoxes(const QSet<QString> &boxes) override { m_boxes = boxes; }
-    bool drawOutlinesOnly() const override { return false; }
+    bool drawOutlinesOnly() const override { return m_drawOutlinesOnly; }
+    bool usePixelGrid() const override { return m_usePixelGrid; }
+    bool useGuides() const override { return m_useGuides; }
 
     std::unique_ptr<qm::UndoManager> m_undo;
     QMLibrary::Ptr m_library;
     int m_resolutionBehavior = 0;
     QSet<QString> m_boxes;
     QStringList m_usedNames;
+    bool m_drawOutlinesOnly = false;
+    bool m_usePixelGrid = true;
+    bool m_useGuides = true;
 };
 
 class FakeCanvas : public QMGraphicCanvas {
@@ -55,7 +60,24 @@ public:
     bool isBeingChanged() const override { return batchLevel > 0; }
     void graphicHasPendingKeyChange(QMGraphic &graphic) override { pending.insert(&graphic); }
     bool isSelected(const QMGraphic &graphic) const override { return selection.count(&graphic) > 0; }
-    QMGizmo *hoveredGizmoOfGraphic(const QMGraphic &) const override { return nullptr; }
+    QMGizmo *hoveredGizmoOfGraphic(const QMGraphic &graphic) const override
+    {
+        return &graphic == hoveredOwner ? hovered.get() : nullptr;
+    }
+    void clearInvalidGraphics() override { invalid.clear(); }
+    std::size_t selectionCount() const override { return selection.size(); }
+    std::vector<QMGraphic *> selectedGraphics() const override
+    {
+        std::vector<QMGraphic *> result;
+        for (const QMGraphic *g : selection)
+            result.push_back(const_cast<QMGraphic *>(g));
+        return result;
+    }
+    std::vector<QMGraphic *> allShapes() const override { return shapes; }
+    void updateStaticMagnetsWithGraphic(QMGraphic *) override { ++magnetUpdates; }
+    std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets() const override { return magnets; }
+    void clearStaticMagnets() override { ++magnetClears; }
+    std::vector<std::shared_ptr<QMStaticMagnet>> customLineMagnets() const override { return guides; }
     bool isRetina() const override { return retina; }
     bool isUniquelySelected() const override { return true; }
     bool isInSelection() const override { return true; }
@@ -73,6 +95,13 @@ public:
     std::set<const QMGraphic *> selection;
     std::set<QMGraphic *> pending;
     std::set<const QMGraphic *> invalid;
+    std::shared_ptr<QMGizmo> hovered;
+    const QMGraphic *hoveredOwner = nullptr;
+    std::vector<QMGraphic *> shapes;
+    std::vector<std::shared_ptr<QMStaticMagnet>> magnets;
+    std::vector<std::shared_ptr<QMStaticMagnet>> guides;
+    int magnetUpdates = 0;
+    int magnetClears = 0;
     bool retina = false;
     bool flipped = false;
     bool flipping = false;

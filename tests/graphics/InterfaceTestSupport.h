@@ -86,13 +86,6 @@ public:
     bool isUniquelySelected() const override { return uniquelySelected; }
     bool isInSelection() const override { return inSelection; }
     qm::Size size() const override { return canvasSize; }
-    std::vector<QMGraphic *> selectedGraphics() const override
-    {
-        std::vector<QMGraphic *> result;
-        for (const QMGraphic *g : selection)
-            result.push_back(const_cast<QMGraphic *>(g));
-        return result;
-    }
     QMGraphicContainer *activeGroup() const override { return active ? active : rootGroup(); }
 
     bool uniquelySelected = true;
@@ -133,6 +126,8 @@ struct InterfaceFixture {
         (parent ? parent : root.get())->addGraphic(g);
         return g;
     }
+    // The end of a change batch: dirty anchors come to their default corners.
+    void endBatch() { root->updateDirtyAnchors(); }
     void select(std::initializer_list<const QMGraphic *> graphics)
     {
         canvas.selection.clear();

@@ -1,0 +1,16 @@
+#pragma once
+
+// The cursor a handle asks the canvas view to show: a kind and, for the turning cursors, an
+// angle in degrees (0 is a vertical resize arrow). The view maps it onto its own cursors.
+struct QMGizmoCursor {
+    enum class Kind { OpenHand, ClosedHand, Resize, Rotate, Pen };
+    Kind kind = Kind::OpenHand;
+    double angle = 0;
+
+    static QMGizmoCursor openHand() { return {Kind::OpenHand, 0}; }
+    static QMGizmoCursor closedHand() { return {Kind::ClosedHand, 0}; }
+    static QMGizmoCursor resizeWithAngle(double angle) { return {Kind::Resize, angle}; }
+    static QMGizmoCursor rotateWithAngle(double angle) { return {Kind::Rotate, angle}; }
+    static QMGizmoCursor pen() { return {Kind::Pen, 0}; }
+    friend bool operator==(const QMGizmoCursor &, const QMGizmoCursor &) = default;
+};
