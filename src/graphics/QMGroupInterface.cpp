@@ -69,7 +69,8 @@ void QMGroup::drawContentInterfaceWithTransformer(DrawingContext &context, const
         std::optional<BezierPath> clipPath = m_clip ? sharpViewDrawingPath(*m_clip, t) : std::nullopt;
         if (clipPath) {
             // A frame used as clip shows as a frame; any other clip gets marching ants.
-            if (typeid(*m_clip) != typeid(QMFrame)) {
+            const QMGraphic &clipShape = *m_clip;
+            if (typeid(clipShape) != typeid(QMFrame)) {
                 context.setLineDash(0, {4, 4});
                 context.setStrokeColor(Color::rgb(0, 0, 0));
                 context.strokePath(*clipPath);

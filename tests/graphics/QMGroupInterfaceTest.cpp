@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "InterfaceTestSupport.h"
+#include "canvas/handles/QMStaticMagnetPoint.h"
 #include "graphics/QMRectangularGraphic.h"
 
 // Zoom 2, offset (20, 20): model point (x, y) is view point (2x + 20, 2y + 20).
@@ -212,4 +213,23 @@ TEST(QMGroupInterface, OutlinesOfMembersAreClippedByTheClipOfAnInactiveGroup)
         EXPECT_EQ(f.pixel(*bitmap, 70, 20), active ? kOutlineBlue : 0u); // the member, outside the clip
         EXPECT_EQ(f.pixel(*bitmap, 60, 40), kOutlineBlue);               // the clip itself
     }
+}
+
+TEST(QMGroupInterface, AnchorSnapsToTheCentresOfNonHiddenMembers)
+{
+    InterfaceFixture f;
+    auto group = f.makeGroup(nullptr);
+    auto inner = f.makeGroup(group.get());
+    f.makeRect(inner.get(), {0, 0, 10, 10});
+    auto hidden = f.makeRect(group.get(), {20, 20, 10, 10});
+    hidden->setIsHidden(true);
+    f.endBatch();
+    int atShown = 0, atHidden = 0;
+    for (const auto &m : group->staticMagnetsForAnchorPositionWithContext(group->autoresizingContext()))
+        if (auto point = std::dynamic_pointer_cast<QMStaticMagnetPoint>(m)) {
+            atShown += point->position().distanceTo({5, 5}) < 1e-9;
+            atHidden += point->position().distanceTo({25, 25}) < 1e-9;
+        }
+    EXPECT_EQ(atShown, 2); // the member and the inner group around it
+    EXPECT_EQ(atHidden, 0);
 }
