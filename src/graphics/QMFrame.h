@@ -18,6 +18,7 @@ public:
     static void installAutoresizingRule();
 
     QString defaultName() const override { return QStringLiteral("Frame"); }
+    QString rendererClass() const override { return QStringLiteral("QMFrameRenderer"); }
     bool prefersIntegralCoordinates() const override { return true; }
     double alignmentBorderWidth() const override { return 0; }
     bool supportsRotation() const override { return false; }

@@ -305,8 +305,9 @@ void QMGraphic::didChangeNameFromOldIdentifier(const QString &oldIdentifier, con
 
 void QMGraphic::invalidateRendererCache()
 {
-    // Renderers come with the canvas view; the walk up keeps every enclosing group's cache
-    // in step with its members.
+    // A group's renderer holds snapshots of its members: every enclosing group drops it too.
+    m_cachedRenderer.reset();
+    m_cachedMiniThumbnail.reset();
     if (m_group)
         m_group->invalidateRendererCache();
 }

@@ -18,10 +18,12 @@
 #include "platform/AffineTransform.h"
 #include "platform/Archivable.h"
 #include "platform/BezierPath.h"
+#include "platform/Image.h"
 #include "platform/KVObject.h"
 #include "platform/Shadow.h"
 
 namespace qm {
+class DrawingContext;
 class UndoManager;
 }
 class QMCanvasTransformer;
@@ -29,6 +31,7 @@ class QMGizmo;
 class QMGraphicCanvas;
 class QMGraphicContainer;
 class QMGraphicDocument;
+class QMGraphicRenderer;
 class QMLibrary;
 class QMSymbolProvider;
 class QMSymbolProviderID;
@@ -112,6 +115,15 @@ public:
     void invalidateRendererCache();
     void invalidateUsedLibraryItemsCache();
 
+    // Rendering caches. The renderer class is named here and made by the class registered
+    // under that name (QMGraphicRendererRegistry); without one, there is no renderer.
+    virtual QString rendererClass() const { return QStringLiteral("QMGraphicRenderer"); }
+    std::shared_ptr<QMGraphicRenderer> renderer();
+    // The renderer's small image; a null image without a renderer.
+    qm::Image miniThumbnail();
+    const std::shared_ptr<QMGraphicRenderer> &cachedRenderer() const { return m_cachedRenderer; }
+    const std::optional<qm::Image> &cachedMiniThumbnail() const { return m_cachedMiniThumbnail; }
+
     // Deferred key-value notices.
     void willChangeValueForKey(const QString &key) override;
     void didChangeValueForKey(const QString &key) override;
@@ -176,6 +188,13 @@ public:
     // The handle being dragged, kept from the start of a drag to its end.
     const std::shared_ptr<QMGizmo> &draggedGizmo() const { return m_draggedGizmo; }
     void setDraggedGizmo(std::shared_ptr<QMGizmo> gizmo) { m_draggedGizmo = std::move(gizmo); }
+
+    // Editing interface over the rendered artwork, in view coordinates: handles and guides
+    // (nothing here), and the hover and selection outline.
+    virtual void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+    virtual void drawOutlineWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+    // A bezier whose points are being edited one by one answers YES.
+    virtual bool isBeingEdited() const { return false; }
 
     // Mouse modification protocol, driven by the canvas view.
     virtual std::optional<QMGraphicContext> beginModificationAtPoint(qm::Point viewPoint, bool onlyAllowMoving,
@@ -393,4 +412,6 @@ private:
     Providers m_propertyValueProviders;
     QMValueProvider *m_valueProviderBeingAdjusted = nullptr;
     std::optional<QMLibraryItemSet> m_cachedUsedLibraryItems;
+    std::shared_ptr<QMGraphicRenderer> m_cachedRenderer;
+    std::optional<qm::Image> m_cachedMiniThumbnail;
 };

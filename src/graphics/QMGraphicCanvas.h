@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "platform/Size.h"
+
 class QMGraphic;
 class QMGraphicContainer;
 class QMGraphicDocument;
@@ -55,6 +57,13 @@ public:
     virtual bool isRetina() const = 0;
     virtual bool isUniquelySelected() const = 0;
     virtual bool isInSelection() const = 0;
+    // What the editing interface asks; the defaults suit a canvas without a view.
+    // The canvas's size in points: its rectangle in canvas space starts at the origin.
+    virtual qm::Size size() const { return {}; }
+    // The selected graphics, in any order.
+    virtual std::vector<QMGraphic *> selectedGraphics() const { return {}; }
+    // The group in which the user works; the root group unless the user entered another.
+    virtual QMGraphicContainer *activeGroup() const { return rootGroup(); }
 
     virtual bool isFlipped() const = 0;
     virtual bool isFlippingInProgress() const = 0;

@@ -22,6 +22,7 @@ public:
     static void registerArchiveClasses();
 
     QString defaultName() const override { return QStringLiteral("Group"); }
+    QString rendererClass() const override { return QStringLiteral("QMGroupRenderer"); }
     QString nextAvailableName() override;
     bool prefersIntegralCoordinates() const override { return true; }
     bool canHaveShadow() const override { return true; }
@@ -146,11 +147,29 @@ public:
     Limits propertyLimits() const override;
     std::vector<QMGraphicAttribute::Ptr> attributes() const override;
 
-    // Hit testing (view points).
+    // Editing interface and hit testing, in view coordinates. The canvas's active group (the
+    // one the user entered) shows its bounds, or its clip and what the clip hides; other
+    // groups are picked and outlined through their members.
+    void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;
+    void drawContentInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+    void drawOutlineWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;
+    void drawResizeInterfaceWithTransformer(qm::DrawingContext &context,
+                                            const QMCanvasTransformer &transformer) override;
+    bool includeAnchorPositionInHitTesting() const override;
+    bool includeAnchorRotationInHitTesting() const override { return showTransformsInterface(); }
+    bool isActiveGroup() const;
     bool containsPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer) override;
     bool intersectsWithBezierPath(const qm::BezierPath &viewPath, const QMCanvasTransformer &transformer) override;
+    // The visible children that intersect the path, in z-order (the clip is not consulted).
+    std::vector<QMGraphic *> graphicsIntersectingWithBezierPath(const qm::BezierPath &viewPath,
+                                                                const QMCanvasTransformer &transformer);
     QMGraphic *graphicAtPoint(qm::Point viewPoint, bool favorSelection, const QMCanvasTransformer &transformer);
     QMGraphic *nextGraphicAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
+    std::shared_ptr<QMGizmo> gizmoAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer) override;
+    std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnetsForAnchorPositionWithContext(
+        const QMGraphicContext &context) override;
+    // Every graphic below the group that is not hidden and lies in no hidden group.
+    std::vector<QMGraphic *> allNonHiddenGraphicsRecursive() const;
 
     QString archiveClassName() const override { return QStringLiteral("QMGroup"); }
     void encodeWithCoder(qm::KeyedArchiver &coder) override;

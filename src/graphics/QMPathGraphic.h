@@ -41,6 +41,7 @@ public:
     };
 
     QString defaultName() const override;
+    QString rendererClass() const override { return QStringLiteral("QMPathGraphicRenderer"); }
 
     // Paint.
     QMLibraryItemPtr fill() const { return m_fill; }

@@ -220,7 +220,7 @@ public:
     }
     void setAnchorPositionWithModelPoint(qm::Point modelPoint, const QMGraphicContext &context,
                                          const QMCanvasTransformer &transformer);
-    std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnetsForAnchorPositionWithContext(
+    virtual std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnetsForAnchorPositionWithContext(
         const QMGraphicContext &context);
     void setRotationWithModelPoint(qm::Point modelPoint, const QMGraphicContext &context,
                                    const QMCanvasTransformer &transformer);
@@ -231,14 +231,15 @@ public:
     virtual std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets();
 
     // Editing interface, in view coordinates.
-    virtual void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+    void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;
     virtual void drawSpecialInterfaceWithTransformer(qm::DrawingContext &context,
                                                      const QMCanvasTransformer &transformer)
     {
         (void)context, (void)transformer;
     }
     void drawSelectionPathInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
-    void drawResizeInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+    virtual void drawResizeInterfaceWithTransformer(qm::DrawingContext &context,
+                                                    const QMCanvasTransformer &transformer);
     // The rotation pivot and ring (YES) or the anchor marker subclasses draw while editing (NO).
     void drawAnchorForRotation(bool rotation, qm::DrawingContext &context, const QMCanvasTransformer &transformer);
     void drawDrawingRectWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);

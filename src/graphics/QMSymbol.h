@@ -21,6 +21,7 @@ public:
     static void registerArchiveClasses();
 
     QString defaultName() const override { return QStringLiteral("Symbol"); }
+    QString rendererClass() const override { return QStringLiteral("QMSymbolRenderer"); }
     bool prefersIntegralCoordinates() const override { return true; }
     double alignmentBorderWidth() const override { return 0; }
 

@@ -70,6 +70,13 @@ public:
     void clearInvalidGraphics() override { invalid.clear(); }
     std::size_t selectionCount() const override { return selection.size(); }
     std::vector<std::shared_ptr<QMGraphic>> allShapes() const override { return shapes; }
+    std::vector<QMGraphic *> selectedGraphics() const override
+    {
+        std::vector<QMGraphic *> result;
+        for (const QMGraphic *g : selection)
+            result.push_back(const_cast<QMGraphic *>(g));
+        return result;
+    }
     void updateStaticMagnetsWithGraphic(QMGraphic *) override { ++magnetUpdates; }
     std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets() const override { return magnets; }
     void clearStaticMagnets() override { ++magnetClears; }

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "GraphicTestSupport.h"
+#include "graphics/QMCanvasTransformer.h"
+#include "graphics/QMFrame.h"
+#include "graphics/QMGroup.h"
+#include "platform/DrawingContext.h"
+
+// View = zoom · canvas + offset (y up, as the view works inside), with the interaction state
+// a test sets.
+class ZoomTransformer : public QMCanvasTransformer {
+public:
+    double zoom = 2;
+    qm::Point offset{20, 20};
+    qm::Rect visible{0, 0, 300, 200};
+    QMGraphic *hovered = nullptr;
+    bool modifying = false;
+    bool creating = false;
+
+    qm::AffineTransform viewFromModel() const
+    {
+        return qm::AffineTransform::concat(qm::AffineTransform::scaling(zoom, zoom),
+                                           qm::AffineTransform::translation(offset.x, offset.y));
+    }
+    qm::Point modelPointForViewPoint(qm::Point p) const override
+    {
+        return {(p.x - offset.x) / zoom, (p.y - offset.y) / zoom};
+    }
+    qm::Point viewPointForModelPoint(qm::Point p) const override
+    {
+        return {p.x * zoom + offset.x, p.y * zoom + offset.y};
+    }
+    qm::Rect modelRectForViewRect(const qm::Rect &r) const override
+    {
+        return {modelPointForViewPoint(r.origin), qm::Size{r.size.width / zoom, r.size.height / zoom}};
+    }
+    qm::Rect viewRectForModelRect(const qm::Rect &r) const override
+    {
+        return {viewPointForModelPoint(r.origin), qm::Size{r.size.width * zoom, r.size.height * zoom}};
+    }
+    QMLine modelLineForViewLine(const QMLine &l) const override
+    {
+        return {modelPointForViewPoint(l.start), modelPointForViewPoint(l.end)};
+    }
+    QMLine viewLineForModelLine(const QMLine &l) const override
+    {
+        return {viewPointForModelPoint(l.start), viewPointForModelPoint(l.end)};
+    }
+    qm::BezierPath viewBezierPathForModelBezierPath(const qm::BezierPath &p) const override
+    {
+        qm::BezierPath v = p.transformed(viewFromModel());
+        v.setLineWidth(p.lineWidth() * zoom);
+        return v;
+    }
+    qm::BezierPath modelBezierPathForViewBezierPath(const qm::BezierPath &p) const override
+    {
+        qm::BezierPath m = p.transformed(*viewFromModel().inverted());
+        m.setLineWidth(p.lineWidth() / zoom);
+        return m;
+    }
+    qm::Point viewPointForMouse() const override { return {}; }
+    double modelLengthForViewLength(double l) const override { return l / zoom; }
+    double viewLengthForModelLength(double l) const override { return l * zoom; }
+    qm::Rect viewBounds() const override { return visible; }
+    qm::Rect visibleViewRect() const override { return visible; }
+    bool isModifyingGraphics() const override { return modifying; }
+    bool isCreatingGraphics() const override { return creating; }
+    bool isSelectingGraphics() const override { return false; }
+    QMGraphic *hoveredGraphic() const override { return hovered; }
+    bool isEditingGraphicsOrCreatingBezier() const override { return false; }
+    QMMagnet *hoveredMagnet() const override { return nullptr; }
+};
+
+class InterfaceDocument : public FakeDocument {
+public:
+    bool drawOutlinesOnly() const override { return outlinesOnly; }
+    bool outlinesOnly = false;
+};
+
+class InterfaceCanvas : public FakeCanvas {
+public:
+    explicit InterfaceCanvas(QMGraphicDocument *document) : FakeCanvas(document) {}
+    bool isUniquelySelected() const override { return uniquelySelected; }
+    bool isInSelection() const override { return inSelection; }
+    qm::Size size() const override { return canvasSize; }
+    QMGraphicContainer *activeGroup() const override { return active ? active : rootGroup(); }
+
+    bool uniquelySelected = true;
+    bool inSelection = true;
+    qm::Size canvasSize{60, 60};
+    QMGraphicContainer *active = nullptr;
+};
+
+// A canvas with a real root group, a transformer and a bitmap as large as the view.
+struct InterfaceFixture {
+    InterfaceFixture() : canvas(&document)
+    {
+        QMLibrary::registerArchiveClasses();
+        QMGroup::registerArchiveClasses();
+        root = QMGroup::groupWithCanvas(&canvas);
+        canvas.m_root = root.get();
+        canvas.graphics.push_back(root.get());
+    }
+    std::shared_ptr<QMRectangularGraphic> makeRect(QMGroup *parent, const qm::Rect &rectInGroup)
+    {
+        auto g = QMRectangularGraphic::rectangularGraphicWithCanvas(&canvas);
+        g->setFrame({0, 0, rectInGroup.size.width, rectInGroup.size.height});
+        g->setAnchor(rectInGroup.origin);
+        (parent ? parent : root.get())->addGraphic(g);
+        return g;
+    }
+    std::shared_ptr<QMFrame> makeFrame(QMGroup *parent, const qm::Rect &rectInGroup)
+    {
+        auto f = QMFrame::frameWithCanvas(&canvas);
+        f->setFrame({0, 0, rectInGroup.size.width, rectInGroup.size.height});
+        f->setAnchor(rectInGroup.origin);
+        (parent ? parent : root.get())->addGraphic(f);
+        return f;
+    }
+    std::shared_ptr<QMGroup> makeGroup(QMGroup *parent)
+    {
+        auto g = QMGroup::groupWithCanvas(&canvas);
+        (parent ? parent : root.get())->addGraphic(g);
+        return g;
+    }
+    // The end of a change batch: dirty anchors come to their default corners.
+    void endBatch() { root->updateDirtyAnchors(); }
+    void select(std::initializer_list<const QMGraphic *> graphics)
+    {
+        canvas.selection.clear();
+        canvas.selection.insert(graphics.begin(), graphics.end());
+    }
+    // A fresh bitmap of the visible view rectangle, one pixel per view point.
+    std::unique_ptr<qm::DrawingContext> bitmap() const
+    {
+        return qm::DrawingContext::makeBitmap(int(transformer.visible.size.width),
+                                              int(transformer.visible.size.height));
+    }
+    // The pixel covering view point (x, y), y counted up from the bottom.
+    static uint32_t pixel(const qm::DrawingContext &c, double x, double y)
+    {
+        return c.pixelAt(int(x), c.pixelHeight() - 1 - int(y));
+    }
+
+    InterfaceDocument document;
+    InterfaceCanvas canvas;
+    std::shared_ptr<QMGroup> root;
+    ZoomTransformer transformer;
+};
+
+// Premultiplied ARGB of opaque colours.
+constexpr uint32_t kOutlineBlue = 0xff0eaef0; // 14, 174, 240
+constexpr uint32_t kOpaqueBlack = 0xff000000;
+constexpr uint32_t kOpaqueWhite = 0xffffffff;
