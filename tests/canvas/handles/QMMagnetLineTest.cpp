@@ -9,7 +9,7 @@
 #include "canvas/handles/QMStaticMagnetLineForMovingCanvas.h"
 #include "canvas/handles/QMStaticMagnetLineProportional.h"
 #include "canvas/handles/QMStaticMagnetLineSide.h"
-#include "foundation/ExternalTool.h"
+#include "common/ExternalTool.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
