@@ -83,7 +83,7 @@ public:
     // "Change Canvas Bounds": positions rounded, sizes rounded up and kept within 1…20000; a
     // flipped canvas keeps its graphics at their distance from the top edge.
     void setBounds(const qm::Rect &bounds);
-    qm::Size size() const { return m_bounds.size; }
+    qm::Size size() const override { return m_bounds.size; }
     void setSize(qm::Size size);                               // "Change Canvas Size"
     qm::Point position() const { return m_bounds.origin; }
     void setPosition(qm::Point position);                      // "Change Canvas Position"
@@ -136,7 +136,7 @@ public:
     int enabledMagnets() const { return m_enabledMagnets; }
     void setEnabledMagnets(int magnets) { m_enabledMagnets = magnets; }
     // The user's guide lines; their classes come with the snapping engine.
-    const Objects &customLineMagnets() const { return m_customLineMagnets; }
+    const Objects &customLineMagnets() const override { return m_customLineMagnets; }
     void setCustomLineMagnets(Objects magnets) { m_customLineMagnets = std::move(magnets); }
 
     // Image export settings; their classes come with the exporters.
@@ -168,12 +168,14 @@ public:
     // ---- Graphic tree, selection, active group -----------------------------------------------
     QMGroup *rootGroup() const override { return m_rootGroup.get(); }
     const QMGroup::Ptr &sharedRootGroup() const { return m_rootGroup; }
-    QMGroup *activeGroup() const { return m_activeGroup; }
+    QMGroup *activeGroup() const override { return m_activeGroup; }
     // "Change Active Group": enters a non-empty group (or the root) and selects its first
     // visible member.
     void setActiveGroup(QMGroup *group);
     const GraphicSet &selection() const { return m_selection; }
     void setSelection(const GraphicSet &selection);            // "Change Selection"
+    std::vector<QMGraphic *> selectedGraphics() const override;
+    std::size_t selectionCount() const override { return m_selection.size(); }
     void selectGraphic(const QMGraphic::Ptr &graphic);
     QMGraphic *templateGraphic() const { return m_templateGraphic; }
     // Moves the members whose group is the root group.
@@ -181,7 +183,7 @@ public:
 
     // Breadth first; frames of a group follow it directly.
     Graphics allGraphics() const;
-    Graphics allShapes() const;
+    Graphics allShapes() const override;
     Graphics allGroups() const;
     Graphics allFrames() const;
     Graphics allNonHiddenShapes() const;
@@ -273,6 +275,7 @@ public:
     bool isAutoresizingInProgress() const override { return m_isAutoresizingInProgress; }
     bool isGraphicInvalid(const QMGraphic &graphic) const override;
     void setGraphicInvalid(QMGraphic &graphic, bool invalid) override;
+    void clearInvalidGraphics() override;
 
     // End of the document's outermost batch.
     virtual void updateDirtyAnchors();

@@ -257,3 +257,12 @@ void QMCanvas::documentDidChangeCodeGenSetting()
     if (m_rootGroup)
         m_rootGroup->documentDidChangeCodeGenSetting();
 }
+
+void QMCanvas::clearInvalidGraphics()
+{
+    if (m_invalidGraphics.empty())
+        return;
+    canvasWillChangeInterface();
+    m_invalidGraphics.clear();
+    canvasDidChangeInterface();
+}

@@ -182,3 +182,12 @@ void QMCanvas::moveGraphics(const GraphicSet &graphics, qm::Point offset)
             graphic->moveByOffset(offset);
     endChanges();
 }
+
+std::vector<QMGraphic *> QMCanvas::selectedGraphics() const
+{
+    std::vector<QMGraphic *> graphics;
+    graphics.reserve(m_selection.size());
+    for (const auto &graphic : m_selection)
+        graphics.push_back(graphic.get());
+    return graphics;
+}

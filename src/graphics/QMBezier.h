@@ -88,7 +88,8 @@ public:
     void setWindingRule(std::int64_t rule);
 
     // Editing state.
-    bool isBeingEdited() const { return m_isBeingEdited; }
+    bool isBeingEdited() const override { return m_isBeingEdited; }
+    QString rendererClass() const override { return QStringLiteral("QMBezierRenderer"); }
     void setIsBeingEdited(bool editing);
     bool wantsExtension() const { return m_wantsExtension; }
     void setWantsExtension(bool wants) { m_wantsExtension = wants; }
