@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 
 class QMGraphic;
@@ -47,6 +49,10 @@ public:
     virtual bool isRetina() const = 0;
     virtual bool isUniquelySelected() const = 0;
     virtual bool isInSelection() const = 0;
+    // The selected graphics, in any order.
+    virtual std::vector<QMGraphic *> selectedGraphics() const { return {}; }
+    // Replaces the selection (undoable on a canvas with a document).
+    virtual void setSelectedGraphics(const std::vector<QMGraphic *> &graphics) { (void)graphics; }
 
     virtual bool isFlipped() const = 0;
     virtual bool isFlippingInProgress() const = 0;

@@ -58,6 +58,18 @@ public:
     bool isBeingChanged() const override { return batchLevel > 0; }
     void graphicHasPendingKeyChange(QMGraphic &graphic) override { pending.insert(&graphic); }
     bool isSelected(const QMGraphic &graphic) const override { return selection.count(&graphic) > 0; }
+    std::vector<QMGraphic *> selectedGraphics() const override
+    {
+        std::vector<QMGraphic *> result;
+        for (const QMGraphic *g : selection)
+            result.push_back(const_cast<QMGraphic *>(g));
+        return result;
+    }
+    void setSelectedGraphics(const std::vector<QMGraphic *> &graphics) override
+    {
+        selection = std::set<const QMGraphic *>(graphics.begin(), graphics.end());
+        ++selectionChanges;
+    }
     QMGizmo *hoveredGizmoOfGraphic(const QMGraphic &) const override { return nullptr; }
     bool isRetina() const override { return retina; }
     bool isUniquelySelected() const override { return true; }
@@ -81,6 +93,7 @@ public:
     bool flipping = false;
     bool autoresizing = false;
     int batchLevel = 0;
+    int selectionChanges = 0;
     int changeDepth = 0;
     int maxChangeDepth = 0;
     int willChanges = 0;
