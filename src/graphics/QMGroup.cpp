@@ -339,8 +339,19 @@ void QMGroup::detachRemoved(const Graphics &oldList, const Graphics &newList)
     }
 }
 
-void QMGroup::setShapesAndGroups(const Graphics &list)
+void QMGroup::setShapesAndGroups(const Graphics &proposed)
 {
+    // A group inside itself would make every walk of the tree endless: the group itself and
+    // the groups around it are refused.
+    Graphics list;
+    for (const auto &g : proposed) {
+        auto *sub = dynamic_cast<const QMGroup *>(g.get());
+        if (sub && (sub == this || sub->isTransitiveParentGroupOf(this))) {
+            QM_ASSERT_PARAM(!"A group cannot hold itself or a group around it");
+            continue;
+        }
+        list.push_back(g);
+    }
     const Graphics old = m_shapesAndGroups;
     registerUndo<QMGroup>(QStringLiteral("Change Group Shapes and Subgroups"), QString(),
                           [old](QMGroup &g) { g.setShapesAndGroups(old); });
@@ -649,9 +660,12 @@ void QMGroup::didChangeDimensions()
 void QMGroup::makeAllShapesAndGroupsAndFramesDirty()
 {
     Graphics work = shapesAndGroupsAndFrames();
+    std::unordered_set<const QMGraphic *> visited{this};
     while (!work.empty()) {
         QMGraphic::Ptr g = work.back();
         work.pop_back();
+        if (!visited.insert(g.get()).second)
+            continue;
         g->willChange();
         g->didChange();
         if (auto *group = dynamic_cast<QMGroup *>(g.get())) {

@@ -739,3 +739,53 @@ TEST(QMGroupGeometry, ForcedZeroOriginKeepsTheCanvasPicture)
 }
 
 } // namespace
+
+#include "platform/Logger.h"
+
+namespace {
+
+TEST(QMGroupMembership, AGroupNeverHoldsItselfOrAGroupAroundIt)
+{
+    GroupFixture f;
+    auto outer = f.makeGroup(nullptr);
+    auto inner = f.makeGroup(outer.get());
+    auto a = f.makeRect(inner.get(), {0, 0, 10, 10});
+    qm::Logger::ScopedAssertionCapture capture;
+    inner->addGraphic(outer);
+    inner->addGraphic(inner);
+    f.root->addGraphic(f.root);
+    EXPECT_EQ(capture.failures().size(), 3u);
+    EXPECT_EQ(inner->shapesAndGroups().size(), 1u);
+    EXPECT_EQ(outer->group(), f.root.get());
+    EXPECT_EQ(f.root->group(), nullptr);
+    // Every walk of the tree still ends.
+    EXPECT_EQ(f.root->allNonHiddenGraphicsRecursive().size(), 3u);
+    f.root->makeAllShapesAndGroupsAndFramesDirty();
+}
+
+TEST(QMGroupArchive, GroupInsideItselfIsADamagedDocument)
+{
+    GroupFixture f;
+    auto outer = f.makeGroup(nullptr);
+    auto inner = f.makeGroup(outer.get());
+    f.makeRect(inner.get(), {0, 0, 10, 10});
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(qm::KeyedArchiver::archivedDataWithRootObject(outer));
+    file.flush();
+    // The inner group's member list names the outer group (edited with an independent tool).
+    QString errors;
+    const QByteArray edited = qmtest::runTool("python3", {"-c", R"(import plistlib,sys
+p=plistlib.load(open(sys.argv[1],'rb')); o=p['$objects']; top=p['$top']['root'].data
+inner=o[o[o[top]['shapesAndGroups'].data]['NS.objects'][0].data]
+o[inner['shapesAndGroups'].data]['NS.objects'][0]=plistlib.UID(top)
+plistlib.dump(p,open(sys.argv[1],'wb'),fmt=plistlib.FMT_BINARY))",
+                             file.fileName()}, {}, &errors);
+    ASSERT_FALSE(edited.isNull()) << errors.toStdString();
+    file.seek(0);
+    QString error;
+    EXPECT_FALSE(qm::KeyedUnarchiver::unarchiveTopLevelObjectWithData(file.readAll(), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
