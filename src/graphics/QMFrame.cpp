@@ -325,6 +325,17 @@ void QMFrame::changeTransformationUsingCanvasFromOldGroupTransform(const qm::Aff
     moveByOffset({d.width, d.height});
 }
 
+void QMFrame::createFromPoint(qm::Point from, qm::Point to, bool square, const QMCanvasTransformer &transformer,
+                              const QMGraphicContext &context)
+{
+    m_isBeingCreated = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_isBeingCreated};
+    QMRectangularGraphic::createFromPoint(from, to, square, transformer, context);
+}
+
 std::vector<QMGraphicAttribute::Ptr> QMFrame::attributes() const
 {
     static const QStringList excluded = {"displayRotation", "displayX", "displayY", "displayScaleX",

@@ -36,6 +36,9 @@ public:
     void changeTransformationUsingCanvasFromOldGroupTransform(const qm::AffineTransform &oldCanvasFromGroup,
                                                               QMRectangularGraphic *toGroup) override;
     std::vector<QMGraphicAttribute::Ptr> attributes() const override;
+    // Drawn by the user: while it is being created the frame takes no graphics.
+    void createFromPoint(qm::Point from, qm::Point to, bool square, const QMCanvasTransformer &transformer,
+                         const QMGraphicContext &context) override;
 
     QString archiveClassName() const override { return QStringLiteral("QMFrame"); }
     void encodeWithCoder(qm::KeyedArchiver &coder) override;

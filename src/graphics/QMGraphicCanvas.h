@@ -67,6 +67,8 @@ public:
     virtual std::vector<QMGraphic *> selectedGraphics() const { return {}; }
     // The group in which the user works; the root group unless the user entered another.
     virtual QMGraphicContainer *activeGroup() const { return rootGroup(); }
+    // Replaces the selection (undoable on a canvas with a document).
+    virtual void setSelectedGraphics(const std::vector<QMGraphic *> &graphics) { (void)graphics; }
 
     virtual bool isFlipped() const = 0;
     virtual bool isFlippingInProgress() const = 0;

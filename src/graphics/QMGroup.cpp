@@ -230,6 +230,63 @@ bool QMGroup::isTransitiveParentGroupOf(const QMGraphic *graphic) const
     return false;
 }
 
+namespace {
+
+void collectNonHidden(const QMGroup &group, std::vector<QMGraphic *> &out,
+                      std::unordered_set<const QMGroup *> &entered)
+{
+    // Decoding keeps the tree acyclic; a group met twice is not entered again all the same.
+    if (!entered.insert(&group).second)
+        return;
+    for (const auto &g : group.shapesAndGroups()) {
+        if (!g->isVisible())
+            continue;
+        out.push_back(g.get());
+        if (auto *sub = dynamic_cast<const QMGroup *>(g.get()); sub && sub->archiveClassName() == QLatin1String("QMGroup"))
+            collectNonHidden(*sub, out, entered);
+    }
+    for (const auto &f : group.frames())
+        out.push_back(f.get());
+}
+
+// The distinct members of the set, or none when one is not a shape or subgroup of the list.
+bool areAtEnd(const QMGroup::Graphics &list, const std::vector<QMGraphic *> &graphics, bool front)
+{
+    const std::unordered_set<const QMGraphic *> set(graphics.begin(), graphics.end());
+    if (set.size() > list.size())
+        return false;
+    const std::size_t begin = front ? list.size() - set.size() : 0;
+    std::size_t found = 0;
+    for (std::size_t i = begin; i < begin + set.size(); ++i)
+        found += set.count(list[i].get());
+    return found == set.size();
+}
+
+} // namespace
+
+std::vector<QMGraphic *> QMGroup::allNonHiddenGraphicsRecursive() const
+{
+    std::vector<QMGraphic *> result;
+    std::unordered_set<const QMGroup *> entered;
+    collectNonHidden(*this, result, entered);
+    return result;
+}
+
+bool QMGroup::hasTransitiveFrame()
+{
+    return hasFrame() || (group() && group()->hasFrame());
+}
+
+bool QMGroup::areBackmostShapesAndGroups(const std::vector<QMGraphic *> &graphics) const
+{
+    return areAtEnd(m_shapesAndGroups, graphics, false);
+}
+
+bool QMGroup::areFrontmostShapesAndGroups(const std::vector<QMGraphic *> &graphics) const
+{
+    return areAtEnd(m_shapesAndGroups, graphics, true);
+}
+
 // Membership ----------------------------------------------------------------------------------
 
 void QMGroup::addGraphic(const QMGraphic::Ptr &graphic)
@@ -282,8 +339,19 @@ void QMGroup::detachRemoved(const Graphics &oldList, const Graphics &newList)
     }
 }
 
-void QMGroup::setShapesAndGroups(const Graphics &list)
+void QMGroup::setShapesAndGroups(const Graphics &proposed)
 {
+    // A group inside itself would make every walk of the tree endless: the group itself and
+    // the groups around it are refused.
+    Graphics list;
+    for (const auto &g : proposed) {
+        auto *sub = dynamic_cast<const QMGroup *>(g.get());
+        if (sub && (sub == this || sub->isTransitiveParentGroupOf(this))) {
+            QM_ASSERT_PARAM(!"A group cannot hold itself or a group around it");
+            continue;
+        }
+        list.push_back(g);
+    }
     const Graphics old = m_shapesAndGroups;
     registerUndo<QMGroup>(QStringLiteral("Change Group Shapes and Subgroups"), QString(),
                           [old](QMGroup &g) { g.setShapesAndGroups(old); });
@@ -360,6 +428,39 @@ void QMGroup::setClip(const QMGraphic::Ptr &clip)
     makeAllShapesAndGroupsAndFramesDirty();
     if (canvas())
         canvas()->groupDidChangeContent(*this);
+}
+
+void QMGroup::replaceShape(QMGraphic *graphic, const Graphics &shapes)
+{
+    if (!graphic || !contains(m_shapesAndGroups, graphic)) {
+        Logger::assertFailed(QStringLiteral("The graphic to replace is not a member of the group"));
+        return;
+    }
+    const bool wasSelected = graphic->isSelected();
+    const bool wasClip = m_clip.get() == graphic;
+    // The replacements leave their old places and fill the graphic's; one that is the graphic
+    // itself stays a member.
+    Graphics list;
+    for (const auto &g : m_shapesAndGroups) {
+        if (g.get() == graphic)
+            list.insert(list.end(), shapes.begin(), shapes.end());
+        else if (!contains(shapes, g.get()))
+            list.push_back(g);
+    }
+    std::vector<QMGraphic *> selection;
+    if (QMGraphicCanvas *c = canvas())
+        for (QMGraphic *g : c->selectedGraphics())
+            if (g != graphic)
+                selection.push_back(g);
+    if (wasSelected)
+        for (const auto &g : shapes)
+            if (g && std::find(selection.begin(), selection.end(), g.get()) == selection.end())
+                selection.push_back(g.get());
+    setShapesAndGroups(list);
+    if (QMGraphicCanvas *c = canvas())
+        c->setSelectedGraphics(selection);
+    if (wasClip && m_clip)
+        setClip(nullptr);
 }
 
 void QMGroup::setCanvas(QMGraphicCanvas *canvas)
@@ -571,9 +672,12 @@ void QMGroup::didChangeDimensions()
 void QMGroup::makeAllShapesAndGroupsAndFramesDirty()
 {
     Graphics work = shapesAndGroupsAndFrames();
+    std::unordered_set<const QMGraphic *> visited{this};
     while (!work.empty()) {
         QMGraphic::Ptr g = work.back();
         work.pop_back();
+        if (!visited.insert(g.get()).second)
+            continue;
         g->willChange();
         g->didChange();
         if (auto *group = dynamic_cast<QMGroup *>(g.get())) {
@@ -770,6 +874,13 @@ void QMGroup::smartResizeToRect(const Rect &r)
         c->unlockAutoresizing();
     else
         unlockAutoresizing();
+}
+
+void QMGroup::forceZeroOriginIfGroupDoesNotNeedTransformation()
+{
+    if (isRootGroup())
+        return;
+    setAnchorWithoutMovingCanvasShapeTo(groupFromShapeTransform().apply(m_bounds.origin));
 }
 
 void QMGroup::flipVertical(bool vertical, bool horizontal)

@@ -42,6 +42,15 @@ public:
     bool isEmpty() const { return m_shapesAndGroups.empty() && m_frames.empty(); }
     bool isRootGroup() const;
     bool isTransitiveParentGroupOf(const QMGraphic *graphic) const;
+    // Depth first: each visible member followed, for a plain group, by its own list; then the
+    // frames, hidden or not.
+    std::vector<QMGraphic *> allNonHiddenGraphicsRecursive() const;
+    // The group or its enclosing group lies in a frame.
+    bool hasTransitiveFrame();
+    // Whether the graphics (a set: repeats count once) are exactly that many members at the
+    // back, or at the front, of the shapes and subgroups; none are.
+    bool areBackmostShapesAndGroups(const std::vector<QMGraphic *> &graphics) const;
+    bool areFrontmostShapesAndGroups(const std::vector<QMGraphic *> &graphics) const;
 
     // Membership.
     void addGraphic(const QMGraphic::Ptr &graphic) override;
@@ -50,6 +59,9 @@ public:
     void setShapesAndGroups(const Graphics &graphics);
     void setFrames(const Graphics &frames);
     void setClip(const QMGraphic::Ptr &clip);
+    // Puts the shapes where the graphic was (taking them from wherever they are among the
+    // members); they inherit its selection, and the clip goes with it.
+    void replaceShape(QMGraphic *graphic, const Graphics &shapes);
     void setCanvas(QMGraphicCanvas *canvas) override;
 
     // Z-order of the children in the set; frames never move. Each recurses into child groups.
@@ -94,6 +106,8 @@ public:
     void setXYWidthHeight(double x, double y, double w, double h, int anchorHandling,
                           const QMGraphicContext &context) override;
     void smartResizeToRect(const qm::Rect &rect);
+    // Moves the anchor to the content's origin without moving anything on the canvas.
+    void forceZeroOriginIfGroupDoesNotNeedTransformation();
     // Mirrors the visible content about the centre of the content (hidden children stay).
     void flipVertical(bool vertical, bool horizontal) override;
     // Anchors at the default corner move to the other orientation's default corner.
@@ -168,8 +182,6 @@ public:
     std::shared_ptr<QMGizmo> gizmoAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer) override;
     std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnetsForAnchorPositionWithContext(
         const QMGraphicContext &context) override;
-    // Every graphic below the group that is not hidden and lies in no hidden group.
-    std::vector<QMGraphic *> allNonHiddenGraphicsRecursive() const;
 
     QString archiveClassName() const override { return QStringLiteral("QMGroup"); }
     void encodeWithCoder(qm::KeyedArchiver &coder) override;

@@ -263,26 +263,6 @@ std::shared_ptr<QMGizmo> QMGroup::gizmoAtPoint(Point p, const QMCanvasTransforme
     return anchorGizmo->containsPoint(p, t) ? anchorGizmo : nullptr;
 }
 
-std::vector<QMGraphic *> QMGroup::allNonHiddenGraphicsRecursive() const
-{
-    // Archives may be damaged into cycles: each group is entered once.
-    std::vector<QMGraphic *> result;
-    std::unordered_set<const QMGroup *> entered{this};
-    std::vector<const QMGroup *> work{this};
-    while (!work.empty()) {
-        const QMGroup *group = work.back();
-        work.pop_back();
-        for (const auto &child : group->shapesAndGroupsAndFrames()) {
-            if (child->isHidden())
-                continue;
-            result.push_back(child.get());
-            if (auto *sub = dynamic_cast<const QMGroup *>(child.get()); sub && entered.insert(sub).second)
-                work.push_back(sub);
-        }
-    }
-    return result;
-}
-
 std::vector<std::shared_ptr<QMStaticMagnet>> QMGroup::staticMagnetsForAnchorPositionWithContext(
     const QMGraphicContext &context)
 {

@@ -81,6 +81,11 @@ public:
     std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets() const override { return magnets; }
     void clearStaticMagnets() override { ++magnetClears; }
     const std::vector<std::shared_ptr<qm::Archivable>> &customLineMagnets() const override { return guides; }
+    void setSelectedGraphics(const std::vector<QMGraphic *> &graphics) override
+    {
+        selection = std::set<const QMGraphic *>(graphics.begin(), graphics.end());
+        ++selectionChanges;
+    }
     bool isRetina() const override { return retina; }
     bool isUniquelySelected() const override { return true; }
     bool isInSelection() const override { return true; }
@@ -110,6 +115,7 @@ public:
     bool flipping = false;
     bool autoresizing = false;
     int batchLevel = 0;
+    int selectionChanges = 0;
     int changeDepth = 0;
     int maxChangeDepth = 0;
     int willChanges = 0;

@@ -266,3 +266,16 @@ TEST(QMFrameGraphic, CommandKeyOrCreationLeavesContentInPlace)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QMFrameGraphic, CreationByDraggingEndsNotBeingCreated)
+{
+    GroupFixture f;
+    auto frame = f.makeFrame(nullptr, {0, 0, 100, 100});
+    IdentityTransformer t;
+    frame->createFromPoint({0, 0}, {50, 50}, false, t, frame->autoresizingContext());
+    EXPECT_FALSE(frame->isBeingCreated());
+}
+
+} // namespace

@@ -563,3 +563,229 @@ TEST(QMGroupNotices, KeyNoticesReachTheWholeTreeInMirroredOrder)
 }
 
 } // namespace
+
+namespace {
+
+// Collections and replacement ------------------------------------------------------------------
+
+TEST(QMGroupCollections, AllNonHiddenGraphicsDepthFirstWithFramesLast)
+{
+    GroupFixture f;
+    auto g = f.makeGroup(nullptr);
+    auto a = f.makeRect(g.get(), {0, 0, 10, 10});
+    auto inner = f.makeGroup(g.get());
+    auto b = f.makeRect(inner.get(), {20, 0, 10, 10});
+    auto innerFrame = f.makeFrame(inner.get(), {20, 0, 50, 50});
+    auto hidden = f.makeRect(g.get(), {40, 0, 10, 10});
+    auto hiddenGroup = f.makeGroup(g.get());
+    auto underHidden = f.makeRect(hiddenGroup.get(), {60, 0, 10, 10});
+    auto retinaOnly = f.makeRect(g.get(), {80, 0, 10, 10});
+    auto frame = f.makeFrame(g.get(), {0, 0, 100, 100});
+    hidden->setIsHidden(true);
+    hiddenGroup->setIsHidden(true);
+    retinaOnly->setVisibilityMode(2);
+    frame->setIsHidden(true);
+    EXPECT_EQ(g->allNonHiddenGraphicsRecursive(),
+              (std::vector<QMGraphic *>{a.get(), inner.get(), b.get(), innerFrame.get(), frame.get()}));
+    f.canvas.retina = true;
+    EXPECT_EQ(g->allNonHiddenGraphicsRecursive().size(), 6u);
+}
+
+TEST(QMGroupCollections, BackmostAndFrontmost)
+{
+    GroupFixture f;
+    auto g = f.makeGroup(nullptr);
+    std::vector<QMGraphic *> c;
+    for (int i = 0; i < 4; ++i)
+        c.push_back(f.makeRect(g.get(), {double(i), 0, 1, 1}).get());
+    auto frame = f.makeFrame(g.get(), {0, 0, 10, 10});
+    auto stranger = f.makeRect(nullptr, {0, 0, 1, 1});
+    struct Case {
+        const char *what;
+        std::vector<QMGraphic *> set;
+        bool backmost, frontmost;
+    };
+    const Case cases[] = {
+        {"empty", {}, true, true},
+        {"first", {c[0]}, true, false},
+        {"last", {c[3]}, false, true},
+        {"first two, any order", {c[1], c[0]}, true, false},
+        {"repeats count once", {c[3], c[3]}, false, true},
+        {"gap", {c[0], c[2]}, false, false},
+        {"all", {c[2], c[0], c[3], c[1]}, true, true},
+        {"more than the members", {c[0], c[1], c[2], c[3], stranger.get()}, false, false},
+        {"a frame is no shape", {frame.get()}, false, false},
+        {"not a member", {stranger.get()}, false, false},
+    };
+    for (const Case &k : cases) {
+        EXPECT_EQ(g->areBackmostShapesAndGroups(k.set), k.backmost) << k.what;
+        EXPECT_EQ(g->areFrontmostShapesAndGroups(k.set), k.frontmost) << k.what;
+    }
+}
+
+TEST(QMGroupCollections, TransitiveFrameLooksOneGroupUp)
+{
+    GroupFixture f;
+    auto frame = f.makeFrame(nullptr, {0, 0, 100, 100});
+    auto outer = f.makeGroup(nullptr);
+    f.makeRect(outer.get(), {10, 10, 20, 20});
+    auto inner = f.makeGroup(outer.get());
+    f.makeRect(inner.get(), {12, 12, 5, 5});
+    auto apart = f.makeGroup(nullptr);
+    f.makeRect(apart.get(), {300, 300, 5, 5});
+    f.endBatch();
+    for (QMGraphic *g : std::initializer_list<QMGraphic *>{outer.get(), inner.get(), apart.get()})
+        g->clearFrameCaches();
+    EXPECT_TRUE(outer->hasFrame());
+    EXPECT_TRUE(outer->hasTransitiveFrame());
+    EXPECT_FALSE(inner->hasFrame());          // it lies in its plain group only
+    EXPECT_TRUE(inner->hasTransitiveFrame()); // but that group lies in the frame
+    EXPECT_FALSE(apart->hasTransitiveFrame());
+}
+
+struct ReplaceFixture : GroupFixture {
+    ReplaceFixture()
+    {
+        g = makeGroup(nullptr);
+        for (int i = 0; i < 3; ++i)
+            c.push_back(makeRect(g.get(), {double(10 * i), 0, 5, 5}));
+        for (int i = 0; i < 2; ++i) {
+            auto r = QMRectangularGraphic::rectangularGraphicWithCanvas(&canvas);
+            r->setFrame({0, 0, 3, 3});
+            n.push_back(r);
+        }
+    }
+    std::vector<QMGraphic *> members() const
+    {
+        std::vector<QMGraphic *> ids;
+        for (const auto &s : g->shapesAndGroups())
+            ids.push_back(s.get());
+        return ids;
+    }
+    std::shared_ptr<QMGroup> g;
+    std::vector<QMGraphic::Ptr> c, n;
+};
+
+TEST(QMGroupReplace, ShapesTakeThePlaceAndTheSelection)
+{
+    ReplaceFixture f;
+    auto other = f.makeRect(nullptr, {100, 0, 5, 5});
+    f.canvas.selection = {f.c[1].get(), other.get()};
+    f.g->replaceShape(f.c[1].get(), f.n);
+    EXPECT_EQ(f.members(), (std::vector<QMGraphic *>{f.c[0].get(), f.n[0].get(), f.n[1].get(), f.c[2].get()}));
+    EXPECT_EQ(f.c[1]->group(), nullptr);
+    EXPECT_EQ(f.n[0]->group(), f.g.get());
+    EXPECT_EQ(f.canvas.selection, (std::set<const QMGraphic *>{other.get(), f.n[0].get(), f.n[1].get()}));
+}
+
+TEST(QMGroupReplace, UnselectedGraphicLeavesTheSelectionAndMembersMayMove)
+{
+    ReplaceFixture f;
+    f.canvas.selection = {f.c[0].get()};
+    // A replacement that is already a member moves to the replaced graphic's place.
+    f.g->replaceShape(f.c[2].get(), {f.n[0], f.c[0]});
+    EXPECT_EQ(f.members(), (std::vector<QMGraphic *>{f.c[1].get(), f.n[0].get(), f.c[0].get()}));
+    EXPECT_EQ(f.canvas.selection, (std::set<const QMGraphic *>{f.c[0].get()}));
+    EXPECT_EQ(f.c[0]->group(), f.g.get());
+}
+
+TEST(QMGroupReplace, TheClipGoesAndUndoRestores)
+{
+    ReplaceFixture f;
+    f.g->setClip(f.c[1]);
+    f.document.m_undo->closeEventGroup();
+    f.g->replaceShape(f.c[1].get(), f.n);
+    EXPECT_EQ(f.g->clip(), nullptr);
+    EXPECT_EQ(f.g->rectInShapeSpace(), qm::Rect(0, 0, 25, 5));
+    f.document.m_undo->closeEventGroup();
+    f.document.m_undo->undo();
+    EXPECT_EQ(f.members(), (std::vector<QMGraphic *>{f.c[0].get(), f.c[1].get(), f.c[2].get()}));
+    EXPECT_EQ(f.g->clip(), f.c[1].get());
+    EXPECT_EQ(f.n[0]->group(), nullptr);
+}
+
+TEST(QMGroupReplace, AGraphicOutsideTheGroupChangesNothing)
+{
+    ReplaceFixture f;
+    auto stranger = f.makeRect(nullptr, {100, 0, 5, 5});
+    f.g->replaceShape(stranger.get(), f.n);
+    f.g->replaceShape(nullptr, f.n);
+    EXPECT_EQ(f.members(), (std::vector<QMGraphic *>{f.c[0].get(), f.c[1].get(), f.c[2].get()}));
+    EXPECT_EQ(f.canvas.selectionChanges, 0);
+}
+
+TEST(QMGroupGeometry, ForcedZeroOriginKeepsTheCanvasPicture)
+{
+    GroupFixture f;
+    auto g = f.makeGroup(nullptr);
+    auto a = f.makeRect(g.get(), {30, 40, 10, 10});
+    auto b = f.makeRect(g.get(), {50, 45, 10, 20});
+    g->setIsKeepingAnchorAtDefaultPosition(false);
+    g->setRotation(30);
+    g->moveByOffset({7, -3});
+    const qm::Rect ca = a->rectInCanvasSpace(), cb = b->rectInCanvasSpace();
+    const qm::Point corner = g->groupFromShapeTransform().apply(g->rectInShapeSpace().origin);
+    g->forceZeroOriginIfGroupDoesNotNeedTransformation();
+    EXPECT_NEAR(g->x(), 0, 1e-9);
+    EXPECT_NEAR(g->y(), 0, 1e-9);
+    EXPECT_NEAR(g->anchorX(), corner.x, 1e-9);
+    EXPECT_NEAR(g->anchorY(), corner.y, 1e-9);
+    expectRectNear(a->rectInCanvasSpace(), ca);
+    expectRectNear(b->rectInCanvasSpace(), cb);
+    // The root group keeps its anchor.
+    const qm::Point rootAnchor = f.root->anchor();
+    f.root->forceZeroOriginIfGroupDoesNotNeedTransformation();
+    EXPECT_EQ(f.root->anchor(), rootAnchor);
+}
+
+} // namespace
+
+#include "platform/Logger.h"
+
+namespace {
+
+TEST(QMGroupMembership, AGroupNeverHoldsItselfOrAGroupAroundIt)
+{
+    GroupFixture f;
+    auto outer = f.makeGroup(nullptr);
+    auto inner = f.makeGroup(outer.get());
+    auto a = f.makeRect(inner.get(), {0, 0, 10, 10});
+    qm::Logger::ScopedAssertionCapture capture;
+    inner->addGraphic(outer);
+    inner->addGraphic(inner);
+    f.root->addGraphic(f.root);
+    EXPECT_EQ(capture.failures().size(), 3u);
+    EXPECT_EQ(inner->shapesAndGroups().size(), 1u);
+    EXPECT_EQ(outer->group(), f.root.get());
+    EXPECT_EQ(f.root->group(), nullptr);
+    // Every walk of the tree still ends.
+    EXPECT_EQ(f.root->allNonHiddenGraphicsRecursive().size(), 3u);
+    f.root->makeAllShapesAndGroupsAndFramesDirty();
+}
+
+TEST(QMGroupArchive, GroupInsideItselfIsADamagedDocument)
+{
+    GroupFixture f;
+    auto outer = f.makeGroup(nullptr);
+    auto inner = f.makeGroup(outer.get());
+    f.makeRect(inner.get(), {0, 0, 10, 10});
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(qm::KeyedArchiver::archivedDataWithRootObject(outer));
+    file.flush();
+    // The inner group's member list names the outer group (edited with an independent tool).
+    QString errors;
+    const QByteArray edited = qmtest::runTool("python3", {"-c", R"(import plistlib,sys
+p=plistlib.load(open(sys.argv[1],'rb')); o=p['$objects']; top=p['$top']['root'].data
+inner=o[o[o[top]['shapesAndGroups'].data]['NS.objects'][0].data]
+o[inner['shapesAndGroups'].data]['NS.objects'][0]=plistlib.UID(top)
+plistlib.dump(p,open(sys.argv[1],'wb'),fmt=plistlib.FMT_BINARY))",
+                             file.fileName()}, {}, &errors);
+    ASSERT_FALSE(edited.isNull()) << errors.toStdString();
+    file.seek(0);
+    QString error;
+    EXPECT_FALSE(qm::KeyedUnarchiver::unarchiveTopLevelObjectWithData(file.readAll(), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace

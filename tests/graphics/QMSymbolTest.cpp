@@ -267,3 +267,61 @@ TEST(QMSymbolLibrary, GroupsPassProviderNoticesToTheirSymbols)
 }
 
 } // namespace
+
+namespace {
+
+QMSymbolParameter::Ptr frameParameter(double minWidth, double minHeight)
+{
+    return QMSymbolParameter::symbolParameterWithIdentifier(
+        "frame", nullptr, {},
+        {{"VIRTUAL__frame__width", QMLimit::limitWithMinMax(minWidth, 1000)},
+         {"VIRTUAL__frame__height", QMLimit::limitWithMinMax(minHeight, 1000)}},
+        qm::Value(), {}, true);
+}
+
+TEST(QMSymbol, FrameLimitsSetTheMinimalSize)
+{
+    SymbolFixture f;
+    f.provider.parameters.push_back(frameParameter(20, 30));
+    // Without a provider: the graphic's own minimum.
+    EXPECT_EQ(f.symbol->minimalValidSizeByInvalidatingForProposedRect({0, 0, 5, 5}), qm::Size(0.001, 0.001));
+    f.symbol->setSymbolProviderID(f.provider.id);
+    struct Case {
+        qm::Rect proposed;
+        bool invalid;
+    } cases[] = {{{0, 0, 50, 50}, false}, {{0, 0, 19, 50}, true}, {{0, 0, 50, 29}, true}, {{0, 0, 20, 30}, false}};
+    for (const Case &c : cases) {
+        f.canvas.invalid.clear();
+        EXPECT_EQ(f.symbol->minimalValidSizeByInvalidatingForProposedRect(c.proposed), qm::Size(20, 30));
+        EXPECT_EQ(f.symbol->isInvalid(), c.invalid) << c.proposed.size.width << " x " << c.proposed.size.height;
+    }
+    // The frame is the symbol's own rectangle, not a virtual property.
+    f.symbol->setFrame({0, 0, 40, 60});
+    EXPECT_EQ(f.symbol->currentValueOfParameter(*f.provider.parameters.back()).toRect(), qm::Rect(0, 0, 40, 60));
+    EXPECT_EQ(f.symbol->virtualAttributes().size(), 2u);
+}
+
+TEST(QMSymbol, RenamedParameterAndProviderAreFollowed)
+{
+    SymbolFixture f;
+    f.symbol->setSymbolProviderID(f.provider.id);
+    f.symbol->setValueForKey(qm::Value(4.0), "VIRTUAL__count");
+    f.symbol->setValueForKey(qm::Value(8.0), "VIRTUAL__spot__x");
+    // "spo" is a prefix of "spot" but not the parameter: its keys stay.
+    f.symbol->didChangeSymbolProviderOldParameterIdentifier("spo", "place");
+    EXPECT_EQ(f.symbol->virtualProperties().count("VIRTUAL__spot__x"), 1u);
+    f.symbol->didChangeSymbolProviderOldParameterIdentifier("spot", "place");
+    EXPECT_EQ(f.symbol->virtualProperties().count("VIRTUAL__spot__x"), 0u);
+    EXPECT_EQ(f.symbol->valueForKey("VIRTUAL__place__x").toDouble(), 8);
+    EXPECT_EQ(f.symbol->valueForKey("VIRTUAL__place__y").toDouble(), 2);
+    EXPECT_EQ(f.symbol->valueForKey("VIRTUAL__count").toDouble(), 4);
+
+    const auto renamed = QMSymbolProviderID::symbolProviderIDWithIdentifier("badge2", "Badge 2", QString());
+    const auto other = QMSymbolProviderID::symbolProviderIDWithIdentifier("other", "Other", QString());
+    f.symbol->didChangeSymbolProviderOldID(*other, renamed);
+    EXPECT_TRUE(f.symbol->symbolProviderID()->isEqual(*f.provider.id));
+    f.symbol->didChangeSymbolProviderOldID(*f.provider.id, renamed);
+    EXPECT_TRUE(f.symbol->symbolProviderID()->isEqual(*renamed));
+}
+
+} // namespace
