@@ -1,5 +1,6 @@
 #include "document/QMDesk.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <QHash>
@@ -57,10 +58,16 @@ QMDesk::~QMDesk()
     livingDesks().remove(m_key);
 }
 
-std::shared_ptr<QMDesk> QMDesk::deskWithDocument(QMDocument *document)
+std::shared_ptr<QMDesk> QMDesk::makeDesk()
 {
     auto desk = std::shared_ptr<QMDesk>(new QMDesk());
     livingDesks().insert(desk->m_key, desk);
+    return desk;
+}
+
+std::shared_ptr<QMDesk> QMDesk::deskWithDocument(QMDocument *document)
+{
+    auto desk = makeDesk();
     desk->setDocument(document);
     desk->setName(desk->nextAvailableName());
     desk->setCanvases({});
@@ -224,4 +231,29 @@ qm::Rect QMDesk::bounds() const
     for (const auto &canvas : m_canvases)
         bounds = bounds.unionWith(canvas->bounds());
     return bounds;
+}
+
+void QMDesk::capPositionWasChangedInCanvas(QMCanvas *canvas, double left, double right, double top, double bottom)
+{
+    if (m_updatingCanvasCapPositions)
+        return;
+    m_updatingCanvasCapPositions = true;
+    for (const auto &set : m_setsOfBoundedCanvases) {
+        if (std::none_of(set.begin(), set.end(), [canvas](const auto &member) { return member.get() == canvas; }))
+            continue;
+        for (const auto &other : set) {
+            if (other.get() == canvas)
+                continue;
+            // The cap setters arrive with the full canvas model.
+            (void)left, (void)right, (void)top, (void)bottom;
+        }
+        break;
+    }
+    m_updatingCanvasCapPositions = false;
+}
+
+void QMDesk::migrateFromVersion(std::int64_t version)
+{
+    for (const auto &canvas : m_canvases)
+        (void)canvas, (void)version; // canvases migrate once they hold graphics
 }
