@@ -1,13 +1,37 @@
+// The canvas's creation, identity and plain property setters.
 #include "document/QMCanvas.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
+#include "document/QMCanvasGraphicDocument.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "document/QMUndoManager.h"
 #include "foundation/StringAdditions.h"
+#include "graphics/QMSymbolProviderID.h"
 #include "platform/Logger.h"
+
+namespace {
+constexpr double kMaximumCanvasSize = 20000;
+// Positions beyond this are not a place on a desk; keeps rounding and arithmetic finite.
+constexpr double kMaximumCanvasPosition = 1e9;
+
+double clampedSize(double size)
+{
+    if (!std::isfinite(size))
+        return 1;
+    return std::min(kMaximumCanvasSize, std::max(1.0, std::ceil(size)));
+}
+
+double clampedPosition(double position)
+{
+    if (!std::isfinite(position))
+        return 0;
+    return std::round(std::clamp(position, -kMaximumCanvasPosition, kMaximumCanvasPosition));
+}
+} // namespace
 
 QMCanvas::QMCanvas()
 {
@@ -15,15 +39,83 @@ QMCanvas::QMCanvas()
     m_key = ++serial;
 }
 
-QMCanvas::~QMCanvas() = default;
+QMCanvas::~QMCanvas()
+{
+    // Graphics keep a plain pointer to their canvas; a tree that outlives it must not use it.
+    if (m_rootGroup && m_rootGroup->canvas() == this)
+        m_rootGroup->setCanvas(nullptr);
+}
+
+std::shared_ptr<QMCanvas> QMCanvas::makeForDecoding()
+{
+    return std::shared_ptr<QMCanvas>(new QMCanvas());
+}
+
+void QMCanvas::registerUndo(const QString &actionName, std::function<void(QMCanvas &)> handler)
+{
+    QMUndoManager *undo = undoManager();
+    if (!undo)
+        return;
+    undo->registerUndoWithTarget(self(), std::move(handler));
+    if (!actionName.isEmpty())
+        undo->setActionName(actionName);
+}
 
 void QMCanvas::initWithDesk(QMDesk *desk)
 {
-    if (!desk || !desk->document())
-        qm::Logger::assertFailed(QStringLiteral("A canvas needs a desk of a document."));
+    if (!desk)
+        qm::Logger::assertFailed(QStringLiteral("i need desk to get document to find out what the current display mode is"));
+    else if (!desk->document())
+        qm::Logger::assertFailed(QStringLiteral("i need the document to find out what the current display mode is"));
+    m_isFlipped = false;
+    m_isAvailableAsSymbol = true;
+    m_displayScale = (desk && desk->document()) ? desk->document()->scaleAccordingToDisplayMode() : 1;
+    m_gridColor = qm::Color::white(0.5);
+    m_useBackgroundImage = false;
+    m_backgroundColor = qm::Color::white(1);
+    m_backgroundImage = qm::Image();
+    m_backgroundOffsetX = m_backgroundOffsetY = 0;
     m_bounds = qm::Rect(0, 0, 240, 120);
+    setRootGroup(QMGroup::groupWithCanvas(this));
+    m_selection = GraphicSet();
+    m_templateGraphic = nullptr;
+
+    // From here on the setters reach the desk's document.
     setDesk(desk);
     setName(nextAvailableName());
+    setUsage(1);
+    m_enabledMagnets = 0;
+    m_layoutMagnetColumnWidth = 100;
+    m_layoutMagnetRowHeight = 100;
+    m_layoutMagnetGutterWidth = 20;
+    m_layoutMagnetGutterHeight = 20;
+    m_customLineMagnets.clear();
+    setCapTopPosition(height() - 10);
+    setCapBottomPosition(10);
+    setCapLeftPosition(10);
+    setCapRightPosition(width() - 10);
+    setResizingMode(0);
+    setScissorsMode(0);
+    setWantsOutletImageCustomization(true);
+    setImageCustomizationSelector(0);
+    setImageRenderingMode(0);
+    setIsBackgroundExported(true);
+    setIsExported(true);
+    m_exporters = defaultExporters();
+}
+
+void QMCanvas::setRootGroup(const QMGroup::Ptr &group)
+{
+    m_rootGroup = group;
+    m_activeGroup = group.get();
+    if (group)
+        group->setCanvas(this);
+}
+
+QMCanvas::Objects QMCanvas::defaultExporters()
+{
+    // The PNG exporter at scale 1 joins once the export classes exist.
+    return {};
 }
 
 void QMCanvas::setDesk(QMDesk *desk)
@@ -33,20 +125,32 @@ void QMCanvas::setDesk(QMDesk *desk)
     didChangeValueForKey(QStringLiteral("originType"));
 }
 
-QMDocument *QMCanvas::document() const
+QMDocument *QMCanvas::owningDocument() const
 {
     return m_desk ? m_desk->document() : nullptr;
 }
 
+QMGraphicDocument *QMCanvas::document() const
+{
+    QMDocument *document = owningDocument();
+    if (!document)
+        return nullptr;
+    if (auto *graphicDocument = dynamic_cast<QMGraphicDocument *>(document))
+        return graphicDocument;
+    if (!m_graphicDocument)
+        m_graphicDocument = std::make_unique<QMCanvasGraphicDocument>(this);
+    return m_graphicDocument.get();
+}
+
 QMUndoManager *QMCanvas::undoManager() const
 {
-    auto document = this->document();
+    QMDocument *document = owningDocument();
     return document ? document->undoManager() : nullptr;
 }
 
 QString QMCanvas::nextAvailableName() const
 {
-    auto document = this->document();
+    QMDocument *document = owningDocument();
     return document ? document->firstAvailableNameForProposedName(defaultName(), defaultName(), nullptr)
                     : defaultName();
 }
@@ -56,115 +160,211 @@ bool QMCanvas::isControlStateCanvas() const
     return m_desk && m_desk->control() != 0;
 }
 
+bool QMCanvas::isUniquelySelected() const
+{
+    return m_desk && m_desk->singleSelectedCanvas().get() == this;
+}
+
+bool QMCanvas::isInSelection() const
+{
+    if (!m_desk)
+        return false;
+    for (const auto &canvas : m_desk->selectedCanvases())
+        if (canvas.get() == this)
+            return true;
+    return false;
+}
+
+bool QMCanvas::isBeingEdited() const
+{
+    return isUniquelySelected() && m_selection.empty();
+}
+
+bool QMCanvas::isRetina() const
+{
+    return std::fabs(m_displayScale - 2) < 0.001;
+}
+
+qm::Size QMCanvas::pixelSize() const
+{
+    return {width() * m_displayScale, height() * m_displayScale};
+}
+
+// ---- Name --------------------------------------------------------------------------------------
+
 void QMCanvas::setName(const QString &name)
 {
-    auto document = this->document();
-    if (auto undo = undoManager()) {
-        undo->registerUndoWithTarget(self(), [old = m_name](QMCanvas &canvas) { canvas.setName(old); });
-        undo->setActionName(QStringLiteral("Change Canvas Name"));
-    }
-    if (document) {
-        document->canvasWillChangeInterface(this);
-        document->canvasWillChangeName(this);
-    }
+    registerUndo(QStringLiteral("Change Canvas Name"), [old = m_name](QMCanvas &canvas) { canvas.setName(old); });
+    const QMSymbolProviderID::Ptr oldID = symbolProviderID();
+    canvasWillChangeInterface();
+    canvasWillChangeName();
     m_name = name;
     m_identifier = qm::identifierString(name);
-    if (document) {
-        document->canvasDidChangeName(this);
-        document->canvasDidChangeInterface(this);
+    canvasDidChangeName();
+    if (QMDocument *document = reportingDocument()) {
+        const QMSymbolProviderID::Ptr newID = symbolProviderID();
+        if (oldID)
+            for (const auto &canvas : document->allCanvases())
+                canvas->didChangeSymbolProviderOldID(*oldID, newID);
     }
+    canvasDidChangeInterface();
 }
+
+// ---- Bounds, origin, orientation ------------------------------------------------------------
 
 void QMCanvas::setBounds(const qm::Rect &requested)
 {
-    auto clampSize = [](double size) {
-        if (!std::isfinite(size))
-            return 1.0;
-        return std::min(20000.0, std::max(1.0, std::ceil(size - 1e-9)));
-    };
-    auto roundPosition = [](double position) {
-        return std::isfinite(position) ? std::round(std::clamp(position, -1e9, 1e9)) : 0.0;
-    };
-    const qm::Rect bounds(roundPosition(requested.origin.x), roundPosition(requested.origin.y),
-                          clampSize(requested.size.width), clampSize(requested.size.height));
-    auto document = this->document();
-    if (auto undo = undoManager()) {
-        undo->registerUndoWithTarget(self(), [old = m_bounds](QMCanvas &canvas) { canvas.setBounds(old); });
-        undo->setActionName(QStringLiteral("Change Canvas Bounds"));
-    }
-    const bool sizeChanges = bounds.size != m_bounds.size;
-    if (document) {
-        document->canvasWillChangeInterface(this);
-        if (sizeChanges) {
-            document->canvasWillChangeSize(this);
-            document->canvasWillChangeEntireContent(this);
-        }
+    const qm::Rect originalControlRect = controlRectInRootGroupSpace();
+    const qm::Rect bounds(clampedPosition(requested.origin.x), clampedPosition(requested.origin.y),
+                          clampedSize(requested.size.width), clampedSize(requested.size.height));
+    const qm::Rect old = m_bounds;
+    registerUndo(QStringLiteral("Change Canvas Bounds"), [old](QMCanvas &canvas) { canvas.setBounds(old); });
+    canvasWillChangeInterface();
+    const bool sizeChanged = std::fabs(bounds.size.width - old.size.width) >= 0.001
+                             || std::fabs(bounds.size.height - old.size.height) >= 0.001;
+    if (sizeChanged) {
+        canvasWillChangeSize();
+        willChangeValueForKey(QStringLiteral("width"));
+        willChangeValueForKey(QStringLiteral("height"));
     }
     m_bounds = bounds;
-    if (document) {
-        if (sizeChanges) {
-            document->canvasDidChangeEntireContent(this);
-            document->canvasDidChangeSize(this);
-        }
-        document->canvasDidChangeInterface(this);
+    if (m_isFlipped) {
+        // Graphics keep their distance from the top edge.
+        const double dh = bounds.size.height - old.size.height;
+        QMUndoManager *undo = undoManager();
+        if (undo)
+            undo->disableUndoRegistration();
+        const bool disabled = m_disableValidationOfCapLines;
+        m_disableValidationOfCapLines = true;
+        const qm::Point o = origin();
+        setOrigin(qm::Point(o.x, o.y + dh));
+        m_disableValidationOfCapLines = disabled;
+        GraphicSet all;
+        for (const auto &graphic : allGraphics())
+            all.insert(graphic);
+        moveGraphics(all, qm::Point(0, dh));
+        if (undo)
+            undo->enableUndoRegistration();
     }
+    if (sizeChanged) {
+        didChangeValueForKey(QStringLiteral("height"));
+        didChangeValueForKey(QStringLiteral("width"));
+        canvasDidChangeSize();
+        validateCapPositionsUsingOriginalControlRect(originalControlRect);
+    }
+    canvasDidChangeInterface();
 }
 
-void QMCanvas::setOrigin(qm::Point origin)
+void QMCanvas::setSize(qm::Size size)
 {
-    if (std::fabs(origin.x - m_origin.x) < 0.001 && std::fabs(origin.y - m_origin.y) < 0.001)
+    setBounds(qm::Rect(position(), size));
+    if (QMUndoManager *undo = undoManager())
+        undo->setActionName(QStringLiteral("Change Canvas Size"));
+}
+
+void QMCanvas::setPosition(qm::Point position)
+{
+    setBounds(qm::Rect(position, size()));
+    if (QMUndoManager *undo = undoManager())
+        undo->setActionName(QStringLiteral("Change Canvas Position"));
+}
+
+void QMCanvas::setWidth(double width)
+{
+    setSize(qm::Size(std::max(1.0, width), height()));
+}
+
+void QMCanvas::setHeight(double height)
+{
+    setSize(qm::Size(width(), std::max(1.0, height)));
+}
+
+qm::Point QMCanvas::origin() const
+{
+    return m_rootGroup ? qm::Point(m_rootGroup->anchorX(), m_rootGroup->anchorY()) : qm::Point();
+}
+
+void QMCanvas::moveRootAnchorWithoutMovingShapesTo(qm::Point anchor)
+{
+    if (!m_rootGroup)
         return;
-    auto document = this->document();
-    if (auto undo = undoManager()) {
+    // Canvas space is the root group's: its members move against the anchor, so they keep
+    // their place on the desk.
+    const qm::Point old = origin();
+    m_rootGroup->setAnchorX(anchor.x);
+    m_rootGroup->setAnchorY(anchor.y);
+    m_rootGroup->moveRelativeToAnchorByOffset(qm::Point(old.x - anchor.x, old.y - anchor.y));
+}
+
+void QMCanvas::setOrigin(qm::Point requested)
+{
+    const qm::Point old = origin();
+    if (!std::isfinite(requested.x) || !std::isfinite(requested.y))
+        return;
+    if (std::fabs(requested.x - old.x) < 0.001 && std::fabs(requested.y - old.y) < 0.001)
+        return;
+    const qm::Rect originalControlRect = controlRectInRootGroupSpace();
+    // One batch, so the move and the caps that follow it are announced together.
+    beginChanges();
+    if (QMUndoManager *undo = undoManager()) {
         if (!undo->isCoalescingObject(m_key, QStringLiteral("QMOrigin"))) {
-            undo->registerUndoWithTarget(self(), [old = m_origin](QMCanvas &canvas) { canvas.setOrigin(old); });
+            undo->registerUndoWithTarget(self(), [old](QMCanvas &canvas) { canvas.setOrigin(old); });
             undo->setActionName(QStringLiteral("Move Graphic"));
             undo->coalesceObject(m_key, QStringLiteral("QMOrigin"));
         }
     }
-    if (document)
-        document->canvasWillChange(this);
+    canvasWillChange();
     willChangeValueForKey(QStringLiteral("originType"));
-    m_origin = qm::Point(std::round(origin.x), std::round(origin.y));
+    QMUndoManager *undo = undoManager();
+    if (undo)
+        undo->disableUndoRegistration();
+    moveRootAnchorWithoutMovingShapesTo(qm::Point(clampedPosition(requested.x), clampedPosition(requested.y)));
+    if (undo)
+        undo->enableUndoRegistration();
     didChangeValueForKey(QStringLiteral("originType"));
-    if (document)
-        document->canvasDidChange(this);
+    canvasDidChange();
+    validateCapPositionsUsingOriginalControlRect(originalControlRect);
+    // The cap lines follow the move; the step keeps the move's name.
+    if (undo && !undo->isUndoing() && !undo->isRedoing())
+        undo->setActionName(QStringLiteral("Move Graphic"));
+    endChanges();
 }
 
 void QMCanvas::setIsFlipped(bool flipped)
 {
     if (flipped == m_isFlipped)
         return;
-    auto document = this->document();
-    auto undo = undoManager();
-    if (undo) {
-        undo->registerUndoWithTarget(self(), [old = m_isFlipped](QMCanvas &canvas) { canvas.setIsFlipped(old); });
-        undo->setActionName(QStringLiteral("Change Y Axis Orientation"));
+    registerUndo(QStringLiteral("Change Y Axis Orientation"),
+                 [old = m_isFlipped](QMCanvas &canvas) { canvas.setIsFlipped(old); });
+    QMUndoManager *undo = undoManager();
+    if (undo)
         undo->disableUndoRegistration();
-    }
-    if (document) {
-        document->beginChanges();
-        document->canvasWillChange(this);
-    }
+    beginChanges();
+    canvasWillChange();
     willChangeValueForKey(QStringLiteral("originType"));
+    if (m_rootGroup)
+        m_rootGroup->beginFlipnessChange();
     m_isFlippingInProgress = true;
+    if (m_rootGroup)
+        m_rootGroup->recursiveFlipDefaultAnchors();
     m_isFlipped = flipped;
     m_isFlippingInProgress = false;
+    if (m_rootGroup)
+        m_rootGroup->endFlipnessChange();
     didChangeValueForKey(QStringLiteral("originType"));
-    if (document) {
-        document->canvasDidChange(this);
-        document->endChanges();
-    }
+    canvasDidChange();
+    endChanges();
     if (undo)
         undo->enableUndoRegistration();
 }
 
 int QMCanvas::originType() const
 {
-    auto document = this->document();
+    QMDocument *document = owningDocument();
     const bool osx = document && QMDocument::isOSXTarget(document->operatingSystem());
-    const bool atZero = std::fabs(m_origin.x) < 0.001 && std::fabs(m_origin.y) < 0.001;
-    const bool atTop = std::fabs(m_origin.x) < 0.001 && std::fabs(m_origin.y - m_bounds.size.height) < 0.001;
+    const qm::Point o = origin();
+    const bool atZero = std::fabs(o.x) < 0.001 && std::fabs(o.y) < 0.001;
+    const bool atTop = std::fabs(o.x) < 0.001 && std::fabs(o.y - height()) < 0.001;
     if (atZero && !m_isFlipped)
         return osx ? 1 : 2;
     if (atTop && m_isFlipped)
@@ -176,30 +376,210 @@ void QMCanvas::setOriginType(int originType)
 {
     if (originType == this->originType())
         return;
-    auto document = this->document();
+    QMDocument *document = owningDocument();
     const bool osx = document && QMDocument::isOSXTarget(document->operatingSystem());
-    if (document)
-        document->beginChanges();
+    beginChanges();
     const bool flip = osx ? originType == 2 : originType == 1;
     const bool unflip = osx ? originType == 1 : originType == 2;
     if (flip || unflip) {
         m_isFlippingInProgress = true;
-        setOrigin(flip ? qm::Point(0, m_bounds.size.height) : qm::Point(0, 0));
+        setOrigin(flip ? qm::Point(0, height()) : qm::Point(0, 0));
         setIsFlipped(flip);
         m_isFlippingInProgress = false;
     }
-    if (auto undo = undoManager())
+    if (QMUndoManager *undo = undoManager())
         undo->setActionName(QStringLiteral("Change Origin"));
-    if (document)
-        document->endChanges();
+    endChanges();
 }
 
-void QMCanvas::invalidateSymbolCache()
+void QMCanvas::setDisplayScale(double scale)
 {
-    auto document = this->document();
-    if (document)
-        document->canvasWillInvalidateSymbolCache(this);
-    // The symbol bytecode and parameters are cached with the graphics once they exist.
-    if (document)
-        document->canvasDidInvalidateSymbolCache(this);
+    beginChanges();
+    canvasWillChangeDisplaySize();
+    canvasWillChange();
+    willChangeValueForKey(QStringLiteral("isRetina"));
+    m_displayScale = std::isfinite(scale) && scale > 0 ? scale : 1;
+    didChangeValueForKey(QStringLiteral("isRetina"));
+    canvasDidChange();
+    canvasDidChangeDisplaySize();
+    endChanges();
 }
+
+// ---- Background ---------------------------------------------------------------------------------
+
+void QMCanvas::reportEntireContent(bool will)
+{
+    if (will)
+        canvasWillChangeEntireContent();
+    else
+        canvasDidChangeEntireContent();
+}
+
+void QMCanvas::setBackgroundColor(const qm::Color &color)
+{
+    registerUndo(QStringLiteral("Change Background Color"),
+                 [old = m_backgroundColor](QMCanvas &canvas) { canvas.setBackgroundColor(old); });
+    canvasWillChange();
+    canvasWillChangeEntireContent();
+    m_backgroundColor = color;
+    const double white = color.convertedTo(qm::ColorSpace::CalibratedWhite).red;
+    m_gridColor = qm::Color::white((1 - white) * 0.5 + 0.25, 1);
+    canvasDidChangeEntireContent();
+    canvasDidChange();
+}
+
+void QMCanvas::setBackgroundImage(const qm::Image &image)
+{
+    registerUndo(QStringLiteral("Change Background Image"),
+                 [old = m_backgroundImage](QMCanvas &canvas) { canvas.setBackgroundImage(old); });
+    reportEntireContent(true);
+    m_backgroundImage = image;
+    reportEntireContent(false);
+    if (!image.isNull()) {
+        const qm::Size imageSize = image.size();
+        if (imageSize.width > width() || imageSize.height > height())
+            setSize(qm::Size(std::max(width(), imageSize.width), std::max(height(), imageSize.height)));
+        QMUndoManager *undo = undoManager();
+        if (!undo || !(undo->isUndoing() || undo->isRedoing()))
+            setUseBackgroundImage(true);
+    }
+}
+
+void QMCanvas::setBackgroundOffsetX(double offset)
+{
+    registerUndo(QStringLiteral("Change Background Image Offset"),
+                 [old = m_backgroundOffsetX](QMCanvas &canvas) { canvas.setBackgroundOffsetX(old); });
+    reportEntireContent(true);
+    m_backgroundOffsetX = offset;
+    reportEntireContent(false);
+}
+
+void QMCanvas::setBackgroundOffsetY(double offset)
+{
+    registerUndo(QStringLiteral("Change Background Image Offset"),
+                 [old = m_backgroundOffsetY](QMCanvas &canvas) { canvas.setBackgroundOffsetY(old); });
+    reportEntireContent(true);
+    m_backgroundOffsetY = offset;
+    reportEntireContent(false);
+}
+
+void QMCanvas::setUseBackgroundImage(bool use)
+{
+    registerUndo(QStringLiteral("Toggle Background Image"),
+                 [old = m_useBackgroundImage](QMCanvas &canvas) { canvas.setUseBackgroundImage(old); });
+    reportEntireContent(true);
+    m_useBackgroundImage = use;
+    reportEntireContent(false);
+}
+
+void QMCanvas::setGridColor(const qm::Color &color)
+{
+    canvasWillChangeInterface();
+    m_gridColor = color;
+    canvasDidChangeInterface();
+}
+
+// ---- Usage, symbol availability, layout grid -------------------------------------------------
+
+void QMCanvas::codeGenerationAttributeWillChange()
+{
+    if (QMDocument *document = reportingDocument())
+        document->codeGenerationAttributeWillChange();
+}
+
+void QMCanvas::codeGenerationAttributeDidChange()
+{
+    if (QMDocument *document = reportingDocument())
+        document->codeGenerationAttributeDidChange();
+}
+
+void QMCanvas::setUsage(int usage)
+{
+    registerUndo(QStringLiteral("Change Canvas Usage"), [old = m_usage](QMCanvas &canvas) { canvas.setUsage(old); });
+    QMDocument *document = reportingDocument();
+    codeGenerationAttributeWillChange();
+    if (document)
+        document->canvasWillChangeUsage(this);
+    willChangeValueForKey(QStringLiteral("supportsCustomCapInsets"));
+    m_usage = usage;
+    didChangeValueForKey(QStringLiteral("supportsCustomCapInsets"));
+    if (document)
+        document->canvasDidChangeUsage(this);
+    codeGenerationAttributeDidChange();
+}
+
+void QMCanvas::setIsAvailableAsSymbol(bool available)
+{
+    registerUndo(QStringLiteral("Change Canvas Symbol Support"),
+                 [old = m_isAvailableAsSymbol](QMCanvas &canvas) { canvas.setIsAvailableAsSymbol(old); });
+    QMDocument *document = reportingDocument();
+    if (document)
+        document->canvasWillChangeAvailabilityAsSymbol(this);
+    m_isAvailableAsSymbol = available;
+    if (document) {
+        if (available)
+            document->didAddSymbolProvider(self());
+        else
+            document->didRemoveSymbolProvider(self());
+        document->canvasDidChangeAvailabilityAsSymbol(this);
+    }
+}
+
+#define QM_INTERFACE_SETTER(setter, field, actionName)                                             \
+    void QMCanvas::setter(double value)                                                           \
+    {                                                                                              \
+        registerUndo(QStringLiteral(actionName), [old = field](QMCanvas &canvas) { canvas.setter(old); }); \
+        canvasWillChangeInterface();                                                               \
+        field = value;                                                                             \
+        canvasDidChangeInterface();                                                                \
+    }
+
+QM_INTERFACE_SETTER(setLayoutMagnetGutterWidth, m_layoutMagnetGutterWidth, "Change Gutter Width")
+QM_INTERFACE_SETTER(setLayoutMagnetGutterHeight, m_layoutMagnetGutterHeight, "Change Gutter Height")
+QM_INTERFACE_SETTER(setLayoutMagnetColumnWidth, m_layoutMagnetColumnWidth, "Change Column Width")
+QM_INTERFACE_SETTER(setLayoutMagnetRowHeight, m_layoutMagnetRowHeight, "Change Row Height")
+#undef QM_INTERFACE_SETTER
+
+// ---- Export and code-generation settings -----------------------------------------------------
+
+void QMCanvas::setExporters(const Objects &exporters)
+{
+    registerUndo(QStringLiteral("Change Canvas Export Settings"),
+                 [old = m_exporters](QMCanvas &canvas) { canvas.setExporters(old); });
+    QMDocument *document = reportingDocument();
+    if (document)
+        document->beginInspectorRefresh();
+    m_exporters = exporters;
+    if (document)
+        document->endInspectorRefresh();
+}
+
+void QMCanvas::setIsExported(bool exported)
+{
+    registerUndo(QStringLiteral("Change Canvas Export Settings"),
+                 [old = m_isExported](QMCanvas &canvas) { canvas.setIsExported(old); });
+    m_isExported = exported;
+}
+
+void QMCanvas::setIsBackgroundExported(bool exported)
+{
+    registerUndo(QStringLiteral("Change Canvas Export Settings"),
+                 [old = m_isBackgroundExported](QMCanvas &canvas) { canvas.setIsBackgroundExported(old); });
+    m_isBackgroundExported = exported;
+}
+
+#define QM_CODEGEN_SETTER(setter, type, field, actionName)                                        \
+    void QMCanvas::setter(type value)                                                             \
+    {                                                                                              \
+        registerUndo(QStringLiteral(actionName), [old = field](QMCanvas &canvas) { canvas.setter(old); }); \
+        codeGenerationAttributeWillChange();                                                       \
+        field = value;                                                                             \
+        codeGenerationAttributeDidChange();                                                        \
+    }
+
+QM_CODEGEN_SETTER(setWantsOutletImageCustomization, bool, m_wantsOutletImageCustomization,
+                  "Change Outlet Customization Setting")
+QM_CODEGEN_SETTER(setImageCustomizationSelector, int, m_imageCustomizationSelector,
+                  "Change Image Customization Selector")
+QM_CODEGEN_SETTER(setImageRenderingMode, int, m_imageRenderingMode, "Change Image Rendering Mode")
+#undef QM_CODEGEN_SETTER

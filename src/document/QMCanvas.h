@@ -1,27 +1,48 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "document/QMDocumentChanges.h"
+#include "graphics/QMGraphicCanvas.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMSymbolProvider.h"
+#include "library/QMLibraryItem.h"
+#include "platform/Archivable.h"
+#include "platform/Color.h"
+#include "platform/Image.h"
 #include "platform/KVObject.h"
 #include "platform/Point.h"
 #include "platform/Rect.h"
 
+namespace qm {
+class DrawingContext;
+}
+class QMCanvasGraphicDocument;
 class QMDesk;
 class QMDocument;
+class QMFrame;
 class QMUndoManager;
+class QMVariable;
 
-// One artboard of a desk. This is the canvas as far as the document needs it now: identity,
-// desk, name, bounds and origin, and the notices the document sends at the end of a change
-// batch. The graphic tree, selection, guides, exporters and symbol caches live with the
-// graphics; until they arrive the notices below have nothing to update.
-class QMCanvas : public qm::KVObject {
+// One artboard of a desk: a rectangle on the desk with a name, an origin (the root group's
+// anchor), a Y-axis orientation, a background, the graphic tree under its root group, the
+// selection of the active group, cap insets for resizable images, guides, exporters and the
+// caches that make it a symbol. Graphics report through it into the document's change batch;
+// without a desk of a document (while decoding) nothing registers undo or reports.
+class QMCanvas : public qm::KVObject, public qm::Archivable, public QMGraphicCanvas, public QMSymbolProvider {
 public:
     using CanvasSet = QMDocumentChanges::Set<QMCanvas>;
+    using GraphicSet = QMDocumentChanges::Set<QMGraphic>;
+    using Graphics = std::vector<QMGraphic::Ptr>;
+    using Objects = std::vector<std::shared_ptr<qm::Archivable>>;
 
     // A new canvas on the desk (which must belong to a document to report and undo).
     template <class T = QMCanvas>
@@ -31,65 +52,282 @@ public:
         canvas->initWithDesk(desk);
         return canvas;
     }
+    // For the archive factory: an empty canvas that initWithCoder fills.
+    static std::shared_ptr<QMCanvas> makeForDecoding();
     ~QMCanvas() override;
+    QMCanvas(const QMCanvas &) = delete;
+    QMCanvas &operator=(const QMCanvas &) = delete;
+
+    // Registers the canvas and every graphic class its archive may hold (idempotent).
+    static void registerArchiveClasses();
 
     // A serial number, unique for the life of the process.
     std::uint64_t key() const { return m_key; }
 
     QMDesk *desk() const { return m_desk; }
     void setDesk(QMDesk *desk);
-    QMDocument *document() const;
+    // The desk's document.
+    QMDocument *owningDocument() const;
     QMUndoManager *undoManager() const;
 
     static QString defaultName() { return QStringLiteral("Canvas 1"); }
     static QString defaultDisplayName() { return QStringLiteral("Canvas"); }
     QString nextAvailableName() const;
 
+    // ---- Plain properties (setters register undo and report, see each) ----------------------
     QString name() const { return m_name; }
-    // Undoable ("Change Canvas Name"); reports the interface and the name.
-    void setName(const QString &name);
+    void setName(const QString &name);                         // "Change Canvas Name"
     QString identifier() const { return m_identifier; }
 
     qm::Rect bounds() const { return m_bounds; }
-    // Undoable ("Change Canvas Bounds"); sizes are kept between 1 and 20000 points, rounded up,
-    // positions rounded.
+    // "Change Canvas Bounds": positions rounded, sizes rounded up and kept within 1…20000; a
+    // flipped canvas keeps its graphics at their distance from the top edge.
     void setBounds(const qm::Rect &bounds);
-    qm::Point origin() const { return m_origin; }
-    void setOrigin(qm::Point origin);
-    bool isFlipped() const { return m_isFlipped; }
-    void setIsFlipped(bool flipped);
-    bool isFlippingInProgress() const { return m_isFlippingInProgress; }
+    qm::Size size() const { return m_bounds.size; }
+    void setSize(qm::Size size);                               // "Change Canvas Size"
+    qm::Point position() const { return m_bounds.origin; }
+    void setPosition(qm::Point position);                      // "Change Canvas Position"
+    double width() const { return m_bounds.size.width; }
+    double height() const { return m_bounds.size.height; }
+    void setWidth(double width);
+    void setHeight(double height);
+
+    // The root group's anchor.
+    qm::Point origin() const;
+    void setOrigin(qm::Point origin);                          // "Move Graphic", coalesced
+    bool isFlipped() const override { return m_isFlipped; }
+    void setIsFlipped(bool flipped);                           // "Change Y Axis Orientation"
+    bool isFlippingInProgress() const override { return m_isFlippingInProgress; }
     // 1: the target family's default corner and orientation, 2: the opposite one, 0: custom.
     int originType() const;
-    void setOriginType(int originType);
+    void setOriginType(int originType);                        // "Change Origin"
+
+    double displayScale() const { return m_displayScale; }
+    void setDisplayScale(double scale);
+    bool isRetina() const override;
+    qm::Size pixelSize() const;
+
+    const qm::Color &backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const qm::Color &color);           // also sets the grid colour
+    const qm::Image &backgroundImage() const { return m_backgroundImage; }
+    void setBackgroundImage(const qm::Image &image);
+    double backgroundOffsetX() const { return m_backgroundOffsetX; }
+    void setBackgroundOffsetX(double offset);
+    double backgroundOffsetY() const { return m_backgroundOffsetY; }
+    void setBackgroundOffsetY(double offset);
+    bool useBackgroundImage() const { return m_useBackgroundImage; }
+    void setUseBackgroundImage(bool use);
+    const qm::Color &gridColor() const { return m_gridColor; }
+    void setGridColor(const qm::Color &color);
+
+    int usage() const { return m_usage; }
+    void setUsage(int usage);                                  // bit 1 drawing method, 2 image method
+    bool isAvailableAsSymbol() const { return m_isAvailableAsSymbol; }
+    void setIsAvailableAsSymbol(bool available);
+
+    double layoutMagnetGutterWidth() const { return m_layoutMagnetGutterWidth; }
+    void setLayoutMagnetGutterWidth(double value);
+    double layoutMagnetGutterHeight() const { return m_layoutMagnetGutterHeight; }
+    void setLayoutMagnetGutterHeight(double value);
+    double layoutMagnetColumnWidth() const { return m_layoutMagnetColumnWidth; }
+    void setLayoutMagnetColumnWidth(double value);
+    double layoutMagnetRowHeight() const { return m_layoutMagnetRowHeight; }
+    void setLayoutMagnetRowHeight(double value);
+    int enabledMagnets() const { return m_enabledMagnets; }
+    void setEnabledMagnets(int magnets) { m_enabledMagnets = magnets; }
+    // The user's guide lines; their classes come with the snapping engine.
+    const Objects &customLineMagnets() const { return m_customLineMagnets; }
+    void setCustomLineMagnets(Objects magnets) { m_customLineMagnets = std::move(magnets); }
+
+    // Image export settings; their classes come with the exporters.
+    const Objects &exporters() const { return m_exporters; }
+    void setExporters(const Objects &exporters);               // "Change Canvas Export Settings"
+    static Objects defaultExporters();
+    bool isExported() const { return m_isExported; }
+    void setIsExported(bool exported);
+    bool isBackgroundExported() const { return m_isBackgroundExported; }
+    void setIsBackgroundExported(bool exported);
+    bool showCanvasExportInterface() const { return m_showCanvasExportInterface; }
+    void setShowCanvasExportInterface(bool show) { m_showCanvasExportInterface = show; }
+    bool wantsOutletImageCustomization() const { return m_wantsOutletImageCustomization; }
+    void setWantsOutletImageCustomization(bool wants);
+    int imageCustomizationSelector() const { return m_imageCustomizationSelector; }
+    void setImageCustomizationSelector(int selector);
+    int imageRenderingMode() const { return m_imageRenderingMode; }
+    void setImageRenderingMode(int mode);
 
     bool isControlStateCanvas() const;
+    bool isOriginLocked() const { return isControlStateCanvas(); }
+    bool isPositionLocked() const { return isControlStateCanvas(); }
+    bool isSizeLocked() const { return isControlStateCanvas(); }
+    bool isNameLocked() const { return isControlStateCanvas(); }
+    bool isUniquelySelected() const override;
+    bool isInSelection() const override;
+    bool isBeingEdited() const;
 
-    // Drops the cached symbol bytecode and parameters, reported to the document.
-    void invalidateSymbolCache();
+    // ---- Graphic tree, selection, active group -----------------------------------------------
+    QMGroup *rootGroup() const override { return m_rootGroup.get(); }
+    const QMGroup::Ptr &sharedRootGroup() const { return m_rootGroup; }
+    QMGroup *activeGroup() const { return m_activeGroup; }
+    // "Change Active Group": enters a non-empty group (or the root) and selects its first
+    // visible member.
+    void setActiveGroup(QMGroup *group);
+    const GraphicSet &selection() const { return m_selection; }
+    void setSelection(const GraphicSet &selection);            // "Change Selection"
+    void selectGraphic(const QMGraphic::Ptr &graphic);
+    QMGraphic *templateGraphic() const { return m_templateGraphic; }
+    // Moves the members whose group is the root group.
+    void moveGraphics(const GraphicSet &graphics, qm::Point offset);
 
-    // Notices of the document's outermost end of a change batch and of the library. The graphic
-    // tree answers them; a canvas without graphics has nothing to do.
-    virtual void libraryDidChangeValuesOfItems(const QMDocumentChanges::Set<QMLibraryItem> &items) {}
-    virtual void libraryDidChangeUsageOfItems(const QMDocumentChanges::Set<QMLibraryItem> &items) {}
-    virtual void libraryDidChangeKindOfVariables(const QMDocumentChanges::Set<QMVariable> &variables) {}
-    virtual void libraryDidChangeStructureOfClasses(const QMDocumentChanges::ClassSet &classes) {}
-    virtual void libraryItemDidChangeOldIdentifier(const QString &oldIdentifier, const QString &newIdentifier) {}
-    virtual void willReplaceItem(const std::shared_ptr<QMLibraryItem> &item,
-                                 const std::shared_ptr<QMLibraryItem> &replacement) {}
-    virtual void symbolProvidersDidChange(const CanvasSet &providers) {}
-    virtual void didAddSymbolProvider(const std::shared_ptr<QMCanvas> &provider) {}
-    virtual void didRemoveSymbolProvider(const std::shared_ptr<QMCanvas> &provider) {}
-    virtual void updateDirtyAnchors() {}
-    virtual void documentFinishedAllModelChanges() {}
+    // Breadth first; frames of a group follow it directly.
+    Graphics allGraphics() const;
+    Graphics allShapes() const;
+    Graphics allGroups() const;
+    Graphics allFrames() const;
+    Graphics allNonHiddenShapes() const;
+    Graphics allNonHiddenGraphics() const;
+    Graphics allNonHiddenGroupsAndFrames() const;
+    QMGraphic::Ptr topmostGraphicWithTextContent() const;
+
+    // ---- Cap insets -----------------------------------------------------------------------------
+    double capLeftPosition() const { return m_capLeftPosition; }
+    double capRightPosition() const { return m_capRightPosition; }
+    double capTopPosition() const { return m_capTopPosition; }
+    double capBottomPosition() const { return m_capBottomPosition; }
+    void setCapLeftPosition(double position);
+    void setCapRightPosition(double position);
+    void setCapTopPosition(double position);
+    void setCapBottomPosition(double position);
+    double setVerticalCap1(double cap1, double cap2);
+    double setHorizontalCap1(double cap1, double cap2);
+    void setDefaultCapPositions();
+    void validateCapPositionsUsingOriginalControlRect(const qm::Rect &original);
+    qm::Rect controlRectInRootGroupSpace() const;
+    double capLeftEffectivePosition() const;
+    double capRightEffectivePosition() const;
+    double capTopEffectivePosition() const;
+    double capBottomEffectivePosition() const;
+    void setCapLeftEffectivePosition(double inset);
+    void setCapRightEffectivePosition(double inset);
+    void setCapTopEffectivePosition(double inset);
+    void setCapBottomEffectivePosition(double inset);
+    bool hasZeroCaps() const;
+    bool supportsCustomCapInsets() const;
+    int scissorsMode() const { return m_scissorsMode; }
+    void setScissorsMode(int mode);                            // "Change Scissors Mode"
+    int resizingMode() const { return m_resizingMode; }
+    void setResizingMode(int mode);                            // "Change Resizing Mode"
+    bool disableValidationOfCapLines() const { return m_disableValidationOfCapLines; }
+    void setDisableValidationOfCapLines(bool disable) { m_disableValidationOfCapLines = disable; }
+
+    // ---- Change forwarding -------------------------------------------------------------------
+    void beginChanges() override;
+    void endChanges() override;
+    bool isBeingChanged() const override;
+    void canvasWillChange();
+    void canvasDidChange();
+    void canvasWillChangeSize();
+    void canvasDidChangeSize();
+    void canvasWillChangeDisplaySize();
+    void canvasDidChangeDisplaySize();
+    void canvasWillChangeEntireContent();
+    void canvasDidChangeEntireContent();
+    void canvasWillChangeInterface();
+    void canvasDidChangeInterface();
+    void canvasSelectionWillChangeTo(const GraphicSet &selection);
+    void canvasSelectionDidChangeTo(const GraphicSet &selection);
+    void canvasWillChangeStructure();
+    void canvasDidChangeStructure();
+    void canvasWillChangeOtherSymbolProviderAttribute();
+    void canvasDidChangeOtherSymbolProviderAttribute();
+    void canvasWillChangeName();
+    void canvasDidChangeName();
+    void colorSpaceWillChange() { canvasWillChangeEntireContent(); }
+    void colorSpaceDidChange() { canvasDidChangeEntireContent(); }
+    void groupWillChangeContent(QMGraphic &) override { canvasWillChangeStructure(); }
+    void groupDidChangeContent(QMGraphic &) override { canvasDidChangeStructure(); }
+    void forceSelectionChange();
+    // Whether the thumbnail is still cached (every content change drops it).
+    bool hasCachedThumbnail() const { return m_hasCachedThumbnail; }
+    void setHasCachedThumbnail(bool cached) { m_hasCachedThumbnail = cached; }
+
+    // QMGraphicCanvas
+    QMGraphicDocument *document() const override;
+    void graphicWillChange(QMGraphic &graphic) override;
+    void graphicDidChange(QMGraphic &graphic) override;
+    void graphicWillChangeName(QMGraphic &graphic, const QString &oldIdentifier, const QString &newIdentifier) override;
+    void graphicDidChangeName(QMGraphic &graphic, const QString &oldIdentifier, const QString &newIdentifier) override;
+    void graphicWillChangeInterface(QMGraphic &graphic) override;
+    void graphicDidChangeInterface(QMGraphic &graphic) override;
+    void willChangeVariableUsage() override;
+    void didChangeVariableUsage() override;
+    void willChangeOriginType() override { willChangeValueForKey(QStringLiteral("originType")); }
+    void didChangeOriginType() override { didChangeValueForKey(QStringLiteral("originType")); }
+    void graphicHasPendingKeyChange(QMGraphic &graphic) override;
+    bool isSelected(const QMGraphic &graphic) const override;
+    QMGizmo *hoveredGizmoOfGraphic(const QMGraphic &graphic) const override;
+    QMGizmo *hoveredGizmo() const { return m_hoveredGizmo; }
+    void setHoveredGizmo(QMGizmo *gizmo) { m_hoveredGizmo = gizmo; }
+    void lockAutoresizing() override;
+    void unlockAutoresizing() override;
+    bool isAutoresizingInProgress() const override { return m_isAutoresizingInProgress; }
+    bool isGraphicInvalid(const QMGraphic &graphic) const override;
+    void setGraphicInvalid(QMGraphic &graphic, bool invalid) override;
+
+    // End of the document's outermost batch.
+    virtual void updateDirtyAnchors();
+    virtual void documentFinishedAllModelChanges();
     virtual void updateRenderer() {}
-    virtual void documentDidChangeCodeGenSetting() {}
-    // The canvases this one shows through symbols, transitively, itself excluded.
-    virtual CanvasSet usedSymbolProviders() const { return {}; }
+    virtual void documentDidChangeCodeGenSetting();
+    std::size_t numberOfGraphicsWithPendingKeyChanges() const { return m_graphicsWithPendingKeyChanges.size(); }
+
+    // ---- Library ------------------------------------------------------------------------------
+    QMLibraryItemSet usedLibraryItems() const;
+    QMLibraryItemSet allTransitivelyUsedLibraryItems() const;
     // The library items the graphics use, once per use.
-    virtual std::vector<std::shared_ptr<QMLibraryItem>> countedSetOfUsedLibraryItems() const { return {}; }
+    virtual std::vector<std::shared_ptr<QMLibraryItem>> countedSetOfUsedLibraryItems() const;
+    static std::vector<std::shared_ptr<QMVariable>> allVariablesTransitivelyUsedByGraphics(const Graphics &graphics);
+    // Frames, then colour, gradient, shadow and image parameters, then variable parameters.
+    std::vector<std::shared_ptr<qm::Object>> parametersForGraphics(const Graphics &graphics) const;
+    virtual void libraryDidChangeValuesOfItems(const QMDocumentChanges::Set<QMLibraryItem> &items);
+    virtual void libraryDidChangeUsageOfItems(const QMDocumentChanges::Set<QMLibraryItem> &items);
+    virtual void libraryDidChangeKindOfVariables(const QMDocumentChanges::Set<QMVariable> &variables);
+    virtual void libraryDidChangeStructureOfClasses(const QMDocumentChanges::ClassSet &classes);
+    virtual void libraryItemDidChangeOldIdentifier(const QString &oldIdentifier, const QString &newIdentifier);
+    virtual void willReplaceItem(const std::shared_ptr<QMLibraryItem> &item,
+                                 const std::shared_ptr<QMLibraryItem> &replacement);
     // Identifiers of the graphics, for naming in this canvas's namespace.
-    virtual QStringList identifiersOfGraphics(const std::vector<const void *> &exceptForObjects) const { return {}; }
+    virtual QStringList identifiersOfGraphics(const std::vector<const void *> &exceptForObjects) const;
+
+    // ---- Symbol provider -------------------------------------------------------------------
+    QMSymbolProviderID::Ptr symbolProviderID() const override;
+    std::vector<QMSymbolParameter::Ptr> symbolParameters() const override;
+    std::vector<QMSymbolProvider *> directlyUsedSymbolProviders() const override;
+    static QMFrame *symbolFrameForParameters(const std::vector<std::shared_ptr<qm::Object>> &objects);
+    QMSymbolParameter::Ptr symbolFrameParameter() const;
+    bool hasSymbolFrame() const { return symbolFrameParameter() != nullptr; }
+    qm::Size symbolSize() const;
+    // The compiled symbol (through the registered compiler); null while none is registered.
+    std::shared_ptr<qm::Object> symbolBytecode() const;
+    bool hasCachedSymbolParameters() const { return m_hasCachedSymbolParameters; }
+    void invalidateSymbolCache();
+    void drawSymbolWithParameterValues(const std::map<QString, qm::Value> &values, qm::DrawingContext &context,
+                                       double displayScale, bool flipped);
+    // The canvases this one shows through symbols, transitively, itself excluded.
+    virtual CanvasSet usedSymbolProviders() const;
+    virtual void symbolProvidersDidChange(const CanvasSet &providers);
+    virtual void didAddSymbolProvider(const std::shared_ptr<QMCanvas> &provider);
+    virtual void didRemoveSymbolProvider(const std::shared_ptr<QMCanvas> &provider);
+    void didChangeSymbolProviderOldID(const QMSymbolProviderID &oldID, const QMSymbolProviderID::Ptr &newID);
+    void didChangeSymbolProviderOldParameterIdentifier(const QString &oldIdentifier, const QString &newIdentifier);
+
+    // ---- Archive ------------------------------------------------------------------------------
+    QString archiveClassName() const override { return QStringLiteral("QMCanvas"); }
+    void encodeWithCoder(qm::KeyedArchiver &coder) override;
+    // Damaged values (sizes, offsets and positions that are not finite or out of range,
+    // a selection outside the tree) are an ArchiveError or are clamped.
+    void initWithCoder(qm::KeyedUnarchiver &coder) override;
+    void migrateFromVersion(int version);
 
 protected:
     QMCanvas();
@@ -97,13 +335,68 @@ protected:
 
 private:
     std::shared_ptr<QMCanvas> self() { return std::static_pointer_cast<QMCanvas>(shared_from_this()); }
+    QMDocument *reportingDocument() const;
+    // Registers the inverse (when there is an undo manager) and names the action.
+    void registerUndo(const QString &actionName, std::function<void(QMCanvas &)> handler);
+    void setCapPosition(double QMCanvas::*field, double position, const QString &identifier,
+                        void (QMCanvas::*setter)(double));
+    void setRootGroup(const QMGroup::Ptr &group);
+    void moveRootAnchorWithoutMovingShapesTo(qm::Point anchor);
+    void codeGenerationAttributeWillChange();
+    void codeGenerationAttributeDidChange();
+    void reportEntireContent(bool will);
+    void resetCollections();
 
     std::uint64_t m_key;
     QMDesk *m_desk = nullptr;
-    QString m_name;
-    QString m_identifier;
-    qm::Rect m_bounds;
-    qm::Point m_origin;
+    mutable std::unique_ptr<QMCanvasGraphicDocument> m_graphicDocument;
+
+    bool m_isAvailableAsSymbol = true;
     bool m_isFlipped = false;
     bool m_isFlippingInProgress = false;
+    bool m_useBackgroundImage = false;
+    bool m_isAutoresizingInProgress = false;
+    bool m_wantsOutletImageCustomization = true;
+    bool m_isExported = true;
+    bool m_isBackgroundExported = true;
+    bool m_showCanvasExportInterface = false;
+    bool m_disableValidationOfCapLines = false;
+    bool m_hasCachedThumbnail = false;
+    int m_usage = 1;
+    int m_scissorsMode = 0;
+    int m_resizingMode = 0;
+    int m_enabledMagnets = 0;
+    int m_imageCustomizationSelector = 0;
+    int m_imageRenderingMode = 0;
+    QString m_name;
+    QString m_identifier;
+    QMGroup::Ptr m_rootGroup;
+    QMGroup *m_activeGroup = nullptr;
+    GraphicSet m_selection;
+    QMGraphic *m_templateGraphic = nullptr;
+    double m_displayScale = 1;
+    qm::Color m_backgroundColor = qm::Color::white(1);
+    qm::Image m_backgroundImage;
+    double m_backgroundOffsetX = 0;
+    double m_backgroundOffsetY = 0;
+    qm::Color m_gridColor = qm::Color::white(0.5);
+    std::set<const QMGraphic *> m_invalidGraphics;
+    QMGizmo *m_hoveredGizmo = nullptr;
+    double m_layoutMagnetGutterWidth = 20;
+    double m_layoutMagnetGutterHeight = 20;
+    double m_layoutMagnetColumnWidth = 100;
+    double m_layoutMagnetRowHeight = 100;
+    Objects m_customLineMagnets;
+    double m_capLeftPosition = 0;
+    double m_capRightPosition = 0;
+    double m_capTopPosition = 0;
+    double m_capBottomPosition = 0;
+    Objects m_exporters;
+    std::vector<std::weak_ptr<QMGroup>> m_groupsWaitingForContraction;
+    // Held strongly until flushed, so a graphic removed during the batch still gets its notices.
+    std::vector<QMGraphic::Ptr> m_graphicsWithPendingKeyChanges;
+    mutable std::shared_ptr<qm::Object> m_cachedSymbolBytecode;
+    mutable std::vector<QMSymbolParameter::Ptr> m_cachedSymbolParameters;
+    mutable bool m_hasCachedSymbolParameters = false;
+    qm::Rect m_bounds;
 };

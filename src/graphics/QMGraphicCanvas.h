@@ -28,6 +28,9 @@ public:
     // Changes of the editing interface only.
     virtual void graphicWillChangeInterface(QMGraphic &graphic) = 0;
     virtual void graphicDidChangeInterface(QMGraphic &graphic) = 0;
+    // A group's lists of members or its clip change; the canvas records a structure change.
+    virtual void groupWillChangeContent(QMGraphic &group) { (void)group; }
+    virtual void groupDidChangeContent(QMGraphic &group) { (void)group; }
     virtual void willChangeVariableUsage() = 0;
     virtual void didChangeVariableUsage() = 0;
     // The canvas's own key "originType", announced around moving the root group's anchor.

@@ -286,6 +286,8 @@ void QMGroup::setShapesAndGroups(const Graphics &list)
     const Graphics old = m_shapesAndGroups;
     registerUndo<QMGroup>(QStringLiteral("Change Group Shapes and Subgroups"), QString(),
                           [old](QMGroup &g) { g.setShapesAndGroups(old); });
+    if (canvas())
+        canvas()->groupWillChangeContent(*this);
     willChange();
     willChangeDimensions();
     if (canvas())
@@ -308,6 +310,8 @@ void QMGroup::setShapesAndGroups(const Graphics &list)
         canvas()->didChangeVariableUsage();
     didChangeDimensions();
     didChange();
+    if (canvas())
+        canvas()->groupDidChangeContent(*this);
 }
 
 void QMGroup::setFrames(const Graphics &list)
@@ -316,6 +320,8 @@ void QMGroup::setFrames(const Graphics &list)
         return;
     const Graphics old = m_frames;
     registerUndo<QMGroup>(QStringLiteral("Change Frames"), QString(), [old](QMGroup &g) { g.setFrames(old); });
+    if (canvas())
+        canvas()->groupWillChangeContent(*this);
     willChange();
     willChangeValueForKey(QStringLiteral("validClips"));
     willChangeDimensions();
@@ -335,18 +341,24 @@ void QMGroup::setFrames(const Graphics &list)
     didChangeDimensions();
     didChangeValueForKey(QStringLiteral("validClips"));
     didChange();
+    if (canvas())
+        canvas()->groupDidChangeContent(*this);
 }
 
 void QMGroup::setClip(const QMGraphic::Ptr &clip)
 {
     const QMGraphic::Ptr old = m_clip;
     registerUndo<QMGroup>(QStringLiteral("Change Group Clip Shape"), QString(), [old](QMGroup &g) { g.setClip(old); });
+    if (canvas())
+        canvas()->groupWillChangeContent(*this);
     willChange();
     willChangeDimensions();
     m_clip = clip;
     didChangeDimensions();
     didChange();
     makeAllShapesAndGroupsAndFramesDirty();
+    if (canvas())
+        canvas()->groupDidChangeContent(*this);
 }
 
 void QMGroup::setCanvas(QMGraphicCanvas *canvas)

@@ -1,0 +1,271 @@
+// The canvas's keyed archive. Documents come from outside: every number is checked before it
+// reaches the model, and what cannot be a canvas is an ArchiveError.
+#include <algorithm>
+#include <cmath>
+
+#include "document/QMCanvas.h"
+#include "foundation/StringAdditions.h"
+#include "graphics/QMFrame.h"
+#include "graphics/QMOval.h"
+#include "graphics/QMPathGraphic.h"
+#include "graphics/QMRectangle.h"
+#include "graphics/QMRoundedRectangle.h"
+#include "graphics/QMSymbol.h"
+#include "library/ArchivedColor.h"
+#include "library/QMLibrary.h"
+#include "library/QMStandardLibraryItemMaker.h"
+#include "platform/ArchiveClassRegistry.h"
+#include "platform/ArchiveError.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
+namespace {
+constexpr double kMaximumCanvasSize = 20000;
+// Beyond this a coordinate is no place on a desk; rounding and sums stay exact below it.
+constexpr double kMaximumCoordinate = 1e9;
+constexpr double kMaximumLayoutValue = 1e6;
+
+[[noreturn]] void damaged(const QString &key)
+{
+    throw qm::ArchiveError(QStringLiteral("The canvas value for \"%1\" is not a finite number.").arg(key));
+}
+
+double finite(double value, const QString &key)
+{
+    if (!std::isfinite(value))
+        damaged(key);
+    return value;
+}
+
+double coordinate(qm::KeyedUnarchiver &coder, const QString &key, double fallback)
+{
+    if (!coder.containsValueForKey(key))
+        return fallback;
+    return std::clamp(finite(coder.decodeDouble(key), key), -kMaximumCoordinate, kMaximumCoordinate);
+}
+
+double layoutValue(qm::KeyedUnarchiver &coder, const QString &key, double fallback, double minimum)
+{
+    if (!coder.containsValueForKey(key))
+        return fallback;
+    return std::clamp(finite(coder.decodeDouble(key), key), minimum, kMaximumLayoutValue);
+}
+
+bool boolean(qm::KeyedUnarchiver &coder, const QString &key, bool fallback)
+{
+    return coder.containsValueForKey(key) ? coder.decodeBool(key) : fallback;
+}
+
+int integer(qm::KeyedUnarchiver &coder, const QString &key, int fallback)
+{
+    return coder.containsValueForKey(key) ? coder.decodeInt(key) : fallback;
+}
+
+qm::Rect sanitizedBounds(const qm::Rect &r, const QString &key)
+{
+    for (double v : {r.origin.x, r.origin.y, r.size.width, r.size.height})
+        finite(v, key);
+    return qm::Rect(std::round(std::clamp(r.origin.x, -kMaximumCoordinate, kMaximumCoordinate)),
+                    std::round(std::clamp(r.origin.y, -kMaximumCoordinate, kMaximumCoordinate)),
+                    std::clamp(std::ceil(r.size.width), 1.0, kMaximumCanvasSize),
+                    std::clamp(std::ceil(r.size.height), 1.0, kMaximumCanvasSize));
+}
+
+// Objects whose classes come with later subsystems (guides, exporters): kept as they are.
+QMCanvas::Objects decodeObjects(qm::KeyedUnarchiver &coder, const QString &key)
+{
+    QMCanvas::Objects objects;
+    const qm::ArchiveValue value = coder.decodeObject(key);
+    if (value.isNil())
+        return objects;
+    for (const auto &item : value.toArray())
+        if (auto object = item.toObject())
+            objects.push_back(std::move(object));
+    return objects;
+}
+
+qm::ArchiveValue encodeObjects(const QMCanvas::Objects &objects, bool asSet)
+{
+    qm::ArchiveValue::Array items;
+    for (const auto &object : objects)
+        items.emplace_back(object);
+    return asSet ? qm::ArchiveValue::set(std::move(items)) : qm::ArchiveValue::array(std::move(items));
+}
+} // namespace
+
+void QMCanvas::registerArchiveClasses()
+{
+    ArchivedColor::registerArchiveClass();
+    QMLibrary::registerArchiveClasses();
+    QMStandardLibraryItemMaker::registerArchiveClasses();
+    QMGroup::registerArchiveClasses();
+    QMFrame::registerArchiveClasses();
+    QMSymbol::registerArchiveClasses();
+    QMPathGraphic::registerArchiveClasses();
+    QMRectangle::registerArchiveClasses();
+    QMOval::registerArchiveClasses();
+    QMRoundedRectangle::registerArchiveClasses();
+    qm::ArchiveClassRegistry::registerClass(QStringLiteral("QMCanvas"), QString(),
+                                            [] { return QMCanvas::makeForDecoding(); });
+}
+
+void QMCanvas::encodeWithCoder(qm::KeyedArchiver &coder)
+{
+    coder.encodeObject(qm::ArchiveValue(m_name), QStringLiteral("name"));
+    coder.encodeBool(m_isFlipped, QStringLiteral("isFlipped"));
+    coder.encodeInt32(m_usage, QStringLiteral("usage"));
+    coder.encodeBool(m_isAvailableAsSymbol, QStringLiteral("isAvailableAsSymbol"));
+    coder.encodeBool(m_useBackgroundImage, QStringLiteral("useBackgroundImage"));
+    coder.encodeObject(qm::ArchiveValue(std::make_shared<ArchivedColor>(m_backgroundColor)),
+                       QStringLiteral("backgroundColor"));
+    // The background image travels as PNG data.
+    if (!m_backgroundImage.isNull()) {
+        const QByteArray png = m_backgroundImage.encode(qm::ImageFileType::PNG);
+        if (!png.isEmpty())
+            coder.encodeObject(qm::ArchiveValue(png), QStringLiteral("backgroundImage"));
+    }
+    coder.encodeDouble(m_backgroundOffsetX, QStringLiteral("backgroundOffsetX"));
+    coder.encodeDouble(m_backgroundOffsetY, QStringLiteral("backgroundOffsetY"));
+    coder.encodeObject(qm::ArchiveValue(std::make_shared<ArchivedColor>(m_gridColor)), QStringLiteral("gridColor"));
+    coder.encodeObject(qm::ArchiveValue(m_rootGroup), QStringLiteral("rootGroup"));
+    qm::ArchiveValue::Array selection;
+    for (const auto &graphic : m_selection)
+        selection.emplace_back(graphic);
+    coder.encodeObject(qm::ArchiveValue::set(std::move(selection)), QStringLiteral("selection"));
+    coder.encodeRect(m_bounds, QStringLiteral("bounds"));
+    coder.encodeDouble(m_layoutMagnetColumnWidth, QStringLiteral("layoutMagnetColumnWidth"));
+    coder.encodeDouble(m_layoutMagnetRowHeight, QStringLiteral("layoutMagnetRowHeight"));
+    coder.encodeDouble(m_layoutMagnetGutterWidth, QStringLiteral("layoutMagnetGutterWidth"));
+    coder.encodeDouble(m_layoutMagnetGutterHeight, QStringLiteral("layoutMagnetGutterHeight"));
+    coder.encodeObject(encodeObjects(m_customLineMagnets, false), QStringLiteral("customLineMagnets"));
+    coder.encodeInt32(m_enabledMagnets, QStringLiteral("enabledMagnets"));
+    coder.encodeDouble(m_capLeftPosition, QStringLiteral("capLeftPosition"));
+    coder.encodeDouble(m_capRightPosition, QStringLiteral("capRightPosition"));
+    coder.encodeDouble(m_capTopPosition, QStringLiteral("capTopPosition"));
+    coder.encodeDouble(m_capBottomPosition, QStringLiteral("capBottomPosition"));
+    coder.encodeInt32(m_scissorsMode, QStringLiteral("scissorsMode"));
+    coder.encodeInt32(m_resizingMode, QStringLiteral("resizingMode"));
+    coder.encodeBool(m_wantsOutletImageCustomization, QStringLiteral("wantsOutletImageCustomization"));
+    coder.encodeInt32(m_imageCustomizationSelector, QStringLiteral("imageCustomizationSelector"));
+    coder.encodeInt32(m_imageRenderingMode, QStringLiteral("imageRenderingMode"));
+    coder.encodeBool(m_isBackgroundExported, QStringLiteral("isBackgroundExported"));
+    coder.encodeBool(m_isExported, QStringLiteral("isExported"));
+    coder.encodeObject(encodeObjects(m_exporters, true), QStringLiteral("exporters"));
+}
+
+void QMCanvas::initWithCoder(qm::KeyedUnarchiver &coder)
+{
+    // A decoded canvas has no desk yet: the setters below register no undo and report nothing.
+    m_name = coder.containsValueForKey(QStringLiteral("name")) ? coder.decodeString(QStringLiteral("name"))
+                                                               : defaultName();
+    if (m_name.isNull())
+        m_name = defaultName();
+    m_identifier = qm::identifierString(m_name);
+    m_usage = integer(coder, QStringLiteral("usage"), 1);
+    m_isAvailableAsSymbol = boolean(coder, QStringLiteral("isAvailableAsSymbol"), true);
+
+    if (coder.containsValueForKey(QStringLiteral("bounds"))) {
+        m_bounds = sanitizedBounds(coder.decodeRect(QStringLiteral("bounds")), QStringLiteral("bounds"));
+    } else {
+        const qm::Size size = coder.decodeSize(QStringLiteral("size"));
+        m_bounds = sanitizedBounds(qm::Rect(0, 0, size.width, size.height), QStringLiteral("size"));
+    }
+    m_isFlipped = coder.decodeBool(QStringLiteral("isFlipped"));
+
+    auto color = [&](const QString &key, const qm::Color &fallback) {
+        auto archived = coder.decodeObjectOfClass<ArchivedColor>(key);
+        if (!archived)
+            return fallback;
+        const qm::Color c = archived->color();
+        for (double v : {c.red, c.green, c.blue, c.alpha})
+            finite(v, key);
+        return c;
+    };
+    m_backgroundColor = color(QStringLiteral("backgroundColor"), qm::Color::white(1));
+    m_gridColor = color(QStringLiteral("gridColor"), qm::Color::white(0.5));
+    m_useBackgroundImage = coder.decodeBool(QStringLiteral("useBackgroundImage"));
+    const qm::ArchiveValue image = coder.decodeObject(QStringLiteral("backgroundImage"));
+    m_backgroundImage = qm::Image();
+    if (image.kind() == qm::ArchiveValue::Kind::Data) {
+        qm::ImageError error;
+        m_backgroundImage = qm::Image::decode(image.toData(), 1, &error);
+        if (error)
+            throw qm::ArchiveError(QStringLiteral("The canvas background image cannot be read: %1").arg(error.message));
+    } else if (!image.isNil()) {
+        throw qm::ArchiveError(QStringLiteral("The canvas background image is not image data."));
+    }
+    m_backgroundOffsetX = coordinate(coder, QStringLiteral("backgroundOffsetX"), 0);
+    m_backgroundOffsetY = coordinate(coder, QStringLiteral("backgroundOffsetY"), 0);
+
+    QMGroup::Ptr root = coder.decodeObjectOfClass<QMGroup>(QStringLiteral("rootGroup"));
+    if (!root) {
+        // Documents before the root group: the canvas held its frames and graphics itself.
+        root = QMGroup::groupWithCanvas(nullptr);
+        Graphics frames;
+        for (auto &frame : coder.decodeArrayOfObjectsOfClass<QMFrame>(QStringLiteral("frames")))
+            frames.push_back(std::move(frame));
+        root->setFrames(frames);
+        root->setShapesAndGroups(coder.decodeArrayOfObjectsOfClass<QMGraphic>(QStringLiteral("graphics")));
+    }
+    if (!std::isfinite(root->anchorX()) || !std::isfinite(root->anchorY())
+        || std::fabs(root->anchorX()) > kMaximumCoordinate || std::fabs(root->anchorY()) > kMaximumCoordinate)
+        throw qm::ArchiveError(QStringLiteral("The canvas origin is not a place on the canvas."));
+    setRootGroup(root);
+    if (coder.containsValueForKey(QStringLiteral("origin"))) {
+        const qm::Point o = coder.decodePoint(QStringLiteral("origin"));
+        if (!std::isfinite(o.x) || !std::isfinite(o.y))
+            damaged(QStringLiteral("origin"));
+        moveRootAnchorWithoutMovingShapesTo(qm::Point(std::clamp(o.x, -kMaximumCoordinate, kMaximumCoordinate),
+                                                      std::clamp(o.y, -kMaximumCoordinate, kMaximumCoordinate)));
+    }
+
+    m_displayScale = 1;
+    m_selection = GraphicSet();
+    const qm::ArchiveValue selection = coder.decodeObject(QStringLiteral("selection"));
+    if (!selection.isNil()) {
+        // Only graphics of this canvas's tree can be selected.
+        const Graphics all = allGraphics();
+        for (const auto &item : selection.toArray()) {
+            auto graphic = item.toObjectOfClass<QMGraphic>();
+            if (graphic && std::find(all.begin(), all.end(), graphic) != all.end())
+                m_selection.insert(graphic);
+        }
+    }
+    m_templateGraphic = m_selection.size() == 1 ? m_selection.begin()->get() : nullptr;
+    m_activeGroup = m_rootGroup.get();
+    m_invalidGraphics.clear();
+    m_groupsWaitingForContraction.clear();
+    m_graphicsWithPendingKeyChanges.clear();
+
+    m_enabledMagnets = integer(coder, QStringLiteral("enabledMagnets"), 0);
+    m_layoutMagnetColumnWidth = layoutValue(coder, QStringLiteral("layoutMagnetColumnWidth"), 100, 1);
+    m_layoutMagnetRowHeight = layoutValue(coder, QStringLiteral("layoutMagnetRowHeight"), 100, 1);
+    m_layoutMagnetGutterWidth = layoutValue(coder, QStringLiteral("layoutMagnetGutterWidth"), 20, 0);
+    m_layoutMagnetGutterHeight = layoutValue(coder, QStringLiteral("layoutMagnetGutterHeight"), 20, 0);
+    m_customLineMagnets = decodeObjects(coder, QStringLiteral("customLineMagnets"));
+
+    // Missing cap lines sit on the canvas edges (all insets 0), so bottom stays below top.
+    const qm::Rect r = controlRectInRootGroupSpace();
+    m_capLeftPosition = coordinate(coder, QStringLiteral("capLeftPosition"), r.origin.x);
+    m_capRightPosition = coordinate(coder, QStringLiteral("capRightPosition"), r.origin.x + r.size.width);
+    m_capTopPosition = coordinate(coder, QStringLiteral("capTopPosition"), r.origin.y + r.size.height);
+    m_capBottomPosition = coordinate(coder, QStringLiteral("capBottomPosition"), r.origin.y);
+    m_resizingMode = integer(coder, QStringLiteral("resizingMode"), 0);
+    m_scissorsMode = integer(coder, QStringLiteral("scissorsMode"), 0);
+    m_wantsOutletImageCustomization = boolean(coder, QStringLiteral("wantsOutletImageCustomization"), true);
+    m_imageCustomizationSelector = integer(coder, QStringLiteral("imageCustomizationSelector"), 0);
+    m_exporters = coder.containsValueForKey(QStringLiteral("exporters"))
+                      ? decodeObjects(coder, QStringLiteral("exporters"))
+                      : defaultExporters();
+    m_imageRenderingMode = integer(coder, QStringLiteral("imageRenderingMode"), 0);
+    m_isBackgroundExported = boolean(coder, QStringLiteral("isBackgroundExported"), true);
+    m_isExported = boolean(coder, QStringLiteral("isExported"), true);
+}
+
+void QMCanvas::migrateFromVersion(int version)
+{
+    beginChanges();
+    if (m_rootGroup)
+        m_rootGroup->migrateFromVersion(version);
+    endChanges();
+}

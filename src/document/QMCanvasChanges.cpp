@@ -1,0 +1,259 @@
+// Change forwarding: graphics, groups and the canvas's own setters report to the canvas, which
+// turns each report into its document's callback and keeps the work that waits for the end of
+// the batch.
+#include <algorithm>
+
+#include "document/QMCanvas.h"
+#include "document/QMDocument.h"
+#include "graphics/QMFrame.h"
+
+namespace {
+std::shared_ptr<QMGraphic> sharedGraphic(QMGraphic &graphic)
+{
+    return std::static_pointer_cast<QMGraphic>(graphic.weak_from_this().lock());
+}
+} // namespace
+
+QMDocument *QMCanvas::reportingDocument() const
+{
+    return owningDocument();
+}
+
+void QMCanvas::beginChanges()
+{
+    if (QMDocument *document = reportingDocument())
+        document->beginChanges();
+}
+
+void QMCanvas::endChanges()
+{
+    if (QMDocument *document = reportingDocument())
+        document->endChanges();
+}
+
+bool QMCanvas::isBeingChanged() const
+{
+    QMDocument *document = reportingDocument();
+    return document && document->isBeingChanged();
+}
+
+#define QM_FORWARD(method, documentMethod)                                                        \
+    void QMCanvas::method()                                                                        \
+    {                                                                                              \
+        if (QMDocument *document = reportingDocument())                                            \
+            document->documentMethod(this);                                                        \
+    }
+
+QM_FORWARD(canvasWillChange, canvasWillChange)
+QM_FORWARD(canvasWillChangeEntireContent, canvasWillChangeEntireContent)
+QM_FORWARD(canvasDidChangeEntireContent, canvasDidChangeEntireContent)
+QM_FORWARD(canvasWillChangeInterface, canvasWillChangeInterface)
+QM_FORWARD(canvasDidChangeInterface, canvasDidChangeInterface)
+QM_FORWARD(canvasWillChangeStructure, canvasWillChangeStructure)
+QM_FORWARD(canvasDidChangeStructure, canvasDidChangeStructure)
+QM_FORWARD(canvasWillChangeOtherSymbolProviderAttribute, canvasWillChangeOtherSymbolProviderAttribute)
+QM_FORWARD(canvasDidChangeOtherSymbolProviderAttribute, canvasDidChangeOtherSymbolProviderAttribute)
+QM_FORWARD(canvasWillChangeName, canvasWillChangeName)
+QM_FORWARD(canvasDidChangeName, canvasDidChangeName)
+QM_FORWARD(willChangeVariableUsage, canvasWillChangeVariableUsage)
+QM_FORWARD(didChangeVariableUsage, canvasDidChangeVariableUsage)
+#undef QM_FORWARD
+
+void QMCanvas::canvasDidChange()
+{
+    m_hasCachedThumbnail = false;
+    if (QMDocument *document = reportingDocument())
+        document->canvasDidChange(this);
+}
+
+// A size change is an entire-content change too: entire content opens first and closes last.
+void QMCanvas::canvasWillChangeSize()
+{
+    canvasWillChangeEntireContent();
+    if (QMDocument *document = reportingDocument())
+        document->canvasWillChangeSize(this);
+}
+
+void QMCanvas::canvasDidChangeSize()
+{
+    if (QMDocument *document = reportingDocument())
+        document->canvasDidChangeSize(this);
+    canvasDidChangeEntireContent();
+}
+
+void QMCanvas::canvasWillChangeDisplaySize()
+{
+    canvasWillChangeEntireContent();
+    if (QMDocument *document = reportingDocument())
+        document->canvasWillChangeDisplaySize(this);
+}
+
+void QMCanvas::canvasDidChangeDisplaySize()
+{
+    if (QMDocument *document = reportingDocument())
+        document->canvasDidChangeDisplaySize(this);
+    canvasDidChangeEntireContent();
+}
+
+void QMCanvas::canvasSelectionWillChangeTo(const GraphicSet &selection)
+{
+    if (QMDocument *document = reportingDocument())
+        document->canvasWillChangeSelectionTo(this, selection);
+}
+
+void QMCanvas::canvasSelectionDidChangeTo(const GraphicSet &selection)
+{
+    if (QMDocument *document = reportingDocument())
+        document->canvasDidChangeSelectionTo(this, selection);
+}
+
+void QMCanvas::forceSelectionChange()
+{
+    const GraphicSet selection = m_selection;
+    canvasSelectionWillChangeTo(selection);
+    canvasSelectionDidChangeTo(selection);
+}
+
+// ---- Reports of graphics ----------------------------------------------------------------------
+
+void QMCanvas::graphicWillChange(QMGraphic &graphic)
+{
+    canvasWillChange();
+    if (QMDocument *document = reportingDocument())
+        document->canvasWillChangeGraphic(this, sharedGraphic(graphic));
+}
+
+void QMCanvas::graphicDidChange(QMGraphic &graphic)
+{
+    if (QMDocument *document = reportingDocument())
+        document->canvasDidChangeGraphic(this, sharedGraphic(graphic));
+    canvasDidChange();
+}
+
+void QMCanvas::graphicWillChangeName(QMGraphic &graphic, const QString &, const QString &)
+{
+    // The parameters are read under the old names, so the rename can find the old identifier.
+    if (dynamic_cast<QMFrame *>(&graphic))
+        (void)symbolParameters();
+    if (QMDocument *document = reportingDocument())
+        document->canvasWillChangeNameOfGraphic(this, sharedGraphic(graphic));
+}
+
+void QMCanvas::graphicDidChangeName(QMGraphic &graphic, const QString &oldIdentifier, const QString &newIdentifier)
+{
+    QMDocument *document = reportingDocument();
+    if (!dynamic_cast<QMFrame *>(&graphic)) {
+        if (document)
+            document->canvasDidChangeNameOfGraphic(this, sharedGraphic(graphic));
+        return;
+    }
+    // A renamed frame may be a symbol parameter: symbols that set it follow the new name. The
+    // rename and what follows from it are announced together.
+    beginChanges();
+    if (document)
+        document->canvasDidChangeNameOfGraphic(this, sharedGraphic(graphic));
+    const auto parameters = symbolParameters();
+    const bool isParameter = std::any_of(parameters.begin(), parameters.end(),
+                                         [&](const auto &p) { return p->identifier() == oldIdentifier; });
+    if (isParameter && document)
+        for (const auto &canvas : document->allCanvases())
+            canvas->didChangeSymbolProviderOldParameterIdentifier(oldIdentifier, newIdentifier);
+    invalidateSymbolCache();
+    endChanges();
+}
+
+void QMCanvas::graphicWillChangeInterface(QMGraphic &)
+{
+    canvasWillChangeInterface();
+}
+
+void QMCanvas::graphicDidChangeInterface(QMGraphic &)
+{
+    canvasDidChangeInterface();
+}
+
+void QMCanvas::graphicHasPendingKeyChange(QMGraphic &graphic)
+{
+    auto shared = sharedGraphic(graphic);
+    if (!shared)
+        return;
+    if (std::find(m_graphicsWithPendingKeyChanges.begin(), m_graphicsWithPendingKeyChanges.end(), shared)
+        == m_graphicsWithPendingKeyChanges.end())
+        m_graphicsWithPendingKeyChanges.push_back(std::move(shared));
+}
+
+bool QMCanvas::isSelected(const QMGraphic &graphic) const
+{
+    auto shared = std::static_pointer_cast<QMGraphic>(
+        std::const_pointer_cast<qm::Object>(graphic.weak_from_this().lock()));
+    return shared && m_selection.contains(shared);
+}
+
+QMGizmo *QMCanvas::hoveredGizmoOfGraphic(const QMGraphic &graphic) const
+{
+    // Gizmos name their graphic once the handles exist; until then nothing is hovered.
+    (void)graphic;
+    return nullptr;
+}
+
+// ---- Autoresizing locks and invalid graphics ----------------------------------------------------
+
+void QMCanvas::lockAutoresizing()
+{
+    if (m_rootGroup)
+        m_rootGroup->lockAutoresizing();
+    m_isAutoresizingInProgress = true;
+}
+
+void QMCanvas::unlockAutoresizing()
+{
+    m_isAutoresizingInProgress = false;
+    if (m_rootGroup)
+        m_rootGroup->unlockAutoresizing();
+    if (!m_invalidGraphics.empty()) {
+        canvasWillChangeInterface();
+        m_invalidGraphics.clear();
+        canvasDidChangeInterface();
+    }
+}
+
+bool QMCanvas::isGraphicInvalid(const QMGraphic &graphic) const
+{
+    return m_invalidGraphics.count(&graphic) != 0;
+}
+
+void QMCanvas::setGraphicInvalid(QMGraphic &graphic, bool invalid)
+{
+    if (invalid == isGraphicInvalid(graphic))
+        return;
+    canvasWillChangeInterface();
+    if (invalid)
+        m_invalidGraphics.insert(&graphic);
+    else
+        m_invalidGraphics.erase(&graphic);
+    canvasDidChangeInterface();
+}
+
+// ---- End of the batch ----------------------------------------------------------------------------
+
+void QMCanvas::updateDirtyAnchors()
+{
+    if (m_rootGroup)
+        m_rootGroup->updateDirtyAnchors();
+}
+
+void QMCanvas::documentFinishedAllModelChanges()
+{
+    std::vector<QMGraphic::Ptr> pending;
+    pending.swap(m_graphicsWithPendingKeyChanges);
+    for (const auto &graphic : pending)
+        graphic->flushPendingKeyChanges();
+    for (const auto &graphic : allGraphics())
+        graphic->checkVariableConsistency();
+}
+
+void QMCanvas::documentDidChangeCodeGenSetting()
+{
+    if (m_rootGroup)
+        m_rootGroup->documentDidChangeCodeGenSetting();
+}

@@ -1,0 +1,184 @@
+// The canvas's graphic tree: collections over it, the selection and the active group.
+#include <deque>
+
+#include "document/QMCanvas.h"
+#include "document/QMUndoManager.h"
+#include "graphics/QMFrame.h"
+#include "graphics/QMPathGraphic.h"
+#include "platform/Logger.h"
+
+QMCanvas::Graphics QMCanvas::allGraphics() const
+{
+    Graphics result;
+    if (!m_rootGroup)
+        return result;
+    const Graphics top = m_rootGroup->shapesAndGroupsAndFrames();
+    std::deque<QMGraphic::Ptr> queue(top.begin(), top.end());
+    while (!queue.empty()) {
+        QMGraphic::Ptr graphic = std::move(queue.front());
+        queue.pop_front();
+        result.push_back(graphic);
+        if (auto *group = dynamic_cast<QMGroup *>(graphic.get())) {
+            const auto &frames = group->frames();
+            result.insert(result.end(), frames.begin(), frames.end());
+            const auto &members = group->shapesAndGroups();
+            queue.insert(queue.end(), members.begin(), members.end());
+        }
+    }
+    return result;
+}
+
+namespace {
+template <class Keep>
+QMCanvas::Graphics filtered(const QMCanvas::Graphics &graphics, Keep keep)
+{
+    QMCanvas::Graphics result;
+    for (const auto &graphic : graphics)
+        if (keep(*graphic))
+            result.push_back(graphic);
+    return result;
+}
+
+bool isGroup(const QMGraphic &g)
+{
+    return dynamic_cast<const QMGroup *>(&g) != nullptr;
+}
+
+bool isFrame(const QMGraphic &g)
+{
+    return dynamic_cast<const QMFrame *>(&g) != nullptr;
+}
+} // namespace
+
+QMCanvas::Graphics QMCanvas::allShapes() const
+{
+    return filtered(allGraphics(), [](const QMGraphic &g) { return !isGroup(g) && !isFrame(g); });
+}
+
+QMCanvas::Graphics QMCanvas::allGroups() const
+{
+    return filtered(allGraphics(), isGroup);
+}
+
+QMCanvas::Graphics QMCanvas::allFrames() const
+{
+    return filtered(allGraphics(), [](const QMGraphic &g) { return typeid(g) == typeid(QMFrame); });
+}
+
+QMCanvas::Graphics QMCanvas::allNonHiddenShapes() const
+{
+    return filtered(allShapes(), [](const QMGraphic &g) { return g.isTransitivelyNonHidden(); });
+}
+
+QMCanvas::Graphics QMCanvas::allNonHiddenGraphics() const
+{
+    return filtered(allGraphics(), [](const QMGraphic &g) { return g.isTransitivelyNonHidden(); });
+}
+
+QMCanvas::Graphics QMCanvas::allNonHiddenGroupsAndFrames() const
+{
+    Graphics result = filtered(allGroups(), [](const QMGraphic &g) { return g.isTransitivelyNonHidden(); });
+    const Graphics frames = allFrames();
+    result.insert(result.end(), frames.begin(), frames.end());
+    return result;
+}
+
+QMGraphic::Ptr QMCanvas::topmostGraphicWithTextContent() const
+{
+    const Graphics all = allGraphics();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (auto *path = dynamic_cast<QMPathGraphic *>(it->get()); path && path->hasTextContent())
+            return *it;
+    return nullptr;
+}
+
+// ---- Selection and active group --------------------------------------------------------------
+
+namespace {
+bool sameMembers(const QMCanvas::GraphicSet &a, const QMCanvas::GraphicSet &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (const auto &g : a)
+        if (!b.contains(g))
+            return false;
+    return true;
+}
+} // namespace
+
+void QMCanvas::setSelection(const GraphicSet &selection)
+{
+    if (sameMembers(selection, m_selection))
+        return;
+    registerUndo(QStringLiteral("Change Selection"), [old = m_selection](QMCanvas &canvas) { canvas.setSelection(old); });
+    canvasSelectionWillChangeTo(selection);
+    canvasWillChangeInterface();
+    m_selection = selection;
+    m_templateGraphic = m_selection.size() == 1 ? m_selection.begin()->get() : nullptr;
+    canvasDidChangeInterface();
+    canvasSelectionDidChangeTo(m_selection);
+}
+
+void QMCanvas::selectGraphic(const QMGraphic::Ptr &graphic)
+{
+    if (!graphic) {
+        setSelection(GraphicSet());
+        return;
+    }
+    GraphicSet selection = m_selection;
+    selection.insert(graphic);
+    setSelection(selection);
+}
+
+void QMCanvas::setActiveGroup(QMGroup *group)
+{
+    if (!group) {
+        qm::Logger::assertFailed(QStringLiteral("nonGroup is being set as new active group of the canvas"));
+        return;
+    }
+    if (group == m_activeGroup || (group->isEmpty() && group != m_rootGroup.get()))
+        return;
+    // The group must lie in this canvas's tree, and an undo must find it alive.
+    QMGroup::Ptr shared = std::static_pointer_cast<QMGroup>(group->weak_from_this().lock());
+    if (!shared || (group != m_rootGroup.get() && !(m_rootGroup && m_rootGroup->isTransitiveParentGroupOf(group))))
+        return;
+    QMGroup::Ptr old = m_activeGroup ? std::static_pointer_cast<QMGroup>(m_activeGroup->weak_from_this().lock())
+                                     : nullptr;
+    registerUndo(QStringLiteral("Change Active Group"), [old](QMCanvas &canvas) {
+        if (old)
+            canvas.setActiveGroup(old.get());
+    });
+    canvasWillChangeInterface();
+    canvasWillChangeStructure();
+    std::vector<std::weak_ptr<QMGroup>> stillWaiting;
+    for (const auto &weak : m_groupsWaitingForContraction) {
+        auto waiting = weak.lock();
+        if (!waiting)
+            continue;
+        if (waiting->isTransitiveParentGroupOf(group))
+            stillWaiting.push_back(waiting);
+        else
+            waiting->setIsExpanded(false);
+    }
+    m_groupsWaitingForContraction = std::move(stillWaiting);
+    m_activeGroup = group;
+    if (!group->isExpanded() && group != m_rootGroup.get())
+        m_groupsWaitingForContraction.push_back(shared);
+    group->setIsExpanded(true);
+    GraphicSet selection;
+    const auto visible = group->visibleShapesAndGroupsAndFrames();
+    if (!visible.empty())
+        selection.insert(visible.front());
+    setSelection(selection);
+    canvasDidChangeStructure();
+    canvasDidChangeInterface();
+}
+
+void QMCanvas::moveGraphics(const GraphicSet &graphics, qm::Point offset)
+{
+    beginChanges();
+    for (const auto &graphic : graphics)
+        if (graphic->group() == m_rootGroup.get())
+            graphic->moveByOffset(offset);
+    endChanges();
+}

@@ -1,0 +1,158 @@
+#include <QStringList>
+
+#include "CanvasTestSupport.h"
+#include "graphics/QMSymbol.h"
+#include "platform/KVObserver.h"
+
+namespace {
+
+class CanvasChangesTest : public CanvasTest {};
+
+class KeyRecorder : public qm::KVObserver {
+public:
+    void observeValueForKeyPath(const QString &keyPath, qm::KVObject *, const qm::KVChange &, void *) override
+    {
+        keys.append(keyPath);
+    }
+    QStringList keys;
+};
+
+TEST_F(CanvasChangesTest, GraphicChangesInOneBatchPostOneRecordWithTheGraphicUnderItsCanvas)
+{
+    auto rect = addRectangle(0, 0, 10, 10);
+    canvas->setHasCachedThumbnail(true);
+    ChangeRecorder recorder(document.get());
+    document->beginChanges();
+    rect->setX(5);
+    rect->setWidth(30);
+    rect->setWidth(40);
+    document->endChanges();
+    ASSERT_EQ(recorder.records.size(), 1u);
+    const QMDocumentChanges &changes = recorder.last();
+    EXPECT_TRUE(changes.canvasesWithChangedContent.contains(canvas));
+    EXPECT_TRUE(changes.canvasesWithInvalidatedSymbolCache.contains(canvas));
+    ASSERT_TRUE(changes.graphicsWithChangedAppearanceInCanvases.contains(canvas->key()));
+    EXPECT_TRUE(changes.graphicsWithChangedAppearanceInCanvases.value(canvas->key()).contains(rect));
+    EXPECT_TRUE(changes.canvasesWithChangedStructure.empty());
+    EXPECT_FALSE(canvas->hasCachedThumbnail());
+}
+
+TEST_F(CanvasChangesTest, AddingAGraphicIsAStructureChangeAndUndoTakesItOut)
+{
+    auto rect = QMRectangle::rectangleWithCanvas(canvas.get());
+    resetUndo(*document);
+    ChangeRecorder recorder(document.get());
+    document->undoManager()->beginUndoGrouping();
+    document->beginChanges();
+    canvas->rootGroup()->addGraphic(rect);
+    canvas->selectGraphic(rect);
+    document->endChanges();
+    document->undoManager()->endUndoGrouping();
+    ASSERT_EQ(recorder.records.size(), 1u);
+    const QMDocumentChanges &changes = recorder.last();
+    EXPECT_TRUE(changes.canvasesWithChangedStructure.contains(canvas));
+    ASSERT_TRUE(changes.changedSelectionInCanvases.contains(canvas->key()));
+    EXPECT_TRUE(changes.changedSelectionInCanvases.value(canvas->key()).contains(rect));
+
+    recorder.records.clear();
+    document->undoManager()->undo();
+    ASSERT_EQ(recorder.records.size(), 1u); // the undo is one batch
+    EXPECT_TRUE(canvas->allGraphics().empty());
+    EXPECT_TRUE(canvas->selection().empty());
+    EXPECT_TRUE(recorder.last().canvasesWithChangedStructure.contains(canvas));
+    document->undoManager()->redo();
+    EXPECT_EQ(canvas->allGraphics(), (QMCanvas::Graphics{rect}));
+}
+
+TEST_F(CanvasChangesTest, UndoRestoresAGraphicPropertyWithItsActionName)
+{
+    auto rect = addRectangle(0, 0, 10, 10);
+    document->undoManager()->beginUndoGrouping();
+    rect->setWidth(25);
+    document->undoManager()->endUndoGrouping();
+    const QString name = document->undoManager()->undoActionName();
+    EXPECT_FALSE(name.isEmpty());
+    ChangeRecorder recorder(document.get());
+    document->undoManager()->undo();
+    EXPECT_EQ(rect->width(), 10);
+    ASSERT_EQ(recorder.records.size(), 1u);
+    EXPECT_TRUE(recorder.last().graphicsWithChangedAppearanceInCanvases.value(canvas->key()).contains(rect));
+    EXPECT_EQ(document->undoManager()->redoActionName(), name);
+}
+
+TEST_F(CanvasChangesTest, KeyNoticesReachObserversOnlyForSelectedGraphicsAndOncePerBatch)
+{
+    auto selected = addRectangle(0, 0, 10, 10);
+    auto other = addRectangle(20, 0, 10, 10);
+    canvas->setSelection(setOf({selected}));
+    KeyRecorder selectedKeys, otherKeys;
+    selected->addObserver(&selectedKeys, QStringLiteral("width"));
+    other->addObserver(&otherKeys, QStringLiteral("width"));
+    ChangeRecorder recorder(document.get());
+    QStringList seenWhileBatchOpen;
+    document->beginChanges();
+    selected->setWidth(11);
+    selected->setWidth(12);
+    other->setWidth(13);
+    seenWhileBatchOpen = selectedKeys.keys;
+    EXPECT_EQ(canvas->numberOfGraphicsWithPendingKeyChanges(), 1u);
+    document->endChanges();
+    EXPECT_TRUE(seenWhileBatchOpen.empty()); // delivered when the document has finished
+    EXPECT_EQ(selectedKeys.keys, QStringList{QStringLiteral("width")});
+    EXPECT_TRUE(otherKeys.keys.isEmpty());
+    EXPECT_EQ(canvas->numberOfGraphicsWithPendingKeyChanges(), 0u);
+    selected->removeObserver(&selectedKeys, QStringLiteral("width"));
+    other->removeObserver(&otherKeys, QStringLiteral("width"));
+}
+
+TEST_F(CanvasChangesTest, SizeChangesWidenToEntireContentInTheDocumentedOrder)
+{
+    ChangeRecorder recorder(document.get());
+    canvas->setSize(qm::Size(100, 100));
+    const QMDocumentChanges &changes = recorder.last();
+    EXPECT_TRUE(changes.canvasesWithChangedSize.contains(canvas));
+    EXPECT_TRUE(changes.canvasesWithChangedEntireContent.contains(canvas));
+    EXPECT_TRUE(changes.canvasesWithChangedInterfaces.contains(canvas));
+}
+
+TEST_F(CanvasChangesTest, RenamingAFrameDropsTheSymbolCacheAndRenamesItsParameterInSymbols)
+{
+    auto frame = addFrame(0, 0, 50, 50);
+    frame->setName(QStringLiteral("Box"));
+    ASSERT_EQ(canvas->symbolParameters().size(), 1u);
+    auto other = QMCanvas::canvasWithDesk(desk.get());
+    desk->addCanvas(other);
+    auto symbol = QMSymbol::symbolWithCanvas(other.get());
+    other->rootGroup()->addGraphic(symbol);
+    symbol->setSymbolProviderID(canvas->symbolProviderID());
+    symbol->setValueForKey(qm::Value(80.0), QStringLiteral("VIRTUAL__box__width"));
+
+    ChangeRecorder recorder(document.get());
+    frame->setName(QStringLiteral("Panel"));
+    EXPECT_TRUE(recorder.last().canvasesWithInvalidatedSymbolCache.contains(canvas));
+    EXPECT_TRUE(recorder.last().graphicsWithChangedNameInCanvases.value(canvas->key()).contains(frame));
+    EXPECT_EQ(canvas->symbolParameters().front()->identifier(), "panel");
+    EXPECT_EQ(symbol->valueForKey(QStringLiteral("VIRTUAL__panel__width")).toDouble(), 80.0);
+
+    // A shape's rename only records the rename.
+    auto rect = addRectangle(0, 0, 5, 5);
+    canvas->symbolParameters();
+    recorder.records.clear();
+    rect->setName(QStringLiteral("Dot"));
+    EXPECT_TRUE(recorder.last().graphicsWithChangedNameInCanvases.value(canvas->key()).contains(rect));
+    EXPECT_FALSE(recorder.last().canvasesWithInvalidatedSymbolCache.contains(canvas));
+}
+
+TEST_F(CanvasChangesTest, ADecodedCanvasWithoutDeskReportsNothing)
+{
+    auto loose = QMCanvas::makeForDecoding();
+    auto rect = QMRectangle::rectangleWithCanvas(loose.get());
+    EXPECT_EQ(loose->document(), nullptr);
+    ChangeRecorder recorder(document.get());
+    rect->setWidth(3);
+    loose->setName(QStringLiteral("Loose"));
+    EXPECT_TRUE(recorder.records.empty());
+    EXPECT_FALSE(loose->isBeingChanged());
+}
+
+} // namespace
