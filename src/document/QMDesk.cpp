@@ -56,6 +56,14 @@ QMDesk::QMDesk()
 QMDesk::~QMDesk()
 {
     livingDesks().remove(m_key);
+    // Canvases keep a plain pointer to their desk; those that outlive it (held by undo, a
+    // pasteboard or an archive being read) must not reach it.
+    for (const auto &canvas : m_canvases)
+        if (canvas->desk() == this)
+            canvas->setDesk(nullptr);
+    for (const auto &former : m_formerCanvases)
+        if (auto canvas = former.lock(); canvas && canvas->desk() == this)
+            canvas->setDesk(nullptr);
 }
 
 std::shared_ptr<QMDesk> QMDesk::makeDesk()
@@ -142,6 +150,10 @@ void QMDesk::setCanvases(const CanvasList &canvases)
     }
     const CanvasSet before(m_canvases.begin(), m_canvases.end());
     const CanvasSet after(canvases.begin(), canvases.end());
+    std::erase_if(m_formerCanvases, [](const std::weak_ptr<QMCanvas> &c) { return c.expired(); });
+    for (const auto &canvas : before)
+        if (!after.contains(canvas))
+            m_formerCanvases.push_back(canvas);
     m_canvases = canvases;
     if (document) {
         for (const auto &canvas : canvases)
@@ -244,8 +256,10 @@ void QMDesk::capPositionWasChangedInCanvas(QMCanvas *canvas, double left, double
         for (const auto &other : set) {
             if (other.get() == canvas)
                 continue;
-            // The cap setters arrive with the full canvas model.
-            (void)left, (void)right, (void)top, (void)bottom;
+            other->setCapLeftPosition(left);
+            other->setCapRightPosition(right);
+            other->setCapTopPosition(top);
+            other->setCapBottomPosition(bottom);
         }
         break;
     }
@@ -255,5 +269,5 @@ void QMDesk::capPositionWasChangedInCanvas(QMCanvas *canvas, double left, double
 void QMDesk::migrateFromVersion(std::int64_t version)
 {
     for (const auto &canvas : m_canvases)
-        (void)canvas, (void)version; // canvases migrate once they hold graphics
+        canvas->migrateFromVersion(int(std::clamp<std::int64_t>(version, INT32_MIN, INT32_MAX)));
 }

@@ -112,6 +112,7 @@ private:
     int m_control = 0;
     QMDocument *m_document = nullptr;
     CanvasList m_canvases;
+    std::vector<std::weak_ptr<QMCanvas>> m_formerCanvases; // removed, perhaps restored by undo
     CanvasSet m_selectedCanvases;
     QString m_name;
     QString m_identifier;

@@ -15,6 +15,7 @@
 #include "graphics/QMRoundedRectangle.h"
 #include "graphics/QMSymbol.h"
 #include "graphics/QMSymbolProviderID.h"
+#include "library/QMColor.h"
 #include "library/QMNullItem.h"
 #include "library/QMStandardLibraryItemMaker.h"
 #include "platform/KeyedArchiver.h"
@@ -31,6 +32,7 @@ void QMDocument::registerArchiveClasses()
     QMSymbol::registerArchiveClasses();
     QMSymbolProviderID::registerArchiveClasses();
     QMDesk::registerArchiveClasses();
+    QMCanvas::registerArchiveClasses();
 }
 
 namespace {
@@ -181,10 +183,16 @@ DecodedDocument decodeDocument(QMKeyedUnarchiver &coder)
     if (!desks.contains(d.selectedDesk))
         d.selectedDesk = d.desks.front();
 
-    // Graphics may use only the items of this library (or none).
+    // Graphics may use only the items of this library, the system colours or none.
+    auto belongs = [&d](const QMLibraryItemPtr &item) {
+        if (!item || item->library() == d.library.get() || std::dynamic_pointer_cast<QMNullItem>(item))
+            return true;
+        auto color = std::dynamic_pointer_cast<QMColor>(item);
+        return color && color->isSystem() && !color->library();
+    };
     for (const auto &canvas : canvases)
         for (const auto &item : canvas->countedSetOfUsedLibraryItems())
-            if (item && item->library() != d.library.get() && !std::dynamic_pointer_cast<QMNullItem>(item))
+            if (!belongs(item))
                 damaged(QStringLiteral("A graphic uses a library item that is not in the document's library."));
 
     d.drawGrid = boolean("drawGrid", true);

@@ -8,7 +8,50 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
                                                       QMGraphicCanvas *inNamespace)
 {
     return firstAvailableNameForProposedName(proposedName, defaultName, true,
-                                             nullptr);
+                                             dynamic_cast<const QMCanvas *>(inNamespace));
+}
+
+QMDocument::CanvasList QMDocument::symbolProviderCanvases() const
+{
+    CanvasList providers;
+    for (const auto &canvas : allCanvases())
+        if (canvas->isAvailableAsSymbol())
+            providers.push_back(canvas);
+    return providers;
+}
+
+std::vector<QMSymbolProvider *> QMDocument::allSymbolProviders() const
+{
+    std::vector<QMSymbolProvider *> providers;
+    for (const auto &canvas : symbolProviderCanvases())
+        providers.push_back(canvas.get());
+    return providers;
+}
+
+std::shared_ptr<QMCanvas> QMDocument::symbolProviderWithIDKey(const QString &key) const
+{
+    if (!m_symbolProviderCache) {
+        QHash<QString, std::shared_ptr<QMCanvas>> cache;
+        for (const auto &canvas : symbolProviderCanvases())
+            if (const auto providerID = canvas->symbolProviderID())
+                cache.insert(providerID->key(), canvas);
+        m_symbolProviderCache = std::move(cache);
+    }
+    return m_symbolProviderCache->value(key);
+}
+
+QMSymbolProvider *QMDocument::symbolProviderWithID(const QMSymbolProviderID &providerID) const
+{
+    return symbolProviderWithIDKey(providerID.key()).get();
+}
+
+QMDocumentChanges::Set<QMCanvas> QMDocument::validSymbolProvidersForCanvas(const QMCanvas *canvas) const
+{
+    QMDocumentChanges::Set<QMCanvas> valid;
+    for (const auto &provider : symbolProviderCanvases())
+        if (provider.get() != canvas && !provider->usesSymbolProvider(canvas))
+            valid.insert(provider);
+    return valid;
 }
 
 void QMDocument::didAddSymbolProvider(const std::shared_ptr<QMCanvas> &provider)
@@ -23,6 +66,18 @@ void QMDocument::didRemoveSymbolProvider(const std::shared_ptr<QMCanvas> &provid
         canvas->didRemoveSymbolProvider(provider);
 }
 
-// Canvases become symbol providers with the full canvas model; until then there are none.
-std::vector<QMSymbolProvider *> QMDocument::allSymbolProviders() const { return {}; }
-QMSymbolProvider *QMDocument::symbolProviderWithID(const QMSymbolProviderID &) const { return nullptr; }
+void QMDocument::didChangeSymbolProviderOldParameterIdentifier(const QString &oldIdentifier,
+                                                               const QString &newIdentifier)
+{
+    for (const auto &canvas : allCanvases())
+        canvas->didChangeSymbolProviderOldParameterIdentifier(oldIdentifier, newIdentifier);
+}
+
+void QMDocument::symbolProviderDidChangeOldID(const QMSymbolProviderID::Ptr &oldID,
+                                              const QMSymbolProviderID::Ptr &newID)
+{
+    if (!oldID)
+        return;
+    for (const auto &canvas : allCanvases())
+        canvas->didChangeSymbolProviderOldID(*oldID, newID);
+}
