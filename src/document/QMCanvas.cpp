@@ -42,6 +42,8 @@ QMCanvas::QMCanvas()
 QMCanvas::~QMCanvas()
 {
     // Graphics keep a plain pointer to their canvas; a tree that outlives it must not use it.
+    // The desk may be going away too: detaching registers nothing with its document.
+    m_desk = nullptr;
     if (m_rootGroup && m_rootGroup->canvas() == this)
         m_rootGroup->setCanvas(nullptr);
 }

@@ -398,5 +398,6 @@ private:
     mutable std::shared_ptr<qm::Object> m_cachedSymbolBytecode;
     mutable std::vector<QMSymbolParameter::Ptr> m_cachedSymbolParameters;
     mutable bool m_hasCachedSymbolParameters = false;
+    mutable bool m_isBuildingSymbolParameters = false;
     qm::Rect m_bounds;
 };

@@ -352,6 +352,15 @@ std::vector<QMSymbolParameter::Ptr> QMCanvas::symbolParameters() const
 {
     if (m_hasCachedSymbolParameters)
         return m_cachedSymbolParameters;
+    // A canvas that shows itself (directly or through other canvases) inside one of its frames
+    // asks for its own parameters while building them: it has none yet.
+    if (m_isBuildingSymbolParameters)
+        return {};
+    m_isBuildingSymbolParameters = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_isBuildingSymbolParameters};
     const auto objects = parametersForGraphics(allNonHiddenGraphics());
     QMFrame *symbolFrame = symbolFrameForParameters(objects);
     std::vector<QMSymbolParameter::Ptr> parameters;

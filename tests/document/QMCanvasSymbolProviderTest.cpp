@@ -167,6 +167,23 @@ TEST_F(CanvasSymbolProviderTest, UsedProvidersAreTransitiveWithoutTheCanvasItsel
     EXPECT_TRUE(c->usedSymbolProviders().empty());
 }
 
+TEST_F(CanvasSymbolProviderTest, ACanvasShowingItselfInsideItsFrameBuildsItsParameters)
+{
+    auto b = addCanvas("B");
+    addFrame(0, 0, 100, 60);
+    auto own = addSymbolOf(*canvas, *canvas);
+    own->setFrame(qm::Rect(10, 10, 20, 20));
+    // Through another canvas too: B shows this canvas inside B's frame, and this one shows B.
+    auto frameInB = QMFrame::frameWithCanvas(b.get());
+    frameInB->setFrame(qm::Rect(0, 0, 80, 80));
+    b->rootGroup()->addGraphic(frameInB);
+    addSymbolOf(*b, *canvas)->setFrame(qm::Rect(5, 5, 10, 10));
+    addSymbolOf(*canvas, *b)->setFrame(qm::Rect(40, 10, 20, 20));
+    EXPECT_EQ(canvas->symbolParameters().size(), 1u);
+    EXPECT_TRUE(canvas->hasSymbolFrame());
+    EXPECT_EQ(b->symbolParameters().size(), 1u);
+}
+
 class FakeCompiler : public QMCanvasSymbolCompiler {
 public:
     std::shared_ptr<qm::Object> bytecodeWithCanvas(QMCanvas &) override
