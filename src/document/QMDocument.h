@@ -209,8 +209,8 @@ public:
     void codeGenerationAttributeDidChange();
     void stylebookModeWillChange();
     void stylebookModeDidChange();
-    void beginInspectorRefresh();
-    void endInspectorRefresh();
+    void beginInspectorRefresh() override;
+    void endInspectorRefresh() override;
     void desksWillChange();
     void desksDidChange();
     void selectedDeskWillChange();
