@@ -13,7 +13,7 @@ qm::UndoManager *QMCanvasGraphicDocument::undoManager() const
 QMLibrary *QMCanvasGraphicDocument::library() const
 {
     QMDocument *document = m_canvas->owningDocument();
-    return document ? document->library().get() : nullptr;
+    return document ? document->library() : nullptr;
 }
 
 QString QMCanvasGraphicDocument::firstAvailableNameForProposedName(const QString &proposedName,

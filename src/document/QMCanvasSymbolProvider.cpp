@@ -93,7 +93,7 @@ std::vector<std::shared_ptr<qm::Object>> QMCanvas::parametersForGraphics(const G
                 collect(transitive);
     }
     QMDocument *document = owningDocument();
-    QMLibrary *library = document ? document->library().get() : nullptr;
+    QMLibrary *library = document ? document->library() : nullptr;
     if (!library)
         return result;
     for (const QMLibraryItemList *list : {&library->colors(), &library->gradients(), &library->shadows(), &library->images()})

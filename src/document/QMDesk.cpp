@@ -1,5 +1,6 @@
 #include "document/QMDesk.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <QHash>
@@ -55,12 +56,26 @@ QMDesk::QMDesk()
 QMDesk::~QMDesk()
 {
     livingDesks().remove(m_key);
+    // Canvases keep a plain pointer to their desk; those that outlive it (held by undo, a
+    // pasteboard or an archive being read) must not reach it.
+    for (const auto &canvas : m_canvases)
+        if (canvas->desk() == this)
+            canvas->setDesk(nullptr);
+    for (const auto &former : m_formerCanvases)
+        if (auto canvas = former.lock(); canvas && canvas->desk() == this)
+            canvas->setDesk(nullptr);
+}
+
+std::shared_ptr<QMDesk> QMDesk::makeDesk()
+{
+    auto desk = std::shared_ptr<QMDesk>(new QMDesk());
+    livingDesks().insert(desk->m_key, desk);
+    return desk;
 }
 
 std::shared_ptr<QMDesk> QMDesk::deskWithDocument(QMDocument *document)
 {
-    auto desk = std::shared_ptr<QMDesk>(new QMDesk());
-    livingDesks().insert(desk->m_key, desk);
+    auto desk = makeDesk();
     desk->setDocument(document);
     desk->setName(desk->nextAvailableName());
     desk->setCanvases({});
@@ -135,6 +150,10 @@ void QMDesk::setCanvases(const CanvasList &canvases)
     }
     const CanvasSet before(m_canvases.begin(), m_canvases.end());
     const CanvasSet after(canvases.begin(), canvases.end());
+    std::erase_if(m_formerCanvases, [](const std::weak_ptr<QMCanvas> &c) { return c.expired(); });
+    for (const auto &canvas : before)
+        if (!after.contains(canvas))
+            m_formerCanvases.push_back(canvas);
     m_canvases = canvases;
     if (document) {
         for (const auto &canvas : canvases)
@@ -224,4 +243,31 @@ qm::Rect QMDesk::bounds() const
     for (const auto &canvas : m_canvases)
         bounds = bounds.unionWith(canvas->bounds());
     return bounds;
+}
+
+void QMDesk::capPositionWasChangedInCanvas(QMCanvas *canvas, double left, double right, double top, double bottom)
+{
+    if (m_updatingCanvasCapPositions)
+        return;
+    m_updatingCanvasCapPositions = true;
+    for (const auto &set : m_setsOfBoundedCanvases) {
+        if (std::none_of(set.begin(), set.end(), [canvas](const auto &member) { return member.get() == canvas; }))
+            continue;
+        for (const auto &other : set) {
+            if (other.get() == canvas)
+                continue;
+            other->setCapLeftPosition(left);
+            other->setCapRightPosition(right);
+            other->setCapTopPosition(top);
+            other->setCapBottomPosition(bottom);
+        }
+        break;
+    }
+    m_updatingCanvasCapPositions = false;
+}
+
+void QMDesk::migrateFromVersion(std::int64_t version)
+{
+    for (const auto &canvas : m_canvases)
+        canvas->migrateFromVersion(int(std::clamp<std::int64_t>(version, INT32_MIN, INT32_MAX)));
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "document/QMDocumentChanges.h"
+#include "platform/Archivable.h"
 #include "platform/KVObject.h"
 #include "platform/OrderedMap.h"
 #include "platform/Rect.h"
@@ -19,10 +20,13 @@ class QMUndoManager;
 // One tab of a document: canvases in order on one plane, the selected ones, a name, the tab's
 // view settings and the kind of UIKit control the desk simulates (0 for a plain desk).
 // Without a document the setters neither register undo nor report.
-class QMDesk : public qm::KVObject {
+class QMDesk : public qm::KVObject, public qm::Archivable {
 public:
     using CanvasList = std::vector<std::shared_ptr<QMCanvas>>;
     using CanvasSet = QMDocumentChanges::Set<QMCanvas>;
+    using CanvasMap = qm::OrderedMap<QString, std::shared_ptr<QMCanvas>>;
+
+    static void registerArchiveClasses();
 
     static std::shared_ptr<QMDesk> deskWithDocument(QMDocument *document);
     // A control desk; its state canvases come with the control kit.
@@ -70,29 +74,51 @@ public:
 
     const std::shared_ptr<QMDeskViewSettings> &viewSettings() const { return m_viewSettings; }
     void setViewSettings(const std::shared_ptr<QMDeskViewSettings> &settings) { m_viewSettings = settings; }
-    const qm::OrderedMap<QString, std::shared_ptr<QMCanvas>> &specialCanvases() const { return m_specialCanvases; }
-    void setSpecialCanvases(const qm::OrderedMap<QString, std::shared_ptr<QMCanvas>> &canvases)
-    {
-        m_specialCanvases = canvases;
-    }
+    const CanvasMap &specialCanvases() const { return m_specialCanvases; }
+    void setSpecialCanvases(const CanvasMap &canvases) { m_specialCanvases = canvases; }
+    // Groups of canvases whose cap lines stay equal (the states of a control), in order.
+    const std::vector<CanvasSet> &setsOfBoundedCanvases() const { return m_setsOfBoundedCanvases; }
+    void setSetsOfBoundedCanvases(const std::vector<CanvasSet> &sets) { m_setsOfBoundedCanvases = sets; }
+    bool updatingCanvasCapPositions() const { return m_updatingCanvasCapPositions; }
+    void setUpdatingCanvasCapPositions(bool updating) { m_updatingCanvasCapPositions = updating; }
+    // A canvas moved one of its cap lines: the other canvases of its bounded set take all four,
+    // each through its own setter, without echoing back.
+    void capPositionWasChangedInCanvas(QMCanvas *canvas, double left, double right, double top, double bottom);
 
     // The union of the canvases' bounds, or the locked bounds while locked.
     qm::Rect bounds() const;
     void lockBounds() { m_lockedBounds = bounds(); }
     void unlockBounds() { m_lockedBounds = qm::Rect(); }
+    const qm::Rect &lockedBounds() const { return m_lockedBounds; }
+
+    QString description() const { return m_name; }
+
+    // ---- Archive ----------------------------------------------------------------------------
+    QString archiveClassName() const override { return QStringLiteral("QMDesk"); }
+    void encodeWithCoder(qm::KeyedArchiver &coder) override;
+    // A decoded desk has no document; its canvases belong to it. References to canvases that
+    // are not among "canvases" (selection, state canvases, bounded sets) are dropped, and a
+    // canvas listed twice is kept once.
+    void initWithCoder(qm::KeyedUnarchiver &coder) override;
+    // Passes the document version to every canvas in order.
+    void migrateFromVersion(std::int64_t version);
 
 private:
     QMDesk();
     std::shared_ptr<QMDesk> self() { return std::static_pointer_cast<QMDesk>(shared_from_this()); }
+    static std::shared_ptr<QMDesk> makeDesk();
 
     QString m_key;
     int m_control = 0;
     QMDocument *m_document = nullptr;
     CanvasList m_canvases;
+    std::vector<std::weak_ptr<QMCanvas>> m_formerCanvases; // removed, perhaps restored by undo
     CanvasSet m_selectedCanvases;
     QString m_name;
     QString m_identifier;
     std::shared_ptr<QMDeskViewSettings> m_viewSettings;
-    qm::OrderedMap<QString, std::shared_ptr<QMCanvas>> m_specialCanvases;
+    CanvasMap m_specialCanvases;
+    std::vector<CanvasSet> m_setsOfBoundedCanvases;
     qm::Rect m_lockedBounds;
+    bool m_updatingCanvasCapPositions = false;
 };

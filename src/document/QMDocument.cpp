@@ -392,6 +392,18 @@ void QMDocument::setShowCanvas(bool show)
     stylebookModeDidChange();
 }
 
+QSet<QString> QMDocument::visibleInspectorBoxes() const
+{
+    return QSet<QString>(m_visibleInspectorBoxes.begin(), m_visibleInspectorBoxes.end());
+}
+
+void QMDocument::setVisibleInspectorBoxes(const QSet<QString> &boxes)
+{
+    QStringList sorted(boxes.begin(), boxes.end());
+    sorted.sort();
+    setVisibleInspectorBoxes(StringSet(sorted.begin(), sorted.end()));
+}
+
 void QMDocument::setVisibleInspectorBoxes(const StringSet &boxes)
 {
     auto canvas = singleSelectedCanvas();
@@ -485,6 +497,19 @@ QMDocument::CanvasList QMDocument::allCanvases() const
     return canvases;
 }
 
+std::shared_ptr<QMDeskViewSettings> QMDocument::viewSettingsForDesk(QMDesk *desk)
+{
+    if (!desk)
+        return nullptr;
+    if (!desk->viewSettings()) {
+        auto settings = QMDeskViewSettings::deskViewSettings();
+        const qm::Rect bounds = desk->bounds();
+        settings->setOffset(qm::Point(bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2));
+        desk->setViewSettings(settings);
+    }
+    return desk->viewSettings();
+}
+
 QMDocumentChanges::Set<QMCanvas> QMDocument::selectedCanvases() const
 {
     if (!m_showCanvas || !m_selectedDesk)
@@ -516,16 +541,3 @@ std::shared_ptr<QMCanvas> QMDocument::canvasPointer(QMCanvas *canvas) const
         return nullptr;
     return std::static_pointer_cast<QMCanvas>(canvas->shared_from_this());
 }
-
-void QMDocument::didAddSymbolProvider(const std::shared_ptr<QMCanvas> &provider)
-{
-    for (const auto &canvas : allCanvases())
-        canvas->didAddSymbolProvider(provider);
-}
-
-void QMDocument::didRemoveSymbolProvider(const std::shared_ptr<QMCanvas> &provider)
-{
-    for (const auto &canvas : allCanvases())
-        canvas->didRemoveSymbolProvider(provider);
-}
-

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QHash>
@@ -9,6 +11,9 @@
 #include <QString>
 
 #include "document/QMDocumentChanges.h"
+#include "document/QMUndoManager.h"
+#include "graphics/QMGraphicDocument.h"
+#include "graphics/QMSymbolProvider.h"
 #include "library/QMLibrary.h"
 #include "library/QMLibraryObserver.h"
 #include "platform/KVObject.h"
@@ -17,7 +22,12 @@
 
 class QMCanvas;
 class QMDesk;
-class QMUndoManager;
+class QMDeskViewSettings;
+class QMKeyedUnarchiver;
+
+namespace qm {
+class KeyedArchiver;
+}
 
 namespace qm {
 class UserDefaults;
@@ -30,7 +40,10 @@ inline constexpr const char *QMDocumentDidChangeNotification = "QMDocumentDidCha
 // every model change once per batch, the naming of identifiers and the code-generation and
 // view settings. Settings that seed new documents are written back to the user defaults as
 // the last values used.
-class QMDocument : public qm::KVObject, public QMLibraryObserver {
+class QMDocument : public qm::KVObject,
+                   public QMLibraryObserver,
+                   public QMGraphicDocument,
+                   public QMSymbolProviderSource {
 public:
     using DeskList = std::vector<std::shared_ptr<QMDesk>>;
     using CanvasList = std::vector<std::shared_ptr<QMCanvas>>;
@@ -73,8 +86,8 @@ public:
     void setIosVersion(int version);
     int osxVersion() const { return m_osxVersion; }
     void setOsxVersion(int version);
-    int resolutionBehavior() const { return m_resolutionBehavior; }
-    void setResolutionBehavior(int behavior);
+    int resolutionBehavior() const override { return m_resolutionBehavior; }
+    void setResolutionBehavior(int behavior) override;
     int colorPickerColorModel() const { return m_colorPickerColorModel; }
     void setColorPickerColorModel(int model);
     QString stylebookName() const { return m_stylebookName; }
@@ -96,7 +109,7 @@ public:
     void setDisplayMode(int mode);
     // 1, 2, 3 and 3 for display modes 0 to 3; 1 for any other mode.
     double scaleAccordingToDisplayMode() const;
-    bool drawOutlinesOnly() const { return m_drawOutlinesOnly; }
+    bool drawOutlinesOnly() const override { return m_drawOutlinesOnly; }
     void setDrawOutlinesOnly(bool outlinesOnly);
     bool showCanvas() const { return m_showCanvas; }
     void setShowCanvas(bool show);
@@ -117,15 +130,19 @@ public:
     // 1 while nothing else was set.
     int exportResolutionType() const { return m_exportResolutionType == 0 ? 1 : m_exportResolutionType; }
     void setExportResolutionType(int type) { m_exportResolutionType = type; }
-    const StringSet &visibleInspectorBoxes() const { return m_visibleInspectorBoxes; }
+    // In the order they were added (the archive keeps it).
+    const StringSet &orderedVisibleInspectorBoxes() const { return m_visibleInspectorBoxes; }
+    QSet<QString> visibleInspectorBoxes() const override;
     // Remembered in the user defaults; reported as an interface change of the single selected canvas.
     void setVisibleInspectorBoxes(const StringSet &boxes);
+    // Boxes from an unordered set are kept sorted, so archives do not depend on hashing.
+    void setVisibleInspectorBoxes(const QSet<QString> &boxes) override;
     const StringSet &ignoredWarnings() const { return m_ignoredWarnings; }
     void setIgnoredWarnings(const StringSet &warnings) { m_ignoredWarnings = warnings; }
     bool isNewDocument() const { return m_isNewDocument; }
     bool isForbiddenToReadModifiedModelProperties() const { return m_isForbiddenToReadModifiedModelProperties; }
 
-    QMUndoManager *undoManager() const { return m_undoManager.get(); }
+    QMUndoManager *undoManager() const override { return m_undoManager.get(); }
 
     // ---- Desks --------------------------------------------------------------------------
     const DeskList &desks() const { return m_desks; }
@@ -142,6 +159,42 @@ public:
     QMDocumentChanges::Set<QMCanvas> selectedCanvases() const;
     std::shared_ptr<QMCanvas> singleSelectedCanvas() const;
     bool hasSingleSelectedCanvas() const;
+    // The desk's view settings; a desk without them first gets zoom 1 and the offset at the
+    // centre of its bounds.
+    std::shared_ptr<QMDeskViewSettings> viewSettingsForDesk(QMDesk *desk);
+
+    // ---- Symbol providers -------------------------------------------------------------------
+    // The canvases available as symbols, in document order.
+    CanvasList symbolProviderCanvases() const;
+    std::vector<QMSymbolProvider *> allSymbolProviders() const override;
+    // Through a cache of provider ID keys, rebuilt after desks, canvases, names or the
+    // availability as symbol changed; a later provider with the same key wins. Null when none.
+    std::shared_ptr<QMCanvas> symbolProviderWithIDKey(const QString &key) const;
+    QMSymbolProvider *symbolProviderWithID(const QMSymbolProviderID &providerID) const override;
+    // Providers the canvas may place without any canvas drawing itself through symbols.
+    QMDocumentChanges::Set<QMCanvas> validSymbolProvidersForCanvas(const QMCanvas *canvas) const;
+    void didChangeSymbolProviderOldParameterIdentifier(const QString &oldIdentifier, const QString &newIdentifier);
+    void symbolProviderDidChangeOldID(const QMSymbolProviderID::Ptr &oldID, const QMSymbolProviderID::Ptr &newID);
+    bool hasSymbolProviderCache() const { return m_symbolProviderCache.has_value(); }
+
+    // ---- Archive ----------------------------------------------------------------------------
+    static constexpr std::int64_t kDocumentVersion = 23000;
+    static constexpr std::int64_t kApplicationBuildNumber = 1;
+    // Every class a document archive may hold.
+    static void registerArchiveClasses();
+    // The top-level keys of the document file, in their order.
+    void encodeWithCoder(qm::KeyedArchiver &coder) const;
+    QByteArray archivedData() const;
+    // Why an archive could not be read: code 2 a damaged archive, 3 a newer document version.
+    struct ReadError {
+        int code = 0;
+        QString message;
+    };
+    // Replaces everything the document holds by the archive's content, as one change batch that
+    // registers no undo. A refused archive leaves the document as it was.
+    bool readFromData(const QByteArray &data, ReadError *error = nullptr);
+    // Passes the version to every desk.
+    void migrateFromVersion(std::int64_t version);
 
     // ---- Change batching ----------------------------------------------------------------
     void beginChanges();
@@ -156,8 +209,8 @@ public:
     void codeGenerationAttributeDidChange();
     void stylebookModeWillChange();
     void stylebookModeDidChange();
-    void beginInspectorRefresh();
-    void endInspectorRefresh();
+    void beginInspectorRefresh() override;
+    void endInspectorRefresh() override;
     void desksWillChange();
     void desksDidChange();
     void selectedDeskWillChange();
@@ -201,7 +254,8 @@ public:
     void canvasDidInvalidateSymbolCache(QMCanvas *canvas);
 
     // ---- The library and its observer ---------------------------------------------------------
-    const std::shared_ptr<QMLibrary> &library() const { return m_library; }
+    QMLibrary *library() const override { return m_library.get(); }
+    const std::shared_ptr<QMLibrary> &sharedLibrary() const { return m_library; }
     void libraryWillChangeStructureOfClass(QMLibrary *library, const QString &className) override;
     void libraryDidChangeStructureOfClass(QMLibrary *library, const QString &className) override;
     void libraryWillChangeUsageStructure(QMLibrary *library) override;
@@ -252,6 +306,14 @@ public:
     {
         return firstAvailableNameForProposedName(proposedName, defaultName, true, nameSpace);
     }
+    QString firstAvailableNameForProposedName(const QString &proposedName, const QString &defaultName,
+                                              std::nullptr_t)
+    {
+        return firstAvailableNameForProposedName(proposedName, defaultName, true, static_cast<const QMCanvas *>(nullptr));
+    }
+    // Graphics name themselves in their canvas's namespace.
+    QString firstAvailableNameForProposedName(const QString &proposedName, const QString &defaultName,
+                                              QMGraphicCanvas *inNamespace) override;
     // A batch of names handed out together: no name is given twice, and the reserved set is
     // computed once, without the excepted objects (compared by identity).
     void beginMultipleNamesAdditionToNamespace(const QMCanvas *nameSpace,
@@ -272,6 +334,7 @@ private:
     std::shared_ptr<QMDesk> deskPointer(QMDesk *desk) const;
     std::shared_ptr<QMCanvas> canvasPointer(QMCanvas *canvas) const;
     void writeDefault(const QString &key, const qm::Value &value);
+    void readFromCoder(QMKeyedUnarchiver &coder, std::int64_t version);
     void setCodeGenerationVersion(int *field, int version, const char *defaultsKey, const QString &actionName,
                                   bool tellCanvases);
 
@@ -309,6 +372,8 @@ private:
     std::shared_ptr<QMLibrary> m_library;
     DeskList m_desks;
     std::shared_ptr<QMDesk> m_selectedDesk;
+    // Provider ID key to canvas; empty when it must be rebuilt.
+    mutable std::optional<QHash<QString, std::shared_ptr<QMCanvas>>> m_symbolProviderCache;
 
     std::uint64_t m_changeDepth = 0;
     std::shared_ptr<QMDocumentChanges> m_changes;

@@ -183,6 +183,7 @@ void QMDocument::desksWillChange()
 
 void QMDocument::desksDidChange()
 {
+    m_symbolProviderCache.reset();
     if (m_changes)
         m_changes->desksStructureDidChange = true;
     endChanges();
@@ -218,7 +219,6 @@ QM_CANVAS_CALLBACKS(canvasWillChangeInterface, canvasDidChangeInterface, canvase
 QM_CANVAS_CALLBACKS(canvasWillChangeStructure, canvasDidChangeStructure, canvasesWithChangedStructure)
 QM_CANVAS_CALLBACKS(canvasWillChangeOtherSymbolProviderAttribute, canvasDidChangeOtherSymbolProviderAttribute,
                     canvasesWithChangedOtherSymbolProviderAttribute)
-QM_CANVAS_CALLBACKS(canvasWillChangeName, canvasDidChangeName, canvasesWithChangedName)
 QM_CANVAS_CALLBACKS(canvasWillChangeUsage, canvasDidChangeUsage, canvasesWithChangedUsage)
 QM_CANVAS_CALLBACKS(canvasWillInvalidateSymbolCache, canvasDidInvalidateSymbolCache, canvasesWithInvalidatedSymbolCache)
 #undef QM_CANVAS_CALLBACKS
@@ -245,6 +245,20 @@ void QMDocument::canvasWillChangeAvailabilityAsSymbol(QMCanvas *)
 
 void QMDocument::canvasDidChangeAvailabilityAsSymbol(QMCanvas *)
 {
+    m_symbolProviderCache.reset();
+    endChanges();
+}
+
+void QMDocument::canvasWillChangeName(QMCanvas *)
+{
+    beginChanges();
+}
+
+void QMDocument::canvasDidChangeName(QMCanvas *canvas)
+{
+    m_symbolProviderCache.reset();
+    if (canvas)
+        addToSet(&QMDocumentChanges::canvasesWithChangedName, canvasPointer(canvas));
     endChanges();
 }
 
@@ -378,6 +392,7 @@ void QMDocument::deskWillChangeStructure(QMDesk *)
 
 void QMDocument::deskDidChangeStructure(QMDesk *desk)
 {
+    m_symbolProviderCache.reset();
     if (desk)
         addToSet(&QMDocumentChanges::desksWithChangedStructure, deskPointer(desk));
     if (m_library)

@@ -100,16 +100,6 @@ TEST_F(QMDeskTest, KeysFindLivingDesksOnly)
     EXPECT_EQ(QMDesk::deskForKey(key), nullptr);
 }
 
-TEST(QMDeskViewSettingsTest, DegenerateZoomReadsAsOne)
-{
-    auto settings = QMDeskViewSettings::deskViewSettings();
-    EXPECT_EQ(settings->zoom(), 1.0);
-    settings->setZoom(0.0001);
-    EXPECT_EQ(settings->zoom(), 1.0);
-    settings->setZoom(2.5);
-    EXPECT_EQ(settings->zoom(), 2.5);
-}
-
 TEST_F(QMDeskTest, CanvasBoundsAreClampedAndRounded)
 {
     auto document = QMDocument::makeDocument();

@@ -137,7 +137,7 @@ TEST_F(ChangeBatchingTest, EachKindOfChangeFillsItsFieldOfTheRecord)
          [&](const QMDocumentChanges &r) { return r.codeGenerationAttributeDidChange; }},
         {"outlines", [&] { document->setDrawOutlinesOnly(true); },
          [&](const QMDocumentChanges &r) { return r.canvasesWithChangedEntireContent.size() == document->allCanvases().size(); }},
-        {"inspector boxes", [&] { document->setVisibleInspectorBoxes({"fill"}); },
+        {"inspector boxes", [&] { document->setVisibleInspectorBoxes(QMDocument::StringSet{"fill"}); },
          [&](const QMDocumentChanges &r) { return r.canvasesWithChangedInterfaces.contains(document->singleSelectedCanvas()); }},
         {"inspector refresh", [&] { document->beginInspectorRefresh(); document->endInspectorRefresh(); },
          [&](const QMDocumentChanges &r) { return r.inspectorDidChange; }},

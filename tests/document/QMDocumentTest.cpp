@@ -39,7 +39,7 @@ TEST_F(QMDocumentTest, NewDocumentHasOneDeskWithOneSelectedCanvasAndTheRegistere
     EXPECT_EQ(document->variableShowMode(), 1);
     EXPECT_TRUE(document->isNewDocument());
     EXPECT_EQ(document->exportResolutionType(), 1);
-    EXPECT_TRUE(document->visibleInspectorBoxes().hasSameElements(QMDocument::inspectorBoxesVisibleOnOpen()));
+    EXPECT_TRUE(document->orderedVisibleInspectorBoxes().hasSameElements(QMDocument::inspectorBoxesVisibleOnOpen()));
     EXPECT_FALSE(document->isBeingChanged());
     EXPECT_FALSE(document->undoManager()->canUndo());
 }
@@ -57,7 +57,7 @@ TEST_F(QMDocumentTest, NewDocumentStartsFromTheLastValuesUsed)
         first->setAuthorName("Ada");
         first->setCompanyName("Engines");
         first->setStylebookName("Not Remembered");
-        first->setVisibleInspectorBoxes({"fill"});
+        first->setVisibleInspectorBoxes(QMDocument::StringSet{"fill"});
     }
     auto document = QMDocument::makeDocument();
     EXPECT_EQ(document->operatingSystem(), 128);
@@ -69,7 +69,7 @@ TEST_F(QMDocumentTest, NewDocumentStartsFromTheLastValuesUsed)
     EXPECT_EQ(document->authorName(), "Ada");
     EXPECT_EQ(document->companyName(), "Engines");
     EXPECT_EQ(document->stylebookName(), "StylebookName");
-    EXPECT_TRUE(document->visibleInspectorBoxes().hasSameElements({"fill", "codeExport", "imageExport"}));
+    EXPECT_TRUE(document->orderedVisibleInspectorBoxes().hasSameElements({"fill", "codeExport", "imageExport"}));
     EXPECT_EQ(defaults().stringArrayForKey("visibleInspectorBoxes"), QStringList{"fill"});
 }
 
