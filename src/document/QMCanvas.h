@@ -175,6 +175,7 @@ public:
     const GraphicSet &selection() const { return m_selection; }
     void setSelection(const GraphicSet &selection);            // "Change Selection"
     std::vector<QMGraphic *> selectedGraphics() const override;
+    void setSelectedGraphics(const std::vector<QMGraphic *> &graphics) override;
     std::size_t selectionCount() const override { return m_selection.size(); }
     void selectGraphic(const QMGraphic::Ptr &graphic);
     QMGraphic *templateGraphic() const { return m_templateGraphic; }

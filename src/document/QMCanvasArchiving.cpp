@@ -5,11 +5,14 @@
 
 #include "document/QMCanvas.h"
 #include "foundation/StringAdditions.h"
+#include "canvas/handles/QMStaticMagnetLine.h"
+#include "graphics/QMBezier.h"
 #include "graphics/QMFrame.h"
 #include "graphics/QMOval.h"
 #include "graphics/QMPathGraphic.h"
 #include "graphics/QMRectangle.h"
 #include "graphics/QMRoundedRectangle.h"
+#include "graphics/QMStar.h"
 #include "graphics/QMSymbol.h"
 #include "library/ArchivedColor.h"
 #include "library/QMLibrary.h"
@@ -105,6 +108,9 @@ void QMCanvas::registerArchiveClasses()
     QMRectangle::registerArchiveClasses();
     QMOval::registerArchiveClasses();
     QMRoundedRectangle::registerArchiveClasses();
+    QMBezier::registerArchiveClasses();
+    QMStar::registerArchiveClasses(); // and polygons
+    QMStaticMagnetLine::registerArchiveClasses(); // guides
     qm::ArchiveClassRegistry::registerClass(QStringLiteral("QMCanvas"), QString(),
                                             [] { return QMCanvas::makeForDecoding(); });
 }

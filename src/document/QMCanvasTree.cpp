@@ -191,3 +191,12 @@ std::vector<QMGraphic *> QMCanvas::selectedGraphics() const
         graphics.push_back(graphic.get());
     return graphics;
 }
+
+void QMCanvas::setSelectedGraphics(const std::vector<QMGraphic *> &graphics)
+{
+    GraphicSet selection;
+    for (QMGraphic *graphic : graphics)
+        if (graphic)
+            selection.insert(std::static_pointer_cast<QMGraphic>(graphic->shared_from_this()));
+    setSelection(selection);
+}

@@ -76,13 +76,13 @@ public:
 
     // ---- Code-generation settings (undoable, announced as a code-generation change) ----
     // The stored target, or 1 when it is not a supported target.
-    int operatingSystem() const;
+    int operatingSystem() const override;
     // An unsupported target becomes 1 (and every canvas gets origin type 1); switching between
     // the OS X family and the others keeps what each canvas's origin type means.
     void setOperatingSystem(int target);
     int memoryManagement() const { return m_memoryManagement; }
     void setMemoryManagement(int memoryManagement);
-    int iosVersion() const { return m_iosVersion; }
+    int iosVersion() const override { return m_iosVersion; }
     void setIosVersion(int version);
     int osxVersion() const { return m_osxVersion; }
     void setOsxVersion(int version);

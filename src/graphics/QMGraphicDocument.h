@@ -29,4 +29,8 @@ public:
     // The snapping settings.
     virtual bool usePixelGrid() const { return true; }
     virtual bool useGuides() const { return true; }
+    // The code-generation target (1 OS X Objective-C, 2 iOS Objective-C, 4 iOS C#, 64 OS X Swift,
+    // 128 iOS Swift) and the minimal iOS version times ten: outlines such as rounded corners follow them.
+    virtual int operatingSystem() const { return 1; }
+    virtual int iosVersion() const { return 70; }
 };

@@ -5,6 +5,7 @@
 
 #include "foundation/ContinuousCorners.h"
 #include "graphics/QMGraphicCanvas.h"
+#include "graphics/QMGraphicDocument.h"
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -12,11 +13,6 @@
 using namespace qm;
 
 namespace {
-QMRoundedRectangle::IosTargetQuery &iosQuery()
-{
-    static QMRoundedRectangle::IosTargetQuery query;
-    return query;
-}
 } // namespace
 
 const KVClass &QMRoundedRectangle::staticKVClass()
@@ -47,14 +43,13 @@ void QMRoundedRectangle::registerArchiveClasses()
     ArchiveClassRegistry::registerClass<QMRoundedRectangle>("QMRoundedRectangle", "QMPathGraphic");
 }
 
-void QMRoundedRectangle::setIosRoundedCornersQuery(IosTargetQuery query)
-{
-    iosQuery() = std::move(query);
-}
-
 bool QMRoundedRectangle::usesIosRoundedCorners() const
 {
-    return iosQuery() && iosQuery()(*this);
+    const QMGraphicDocument *document = canvas() ? canvas()->document() : nullptr;
+    if (!document)
+        return false;
+    const int target = document->operatingSystem();
+    return (target == 2 || target == 4 || target == 128) && document->iosVersion() >= 70;
 }
 
 QMRoundedRectangle::QMRoundedRectangle() = default;

@@ -16,10 +16,8 @@ public:
     }
     static void registerArchiveClasses();
 
-    // Whether the document targets iOS 7 or later (continuous corners). The document layer
-    // installs the question; without it the target is OS X.
-    using IosTargetQuery = std::function<bool(const QMGraphic &graphic)>;
-    static void setIosRoundedCornersQuery(IosTargetQuery query);
+    // Whether the canvas's document targets iOS 7 or later (continuous corners); without a
+    // document the target is OS X.
     bool usesIosRoundedCorners() const;
 
     QString defaultName() const override;

@@ -4,12 +4,14 @@
 #include "DocumentTestSupport.h"
 
 #include "document/QMDeskViewSettings.h"
-#include "foundation/ExternalTool.h"
+#include "common/ExternalTool.h"
+#include "graphics/QMBezier.h"
 #include "graphics/QMFrame.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMOval.h"
 #include "graphics/QMRectangle.h"
 #include "graphics/QMRoundedRectangle.h"
+#include "graphics/QMStar.h"
 #include "graphics/QMSymbol.h"
 #include "library/QMColor.h"
 #include "library/QMGradient.h"
@@ -62,7 +64,14 @@ protected:
         auto frame = QMFrame::frameWithCanvas(canvas.get());
         auto symbol = QMSymbol::symbolWithCanvas(canvas.get());
         symbol->setSymbolProviderID(provider->symbolProviderID());
-        for (const auto &g : std::vector<QMGraphic::Ptr>{rectangle, rounded, oval, group, frame, symbol})
+        auto bezier = QMBezier::bezierWithBezierPath(qm::BezierPath::oval({10, 10, 40, 30}), canvas.get());
+        bezier->setStrokeColor(brand);
+        auto polygon = QMPolygon::polygonWithCanvas(canvas.get());
+        polygon->setNumberOfSides(7);
+        auto star = QMStar::starWithCanvas(canvas.get());
+        star->setInnerRadiusPercentage(35);
+        for (const auto &g : std::vector<QMGraphic::Ptr>{rectangle, rounded, oval, group, frame, symbol, bezier,
+                                                         polygon, star})
             root->addGraphic(g);
         (void)drop;
 
@@ -95,7 +104,7 @@ TEST_F(QMDocumentArchiveTest, EveryKindReadsBackAsTheSameDocument)
     EXPECT_EQ(read->library()->variables().size(), 11u);
     auto main = read->desks().front()->canvases().front();
     EXPECT_EQ(main->desk(), read->desks().front().get());
-    EXPECT_EQ(main->rootGroup()->shapesAndGroupsAndFrames().size(), 6u);
+    EXPECT_EQ(main->rootGroup()->shapesAndGroupsAndFrames().size(), 9u);
     // The symbol finds its provider in the read document.
     auto badge = read->symbolProviderWithIDKey(read->desks().back()->canvases().front()->symbolProviderID()->key());
     EXPECT_EQ(badge, read->desks().back()->canvases().front());

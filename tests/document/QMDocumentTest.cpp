@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 
+#include "graphics/QMRoundedRectangle.h"
 #include "library/QMLibrary.h"
 
 namespace {
@@ -158,6 +159,29 @@ TEST_F(QMDocumentTest, TargetFamilySwitchKeepsEveryCanvasOriginType)
     document->setOperatingSystem(2);
     EXPECT_FALSE(document->honorsCalibratedColors());
     EXPECT_EQ(canvas->originType(), 1);
+}
+
+// Rounded corners follow the document's target: continuous on iOS 7 and later, circular
+// elsewhere.
+TEST_F(QMDocumentTest, RoundedCornersFollowTheTarget)
+{
+    auto document = QMDocument::makeDocument(); // iOS Objective-C, iOS 7
+    auto canvas = document->allCanvases().front();
+    auto rounded = QMRoundedRectangle::roundedRectangleWithCanvas(canvas.get());
+    canvas->rootGroup()->addGraphic(rounded);
+    rounded->setFrame({0, 0, 100, 100});
+    rounded->setCornerRadius(30);
+    EXPECT_TRUE(rounded->usesIosRoundedCorners());
+    const auto iosPath = rounded->drawingPathInShape();
+
+    document->setOperatingSystem(1);
+    EXPECT_FALSE(rounded->usesIosRoundedCorners());
+    EXPECT_NE(rounded->drawingPathInShape()->elementCount(), iosPath->elementCount());
+    document->setOperatingSystem(2);
+    document->setIosVersion(60);
+    EXPECT_FALSE(rounded->usesIosRoundedCorners());
+    document->setIosVersion(80);
+    EXPECT_TRUE(rounded->usesIosRoundedCorners());
 }
 
 TEST_F(QMDocumentTest, UnsupportedTargetBecomes1WithDefaultOrigins)

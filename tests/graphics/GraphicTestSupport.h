@@ -28,6 +28,8 @@ public:
     void setResolutionBehavior(int behavior) override { m_resolutionBehavior = behavior; }
     QSet<QString> visibleInspectorBoxes() const override { return m_boxes; }
     void setVisibleInspectorBoxes(const QSet<QString> &boxes) override { m_boxes = boxes; }
+    int operatingSystem() const override { return m_operatingSystem; }
+    int iosVersion() const override { return m_iosVersion; }
     bool drawOutlinesOnly() const override { return m_drawOutlinesOnly; }
     bool usePixelGrid() const override { return m_usePixelGrid; }
     bool useGuides() const override { return m_useGuides; }
@@ -35,6 +37,8 @@ public:
     std::unique_ptr<qm::UndoManager> m_undo;
     QMLibrary::Ptr m_library;
     int m_resolutionBehavior = 0;
+    int m_operatingSystem = 1;
+    int m_iosVersion = 70;
     QSet<QString> m_boxes;
     QStringList m_usedNames;
     bool m_drawOutlinesOnly = false;

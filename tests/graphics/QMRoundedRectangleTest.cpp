@@ -15,13 +15,14 @@ QString n(double v)
     return QString::fromStdString(NumberFormatter::shortest(v));
 }
 
-// Installs the iOS-target question for one test.
+// Switches the fixture's document to an iOS 7 target (or OS X) for one scope.
 struct IosTarget {
-    explicit IosTarget(bool ios)
+    IosTarget(FakeDocument &document, bool ios) : m_document(document)
     {
-        QMRoundedRectangle::setIosRoundedCornersQuery([ios](const QMGraphic &) { return ios; });
+        m_document.m_operatingSystem = ios ? 2 : 1;
     }
-    ~IosTarget() { QMRoundedRectangle::setIosRoundedCornersQuery({}); }
+    ~IosTarget() { m_document.m_operatingSystem = 1; }
+    FakeDocument &m_document;
 };
 
 } // namespace
@@ -51,7 +52,7 @@ TEST(QMRoundedRectangle, RadiusIsClampedInTheArcOutlineOnly)
     BezierPath p = *r->drawingPathInShape();
     EXPECT_FALSE(p.contains({1, 2}));
     EXPECT_TRUE(p.contains({25, 1}));
-    IosTarget ios(true);
+    IosTarget ios(f.document, true);
     EXPECT_EQ(r->drawingPathInShape()->bounds(), Rect(0, 0, 100, 50));
     r->setCornerRadius(-3);
     EXPECT_EQ(r->cornerRadius(), 0);
@@ -147,7 +148,7 @@ TEST(QMRoundedRectangle, TargetChangeDirtiesTheBoundary)
     Rect before = r->boundaryInCanvasSpace().controlPointBounds();
     (void)before;
     ASSERT_FALSE(r->hasDirtyBoundaryInCanvasSpace());
-    IosTarget ios(true);
+    IosTarget ios(f.document, true);
     r->documentDidChangeCodeGenSetting();
     EXPECT_TRUE(r->hasDirtyBoundaryInCanvasSpace());
     EXPECT_EQ(f.canvas.batchLevel, 0);
@@ -163,7 +164,7 @@ TEST(QMRoundedRectangle, OutlinesMatchSvgRenderings)
     const Rect frame(20, 15, 140, 90);
     const double c = 14;
     for (bool ios : {false, true}) {
-        IosTarget target(ios);
+        IosTarget target(f.document, ios);
         for (int mask = 0; mask < 16; ++mask) {
             bool tl = mask & 1, tr = mask & 2, bl = mask & 4, br = mask & 8;
             auto r = f.make<QMRoundedRectangle>();
