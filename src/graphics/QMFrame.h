@@ -40,6 +40,13 @@ public:
     void createFromPoint(qm::Point from, qm::Point to, bool square, const QMCanvasTransformer &transformer,
                          const QMGraphicContext &context) override;
 
+    // Editing interface: a dashed outline while the frame's group is the active one, red
+    // while the frame is invalid, with resize handles when selected.
+    void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;
+    void drawOutlineWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;
+    void drawSelectionPathInterfaceWithTransformer(qm::DrawingContext &context,
+                                                   const QMCanvasTransformer &transformer) override;
+
     QString archiveClassName() const override { return QStringLiteral("QMFrame"); }
     void encodeWithCoder(qm::KeyedArchiver &coder) override;
     void initWithCoder(qm::KeyedUnarchiver &coder) override;

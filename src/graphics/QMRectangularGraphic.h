@@ -237,7 +237,8 @@ public:
     {
         (void)context, (void)transformer;
     }
-    void drawSelectionPathInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+    virtual void drawSelectionPathInterfaceWithTransformer(qm::DrawingContext &context,
+                                                           const QMCanvasTransformer &transformer);
     virtual void drawResizeInterfaceWithTransformer(qm::DrawingContext &context,
                                                     const QMCanvasTransformer &transformer);
     // The rotation pivot and ring (YES) or the anchor marker subclasses draw while editing (NO).

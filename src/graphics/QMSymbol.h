@@ -1,11 +1,16 @@
 #pragma once
 
 #include <map>
+#include <variant>
+
+#include <QImage>
 
 #include <QString>
 
 #include "graphics/QMRectangularGraphic.h"
 #include "graphics/QMSymbolProvider.h"
+#include "platform/Gradient.h"
+#include "platform/Shadow.h"
 
 // A rectangular graphic that places another canvas of the document (its symbol provider) at
 // its own frame, with its own value for every parameter the provider declares. The values
@@ -48,6 +53,21 @@ public:
     // The value of a parameter for the provider's drawing; null for unknown types.
     qm::Value currentValueOfParameter(const QMSymbolParameter &parameter) const;
     qm::Size minimalValidSizeByInvalidatingForProposedRect(const qm::Rect &rect) override;
+
+    // An image parameter as the interpreter draws it: the bitmap and its pixels per point.
+    struct ParameterImage {
+        QImage image;
+        double pixelDensity = 1;
+    };
+    using ParameterObject = std::variant<qm::Value, qm::Color, qm::Gradient, qm::Shadow, ParameterImage>;
+    // The parameter's value in the form the bytecode interpreter takes: colours, gradients,
+    // shadows and images as drawing objects (images at the canvas's display scale), anything
+    // else as currentValueOfParameter. A missing or mistyped item gives a null value.
+    ParameterObject currentValueOfParameterAsCGObject(const QMSymbolParameter &parameter, double displayScale) const;
+
+    // Editing interface: red when too small for its frame limits, a crossed box without a
+    // provider, the selection handles when selected.
+    void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;
 
     // Provider notices from the document.
     void symbolProvidersDidChange(const std::vector<QMSymbolProvider *> &providers) override;
