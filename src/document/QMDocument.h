@@ -119,9 +119,9 @@ public:
     void setVariableShowMode(int mode) { m_variableShowMode = mode; }
     bool showCustomGuides() const { return m_showCustomGuides; }
     void setShowCustomGuides(bool show) { m_showCustomGuides = show; }
-    bool usePixelGrid() const { return m_usePixelGrid; }
+    bool usePixelGrid() const override { return m_usePixelGrid; }
     void setUsePixelGrid(bool use) { m_usePixelGrid = use; }
-    bool useGuides() const { return m_useGuides; }
+    bool useGuides() const override { return m_useGuides; }
     void setUseGuides(bool use) { m_useGuides = use; }
     bool showContourOrientation() const { return m_showContourOrientation; }
     void setShowContourOrientation(bool show) { m_showContourOrientation = show; }
