@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ScopedModifiers.h"
 #include "GroupTestSupport.h"
 #include "PathGraphicTestSupport.h"
 #include "canvas/handles/QMGradientEndpointGizmo.h"
@@ -14,18 +15,6 @@
 using namespace qm;
 
 namespace {
-
-class Modifiers {
-public:
-    explicit Modifiers(unsigned flags)
-    {
-        m_previous = QMMagnetController::setModifierFlagsProvider([flags] { return flags; });
-    }
-    ~Modifiers() { QMMagnetController::setModifierFlagsProvider(m_previous); }
-
-private:
-    QMMagnetController::ModifierFlagsProvider m_previous;
-};
 
 // view = zoom · canvas.
 class ZoomTransformer : public IdentityTransformer {
@@ -129,7 +118,7 @@ TEST(QMPathGraphicHandles, GradientHandlesAreHitRingsFirstAndOnlyWhenDrawn)
             f.document.setVisibleInspectorBoxes({});
         if (c.colorFill)
             f.graphic->setFill(f.red);
-        Modifiers held(c.modifiers);
+        ScopedModifiers held(c.modifiers);
         auto g = f.graphic->gizmoAtPoint(c.click, f.t);
         EXPECT_EQ(describe(g.get()), c.expected) << c.name;
         if (QMPathGraphic::isGradientGizmo(g.get()))

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ScopedModifiers.h"
 #include "GroupTestSupport.h"
 #include "canvas/handles/QMAnchorPositionGizmo.h"
 #include "canvas/handles/QMMagnetController.h"
@@ -17,19 +18,6 @@
 using namespace qm;
 
 namespace {
-
-// Holds the modifier keys for the life of the object.
-class Modifiers {
-public:
-    explicit Modifiers(unsigned flags)
-    {
-        m_previous = QMMagnetController::setModifierFlagsProvider([flags] { return flags; });
-    }
-    ~Modifiers() { QMMagnetController::setModifierFlagsProvider(m_previous); }
-
-private:
-    QMMagnetController::ModifierFlagsProvider m_previous;
-};
 
 // The identity between canvas and view with a settable interaction state and mouse.
 class TestTransformer : public IdentityTransformer {
@@ -87,7 +75,7 @@ TEST(QMRectangularGraphicHandles, HitTestingPicksAnchorRotationAndResizeHandlesI
     for (const Case &c : cases) {
         HandleFixture f;
         f.graphic->setShowTransformsInterface(c.transformsShown);
-        Modifiers held(c.modifiers);
+        ScopedModifiers held(c.modifiers);
         auto g = f.graphic->gizmoAtPoint(c.click, f.t);
         std::string found = "none";
         if (auto *r = dynamic_cast<QMResizeGizmo *>(g.get()))
@@ -180,7 +168,7 @@ TEST(QMRectangularGraphicHandles, DragsSnapToTheCanvasTargetsAndShiftKeepsPropor
     } cases[] = {{0, {0, 0, 160, 55}}, {QMMagnetController::ShiftKey, {0, 0, 150, 75}}};
     for (const Case &c : cases) {
         HandleFixture f;
-        Modifiers held(c.modifiers);
+        ScopedModifiers held(c.modifiers);
         f.drag({100, 50}, {{160, 55}});
         EXPECT_TRUE(f.graphic->rectInGroupSpace().isClose(c.expected)) << c.modifiers;
     }
@@ -189,7 +177,7 @@ TEST(QMRectangularGraphicHandles, DragsSnapToTheCanvasTargetsAndShiftKeepsPropor
 TEST(QMRectangularGraphicHandles, FirstRotationTurnsAboutTheCentreAndShowsThePivot)
 {
     HandleFixture f;
-    Modifiers held(QMMagnetController::CommandKey);
+    ScopedModifiers held(QMMagnetController::CommandKey);
     auto context = f.graphic->beginModificationAtPoint({100, 50}, false, f.t);
     ASSERT_TRUE(context);
     EXPECT_TRUE(QMRectangularGraphic::isRotationGizmo(f.graphic->draggedGizmo().get()));
@@ -205,7 +193,7 @@ TEST(QMRectangularGraphicHandles, FirstRotationTurnsAboutTheCentreAndShowsThePiv
     f.graphic->makeModificationAtPoint({0, 25}, *context, f.t);
     EXPECT_NEAR(std::remainder(f.graphic->rotation() - 153.434948822922, 360), 0, 1e-6);
     // Shift turns in steps of 45 degrees: 85 degrees becomes 90.
-    Modifiers shift(QMMagnetController::ShiftKey);
+    ScopedModifiers shift(QMMagnetController::ShiftKey);
     double a = (26.565051177078 + 85) * std::numbers::pi / 180;
     f.graphic->makeModificationAtPoint({50 + 50 * std::cos(a), 25 + 50 * std::sin(a)}, *context, f.t);
     EXPECT_NEAR(f.graphic->rotation(), 90, 1e-6);

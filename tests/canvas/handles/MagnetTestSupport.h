@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "canvas/handles/QMMagnetController.h"
+#include "common/ScopedModifiers.h"
 #include "graphics/QMCanvasTransformer.h"
 #include "graphics/QMFrame.h"
 #include "graphics/QMGroup.h"
@@ -72,20 +73,6 @@ public:
     qm::Rect visible;
 };
 
-// Holds the modifier keys down for the life of the scope.
-class ScopedModifiers {
-public:
-    explicit ScopedModifiers(unsigned flags)
-        : m_previous(QMMagnetController::setModifierFlagsProvider([flags] { return flags; }))
-    {
-    }
-    ~ScopedModifiers() { QMMagnetController::setModifierFlagsProvider(m_previous); }
-    ScopedModifiers(const ScopedModifiers &) = delete;
-    ScopedModifiers &operator=(const ScopedModifiers &) = delete;
-
-private:
-    QMMagnetController::ModifierFlagsProvider m_previous;
-};
 
 // Graphics without a canvas: geometry only, no undo and no reports.
 inline std::shared_ptr<QMRectangularGraphic> makeGraphic(const qm::Rect &r)
