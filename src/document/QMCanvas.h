@@ -325,6 +325,18 @@ public:
     void didChangeSymbolProviderOldID(const QMSymbolProviderID &oldID, const QMSymbolProviderID::Ptr &newID);
     void didChangeSymbolProviderOldParameterIdentifier(const QString &oldIdentifier, const QString &newIdentifier);
 
+    // ---- Structure editing -----------------------------------------------------------
+
+    // ---- Guides and magnets ----------------------------------------------------------
+
+    // ---- Interface drawing, thumbnail and hit testing --------------------------------
+
+    // ---- Library usage, variables and symbol parameters ------------------------------
+
+    // ---- Placement on the desk -------------------------------------------------------
+
+    // ---- Clones ----------------------------------------------------------------------
+
     // ---- Archive ------------------------------------------------------------------------------
     QString archiveClassName() const override { return QStringLiteral("QMCanvas"); }
     void encodeWithCoder(qm::KeyedArchiver &coder) override;
@@ -350,6 +362,16 @@ private:
     void codeGenerationAttributeDidChange();
     void reportEntireContent(bool will);
     void resetCollections();
+
+    // private: structure editing
+
+    // private: guides and magnets
+
+    // private: interface drawing
+
+    // private: library usage
+
+    // private: placement
 
     std::uint64_t m_key;
     QMDesk *m_desk = nullptr;

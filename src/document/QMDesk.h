@@ -93,6 +93,10 @@ public:
 
     QString description() const { return m_name; }
 
+    // ---- Canvas placement and arrangement --------------------------------------------
+
+    // ---- Control desks ---------------------------------------------------------------
+
     // ---- Archive ----------------------------------------------------------------------------
     QString archiveClassName() const override { return QStringLiteral("QMDesk"); }
     void encodeWithCoder(qm::KeyedArchiver &coder) override;
@@ -107,6 +111,10 @@ private:
     QMDesk();
     std::shared_ptr<QMDesk> self() { return std::static_pointer_cast<QMDesk>(shared_from_this()); }
     static std::shared_ptr<QMDesk> makeDesk();
+
+    // private: placement
+
+    // private: control desks
 
     QString m_key;
     int m_control = 0;

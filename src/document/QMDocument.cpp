@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/QMCanvas.h"
+#include "document/QMCanvasViewInterface.h"
 #include "document/QMDesk.h"
 #include "document/QMDeskViewSettings.h"
 #include "document/QMUndoManager.h"
@@ -540,4 +541,9 @@ std::shared_ptr<QMCanvas> QMDocument::canvasPointer(QMCanvas *canvas) const
     if (!canvas)
         return nullptr;
     return std::static_pointer_cast<QMCanvas>(canvas->shared_from_this());
+}
+
+int QMDocument::canvasViewTool() const
+{
+    return m_canvasView ? m_canvasView->tool() : 0;
 }

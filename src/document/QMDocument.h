@@ -21,6 +21,7 @@
 #include "platform/OrderedSet.h"
 
 class QMCanvas;
+class QMCanvasViewInterface;
 class QMDesk;
 class QMDeskViewSettings;
 class QMKeyedUnarchiver;
@@ -324,9 +325,49 @@ public:
     QSet<QString> reservedIdentifiers(const QMCanvas *nameSpace,
                                       const std::vector<const void *> &exceptForObjects = {}) const;
 
+    // ---- Canvas view -----------------------------------------------------------------
+    // The view showing this document, if any (not owned; the view clears it when it goes).
+    QMCanvasViewInterface *canvasView() const { return m_canvasView; }
+    void setCanvasView(QMCanvasViewInterface *view) { m_canvasView = view; }
+    // The view's tool, 0 (select) without a view.
+    int canvasViewTool() const;
+
+    // ---- Selection queries and menu validation ---------------------------------------
+
+    // ---- Arranging, aligning and distributing ----------------------------------------
+
+    // ---- Conversions, boolean operations and commands --------------------------------
+
+    // ---- Moving graphics between canvases --------------------------------------------
+
+    // ---- Symbol picker ---------------------------------------------------------------
+
+    // ---- File format -----------------------------------------------------------------
+
+    // ---- Pasteboard ------------------------------------------------------------------
+
+    // ---- Control desks ---------------------------------------------------------------
+
 private:
     QMDocument();
     void init();
+    // private: canvas view
+    QMCanvasViewInterface *m_canvasView = nullptr;
+
+    // private: selection and validation
+
+    // private: arranging
+
+    // private: conversions
+
+    // private: symbol picker
+
+    // private: file format
+
+    // private: pasteboard
+
+    // private: control desks
+
     template <class Member>
     void addToSet(Member QMDocumentChanges::*field, const typename Member::value_type &value);
     void runOutermostEnd();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+class QMSymbolProviderID;
+
+// What the document's commands ask of the canvas view showing it. The canvas view implements
+// it; a document without a view (tests, command-line tools) has none and these commands
+// act as if the selection tool were active.
+class QMCanvasViewInterface {
+public:
+    virtual ~QMCanvasViewInterface() = default;
+
+    // 0 select, 1 rectangle, 2 rounded rectangle, 3 oval, 4 text, 5 bezier pen, 6 edit,
+    // 7 polygon, 8 star, 9 frame, 10 symbol.
+    virtual int tool() const = 0;
+    virtual void setTool(int tool) = 0;
+    virtual std::shared_ptr<QMSymbolProviderID> symbolProviderIDForNewSymbol() const = 0;
+    virtual void setSymbolProviderIDForNewSymbol(std::shared_ptr<QMSymbolProviderID> identifier) = 0;
+    // Deletes selected bezier points while editing them, else the selected graphics of the
+    // single selected canvas, else the selected canvases.
+    virtual void deleteSelection() = 0;
+    virtual void refresh() {}
+};
