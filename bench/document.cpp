@@ -22,17 +22,24 @@ void propertyChangeToNotification(benchmark::State &state, bool selected)
     auto document = QMDocument::makeDocument();
     auto canvas = document->allCanvases().front();
     std::vector<QMRectangle::Ptr> rectangles;
+    std::vector<QMGraphic::Ptr> graphics;
+    // Built in one step without undo: adding 5,000 graphics one by one is not what is measured.
+    document->undoManager()->disableUndoRegistration();
     document->beginChanges();
+    document->beginMultipleNamesAdditionToNamespace(canvas.get());
     for (int i = 0; i < 5000; ++i) {
         auto rectangle = QMRectangle::rectangleWithCanvas(canvas.get());
         rectangle->setX((i % 100) * 12);
         rectangle->setY((i / 100) * 12);
-        canvas->rootGroup()->addGraphic(rectangle);
         rectangles.push_back(rectangle);
+        graphics.push_back(rectangle);
     }
+    canvas->rootGroup()->setShapesAndGroups(graphics);
+    document->endMultipleNamesAddition();
     if (selected)
         canvas->setSelection({rectangles[2500]});
     document->endChanges();
+    document->undoManager()->enableUndoRegistration();
     // Undo groups close by hand, one per change, as one per pass of the event loop.
     QMUndoManager &undo = *document->undoManager();
     undo.closeEventGroup();

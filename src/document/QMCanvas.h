@@ -184,6 +184,8 @@ public:
 
     // Breadth first; frames of a group follow it directly.
     Graphics allGraphics() const;
+    // The same walk without copying: the visitor must not change the tree.
+    void forEachGraphic(const std::function<void(QMGraphic &)> &visit) const;
     Graphics allShapes() const override;
     Graphics allGroups() const;
     Graphics allFrames() const;

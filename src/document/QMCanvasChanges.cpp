@@ -248,8 +248,7 @@ void QMCanvas::documentFinishedAllModelChanges()
     pending.swap(m_graphicsWithPendingKeyChanges);
     for (const auto &graphic : pending)
         graphic->flushPendingKeyChanges();
-    for (const auto &graphic : allGraphics())
-        graphic->checkVariableConsistency();
+    forEachGraphic([](QMGraphic &graphic) { graphic.checkVariableConsistency(); });
 }
 
 void QMCanvas::documentDidChangeCodeGenSetting()

@@ -439,10 +439,11 @@ void QMCanvas::drawSymbolWithParameterValues(const std::map<QString, qm::Value> 
 std::vector<QMSymbolProvider *> QMCanvas::directlyUsedSymbolProviders() const
 {
     std::vector<QMSymbolProvider *> providers;
-    for (const auto &graphic : allGraphics())
-        if (auto *symbol = dynamic_cast<QMSymbol *>(graphic.get()))
+    forEachGraphic([&providers](QMGraphic &graphic) {
+        if (QMSymbol *symbol = graphic.asSymbol())
             if (QMSymbolProvider *provider = symbol->symbolProvider())
                 providers.push_back(provider);
+    });
     return providers;
 }
 
@@ -468,12 +469,17 @@ QMCanvas::CanvasSet QMCanvas::usedSymbolProviders() const
 }
 
 namespace {
+// The symbols are collected first: an action may change the tree.
 template <class Action>
-void forEachSymbol(const QMCanvas::Graphics &graphics, Action action)
+void forEachSymbol(const QMCanvas &canvas, Action action)
 {
-    for (const auto &graphic : graphics)
-        if (auto *symbol = dynamic_cast<QMSymbol *>(graphic.get()))
-            action(*symbol);
+    std::vector<QMGraphic::Ptr> symbols;
+    canvas.forEachGraphic([&symbols](QMGraphic &graphic) {
+        if (graphic.asSymbol())
+            symbols.push_back(std::static_pointer_cast<QMGraphic>(graphic.shared_from_this()));
+    });
+    for (const auto &symbol : symbols)
+        action(*symbol->asSymbol());
 }
 } // namespace
 
@@ -482,7 +488,7 @@ void QMCanvas::symbolProvidersDidChange(const CanvasSet &providers)
     std::vector<QMSymbolProvider *> changed;
     for (const auto &provider : providers)
         changed.push_back(provider.get());
-    forEachSymbol(allGraphics(), [&](QMSymbol &symbol) { symbol.symbolProvidersDidChange(changed); });
+    forEachSymbol(*this, [&](QMSymbol &symbol) { symbol.symbolProvidersDidChange(changed); });
 }
 
 void QMCanvas::didAddSymbolProvider(const std::shared_ptr<QMCanvas> &)
@@ -496,12 +502,12 @@ void QMCanvas::didRemoveSymbolProvider(const std::shared_ptr<QMCanvas> &)
 
 void QMCanvas::didChangeSymbolProviderOldID(const QMSymbolProviderID &oldID, const QMSymbolProviderID::Ptr &newID)
 {
-    forEachSymbol(allGraphics(), [&](QMSymbol &symbol) { symbol.didChangeSymbolProviderOldID(oldID, newID); });
+    forEachSymbol(*this, [&](QMSymbol &symbol) { symbol.didChangeSymbolProviderOldID(oldID, newID); });
 }
 
 void QMCanvas::didChangeSymbolProviderOldParameterIdentifier(const QString &oldIdentifier, const QString &newIdentifier)
 {
-    forEachSymbol(allGraphics(), [&](QMSymbol &symbol) {
+    forEachSymbol(*this, [&](QMSymbol &symbol) {
         symbol.didChangeSymbolProviderOldParameterIdentifier(oldIdentifier, newIdentifier);
     });
 }

@@ -7,24 +7,33 @@
 #include "graphics/QMPathGraphic.h"
 #include "platform/Logger.h"
 
+void QMCanvas::forEachGraphic(const std::function<void(QMGraphic &)> &visit) const
+{
+    if (!m_rootGroup)
+        return;
+    // Breadth first without touching reference counts: this runs over the whole tree at the
+    // end of every change batch.
+    std::vector<QMGraphic *> queue;
+    for (const auto &g : m_rootGroup->shapesAndGroups())
+        queue.push_back(g.get());
+    for (const auto &f : m_rootGroup->frames())
+        queue.push_back(f.get());
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        QMGraphic &graphic = *queue[head];
+        visit(graphic);
+        if (QMGroup *group = graphic.asGroup()) {
+            for (const auto &f : group->frames())
+                visit(*f);
+            for (const auto &member : group->shapesAndGroups())
+                queue.push_back(member.get());
+        }
+    }
+}
+
 QMCanvas::Graphics QMCanvas::allGraphics() const
 {
     Graphics result;
-    if (!m_rootGroup)
-        return result;
-    const Graphics top = m_rootGroup->shapesAndGroupsAndFrames();
-    std::deque<QMGraphic::Ptr> queue(top.begin(), top.end());
-    while (!queue.empty()) {
-        QMGraphic::Ptr graphic = std::move(queue.front());
-        queue.pop_front();
-        result.push_back(graphic);
-        if (auto *group = dynamic_cast<QMGroup *>(graphic.get())) {
-            const auto &frames = group->frames();
-            result.insert(result.end(), frames.begin(), frames.end());
-            const auto &members = group->shapesAndGroups();
-            queue.insert(queue.end(), members.begin(), members.end());
-        }
-    }
+    forEachGraphic([&result](QMGraphic &graphic) { result.push_back(std::static_pointer_cast<QMGraphic>(graphic.shared_from_this())); });
     return result;
 }
 

@@ -32,6 +32,9 @@ class QMGraphicCanvas;
 class QMGraphicContainer;
 class QMGraphicDocument;
 class QMGraphicRenderer;
+class QMGroup;
+class QMRectangularGraphic;
+class QMSymbol;
 class QMLibrary;
 class QMSymbolProvider;
 class QMSymbolProviderID;
@@ -57,6 +60,12 @@ public:
     using Limits = std::map<QString, QMLimit::Ptr>;
 
     ~QMGraphic() override;
+
+    // Cheap kind tests for walks over whole canvases (dynamic_cast compares type names here).
+    virtual QMGroup *asGroup() { return nullptr; }
+    const QMGroup *asGroup() const { return const_cast<QMGraphic *>(this)->asGroup(); }
+    virtual QMRectangularGraphic *asRectangularGraphic() { return nullptr; }
+    virtual QMSymbol *asSymbol() { return nullptr; }
 
     // Creates a graphic of class T on the canvas (the designated initialiser's steps).
     template <class T>

@@ -692,13 +692,13 @@ bool QMGroup::hasTransitiveDirtyAnchor() const
     if (hasDirtyAnchor())
         return true;
     for (const auto &f : m_frames)
-        if (auto *r = dynamic_cast<QMRectangularGraphic *>(f.get()); r && r->hasDirtyAnchor())
+        if (auto *r = f->asRectangularGraphic(); r && r->hasDirtyAnchor())
             return true;
     for (const auto &g : m_shapesAndGroups) {
-        if (auto *group = dynamic_cast<QMGroup *>(g.get())) {
+        if (const QMGroup *group = g->asGroup()) {
             if (group->hasTransitiveDirtyAnchor())
                 return true;
-        } else if (auto *r = dynamic_cast<QMRectangularGraphic *>(g.get()); r && r->hasDirtyAnchor()) {
+        } else if (auto *r = g->asRectangularGraphic(); r && r->hasDirtyAnchor()) {
             return true;
         }
     }
@@ -713,7 +713,7 @@ void QMGroup::updateDirtyAnchors()
     if (hasDirtyAnchor())
         updateAnchorToDefaultPosition();
     for (const auto &g : shapesAndGroupsAndFrames())
-        if (auto *r = dynamic_cast<QMRectangularGraphic *>(g.get()))
+        if (auto *r = g->asRectangularGraphic())
             r->updateDirtyAnchors();
     if (dirty)
         didChangeDimensions();

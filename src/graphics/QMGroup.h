@@ -14,6 +14,7 @@ class QMFrame;
 // outermost dimension change.
 class QMGroup : public QMGraphicContainer {
 public:
+    QMGroup *asGroup() override { return this; }
     QM_KV_OBJECT
     using Ptr = std::shared_ptr<QMGroup>;
     using Graphics = std::vector<QMGraphic::Ptr>;

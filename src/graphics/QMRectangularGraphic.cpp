@@ -1209,14 +1209,18 @@ void QMRectangularGraphic::validateFlexibilityWithFixedMax(bool fixedMax)
 
 int QMRectangularGraphic::calculatedFrameCompatibility()
 {
-    if (hasVariableValueForProperty(QStringLiteral("displayAnchorX")) ||
-        hasVariableValueForProperty(QStringLiteral("displayAnchorY")))
+    static const QString anchorKeys[] = {QStringLiteral("displayAnchorX"), QStringLiteral("displayAnchorY")};
+    static const QString geometryKeys[] = {QStringLiteral("displayX"),      QStringLiteral("displayY"),
+                                           QStringLiteral("displayWidth"),  QStringLiteral("displayHeight"),
+                                           QStringLiteral("displayScaleX"), QStringLiteral("displayScaleY"),
+                                           QStringLiteral("displayRotation")};
+    const bool anyBinding = !propertyValueProviders().empty();
+    if (anyBinding && std::any_of(std::begin(anchorKeys), std::end(anchorKeys),
+                                  [this](const QString &key) { return hasVariableValueForProperty(key); }))
         return 0;
     int base = QMGraphic::calculatedFrameCompatibility();
-    bool bound = false;
-    for (const char *key : {"displayX", "displayY", "displayWidth", "displayHeight", "displayScaleX", "displayScaleY",
-                            "displayRotation"})
-        bound = bound || hasVariableValueForProperty(QString::fromLatin1(key));
+    const bool bound = anyBinding && std::any_of(std::begin(geometryKeys), std::end(geometryKeys),
+                                                 [this](const QString &key) { return hasVariableValueForProperty(key); });
     if (!isLocallyTransformed() && !bound)
         return std::min(base, 2);
     return std::min(base, 1);

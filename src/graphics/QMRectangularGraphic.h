@@ -27,6 +27,7 @@ enum QMAnchorHandling : int {
 // operation here reads and writes the geometry through them.
 class QMRectangularGraphic : public QMGraphic {
 public:
+    QMRectangularGraphic *asRectangularGraphic() override { return this; }
     QM_KV_OBJECT
     using Ptr = std::shared_ptr<QMRectangularGraphic>;
 

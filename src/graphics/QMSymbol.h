@@ -18,6 +18,7 @@
 // "__height" for the components of points, sizes and rectangles).
 class QMSymbol : public QMRectangularGraphic {
 public:
+    QMSymbol *asSymbol() override { return this; }
     QM_KV_OBJECT
     using Ptr = std::shared_ptr<QMSymbol>;
     using VirtualProperties = std::map<QString, qm::Value>;
