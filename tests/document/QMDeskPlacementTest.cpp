@@ -37,6 +37,9 @@ TEST_F(DeskPlacementTest, NewCanvasGoesRightOfEverythingTopAligned)
     EXPECT_EQ(desk->bestPositionForNewCanvasOfSize(qm::Size(50, 30)), qm::Point(7, -30));
     layOut({qm::Rect(0, 0, 240, 120), qm::Rect(-100, 200, 50, 50)});
     EXPECT_EQ(desk->bestPositionForNewCanvasOfSize(qm::Size(50, 30)), qm::Point(247, 220));
+    // The desk's origin is no part of its content.
+    layOut({qm::Rect(100, 100, 50, 50)});
+    EXPECT_EQ(desk->bestPositionForNewCanvasOfSize(qm::Size(50, 30)), qm::Point(157, 120));
 }
 
 TEST_F(DeskPlacementTest, NewCanvasNearAPoint)
