@@ -225,6 +225,27 @@ public:
     bool disableValidationOfCapLines() const { return m_disableValidationOfCapLines; }
     void setDisableValidationOfCapLines(bool disable) { m_disableValidationOfCapLines = disable; }
 
+    // ---- Control desk builders ---------------------------------------------------------
+    // Styled graphics for the state canvases of control desks. Each is added to the active
+    // group and answered; null when it cannot be made. A text colour other than the null item
+    // gives the graphic the text "Title" in the iOS system font, centred vertically.
+    using PathGraphicMaker = std::function<std::shared_ptr<class QMPathGraphic>(QMGraphicCanvas *)>;
+    std::shared_ptr<QMPathGraphic> addGraphic(const PathGraphicMaker &make, const qm::Rect &bounds,
+                                              const QMLibraryItemPtr &fill, const QMLibraryItemPtr &stroke,
+                                              double strokeWidth, const QMLibraryItemPtr &textColor,
+                                              double fontSize, const QMLibraryItemPtr &shadow);
+    std::shared_ptr<class QMRoundedRectangle> addRectangleWithBounds(const qm::Rect &bounds, double radius,
+                                                                     const QMLibraryItemPtr &fill,
+                                                                     const QMLibraryItemPtr &stroke, double strokeWidth,
+                                                                     const QMLibraryItemPtr &textColor, double fontSize);
+    std::shared_ptr<class QMOval> addOvalWithBounds(const qm::Rect &bounds, const QMLibraryItemPtr &fill,
+                                                    const QMLibraryItemPtr &stroke, double width,
+                                                    const QMLibraryItemPtr &shadow);
+    // The path is mirrored vertically (y negated) into the canvas's flipped space.
+    std::shared_ptr<class QMBezier> addBezierPath(const qm::BezierPath &path, const QMLibraryItemPtr &fill,
+                                                  const QMLibraryItemPtr &stroke, double strokeWidth,
+                                                  const QMLibraryItemPtr &shadow);
+
     // ---- Change forwarding -------------------------------------------------------------------
     void beginChanges() override;
     void endChanges() override;

@@ -89,6 +89,7 @@ std::shared_ptr<QMDesk> QMDesk::deskWithDocument(QMDocument *document, int contr
     auto desk = deskWithDocument(document);
     desk->setControl(control);
     desk->setName(desk->nextAvailableName());
+    desk->setupCanvases();
     return desk;
 }
 
@@ -133,6 +134,7 @@ void QMDesk::setName(const QString &name)
         m_document->deskWillChangeName(this);
     m_name = name;
     m_identifier = qm::identifierString(name);
+    syncNamesOfSpecialCanvasesWithDeskName();
     if (m_document)
         m_document->deskDidChangeName(this);
 }

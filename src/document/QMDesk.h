@@ -118,6 +118,56 @@ public:
                       QMCanvas *toCanvas);
 
     // ---- Control desks ---------------------------------------------------------------
+    // Cap insets of a state canvas, in the order the tables give them.
+    struct EdgeInsets {
+        double top = 0;
+        double left = 0;
+        double bottom = 0;
+        double right = 0;
+    };
+    // Creates the state canvases of `control` with their graphics and bounded sets, then names
+    // them after the desk. Unknown kinds are logged and create nothing.
+    void setupCanvases();
+    void setupCanvasesForUIButton();
+    void setupCanvasesForUIStepper();
+    void setupCanvasesForUIProgressView();
+    void setupCanvasesForUISwitch();
+    void setupCanvasesForUISlider();
+    void setupCanvasesForUISegmentedControl();
+    void setupCanvasesForUITextField();
+    void setupCanvasesForUIToolbar();
+    void setupCanvasesForUITabBar();
+    void setupCanvasesForUINavigationBar();
+    void setupCanvasesForUISearchBar();
+    void setupCanvasesForUIBarButtonItem();
+    void setupCanvasesForUIBarButtonItemBack();
+    // A state canvas: flipped, generated as an image, the control inside a 15-point margin.
+    std::shared_ptr<QMCanvas> addCanvasWithSize(qm::Size size, qm::Point position);
+    std::shared_ptr<QMCanvas> addCanvasWithSizeAtPositionWithScissorsInsets(qm::Size size, qm::Point position,
+                                                                            const EdgeInsets &insets);
+    // Every state canvas takes the name "<desk> - <State>" (made free in the document).
+    void syncNamesOfSpecialCanvasesWithDeskName();
+    // The shared items of control desks: found in the document's library by identifier, or
+    // added. Null without a document or when the library cannot make the item.
+    using LibraryItemPtr = std::shared_ptr<QMLibraryItem>;
+    LibraryItemPtr iosBaseColor();
+    LibraryItemPtr iosHighlightedColor();
+    LibraryItemPtr iosSelectedColor();
+    LibraryItemPtr iosTrackColor();
+    LibraryItemPtr iosKnobShadow();
+    LibraryItemPtr iosSwitchColor();
+    LibraryItemPtr iosSwitchStrokeColor();
+    LibraryItemPtr iosSwitchKnobShadow();
+    LibraryItemPtr iosTextFieldBorderColor();
+    LibraryItemPtr iosTextFieldDisabledFillColor();
+    LibraryItemPtr iosToolbarFillColor();
+    LibraryItemPtr iosSearchFieldDisabledFillColor();
+    LibraryItemPtr iosToolbarShadowGradientTopColor();
+    LibraryItemPtr iosToolbarShadowGradientBottomColor();
+    LibraryItemPtr iosTabBarSelectionColor();
+    LibraryItemPtr iosMaskColor();
+    LibraryItemPtr iosToolbarShadowGradient();
+    LibraryItemPtr iosIconDisabledColor();
 
     // ---- Archive ----------------------------------------------------------------------------
     QString archiveClassName() const override { return QStringLiteral("QMDesk"); }
@@ -137,6 +187,15 @@ private:
     // private: placement
 
     // private: control desks
+    LibraryItemPtr iosColor(const QString &identifier, const QString &name, double r, double g, double b, double a);
+    LibraryItemPtr iosHighlightOf(const QString &identifier, const QString &name, const LibraryItemPtr &parent,
+                                    double amount);
+    LibraryItemPtr iosShadow(const QString &identifier, const QString &name, double yOffset, double opacity);
+    LibraryItemPtr libraryItem(const QString &identifier, int type) const;
+    LibraryItemPtr rememberedItem(const QString &identifier, const LibraryItemPtr &item);
+    // Items added during one set-up because their identifier was taken by an item of another
+    // class: found here again instead of being added once per use.
+    std::vector<std::pair<QString, LibraryItemPtr>> m_itemsAddedDuringSetup;
 
     QString m_key;
     int m_control = 0;

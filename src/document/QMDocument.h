@@ -347,6 +347,9 @@ public:
     // ---- Pasteboard ------------------------------------------------------------------
 
     // ---- Control desks ---------------------------------------------------------------
+    // In one change batch: a new desk simulating the control kind (with its state canvases) is
+    // appended and selected.
+    std::shared_ptr<QMDesk> addNewDeskForControl(int control);
 
 private:
     QMDocument();
