@@ -17,35 +17,6 @@
 
 namespace {
 
-// Puts the replacement in the shape's place in its group, inside one change batch.
-void replaceShapeInCanvas(QMCanvas &canvas, QMGraphic &shape, const QMGraphic::Ptr &replacement)
-{
-    auto *group = dynamic_cast<QMGroup *>(shape.group());
-    if (!group)
-        return;
-    canvas.beginChanges();
-    group->replaceShape(&shape, {replacement});
-    canvas.endChanges();
-}
-
-// Takes the graphics out of the selection and out of the active group, inside one change batch.
-void deleteGraphicsFromCanvas(QMCanvas &canvas, const std::vector<QMGraphic::Ptr> &graphics)
-{
-    QMGroup *group = canvas.activeGroup();
-    if (!group)
-        return;
-    canvas.beginChanges();
-    QMCanvas::GraphicSet selection = canvas.selection();
-    std::vector<QMGraphic *> members;
-    for (const auto &graphic : graphics) {
-        selection.erase(graphic);
-        members.push_back(graphic.get());
-    }
-    canvas.setSelection(selection);
-    group->removeGraphics(members);
-    canvas.endChanges();
-}
-
 // The selected shapes of the canvas (neither groups nor frames), in canvas order.
 std::vector<QMGraphic::Ptr> selectedShapesOfCanvas(const QMCanvas &canvas)
 {
@@ -136,7 +107,7 @@ void QMDocument::convertSelection(ConversionSource source, const char *oneShapeF
         bezier->takeStyleFromGraphic(*shape);
         const QString name = shape->name();
         const qm::Point anchor = pathGraphic->anchor();
-        replaceShapeInCanvas(*canvas, *shape, bezier);
+        canvas->replaceShape(shape.get(), {bezier});
         bezier->setName(name);
         // Leaving the text tool ends any editing of the text that is gone.
         if (source == ConversionSource::Text && m_canvasView)
@@ -234,7 +205,7 @@ void QMDocument::booleanOperation(qm::ActionSender *sender)
         {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
     keepAnchorWhereItIs(*bezier);
     if (!(QMMagnetController::currentModifierFlags() & QMMagnetController::OptionKey))
-        deleteGraphicsFromCanvas(*canvas, candidates);
+        canvas->deleteGraphics(QMCanvas::GraphicSet(candidates.begin(), candidates.end()));
     canvas->setSelection(QMCanvas::GraphicSet{bezier});
     m_undoManager->setActionName(QStringLiteral("Boolean Operation"));
     canvas->endChanges();
