@@ -1,3 +1,5 @@
+#include <any>
+
 #include "DocumentCommandTestSupport.h"
 #include "document/QMAreaVisibilityController.h"
 
@@ -52,16 +54,21 @@ TEST_F(DocumentCommandTest, PickingASymbolArmsTheSymbolToolWithThatCanvas)
     auto symbolCanvas = QMCanvas::canvasWithDesk(desk.get());
     desk->addCanvas(symbolCanvas);
     symbolCanvas->setName("Star Badge");
-    auto item = qm::MenuItem::make("Star Badge", "didSelectSymbol:", 10);
-    item->representedObject = symbolCanvas;
+    // The picker's items carry the canvas's provider ID; a canvas itself serves as well.
+    const std::any represented[] = {symbolCanvas->symbolProviderID(), symbolCanvas};
+    for (const std::any &object : represented) {
+        view.setTool(0);
+        view.setSymbolProviderIDForNewSymbol(nullptr);
+        auto item = qm::MenuItem::make("Star Badge", "didSelectSymbol:", 10);
+        item->representedObject = object;
 
-    document->didSelectSymbol(item.get());
+        document->didSelectSymbol(item.get());
 
-    EXPECT_EQ(view.tool(), 10);
-    EXPECT_EQ(item->state, 1);
-    ASSERT_NE(view.symbolProviderIDForNewSymbol(), nullptr);
-    EXPECT_EQ(view.symbolProviderIDForNewSymbol()->key(), symbolCanvas->symbolProviderID()->key());
-    EXPECT_EQ(document->symbolProviderWithIDKey(view.symbolProviderIDForNewSymbol()->key()), symbolCanvas);
+        EXPECT_EQ(view.tool(), 10);
+        EXPECT_EQ(item->state, 1);
+        ASSERT_NE(view.symbolProviderIDForNewSymbol(), nullptr);
+        EXPECT_EQ(document->symbolProviderWithIDKey(view.symbolProviderIDForNewSymbol()->key()), symbolCanvas);
+    }
 
     // An item without a canvas disarms the tool's symbol.
     auto bare = qm::MenuItem::make("Nothing", "changeTool:", 10);
