@@ -16,10 +16,13 @@
 #include "graphics/QMSymbolProvider.h"
 #include "library/QMLibrary.h"
 #include "library/QMLibraryObserver.h"
+#include "platform/BezierPath.h"
 #include "platform/KVObject.h"
+#include "platform/MenuItem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OrderedSet.h"
 
+class QMAreaVisibilityController;
 class QMCanvas;
 class QMCanvasViewInterface;
 class QMDesk;
@@ -337,6 +340,40 @@ public:
     // ---- Arranging, aligning and distributing ----------------------------------------
 
     // ---- Conversions, boolean operations and commands --------------------------------
+    // Each conversion replaces every selected shape of the current canvas (selected path
+    // graphics; a shape whose source path is empty stays as it is) by a bezier of its outline,
+    // of the area its stroke covers (filled with the stroke colour, no stroke) or of its text's
+    // glyphs (filled with the text colour, no stroke), keeping its name and anchor and
+    // selecting the bezier. One change batch and one undo step.
+    void convertSelectionToBezier(qm::ActionSender *sender);
+    void convertSelectionStrokeToBezier(qm::ActionSender *sender);
+    void convertSelectionTextToBezier(qm::ActionSender *sender);
+    // Combines the selected path graphics of the active group by the sender's tag (0 union,
+    // keeping open contours; 1 intersection; 2 difference, the backmost minus the others) into
+    // one bezier styled like the backmost; the operands go unless Option is held. An empty
+    // result beeps and changes nothing. Undo name "Boolean Operation".
+    void booleanOperation(qm::ActionSender *sender);
+    // Balanced pairwise reduction, left half first; an empty path when nothing is left. The
+    // list must not be empty.
+    static qm::BezierPath binaryApplyBooleanOperation(int operation, const std::vector<qm::BezierPath> &shapes);
+    // The "delete:" action (a keyword in C++): the canvas view deletes what is selected.
+    void delete_(qm::ActionSender *sender);
+    // The symbol picker's item action: changeTool with the item (tag 10, a symbol canvas).
+    void didSelectSymbol(qm::ActionSender *sender);
+    // Sets the canvas view's tool to the sender's tag; tag 10 first arms the symbol of the
+    // sender's represented object (a symbol canvas or its provider ID).
+    void changeTool(qm::ActionSender *sender);
+    // 1×, 2×, 3×, infinite density, back to 1× (modes 0, 1, 3, 2).
+    void toggleDisplayMode(qm::ActionSender *sender);
+    static int nextDisplayMode(int mode);
+    void toggleDocumentCodePart(qm::ActionSender *sender);
+    void toggleDocumentLibraryPart(qm::ActionSender *sender);
+    // The shell's controller of the code and library areas (not owned), if any.
+    QMAreaVisibilityController *areaVisibilityController() const { return m_areaVisibilityController; }
+    void setAreaVisibilityController(QMAreaVisibilityController *controller) { m_areaVisibilityController = controller; }
+    // What sounds the system beep (a refused boolean operation); the previous one is returned.
+    static std::function<void()> setBeepHandler(std::function<void()> handler);
+    static void beep();
 
     // ---- Moving graphics between canvases --------------------------------------------
 
@@ -362,6 +399,9 @@ private:
     // private: arranging
 
     // private: conversions
+    enum class ConversionSource { Outline, Stroke, Text };
+    void convertSelection(ConversionSource source, const char *oneShapeFormat, const char *pluralName);
+    QMAreaVisibilityController *m_areaVisibilityController = nullptr;
 
     // private: symbol picker
 

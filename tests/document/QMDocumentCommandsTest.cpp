@@ -1,0 +1,101 @@
+#include <any>
+
+#include "DocumentCommandTestSupport.h"
+#include "document/QMAreaVisibilityController.h"
+
+namespace {
+
+class RecordingAreas : public QMAreaVisibilityController {
+public:
+    bool isCodeVisible() const override { return code; }
+    bool isLibraryVisible() const override { return library; }
+    void toggleCodePart(qm::ActionSender *sender) override
+    {
+        code = !code;
+        lastSender = sender;
+    }
+    void toggleLibraryPart(qm::ActionSender *sender) override
+    {
+        library = !library;
+        lastSender = sender;
+    }
+    bool code = true;
+    bool library = true;
+    qm::ActionSender *lastSender = nullptr;
+};
+
+} // namespace
+
+TEST_F(DocumentCommandTest, TheDisplayModeCyclesThroughOneTwoThreeTimesAndInfiniteDensity)
+{
+    std::vector<int> modes{document->displayMode()};
+    for (int i = 0; i < 4; ++i) {
+        document->toggleDisplayMode(nullptr);
+        modes.push_back(document->displayMode());
+    }
+    EXPECT_EQ(modes, (std::vector<int>{0, 1, 3, 2, 0}));
+    document->setDisplayMode(7);
+    document->toggleDisplayMode(nullptr);
+    EXPECT_EQ(document->displayMode(), 0);
+}
+
+TEST_F(DocumentCommandTest, ChangingTheToolTakesTheSendersTagAndTurnsItOn)
+{
+    qm::ActionSender oval;
+    oval.tag = 3;
+    document->changeTool(&oval);
+    EXPECT_EQ(view.tool(), 3);
+    EXPECT_EQ(oval.state, 1);
+    EXPECT_EQ(view.symbolProviderIDForNewSymbol(), nullptr);
+}
+
+TEST_F(DocumentCommandTest, PickingASymbolArmsTheSymbolToolWithThatCanvas)
+{
+    auto symbolCanvas = QMCanvas::canvasWithDesk(desk.get());
+    desk->addCanvas(symbolCanvas);
+    symbolCanvas->setName("Star Badge");
+    // The picker's items carry the canvas's provider ID; a canvas itself serves as well.
+    const std::any represented[] = {symbolCanvas->symbolProviderID(), symbolCanvas};
+    for (const std::any &object : represented) {
+        view.setTool(0);
+        view.setSymbolProviderIDForNewSymbol(nullptr);
+        auto item = qm::MenuItem::make("Star Badge", "didSelectSymbol:", 10);
+        item->representedObject = object;
+
+        document->didSelectSymbol(item.get());
+
+        EXPECT_EQ(view.tool(), 10);
+        EXPECT_EQ(item->state, 1);
+        ASSERT_NE(view.symbolProviderIDForNewSymbol(), nullptr);
+        EXPECT_EQ(document->symbolProviderWithIDKey(view.symbolProviderIDForNewSymbol()->key()), symbolCanvas);
+    }
+
+    // An item without a canvas disarms the tool's symbol.
+    auto bare = qm::MenuItem::make("Nothing", "changeTool:", 10);
+    document->changeTool(bare.get());
+    EXPECT_EQ(view.symbolProviderIDForNewSymbol(), nullptr);
+}
+
+TEST_F(DocumentCommandTest, DeleteAsksTheCanvasView)
+{
+    document->delete_(nullptr);
+    EXPECT_EQ(view.deletions, 1);
+    document->setCanvasView(nullptr);
+    document->delete_(nullptr); // no view: nothing to ask
+    EXPECT_EQ(view.deletions, 1);
+}
+
+TEST_F(DocumentCommandTest, TheAreaCommandsGoToTheAreaVisibilityController)
+{
+    qm::ActionSender sender;
+    document->toggleDocumentCodePart(&sender); // no controller yet
+    RecordingAreas areas;
+    document->setAreaVisibilityController(&areas);
+    document->toggleDocumentCodePart(&sender);
+    EXPECT_FALSE(areas.code);
+    EXPECT_TRUE(areas.library);
+    EXPECT_EQ(areas.lastSender, &sender);
+    document->toggleDocumentLibraryPart(nullptr);
+    EXPECT_FALSE(areas.library);
+    document->setAreaVisibilityController(nullptr);
+}
