@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -321,6 +322,44 @@ TEST_F(QMDocumentFileTest, RefusedFilesLeaveTheOpenDocumentAlone)
     EXPECT_TRUE(document->undoManager()->isUndoRegistrationEnabled());
     EXPECT_EQ(document->changeDepth(), 0u);
     EXPECT_EQ(recorder.records.size(), 1u);
+}
+
+// Packages come from anywhere: entries that could hang or escape the read are refused, links
+// inside are not followed, and a link to the package itself is.
+TEST_F(QMDocumentFileTest, HostilePackagesAreRefusedWithoutHanging)
+{
+    const QString saved = path("Saved.quillmark");
+    ASSERT_TRUE(sampleDocument()->writeToPath(saved, QMDocument::packageType()));
+    const QString archive = saved + "/content.qmdoc";
+
+    const QString withPipe = path("Pipe.quillmark");
+    QDir().mkpath(withPipe);
+    QFile::copy(archive, withPipe + "/content.qmdoc");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(withPipe + "/QuickLook").constData(), 0600), 0);
+    const QString withLink = path("Link.quillmark");
+    QDir().mkpath(withLink);
+    ASSERT_TRUE(QFile::link(archive, withLink + "/content.qmdoc"));
+    const QString deep = path("Deep.quillmark");
+    QString nested = deep;
+    for (int i = 0; i <= qm::FileWrapper::kMaximumDepth; ++i)
+        nested += "/d";
+    QDir().mkpath(nested);
+    QFile::copy(archive, deep + "/content.qmdoc");
+    const QString linkToPackage = path("Alias.quillmark");
+    ASSERT_TRUE(QFile::link(saved, linkToPackage));
+
+    const struct Case {
+        QString file;
+        bool opens;
+    } cases[] = {{withPipe, false}, {withLink, false}, {deep, false}, {linkToPackage, true}};
+    for (const auto &c : cases) {
+        QMDocument::FileError error;
+        auto opened = QMDocument::makeDocumentWithContentsOfPath(c.file, QMDocument::packageType(), &error);
+        EXPECT_EQ(opened != nullptr, c.opens) << c.file.toStdString();
+        if (!c.opens) {
+            EXPECT_NE(error.code, 0) << c.file.toStdString();
+        }
+    }
 }
 
 // Whichever step of a save the file system refuses, the earlier file stays as it was and no
