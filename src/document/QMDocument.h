@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include <QHash>
@@ -17,6 +18,7 @@
 #include "library/QMLibrary.h"
 #include "library/QMLibraryObserver.h"
 #include "platform/BezierPath.h"
+#include "platform/FileWrapper.h"
 #include "platform/KVObject.h"
 #include "platform/MenuItem.h"
 #include "platform/NotificationCenter.h"
@@ -380,6 +382,65 @@ public:
     // ---- Symbol picker ---------------------------------------------------------------
 
     // ---- File format -----------------------------------------------------------------
+    // A document is stored as a package (a folder holding "content.qmdoc", the archive, and an
+    // empty "QuickLook" folder) or as the archive alone, a flat file.
+    static QString packageType(); // "com.halvorin.quillmark"
+    static QString flatType();    // "com.halvorin.qmvd"
+    static QString errorDomain();
+    static constexpr const char *kPackageContentName = "content.qmdoc";
+    static constexpr const char *kPackageQuickLookName = "QuickLook";
+    // Codes of FileError: the file is damaged or no document (2), it was written by a newer
+    // version (3), the file system refused to read or write it (4).
+    static constexpr int kDamagedFileError = 2;
+    static constexpr int kNewerVersionError = 3;
+    static constexpr int kFileSystemError = 4;
+    struct FileError {
+        QString domain;
+        int code = 0;
+        QString localizedDescription;
+        QString localizedFailureReason;
+        QString localizedRecoverySuggestion;
+        QString detail; // what went wrong underneath, as logged
+    };
+    // Raised for a type that is neither of the document's own types.
+    class UnimplementedMethod : public std::logic_error {
+    public:
+        using std::logic_error::logic_error;
+    };
+    // Files of other kinds (PDF, SVG, …) open through the importers, which install themselves
+    // here; the import runs on its own, so opening answers at once.
+    struct ForeignFileImporter {
+        std::function<bool(const QString &type)> isTypeSupported;
+        std::function<void(const QByteArray &data, const QString &type, QMDocument &document)> importData;
+    };
+    static void setForeignFileImporter(ForeignFileImporter importer);
+    static bool autosavesInPlace() { return false; }
+    // The package type for a folder, the flat type otherwise.
+    static QString typeOfFileAtPath(const QString &path);
+
+    // The archive, for either type; UnimplementedMethod for any other.
+    QByteArray dataOfType(const QString &type) const;
+    // A folder wrapper for the package type, a regular file for the flat type.
+    qm::FileWrapper::Ptr fileWrapperOfType(const QString &type) const;
+    // A package, a flat archive or a foreign file. Errors name the document's file path.
+    bool readFromFileWrapper(const qm::FileWrapper &wrapper, const QString &type, FileError *error = nullptr);
+    bool readFromPath(const QString &path, const QString &type, FileError *error = nullptr);
+    // Writes the file, replacing an existing one only once the new one is complete; the
+    // document itself does not change.
+    bool writeToPath(const QString &path, const QString &type, FileError *error = nullptr) const;
+    // writeToPath, after which the document belongs to that file.
+    bool saveToPath(const QString &path, const QString &type, FileError *error = nullptr);
+    // Reads the file again, dropping the undo steps; a file that cannot be read leaves the
+    // document as it was.
+    bool revertToContentsOfPath(const QString &path, const QString &type, FileError *error = nullptr);
+    // A document opened from a file, or null with the error.
+    static std::shared_ptr<QMDocument> makeDocumentWithContentsOfPath(const QString &path, const QString &type,
+                                                                      FileError *error = nullptr);
+    // The file the document was opened from or last saved to; empty for a new document.
+    const QString &filePath() const { return m_filePath; }
+    const QString &fileType() const { return m_fileType; }
+    void setFilePath(const QString &path) { m_filePath = path; }
+    void setFileType(const QString &type) { m_fileType = type; }
 
     // ---- Pasteboard ------------------------------------------------------------------
 
@@ -406,6 +467,10 @@ private:
     // private: symbol picker
 
     // private: file format
+    QString m_filePath;
+    QString m_fileType;
+    bool readFromFileWrapperAtPath(const qm::FileWrapper &wrapper, const QString &type, const QString &path,
+                                   FileError *error);
 
     // private: pasteboard
 
