@@ -527,19 +527,24 @@ void QMCanvas::setIsAvailableAsSymbol(bool available)
     }
 }
 
-#define QM_INTERFACE_SETTER(setter, field, actionName)                                             \
+// The grid's sizes stay within what the archive accepts: a column or row below 1 point, or a
+// negative gutter, would stall the grid's drawing and its guide list.
+#define QM_INTERFACE_SETTER(setter, field, actionName, minimum)                                    \
     void QMCanvas::setter(double value)                                                           \
     {                                                                                              \
+        if (!std::isfinite(value))                                                                 \
+            return;                                                                                \
+        value = std::clamp(value, double(minimum), 1e6);                                           \
         registerUndo(QStringLiteral(actionName), [old = field](QMCanvas &canvas) { canvas.setter(old); }); \
         canvasWillChangeInterface();                                                               \
         field = value;                                                                             \
         canvasDidChangeInterface();                                                                \
     }
 
-QM_INTERFACE_SETTER(setLayoutMagnetGutterWidth, m_layoutMagnetGutterWidth, "Change Gutter Width")
-QM_INTERFACE_SETTER(setLayoutMagnetGutterHeight, m_layoutMagnetGutterHeight, "Change Gutter Height")
-QM_INTERFACE_SETTER(setLayoutMagnetColumnWidth, m_layoutMagnetColumnWidth, "Change Column Width")
-QM_INTERFACE_SETTER(setLayoutMagnetRowHeight, m_layoutMagnetRowHeight, "Change Row Height")
+QM_INTERFACE_SETTER(setLayoutMagnetGutterWidth, m_layoutMagnetGutterWidth, "Change Gutter Width", 0)
+QM_INTERFACE_SETTER(setLayoutMagnetGutterHeight, m_layoutMagnetGutterHeight, "Change Gutter Height", 0)
+QM_INTERFACE_SETTER(setLayoutMagnetColumnWidth, m_layoutMagnetColumnWidth, "Change Column Width", 1)
+QM_INTERFACE_SETTER(setLayoutMagnetRowHeight, m_layoutMagnetRowHeight, "Change Row Height", 1)
 #undef QM_INTERFACE_SETTER
 
 // ---- Export and code-generation settings -----------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -26,6 +27,10 @@ namespace qm {
 class DrawingContext;
 }
 class QMCanvasGraphicDocument;
+class QMCanvasTransformer;
+class QMStaticMagnet;
+class QMStaticMagnetLineCustom;
+struct QMLine;
 class QMDesk;
 class QMDocument;
 class QMFrame;
@@ -134,10 +139,11 @@ public:
     double layoutMagnetRowHeight() const { return m_layoutMagnetRowHeight; }
     void setLayoutMagnetRowHeight(double value);
     int enabledMagnets() const { return m_enabledMagnets; }
-    void setEnabledMagnets(int magnets) { m_enabledMagnets = magnets; }
-    // The user's guide lines; their classes come with the snapping engine.
+    // Reported as an interface change, not undoable.
+    void setEnabledMagnets(int magnets);
+    // The user's guide lines (QMStaticMagnetLineCustom).
     const Objects &customLineMagnets() const override { return m_customLineMagnets; }
-    void setCustomLineMagnets(Objects magnets) { m_customLineMagnets = std::move(magnets); }
+    void setCustomLineMagnets(Objects magnets);                // "Change Custom Line Guides"
 
     // Image export settings; their classes come with the exporters.
     const Objects &exporters() const { return m_exporters; }
@@ -368,8 +374,67 @@ public:
     void replaceShape(QMGraphic *shape, const Graphics &shapes);
 
     // ---- Guides and magnets ----------------------------------------------------------
+    // Bits of enabledMagnets: 1 icon figure, 2 layout rows, 4 layout columns, 8 watch-icon figure.
+    bool isIconMagnetEnabled() const { return (m_enabledMagnets & 1) != 0; }
+    bool isRowsLayoutMagnetEnabled() const { return (m_enabledMagnets & 2) != 0; }
+    bool isColumnsLayoutMagnetEnabled() const { return (m_enabledMagnets & 4) != 0; }
+    bool isWatchIconMagnetEnabled() const { return (m_enabledMagnets & 8) != 0; }
+    bool areLayoutMagnetsEnabled() const { return (m_enabledMagnets & 6) == 6; }
+    // The document's "show custom guides" setting.
+    bool areCustomLineMagnetsEnabled() const;
+    // 0 or 1 replace the flags; a layout bit (2 or 4) turns the figures off and keeps the
+    // other layout bit; anything else does nothing.
+    void enableMagnet(int value);
+    // Announces the flags again without changing them.
+    void setIconMagnetEnabled();
+    // A horizontal or vertical guide through the point rounded to whole points.
+    std::shared_ptr<QMStaticMagnetLineCustom> addCustomLineMagnetAtPosition(qm::Point position, bool horizontal);
+    std::shared_ptr<QMStaticMagnetLineCustom> addCustomLineMagnetWithLine(const QMLine &line);
+    void removeCustomLineMagnet(const std::shared_ptr<qm::Archivable> &magnet);
+
+    // The snap targets of the current drag, sorted; empty outside a drag.
+    std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets() const override;
+    bool hasStaticMagnets() const { return m_staticMagnets.has_value(); }
+    // Empties the list and clears the used mark of the custom guides.
+    void clearStaticMagnets() override;
+    std::vector<std::shared_ptr<QMStaticMagnet>> layoutMagnetMagnets() const;
+    std::vector<std::shared_ptr<QMStaticMagnet>> iconMagnetMagnets() const;
+    std::vector<std::shared_ptr<QMStaticMagnet>> watchIconMagnetMagnets() const;
+    // Layout, icon and watch-icon targets and the enabled custom guides; clears the list first.
+    std::vector<std::shared_ptr<QMStaticMagnet>> generalCanvasMagnets();
+    void updateStaticMagnetsWithGraphic(QMGraphic *graphic) override;
+    // Rebuilds the list for a drag of these graphics: pixel grids, the canvas border, the
+    // guides, Shift constraint lines and the other graphics' targets.
+    void updateStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &graphics);
+    void drawMagnetsWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+    void drawCustomLineMagnetsWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+    void drawLayoutMagnetWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
 
     // ---- Interface drawing, thumbnail and hit testing --------------------------------
+    // The graphics' handles and guides, the visible variables' markers, then the cap lines.
+    void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+    // Outlines of all graphics; clipped to the canvas unless the canvas is selected.
+    void drawShapeOutlinesWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+    // A point or rectangle variable's marker with its name; nothing for other variables.
+    void drawVariable(QMVariable &variable, qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+    void drawCapLines(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+    // By the document's variable show mode: 2 all, 1 those the graphics use (transitively).
+    bool isVariableVisible(const QMVariable &variable) const;
+    // 40 × 25 points, kept until the canvas changes.
+    qm::Image thumbnail();
+    // Every shape, group and frame, breadth first; the root group is not included.
+    Graphics allShapesAndGroupsAndFramesOuterFirst() const;
+    // Hit tests of the active group.
+    QMGraphic *graphicAtPoint(qm::Point viewPoint, bool favorSelection, const QMCanvasTransformer &transformer);
+    QMGraphic *nextGraphicAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
+    std::vector<QMGraphic *> graphicsIntersectingWithBezierPath(const qm::BezierPath &viewPath,
+                                                                const QMCanvasTransformer &transformer);
+    // The handle under the view point: variables, selected graphics, guides, cap insets, the
+    // canvas's resize handles, then its move band.
+    std::shared_ptr<QMGizmo> gizmoAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
+    // The cap-inset handle being dragged (a QMCanvasCapInsetHandle), set by that handle; not owned.
+    QMGizmo *draggedCapInsetGizmo() const { return m_draggedCapInsetGizmo; }
+    void setDraggedCapInsetGizmo(QMGizmo *gizmo) { m_draggedCapInsetGizmo = gizmo; }
 
     // ---- Library usage, variables and symbol parameters ------------------------------
 
@@ -408,8 +473,11 @@ private:
                              const QString &actionName);
 
     // private: guides and magnets
+    std::optional<std::vector<std::shared_ptr<QMStaticMagnet>>> m_staticMagnets;
 
     // private: interface drawing
+    QMGizmo *m_draggedCapInsetGizmo = nullptr;
+    qm::Image m_cachedThumbnail;
 
     // private: library usage
 

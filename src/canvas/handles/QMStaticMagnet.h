@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "canvas/handles/QMDynamicMagnet.h"
+#include "canvas/handles/QMMagnet.h"
 #include "platform/Value.h"
 
 namespace qm {
@@ -27,7 +28,7 @@ class QMRectangularGraphic;
 // "ignoreKeyboardSwitch"; a map with "onlyForDynamicMagnetRectangle" → true; for the
 // squaring-canvas line the canvas. A dynamic and a static magnet whose userInfo is the same
 // non-empty value (objects by identity) never snap to each other.
-class QMStaticMagnet : public std::enable_shared_from_this<QMStaticMagnet> {
+class QMStaticMagnet : public QMMagnet, public std::enable_shared_from_this<QMStaticMagnet> {
 public:
     using Ptr = std::shared_ptr<QMStaticMagnet>;
     using List = std::vector<Ptr>;
