@@ -38,8 +38,10 @@ void QMCanvas::setCapPosition(double QMCanvas::*field, double position, const QS
     }
     canvasWillChangeInterface();
     this->*field = position;
-    // The desk copies the lines to the canvases bound together with this one once control
-    // desks bind their state canvases.
+    // The states of one control keep equal cap lines; the desk stops the echo coming back.
+    if (m_desk)
+        m_desk->capPositionWasChangedInCanvas(this, m_capLeftPosition, m_capRightPosition, m_capTopPosition,
+                                              m_capBottomPosition);
     canvasDidChangeInterface();
 }
 

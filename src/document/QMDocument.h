@@ -17,6 +17,7 @@
 #include "library/QMLibrary.h"
 #include "library/QMLibraryObserver.h"
 #include "platform/KVObject.h"
+#include "platform/MenuItem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OrderedSet.h"
 
@@ -341,6 +342,14 @@ public:
     // ---- Moving graphics between canvases --------------------------------------------
 
     // ---- Symbol picker ---------------------------------------------------------------
+    // The menu a symbol's provider is picked from: one item per desk with a submenu of its
+    // canvases that are in the set (every canvas without a set); a desk with none gets no item.
+    // Canvas items carry the canvas's symbol provider ID (QMSymbolProviderID::Ptr) as their
+    // represented object, tag kSymbolPickerItemTag and the action "didSelectSymbol:". With a
+    // single desk item, its submenu is the answer.
+    static constexpr int kSymbolPickerItemTag = 10;
+    qm::MenuItem::Ptr menuWithSymbolProviders(const QMDocumentChanges::Set<QMCanvas> *providers) const;
+
 
     // ---- File format -----------------------------------------------------------------
 
