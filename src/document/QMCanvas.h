@@ -437,6 +437,20 @@ public:
     void setDraggedCapInsetGizmo(QMGizmo *gizmo) { m_draggedCapInsetGizmo = gizmo; }
 
     // ---- Library usage, variables and symbol parameters ------------------------------
+    // Shapes (in allShapes order), then frames, whose items meet the set.
+    Graphics allShapesOrFramesUsingSomeOfLibraryItems(const QMLibraryItemSet &items) const;
+    // Groups that use one of the items themselves, not only through their members.
+    Graphics allGroupsUsingSomeOfLibraryItems(const QMLibraryItemSet &items) const;
+    // A change of the overlay only.
+    void setInvalidGraphics(const std::set<const QMGraphic *> &graphics);
+    const std::set<const QMGraphic *> &invalidGraphics() const { return m_invalidGraphics; }
+    // "isBoxVisible_<box>": whether the inspector box is in the document's visible boxes.
+    qm::Value valueForUndefinedKey(const QString &key) const override;
+    void setValueForUndefinedKey(const qm::Value &value, const QString &key) override;
+    // Pasted into another document: a free name, the desk, the graphics and exporters moved
+    // to the library (with the renames the paste made), then added to the desk.
+    void importToDesk(QMDesk *desk, QMLibrary *library, const std::map<QString, QString> &libraryItemNameChanges);
+
 
     // ---- Placement on the desk -------------------------------------------------------
 
@@ -480,6 +494,9 @@ private:
     qm::Image m_cachedThumbnail;
 
     // private: library usage
+    // Stores the exporters with an undo step of no name of its own (the library's replace names it).
+    void replaceExportersForLibraryChange(const Objects &exporters);
+
 
     // private: placement
 

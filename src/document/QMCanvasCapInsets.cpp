@@ -38,7 +38,7 @@ void QMCanvas::setCapPosition(double QMCanvas::*field, double position, const QS
     }
     canvasWillChangeInterface();
     this->*field = position;
-    // The canvases bound together with this one (states of one control) follow.
+    // The states of one control keep equal cap lines; the desk stops the echo coming back.
     if (m_desk)
         m_desk->capPositionWasChangedInCanvas(this, m_capLeftPosition, m_capRightPosition, m_capTopPosition,
                                               m_capBottomPosition);

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "document/QMCanvas.h"
+#include "document/QMCanvasExporterInterface.h"
 #include "document/QMCanvasSymbolCompiler.h"
 #include "document/QMDocument.h"
 #include "graphics/QMFrame.h"
@@ -22,6 +23,9 @@ QMLibraryItemSet QMCanvas::usedLibraryItems() const
     for (const Graphics &list : {allShapes(), allGroups(), allFrames()})
         for (const auto &graphic : list)
             items.insertAll(graphic->usedLibraryItems());
+    for (const auto &exporter : m_exporters)
+        if (auto *used = dynamic_cast<QMCanvasExporterInterface *>(exporter.get()))
+            items.insertAll(used->usedLibraryItems());
     return items;
 }
 
@@ -74,7 +78,8 @@ std::vector<std::shared_ptr<qm::Object>> QMCanvas::parametersForGraphics(const G
         return result;
     const auto variables = allVariablesTransitivelyUsedByGraphics(graphics);
     for (const auto &graphic : allFrames())
-        if (!graphic->hasFrame() && graphic->group() == m_rootGroup.get() && !graphic->usesVariable())
+        if (!graphic->hasFrame() && graphic->group() == m_rootGroup.get() && dynamic_cast<QMFrame *>(graphic.get())
+            && !graphic->usesVariable() && !m_rootGroup->hasTransitiveFrame())
             result.push_back(graphic);
 
     QMLibraryItemSet used;
@@ -175,12 +180,6 @@ void QMCanvas::libraryItemDidChangeOldIdentifier(const QString &oldIdentifier, c
             for (const auto &canvas : document->allCanvases())
                 canvas->didChangeSymbolProviderOldParameterIdentifier(oldIdentifier, newIdentifier);
     invalidateSymbolCache();
-}
-
-void QMCanvas::willReplaceItem(const std::shared_ptr<QMLibraryItem> &item, const std::shared_ptr<QMLibraryItem> &replacement)
-{
-    if (m_rootGroup)
-        m_rootGroup->replaceLibraryItem(item, replacement);
 }
 
 QStringList QMCanvas::identifiersOfGraphics(const std::vector<const void *> &exceptForObjects) const

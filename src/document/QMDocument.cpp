@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/QMCanvas.h"
+#include "document/QMCanvasClone.h"
 #include "document/QMCanvasViewInterface.h"
 #include "document/QMDesk.h"
 #include "document/QMDeskViewSettings.h"
@@ -37,6 +38,7 @@ std::shared_ptr<QMDocument> QMDocument::makeDocument()
 
 void QMDocument::init()
 {
+    QMCanvasClone::registerSymbolContentReplacer();
     beginChanges();
     setShouldGenerateCode(false);
     m_stylebookName = QStringLiteral("StylebookName");

@@ -380,6 +380,14 @@ public:
     // ---- Moving graphics between canvases --------------------------------------------
 
     // ---- Symbol picker ---------------------------------------------------------------
+    // The menu a symbol's provider is picked from: one item per desk with a submenu of its
+    // canvases that are in the set (every canvas without a set); a desk with none gets no item.
+    // Canvas items carry the canvas's symbol provider ID (QMSymbolProviderID::Ptr) as their
+    // represented object, tag kSymbolPickerItemTag and the action "didSelectSymbol:". With a
+    // single desk item, its submenu is the answer.
+    static constexpr int kSymbolPickerItemTag = 10;
+    qm::MenuItem::Ptr menuWithSymbolProviders(const QMDocumentChanges::Set<QMCanvas> *providers) const;
+
 
     // ---- File format -----------------------------------------------------------------
     // A document is stored as a package (a folder holding "content.qmdoc", the archive, and an

@@ -10,6 +10,7 @@
 #include "graphics/QMRectangularGraphic.h"
 #include "graphics/QMSymbolProvider.h"
 #include "platform/Gradient.h"
+#include "platform/MenuItem.h"
 #include "platform/Shadow.h"
 
 // A rectangular graphic that places another canvas of the document (its symbol provider) at
@@ -77,6 +78,17 @@ public:
     void didChangeSymbolProviderOldID(const QMSymbolProviderID &oldID, const QMSymbolProviderID::Ptr &newID) override;
     void didChangeSymbolProviderOldParameterIdentifier(const QString &oldIdentifier,
                                                        const QString &newIdentifier) override;
+
+    // The graphic's pop-up menu: after a separator (when the menu has items), "Replace Symbol
+    // With Its Content" with the action "replaceSymbolWithContent" and the symbol (a weak
+    // reference) as represented object. Answers the menu.
+    qm::MenuItem &populatePopUpMenu(qm::MenuItem &menu);
+    // Puts a flattened copy of what the symbol shows in its place (through the registered
+    // QMSymbolContentReplacer); transitively also flattens the symbols inside. Nothing without
+    // a provider or a replacer.
+    std::vector<QMGraphic::Ptr> replaceSymbolWithContentTransitively(bool transitively);
+    // Transitively, named "Replace Symbol with its Content" for undo.
+    void replaceSymbolWithContent();
 
     // Library items: the parameter values that are library items count as used; replacing
     // or importing an item rewrites them. A provider that would contain its own symbol

@@ -96,6 +96,9 @@ QMLibraryItemPtr QMLibraryItem::importedToLibrary(QMLibrary *library, bool force
     if (!library)
         return sharedItem();
     auto self = sharedItem();
+    // Already imported (an item two graphics share, a parent colour met twice): it serves itself.
+    if (m_library == library && !forceAdd)
+        return self;
     if (forceAdd)
         return library->addLibraryItem(self);
     return library->equivalentItemOrAddedItem(self);

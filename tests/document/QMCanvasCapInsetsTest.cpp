@@ -100,4 +100,39 @@ TEST_F(CanvasCapInsetsTest, CapInsetsNeedAnImageMethod)
     EXPECT_TRUE(canvas->supportsCustomCapInsets());
 }
 
+TEST_F(CanvasCapInsetsTest, ACapLineMovedOnOneStateMovesOnEveryBoundState)
+{
+    auto highlighted = QMCanvas::canvasWithDesk(desk.get());
+    auto other = QMCanvas::canvasWithDesk(desk.get());
+    desk->addCanvas(highlighted);
+    desk->addCanvas(other);
+    for (const auto &c : {canvas, highlighted, other})
+        c->setBounds(qm::Rect(0, 0, 100, 40));
+    desk->setSetsOfBoundedCanvases({QMDesk::CanvasSet{canvas, highlighted}});
+    const double otherLeft = other->capLeftPosition();
+    canvas->setCapBottomPosition(7);
+    canvas->setCapTopPosition(33);
+    canvas->setCapRightPosition(70);
+    resetUndo(*document);
+
+    QMUndoManager &undo = *document->undoManager();
+    undo.beginUndoGrouping();
+    for (double x : {20.0, 25.0})
+        highlighted->setCapLeftPosition(x);
+    undo.endUndoGrouping();
+    for (const auto &c : {canvas, highlighted}) {
+        EXPECT_EQ(c->capLeftPosition(), 25);
+        EXPECT_EQ(c->capRightPosition(), 70);
+        EXPECT_EQ(c->capTopPosition(), 33);
+        EXPECT_EQ(c->capBottomPosition(), 7);
+    }
+    EXPECT_EQ(other->capLeftPosition(), otherLeft);
+    EXPECT_FALSE(desk->updatingCanvasCapPositions());
+
+    undo.undo();
+    EXPECT_EQ(canvas->capLeftPosition(), 10);
+    EXPECT_EQ(highlighted->capLeftPosition(), 10);
+    EXPECT_FALSE(undo.canUndo());
+}
+
 } // namespace

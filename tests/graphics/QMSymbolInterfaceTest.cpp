@@ -6,6 +6,7 @@
 #include "PathGraphicTestSupport.h"
 #include "graphics/QMSymbol.h"
 #include "library/QMColor.h"
+#include "library/QMGradient.h"
 #include "library/QMImage.h"
 #include "library/QMImageResource.h"
 #include "library/QMLimit.h"
@@ -180,3 +181,40 @@ TEST(QMSymbolInterface, ParameterValuesAsDrawingObjects)
     ASSERT_TRUE(std::holds_alternative<qm::Value>(object(5, 1)));
     EXPECT_EQ(std::get<qm::Value>(object(5, 1)).toDouble(), 7);
 }
+
+namespace {
+
+TEST(QMSymbolInterface, AGradientParameterDrawsAsItsGradient)
+{
+    SymbolFixture f;
+    auto library = QMLibrary::library();
+    auto from = QMColor::colorWithName("From", qm::Color::rgb(1, 0, 0), library.get());
+    auto to = QMColor::colorWithName("To", qm::Color::rgb(0, 0, 1, 0.5), library.get());
+    auto fade = QMGradient::gradientWithName("Fade", {from, to}, {0.25, 1}, library.get());
+    ASSERT_TRUE(fade);
+    auto stranger = FakeItem::make("QMGradient", "Stranger");
+    auto &params = f.document.provider.parameters;
+    params = {itemParameter("fade", 6, qm::Value(fade)), itemParameter("wrong", 6, qm::Value(stranger)),
+              itemParameter("tint", 6, qm::Value(from))};
+    f.symbol->setSymbolProviderID(f.document.provider.id);
+
+    const auto gradient = f.symbol->currentValueOfParameterAsCGObject(*params[0], 1);
+    ASSERT_TRUE(std::holds_alternative<qm::Gradient>(gradient));
+    const qm::Gradient &g = std::get<qm::Gradient>(gradient);
+    EXPECT_EQ(g, *fade->nsGradient());
+    ASSERT_GE(g.colors.size(), 2u);
+    // The end colours, in the gradient's colour space.
+    const qm::Color &first = g.colors.front();
+    const qm::Color &last = g.colors.back();
+    EXPECT_EQ((std::vector<double>{first.red, first.green, first.blue, first.alpha}), (std::vector<double>{1, 0, 0, 1}));
+    EXPECT_EQ((std::vector<double>{last.red, last.green, last.blue, last.alpha}), (std::vector<double>{0, 0, 1, 0.5}));
+    EXPECT_DOUBLE_EQ(g.locations.front(), 0.25);
+    // Neither another class nor a colour under a gradient parameter draws as a gradient.
+    for (std::size_t i : {1u, 2u}) {
+        const auto other = f.symbol->currentValueOfParameterAsCGObject(*params[i], 1);
+        ASSERT_TRUE(std::holds_alternative<qm::Value>(other));
+        EXPECT_TRUE(std::get<qm::Value>(other).isNull());
+    }
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+// Canvas clones: a private copy of a canvas, shown the way a symbol shows it, and a symbol
+// replaced by that copy's graphics in one undo step.
+#include "CanvasTestSupport.h"
+#include "document/QMCanvasClone.h"
+#include "graphics/QMSymbol.h"
+#include "library/QMColor.h"
+#include "library/QMLibrary.h"
+#include "library/QMVariable.h"
+
+namespace {
+
+class CanvasCloneTest : public CanvasTest {
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        QMSymbol::registerArchiveClasses();
+        // The provider: 100 × 50 with a symbol frame over all of it, a rectangle in a colour
+        // parameter, a hidden rectangle and a nested symbol showing a red 20 × 20 dot.
+        dot = addCanvas("Dot", qm::Size(20, 20));
+        red = library().addColorWithName("Red", qm::Color::rgb(1, 0, 0));
+        addRectangleTo(*dot, qm::Rect(0, 0, 20, 20), red);
+
+        badge = addCanvas("Badge", qm::Size(100, 50));
+        tint = library().addColorWithName("Tint", qm::Color::rgb(0, 1, 0));
+        tint->setUsage(QMLibraryItemUsageParameter);
+        frame = QMFrame::frameWithCanvas(badge.get());
+        frame->setFrame(qm::Rect(0, 0, 100, 50));
+        badge->rootGroup()->addGraphic(frame);
+        addRectangleTo(*badge, qm::Rect(10, 10, 30, 20), tint);
+        addRectangleTo(*badge, qm::Rect(0, 0, 5, 5), red)->setIsHidden(true);
+        nested = QMSymbol::symbolWithCanvas(badge.get());
+        nested->setFrame(qm::Rect(60, 10, 20, 20));
+        badge->rootGroup()->addGraphic(nested);
+        nested->setSymbolProviderID(dot->symbolProviderID());
+
+        // The host shows the badge at anchor (150, 80) with offset (20, 10), in blue.
+        blue = library().addColorWithName("Blue", qm::Color::rgb(0, 0, 1));
+        symbol = QMSymbol::symbolWithCanvas(canvas.get());
+        symbol->setAnchorX(150);
+        symbol->setAnchorY(80);
+        symbol->setFrame(qm::Rect(20, 10, 100, 50));
+        canvas->rootGroup()->addGraphic(symbol);
+        symbol->setSymbolProviderID(badge->symbolProviderID());
+        symbol->setValueForKey(qm::Value(blue), QStringLiteral("VIRTUAL__") + tint->identifier());
+        resetUndo(*document);
+    }
+    QMLibrary &library() { return *document->library(); }
+    std::shared_ptr<QMCanvas> addCanvas(const QString &name, qm::Size size)
+    {
+        auto c = QMCanvas::canvasWithDesk(desk.get());
+        desk->addCanvas(c);
+        c->setName(name);
+        c->setSize(size);
+        return c;
+    }
+    std::shared_ptr<QMRectangle> addRectangleTo(QMCanvas &on, const qm::Rect &r, const QMLibraryItemPtr &fill)
+    {
+        auto rect = QMRectangle::rectangleWithCanvas(&on);
+        rect->setFrame(r);
+        rect->setFill(fill);
+        on.rootGroup()->addGraphic(rect);
+        return rect;
+    }
+    // The shapes of a canvas as (fill colour, rectangle in canvas space), at every depth.
+    struct Shape {
+        qm::Color fill;
+        qm::Rect rect;
+    };
+    static std::vector<Shape> shapesOf(const QMCanvas &c)
+    {
+        std::vector<Shape> result;
+        for (const auto &graphic : c.allShapes())
+            if (auto rect = std::dynamic_pointer_cast<QMRectangle>(graphic))
+                if (auto color = std::dynamic_pointer_cast<QMColor>(rect->fill()))
+                    result.push_back({color->nsColor(), rect->rectInCanvasSpace()});
+        return result;
+    }
+    static int countOf(const QMCanvas &c, const std::function<bool(QMGraphic &)> &test)
+    {
+        int n = 0;
+        for (const auto &graphic : c.allGraphics())
+            n += test(*graphic) ? 1 : 0;
+        return n;
+    }
+    static void expectRect(const qm::Rect &actual, const qm::Rect &expected)
+    {
+        EXPECT_TRUE(actual.isClose(expected)) << actual.origin.x << ", " << actual.origin.y << ", "
+                                              << actual.size.width << ", " << actual.size.height;
+    }
+
+    std::shared_ptr<QMCanvas> dot;
+    std::shared_ptr<QMCanvas> badge;
+    QMLibraryItemPtr red;
+    QMLibraryItemPtr tint;
+    QMLibraryItemPtr blue;
+    std::shared_ptr<QMFrame> frame;
+    std::shared_ptr<QMSymbol> nested;
+    std::shared_ptr<QMSymbol> symbol;
+};
+
+TEST_F(CanvasCloneTest, ACloneWithoutSymbolIsAnUnchangedCopyInADocumentOfItsOwn)
+{
+    std::weak_ptr<void> temporary;
+    {
+        auto clone = QMCanvasClone::cloneOfCanvas(*badge, nullptr, {}, false, document.get());
+        ASSERT_TRUE(clone);
+        temporary = clone->document()->weak_from_this();
+        QMCanvas &copy = *clone->canvas();
+        EXPECT_EQ(copy.name(), "Badge");
+        EXPECT_EQ(copy.identifier(), badge->identifier());
+        EXPECT_EQ(clone->document()->desks().front()->canvases().at(1).get(), &copy);
+        EXPECT_EQ(copy.allGraphics().size(), badge->allGraphics().size());
+        for (std::size_t i = 0; i < copy.allGraphics().size(); ++i) {
+            EXPECT_NE(copy.allGraphics()[i], badge->allGraphics()[i]);
+            expectRect(copy.allGraphics()[i]->rectInCanvasSpace(), badge->allGraphics()[i]->rectInCanvasSpace());
+        }
+        // Its items are copies in its own library.
+        auto copiedTint = clone->library()->itemWithIdentifier(tint->identifier());
+        ASSERT_TRUE(copiedTint);
+        EXPECT_NE(copiedTint, tint);
+        EXPECT_EQ(copiedTint->library(), clone->library());
+    }
+    EXPECT_TRUE(temporary.expired());
+    EXPECT_EQ(badge->allGraphics().size(), 4u);
+}
+
+TEST_F(CanvasCloneTest, ASymbolBecomesPlainGraphicsThatDrawTheSameInOneUndoStep)
+{
+    const qm::Rect place = symbol->rectInCanvasSpace();
+    expectRect(place, qm::Rect(170, 90, 100, 50));
+    const std::size_t colours = library().colors().size();
+
+    QMUndoManager &undo = *document->undoManager();
+    undo.beginUndoGrouping();
+    qm::MenuItem menu;
+    menu.submenu.push_back(qm::MenuItem::make("Cut", "cut:"));
+    symbol->populatePopUpMenu(menu);
+    ASSERT_EQ(menu.submenu.size(), 3u);
+    EXPECT_TRUE(menu.submenu[1]->isSeparator);
+    EXPECT_EQ(menu.submenu[2]->title, "Replace Symbol With Its Content");
+    EXPECT_EQ(menu.submenu[2]->action, "replaceSymbolWithContent");
+    symbol->replaceSymbolWithContent();
+    undo.endUndoGrouping();
+
+    EXPECT_EQ(countOf(*canvas, [](QMGraphic &g) { return dynamic_cast<QMSymbol *>(&g) != nullptr; }), 0);
+    EXPECT_EQ(countOf(*canvas, [](QMGraphic &g) { return dynamic_cast<QMFrame *>(&g) != nullptr; }), 0);
+    ASSERT_EQ(canvas->rootGroup()->shapesAndGroups().size(), 1u);
+    const auto shapes = shapesOf(*canvas);
+    ASSERT_EQ(shapes.size(), 2u); // the hidden rectangle is gone
+    for (const Shape &shape : shapes) {
+        if (shape.fill == qm::Color::rgb(0, 0, 1)) {
+            expectRect(shape.rect, qm::Rect(place.origin.x + 10, place.origin.y + 10, 30, 20));
+        } else {
+            EXPECT_EQ(shape.fill, qm::Color::rgb(1, 0, 0));
+            expectRect(shape.rect, qm::Rect(place.origin.x + 60, place.origin.y + 10, 20, 20));
+        }
+    }
+    // The parameter's value came along as a colour of its own; the provider is untouched.
+    EXPECT_GT(library().colors().size(), colours);
+    EXPECT_EQ(std::dynamic_pointer_cast<QMColor>(tint)->nsColor(), qm::Color::rgb(0, 1, 0));
+    EXPECT_EQ(badge->allGraphics().size(), 4u);
+    EXPECT_EQ(undo.undoActionName(), "Replace Symbol with its Content");
+
+    undo.undo();
+    EXPECT_EQ(canvas->rootGroup()->shapesAndGroups(), (QMGroup::Graphics{symbol}));
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(CanvasCloneTest, AVariableParameterIsWrittenIntoTheCopyAndThenRemoved)
+{
+    auto width = library().addVariableWithName("Width", QMVariableKindNumber);
+    width->setUsage(QMLibraryItemUsageParameter);
+    auto bar = addRectangleTo(*badge, qm::Rect(0, 40, 10, 5), red);
+    bar->useVariable(width, "displayWidth");
+    symbol->updateVirtualProperties();
+    symbol->setValueForKey(qm::Value(70.0), QStringLiteral("VIRTUAL__") + width->identifier());
+
+    QMCanvasClone::ParameterValues values;
+    for (const auto &parameter : badge->symbolParameters())
+        values[parameter->identifier()] = symbol->currentValueOfParameter(*parameter);
+    auto clone = QMCanvasClone::cloneOfCanvas(*badge, symbol.get(), values, true, document.get());
+    ASSERT_TRUE(clone);
+    for (const auto &variable : clone->library()->variables())
+        EXPECT_NE(variable->usage(), QMLibraryItemUsageParameter);
+    bool found = false;
+    for (const auto &graphic : clone->canvas()->allShapes())
+        if (auto rect = std::dynamic_pointer_cast<QMRectangle>(graphic); rect && rect->width() == 70)
+            found = true;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(countOf(*clone->canvas(), [](QMGraphic &g) { return dynamic_cast<QMSymbol *>(&g) != nullptr; }), 0);
+}
+
+TEST_F(CanvasCloneTest, BoundingRectSkipsGraphicsWithoutArea)
+{
+    auto empty = addGroup(); // an empty group has no area
+    auto box = addRectangle(10, 20, 30, 40);
+    auto other = addRectangle(50, 0, 10, 10);
+    EXPECT_EQ(QMCanvasClone::boundingRectOfGraphics({empty}), qm::Rect());
+    expectRect(QMCanvasClone::boundingRectOfGraphics({empty, box, other}), qm::Rect(10, 0, 50, 60));
+}
+
+TEST_F(CanvasCloneTest, CanvasesShowingOneAnotherInACircleStopWithASymbol)
+{
+    // A damaged document: the dot shows the badge, which shows the dot.
+    auto back = QMSymbol::symbolWithCanvas(dot.get());
+    back->setFrame(qm::Rect(0, 0, 10, 10));
+    dot->rootGroup()->addGraphic(back);
+    back->setSymbolProviderID(badge->symbolProviderID());
+    resetUndo(*document);
+
+    symbol->replaceSymbolWithContent();
+    EXPECT_EQ(countOf(*canvas, [](QMGraphic &g) { return dynamic_cast<QMSymbol *>(&g) != nullptr; }), 1);
+    EXPECT_EQ(shapesOf(*canvas).size(), 2u);
+}
+
+} // namespace
