@@ -360,6 +360,9 @@ public:
     static qm::BezierPath binaryApplyBooleanOperation(int operation, const std::vector<qm::BezierPath> &shapes);
     // The "delete:" action (a keyword in C++): the canvas view deletes what is selected.
     void delete_(qm::ActionSender *sender);
+    // The toolbar's symbol button: pops up the menu of every symbol canvas under the button,
+    // its state on while a symbol is armed. Other senders are ignored.
+    void addSymbol(qm::ActionSender *sender);
     // The symbol picker's item action: changeTool with the item (tag 10, a symbol canvas).
     void didSelectSymbol(qm::ActionSender *sender);
     // Sets the canvas view's tool to the sender's tag; tag 10 first arms the symbol of the

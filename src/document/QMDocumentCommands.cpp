@@ -6,6 +6,7 @@
 #include "document/QMCanvas.h"
 #include "document/QMCanvasViewInterface.h"
 #include "document/QMDocument.h"
+#include "document/QMToolbarButton.h"
 #include "graphics/QMSymbolProviderID.h"
 
 namespace {
@@ -35,6 +36,32 @@ void QMDocument::delete_(qm::ActionSender *)
 {
     if (m_canvasView)
         m_canvasView->deleteSelection();
+}
+
+void QMDocument::addSymbol(qm::ActionSender *sender)
+{
+    auto *button = dynamic_cast<QMToolbarButton *>(sender);
+    if (!button)
+        return;
+    button->state = m_canvasView && m_canvasView->symbolProviderIDForNewSymbol() ? 1 : 0;
+    QMDocumentChanges::Set<QMCanvas> providers;
+    for (QMSymbolProvider *provider : allSymbolProviders())
+        if (auto *canvas = dynamic_cast<QMCanvas *>(provider))
+            if (auto shared = std::static_pointer_cast<QMCanvas>(canvas->shared_from_this()))
+                providers.insert(shared);
+    qm::MenuItem::Ptr menu = menuWithSymbolProviders(&providers);
+    std::function<void(const qm::MenuItem::Ptr &)> arm = [&arm](const qm::MenuItem::Ptr &item) {
+        if (item->submenu.empty()) {
+            item->action = QStringLiteral("didSelectSymbol:");
+            item->tag = kSymbolTool;
+        }
+        for (const auto &child : item->submenu)
+            arm(child);
+    };
+    for (const auto &item : menu->submenu)
+        arm(item);
+    button->appearanceName = QStringLiteral("NSAppearanceNameAqua");
+    button->popUpMenu(menu, {0, button->bounds.y() + button->bounds.height()});
 }
 
 void QMDocument::didSelectSymbol(qm::ActionSender *sender)

@@ -2,6 +2,7 @@
 
 #include "DocumentCommandTestSupport.h"
 #include "document/QMAreaVisibilityController.h"
+#include "document/QMToolbarButton.h"
 
 namespace {
 
@@ -24,7 +25,58 @@ public:
     qm::ActionSender *lastSender = nullptr;
 };
 
+class RecordingButton : public QMToolbarButton {
+public:
+    void popUpMenu(const qm::MenuItem::Ptr &menu, qm::Point location) override
+    {
+        shown = menu;
+        at = location;
+    }
+    qm::MenuItem::Ptr shown;
+    qm::Point at;
+};
+
 } // namespace
+
+TEST_F(DocumentCommandTest, TheSymbolButtonPopsUpEverySymbolCanvasBelowItself)
+{
+    auto badge = QMCanvas::canvasWithDesk(desk.get());
+    desk->addCanvas(badge);
+    badge->setName("Badge");
+    RecordingButton button;
+    button.bounds = qm::Rect(0, 4, 32, 24);
+    button.state = 1;
+
+    document->addSymbol(&button);
+
+    ASSERT_NE(button.shown, nullptr);
+    EXPECT_EQ(button.at, qm::Point(0, 28));
+    EXPECT_EQ(button.state, 0); // nothing armed yet
+    EXPECT_EQ(button.appearanceName, "NSAppearanceNameAqua");
+    std::vector<qm::MenuItem::Ptr> leaves;
+    std::function<void(const qm::MenuItem::Ptr &)> collect = [&](const qm::MenuItem::Ptr &item) {
+        if (item->submenu.empty())
+            leaves.push_back(item);
+        for (const auto &child : item->submenu)
+            collect(child);
+    };
+    collect(button.shown);
+    auto picked = std::find_if(leaves.begin(), leaves.end(), [](const auto &item) { return item->title == "Badge"; });
+    ASSERT_NE(picked, leaves.end());
+    EXPECT_EQ((*picked)->tag, 10);
+    EXPECT_EQ((*picked)->action, "didSelectSymbol:");
+
+    // Picking from it arms the symbol; the button then shows on.
+    document->didSelectSymbol(picked->get());
+    ASSERT_NE(view.symbolProviderIDForNewSymbol(), nullptr);
+    document->addSymbol(&button);
+    EXPECT_EQ(button.state, 1);
+
+    // Any other sender is ignored.
+    qm::ActionSender plain;
+    document->addSymbol(&plain);
+    EXPECT_EQ(plain.state, 0);
+}
 
 TEST_F(DocumentCommandTest, TheDisplayModeCyclesThroughOneTwoThreeTimesAndInfiniteDensity)
 {
