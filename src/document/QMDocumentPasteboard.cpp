@@ -33,8 +33,6 @@ const QString kCanvasSizeKey = QStringLiteral("canvasSize");
 
 // Copies placed on top of what they copy move on by the offset, but not forever.
 constexpr int kMaximumPlacementSteps = 100;
-// Gap between a pasted canvas and the canvases already on the desk.
-constexpr double kCanvasGap = 40;
 
 QMDocument::CodeForCopyGenerator &codeForCopyGenerator()
 {
@@ -327,13 +325,11 @@ QMDocument::CanvasList QMDocument::addCanvasesWithPasteboardData(const QByteArra
     beginChanges();
     const std::map<QString, QString> nameChanges = m_library->importLibraryItems(items);
     for (const auto &canvas : canvases) {
-        const qm::Rect deskBounds = desk->bounds();
+        // Free space is sought before the canvas joins, so that it does not avoid itself.
+        const qm::Point position = desk->bestPositionForNewCanvasOfSize(canvas->size());
         importCanvasToDesk(canvas, *desk, nameChanges);
-        if (placeOnFreeSpace && !deskBounds.isNull()) {
-            // Right of everything on the desk, top edges aligned.
-            canvas->setPosition(qm::Point(std::ceil(deskBounds.maxX() + kCanvasGap),
-                                          std::round(deskBounds.maxY() - canvas->height())));
-        }
+        if (placeOnFreeSpace)
+            canvas->setPosition(position);
     }
     desk->setSelectedCanvases(QMDesk::CanvasSet(canvases.begin(), canvases.end()));
     endChanges();
@@ -518,7 +514,7 @@ void QMDocument::cut(qm::ActionSender *sender)
         if (!canvas || canvas->selection().empty())
             return;
         copy(sender);
-        // PENDING canvas->deleteGraphics(canvas->selection());
+        canvas->deleteGraphics(QMCanvas::GraphicSet(canvas->selection())); // a copy: deleting changes the selection
     }
     m_undoManager->setActionName(QStringLiteral("Cut"));
 }

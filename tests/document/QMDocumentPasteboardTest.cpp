@@ -283,6 +283,23 @@ TEST_F(QMDocumentPasteboardTest, DuplicateLeavesThePasteboardAlone)
     EXPECT_EQ(document->undoManager()->undoActionName(), "Duplicate");
 }
 
+TEST_F(QMDocumentPasteboardTest, CutGraphicsCopiesThenDeletesThemInOneUndoStep)
+{
+    auto brand = library().addColorWithName("Brand", qm::Color::rgb(1, 0, 0));
+    selectedRectangle(brand);
+    document->undoManager()->beginUndoGrouping();
+    document->cut();
+    document->undoManager()->endUndoGrouping();
+    EXPECT_TRUE(rectanglesOf(*canvas).empty());
+    EXPECT_EQ(board->types(), QStringList{QMDocument::graphicsPasteboardType()});
+    EXPECT_EQ(document->undoManager()->undoActionName(), "Cut");
+    ASSERT_TRUE(other->paste());
+    ASSERT_EQ(rectanglesOf(*otherCanvas).size(), 1u);
+    EXPECT_EQ(rectanglesOf(*otherCanvas)[0]->fill()->identifier(), "brand");
+    document->undoManager()->undo();
+    EXPECT_EQ(rectanglesOf(*canvas).size(), 1u);
+}
+
 // Canvases -----------------------------------------------------------------------------------
 
 TEST_F(QMDocumentPasteboardTest, CanvasesTravelWithTheirGraphicsAndItems)
@@ -301,7 +318,7 @@ TEST_F(QMDocumentPasteboardTest, CanvasesTravelWithTheirGraphicsAndItems)
     EXPECT_EQ(c->desk(), other->desks().front().get());
     EXPECT_EQ(other->desks().front()->canvases().back(), c);
     EXPECT_EQ(c->name(), "Icon 2");
-    EXPECT_GE(c->position().x, before.maxX()); // beside what was there
+    EXPECT_GT(c->position().x, before.maxX()); // beside what was there
     EXPECT_EQ(other->selectedCanvases(), QMDesk::CanvasSet{c});
     auto rects = rectanglesOf(*c);
     ASSERT_EQ(rects.size(), 1u);
