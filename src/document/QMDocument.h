@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -37,6 +39,11 @@ class KeyedArchiver;
 
 namespace qm {
 class UserDefaults;
+}
+
+namespace qm {
+class ActionSender;
+class Pasteboard;
 }
 
 // Posted once per outermost change batch; user info: {"changes": the QMDocumentChanges}.
@@ -454,6 +461,66 @@ public:
     void setFileType(const QString &type) { m_fileType = type; }
 
     // ---- Pasteboard ------------------------------------------------------------------
+    // The pasteboard types of our own: keyed archives of graphics, canvases and library items,
+    // each with the library items they use.
+    static QString graphicsPasteboardType() { return QStringLiteral("Halvorin Quillmark 2 Pasteboard Type"); }
+    static QString canvasesPasteboardType() { return QStringLiteral("Halvorin Quillmark 2 Canvases Pasteboard Type"); }
+    static QString libraryPasteboardType() { return QStringLiteral("Halvorin Quillmark 2 Library Pasteboard Type"); }
+    using GraphicList = std::vector<std::shared_ptr<QMGraphic>>;
+    // The library arguments of the graphics and canvases writers are not stored: the items
+    // come from what is copied. The library archive names its source library by a random
+    // token (QMLibrary::pasteboardToken), never by an address.
+    static QByteArray pasteboardDataWithGraphics(const GraphicList &graphics, QMLibrary *library);
+    static QByteArray pasteboardDataWithCanvases(const CanvasList &canvases, QMLibrary *library);
+    static QByteArray pasteboardDataWithLibraryItems(const QMLibraryItemSet &items, QMLibrary *library);
+    // The readers check what they decode as document files are checked: a damaged or hostile
+    // archive is refused as a whole (logged, an empty answer, the document untouched).
+    // Imports the items into the library; the decoded items, variables first. Every item
+    // whose identifier changed on the way in renames its uses in the imported variables.
+    QMLibraryItemList addLibraryItemsWithPasteboardData(const QByteArray &data);
+    // Into the active group of the single selected canvas (none without one); the added
+    // graphics in archive order, selected. Placement: with moveToBestPosition the copies
+    // move by (offset, -offset) until none lies exactly on a graphic of its kind already in
+    // the canvas, else by the offset once; a frame entirely outside the canvas is centred on
+    // it when centerIfOutsideOfCanvas. NO, 0, NO keeps the archived canvas coordinates.
+    GraphicList addGraphicsWithPasteboardData(const QByteArray &data, bool moveToBestPosition, double offset,
+                                              bool centerIfOutsideOfCanvas);
+    // Onto the selected desk (none when it does not let the user add canvases); the added
+    // canvases in archive order, selected.
+    CanvasList addCanvasesWithPasteboardData(const QByteArray &data, bool placeOnFreeSpace);
+    // The union of the graphics' canvas rectangles outset by 1; the zero rect for none.
+    static qm::Rect frameOfGraphics(const GraphicList &graphics);
+
+    // The pasteboard of the edit commands: the general pasteboard unless one is set.
+    qm::Pasteboard &pasteboard() const;
+    void setPasteboard(std::shared_ptr<qm::Pasteboard> pasteboard) { m_pasteboard = std::move(pasteboard); }
+
+    // Edit commands on the selected canvases, or on the graphics selected in the single
+    // selected canvas (see copy).
+    void copy(qm::ActionSender *sender = nullptr);
+    void cut(qm::ActionSender *sender = nullptr);
+    void duplicate(qm::ActionSender *sender = nullptr);
+    // Answers whether something was pasted or handed to the importer.
+    bool paste(qm::ActionSender *sender = nullptr);
+    // Menu validation of paste: graphics need a single selected canvas, canvases a desk that
+    // takes them; foreign contents need the importer.
+    bool canPaste() const;
+    void copyLibraryItems(const QMLibraryItemSet &items, qm::ActionSender *sender = nullptr);
+    // Library items cannot be cut: a beep.
+    void cutLibraryItems(const QMLibraryItemSet &items, qm::ActionSender *sender = nullptr);
+    QMLibraryItemList duplicateLibraryItems(const QMLibraryItemSet &items, qm::ActionSender *sender = nullptr);
+
+    // Registered by the higher layers at start-up. The code of the copied graphics (the
+    // generator's resource for copying); without a generator no text goes on the pasteboard.
+    using CodeForCopyGenerator = std::function<QString(QMDocument &document, QMCanvas &canvas)>;
+    static void setCodeForCopyGenerator(CodeForCopyGenerator generator);
+    // Foreign pasteboard contents (PDF, images, SVG text): answers whether it took them.
+    using PasteboardImporter = std::function<bool(qm::Pasteboard &pasteboard, QMDocument &document,
+                                                  QMCanvas *preferredCanvas, qm::Point preferredPosition)>;
+    static void setPasteboardImporter(PasteboardImporter importer);
+    // Sounded where a command cannot act; no sound without one.
+    static void setBeepHandler(std::function<void()> handler);
+
 
     // ---- Control desks ---------------------------------------------------------------
     // In one change batch: a new desk simulating the control kind (with its state canvases) is
@@ -484,6 +551,15 @@ private:
                                    FileError *error);
 
     // private: pasteboard
+    std::shared_ptr<qm::Pasteboard> m_pasteboard;
+    // Whether the copy, cut and duplicate commands work on canvases rather than graphics.
+    bool editsCanvases() const;
+    CanvasList selectedCanvasesInDeskOrder() const;
+    GraphicList selectedGraphicsInTreeOrder() const;
+    void importCanvasToDesk(const std::shared_ptr<QMCanvas> &canvas, QMDesk &desk,
+                            const std::map<QString, QString> &libraryItemNameChanges);
+    void placePastedGraphics(QMCanvas &canvas, const GraphicList &graphics, bool moveToBestPosition, double offset,
+                             bool centerIfOutsideOfCanvas);
 
     // private: control desks
 

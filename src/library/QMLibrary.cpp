@@ -428,6 +428,10 @@ QMLibraryItemPtr QMLibrary::equivalentItemOrAddedItem(const QMLibraryItemPtr &it
         return nullptr;
     if (item->isNull())
         return m_nullItem ? QMLibraryItemPtr(m_nullItem) : item;
+    // An item of this library (a system colour too) serves itself; adding it would list it twice.
+    if (item->library() == this
+        || std::find(m_systemColors.begin(), m_systemColors.end(), item) != m_systemColors.end())
+        return item;
     QMLibraryItemPtr lastOtherName;
     auto search = [&](const QMLibraryItemList &list) -> QMLibraryItemPtr {
         for (const auto &candidate : list) {

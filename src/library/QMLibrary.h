@@ -186,6 +186,10 @@ public:
     // Registers every class of the library's archives (idempotent).
     static void registerArchiveClasses();
 
+    // A random number that tells this library apart from every other library, of this process
+    // or another; pasteboard contents name their source library by it.
+    std::int64_t pasteboardToken() const;
+
 private:
     template <class List>
     void setList(List &list, const List &newList, const QString &className, const QString &actionName,
@@ -218,4 +222,5 @@ private:
     qm::ValueMap m_constants;
     bool m_reading = false;
     bool m_propagating = false;
+    mutable std::int64_t m_pasteboardToken = 0;
 };

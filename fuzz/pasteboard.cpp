@@ -1,0 +1,34 @@
+// Reads arbitrary bytes as pasteboard contents of each of our own types: every outcome must be
+// a document that still archives and reads back, or a refusal that leaves it as it was.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "platform/UserDefaults.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static const bool registered = [] {
+        qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
+        QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
+        QMDocument::registerArchiveClasses();
+        return true;
+    }();
+    (void)registered;
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    auto document = QMDocument::makeDocument();
+    document->addLibraryItemsWithPasteboardData(bytes);
+    document->addGraphicsWithPasteboardData(bytes, true, 10, true);
+    document->addCanvasesWithPasteboardData(bytes, true);
+    for (const auto &canvas : document->allCanvases())
+        if (!canvas->desk())
+            std::abort();
+    auto reopened = QMDocument::makeDocument();
+    if (!reopened->readFromData(document->archivedData()))
+        std::abort();
+    return 0;
+}
