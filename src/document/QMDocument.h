@@ -518,8 +518,7 @@ public:
     using PasteboardImporter = std::function<bool(qm::Pasteboard &pasteboard, QMDocument &document,
                                                   QMCanvas *preferredCanvas, qm::Point preferredPosition)>;
     static void setPasteboardImporter(PasteboardImporter importer);
-    // Sounded where a command cannot act; no sound without one.
-    static void setBeepHandler(std::function<void()> handler);
+    // Where a command cannot act it beeps (setBeepHandler, with the conversions above).
 
 
     // ---- Control desks ---------------------------------------------------------------

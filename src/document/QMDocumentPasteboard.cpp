@@ -46,18 +46,6 @@ QMDocument::PasteboardImporter &pasteboardImporter()
     return importer;
 }
 
-std::function<void()> &beepHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
-
-void beep()
-{
-    if (beepHandler())
-        beepHandler()();
-}
-
 void registerPasteboardClasses()
 {
     QMDocument::registerArchiveClasses();
@@ -425,11 +413,6 @@ void QMDocument::setCodeForCopyGenerator(CodeForCopyGenerator generator)
 void QMDocument::setPasteboardImporter(PasteboardImporter importer)
 {
     pasteboardImporter() = std::move(importer);
-}
-
-void QMDocument::setBeepHandler(std::function<void()> handler)
-{
-    beepHandler() = std::move(handler);
 }
 
 qm::Pasteboard &QMDocument::pasteboard() const
