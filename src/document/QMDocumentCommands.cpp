@@ -61,7 +61,7 @@ void QMDocument::addSymbol(qm::ActionSender *sender)
     for (const auto &item : menu->submenu)
         arm(item);
     button->appearanceName = QStringLiteral("NSAppearanceNameAqua");
-    button->popUpMenu(menu, {0, button->bounds.y() + button->bounds.height()});
+    button->popUpMenu(menu, qm::Point(0, button->bounds.origin.y + button->bounds.size.height));
 }
 
 void QMDocument::didSelectSymbol(qm::ActionSender *sender)
