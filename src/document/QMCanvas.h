@@ -326,6 +326,23 @@ public:
     void didChangeSymbolProviderOldParameterIdentifier(const QString &oldIdentifier, const QString &newIdentifier);
 
     // ---- Structure editing -----------------------------------------------------------
+    // Each runs in one change batch; the composite ones name the undo step after it closes.
+    // Groups the graphics (members of one group; others are left alone) where the topmost of
+    // them was, selects and answers the new group (null when nothing was grouped).
+    QMGroup::Ptr groupGraphics(const GraphicSet &graphics);
+    void groupSelection();                                     // "Group Selection"
+    // The group's members take its place in its enclosing group and keep their place on the
+    // canvas; they become the selection.
+    void ungroupGroup(QMGroup *group);
+    void ungroupSelection();                                   // "Ungroup Selection"
+    void bringToFront(const GraphicSet &graphics);             // "Bring to Front"
+    void sendToBack(const GraphicSet &graphics);               // "Send to Back"
+    void bringForward(const GraphicSet &graphics);             // "Bring Forward"
+    void sendBackward(const GraphicSet &graphics);             // "Send Backward"
+    // Removes the members of the active group ("Delete <name>" or "Delete Graphics").
+    void deleteGraphics(const GraphicSet &graphics);
+    void deleteSelection();                                    // "Delete Selection"
+    void replaceShape(QMGraphic *shape, const Graphics &shapes);
 
     // ---- Guides and magnets ----------------------------------------------------------
 
@@ -364,6 +381,8 @@ private:
     void resetCollections();
 
     // private: structure editing
+    void changeStackingOrder(const GraphicSet &graphics, void (QMGroup::*operation)(const std::vector<QMGraphic *> &),
+                             const QString &actionName);
 
     // private: guides and magnets
 
