@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/QMCanvas.h"
+#include "document/QMCodeViewInterface.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "document/QMUndoManager.h"
@@ -306,4 +307,64 @@ void QMDocument::align(int edge)
     static const char *const names[] = {"Align to Top",  "Align to Center", "Align to Bottom",
                                         "Align to Left", "Align to Center", "Align to Right"};
     undoManager()->setActionName(QString::fromLatin1(names[std::clamp(edge, 0, 5)]));
+}
+
+// ---- Canvases and structure ----------------------------------------------------------------
+
+void QMDocument::group(qm::ActionSender *)
+{
+    if (m_codeViewController && m_codeViewController->isFirstResponder())
+        return;
+    if (const auto canvas = singleSelectedCanvas())
+        canvas->groupSelection();
+}
+
+void QMDocument::ungroup(qm::ActionSender *)
+{
+    if (const auto canvas = singleSelectedCanvas())
+        canvas->ungroupSelection();
+}
+
+void QMDocument::bringToFront(qm::ActionSender *)
+{
+    if (const auto canvas = singleSelectedCanvas())
+        canvas->bringToFront(selectedShapesAndGroups());
+}
+
+void QMDocument::sendToBack(qm::ActionSender *)
+{
+    if (const auto canvas = singleSelectedCanvas())
+        canvas->sendToBack(selectedShapesAndGroups());
+}
+
+void QMDocument::bringForward(qm::ActionSender *)
+{
+    if (const auto canvas = singleSelectedCanvas())
+        canvas->bringForward(selectedShapesAndGroups());
+}
+
+void QMDocument::sendBackward(qm::ActionSender *)
+{
+    if (const auto canvas = singleSelectedCanvas())
+        canvas->sendBackward(selectedShapesAndGroups());
+}
+
+void QMDocument::changeOrder(qm::ActionSender *sender)
+{
+    switch (sender ? sender->selectedSegment : -1) {
+    case 0:
+        bringToFront(sender);
+        break;
+    case 1:
+        bringForward(sender);
+        break;
+    case 2:
+        sendToBack(sender);
+        break;
+    case 3:
+        sendBackward(sender);
+        break;
+    default:
+        break;
+    }
 }

@@ -282,6 +282,12 @@ const UndoCase kUndoCases[] = {
     {"Expand", &QMDocument::insetOrExpand, 1, "Expand Graphics"},
     {"Sharpen", &QMDocument::sharpen, 0, nullptr},
     {"SelectAll", &QMDocument::selectAll, 0, "Change Selection"},
+    {"Group", &QMDocument::group, 0, "Group Selection"},
+    {"Ungroup", &QMDocument::ungroup, 0, "Ungroup Selection"},
+    {"BringToFront", &QMDocument::bringToFront, 0, "Bring to Front"},
+    {"SendToBack", &QMDocument::sendToBack, 0, "Send to Back"},
+    {"BringForward", &QMDocument::bringForward, 0, "Bring Forward"},
+    {"SendBackward", &QMDocument::sendBackward, 0, "Send Backward"},
 };
 
 class UndoStepTest : public ArrangingTest, public ::testing::WithParamInterface<UndoCase> {};
@@ -289,7 +295,9 @@ class UndoStepTest : public ArrangingTest, public ::testing::WithParamInterface<
 TEST_P(UndoStepTest, OneNotificationAndOneStepThatRestoresTheCanvas)
 {
     const UndoCase &c = GetParam();
-    // Uneven places and sizes, a group and an oval, so that every action changes something.
+    // Uneven places and sizes, a group and an oval between unselected graphics, so that every
+    // action changes something.
+    addRectangle(-50, -50, 10, 10);
     auto group = addGroup();
     addRectangle(3.3, 7.7, 20.2, 10.6, group.get());
     auto oval = QMOval::ovalWithCanvas(canvas.get());
@@ -316,6 +324,51 @@ TEST_P(UndoStepTest, OneNotificationAndOneStepThatRestoresTheCanvas)
     EXPECT_EQ(archive(), before);
     undo.redo();
     EXPECT_EQ(archive(), after);
+}
+
+// ---- Structure ---------------------------------------------------------------------------------
+
+struct OrderCase {
+    int segment;
+    std::vector<int> orderAfter; // indexes of the five rectangles, back to front
+};
+
+TEST_F(ArrangingTest, ChangeOrderMapsTheSegments)
+{
+    const OrderCase cases[] = {
+        {0, {0, 1, 3, 4, 2}}, {1, {0, 1, 3, 2, 4}}, {2, {2, 0, 1, 3, 4}}, {3, {0, 2, 1, 3, 4}}, {4, {0, 1, 2, 3, 4}},
+        {-1, {0, 1, 2, 3, 4}},
+    };
+    for (const auto &c : cases) {
+        canvas->rootGroup()->setShapesAndGroups({});
+        std::vector<QMGraphic::Ptr> rects;
+        for (int i = 0; i < 5; ++i)
+            rects.push_back(addRectangle(10 * i, 0, 5, 5));
+        select({rects[2]});
+        auto control = qm::MenuItem::make(QStringLiteral("Order"));
+        control->selectedSegment = c.segment;
+        document->changeOrder(control.get());
+        std::vector<QMGraphic::Ptr> expected;
+        for (int i : c.orderAfter)
+            expected.push_back(rects[i]);
+        EXPECT_EQ(canvas->rootGroup()->shapesAndGroups(), expected) << "segment " << c.segment;
+    }
+}
+
+TEST_F(ArrangingTest, GroupWaitsWhileTextHasTheKeyboard)
+{
+    auto rects = addRectangles({{0, 0, 10, 10}, {20, 0, 10, 10}});
+    codeView.firstResponder = true;
+    perform(&QMDocument::group);
+    EXPECT_EQ(canvas->rootGroup()->shapesAndGroups().size(), 2u);
+    EXPECT_FALSE(document->undoManager()->canUndo());
+
+    codeView.firstResponder = false;
+    perform(&QMDocument::group);
+    ASSERT_EQ(canvas->rootGroup()->shapesAndGroups().size(), 1u);
+    auto *group = dynamic_cast<QMGroup *>(canvas->rootGroup()->shapesAndGroups().front().get());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->shapesAndGroups().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, UndoStepTest, ::testing::ValuesIn(kUndoCases),
