@@ -239,10 +239,12 @@ qm::Rect QMDesk::bounds() const
 {
     if (m_lockedBounds != qm::Rect())
         return m_lockedBounds;
-    qm::Rect bounds;
+    // The union starts from nothing: the desk's origin is not part of its content.
+    qm::Rect bounds = qm::Rect::null();
     for (const auto &canvas : m_canvases)
-        bounds = bounds.unionWith(canvas->bounds());
-    return bounds;
+        if (!canvas->bounds().isEmpty())
+            bounds = bounds.unionWith(canvas->bounds());
+    return bounds.isNull() ? qm::Rect() : bounds;
 }
 
 void QMDesk::capPositionWasChangedInCanvas(QMCanvas *canvas, double left, double right, double top, double bottom)

@@ -9,6 +9,7 @@
 #include "document/QMDocumentChanges.h"
 #include "platform/Archivable.h"
 #include "platform/KVObject.h"
+#include "platform/MenuItem.h"
 #include "platform/OrderedMap.h"
 #include "platform/Rect.h"
 
@@ -94,6 +95,27 @@ public:
     QString description() const { return m_name; }
 
     // ---- Canvas placement and arrangement --------------------------------------------
+    // Canvases keep 7 points apart side by side and 16 points above one another.
+    static constexpr double kHorizontalCanvasGap = 7.0;
+    static constexpr double kVerticalCanvasGap = 16.0;
+    // Right of everything, top edge level with the top of the desk's content.
+    qm::Point bestPositionForNewCanvasOfSize(qm::Size size) const;
+    // As near as possible to the centre point without coming closer to any canvas than the
+    // gaps; the answer is the new canvas's position.
+    qm::Point bestPositionForNewCanvasOfSizeNearToPoint(qm::Size size, qm::Point point) const;
+    // "Add Canvas Menu": a menu of canvas sizes (QMMenuItemCanvasSize) placed at the point.
+    std::shared_ptr<qm::MenuItem> menuForCanvasCreationAtPoint(qm::Point point);
+    // "Align Canvases": row, column and grid (QMMenuItemCanvasAlignment); the point is unused.
+    std::shared_ptr<qm::MenuItem> menuForAlignmentOfCanvases(const CanvasSet &canvases, qm::Point point);
+    void alignCanvases(const class QMMenuItemCanvasAlignment &item);
+    // 0 a top-aligned row, 1 a left-aligned column, 2 a grid; centred on the canvases' union.
+    void alignCanvasesType(const CanvasSet &canvases, std::uint64_t type);
+    void alignCanvasesToGrid(const CanvasSet &canvases);
+
+    // Graphics dragged from one canvas of the desk to another keep their place on the desk,
+    // take names free in the target and become its selection.
+    void moveGraphics(const std::vector<std::shared_ptr<QMGraphic>> &graphics, QMCanvas *fromCanvas,
+                      QMCanvas *toCanvas);
 
     // ---- Control desks ---------------------------------------------------------------
 

@@ -431,7 +431,10 @@ QMLibraryItemPtr QMLibrary::equivalentItemOrAddedItem(const QMLibraryItemPtr &it
     QMLibraryItemPtr lastOtherName;
     auto search = [&](const QMLibraryItemList &list) -> QMLibraryItemPtr {
         for (const auto &candidate : list) {
-            if (candidate == item || !candidate->isEquivalentTo(*item))
+            // An item of this library serves itself; adding it again would rename it.
+            if (candidate == item)
+                return candidate;
+            if (!candidate->isEquivalentTo(*item))
                 continue;
             if (candidate->name() == item->name())
                 return candidate;
