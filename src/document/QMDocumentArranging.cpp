@@ -2,6 +2,7 @@
 // canvas's structure commands as the menus send them. Each runs on the current canvas in one
 // change batch and names its undo step after the batch has closed.
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -9,9 +10,11 @@
 #include <vector>
 
 #include "document/QMCanvas.h"
+#include "document/QMCanvasViewInterface.h"
 #include "document/QMCodeViewInterface.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
+#include "document/QMMenuItemCanvasSize.h"
 #include "document/QMUndoManager.h"
 #include "graphics/QMBezier.h"
 #include "graphics/QMGroup.h"
@@ -310,6 +313,46 @@ void QMDocument::align(int edge)
 }
 
 // ---- Canvases and structure ----------------------------------------------------------------
+
+namespace {
+// The desk an item names: a shared desk, or a plain pointer to one.
+std::shared_ptr<QMDesk> deskOfItem(const qm::ActionSender &sender)
+{
+    if (const auto *shared = std::any_cast<std::shared_ptr<QMDesk>>(&sender.representedObject))
+        return *shared;
+    if (const auto *plain = std::any_cast<QMDesk *>(&sender.representedObject); plain && *plain)
+        return std::static_pointer_cast<QMDesk>((*plain)->shared_from_this());
+    return nullptr;
+}
+} // namespace
+
+void QMDocument::addNewCanvas(qm::ActionSender *sender)
+{
+    const auto *preset = dynamic_cast<const QMMenuItemCanvasSize *>(sender);
+    if (!preset)
+        return;
+    std::shared_ptr<QMDesk> desk = deskOfItem(*preset);
+    if (!desk)
+        desk = m_selectedDesk;
+    // The desk that receives the canvas decides, and it must be one of ours.
+    if (!desk || desk->document() != this || !desk->canUserAddOrRemoveCanvases())
+        return;
+    beginChanges();
+    auto canvas = QMCanvas::canvasWithDesk(desk.get());
+    canvas->setOriginType(1);
+    const qm::Size size(preset->canvasWidth, preset->canvasHeight);
+    canvas->setSize(size);
+    if (preset->isIcon)
+        canvas->setEnabledMagnets(1);
+    canvas->setPosition(preset->hasPosition ? desk->bestPositionForNewCanvasOfSizeNearToPoint(canvas->size(), preset->position)
+                                            : desk->bestPositionForNewCanvasOfSize(canvas->size()));
+    desk->addCanvas(canvas);
+    desk->setSingleSelectedCanvas(canvas);
+    endChanges();
+    if (desk == m_selectedDesk && m_canvasView)
+        m_canvasView->focusOnNormalizedPoint(qm::Point(0.5, 0.5), canvas.get(), 0.5);
+}
+
 
 void QMDocument::group(qm::ActionSender *)
 {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "ActionTestSupport.h"
+#include "document/QMMenuItemCanvasSize.h"
 #include "graphics/QMBezier.h"
 #include "graphics/QMOval.h"
 #include "platform/MenuItem.h"
@@ -369,6 +370,78 @@ TEST_F(ArrangingTest, GroupWaitsWhileTextHasTheKeyboard)
     auto *group = dynamic_cast<QMGroup *>(canvas->rootGroup()->shapesAndGroups().front().get());
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->shapesAndGroups().size(), 2u);
+}
+
+// ---- Adding a canvas ---------------------------------------------------------------------------
+
+TEST_F(ArrangingTest, NewCanvasGoesBesideEverythingAndComesIntoView)
+{
+    auto preset = QMMenuItemCanvasSize::make(QStringLiteral("Default"), 100, 50, false);
+    const qm::Point expected = desk->bestPositionForNewCanvasOfSize(qm::Size(100, 50));
+    const QByteArray before = document->archivedData();
+    ChangeRecorder recorder(document.get());
+    document->addNewCanvas(preset.get());
+    document->undoManager()->closeEventGroup();
+
+    ASSERT_EQ(desk->canvases().size(), 2u);
+    const auto added = desk->canvases().back();
+    EXPECT_EQ(added->size(), qm::Size(100, 50));
+    EXPECT_EQ(added->position(), expected);
+    EXPECT_EQ(added->originType(), 1);
+    EXPECT_EQ(added->enabledMagnets(), 0);
+    EXPECT_EQ(desk->singleSelectedCanvas(), added);
+    EXPECT_EQ(recorder.records.size(), 1u);
+    ASSERT_EQ(view.focuses.size(), 1u);
+    EXPECT_EQ(view.focuses[0].canvas, added.get());
+    EXPECT_EQ(view.focuses[0].point, qm::Point(0.5, 0.5));
+    EXPECT_EQ(view.focuses[0].duration, 0.5);
+
+    document->undoManager()->undo();
+    EXPECT_FALSE(document->undoManager()->canUndo());
+    EXPECT_EQ(desk->canvases().size(), 1u);
+    EXPECT_EQ(document->archivedData(), before);
+}
+
+TEST_F(ArrangingTest, IconPresetNearAPointShowsTheIconGuides)
+{
+    auto preset = QMMenuItemCanvasSize::make(QStringLiteral("Mac Icon"), 512, 512, true);
+    preset->hasPosition = true;
+    preset->position = qm::Point(900, -300);
+    const qm::Point expected = desk->bestPositionForNewCanvasOfSizeNearToPoint(qm::Size(512, 512), preset->position);
+    ASSERT_NE(expected, desk->bestPositionForNewCanvasOfSize(qm::Size(512, 512)));
+    document->addNewCanvas(preset.get());
+    const auto added = desk->canvases().back();
+    EXPECT_EQ(added->position(), expected);
+    EXPECT_EQ(added->enabledMagnets(), 1);
+}
+
+TEST_F(ArrangingTest, NewCanvasOnlyOnDesksThatTakeThem)
+{
+    auto control = QMDesk::deskWithDocument(document.get(), 1);
+    document->setDesks({desk, control});
+    resetUndo(*document);
+    auto preset = QMMenuItemCanvasSize::make(QStringLiteral("Default"), 200, 200, false);
+
+    // A control desk named by the item refuses, even while a plain desk is selected.
+    preset->representedObject = control;
+    document->addNewCanvas(preset.get());
+    EXPECT_TRUE(control->canvases().empty());
+    // The selected control desk refuses too.
+    document->setSelectedDesk(control);
+    preset->representedObject.reset();
+    document->addNewCanvas(preset.get());
+    EXPECT_TRUE(control->canvases().empty());
+    // A plain desk named by the item takes the canvas; it is not the shown desk, so the view
+    // stays where it is.
+    preset->representedObject = desk;
+    document->addNewCanvas(preset.get());
+    EXPECT_EQ(desk->canvases().size(), 2u);
+    EXPECT_TRUE(view.focuses.empty());
+    // Senders other than size presets are ignored.
+    auto plain = qm::MenuItem::make(QStringLiteral("Default"), QStringLiteral("addNewCanvas:"));
+    plain->representedObject = desk;
+    document->addNewCanvas(plain.get());
+    EXPECT_EQ(desk->canvases().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, UndoStepTest, ::testing::ValuesIn(kUndoCases),
