@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "platform/Point.h"
+
+class QMCanvas;
 class QMSymbolProviderID;
 
 // What the document's commands ask of the canvas view showing it. The canvas view implements
@@ -21,4 +24,10 @@ public:
     // single selected canvas, else the selected canvases.
     virtual void deleteSelection() = 0;
     virtual void refresh() {}
+    // Scrolls, over the duration in seconds and keeping the zoom, so that the point (in
+    // fractions of the canvas's width and height) comes into view.
+    virtual void focusOnNormalizedPoint(qm::Point point, QMCanvas *canvas, double duration)
+    {
+        (void)point, (void)canvas, (void)duration;
+    }
 };

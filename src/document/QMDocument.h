@@ -32,9 +32,13 @@ class QMCanvasViewInterface;
 class QMDesk;
 class QMDeskViewSettings;
 class QMKeyedUnarchiver;
+class QMCodeViewInterface;
 
 namespace qm {
+class ActionSender;
 class KeyedArchiver;
+class MenuItem;
+struct Rect;
 }
 
 namespace qm {
@@ -345,8 +349,77 @@ public:
     int canvasViewTool() const;
 
     // ---- Selection queries and menu validation ---------------------------------------
+    // Every question works on the single selected canvas while the canvas area is shown;
+    // without it the sets are empty and the rules that need it answer NO. Sets keep the
+    // canvas's order.
+    QMDocumentChanges::Set<QMGraphic> selectedShapes() const;
+    // Selected shapes and groups; frames are left out.
+    QMDocumentChanges::Set<QMGraphic> selectedShapesAndGroups() const;
+    bool hasShapeSelection() const;
+    bool hasSelection() const;
+    bool canCopySelection() const;
+    bool canCutSelection() const;
+    bool canDuplicateSelection() const;
+    bool canDeleteSelection() const;
+    bool canEditSelection() const;
+    bool canSharpenSelection() const;
+    bool canChangeSelectionOrder() const;
+    bool canBringToFrontSelection() const;
+    bool canSendToBackSelection() const;
+    bool canInsetOrExpandSelection() const;
+    bool canFlipSelection() const;
+    bool canGroupSelection() const;
+    bool canUngroupSelection() const;
+    bool canConvertSelectionToBezier() const;
+    bool canConvertSelectionStrokeToBezier() const;
+    bool canConvertSelectionTextToBezier() const;
+    bool canPerformBooleanOperationOnSelection() const;
+    bool canAddSymbol() const;
+    // Whether the item is enabled, dispatching on its action; also sets the check state or
+    // the title of some items, and the size of the "same size" canvas preset.
+    bool validateMenuItem(qm::MenuItem &item);
+    // The window's code and library areas and its code pane (not owned; cleared by their owner).
+    QMAreaVisibilityController *areaVisibilityController() const { return m_areaVisibilityController; }
+    void setAreaVisibilityController(QMAreaVisibilityController *controller) { m_areaVisibilityController = controller; }
+    QMCodeViewInterface *codeViewController() const { return m_codeViewController; }
+    void setCodeViewController(QMCodeViewInterface *controller) { m_codeViewController = controller; }
 
     // ---- Arranging, aligning and distributing ----------------------------------------
+    // Actions of the edit menus, toolbar and context menu. Each changes the current canvas in
+    // one change batch, so it is one notification and one undo step. The sender may be null
+    // where the action reads nothing from it.
+    // A canvas of the preset's size on the item's desk (or the selected desk), placed on free
+    // space, selected alone and brought into view; refused on desks that do not let the user
+    // add canvases. Senders other than canvas-size items are ignored.
+    void addNewCanvas(qm::ActionSender *sender);
+    void group(qm::ActionSender *sender);
+    void ungroup(qm::ActionSender *sender);
+    void bringToFront(qm::ActionSender *sender);
+    void sendToBack(qm::ActionSender *sender);
+    void bringForward(qm::ActionSender *sender);
+    void sendBackward(qm::ActionSender *sender);
+    // Segments 0 to front, 1 forward, 2 to back, 3 backward; others do nothing.
+    void changeOrder(qm::ActionSender *sender);
+    // Tag 0 insets by a point, any other tag expands.
+    void insetOrExpand(qm::ActionSender *sender);
+    // Tag 0 mirrors left to right, any other tag top to bottom, about the selection's centre
+    // rounded to half points.
+    void flip(qm::ActionSender *sender);
+    void sharpen(qm::ActionSender *sender);
+    void selectAll(qm::ActionSender *sender);
+    void distributeHorizontally(qm::ActionSender *sender);
+    void distributeVertically(qm::ActionSender *sender);
+    void alignToTop(qm::ActionSender *sender);
+    void alignToCenterVertically(qm::ActionSender *sender);
+    void alignToBottom(qm::ActionSender *sender);
+    void alignToLeft(qm::ActionSender *sender);
+    void alignToCenterHorizontally(qm::ActionSender *sender);
+    void alignToRight(qm::ActionSender *sender);
+    // The canvas rectangle around the selected shapes and groups (lines of zero width count).
+    qm::Rect boundingRectOfSelection() const;
+    // The flip centre's rounding: to the nearest half point, with a 0.001 tolerance at the
+    // quarter points.
+    static double roundedToHalf(double value);
 
     // ---- Conversions, boolean operations and commands --------------------------------
     // Each conversion replaces every selected shape of the current canvas (selected path
@@ -533,8 +606,12 @@ private:
     QMCanvasViewInterface *m_canvasView = nullptr;
 
     // private: selection and validation
+    QMAreaVisibilityController *m_areaVisibilityController = nullptr;
+    QMCodeViewInterface *m_codeViewController = nullptr;
 
     // private: arranging
+    void distribute(bool horizontally);
+    void align(int edge);
 
     // private: conversions
     enum class ConversionSource { Outline, Stroke, Text };

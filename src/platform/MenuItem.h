@@ -22,6 +22,8 @@ public:
     int state = 0; // 0 off, 1 on, -1 mixed
     bool enabled = true;
     std::any representedObject;
+    // The chosen segment when the sender is a segmented control; -1 otherwise.
+    int selectedSegment = -1;
 };
 
 class MenuItem : public ActionSender {
@@ -48,6 +50,15 @@ public:
     bool isSeparator = false;
     Image image;
     std::vector<Ptr> submenu;
+    // The item whose submenu holds this one (not owned); null at the top of a menu.
+    MenuItem *parentItem = nullptr;
+
+    // Appends to the submenu and links the item back to its parent.
+    void addSubmenuItem(const Ptr &item)
+    {
+        item->parentItem = this;
+        submenu.push_back(item);
+    }
 };
 
 } // namespace qm

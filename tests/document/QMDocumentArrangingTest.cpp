@@ -1,0 +1,450 @@
+#include <functional>
+#include <string>
+
+#include "ActionTestSupport.h"
+#include "document/QMMenuItemCanvasSize.h"
+#include "graphics/QMBezier.h"
+#include "graphics/QMOval.h"
+#include "platform/MenuItem.h"
+
+namespace {
+
+using Action = void (QMDocument::*)(qm::ActionSender *);
+
+class ArrangingTest : public ActionTest {
+protected:
+    std::vector<std::shared_ptr<QMRectangle>> addRectangles(const std::vector<qm::Rect> &frames)
+    {
+        std::vector<std::shared_ptr<QMRectangle>> result;
+        for (const auto &f : frames)
+            result.push_back(addRectangle(f.origin.x, f.origin.y, f.size.width, f.size.height));
+        QMCanvas::GraphicSet selection;
+        for (const auto &r : result)
+            selection.insert(r);
+        canvas->setSelection(selection);
+        resetUndo(*document);
+        return result;
+    }
+    static qm::Rect canvasRect(const QMGraphic::Ptr &graphic) { return graphic->rectInCanvasSpace(); }
+    std::shared_ptr<QMBezier> addLine(qm::Point from, qm::Point to)
+    {
+        qm::BezierPath path;
+        path.moveTo(from);
+        path.lineTo(to);
+        auto line = QMBezier::bezierWithBezierPath(path, canvas.get());
+        canvas->rootGroup()->addGraphic(line);
+        resetUndo(*document);
+        return line;
+    }
+    void perform(Action action, int tag = 0)
+    {
+        auto sender = qm::MenuItem::make(QStringLiteral("Action"), QString(), tag);
+        (document.get()->*action)(sender.get());
+    }
+};
+
+// ---- Align -------------------------------------------------------------------------------------
+
+struct AlignCase {
+    const char *name;
+    Action action;
+    qm::Rect first, second;
+    qm::Point secondAfter; // the first graphic defines the edge and stays
+};
+
+// Offsets of ±2.5 show the rounding: half away from zero for edges, floor for centres.
+const AlignCase kAlignCases[] = {
+    {"Top", &QMDocument::alignToTop, {0, 0, 10, 20}, {20, 12.5, 10, 5}, {20, 15.5}},
+    {"CenterVertically", &QMDocument::alignToCenterVertically, {0, 0, 10, 20}, {20, 5, 10, 5}, {20, 7}},
+    {"CenterVerticallyDown", &QMDocument::alignToCenterVertically, {0, 0, 10, 20}, {20, 10, 10, 5}, {20, 7}},
+    {"Bottom", &QMDocument::alignToBottom, {0, 0, 10, 20}, {20, 7.5, 10, 5}, {20, -0.5}},
+    {"Left", &QMDocument::alignToLeft, {0, 0, 10, 10}, {12.5, 20, 10, 10}, {-0.5, 20}},
+    {"CenterHorizontally", &QMDocument::alignToCenterHorizontally, {0, 0, 20, 10}, {5, 20, 5, 10}, {7, 20}},
+    {"Right", &QMDocument::alignToRight, {0, 0, 20, 10}, {5, 20, 12.5, 10}, {8, 20}},
+};
+
+class AlignTest : public ArrangingTest, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(AlignTest, MovesAlongOneAxisWithItsRounding)
+{
+    const AlignCase &c = GetParam();
+    auto rects = addRectangles({c.first, c.second});
+    perform(c.action);
+    EXPECT_EQ(canvasRect(rects[0]), c.first);
+    EXPECT_EQ(canvasRect(rects[1]).origin, c.secondAfter);
+    EXPECT_EQ(canvasRect(rects[1]).size, c.second.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, AlignTest, ::testing::ValuesIn(kAlignCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Distribute -------------------------------------------------------------------------------
+
+struct DistributeCase {
+    const char *name;
+    bool horizontally;
+    std::vector<qm::Rect> frames;
+    std::vector<double> startsAfter; // x (or y) of each, in the order given
+};
+
+const DistributeCase kDistributeCases[] = {
+    // Bounding width 120, gap (120 - 40) / 2 = 40: the middle one goes to 50.
+    {"Horizontally", true, {{0, 0, 10, 10}, {30, 0, 10, 10}, {100, 0, 20, 10}}, {0, 50, 100}},
+    {"GivenOutOfOrder", true, {{100, 0, 20, 10}, {0, 0, 10, 10}, {30, 0, 10, 10}}, {100, 0, 50}},
+    {"Vertically", false, {{0, 0, 10, 10}, {0, 30, 10, 10}, {0, 100, 10, 20}}, {0, 50, 100}},
+    // Centres 45.5 and 45 lie less than a point apart: the exact centre still orders them, so
+    // the one at 40 goes first (moved by round(33.33 - 40) = -7), the one at 40.5 second.
+    {"CloseCentres", true, {{0, 0, 10, 10}, {40.5, 0, 10, 10}, {40, 0, 10, 10}, {100, 0, 10, 10}},
+     {0, 66.5, 33, 100}},
+    // One graphic stays where it is.
+    {"Single", true, {{12.5, 0, 10, 10}}, {12.5}},
+};
+
+class DistributeTest : public ArrangingTest, public ::testing::WithParamInterface<DistributeCase> {};
+
+TEST_P(DistributeTest, SpacesTheGraphicsEvenly)
+{
+    const DistributeCase &c = GetParam();
+    auto rects = addRectangles(c.frames);
+    perform(c.horizontally ? &QMDocument::distributeHorizontally : &QMDocument::distributeVertically);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const qm::Rect r = canvasRect(rects[i]);
+        EXPECT_DOUBLE_EQ(c.horizontally ? r.origin.x : r.origin.y, c.startsAfter[i]) << "graphic " << i;
+        EXPECT_EQ(c.horizontally ? r.origin.y : r.origin.x, c.horizontally ? c.frames[i].origin.y : c.frames[i].origin.x);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DistributeTest, ::testing::ValuesIn(kDistributeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Bounding rectangle and flip ---------------------------------------------------------------
+
+TEST_F(ArrangingTest, LinesWithoutWidthTakePartInTheBoundingRectangle)
+{
+    auto line = addLine({50, 0}, {50, 40});
+    canvas->setSelection(setOf({line}));
+    // (A line keeps the smallest width a graphic may have.)
+    EXPECT_TRUE(document->boundingRectOfSelection().isClose(qm::Rect(50, 0, 0, 40)));
+    auto rect = addRectangle(0, 0, 10, 10);
+    canvas->setSelection(setOf({line, rect}));
+    EXPECT_TRUE(document->boundingRectOfSelection().isClose(qm::Rect(0, 0, 50, 40)));
+    // Frames are not among the shapes and groups.
+    auto frame = addFrame(-100, -100, 300, 300);
+    canvas->setSelection(setOf({rect, frame}));
+    EXPECT_EQ(document->boundingRectOfSelection(), qm::Rect(0, 0, 10, 10));
+}
+
+struct HalfCase {
+    double value, rounded;
+};
+
+TEST(RoundedToHalf, SnapsToHalfPointsWithToleranceAtTheQuarters)
+{
+    const HalfCase cases[] = {{10.2, 10},   {10.24, 10},   {10.2495, 10.5}, {10.25, 10.5}, {10.26, 10.5},
+                              {10.5, 10.5}, {10.75, 10.5}, {10.7505, 10.5}, {10.76, 11},   {-0.3, -0.5},
+                              {-0.2, 0},    {0, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(QMDocument::roundedToHalf(c.value), c.rounded) << c.value;
+}
+
+struct FlipCase {
+    const char *name;
+    int tag;
+    qm::Rect first, second;
+    qm::Point firstAfter, secondAfter;
+};
+
+const FlipCase kFlipCases[] = {
+    // Box 0…40, centre 20: the two swap places.
+    {"Swap", 0, {0, 0, 10, 10}, {30, 0, 10, 10}, {30, 0}, {0, 0}},
+    // Centre 10.25 rounds to 10.5.
+    {"CentreUp", 0, {0, 0, 10, 10}, {10.5, 0, 10, 10}, {11, 0}, {0.5, 0}},
+    // Centre 10.24 rounds to 10.
+    {"CentreDown", 0, {0, 0, 10, 10}, {10.48, 0, 10, 10}, {10, 0}, {-0.48, 0}},
+    {"TopToBottom", 1, {0, 0, 10, 10}, {0, 10.5, 10, 10}, {0, 11}, {0, 0.5}},
+};
+
+class FlipTest : public ArrangingTest, public ::testing::WithParamInterface<FlipCase> {};
+
+TEST_P(FlipTest, MirrorsAboutTheRoundedCentre)
+{
+    const FlipCase &c = GetParam();
+    auto rects = addRectangles({c.first, c.second});
+    perform(&QMDocument::flip, c.tag);
+    EXPECT_NEAR(canvasRect(rects[0]).origin.x, c.firstAfter.x, 1e-9);
+    EXPECT_NEAR(canvasRect(rects[0]).origin.y, c.firstAfter.y, 1e-9);
+    EXPECT_NEAR(canvasRect(rects[1]).origin.x, c.secondAfter.x, 1e-9);
+    EXPECT_NEAR(canvasRect(rects[1]).origin.y, c.secondAfter.y, 1e-9);
+    EXPECT_EQ(document->undoManager()->undoActionName(), c.tag == 0 ? "Flip Vertically" : "Flip Horizontally");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlipTest, ::testing::ValuesIn(kFlipCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ArrangingTest, FlipMirrorsAShapeInPlace)
+{
+    // A triangle pointing right points left after a flip across a vertical line; alone, its
+    // box (and so its place) stays.
+    qm::BezierPath path;
+    path.moveTo({0, 0});
+    path.lineTo({20, 10});
+    path.lineTo({0, 20});
+    path.closePath();
+    auto triangle = QMBezier::bezierWithBezierPath(path, canvas.get());
+    canvas->rootGroup()->addGraphic(triangle);
+    select({triangle});
+    perform(&QMDocument::flip, 0);
+    EXPECT_EQ(canvasRect(triangle), qm::Rect(0, 0, 20, 20));
+    const auto outline = triangle->drawingPathInShape()->transformed(triangle->canvasFromShapeTransform());
+    EXPECT_TRUE(outline.contains({18, 2}));
+    EXPECT_FALSE(outline.contains({2, 2}));
+}
+
+// ---- Inset, select all -----------------------------------------------------------------------
+
+TEST_F(ArrangingTest, InsetAndExpandNameTheirStepByCount)
+{
+    auto one = addRectangles({{0, 0, 10, 10}});
+    perform(&QMDocument::insetOrExpand, 0);
+    EXPECT_EQ(canvasRect(one[0]), qm::Rect(1, 1, 8, 8));
+    EXPECT_EQ(document->undoManager()->undoActionName(), "Inset Graphic");
+
+    auto two = addRectangles({{20, 0, 10, 10}, {40, 0, 10, 10}});
+    perform(&QMDocument::insetOrExpand, 3);
+    EXPECT_EQ(canvasRect(two[0]), qm::Rect(19, -1, 12, 12));
+    EXPECT_EQ(canvasRect(two[1]), qm::Rect(39, -1, 12, 12));
+    EXPECT_EQ(document->undoManager()->undoActionName(), "Expand Graphics");
+}
+
+TEST_F(ArrangingTest, SelectAllTakesTheVisibleMembersOfTheActiveGroup)
+{
+    auto group = addGroup();
+    auto inner = addRectangle(0, 0, 10, 10, group.get());
+    auto a = addRectangle(20, 0, 10, 10);
+    auto hidden = addRectangle(40, 0, 10, 10);
+    hidden->setIsHidden(true);
+    auto frame = addFrame(0, 0, 100, 100);
+    resetUndo(*document);
+    perform(&QMDocument::selectAll);
+    EXPECT_EQ(canvas->selection(), setOf({group, a, frame}));
+    EXPECT_EQ(document->undoManager()->undoActionName(), "Change Selection");
+    (void)inner;
+}
+
+TEST_F(ArrangingTest, SelectAllWhileEditingPointsSelectsEveryPoint)
+{
+    auto bezier = addLine({0, 0}, {40, 40});
+    auto other = addRectangle(50, 0, 10, 10);
+    select({bezier});
+    bezier->setIsBeingEdited(true);
+    perform(&QMDocument::selectAll);
+    EXPECT_EQ(canvas->selection(), setOf({bezier}));
+    EXPECT_EQ(bezier->selection().size(), bezier->controlPointGizmos().size());
+    EXPECT_FALSE(bezier->controlPointGizmos().empty());
+    (void)other;
+}
+
+TEST_F(ArrangingTest, ActionsWithoutCurrentCanvasChangeNothing)
+{
+    auto rects = addRectangles({{0, 0, 10, 10}, {30, 5, 10, 10}});
+    auto second = QMCanvas::canvasWithDesk(desk.get());
+    desk->addCanvas(second);
+    desk->setSelectedCanvases(QMDesk::CanvasSet{canvas, second});
+    resetUndo(*document);
+    const QByteArray before = archive();
+    for (Action action : {&QMDocument::alignToTop, &QMDocument::distributeHorizontally, &QMDocument::flip,
+                          &QMDocument::insetOrExpand, &QMDocument::sharpen, &QMDocument::selectAll})
+        perform(action);
+    EXPECT_EQ(archive(), before);
+    EXPECT_FALSE(document->undoManager()->canUndo());
+}
+
+// ---- One undo step each ----------------------------------------------------------------------
+
+struct UndoCase {
+    const char *name;
+    Action action;
+    int tag;
+    const char *actionName; // null: the graphics name it
+};
+
+const UndoCase kUndoCases[] = {
+    {"AlignTop", &QMDocument::alignToTop, 0, "Align to Top"},
+    {"AlignCenterVertically", &QMDocument::alignToCenterVertically, 0, "Align to Center"},
+    {"AlignBottom", &QMDocument::alignToBottom, 0, "Align to Bottom"},
+    {"AlignLeft", &QMDocument::alignToLeft, 0, "Align to Left"},
+    {"AlignCenterHorizontally", &QMDocument::alignToCenterHorizontally, 0, "Align to Center"},
+    {"AlignRight", &QMDocument::alignToRight, 0, "Align to Right"},
+    {"DistributeHorizontally", &QMDocument::distributeHorizontally, 0, "Distribute Horizontally"},
+    {"DistributeVertically", &QMDocument::distributeVertically, 0, "Distribute Vertically"},
+    {"FlipVertically", &QMDocument::flip, 0, "Flip Vertically"},
+    {"FlipHorizontally", &QMDocument::flip, 1, "Flip Horizontally"},
+    {"Inset", &QMDocument::insetOrExpand, 0, "Inset Graphics"},
+    {"Expand", &QMDocument::insetOrExpand, 1, "Expand Graphics"},
+    {"Sharpen", &QMDocument::sharpen, 0, nullptr},
+    {"SelectAll", &QMDocument::selectAll, 0, "Change Selection"},
+    {"Group", &QMDocument::group, 0, "Group Selection"},
+    {"Ungroup", &QMDocument::ungroup, 0, "Ungroup Selection"},
+    {"BringToFront", &QMDocument::bringToFront, 0, "Bring to Front"},
+    {"SendToBack", &QMDocument::sendToBack, 0, "Send to Back"},
+    {"BringForward", &QMDocument::bringForward, 0, "Bring Forward"},
+    {"SendBackward", &QMDocument::sendBackward, 0, "Send Backward"},
+};
+
+class UndoStepTest : public ArrangingTest, public ::testing::WithParamInterface<UndoCase> {};
+
+TEST_P(UndoStepTest, OneNotificationAndOneStepThatRestoresTheCanvas)
+{
+    const UndoCase &c = GetParam();
+    // Uneven places and sizes, a group and an oval between unselected graphics, so that every
+    // action changes something.
+    addRectangle(-50, -50, 10, 10);
+    auto group = addGroup();
+    addRectangle(3.3, 7.7, 20.2, 10.6, group.get());
+    auto oval = QMOval::ovalWithCanvas(canvas.get());
+    oval->setFrame(qm::Rect(40.4, 1.2, 15.5, 30.3));
+    canvas->rootGroup()->addGraphic(oval);
+    auto rect = addRectangle(90.6, 20.1, 11.1, 5.5);
+    addRectangle(200, 200, 10, 10); // not selected
+    canvas->setSelection(setOf({group, oval, rect}));
+    resetUndo(*document);
+    QMUndoManager &undo = *document->undoManager();
+
+    const QByteArray before = archive();
+    ChangeRecorder recorder(document.get());
+    perform(c.action, c.tag);
+    undo.closeEventGroup();
+    const QByteArray after = archive();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(recorder.records.size(), 1u);
+    if (c.actionName)
+        EXPECT_EQ(undo.undoActionName(), c.actionName);
+
+    undo.undo();
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(archive(), before);
+    undo.redo();
+    EXPECT_EQ(archive(), after);
+}
+
+// ---- Structure ---------------------------------------------------------------------------------
+
+struct OrderCase {
+    int segment;
+    std::vector<int> orderAfter; // indexes of the five rectangles, back to front
+};
+
+TEST_F(ArrangingTest, ChangeOrderMapsTheSegments)
+{
+    const OrderCase cases[] = {
+        {0, {0, 1, 3, 4, 2}}, {1, {0, 1, 3, 2, 4}}, {2, {2, 0, 1, 3, 4}}, {3, {0, 2, 1, 3, 4}}, {4, {0, 1, 2, 3, 4}},
+        {-1, {0, 1, 2, 3, 4}},
+    };
+    for (const auto &c : cases) {
+        canvas->rootGroup()->setShapesAndGroups({});
+        std::vector<QMGraphic::Ptr> rects;
+        for (int i = 0; i < 5; ++i)
+            rects.push_back(addRectangle(10 * i, 0, 5, 5));
+        select({rects[2]});
+        auto control = qm::MenuItem::make(QStringLiteral("Order"));
+        control->selectedSegment = c.segment;
+        document->changeOrder(control.get());
+        std::vector<QMGraphic::Ptr> expected;
+        for (int i : c.orderAfter)
+            expected.push_back(rects[i]);
+        EXPECT_EQ(canvas->rootGroup()->shapesAndGroups(), expected) << "segment " << c.segment;
+    }
+}
+
+TEST_F(ArrangingTest, GroupWaitsWhileTextHasTheKeyboard)
+{
+    auto rects = addRectangles({{0, 0, 10, 10}, {20, 0, 10, 10}});
+    codeView.firstResponder = true;
+    perform(&QMDocument::group);
+    EXPECT_EQ(canvas->rootGroup()->shapesAndGroups().size(), 2u);
+    EXPECT_FALSE(document->undoManager()->canUndo());
+
+    codeView.firstResponder = false;
+    perform(&QMDocument::group);
+    ASSERT_EQ(canvas->rootGroup()->shapesAndGroups().size(), 1u);
+    auto *group = dynamic_cast<QMGroup *>(canvas->rootGroup()->shapesAndGroups().front().get());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->shapesAndGroups().size(), 2u);
+}
+
+// ---- Adding a canvas ---------------------------------------------------------------------------
+
+TEST_F(ArrangingTest, NewCanvasGoesBesideEverythingAndComesIntoView)
+{
+    auto preset = QMMenuItemCanvasSize::make(QStringLiteral("Default"), 100, 50, false);
+    const qm::Point expected = desk->bestPositionForNewCanvasOfSize(qm::Size(100, 50));
+    const QByteArray before = document->archivedData();
+    ChangeRecorder recorder(document.get());
+    document->addNewCanvas(preset.get());
+    document->undoManager()->closeEventGroup();
+
+    ASSERT_EQ(desk->canvases().size(), 2u);
+    const auto added = desk->canvases().back();
+    EXPECT_EQ(added->size(), qm::Size(100, 50));
+    EXPECT_EQ(added->position(), expected);
+    EXPECT_EQ(added->originType(), 1);
+    EXPECT_EQ(added->enabledMagnets(), 0);
+    EXPECT_EQ(desk->singleSelectedCanvas(), added);
+    EXPECT_EQ(recorder.records.size(), 1u);
+    ASSERT_EQ(view.focuses.size(), 1u);
+    EXPECT_EQ(view.focuses[0].canvas, added.get());
+    EXPECT_EQ(view.focuses[0].point, qm::Point(0.5, 0.5));
+    EXPECT_EQ(view.focuses[0].duration, 0.5);
+
+    document->undoManager()->undo();
+    EXPECT_FALSE(document->undoManager()->canUndo());
+    EXPECT_EQ(desk->canvases().size(), 1u);
+    EXPECT_EQ(document->archivedData(), before);
+}
+
+TEST_F(ArrangingTest, IconPresetNearAPointShowsTheIconGuides)
+{
+    auto preset = QMMenuItemCanvasSize::make(QStringLiteral("Mac Icon"), 512, 512, true);
+    preset->hasPosition = true;
+    preset->position = qm::Point(900, -300);
+    const qm::Point expected = desk->bestPositionForNewCanvasOfSizeNearToPoint(qm::Size(512, 512), preset->position);
+    ASSERT_NE(expected, desk->bestPositionForNewCanvasOfSize(qm::Size(512, 512)));
+    document->addNewCanvas(preset.get());
+    const auto added = desk->canvases().back();
+    EXPECT_EQ(added->position(), expected);
+    EXPECT_EQ(added->enabledMagnets(), 1);
+}
+
+TEST_F(ArrangingTest, NewCanvasOnlyOnDesksThatTakeThem)
+{
+    auto control = QMDesk::deskWithDocument(document.get(), 1);
+    document->setDesks({desk, control});
+    resetUndo(*document);
+    auto preset = QMMenuItemCanvasSize::make(QStringLiteral("Default"), 200, 200, false);
+
+    // A control desk named by the item refuses, even while a plain desk is selected.
+    preset->representedObject = control;
+    document->addNewCanvas(preset.get());
+    EXPECT_TRUE(control->canvases().empty());
+    // The selected control desk refuses too.
+    document->setSelectedDesk(control);
+    preset->representedObject.reset();
+    document->addNewCanvas(preset.get());
+    EXPECT_TRUE(control->canvases().empty());
+    // A plain desk named by the item takes the canvas; it is not the shown desk, so the view
+    // stays where it is.
+    preset->representedObject = desk;
+    document->addNewCanvas(preset.get());
+    EXPECT_EQ(desk->canvases().size(), 2u);
+    EXPECT_TRUE(view.focuses.empty());
+    // Senders other than size presets are ignored.
+    auto plain = qm::MenuItem::make(QStringLiteral("Default"), QStringLiteral("addNewCanvas:"));
+    plain->representedObject = desk;
+    document->addNewCanvas(plain.get());
+    EXPECT_EQ(desk->canvases().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, UndoStepTest, ::testing::ValuesIn(kUndoCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
