@@ -453,9 +453,6 @@ public:
     static int nextDisplayMode(int mode);
     void toggleDocumentCodePart(qm::ActionSender *sender);
     void toggleDocumentLibraryPart(qm::ActionSender *sender);
-    // The shell's controller of the code and library areas (not owned), if any.
-    QMAreaVisibilityController *areaVisibilityController() const { return m_areaVisibilityController; }
-    void setAreaVisibilityController(QMAreaVisibilityController *controller) { m_areaVisibilityController = controller; }
     // What sounds the system beep (a refused boolean operation); the previous one is returned.
     static std::function<void()> setBeepHandler(std::function<void()> handler);
     static void beep();
@@ -616,7 +613,6 @@ private:
     // private: conversions
     enum class ConversionSource { Outline, Stroke, Text };
     void convertSelection(ConversionSource source, const char *oneShapeFormat, const char *pluralName);
-    QMAreaVisibilityController *m_areaVisibilityController = nullptr;
 
     // private: symbol picker
 
