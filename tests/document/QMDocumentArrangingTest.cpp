@@ -421,16 +421,18 @@ TEST_F(ArrangingTest, NewCanvasOnlyOnDesksThatTakeThem)
     document->setDesks({desk, control});
     resetUndo(*document);
     auto preset = QMMenuItemCanvasSize::make(QStringLiteral("Default"), 200, 200, false);
+    // A control desk comes with its state canvases; it takes no others.
+    const auto stateCanvases = control->canvases().size();
 
     // A control desk named by the item refuses, even while a plain desk is selected.
     preset->representedObject = control;
     document->addNewCanvas(preset.get());
-    EXPECT_TRUE(control->canvases().empty());
+    EXPECT_EQ(control->canvases().size(), stateCanvases);
     // The selected control desk refuses too.
     document->setSelectedDesk(control);
     preset->representedObject.reset();
     document->addNewCanvas(preset.get());
-    EXPECT_TRUE(control->canvases().empty());
+    EXPECT_EQ(control->canvases().size(), stateCanvases);
     // A plain desk named by the item takes the canvas; it is not the shown desk, so the view
     // stays where it is.
     preset->representedObject = desk;
