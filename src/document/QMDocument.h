@@ -628,8 +628,6 @@ private:
     bool editsCanvases() const;
     CanvasList selectedCanvasesInDeskOrder() const;
     GraphicList selectedGraphicsInTreeOrder() const;
-    void importCanvasToDesk(const std::shared_ptr<QMCanvas> &canvas, QMDesk &desk,
-                            const std::map<QString, QString> &libraryItemNameChanges);
     void placePastedGraphics(QMCanvas &canvas, const GraphicList &graphics, bool moveToBestPosition, double offset,
                              bool centerIfOutsideOfCanvas);
 

@@ -315,28 +315,13 @@ QMDocument::CanvasList QMDocument::addCanvasesWithPasteboardData(const QByteArra
     for (const auto &canvas : canvases) {
         // Free space is sought before the canvas joins, so that it does not avoid itself.
         const qm::Point position = desk->bestPositionForNewCanvasOfSize(canvas->size());
-        importCanvasToDesk(canvas, *desk, nameChanges);
+        canvas->importToDesk(desk.get(), m_library.get(), nameChanges);
         if (placeOnFreeSpace)
             canvas->setPosition(position);
     }
     desk->setSelectedCanvases(QMDesk::CanvasSet(canvases.begin(), canvases.end()));
     endChanges();
     return canvases;
-}
-
-void QMDocument::importCanvasToDesk(const std::shared_ptr<QMCanvas> &canvas, QMDesk &desk,
-                                    const std::map<QString, QString> &libraryItemNameChanges)
-{
-    canvas->setName(firstAvailableNameForProposedName(canvas->name(), QMCanvas::defaultName(), nullptr));
-    canvas->setDesk(&desk);
-    std::vector<const void *> except = {canvas.get()};
-    for (const auto &graphic : canvas->allGraphics())
-        except.push_back(graphic.get());
-    beginMultipleNamesAdditionToNamespace(canvas.get(), except);
-    if (QMGroup *root = canvas->rootGroup())
-        root->importToCanvas(canvas.get(), m_library.get(), nullptr, libraryItemNameChanges);
-    endMultipleNamesAddition();
-    desk.addCanvas(canvas);
 }
 
 qm::Rect QMDocument::frameOfGraphics(const GraphicList &graphics)
