@@ -4,65 +4,15 @@
 #include <memory>
 
 #include "CanvasTestSupport.h"
-#include "graphics/QMCanvasTransformer.h"
+#include "common/TestViewTransformer.h"
 #include "platform/AffineTransform.h"
 #include "platform/DrawingContext.h"
 
-// View = zoom · canvas + offset (y up, as the view works inside), with the interaction state
-// a test sets.
-class CanvasViewTransformer : public QMCanvasTransformer {
+// The test view with a hovered guide; paths keep their line widths.
+class CanvasViewTransformer : public TestViewTransformer {
 public:
-    double zoom = 2;
-    qm::Point offset{20, 20};
-    qm::Rect visible{0, 0, 300, 200};
-    qm::Point mouse;
+    CanvasViewTransformer() { scalesLineWidths = false; }
     QMMagnet *hovered = nullptr;
-    bool editingBezier = false;
-
-    qm::AffineTransform viewFromModel() const
-    {
-        return qm::AffineTransform::concat(qm::AffineTransform::scaling(zoom, zoom),
-                                           qm::AffineTransform::translation(offset.x, offset.y));
-    }
-    qm::Point modelPointForViewPoint(qm::Point p) const override
-    {
-        return {(p.x - offset.x) / zoom, (p.y - offset.y) / zoom};
-    }
-    qm::Point viewPointForModelPoint(qm::Point p) const override { return {p.x * zoom + offset.x, p.y * zoom + offset.y}; }
-    qm::Rect modelRectForViewRect(const qm::Rect &r) const override
-    {
-        return {modelPointForViewPoint(r.origin), qm::Size{r.size.width / zoom, r.size.height / zoom}};
-    }
-    qm::Rect viewRectForModelRect(const qm::Rect &r) const override
-    {
-        return {viewPointForModelPoint(r.origin), qm::Size{r.size.width * zoom, r.size.height * zoom}};
-    }
-    QMLine modelLineForViewLine(const QMLine &l) const override
-    {
-        return {modelPointForViewPoint(l.start), modelPointForViewPoint(l.end)};
-    }
-    QMLine viewLineForModelLine(const QMLine &l) const override
-    {
-        return {viewPointForModelPoint(l.start), viewPointForModelPoint(l.end)};
-    }
-    qm::BezierPath viewBezierPathForModelBezierPath(const qm::BezierPath &p) const override
-    {
-        return p.transformed(viewFromModel());
-    }
-    qm::BezierPath modelBezierPathForViewBezierPath(const qm::BezierPath &p) const override
-    {
-        return p.transformed(*viewFromModel().inverted());
-    }
-    qm::Point viewPointForMouse() const override { return mouse; }
-    double modelLengthForViewLength(double l) const override { return l / zoom; }
-    double viewLengthForModelLength(double l) const override { return l * zoom; }
-    qm::Rect viewBounds() const override { return visible; }
-    qm::Rect visibleViewRect() const override { return visible; }
-    bool isModifyingGraphics() const override { return false; }
-    bool isCreatingGraphics() const override { return false; }
-    bool isSelectingGraphics() const override { return false; }
-    QMGraphic *hoveredGraphic() const override { return nullptr; }
-    bool isEditingGraphicsOrCreatingBezier() const override { return editingBezier; }
     QMMagnet *hoveredMagnet() const override { return hovered; }
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GraphicTestSupport.h"
+#include "common/TestViewTransformer.h"
 #include "graphics/QMCanvasTransformer.h"
 #include "graphics/QMGraphic.h"
 #include "graphics/QMRectangularGraphic.h"
@@ -191,47 +192,14 @@ TEST(QMGraphic, DidChangeDropsCachesUpTheGroupChainAndDirtiesTheBoundary)
 namespace {
 
 // A view at zoom 2 with the canvas origin at view (100, 50).
-class ZoomTransformer : public QMCanvasTransformer {
-public:
-    Point modelPointForViewPoint(Point p) const override { return {(p.x - 100) / 2, (p.y - 50) / 2}; }
-    Point viewPointForModelPoint(Point p) const override { return {p.x * 2 + 100, p.y * 2 + 50}; }
-    Rect modelRectForViewRect(const Rect &r) const override
-    {
-        return Rect::fromPoints(modelPointForViewPoint(r.origin),
-                                modelPointForViewPoint({r.maxX(), r.maxY()}));
-    }
-    Rect viewRectForModelRect(const Rect &r) const override
-    {
-        return Rect::fromPoints(viewPointForModelPoint(r.origin), viewPointForModelPoint({r.maxX(), r.maxY()}));
-    }
-    QMLine modelLineForViewLine(const QMLine &l) const override
-    {
-        return {modelPointForViewPoint(l.start), modelPointForViewPoint(l.end)};
-    }
-    QMLine viewLineForModelLine(const QMLine &l) const override
-    {
-        return {viewPointForModelPoint(l.start), viewPointForModelPoint(l.end)};
-    }
-    BezierPath viewBezierPathForModelBezierPath(const BezierPath &p) const override
-    {
-        return p.transformed(AffineTransform(2, 0, 0, 2, 100, 50));
-    }
-    BezierPath modelBezierPathForViewBezierPath(const BezierPath &p) const override
-    {
-        return p.transformed(AffineTransform(0.5, 0, 0, 0.5, -50, -25));
-    }
-    Point viewPointForMouse() const override { return {}; }
-    double modelLengthForViewLength(double l) const override { return l / 2; }
-    double viewLengthForModelLength(double l) const override { return l * 2; }
-    Rect viewBounds() const override { return {0, 0, 1000, 1000}; }
-    Rect visibleViewRect() const override { return {0, 0, 1000, 1000}; }
-    bool isModifyingGraphics() const override { return false; }
-    bool isCreatingGraphics() const override { return false; }
-    bool isSelectingGraphics() const override { return false; }
-    QMGraphic *hoveredGraphic() const override { return nullptr; }
-    bool isEditingGraphicsOrCreatingBezier() const override { return false; }
-    QMMagnet *hoveredMagnet() const override { return nullptr; }
-};
+TestViewTransformer zoomedView()
+{
+    TestViewTransformer t;
+    t.offset = {100, 50};
+    t.visible = {0, 0, 1000, 1000};
+    t.scalesLineWidths = false;
+    return t;
+}
 
 TEST(QMGraphicHitTesting, BoundaryTestsGoThroughTheTransformer)
 {
@@ -239,7 +207,7 @@ TEST(QMGraphicHitTesting, BoundaryTestsGoThroughTheTransformer)
     auto g = f.makeRect();
     g->setFrame({0, 0, 10, 10});
     g->setRotation(45);
-    ZoomTransformer t;
+    TestViewTransformer t = zoomedView();
     EXPECT_TRUE(g->containsPoint(t.viewPointForModelPoint({0, 5}), t));
     EXPECT_FALSE(g->containsPoint(t.viewPointForModelPoint({5, 1}), t)); // inside the box, outside the shape
     EXPECT_TRUE(g->willMoveIfDraggedByPoint({0, 0}, t));
