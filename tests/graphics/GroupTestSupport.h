@@ -1,32 +1,19 @@
 #pragma once
 
 #include "GraphicTestSupport.h"
-#include "graphics/QMCanvasTransformer.h"
+#include "common/TestViewTransformer.h"
 #include "graphics/QMFrame.h"
 #include "graphics/QMGroup.h"
 
 // The identity between canvas and view, with the interaction state a test sets.
-class IdentityTransformer : public QMCanvasTransformer {
+class IdentityTransformer : public TestViewTransformer {
 public:
-    qm::Point modelPointForViewPoint(qm::Point p) const override { return p; }
-    qm::Point viewPointForModelPoint(qm::Point p) const override { return p; }
-    qm::Rect modelRectForViewRect(const qm::Rect &r) const override { return r; }
-    qm::Rect viewRectForModelRect(const qm::Rect &r) const override { return r; }
-    QMLine modelLineForViewLine(const QMLine &l) const override { return l; }
-    QMLine viewLineForModelLine(const QMLine &l) const override { return l; }
-    qm::BezierPath viewBezierPathForModelBezierPath(const qm::BezierPath &p) const override { return p; }
-    qm::BezierPath modelBezierPathForViewBezierPath(const qm::BezierPath &p) const override { return p; }
-    qm::Point viewPointForMouse() const override { return {}; }
-    double modelLengthForViewLength(double l) const override { return l; }
-    double viewLengthForModelLength(double l) const override { return l; }
-    qm::Rect viewBounds() const override { return {0, 0, 1000, 1000}; }
-    qm::Rect visibleViewRect() const override { return {0, 0, 1000, 1000}; }
-    bool isModifyingGraphics() const override { return false; }
-    bool isCreatingGraphics() const override { return false; }
-    bool isSelectingGraphics() const override { return false; }
-    QMGraphic *hoveredGraphic() const override { return nullptr; }
-    bool isEditingGraphicsOrCreatingBezier() const override { return false; }
-    QMMagnet *hoveredMagnet() const override { return nullptr; }
+    IdentityTransformer()
+    {
+        zoom = 1;
+        offset = {};
+        visible = {0, 0, 1000, 1000};
+    }
 };
 
 // A canvas whose root is a real group; the canvas locks autoresizing through the root.

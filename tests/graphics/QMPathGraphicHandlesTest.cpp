@@ -19,27 +19,11 @@ namespace {
 // view = zoom · canvas.
 class ZoomTransformer : public IdentityTransformer {
 public:
-    explicit ZoomTransformer(double zoom) : m_zoom(zoom) {}
-    Point modelPointForViewPoint(Point p) const override { return p * (1 / m_zoom); }
-    Point viewPointForModelPoint(Point p) const override { return p * m_zoom; }
-    Rect viewRectForModelRect(const Rect &r) const override { return AffineTransform::scaling(m_zoom, m_zoom).applyToRect(r); }
-    Rect modelRectForViewRect(const Rect &r) const override
+    explicit ZoomTransformer(double zoom)
     {
-        return AffineTransform::scaling(1 / m_zoom, 1 / m_zoom).applyToRect(r);
+        this->zoom = zoom;
+        scalesLineWidths = false;
     }
-    BezierPath viewBezierPathForModelBezierPath(const BezierPath &p) const override
-    {
-        return p.transformed(AffineTransform::scaling(m_zoom, m_zoom));
-    }
-    BezierPath modelBezierPathForViewBezierPath(const BezierPath &p) const override
-    {
-        return p.transformed(AffineTransform::scaling(1 / m_zoom, 1 / m_zoom));
-    }
-    double viewLengthForModelLength(double l) const override { return l * m_zoom; }
-    double modelLengthForViewLength(double l) const override { return l / m_zoom; }
-
-private:
-    double m_zoom;
 };
 
 // A selected path graphic of shape rectangle (0, 0, 100, 100) at the root's origin whose fill

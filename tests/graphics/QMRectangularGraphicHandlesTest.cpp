@@ -19,13 +19,10 @@ using namespace qm;
 
 namespace {
 
-// The identity between canvas and view with a settable interaction state and mouse.
+// The identity between canvas and view with the mouse away from everything.
 class TestTransformer : public IdentityTransformer {
 public:
-    bool isModifyingGraphics() const override { return modifying; }
-    Point viewPointForMouse() const override { return mouse; }
-    bool modifying = false;
-    Point mouse{500, 500};
+    TestTransformer() { mouse = {500, 500}; }
 };
 
 // A selected 100 × 50 graphic at the origin of the root group; snapping finds no targets.

@@ -11,7 +11,7 @@
 #include "canvas/handles/QMGradientEndpointRadiusGizmo.h"
 #include "canvas/handles/QMResizeGizmo.h"
 #include "canvas/handles/QMRotationGizmo.h"
-#include "graphics/QMCanvasTransformer.h"
+#include "common/TestViewTransformer.h"
 #include "graphics/QMRectangularGraphic.h"
 #include "platform/DrawingContext.h"
 
@@ -20,53 +20,14 @@ using namespace qm;
 namespace {
 
 // view = zoom · canvas + margin, as the canvas view maps a canvas at the desk origin.
-class ZoomTransformer : public QMCanvasTransformer {
+class ZoomTransformer : public TestViewTransformer {
 public:
-    ZoomTransformer(double zoom, Point margin) : m_zoom(zoom), m_margin(margin) {}
-    Point modelPointForViewPoint(Point p) const override
+    ZoomTransformer(double zoom, Point margin)
     {
-        return {(p.x - m_margin.x) / m_zoom, (p.y - m_margin.y) / m_zoom};
+        this->zoom = zoom;
+        offset = margin;
+        visible = {0, 0, 2000, 2000};
     }
-    Point viewPointForModelPoint(Point p) const override { return {p.x * m_zoom + m_margin.x, p.y * m_zoom + m_margin.y}; }
-    Rect modelRectForViewRect(const Rect &r) const override { return toModel().applyToRect(r); }
-    Rect viewRectForModelRect(const Rect &r) const override { return toView().applyToRect(r); }
-    QMLine modelLineForViewLine(const QMLine &l) const override
-    {
-        return {modelPointForViewPoint(l.start), modelPointForViewPoint(l.end)};
-    }
-    QMLine viewLineForModelLine(const QMLine &l) const override
-    {
-        return {viewPointForModelPoint(l.start), viewPointForModelPoint(l.end)};
-    }
-    BezierPath viewBezierPathForModelBezierPath(const BezierPath &p) const override
-    {
-        BezierPath v = p.transformed(toView());
-        v.setLineWidth(p.lineWidth() * m_zoom);
-        return v;
-    }
-    BezierPath modelBezierPathForViewBezierPath(const BezierPath &p) const override
-    {
-        BezierPath m = p.transformed(toModel());
-        m.setLineWidth(p.lineWidth() / m_zoom);
-        return m;
-    }
-    Point viewPointForMouse() const override { return {}; }
-    double modelLengthForViewLength(double l) const override { return l / m_zoom; }
-    double viewLengthForModelLength(double l) const override { return l * m_zoom; }
-    Rect viewBounds() const override { return {0, 0, 2000, 2000}; }
-    Rect visibleViewRect() const override { return {0, 0, 2000, 2000}; }
-    bool isModifyingGraphics() const override { return false; }
-    bool isCreatingGraphics() const override { return false; }
-    bool isSelectingGraphics() const override { return false; }
-    QMGraphic *hoveredGraphic() const override { return nullptr; }
-    bool isEditingGraphicsOrCreatingBezier() const override { return false; }
-    QMMagnet *hoveredMagnet() const override { return nullptr; }
-
-private:
-    AffineTransform toView() const { return AffineTransform::translation(m_margin.x, m_margin.y).scaled(m_zoom); }
-    AffineTransform toModel() const { return *toView().inverted(); }
-    double m_zoom;
-    Point m_margin;
 };
 
 // A graphic without canvas: rectangle (x, y, w, h) in shape space, anchor and rotation.
