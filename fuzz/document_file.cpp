@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "DocumentFuzzSetup.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "platform/FileWrapper.h"
 #include "platform/Logger.h"
-#include "platform/UserDefaults.h"
 
 namespace {
 
@@ -36,14 +36,8 @@ std::shared_ptr<QMDocument> open(const qm::FileWrapper &wrapper, const QString &
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const bool registered = [] {
-        qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
-        QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
-        QMDocument::registerArchiveClasses();
-        qm::Logger::setEchoEnabled(false);
-        return true;
-    }();
-    (void)registered;
+    qmfuzz::prepareDocuments();
+    qm::Logger::setEchoEnabled(false);
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const auto flat = qm::FileWrapper::makeRegularFile(bytes);
     const auto package = qm::FileWrapper::makeDirectory();

@@ -5,20 +5,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "DocumentFuzzSetup.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
-#include "platform/UserDefaults.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const bool registered = [] {
-        qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
-        QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
-        QMDocument::registerArchiveClasses();
-        return true;
-    }();
-    (void)registered;
+    qmfuzz::prepareDocuments();
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     auto document = QMDocument::makeDocument();
     document->addLibraryItemsWithPasteboardData(bytes);
