@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "canvas/handles/QMDynamicMagnetRectangle.h"
-#include "canvas/handles/QMMagnetController.h"
-#include "canvas/handles/QMStaticMagnetLine.h"
-#include "canvas/handles/QMStaticMagnetLineSide.h"
-#include "canvas/handles/QMStaticMagnetPoint.h"
-#include "canvas/handles/QMStaticMagnetSharpeningGrid.h"
+#include "graphics/handles/QMDynamicMagnetRectangle.h"
+#include "graphics/handles/QMMagnetController.h"
+#include "graphics/handles/QMStaticMagnetLine.h"
+#include "graphics/handles/QMStaticMagnetLineSide.h"
+#include "graphics/handles/QMStaticMagnetPoint.h"
+#include "graphics/handles/QMStaticMagnetSharpeningGrid.h"
 #include "graphics/QMModelViewTransformer.h"
 #include "graphics/QMRectangularGraphic.h"
 

@@ -1,11 +1,17 @@
-# qm_module(<folder> DEPS ...): the static library qm_<folder> from src/<folder>/*.cpp and,
-# when tests/<folder> exists, its test program test_<folder> labelled with the folder name.
-# Sub-folders such as codegen/core become qm_codegen_core.
+# qm_module(<folder> [SUBDIRS ...] DEPS ...): the static library qm_<folder> from src/<folder>/*.cpp
+# (and the listed sub-folders of it) and, when tests/<folder> exists, its test program
+# test_<folder> labelled with the folder name. Sub-folders such as codegen/core become qm_codegen_core.
 function(qm_module folder)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "SUBDIRS;DEPS" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
   string(REPLACE "-" "_" name "${name}")
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  set(source_globs ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  set(test_globs ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  foreach(sub ${M_SUBDIRS})
+    list(APPEND source_globs ${PROJECT_SOURCE_DIR}/src/${folder}/${sub}/*.cpp)
+    list(APPEND test_globs ${PROJECT_SOURCE_DIR}/tests/${folder}/${sub}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${source_globs})
   if(NOT sources)
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
@@ -13,7 +19,7 @@ function(qm_module folder)
   target_include_directories(qm_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(qm_${name} PUBLIC ${M_DEPS})
 
-  file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${test_globs})
   if(QM_TESTS AND tests)
     add_executable(test_${name} ${tests} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
     target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -5,7 +5,7 @@
 
 #include "document/QMCanvas.h"
 #include "foundation/StringAdditions.h"
-#include "canvas/handles/QMStaticMagnetLine.h"
+#include "graphics/handles/QMStaticMagnetLine.h"
 #include "graphics/QMBezier.h"
 #include "graphics/QMFrame.h"
 #include "graphics/QMOval.h"

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "canvas/handles/QMMagnetController.h"
-#include "canvas/handles/QMStaticMagnetCircle.h"
-#include "canvas/handles/QMStaticMagnetLineCustom.h"
-#include "canvas/handles/QMStaticMagnetLineProportional.h"
-#include "canvas/handles/QMStaticMagnetLineSide.h"
-#include "canvas/handles/QMStaticMagnetSharpeningGrid.h"
+#include "graphics/handles/QMMagnetController.h"
+#include "graphics/handles/QMStaticMagnetCircle.h"
+#include "graphics/handles/QMStaticMagnetLineCustom.h"
+#include "graphics/handles/QMStaticMagnetLineProportional.h"
+#include "graphics/handles/QMStaticMagnetLineSide.h"
+#include "graphics/handles/QMStaticMagnetSharpeningGrid.h"
 #include "document/QMDocument.h"
 #include "foundation/BezierPathGeometry.h"
 #include "foundation/ContinuousCorners.h"
@@ -21,7 +21,7 @@
 #include "platform/AttributedString.h"
 #include "platform/DrawingContext.h"
 #include "platform/TextLayout.h"
-#include "ui/controls/QMStyle.h"
+#include "ui/theme/QMStyle.h"
 
 using qm::Point;
 using qm::Rect;

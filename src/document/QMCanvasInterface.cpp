@@ -6,8 +6,8 @@
 #include <cmath>
 #include <deque>
 
-#include "canvas/handles/QMGizmo.h"
-#include "canvas/handles/QMStaticMagnetLine.h"
+#include "graphics/handles/QMGizmo.h"
+#include "graphics/handles/QMStaticMagnetLine.h"
 #include "document/QMCanvasBitmapRenderer.h"
 #include "document/QMCanvasCapInsetHandle.h"
 #include "document/QMCanvasGizmoFactory.h"

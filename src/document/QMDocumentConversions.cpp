@@ -2,7 +2,7 @@
 // combinations of several shapes.
 #include <functional>
 
-#include "canvas/handles/QMMagnetController.h"
+#include "graphics/handles/QMMagnetController.h"
 #include "document/QMCanvas.h"
 #include "document/QMCanvasViewInterface.h"
 #include "document/QMDocument.h"

@@ -5,14 +5,14 @@
 #include <typeinfo>
 #include <unordered_set>
 
-#include "canvas/handles/QMAnchorPositionGizmo.h"
-#include "canvas/handles/QMStaticMagnetPoint.h"
+#include "graphics/handles/QMAnchorPositionGizmo.h"
+#include "graphics/handles/QMStaticMagnetPoint.h"
 #include "foundation/BezierPathGeometry.h"
 #include "graphics/QMCanvasTransformer.h"
 #include "graphics/QMFrame.h"
 #include "graphics/QMGraphicCanvas.h"
 #include "platform/DrawingContext.h"
-#include "ui/controls/QMStyle.h"
+#include "ui/theme/QMStyle.h"
 
 using namespace qm;
 

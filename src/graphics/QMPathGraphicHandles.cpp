@@ -3,12 +3,12 @@
 
 #include <typeinfo>
 
-#include "canvas/handles/QMDynamicMagnetPoint.h"
-#include "ui/controls/QMStyle.h"
-#include "canvas/handles/QMGradientEndpointGizmo.h"
-#include "canvas/handles/QMGradientEndpointRadiusGizmo.h"
-#include "canvas/handles/QMMagnetController.h"
-#include "canvas/handles/QMStaticMagnetPoint.h"
+#include "graphics/handles/QMDynamicMagnetPoint.h"
+#include "ui/theme/QMStyle.h"
+#include "graphics/handles/QMGradientEndpointGizmo.h"
+#include "graphics/handles/QMGradientEndpointRadiusGizmo.h"
+#include "graphics/handles/QMMagnetController.h"
+#include "graphics/handles/QMStaticMagnetPoint.h"
 #include "foundation/BezierPathGeometry.h"
 #include "graphics/QMCanvasTransformer.h"
 #include "graphics/QMGraphicCanvas.h"

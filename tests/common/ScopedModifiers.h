@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/handles/QMMagnetController.h"
+#include "graphics/handles/QMMagnetController.h"
 
 // Holds the modifier keys down for the life of the scope.
 class ScopedModifiers {

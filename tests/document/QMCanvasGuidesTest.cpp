@@ -2,14 +2,14 @@
 #include <limits>
 
 #include "CanvasInterfaceTestSupport.h"
-#include "canvas/handles/QMMagnetController.h"
-#include "canvas/handles/QMStaticMagnetCircle.h"
-#include "canvas/handles/QMStaticMagnetLineCustom.h"
-#include "canvas/handles/QMStaticMagnetLineProportional.h"
-#include "canvas/handles/QMStaticMagnetLineSide.h"
-#include "canvas/handles/QMStaticMagnetSharpeningGrid.h"
+#include "graphics/handles/QMMagnetController.h"
+#include "graphics/handles/QMStaticMagnetCircle.h"
+#include "graphics/handles/QMStaticMagnetLineCustom.h"
+#include "graphics/handles/QMStaticMagnetLineProportional.h"
+#include "graphics/handles/QMStaticMagnetLineSide.h"
+#include "graphics/handles/QMStaticMagnetSharpeningGrid.h"
 #include "library/QMLibrary.h"
-#include "ui/controls/QMStyle.h"
+#include "ui/theme/QMStyle.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QStringList>
 
 #include "CanvasInterfaceTestSupport.h"
-#include "canvas/handles/QMGizmo.h"
-#include "canvas/handles/QMResizeGizmo.h"
-#include "canvas/handles/QMStaticMagnetLineCustom.h"
+#include "graphics/handles/QMGizmo.h"
+#include "graphics/handles/QMResizeGizmo.h"
+#include "graphics/handles/QMStaticMagnetLineCustom.h"
 #include "document/QMCanvasBitmapRenderer.h"
 #include "document/QMCanvasCapInsetHandle.h"
 #include "document/QMCanvasGizmoFactory.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "InterfaceTestSupport.h"
-#include "canvas/handles/QMStaticMagnetPoint.h"
+#include "graphics/handles/QMStaticMagnetPoint.h"
 #include "graphics/QMRectangularGraphic.h"
 
 // Zoom 2, offset (20, 20): model point (x, y) is view point (2x + 20, 2y + 20).

@@ -6,12 +6,12 @@
 
 #include "common/ScopedModifiers.h"
 #include "GroupTestSupport.h"
-#include "canvas/handles/QMAnchorPositionGizmo.h"
-#include "canvas/handles/QMMagnetController.h"
-#include "canvas/handles/QMResizeGizmo.h"
-#include "canvas/handles/QMRotationGizmo.h"
-#include "canvas/handles/QMStaticMagnetLineCustom.h"
-#include "canvas/handles/QMStaticMagnetLineSide.h"
+#include "graphics/handles/QMAnchorPositionGizmo.h"
+#include "graphics/handles/QMMagnetController.h"
+#include "graphics/handles/QMResizeGizmo.h"
+#include "graphics/handles/QMRotationGizmo.h"
+#include "graphics/handles/QMStaticMagnetLineCustom.h"
+#include "graphics/handles/QMStaticMagnetLineSide.h"
 #include "graphics/QMRectangularGraphic.h"
 #include "platform/DrawingContext.h"
 
