@@ -30,7 +30,10 @@ bool INKInterpret(const INKBytecode &bytecode, qm::DrawingContext &context, qm::
                   double displayScale, bool isIOS7, INKRunReport *report = nullptr);
 
 // Limits of a run: variable slots an identifier index may reach, UTF-16 units a string may
-// grow to, and how deeply runs may nest through nested symbols on one thread.
+// grow to, UTF-16 units the text instructions of one run lay out in all (layout time grows
+// with the square of an unbreakable word's length), and how deeply runs may nest through
+// nested symbols on one thread.
 inline constexpr std::size_t kINKMaxVariableSlots = 1 << 16;
 inline constexpr qsizetype kINKMaxStringLength = 1 << 16;
+inline constexpr qsizetype kINKMaxLaidOutText = 1 << 12;
 inline constexpr int kINKMaxNestedRuns = 32;

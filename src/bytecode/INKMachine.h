@@ -76,6 +76,8 @@ private:
     void contextState(std::uint8_t code, const INKInlineOperand &operand);
     void symbolDraw(std::uint8_t code, const INKInlineOperand &operand);
 
+    // Whether the text still fits the run's layout budget (which it then uses up).
+    bool takeTextBudget(const QString &text);
     void drawString(const INKStackItem *operands);
     qm::Rect stringBoundingRect(const INKStackItem *operands) const;
     void drawImage(std::uint8_t code, const INKStackItem &image, const double *xywh);
@@ -102,6 +104,7 @@ private:
     std::vector<INKStackItem> m_variables;
     std::vector<Scope> m_scopes;
     std::shared_ptr<const qm::BezierPath> m_lastClipPath;
+    qsizetype m_textBudget = kINKMaxLaidOutText;
     int m_baseStateDepth = 0;  // the caller's depth
     int m_runStateDepth = 0;   // after the run's own save
     int m_baseLayerDepth = 0;

@@ -322,7 +322,7 @@ void INKMachine::text(std::uint8_t code, const INKInlineOperand &)
                   {"fontItem", INKStackItemTypeFont},
                   {"alignmentItem", INKStackItemTypeHorizontalTextAlignment}},
                  ops))
-            push(INKStackItem::rect(stringBoundingRect(ops)));
+            push(INKStackItem::rect(takeTextBudget(*ops[0].stringRef()) ? stringBoundingRect(ops) : qm::Rect::zero()));
         return;
     default:
         return;
@@ -343,10 +343,24 @@ qm::AttributedString attributedText(const INKStackItem *ops, const qm::Color &co
 
 } // namespace
 
+bool INKMachine::takeTextBudget(const QString &text)
+{
+    if (text.size() <= m_textBudget) {
+        m_textBudget -= text.size();
+        return true;
+    }
+    if (m_textBudget >= 0)
+        qm::Logger::log(QStringLiteral("ERROR %1: text beyond %2 characters in one run is not laid out")
+                            .arg(QString::fromLatin1(INKInstructionName(m_code).name))
+                            .arg(kINKMaxLaidOutText));
+    m_textBudget = -1;
+    return false;
+}
+
 void INKMachine::drawString(const INKStackItem *ops)
 {
     const INKColorRef color = ops[4].colorRef();
-    if (!color)
+    if (!color || !takeTextBudget(*ops[0].stringRef()))
         return;
     const qm::Rect r = ops[1].rect();
     const double x = INKSanitizeNumber(r.origin.x), y = INKSanitizeNumber(r.origin.y);

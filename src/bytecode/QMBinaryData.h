@@ -7,12 +7,13 @@
 #include <QString>
 
 #include "platform/Archivable.h"
+#include "platform/Object.h"
 
 // A growable byte buffer whose appends write fixed-width little-endian values with no header,
 // alignment or padding; QMBinaryDataReader reads them back. It is the storage of bytecode,
 // and its keyed-archive form (the bytes under "data") is how bytecode travels inside other
-// archives.
-class QMBinaryData : public qm::Archivable {
+// archives. An object, so that model layers below can hold compiled bytecode without knowing it.
+class QMBinaryData : public qm::Object, public qm::Archivable {
 public:
     QMBinaryData() = default;
     explicit QMBinaryData(const QByteArray &bytes) : m_data(bytes) {}

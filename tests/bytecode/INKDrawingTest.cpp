@@ -282,6 +282,21 @@ TEST(INKDrawing, ImagesDrawUprightAtTheirDensity)
     EXPECT_EQ(at(6, 2), 0u);
     EXPECT_EQ(at(4, 4), 0u);
 
+    // A flipped run into a flipped context keeps the image upright on screen.
+    auto flipped = qm::DrawingContext::makeBitmap(8, 8, 2);
+    flipped->translateCTM(0, 4);
+    flipped->scaleCTM(1, -1);
+    // Points (2, 1)…(3, 2) from the top: device rows 2 and 3, red above blue.
+    o.context = flipped.get();
+    o.flipped = true;
+    ASSERT_TRUE(runProgram(single.code, o).halted);
+    const auto down = [&](int x, int row) { return flipped->pixelAt(x, row); };
+    EXPECT_EQ(down(4, 2), 0xFFFF0000u);
+    EXPECT_EQ(down(5, 3), 0xFF0000FFu);
+    EXPECT_EQ(down(4, 1), 0u);
+    EXPECT_EQ(down(4, 4), 0u);
+    o.flipped = false;
+
     // Tiled: copies of the image over the whole clip, one image pixel to a device pixel.
     const Program tiled = Program().rect(0, 0, 3, 3).op(INKInstructionContextClipRect)
                               .s("flag").op(INKInstructionMakeImage).n(0).n(0).n(2).n(2)

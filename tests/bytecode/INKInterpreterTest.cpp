@@ -3,6 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include <QDir>
+#include <QFile>
+
 #include "BytecodeTestSupport.h"
 
 namespace {
@@ -446,6 +449,10 @@ TEST(INKInterpreter, MalformedProgramsEndWithALogAndLeaveTheCallersState)
         {"empty bytecode", Program(), "bytecode ends without Halt", false},
         {"text growing without end", Program().s(QString(40000, 'a')).set(0).id(0).id(0).op(INKInstructionConcat).halt(),
          "the text would be longer than", false},
+        {"text beyond the layout budget",
+         Program().s(QString(5000, 'a')).size(10, 10).s("Helvetica").n(12).op(INKInstructionMakeFont)
+             .e(INKInstructionEnumHorizontalTextAlignment, 0).op(INKInstructionStringBoundingRect).set(0).halt(),
+         "StringBoundingRect: text beyond 4096 characters in one run is not laid out", true},
         {"layers and saves left open",
          Program()
              .op(INKInstructionContextSave)
@@ -504,4 +511,52 @@ TEST(INKInterpreter, NestedRunsStopAtTheirDepthLimit)
     EXPECT_TRUE(logHas(r.log, "nested more than 32 deep"));
     EXPECT_EQ(context->gStateDepth(), 0);
     EXPECT_EQ(context->ctm(), qm::AffineTransform());
+}
+
+TEST(INKInterpreter, ColourInstructions)
+{
+    const auto color = [](const Program &expression) {
+        const INKObject v = evaluate(expression);
+        const auto *c = v.as<INKColorRef>();
+        return c && *c ? (*c)->color() : qm::Color{-1, -1, -1, -1};
+    };
+    const auto near = [](const qm::Color &c, double r, double g, double b, double a) {
+        return std::fabs(c.red - r) < 1e-12 && std::fabs(c.green - g) < 1e-12 && std::fabs(c.blue - b) < 1e-12
+            && std::fabs(c.alpha - a) < 1e-12;
+    };
+    EXPECT_TRUE(near(color(Program().color(0, 0, 0).n(0.5).op(INKInstructionColorWithHighlight)), 0.5, 0.5, 0.5, 1));
+    EXPECT_TRUE(near(color(Program().color(1, 1, 1, 0).n(0.5).op(INKInstructionColorWithShadow)), 0.5, 0.5, 0.5, 0.5));
+    EXPECT_TRUE(near(color(Program().color(1, 0, 0).n(0.25).color(0, 0, 1).op(INKInstructionColorBlend)), 0.75, 0, 0.25,
+                     1));
+    EXPECT_TRUE(near(color(Program().color(1, 0, 0).n(1.5).op(INKInstructionColorWithAlpha)), 1, 0, 0, 1.5));
+    EXPECT_TRUE(near(color(Program().color(1, 0, 0).n(2.0 / 3).op(INKInstructionColorWithHue)), 0, 0, 1, 1));
+    EXPECT_TRUE(near(color(Program().color(1, 0, 0).n(0).op(INKInstructionColorWithSaturation)), 1, 1, 1, 1));
+    EXPECT_TRUE(near(color(Program().color(1, 0, 0).n(0.5).op(INKInstructionColorWithBrightness)), 0.5, 0, 0, 1));
+    EXPECT_EQ(evaluateNumber(Program().color(1, 0, 0, 0.25).op(INKInstructionColorAccessAlpha)), 0.25);
+    EXPECT_EQ(evaluateNumber(Program().color(1, 0, 0).n(2).n(3).n(4).op(INKInstructionMakeShadow)
+                                 .op(INKInstructionShadowAccessOffsetY)),
+              3);
+    // The shadow's colour is the colour it was made with.
+    EXPECT_EQ(evaluateBoolean(Program().color(1, 0, 0).set(0).id(0).n(2).n(3).n(4).op(INKInstructionMakeShadow)
+                                  .op(INKInstructionShadowAccessColor).id(0).op(INKInstructionIdenticalObjects)),
+              "Yes");
+    // Unknown names stay null through the colour instructions.
+    EXPECT_EQ(evaluateNumber(Program().s("unknown").op(INKInstructionColorWithName).n(0.5)
+                                 .op(INKInstructionColorWithHighlight).op(INKInstructionColorAccessAlpha)),
+              0);
+}
+
+// The fuzz target's seeds are hand-assembled programs that run through without a fault.
+TEST(INKInterpreter, FuzzSeedsRunCleanly)
+{
+    const QDir seeds(QStringLiteral(QM_SOURCE_DIR "/fuzz/corpus/bytecode"));
+    const QStringList files = seeds.entryList({QStringLiteral("*.bin")});
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        QFile file(seeds.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const RunResult r = runProgram(INKBytecode(file.readAll()));
+        EXPECT_TRUE(r.halted) << name.toStdString() << ": " << r.log.join(" | ").toStdString();
+        EXPECT_TRUE(r.log.isEmpty()) << name.toStdString() << ": " << r.log.join(" | ").toStdString();
+    }
 }
