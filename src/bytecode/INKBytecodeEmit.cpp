@@ -141,43 +141,43 @@ INKBytecode INKBytecodeWithInstructionAndOperandList(std::uint8_t code, const st
     return out;
 }
 
-INKBytecode INKBytecodeWithInstructionAndString(std::uint8_t code, const QString &text)
+namespace {
+
+// The instruction, then its inline operand as the append writes it.
+template <class Append>
+INKBytecode withInlineOperand(std::uint8_t code, Append append)
 {
     INKBytecode out;
-    out.appendInstructionWithString(code, text);
+    out.appendInstruction(code);
+    append(out);
     return out;
+}
+
+} // namespace
+
+INKBytecode INKBytecodeWithInstructionAndString(std::uint8_t code, const QString &text)
+{
+    return withInlineOperand(code, [&](INKBytecode &b) { b.appendString(text); });
 }
 
 INKBytecode INKBytecodeWithInstructionAndCount(std::uint8_t code, std::uint32_t count)
 {
-    INKBytecode out;
-    out.appendInstruction(code);
-    out.appendCount(count);
-    return out;
+    return withInlineOperand(code, [&](INKBytecode &b) { b.appendCount(count); });
 }
 
 INKBytecode INKBytecodeWithInstructionAndIdentifier(std::uint8_t code, std::uint32_t index)
 {
-    INKBytecode out;
-    out.appendInstruction(code);
-    out.appendUnsignedInteger(index);
-    return out;
+    return withInlineOperand(code, [&](INKBytecode &b) { b.appendUnsignedInteger(index); });
 }
 
 INKBytecode INKBytecodeWithInstructionAndByte(std::uint8_t code, std::uint8_t value)
 {
-    INKBytecode out;
-    out.appendInstruction(code);
-    out.appendByte(value);
-    return out;
+    return withInlineOperand(code, [&](INKBytecode &b) { b.appendByte(value); });
 }
 
 INKBytecode INKBytecodeWithInstructionAndDelta(std::uint8_t code, std::int32_t delta)
 {
-    INKBytecode out;
-    out.appendInstruction(code);
-    out.appendDelta(delta);
-    return out;
+    return withInlineOperand(code, [&](INKBytecode &b) { b.appendDelta(delta); });
 }
 
 INKBytecode INKBytecodeByJoining(const std::vector<INKBytecode> &fragments)

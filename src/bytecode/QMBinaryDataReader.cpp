@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include <QtEndian>
 
@@ -31,59 +32,26 @@ bool QMBinaryDataReader::readBytes(void *destination, qsizetype count)
     return true;
 }
 
-template <class U>
-std::optional<U> QMBinaryDataReader::readLittleEndian()
+template <class T>
+std::optional<T> QMBinaryDataReader::readLittleEndian()
 {
-    U raw;
-    if (!readBytes(&raw, qsizetype(sizeof(U))))
+    // The bits of T as the unsigned integer of its width.
+    using Bits = std::conditional_t<sizeof(T) == 8, std::uint64_t,
+                                    std::conditional_t<sizeof(T) == 4, std::uint32_t,
+                                                       std::conditional_t<sizeof(T) == 2, std::uint16_t, std::uint8_t>>>;
+    Bits raw;
+    if (!readBytes(&raw, qsizetype(sizeof(Bits))))
         return std::nullopt;
-    return qFromLittleEndian(raw);
+    return std::bit_cast<T>(qFromLittleEndian(raw));
 }
 
-std::optional<double> QMBinaryDataReader::readNumber()
-{
-    if (auto bits = readLittleEndian<std::uint64_t>())
-        return std::bit_cast<double>(*bits);
-    return std::nullopt;
-}
-
-std::optional<float> QMBinaryDataReader::readNumberFloat()
-{
-    if (auto bits = readLittleEndian<std::uint32_t>())
-        return std::bit_cast<float>(*bits);
-    return std::nullopt;
-}
-
-std::optional<std::int16_t> QMBinaryDataReader::readNumberInt16()
-{
-    if (auto bits = readLittleEndian<std::uint16_t>())
-        return std::int16_t(*bits);
-    return std::nullopt;
-}
-
-std::optional<std::int8_t> QMBinaryDataReader::readNumberInt8()
-{
-    if (auto bits = readLittleEndian<std::uint8_t>())
-        return std::int8_t(*bits);
-    return std::nullopt;
-}
-
-std::optional<std::uint32_t> QMBinaryDataReader::readUnsignedInteger()
-{
-    return readLittleEndian<std::uint32_t>();
-}
-
-std::optional<std::int32_t> QMBinaryDataReader::readSignedInteger()
-{
-    if (auto bits = readLittleEndian<std::uint32_t>())
-        return std::int32_t(*bits);
-    return std::nullopt;
-}
-
-std::optional<std::uint8_t> QMBinaryDataReader::readByte()
-{
-    return readLittleEndian<std::uint8_t>();
-}
+std::optional<double> QMBinaryDataReader::readNumber() { return readLittleEndian<double>(); }
+std::optional<float> QMBinaryDataReader::readNumberFloat() { return readLittleEndian<float>(); }
+std::optional<std::int16_t> QMBinaryDataReader::readNumberInt16() { return readLittleEndian<std::int16_t>(); }
+std::optional<std::int8_t> QMBinaryDataReader::readNumberInt8() { return readLittleEndian<std::int8_t>(); }
+std::optional<std::uint32_t> QMBinaryDataReader::readUnsignedInteger() { return readLittleEndian<std::uint32_t>(); }
+std::optional<std::int32_t> QMBinaryDataReader::readSignedInteger() { return readLittleEndian<std::int32_t>(); }
+std::optional<std::uint8_t> QMBinaryDataReader::readByte() { return readLittleEndian<std::uint8_t>(); }
 
 std::optional<QString> QMBinaryDataReader::readString()
 {

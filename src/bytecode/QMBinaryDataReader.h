@@ -38,8 +38,8 @@ public:
     std::optional<QString> readString();
 
 private:
-    template <class U>
-    std::optional<U> readLittleEndian();
+    template <class T>
+    std::optional<T> readLittleEndian();
 
     QByteArray m_bytes;
     qsizetype m_cursor = 0;
