@@ -1,9 +1,6 @@
-#include "common/ExternalTool.h"
 #include "PathGraphicTestSupport.h"
 
 #include <cstdlib>
-
-#include <QTemporaryDir>
 
 #include "graphics/QMPathGraphic.h"
 #include "library/QMNullItem.h"
@@ -94,59 +91,3 @@ QByteArray archiveOfClass(const QString &className, const std::function<void(Key
     return KeyedArchiver::archivedDataWithRootObject(ArchiveValue(w));
 }
 
-QImage renderPath(const BezierPath &path, int width, int height)
-{
-    auto context = DrawingContext::makeBitmap(width, height);
-    context->setFillColor(Color::rgb(0, 0, 0));
-    context->fillPath(path);
-    return context->makeImage();
-}
-
-QImage renderSvg(const QString &svg, int width, int height)
-{
-    QTemporaryDir dir;
-    QString in = dir.filePath("in.svg");
-    QString out = dir.filePath("out.png");
-    QFile file(in);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\">%3</svg>")
-                   .arg(width)
-                   .arg(height)
-                   .arg(svg)
-                   .toUtf8());
-    file.close();
-    if (qmtest::runTool("rsvg-convert", {"-o", out, in}).isNull())
-        return {};
-    return QImage(out).convertToFormat(QImage::Format_ARGB32);
-}
-
-int inkDistance(const QImage &a0, const QImage &b0, int limit)
-{
-    const QImage a = a0.convertToFormat(QImage::Format_ARGB32);
-    const QImage b = b0.convertToFormat(QImage::Format_ARGB32);
-    auto ink = [](const QImage &img, int x, int y) {
-        return x >= 0 && y >= 0 && x < img.width() && y < img.height() && qAlpha(img.pixel(x, y)) >= 128;
-    };
-    int worst = 0;
-    for (const auto &[from, to] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-        for (int y = 0; y < from->height(); ++y) {
-            for (int x = 0; x < from->width(); ++x) {
-                if (!ink(*from, x, y))
-                    continue;
-                int d = 0;
-                while (d <= limit) {
-                    bool found = false;
-                    for (int dy = -d; dy <= d && !found; ++dy)
-                        for (int dx = -d; dx <= d && !found; ++dx)
-                            found = ink(*to, x + dx, y + dy);
-                    if (found)
-                        break;
-                    ++d;
-                }
-                worst = std::max(worst, d);
-            }
-        }
-    }
-    return worst;
-}

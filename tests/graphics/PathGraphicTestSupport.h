@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "GraphicTestSupport.h"
+#include "common/SvgRendering.h"
 #include "library/QMLibraryItem.h"
 #include "platform/BezierPath.h"
 #include "platform/KeyedArchiver.h"
@@ -65,10 +66,6 @@ struct PathGraphicFixture : GraphicFixture {
 // An archive whose root object, of the given class, writes exactly these keys.
 QByteArray archiveOfClass(const QString &className, const std::function<void(qm::KeyedArchiver &)> &write);
 
-// The path filled black into a transparent bitmap (model y up, so row 0 is the top).
-QImage renderPath(const qm::BezierPath &path, int width, int height);
-// The SVG document rendered by rsvg-convert; a null image when the tool fails.
-QImage renderSvg(const QString &svg, int width, int height);
-// The largest distance (pixels, up to limit + 1) from an inked pixel of one image to the
-// nearest inked pixel of the other, both ways; ink is alpha of at least half.
-int inkDistance(const QImage &a, const QImage &b, int limit);
+using qmtest::inkDistance;
+using qmtest::renderPath;
+using qmtest::renderSvg;
