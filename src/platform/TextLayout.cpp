@@ -188,6 +188,7 @@ void TextLayout::measure()
     pango_layout_iter_free(iter);
 
     iter = pango_layout_get_iter(m_layout);
+    std::vector<int> clusterStarts;
     do {
         PangoLayoutRun *run = pango_layout_iter_get_run_readonly(iter);
         if (!run)
@@ -200,6 +201,10 @@ void TextLayout::measure()
         const int itemStart = run->item->offset;
         const int itemEnd = itemStart + run->item->length;
         double x = runLogical.x / kScale;
+        // A cluster ends where the next larger cluster starts (glyph order runs backwards in
+        // right-to-left runs), so sort the starts once instead of scanning the run per glyph.
+        clusterStarts.assign(glyphs->log_clusters, glyphs->log_clusters + glyphs->num_glyphs);
+        std::sort(clusterStarts.begin(), clusterStarts.end());
         for (int i = 0; i < glyphs->num_glyphs; ++i) {
             const PangoGlyphInfo &info = glyphs->glyphs[i];
             const double advance = info.geometry.width / kScale;
@@ -210,10 +215,8 @@ void TextLayout::measure()
                 x += advance;
                 continue;
             }
-            int clusterEnd = itemEnd - itemStart;
-            for (int k = 0; k < glyphs->num_glyphs; ++k)
-                if (glyphs->log_clusters[k] > cluster)
-                    clusterEnd = std::min(clusterEnd, glyphs->log_clusters[k]);
+            const auto next = std::upper_bound(clusterStarts.begin(), clusterStarts.end(), cluster);
+            const int clusterEnd = next == clusterStarts.end() ? itemEnd - itemStart : std::min(*next, itemEnd - itemStart);
             GlyphBox box;
             box.characterIndex = utf16IndexForByte(itemStart + cluster);
             box.characterLength = utf16IndexForByte(itemStart + clusterEnd) - box.characterIndex;
