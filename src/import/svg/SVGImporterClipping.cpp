@@ -153,7 +153,7 @@ std::optional<BezierPath> SVGImporter::parseClipNode(SVGXMLNode *node, const Aff
     } else if (name == QLatin1String("use")) {
         // The referenced element itself, without the use element's offset or transform.
         const QString href = attributes.value(QStringLiteral("href"));
-        if (href.size() <= 2)
+        if (href.size() < 2)
             return std::nullopt;
         SVGXMLNode *referenced = nodeWithID(href.mid(1));
         if (!referenced || referenced == node)

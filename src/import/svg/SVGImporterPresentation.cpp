@@ -50,7 +50,8 @@ QString SVGImporter::parseColor(const QString &text, double alpha)
     const std::optional<qm::Color> color = SVGColorParser::parseString(text);
     if (!color)
         return QString();
-    return registerColor(color->withAlpha(alpha));
+    // SVG's colours are opaque but for none, which stays transparent.
+    return registerColor(color->withAlpha(color->alpha * alpha));
 }
 
 QString SVGImporter::registerColor(const std::optional<qm::Color> &color)

@@ -113,7 +113,7 @@ void SVGImporter::resolveTextReferencesIn(SVGXMLNode *element)
         if (!child->isElement() || child->name.toLower() != QLatin1String("tref"))
             continue;
         const QString href = attributesFromNode(child.get()).value(QStringLiteral("href"));
-        if (href.size() <= 2)
+        if (href.size() < 2)
             continue;
         const SVGXMLNode *referenced = nodeWithID(href.mid(1));
         QString value = referenced ? referenced->stringValue() : QString();
