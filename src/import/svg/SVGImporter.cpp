@@ -32,15 +32,6 @@ double clampedSize(double value)
     return std::min(value, SVGImporter::kMaxMagnitude);
 }
 
-void append(SVGRecordList &to, SVGRecordList &&records)
-{
-    if (to.empty()) {
-        to = std::move(records);
-        return;
-    }
-    to.insert(to.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
-}
-
 } // namespace
 
 SVGImporter::SVGImporter() = default;
@@ -70,15 +61,20 @@ std::optional<SVGRecordList> SVGImporter::parseXMLData(const QByteArray &data, q
 
     // Ids in document order; a later element with the same id replaces an earlier one.
     std::vector<SVGXMLNode *> stack{m_xmlDocument->rootElement()};
+    size_t elements = 0;
     while (!stack.empty()) {
         SVGXMLNode *node = stack.back();
         stack.pop_back();
-        if (node->isElement())
-            m_nodesForIDs.insert(attributesFromNode(node).value(QStringLiteral("id")), node);
+        if (node->isElement()) {
+            ++elements;
+            for (const auto &[name, value] : node->attributes)
+                if (name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+                    m_nodesForIDs.insert(value, node);
+        }
         for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
             stack.push_back(it->get());
     }
-    return parseDocument();
+    return parseDocument(elements);
 }
 
 SVGXMLNode *SVGImporter::nodeWithID(const QString &id) const
@@ -143,7 +139,7 @@ SVGRecord SVGImporter::tableRecord(SVGRecordClass recordClass) const
     return record;
 }
 
-SVGRecordList SVGImporter::parseDocument()
+SVGRecordList SVGImporter::parseDocument(size_t elements)
 {
     SVGXMLNode *root = m_xmlDocument->rootElement();
     const SVGAttributes attributes = attributesFromNode(root);
@@ -202,44 +198,47 @@ SVGRecordList SVGImporter::parseDocument()
     }
 
     SVGRecordList records;
+    // Most elements give one record; growing a list of large records page by page costs more.
+    records.reserve(std::min<size_t>(elements + 2, 1'000'000));
     records.push_back(tableRecord(SVGRecordClass::Color));
     records.push_back(tableRecord(SVGRecordClass::Gradient));
-    append(records, parseNodeWithChildren(root, presentation, transformation));
+    parseNodeWithChildren(root, presentation, transformation, records);
+    // Checked once for the whole list: a check per group would cost its depth times the list.
+    if (!checkObjects(records))
+        qm::Logger::assertFailed(QStringLiteral("SVG imported group starts and ends are not paired well"));
     return records;
 }
 
-SVGRecordList SVGImporter::parseNodeWithChildren(SVGXMLNode *node, const SVGAttributes &attributes,
-                                                 const qm::AffineTransform &transformation)
+void SVGImporter::parseNodeWithChildren(SVGXMLNode *node, const SVGAttributes &attributes,
+                                        const qm::AffineTransform &transformation, SVGRecordList &out)
 {
-    SVGRecordList records;
     for (const auto &child : node->children)
-        append(records, parseNode(child.get(), attributes, transformation, true));
-    append(records, setClipTo(std::nullopt, nullptr, transformation));
-    return records;
+        parseNode(child.get(), attributes, transformation, true, out);
+    setClipTo(std::nullopt, nullptr, transformation, out);
 }
 
-SVGRecordList SVGImporter::parseChildrenOfUnknownNode(SVGXMLNode *node, const SVGAttributes &inherited,
-                                                      const qm::AffineTransform &transformation)
+void SVGImporter::parseChildrenOfUnknownNode(SVGXMLNode *node, const SVGAttributes &inherited,
+                                             const qm::AffineTransform &transformation, SVGRecordList &out)
 {
     if (!node->isElement() || isKnownNode(node->name) || !node->hasChildNodes())
-        return {};
-    return parseNodeWithChildren(node, inherited, transformation);
+        return;
+    parseNodeWithChildren(node, inherited, transformation, out);
 }
 
-SVGRecordList SVGImporter::parseNode(SVGXMLNode *node, const SVGAttributes &inherited,
-                                     const qm::AffineTransform &transformation, bool ignoreSymbols)
+void SVGImporter::parseNode(SVGXMLNode *node, const SVGAttributes &inherited, const qm::AffineTransform &transformation,
+                            bool ignoreSymbols, SVGRecordList &out)
 {
     if (!node || !node->isElement())
-        return {};
+        return;
     if (m_walkDepth >= kMaxWalkDepth) {
         qm::Logger::log(QStringLiteral("SVG elements nest too deep; \"%1\" and its content are skipped").arg(node->name));
-        return {};
+        return;
     }
     if (!m_usesInProgress.empty() && ++m_useInstances > kMaxUseInstances) {
         if (!m_useLimitLogged)
             qm::Logger::log(QStringLiteral("SVG use elements instantiate too many elements; the rest are skipped"));
         m_useLimitLogged = true;
-        return {};
+        return;
     }
     struct DepthGuard {
         int &depth;
@@ -248,9 +247,9 @@ SVGRecordList SVGImporter::parseNode(SVGXMLNode *node, const SVGAttributes &inhe
     } guard(m_walkDepth);
 
     SVGAttributes attributes = inherited;
-    attributes.remove(QStringLiteral("opacity"));
-    attributes.remove(QStringLiteral("fill-opacity"));
-    attributes.remove(QStringLiteral("clip-path"));
+    for (const char *name : {"opacity", "fill-opacity", "clip-path"})
+        if (attributes.contains(QLatin1String(name))) // removing detaches even when there is nothing to remove
+            attributes.remove(QLatin1String(name));
     const SVGAttributes own = attributesFromNode(node);
     for (auto it = own.constBegin(); it != own.constEnd(); ++it)
         attributes.insert(it.key(), it.value());
@@ -266,25 +265,25 @@ SVGRecordList SVGImporter::parseNode(SVGXMLNode *node, const SVGAttributes &inhe
     };
     if (shapes.contains(name)) {
         if (std::optional<SVGRecord> record = parseShapeNode(name, attributes, transformation))
-            return parseAttributes(attributes, std::move(*record), transformation);
-        return parseChildrenOfUnknownNode(node, inherited, transformation);
-    }
-    if (name == QLatin1String("text")) {
+            parseAttributes(attributes, std::move(*record), transformation, out);
+        else
+            parseChildrenOfUnknownNode(node, inherited, transformation, out);
+    } else if (name == QLatin1String("text")) {
         qm::Point pen;
         normalizeTextSpaces(node);
-        return parseTextNode(node, attributes, pen, transformation);
+        parseTextNode(node, attributes, pen, transformation, out);
+    } else if (name == QLatin1String("g")) {
+        parseGroupNode(node, attributes, transformation, out);
+    } else if (name == QLatin1String("use")) {
+        parseUseNode(node, attributes, transformation, out);
+    } else if (name == QLatin1String("svg")) {
+        parseNestedSVG(node, attributes, transformation, out);
+    } else if (name == QLatin1String("symbol")) {
+        if (!ignoreSymbols)
+            parseSymbolNode(node, inherited, transformation, out);
+    } else if (name != QLatin1String("defs")) {
+        if (name == QLatin1String("title"))
+            m_svgTitle = node->stringValue();
+        parseChildrenOfUnknownNode(node, inherited, transformation, out);
     }
-    if (name == QLatin1String("g"))
-        return parseGroupNode(node, attributes, transformation);
-    if (name == QLatin1String("use"))
-        return parseUseNode(node, attributes, transformation);
-    if (name == QLatin1String("svg"))
-        return parseNestedSVG(node, attributes, transformation);
-    if (name == QLatin1String("symbol"))
-        return ignoreSymbols ? SVGRecordList() : parseSymbolNode(node, inherited, transformation);
-    if (name == QLatin1String("defs"))
-        return {};
-    if (name == QLatin1String("title"))
-        m_svgTitle = node->stringValue();
-    return parseChildrenOfUnknownNode(node, inherited, transformation);
 }

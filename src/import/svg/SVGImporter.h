@@ -41,7 +41,7 @@ public:
     // Element levels the walk descends, use references included.
     static constexpr int kMaxWalkDepth = 512;
     // Elements that use references may instantiate in one document.
-    static constexpr int kMaxUseInstances = 100'000;
+    static constexpr int kMaxUseInstances = 50'000;
     // Steps of a chain of gradient hrefs or nested clip paths that are followed.
     static constexpr int kMaxReferenceChain = 64;
 
@@ -84,13 +84,14 @@ private:
         bool isInClippingGroup = false;
     };
 
-    SVGRecordList parseDocument();
-    SVGRecordList parseNodeWithChildren(SVGXMLNode *node, const SVGAttributes &attributes,
-                                        const qm::AffineTransform &transformation);
-    SVGRecordList parseNode(SVGXMLNode *node, const SVGAttributes &inherited,
-                            const qm::AffineTransform &transformation, bool ignoreSymbols);
-    SVGRecordList parseChildrenOfUnknownNode(SVGXMLNode *node, const SVGAttributes &inherited,
-                                             const qm::AffineTransform &transformation);
+    SVGRecordList parseDocument(size_t elements);
+    // The steps of the walk append their records to the list they are given.
+    void parseNodeWithChildren(SVGXMLNode *node, const SVGAttributes &attributes,
+                               const qm::AffineTransform &transformation, SVGRecordList &out);
+    void parseNode(SVGXMLNode *node, const SVGAttributes &inherited, const qm::AffineTransform &transformation,
+                   bool ignoreSymbols, SVGRecordList &out);
+    void parseChildrenOfUnknownNode(SVGXMLNode *node, const SVGAttributes &inherited,
+                                    const qm::AffineTransform &transformation, SVGRecordList &out);
     SVGRecord tableRecord(SVGRecordClass recordClass) const;
 
     // Shapes and images (SVGImporterShapes.cpp): one record in document coordinates or none.
@@ -112,8 +113,8 @@ private:
     double length(const SVGAttributes &attributes, const char *name, double reference) const;
 
     // Paint (SVGImporterPresentation.cpp): the records of the clip step, then the record.
-    SVGRecordList parseAttributes(const SVGAttributes &attributes, SVGRecord record,
-                                  const qm::AffineTransform &transformation);
+    void parseAttributes(const SVGAttributes &attributes, SVGRecord record, const qm::AffineTransform &transformation,
+                         SVGRecordList &out);
 
     // Gradients (SVGImporterGradients.cpp).
     void parseGradient(const QString &fill, SVGRecord &record, double alpha);
@@ -124,38 +125,42 @@ private:
     qm::Rect ownBounds(const SVGRecord &record) const;
 
     // Clip paths and clip groups (SVGImporterClipping.cpp).
-    SVGRecordList setClipTo(const std::optional<QString> &clipID, const SVGRecord *record,
-                            const qm::AffineTransform &transformation);
+    void setClipTo(const std::optional<QString> &clipID, const SVGRecord *record,
+                   const qm::AffineTransform &transformation, SVGRecordList &out);
     std::optional<qm::BezierPath> parseClip(const QString &clipID, const qm::Rect &bounds,
                                             const qm::AffineTransform &transformation);
     std::optional<qm::BezierPath> parseClipNode(SVGXMLNode *node, const qm::AffineTransform &transformation);
     std::optional<QString> clipOfNode(const SVGXMLNode *node) const;
     std::optional<QString> getCommonClipNameInGroup(const SVGXMLNode *group) const;
     bool clipUsesBoundingBox(const QString &clipID) const;
+    // Whether the clip all of a group's children share is the same clip for each of them.
+    bool canHoistClip(const SVGXMLNode *group, const QString &clipID) const;
+    // The bounds of the drawables from index first on, in the space of the transformation.
+    qm::Rect contentBounds(const SVGRecordList &records, size_t first, const qm::AffineTransform &transformation) const;
     QString clipKey(const QString &clipID, const qm::Rect &bounds, const qm::AffineTransform &transformation) const;
     // Whether a reference to that clip path may be followed now (not a cycle, not too deep).
     bool canFollowClip(const QString &clipID) const;
 
     // Text (SVGImporterText.cpp).
-    SVGRecordList parseTextNode(SVGXMLNode *node, const SVGAttributes &attributes, qm::Point &pen,
-                                const qm::AffineTransform &transformation);
+    void parseTextNode(SVGXMLNode *node, const SVGAttributes &attributes, qm::Point &pen,
+                       const qm::AffineTransform &transformation, SVGRecordList &out);
     void resolveTextReferencesIn(SVGXMLNode *element);
     void normalizeTextSpaces(SVGXMLNode *text);
     double measureRun(const QString &run, const SVGRecord &record) const;
 
     // Containers (SVGImporterContainers.cpp).
-    SVGRecordList parseGroupNode(SVGXMLNode *node, const SVGAttributes &attributes,
-                                 const qm::AffineTransform &transformation);
-    SVGRecordList parseNestedSVG(SVGXMLNode *node, const SVGAttributes &attributes,
-                                 const qm::AffineTransform &transformation);
-    SVGRecordList parseUseNode(SVGXMLNode *node, const SVGAttributes &attributes,
-                               const qm::AffineTransform &transformation);
-    SVGRecordList parseSymbolNode(SVGXMLNode *node, const SVGAttributes &inherited,
-                                  const qm::AffineTransform &transformation);
+    void parseGroupNode(SVGXMLNode *node, const SVGAttributes &attributes, const qm::AffineTransform &transformation,
+                        SVGRecordList &out);
+    void parseNestedSVG(SVGXMLNode *node, const SVGAttributes &attributes, const qm::AffineTransform &transformation,
+                        SVGRecordList &out);
+    void parseUseNode(SVGXMLNode *node, const SVGAttributes &attributes, const qm::AffineTransform &transformation,
+                      SVGRecordList &out);
+    void parseSymbolNode(SVGXMLNode *node, const SVGAttributes &inherited, const qm::AffineTransform &transformation,
+                         SVGRecordList &out);
     // A group start record, its clip record when clipped, the content and the end record.
-    SVGRecordList wrapInGroup(const QString &id, const SVGAttributes &attributes, const std::optional<QString> &clip,
-                              const qm::AffineTransform &clipTransformation,
-                              const std::function<SVGRecordList()> &content);
+    void wrapInGroup(const QString &id, const SVGAttributes &attributes, const std::optional<QString> &clip,
+                     const qm::AffineTransform &clipTransformation, const std::function<void()> &content,
+                     SVGRecordList &out);
 
     std::unique_ptr<SVGXMLDocument> m_xmlDocument;
     SVGPathParser m_pathParser;

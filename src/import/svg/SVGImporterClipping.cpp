@@ -51,46 +51,44 @@ bool SVGImporter::canFollowClip(const QString &clipID) const
     return m_clipsInProgress.count(clipID) == 0 && int(m_clipsInProgress.size()) < kMaxReferenceChain;
 }
 
-SVGRecordList SVGImporter::setClipTo(const std::optional<QString> &clipID, const SVGRecord *record,
-                                     const AffineTransform &transformation)
+void SVGImporter::setClipTo(const std::optional<QString> &clipID, const SVGRecord *record,
+                            const AffineTransform &transformation, SVGRecordList &out)
 {
     if (!clipID && !m_clip.currentClipPath)
-        return {};
+        return;
     // The clip lies in the element's own user space: its transform applies, and bounding-box
     // units refer to its outline there.
     const AffineTransform clipTransformation = record && record->transform ? *record->transform : transformation;
     const Rect bounds = record && record->bezierPath ? ownBounds(*record) : Rect(0, 0, m_currentSize.width, m_currentSize.height);
     const QString key = clipID ? clipKey(*clipID, bounds, clipTransformation) : QString();
     if (clipID && m_clip.currentClipPath == key)
-        return {};
+        return;
 
-    SVGRecordList records;
     if (m_clip.currentClipPath && m_clip.isInClippingGroup) {
         SVGRecord end;
         end.recordClass = SVGRecordClass::Group;
         end.type = QStringLiteral("end");
-        records.push_back(std::move(end));
+        out.push_back(std::move(end));
         m_clip.currentClipPath.reset();
         m_clip.isInClippingGroup = false;
     }
     if (!clipID)
-        return records;
+        return;
 
     SVGRecord start;
     start.recordClass = SVGRecordClass::Group;
     start.type = QStringLiteral("start");
     start.id = *clipID;
-    records.push_back(std::move(start));
+    out.push_back(std::move(start));
 
     SVGRecord clip;
     clip.recordClass = SVGRecordClass::Clip;
     clip.name = *clipID;
     clip.bezierPath = parseClip(*clipID, bounds, clipTransformation);
-    records.push_back(std::move(clip));
+    out.push_back(std::move(clip));
 
     m_clip.currentClipPath = key;
     m_clip.isInClippingGroup = true;
-    return records;
 }
 
 std::optional<BezierPath> SVGImporter::parseClip(const QString &clipID, const Rect &bounds,

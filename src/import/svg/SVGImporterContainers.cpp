@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "import/svg/SVGCSSStyleParser.h"
 #include "import/svg/SVGCoordinateParser.h"
 #include "import/svg/SVGScanner.h"
 #include "import/svg/SVGTransformParser.h"
@@ -12,11 +13,6 @@
 using qm::AffineTransform;
 
 namespace {
-
-void append(SVGRecordList &to, SVGRecordList &&records)
-{
-    to.insert(to.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
-}
 
 SVGRecord groupRecord(const char *type, const std::optional<QString> &id)
 {
@@ -51,57 +47,112 @@ bool isAncestorOrSelf(const SVGXMLNode *candidate, const SVGXMLNode *node)
 
 } // namespace
 
-SVGRecordList SVGImporter::wrapInGroup(const QString &id, const SVGAttributes &attributes,
-                                       const std::optional<QString> &clip, const AffineTransform &clipTransformation,
-                                       const std::function<SVGRecordList()> &content)
+qm::Rect SVGImporter::contentBounds(const SVGRecordList &records, size_t first,
+                                   const AffineTransform &transformation) const
 {
+    const std::optional<AffineTransform> inverse = transformation.inverted();
+    if (!inverse)
+        return qm::Rect::zero();
+    qm::Rect bounds = qm::Rect::null();
+    for (size_t i = first; i < records.size(); ++i) {
+        const SVGRecord &record = records[i];
+        if (!record.isDrawable())
+            continue;
+        if (record.bezierPath)
+            bounds = bounds.unionWith(record.bezierPath->transformed(*inverse).bounds());
+        else if (record.x && record.y && record.width && record.height)
+            bounds = bounds.unionWith(inverse->applyToRect(qm::Rect(*record.x, *record.y, *record.width, *record.height)));
+    }
+    return bounds.isNull() ? qm::Rect::zero() : bounds;
+}
+
+bool SVGImporter::canHoistClip(const SVGXMLNode *group, const QString &clipID) const
+{
+    // The clip is the same for every child only when none has a transform of its own, and
+    // it does not depend on a child's box.
+    if (clipUsesBoundingBox(clipID))
+        return false;
+    for (const auto &child : group->children) {
+        if (!child->isElement())
+            return false;
+        const SVGAttributes own = attributesFromNode(child.get());
+        if (!SVGTransformParser::parseString(own.value(QStringLiteral("transform"))).isIdentity())
+            return false;
+        bool hasOwnClip = own.contains(QStringLiteral("clip-path"));
+        if (!hasOwnClip) {
+            const std::optional<SVGAttributes> style =
+                SVGCSSStyleParser::parseString(own.value(QStringLiteral("style"), QString()));
+            hasOwnClip = style && style->contains(QStringLiteral("clip-path"));
+        }
+        if (!hasOwnClip && !canHoistClip(child.get(), clipID))
+            return false;
+    }
+    return true;
+}
+
+void SVGImporter::wrapInGroup(const QString &id, const SVGAttributes &attributes, const std::optional<QString> &clip,
+                              const AffineTransform &clipTransformation, const std::function<void()> &content,
+                              SVGRecordList &out)
+{
+    // A clip group that a drawable opened before ends here: it clips that run of drawables only.
+    setClipTo(std::nullopt, nullptr, clipTransformation, out);
     const ClipState saved = m_clip;
-    SVGRecordList records;
     SVGRecord start = groupRecord("start", id);
     start.opacity = groupOpacity(attributes);
-    records.push_back(std::move(start));
+    out.push_back(std::move(start));
+    std::optional<size_t> clipIndex;
+    std::optional<QString> reference;
+    bool boundingBox = false;
     if (clip && clip != saved.currentClipPath) {
         SVGRecord record;
         record.recordClass = SVGRecordClass::Clip;
         record.id = id;
-        const std::optional<QString> reference = urlReference(*clip);
+        reference = urlReference(*clip);
         record.name = reference;
-        record.bezierPath = parseClip(reference.value_or(QString()), qm::Rect(0, 0, m_currentSize.width, m_currentSize.height),
-                                      clipTransformation);
-        records.push_back(std::move(record));
+        boundingBox = reference && clipUsesBoundingBox(*reference);
+        if (!boundingBox)
+            record.bezierPath = parseClip(reference.value_or(QString()),
+                                          qm::Rect(0, 0, m_currentSize.width, m_currentSize.height), clipTransformation);
+        clipIndex = out.size();
+        out.push_back(std::move(record));
         m_clip.currentClipPath = *clip;
     }
     m_clip.isInClippingGroup = false;
-    append(records, content());
-    append(records, setClipTo(std::nullopt, nullptr, clipTransformation));
-    records.push_back(groupRecord("end", id));
+    const size_t first = out.size();
+    content();
+    setClipTo(std::nullopt, nullptr, clipTransformation, out);
+    // In bounding-box units the clip refers to the box of the group's content.
+    if (clipIndex && boundingBox)
+        out[*clipIndex].bezierPath = parseClip(*reference, contentBounds(out, first, clipTransformation), clipTransformation);
+    out.push_back(groupRecord("end", id));
     m_clip = saved;
-    if (!checkObjects(records))
-        qm::Logger::assertFailed(QStringLiteral("SVG imported group starts and ends are not paired well"));
-    return records;
 }
 
-SVGRecordList SVGImporter::parseGroupNode(SVGXMLNode *node, const SVGAttributes &attributes,
-                                          const AffineTransform &transformation)
+void SVGImporter::parseGroupNode(SVGXMLNode *node, const SVGAttributes &attributes,
+                                 const AffineTransform &transformation, SVGRecordList &out)
 {
     const AffineTransform children =
         transformation.prepended(SVGTransformParser::parseString(attributes.value(QStringLiteral("transform"))));
-    // A clip-path value without a reference ("none") clips nothing.
+    // A clip-path value without a reference ("none") clips nothing. Without one of its own
+    // the group takes the clip all its children share, where that is the same clip.
     std::optional<QString> clip;
     const auto own = attributes.constFind(QStringLiteral("clip-path"));
-    if (own != attributes.constEnd())
+    if (own != attributes.constEnd()) {
         clip = own.value();
-    else
-        clip = getCommonClipNameInGroup(node);
+    } else if (const std::optional<QString> common = getCommonClipNameInGroup(node)) {
+        const std::optional<QString> reference = urlReference(*common);
+        if (reference && canHoistClip(node, *reference))
+            clip = common;
+    }
     if (clip && !urlReference(*clip))
         clip.reset();
     // The clip lies in the group's own user space, its transform included.
-    return wrapInGroup(attributes.value(QStringLiteral("id")), attributes, clip, children,
-                       [&] { return parseNodeWithChildren(node, attributes, children); });
+    wrapInGroup(attributes.value(QStringLiteral("id")), attributes, clip, children,
+                [&] { parseNodeWithChildren(node, attributes, children, out); }, out);
 }
 
-SVGRecordList SVGImporter::parseNestedSVG(SVGXMLNode *node, const SVGAttributes &attributes,
-                                          const AffineTransform &transformation)
+void SVGImporter::parseNestedSVG(SVGXMLNode *node, const SVGAttributes &attributes,
+                                 const AffineTransform &transformation, SVGRecordList &out)
 {
     // A missing width or height is 100%, as for any viewport.
     auto viewportLength = [&](const char *name, double reference) {
@@ -115,7 +166,7 @@ SVGRecordList SVGImporter::parseNestedSVG(SVGXMLNode *node, const SVGAttributes 
         viewBox = SVGCoordinateParser::parseViewBoxForAttributes(attributes, width, height);
 
     // A clip group left open before the element ends here, so that groups nest.
-    SVGRecordList records = setClipTo(std::nullopt, nullptr, transformation);
+    setClipTo(std::nullopt, nullptr, transformation, out);
     const ClipState savedClip = m_clip;
     m_clip = ClipState();
     const qm::Size savedSvgSize = m_svgSize, savedCurrentSize = m_currentSize;
@@ -133,34 +184,33 @@ SVGRecordList SVGImporter::parseNestedSVG(SVGXMLNode *node, const SVGAttributes 
     if (viewBox)
         children = children.prepended(*viewBox);
 
-    records.push_back(tableRecord(SVGRecordClass::Color));
-    records.push_back(tableRecord(SVGRecordClass::Gradient));
-    records.push_back(groupRecord("start", std::nullopt));
-    records.push_back(std::move(clip));
+    out.push_back(tableRecord(SVGRecordClass::Color));
+    out.push_back(tableRecord(SVGRecordClass::Gradient));
+    out.push_back(groupRecord("start", std::nullopt));
+    out.push_back(std::move(clip));
     // The viewport's own geometry does not reach its content.
     SVGAttributes inherited = attributes;
     for (const char *name : {"x", "y", "width", "height", "viewbox", "preserveaspectratio"})
         inherited.remove(QLatin1String(name));
-    append(records, parseNodeWithChildren(node, inherited, children));
-    records.push_back(groupRecord("end", std::nullopt));
+    parseNodeWithChildren(node, inherited, children, out);
+    out.push_back(groupRecord("end", std::nullopt));
 
     m_svgSize = savedSvgSize;
     m_currentSize = savedCurrentSize;
     m_clip = savedClip;
-    return records;
 }
 
-SVGRecordList SVGImporter::parseUseNode(SVGXMLNode *node, const SVGAttributes &attributes,
-                                        const AffineTransform &transformation)
+void SVGImporter::parseUseNode(SVGXMLNode *node, const SVGAttributes &attributes,
+                               const AffineTransform &transformation, SVGRecordList &out)
 {
     const QString href = attributes.value(QStringLiteral("href"));
     SVGXMLNode *referenced = href.size() < 2 ? nullptr : nodeWithID(href.mid(1));
     if (!referenced)
-        return {};
+        return;
     // A reference back into what is being expanded ends the expansion.
     if (isAncestorOrSelf(referenced, node) || m_usesInProgress.count(referenced) || m_usesInProgress.count(node)) {
         qm::Logger::log(QStringLiteral("SVG use \"%1\" refers back to itself and is skipped").arg(href));
-        return {};
+        return;
     }
 
     const double x = SVGCoordinateParser::parseString(attributes.value(QStringLiteral("x"), QString()), m_currentSize.width);
@@ -185,26 +235,24 @@ SVGRecordList SVGImporter::parseUseNode(SVGXMLNode *node, const SVGAttributes &a
 
     m_usesInProgress.insert(node);
     m_usesInProgress.insert(referenced);
-    auto content = [&] { return parseNode(referenced, handedOn, t, false); };
+    auto content = [&] { parseNode(referenced, handedOn, t, false, out); };
     // The use element's own opacity and clip path apply to what it draws, as a group's do.
     std::optional<QString> clip;
     if (attributes.contains(QStringLiteral("clip-path")) && urlReference(attributes.value(QStringLiteral("clip-path"))))
         clip = attributes.value(QStringLiteral("clip-path"));
-    SVGRecordList records;
     if (clip || attributes.contains(QStringLiteral("opacity")) || attributes.contains(QStringLiteral("fill-opacity")))
-        records = wrapInGroup(attributes.value(QStringLiteral("id")), attributes, clip, own, content);
+        wrapInGroup(attributes.value(QStringLiteral("id")), attributes, clip, own, content, out);
     else
-        records = content();
+        content();
     m_usesInProgress.erase(node);
     m_usesInProgress.erase(referenced);
     m_currentSize = savedSize;
-    return records;
 }
 
-SVGRecordList SVGImporter::parseSymbolNode(SVGXMLNode *node, const SVGAttributes &inherited,
-                                           const AffineTransform &transformation)
+void SVGImporter::parseSymbolNode(SVGXMLNode *node, const SVGAttributes &inherited,
+                                  const AffineTransform &transformation, SVGRecordList &out)
 {
     const std::optional<AffineTransform> viewBox =
         SVGCoordinateParser::parseViewBoxForAttributes(attributesFromNode(node), 0, 0);
-    return parseNodeWithChildren(node, inherited, transformation.prepended(viewBox.value_or(AffineTransform())));
+    parseNodeWithChildren(node, inherited, transformation.prepended(viewBox.value_or(AffineTransform())), out);
 }

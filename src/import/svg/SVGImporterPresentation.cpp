@@ -66,8 +66,8 @@ QString SVGImporter::registerColor(const std::optional<qm::Color> &color)
     return name;
 }
 
-SVGRecordList SVGImporter::parseAttributes(const SVGAttributes &attributes, SVGRecord record,
-                                           const qm::AffineTransform &transformation)
+void SVGImporter::parseAttributes(const SVGAttributes &attributes, SVGRecord record,
+                                  const qm::AffineTransform &transformation, SVGRecordList &out)
 {
     const std::optional<SVGAttributes> style =
         SVGCSSStyleParser::parseString(attributes.value(QStringLiteral("style"), QString()));
@@ -153,9 +153,8 @@ SVGRecordList SVGImporter::parseAttributes(const SVGAttributes &attributes, SVGR
     if (!record.isWithinLimit(kMaxMagnitude)) {
         qm::Logger::log(QStringLiteral("SVG element \"%1\" has numbers out of range and is skipped")
                             .arg(record.id.value_or(QString())));
-        return {};
+        return;
     }
-    SVGRecordList records = setClipTo(clipID, &record, transformation);
-    records.push_back(std::move(record));
-    return records;
+    setClipTo(clipID, &record, transformation, out);
+    out.push_back(std::move(record));
 }

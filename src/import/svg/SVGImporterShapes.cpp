@@ -59,6 +59,12 @@ std::optional<Rect> uprightRect(const AffineTransform &t, const Rect &own, const
     return std::nullopt;
 }
 
+bool isFinite(const Rect &r)
+{
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
+}
+
 AffineTransform elementTransformation(const SVGAttributes &attributes, const AffineTransform &inherited)
 {
     return inherited.prepended(SVGTransformParser::parseString(attributes.value(QStringLiteral("transform"))));
@@ -111,6 +117,8 @@ std::optional<SVGRecord> SVGImporter::parseShapeNode(const QString &name, const 
 std::optional<SVGRecord> SVGImporter::ovalOrBezier(const SVGAttributes &attributes, const AffineTransform &t,
                                                    const Rect &own)
 {
+    if (!isFinite(own))
+        return std::nullopt;
     const BezierPath outline = BezierPath::oval(own).transformed(t);
     if (const std::optional<Rect> upright = uprightRect(t, own, outline)) {
         SVGRecord record = drawable(SVGRecordClass::Oval, attributes, t);
@@ -166,6 +174,8 @@ std::optional<SVGRecord> SVGImporter::parseRectNode(const SVGAttributes &attribu
     }
     const AffineTransform t = elementTransformation(attributes, inherited);
     const Rect own(x, y, width, height);
+    if (!isFinite(own))
+        return std::nullopt;
     const BezierPath outline = BezierPath::roundedRect(own, radius, radius).transformed(t);
     if (const std::optional<Rect> upright = uprightRect(t, own, outline)) {
         SVGRecord record = drawable(SVGRecordClass::Rectangle, attributes, t);

@@ -138,14 +138,14 @@ double SVGImporter::measureRun(const QString &run, const SVGRecord &record) cons
     return layout.usedRect().size.width;
 }
 
-SVGRecordList SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &attributes, Point &pen,
-                                         const AffineTransform &transformation)
+void SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &attributes, Point &pen,
+                                const AffineTransform &transformation, SVGRecordList &out)
 {
     // A tref's content was replaced by the text it refers to when its parent level began.
     if (node->kind == SVGXMLNode::Kind::Text) {
         const QString run = node->text;
         if (run.isEmpty())
-            return {};
+            return;
         auto value = [&](const char *key) -> std::optional<QString> {
             const auto it = attributes.constFind(QLatin1String(key));
             return it == attributes.constEnd() ? std::nullopt : std::optional<QString>(it.value());
@@ -188,12 +188,12 @@ SVGRecordList SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &
             record.fontWeight = QStringLiteral("Bold");
 
         const double advance = record.isWithinLimit(kMaxMagnitude) ? measureRun(run, record) : 0;
-        SVGRecordList records = parseAttributes(attributes, std::move(record), transformation);
+        parseAttributes(attributes, std::move(record), transformation, out);
         pen.x += advance;
-        return records;
+        return;
     }
     if (!node->isElement())
-        return {};
+        return;
 
     resolveTextReferencesIn(node);
     SVGAttributes level = attributes;
@@ -209,7 +209,6 @@ SVGRecordList SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &
     if (own.contains(QStringLiteral("y")))
         pen.y = SVGCoordinateParser::parseString(firstCoordinate(own.value(QStringLiteral("y"))), m_currentSize.width);
 
-    SVGRecordList records;
     for (const auto &child : node->children) {
         if (m_walkDepth >= kMaxWalkDepth)
             break;
@@ -220,10 +219,7 @@ SVGRecordList SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &
                 childAttributes.insert(it.key(), it.value());
         }
         ++m_walkDepth;
-        SVGRecordList childRecords = parseTextNode(child.get(), childAttributes, pen, t);
+        parseTextNode(child.get(), childAttributes, pen, t, out);
         --m_walkDepth;
-        records.insert(records.end(), std::make_move_iterator(childRecords.begin()),
-                       std::make_move_iterator(childRecords.end()));
     }
-    return records;
 }

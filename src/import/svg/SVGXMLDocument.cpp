@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr qsizetype kNodeCost = 16;
-
 bool isBlank(const QString &text)
 {
     for (QChar c : text)
@@ -54,8 +52,12 @@ std::unique_ptr<SVGXMLDocument> SVGXMLDocument::read(const QByteArray &data, QSt
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false);
     auto document = std::unique_ptr<SVGXMLDocument>(new SVGXMLDocument);
-    const qsizetype budget = data.size() + kMaxExpansion;
-    qsizetype used = 0;
+    // What the file holds without entities, plus what expansion may add: characters of text
+    // and attributes, and nodes (an element takes at least three bytes of the file).
+    const qsizetype characterBudget = data.size() + kMaxExpansion;
+    const qsizetype nodeBudget = data.size() / 3 + kMaxExpansion / kNodeCost;
+    qsizetype used = 0, nodes = 0;
+    auto overBudget = [&] { return used > characterBudget || nodes > nodeBudget; };
     SVGXMLNode *current = nullptr;
     int depth = 0;
     QString pendingText;
@@ -95,12 +97,13 @@ std::unique_ptr<SVGXMLDocument> SVGXMLDocument::read(const QByteArray &data, QSt
                 return fail(QStringLiteral("Elements nest deeper than %1 levels.").arg(kMaxDepth));
             auto node = std::make_unique<SVGXMLNode>();
             node->name = reader.qualifiedName().toString();
-            used += kNodeCost + node->name.size();
+            ++nodes;
+            used += node->name.size();
             for (const QXmlStreamAttribute &attribute : reader.attributes()) {
                 node->attributes.emplace_back(attribute.qualifiedName().toString(), attribute.value().toString());
                 used += attribute.qualifiedName().size() + attribute.value().size();
             }
-            if (used > budget)
+            if (overBudget())
                 return fail(QStringLiteral("The document expands beyond its size limit."));
             if (!current) {
                 if (document->m_root)
@@ -122,7 +125,7 @@ std::unique_ptr<SVGXMLDocument> SVGXMLDocument::read(const QByteArray &data, QSt
             if (!current)
                 break;
             used += reader.text().size();
-            if (used > budget)
+            if (overBudget())
                 return fail(QStringLiteral("The document expands beyond its size limit."));
             pendingText += reader.text();
             hasPendingText = true;
@@ -136,8 +139,9 @@ std::unique_ptr<SVGXMLDocument> SVGXMLDocument::read(const QByteArray &data, QSt
             node->kind = token == QXmlStreamReader::Comment ? SVGXMLNode::Kind::Comment : SVGXMLNode::Kind::Other;
             node->text = token == QXmlStreamReader::Comment ? reader.text().toString()
                                                             : reader.processingInstructionData().toString();
-            used += kNodeCost + node->text.size();
-            if (used > budget)
+            ++nodes;
+            used += node->text.size();
+            if (overBudget())
                 return fail(QStringLiteral("The document expands beyond its size limit."));
             addChild(std::move(node));
             break;

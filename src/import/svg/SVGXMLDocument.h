@@ -38,9 +38,10 @@ struct SVGXMLNode {
 class SVGXMLDocument {
 public:
     static constexpr int kMaxDepth = 256;
-    // Characters that entity expansion may add to the file's own size (each node counts as
-    // a few characters too).
-    static constexpr qsizetype kMaxExpansion = qsizetype(1) << 24;
+    // Characters that entity expansion may add to the file's own text; nodes count as
+    // kNodeCost characters each, about what they take in memory.
+    static constexpr qsizetype kMaxExpansion = qsizetype(1) << 22;
+    static constexpr qsizetype kNodeCost = 128;
 
     // None, with the reason in *error, for data that is no well-formed XML or breaks a limit.
     static std::unique_ptr<SVGXMLDocument> read(const QByteArray &data, QString *error);

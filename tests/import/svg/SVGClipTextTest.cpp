@@ -60,15 +60,22 @@ TEST(SVGClips, ClipGroups)
                            "QMRectangle b", "QMGroup end"}));
     EXPECT_EQ(outline(r.arg("a", c) + r.arg("b", "")),
               QStringList({"QMGroup start c", "QMClip c", "QMRectangle a", "QMGroup end", "QMRectangle b"}));
-    // A g element met in between stays inside the clip group.
+    // A g element ends the clip group: its content is not clipped by its sibling's clip.
     EXPECT_EQ(outline(r.arg("a", c) + QStringLiteral("<g id='g'>") + r.arg("b", "") + QStringLiteral("</g>") +
                       r.arg("e", c)),
-              QStringList({"QMGroup start c", "QMClip c", "QMRectangle a", "QMGroup start g", "QMRectangle b",
-                           "QMGroup end g", "QMRectangle e", "QMGroup end"}));
+              QStringList({"QMGroup start c", "QMClip c", "QMRectangle a", "QMGroup end", "QMGroup start g",
+                           "QMRectangle b", "QMGroup end g", "QMGroup start c", "QMClip c", "QMRectangle e",
+                           "QMGroup end"}));
     // A g whose children all share a clip gets it, and its children form a clip group inside.
     EXPECT_EQ(outline(QStringLiteral("<g id='g'>") + r.arg("a", c) + r.arg("b", c) + QStringLiteral("</g>")),
               QStringList({"QMGroup start g", "QMClip c", "QMGroup start c", "QMClip c", "QMRectangle a",
                            "QMRectangle b", "QMGroup end", "QMGroup end g"}));
+    // Not when a child's clip lands elsewhere: then each child clips itself.
+    EXPECT_EQ(outline(QStringLiteral("<g id='g'>") + r.arg("a", c) +
+                      QStringLiteral("<rect id='b' width='1' height='1' transform='scale(2)' %1/>").arg(c) +
+                      QStringLiteral("</g>")),
+              QStringList({"QMGroup start g", "QMGroup start c", "QMClip c", "QMRectangle a", "QMGroup end",
+                           "QMGroup start c", "QMClip c", "QMRectangle b", "QMGroup end", "QMGroup end g"}));
     // The clip group of a g's last child ends inside the g.
     EXPECT_EQ(outline(QStringLiteral("<g id='g'>") + r.arg("a", c) + QStringLiteral("</g>")).mid(4),
               QStringList({"QMRectangle a", "QMGroup end", "QMGroup end g"}));
@@ -106,6 +113,10 @@ TEST(SVGClips, ClipPathOutlines)
         {"<clipPath id='c' clipPathUnits='objectBoundingBox'><rect x='.5' width='.5' height='1'/></clipPath>",
          "<rect x='20' y='10' width='40' height='30' clip-path='url(#c)' transform='scale(2)'/>",
          QStringLiteral("QMClip name=c bezierPath=[%1]").arg(rectPath(80, 20, 40, 60))},
+        // A group's clip in bounding-box units refers to the box of its content.
+        {"<clipPath id='c' clipPathUnits='objectBoundingBox'><rect width='.5' height='1'/></clipPath>",
+         "<g clip-path='url(#c)' transform='translate(5 0)'><rect x='10' width='20' height='10'/><rect x='30' y='10' width='20' height='10'/></g>",
+         QStringLiteral("QMClip id= name=c bezierPath=[%1]").arg(rectPath(15, 0, 20, 20))},
         // A use child clips with the referenced element, without its own offset; g, use of
         // a g and text children give nothing.
         {"<rect id='r' width='4' height='4'/><g id='g'><rect width='9' height='9'/></g>"
