@@ -259,11 +259,7 @@ void SVGImporter::parseNode(SVGXMLNode *node, const SVGAttributes &inherited, co
             attributes.insert(it.key(), it.value());
 
     const QString name = node->name.toLower();
-    static const QStringList shapes = {
-        QStringLiteral("circle"),   QStringLiteral("ellipse"),  QStringLiteral("line"), QStringLiteral("path"),
-        QStringLiteral("polygon"),  QStringLiteral("polyline"), QStringLiteral("rect"), QStringLiteral("image"),
-    };
-    if (shapes.contains(name)) {
+    if (isShapeName(name)) {
         if (std::optional<SVGRecord> record = parseShapeNode(name, attributes, transformation))
             parseAttributes(attributes, std::move(*record), transformation, out);
         else

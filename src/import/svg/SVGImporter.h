@@ -95,6 +95,10 @@ private:
     SVGRecord tableRecord(SVGRecordClass recordClass) const;
 
     // Shapes and images (SVGImporterShapes.cpp): one record in document coordinates or none.
+    using ShapeStep = std::optional<SVGRecord> (SVGImporter::*)(const SVGAttributes &, const qm::AffineTransform &);
+    static const std::vector<std::pair<const char *, ShapeStep>> &shapeSteps();
+    // circle, ellipse, line, path, polygon, polyline, rect and image (lower case).
+    static bool isShapeName(const QString &name);
     std::optional<SVGRecord> parseShapeNode(const QString &name, const SVGAttributes &attributes,
                                             const qm::AffineTransform &transformation);
     std::optional<SVGRecord> parseCircleNode(const SVGAttributes &attributes, const qm::AffineTransform &transformation);
@@ -108,6 +112,9 @@ private:
                                               const qm::AffineTransform &transformation);
     std::optional<SVGRecord> parsePathNode(const SVGAttributes &attributes, const qm::AffineTransform &transformation);
     std::optional<SVGRecord> parseImageNode(const SVGAttributes &attributes, const qm::AffineTransform &transformation);
+    // A bezier record of the path (in the element's own coordinates), or none without a path.
+    std::optional<SVGRecord> outlineRecord(const SVGAttributes &attributes, const qm::AffineTransform &transformation,
+                                           const std::optional<qm::BezierPath> &path);
     std::optional<SVGRecord> ovalOrBezier(const SVGAttributes &attributes, const qm::AffineTransform &transformation,
                                           const qm::Rect &rect);
     double length(const SVGAttributes &attributes, const char *name, double reference) const;
@@ -116,7 +123,16 @@ private:
     void parseAttributes(const SVGAttributes &attributes, SVGRecord record, const qm::AffineTransform &transformation,
                          SVGRecordList &out);
 
-    // Gradients (SVGImporterGradients.cpp).
+    // Gradients (SVGImporterGradients.cpp). A coordinate as written: its value (a fraction
+    // for percentages) and whether it was a percentage.
+    struct Coordinate {
+        double value = 0;
+        bool percent = false;
+    };
+    static Coordinate readCoordinate(const SVGAttributes &attributes, const char *name,
+                                     std::optional<Coordinate> missing = {});
+    qm::Point gradientPoint(const Coordinate &x, const Coordinate &y, bool boundingBox, const qm::Rect &box,
+                            const qm::AffineTransform &gradientTransform) const;
     void parseGradient(const QString &fill, SVGRecord &record, double alpha);
     SVGXMLNode *resolveGradientDependences(SVGXMLNode *gradient, SVGAttributes &attributes);
     void parseLinearGradient(SVGXMLNode *gradient, const SVGAttributes &attributes, SVGRecord &record, double alpha);

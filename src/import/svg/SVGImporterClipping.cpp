@@ -142,11 +142,7 @@ std::optional<BezierPath> SVGImporter::parseClipNode(SVGXMLNode *node, const Aff
     const SVGAttributes attributes = attributesFromNode(node);
     const QString name = node->name.toLower();
     std::optional<SVGRecord> record;
-    static const QStringList shapes = {
-        QStringLiteral("circle"),   QStringLiteral("ellipse"),  QStringLiteral("line"), QStringLiteral("path"),
-        QStringLiteral("polygon"),  QStringLiteral("polyline"), QStringLiteral("rect"), QStringLiteral("image"),
-    };
-    if (shapes.contains(name)) {
+    if (isShapeName(name)) {
         record = parseShapeNode(name, attributes, transformation);
     } else if (name == QLatin1String("use")) {
         // The referenced element itself, without the use element's offset or transform.

@@ -14,20 +14,6 @@ using qm::Point;
 
 namespace {
 
-struct Coordinate {
-    double value = 0;
-    bool percent = false;
-};
-
-Coordinate coordinate(const SVGAttributes &attributes, const char *name, std::optional<Coordinate> missing = {})
-{
-    const auto it = attributes.constFind(QLatin1String(name));
-    if (it == attributes.constEnd())
-        return missing.value_or(Coordinate());
-    Coordinate c;
-    c.value = SVGCoordinateParser::parseString(it.value(), &c.percent);
-    return c;
-}
 
 bool usesBoundingBox(const SVGAttributes &attributes)
 {
@@ -48,6 +34,28 @@ Point ontoBox(Point p, const qm::Rect &box)
 }
 
 } // namespace
+
+SVGImporter::Coordinate SVGImporter::readCoordinate(const SVGAttributes &attributes, const char *name,
+                                                   std::optional<Coordinate> missing)
+{
+    const auto it = attributes.constFind(QLatin1String(name));
+    if (it == attributes.constEnd())
+        return missing.value_or(Coordinate());
+    Coordinate c;
+    c.value = SVGCoordinateParser::parseString(it.value(), &c.percent);
+    return c;
+}
+
+Point SVGImporter::gradientPoint(const Coordinate &x, const Coordinate &y, bool boundingBox, const qm::Rect &box,
+                                 const AffineTransform &gradientTransform) const
+{
+    // In bounding-box units the gradient transform works in the unit square of the box; in
+    // user space percentages refer to the viewport.
+    if (boundingBox)
+        return ontoBox(gradientTransform.apply({x.value, y.value}), box);
+    return gradientTransform.apply({x.percent ? x.value * m_currentSize.width : x.value,
+                                    y.percent ? y.value * m_currentSize.height : y.value});
+}
 
 qm::Rect SVGImporter::ownBounds(const SVGRecord &record) const
 {
@@ -124,27 +132,11 @@ void SVGImporter::parseLinearGradient(SVGXMLNode *holder, const SVGAttributes &a
                                       double alpha)
 {
     const bool boundingBox = usesBoundingBox(attributes);
-    const Coordinate x1 = coordinate(attributes, "x1"), y1 = coordinate(attributes, "y1");
-    const Coordinate x2 = coordinate(attributes, "x2", Coordinate{1, true}), y2 = coordinate(attributes, "y2");
-    Point start{x1.value, y1.value}, end{x2.value, y2.value};
+    const Coordinate x1 = readCoordinate(attributes, "x1"), y1 = readCoordinate(attributes, "y1");
+    const Coordinate x2 = readCoordinate(attributes, "x2", Coordinate{1, true}), y2 = readCoordinate(attributes, "y2");
     const AffineTransform g = SVGTransformParser::parseString(attributes.value(QStringLiteral("gradienttransform")));
-    if (boundingBox) {
-        // The gradient transform works in the unit square of the box.
-        const qm::Rect box = ownBounds(record);
-        start = ontoBox(g.apply(start), box);
-        end = ontoBox(g.apply(end), box);
-    } else {
-        if (x1.percent)
-            start.x *= m_currentSize.width;
-        if (y1.percent)
-            start.y *= m_currentSize.height;
-        if (x2.percent)
-            end.x *= m_currentSize.width;
-        if (y2.percent)
-            end.y *= m_currentSize.height;
-        start = g.apply(start);
-        end = g.apply(end);
-    }
+    const qm::Rect box = boundingBox ? ownBounds(record) : qm::Rect();
+    Point start = gradientPoint(x1, y1, boundingBox, box, g), end = gradientPoint(x2, y2, boundingBox, box, g);
     if (record.transform) {
         start = record.transform->apply(start);
         end = record.transform->apply(end);
@@ -161,33 +153,17 @@ void SVGImporter::parseRadialGradient(SVGXMLNode *holder, const SVGAttributes &a
 {
     const bool boundingBox = usesBoundingBox(attributes);
     const Coordinate half{0.5, true};
-    const Coordinate cx = coordinate(attributes, "cx", half), cy = coordinate(attributes, "cy", half);
-    const Coordinate r = coordinate(attributes, "r", half);
-    const Coordinate fx = coordinate(attributes, "fx", cx), fy = coordinate(attributes, "fy", cy);
-    Point center{cx.value, cy.value}, focus{fx.value, fy.value};
-    double radius = r.value;
+    const Coordinate cx = readCoordinate(attributes, "cx", half), cy = readCoordinate(attributes, "cy", half);
+    const Coordinate r = readCoordinate(attributes, "r", half);
+    const Coordinate fx = readCoordinate(attributes, "fx", cx), fy = readCoordinate(attributes, "fy", cy);
     const AffineTransform g = SVGTransformParser::parseString(attributes.value(QStringLiteral("gradienttransform")));
-    if (boundingBox) {
-        const qm::Rect box = ownBounds(record);
-        center = ontoBox(g.apply(center), box);
-        focus = ontoBox(g.apply(focus), box);
-        radius = mappedRadius(g, radius) * std::max(box.size.width, box.size.height);
-    } else {
-        const double larger = std::max(m_currentSize.width, m_currentSize.height);
-        if (cx.percent)
-            center.x *= m_currentSize.width;
-        if (cy.percent)
-            center.y *= m_currentSize.height;
-        if (fx.percent)
-            focus.x *= m_currentSize.width;
-        if (fy.percent)
-            focus.y *= m_currentSize.height;
-        if (r.percent)
-            radius *= larger;
-        center = g.apply(center);
-        focus = g.apply(focus);
-        radius = mappedRadius(g, radius);
-    }
+    const qm::Rect box = boundingBox ? ownBounds(record) : qm::Rect();
+    Point center = gradientPoint(cx, cy, boundingBox, box, g), focus = gradientPoint(fx, fy, boundingBox, box, g);
+    double radius = mappedRadius(g, r.value);
+    if (boundingBox)
+        radius *= std::max(box.size.width, box.size.height);
+    else if (r.percent)
+        radius *= std::max(m_currentSize.width, m_currentSize.height);
     if (record.transform) {
         center = record.transform->apply(center);
         focus = record.transform->apply(focus);

@@ -86,26 +86,32 @@ double SVGImporter::length(const SVGAttributes &attributes, const char *name, do
     return SVGCoordinateParser::parseString(attributes.value(QLatin1String(name), QString()), reference);
 }
 
+const std::vector<std::pair<const char *, SVGImporter::ShapeStep>> &SVGImporter::shapeSteps()
+{
+    static const std::vector<std::pair<const char *, ShapeStep>> steps = {
+        {"circle", &SVGImporter::parseCircleNode},     {"ellipse", &SVGImporter::parseEllipseNode},
+        {"rect", &SVGImporter::parseRectNode},         {"line", &SVGImporter::parseLineNode},
+        {"polyline", &SVGImporter::parsePolylineNode}, {"polygon", &SVGImporter::parsePolygonNode},
+        {"path", &SVGImporter::parsePathNode},         {"image", &SVGImporter::parseImageNode},
+    };
+    return steps;
+}
+
+bool SVGImporter::isShapeName(const QString &name)
+{
+    for (const auto &step : shapeSteps())
+        if (name == QLatin1String(step.first))
+            return true;
+    return false;
+}
+
 std::optional<SVGRecord> SVGImporter::parseShapeNode(const QString &name, const SVGAttributes &attributes,
                                                      const AffineTransform &transformation)
 {
     std::optional<SVGRecord> record;
-    if (name == QLatin1String("circle"))
-        record = parseCircleNode(attributes, transformation);
-    else if (name == QLatin1String("ellipse"))
-        record = parseEllipseNode(attributes, transformation);
-    else if (name == QLatin1String("rect"))
-        record = parseRectNode(attributes, transformation);
-    else if (name == QLatin1String("line"))
-        record = parseLineNode(attributes, transformation);
-    else if (name == QLatin1String("polyline"))
-        record = parsePolylineNode(attributes, transformation);
-    else if (name == QLatin1String("polygon"))
-        record = parsePolygonNode(attributes, transformation);
-    else if (name == QLatin1String("path"))
-        record = parsePathNode(attributes, transformation);
-    else if (name == QLatin1String("image"))
-        record = parseImageNode(attributes, transformation);
+    for (const auto &[element, step] : shapeSteps())
+        if (name == QLatin1String(element))
+            record = (this->*step)(attributes, transformation);
     if (record && !record->isWithinLimit(kMaxMagnitude)) {
         qm::Logger::log(QStringLiteral("SVG %1 \"%2\" has numbers out of range and is skipped")
                             .arg(name, attributes.value(QStringLiteral("id"))));
@@ -199,40 +205,33 @@ std::optional<SVGRecord> SVGImporter::parseLineNode(const SVGAttributes &attribu
     BezierPath path;
     path.moveTo({length(attributes, "x1", m_currentSize.width), length(attributes, "y1", m_currentSize.height)});
     path.lineTo({length(attributes, "x2", m_currentSize.width), length(attributes, "y2", m_currentSize.height)});
-    const AffineTransform t = elementTransformation(attributes, inherited);
-    SVGRecord record = drawable(SVGRecordClass::Bezier, attributes, t);
-    record.bezierPath = path.transformed(t);
-    return record;
+    return outlineRecord(attributes, inherited, path);
 }
 
 std::optional<SVGRecord> SVGImporter::parsePolylineNode(const SVGAttributes &attributes,
                                                         const AffineTransform &inherited)
 {
-    std::optional<BezierPath> path = SVGPointParser::parseString(attributes.value(QStringLiteral("points"), QString()));
-    if (!path)
-        return std::nullopt;
-    const AffineTransform t = elementTransformation(attributes, inherited);
-    SVGRecord record = drawable(SVGRecordClass::Bezier, attributes, t);
-    record.bezierPath = path->transformed(t);
-    return record;
+    return outlineRecord(attributes, inherited,
+                         SVGPointParser::parseString(attributes.value(QStringLiteral("points"), QString())));
 }
 
 std::optional<SVGRecord> SVGImporter::parsePolygonNode(const SVGAttributes &attributes,
                                                        const AffineTransform &inherited)
 {
     std::optional<BezierPath> path = SVGPointParser::parseString(attributes.value(QStringLiteral("points"), QString()));
-    if (!path)
-        return std::nullopt;
-    path->closePath();
-    const AffineTransform t = elementTransformation(attributes, inherited);
-    SVGRecord record = drawable(SVGRecordClass::Bezier, attributes, t);
-    record.bezierPath = path->transformed(t);
-    return record;
+    if (path)
+        path->closePath();
+    return outlineRecord(attributes, inherited, path);
 }
 
 std::optional<SVGRecord> SVGImporter::parsePathNode(const SVGAttributes &attributes, const AffineTransform &inherited)
 {
-    std::optional<BezierPath> path = m_pathParser.parseString(attributes.value(QStringLiteral("d"), QString()));
+    return outlineRecord(attributes, inherited, m_pathParser.parseString(attributes.value(QStringLiteral("d"), QString())));
+}
+
+std::optional<SVGRecord> SVGImporter::outlineRecord(const SVGAttributes &attributes, const AffineTransform &inherited,
+                                                    const std::optional<BezierPath> &path)
+{
     if (!path)
         return std::nullopt;
     const AffineTransform t = elementTransformation(attributes, inherited);

@@ -12,9 +12,14 @@ bool isNameCharacter(QChar c)
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
-// tan of an angle in degrees; none where it is infinite.
-std::optional<double> skewTangent(double degrees)
+// tan of the angle in degrees that the scanner reads; none without an angle or where the
+// tangent is infinite.
+std::optional<double> skewTangent(SVGScanner &scanner)
 {
+    const std::optional<double> angle = scanner.scanDouble();
+    if (!angle)
+        return std::nullopt;
+    const double degrees = *angle;
     const double rest = std::fmod(degrees, 180.0);
     if (rest == 90 || rest == -90)
         return std::nullopt;
@@ -122,22 +127,12 @@ std::optional<qm::AffineTransform> SVGTransformParser::loadRotateTransformFrom(S
 
 std::optional<qm::AffineTransform> SVGTransformParser::loadSkewXTransformFrom(SVGScanner &scanner)
 {
-    const std::optional<double> angle = scanner.scanDouble();
-    if (!angle)
-        return std::nullopt;
-    const std::optional<double> tangent = skewTangent(*angle);
-    if (!tangent)
-        return std::nullopt;
-    return qm::AffineTransform(1, 0, *tangent, 1, 0, 0);
+    const std::optional<double> tangent = skewTangent(scanner);
+    return tangent ? std::optional(qm::AffineTransform(1, 0, *tangent, 1, 0, 0)) : std::nullopt;
 }
 
 std::optional<qm::AffineTransform> SVGTransformParser::loadSkewYTransformFrom(SVGScanner &scanner)
 {
-    const std::optional<double> angle = scanner.scanDouble();
-    if (!angle)
-        return std::nullopt;
-    const std::optional<double> tangent = skewTangent(*angle);
-    if (!tangent)
-        return std::nullopt;
-    return qm::AffineTransform(1, *tangent, 0, 1, 0, 0);
+    const std::optional<double> tangent = skewTangent(scanner);
+    return tangent ? std::optional(qm::AffineTransform(1, *tangent, 0, 1, 0, 0)) : std::nullopt;
 }
