@@ -1,0 +1,285 @@
+#include "import/svg/SVGImporter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "import/svg/SVGCSSStyleParser.h"
+#include "import/svg/SVGCoordinateParser.h"
+#include "import/svg/SVGXMLDocument.h"
+#include "platform/Logger.h"
+
+namespace {
+
+// Presentation attributes of the root element that reach its content, as from any group.
+// The root's geometry (x, y, width, height, viewBox …) does not.
+const char *const kRootPresentationAttributes[] = {
+    "clip-rule",   "color",          "fill",         "fill-opacity",   "fill-rule",      "font-family",
+    "font-size",   "font-stretch",   "font-style",   "font-variant",   "font-weight",    "letter-spacing",
+    "stroke",      "stroke-dasharray", "stroke-dashoffset", "stroke-linecap", "stroke-linejoin",
+    "stroke-miterlimit", "stroke-opacity", "stroke-width", "text-anchor", "visibility", "word-spacing",
+};
+
+bool isKnownNode(const QString &name)
+{
+    return name == QLatin1String("linearGradient") || name == QLatin1String("radialGradient") ||
+           name == QLatin1String("defs") || name == QLatin1String("clipPath");
+}
+
+double clampedSize(double value)
+{
+    if (!std::isfinite(value) || value < 0)
+        return 0;
+    return std::min(value, SVGImporter::kMaxMagnitude);
+}
+
+} // namespace
+
+SVGImporter::SVGImporter() = default;
+SVGImporter::~SVGImporter() = default;
+
+std::optional<SVGRecordList> SVGImporter::parseXMLData(const QByteArray &data, qm::Size size)
+{
+    m_svgSize = qm::Size();
+    QString error;
+    m_xmlDocument = SVGXMLDocument::read(data, &error);
+    m_colorNames = std::make_shared<SVGColorTable>();
+    m_gradientNames = std::make_shared<SVGGradientTable>();
+    m_nodesForIDs.clear();
+    m_clipPathNames.clear();
+    m_clip = ClipState();
+    m_walkDepth = 0;
+    m_useInstances = 0;
+    m_useLimitLogged = false;
+    m_usesInProgress.clear();
+    m_clipsInProgress.clear();
+    m_textBudget = data.size() + SVGXMLDocument::kMaxExpansion;
+    m_svgSize = size;
+    if (!m_xmlDocument) {
+        qm::Logger::log(error);
+        return std::nullopt;
+    }
+
+    // Ids in document order; a later element with the same id replaces an earlier one.
+    std::vector<SVGXMLNode *> stack{m_xmlDocument->rootElement()};
+    size_t elements = 0;
+    while (!stack.empty()) {
+        SVGXMLNode *node = stack.back();
+        stack.pop_back();
+        if (node->isElement()) {
+            ++elements;
+            for (const auto &[name, value] : node->attributes)
+                if (name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+                    m_nodesForIDs.insert(value, node);
+        }
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+            stack.push_back(it->get());
+    }
+    return parseDocument(elements);
+}
+
+SVGXMLNode *SVGImporter::nodeWithID(const QString &id) const
+{
+    return m_nodesForIDs.value(id, nullptr);
+}
+
+std::optional<QString> SVGImporter::urlReference(const QString &string)
+{
+    const qsizetype hash = string.indexOf(QLatin1Char('#'));
+    if (string.isNull() || hash < 0)
+        return std::nullopt;
+    qsizetype end = string.indexOf(QLatin1Char(')'), hash + 1);
+    if (end < 0)
+        end = string.size();
+    if (end == hash + 1)
+        return std::nullopt;
+    return string.mid(hash + 1, end - hash - 1);
+}
+
+SVGAttributes SVGImporter::attributesFromNode(const SVGXMLNode *node)
+{
+    SVGAttributes attributes;
+    if (!node || !node->isElement())
+        return attributes;
+    attributes.insert(QStringLiteral("transform"), QString(""));
+    attributes.insert(QStringLiteral("id"), QString(""));
+    for (const auto &[name, value] : node->attributes) {
+        QString key = name.toLower();
+        if (key.endsWith(QLatin1String("href")))
+            key = QStringLiteral("href");
+        attributes.insert(key, value);
+    }
+    return attributes;
+}
+
+bool SVGImporter::checkObjects(const SVGRecordList &records)
+{
+    long depth = 0;
+    for (const SVGRecord &record : records) {
+        if (record.recordClass != SVGRecordClass::Group || !record.type)
+            continue;
+        if (*record.type == QLatin1String("start")) {
+            ++depth;
+        } else if (*record.type == QLatin1String("end")) {
+            if (depth < 1)
+                return false;
+            --depth;
+        }
+    }
+    return depth == 0;
+}
+
+SVGRecord SVGImporter::tableRecord(SVGRecordClass recordClass) const
+{
+    SVGRecord record;
+    record.recordClass = recordClass;
+    if (recordClass == SVGRecordClass::Color)
+        record.colorTable = m_colorNames;
+    else
+        record.gradientTable = m_gradientNames;
+    return record;
+}
+
+SVGRecordList SVGImporter::parseDocument(size_t elements)
+{
+    SVGXMLNode *root = m_xmlDocument->rootElement();
+    const SVGAttributes attributes = attributesFromNode(root);
+
+    const std::optional<std::array<double, 4>> viewBox =
+        SVGCoordinateParser::parseViewBoxNumbersForAttributes(attributes);
+    double referenceWidth = 240, referenceHeight = 120;
+    const bool hasViewBoxSize = viewBox && (*viewBox)[2] > 0 && (*viewBox)[3] > 0 && std::isfinite((*viewBox)[2]) &&
+                                std::isfinite((*viewBox)[3]);
+    if (viewBox) {
+        referenceWidth = double(float(std::clamp((*viewBox)[2], -1e30, 1e30)));
+        referenceHeight = double(float(std::clamp((*viewBox)[3], -1e30, 1e30)));
+    }
+    const bool hasWidth = attributes.contains(QStringLiteral("width"));
+    const bool hasHeight = attributes.contains(QStringLiteral("height"));
+    double width = SVGCoordinateParser::parseString(attributes.value(QStringLiteral("width")), referenceWidth);
+    double height = SVGCoordinateParser::parseString(attributes.value(QStringLiteral("height")), referenceHeight);
+    // A missing width or height comes from the viewBox, keeping its aspect ratio.
+    if (hasViewBoxSize) {
+        if (!hasWidth && !hasHeight) {
+            width = referenceWidth;
+            height = referenceHeight;
+        } else if (!hasWidth) {
+            width = height * referenceWidth / referenceHeight;
+        } else if (!hasHeight) {
+            height = width * referenceHeight / referenceWidth;
+        }
+    }
+    width = clampedSize(width);
+    height = clampedSize(height);
+
+    std::optional<qm::AffineTransform> viewBoxTransform;
+    if (width > 0 && height > 0)
+        viewBoxTransform = SVGCoordinateParser::parseViewBoxForAttributes(attributes, width, height);
+    m_svgSize = qm::Size(std::max(width, clampedSize(m_svgSize.width)), std::max(height, clampedSize(m_svgSize.height)));
+    m_currentSize = m_svgSize;
+    qm::AffineTransform transformation;
+    if (viewBoxTransform) {
+        if (const std::optional<qm::AffineTransform> inverse = viewBoxTransform->inverted()) {
+            m_currentSize = inverse->applyToSize(m_svgSize);
+            transformation = *viewBoxTransform;
+        }
+    }
+
+    // The root's presentation attributes reach its content like a group's.
+    SVGAttributes inherited = attributes;
+    if (const std::optional<SVGAttributes> style =
+            SVGCSSStyleParser::parseString(attributes.value(QStringLiteral("style"), QString())))
+        for (auto it = style->constBegin(); it != style->constEnd(); ++it)
+            inherited.insert(it.key(), it.value());
+    SVGAttributes presentation;
+    for (const char *name : kRootPresentationAttributes) {
+        const auto it = inherited.constFind(QLatin1String(name));
+        if (it != inherited.constEnd())
+            presentation.insert(it.key(), it.value());
+    }
+
+    SVGRecordList records;
+    // Most elements give one record; growing a list of large records page by page costs more.
+    records.reserve(std::min<size_t>(elements + 2, 1'000'000));
+    records.push_back(tableRecord(SVGRecordClass::Color));
+    records.push_back(tableRecord(SVGRecordClass::Gradient));
+    parseNodeWithChildren(root, presentation, transformation, records);
+    // Checked once for the whole list: a check per group would cost its depth times the list.
+    if (!checkObjects(records))
+        qm::Logger::assertFailed(QStringLiteral("SVG imported group starts and ends are not paired well"));
+    return records;
+}
+
+void SVGImporter::parseNodeWithChildren(SVGXMLNode *node, const SVGAttributes &attributes,
+                                        const qm::AffineTransform &transformation, SVGRecordList &out)
+{
+    for (const auto &child : node->children)
+        parseNode(child.get(), attributes, transformation, true, out);
+    setClipTo(std::nullopt, nullptr, transformation, out);
+}
+
+void SVGImporter::parseChildrenOfUnknownNode(SVGXMLNode *node, const SVGAttributes &inherited,
+                                             const qm::AffineTransform &transformation, SVGRecordList &out)
+{
+    if (!node->isElement() || isKnownNode(node->name) || !node->hasChildNodes())
+        return;
+    parseNodeWithChildren(node, inherited, transformation, out);
+}
+
+void SVGImporter::parseNode(SVGXMLNode *node, const SVGAttributes &inherited, const qm::AffineTransform &transformation,
+                            bool ignoreSymbols, SVGRecordList &out)
+{
+    if (!node || !node->isElement())
+        return;
+    if (m_walkDepth >= kMaxWalkDepth) {
+        qm::Logger::log(QStringLiteral("SVG elements nest too deep; \"%1\" and its content are skipped").arg(node->name));
+        return;
+    }
+    if (!m_usesInProgress.empty() && ++m_useInstances > kMaxUseInstances) {
+        if (!m_useLimitLogged)
+            qm::Logger::log(QStringLiteral("SVG use elements instantiate too many elements; the rest are skipped"));
+        m_useLimitLogged = true;
+        return;
+    }
+    struct DepthGuard {
+        int &depth;
+        explicit DepthGuard(int &d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(m_walkDepth);
+
+    SVGAttributes attributes = inherited;
+    for (const char *name : {"opacity", "fill-opacity", "clip-path"})
+        if (attributes.contains(QLatin1String(name))) // removing detaches even when there is nothing to remove
+            attributes.remove(QLatin1String(name));
+    const SVGAttributes own = attributesFromNode(node);
+    for (auto it = own.constBegin(); it != own.constEnd(); ++it)
+        attributes.insert(it.key(), it.value());
+    if (const std::optional<SVGAttributes> style =
+            SVGCSSStyleParser::parseString(attributes.value(QStringLiteral("style"), QString())))
+        for (auto it = style->constBegin(); it != style->constEnd(); ++it)
+            attributes.insert(it.key(), it.value());
+
+    const QString name = node->name.toLower();
+    if (isShapeName(name)) {
+        if (std::optional<SVGRecord> record = parseShapeNode(name, attributes, transformation))
+            parseAttributes(attributes, std::move(*record), transformation, out);
+        else
+            parseChildrenOfUnknownNode(node, inherited, transformation, out);
+    } else if (name == QLatin1String("text")) {
+        qm::Point pen;
+        normalizeTextSpaces(node);
+        parseTextNode(node, attributes, pen, transformation, out);
+    } else if (name == QLatin1String("g")) {
+        parseGroupNode(node, attributes, transformation, out);
+    } else if (name == QLatin1String("use")) {
+        parseUseNode(node, attributes, transformation, out);
+    } else if (name == QLatin1String("svg")) {
+        parseNestedSVG(node, attributes, transformation, out);
+    } else if (name == QLatin1String("symbol")) {
+        if (!ignoreSymbols)
+            parseSymbolNode(node, inherited, transformation, out);
+    } else if (name != QLatin1String("defs")) {
+        if (name == QLatin1String("title"))
+            m_svgTitle = node->stringValue();
+        parseChildrenOfUnknownNode(node, inherited, transformation, out);
+    }
+}

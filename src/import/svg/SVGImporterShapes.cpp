@@ -1,0 +1,283 @@
+#include "import/svg/SVGImporter.h"
+
+#include <cmath>
+
+#include "foundation/Base64.h"
+#include "import/svg/SVGCoordinateParser.h"
+#include "import/svg/SVGPointParser.h"
+#include "import/svg/SVGTransformParser.h"
+#include "platform/Image.h"
+#include "platform/Logger.h"
+
+using qm::AffineTransform;
+using qm::BezierPath;
+using qm::Point;
+using qm::Rect;
+
+namespace {
+
+constexpr double kUprightTolerance = 0.001;
+
+bool near(double a, double b)
+{
+    return std::fabs(a - b) < kUprightTolerance;
+}
+
+// The rectangle (x, y, w, h) mapped by the transformation, when the transformation keeps it
+// an upright rectangle of the outline's bounds (translation and positive scaling do; rotation,
+// skew and mirroring do not).
+std::optional<Rect> uprightRect(const AffineTransform &t, const Rect &own, const BezierPath &outline)
+{
+    const double x = own.origin.x, y = own.origin.y, w = own.size.width, h = own.size.height;
+    const Point corners[4] = {t.apply({x, y}), t.apply({x + w, y}), t.apply({x, y + h}), t.apply({x + w, y + h})};
+    Point center;
+    for (const Point &c : corners)
+        center = center + c * 0.25;
+    auto squared = [&](const Point &p) { return (p.x - center.x) * (p.x - center.x) + (p.y - center.y) * (p.y - center.y); };
+    Rect box;
+    if (near(squared(corners[0]), squared(corners[1])) && near(squared(corners[0]), squared(corners[2])) &&
+        near(squared(corners[0]), squared(corners[3]))) {
+        double minX = corners[0].x, minY = corners[0].y, maxX = minX, maxY = minY;
+        for (const Point &c : corners) {
+            minX = std::min(minX, c.x);
+            minY = std::min(minY, c.y);
+            maxX = std::max(maxX, c.x);
+            maxY = std::max(maxY, c.y);
+        }
+        box = Rect(minX, minY, maxX - minX, maxY - minY);
+    }
+    if (near(box.origin.x, 0) && near(box.origin.y, 0) && near(box.size.width, 0) && near(box.size.height, 0))
+        return std::nullopt;
+    const Point origin = t.apply({x, y});
+    const qm::Size size = t.applyToSize({w, h});
+    const Rect bounds = outline.bounds();
+    if (bounds.isNull())
+        return std::nullopt;
+    if (near(origin.x, bounds.origin.x) && near(origin.y, bounds.origin.y) && near(size.width, bounds.size.width) &&
+        near(size.height, bounds.size.height))
+        return Rect(origin, size);
+    return std::nullopt;
+}
+
+bool isFinite(const Rect &r)
+{
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
+}
+
+AffineTransform elementTransformation(const SVGAttributes &attributes, const AffineTransform &inherited)
+{
+    return inherited.prepended(SVGTransformParser::parseString(attributes.value(QStringLiteral("transform"))));
+}
+
+SVGRecord drawable(SVGRecordClass recordClass, const SVGAttributes &attributes, const AffineTransform &t)
+{
+    SVGRecord record;
+    record.recordClass = recordClass;
+    record.id = attributes.value(QStringLiteral("id"));
+    record.transform = t;
+    return record;
+}
+
+} // namespace
+
+double SVGImporter::length(const SVGAttributes &attributes, const char *name, double reference) const
+{
+    return SVGCoordinateParser::parseString(attributes.value(QLatin1String(name), QString()), reference);
+}
+
+const std::vector<std::pair<const char *, SVGImporter::ShapeStep>> &SVGImporter::shapeSteps()
+{
+    static const std::vector<std::pair<const char *, ShapeStep>> steps = {
+        {"circle", &SVGImporter::parseCircleNode},     {"ellipse", &SVGImporter::parseEllipseNode},
+        {"rect", &SVGImporter::parseRectNode},         {"line", &SVGImporter::parseLineNode},
+        {"polyline", &SVGImporter::parsePolylineNode}, {"polygon", &SVGImporter::parsePolygonNode},
+        {"path", &SVGImporter::parsePathNode},         {"image", &SVGImporter::parseImageNode},
+    };
+    return steps;
+}
+
+bool SVGImporter::isShapeName(const QString &name)
+{
+    for (const auto &step : shapeSteps())
+        if (name == QLatin1String(step.first))
+            return true;
+    return false;
+}
+
+std::optional<SVGRecord> SVGImporter::parseShapeNode(const QString &name, const SVGAttributes &attributes,
+                                                     const AffineTransform &transformation)
+{
+    std::optional<SVGRecord> record;
+    for (const auto &[element, step] : shapeSteps())
+        if (name == QLatin1String(element))
+            record = (this->*step)(attributes, transformation);
+    if (record && !record->isWithinLimit(kMaxMagnitude)) {
+        qm::Logger::log(QStringLiteral("SVG %1 \"%2\" has numbers out of range and is skipped")
+                            .arg(name, attributes.value(QStringLiteral("id"))));
+        return std::nullopt;
+    }
+    return record;
+}
+
+std::optional<SVGRecord> SVGImporter::ovalOrBezier(const SVGAttributes &attributes, const AffineTransform &t,
+                                                   const Rect &own)
+{
+    if (!isFinite(own))
+        return std::nullopt;
+    const BezierPath outline = BezierPath::oval(own).transformed(t);
+    if (const std::optional<Rect> upright = uprightRect(t, own, outline)) {
+        SVGRecord record = drawable(SVGRecordClass::Oval, attributes, t);
+        record.x = upright->origin.x;
+        record.y = upright->origin.y;
+        record.width = upright->size.width;
+        record.height = upright->size.height;
+        record.bezierPath = BezierPath::oval(*upright);
+        return record;
+    }
+    SVGRecord record = drawable(SVGRecordClass::Bezier, attributes, t);
+    record.bezierPath = outline;
+    return record;
+}
+
+std::optional<SVGRecord> SVGImporter::parseCircleNode(const SVGAttributes &attributes, const AffineTransform &inherited)
+{
+    const double cx = length(attributes, "cx", m_currentSize.width);
+    const double cy = length(attributes, "cy", m_currentSize.height);
+    const double r = length(attributes, "r", std::max(m_currentSize.width, m_currentSize.height));
+    if (r == 0)
+        return std::nullopt;
+    return ovalOrBezier(attributes, elementTransformation(attributes, inherited), Rect(cx - r, cy - r, 2 * r, 2 * r));
+}
+
+std::optional<SVGRecord> SVGImporter::parseEllipseNode(const SVGAttributes &attributes,
+                                                       const AffineTransform &inherited)
+{
+    const double cx = length(attributes, "cx", m_currentSize.width);
+    const double cy = length(attributes, "cy", m_currentSize.height);
+    const double rx = length(attributes, "rx", m_currentSize.width);
+    const double ry = length(attributes, "ry", m_currentSize.height);
+    if (rx == 0 || ry == 0)
+        return std::nullopt;
+    return ovalOrBezier(attributes, elementTransformation(attributes, inherited),
+                        Rect(cx - rx, cy - ry, 2 * rx, 2 * ry));
+}
+
+std::optional<SVGRecord> SVGImporter::parseRectNode(const SVGAttributes &attributes, const AffineTransform &inherited)
+{
+    double x = length(attributes, "x", m_currentSize.width);
+    double y = length(attributes, "y", m_currentSize.height);
+    const double rx = length(attributes, "rx", m_currentSize.width);
+    const double ry = length(attributes, "ry", m_currentSize.height);
+    const double width = length(attributes, "width", m_currentSize.width);
+    double height = length(attributes, "height", m_currentSize.height);
+    if (width == 0 || height == 0)
+        return std::nullopt;
+    const double radius = std::fabs(rx) < 0.001 ? ry : rx;
+    if (height < 0) {
+        height = -height;
+        y -= height;
+    }
+    const AffineTransform t = elementTransformation(attributes, inherited);
+    const Rect own(x, y, width, height);
+    if (!isFinite(own))
+        return std::nullopt;
+    const BezierPath outline = BezierPath::roundedRect(own, radius, radius).transformed(t);
+    if (const std::optional<Rect> upright = uprightRect(t, own, outline)) {
+        SVGRecord record = drawable(SVGRecordClass::Rectangle, attributes, t);
+        record.bezierPath = outline;
+        record.x = upright->origin.x;
+        record.y = upright->origin.y;
+        record.width = upright->size.width;
+        record.height = upright->size.height;
+        const double mappedRadius = t.applyToSize({radius, radius}).width;
+        if (mappedRadius != 0)
+            record.cornerRadius = mappedRadius;
+        return record;
+    }
+    SVGRecord record = drawable(SVGRecordClass::Bezier, attributes, t);
+    record.bezierPath = outline;
+    return record;
+}
+
+std::optional<SVGRecord> SVGImporter::parseLineNode(const SVGAttributes &attributes, const AffineTransform &inherited)
+{
+    BezierPath path;
+    path.moveTo({length(attributes, "x1", m_currentSize.width), length(attributes, "y1", m_currentSize.height)});
+    path.lineTo({length(attributes, "x2", m_currentSize.width), length(attributes, "y2", m_currentSize.height)});
+    return outlineRecord(attributes, inherited, path);
+}
+
+std::optional<SVGRecord> SVGImporter::parsePolylineNode(const SVGAttributes &attributes,
+                                                        const AffineTransform &inherited)
+{
+    return outlineRecord(attributes, inherited,
+                         SVGPointParser::parseString(attributes.value(QStringLiteral("points"), QString())));
+}
+
+std::optional<SVGRecord> SVGImporter::parsePolygonNode(const SVGAttributes &attributes,
+                                                       const AffineTransform &inherited)
+{
+    std::optional<BezierPath> path = SVGPointParser::parseString(attributes.value(QStringLiteral("points"), QString()));
+    if (path)
+        path->closePath();
+    return outlineRecord(attributes, inherited, path);
+}
+
+std::optional<SVGRecord> SVGImporter::parsePathNode(const SVGAttributes &attributes, const AffineTransform &inherited)
+{
+    return outlineRecord(attributes, inherited, m_pathParser.parseString(attributes.value(QStringLiteral("d"), QString())));
+}
+
+std::optional<SVGRecord> SVGImporter::outlineRecord(const SVGAttributes &attributes, const AffineTransform &inherited,
+                                                    const std::optional<BezierPath> &path)
+{
+    if (!path)
+        return std::nullopt;
+    const AffineTransform t = elementTransformation(attributes, inherited);
+    SVGRecord record = drawable(SVGRecordClass::Bezier, attributes, t);
+    record.bezierPath = path->transformed(t);
+    return record;
+}
+
+std::optional<SVGRecord> SVGImporter::parseImageNode(const SVGAttributes &attributes, const AffineTransform &inherited)
+{
+    // Only images embedded as data are read: nothing outside the file is opened.
+    const QString href = attributes.value(QStringLiteral("href"));
+    const qsizetype base64 = href.indexOf(QLatin1String("base64,"));
+    if (!href.startsWith(QLatin1String("data:image/")) || base64 < 0)
+        return std::nullopt;
+    const QByteArray data = qm::dataUsingBase64Decoding(href.mid(base64 + 7));
+    if (data.isEmpty())
+        return std::nullopt;
+
+    const double x = length(attributes, "x", m_currentSize.width);
+    double y = length(attributes, "y", m_currentSize.height);
+    const double width = length(attributes, "width", m_currentSize.width);
+    double height = length(attributes, "height", m_currentSize.height);
+    if (width == 0 || height == 0)
+        return std::nullopt;
+    if (height < 0) {
+        height = -height;
+        y -= height;
+    }
+    const AffineTransform t = elementTransformation(attributes, inherited);
+    SVGRecord record = drawable(SVGRecordClass::Rectangle, attributes, t);
+    const Point origin = t.apply({x, y});
+    const qm::Size size = t.applyToSize({width, height});
+    record.x = origin.x;
+    record.y = origin.y;
+    record.width = size.width;
+    record.height = size.height;
+    // The codecs refuse what would allocate beyond their limit. An image that cannot be
+    // read draws nothing, as in any SVG viewer.
+    qm::ImageError error;
+    const qm::Image image = qm::Image::decode(data, 1, &error);
+    if (image.isNull()) {
+        qm::Logger::log(QStringLiteral("SVG image \"%1\" is not readable: %2")
+                            .arg(attributes.value(QStringLiteral("id")), error.message));
+        return std::nullopt;
+    }
+    record.fillImage = std::make_shared<const qm::Image>(image);
+    return record;
+}

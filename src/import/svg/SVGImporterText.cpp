@@ -1,0 +1,225 @@
+#include "import/svg/SVGImporter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "import/svg/SVGCSSStyleParser.h"
+#include "import/svg/SVGCoordinateParser.h"
+#include "import/svg/SVGFontNameParser.h"
+#include "import/svg/SVGScanner.h"
+#include "import/svg/SVGTransformParser.h"
+#include "import/svg/SVGXMLDocument.h"
+#include "library/QMFont.h"
+#include "platform/AttributedString.h"
+#include "platform/Font.h"
+#include "platform/TextLayout.h"
+
+using qm::AffineTransform;
+using qm::Point;
+
+namespace {
+
+double meanScale(const AffineTransform &t)
+{
+    return (std::sqrt(t.a * t.a + t.c * t.c) + std::sqrt(t.b * t.b + t.d * t.d)) / 2;
+}
+
+// The first number of a coordinate list ("10 20" or "10,20").
+QString firstCoordinate(const QString &list)
+{
+    qsizetype start = 0;
+    while (start < list.size() && SVGScanner::isSpace(list.at(start)))
+        ++start;
+    qsizetype end = start;
+    while (end < list.size() && !SVGScanner::isSpace(list.at(end)) && list.at(end) != QLatin1Char(','))
+        ++end;
+    return list.mid(start, end - start);
+}
+
+int fontWeight(const std::optional<QString> &value)
+{
+    if (!value || *value == QLatin1String("normal"))
+        return 400;
+    if (*value == QLatin1String("bold") || *value == QLatin1String("bolder"))
+        return 700;
+    if (*value == QLatin1String("lighter"))
+        return 100;
+    const double number = SVGScanner(*value).scanDouble().value_or(0);
+    return int(std::clamp(number, -1e6, 1e6));
+}
+
+bool preservesSpace(const SVGXMLNode *node)
+{
+    for (const SVGXMLNode *n = node; n; n = n->parent)
+        for (const auto &[name, value] : n->attributes)
+            if (name == QLatin1String("xml:space"))
+                return value == QLatin1String("preserve");
+    return false;
+}
+
+// SVG's default handling of white space in text: line breaks go, tabs become blanks, runs of
+// blanks become one, and the text loses its leading and trailing blanks.
+QString collapsed(const QString &text, bool preserve, bool *endsWithSpace, bool stripLeading)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            if (preserve)
+                out += QLatin1Char(' ');
+            continue;
+        }
+        if (c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+        if (!preserve && c == QLatin1Char(' ') && (out.isEmpty() ? stripLeading : out.endsWith(QLatin1Char(' '))))
+            continue;
+        out += c;
+    }
+    if (endsWithSpace && !out.isEmpty())
+        *endsWithSpace = out.endsWith(QLatin1Char(' '));
+    return out;
+}
+
+} // namespace
+
+void SVGImporter::normalizeTextSpaces(SVGXMLNode *text)
+{
+    std::vector<SVGXMLNode *> runs;
+    std::vector<SVGXMLNode *> stack{text};
+    while (!stack.empty()) {
+        SVGXMLNode *n = stack.back();
+        stack.pop_back();
+        if (n->kind == SVGXMLNode::Kind::Text)
+            runs.push_back(n);
+        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
+            stack.push_back(it->get());
+    }
+    bool endsWithSpace = true;
+    for (SVGXMLNode *run : runs)
+        run->text = collapsed(run->text, preservesSpace(run), &endsWithSpace, endsWithSpace);
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+        if (preservesSpace(*it))
+            break;
+        while ((*it)->text.endsWith(QLatin1Char(' ')))
+            (*it)->text.chop(1);
+        if (!(*it)->text.isEmpty())
+            break;
+    }
+}
+
+void SVGImporter::resolveTextReferencesIn(SVGXMLNode *element)
+{
+    for (const auto &child : element->children) {
+        if (!child->isElement() || child->name.toLower() != QLatin1String("tref"))
+            continue;
+        const QString href = attributesFromNode(child.get()).value(QStringLiteral("href"));
+        if (href.size() < 2)
+            continue;
+        const SVGXMLNode *referenced = nodeWithID(href.mid(1));
+        QString value = referenced ? referenced->stringValue() : QString();
+        // Copies of text count against the document's expansion limit.
+        m_textBudget -= value.size();
+        if (m_textBudget < 0)
+            value.clear();
+        child->setStringValue(collapsed(value, false, nullptr, true).trimmed());
+    }
+}
+
+double SVGImporter::measureRun(const QString &run, const SVGRecord &record) const
+{
+    const QMFont::FontPtr font =
+        QMFont::fontByName(record.font.value_or(QString()), record.fontWeight.value_or(QString()),
+                           record.fontStyle.value_or(QString()));
+    const double size = record.fontSize.value_or(12);
+    const std::optional<qm::Font> platformFont = qm::Font::withName(font->fontName(), size);
+    qm::TextAttributes attributes;
+    attributes.font = platformFont ? *platformFont : qm::Font().withSize(size);
+    const qm::TextLayout layout(qm::AttributedString(run, attributes));
+    return layout.usedRect().size.width;
+}
+
+void SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &attributes, Point &pen,
+                                const AffineTransform &transformation, SVGRecordList &out)
+{
+    // A tref's content was replaced by the text it refers to when its parent level began.
+    if (node->kind == SVGXMLNode::Kind::Text) {
+        const QString run = node->text;
+        if (run.isEmpty())
+            return;
+        auto value = [&](const char *key) -> std::optional<QString> {
+            const auto it = attributes.constFind(QLatin1String(key));
+            return it == attributes.constEnd() ? std::nullopt : std::optional<QString>(it.value());
+        };
+        SVGRecord record;
+        record.recordClass = SVGRecordClass::Rectangle;
+        record.id = attributes.value(QStringLiteral("id"));
+        record.text = run;
+        record.font = SVGFontNameParser::parseFontFromFamily(value("font-family").value_or(QString()));
+        double size = SVGCoordinateParser::parseString(value("font-size").value_or(QString()), 12.0) *
+                      meanScale(transformation);
+        if (!(size >= 0.001))
+            size = 12;
+        record.fontSize = size;
+        const int weight = fontWeight(value("font-weight"));
+        const QString style = value("font-style").value_or(QString()).toLower();
+        double width = SVGCoordinateParser::parseString(value("textlength").value_or(QString()), m_currentSize.width);
+        if (!(width >= 0.001))
+            width = std::max(double(run.size()) * size, 1.0);
+        if (weight >= 701)
+            width *= 1.5;
+        Point position = pen;
+        if (const std::optional<QString> dx = value("dx"))
+            position.x += SVGCoordinateParser::parseString(firstCoordinate(*dx), m_currentSize.width);
+        if (const std::optional<QString> dy = value("dy"))
+            position.y += SVGCoordinateParser::parseString(firstCoordinate(*dy), m_currentSize.width);
+        const Point mapped = transformation.apply(position);
+        record.x = mapped.x;
+        record.y = mapped.y;
+        record.alignment = value("text-anchor");
+        record.width = width;
+        record.height = 2 * size;
+        if (style == QLatin1String("italic"))
+            record.fontStyle = QStringLiteral("Italic");
+        else if (style == QLatin1String("oblique"))
+            record.fontStyle = QStringLiteral("Oblique");
+        if (weight <= 399)
+            record.fontWeight = QStringLiteral("Light");
+        else if (weight >= 401)
+            record.fontWeight = QStringLiteral("Bold");
+
+        const double advance = record.isWithinLimit(kMaxMagnitude) ? measureRun(run, record) : 0;
+        parseAttributes(attributes, std::move(record), transformation, out);
+        pen.x += advance;
+        return;
+    }
+    if (!node->isElement())
+        return;
+
+    resolveTextReferencesIn(node);
+    SVGAttributes level = attributes;
+    if (const std::optional<SVGAttributes> style =
+            SVGCSSStyleParser::parseString(level.value(QStringLiteral("style"), QString())))
+        for (auto it = style->constBegin(); it != style->constEnd(); ++it)
+            level.insert(it.key(), it.value());
+    const AffineTransform t =
+        transformation.prepended(SVGTransformParser::parseString(level.value(QStringLiteral("transform"))));
+    const SVGAttributes own = attributesFromNode(node);
+    if (own.contains(QStringLiteral("x")))
+        pen.x = SVGCoordinateParser::parseString(firstCoordinate(own.value(QStringLiteral("x"))), m_currentSize.width);
+    if (own.contains(QStringLiteral("y")))
+        pen.y = SVGCoordinateParser::parseString(firstCoordinate(own.value(QStringLiteral("y"))), m_currentSize.width);
+
+    for (const auto &child : node->children) {
+        if (m_walkDepth >= kMaxWalkDepth)
+            break;
+        SVGAttributes childAttributes = level;
+        if (child->isElement()) {
+            const SVGAttributes childOwn = attributesFromNode(child.get());
+            for (auto it = childOwn.constBegin(); it != childOwn.constEnd(); ++it)
+                childAttributes.insert(it.key(), it.value());
+        }
+        ++m_walkDepth;
+        parseTextNode(child.get(), childAttributes, pen, t, out);
+        --m_walkDepth;
+    }
+}

@@ -1,0 +1,145 @@
+#include "import/svg/SVGScanner.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+SVGScanner::SVGScanner(const QString &text, bool skipCommas) : m_text(text), m_skipCommas(skipCommas) {}
+
+bool SVGScanner::isSpace(QChar c)
+{
+    return c.isSpace();
+}
+
+void SVGScanner::skip()
+{
+    while (m_position < m_text.size()) {
+        const QChar c = m_text.at(m_position);
+        if (isSpace(c) || (m_skipCommas && c == QLatin1Char(',')))
+            ++m_position;
+        else
+            break;
+    }
+}
+
+bool SVGScanner::atEnd()
+{
+    skip();
+    return m_position >= m_text.size();
+}
+
+QChar SVGScanner::peek()
+{
+    skip();
+    return m_position < m_text.size() ? m_text.at(m_position) : QChar();
+}
+
+bool SVGScanner::scanCharacter(QChar c)
+{
+    if (peek() != c || c.isNull())
+        return false;
+    ++m_position;
+    return true;
+}
+
+std::optional<double> SVGScanner::scanDouble()
+{
+    skip();
+    qsizetype end = m_position;
+    const std::optional<double> value = readNumber(m_text, m_position, &end);
+    if (value)
+        m_position = end;
+    return value;
+}
+
+std::optional<double> SVGScanner::readNumber(const QString &text, qsizetype from, qsizetype *end)
+{
+    const qsizetype n = text.size();
+    auto isDigit = [&](qsizetype i) { return i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); };
+    qsizetype i = from;
+    std::string literal;
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        if (text.at(i) == QLatin1Char('-'))
+            literal += '-';
+        ++i;
+    }
+    qsizetype integerDigits = 0, fractionDigits = 0;
+    while (isDigit(i)) {
+        literal += char(text.at(i).unicode());
+        ++integerDigits;
+        ++i;
+    }
+    if (i < n && text.at(i) == QLatin1Char('.')) {
+        qsizetype j = i + 1;
+        std::string fraction;
+        while (isDigit(j)) {
+            fraction += char(text.at(j).unicode());
+            ++fractionDigits;
+            ++j;
+        }
+        if (integerDigits > 0 || fractionDigits > 0) {
+            literal += '.';
+            literal += fraction;
+            i = j;
+        }
+    }
+    if (integerDigits == 0 && fractionDigits == 0)
+        return std::nullopt;
+    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        std::string exponent = "e";
+        if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-'))) {
+            exponent += char(text.at(j).unicode());
+            ++j;
+        }
+        if (isDigit(j)) {
+            while (isDigit(j)) {
+                exponent += char(text.at(j).unicode());
+                ++j;
+            }
+            literal += exponent;
+            i = j;
+        }
+    }
+    *end = i;
+
+    double value = 0;
+    const auto [ptr, error] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+    (void)ptr;
+    if (error == std::errc::result_out_of_range) {
+        // Too large or too small for a double: which one is told by the mantissa's digits
+        // before the point together with the exponent.
+        long long scale = 0;
+        const size_t e = literal.find('e');
+        if (e != std::string::npos) {
+            // Saturates: only the sign of the sum matters here.
+            const std::string digits = literal.substr(e + 1);
+            long long exponent = 0;
+            const bool negative = !digits.empty() && digits[0] == '-';
+            for (char c : digits)
+                if (c >= '0' && c <= '9' && exponent < 1'000'000'000)
+                    exponent = exponent * 10 + (c - '0');
+            scale = negative ? -exponent : exponent;
+        }
+        const bool negative = literal[0] == '-';
+        // Leading zeros of the integer part do not count.
+        qsizetype significant = 0;
+        bool seen = false;
+        for (char c : literal) {
+            if (c == '.' || c == 'e')
+                break;
+            if (c >= '1' && c <= '9')
+                seen = true;
+            if (seen && c >= '0' && c <= '9')
+                ++significant;
+        }
+        if (significant + scale > 0)
+            value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        else
+            value = negative ? -0.0 : 0.0;
+    } else if (error != std::errc()) {
+        return std::nullopt;
+    }
+    return value;
+}
