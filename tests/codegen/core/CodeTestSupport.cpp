@@ -1,5 +1,7 @@
 #include "CodeTestSupport.h"
 
+#include <stdexcept>
+
 #include "codegen/core/QMCodeDocumentGenerator.h"
 #include "codegen/core/QMCodeElement.h"
 #include "codegen/core/QMCodeProcedural_Color.h"
@@ -13,6 +15,7 @@
 #include "library/QMGradient.h"
 #include "library/QMImage.h"
 #include "library/QMShadow.h"
+#include "library/QMValueProviderExpression.h"
 #include "library/QMVariable.h"
 
 namespace {
@@ -548,10 +551,40 @@ QStringList namesOf(const QMCode::GraphicSet &graphics)
     return namesOf(graphics.values());
 }
 
-std::shared_ptr<QMCodeTestLanguage> CodeTest::generator(const QMCode::GraphicSet &selection)
+std::shared_ptr<QMVariable> CodeTest::numberVariable(const QString &name, double value)
+{
+    auto variable = library()->addVariableWithName(name, 0);
+    variable->setDoubleValue(value);
+    variable->setUsage(0);
+    return variable;
+}
+
+namespace {
+std::shared_ptr<QMVariable> variableWithText(QMLibrary &library, const QString &name, int kind, const QString &text)
+{
+    auto variable = library.addVariableWithName(name, kind);
+    auto provider = std::static_pointer_cast<QMValueProviderExpression>(variable->valueProvider());
+    if (const auto error = provider->setExpression(text, {}, nullptr))
+        throw std::runtime_error(error->message().toStdString());
+    return variable;
+}
+} // namespace
+
+std::shared_ptr<QMVariable> CodeTest::expressionVariable(const QString &name, const QString &text)
+{
+    return variableWithText(*library(), name, 13, text);
+}
+
+std::shared_ptr<QMVariable> CodeTest::functionVariable(const QString &name, const QString &text)
+{
+    return variableWithText(*library(), name, 14, text);
+}
+
+std::shared_ptr<QMCodeTestLanguage> CodeTest::generator(const QMCode::GraphicSet &selection,
+                                                        const std::shared_ptr<QMCanvas> &of)
 {
     return std::static_pointer_cast<QMCodeTestLanguage>(QMCode::codeForCanvas(
-        canvas, selection, library(), QMCodeTestLanguage::kTarget, 0, 70, 70, 0, QStringLiteral("Stylebook")));
+        of ? of : canvas, selection, library(), QMCodeTestLanguage::kTarget, 0, 70, 70, 0, QStringLiteral("Stylebook")));
 }
 
 QString CodeTest::mainText(const QMCode::GraphicSet &selection)

@@ -137,8 +137,16 @@ protected:
     std::shared_ptr<QMBezier> bezierThrough(const QString &name, std::initializer_list<qm::Point> points,
                                             QMGroup *group = nullptr);
 
-    // A new test-language generator of the canvas for the selection, not yet generated.
-    std::shared_ptr<QMCodeTestLanguage> generator(const QMCode::GraphicSet &selection);
+    // Library variables: a number local to the drawing code (usage 0), an expression and a
+    // function (texts must compile).
+    std::shared_ptr<QMVariable> numberVariable(const QString &name, double value);
+    std::shared_ptr<QMVariable> expressionVariable(const QString &name, const QString &text);
+    std::shared_ptr<QMVariable> functionVariable(const QString &name, const QString &text);
+
+    // A new test-language generator of the canvas (the test's canvas by default) for the
+    // selection, not yet generated.
+    std::shared_ptr<QMCodeTestLanguage> generator(const QMCode::GraphicSet &selection,
+                                                  const std::shared_ptr<QMCanvas> &of = nullptr);
     // generate's main text for the selection.
     QString mainText(const QMCode::GraphicSet &selection);
     // Every graphic of the canvas that is not hidden.
