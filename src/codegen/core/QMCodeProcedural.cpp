@@ -28,6 +28,23 @@ bool anyHasUsage(const QMLibraryItemList &items, int usage)
                        [usage](const QMLibraryItemPtr &item) { return item && item->usage() == usage; });
 }
 
+// What the classes of the requested items of one kind write, in library order; with onlyLocal
+// only for items of usage 0 (the others are parameters or Stylebook members).
+template <class Item, class Element>
+QString textOfRequested(QMCodeProcedural &code, const QMLibraryItemList &items, const QMLibraryItemSet &requests,
+                        bool onlyLocal, QString (Element::*write)(Item &, QMCodeProcedural &) const)
+{
+    QString text;
+    for (const auto &item : items) {
+        auto *typed = dynamic_cast<Item *>(item.get());
+        if (!typed || !requests.contains(item) || (onlyLocal && item->usage() != 0))
+            continue;
+        if (const auto *element = code.codeGenClassOfObject<Element>(typed))
+            text += (element->*write)(*typed, code);
+    }
+    return text;
+}
+
 // Controls whose state canvases show a title.
 bool isTextBearingControl(int control)
 {
@@ -248,20 +265,10 @@ QString QMCodeProcedural::declarations()
         if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Variable>(variable.get()))
             variables += element->declarationOfVariable(*variable, *this);
     }
-    QString shadows;
-    for (const auto &item : lib->shadows()) {
-        auto *shadow = dynamic_cast<QMShadow *>(item.get());
-        if (shadow && m_shadowDeclarationRequests.contains(item) && item->usage() == 0)
-            if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Shadow>(shadow))
-                shadows += element->declarationsOfShadow(*shadow, *this);
-    }
-    QString gradients;
-    for (const auto &item : lib->gradients()) {
-        auto *gradient = dynamic_cast<QMGradient *>(item.get());
-        if (gradient && m_gradientDeclarationRequests.contains(item) && item->usage() == 0)
-            if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Gradient>(gradient))
-                gradients += element->declarationsOfGradient(*gradient, *this);
-    }
+    const QString shadows = textOfRequested(*this, lib->shadows(), m_shadowDeclarationRequests, true,
+                                            &QMCodeProcedural_Shadow::declarationsOfShadow);
+    const QString gradients = textOfRequested(*this, lib->gradients(), m_gradientDeclarationRequests, true,
+                                              &QMCodeProcedural_Gradient::declarationsOfGradient);
     // Visited from the last to the first, each in front of the earlier ones: a colour's
     // declaration may request the colours it derives from, which come before it.
     QString colors;
@@ -275,14 +282,8 @@ QString QMCodeProcedural::declarations()
         if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Color>(color))
             colors.prepend(element->declarationOfColor(*color, *this, m_colorDeclarationRequests.value(color->key())));
     }
-    QString images;
-    for (const auto &item : lib->images()) {
-        auto *image = dynamic_cast<QMImage *>(item.get());
-        if (image && m_imageDeclarationRequests.contains(item) && item->usage() == 0)
-            if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Image>(image))
-                images += element->declarationOfImage(*image, *this);
-    }
-
+    const QString images = textOfRequested(*this, lib->images(), m_imageDeclarationRequests, true,
+                                           &QMCodeProcedural_Image::declarationOfImage);
     QString result;
     if (m_needsCGContext || m_needsCGColorSpace || m_needsCGAffineTransform || m_needsUserSpaceOffset
         || m_needsIsRetinaConstant) {
@@ -377,18 +378,13 @@ QString QMCodeProcedural::cleanupCode()
     if (m_needsMissingShadow)
         result += cleanUpOfMissingShadow();
     if (lib)
-        for (const auto &item : lib->shadows())
-            if (auto *shadow = dynamic_cast<QMShadow *>(item.get()); shadow && m_shadowDeclarationRequests.contains(item))
-                if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Shadow>(shadow))
-                    result += element->cleanUpOfShadow(*shadow, *this);
+        result += textOfRequested(*this, lib->shadows(), m_shadowDeclarationRequests, false,
+                                  &QMCodeProcedural_Shadow::cleanUpOfShadow);
     if (m_needsMissingGradient)
         result += cleanUpOfMissingGradient();
     if (lib)
-        for (const auto &item : lib->gradients())
-            if (auto *gradient = dynamic_cast<QMGradient *>(item.get());
-                gradient && m_gradientDeclarationRequests.contains(item))
-                if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Gradient>(gradient))
-                    result += element->cleanUpOfGradient(*gradient, *this);
+        result += textOfRequested(*this, lib->gradients(), m_gradientDeclarationRequests, false,
+                                  &QMCodeProcedural_Gradient::cleanUpOfGradient);
     if (m_needsCGColorSpace)
         result += CGColorSpaceCleanup();
     return result;

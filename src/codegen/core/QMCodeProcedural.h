@@ -174,6 +174,13 @@ public:
     // Code for a Y axis pointing down: the canvas's flag.
     bool isFlipped() const;
 
+    // ---- Lines -----------------------------------------------------------------------------------
+    // A statement as a line (indentation, statement, line feed); nothing for an empty statement.
+    // This is how the per-element classes emit what a hook answers.
+    QString line(const QString &statement) const;
+    // A heading line: indentation, text, line feed.
+    QString headingLine(const QString &heading) const;
+
     // ---- Language hooks -------------------------------------------------------------------------
     // Expressions are fragments without indentation or line feed; statements likewise, written
     // by the caller as a line; "lines" are complete, indented and ended by a line feed.
@@ -280,11 +287,6 @@ protected:
     // the requests, the frame maps and the library-wide flags.
     QMCodeProcedural(const std::shared_ptr<QMCanvas> &canvas, const GraphicSet &selection,
                      const std::shared_ptr<QMLibrary> &library, const QString &stylebookIdentifier);
-
-    // A heading line: indentation, text, line feed.
-    QString headingLine(const QString &heading) const;
-    // A statement as a line (indentation, statement, line feed); nothing for an empty statement.
-    QString line(const QString &statement) const;
 
 private:
     QString declarationOfFrameWithClass(QMGraphic &frame);

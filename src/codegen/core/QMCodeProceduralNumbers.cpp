@@ -1,6 +1,7 @@
 // Numbers as the generated code writes them: locale-free, rounded as the C library rounds the
 // exact binary value, without the zeros a reader does not need.
 #include <charconv>
+#include <initializer_list>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -16,10 +17,20 @@ QString fixed(const char *format, double value)
     return qm::NumberFormatter::qformat(format, value == 0 ? 0.0 : value);
 }
 
-QString withoutSuffix(QString text, QLatin1StringView suffix, qsizetype drop)
+struct Trim {
+    const char *suffix;
+    qsizetype drop;
+};
+
+// The first rule whose suffix the text ends with drops that many characters.
+QString trimmed(QString text, std::initializer_list<Trim> rules)
 {
-    if (text.endsWith(suffix))
-        text.chop(drop);
+    for (const Trim &rule : rules) {
+        if (text.endsWith(QLatin1StringView(rule.suffix))) {
+            text.chop(rule.drop);
+            break;
+        }
+    }
     return text;
 }
 
@@ -84,29 +95,17 @@ QString QMCodeProcedural::fullFloat(double value)
 
 QString QMCodeProcedural::prettyFloat1(double value)
 {
-    return withoutSuffix(fixed("%1.1f", value), QLatin1StringView("0"), 2);
+    return trimmed(fixed("%1.1f", value), {{"0", 2}});
 }
 
 QString QMCodeProcedural::prettyFloat2(double value)
 {
-    QString text = fixed("%1.2f", value);
-    if (text.endsWith(QLatin1StringView(".00")))
-        text.chop(3);
-    else if (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    return text;
+    return trimmed(fixed("%1.2f", value), {{".00", 3}, {"0", 1}});
 }
 
 QString QMCodeProcedural::prettyFloat3(double value)
 {
-    QString text = fixed("%1.3f", value);
-    if (text.endsWith(QLatin1StringView(".000")))
-        text.chop(4);
-    else if (text.endsWith(QLatin1StringView("00")))
-        text.chop(2);
-    else if (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    return text;
+    return trimmed(fixed("%1.3f", value), {{".000", 4}, {"00", 2}, {"0", 1}});
 }
 
 QString QMCodeProcedural::float5(double value)
@@ -126,5 +125,5 @@ QString QMCodeProcedural::alwaysFloat3(double value)
 
 QString QMCodeProcedural::prettyFloatWithAtLeastOneZeroAfterDot(double value)
 {
-    return withoutSuffix(fixed("%1.2f", value), QLatin1StringView(".00"), 1);
+    return trimmed(fixed("%1.2f", value), {{".00", 1}});
 }

@@ -20,15 +20,10 @@
 
 namespace {
 
-QMCodeTestLanguage &language(QMCodeProcedural &code)
-{
-    return static_cast<QMCodeTestLanguage &>(code);
-}
-
 // "<type><identifier> = <value>;" as a line.
 QString declarationLine(QMCodeProcedural &code, const QString &identifier, const QString &type, const QString &value)
 {
-    return language(code).lineOf(code.declarationOfVariableWithIdentifier(identifier, type, value));
+    return code.line(code.declarationOfVariableWithIdentifier(identifier, type, value));
 }
 
 QString quoted(const QString &text)
@@ -86,14 +81,14 @@ public:
     QString drawingOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override
     {
         if (graphic.asSymbol())
-            return language(code).lineOf(QStringLiteral("drawSymbol(%1);").arg(graphic.identifier()));
+            return code.line(QStringLiteral("drawSymbol(%1);").arg(graphic.identifier()));
         const auto *shape = dynamic_cast<const QMPathGraphic *>(&graphic);
         const QMLibraryItemPtr fill = shape ? shape->fill() : nullptr;
         if (fill && fill->archiveClassName() == QLatin1String("QMColor")) {
             code.setColorNeedsDeclaration(fill);
-            return language(code).lineOf(QStringLiteral("fill(%1, %2);").arg(graphic.identifier(), fill->identifier()));
+            return code.line(QStringLiteral("fill(%1, %2);").arg(graphic.identifier(), fill->identifier()));
         }
-        return language(code).lineOf(QStringLiteral("fill(%1);").arg(graphic.identifier()));
+        return code.line(QStringLiteral("fill(%1);").arg(graphic.identifier()));
     }
 };
 
@@ -102,7 +97,7 @@ public:
     QString declarationOfVariable(QMVariable &variable, QMCodeProcedural &code) const override
     {
         if (variable.kind() == 14)
-            return language(code).lineOf(QStringLiteral("double %1(void);").arg(variable.identifier()));
+            return code.line(QStringLiteral("double %1(void);").arg(variable.identifier()));
         return declarationLine(code, variable.identifier(), code.floatType(),
                                QMCodeProcedural::fullPrettyFloat(variable.doubleValue()));
     }
@@ -115,7 +110,7 @@ public:
         QString text = declarationLine(code, color.identifier(), code.colorType(),
                                        QStringLiteral("namedColor(%1)").arg(quoted(color.identifier())));
         if (components != 0)
-            text += language(code).lineOf(code.declarationOfArrayVariableWithIdentifier(
+            text += code.line(code.declarationOfArrayVariableWithIdentifier(
                 color.identifier() + QStringLiteral("RGBA"), code.floatType(), 4,
                 QStringLiteral("componentsOf(%1, %2)").arg(color.identifier()).arg(components)));
         return text;
@@ -131,7 +126,7 @@ public:
     }
     QString cleanUpOfGradient(QMGradient &gradient, QMCodeProcedural &code) const override
     {
-        return language(code).lineOf(QStringLiteral("releaseGradient(%1);").arg(gradient.identifier()));
+        return code.line(QStringLiteral("releaseGradient(%1);").arg(gradient.identifier()));
     }
 };
 
@@ -144,7 +139,7 @@ public:
     }
     QString cleanUpOfShadow(QMShadow &shadow, QMCodeProcedural &code) const override
     {
-        return language(code).lineOf(QStringLiteral("releaseShadow(%1);").arg(shadow.identifier()));
+        return code.line(QStringLiteral("releaseShadow(%1);").arg(shadow.identifier()));
     }
 };
 
@@ -578,6 +573,17 @@ std::shared_ptr<QMVariable> CodeTest::expressionVariable(const QString &name, co
 std::shared_ptr<QMVariable> CodeTest::functionVariable(const QString &name, const QString &text)
 {
     return variableWithText(*library(), name, 14, text);
+}
+
+QMCode::Request CodeTest::request(const QMCode::GraphicSet &selection) const
+{
+    QMCode::Request request;
+    request.canvas = canvas;
+    request.selection = selection;
+    request.library = library();
+    request.operatingSystem = QMCodeTestLanguage::kTarget;
+    request.stylebookIdentifier = QStringLiteral("Stylebook");
+    return request;
 }
 
 std::shared_ptr<QMCodeTestLanguage> CodeTest::generator(const QMCode::GraphicSet &selection,

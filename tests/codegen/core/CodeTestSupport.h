@@ -98,9 +98,6 @@ public:
     QString areaSuffix() override;
     QString mainResource() const override;
     QString resourceForCopy() const override;
-
-    // A statement as a line at the current indentation (for the per-element classes).
-    QString lineOf(const QString &statement) const { return line(statement); }
 };
 
 // While it lives, the test language is also the generator of another target (the document
@@ -143,6 +140,8 @@ protected:
     std::shared_ptr<QMVariable> expressionVariable(const QString &name, const QString &text);
     std::shared_ptr<QMVariable> functionVariable(const QString &name, const QString &text);
 
+    // What the factory hands a maker for the test's canvas and the selection.
+    QMCode::Request request(const QMCode::GraphicSet &selection = {}) const;
     // A new test-language generator of the canvas (the test's canvas by default) for the
     // selection, not yet generated.
     std::shared_ptr<QMCodeTestLanguage> generator(const QMCode::GraphicSet &selection,

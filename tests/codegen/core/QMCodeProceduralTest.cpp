@@ -264,7 +264,7 @@ TEST_F(QMCodeProceduralTest, ARootFrameThatIsAMethodParameterIsNotDeclared)
 TEST_F(QMCodeProceduralTest, ClassLookupCachesWhatItFindsAndAsksAgainForWhatItDoesNot)
 {
     auto box = rectangleAt("box", Rect(0, 0, 10, 10));
-    auto code = std::make_shared<BareLanguage>(QMCode::Request{canvas, {box}, library()});
+    auto code = std::make_shared<BareLanguage>(request({box}));
     EXPECT_EQ(code->codeGenClassOfObject(box.get()), nullptr);
 
     auto first = std::make_shared<QMCodeProcedural_Graphic>();
@@ -274,7 +274,7 @@ TEST_F(QMCodeProceduralTest, ClassLookupCachesWhatItFindsAndAsksAgainForWhatItDo
     EXPECT_EQ(code->codeGenClassOfObject(box.get()), first.get()); // answered from the cache
 
     // The exact class counts: a class for rounded rectangles does not serve rectangles.
-    auto bare = std::make_shared<BareLanguage>(QMCode::Request{canvas, {box}, library()});
+    auto bare = std::make_shared<BareLanguage>(request({box}));
     QMCodeElement::registerElement("QMCodeBare", "QMRectangle", nullptr);
     QMCodeElement::registerElement("QMCodeBare", "QMRoundedRectangle", first);
     EXPECT_EQ(bare->codeGenClassOfObject(box.get()), nullptr);
@@ -293,7 +293,7 @@ TEST_F(QMCodeProceduralTest, ObjectsWithoutAClassAddNothing)
 TEST_F(QMCodeProceduralTest, HooksALanguageLeavesAloneShowTheirPlaceholders)
 {
     QMCodeElement::registerElement("QMCodeBare", "QMGroup", std::make_shared<QMCodeProcedural_Graphic>());
-    BareLanguage code(QMCode::Request{canvas, {}, library()});
+    BareLanguage code(request());
     code.requestCGAffineTransform();
     code.requestCGColorSpace();
     code.requestUserSpaceOffset();

@@ -74,8 +74,7 @@ TEST_F(QMCodeTest, ImageFilesCarryTheScaleSuffixOfTheirTarget)
     EXPECT_EQ(keys(native->resources()), (QStringList{"images/logo.png", "images/logo@2x.png", "main"}));
     EXPECT_EQ(bytes(*native, "images/logo@2x.png"), image->imageResources()[1]->data());
 
-    QMCode::Request request{canvas, {}, library()};
-    WebTestLanguage web(request);
+    WebTestLanguage web(request());
     web.addToResourcesImage(image);
     EXPECT_EQ(keys(web.resources()), (QStringList{"images/logo.png", "images/logo_2x.png", "main"}));
     EXPECT_TRUE(web.warnings().empty());
