@@ -83,9 +83,13 @@ QMCodeProcedural::QMCodeProcedural(const std::shared_ptr<QMCanvas> &canvas, cons
     }
     if (canvas)
         m_parameters = canvas->parametersForGraphics(selected);
-    for (const auto &variable : m_variableDeclarationRequests)
-        if (variable->kind() == 14)
-            m_globalVariableFunctions.push_back(variable);
+    // In declaration order (library order, each after the functions it calls), never in the
+    // order a set happens to hold them.
+    if (QMLibrary *lib = this->library())
+        for (const auto &item : QMCodeProcedural_Library::variablesOptimallyOrderedForDeclarationsFromLibrary(*lib))
+            if (auto variable = std::dynamic_pointer_cast<QMVariable>(item);
+                variable && variable->kind() == 14 && m_variableDeclarationRequests.contains(variable))
+                m_globalVariableFunctions.push_back(variable);
     if (canvas && canvas->desk() && isTextBearingControl(canvas->desk()->control()))
         m_templateTextGraphicForControl = canvas->topmostGraphicWithTextContent();
 }
@@ -260,7 +264,7 @@ QString QMCodeProcedural::declarations()
         if (!variable || !m_variableDeclarationRequests.contains(variable) || variable->kind() == 14)
             continue;
         const int usage = variable->usage();
-        if (usage != 0 && !(usage == 1 && canvas()->isControlStateCanvas()))
+        if (usage != 0 && !(usage == 1 && canvas() && canvas()->isControlStateCanvas()))
             continue;
         if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Variable>(variable.get()))
             variables += element->declarationOfVariable(*variable, *this);

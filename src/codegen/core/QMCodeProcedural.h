@@ -55,7 +55,8 @@ public:
     // variables), as the canvas computes them.
     const Objects &parameters() const { return m_parameters; }
     bool isParameter(const qm::Object *object) const;
-    // The requested function variables, declared at the very top of the main text.
+    // The requested function variables, declared at the very top of the main text, in
+    // declaration order.
     const Variables &globalVariableFunctions() const { return m_globalVariableFunctions; }
     // Every variable the selection uses, followed through the variables they use.
     const VariableSet &variableDeclarationRequests() const { return m_variableDeclarationRequests; }

@@ -186,14 +186,16 @@ TEST_F(QMCodeProceduralTest, VariablesAreDeclaredByUsageAndFunctionsOnlyAtTheTop
     auto height = numberVariable("height", 5);
     height->setUsage(1);
     functionVariable("twice", "a * 2");
-    auto doubled = expressionVariable("doubled", "twice(2)");
+    functionVariable("thrice", "a * 3");
+    auto doubled = expressionVariable("doubled", "thrice(2) - twice(1)");
     auto box = rectangleAt("box", Rect(0, 0, 20, 20));
     box->useVariable(width, "displayWidth");
     box->useVariable(height, "displayHeight");
     box->useVariable(doubled, "strokeWidth");
 
     const QString text = mainText({box});
-    EXPECT_TRUE(text.startsWith("double twice(void);\n//// Begin\n")) << text.toStdString();
+    // Functions at the top, in library order.
+    EXPECT_TRUE(text.startsWith("double twice(void);\ndouble thrice(void);\n//// Begin\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("\n//// Variable Declarations\ndouble width = 10;\ndouble doubled = 4;\n"))
         << text.toStdString();
     EXPECT_FALSE(text.contains("height ="));
