@@ -24,6 +24,10 @@ public:
     // single selected canvas, else the selected canvases.
     virtual void deleteSelection() = 0;
     virtual void refresh() {}
+    // The canvas whose code is shown while no single canvas is selected: brought up to date,
+    // then asked for (none without a view).
+    virtual void updateCanvasForPreview() {}
+    virtual std::shared_ptr<QMCanvas> canvasForPreview() const { return nullptr; }
     // Scrolls, over the duration in seconds and keeping the zoom, so that the point (in
     // fractions of the canvas's width and height) comes into view.
     virtual void focusOnNormalizedPoint(qm::Point point, QMCanvas *canvas, double duration)

@@ -18,6 +18,7 @@ QMDocument::QMDocument() = default;
 
 QMDocument::~QMDocument()
 {
+    m_changeObserver.reset();
     m_undoObservers.clear();
     // Desks and canvases keep plain pointers back to the document; undo closures may keep
     // them alive beyond it.
@@ -91,7 +92,7 @@ void QMDocument::init()
     m_showContourOrientation = false;
 
     m_undoManager->enableUndoRegistration();
-    m_shouldGenerateCode = true;
+    setShouldGenerateCode(true);
     m_isNewDocument = true;
 
     StringSet boxes = defaultVisibleInspectorBoxes();

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "document/QMDocumentChanges.h"
+#include "document/QMGeneratedCode.h"
 #include "document/QMUndoManager.h"
 #include "graphics/QMGraphicDocument.h"
 #include "graphics/QMSymbolProvider.h"
@@ -33,6 +34,7 @@ class QMDesk;
 class QMDeskViewSettings;
 class QMKeyedUnarchiver;
 class QMCodeViewInterface;
+class QMGeneratedCode;
 
 namespace qm {
 class ActionSender;
@@ -143,7 +145,9 @@ public:
     bool showContourOrientation() const { return m_showContourOrientation; }
     void setShowContourOrientation(bool show) { m_showContourOrientation = show; }
     bool shouldGenerateCode() const { return m_shouldGenerateCode; }
-    void setShouldGenerateCode(bool generate) { m_shouldGenerateCode = generate; }
+    // Live code generation on or off; announced as a code-generation change even when unchanged,
+    // so the code is brought up to date through the change batch.
+    void setShouldGenerateCode(bool generate);
     // 1 while nothing else was set.
     int exportResolutionType() const { return m_exportResolutionType == 0 ? 1 : m_exportResolutionType; }
     void setExportResolutionType(int type) { m_exportResolutionType = type; }
@@ -340,6 +344,24 @@ public:
     // Every identifier reserved in the namespace, less those of the excepted objects.
     QSet<QString> reservedIdentifiers(const QMCanvas *nameSpace,
                                       const std::vector<const void *> &exceptForObjects = {}) const;
+
+    // ---- Code update ------------------------------------------------------------------
+    // From now on the document is told of its own change notifications (documentDidChange).
+    // The window set-up calls it before any other observer registers; idempotent.
+    void startObservingChanges();
+    bool isObservingChanges() const { return m_changeObserver != nullptr; }
+    // What a finished change batch requires of the document: regenerates the code when the
+    // record touches what the code shows.
+    void documentDidChange(const QMDocumentChanges &changes);
+    // Whether a change record touches the generated code.
+    bool changesRequireCodeUpdate(const QMDocumentChanges &changes) const;
+    // Regenerates the code of the selected canvas (or of the canvas view's preview canvas) or,
+    // in Stylebook mode, the Stylebook, and hands code and warnings to the code pane.
+    void updateCode();
+    // The document's own warnings: custom image rendering before iOS 7, retired visibility modes.
+    QMCodeWarningList documentWarnings() const;
+    // The generator of the last canvas code generation; null in Stylebook mode or before any.
+    const std::shared_ptr<QMGeneratedCode> &code() const { return m_code; }
 
     // ---- Canvas view -----------------------------------------------------------------
     // The view showing this document, if any (not owned; the view clears it when it goes).
@@ -581,8 +603,9 @@ public:
     QMLibraryItemList duplicateLibraryItems(const QMLibraryItemSet &items, qm::ActionSender *sender = nullptr);
 
     // Registered by the higher layers at start-up. The code of the copied graphics (the
-    // generator's resource for copying); without a generator no text goes on the pasteboard.
-    using CodeForCopyGenerator = std::function<QString(QMDocument &document, QMCanvas &canvas)>;
+    // generator's resource for copying); without a generator, or when it answers nothing, no
+    // text goes on the pasteboard.
+    using CodeForCopyGenerator = std::function<std::optional<QString>(QMDocument &document, QMCanvas &canvas)>;
     static void setCodeForCopyGenerator(CodeForCopyGenerator generator);
     // Foreign pasteboard contents (PDF, images, SVG text): answers whether it took them.
     using PasteboardImporter = std::function<bool(qm::Pasteboard &pasteboard, QMDocument &document,
@@ -645,6 +668,8 @@ private:
                                   bool tellCanvases);
 
     std::unique_ptr<QMUndoManager> m_undoManager;
+    std::unique_ptr<qm::NotificationCenter::ScopedObserver> m_changeObserver;
+    std::shared_ptr<QMGeneratedCode> m_code;
     std::vector<qm::NotificationCenter::ScopedObserver> m_undoObservers;
 
     int m_operatingSystem = 2;

@@ -14,12 +14,24 @@ bool isExcepted(const void *object, const std::vector<const void *> &exceptForOb
     return std::find(exceptForObjects.begin(), exceptForObjects.end(), object) != exceptForObjects.end();
 }
 
-void reserve(QSet<QString> &reserved, const QString &identifier)
+using Kind = QMIdentifierRules::ObjectKind;
+
+void reserve(QSet<QString> &reserved, const QString &identifier, Kind kind, const QMCanvas *nameSpace)
 {
     if (identifier.isEmpty())
         return;
-    for (const QString &form : QMIdentifierRules::shared().allIdentifiersReservedByIdentifier(identifier))
+    for (const QString &form : QMIdentifierRules::shared().identifiersReservedByObject(identifier, kind, nameSpace))
         reserved.insert(form);
+}
+
+// An identifier is free only when none of the identifiers generated code makes from it is
+// reserved: "x" beside "xText" would otherwise give both a variable xTextRect.
+bool isTaken(const QSet<QString> &reserved, const QString &identifier)
+{
+    for (const QString &form : QMIdentifierRules::shared().allIdentifiersReservedByIdentifier(identifier))
+        if (reserved.contains(form))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -33,24 +45,24 @@ QSet<QString> QMDocument::reservedIdentifiers(const QMCanvas *nameSpace,
                                  &m_library->gradients(), &m_library->images()})
             for (const auto &item : *list)
                 if (item && !isExcepted(item.get(), exceptForObjects))
-                    reserve(reserved, item->identifier());
+                    reserve(reserved, item->identifier(), Kind::LibraryItem, nameSpace);
         for (const auto &variable : m_library->variables()) {
             if (!variable || isExcepted(variable.get(), exceptForObjects))
                 continue;
-            reserve(reserved, variable->identifier());
+            reserve(reserved, variable->identifier(), Kind::Variable, nameSpace);
             for (const QString &identifier : variable->additionalIdentifiers())
-                reserve(reserved, identifier);
+                reserve(reserved, identifier, Kind::Variable, nameSpace);
         }
     }
     for (const auto &desk : m_desks) {
         if (!isExcepted(desk.get(), exceptForObjects))
-            reserve(reserved, desk->identifier());
+            reserve(reserved, desk->identifier(), Kind::Desk, nameSpace);
         for (const auto &canvas : desk->canvases()) {
             if (!isExcepted(canvas.get(), exceptForObjects))
-                reserve(reserved, canvas->identifier());
+                reserve(reserved, canvas->identifier(), Kind::Canvas, nameSpace);
             if (!nameSpace || canvas.get() == nameSpace)
                 for (const QString &identifier : canvas->identifiersOfGraphics(exceptForObjects))
-                    reserve(reserved, identifier);
+                    reserve(reserved, identifier, Kind::Graphic, nameSpace);
         }
     }
     for (const QString &keyword : QMIdentifierRules::shared().keywordIdentifiers())
@@ -77,12 +89,12 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
         identifier = qm::identifierString(proposal);
     }
     QString answer = proposal;
-    if (reserved.contains(identifier)) {
+    if (isTaken(reserved, identifier)) {
         const QString base = qm::stringWithoutNumericAndSpaceSuffix(proposal);
         identifier = qm::identifierString(base);
         qint64 number = inBatch ? m_lastReservedNumberForIdentifierInMultipleNameAddition.value(proposal, 1) : 1;
         answer = base;
-        while (reserved.contains(identifier)) {
+        while (isTaken(reserved, identifier)) {
             ++number;
             answer = useSpaceBeforeNumber ? QStringLiteral("%1 %2").arg(base).arg(number)
                                           : QStringLiteral("%1%2").arg(base).arg(number);
@@ -92,7 +104,8 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
             m_lastReservedNumberForIdentifierInMultipleNameAddition.insert(proposal, number);
     }
     if (inBatch)
-        reserve(*m_reservedIdentifiersInMultipleNameAddition, identifier);
+        for (const QString &form : rules.allIdentifiersReservedByIdentifier(identifier))
+            m_reservedIdentifiersInMultipleNameAddition->insert(form);
     return answer;
 }
 
@@ -115,5 +128,5 @@ bool QMDocument::isReservedIdentifier(const QString &identifier, const void *nam
 {
     if (QMIdentifierRules::shared().hasReservedPrefix(identifier, nameSpace))
         return true;
-    return reservedIdentifiers(nameSpace, {namedObject}).contains(identifier);
+    return isTaken(reservedIdentifiers(nameSpace, {namedObject}), identifier);
 }

@@ -455,11 +455,12 @@ void QMDocument::copy(qm::ActionSender *)
     const GraphicList graphics = selectedGraphicsInTreeOrder();
     const QByteArray data = pasteboardDataWithGraphics(graphics, m_library.get());
     qm::Pasteboard &board = pasteboard();
-    if (codeForCopyGenerator()) {
-        const QString code = codeForCopyGenerator()(*this, *canvas);
+    const std::optional<QString> code =
+        codeForCopyGenerator() ? codeForCopyGenerator()(*this, *canvas) : std::optional<QString>();
+    if (code) {
         board.declareTypes({graphicsPasteboardType(), qm::Pasteboard::stringType()});
         board.setData(data, graphicsPasteboardType());
-        board.setString(code, qm::Pasteboard::stringType());
+        board.setString(*code, qm::Pasteboard::stringType());
     } else {
         board.declareTypes({graphicsPasteboardType()});
         board.setData(data, graphicsPasteboardType());

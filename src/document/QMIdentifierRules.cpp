@@ -5,6 +5,15 @@ QStringList QMIdentifierRules::allIdentifiersReservedByIdentifier(const QString 
     return {identifier};
 }
 
+QStringList QMIdentifierRules::identifiersReservedByObject(const QString &identifier, ObjectKind kind,
+                                                           const QMCanvas *nameSpace) const
+{
+    (void)nameSpace;
+    if (kind == ObjectKind::Variable)
+        return {identifier};
+    return allIdentifiersReservedByIdentifier(identifier);
+}
+
 QStringList QMIdentifierRules::keywordIdentifiers() const
 {
     return {};

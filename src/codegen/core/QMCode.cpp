@@ -1,0 +1,261 @@
+#include "codegen/core/QMCode.h"
+
+#include <cmath>
+#include <utility>
+
+#include "codegen/core/QMCodeWarning.h"
+#include "codegen/core/QMIdentifiers.h"
+#include "document/QMCanvas.h"
+#include "graphics/QMGroup.h"
+#include "library/QMImage.h"
+#include "library/QMLibrary.h"
+#include "platform/BezierPath.h"
+#include "platform/Logger.h"
+#include "platform/NumberFormatter.h"
+
+namespace {
+
+QHash<int, QMCode::Maker> &makers()
+{
+    static QHash<int, QMCode::Maker> registered;
+    return registered;
+}
+
+struct GeneratorClass {
+    QString name;
+    QMCode::SuffixFunction suffixes;
+};
+
+std::vector<GeneratorClass> &generatorClasses()
+{
+    static std::vector<GeneratorClass> registered;
+    return registered;
+}
+
+} // namespace
+
+// ---- Factory ------------------------------------------------------------------------------------
+
+std::shared_ptr<QMCode> QMCode::codeForCanvas(const std::shared_ptr<QMCanvas> &canvas, const GraphicSet &selection,
+                                              const std::shared_ptr<QMLibrary> &library, int operatingSystem,
+                                              int memoryManagement, int iosVersion, int osxVersion,
+                                              int resolutionBehavior, const QString &stylebookIdentifier)
+{
+    if (!canvas || !library)
+        return nullptr;
+    const Maker maker = makers().value(operatingSystem);
+    if (!maker)
+        return nullptr;
+    return maker(Request{canvas, selection, library, operatingSystem, memoryManagement, iosVersion, osxVersion,
+                         resolutionBehavior, stylebookIdentifier});
+}
+
+void QMCode::registerMaker(int operatingSystem, Maker maker)
+{
+    // The canvas script and HTML generators exist, but the target switch never reaches them.
+    if (!QM_ASSERT_PARAM(operatingSystem != 8 && operatingSystem != 16))
+        return;
+    if (maker)
+        makers().insert(operatingSystem, std::move(maker));
+    else
+        makers().remove(operatingSystem);
+}
+
+QMCode::Maker QMCode::registeredMaker(int operatingSystem)
+{
+    return makers().value(operatingSystem);
+}
+
+void QMCode::registerGeneratorClass(const QString &className, SuffixFunction allIdentifierSuffixes)
+{
+    unregisterGeneratorClass(className);
+    if (!allIdentifierSuffixes)
+        allIdentifierSuffixes = [] { return StringSet(); };
+    QMIdentifiers::checkSuffixesAreReserved(allIdentifierSuffixes(), className);
+    generatorClasses().push_back({className, std::move(allIdentifierSuffixes)});
+}
+
+void QMCode::unregisterGeneratorClass(const QString &className)
+{
+    auto &classes = generatorClasses();
+    std::erase_if(classes, [&className](const GeneratorClass &entry) { return entry.name == className; });
+}
+
+QStringList QMCode::registeredGeneratorClasses()
+{
+    QStringList names;
+    for (const GeneratorClass &entry : generatorClasses())
+        names.append(entry.name);
+    return names;
+}
+
+QMCode::StringSet QMCode::allIdentifierSuffixesOfGeneratorClass(const QString &className)
+{
+    for (const GeneratorClass &entry : generatorClasses())
+        if (entry.name == className)
+            return entry.suffixes();
+    return {};
+}
+
+// ---- Initialization -----------------------------------------------------------------------------
+
+QMCode::QMCode(const std::shared_ptr<QMCanvas> &canvas, const GraphicSet &selection,
+               const std::shared_ptr<QMLibrary> &library)
+    : m_canvas(canvas), m_library(library)
+{
+    closeSelection(selection);
+    if (m_canvas) {
+        m_graphics = selectedOf(m_canvas->allNonHiddenGraphics());
+        m_shapes = selectedOf(m_canvas->allNonHiddenShapes());
+        m_frames = selectedOf(m_canvas->allNonHiddenGroupsAndFrames());
+    }
+    m_resources.emplace(QStringLiteral("main"), QString(QLatin1String("")));
+}
+
+QMCode::~QMCode() = default;
+
+QMCode::GraphicPtr QMCode::pointerOf(QMGraphic *graphic)
+{
+    return graphic ? std::static_pointer_cast<QMGraphic>(graphic->shared_from_this()) : nullptr;
+}
+
+void QMCode::insertIntoSelection(const GraphicPtr &graphic)
+{
+    if (graphic && m_selection.insert(graphic))
+        m_selectedGraphics.insert(graphic.get());
+}
+
+void QMCode::closeSelection(const GraphicSet &selection)
+{
+    for (const GraphicPtr &graphic : selection)
+        insertIntoSelection(graphic);
+    if (!m_canvas)
+        return;
+
+    // Graphics that resize with a selected frame belong to the frame's code.
+    Graphics selectedFrames;
+    for (const GraphicPtr &frame : m_canvas->allFrames())
+        if (isSelected(frame.get()))
+            selectedFrames.push_back(frame);
+    if (!selectedFrames.empty())
+        for (const GraphicPtr &graphic : allGraphicsDependingOnSomeOfFrames(selectedFrames))
+            insertIntoSelection(graphic);
+
+    // A mask shape brings its group.
+    for (const GraphicPtr &graphic : m_selection.values()) {
+        QMGraphicContainer *container = graphic->group();
+        QMGroup *group = container ? container->asGroup() : nullptr;
+        if (group && group->clip() == graphic.get())
+            insertIntoSelection(pointerOf(group));
+    }
+
+    // A plain group brings its visible members.
+    for (const GraphicPtr &graphic : m_selection.values())
+        if (graphic->archiveClassName() == QLatin1String("QMGroup"))
+            for (QMGraphic *member : graphic->asGroup()->allNonHiddenGraphicsRecursive())
+                insertIntoSelection(pointerOf(member));
+}
+
+QMCode::Graphics QMCode::selectedOf(const Graphics &list) const
+{
+    Graphics result;
+    for (const GraphicPtr &graphic : list)
+        if (isSelected(graphic.get()))
+            result.push_back(graphic);
+    return result;
+}
+
+// ---- Result -------------------------------------------------------------------------------------
+
+void QMCode::addResource(const QString &name, QMCodeResource content)
+{
+    m_resources.insert_or_assign(name, std::move(content));
+}
+
+void QMCode::indent()
+{
+    m_indentString.prepend(QStringLiteral("    "));
+}
+
+void QMCode::dedent()
+{
+    m_indentString.remove(0, 4);
+}
+
+void QMCode::addWarningWithMessage(const QString &message, const QMCodeAffectedObjects &affectedObjects,
+                                   bool coalesce)
+{
+    if (coalesce) {
+        for (const auto &warning : m_warnings) {
+            if (warning->message() == message) {
+                QMCodeAffectedObjects objects = warning->affectedObjects();
+                objects.insertAll(affectedObjects);
+                warning->setAffectedObjects(objects);
+                return;
+            }
+        }
+    }
+    m_warnings.push_back(QMCodeWarning::warningWithMessage(message, affectedObjects));
+}
+
+// ---- Images -------------------------------------------------------------------------------------
+
+void QMCode::addToResourcesImage(const std::shared_ptr<QMImage> &image)
+{
+    if (!image)
+        return;
+    const QString key1 = urlForImage(*image, 1, false);
+    if (m_resources.count(key1))
+        return;
+    if (image->imageResources().empty())
+        addWarningWithMessage(QStringLiteral("The images for all resolutions are missing."), {image}, false);
+    addResource(key1, image->imageDataWithScale(1));
+    for (const auto &resource : image->imageResources())
+        if (std::fabs(resource->scale() - 1) >= 0.001)
+            addResource(urlForImage(*image, resource->scale(), isWebTarget()), resource->data());
+}
+
+QString QMCode::urlForImage(const QMImage &image, double scale, bool isWebTarget)
+{
+    QString suffix;
+    if (std::fabs(scale - 1) >= 0.001)
+        suffix = QStringLiteral("%1%2x").arg(isWebTarget ? QStringLiteral("_") : QStringLiteral("@"),
+                                             qm::NumberFormatter::qformat("%.0f", scale));
+    return QStringLiteral("images/%1%2.%3").arg(image.identifier(), suffix, image.extensionForScale(scale));
+}
+
+// ---- Geometry -----------------------------------------------------------------------------------
+
+std::optional<qm::BezierPath> QMCode::drawingPathInOutermostUntransformedGraphicSpaceForGraphic(
+    const QMGraphic &graphic)
+{
+    std::optional<qm::BezierPath> path = graphic.drawingPathInShape();
+    if (!path)
+        return path;
+    const auto *current = dynamic_cast<const QMRectangularGraphic *>(&graphic);
+    if (!current || current->needsTransformation())
+        return path;
+    while (current) {
+        const QMGroup *asGroup = current->asGroup();
+        if (asGroup && asGroup->isRootGroup())
+            break;
+        path->transform(current->groupFromShapeTransform());
+        current = current->group();
+        if (current && current->needsTransformation())
+            break;
+    }
+    return path;
+}
+
+double QMCode::flipAwareSmallAngle(double angle, bool isFlipped)
+{
+    if (!isFlipped)
+        return angle;
+    const auto near = [](double a, double b) { return std::fabs(a - b) < 0.001; };
+    double b = 360 - angle;
+    if (b > 360 || near(b, 360))
+        b -= 360;
+    if (b > 180 || near(b, 180))
+        b -= 360;
+    return near(b + 180, 0) ? 180 : b;
+}

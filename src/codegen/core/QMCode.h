@@ -1,0 +1,206 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "document/QMDocumentChanges.h"
+#include "document/QMGeneratedCode.h"
+#include "platform/Point.h"
+
+namespace qm {
+class BezierPath;
+}
+class QMCanvas;
+class QMGraphic;
+class QMImage;
+class QMLibrary;
+
+// The root of every generator: one object turns one canvas, or the part of it a selection
+// names, into resources (source texts and image files) and warnings. It owns the inputs of one
+// run, the lists of graphics derived from them, the frame maps that tell which graphics resize
+// with which frames (QMCodeFrames.cpp), the current indentation and the result.
+//
+// A caller gets a generator from codeForCanvas, sends generate once and then only reads it.
+// Targets are filled by the language libraries through registerMaker; a target without a
+// maker has no generator.
+class QMCode : public QMGeneratedCode {
+public:
+    using GraphicPtr = std::shared_ptr<QMGraphic>;
+    using GraphicSet = QMDocumentChanges::Set<QMGraphic>;
+    using Graphics = std::vector<GraphicPtr>;
+    using StringSet = QMCodeIdentifiers;
+    // Keyed by the graphic's identity key.
+    using GraphicMap = QHash<std::uint64_t, GraphicPtr>;
+    using GraphicListMap = QHash<std::uint64_t, Graphics>;
+    using KeySet = QSet<std::uint64_t>;
+
+    // ---- Factory -----------------------------------------------------------------------------
+    // Everything a language's maker may take from the caller. The resolution behaviour reaches
+    // no generator.
+    struct Request {
+        std::shared_ptr<QMCanvas> canvas;
+        GraphicSet selection;
+        std::shared_ptr<QMLibrary> library;
+        int operatingSystem = 0;
+        int memoryManagement = 0;
+        int iosVersion = 0;
+        int osxVersion = 0;
+        int resolutionBehavior = 0;
+        QString stylebookIdentifier;
+    };
+    using Maker = std::function<std::shared_ptr<QMCode>(const Request &request)>;
+    // A new generator of the target (1 OS X Objective-C, 2 iOS Objective-C, 4 iOS C#, 32 SVG,
+    // 64 OS X Swift, 128 iOS Swift), not yet generated; null for a target without a maker.
+    // Callers must cope with null: no resources, no warnings.
+    static std::shared_ptr<QMCode> codeForCanvas(const std::shared_ptr<QMCanvas> &canvas, const GraphicSet &selection,
+                                                 const std::shared_ptr<QMLibrary> &library, int operatingSystem,
+                                                 int memoryManagement, int iosVersion, int osxVersion,
+                                                 int resolutionBehavior, const QString &stylebookIdentifier);
+    // The maker of a target code; an empty maker removes it. The HTML5 canvas script (8) and
+    // HTML with CSS (16) generators are never made by the factory: their codes are refused.
+    static void registerMaker(int operatingSystem, Maker maker);
+    static Maker registeredMaker(int operatingSystem);
+    // The generator classes of the system with their identifier suffixes (the class method
+    // allIdentifierSuffixes), including those the factory does not make. Registration checks
+    // that the naming reserves every suffix.
+    using SuffixFunction = std::function<StringSet()>;
+    static void registerGeneratorClass(const QString &className, SuffixFunction allIdentifierSuffixes);
+    static void unregisterGeneratorClass(const QString &className);
+    // In registration order.
+    static QStringList registeredGeneratorClasses();
+    static StringSet allIdentifierSuffixesOfGeneratorClass(const QString &className);
+
+    ~QMCode() override;
+    QMCode(const QMCode &) = delete;
+    QMCode &operator=(const QMCode &) = delete;
+
+    // The generator's class name: per-element classes are found under it.
+    virtual QString className() const { return QStringLiteral("QMCode"); }
+
+    // ---- Inputs and derived lists ------------------------------------------------------------
+    const std::shared_ptr<QMCanvas> &canvas() const { return m_canvas; }
+    QMLibrary *library() const { return m_library.get(); }
+    const std::shared_ptr<QMLibrary> &sharedLibrary() const { return m_library; }
+    // The graphics to generate after the closure of the initializer.
+    const GraphicSet &selection() const { return m_selection; }
+    bool isSelected(const QMGraphic *graphic) const { return graphic && m_selectedGraphics.contains(graphic); }
+    // The canvas's non-hidden graphics, and shapes, that are selected, in canvas order.
+    const Graphics &graphics() const { return m_graphics; }
+    const Graphics &shapes() const { return m_shapes; }
+    // The selected non-hidden groups, then the selected frames (hidden or not), each in canvas order.
+    const Graphics &frames() const { return m_frames; }
+
+    // ---- Frame maps (QMCodeFrames.cpp) -------------------------------------------------------
+    // Every graphic of the canvas that depends on one of the frames, directly or through nested
+    // frames; a graphic reached twice is listed twice.
+    Graphics allGraphicsDependingOnSomeOfFrames(const Graphics &frames) const;
+    // Fills the frame maps from graphics, frames and selection; once, after initialization.
+    void updateUsedFrames();
+    // The frame or group relative to which the graphic's geometry is expressed; null when none.
+    virtual QMGraphic *frameOfGraphic(const QMGraphic &graphic) const;
+    const GraphicMap &frameOfGraphicMap() const { return m_frameOfGraphic; }
+    void setFrameOfGraphicMap(GraphicMap map) { m_frameOfGraphic = std::move(map); }
+    // Selected frame or group key to the frame or group that stands for it in the code.
+    const GraphicMap &optimizedFrameForFrame() const { return m_optimizedFrameForFrame; }
+    void setOptimizedFrameForFrame(GraphicMap map) { m_optimizedFrameForFrame = std::move(map); }
+    QMGraphic *optimizedFrameForFrame(const QMGraphic &frame) const;
+    const GraphicSet &optimizedUsedFrames() const { return m_optimizedUsedFrames; }
+    // The needed frames and groups without a frame of their own, in the reverse of frames' order.
+    const Graphics &rootFrames() const { return m_rootFrames; }
+    const GraphicListMap &childrenOfFrame() const { return m_childrenOfFrame; }
+    void setChildrenOfFrame(GraphicListMap map) { m_childrenOfFrame = std::move(map); }
+    const Graphics *childrenOfFrame(const QMGraphic &frame) const;
+    // Keys of groups folded into an enclosing frame or group.
+    const KeySet &groupsOptimizedAway() const { return m_groupsOptimizedAway; }
+
+    // ---- Result ----------------------------------------------------------------------------
+    const QMCodeResources &resources() const override { return m_resources; }
+    void setResources(QMCodeResources resources) { m_resources = std::move(resources); }
+    // Adds or replaces one entry.
+    void addResource(const QString &name, QMCodeResource content);
+    // None in the base: every concrete generator names its own.
+    QString mainResource() const override { return {}; }
+    QString resourceForCopy() const override { return {}; }
+    const QMCodeWarningList &warnings() const override { return m_warnings; }
+    // The identifiers the generated text declares; none in the base.
+    QMCodeIdentifiers allIdentifiers() const override { return {}; }
+    // The suffixes the generator appends to user identifiers; none in the base.
+    static StringSet allIdentifierSuffixes() { return {}; }
+    // Fills the resources and warnings; the base does nothing.
+    virtual void generate() {}
+
+    // ---- Indentation -------------------------------------------------------------------------
+    const QString &indentString() const { return m_indentString; }
+    void setIndentString(const QString &indent) { m_indentString = indent; }
+    void indent();
+    // Takes four characters off; less indentation than that leaves none.
+    void dedent();
+
+    // ---- Warnings ----------------------------------------------------------------------------
+    // With coalesce, the first warning of the same text takes the objects into its set; else a
+    // new warning goes at the end.
+    void addWarningWithMessage(const QString &message, const QMCodeAffectedObjects &affectedObjects, bool coalesce);
+
+    // ---- Images ------------------------------------------------------------------------------
+    // Whether image names use the web scale suffix ("_2x" instead of "@2x").
+    virtual bool isWebTarget() const { return false; }
+    // The image's files, once per run: the scale-1 file (the placeholder when the image has
+    // none, with a warning) and every other scale's file.
+    virtual void addToResourcesImage(const std::shared_ptr<QMImage> &image);
+    // "images/<identifier><suffix>.<extension>" of one resolution.
+    static QString urlForImage(const QMImage &image, double scale, bool isWebTarget);
+
+    // ---- Geometry ----------------------------------------------------------------------------
+    // The graphic's drawing path carried out to the innermost enclosing group that needs a
+    // transformation of its own (or the root group); none for a graphic without a path.
+    static std::optional<qm::BezierPath> drawingPathInOutermostUntransformedGraphicSpaceForGraphic(
+        const QMGraphic &graphic);
+    // The angle a flipped canvas's code uses, in (-180, 180]; unchanged when not flipped.
+    static double flipAwareSmallAngle(double angle, bool isFlipped);
+    static double flipAwareAngle(double angle, bool isFlipped) { return isFlipped ? -angle : angle; }
+    static qm::Point originAwarePointForPoint(qm::Point point, bool isFlipped)
+    {
+        return isFlipped ? qm::Point{point.x, -point.y} : point;
+    }
+
+protected:
+    // The run's inputs, the closed selection and its lists; the frame maps stay empty until
+    // updateUsedFrames.
+    QMCode(const std::shared_ptr<QMCanvas> &canvas, const GraphicSet &selection,
+           const std::shared_ptr<QMLibrary> &library);
+
+    // The shared pointer of a graphic of the run's canvas.
+    static GraphicPtr pointerOf(QMGraphic *graphic);
+    // Graphics of the list that are selected, in the list's order.
+    Graphics selectedOf(const Graphics &list) const;
+
+private:
+    void closeSelection(const GraphicSet &selection);
+    void insertIntoSelection(const GraphicPtr &graphic);
+
+    std::shared_ptr<QMCanvas> m_canvas;
+    std::shared_ptr<QMLibrary> m_library;
+    GraphicSet m_selection;
+    QSet<const QMGraphic *> m_selectedGraphics;
+    Graphics m_graphics;
+    Graphics m_shapes;
+    Graphics m_frames;
+    QString m_indentString;
+    QMCodeWarningList m_warnings;
+    QMCodeResources m_resources;
+
+    GraphicMap m_frameOfGraphic;
+    GraphicMap m_optimizedFrameForFrame;
+    GraphicSet m_optimizedUsedFrames;
+    Graphics m_rootFrames;
+    GraphicListMap m_childrenOfFrame;
+    KeySet m_groupsOptimizedAway;
+};

@@ -1,0 +1,42 @@
+#include "codegen/core/QMCodeDocumentGenerator.h"
+
+#include "codegen/core/QMCode.h"
+#include "codegen/core/QMCodeWarning.h"
+#include "codegen/core/QMIdentifiers.h"
+#include "document/QMCanvas.h"
+#include "document/QMDocument.h"
+
+std::shared_ptr<QMGeneratedCode> QMCodeDocumentGenerator::codeForCanvas(QMDocument &document,
+                                                                        const std::shared_ptr<QMCanvas> &canvas,
+                                                                        const QMDocumentChanges::Set<QMGraphic> &selection)
+{
+    std::shared_ptr<QMCode> code = QMCode::codeForCanvas(
+        canvas, selection, document.sharedLibrary(), document.operatingSystem(), document.memoryManagement(),
+        document.iosVersion(), document.osxVersion(), document.resolutionBehavior(), document.stylebookIdentifier());
+    if (code)
+        code->generate();
+    return code;
+}
+
+std::shared_ptr<QMCodeWarning> QMCodeDocumentGenerator::warningWithMessage(const QString &message,
+                                                                           const QMCodeAffectedObjects &affectedObjects)
+{
+    return QMCodeWarning::warningWithMessage(message, affectedObjects);
+}
+
+void QMCodeDocumentGenerator::install()
+{
+    if (!dynamic_cast<QMCodeDocumentGenerator *>(QMDocumentCodeGenerator::registeredGenerator()))
+        QMDocumentCodeGenerator::registerGenerator(std::make_shared<QMCodeDocumentGenerator>());
+    QMDocument::setCodeForCopyGenerator([](QMDocument &document, QMCanvas &canvas) -> std::optional<QString> {
+        QMDocumentCodeGenerator *generator = QMDocumentCodeGenerator::registeredGenerator();
+        if (!generator)
+            return std::nullopt;
+        const auto shared = std::static_pointer_cast<QMCanvas>(canvas.shared_from_this());
+        const std::shared_ptr<QMGeneratedCode> code = generator->codeForCanvas(document, shared, canvas.selection());
+        if (!code)
+            return std::nullopt;
+        return code->textOfResourceForCopy();
+    });
+    QMIdentifiers::installRules();
+}

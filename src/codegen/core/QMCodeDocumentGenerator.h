@@ -1,0 +1,18 @@
+#pragma once
+
+#include "document/QMDocumentCodeGenerator.h"
+
+// Code generation as the document asks for it: a canvas's generator from the factory, run
+// once, for the document's code update; the resource for copying for Copy. Installed at
+// start-up together with the naming rules of the generated languages.
+class QMCodeDocumentGenerator : public QMDocumentCodeGenerator {
+public:
+    std::shared_ptr<QMGeneratedCode> codeForCanvas(QMDocument &document, const std::shared_ptr<QMCanvas> &canvas,
+                                                   const QMDocumentChanges::Set<QMGraphic> &selection) override;
+    std::shared_ptr<QMCodeWarning> warningWithMessage(const QString &message,
+                                                      const QMCodeAffectedObjects &affectedObjects) override;
+
+    // Registers this generator with the document, the code of Copy and the identifier rules
+    // (idempotent).
+    static void install();
+};

@@ -1,0 +1,154 @@
+// Frames in generated code: which graphics depend on which frames, relative to which frame or
+// group each graphic's geometry is written, which frames and groups the code needs, how they
+// nest, and which plain groups fold into the frame around them.
+#include <QHash>
+
+#include "codegen/core/QMCode.h"
+#include "document/QMCanvas.h"
+#include "graphics/QMBezier.h"
+#include "graphics/QMGroup.h"
+
+namespace {
+
+bool isExactly(const QMGraphic *graphic, QLatin1StringView className)
+{
+    return graphic && graphic->archiveClassName() == className;
+}
+
+constexpr QLatin1StringView kFrame("QMFrame");
+constexpr QLatin1StringView kGroup("QMGroup");
+constexpr QLatin1StringView kBezier("QMBezier");
+
+} // namespace
+
+QMCode::Graphics QMCode::allGraphicsDependingOnSomeOfFrames(const Graphics &frames) const
+{
+    Graphics result;
+    if (!m_canvas)
+        return result;
+    GraphicListMap dependents;
+    for (const GraphicPtr &graphic : m_canvas->allNonHiddenGraphics()) {
+        if (isExactly(graphic.get(), kBezier))
+            for (const auto &entry : static_cast<QMBezier &>(*graphic).frameToControlPointDictionary())
+                dependents[entry.first].push_back(graphic);
+        if (QMGraphic *container = graphic->autoresizingFrameIgnoringAutoresizingInProgress())
+            dependents[container->key()].push_back(graphic);
+    }
+    // Frames nest as a tree (a frame takes only smaller frames); expanding each frame once
+    // keeps a damaged document from looping.
+    Graphics work = frames;
+    KeySet expanded;
+    while (!work.empty()) {
+        const GraphicPtr frame = work.back();
+        work.pop_back();
+        if (!frame || expanded.contains(frame->key()))
+            continue;
+        expanded.insert(frame->key());
+        const auto found = dependents.constFind(frame->key());
+        if (found == dependents.constEnd())
+            continue;
+        for (const GraphicPtr &dependent : *found) {
+            result.push_back(dependent);
+            if (isExactly(dependent.get(), kFrame))
+                work.push_back(dependent);
+        }
+    }
+    return result;
+}
+
+void QMCode::updateUsedFrames()
+{
+    // 1. The container of every graphic, and what its code needs.
+    GraphicSet used;
+    for (const GraphicPtr &graphic : m_graphics) {
+        if (isExactly(graphic.get(), kBezier) && graphic->frameCompatibility() == 2) {
+            const auto dictionary = static_cast<QMBezier &>(*graphic).frameToControlPointDictionary();
+            for (const GraphicPtr &frame : m_frames)
+                if (dictionary.count(frame->key()))
+                    used.insert(frame);
+        }
+        const GraphicPtr container = pointerOf(graphic->autoresizingFrameIgnoringAutoresizingInProgress());
+        if (container) {
+            m_frameOfGraphic.insert(graphic->key(), container);
+            used.insert(container);
+        } else {
+            m_frameOfGraphic.remove(graphic->key());
+        }
+    }
+
+    // 2. The effective frame of every selected group and frame: plain groups fold into the
+    // frame or group around them unless they need a transformation or resize on their own.
+    for (const GraphicPtr &frame : m_frames) {
+        GraphicPtr current = frame;
+        bool transformed = false;
+        // Each step moves to an enclosing container; a tree that somehow holds a cycle ends the
+        // walk where it closes.
+        KeySet visited;
+        while (isExactly(current.get(), kGroup) && !visited.contains(current->key())) {
+            visited.insert(current->key());
+            auto *group = static_cast<QMGroup *>(current.get());
+            if (group->needsTransformation()) {
+                transformed = true;
+                break;
+            }
+            const GraphicPtr container = m_frameOfGraphic.value(current->key());
+            bool fold = !container || !isSelected(container.get()) || isExactly(container.get(), kGroup);
+            if (!fold) {
+                const bool anchoredTopLeft = !group->flexibleMinX() && group->flexibleMaxX() && group->flexibleMinY()
+                                             && !group->flexibleMaxY();
+                fold = anchoredTopLeft
+                       && (group->frameCompatibility() == 1 || (!group->flexibleWidth() && !group->flexibleHeight()));
+            }
+            if (!fold)
+                break;
+            m_groupsOptimizedAway.insert(current->key());
+            current = container;
+        }
+        if (!transformed && current && isSelected(current.get()))
+            m_optimizedFrameForFrame.insert(frame->key(), current);
+        else
+            m_optimizedFrameForFrame.remove(frame->key());
+    }
+
+    // 3. Graphics are written relative to the effective frame of their container.
+    for (const GraphicPtr &graphic : m_graphics) {
+        const GraphicPtr container = m_frameOfGraphic.value(graphic->key());
+        const GraphicPtr effective = container ? m_optimizedFrameForFrame.value(container->key()) : nullptr;
+        if (effective)
+            m_frameOfGraphic.insert(graphic->key(), effective);
+        else
+            m_frameOfGraphic.remove(graphic->key());
+    }
+
+    // 4. The frames and groups the code needs.
+    for (const GraphicPtr &frame : used)
+        if (const GraphicPtr effective = m_optimizedFrameForFrame.value(frame->key()))
+            m_optimizedUsedFrames.insert(effective);
+
+    // 5. Their nesting, visited from last to first.
+    for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
+        const GraphicPtr &frame = *it;
+        if (!m_optimizedUsedFrames.contains(frame))
+            continue;
+        if (QMGraphic *parent = frameOfGraphic(*frame))
+            m_childrenOfFrame[parent->key()].push_back(frame);
+        else
+            m_rootFrames.push_back(frame);
+    }
+}
+
+QMGraphic *QMCode::frameOfGraphic(const QMGraphic &graphic) const
+{
+    return m_frameOfGraphic.value(graphic.key()).get();
+}
+
+QMGraphic *QMCode::optimizedFrameForFrame(const QMGraphic &frame) const
+{
+    return m_optimizedFrameForFrame.value(frame.key()).get();
+}
+
+const QMCode::Graphics *QMCode::childrenOfFrame(const QMGraphic &frame) const
+{
+    const auto found = m_childrenOfFrame.constFind(frame.key());
+    return found == m_childrenOfFrame.constEnd() ? nullptr : &*found;
+}

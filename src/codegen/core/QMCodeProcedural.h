@@ -1,0 +1,327 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include "codegen/core/QMCode.h"
+#include "library/QMLibraryItem.h"
+#include "platform/OrderedMap.h"
+
+class QMCodeElement;
+class QMGroup;
+class QMVariable;
+namespace qm {
+class Archivable;
+class Object;
+}
+
+// The base of the generators of procedural drawing code. It keeps what the drawing code
+// builds up while it is generated (declarations requested for library items, the identifiers
+// the text declares, graphics whose frame rectangle becomes a variable, flags for shared
+// declarations and helper code), finds the per-element class that writes each model object in
+// the current language, and assembles the main text from its sections:
+//
+//   global functions, areaPrefix, declarations, frame declarations, drawing, clean-up, areaSuffix
+//
+// Everything language-specific comes from the hooks below (QMCodeProceduralHooks.cpp): the
+// base answers each with a placeholder in exclamation marks ("!PointCodeGenError!") that the
+// language overrides, so a forgotten hook shows in the generated text instead of failing. Number
+// formats are real implementations (QMCodeProceduralNumbers.cpp).
+//
+// A language subclass names itself (className), registers its maker and its per-element classes
+// (QMCodeElement) and overrides the hooks it uses. The per-element classes reach the generator
+// through the requests and hooks; the Stylebook generator reads the state.
+class QMCodeProcedural : public QMCode {
+public:
+    using Objects = std::vector<std::shared_ptr<qm::Object>>;
+    using Variables = std::vector<std::shared_ptr<QMVariable>>;
+    using VariableSet = qm::OrderedSet<std::shared_ptr<QMVariable>>;
+
+    ~QMCodeProcedural() override;
+
+    QString className() const override { return QStringLiteral("QMCodeProcedural"); }
+
+    // ---- State --------------------------------------------------------------------------------
+    const QString &stylebookIdentifier() const { return m_stylebookIdentifier; }
+    void setStylebookIdentifier(const QString &identifier) { m_stylebookIdentifier = identifier; }
+    QMGroup *rootGroup() const { return m_rootGroup; }
+    // The parameters of the generated drawing method for the selection (frames, library items,
+    // variables), as the canvas computes them.
+    const Objects &parameters() const { return m_parameters; }
+    bool isParameter(const qm::Object *object) const;
+    // The requested function variables, declared at the very top of the main text, in
+    // declaration order.
+    const Variables &globalVariableFunctions() const { return m_globalVariableFunctions; }
+    // Every variable the selection uses, followed through the variables they use.
+    const VariableSet &variableDeclarationRequests() const { return m_variableDeclarationRequests; }
+    // Colour key to the bits of the components to declare separately (0: the colour alone).
+    const qm::OrderedMap<std::uint64_t, int> &colorDeclarationRequests() const { return m_colorDeclarationRequests; }
+    const QMLibraryItemSet &shadowDeclarationRequests() const { return m_shadowDeclarationRequests; }
+    const QMLibraryItemSet &gradientDeclarationRequests() const { return m_gradientDeclarationRequests; }
+    const QMLibraryItemSet &imageDeclarationRequests() const { return m_imageDeclarationRequests; }
+    const QMCodeIdentifiers &registeredIdentifiers() const { return m_registeredIdentifiers; }
+    const QMCodeIdentifiers &registeredHelperIdentifiers() const { return m_registeredHelperIdentifiers; }
+    const GraphicSet &graphicsRequestingRect() const { return m_graphicsRequestingRect; }
+
+    bool needsShadowCategory() const { return m_needsShadowCategory; }
+    void setNeedsShadowCategory(bool needs) { m_needsShadowCategory = needs; }
+    bool needsGradientClass() const { return m_needsGradientClass; }
+    void setNeedsGradientClass(bool needs) { m_needsGradientClass = needs; }
+    bool needsColorCategory() const { return m_needsColorCategory; }
+    void setNeedsColorCategory(bool needs) { m_needsColorCategory = needs; }
+    bool needsColorBlendCategory() const { return m_needsColorBlendCategory; }
+    void setNeedsColorBlendCategory(bool needs) { m_needsColorBlendCategory = needs; }
+    bool needsCGColorSpace() const { return m_needsCGColorSpace; }
+    void setNeedsCGColorSpace(bool needs) { m_needsCGColorSpace = needs; }
+    // Set by the Stylebook generator: always wrap the drawing in a method, make it a class
+    // method, and whether the object writes the Stylebook's cache and initialization.
+    bool alwaysShouldGenerateMethod() const { return m_alwaysShouldGenerateMethod; }
+    void setAlwaysShouldGenerateMethod(bool always) { m_alwaysShouldGenerateMethod = always; }
+    bool shouldGenerateClassMethod() const { return m_shouldGenerateClassMethod; }
+    void setShouldGenerateClassMethod(bool classMethod) { m_shouldGenerateClassMethod = classMethod; }
+    bool isGeneratingStylebookCache() const { return m_isGeneratingStylebookCache; }
+    void setIsGeneratingStylebookCache(bool generating) { m_isGeneratingStylebookCache = generating; }
+    // The topmost graphic with text of a control-state canvas of a control that shows a title.
+    const GraphicPtr &templateTextGraphicForControl() const { return m_templateTextGraphicForControl; }
+    void setTemplateTextGraphicForControl(GraphicPtr graphic) { m_templateTextGraphicForControl = std::move(graphic); }
+
+    // ---- Requests, made by the per-element classes while they write ---------------------------
+    // The colour alone, unless it is already requested (a requested mask stays).
+    void setColorNeedsDeclaration(const QMLibraryItemPtr &color);
+    // setColor:needsComponentDeclaration: ORs the component bits into the colour's request.
+    void setColor(const QMLibraryItemPtr &color, int components);
+    bool colorNeedsDeclarationOfSomeComponents(const QMLibraryItem &color) const;
+    bool isColorRequested(const QMLibraryItem &color) const;
+    void setShadowNeedsDeclaration(const QMLibraryItemPtr &shadow);
+    void setGradientNeedsDeclaration(const QMLibraryItemPtr &gradient);
+    // Also adds the image's files to the resources.
+    void setImageNeedsDeclaration(const QMLibraryItemPtr &image);
+    void registerIdentifier(const QString &identifier);
+    void registerHelperIdentifier(const QString &identifier);
+    void requestCGContext() { m_needsCGContext = true; }
+    void requestCGAffineTransform();
+    void requestUserSpaceOffset();
+    void requestCGColorSpace() { m_needsCGColorSpace = true; }
+    void requestColorBlendCategory() { m_needsColorBlendCategory = true; }
+    void requestMissingColor() { m_needsMissingColor = true; }
+    void requestMissingGradient() { m_needsMissingGradient = true; }
+    void requestMissingShadow() { m_needsMissingShadow = true; }
+    void requestMissingImage() { m_needsMissingImage = true; }
+    void requestIsRetinaConstant() { m_needsIsRetinaConstant = true; }
+    bool needsCGContext() const { return m_needsCGContext; }
+    bool needsCGAffineTransform() const { return m_needsCGAffineTransform; }
+    bool needsUserSpaceOffset() const { return m_needsUserSpaceOffset; }
+    bool needsMissingColor() const { return m_needsMissingColor; }
+    bool needsMissingGradient() const { return m_needsMissingGradient; }
+    bool needsMissingShadow() const { return m_needsMissingShadow; }
+    bool needsMissingImage() const { return m_needsMissingImage; }
+    bool needsIsRetinaConstant() const { return m_needsIsRetinaConstant; }
+    // The graphic's frame rectangle becomes a variable of its own.
+    void requestRectForGraphic(QMGraphic &graphic);
+    bool didGraphicRequestRect(const QMGraphic &graphic) const;
+
+    // ---- Per-element classes ------------------------------------------------------------------
+    // The class named after this generator's class and the object's exact model class; null
+    // when the language has none (and asked again next time). Callers send the object's work
+    // to the class found; a null class writes nothing.
+    const QMCodeElement *codeGenClassOfObject(const qm::Archivable *object);
+    template <class T>
+    const T *codeGenClassOfObject(const qm::Archivable *object)
+    {
+        return dynamic_cast<const T *>(codeGenClassOfObject(object));
+    }
+    // The same for the object's model superclass.
+    const QMCodeElement *codeGenSuperClassOfObject(const qm::Archivable *object);
+    // The model superclass of a model class ("QMRoundedRectangle" for "QMRectangle"); empty at the root.
+    static QString modelSuperclassName(const QString &modelClass);
+
+    // ---- Assembly -----------------------------------------------------------------------------
+    // The declaration sections; never empty (a single line feed when there is nothing).
+    virtual QString declarations();
+    virtual QString declarationsOfFrames();
+    virtual QString cleanupCode();
+    // Builds the main text and stores it under mainResource.
+    virtual void generateMainResource();
+    void generate() override;
+    QMCodeIdentifiers allIdentifiers() const override;
+    static StringSet allIdentifierSuffixes() { return {}; }
+
+    // ---- Number formatting: expression texts, never locale-dependent --------------------------
+    // At most 12 significant digits (three fraction digits below 0.001), no trailing zeros,
+    // never an exponent.
+    static QString fullPrettyFloat(double value);
+    // fullPrettyFloat with ".0" when it has no ".".
+    static QString fullFloat(double value);
+    // "%1.1f", "%1.2f", "%1.3f" without trailing zeros; "%1.5f" as it is; "%1.2ff", "%1.3ff";
+    // "%1.2f" keeping one zero after the dot. Zero never prints with a minus sign.
+    static QString prettyFloat1(double value);
+    static QString prettyFloat2(double value);
+    static QString prettyFloat3(double value);
+    static QString float5(double value);
+    static QString alwaysFloat2(double value);
+    static QString alwaysFloat3(double value);
+    static QString prettyFloatWithAtLeastOneZeroAfterDot(double value);
+
+    // ---- Feature switches -----------------------------------------------------------------------
+    virtual bool wantsCurlyBracesIndentationForGroups() const { return true; }
+    virtual bool wantsConditionalRetinaBlocks() const { return true; }
+    virtual bool wantsVariablePointInBezierAsSingleVariableReference() const { return true; }
+    // Code for a Y axis pointing down: the canvas's flag.
+    bool isFlipped() const;
+
+    // ---- Lines -----------------------------------------------------------------------------------
+    // A statement as a line (indentation, statement, line feed); nothing for an empty statement.
+    // This is how the per-element classes emit what a hook answers.
+    QString line(const QString &statement) const;
+    // A heading line: indentation, text, line feed.
+    QString headingLine(const QString &heading) const;
+
+    // ---- Language hooks -------------------------------------------------------------------------
+    // Expressions are fragments without indentation or line feed; statements likewise, written
+    // by the caller as a line; "lines" are complete, indented and ended by a line feed.
+    virtual QString usageExpressionForRectWithIdentifier(const QString &identifier);
+    virtual QString pointFromExpressionX(const QString &x, const QString &y);
+    virtual QString sizeFromExpressionX(const QString &width, const QString &height);
+    virtual QString rectFromExpressionsX(const QString &x, const QString &y, const QString &width,
+                                         const QString &height);
+    virtual QString boundsFromExpression(const QString &path);
+    virtual QString widthFromExpression(const QString &rect);
+    virtual QString heightFromExpression(const QString &rect);
+    virtual QString minXFromExpression(const QString &rect);
+    virtual QString minYFromExpression(const QString &rect);
+    virtual QString maxXFromExpression(const QString &rect);
+    virtual QString maxYFromExpression(const QString &rect);
+    virtual QString midXFromExpression(const QString &rect);
+    virtual QString midYFromExpression(const QString &rect);
+    virtual QString maxFromExpression1(const QString &expression1, const QString &expression2);
+    virtual QString minFromExpression1(const QString &expression1, const QString &expression2);
+    virtual QString floorFromExpression(const QString &expression);
+    virtual QString ceilFromExpression(const QString &expression);
+    // The expression minus the constant, rounded to a whole number.
+    virtual QString rounded(const QString &expression, double constant);
+    virtual QString sanitizedStringExpressionForString(const QString &text);
+    virtual QString boolExpressionForBool(bool value);
+    virtual QString widthRectAccessorFromExpression(const QString &rect);
+    virtual QString heightRectAccessorFromExpression(const QString &rect);
+    virtual QString xRectAccessorFromExpression(const QString &rect);
+    virtual QString yRectAccessorFromExpression(const QString &rect);
+    virtual QString originRectAccessorFromExpression(const QString &rect);
+    virtual QString sizeRectAccessorFromExpression(const QString &rect);
+    virtual QString lengthStringAccessorFromExpression(const QString &string);
+    virtual QString saveGraphicsState();
+    virtual QString restoreGraphicsState();
+    virtual QString scaleContextByX(const QString &x, const QString &y);
+    virtual QString translateContextByX(const QString &x, const QString &y);
+    virtual QString codeForDrawingImage(const QString &image, const QString &rect);
+    virtual QString codeForWidthOfImage(const QString &image);
+    virtual QString codeForHeightOfImage(const QString &image);
+    virtual QString codeForPathAddClip(const QString &path);
+    virtual QString starPrefix();
+    virtual QString starSuffix();
+    // "<type><starPrefix>*<starSuffix>".
+    virtual QString pointerTypeFromType(const QString &type);
+    // declarationOfVariableWithIdentifier:type:arraySuffix:valueExpression:helper: registers the
+    // identifier (as a helper or not) and answers "<type> <identifier><arraySuffix> = <value>;",
+    // or without a value "<type> <identifier><arraySuffix>;"; a type ending in "*" or " " gets no
+    // extra space.
+    virtual QString declarationOfVariableWithIdentifierTypeArraySuffix(const QString &identifier, const QString &type,
+                                                                       const QString &arraySuffix,
+                                                                       const std::optional<QString> &valueExpression,
+                                                                       bool helper);
+    virtual QString declarationOfVariableWithIdentifier(const QString &identifier, const QString &type,
+                                                        const std::optional<QString> &valueExpression);
+    virtual QString declarationOfHelperVariableWithIdentifier(const QString &identifier, const QString &type,
+                                                              const std::optional<QString> &valueExpression);
+    virtual QString declarationOfArrayVariableWithIdentifier(const QString &identifier, const QString &type,
+                                                             std::int64_t count,
+                                                             const std::optional<QString> &valueExpression);
+    virtual QString declarationOfOpenArrayVariableWithIdentifier(const QString &identifier, const QString &type,
+                                                                 const std::optional<QString> &valueExpression);
+    virtual QString declarationOfMissingColor();
+    virtual QString declarationOfMissingGradient();
+    virtual QString declarationOfMissingShadow();
+    virtual QString declarationOfMissingImage();
+    virtual QString declarationOfIsRetinaConstant();
+    virtual QString declarationOfCGColorSpace();
+    virtual QString cleanUpOfMissingGradient();
+    virtual QString cleanUpOfMissingShadow();
+    virtual QString CGColorSpaceCleanup();
+    virtual QString declarationOfCGContext();
+    virtual QString declarationOfCGAffineTransform();
+    virtual QString declarationOfUserSpaceOffset();
+    virtual QString floatType();
+    virtual QString rectType();
+    virtual QString sizeType();
+    virtual QString boolType();
+    virtual QString colorType();
+    virtual QString gradientType();
+    virtual QString shadowType();
+    virtual QString imageType();
+    virtual QString fontType();
+    virtual QString stringType();
+    virtual QString pointType();
+    // Lines before everything but the global functions, and after everything.
+    virtual QString areaPrefix();
+    virtual QString areaSuffix();
+    QString mainResource() const override;
+    QString resourceForCopy() const override;
+    // Lines of the header of a drawing method whose parameters are parameters().
+    virtual QString drawingMethodHeaderWithPrefix(const QString &prefix, const QString &type, bool isClassMethod,
+                                                  const QString &suffix);
+    // A line feed, the indentation and "{".
+    virtual QString curlyLeft();
+    // One line calling the method with Objective-C message syntax,
+    // "[target prefixWithName1: e1 name2: e2];", registering the labels; when the lists differ
+    // in length the call takes as many parameters as the shorter has.
+    virtual QString codeForCallingMethodOnTarget(const QString &target, const QString &prefix,
+                                                 const QStringList &parameterNames,
+                                                 const QStringList &parameterExpressions);
+
+protected:
+    // initWithCanvas:selection:library:stylebookIdentifier: — the base's initialization, then
+    // the requests, the frame maps and the library-wide flags.
+    QMCodeProcedural(const std::shared_ptr<QMCanvas> &canvas, const GraphicSet &selection,
+                     const std::shared_ptr<QMLibrary> &library, const QString &stylebookIdentifier);
+
+private:
+    QString declarationOfFrameWithClass(QMGraphic &frame);
+
+    QString m_stylebookIdentifier;
+    QMGroup *m_rootGroup = nullptr;
+    Objects m_parameters;
+    Variables m_globalVariableFunctions;
+    VariableSet m_variableDeclarationRequests;
+    qm::OrderedMap<std::uint64_t, int> m_colorDeclarationRequests;
+    QMLibraryItemSet m_shadowDeclarationRequests;
+    QMLibraryItemSet m_gradientDeclarationRequests;
+    QMLibraryItemSet m_imageDeclarationRequests;
+    QMCodeIdentifiers m_registeredIdentifiers;
+    QMCodeIdentifiers m_registeredHelperIdentifiers;
+    GraphicSet m_graphicsRequestingRect;
+    QHash<const void *, const QMCodeElement *> m_codeGenClassDict;
+    QHash<const void *, const QMCodeElement *> m_codeGenSuperClassDict;
+    GraphicPtr m_templateTextGraphicForControl;
+
+    bool m_needsShadowCategory = false;
+    bool m_needsGradientClass = false;
+    bool m_needsColorCategory = false;
+    bool m_needsColorBlendCategory = false;
+    bool m_needsCGColorSpace = false;
+    bool m_alwaysShouldGenerateMethod = false;
+    bool m_shouldGenerateClassMethod = false;
+    bool m_isGeneratingStylebookCache = false;
+    bool m_needsCGContext = false;
+    bool m_needsCGAffineTransform = false;
+    bool m_needsUserSpaceOffset = false;
+    bool m_needsMissingColor = false;
+    bool m_needsMissingGradient = false;
+    bool m_needsMissingShadow = false;
+    bool m_needsMissingImage = false;
+    bool m_needsIsRetinaConstant = false;
+};

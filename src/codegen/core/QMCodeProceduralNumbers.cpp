@@ -1,0 +1,129 @@
+// Numbers as the generated code writes them: locale-free, rounded as the C library rounds the
+// exact binary value, without the zeros a reader does not need.
+#include <charconv>
+#include <initializer_list>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "codegen/core/QMCodeProcedural.h"
+#include "platform/NumberFormatter.h"
+
+namespace {
+
+// Zero (0 or -0) prints as 0; a negative value that merely rounds to zero keeps its sign.
+QString fixed(const char *format, double value)
+{
+    return qm::NumberFormatter::qformat(format, value == 0 ? 0.0 : value);
+}
+
+struct Trim {
+    const char *suffix;
+    qsizetype drop;
+};
+
+// The first rule whose suffix the text ends with drops that many characters.
+QString trimmed(QString text, std::initializer_list<Trim> rules)
+{
+    for (const Trim &rule : rules) {
+        if (text.endsWith(QLatin1StringView(rule.suffix))) {
+            text.chop(rule.drop);
+            break;
+        }
+    }
+    return text;
+}
+
+// Trailing fraction zeros and a bare decimal point go.
+std::string trimmedFraction(std::string text)
+{
+    if (text.find('.') == std::string::npos)
+        return text;
+    while (!text.empty() && text.back() == '0')
+        text.pop_back();
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+// The value rounded to 12 significant digits, in positional notation.
+std::string twelveSignificantDigits(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 11);
+    const std::string text(buffer, result.ptr);
+    const bool negative = text.front() == '-';
+    const std::size_t exponentAt = text.find('e');
+    std::string digits;
+    for (std::size_t i = negative ? 1 : 0; i < exponentAt; ++i)
+        if (text[i] != '.')
+            digits += text[i];
+    const int exponent = std::atoi(text.c_str() + exponentAt + 1);
+    std::string positional;
+    if (exponent < 0) {
+        positional = "0." + std::string(std::size_t(-exponent - 1), '0') + digits;
+    } else if (std::size_t(exponent) + 1 >= digits.size()) {
+        positional = digits + std::string(std::size_t(exponent) + 1 - digits.size(), '0');
+    } else {
+        positional = digits.substr(0, std::size_t(exponent) + 1) + "." + digits.substr(std::size_t(exponent) + 1);
+    }
+    return (negative ? "-" : "") + trimmedFraction(positional);
+}
+
+} // namespace
+
+QString QMCodeProcedural::fullPrettyFloat(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    if (std::fabs(value) >= 0.001)
+        return QString::fromStdString(twelveSignificantDigits(value));
+    std::string text = trimmedFraction(qm::NumberFormatter::format("%.3f", value));
+    // What rounds to zero is written as zero, without a sign.
+    if (text == "-0")
+        text = "0";
+    return QString::fromStdString(text);
+}
+
+QString QMCodeProcedural::fullFloat(double value)
+{
+    QString text = fullPrettyFloat(value);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString QMCodeProcedural::prettyFloat1(double value)
+{
+    return trimmed(fixed("%1.1f", value), {{"0", 2}});
+}
+
+QString QMCodeProcedural::prettyFloat2(double value)
+{
+    return trimmed(fixed("%1.2f", value), {{".00", 3}, {"0", 1}});
+}
+
+QString QMCodeProcedural::prettyFloat3(double value)
+{
+    return trimmed(fixed("%1.3f", value), {{".000", 4}, {"00", 2}, {"0", 1}});
+}
+
+QString QMCodeProcedural::float5(double value)
+{
+    return fixed("%1.5f", value);
+}
+
+QString QMCodeProcedural::alwaysFloat2(double value)
+{
+    return fixed("%1.2ff", value);
+}
+
+QString QMCodeProcedural::alwaysFloat3(double value)
+{
+    return fixed("%1.3ff", value);
+}
+
+QString QMCodeProcedural::prettyFloatWithAtLeastOneZeroAfterDot(double value)
+{
+    return trimmed(fixed("%1.2f", value), {{".00", 1}});
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "library/QMLibrary.h"
+
+// The order in which generated code declares a library's colours and variables: every item
+// after the items it uses.
+class QMCodeProcedural_Library {
+public:
+    // The system colours, then the colours, each after the colours it is derived from.
+    static QMLibraryItemList colorsOptimallyOrderedForDeclarationsFromLibrary(const QMLibrary &library);
+    // The variables, each after the variables its expression uses.
+    static QMLibraryItemList variablesOptimallyOrderedForDeclarationsFromLibrary(const QMLibrary &library);
+};

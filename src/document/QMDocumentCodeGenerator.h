@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "document/QMDocumentChanges.h"
+#include "document/QMGeneratedCode.h"
+
+class QMCanvas;
+class QMDocument;
+
+// How the document obtains generated code. Code generation sits above the document and
+// registers its implementation at start-up; until then the document generates nothing and
+// shows no warnings.
+class QMDocumentCodeGenerator {
+public:
+    virtual ~QMDocumentCodeGenerator() = default;
+
+    // The generated code of the selected graphics of the canvas for the document's target
+    // settings and Stylebook identifier; null when the target has no generator.
+    virtual std::shared_ptr<QMGeneratedCode> codeForCanvas(QMDocument &document, const std::shared_ptr<QMCanvas> &canvas,
+                                                           const QMDocumentChanges::Set<QMGraphic> &selection) = 0;
+    // The document's Stylebook; null while its target has no Stylebook generator.
+    virtual std::shared_ptr<QMGeneratedCode> stylebookCode(QMDocument &document)
+    {
+        (void)document;
+        return nullptr;
+    }
+    virtual std::shared_ptr<QMCodeWarning> warningWithMessage(const QString &message,
+                                                              const QMCodeAffectedObjects &affectedObjects) = 0;
+
+    // Null unregisters.
+    static void registerGenerator(std::shared_ptr<QMDocumentCodeGenerator> generator);
+    static QMDocumentCodeGenerator *registeredGenerator();
+};

@@ -1,0 +1,113 @@
+// The document as the first observer of its own change notification: which batches touch the
+// generated code, and the regeneration of the code and its warnings.
+#include <algorithm>
+
+#include "document/QMCanvas.h"
+#include "document/QMCanvasViewInterface.h"
+#include "document/QMCodeViewInterface.h"
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "document/QMDocumentCodeGenerator.h"
+
+void QMDocument::setShouldGenerateCode(bool generate)
+{
+    codeGenerationAttributeWillChange();
+    m_shouldGenerateCode = generate;
+    codeGenerationAttributeDidChange();
+}
+
+void QMDocument::startObservingChanges()
+{
+    if (m_changeObserver)
+        return;
+    m_changeObserver = std::make_unique<qm::NotificationCenter::ScopedObserver>(
+        qm::NotificationCenter::defaultCenter(), QString::fromLatin1(QMDocumentDidChangeNotification), this,
+        [this](const qm::Notification &notification) {
+            const auto found = notification.userInfo.find(QStringLiteral("changes"));
+            if (found == notification.userInfo.end())
+                return;
+            if (const auto changes = found->second.toObject<QMDocumentChanges>())
+                documentDidChange(*changes);
+        });
+}
+
+bool QMDocument::changesRequireCodeUpdate(const QMDocumentChanges &changes) const
+{
+    if (changes.codeGenerationAttributeDidChange || changes.stylebookModeDidChange
+        || changes.libraryChangedUsageStructure || changes.selectedDeskDidChange)
+        return true;
+    if (!changes.libraryItemsWithChangedName.empty() || !changes.libraryItemsWithChangedValue.empty()
+        || !changes.libraryClassesWithChangedStructure.empty() || !changes.graphicsWithChangedNameInCanvases.empty()
+        || !changes.desksWithChangedSelectedCanvas.empty())
+        return true;
+    if (!changes.canvasesWithChangedContent.empty() || !changes.canvasesWithChangedEntireContent.empty()
+        || !changes.canvasesWithChangedSize.empty())
+        return true;
+    return std::any_of(changes.canvasesWithChangedName.begin(), changes.canvasesWithChangedName.end(),
+                       [this](const std::shared_ptr<QMCanvas> &canvas) {
+                           return canvas && m_selectedDesk && canvas->desk() == m_selectedDesk.get();
+                       });
+}
+
+void QMDocument::documentDidChange(const QMDocumentChanges &changes)
+{
+    if (changesRequireCodeUpdate(changes))
+        updateCode();
+}
+
+QMCodeWarningList QMDocument::documentWarnings() const
+{
+    QMCodeWarningList warnings;
+    QMDocumentCodeGenerator *generator = QMDocumentCodeGenerator::registeredGenerator();
+    if (!generator)
+        return warnings;
+    for (const auto &canvas : allCanvases()) {
+        if (canvas->imageRenderingMode() != 0 && (canvas->usage() & 2) != 0 && m_iosVersion <= 69)
+            warnings.push_back(generator->warningWithMessage(
+                QStringLiteral("Custom UIImage rendering mode for canvas is only supported on iOS 7 and higher."),
+                {canvas}));
+        for (const auto &graphic : canvas->allGraphics()) {
+            const int mode = graphic->visibilityMode();
+            if ((mode == 2 || mode == 3) && !graphic->hasVariableValueForProperty(QStringLiteral("visibilityMode")))
+                warnings.push_back(generator->warningWithMessage(
+                    QStringLiteral("This visibility mode is no longer supported. Use Boolean variable instead in '%1'.")
+                        .arg(graphic->name()),
+                    {graphic}));
+        }
+    }
+    return warnings;
+}
+
+void QMDocument::updateCode()
+{
+    std::shared_ptr<QMCanvas> canvas = m_selectedDesk ? m_selectedDesk->singleSelectedCanvas() : nullptr;
+    if (!canvas && m_canvasView) {
+        m_canvasView->updateCanvasForPreview();
+        canvas = m_canvasView->canvasForPreview();
+    }
+    QMCodeWarningList warnings = documentWarnings();
+    QMDocumentCodeGenerator *generator = QMDocumentCodeGenerator::registeredGenerator();
+    const auto &stylebookTargets = supportedTargetsThatAlsoSupportStylebooks();
+    const bool stylebookMode = !m_showCanvas && m_shouldGenerateCode
+                               && std::find(stylebookTargets.begin(), stylebookTargets.end(), operatingSystem())
+                                      != stylebookTargets.end();
+    std::shared_ptr<QMGeneratedCode> shown;
+    if (stylebookMode) {
+        m_code.reset();
+        shown = generator ? generator->stylebookCode(*this) : nullptr;
+    } else if (canvas && m_shouldGenerateCode) {
+        QMDocumentChanges::Set<QMGraphic> selection;
+        for (const auto &graphic : canvas->allNonHiddenGraphics())
+            selection.insert(graphic);
+        m_code = generator ? generator->codeForCanvas(*this, canvas, selection) : nullptr;
+        shown = m_code;
+    }
+    if (shown) {
+        if (m_codeViewController)
+            m_codeViewController->setResources(shown->resources(), shown->mainResource(), shown->allIdentifiers());
+        const QMCodeWarningList &own = shown->warnings();
+        warnings.insert(warnings.end(), own.begin(), own.end());
+    }
+    if (m_codeViewController)
+        m_codeViewController->setWarnings(warnings);
+}

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include "CodeTestSupport.h"
+#include "codegen/core/QMCodeDocumentGenerator.h"
+#include "codegen/core/QMCodeWarning.h"
+#include "document/ActionTestSupport.h"
+#include "document/QMDesk.h"
+#include "platform/Pasteboard.h"
+
+using qm::Rect;
+
+namespace {
+
+// A code pane that remembers what it was shown.
+class RecordingCodeView : public QMCodeViewInterface {
+public:
+    struct Shown {
+        QMCodeResources resources;
+        QString mainResource;
+        QMCodeIdentifiers identifiers;
+    };
+    bool isFirstResponder() const override { return false; }
+    void setResources(const QMCodeResources &resources, const QString &mainResource,
+                      const QMCodeIdentifiers &identifiers) override
+    {
+        shown.push_back({resources, mainResource, identifiers});
+    }
+    void setWarnings(const QMCodeWarningList &list) override { warnings.push_back(list); }
+    QStringList lastMessages() const
+    {
+        QStringList messages;
+        if (!warnings.empty())
+            for (const auto &warning : warnings.back())
+                messages.append(warning->message());
+        return messages;
+    }
+    std::vector<Shown> shown;
+    std::vector<QMCodeWarningList> warnings;
+};
+
+// A finished Stylebook, as the Stylebook generator will answer.
+class FakeStylebook : public QMGeneratedCode {
+public:
+    FakeStylebook() { m_resources.emplace(QStringLiteral("Book.m"), QStringLiteral("@implementation Book")); }
+    const QMCodeResources &resources() const override { return m_resources; }
+    QString mainResource() const override { return QStringLiteral("Book.m"); }
+    QString resourceForCopy() const override { return mainResource(); }
+    const QMCodeWarningList &warnings() const override { return m_warnings; }
+    QMCodeIdentifiers allIdentifiers() const override { return {QStringLiteral("Book")}; }
+
+private:
+    QMCodeResources m_resources;
+    QMCodeWarningList m_warnings{QMCodeWarning::warningWithMessage("from the Stylebook", {})};
+};
+
+class StylebookGenerator : public QMCodeDocumentGenerator {
+public:
+    std::shared_ptr<QMGeneratedCode> stylebookCode(QMDocument &) override { return std::make_shared<FakeStylebook>(); }
+};
+
+// The test language with a warning of its own.
+class WarningLanguage : public QMCodeTestLanguage {
+public:
+    using QMCodeTestLanguage::QMCodeTestLanguage;
+    void generate() override
+    {
+        QMCodeTestLanguage::generate();
+        addWarningWithMessage("from the generator", {}, false);
+    }
+};
+
+class QMDocumentCodeUpdateTest : public CodeTest {
+protected:
+    void SetUp() override
+    {
+        CodeTest::SetUp();
+        target = std::make_unique<ScopedTestLanguageTarget>(1);
+        document->setCodeViewController(&codeView);
+        document->startObservingChanges();
+        box = rectangleAt("box", Rect(0, 0, 20, 20));
+        codeView.shown.clear();
+        codeView.warnings.clear();
+    }
+    void TearDown() override
+    {
+        document->setCodeViewController(nullptr);
+        document->setCanvasView(nullptr);
+        QMDocumentCodeGenerator::registerGenerator(std::make_shared<QMCodeDocumentGenerator>());
+        target.reset();
+        CodeTest::TearDown();
+    }
+    QString shownText(std::size_t index) const
+    {
+        const auto &shown = codeView.shown.at(index);
+        return std::get<QString>(shown.resources.at(shown.mainResource));
+    }
+
+    std::unique_ptr<ScopedTestLanguageTarget> target;
+    RecordingCodeView codeView;
+    std::shared_ptr<QMRectangle> box;
+};
+
+} // namespace
+
+TEST_F(QMDocumentCodeUpdateTest, ABatchThatTouchesTheCodeShowsItOnceAndOneThatDoesNotShowsNothing)
+{
+    box->setWidth(30);
+    ASSERT_EQ(codeView.shown.size(), 1u);
+    EXPECT_EQ(codeView.shown[0].mainResource, "main.c");
+    EXPECT_EQ(shownText(0), "//// Begin\n//// Color Declarations\nColor* grayColor = namedColor(\"grayColor\");\n\n"
+                            "fill(box, grayColor);\n//// End\n");
+    EXPECT_TRUE(codeView.shown[0].identifiers.contains("grayColor"));
+    EXPECT_EQ(codeView.warnings.size(), 1u);
+    ASSERT_TRUE(document->code());
+    EXPECT_EQ(document->code()->mainResource(), "main.c");
+
+    canvas->setEnabledMagnets(1); // the canvas's guides: its interface only
+    EXPECT_EQ(codeView.shown.size(), 1u);
+    EXPECT_EQ(codeView.warnings.size(), 1u);
+}
+
+TEST_F(QMDocumentCodeUpdateTest, TheRegenerateRuleReadsTheChangeRecord)
+{
+    auto otherDesk = document->addNewDesk();
+    auto otherCanvas = otherDesk->canvases().front();
+    document->setSelectedDesk(document->desks().front());
+    auto record = [] { return QMDocumentChanges::documentChanges(); };
+    auto color = library()->addColorWithName("Brand", qm::Color::rgb(1, 0, 0));
+    struct Case {
+        const char *name;
+        std::function<void(QMDocumentChanges &)> fill;
+        bool regenerates;
+    };
+    const Case cases[] = {
+        {"library values", [&](QMDocumentChanges &c) { c.libraryItemsWithChangedValue.insert(color); }, true},
+        {"graphic names", [&](QMDocumentChanges &c) { c.graphicsWithChangedNameInCanvases[canvas->key()].insert(box); }, true},
+        {"canvas name on the selected desk", [&](QMDocumentChanges &c) { c.canvasesWithChangedName.insert(canvas); }, true},
+        {"canvas name on another desk", [&](QMDocumentChanges &c) { c.canvasesWithChangedName.insert(otherCanvas); }, false},
+        {"canvas interface", [&](QMDocumentChanges &c) { c.canvasesWithChangedInterfaces.insert(canvas); }, false},
+        {"canvas size", [&](QMDocumentChanges &c) { c.canvasesWithChangedSize.insert(otherCanvas); }, true},
+        {"selected canvas of a desk", [&](QMDocumentChanges &c) { c.desksWithChangedSelectedCanvas.insert(otherDesk); }, true},
+        {"code generation setting", [&](QMDocumentChanges &c) { c.codeGenerationAttributeDidChange = true; }, true},
+        {"inspector", [&](QMDocumentChanges &c) { c.inspectorDidChange = true; }, false},
+        {"nothing", [&](QMDocumentChanges &) {}, false},
+    };
+    for (const Case &c : cases) {
+        auto changes = record();
+        c.fill(*changes);
+        EXPECT_EQ(document->changesRequireCodeUpdate(*changes), c.regenerates) << c.name;
+        codeView.shown.clear();
+        document->documentDidChange(*changes);
+        EXPECT_EQ(codeView.shown.size(), c.regenerates ? 1u : 0u) << c.name;
+    }
+}
+
+TEST_F(QMDocumentCodeUpdateTest, WithoutLiveGenerationOrACanvasOnlyTheWarningsAreShown)
+{
+    box->setWidth(30);
+    const auto previous = document->code();
+    codeView.shown.clear();
+    document->setShouldGenerateCode(false);
+    EXPECT_TRUE(codeView.shown.empty());
+    EXPECT_EQ(codeView.warnings.size(), 2u);
+    EXPECT_EQ(document->code(), previous);
+
+    document->setShouldGenerateCode(true);
+    EXPECT_EQ(codeView.shown.size(), 1u);
+
+    // Two selected canvases and no canvas view: no canvas to generate, the last code stays.
+    auto second = QMCanvas::canvasWithDesk(desk.get());
+    desk->addCanvas(second);
+    const auto kept = document->code();
+    codeView.shown.clear();
+    codeView.warnings.clear();
+    desk->setSelectedCanvases({canvas, second});
+    EXPECT_TRUE(codeView.shown.empty());
+    EXPECT_EQ(codeView.warnings.size(), 1u);
+    EXPECT_EQ(document->code(), kept);
+}
+
+TEST_F(QMDocumentCodeUpdateTest, WithoutASingleSelectedCanvasTheViewsPreviewCanvasIsGenerated)
+{
+    struct PreviewView : FakeCanvasView {
+        std::shared_ptr<QMCanvas> preview;
+        int updates = 0;
+        void updateCanvasForPreview() override { ++updates; }
+        std::shared_ptr<QMCanvas> canvasForPreview() const override { return preview; }
+    } previewView;
+    previewView.preview = canvas;
+    document->setCanvasView(&previewView);
+    auto second = QMCanvas::canvasWithDesk(desk.get());
+    desk->addCanvas(second);
+    desk->setSelectedCanvases({canvas, second});
+    ASSERT_FALSE(desk->singleSelectedCanvas());
+    codeView.shown.clear();
+    previewView.updates = 0;
+    document->updateCode();
+    EXPECT_EQ(previewView.updates, 1);
+    ASSERT_EQ(codeView.shown.size(), 1u);
+    EXPECT_TRUE(shownText(0).contains("fill(box, grayColor);"));
+}
+
+TEST_F(QMDocumentCodeUpdateTest, StylebookModeShowsTheStylebookForItsTargetsOnly)
+{
+    box->setWidth(30);
+    ASSERT_TRUE(document->code());
+    codeView.shown.clear();
+    document->setShowCanvas(false); // no Stylebook generator yet: nothing to show
+    EXPECT_FALSE(document->code());
+    EXPECT_TRUE(codeView.shown.empty());
+
+    QMDocumentCodeGenerator::registerGenerator(std::make_shared<StylebookGenerator>());
+    document->updateCode();
+    ASSERT_EQ(codeView.shown.size(), 1u);
+    EXPECT_EQ(codeView.shown[0].mainResource, "Book.m");
+    EXPECT_EQ(codeView.lastMessages(), QStringList{"from the Stylebook"});
+
+    // SVG has no Stylebook: its canvas code is generated instead.
+    ScopedTestLanguageTarget svg(32);
+    document->setOperatingSystem(32);
+    ASSERT_EQ(document->operatingSystem(), 32);
+    EXPECT_EQ(codeView.shown.back().mainResource, "main.c");
+    EXPECT_TRUE(document->code());
+}
+
+TEST_F(QMDocumentCodeUpdateTest, TheDocumentsWarningsComeFirstThenTheGenerators)
+{
+    QMCode::registerMaker(1, [](const QMCode::Request &request) { return std::make_shared<WarningLanguage>(request); });
+    canvas->setUsage(2);
+    canvas->setImageRenderingMode(1);
+    document->setIosVersion(60);
+    auto bound = rectangleAt("bound", Rect(40, 0, 10, 10));
+    box->setVisibilityMode(2);
+    bound->setVisibilityMode(3);
+    bound->useVariable(numberVariable("flag", 1), "visibilityMode");
+
+    document->updateCode();
+    EXPECT_EQ(codeView.lastMessages(),
+              (QStringList{"Custom UIImage rendering mode for canvas is only supported on iOS 7 and higher.",
+                           "This visibility mode is no longer supported. Use Boolean variable instead in 'box'.",
+                           "from the generator"}));
+    EXPECT_EQ(codeView.warnings.back()[0]->affectedObjects().values(), std::vector<std::shared_ptr<qm::Object>>{canvas});
+    EXPECT_EQ(codeView.warnings.back()[1]->affectedObjects().values(), std::vector<std::shared_ptr<qm::Object>>{box});
+
+    document->setIosVersion(70);
+    EXPECT_EQ(codeView.lastMessages().first(),
+              "This visibility mode is no longer supported. Use Boolean variable instead in 'box'.");
+}
+
+TEST_F(QMDocumentCodeUpdateTest, CopyPutsTheCodeOfTheSelectionOnThePasteboardAsText)
+{
+    auto board = std::make_shared<qm::MemoryPasteboard>();
+    document->setPasteboard(board);
+    rectangleAt("other", Rect(40, 0, 10, 10));
+    canvas->setSelection({box});
+    document->copy();
+    EXPECT_EQ(board->types(), (QStringList{QMDocument::graphicsPasteboardType(), qm::Pasteboard::stringType()}));
+    EXPECT_EQ(board->stringForType(qm::Pasteboard::stringType()),
+              "//// Begin\n//// Color Declarations\nColor* grayColor = namedColor(\"grayColor\");\n\n"
+              "fill(box, grayColor);\n//// End\n");
+
+    target.reset(); // no generator for the target: no text
+    document->copy();
+    EXPECT_EQ(board->types(), QStringList{QMDocument::graphicsPasteboardType()});
+}
