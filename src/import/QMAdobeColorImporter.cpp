@@ -76,8 +76,12 @@ void QMAdobeColorImporter::setup()
             const double w = reader.readUnsignedShort(), x = reader.readUnsignedShort();
             const double y = reader.readUnsignedShort(), z = reader.readUnsignedShort();
             QString name;
-            if (version == 2)
+            if (version == 2) {
                 name = reader.readUnicodeString().value_or(QString());
+                // Names end with a zero in the file; it is no part of them.
+                if (name.endsWith(QChar(0)))
+                    name.chop(1);
+            }
             const std::optional<qm::Color> color = nsColorInSpace(space, w, x, y, z);
             if (!color)
                 continue;

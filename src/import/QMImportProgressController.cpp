@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QTimer>
-
 #include "document/QMCanvas.h"
 #include "document/QMCanvasViewInterface.h"
 #include "document/QMDesk.h"
@@ -30,7 +28,7 @@ bool isOnDesk(const std::shared_ptr<QMCanvas> &canvas)
 } // namespace
 
 QMImportProgressController::QMImportProgressController(QMDocument &document)
-    : m_document(&document), m_importedRectInSingleCanvas(qm::Rect::null()), m_timerContext(std::make_unique<QObject>())
+    : m_document(&document), m_importedRectInSingleCanvas(qm::Rect::null())
 {
 }
 
@@ -163,10 +161,17 @@ void QMImportProgressController::importDidEndSequence()
     m_isInSequence = false;
     positionAllCanvasGroups();
     m_isFinishPending = true;
-    QTimer::singleShot(QMImportSequence::kStartDelay, m_timerContext.get(), [this] {
-        m_isFinishPending = false;
-        finishImportingProgress();
-    });
+    // On the import queue, so that whoever waits for the imports waits for this too; a
+    // controller that has gone with its document finishes nothing.
+    std::weak_ptr<QMImportProgressController> weak = weak_from_this();
+    QMImportSequence::addOperationAfterDelay(
+        [weak] {
+            if (const auto controller = weak.lock()) {
+                controller->m_isFinishPending = false;
+                controller->finishImportingProgress();
+            }
+        },
+        QMImportSequence::kStartDelay);
 }
 
 // ---- Canvas groups ------------------------------------------------------------------------------

@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include <QObject>
-
 #include "document/QMDocument.h"
 #include "import/QMImportIssue.h"
 #include "import/QMImporterDelegate.h"
@@ -24,7 +22,9 @@ inline constexpr const char *QMEditLibraryItemNotification = "QMEditLibraryItemN
 // alert, opens the editor of an imported image and focuses the canvas view on the result.
 // The sheet and the alert come from the registered QMImportUserInterface; without one,
 // callers read the failure from lastFailure().
-class QMImportProgressController : public QMDocument::ImportDelegate, public QMImporterDelegate {
+class QMImportProgressController : public QMDocument::ImportDelegate,
+                                   public QMImporterDelegate,
+                                   public std::enable_shared_from_this<QMImportProgressController> {
 public:
     explicit QMImportProgressController(QMDocument &document);
     ~QMImportProgressController() override;
@@ -89,5 +89,4 @@ private:
     std::shared_ptr<QMImage> m_imageToEdit;
     std::optional<QMImportIssue> m_issueToAlert;
     std::optional<QMImportIssue> m_lastFailure;
-    std::unique_ptr<QObject> m_timerContext; // a pending finish goes with the controller
 };

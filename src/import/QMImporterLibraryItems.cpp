@@ -99,7 +99,8 @@ QMLibraryItemPtr QMImporter::libraryColorForNSColor(const std::optional<qm::Colo
 
 QMLibraryItemPtr QMImporter::libraryGradientForNSGradient(const std::optional<qm::Gradient> &gradient)
 {
-    if (!gradient)
+    // Fewer than two stops make no gradient (the platform refuses them).
+    if (!gradient || gradient->colors.size() < 2)
         return nullItem();
     for (const auto &[cached, item] : m_gradientCache)
         if (cached == *gradient)
@@ -116,7 +117,7 @@ QMLibraryItemPtr QMImporter::libraryGradientForNSGradient(const std::optional<qm
     }
     QMLibraryItemPtr item = QMGradient::gradientWithName(QMGradient::defaultName(), colors, locations, nullptr);
     if (!item)
-        return nullItem(); // fewer than two stops: the platform refuses such a gradient
+        return nullItem();
     addItemToLibrary(item);
     if (!item)
         return nullItem();
