@@ -1,6 +1,8 @@
 #include "import/QMAdobeColorImporter.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include "import/QMData.h"
 #include "import/QMUniformTypes.h"
@@ -68,6 +70,7 @@ void QMAdobeColorImporter::setup()
 {
     QMData reader(data());
     std::vector<std::pair<qm::Color, QString>> colors;
+    std::map<std::tuple<double, double, double, int>, std::size_t> indexOfColor;
     while (reader.remaining() > 0) {
         const int version = reader.readSignedShort();
         const int count = reader.readSignedShort();
@@ -86,12 +89,12 @@ void QMAdobeColorImporter::setup()
             if (!color)
                 continue;
             // A colour met again takes the later name.
-            const auto found = std::find_if(colors.begin(), colors.end(),
-                                            [&](const auto &entry) { return entry.first == *color; });
-            if (found != colors.end())
-                found->second = name;
-            else
+            const auto [entry, added] = indexOfColor.emplace(
+                std::make_tuple(color->red, color->green, color->blue, int(color->space)), colors.size());
+            if (added)
                 colors.emplace_back(*color, name);
+            else
+                colors[entry->second].second = name;
         }
     }
     // Only a file read to its end counts.

@@ -148,26 +148,27 @@ std::shared_ptr<QMProgress> QMImporter::currentProgress()
     return m_currentProgress;
 }
 
-std::shared_ptr<QMProgress> QMImporter::startProgressPhase(const QString &title, double fraction)
+std::shared_ptr<QMProgress> QMImporter::startChildProgress(const QString &title,
+                                                       const std::function<double(const QMProgress &)> &work,
+                                                       double totalWork)
 {
     std::shared_ptr<QMProgress> parent = currentProgress();
     if (!parent)
         return nullptr;
-    auto phase = parent->childForWork(fraction * parent->remainingWork(), 1);
-    phase->setTitle(title);
-    m_currentProgress = phase;
-    return phase;
+    auto child = parent->childForWork(work(*parent), totalWork);
+    child->setTitle(title);
+    m_currentProgress = child;
+    return child;
+}
+
+std::shared_ptr<QMProgress> QMImporter::startProgressPhase(const QString &title, double fraction)
+{
+    return startChildProgress(title, [fraction](const QMProgress &p) { return fraction * p.remainingWork(); }, 1);
 }
 
 std::shared_ptr<QMProgress> QMImporter::splitProgressTo(const QString &title, double count)
 {
-    std::shared_ptr<QMProgress> parent = currentProgress();
-    if (!parent)
-        return nullptr;
-    auto split = parent->childForWork(1, count);
-    split->setTitle(title);
-    m_currentProgress = split;
-    return split;
+    return startChildProgress(title, [](const QMProgress &) { return 1.0; }, count);
 }
 
 // ---- Issues ---------------------------------------------------------------------------------------

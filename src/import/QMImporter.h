@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <QByteArray>
@@ -287,6 +288,13 @@ protected:
     void setDelegate(QMImporterDelegate *delegate) { m_delegate = delegate; }
 
 private:
+    // A child of the current progress for the work the function finds in it; it becomes current.
+    std::shared_ptr<QMProgress> startChildProgress(const QString &title,
+                                                   const std::function<double(const QMProgress &)> &work,
+                                                   double totalWork);
+    // A graphic of the class for the recognised shape, placed by its centre, size and rotation.
+    template <class Graphic, class Shape, class Geometry>
+    std::shared_ptr<QMGraphic> graphicForShape(const PYPolybezier *polybezier, Geometry geometry);
     void positionRecognisedGraphic(QMRectangularGraphic &graphic, qm::Point center, qm::Size size, double rotation);
     QMLibraryItemPtr cachedColor(unsigned intent, const qm::Color &key) const;
 
@@ -310,8 +318,10 @@ private:
     std::optional<QMImportIssue> m_fatalIssue;
     std::vector<QMImportIssue> m_issues;
 
-    // Caches of library items made from imported values.
-    std::map<unsigned, std::vector<std::pair<qm::Color, QMLibraryItemPtr>>> m_colorCaches;
+    // Caches of library items made from imported values; colours by intent and components.
+    using ColorKey = std::tuple<double, double, double, double, int>;
+    static ColorKey colorKey(const qm::Color &color);
+    std::map<unsigned, std::map<ColorKey, QMLibraryItemPtr>> m_colorCaches;
     std::vector<std::pair<qm::Gradient, QMLibraryItemPtr>> m_gradientCache;
     std::vector<std::pair<qm::Shadow, QMLibraryItemPtr>> m_shadowCache;
     QHash<QString, std::shared_ptr<QMFont>> m_fontCache;

@@ -105,61 +105,55 @@ void QMImporter::positionRecognisedGraphic(QMRectangularGraphic &graphic, qm::Po
     graphic.setAnchor(anchor);
 }
 
-std::shared_ptr<QMGraphic> QMImporter::detectRectangleFromPolybezier(const PYPolybezier *polybezier)
+// The geometry function answers the graphic's size and sets what else the shape has.
+template <class Graphic, class Shape, class Geometry>
+std::shared_ptr<QMGraphic> QMImporter::graphicForShape(const PYPolybezier *polybezier, Geometry geometry)
 {
-    const auto shape = recognised<PYRectangle>(polybezier);
+    const auto shape = recognised<Shape>(polybezier);
     if (!shape || !m_currentCanvas)
         return nullptr;
-    auto rectangle = QMRectangle::rectangleWithCanvas(m_currentCanvas.get());
-    positionRecognisedGraphic(*rectangle, shape->center(), shape->size(), shape->rotation());
-    return rectangle;
+    auto graphic = QMGraphic::makeWithCanvas<Graphic>(m_currentCanvas.get());
+    const qm::Size size = geometry(*shape, *graphic);
+    positionRecognisedGraphic(*graphic, shape->center(), size, shape->rotation());
+    return graphic;
+}
+
+std::shared_ptr<QMGraphic> QMImporter::detectRectangleFromPolybezier(const PYPolybezier *polybezier)
+{
+    return graphicForShape<QMRectangle, PYRectangle>(
+        polybezier, [](const PYRectangle &shape, QMRectangle &) { return shape.size(); });
 }
 
 std::shared_ptr<QMGraphic> QMImporter::detectOvalFromPolybezier(const PYPolybezier *polybezier)
 {
-    const auto shape = recognised<PYEllipse>(polybezier);
-    if (!shape || !m_currentCanvas)
-        return nullptr;
-    auto oval = QMOval::ovalWithCanvas(m_currentCanvas.get());
-    positionRecognisedGraphic(*oval, shape->center(), qm::Size(2 * shape->radius().width, 2 * shape->radius().height),
-                              shape->rotation());
-    return oval;
+    return graphicForShape<QMOval, PYEllipse>(polybezier, [](const PYEllipse &shape, QMOval &) {
+        return qm::Size(2 * shape.radius().width, 2 * shape.radius().height);
+    });
 }
 
 std::shared_ptr<QMGraphic> QMImporter::detectRoundedRectangleFromPolybezier(const PYPolybezier *polybezier)
 {
-    const auto shape = recognised<PYRoundrect>(polybezier);
-    if (!shape || !m_currentCanvas)
-        return nullptr;
-    auto rectangle = QMRectangle::rectangleWithCanvas(m_currentCanvas.get());
-    positionRecognisedGraphic(*rectangle, shape->center(), shape->size(), shape->rotation());
-    rectangle->setCornerRadius(shape->cornerRadius());
-    return rectangle;
+    return graphicForShape<QMRectangle, PYRoundrect>(polybezier, [](const PYRoundrect &shape, QMRectangle &rectangle) {
+        rectangle.setCornerRadius(shape.cornerRadius());
+        return shape.size();
+    });
 }
 
 std::shared_ptr<QMGraphic> QMImporter::detectPolygonFromPolybezier(const PYPolybezier *polybezier)
 {
-    const auto shape = recognised<PYPolygon>(polybezier);
-    if (!shape || !m_currentCanvas)
-        return nullptr;
-    auto polygon = QMPolygon::polygonWithCanvas(m_currentCanvas.get());
-    positionRecognisedGraphic(*polygon, shape->center(), qm::Size(2 * shape->radius(), 2 * shape->radius()),
-                              shape->rotation());
-    polygon->setNumberOfSides(int(shape->sides()));
-    return polygon;
+    return graphicForShape<QMPolygon, PYPolygon>(polybezier, [](const PYPolygon &shape, QMPolygon &polygon) {
+        polygon.setNumberOfSides(int(shape.sides()));
+        return qm::Size(2 * shape.radius(), 2 * shape.radius());
+    });
 }
 
 std::shared_ptr<QMGraphic> QMImporter::detectStarFromPolybezier(const PYPolybezier *polybezier)
 {
-    const auto shape = recognised<PYStar>(polybezier);
-    if (!shape || !m_currentCanvas)
-        return nullptr;
-    auto star = QMStar::starWithCanvas(m_currentCanvas.get());
-    positionRecognisedGraphic(*star, shape->center(), qm::Size(2 * shape->outerRadius(), 2 * shape->outerRadius()),
-                              shape->rotation());
-    star->setInnerRadiusPercentage(shape->innerRadius() / shape->outerRadius() * 100);
-    star->setNumberOfSides(int(shape->vertices()));
-    return star;
+    return graphicForShape<QMStar, PYStar>(polybezier, [](const PYStar &shape, QMStar &star) {
+        star.setInnerRadiusPercentage(shape.innerRadius() / shape.outerRadius() * 100);
+        star.setNumberOfSides(int(shape.vertices()));
+        return qm::Size(2 * shape.outerRadius(), 2 * shape.outerRadius());
+    });
 }
 
 std::shared_ptr<QMOval> QMImporter::createOvalInRect(const qm::Rect &rect)

@@ -67,15 +67,18 @@ QMLibraryItemPtr QMImporter::systemBlackColor() const
     return m_document->library()->systemColorWithName(QStringLiteral("blackColor"));
 }
 
+QMImporter::ColorKey QMImporter::colorKey(const qm::Color &color)
+{
+    return {color.red, color.green, color.blue, color.alpha, int(color.space)};
+}
+
 QMLibraryItemPtr QMImporter::cachedColor(unsigned intent, const qm::Color &key) const
 {
-    const auto found = m_colorCaches.find(intent);
-    if (found == m_colorCaches.end())
+    const auto cache = m_colorCaches.find(intent);
+    if (cache == m_colorCaches.end())
         return nullptr;
-    for (const auto &[color, item] : found->second)
-        if (color == key)
-            return item;
-    return nullptr;
+    const auto found = cache->second.find(colorKey(key));
+    return found == cache->second.end() ? nullptr : found->second;
 }
 
 QMLibraryItemPtr QMImporter::libraryColorForNSColor(const std::optional<qm::Color> &color, unsigned intent)
@@ -93,7 +96,7 @@ QMLibraryItemPtr QMImporter::libraryColorForNSColor(const std::optional<qm::Colo
     QMLibraryItemPtr item = QMColor::colorWithName(colorNameForIntent(intent), converted, nullptr);
     addItemToLibrary(item);
     if (item && intent <= kCachedIntents)
-        m_colorCaches[intent].emplace_back(converted, item);
+        m_colorCaches[intent].emplace(colorKey(converted), item);
     return item ? item : nullItem();
 }
 

@@ -231,90 +231,49 @@ qm::Size PYRotate(qm::Size size, double &angle)
     return size;
 }
 
-double PYRoundToStep(double x, double step)
-{
-    return QMRoundToMultiple(x, step);
-}
-
-qm::Point PYRoundPointToStep(qm::Point p, double step)
-{
-    return {PYRoundToStep(p.x, step), PYRoundToStep(p.y, step)};
-}
-
-qm::Size PYRoundSizeToStep(qm::Size s, double step)
-{
-    return {PYRoundToStep(s.width, step), PYRoundToStep(s.height, step)};
-}
-
+// The rounding family: one snapping function applied to numbers, pairs, edges and angles.
 namespace {
 
-qm::Rect rectFromSnappedEdges(const qm::Rect &r, double step, double (*snap)(double, double))
+using Snap = double (*)(double value, double step);
+
+qm::Point snapPoint(qm::Point p, double step, Snap snap)
+{
+    return {snap(p.x, step), snap(p.y, step)};
+}
+
+qm::Size snapSize(qm::Size s, double step, Snap snap)
+{
+    return {snap(s.width, step), snap(s.height, step)};
+}
+
+qm::Rect snapEdges(const qm::Rect &r, double step, Snap snap)
 {
     const double minX = snap(r.minX(), step), minY = snap(r.minY(), step);
     return {minX, minY, snap(r.maxX(), step) - minX, snap(r.maxY(), step) - minY};
 }
 
+double snapAngle(double angle, double stepInDegrees, Snap snap)
+{
+    return QMDegreesToRadians(snap(QMRadiansToDegrees(angle), stepInDegrees));
+}
+
 } // namespace
 
-qm::Rect PYRoundRectToStep(const qm::Rect &r, double step)
-{
-    return rectFromSnappedEdges(r, step, PYRoundToStep);
-}
-
-double PYFloorToStep(double x, double step)
-{
-    return QMFloorToMultiple(x, step);
-}
-
-qm::Point PYFloorPointToStep(qm::Point p, double step)
-{
-    return {PYFloorToStep(p.x, step), PYFloorToStep(p.y, step)};
-}
-
-qm::Size PYFloorSizeToStep(qm::Size s, double step)
-{
-    return {PYFloorToStep(s.width, step), PYFloorToStep(s.height, step)};
-}
-
-qm::Rect PYFloorRectToStep(const qm::Rect &r, double step)
-{
-    return rectFromSnappedEdges(r, step, PYFloorToStep);
-}
-
-double PYCeilToStep(double x, double step)
-{
-    return QMCeilToMultiple(x, step);
-}
-
-qm::Point PYCeilPointToStep(qm::Point p, double step)
-{
-    return {PYCeilToStep(p.x, step), PYCeilToStep(p.y, step)};
-}
-
-qm::Size PYCeilSizeToStep(qm::Size s, double step)
-{
-    return {PYCeilToStep(s.width, step), PYCeilToStep(s.height, step)};
-}
-
-qm::Rect PYCeilRectToStep(const qm::Rect &r, double step)
-{
-    return rectFromSnappedEdges(r, step, PYCeilToStep);
-}
-
-double PYRoundAngleToStep(double angle, double stepInDegrees)
-{
-    return QMDegreesToRadians(PYRoundToStep(QMRadiansToDegrees(angle), stepInDegrees));
-}
-
-double PYFloorAngleToStep(double angle, double stepInDegrees)
-{
-    return QMDegreesToRadians(PYFloorToStep(QMRadiansToDegrees(angle), stepInDegrees));
-}
-
-double PYCeilAngleToStep(double angle, double stepInDegrees)
-{
-    return QMDegreesToRadians(PYCeilToStep(QMRadiansToDegrees(angle), stepInDegrees));
-}
+double PYRoundToStep(double x, double step) { return QMRoundToMultiple(x, step); }
+qm::Point PYRoundPointToStep(qm::Point p, double step) { return snapPoint(p, step, PYRoundToStep); }
+qm::Size PYRoundSizeToStep(qm::Size s, double step) { return snapSize(s, step, PYRoundToStep); }
+qm::Rect PYRoundRectToStep(const qm::Rect &r, double step) { return snapEdges(r, step, PYRoundToStep); }
+double PYFloorToStep(double x, double step) { return QMFloorToMultiple(x, step); }
+qm::Point PYFloorPointToStep(qm::Point p, double step) { return snapPoint(p, step, PYFloorToStep); }
+qm::Size PYFloorSizeToStep(qm::Size s, double step) { return snapSize(s, step, PYFloorToStep); }
+qm::Rect PYFloorRectToStep(const qm::Rect &r, double step) { return snapEdges(r, step, PYFloorToStep); }
+double PYCeilToStep(double x, double step) { return QMCeilToMultiple(x, step); }
+qm::Point PYCeilPointToStep(qm::Point p, double step) { return snapPoint(p, step, PYCeilToStep); }
+qm::Size PYCeilSizeToStep(qm::Size s, double step) { return snapSize(s, step, PYCeilToStep); }
+qm::Rect PYCeilRectToStep(const qm::Rect &r, double step) { return snapEdges(r, step, PYCeilToStep); }
+double PYRoundAngleToStep(double angle, double stepInDegrees) { return snapAngle(angle, stepInDegrees, PYRoundToStep); }
+double PYFloorAngleToStep(double angle, double stepInDegrees) { return snapAngle(angle, stepInDegrees, PYFloorToStep); }
+double PYCeilAngleToStep(double angle, double stepInDegrees) { return snapAngle(angle, stepInDegrees, PYCeilToStep); }
 
 QString PYDescribeNumber(double x)
 {
