@@ -127,16 +127,25 @@ void PYPolybezier::renumber()
 
 void PYPolybezier::removeRedundantVertices()
 {
-    std::size_t i = 0;
-    while (i < m_vertices.size()) {
+    // One walk from index 0, each vertex judged between the last one kept (or the ring's
+    // last vertex, not yet judged) and the next one: the neighbours it has in the partly
+    // reduced ring, so that long straight runs cost no more than short ones.
+    const std::size_t n = m_vertices.size();
+    std::vector<std::unique_ptr<PYVertex>> kept;
+    kept.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
         const PYVertex &vertex = *m_vertices[i];
-        if (PYIsStraightAngle(vertex.angle()) && vertex.isPrecededByLine() && vertex.isSucceededByLine()) {
-            m_vertices.erase(m_vertices.begin() + std::ptrdiff_t(i));
-            renumber();
-        } else {
-            ++i;
-        }
+        const PYVertex &predecessor = kept.empty() ? *m_vertices[n - 1] : *kept.back();
+        const PYVertex &successor = i + 1 < n ? *m_vertices[i + 1] : kept.empty() ? vertex : *kept.front();
+        const double angle =
+            PYAngleBetweenVectors(vertex.precedingDirectionFrom(predecessor), vertex.succeedingDirectionTo(successor));
+        const bool redundant = PYIsStraightAngle(angle) && vertex.isPrecededByLineFrom(predecessor)
+                               && vertex.isSucceededByLineTo(successor);
+        if (!redundant)
+            kept.push_back(std::move(m_vertices[i]));
     }
+    m_vertices = std::move(kept);
+    renumber();
 }
 
 PYPolybezier::VertexList PYPolybezier::vertices() const

@@ -45,18 +45,28 @@ const PYVertex &PYVertex::successor() const
     return m_polybezier->successorOfVertex(*this);
 }
 
-qm::Point PYVertex::precedingDirection() const
+qm::Point PYVertex::precedingDirectionFrom(const PYVertex &predecessor) const
 {
     if (!QMPointEqual(m_precedingControl, qm::Point()))
         return m_precedingControl;
-    return PYPointSubtract(predecessor().position(), m_position);
+    return PYPointSubtract(predecessor.position(), m_position);
+}
+
+qm::Point PYVertex::succeedingDirectionTo(const PYVertex &successor) const
+{
+    if (!QMPointEqual(m_succeedingControl, qm::Point()))
+        return m_succeedingControl;
+    return PYPointSubtract(successor.position(), m_position);
+}
+
+qm::Point PYVertex::precedingDirection() const
+{
+    return precedingDirectionFrom(predecessor());
 }
 
 qm::Point PYVertex::succeedingDirection() const
 {
-    if (!QMPointEqual(m_succeedingControl, qm::Point()))
-        return m_succeedingControl;
-    return PYPointSubtract(successor().position(), m_position);
+    return succeedingDirectionTo(successor());
 }
 
 double PYVertex::angle() const
@@ -64,16 +74,24 @@ double PYVertex::angle() const
     return PYAngleBetweenVectors(precedingDirection(), succeedingDirection());
 }
 
+bool PYVertex::isPrecededByLineFrom(const PYVertex &p) const
+{
+    return PYIsCubicStraight(p.position(), p.absoluteSucceedingControl(), absolutePrecedingControl(), m_position);
+}
+
+bool PYVertex::isSucceededByLineTo(const PYVertex &s) const
+{
+    return PYIsCubicStraight(m_position, absoluteSucceedingControl(), s.absolutePrecedingControl(), s.position());
+}
+
 bool PYVertex::isPrecededByLine() const
 {
-    const PYVertex &p = predecessor();
-    return PYIsCubicStraight(p.position(), p.absoluteSucceedingControl(), absolutePrecedingControl(), m_position);
+    return isPrecededByLineFrom(predecessor());
 }
 
 bool PYVertex::isSucceededByLine() const
 {
-    const PYVertex &s = successor();
-    return PYIsCubicStraight(m_position, absoluteSucceedingControl(), s.absolutePrecedingControl(), s.position());
+    return isSucceededByLineTo(successor());
 }
 
 bool PYVertex::isCurved() const

@@ -26,6 +26,11 @@ public:
 
     const PYVertex &predecessor() const;
     const PYVertex &successor() const;
+    // The same questions with the neighbours given.
+    qm::Point precedingDirectionFrom(const PYVertex &predecessor) const;
+    qm::Point succeedingDirectionTo(const PYVertex &successor) const;
+    bool isPrecededByLineFrom(const PYVertex &predecessor) const;
+    bool isSucceededByLineTo(const PYVertex &successor) const;
     // Away from the vertex: the control vector, or towards the neighbour where it is zero.
     qm::Point precedingDirection() const;
     qm::Point succeedingDirection() const;

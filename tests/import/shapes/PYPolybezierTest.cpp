@@ -42,6 +42,23 @@ TEST(PYPolybezierTest, CollinearPointsGoAndTangentJointsStay)
     EXPECT_EQ(rounded->count(), 8u);
 }
 
+// Long straight runs of outside input reduce in one walk.
+TEST(PYPolybezierTest, ManyPointsAlongTheEdges)
+{
+    qm::BezierPath p;
+    p.moveTo({0, 0});
+    const int steps = 50000;
+    for (int i = 1; i <= steps; ++i)
+        p.lineTo({2000.0 * i / steps, 0}); // 0.04 apart: no segment is degenerate
+    for (int i = 1; i <= steps; ++i)
+        p.lineTo({2000, 1000.0 * i / steps});
+    p.lineTo({0, 1000});
+    p.closePath();
+    auto rectangle = read(p);
+    ASSERT_TRUE(rectangle);
+    EXPECT_EQ(rectangle->count(), 4u);
+}
+
 TEST(PYPolybezierTest, ShortSegmentsAndTheClosingPoint)
 {
     qm::BezierPath p = rectangleWithMidpoint(true);
