@@ -1,8 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
-#include "platform/Point.h"
+#include "platform/Rect.h"
 
 class QMCanvas;
 class QMSymbolProviderID;
@@ -33,5 +34,16 @@ public:
     virtual void focusOnNormalizedPoint(qm::Point point, QMCanvas *canvas, double duration)
     {
         (void)point, (void)canvas, (void)duration;
+    }
+    // Animates the view, only zooming out, so that the rectangle (in the canvas's
+    // coordinates; the whole canvas when it has no size) comes into view.
+    virtual void focusOnCanvas(QMCanvas *canvas, const qm::Rect &rect, double duration)
+    {
+        (void)canvas, (void)rect, (void)duration;
+    }
+    // The same for the union of the canvases' frames; nothing for none.
+    virtual void focusOnCanvases(const std::vector<QMCanvas *> &canvases, double duration)
+    {
+        (void)canvases, (void)duration;
     }
 };

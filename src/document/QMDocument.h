@@ -607,12 +607,36 @@ public:
     // text goes on the pasteboard.
     using CodeForCopyGenerator = std::function<std::optional<QString>(QMDocument &document, QMCanvas &canvas)>;
     static void setCodeForCopyGenerator(CodeForCopyGenerator generator);
-    // Foreign pasteboard contents (PDF, images, SVG text): answers whether it took them.
-    using PasteboardImporter = std::function<bool(qm::Pasteboard &pasteboard, QMDocument &document,
-                                                  QMCanvas *preferredCanvas, qm::Point preferredPosition)>;
+    // Foreign pasteboard contents (PDF, images, SVG text): whether the importers take any of
+    // it (Paste is offered only then), and the import, which answers whether it started.
+    struct PasteboardImporter {
+        std::function<bool(const qm::Pasteboard &pasteboard)> isPasteboardSupported;
+        std::function<bool(qm::Pasteboard &pasteboard, QMDocument &document, QMCanvas *preferredCanvas,
+                           qm::Point preferredPosition)>
+            importPasteboard;
+    };
     static void setPasteboardImporter(PasteboardImporter importer);
     // Where a command cannot act it beeps (setBeepHandler, with the conversions above).
 
+
+    // ---- Import ----------------------------------------------------------------------
+    // The document's import delegate (the import progress controller), made on first use by
+    // the factory the import layer registers; none without one. It lives as long as the
+    // document.
+    class ImportDelegate {
+    public:
+        virtual ~ImportDelegate();
+        // Marks the first canvas of the first desk for deletion after the next import when it
+        // is empty: for a document opened only to receive an import.
+        virtual void deleteInitialCanvasAfterImport() = 0;
+    };
+    using ImportDelegateFactory = std::function<std::shared_ptr<ImportDelegate>(QMDocument &document)>;
+    static void setImportDelegateFactory(ImportDelegateFactory factory);
+    ImportDelegate *importProgressController() { return sharedImportProgressController().get(); }
+    const std::shared_ptr<ImportDelegate> &sharedImportProgressController();
+    // Undoes the last undo group, when there is one, and empties the redo stack: what a
+    // failed step leaves is gone and cannot come back.
+    void performUndoAndPurgeRedo();
 
     // ---- Control desks ---------------------------------------------------------------
     // In one change batch: a new desk simulating the control kind (with its state canvases) is
@@ -653,6 +677,9 @@ private:
     GraphicList selectedGraphicsInTreeOrder() const;
     void placePastedGraphics(QMCanvas &canvas, const GraphicList &graphics, bool moveToBestPosition, double offset,
                              bool centerIfOutsideOfCanvas);
+
+    // private: import
+    std::shared_ptr<ImportDelegate> m_importDelegate;
 
     // private: control desks
 

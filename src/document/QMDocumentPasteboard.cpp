@@ -515,7 +515,9 @@ bool QMDocument::canPaste() const
         return true;
     if (type == canvasesPasteboardType())
         return m_selectedDesk && m_selectedDesk->canUserAddOrRemoveCanvases();
-    return !board.types().isEmpty() && pasteboardImporter() != nullptr;
+    const PasteboardImporter &importer = pasteboardImporter();
+    return !board.types().isEmpty() && importer.isPasteboardSupported && importer.importPasteboard
+        && importer.isPasteboardSupported(board);
 }
 
 bool QMDocument::paste(qm::ActionSender *)
@@ -532,8 +534,8 @@ bool QMDocument::paste(qm::ActionSender *)
         pasted = !addLibraryItemsWithPasteboardData(board.dataForType(type)).empty();
     else if (type == canvasesPasteboardType())
         pasted = !addCanvasesWithPasteboardData(board.dataForType(type), true).empty();
-    else
-        pasted = pasteboardImporter()(board, *this, singleSelectedCanvas().get(), qm::Point());
+    else // the import runs later and names its own undo step
+        return pasteboardImporter().importPasteboard(board, *this, singleSelectedCanvas().get(), qm::Point());
     m_undoManager->setActionName(QStringLiteral("Paste"));
     return pasted;
 }

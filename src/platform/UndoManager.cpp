@@ -274,6 +274,12 @@ QString UndoManager::redoMenuItemTitle() const
     return name.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + name;
 }
 
+void UndoManager::removeAllRedoActions()
+{
+    Stack redo;
+    redo.swap(m_redoStack); // destroyed after the member is empty: closures may reach back
+}
+
 void UndoManager::removeAllActions()
 {
     Stack undo, redo;

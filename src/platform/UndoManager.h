@@ -96,6 +96,8 @@ public:
     // Empties both stacks and the open groups (which stay open, so begin/end pairs stay
     // balanced); registration stays as it is.
     void removeAllActions();
+    // Empties the redo stack.
+    void removeAllRedoActions();
     // Removes every action registered with target, from both stacks and the open groups;
     // groups left empty disappear.
     void removeAllActionsWithTarget(const void *target);

@@ -524,12 +524,26 @@ TEST_F(QMDocumentPasteboardTest, ForeignContentsGoToTheImporter)
     board->setData("png", "public.png");
     EXPECT_FALSE(document->canPaste()); // no importer registered
     int calls = 0;
-    QMDocument::setPasteboardImporter([&](qm::Pasteboard &b, QMDocument &d, QMCanvas *c, qm::Point) {
-        ++calls;
-        return &b == board.get() && &d == document.get() && c == canvas.get();
+    bool supported = false;
+    QMDocument::setPasteboardImporter({
+        [&](const qm::Pasteboard &b) { return &b == board.get() && supported; },
+        [&](qm::Pasteboard &b, QMDocument &d, QMCanvas *c, qm::Point) {
+            ++calls;
+            return &b == board.get() && &d == document.get() && c == canvas.get();
+        },
     });
+    // Paste is offered only for contents the importers take.
+    EXPECT_FALSE(document->canPaste());
+    EXPECT_FALSE(document->paste());
+    supported = true;
+    EXPECT_TRUE(document->canPaste());
+    document->undoManager()->beginUndoGrouping();
+    canvas->setName("Before");
+    document->undoManager()->endUndoGrouping();
     EXPECT_TRUE(document->paste());
     EXPECT_EQ(calls, 1);
+    // The import names its own undo step; the last one keeps its name.
+    EXPECT_EQ(document->undoManager()->undoActionName(), "Change Canvas Name");
     QMDocument::setPasteboardImporter({});
 }
 

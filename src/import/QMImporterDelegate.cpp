@@ -1,0 +1,3 @@
+#include "import/QMImporterDelegate.h"
+
+QMImporterDelegate::~QMImporterDelegate() = default;
