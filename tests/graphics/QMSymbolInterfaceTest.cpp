@@ -65,7 +65,6 @@ struct SymbolFixture {
     ZoomTransformer transformer;
 };
 
-constexpr uint32_t kOpaqueRed = 0xffff0000;
 constexpr uint32_t kTransparent = 0;
 
 bool isOrange(uint32_t argb)
