@@ -211,7 +211,7 @@ TEST_F(QMColorTest, ArchivesPlainAndDerivedColours)
     auto parent = std::dynamic_pointer_cast<QMColor>(read->parentColor());
     ASSERT_TRUE(parent);
     expectColor(parent->nsColor(), 0.25, 0.5, 0.75, 1);
-    expectColor(read->nsColor(), 0.25 * 0.9, 0.5 * 0.9, 0.75 * 0.9, 1);
+    expectColor(read->nsColor(), 0.25 * 0.9, 0.5 * 0.9, 0.75 * 0.9, 1, 1e-6); // archived as floats
     EXPECT_TRUE(read->isEquivalentTo(*child));
 }
 

@@ -11,7 +11,7 @@
 #include "graphics/handles/QMGradientEndpointRadiusGizmo.h"
 #include "graphics/handles/QMResizeGizmo.h"
 #include "graphics/handles/QMRotationGizmo.h"
-#include "PixelTestSupport.h"
+#include "graphics/PixelTestSupport.h"
 #include "common/TestViewTransformer.h"
 #include "graphics/QMRectangularGraphic.h"
 #include "platform/DrawingContext.h"

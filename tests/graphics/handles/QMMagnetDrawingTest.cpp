@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MagnetTestSupport.h"
-#include "PixelTestSupport.h"
+#include "graphics/PixelTestSupport.h"
 #include "graphics/handles/QMDynamicMagnetPoint.h"
 #include "graphics/handles/QMStaticMagnetCircle.h"
 #include "graphics/handles/QMStaticMagnetCross.h"
