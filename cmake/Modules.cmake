@@ -1,3 +1,31 @@
+# Standard library, Qt and GoogleTest headers that nearly every translation unit parses: with
+# QM_PCH each library and test program precompiles them once (a header of the project costs
+# about 100k lines through QString alone). Only system headers belong here: a project header
+# in a precompiled header would rebuild every target whenever it changes.
+set(QM_PCH_HEADERS
+  <algorithm> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory> <optional> <set>
+  <string> <unordered_map> <utility> <vector>
+  <QByteArray> <QHash> <QString> <QStringList>)
+set(QM_PCH_TEST_HEADERS ${QM_PCH_HEADERS} <QFile> <QTemporaryDir> <gtest/gtest.h> <gmock/gmock.h>)
+
+# Build-speed properties every target of the project shares.
+function(qm_build_speed target)
+  cmake_parse_arguments(S "" "" "PCH" ${ARGN})
+  if(QM_PCH)
+    target_precompile_headers(${target} PRIVATE ${S_PCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # Without a time stamp in the precompiled header ccache can reuse what was built with it.
+      target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+  endif()
+  if(QM_UNITY)
+    # Unity batches: the files of a target compiled a few at a time as one translation unit.
+    # Names with internal linkage (anonymous namespaces, static functions, file constants)
+    # must therefore be unique within a library or test program (see README).
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BATCH})
+  endif()
+endfunction()
+
 # qm_module(<folder> [SUBDIRS ...] DEPS ...): the static library qm_<folder> from src/<folder>/*.cpp
 # (and the listed sub-folders of it) and, when tests/<folder> exists, its test program
 # test_<folder> labelled with the folder name. Sub-folders such as codegen/core become qm_codegen_core.
@@ -18,6 +46,11 @@ function(qm_module folder)
   add_library(qm_${name} STATIC ${sources})
   target_include_directories(qm_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(qm_${name} PUBLIC ${M_DEPS})
+  if(QM_FUZZ)
+    # Coverage for libFuzzer where the fuzz targets reach: the libraries, not the test programs.
+    target_compile_options(qm_${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+  qm_build_speed(qm_${name} PCH ${QM_PCH_HEADERS})
 
   file(GLOB tests CONFIGURE_DEPENDS ${test_globs})
   if(QM_TESTS AND tests)
@@ -26,6 +59,7 @@ function(qm_module folder)
     target_link_libraries(test_${name} PRIVATE qm_${name} GTest::gtest GTest::gmock)
     target_compile_definitions(test_${name} PRIVATE
       QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QM_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+    qm_build_speed(test_${name} PCH ${QM_PCH_TEST_HEADERS})
     add_test(NAME ${name} COMMAND test_${name})
     set_tests_properties(${name} PROPERTIES LABELS "${folder}")
     # Once more under a locale whose decimal separator is a comma.

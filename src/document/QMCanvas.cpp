@@ -13,25 +13,19 @@
 #include "graphics/QMSymbolProviderID.h"
 #include "platform/Logger.h"
 
-namespace {
-constexpr double kMaximumCanvasSize = 20000;
-// Positions beyond this are not a place on a desk; keeps rounding and arithmetic finite.
-constexpr double kMaximumCanvasPosition = 1e9;
-
-double clampedSize(double size)
+double QMCanvas::clampedSize(double size)
 {
     if (!std::isfinite(size))
         return 1;
     return std::min(kMaximumCanvasSize, std::max(1.0, std::ceil(size)));
 }
 
-double clampedPosition(double position)
+double QMCanvas::clampedPosition(double position)
 {
     if (!std::isfinite(position))
         return 0;
     return std::round(std::clamp(position, -kMaximumCanvasPosition, kMaximumCanvasPosition));
 }
-} // namespace
 
 QMCanvas::QMCanvas()
 {

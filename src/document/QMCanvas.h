@@ -75,6 +75,14 @@ public:
     QMDocument *owningDocument() const;
     QMUndoManager *undoManager() const;
 
+    // Canvas sizes are whole points from 1 to kMaximumCanvasSize; positions are whole points
+    // within ±kMaximumCanvasPosition, beyond which a coordinate is no place on a desk and
+    // rounding and sums would stop being exact. The setters and the archive clamp alike.
+    static constexpr double kMaximumCanvasSize = 20000;
+    static constexpr double kMaximumCanvasPosition = 1e9;
+    static double clampedSize(double size);
+    static double clampedPosition(double position);
+
     static QString defaultName() { return QStringLiteral("Canvas 1"); }
     static QString defaultDisplayName() { return QStringLiteral("Canvas"); }
     QString nextAvailableName() const;
@@ -477,6 +485,10 @@ private:
                         void (QMCanvas::*setter)(double));
     void setRootGroup(const QMGroup::Ptr &group);
     void moveRootAnchorWithoutMovingShapesTo(qm::Point anchor);
+    static bool isFrame(const QMGraphic &graphic);
+    // A view coordinate in the middle of its pixel, where hairlines draw crisp.
+    static double pixelCentre(double v);
+    static qm::Point pixelCentre(qm::Point p);
     void codeGenerationAttributeWillChange();
     void codeGenerationAttributeDidChange();
     void reportEntireContent(bool will);

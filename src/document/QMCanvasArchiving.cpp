@@ -23,9 +23,6 @@
 #include "platform/KeyedUnarchiver.h"
 
 namespace {
-constexpr double kMaximumCanvasSize = 20000;
-// Beyond this a coordinate is no place on a desk; rounding and sums stay exact below it.
-constexpr double kMaximumCoordinate = 1e9;
 constexpr double kMaximumLayoutValue = 1e6;
 
 [[noreturn]] void damaged(const QString &key)
@@ -44,7 +41,8 @@ double coordinate(qm::KeyedUnarchiver &coder, const QString &key, double fallbac
 {
     if (!coder.containsValueForKey(key))
         return fallback;
-    return std::clamp(finite(coder.decodeDouble(key), key), -kMaximumCoordinate, kMaximumCoordinate);
+    const double limit = QMCanvas::kMaximumCanvasPosition;
+    return std::clamp(finite(coder.decodeDouble(key), key), -limit, limit);
 }
 
 double layoutValue(qm::KeyedUnarchiver &coder, const QString &key, double fallback, double minimum)
@@ -68,10 +66,8 @@ qm::Rect sanitizedBounds(const qm::Rect &r, const QString &key)
 {
     for (double v : {r.origin.x, r.origin.y, r.size.width, r.size.height})
         finite(v, key);
-    return qm::Rect(std::round(std::clamp(r.origin.x, -kMaximumCoordinate, kMaximumCoordinate)),
-                    std::round(std::clamp(r.origin.y, -kMaximumCoordinate, kMaximumCoordinate)),
-                    std::clamp(std::ceil(r.size.width), 1.0, kMaximumCanvasSize),
-                    std::clamp(std::ceil(r.size.height), 1.0, kMaximumCanvasSize));
+    return qm::Rect(QMCanvas::clampedPosition(r.origin.x), QMCanvas::clampedPosition(r.origin.y),
+                    QMCanvas::clampedSize(r.size.width), QMCanvas::clampedSize(r.size.height));
 }
 
 // Objects whose classes come with later subsystems (guides, exporters): kept as they are.
@@ -214,15 +210,15 @@ void QMCanvas::initWithCoder(qm::KeyedUnarchiver &coder)
         root->setShapesAndGroups(coder.decodeArrayOfObjectsOfClass<QMGraphic>(QStringLiteral("graphics")));
     }
     if (!std::isfinite(root->anchorX()) || !std::isfinite(root->anchorY())
-        || std::fabs(root->anchorX()) > kMaximumCoordinate || std::fabs(root->anchorY()) > kMaximumCoordinate)
+        || std::fabs(root->anchorX()) > kMaximumCanvasPosition || std::fabs(root->anchorY()) > kMaximumCanvasPosition)
         throw qm::ArchiveError(QStringLiteral("The canvas origin is not a place on the canvas."));
     setRootGroup(root);
     if (coder.containsValueForKey(QStringLiteral("origin"))) {
         const qm::Point o = coder.decodePoint(QStringLiteral("origin"));
         if (!std::isfinite(o.x) || !std::isfinite(o.y))
             damaged(QStringLiteral("origin"));
-        moveRootAnchorWithoutMovingShapesTo(qm::Point(std::clamp(o.x, -kMaximumCoordinate, kMaximumCoordinate),
-                                                      std::clamp(o.y, -kMaximumCoordinate, kMaximumCoordinate)));
+        moveRootAnchorWithoutMovingShapesTo(qm::Point(std::clamp(o.x, -kMaximumCanvasPosition, kMaximumCanvasPosition),
+                                                      std::clamp(o.y, -kMaximumCanvasPosition, kMaximumCanvasPosition)));
     }
 
     m_displayScale = 1;

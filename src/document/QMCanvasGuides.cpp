@@ -29,7 +29,6 @@ using MagnetList = std::vector<std::shared_ptr<QMStaticMagnet>>;
 
 namespace {
 
-constexpr double kTolerance = 0.001;
 
 // The position of the first grid line at or after 0: the origin brought into one period.
 // Equal to origin − period·trunc(origin ÷ period) for every origin, also far ones.
@@ -73,11 +72,6 @@ Point watchPoint(double r, double degrees)
 }
 
 const int kIconSteps[] = {0, 1, 5, 8, 11, 15, 16};
-
-double pixelCentre(double v)
-{
-    return std::floor(std::floor(v * 100000 + 0.5) / 100000) + 0.5;
-}
 
 qm::TextLayout labelLayout(const QString &text, const qm::Color &color)
 {
@@ -292,8 +286,8 @@ void QMCanvas::updateStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &g
     // Rectangles of fractional size and groups keep their own pixel phase.
     Point offset{0, 0};
     if (single) {
-        const bool fractional = rect && (std::fabs(std::round(rect->width()) - rect->width()) >= kTolerance ||
-                                         std::fabs(std::round(rect->height()) - rect->height()) >= kTolerance);
+        const bool fractional = rect && (std::fabs(std::round(rect->width()) - rect->width()) >= qm::kGeometryTolerance ||
+                                         std::fabs(std::round(rect->height()) - rect->height()) >= qm::kGeometryTolerance);
         if (dynamic_cast<QMGroup *>(single) || fractional)
             offset = single->rectInCanvasSpace().origin;
     } else if (graphics.size() >= 2) {
@@ -385,11 +379,11 @@ void QMCanvas::drawCustomLineMagnetsWithTransformer(qm::DrawingContext &context,
             continue;
         const bool hovered = t.hoveredMagnet() && t.hoveredMagnet() == static_cast<QMMagnet *>(guide.get());
         const QMLine view = t.viewLineForModelLine(guide->line());
-        if (view.start.isClose(view.end, kTolerance))
+        if (view.start.isClose(view.end, qm::kGeometryTolerance))
             continue;
         const std::vector<Point> ends = QMStaticMagnetLine::intersectionsOfInfiniteLineWithRect(view, t.viewBounds());
         // A guide that only touches a corner of the view crosses it nowhere.
-        if (ends.size() != 2 || ends[0].isClose(ends[1], kTolerance))
+        if (ends.size() != 2 || ends[0].isClose(ends[1], qm::kGeometryTolerance))
             continue;
         context.saveGState();
         context.setStrokeColor(qm::Color::rgb(1, 0, 0, hovered ? 1.0 : 0.3));
@@ -404,7 +398,7 @@ void QMCanvas::drawCustomLineMagnetsWithTransformer(qm::DrawingContext &context,
 
         // Distances to the canvas edges in red and to the origin in the outline colour.
         const Point f = guide->line().start, e = guide->line().end;
-        const bool vertical = std::fabs(f.x - e.x) < kTolerance;
+        const bool vertical = std::fabs(f.x - e.x) < qm::kGeometryTolerance;
         const Point o = origin();
         double a, b, c;
         if (vertical) {
@@ -431,7 +425,7 @@ void QMCanvas::drawCustomLineMagnetsWithTransformer(qm::DrawingContext &context,
         if (vertical) {
             drawLabel(context, la, {P.x - wa - 5, P.y});
             drawLabel(context, lb, {P.x + 5, P.y});
-            if (std::fabs(a - c) >= kTolerance) {
+            if (std::fabs(a - c) >= qm::kGeometryTolerance) {
                 const double y = P.y - 14;
                 if (c >= 0)
                     drawLabel(context, lc, {P.x - wc - 5, y});
@@ -441,13 +435,13 @@ void QMCanvas::drawCustomLineMagnetsWithTransformer(qm::DrawingContext &context,
         } else {
             drawLabel(context, la, {P.x + wb - wa, P.y - hb - 5});
             drawLabel(context, lb, {P.x, P.y + 5});
-            const bool originAtCorner = (std::fabs(o.x) < kTolerance && std::fabs(o.y - height()) < kTolerance) ||
-                                        (std::fabs(o.x) < kTolerance && std::fabs(o.y) < kTolerance);
+            const bool originAtCorner = (std::fabs(o.x) < qm::kGeometryTolerance && std::fabs(o.y - height()) < qm::kGeometryTolerance) ||
+                                        (std::fabs(o.x) < qm::kGeometryTolerance && std::fabs(o.y) < qm::kGeometryTolerance);
             if (!originAtCorner) {
                 const double x = P.x + (c + P.x > 0 ? wb : wa) - wc;
                 const double y = c > 0 ? P.y - 5 - ha - hc : P.y + 5 + hb + ha - hc;
                 drawLabel(context, lc, {x, y});
-                if (std::fabs(c) < kTolerance)
+                if (std::fabs(c) < qm::kGeometryTolerance)
                     drawLabel(context, lc, {P.x, P.y - hb - 5 - ha});
             }
         }

@@ -38,16 +38,6 @@ constexpr int kPointType = 9;
 constexpr int kRectType = 10;
 
 // First to five decimals, then onto the centre of its pixel.
-double pixelCentre(double v)
-{
-    return std::floor(std::floor(v * 100000 + 0.5) / 100000) + 0.5;
-}
-
-Point pixelCentre(Point p)
-{
-    return {pixelCentre(p.x), pixelCentre(p.y)};
-}
-
 // A pair of scissors seen from the side, blades along +x, about 11.7 × 6.9 points around the
 // centre, turned by −angle degrees; filled black with its finger holes open.
 void drawIconScissors(qm::DrawingContext &context, Point center, double angle)
@@ -86,6 +76,16 @@ qm::TextLayout variableLabel(const QString &name)
 } // namespace
 
 // ---- Drawing ---------------------------------------------------------------------------------------
+
+double QMCanvas::pixelCentre(double v)
+{
+    return std::floor(std::floor(v * 100000 + 0.5) / 100000) + 0.5;
+}
+
+Point QMCanvas::pixelCentre(Point p)
+{
+    return {pixelCentre(p.x), pixelCentre(p.y)};
+}
 
 void QMCanvas::drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &t)
 {

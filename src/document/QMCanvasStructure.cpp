@@ -19,11 +19,6 @@ std::vector<QMGraphic *> rawPointers(const QMCanvas::GraphicSet &graphics)
     return result;
 }
 
-bool isFrame(const QMGraphic &graphic)
-{
-    return dynamic_cast<const QMFrame *>(&graphic) != nullptr;
-}
-
 QMGroup::Ptr sharedGroup(QMGroup *group)
 {
     return group ? std::static_pointer_cast<QMGroup>(group->weak_from_this().lock()) : nullptr;

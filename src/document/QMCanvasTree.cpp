@@ -52,12 +52,12 @@ bool isGroup(const QMGraphic &g)
 {
     return dynamic_cast<const QMGroup *>(&g) != nullptr;
 }
-
-bool isFrame(const QMGraphic &g)
-{
-    return dynamic_cast<const QMFrame *>(&g) != nullptr;
-}
 } // namespace
+
+bool QMCanvas::isFrame(const QMGraphic &graphic)
+{
+    return dynamic_cast<const QMFrame *>(&graphic) != nullptr;
+}
 
 QMCanvas::Graphics QMCanvas::allShapes() const
 {

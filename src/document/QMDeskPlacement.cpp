@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double kTolerance = 0.001;
 
 struct Segment {
     qm::Point a;
@@ -55,15 +54,15 @@ std::vector<qm::Point> lineCrossings(const qm::Rect &r, qm::Point p, qm::Point d
         const double ex = edge.b.x - edge.a.x;
         const double ey = edge.b.y - edge.a.y;
         const double cross = direction.x * ey - direction.y * ex;
-        if (std::fabs(cross) < kTolerance)
+        if (std::fabs(cross) < qm::kGeometryTolerance)
             continue;
         // p + s·direction = edge.a + u·(edge.b - edge.a), solved for s.
         const double s = ((edge.a.x - p.x) * ey - (edge.a.y - p.y) * ex) / cross;
         const qm::Point crossing(p.x + s * direction.x, p.y + s * direction.y);
-        if (distanceToSegment(crossing, edge) >= kTolerance)
+        if (distanceToSegment(crossing, edge) >= qm::kGeometryTolerance)
             continue;
-        if (found.size() == 1 && (index == 2 || index == 3) && std::fabs(crossing.x - found[0].x) < kTolerance
-            && std::fabs(crossing.y - found[0].y) < kTolerance)
+        if (found.size() == 1 && (index == 2 || index == 3) && std::fabs(crossing.x - found[0].x) < qm::kGeometryTolerance
+            && std::fabs(crossing.y - found[0].y) < qm::kGeometryTolerance)
             continue;
         found.push_back(crossing);
         if (found.size() == 2)
@@ -103,7 +102,7 @@ bool isStrictlyInside(const qm::Rect &r, qm::Point p)
     if (!r.contains(p))
         return false;
     for (const Segment &edge : edges(r))
-        if (distanceToSegment(p, edge) < kTolerance)
+        if (distanceToSegment(p, edge) < qm::kGeometryTolerance)
             return false;
     return true;
 }

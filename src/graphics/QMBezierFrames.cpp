@@ -11,11 +11,10 @@ using namespace qm;
 
 namespace {
 
-constexpr double kTolerance = 0.001;
 
 bool atLeast(double a, double b)
 {
-    return a >= b || std::abs(a - b) < kTolerance;
+    return a >= b || std::abs(a - b) < qm::kGeometryTolerance;
 }
 
 bool containsWithTolerance(const Rect &r, Point p)
@@ -36,7 +35,7 @@ bool QMBezier::hasNoSpan(bool horizontal) const
     // The path's bounds are padded to 0.001 for drawing; a line along the other axis has no
     // span of its own to scale.
     Rect r = m_path->bezierPath().controlPointBounds();
-    return !(std::abs(horizontal ? r.size.width : r.size.height) >= kTolerance);
+    return !(std::abs(horizontal ? r.size.width : r.size.height) >= qm::kGeometryTolerance);
 }
 
 int QMBezier::currentFrameCompatibility() const
@@ -338,14 +337,14 @@ double QMBezier::validateWidth(double proposed) const
 {
     if (hasNoSpan(true))
         return 0;
-    return std::abs(proposed) < kTolerance ? width() : proposed;
+    return std::abs(proposed) < qm::kGeometryTolerance ? width() : proposed;
 }
 
 double QMBezier::validateHeight(double proposed) const
 {
     if (hasNoSpan(false))
         return 0;
-    return std::abs(proposed) < kTolerance ? height() : proposed;
+    return std::abs(proposed) < qm::kGeometryTolerance ? height() : proposed;
 }
 
 void QMBezier::updateDirtyAnchors()
@@ -357,7 +356,7 @@ void QMBezier::updateDirtyAnchors()
     if (shouldMoveAnchorToDefaultPosition()) {
         Rect bounds = m_path->bounds();
         Point o(bounds.minX(), isFlippedCanvas() ? bounds.maxY() : bounds.minY());
-        if (std::abs(o.x) >= kTolerance || std::abs(o.y) >= kTolerance) {
+        if (std::abs(o.x) >= qm::kGeometryTolerance || std::abs(o.y) >= qm::kGeometryTolerance) {
             m_modelMousePoint = m_modelMousePoint - o;
             Size d = groupFromShapeTransform().applyToSize({o.x, o.y});
             setAnchorX(anchorX() + d.width);

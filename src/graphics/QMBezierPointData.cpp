@@ -18,7 +18,6 @@ using namespace qm;
 
 namespace {
 
-constexpr double kTolerance = 0.001;
 
 const QString kX = QStringLiteral("displayControlPointX");
 const QString kY = QStringLiteral("displayControlPointY");
@@ -146,8 +145,8 @@ bool QMBezier::needsTransformation() const
     // its points show as anchor plus position either way. Counting that offset would switch
     // the display space (and the space bound expressions live in) the moment bound points
     // pull the path off its anchor corner, which the anchor then never returns to.
-    if (std::abs(scaleX() - 1) >= kTolerance || std::abs(scaleY() - 1) >= kTolerance ||
-        std::abs(rotation()) >= kTolerance)
+    if (std::abs(scaleX() - 1) >= qm::kGeometryTolerance || std::abs(scaleY() - 1) >= qm::kGeometryTolerance ||
+        std::abs(rotation()) >= qm::kGeometryTolerance)
         return true;
     for (const char *key : {"displayRotation", "displayScaleX", "displayScaleY", "displayAnchorX", "displayAnchorY"}) {
         if (hasVariableValueForProperty(QString::fromLatin1(key)))
@@ -262,7 +261,7 @@ bool QMBezier::checkConsistency() const
         Point nd, ne, nx;
         data->getPosition(&nd, &ne, &nx, d, e, x);
         auto differs = [](Point a, Point b) {
-            return !(std::abs(a.x - b.x) < kTolerance) || !(std::abs(a.y - b.y) < kTolerance);
+            return !(std::abs(a.x - b.x) < qm::kGeometryTolerance) || !(std::abs(a.y - b.y) < qm::kGeometryTolerance);
         };
         if (differs(nd, d) || differs(ne, e) || differs(nx, x)) {
             Logger::assertFailed(QStringLiteral("NON EQUAL"));
@@ -539,7 +538,7 @@ Value QMBezier::controlPointValueForKey(const QString &key) const
                             horizontal);
         for (const QMControlPoint &g : selected) {
             double v = axis(displayPositionForControlPointPosition(m_path->positionOfControlPoint(g)), horizontal);
-            if (!(std::abs(v - first) < kTolerance))
+            if (!(std::abs(v - first) < qm::kGeometryTolerance))
                 return multipleValuesMarker();
         }
         return first;
@@ -578,7 +577,7 @@ Value QMBezier::controlPointValueForKey(const QString &key) const
         for (const QMControlPoint &g : selected) {
             auto p = slotProvider(g, horizontal);
             double offset = p ? offsetOfValueProviderExpression(p.get()) : 0;
-            if (previous && !(std::abs(offset - *previous) < kTolerance))
+            if (previous && !(std::abs(offset - *previous) < qm::kGeometryTolerance))
                 return multipleValuesMarker();
             previous = offset;
         }

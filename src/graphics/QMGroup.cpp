@@ -22,7 +22,6 @@ using namespace qm;
 
 namespace {
 
-constexpr double kTolerance = kGeometryTolerance;
 
 const QStringList &dimensionKeys()
 {
@@ -96,7 +95,7 @@ Rect QMGroup::boundsOfChildRects(const std::vector<Rect> &childRects)
 Point QMGroup::scalePoint(Point p, const Rect &from, const Rect &to)
 {
     const auto axis = [](double v, double fo, double fs, double too, double ts) {
-        if (std::fabs(fs) < kTolerance)
+        if (std::fabs(fs) < qm::kGeometryTolerance)
             return v - fo + too;
         return (v - fo) / fs * ts + too;
     };
@@ -619,7 +618,7 @@ bool QMGroup::isSimpleGroup() const
 {
     if (isRootGroup())
         return true;
-    if (std::fabs(m_alpha - 1) >= kTolerance || m_blendMode != 0 || (m_shadow && !m_shadow->isNull())
+    if (std::fabs(m_alpha - 1) >= qm::kGeometryTolerance || m_blendMode != 0 || (m_shadow && !m_shadow->isNull())
         || hasVariableValueForProperty(QStringLiteral("alpha")) || m_clip)
         return false;
     for (QMGroup *g : groups())
@@ -802,8 +801,8 @@ void QMGroup::setXYWidthHeight(double px, double py, double w, double h, int anc
     const Rect ar = autoresizingRectInShape();
     double W = std::max(minW, w);
     double H = std::max(minH, h);
-    const double x1 = std::fabs(ar.maxX() - (px + w)) < kTolerance ? px - (W - w) : px;
-    const double y1 = std::fabs(ar.maxY() - (py + h)) < kTolerance ? py - (H - h) : py;
+    const double x1 = std::fabs(ar.maxX() - (px + w)) < qm::kGeometryTolerance ? px - (W - w) : px;
+    const double y1 = std::fabs(ar.maxY() - (py + h)) < qm::kGeometryTolerance ? py - (H - h) : py;
 
     double x = px, y = py;
     if (!context.isAutoresizing) {
@@ -814,7 +813,7 @@ void QMGroup::setXYWidthHeight(double px, double py, double w, double h, int anc
         y = y1 + d.height;
     }
 
-    if (std::fabs(W - r0.size.width) < kTolerance && std::fabs(H - r0.size.height) < kTolerance) {
+    if (std::fabs(W - r0.size.width) < qm::kGeometryTolerance && std::fabs(H - r0.size.height) < qm::kGeometryTolerance) {
         if (anchorHandling == QMAnchorHandlingMoveWithShape) {
             const Point c0 = QMGraphicContext::map(context.canvasFromShapeTransform, {0, 0});
             const Point c1 = QMGraphicContext::map(context.canvasFromShapeTransform, {x - r0.origin.x, y - r0.origin.y});
@@ -910,9 +909,9 @@ void QMGroup::recursiveFlipDefaultAnchors()
         auto *c = dynamic_cast<QMRectangularGraphic *>(g.get());
         if (!c)
             continue;
-        if (flipped && std::fabs(c->x()) < kTolerance && std::fabs(c->y() + c->height()) < kTolerance)
+        if (flipped && std::fabs(c->x()) < qm::kGeometryTolerance && std::fabs(c->y() + c->height()) < qm::kGeometryTolerance)
             c->setAnchorWithoutMovingCanvasShapeTo(c->groupFromShapeTransform().apply({c->x(), c->y()}));
-        else if (!flipped && std::fabs(c->x()) < kTolerance && std::fabs(c->y()) < kTolerance)
+        else if (!flipped && std::fabs(c->x()) < qm::kGeometryTolerance && std::fabs(c->y()) < qm::kGeometryTolerance)
             c->setAnchorWithoutMovingCanvasShapeTo(c->groupFromShapeTransform().apply({c->x(), c->y() + c->height()}));
         if (auto *group = dynamic_cast<QMGroup *>(c))
             group->recursiveFlipDefaultAnchors();

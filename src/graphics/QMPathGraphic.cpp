@@ -24,7 +24,6 @@ using namespace qm;
 
 namespace {
 
-constexpr double kTolerance = 0.001;
 QMLibrary *g_decoderLibrary = nullptr;
 
 const QStringList &itemKeys()
@@ -659,11 +658,11 @@ void QMPathGraphic::flipVertical(bool vertical, bool horizontal)
         a = 180 - a;
     if (horizontal)
         a = -a;
-    if (a > 360 || std::abs(a - 360) < kTolerance)
+    if (a > 360 || std::abs(a - 360) < qm::kGeometryTolerance)
         a -= 360;
-    if (a > 180 || std::abs(a - 180) < kTolerance)
+    if (a > 180 || std::abs(a - 180) < qm::kGeometryTolerance)
         a -= 360;
-    if (std::abs(a + 180) < kTolerance)
+    if (std::abs(a + 180) < qm::kGeometryTolerance)
         a = 180;
     setFillGradientAngle(a);
     double sx = vertical ? -1 : 1;

@@ -15,7 +15,6 @@ using namespace qm;
 
 namespace {
 
-constexpr double kTolerance = 0.001;
 
 double degrees(double radians)
 {
@@ -504,8 +503,8 @@ void QMRectangularGraphic::calculateBoundaries()
 bool QMRectangularGraphic::isLocallyTransformed() const
 {
     double c = isFlippedCanvas() ? height() : 0;
-    return std::abs(scaleX() - 1) >= kTolerance || std::abs(scaleY() - 1) >= kTolerance ||
-           std::abs(rotation()) >= kTolerance || std::abs(x()) >= kTolerance || std::abs(y() + c) >= kTolerance;
+    return std::abs(scaleX() - 1) >= qm::kGeometryTolerance || std::abs(scaleY() - 1) >= qm::kGeometryTolerance ||
+           std::abs(rotation()) >= qm::kGeometryTolerance || std::abs(x()) >= qm::kGeometryTolerance || std::abs(y() + c) >= qm::kGeometryTolerance;
 }
 
 bool QMRectangularGraphic::needsTransformation() const
@@ -522,8 +521,8 @@ bool QMRectangularGraphic::needsTransformation() const
 bool QMRectangularGraphic::isTransformed() const
 {
     AffineTransform t = canvasFromShapeTransform();
-    return !(std::abs(t.a - 1) <= kTolerance && std::abs(t.d - 1) <= kTolerance && std::abs(t.b) <= kTolerance &&
-             std::abs(t.c) <= kTolerance && std::abs(t.tx) <= kTolerance && std::abs(t.ty) <= kTolerance);
+    return !(std::abs(t.a - 1) <= qm::kGeometryTolerance && std::abs(t.d - 1) <= qm::kGeometryTolerance && std::abs(t.b) <= qm::kGeometryTolerance &&
+             std::abs(t.c) <= qm::kGeometryTolerance && std::abs(t.tx) <= qm::kGeometryTolerance && std::abs(t.ty) <= qm::kGeometryTolerance);
 }
 
 QMRectangularGraphic *QMRectangularGraphic::firstTransformedGraphicInHierarchy()
@@ -547,9 +546,9 @@ QMRectangularGraphic *QMRectangularGraphic::firstTransformedGraphicInHierarchy()
 Point QMRectangularGraphic::originAwareOriginOfRect(const Rect &rect) const
 {
     Point p = group() ? group()->originAwareOriginOfRect(rect) : rect.origin;
-    if (std::abs(p.x) < kTolerance)
+    if (std::abs(p.x) < qm::kGeometryTolerance)
         p.x = 0;
-    if (std::abs(p.y) < kTolerance)
+    if (std::abs(p.y) < qm::kGeometryTolerance)
         p.y = 0;
     return p;
 }
@@ -643,7 +642,7 @@ int QMRectangularGraphic::positioningBehavior() const
 {
     double g = globalRotation();
     double r = g - std::floor(g / 90) * 90;
-    return (std::abs(r) < kTolerance || std::abs(r - 90) < kTolerance) ? 0 : 1;
+    return (std::abs(r) < qm::kGeometryTolerance || std::abs(r - 90) < qm::kGeometryTolerance) ? 0 : 1;
 }
 
 // Re-parenting and mirroring -----------------------------------------------------------------
@@ -746,7 +745,7 @@ double QMRectangularGraphic::displayValueForKey(const QString &key) const
 void QMRectangularGraphic::setDisplayX(double v)
 {
     ChangeBatch batch(this);
-    setIsKeepingAnchorAtDefaultPosition(hasDefaultOrigin() && std::abs(v) < kTolerance);
+    setIsKeepingAnchorAtDefaultPosition(hasDefaultOrigin() && std::abs(v) < qm::kGeometryTolerance);
     setX(v);
     setIsKeepingAnchorAtDefaultPosition(hasDefaultOrigin());
 }
@@ -754,7 +753,7 @@ void QMRectangularGraphic::setDisplayX(double v)
 void QMRectangularGraphic::setDisplayY(double v)
 {
     ChangeBatch batch(this);
-    setIsKeepingAnchorAtDefaultPosition(hasDefaultOrigin() && std::abs(v) < kTolerance);
+    setIsKeepingAnchorAtDefaultPosition(hasDefaultOrigin() && std::abs(v) < qm::kGeometryTolerance);
     setY(isFlippedCanvas() ? -height() - v : v);
     setIsKeepingAnchorAtDefaultPosition(hasDefaultOrigin());
 }
@@ -830,13 +829,13 @@ void QMRectangularGraphic::setDisplayAnchorY(double v)
 bool QMRectangularGraphic::hasDefaultOrigin() const
 {
     double c = isFlippedCanvas() ? -height() : 0;
-    return std::abs(x()) < kTolerance && std::abs(y() - c) < kTolerance;
+    return std::abs(x()) < qm::kGeometryTolerance && std::abs(y() - c) < qm::kGeometryTolerance;
 }
 
 bool QMRectangularGraphic::shouldMoveAnchorToDefaultPosition() const
 {
-    return std::abs(scaleX() - 1) < kTolerance && std::abs(scaleY() - 1) < kTolerance &&
-           std::abs(rotation()) < kTolerance && !hasVariableValueForProperty(QStringLiteral("displayScaleX")) &&
+    return std::abs(scaleX() - 1) < qm::kGeometryTolerance && std::abs(scaleY() - 1) < qm::kGeometryTolerance &&
+           std::abs(rotation()) < qm::kGeometryTolerance && !hasVariableValueForProperty(QStringLiteral("displayScaleX")) &&
            !hasVariableValueForProperty(QStringLiteral("displayScaleY")) &&
            !hasVariableValueForProperty(QStringLiteral("displayRotation")) && isKeepingAnchorAtDefaultPosition() &&
            !(canvas() && canvas()->isFlippingInProgress());
@@ -978,7 +977,7 @@ void QMRectangularGraphic::insetByAmount(double d)
 double QMRectangularGraphic::borderWidthSnap(double v, double b)
 {
     double r = std::round(b);
-    if (std::abs(r - b) >= kTolerance)
+    if (std::abs(r - b) >= qm::kGeometryTolerance)
         return std::round(2 * v) / 2;
     if (std::fmod(std::abs(r), 2.0) == 1.0)
         return std::floor(std::floor(v * 100000 + 0.5) / 100000) + 0.5;
@@ -1039,8 +1038,8 @@ void QMRectangularGraphic::setXYWidthHeight(double px, double py, double pw, dou
     Rect ar = autoresizingRectInShape();
     double nw = std::max(lowerW, pw);
     double nh = std::max(lowerH, ph);
-    double xs = std::abs(ar.maxX() - p.maxX()) < kTolerance ? px - (nw - pw) : px;
-    double ys = std::abs(ar.maxY() - p.maxY()) < kTolerance ? py - (nh - ph) : py;
+    double xs = std::abs(ar.maxX() - p.maxX()) < qm::kGeometryTolerance ? px - (nw - pw) : px;
+    double ys = std::abs(ar.maxY() - p.maxY()) < qm::kGeometryTolerance ? py - (nh - ph) : py;
 
     double nx = px, ny = py;
     if (!context.isAutoresizing) {
@@ -1062,8 +1061,8 @@ void QMRectangularGraphic::setXYWidthHeight(double px, double py, double pw, dou
             double q = ac - so;
             if (ac > smax)
                 q = newSize - (smax - ac);
-            else if ((ac >= so || std::abs(so - ac) < kTolerance) && (ac <= smax || std::abs(ac - smax) < kTolerance) &&
-                     std::abs(ss) >= kTolerance)
+            else if ((ac >= so || std::abs(so - ac) < qm::kGeometryTolerance) && (ac <= smax || std::abs(ac - smax) < qm::kGeometryTolerance) &&
+                     std::abs(ss) >= qm::kGeometryTolerance)
                 q = q * newSize / ss;
             return q;
         };

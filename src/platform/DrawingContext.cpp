@@ -1661,7 +1661,9 @@ void DrawingContext::drawShadow(Op &op)
 {
     const Shadow &sh = m_state.shadow;
     const double sigma = sh.blurRadius / 2;
-    const int reach = sigma >= 0.1 ? int(std::ceil(3 * sigma)) : 0;
+    // In floating point: a blur of any size spreads the shadow past every plane we could hold
+    // (and then nothing is drawn) instead of overflowing an integer.
+    const double reach = sigma >= 0.1 ? std::ceil(3 * sigma) : 0;
     // Device space of the surface runs downwards: a shadow offset upwards lowers y.
     const double dx = sh.offset.width, dy = -sh.offset.height;
 

@@ -32,9 +32,9 @@ protected:
     void SetUp() override
     {
         CanvasTest::SetUp();
-        red = document->library()->addColorWithName("Red", qm::Color(1, 0, 0, 1));
-        blue = document->library()->addColorWithName("Blue", qm::Color(0, 0, 1, 1));
-        green = document->library()->addColorWithName("Green", qm::Color(0, 1, 0, 1));
+        red = document->library()->addColorWithName("Red", qm::Color{1, 0, 0, 1});
+        blue = document->library()->addColorWithName("Blue", qm::Color{0, 0, 1, 1});
+        green = document->library()->addColorWithName("Green", qm::Color{0, 1, 0, 1});
         document->setCanvasView(&view);
         m_previousBeep = QMDocument::setBeepHandler([this] { ++beeps; });
         resetUndo(*document);

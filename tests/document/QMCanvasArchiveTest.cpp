@@ -1,7 +1,8 @@
-#include <QProcess>
-#include <QTemporaryFile>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "CanvasTestSupport.h"
+#include "common/ExternalTool.h"
 #include "graphics/QMOval.h"
 #include "graphics/QMPathGraphic.h"
 #include "graphics/QMRoundedRectangle.h"
@@ -60,28 +61,41 @@ protected:
         return qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMCanvas>();
     }
 
-    // Runs python3 on the archive with c bound to the canvas's record and o to "$objects";
-    // answers the rewritten archive (or the script's output when print is used).
+    // Runs python3 once for all the scripts: each gets a fresh copy of the archive with c bound
+    // to the canvas's record and o to "$objects". Answers the rewritten archives in order (or
+    // what each script printed, when rewrite is false).
+    static QList<QByteArray> pythonEach(const QByteArray &data, const QStringList &scripts, bool rewrite = true)
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("canvas.plist"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        file.close();
+        QString errors;
+        const QByteArray out = qmtest::runTool("python3", {"-c", QStringLiteral(R"(import contextlib,io,math,plistlib,sys
+raw=open(sys.argv[1],'rb').read()
+for i,script in enumerate(sys.stdin.read().split('\0')):
+    p=plistlib.loads(raw); o=p['$objects']
+    env=dict(globals(), p=p, o=o, c=o[p['$top']['root'].data])
+    printed=io.StringIO()
+    with contextlib.redirect_stdout(printed):
+        exec(script, env)
+    if sys.argv[3]=='1': plistlib.dump(p,open('%s/%d.out'%(sys.argv[2],i),'wb'),fmt=plistlib.FMT_BINARY)
+    else: open('%s/%d.out'%(sys.argv[2],i),'w').write(printed.getvalue()))"),
+                                                                dir.filePath("canvas.plist"), dir.path(), rewrite ? "1" : "0"},
+                                               scripts.join(QChar(0)).toUtf8(), &errors);
+        EXPECT_FALSE(out.isNull()) << errors.toStdString();
+        QList<QByteArray> results;
+        for (qsizetype i = 0; i < scripts.size(); ++i) {
+            QFile result(dir.filePath(QStringLiteral("%1.out").arg(i)));
+            EXPECT_TRUE(result.open(QIODevice::ReadOnly)) << i;
+            results << result.readAll();
+        }
+        return results;
+    }
     static QByteArray python(const QByteArray &data, const QString &script, bool rewrite = true)
     {
-        QTemporaryFile file;
-        EXPECT_TRUE(file.open());
-        file.write(data);
-        file.flush();
-        QProcess process;
-        process.start("python3", {"-c", QStringLiteral(R"(import plistlib,sys,math
-p=plistlib.load(open(sys.argv[1],'rb')); o=p['$objects']
-c=o[p['$top']['root'].data]
-%1
-if %2: plistlib.dump(p,open(sys.argv[1],'wb'),fmt=plistlib.FMT_BINARY))")
-                                             .arg(script, rewrite ? "True" : "False"),
-                                         file.fileName()});
-        EXPECT_TRUE(process.waitForFinished(20000));
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        if (!rewrite)
-            return process.readAllStandardOutput();
-        file.seek(0);
-        return file.readAll();
+        return pythonEach(data, {script}, rewrite).value(0);
     }
 };
 
@@ -178,9 +192,15 @@ TEST_F(CanvasArchiveTest, HostileNumbersAreRefusedOrClamped)
         {"c['backgroundImage']=c['name']", true, nullptr},
         {"c['rootGroup']=c['gridColor']", true, nullptr},
     };
-    for (const Case &c : cases) {
+    QStringList scripts;
+    for (const Case &c : cases)
+        scripts << QString::fromUtf8(c.script);
+    const QList<QByteArray> archives = pythonEach(plain, scripts);
+    ASSERT_EQ(archives.size(), scripts.size());
+    for (qsizetype i = 0; i < scripts.size(); ++i) {
+        const Case &c = cases[i];
         SCOPED_TRACE(c.script);
-        const QByteArray data = python(plain, QString::fromUtf8(c.script));
+        const QByteArray &data = archives[i];
         QString error;
         auto value = qm::KeyedUnarchiver::unarchiveTopLevelObjectWithData(data, &error);
         if (c.refused) {

@@ -44,7 +44,7 @@ protected:
     }
     QMLibraryItemPtr color(const QString &name, int usage)
     {
-        auto c = library().addColorWithName(name, qm::Color(0.2, 0.4, 0.6, 1));
+        auto c = library().addColorWithName(name, qm::Color{0.2, 0.4, 0.6, 1});
         c->setUsage(usage);
         return c;
     }

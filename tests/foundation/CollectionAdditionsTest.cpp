@@ -120,7 +120,8 @@ TEST(CollectionAdditions, DictionariesAndStrings)
 
 TEST(CollectionAdditionsDeathTest, PreconditionsStop)
 {
-    EXPECT_DEATH(arrayWithoutFirstObject(std::vector<int>{}), "Invalid parameter not satisfying");
+    // Release builds log the first and answer an empty array; the second has nothing to answer.
+    EXPECT_DEBUG_DEATH(arrayWithoutFirstObject(std::vector<int>{}), "Invalid parameter not satisfying");
     EXPECT_DEATH(secondObject(std::vector<int>{1}), "Invalid parameter not satisfying");
 }
 

@@ -2,21 +2,11 @@
 
 #include <QColor>
 
+#include "common/ColorTestSupport.h"
 #include "foundation/ColorAdditions.h"
 
 using namespace qm;
-
-namespace {
-
-void expectColor(const Color &c, double r, double g, double b, double a)
-{
-    EXPECT_NEAR(c.red, r, 1e-9);
-    EXPECT_NEAR(c.green, g, 1e-9);
-    EXPECT_NEAR(c.blue, b, 1e-9);
-    EXPECT_NEAR(c.alpha, a, 1e-9);
-}
-
-} // namespace
+using qmtest::expectColor;
 
 TEST(ColorAdditions, Compositing)
 {

@@ -5,6 +5,7 @@
 
 #include <QVariantList>
 
+#include "common/ColorTestSupport.h"
 #include "foundation/BitmapAdditions.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/GradientAdditions.h"
@@ -13,16 +14,9 @@
 #include "platform/DrawingContext.h"
 
 using namespace qm;
+using qmtest::expectColor;
 
 namespace {
-
-void expectColor(const Color &c, double r, double g, double b, double a, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(c.red, r, tolerance);
-    EXPECT_NEAR(c.green, g, tolerance);
-    EXPECT_NEAR(c.blue, b, tolerance);
-    EXPECT_NEAR(c.alpha, a, tolerance);
-}
 
 // A buffer of premultiplied ARGB32 words with rows bytesPerRow apart; padding bytes are 0.
 std::vector<uint8_t> bitmap(const std::vector<std::vector<uint32_t>> &rows, size_t bytesPerRow)

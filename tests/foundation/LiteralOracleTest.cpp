@@ -25,7 +25,7 @@ QList<QString> texts()
         u"tab\there"_qs,
         u"é ü ß € \U0001F600"_qs,
         u"line\u2028para\u2029end"_qs,
-        u"??= ??/ trigraphs"_qs,
+        u"?\?= ?\?/ trigraphs"_qs,
         u"\\n is not a line break"_qs,
         u"$x ${y} `z` %d %@"_qs,
         u"</script><!-- -->"_qs,

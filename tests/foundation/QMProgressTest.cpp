@@ -176,8 +176,9 @@ TEST(QMStopWatch, SumsAndAverages)
 
 TEST(QMProgressDeathTest, ProgrammingErrorsStop)
 {
-    EXPECT_DEATH(QMProgress::make()->setCompletedWork(std::nan("")), "!isnan\\(rawCompletedWork\\)");
-    EXPECT_DEATH(QMProgress::make()->advanceWorkBy(std::nan("")), "!isnan\\(advancement\\)");
+    // Parameter assertions stop debug builds only; release builds log them and go on.
+    EXPECT_DEBUG_DEATH(QMProgress::make()->setCompletedWork(std::nan("")), "!isnan\\(rawCompletedWork\\)");
+    EXPECT_DEBUG_DEATH(QMProgress::make()->advanceWorkBy(std::nan("")), "!isnan\\(advancement\\)");
     EXPECT_DEATH(
         {
             QMStopWatch::beginMeasuring(u"x"_qs);

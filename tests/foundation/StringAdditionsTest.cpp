@@ -11,8 +11,6 @@ struct Pair {
     QString out;
 };
 
-void PrintTo(const Pair &p, std::ostream *os) { *os << p.in.toStdString() << " -> " << p.out.toStdString(); }
-
 } // namespace
 
 TEST(StringAdditions, IdentifierFromDisplayName)

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "graphics/QMGraphic.h"
+#include "platform/Archivable.h"
+#include "platform/ArchiveValue.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/NumberFormatter.h"
 
 FakeDocument::FakeDocument() : m_undo(std::make_unique<qm::UndoManager>()), m_library(QMLibrary::library())
 {
@@ -175,4 +179,24 @@ void expectSetterPattern(GraphicFixture &f, QMGraphic &g, const SetterCase &c)
     g.setValueForKey(c.first, key);
     EXPECT_EQ(observer.notices + observer.priors, 0) << c.key;
     g.removeObserver(&observer, key);
+}
+
+QByteArray archiveWithKeys(const QString &className, const std::function<void(qm::KeyedArchiver &)> &write)
+{
+    struct Writer : qm::Archivable {
+        QString name;
+        std::function<void(qm::KeyedArchiver &)> write;
+        QString archiveClassName() const override { return name; }
+        void encodeWithCoder(qm::KeyedArchiver &coder) override { write(coder); }
+        void initWithCoder(qm::KeyedUnarchiver &) override {}
+    };
+    auto writer = std::make_shared<Writer>();
+    writer->name = className;
+    writer->write = write;
+    return qm::KeyedArchiver::archivedDataWithRootObject(qm::ArchiveValue(writer));
+}
+
+QString shortest(double v)
+{
+    return QString::fromStdString(qm::NumberFormatter::shortest(v));
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <vector>
 
+#include <QByteArray>
 #include <QSet>
 #include <QStringList>
 
@@ -15,6 +17,10 @@
 #include "platform/KVObserver.h"
 #include "platform/UndoManager.h"
 #include "platform/Value.h"
+
+namespace qm {
+class KeyedArchiver;
+}
 
 // Doubles of the document, the canvas and a plain group, recording what graphics report.
 class FakeDocument : public QMGraphicDocument {
@@ -184,3 +190,10 @@ void PrintTo(const SetterCase &c, std::ostream *os);
 // undo group coalesce where the setter says so, will/did reports pair up, and key-value
 // notices reach observers once per batch and only while the graphic is selected.
 void expectSetterPattern(GraphicFixture &f, QMGraphic &graphic, const SetterCase &c);
+
+// An archive whose root object has the class name given and exactly the keys that `write`
+// encodes: the way to read damaged or older archives.
+QByteArray archiveWithKeys(const QString &className, const std::function<void(qm::KeyedArchiver &)> &write);
+
+// A number as the shortest text that reads back to it ("2.5", "1e-07").
+QString shortest(double v);

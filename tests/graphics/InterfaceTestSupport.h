@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GraphicTestSupport.h"
+#include "PixelTestSupport.h"
 #include "common/TestViewTransformer.h"
 #include "graphics/QMFrame.h"
 #include "graphics/QMGroup.h"
@@ -82,10 +83,7 @@ struct InterfaceFixture {
                                               int(transformer.visible.size.height));
     }
     // The pixel covering view point (x, y), y counted up from the bottom.
-    static uint32_t pixel(const qm::DrawingContext &c, double x, double y)
-    {
-        return c.pixelAt(int(x), c.pixelHeight() - 1 - int(y));
-    }
+    static uint32_t pixel(const qm::DrawingContext &c, double x, double y) { return pixelUp(c, x, y); }
 
     InterfaceDocument document;
     InterfaceCanvas canvas;
@@ -97,3 +95,4 @@ struct InterfaceFixture {
 constexpr uint32_t kOutlineBlue = 0xff0eaef0; // 14, 174, 240
 constexpr uint32_t kOpaqueBlack = 0xff000000;
 constexpr uint32_t kOpaqueWhite = 0xffffffff;
+constexpr uint32_t kOpaqueRed = 0xffff0000;

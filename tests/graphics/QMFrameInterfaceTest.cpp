@@ -8,8 +8,6 @@
 // Zoom 2, offset (20, 20): the frame (10, 10, 30, 20) spans view x 40…100, y 40…80.
 namespace {
 
-constexpr uint32_t kOpaqueRed = 0xffff0000;
-
 struct RowCount {
     int painted = 0; // any alpha
     int matching = 0; // exactly the colour

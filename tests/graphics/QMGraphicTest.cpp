@@ -134,19 +134,6 @@ TEST(QMGraphic, GraphicWithoutCanvasChangesSilently)
     EXPECT_EQ(g->undoManager(), nullptr);
 }
 
-QByteArray archiveWithKeys(const std::function<void(KeyedArchiver &)> &write)
-{
-    struct Writer : Archivable {
-        std::function<void(KeyedArchiver &)> write;
-        QString archiveClassName() const override { return "QMGraphic"; }
-        void encodeWithCoder(KeyedArchiver &coder) override { write(coder); }
-        void initWithCoder(KeyedUnarchiver &) override {}
-    };
-    auto w = std::make_shared<Writer>();
-    w->write = write;
-    return KeyedArchiver::archivedDataWithRootObject(ArchiveValue(w));
-}
-
 TEST(QMGraphic, DecodingReadsOlderVisibilityKeys)
 {
     QMGraphic::registerArchiveClasses();
@@ -166,7 +153,7 @@ TEST(QMGraphic, DecodingReadsOlderVisibilityKeys)
          false, 3},
     };
     for (const Case &c : cases) {
-        auto g = KeyedUnarchiver::unarchiveObjectWithData(archiveWithKeys(c.write)).toObjectOfClass<QMGraphic>();
+        auto g = KeyedUnarchiver::unarchiveObjectWithData(archiveWithKeys("QMGraphic", c.write)).toObjectOfClass<QMGraphic>();
         ASSERT_TRUE(g);
         EXPECT_EQ(g->isHidden(), c.hidden);
         EXPECT_EQ(g->visibilityMode(), c.mode);

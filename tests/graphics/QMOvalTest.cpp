@@ -11,15 +11,6 @@
 
 using namespace qm;
 
-namespace {
-
-QString n(double v)
-{
-    return QString::fromStdString(NumberFormatter::shortest(v));
-}
-
-} // namespace
-
 TEST(QMOval, NewOvalIsFullAndClosed)
 {
     PathGraphicFixture f;
@@ -178,7 +169,7 @@ TEST(QMOval, OutlinesMatchSvgRenderings)
         const double cx = r.center().x, cy = H - r.center().y;
         QString svg;
         if (c.full) {
-            svg = QStringLiteral("<ellipse cx='%1' cy='%2' rx='%3' ry='%4'/>").arg(n(cx), n(cy), n(rx), n(ry));
+            svg = QStringLiteral("<ellipse cx='%1' cy='%2' rx='%3' ry='%4'/>").arg(shortest(cx), shortest(cy), shortest(rx), shortest(ry));
         } else {
             auto at = [&](double deg) {
                 double a = deg * std::numbers::pi / 180;
@@ -189,7 +180,7 @@ TEST(QMOval, OutlinesMatchSvgRenderings)
             auto [sx, sy] = at(c.start);
             auto [ex, ey] = at(c.end);
             svg = QStringLiteral("<path d='M %1 %2 A %3 %4 0 %5 1 %6 %7 L %8 %9 Z'/>")
-                      .arg(n(sx), n(sy), n(rx), n(ry), sweep > 180 ? "1" : "0", n(ex), n(ey), n(cx), n(cy));
+                      .arg(shortest(sx), shortest(sy), shortest(rx), shortest(ry), sweep > 180 ? "1" : "0", shortest(ex), shortest(ey), shortest(cx), shortest(cy));
         }
         QImage expected = renderSvg(svg, W, H);
         ASSERT_FALSE(expected.isNull()) << "rsvg-convert failed";

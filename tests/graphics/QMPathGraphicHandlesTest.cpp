@@ -4,6 +4,7 @@
 
 #include "common/ScopedModifiers.h"
 #include "GroupTestSupport.h"
+#include "PixelTestSupport.h"
 #include "PathGraphicTestSupport.h"
 #include "graphics/handles/QMGradientEndpointGizmo.h"
 #include "graphics/handles/QMGradientEndpointRadiusGizmo.h"
@@ -183,10 +184,6 @@ TEST(QMPathGraphicHandles, OutlineModeHitsOnlyTheFillArea)
     }
 }
 
-uint32_t pixelUp(const DrawingContext &ctx, int x, int y)
-{
-    return ctx.pixelAt(x, ctx.pixelHeight() - 1 - y);
-}
 // A one-point line between two pixel rows lights both by half: the brighter of the two.
 uint32_t lineUp(const DrawingContext &ctx, int x, int y)
 {

@@ -6,6 +6,7 @@
 
 #include "common/ScopedModifiers.h"
 #include "GroupTestSupport.h"
+#include "PixelTestSupport.h"
 #include "graphics/handles/QMAnchorPositionGizmo.h"
 #include "graphics/handles/QMMagnetController.h"
 #include "graphics/handles/QMResizeGizmo.h"
@@ -284,11 +285,6 @@ TEST(QMRectangularGraphicHandles, StaticMagnetsAreTheEdgesAndCentreLinesOfVisibl
     EXPECT_TRUE(f.graphic->staticMagnets().empty());
 }
 
-// Pixel (x, y) of a bitmap counted from the bottom-left, as 0xAARRGGBB.
-uint32_t pixelUp(const DrawingContext &ctx, int x, int y)
-{
-    return ctx.pixelAt(x, ctx.pixelHeight() - 1 - y);
-}
 
 TEST(QMRectangularGraphicHandles, SelectedGraphicDrawsOutlineAndTheHandlesTheAnchorLeavesFree)
 {

@@ -17,19 +17,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-QByteArray archiveWithKeys(const std::function<void(KeyedArchiver &)> &write)
-{
-    struct Writer : Archivable {
-        std::function<void(KeyedArchiver &)> write;
-        QString archiveClassName() const override { return "QMRectangularGraphic"; }
-        void encodeWithCoder(KeyedArchiver &coder) override { write(coder); }
-        void initWithCoder(KeyedUnarchiver &) override {}
-    };
-    auto w = std::make_shared<Writer>();
-    w->write = write;
-    return KeyedArchiver::archivedDataWithRootObject(ArchiveValue(w));
-}
-
 std::shared_ptr<QMRectangularGraphic> decode(const QByteArray &data)
 {
     QMRectangularGraphic::registerArchiveClasses();
@@ -96,7 +83,7 @@ TEST(QMRectangularGraphic, ArchiveRoundTripKeepsEveryStoredValue)
 
 TEST(QMRectangularGraphic, MissingKeysReadAsTheFormatsDefaults)
 {
-    auto g = decode(archiveWithKeys([](KeyedArchiver &c) { c.encodeDouble(20, "width"); }));
+    auto g = decode(archiveWithKeys("QMRectangularGraphic", [](KeyedArchiver &c) { c.encodeDouble(20, "width"); }));
     ASSERT_TRUE(g);
     EXPECT_EQ(g->scaleX(), 1);
     EXPECT_EQ(g->scaleY(), 1);
@@ -112,7 +99,7 @@ TEST(QMRectangularGraphic, MissingKeysReadAsTheFormatsDefaults)
 TEST(QMRectangularGraphic, HostileGeometryFromArchivesIsLimited)
 {
     double inf = std::numeric_limits<double>::infinity();
-    auto g = decode(archiveWithKeys([&](KeyedArchiver &c) {
+    auto g = decode(archiveWithKeys("QMRectangularGraphic", [&](KeyedArchiver &c) {
         c.encodeDouble(0, "scaleX");
         c.encodeDouble(kNaN, "scaleY");
         c.encodeDouble(0, "width");
@@ -145,7 +132,7 @@ TEST(QMRectangularGraphic, MigrationMovesTheRectangleOffsetIntoTheAnchor)
     for (const Case &c : cases) {
         GraphicFixture f;
         f.canvas.flipped = c.flipped;
-        auto g = decode(archiveWithKeys([](KeyedArchiver &k) {
+        auto g = decode(archiveWithKeys("QMRectangularGraphic", [](KeyedArchiver &k) {
             k.encodeDouble(10, "x");
             k.encodeDouble(20, "y");
             k.encodeDouble(40, "width");

@@ -10,11 +10,6 @@ using namespace qm;
 
 namespace {
 
-QString n(double v)
-{
-    return QString::fromStdString(NumberFormatter::shortest(v));
-}
-
 // Switches the fixture's document to an iOS 7 target (or OS X) for one scope.
 struct IosTarget {
     IosTarget(FakeDocument &document, bool ios) : m_document(document)
@@ -177,19 +172,19 @@ TEST(QMRoundedRectangle, OutlinesMatchSvgRenderings)
             // SVG coordinates: top edge at H - maxY.
             const double x0 = frame.minX(), x1 = frame.maxX();
             const double y0 = H - frame.maxY(), y1 = H - frame.minY();
-            QString d = QStringLiteral("M %1 %2 ").arg(n(tl ? x0 + c : x0), n(y0));
-            d += QStringLiteral("L %1 %2 ").arg(n(tr ? x1 - c : x1), n(y0));
+            QString d = QStringLiteral("M %1 %2 ").arg(shortest(tl ? x0 + c : x0), shortest(y0));
+            d += QStringLiteral("L %1 %2 ").arg(shortest(tr ? x1 - c : x1), shortest(y0));
             if (tr)
-                d += QStringLiteral("A %1 %1 0 0 1 %2 %3 ").arg(n(c), n(x1), n(y0 + c));
-            d += QStringLiteral("L %1 %2 ").arg(n(x1), n(br ? y1 - c : y1));
+                d += QStringLiteral("A %1 %1 0 0 1 %2 %3 ").arg(shortest(c), shortest(x1), shortest(y0 + c));
+            d += QStringLiteral("L %1 %2 ").arg(shortest(x1), shortest(br ? y1 - c : y1));
             if (br)
-                d += QStringLiteral("A %1 %1 0 0 1 %2 %3 ").arg(n(c), n(x1 - c), n(y1));
-            d += QStringLiteral("L %1 %2 ").arg(n(bl ? x0 + c : x0), n(y1));
+                d += QStringLiteral("A %1 %1 0 0 1 %2 %3 ").arg(shortest(c), shortest(x1 - c), shortest(y1));
+            d += QStringLiteral("L %1 %2 ").arg(shortest(bl ? x0 + c : x0), shortest(y1));
             if (bl)
-                d += QStringLiteral("A %1 %1 0 0 1 %2 %3 ").arg(n(c), n(x0), n(y1 - c));
-            d += QStringLiteral("L %1 %2 ").arg(n(x0), n(tl ? y0 + c : y0));
+                d += QStringLiteral("A %1 %1 0 0 1 %2 %3 ").arg(shortest(c), shortest(x0), shortest(y1 - c));
+            d += QStringLiteral("L %1 %2 ").arg(shortest(x0), shortest(tl ? y0 + c : y0));
             if (tl)
-                d += QStringLiteral("A %1 %1 0 0 1 %2 %3 ").arg(n(c), n(x0 + c), n(y0));
+                d += QStringLiteral("A %1 %1 0 0 1 %2 %3 ").arg(shortest(c), shortest(x0 + c), shortest(y0));
             d += "Z";
             QImage expected = renderSvg(QStringLiteral("<path d='%1'/>").arg(d), W, H);
             ASSERT_FALSE(expected.isNull()) << "rsvg-convert failed";

@@ -65,7 +65,6 @@ struct SymbolFixture {
     ZoomTransformer transformer;
 };
 
-constexpr uint32_t kOpaqueRed = 0xffff0000;
 constexpr uint32_t kTransparent = 0;
 
 bool isOrange(uint32_t argb)
@@ -98,7 +97,6 @@ TEST(QMSymbolInterface, CrossedBoxWithoutProviderRedWhenInvalid)
         std::function<bool(uint32_t)> centre;
     };
     const auto is = [](uint32_t expected) { return [expected](uint32_t p) { return p == expected; }; };
-    const auto painted = [](uint32_t p) { return (p >> 24) != 0; };
     const auto blueish = [](uint32_t p) { return (p >> 24) != 0 && (p & 0xff) > ((p >> 16) & 0xff); };
     const std::vector<Case> cases = {
         {"idle", [](SymbolFixture &) {}, isOrange, [](uint32_t p) { return (p >> 24) && ((p >> 16) & 0xff) > (p & 0xff); }},

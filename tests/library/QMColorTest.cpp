@@ -3,22 +3,16 @@
 #include <cmath>
 
 #include "ItemTestSupport.h"
+#include "common/ColorTestSupport.h"
 #include "foundation/ColorAdditions.h"
 #include "library/QMColor.h"
 #include "library/QMNullItem.h"
 #include "platform/Logger.h"
 
 using namespace itemtest;
+using qmtest::expectColor;
 
 namespace {
-
-void expectColor(const qm::Color &c, double r, double g, double b, double a)
-{
-    EXPECT_NEAR(c.red, r, 1e-6);
-    EXPECT_NEAR(c.green, g, 1e-6);
-    EXPECT_NEAR(c.blue, b, 1e-6);
-    EXPECT_NEAR(c.alpha, a, 1e-6);
-}
 
 class QMColorTest : public ::testing::Test {
 protected:
@@ -217,7 +211,7 @@ TEST_F(QMColorTest, ArchivesPlainAndDerivedColours)
     auto parent = std::dynamic_pointer_cast<QMColor>(read->parentColor());
     ASSERT_TRUE(parent);
     expectColor(parent->nsColor(), 0.25, 0.5, 0.75, 1);
-    expectColor(read->nsColor(), 0.25 * 0.9, 0.5 * 0.9, 0.75 * 0.9, 1);
+    expectColor(read->nsColor(), 0.25 * 0.9, 0.5 * 0.9, 0.75 * 0.9, 1, 1e-6); // archived as floats
     EXPECT_TRUE(read->isEquivalentTo(*child));
 }
 

@@ -187,6 +187,32 @@ TEST(DrawingContext, SaveAndRestoreCoverTheWholeState)
     EXPECT_EQ(dc->blendMode(), BlendMode::Normal);
 }
 
+// A blur too wide for any scratch plane spreads the shadow to nothing: the shape is drawn, its
+// shadow is not, on bitmaps and documents alike.
+TEST(DrawingContext, ShadowsOfHugeBlursVanish)
+{
+    for (double blur : {1e300, std::numeric_limits<double>::max(), 1e12, 1e6}) {
+        SCOPED_TRACE(blur);
+        auto dc = bitmap(60, 20);
+        dc->setShadow(Size(0, 0), blur, kBlack);
+        dc->setFillColor(kRed);
+        dc->fillRect(Rect(0, 0, 20, 20));
+        dc->beginTransparencyLayer(Rect(0, 0, 60, 20));
+        dc->fillRect(Rect(0, 0, 10, 10));
+        dc->endTransparencyLayer();
+        EXPECT_EQ(cairo_status(dc->cairoContext()), CAIRO_STATUS_SUCCESS);
+        EXPECT_PX(up(*dc, 15, 15), 1, 1, 0, 0, 0);
+        EXPECT_PX(up(*dc, 45, 10), 0, 0, 0, 0, 0);
+
+        QByteArray out;
+        auto pdf = DrawingContext::makeDocument(DrawingContext::Target::PDF, &out, Size(60, 20));
+        ASSERT_TRUE(pdf);
+        pdf->setShadow(Size(0, 0), blur, kBlack);
+        pdf->fillRect(Rect(0, 0, 20, 20));
+        EXPECT_EQ(cairo_status(pdf->cairoContext()), CAIRO_STATUS_SUCCESS);
+    }
+}
+
 // A long edge blurred with blur radius b falls off like the Gaussian error function with
 // sigma = b / 2, and sits at the offset.
 TEST(DrawingContext, ShadowIsAGaussianOfHalfTheBlurAtTheOffset)

@@ -11,6 +11,7 @@
 #include "graphics/handles/QMGradientEndpointRadiusGizmo.h"
 #include "graphics/handles/QMResizeGizmo.h"
 #include "graphics/handles/QMRotationGizmo.h"
+#include "graphics/PixelTestSupport.h"
 #include "common/TestViewTransformer.h"
 #include "graphics/QMRectangularGraphic.h"
 #include "platform/DrawingContext.h"
@@ -154,26 +155,16 @@ TEST(QMGizmo, TurningCursorsPointAwayFromTheirCentre)
     EXPECT_EQ(plain.dragCursorForPoint({}, t), QMGizmoCursor::closedHand());
 }
 
-// One pixel as (alpha, red, green, blue) bytes; y counted upwards from the bottom row.
-struct Pixel {
-    int a, r, g, b;
-};
-Pixel pixel(const DrawingContext &ctx, int x, int yUp)
-{
-    uint32_t v = ctx.pixelAt(x, ctx.pixelHeight() - 1 - yUp);
-    return {int(v >> 24), int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255)};
-}
-
 TEST(QMGizmo, SquareHandlesSitOnThePixelCentreInTheThemeColours)
 {
     for (bool hovered : {false, true}) {
         auto ctx = DrawingContext::makeBitmap(20, 20);
         // (10.3, 9.8) lies in pixel (10, 9): the handle spans 7.5 … 13.5 and 6.5 … 12.5.
         QMGizmo::drawSquareGizmoAtPoint(*ctx, {10.3, 9.8}, hovered);
-        Pixel inside = pixel(*ctx, 10, 9);
-        Pixel edge = pixel(*ctx, 7, 9);
-        EXPECT_EQ(pixel(*ctx, 5, 9).a, 0);
-        EXPECT_EQ(pixel(*ctx, 10, 5).a, 0);
+        Pixel inside = pixelAt(*ctx, 10, 9);
+        Pixel edge = pixelAt(*ctx, 7, 9);
+        EXPECT_EQ(pixelAt(*ctx, 5, 9).a, 0);
+        EXPECT_EQ(pixelAt(*ctx, 10, 5).a, 0);
         EXPECT_EQ(inside.a, 255);
         EXPECT_EQ(edge.a, 255);
         if (hovered) {
@@ -205,14 +196,14 @@ TEST(QMGizmo, CircularHandlesStrokeWideWhenSelectedOrHoveredAndMagentaAsGhosts)
         auto ctx = DrawingContext::makeBitmap(30, 30);
         QMGizmo::drawCircularGizmoAtPoint(*ctx, {15, 15}, c.selected, c.hovered, c.ghost);
         // The circle of radius 3 around (15.5, 15.5): its rightmost stroke covers x = 18 … 19.
-        Pixel ring = pixel(*ctx, 18, 15);
+        Pixel ring = pixelAt(*ctx, 18, 15);
         EXPECT_NEAR(ring.a, c.ring.a, c.tolerance);
         EXPECT_NEAR(ring.r, c.ring.r, c.tolerance);
         EXPECT_NEAR(ring.g, c.ring.g, c.tolerance);
         EXPECT_NEAR(ring.b, c.ring.b, c.tolerance);
         // Width 4 reaches the next pixel outwards; the default width does not.
-        EXPECT_EQ(pixel(*ctx, 19, 15).a > 128, c.wide);
-        EXPECT_EQ(pixel(*ctx, 15, 15).r, 255); // white centre
+        EXPECT_EQ(pixelAt(*ctx, 19, 15).a > 128, c.wide);
+        EXPECT_EQ(pixelAt(*ctx, 15, 15).r, 255); // white centre
     }
 }
 

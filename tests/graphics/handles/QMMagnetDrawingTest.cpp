@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MagnetTestSupport.h"
+#include "graphics/PixelTestSupport.h"
 #include "graphics/handles/QMDynamicMagnetPoint.h"
 #include "graphics/handles/QMStaticMagnetCircle.h"
 #include "graphics/handles/QMStaticMagnetCross.h"
@@ -12,17 +13,6 @@
 namespace {
 
 using C = QMMagnetController;
-
-struct Pixel {
-    int a, r, g, b;
-};
-
-// The pixel under a view point (view space is y-up from the bitmap's bottom-left corner).
-Pixel pixelAt(const qm::DrawingContext &context, double x, double y)
-{
-    const uint32_t v = context.pixelAt(int(x), context.pixelHeight() - 1 - int(y));
-    return {int(v >> 24), int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255)};
-}
 
 bool isMagenta(Pixel p, int alpha)
 {
