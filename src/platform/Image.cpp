@@ -76,6 +76,7 @@ Image::Image(const QImage &pixels, double scale) : m_scale(scale)
 {
     if (pixels.isNull())
         return;
+    m_opaqueSource = !pixels.hasAlphaChannel();
     m_pixels = pixels.format() == QImage::Format_ARGB32_Premultiplied
                    ? pixels
                    : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -236,6 +237,8 @@ Size Image::size() const
 
 bool Image::isOpaque() const
 {
+    if (m_opaqueSource)
+        return true; // no need to scan what had no alpha to begin with
     for (int y = 0; y < m_pixels.height(); ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(m_pixels.constScanLine(y));
         for (int x = 0; x < m_pixels.width(); ++x)

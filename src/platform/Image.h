@@ -66,6 +66,7 @@ public:
 
 private:
     QImage m_pixels;
+    bool m_opaqueSource = false; // decoded from a format without alpha
     double m_scale = 1;
 };
 

@@ -90,6 +90,9 @@ TEST(Image, KeepsPixelSizeAndScale)
     EXPECT_TRUE(image.isOpaque());
     EXPECT_FALSE(Image(fixture(true)).isOpaque());
     EXPECT_TRUE(Image().isOpaque());
+    QImage rgb(3, 2, QImage::Format_RGB32);
+    rgb.fill(Qt::red);
+    EXPECT_TRUE(Image(rgb).isOpaque());
     EXPECT_EQ(Image().size(), qm::Size());
 }
 
