@@ -86,29 +86,62 @@ Point QMEvaluateBezier(const Point *controlPoints, int degree, double t, Point *
     return level[0];
 }
 
-std::vector<double> QMFindBezierRoots(const Point controlPoints[6], int depth)
+namespace {
+
+// QMEvaluateBezier's split of a degree-5 polygon at 0.5, with the same arithmetic, unrolled
+// for the root search that splits some sixty times per root.
+void halve(const Point *w, Point *left, Point *right)
+{
+    Point level[kDegree + 1];
+    std::copy(w, w + kDegree + 1, level);
+    left[0] = level[0];
+    right[kDegree] = level[kDegree];
+    for (int i = 1; i <= kDegree; ++i) {
+        for (int j = 0; j <= kDegree - i; ++j)
+            level[j] = level[j] * 0.5 + level[j + 1] * 0.5;
+        left[i] = level[0];
+        right[kDegree - i] = level[kDegree - i];
+    }
+}
+
+// QMFindBezierRoots appending to one list: a root costs some sixty levels of subdivision, which
+// should not each make a list of their own.
+void findRoots(const Point controlPoints[6], int depth, std::vector<double> &roots)
 {
     switch (crossingCount(controlPoints)) {
     case 0:
-        return {};
+        return;
     case 1:
-        if (depth >= kMaxDepth)
-            return {(controlPoints[0].x + controlPoints[kDegree].x) / 2};
-        if (isControlPolygonFlat(controlPoints))
-            return {chordXIntercept(controlPoints)};
+        if (depth >= kMaxDepth) {
+            roots.push_back((controlPoints[0].x + controlPoints[kDegree].x) / 2);
+            return;
+        }
+        if (isControlPolygonFlat(controlPoints)) {
+            roots.push_back(chordXIntercept(controlPoints));
+            return;
+        }
         break;
     default:
         // Only a multiple root keeps several crossings this deep; its middle stands for it.
-        if (depth >= kMaxDepth)
-            return {(controlPoints[0].x + controlPoints[kDegree].x) / 2};
+        if (depth >= kMaxDepth) {
+            roots.push_back((controlPoints[0].x + controlPoints[kDegree].x) / 2);
+            return;
+        }
         break;
     }
     Point left[kDegree + 1];
     Point right[kDegree + 1];
-    QMEvaluateBezier(controlPoints, kDegree, 0.5, left, right);
-    std::vector<double> roots = QMFindBezierRoots(left, depth + 1);
-    const std::vector<double> rightRoots = QMFindBezierRoots(right, depth + 1);
-    roots.insert(roots.end(), rightRoots.begin(), rightRoots.end());
+    halve(controlPoints, left, right);
+    findRoots(left, depth + 1, roots);
+    findRoots(right, depth + 1, roots);
+}
+
+} // namespace
+
+std::vector<double> QMFindBezierRoots(const Point controlPoints[6], int depth)
+{
+    std::vector<double> roots;
+    findRoots(controlPoints, depth, roots);
     return roots;
 }
 
@@ -121,6 +154,11 @@ double nearestParameterOnCurve(Point point, Point startPoint, Point endPoint, Po
         {0.4, 0.6, 0.6, 0.4},
         {0.1, 0.3, 0.6, 1.0},
     };
+    double t = 0;
+    double best = squaredDistance(point, startPoint);
+    // Nothing is nearer than the start when that is no distance at all.
+    if (best == 0)
+        return t;
     const Point v[4] = {startPoint, controlPoint1, controlPoint2, endPoint};
     Point c[4];
     for (int i = 0; i < 4; ++i)
@@ -140,9 +178,10 @@ double nearestParameterOnCurve(Point point, Point startPoint, Point endPoint, Po
         }
     }
 
-    double t = 0;
-    double best = squaredDistance(point, startPoint);
-    for (double root : QMFindBezierRoots(w)) {
+    std::vector<double> roots;
+    roots.reserve(kDegree);
+    findRoots(w, 0, roots);
+    for (double root : roots) {
         const double distance = squaredDistance(point, QMEvaluateBezier(v, 3, root));
         if (distance < best) {
             best = distance;
