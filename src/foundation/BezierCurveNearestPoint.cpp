@@ -1,6 +1,7 @@
 #include "foundation/BezierCurveNearestPoint.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace qm {
@@ -9,6 +10,7 @@ namespace {
 
 constexpr int kDegree = 5;
 constexpr int kMaxDepth = 64;
+constexpr int kMaxStayAwayDepth = 20;
 const double kFlatEpsilon = std::ldexp(1.0, -65);
 
 double dot(Point a, Point b)
@@ -105,9 +107,12 @@ void halve(const Point *w, Point *left, Point *right)
 }
 
 // QMFindBezierRoots appending to one list: a root costs some sixty levels of subdivision, which
-// should not each make a list of their own.
-void findRoots(const Point controlPoints[6], int depth, std::vector<double> &roots)
+// should not each make a list of their own. Parts of the polygon that begin at or beyond
+// skipFrom (in x, the curve parameter) are not searched.
+void findRoots(const Point controlPoints[6], int depth, std::vector<double> &roots, double skipFrom)
 {
+    if (controlPoints[0].x >= skipFrom)
+        return;
     switch (crossingCount(controlPoints)) {
     case 0:
         return;
@@ -132,8 +137,8 @@ void findRoots(const Point controlPoints[6], int depth, std::vector<double> &roo
     Point left[kDegree + 1];
     Point right[kDegree + 1];
     halve(controlPoints, left, right);
-    findRoots(left, depth + 1, roots);
-    findRoots(right, depth + 1, roots);
+    findRoots(left, depth + 1, roots, skipFrom);
+    findRoots(right, depth + 1, roots, skipFrom);
 }
 
 } // namespace
@@ -141,12 +146,15 @@ void findRoots(const Point controlPoints[6], int depth, std::vector<double> &roo
 std::vector<double> QMFindBezierRoots(const Point controlPoints[6], int depth)
 {
     std::vector<double> roots;
-    findRoots(controlPoints, depth, roots);
+    findRoots(controlPoints, depth, roots, INFINITY);
     return roots;
 }
 
-double nearestParameterOnCurve(Point point, Point startPoint, Point endPoint, Point controlPoint1,
-                               Point controlPoint2)
+namespace {
+
+// nearestParameterOnCurve, with the roots from skipFrom on left out.
+double nearestParameter(Point point, Point startPoint, Point endPoint, Point controlPoint1, Point controlPoint2,
+                        double skipFrom)
 {
     // Schneider's table of the products of the Bernstein coefficients of a cubic and its derivative.
     static constexpr double z[3][4] = {
@@ -180,7 +188,7 @@ double nearestParameterOnCurve(Point point, Point startPoint, Point endPoint, Po
 
     std::vector<double> roots;
     roots.reserve(kDegree);
-    findRoots(w, 0, roots);
+    findRoots(w, 0, roots, skipFrom);
     for (double root : roots) {
         const double distance = squaredDistance(point, QMEvaluateBezier(v, 3, root));
         if (distance < best) {
@@ -190,6 +198,58 @@ double nearestParameterOnCurve(Point point, Point startPoint, Point endPoint, Po
     }
     if (squaredDistance(point, endPoint) < best)
         t = 1;
+    return t;
+}
+
+} // namespace
+
+double nearestParameterOnCurve(Point point, Point startPoint, Point endPoint, Point controlPoint1,
+                               Point controlPoint2)
+{
+    return nearestParameter(point, startPoint, endPoint, controlPoint1, controlPoint2, INFINITY);
+}
+
+namespace {
+
+// Whether every point of the cubic lies farther than clearance from p: its control box, and
+// those of its halves where the box comes near, keep p out.
+bool staysAway(Point p, const Point *v, double clearance, int depth)
+{
+    const double minX = std::min({v[0].x, v[1].x, v[2].x, v[3].x}), maxX = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
+    const double minY = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), maxY = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
+    if (p.x < minX - clearance || p.x > maxX + clearance || p.y < minY - clearance || p.y > maxY + clearance)
+        return true;
+    if (depth >= kMaxStayAwayDepth)
+        return false;
+    Point left[4], right[4];
+    QMEvaluateBezier(v, 3, 0.5, left, right);
+    return staysAway(p, left, clearance, depth + 1) && staysAway(p, right, clearance, depth + 1);
+}
+
+} // namespace
+
+std::optional<double> curveHitInside(Point point, Point startPoint, Point endPoint, Point controlPoint1,
+                                     Point controlPoint2, double tolerance, double margin)
+{
+    const Point v[4] = {startPoint, controlPoint1, controlPoint2, endPoint};
+    // For the end point itself only a root at no distance at all, before the end, lies inside:
+    // any other loses to the end. Where the curve up to there keeps clear of the end, the
+    // evaluation at a root could not come out as the end, and there is nothing to search for.
+    // Otherwise roots near the end, which would lose or lie outside anyway, are not pinned
+    // down by the deep search.
+    if (point == endPoint) {
+        Point upToMargin[4];
+        QMEvaluateBezier(v, 3, 1 - margin / 2, upToMargin);
+        double largest = 0;
+        for (const Point &q : v)
+            largest = std::max({largest, std::fabs(q.x), std::fabs(q.y)});
+        if (staysAway(point, upToMargin, 1e-9 * (largest + 1), 0))
+            return std::nullopt;
+    }
+    const double skipFrom = point == endPoint ? 1 - margin / 2 : INFINITY;
+    const double t = nearestParameter(point, startPoint, endPoint, controlPoint1, controlPoint2, skipFrom);
+    if (!(tolerance > QMEvaluateBezier(v, 3, t).distanceTo(point)) || !(margin < t && margin < 1 - t))
+        return std::nullopt;
     return t;
 }
 

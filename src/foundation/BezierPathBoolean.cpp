@@ -22,6 +22,7 @@ Q_LOGGING_CATEGORY(lcBoolean, "qm.pathops", QtWarningMsg)
 // The operation runs ten times larger; the tolerances below are in that space.
 constexpr double kWorkingScale = 10.0;
 constexpr double kCutTolerance = 2.0;
+constexpr double kCutMargin = 0.001; // in parameter, at either end
 constexpr double kFitTolerance = 1.0;
 constexpr double kSnapDistance = 0.5;
 constexpr double kMatchDistance = 2.0;
@@ -499,34 +500,38 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath &path, 
     const AffineTransform scale = AffineTransform::scaling(kWorkingScale, kWorkingScale);
     a.transform(scale);
     b.transform(scale);
-    // Each curve is flattened once, for its operand's polygon, and that again serves where the
-    // cutting left the curve whole. The polygons stand for their paths of lines throughout
-    // (bezierPathWithGPCPolygon), which are never made.
-    const FlattenedCurves curvesA(a, kGPCFlatness), curvesB(b, kGPCFlatness);
-    std::vector<Point> crossings;
-    {
-        const auto flatA = curvesA.polygonOf(a);
-        const auto flatB = curvesB.polygonOf(b);
-        if (!flatA || !flatB)
-            return std::nullopt;
-        crossings = arrayOfPointsByRemovingDuplicatesFromArray(allCrossingsOfPolygons(*flatA, *flatB));
-    }
     const std::vector<Point> pointsA = allPathPoints(a);
     const std::vector<Point> pointsB = allPathPoints(b);
-    const std::vector<Point> pointsOfInterest =
-        arrayOfPointsByRemovingDuplicatesFromArray(concatenated(concatenated(pointsA, pointsB), crossings));
-
-    const CutPath cutA = cutPath(a, concatenated(pointsA, crossings));
-    const CutPath cutB = cutPath(b, concatenated(pointsB, crossings));
-    // Each cut operand keeps its own winding rule, so that the clipper fills it as drawn.
-    std::optional<QMClipPolygon> clipped;
+    std::vector<Point> pointsOfInterest;
+    CutPath cutA, cutB;
+    std::optional<QMClipPolygon> polygonA, polygonB;
     {
-        const auto polygonA = cutPolygon(cutA, curvesA, path.windingRule());
-        const auto polygonB = cutPolygon(cutB, curvesB, other.windingRule());
-        if (!polygonA || !polygonB)
-            return std::nullopt;
-        clipped = combined(*polygonA, *polygonB, operation);
+        // Each curve is flattened once, for its operand's polygon, and that serves again where
+        // the cutting left the curve whole. The polygons stand for their paths of lines
+        // throughout (bezierPathWithGPCPolygon), which are never made; each goes as soon as
+        // it has served, for these are the large lists.
+        const FlattenedCurves curvesA(a, kGPCFlatness), curvesB(b, kGPCFlatness);
+        std::vector<Point> crossings;
+        {
+            const auto flatA = curvesA.polygonOf(a);
+            const auto flatB = curvesB.polygonOf(b);
+            if (!flatA || !flatB)
+                return std::nullopt;
+            crossings = arrayOfPointsByRemovingDuplicatesFromArray(allCrossingsOfPolygons(*flatA, *flatB));
+        }
+        pointsOfInterest =
+            arrayOfPointsByRemovingDuplicatesFromArray(concatenated(concatenated(pointsA, pointsB), crossings));
+        cutA = cutPath(a, concatenated(pointsA, crossings));
+        cutB = cutPath(b, concatenated(pointsB, crossings));
+        // Each cut operand keeps its own winding rule, so that the clipper fills it as drawn.
+        polygonA = cutPolygon(cutA, curvesA, path.windingRule());
+        polygonB = cutPolygon(cutB, curvesB, other.windingRule());
     }
+    if (!polygonA || !polygonB)
+        return std::nullopt;
+    auto clipped = combined(*polygonA, *polygonB, operation);
+    polygonA.reset();
+    polygonB.reset();
     if (!clipped)
         return std::nullopt;
     std::vector<QMPathSegment> segments = cutA.segments;
@@ -552,9 +557,12 @@ std::vector<QMPathSegment> cutSegment(const PointIndex &index, const QMPathSegme
                      candidates);
     std::vector<double> parameters;
     for (int i : candidates) {
-        double t = 0;
-        if (hit(segment, points[size_t(i)], kCutTolerance, &t) && 0.001 < t && 0.001 < 1 - t)
-            parameters.push_back(t);
+        const Point &p = points[size_t(i)];
+        if (!mayHit(segment, p, kCutTolerance))
+            continue;
+        if (const auto t = curveHitInside(p, segment.start, segment.end, segment.control1, segment.control2,
+                                          kCutTolerance, kCutMargin))
+            parameters.push_back(*t);
     }
     std::sort(parameters.begin(), parameters.end());
 

@@ -10,11 +10,17 @@ FlattenedCurves::FlattenedCurves(const BezierPath &path, double flatness)
     Point current;
     for (const PathElement &e : path.elements()) {
         m_begin.push_back(m_points.size());
-        if (e.type == PathElementType::CurveTo)
+        // Past the polygon's limit the path is refused anyway: the rest is not flattened.
+        if (e.type == PathElementType::CurveTo && !tooMany())
             BezierPath::flattenCubic(current, e.points[0], e.points[1], e.points[2], flatness, m_points);
         current = e.endPoint();
     }
     m_begin.push_back(m_points.size());
+}
+
+bool FlattenedCurves::tooMany() const
+{
+    return m_points.size() > size_t(FlatPolygonBuilder::kMaxElements);
 }
 
 void FlattenedCurves::lineToEach(int element, FlatPolygonBuilder &polygon) const
@@ -25,6 +31,8 @@ void FlattenedCurves::lineToEach(int element, FlatPolygonBuilder &polygon) const
 
 std::optional<QMClipPolygon> FlattenedCurves::polygonOf(const BezierPath &path) const
 {
+    if (tooMany())
+        return std::nullopt;
     FlatPolygonBuilder polygon(path.windingRule());
     for (int i = 0; i < path.elementCount(); ++i) {
         const PathElement &e = path.element(i);

@@ -18,9 +18,13 @@ public:
     // Adds a line to each point of the element's curve; nothing for other elements.
     void lineToEach(int element, FlatPolygonBuilder &polygon) const;
     // The polygon gpcPolygonWithFlatness makes of the path: these curves are of that path.
+    // None when the curves alone pass the polygon's limit of elements; they are then not all
+    // flattened.
     std::optional<QMClipPolygon> polygonOf(const BezierPath &path) const;
 
 private:
+    bool tooMany() const;
+
     std::vector<Point> m_points;
     std::vector<size_t> m_begin; // per element, and the end
 };

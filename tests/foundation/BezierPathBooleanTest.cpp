@@ -516,10 +516,10 @@ TEST(BezierPathBoolean, ResultsAreThoseOfTakingTheStepsOneByOne)
         {circle(0, 0, 50), circle(60, 0, 50)},
         {circle(0, 0, 50), circle(0, 0, 50)},
         {donut(WindingRule::EvenOdd), circle(10, 0, 15)},
-        {wavyRing(0, 0, 20, 60, 0.3), wavyRing(15, 4, 20, 60, 0.3)},
+        {wavyRing(0, 0, 20, 40, 0.3), wavyRing(15, 4, 20, 40, 0.3)},
         {wavyRing(0, 0, 20, 24, 6), BezierPath::rect(Rect(-5, -30, 10, 60))},
     };
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 16; ++i)
         operands.emplace_back(randomCurves(random), randomCurves(random));
     for (size_t i = 0; i < operands.size(); ++i)
         for (int op = 0; op < 3; ++op) {

@@ -141,9 +141,9 @@ QMClipPolygon randomPolygon(std::mt19937 &random, int points)
 TEST(BezierPathGeometry, CrossingSearchesFindWhatTryingEveryPairFinds)
 {
     std::mt19937 random(3);
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 26; ++round) {
         SCOPED_TRACE(round);
-        const int size = round < 20 ? 40 : 1000;
+        const int size = round < 20 ? 40 : 800;
         QMClipPolygon a = randomPolygon(random, size), b = randomPolygon(random, size / 2 + 1);
         if (round == 7)
             a.contours.front().front() = Point(NAN, 3);

@@ -228,10 +228,11 @@ TEST(PolygonClipper, PolygonsAreThoseOfTheFlattenedPaths)
             expectSamePolygon(*polygon, polygonOfFlattenedPath(path, flatness));
         }
     }
-    // Curves that would flatten into more than two million points give no polygon.
+    // Curves that would flatten into more than two million points give no polygon, and are
+    // not flattened whole first: these would take six and a half billion.
     BezierPath huge;
     huge.moveTo({0, 0});
-    for (int i = 0; i < 31; ++i) // 2^16 points each
+    for (int i = 0; i < 100'000; ++i) // 2^16 points each
         huge.curveTo({0, 0}, {1e9, 1e9}, {-1e9, 1e9});
     EXPECT_FALSE(gpcPolygon(huge));
 }
