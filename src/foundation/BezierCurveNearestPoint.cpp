@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kDegree = 5;
 constexpr int kMaxDepth = 64;
-constexpr int kMaxStayAwayDepth = 20;
+constexpr int kStayAwayBoxes = 64;
 const double kFlatEpsilon = std::ldexp(1.0, -65);
 
 double dot(Point a, Point b)
@@ -212,18 +212,19 @@ double nearestParameterOnCurve(Point point, Point startPoint, Point endPoint, Po
 namespace {
 
 // Whether every point of the cubic lies farther than clearance from p: its control box, and
-// those of its halves where the box comes near, keep p out.
-bool staysAway(Point p, const Point *v, double clearance, int depth)
+// those of its halves where the box comes near, keep p out. False, too, once the budget of
+// boxes is spent (a curve that stays near p everywhere).
+bool staysAway(Point p, const Point *v, double clearance, int &budget)
 {
     const double minX = std::min({v[0].x, v[1].x, v[2].x, v[3].x}), maxX = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
     const double minY = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), maxY = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
     if (p.x < minX - clearance || p.x > maxX + clearance || p.y < minY - clearance || p.y > maxY + clearance)
         return true;
-    if (depth >= kMaxStayAwayDepth)
+    if (--budget <= 0)
         return false;
     Point left[4], right[4];
     QMEvaluateBezier(v, 3, 0.5, left, right);
-    return staysAway(p, left, clearance, depth + 1) && staysAway(p, right, clearance, depth + 1);
+    return staysAway(p, left, clearance, budget) && staysAway(p, right, clearance, budget);
 }
 
 } // namespace
@@ -243,7 +244,8 @@ std::optional<double> curveHitInside(Point point, Point startPoint, Point endPoi
         double largest = 0;
         for (const Point &q : v)
             largest = std::max({largest, std::fabs(q.x), std::fabs(q.y)});
-        if (staysAway(point, upToMargin, 1e-9 * (largest + 1), 0))
+        int budget = kStayAwayBoxes;
+        if (staysAway(point, upToMargin, 1e-9 * (largest + 1), budget))
             return std::nullopt;
     }
     const double skipFrom = point == endPoint ? 1 - margin / 2 : INFINITY;

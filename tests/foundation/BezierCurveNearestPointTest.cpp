@@ -117,6 +117,8 @@ TEST(BezierCurveNearestPoint, HitsInsideAnswerAsCurveHit)
         {Point(0, 0), Point(100, 100), Point(-100, 100), Point(0, 0)}, // a loop back to its start
         {Point(0, 0), Point(0, 0), Point(10, 0), Point(10, 0)},
         {Point(0, 0), Point(NAN, 1), Point(5, 5), Point(10, 0)},
+        {Point(3, 3), Point(3, 3), Point(3, 3), Point(3, 3)}, // no length: near its end everywhere
+        {Point(0, 0), Point(1e-300, 0), Point(0, 0), Point(1e-300, 1e-300)},
     };
     for (int n = 0; n < 400; ++n)
         curves.push_back({Point(coordinate(random), coordinate(random)), Point(coordinate(random), coordinate(random)),
