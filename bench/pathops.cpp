@@ -33,7 +33,9 @@ qm::BezierPath wavyRing(double cx, double cy, double radius, int segments)
 // The allocator starts cold: until it has freed a large block, it hands freed memory back to
 // the system at once, and taking it again costs page faults, which on a loaded virtual machine
 // cost more than the work done in that memory. A running application is past that point after
-// its first large image or document; so is every benchmark here, whichever runs first.
+// its first large image or document; so is every benchmark here, whichever runs first (else
+// the first to run pay for all, and the comparison turns on their order). The faults counter
+// shows what is left.
 const bool allocatorWarmed = [] {
     void *block = std::malloc(16 << 20);
     benchmark::DoNotOptimize(block);
