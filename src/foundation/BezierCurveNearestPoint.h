@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/Point.h"
@@ -24,5 +25,11 @@ bool curveHit(Point point, Point startPoint, Point endPoint, Point controlPoint1
 // The parameter of the point of the cubic nearest to point (0 or 1 at the ends).
 double nearestParameterOnCurve(Point point, Point startPoint, Point endPoint, Point controlPoint1,
                                Point controlPoint2);
+
+// The parameter curveHit (ends not rejected) answers when it hits and the parameter lies
+// inside, farther than margin from 0 and from 1; none otherwise. Cheaper than curveHit for a
+// point that is the curve's end.
+std::optional<double> curveHitInside(Point point, Point startPoint, Point endPoint, Point controlPoint1,
+                                     Point controlPoint2, double tolerance, double margin);
 
 } // namespace qm

@@ -7,6 +7,8 @@
 
 #include "foundation/BezierCurveNearestPoint.h"
 #include "foundation/BezierPathGeometry.h"
+#include "foundation/FlatPolygonBuilder.h"
+#include "foundation/FlattenedCurves.h"
 #include "foundation/PolygonClipper.h"
 #include "foundation/QMPoint.h"
 #include "foundation/SpatialGrid.h"
@@ -20,6 +22,7 @@ Q_LOGGING_CATEGORY(lcBoolean, "qm.pathops", QtWarningMsg)
 // The operation runs ten times larger; the tolerances below are in that space.
 constexpr double kWorkingScale = 10.0;
 constexpr double kCutTolerance = 2.0;
+constexpr double kCutMargin = 0.001; // in parameter, at either end
 constexpr double kFitTolerance = 1.0;
 constexpr double kSnapDistance = 0.5;
 constexpr double kMatchDistance = 2.0;
@@ -134,23 +137,54 @@ private:
     mutable std::vector<int> m_more;
 };
 
+// The fitness of segmentFitness, except that the sum stops once it reaches stopAt (the result
+// is then at least stopAt): every term is positive, so the sum cannot shrink again. A NaN
+// stopAt never stops it.
+double fitness(const QMPathSegment &segment, const std::vector<Point> &points, double stopAt)
+{
+    double sum = 0;
+    for (const Point &p : points) {
+        double t = 0;
+        if (hit(segment, p, kFitTolerance, &t))
+            sum += segment.pointAt(t).distanceTo(p);
+        else
+            sum += kMissPenalty;
+        if (sum >= stopAt)
+            break;
+    }
+    return sum;
+}
+
+// The lowest-scoring segment that matches the run's ends either way round, the first of
+// equal scores. Scoring runs a nearest-point search per inner point, so a lone match is
+// taken unscored: it would win whatever its score.
 template<typename Candidates>
 QMPathSegment bestSegment(const std::vector<Point> &points, Point startPoint, Point endPoint,
                           const std::vector<QMPathSegment> &segments, const Candidates &candidates)
 {
+    const auto matches = [&](const QMPathSegment &s) {
+        return std::max(s.start.distanceTo(startPoint), s.end.distanceTo(endPoint)) < kMatchDistance
+            || std::max(s.start.distanceTo(endPoint), s.end.distanceTo(startPoint)) < kMatchDistance;
+    };
     const QMPathSegment *best = nullptr;
     double bestFitness = 0;
+    bool scored = false;
     for (int index : candidates) {
         const QMPathSegment &s = segments[size_t(index)];
-        const bool forwards = std::max(s.start.distanceTo(startPoint), s.end.distanceTo(endPoint)) < kMatchDistance;
-        const bool backwards =
-            !forwards && std::max(s.start.distanceTo(endPoint), s.end.distanceTo(startPoint)) < kMatchDistance;
-        if (!forwards && !backwards)
+        if (!matches(s))
             continue;
-        const double fitness = segmentFitness(s, points);
-        if (!best || fitness < bestFitness) {
+        if (!best) {
             best = &s;
-            bestFitness = fitness;
+            continue;
+        }
+        if (!scored) {
+            bestFitness = fitness(*best, points, NAN);
+            scored = true;
+        }
+        const double f = fitness(s, points, bestFitness);
+        if (f < bestFitness) {
+            best = &s;
+            bestFitness = f;
         }
     }
     if (!best) {
@@ -163,62 +197,252 @@ QMPathSegment bestSegment(const std::vector<Point> &points, Point startPoint, Po
     return *best;
 }
 
+// One subpath of a polygonal path once around, starting at its first point of interest (or
+// its first point), the start repeated at the end; with whether each point is of interest.
+struct Cycle {
+    std::vector<Point> points;
+    std::vector<bool> interesting;
+};
+
+// Gathers the points of one subpath at a time and turns each subpath of 3 or more points
+// into its cycle.
+class CycleBuilder {
+public:
+    void add(Point p, bool interesting)
+    {
+        m_current.points.push_back(p);
+        m_current.interesting.push_back(interesting);
+    }
+
+    void finish()
+    {
+        const size_t n = m_current.points.size();
+        if (n >= 3) {
+            const auto first = std::find(m_current.interesting.begin(), m_current.interesting.end(), true);
+            const size_t start = first == m_current.interesting.end() ? 0 : size_t(first - m_current.interesting.begin());
+            Cycle cycle;
+            cycle.points.reserve(n + 1);
+            cycle.interesting.reserve(n + 1);
+            for (size_t i = 0; i <= n; ++i) {
+                cycle.points.push_back(m_current.points[(start + i) % n]);
+                cycle.interesting.push_back(m_current.interesting[(start + i) % n]);
+            }
+            m_cycles.push_back(std::move(cycle));
+        }
+        m_current.points.clear();
+        m_current.interesting.clear();
+    }
+
+    std::vector<Cycle> take() { return std::move(m_cycles); }
+
+private:
+    Cycle m_current;
+    std::vector<Cycle> m_cycles;
+};
+
+// The cycles of a path's subpaths. isInteresting(point, vertex) is asked for every point of
+// a move, line or close element; vertex is the point's index among allPathPoints, -1 for a
+// close element. Curve elements are passed over (the path is polygonal).
 template<typename IsInteresting>
-std::vector<std::vector<Point>> cycles(const BezierPath &path, const IsInteresting &isInteresting)
+std::vector<Cycle> cycles(const BezierPath &path, const IsInteresting &isInteresting)
 {
-    std::vector<std::vector<Point>> cycles;
-    std::vector<Point> current;
-    size_t start = 0;
-    bool startFound = false;
-    const auto finish = [&] {
-        if (current.size() >= 3) {
-            std::vector<Point> cycle;
-            cycle.reserve(current.size() + 1);
-            for (size_t i = 0; i <= current.size(); ++i)
-                cycle.push_back(current[(start + i) % current.size()]);
-            cycles.push_back(std::move(cycle));
-        }
-        current.clear();
-        start = 0;
-        startFound = false;
-    };
-    const auto add = [&](Point p) {
-        if (!startFound && isInteresting(p)) {
-            start = current.size();
-            startFound = true;
-        }
-        current.push_back(p);
-    };
+    CycleBuilder builder;
+    int vertex = 0;
     for (const PathElement &e : path.elements()) {
         switch (e.type) {
         case PathElementType::MoveTo:
-            finish();
-            add(e.points[0]);
+            builder.finish();
+            builder.add(e.points[0], isInteresting(e.points[0], vertex++));
             break;
         case PathElementType::LineTo:
+            builder.add(e.points[0], isInteresting(e.points[0], vertex++));
+            break;
         case PathElementType::ClosePath:
-            add(e.points[0]);
+            builder.add(e.points[0], isInteresting(e.points[0], -1));
             break;
         case PathElementType::CurveTo:
+            ++vertex;
             break;
         }
     }
-    finish();
-    return cycles;
+    builder.finish();
+    return builder.take();
 }
 
-std::optional<BezierPath> combined(const BezierPath &a, const BezierPath &b, int operation)
+// The same for the path bezierPathWithGPCPolygon makes of a polygon: per contour a move,
+// lines and a close back to the contour's first point.
+template<typename IsInteresting>
+std::vector<Cycle> cycles(const QMClipPolygon &polygon, const IsInteresting &isInteresting)
+{
+    CycleBuilder builder;
+    int vertex = 0;
+    for (const auto &contour : polygon.contours) {
+        if (contour.empty())
+            continue;
+        const bool firstIsInteresting = isInteresting(contour.front(), vertex);
+        builder.add(contour.front(), firstIsInteresting);
+        ++vertex;
+        for (size_t i = 1; i < contour.size(); ++i)
+            builder.add(contour[i], isInteresting(contour[i], vertex++));
+        builder.add(contour.front(), firstIsInteresting);
+        builder.finish();
+    }
+    return builder.take();
+}
+
+std::vector<Point> verticesOf(const QMClipPolygon &polygon)
+{
+    std::vector<Point> vertices;
+    for (const auto &contour : polygon.contours)
+        vertices.insert(vertices.end(), contour.begin(), contour.end());
+    return vertices;
+}
+
+// Rebuilds curves on a polygon (a path, or the contours of the clipper's polygon) whose
+// vertices, in the order of allPathPoints, are given.
+template<typename Polygon>
+BezierPath unflattened(const Polygon &polygon, const std::vector<Point> &vertices, const std::vector<Point> &points,
+                       const std::vector<QMPathSegment> &segments)
+{
+    if (lcBoolean().isDebugEnabled()) {
+        for (const QMPathSegment &s : segments) {
+            if (!isPoint(s.start, points) && !isPoint(s.end, points)) {
+                qCDebug(lcBoolean) << "Segment not in points of interest!";
+                qCDebug(lcBoolean, "Segment: {%g, %g}     {%g, %g}", s.start.x, s.start.y, s.end.x, s.end.y);
+            }
+        }
+    }
+
+    // Points of interest moved onto the polygon's own vertices.
+    const PointIndex vertexIndex(vertices);
+    std::vector<Point> snapped;
+    for (const Point &p : points)
+        if (const auto nearest = vertexIndex.nearestWithin(p, kSnapDistance))
+            snapped.push_back(*nearest);
+    // A vertex is snapped when a snapped point lies within the snap distance of it: marked
+    // from the snapped points' side, which are few.
+    std::vector<bool> snappedVertex(vertices.size());
+    std::vector<int> near;
+    for (const Point &q : snapped) {
+        vertexIndex.candidates(around(q, kSnapDistance), near);
+        for (int v : near)
+            if (q.distanceTo(vertices[size_t(v)]) <= kSnapDistance)
+                snappedVertex[size_t(v)] = true;
+    }
+    const PointIndex snappedIndex(snapped);
+    const auto isSnapped = [&](Point p, int vertex) {
+        return vertex >= 0 ? bool(snappedVertex[size_t(vertex)]) : snappedIndex.contains(p);
+    };
+    const SegmentIndex segmentIndex(segments);
+
+    BezierPath result;
+    for (const Cycle &cycle : cycles(polygon, isSnapped)) {
+        // A contour without any point of interest has nothing to match; it stays polygonal
+        // rather than vanishing.
+        if (!cycle.interesting.front()) {
+            result.moveTo(cycle.points.front());
+            for (size_t i = 1; i + 1 < cycle.points.size(); ++i)
+                result.lineTo(cycle.points[i]);
+            result.closePath();
+            continue;
+        }
+        result.moveTo(cycle.points.front());
+        Point anchor = cycle.points.front();
+        std::vector<Point> inner;
+        for (size_t i = 1; i < cycle.points.size(); ++i) {
+            const Point &p = cycle.points[i];
+            if (!cycle.interesting[i]) {
+                inner.push_back(p);
+                continue;
+            }
+            if (!inner.empty()) {
+                const QMPathSegment s = bestSegment(inner, anchor, p, segments, segmentIndex.candidates(anchor, p));
+                result.curveTo(s.end, s.control1, s.control2);
+            } else if (p.distanceTo(anchor) > kSnapDistance) {
+                result.lineTo(p);
+            }
+            inner.clear();
+            anchor = p;
+        }
+        result.closePath();
+    }
+    return result;
+}
+
+std::optional<QMClipPolygon> combined(const QMClipPolygon &a, const QMClipPolygon &b, int operation)
 {
     switch (operation) {
     case QMBooleanOperationUnion:
-        return pathFromUnionWithPath(a, b);
+        return polygonFromUnionWithPolygon(a, b);
     case QMBooleanOperationIntersection:
-        return pathFromIntersectionWithPath(a, b);
+        return polygonFromIntersectionWithPolygon(a, b);
     case QMBooleanOperationDifference:
-        return pathFromDifferenceWithPath(a, b);
+        return polygonFromDifferenceWithPolygon(a, b);
     default:
         return std::nullopt;
     }
+}
+
+std::vector<QMPathSegment> cutSegment(const PointIndex &index, const QMPathSegment &segment);
+
+// A path cut at points of interest: its sections, and for each the index of the curve element
+// it is, uncut, or -1.
+struct CutPath {
+    std::vector<QMPathSegment> segments;
+    std::vector<int> wholeCurves;
+};
+
+CutPath cutPath(const BezierPath &path, const std::vector<Point> &points)
+{
+    const PointIndex index(points);
+    CutPath cut;
+    Point current;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const PathElement &e = path.element(i);
+        std::vector<QMPathSegment> pieces;
+        switch (e.type) {
+        case PathElementType::MoveTo:
+            break;
+        case PathElementType::LineTo:
+        case PathElementType::ClosePath:
+            pieces = cutSegment(index, QMPathSegment::line(current, e.points[0]));
+            break;
+        case PathElementType::CurveTo:
+            pieces = cutSegment(index, {current, e.points[2], e.points[0], e.points[1]});
+            break;
+        }
+        const bool whole = e.type == PathElementType::CurveTo && pieces.size() == 1;
+        for (const QMPathSegment &piece : pieces) {
+            cut.segments.push_back(piece);
+            cut.wholeCurves.push_back(whole ? i : -1);
+        }
+        current = e.endPoint();
+    }
+    return cut;
+}
+
+// gpcPolygon of bezierPathFromSegments of the cut path's sections under the winding rule. A
+// section that is a whole curve, drawn from the curve's own start, flattens as the curve did.
+std::optional<QMClipPolygon> cutPolygon(const CutPath &cut, const FlattenedCurves &curves, WindingRule windingRule)
+{
+    FlatPolygonBuilder polygon(windingRule);
+    std::vector<Point> points;
+    for (size_t i = 0; i < cut.segments.size(); ++i) {
+        const QMPathSegment &s = cut.segments[i];
+        const bool moves = i == 0 || !s.start.isClose(cut.segments[i - 1].end);
+        if (moves)
+            polygon.moveTo(s.start);
+        const Point current = moves ? s.start : cut.segments[i - 1].end;
+        if (cut.wholeCurves[i] >= 0 && current == s.start) {
+            curves.lineToEach(cut.wholeCurves[i], polygon);
+            continue;
+        }
+        points.clear();
+        BezierPath::flattenCubic(current, s.control1, s.control2, s.end, kGPCFlatness, points);
+        for (const Point &p : points)
+            polygon.lineTo(p);
+    }
+    return polygon.polygon();
 }
 
 } // namespace
@@ -276,43 +500,43 @@ std::optional<BezierPath> bezierPathByApplyingOperation(const BezierPath &path, 
     const AffineTransform scale = AffineTransform::scaling(kWorkingScale, kWorkingScale);
     a.transform(scale);
     b.transform(scale);
-    const auto flatA = bezierPathByGPCFlatteningPath(a);
-    const auto flatB = bezierPathByGPCFlatteningPath(b);
-    if (!flatA || !flatB)
-        return std::nullopt;
-
     const std::vector<Point> pointsA = allPathPoints(a);
     const std::vector<Point> pointsB = allPathPoints(b);
-    std::vector<Point> crossings = allIntersectionsWithPath(*flatA, *flatB);
-    const std::vector<Point> selfA = selfIntersections(*flatA);
-    const std::vector<Point> selfB = selfIntersections(*flatB);
-    crossings.insert(crossings.end(), selfA.begin(), selfA.end());
-    crossings.insert(crossings.end(), selfB.begin(), selfB.end());
-    crossings = arrayOfPointsByRemovingDuplicatesFromArray(crossings);
-    const std::vector<Point> pointsOfInterest =
-        arrayOfPointsByRemovingDuplicatesFromArray(concatenated(concatenated(pointsA, pointsB), crossings));
-
-    const std::vector<QMPathSegment> segmentsA = segmentsForPointsOfInterest(a, concatenated(pointsA, crossings));
-    const std::vector<QMPathSegment> segmentsB = segmentsForPointsOfInterest(b, concatenated(pointsB, crossings));
-    // Each cut operand keeps its own winding rule, so that the clipper fills it as drawn.
-    BezierPath cutA = bezierPathFromSegments(segmentsA);
-    cutA.setWindingRule(path.windingRule());
-    BezierPath cutB = bezierPathFromSegments(segmentsB);
-    cutB.setWindingRule(other.windingRule());
-    auto polygonA = bezierPathByGPCFlatteningPath(cutA);
-    auto polygonB = bezierPathByGPCFlatteningPath(cutB);
+    std::vector<Point> pointsOfInterest;
+    CutPath cutA, cutB;
+    std::optional<QMClipPolygon> polygonA, polygonB;
+    {
+        // Each curve is flattened once, for its operand's polygon, and that serves again where
+        // the cutting left the curve whole. The polygons stand for their paths of lines
+        // throughout (bezierPathWithGPCPolygon), which are never made; each goes as soon as
+        // it has served, for these are the large lists.
+        const FlattenedCurves curvesA(a, kGPCFlatness), curvesB(b, kGPCFlatness);
+        std::vector<Point> crossings;
+        {
+            const auto flatA = curvesA.polygonOf(a);
+            const auto flatB = curvesB.polygonOf(b);
+            if (!flatA || !flatB)
+                return std::nullopt;
+            crossings = arrayOfPointsByRemovingDuplicatesFromArray(allCrossingsOfPolygons(*flatA, *flatB));
+        }
+        pointsOfInterest =
+            arrayOfPointsByRemovingDuplicatesFromArray(concatenated(concatenated(pointsA, pointsB), crossings));
+        cutA = cutPath(a, concatenated(pointsA, crossings));
+        cutB = cutPath(b, concatenated(pointsB, crossings));
+        // Each cut operand keeps its own winding rule, so that the clipper fills it as drawn.
+        polygonA = cutPolygon(cutA, curvesA, path.windingRule());
+        polygonB = cutPolygon(cutB, curvesB, other.windingRule());
+    }
     if (!polygonA || !polygonB)
         return std::nullopt;
-    polygonA->setWindingRule(path.windingRule());
-    polygonB->setWindingRule(other.windingRule());
-
-    const auto clipped = combined(*polygonA, *polygonB, operation);
+    auto clipped = combined(*polygonA, *polygonB, operation);
+    polygonA.reset();
+    polygonB.reset();
     if (!clipped)
         return std::nullopt;
-    std::vector<QMPathSegment> segments = segmentsA;
-    segments.insert(segments.end(), segmentsB.begin(), segmentsB.end());
-    BezierPath result =
-        bezierPathByUnflatteningPathUsingPointsOfInterest(clipped->flattened(), pointsOfInterest, segments);
+    std::vector<QMPathSegment> segments = cutA.segments;
+    segments.insert(segments.end(), cutB.segments.begin(), cutB.segments.end());
+    BezierPath result = unflattened(*clipped, verticesOf(*clipped), pointsOfInterest, segments);
     result.transform(AffineTransform::scaling(1 / kWorkingScale, 1 / kWorkingScale));
     return result;
 }
@@ -333,9 +557,12 @@ std::vector<QMPathSegment> cutSegment(const PointIndex &index, const QMPathSegme
                      candidates);
     std::vector<double> parameters;
     for (int i : candidates) {
-        double t = 0;
-        if (hit(segment, points[size_t(i)], kCutTolerance, &t) && 0.001 < t && 0.001 < 1 - t)
-            parameters.push_back(t);
+        const Point &p = points[size_t(i)];
+        if (!mayHit(segment, p, kCutTolerance))
+            continue;
+        if (const auto t = curveHitInside(p, segment.start, segment.end, segment.control1, segment.control2,
+                                          kCutTolerance, kCutMargin))
+            parameters.push_back(*t);
     }
     std::sort(parameters.begin(), parameters.end());
 
@@ -361,26 +588,7 @@ std::vector<QMPathSegment> cutSegment(const PointIndex &index, const QMPathSegme
 
 std::vector<QMPathSegment> segmentsForPointsOfInterest(const BezierPath &path, const std::vector<Point> &points)
 {
-    const PointIndex index(points);
-    std::vector<QMPathSegment> segments;
-    Point current;
-    for (const PathElement &e : path.elements()) {
-        std::vector<QMPathSegment> cut;
-        switch (e.type) {
-        case PathElementType::MoveTo:
-            break;
-        case PathElementType::LineTo:
-        case PathElementType::ClosePath:
-            cut = cutSegment(index, QMPathSegment::line(current, e.points[0]));
-            break;
-        case PathElementType::CurveTo:
-            cut = cutSegment(index, {current, e.points[2], e.points[0], e.points[1]});
-            break;
-        }
-        segments.insert(segments.end(), cut.begin(), cut.end());
-        current = e.endPoint();
-    }
-    return segments;
+    return cutPath(path, points).segments;
 }
 
 std::vector<QMPathSegment> segmentsForPointsOfInterestInSegment(const std::vector<Point> &points,
@@ -412,66 +620,17 @@ std::optional<BezierPath> bezierPathByGPCFlatteningPath(const BezierPath &path)
 std::vector<std::vector<Point>> cycledPathArraysForPointsOfInterest(const BezierPath &path,
                                                                     const std::vector<Point> &points)
 {
-    return cycles(path, [&](Point p) { return isPoint(p, points); });
+    const PointIndex index(points);
+    std::vector<std::vector<Point>> result;
+    for (Cycle &cycle : cycles(path, [&](Point p, int) { return index.contains(p); }))
+        result.push_back(std::move(cycle.points));
+    return result;
 }
 
 BezierPath bezierPathByUnflatteningPathUsingPointsOfInterest(const BezierPath &path, const std::vector<Point> &points,
                                                              const std::vector<QMPathSegment> &segments)
 {
-    if (lcBoolean().isDebugEnabled()) {
-        for (const QMPathSegment &s : segments) {
-            if (!isPoint(s.start, points) && !isPoint(s.end, points)) {
-                qCDebug(lcBoolean) << "Segment not in points of interest!";
-                qCDebug(lcBoolean, "Segment: {%g, %g}     {%g, %g}", s.start.x, s.start.y, s.end.x, s.end.y);
-            }
-        }
-    }
-
-    // Points of interest moved onto the polygon's own vertices.
-    const std::vector<Point> vertices = allPathPoints(path);
-    std::vector<Point> snapped;
-    {
-        const PointIndex vertexIndex(vertices);
-        for (const Point &p : points)
-            if (const auto nearest = vertexIndex.nearestWithin(p, kSnapDistance))
-                snapped.push_back(*nearest);
-    }
-    const PointIndex snappedIndex(snapped);
-    const auto isSnapped = [&](Point p) { return snappedIndex.contains(p); };
-    const SegmentIndex segmentIndex(segments);
-
-    BezierPath result;
-    for (const std::vector<Point> &cycle : cycles(path, isSnapped)) {
-        // A contour without any point of interest has nothing to match; it stays polygonal
-        // rather than vanishing.
-        if (!isSnapped(cycle.front())) {
-            result.moveTo(cycle.front());
-            for (size_t i = 1; i + 1 < cycle.size(); ++i)
-                result.lineTo(cycle[i]);
-            result.closePath();
-            continue;
-        }
-        result.moveTo(cycle.front());
-        Point anchor = cycle.front();
-        std::vector<Point> inner;
-        for (size_t i = 1; i < cycle.size(); ++i) {
-            const Point &p = cycle[i];
-            if (!isSnapped(p)) {
-                inner.push_back(p);
-                continue;
-            }
-            if (!inner.empty()) {
-                const QMPathSegment s = bestSegment(inner, anchor, p, segments, segmentIndex.candidates(anchor, p));
-                result.curveTo(s.end, s.control1, s.control2);
-            } else if (p.distanceTo(anchor) > kSnapDistance) {
-                result.lineTo(p);
-            }
-            inner.clear();
-            anchor = p;
-        }
-        result.closePath();
-    }
-    return result;
+    return unflattened(path, allPathPoints(path), points, segments);
 }
 
 QMPathSegment bestSegmentForPoints(const std::vector<Point> &points, Point startPoint, Point endPoint,
@@ -485,15 +644,7 @@ QMPathSegment bestSegmentForPoints(const std::vector<Point> &points, Point start
 
 double segmentFitness(const QMPathSegment &segment, const std::vector<Point> &forPoints)
 {
-    double fitness = 0;
-    for (const Point &p : forPoints) {
-        double t = 0;
-        if (hit(segment, p, kFitTolerance, &t))
-            fitness += segment.pointAt(t).distanceTo(p);
-        else
-            fitness += kMissPenalty;
-    }
-    return fitness;
+    return fitness(segment, forPoints, NAN);
 }
 
 bool isPoint(Point point, const std::vector<Point> &inPointsOfInterest)

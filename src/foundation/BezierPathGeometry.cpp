@@ -12,7 +12,6 @@ namespace {
 
 struct Segment {
     Point from, to;
-    double minX, minY, maxX, maxY;
     int element;
 };
 
@@ -20,6 +19,7 @@ struct Segment {
 bool straightSegments(const BezierPath &path, std::vector<Segment> &segments)
 {
     segments.clear();
+    segments.reserve(size_t(path.elementCount()));
     Point previous;
     for (int i = 0; i < path.elementCount(); ++i) {
         const PathElement &e = path.element(i);
@@ -27,12 +27,9 @@ bool straightSegments(const BezierPath &path, std::vector<Segment> &segments)
         case PathElementType::MoveTo:
             break;
         case PathElementType::LineTo:
-        case PathElementType::ClosePath: {
-            const Point to = e.points[0];
-            segments.push_back({previous, to, std::min(previous.x, to.x), std::min(previous.y, to.y),
-                                std::max(previous.x, to.x), std::max(previous.y, to.y), i});
+        case PathElementType::ClosePath:
+            segments.push_back({previous, e.points[0], i});
             break;
-        }
         case PathElementType::CurveTo:
             return false;
         }
@@ -41,24 +38,76 @@ bool straightSegments(const BezierPath &path, std::vector<Segment> &segments)
     return true;
 }
 
-// Boxes that do not meet cannot hold a crossing; NaN coordinates fall through to the exact test.
-bool boxesApart(const Segment &a, const Segment &b)
+// The straight segments of the path bezierPathWithGPCPolygon makes of the polygon, numbered
+// by that path's elements: per contour a move, a line to each further point and a close.
+int straightSegments(const QMClipPolygon &polygon, std::vector<Segment> &segments)
 {
-    return a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY;
+    segments.clear();
+    int element = 0;
+    for (const auto &contour : polygon.contours) {
+        if (contour.empty())
+            continue;
+        for (size_t i = 1; i < contour.size(); ++i)
+            segments.push_back({contour[i - 1], contour[i], element + int(i)});
+        element += int(contour.size());
+        segments.push_back({contour.back(), contour.front(), element++});
+    }
+    return element;
 }
 
-SpatialGrid::Box box(const Segment &s)
+SpatialGrid grid(const std::vector<Segment> &segments)
 {
-    return {s.minX, s.minY, s.maxX, s.maxY};
-}
-
-std::vector<SpatialGrid::Box> boxes(const std::vector<Segment> &segments)
-{
-    std::vector<SpatialGrid::Box> result;
-    result.reserve(segments.size());
+    std::vector<SpatialGrid::Box> boxes;
+    boxes.reserve(segments.size());
     for (const Segment &s : segments)
-        result.push_back(box(s));
-    return result;
+        boxes.push_back({std::min(s.from.x, s.to.x), std::min(s.from.y, s.to.y), std::max(s.from.x, s.to.x),
+                         std::max(s.from.y, s.to.y)});
+    return SpatialGrid(std::move(boxes));
+}
+
+struct Crossing {
+    int first, second; // the order in which a search of every pair finds them
+    Point point;
+    friend bool operator<(const Crossing &a, const Crossing &b)
+    {
+        return a.first != b.first ? a.first < b.first : a.second < b.second;
+    }
+};
+
+void appendInOrder(std::vector<Crossing> &crossings, std::vector<Point> &points)
+{
+    std::sort(crossings.begin(), crossings.end());
+    for (const Crossing &c : crossings)
+        points.push_back(c.point);
+}
+
+// Crossings of each outer segment with the inner ones, in the order of going through the outer
+// segments and for each through the inner ones. Only segments whose boxes meet (touching
+// counts) can cross.
+void crossings(const std::vector<Segment> &inner, const SpatialGrid &innerGrid, const std::vector<Segment> &outer,
+               const SpatialGrid &outerGrid, std::vector<Point> &points)
+{
+    std::vector<Crossing> found;
+    innerGrid.forEachMeetingPair(outerGrid, [&](int i, int o) {
+        Point crossing;
+        if (segmentsCross(outer[size_t(o)].from, outer[size_t(o)].to, inner[size_t(i)].from, inner[size_t(i)].to,
+                          &crossing))
+            found.push_back({o, i, crossing});
+    });
+    appendInOrder(found, points);
+}
+
+// Crossings between segments that are not neighbours, each pair in index order.
+void selfCrossings(const std::vector<Segment> &segments, const SpatialGrid &grid, std::vector<Point> &points)
+{
+    std::vector<Crossing> found;
+    grid.forEachMeetingPair(grid, [&](int a, int b) {
+        const Segment &o = segments[size_t(a)], &i = segments[size_t(b)];
+        Point crossing;
+        if (i.element >= o.element + 2 && segmentsCross(o.from, o.to, i.from, i.to, &crossing))
+            found.push_back({a, b, crossing});
+    });
+    appendInOrder(found, points);
 }
 
 } // namespace
@@ -97,50 +146,38 @@ std::vector<Point> allIntersectionsWithPath(const BezierPath &path, const Bezier
     Q_ASSERT_X(otherFlat, "allIntersectionsWithPath", "allIntersectionsWithPath method called with non-flattened path (other)");
     const bool selfFlat = straightSegments(path, inner);
     Q_ASSERT_X(selfFlat, "allIntersectionsWithPath", "allIntersectionsWithPath method called with non-flattened path (self)");
-    std::vector<Point> crossings;
-    if (!otherFlat || !selfFlat)
-        return crossings;
-    // Each outer segment visits only the inner segments whose boxes may meet its own, in the
-    // inner segments' order.
-    const SpatialGrid grid(boxes(inner));
-    std::vector<int> candidates;
-    for (const Segment &o : outer) {
-        grid.query(box(o), candidates);
-        for (int index : candidates) {
-            const Segment &i = inner[size_t(index)];
-            Point crossing;
-            if (!boxesApart(o, i) && segmentsCross(o.from, o.to, i.from, i.to, &crossing))
-                crossings.push_back(crossing);
-        }
-    }
-    return crossings;
+    std::vector<Point> points;
+    if (otherFlat && selfFlat)
+        crossings(inner, grid(inner), outer, grid(outer), points);
+    return points;
 }
 
 std::vector<Point> selfIntersections(const BezierPath &path)
 {
-    std::vector<Point> crossings;
+    std::vector<Point> points;
     if (path.elementCount() < 4)
-        return crossings;
+        return points;
     std::vector<Segment> segments;
     const bool flat = straightSegments(path, segments);
     Q_ASSERT_X(flat, "selfIntersections", "selfIntersections method called with non-flattened path");
-    if (!flat)
-        return crossings;
-    const SpatialGrid grid(boxes(segments));
-    std::vector<int> candidates;
-    for (size_t a = 0; a < segments.size(); ++a) {
-        const Segment &o = segments[a];
-        grid.query(box(o), candidates);
-        for (int b : candidates) {
-            const Segment &i = segments[size_t(b)];
-            if (size_t(b) <= a || i.element < o.element + 2 || boxesApart(o, i))
-                continue;
-            Point crossing;
-            if (segmentsCross(o.from, o.to, i.from, i.to, &crossing))
-                crossings.push_back(crossing);
-        }
-    }
-    return crossings;
+    if (flat)
+        selfCrossings(segments, grid(segments), points);
+    return points;
+}
+
+std::vector<Point> allCrossingsOfPolygons(const QMClipPolygon &polygon, const QMClipPolygon &other)
+{
+    std::vector<Segment> segments, otherSegments;
+    const int elements = straightSegments(polygon, segments);
+    const int otherElements = straightSegments(other, otherSegments);
+    const SpatialGrid index = grid(segments), otherIndex = grid(otherSegments);
+    std::vector<Point> points;
+    crossings(segments, index, otherSegments, otherIndex, points);
+    if (elements >= 4)
+        selfCrossings(segments, index, points);
+    if (otherElements >= 4)
+        selfCrossings(otherSegments, otherIndex, points);
+    return points;
 }
 
 bool intersectsWithPath(const BezierPath &path, const BezierPath &other)

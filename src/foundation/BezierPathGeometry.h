@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/QMClipPolygon.h"
 #include "platform/BezierPath.h"
 
 namespace qm {
@@ -14,6 +15,10 @@ std::vector<Point> allIntersectionsWithPath(const BezierPath &path, const Bezier
 // Crossings between non-adjacent straight segments of a flattened path; a closed subpath
 // reports its first point, where its closing edge meets its first edge.
 std::vector<Point> selfIntersections(const BezierPath &path);
+// For the paths bezierPathWithGPCPolygon makes of two polygons, without making them: their
+// crossings with each other (allIntersectionsWithPath), then those of the first with itself
+// and of the second with itself (selfIntersections).
+std::vector<Point> allCrossingsOfPolygons(const QMClipPolygon &polygon, const QMClipPolygon &other);
 // Whether the two paths overlap: a point of one inside the other or crossing edges.
 bool intersectsWithPath(const BezierPath &path, const BezierPath &other);
 

@@ -1,13 +1,19 @@
 #include "foundation/PolygonClipper.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "foundation/FlatPolygonBuilder.h"
+#include "foundation/FlattenedCurves.h"
+
 namespace qm {
 
 namespace {
 
-constexpr double kPolygonFlatness = 0.01;
 // More vertices than this stand for a memory failure: paths from imported files can ask for
 // any number of them through huge curves.
-constexpr int kMaxVertices = 2'000'000;
+constexpr int kMaxVertices = FlatPolygonBuilder::kMaxElements;
 
 bool boundsMeet(const BezierPath &a, const BezierPath &b)
 {
@@ -21,58 +27,82 @@ BezierPath appended(const BezierPath &path, const BezierPath &other)
     return result;
 }
 
+// What the path of a polygon (bezierPathWithGPCPolygon) answers, read off the polygon.
+bool isEmpty(const QMClipPolygon &polygon)
+{
+    return std::all_of(polygon.contours.begin(), polygon.contours.end(),
+                       [](const std::vector<Point> &c) { return c.empty(); });
+}
+
+int elementCount(const QMClipPolygon &polygon)
+{
+    size_t count = 0;
+    for (const auto &contour : polygon.contours)
+        if (!contour.empty())
+            count += contour.size() + 1;
+    return int(std::min<size_t>(count, INT_MAX));
+}
+
+Rect bounds(const QMClipPolygon &polygon)
+{
+    if (isEmpty(polygon))
+        return Rect::null();
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const auto &contour : polygon.contours)
+        for (const Point &p : contour) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool boundsMeet(const QMClipPolygon &a, const QMClipPolygon &b)
+{
+    return bounds(a).intersects(bounds(b));
+}
+
+// gpcPolygon of the polygon's path gives the polygon back, unless the path is too long.
+bool fitsGPCPolygon(const QMClipPolygon &polygon)
+{
+    return elementCount(polygon) <= kMaxVertices;
+}
+
+QMClipPolygon appended(const QMClipPolygon &polygon, const QMClipPolygon &other)
+{
+    QMClipPolygon result = polygon;
+    result.contours.insert(result.contours.end(), other.contours.begin(), other.contours.end());
+    result.holes.clear();
+    return result;
+}
+
+std::optional<QMClipPolygon> polygonFromPolygon(const QMClipPolygon &polygon, const QMClipPolygon &other,
+                                                QMClipperOperation operation)
+{
+    if (!fitsGPCPolygon(polygon) || !fitsGPCPolygon(other))
+        return std::nullopt;
+    return QMClipPolygon::clip(operation, polygon, other);
+}
+
+bool polygonIntersectsPolygon(const QMClipPolygon &polygon, const QMClipPolygon &other)
+{
+    if (!boundsMeet(polygon, other) || isEmpty(polygon) || isEmpty(other))
+        return false;
+    return fitsGPCPolygon(polygon) && fitsGPCPolygon(other) && QMClipPolygon::overlap(polygon, other);
+}
+
 } // namespace
 
 std::optional<QMClipPolygon> gpcPolygonWithFlatness(const BezierPath &path, double flatness)
 {
-    BezierPath source = path;
-    source.setFlatness(flatness);
-    const BezierPath flat = source.flattened();
-    if (flat.elementCount() > kMaxVertices)
-        return std::nullopt;
-
-    int moves = 0;
-    getPathMoveToCount(flat, &moves, nullptr, nullptr, nullptr);
-    QMClipPolygon polygon;
-    polygon.windingRule = path.windingRule();
-    polygon.contours.resize(size_t(moves));
-    // A contour holds one vertex fewer than its subpath has elements: a closed subpath gives
-    // all its points, an open one all but its last.
-    std::vector<size_t> vertexCounts(static_cast<size_t>(moves));
-    for (int i = 0, index = 0; i < moves; ++i) {
-        const int n = subpathElementCount(flat, index);
-        vertexCounts[size_t(i)] = size_t(n - 1);
-        polygon.contours[size_t(i)].reserve(size_t(n));
-        index += n;
-    }
-
-    int contour = -1;
-    for (const PathElement &e : flat.elements()) {
-        switch (e.type) {
-        case PathElementType::MoveTo:
-            if (++contour >= moves)
-                return std::nullopt;
-            polygon.contours[size_t(contour)].push_back(e.points[0]);
-            break;
-        case PathElementType::LineTo:
-            if (contour < 0)
-                return std::nullopt;
-            polygon.contours[size_t(contour)].push_back(e.points[0]);
-            break;
-        case PathElementType::ClosePath:
-            break;
-        case PathElementType::CurveTo:
-            return std::nullopt;
-        }
-    }
-    for (int i = 0; i < moves; ++i)
-        polygon.contours[size_t(i)].resize(std::min(polygon.contours[size_t(i)].size(), vertexCounts[size_t(i)]));
-    return polygon;
+    // The flattened path's elements go straight into the polygon.
+    return FlattenedCurves(path, flatness).polygonOf(path);
 }
 
 std::optional<QMClipPolygon> gpcPolygon(const BezierPath &path)
 {
-    return gpcPolygonWithFlatness(path, kPolygonFlatness);
+    return gpcPolygonWithFlatness(path, kGPCFlatness);
 }
 
 BezierPath bezierPathWithGPCPolygon(const QMClipPolygon &polygon)
@@ -166,10 +196,41 @@ std::optional<BezierPath> pathFromExclusiveOrWithPath(const BezierPath &path, co
 
 bool intersectsPath(const BezierPath &path, const BezierPath &other)
 {
-    if (!boundsMeet(path, other))
+    // The intersection's path is not empty when the clipped polygon has a contour.
+    if (!boundsMeet(path, other) || path.isEmpty() || other.isEmpty())
         return false;
-    const auto intersection = pathFromIntersectionWithPath(path, other);
-    return intersection && !intersection->isEmpty();
+    const auto subject = gpcPolygon(path);
+    const auto clip = subject ? gpcPolygon(other) : std::nullopt;
+    return clip && QMClipPolygon::overlap(*subject, *clip);
+}
+
+std::optional<QMClipPolygon> polygonFromUnionWithPolygon(const QMClipPolygon &polygon, const QMClipPolygon &other)
+{
+    if (isEmpty(polygon))
+        return other;
+    if (isEmpty(other))
+        return polygon;
+    if (!polygonIntersectsPolygon(polygon, other))
+        return appended(polygon, other);
+    return polygonFromPolygon(polygon, other, QMClipperOperation::Union);
+}
+
+std::optional<QMClipPolygon> polygonFromIntersectionWithPolygon(const QMClipPolygon &polygon,
+                                                                const QMClipPolygon &other)
+{
+    if (isEmpty(polygon) || isEmpty(other) || !boundsMeet(polygon, other))
+        return std::nullopt;
+    return polygonFromPolygon(polygon, other, QMClipperOperation::Intersection);
+}
+
+std::optional<QMClipPolygon> polygonFromDifferenceWithPolygon(const QMClipPolygon &polygon,
+                                                              const QMClipPolygon &other)
+{
+    if (isEmpty(polygon))
+        return std::nullopt;
+    if (isEmpty(other) || !boundsMeet(polygon, other))
+        return polygon;
+    return polygonFromPolygon(polygon, other, QMClipperOperation::Difference);
 }
 
 } // namespace qm

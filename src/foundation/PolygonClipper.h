@@ -15,7 +15,8 @@ namespace qm {
 // cannot be made into one (a curve left after flattening, a line before any move, more
 // than two million vertices).
 std::optional<QMClipPolygon> gpcPolygonWithFlatness(const BezierPath &path, double flatness);
-std::optional<QMClipPolygon> gpcPolygon(const BezierPath &path); // flatness 0.01
+inline constexpr double kGPCFlatness = 0.01;
+std::optional<QMClipPolygon> gpcPolygon(const BezierPath &path); // at kGPCFlatness
 BezierPath bezierPathWithGPCPolygon(const QMClipPolygon &polygon);
 
 void getPathMoveToCount(const BezierPath &path, int *moveToCount, int *lineToCount, int *curveToCount,
@@ -33,5 +34,14 @@ std::optional<BezierPath> pathFromDifferenceWithPath(const BezierPath &path, con
 std::optional<BezierPath> pathFromExclusiveOrWithPath(const BezierPath &path, const BezierPath &other);
 // The bounds meet and the clipped intersection is not empty.
 bool intersectsPath(const BezierPath &path, const BezierPath &other);
+
+// The operations above for paths that are polygons already: each answers, as a polygon, what
+// the operation answers for the paths bezierPathWithGPCPolygon makes of the operands (each
+// with its polygon's winding rule), without making and flattening those paths.
+std::optional<QMClipPolygon> polygonFromUnionWithPolygon(const QMClipPolygon &polygon, const QMClipPolygon &other);
+std::optional<QMClipPolygon> polygonFromIntersectionWithPolygon(const QMClipPolygon &polygon,
+                                                                const QMClipPolygon &other);
+std::optional<QMClipPolygon> polygonFromDifferenceWithPolygon(const QMClipPolygon &polygon,
+                                                              const QMClipPolygon &other);
 
 } // namespace qm

@@ -23,6 +23,9 @@ struct QMClipPolygon {
     // is not finite or too large for the clipper's integer grid.
     static std::optional<QMClipPolygon> clip(QMClipperOperation operation, const QMClipPolygon &subject,
                                              const QMClipPolygon &clip);
+    // Whether the intersection of the two has a contour (false when the clipper refuses the
+    // coordinates). A point found clearly inside both answers without clipping.
+    static bool overlap(const QMClipPolygon &subject, const QMClipPolygon &clip);
 };
 
 } // namespace qm

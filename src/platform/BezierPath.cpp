@@ -21,14 +21,34 @@ constexpr double kContainsFlatness = 0.001;
 // Largest distance of the stroker's offset curves from the true offset.
 constexpr double kStrokeCurveThreshold = 0.01;
 
-double distanceToSegment(Point p, Point a, Point b)
+// From the point of segment a-b nearest to p, to p.
+Point offsetFromSegment(Point p, Point a, Point b)
 {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double len2 = dx * dx + dy * dy;
     double t = 0;
     if (len2 > 0)
         t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+    return {p.x - (a.x + t * dx), p.y - (a.y + t * dy)};
+}
+
+// Whether both inner control points lie within flatness of the chord p0-p3: the larger of
+// their distances (hypot) is not beyond it. Squared distances decide wherever they are not
+// too close to call, as hypot is costly and this runs for every piece of every curve.
+bool flatWithin(Point p0, Point p1, Point p2, Point p3, double flatness)
+{
+    const Point o1 = offsetFromSegment(p1, p0, p3), o2 = offsetFromSegment(p2, p0, p3);
+    const double d1 = o1.x * o1.x + o1.y * o1.y, d2 = o2.x * o2.x + o2.y * o2.y;
+    const double f2 = flatness * flatness;
+    // Far beyond the rounding of the squares, and only with no overflow, underflow or NaN.
+    constexpr double kMargin = 0x1p-30;
+    if (flatness > 0 && std::isfinite(d1) && std::isfinite(d2) && std::isfinite(f2) && f2 > 0x1p-900) {
+        if (d1 > f2 * (1 + kMargin) || d2 > f2 * (1 + kMargin))
+            return false;
+        if (d1 < f2 * (1 - kMargin) && d2 < f2 * (1 - kMargin))
+            return true;
+    }
+    return !(std::max(std::hypot(o1.x, o1.y), std::hypot(o2.x, o2.y)) > flatness);
 }
 
 Point lerp(Point a, Point b, double t)
@@ -41,9 +61,8 @@ Point lerp(Point a, Point b, double t)
 void flattenCurve(Point p0, Point p1, Point p2, Point p3, double flatness, int depth,
                   std::vector<Point> &out)
 {
-    const double err = std::max(distanceToSegment(p1, p0, p3), distanceToSegment(p2, p0, p3));
     // NaN errors end the subdivision too.
-    if (depth >= kMaxFlattenDepth || !(err > flatness)) {
+    if (depth >= kMaxFlattenDepth || flatWithin(p0, p1, p2, p3, flatness)) {
         out.push_back(p3);
         return;
     }
@@ -113,8 +132,7 @@ void addCurveWinding(Point p0, Point p1, Point p2, Point p3, Point p, int depth,
     const double x0 = std::min({p0.x, p1.x, p2.x, p3.x}), x1 = std::max({p0.x, p1.x, p2.x, p3.x});
     const double y0 = std::min({p0.y, p1.y, p2.y, p3.y}), y1 = std::max({p0.y, p1.y, p2.y, p3.y});
     const bool near = p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
-    if (!near || depth >= kMaxFlattenDepth
-        || !(std::max(distanceToSegment(p1, p0, p3), distanceToSegment(p2, p0, p3)) > kContainsFlatness)) {
+    if (!near || depth >= kMaxFlattenDepth || flatWithin(p0, p1, p2, p3, kContainsFlatness)) {
         addEdgeWinding(p0, p3, p, winding);
         return;
     }
@@ -445,11 +463,16 @@ Rect BezierPath::controlPointBounds() const
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-BezierPath BezierPath::flattenedWithin(double flatness) const
+void BezierPath::flattenCubic(Point p0, Point p1, Point p2, Point p3, double flatness, std::vector<Point> &points)
 {
     // Too small or broken flatness values would only ask for more segments.
     if (!(flatness >= kGeometryTolerance))
         flatness = kGeometryTolerance;
+    flattenCurve(p0, p1, p2, p3, flatness, 0, points);
+}
+
+BezierPath BezierPath::flattenedWithin(double flatness) const
+{
     BezierPath out;
     out.copyAttributesFrom(*this);
     out.m_elements.reserve(m_elements.size());
@@ -465,7 +488,7 @@ BezierPath BezierPath::flattenedWithin(double flatness) const
             break;
         case PathElementType::CurveTo:
             points.clear();
-            flattenCurve(current, e.points[0], e.points[1], e.points[2], flatness, 0, points);
+            flattenCubic(current, e.points[0], e.points[1], e.points[2], flatness, points);
             for (const Point &p : points)
                 out.lineTo(p);
             break;

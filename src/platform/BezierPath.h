@@ -96,6 +96,8 @@ public:
     BezierPath flattened() const;    // move, line and close elements at this path's flatness
     // The same within the given distance of the curves (at least the geometry tolerance).
     BezierPath flattenedWithin(double flatness) const;
+    // Appends the points the cubic from p0 flattens into there, the end of each line, p3 last.
+    static void flattenCubic(Point p0, Point p1, Point p2, Point p3, double flatness, std::vector<Point> &points);
     bool contains(Point p) const;    // under this path's winding rule
     // The outline of the stroke with this path's width, cap, join, miter and dash.
     // A line width of 0 strokes nothing (Qt would take it as 1).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -103,4 +104,37 @@ TEST(BezierCurveNearestPoint, DegenerateInputStaysBounded)
     EXPECT_FALSE(qm::curveHit({NAN, 0}, {0, 0}, {10, 0}, {3, 0}, {6, 0}, &t, 1, false));
     // Non-finite control points end within the depth bound.
     qm::curveHit({0, 0}, {0, 0}, {1e300, 0}, {NAN, 0}, {6, 0}, &t, 1, false);
+}
+
+// Cutting at points of interest asks only for hits inside the curve; for the curve's own end
+// that answer comes without the full root search. It must be curveHit's answer all the same.
+TEST(BezierCurveNearestPoint, HitsInsideAnswerAsCurveHit)
+{
+    std::mt19937 random(29);
+    std::uniform_real_distribution<double> coordinate(-100, 100);
+    std::vector<std::array<Point, 4>> curves = {
+        {Point(0, 0), Point(28, 40), Point(28, -40), Point(24, 0)}, // passes through its end at t = 0.5
+        {Point(0, 0), Point(100, 100), Point(-100, 100), Point(0, 0)}, // a loop back to its start
+        {Point(0, 0), Point(0, 0), Point(10, 0), Point(10, 0)},
+        {Point(0, 0), Point(NAN, 1), Point(5, 5), Point(10, 0)},
+        {Point(3, 3), Point(3, 3), Point(3, 3), Point(3, 3)}, // no length: near its end everywhere
+        {Point(0, 0), Point(1e-300, 0), Point(0, 0), Point(1e-300, 1e-300)},
+    };
+    for (int n = 0; n < 400; ++n)
+        curves.push_back({Point(coordinate(random), coordinate(random)), Point(coordinate(random), coordinate(random)),
+                          Point(coordinate(random), coordinate(random)), Point(coordinate(random), coordinate(random))});
+    for (const auto &v : curves) {
+        std::vector<Point> points = {v[0], v[3], cubicAt(v.data(), 0.3), cubicAt(v.data(), 0.9996)};
+        points.emplace_back(v[3].x + 1, v[3].y);
+        points.emplace_back(coordinate(random), coordinate(random));
+        for (const Point &p : points) {
+            double t = -1;
+            const bool hit = qm::curveHit(p, v[0], v[3], v[1], v[2], &t, 2.0, false);
+            const auto inside = qm::curveHitInside(p, v[0], v[3], v[1], v[2], 2.0, 0.001);
+            const bool expected = hit && 0.001 < t && 0.001 < 1 - t;
+            ASSERT_EQ(inside.has_value(), expected) << p.x << ", " << p.y;
+            if (inside)
+                EXPECT_EQ(*inside, t);
+        }
+    }
 }

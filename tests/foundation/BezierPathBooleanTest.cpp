@@ -4,6 +4,7 @@
 
 #include "PathTestSupport.h"
 #include "foundation/BezierPathBoolean.h"
+#include "foundation/BezierPathGeometry.h"
 #include "foundation/PolygonClipper.h"
 
 using namespace qm;
@@ -417,4 +418,117 @@ TEST(BezierPathBoolean, ResultsAgreeWithContainmentOfTheOperands)
             EXPECT_EQ(wrong, 0);
         }
     }
+}
+
+namespace {
+
+std::vector<Point> joined(std::vector<Point> a, const std::vector<Point> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The operation as its steps are written, each through its own building block: paths are
+// flattened, searched, cut, flattened again, clipped and rebuilt one after the other.
+std::optional<BezierPath> operationStepByStep(const BezierPath &path, int operation, const BezierPath &other)
+{
+    BezierPath a = path, b = other;
+    std::optional<BezierPath> trivial;
+    if (isTrivialCaseOfBooleanOperation(a, operation, b, &trivial))
+        return trivial;
+    if (operation < 0 || operation > 2)
+        return std::nullopt;
+    a.transform(AffineTransform::scaling(10, 10));
+    b.transform(AffineTransform::scaling(10, 10));
+    const auto flatA = bezierPathByGPCFlatteningPath(a), flatB = bezierPathByGPCFlatteningPath(b);
+    if (!flatA || !flatB)
+        return std::nullopt;
+    const std::vector<Point> pointsA = allPathPoints(a), pointsB = allPathPoints(b);
+    const std::vector<Point> crossings = arrayOfPointsByRemovingDuplicatesFromArray(joined(
+        joined(allIntersectionsWithPath(*flatA, *flatB), selfIntersections(*flatA)), selfIntersections(*flatB)));
+    const std::vector<Point> points = arrayOfPointsByRemovingDuplicatesFromArray(joined(joined(pointsA, pointsB), crossings));
+    const auto segmentsA = segmentsForPointsOfInterest(a, joined(pointsA, crossings));
+    const auto segmentsB = segmentsForPointsOfInterest(b, joined(pointsB, crossings));
+    BezierPath cutA = bezierPathFromSegments(segmentsA), cutB = bezierPathFromSegments(segmentsB);
+    cutA.setWindingRule(path.windingRule());
+    cutB.setWindingRule(other.windingRule());
+    auto polygonA = bezierPathByGPCFlatteningPath(cutA), polygonB = bezierPathByGPCFlatteningPath(cutB);
+    if (!polygonA || !polygonB)
+        return std::nullopt;
+    polygonA->setWindingRule(path.windingRule());
+    polygonB->setWindingRule(other.windingRule());
+    const auto clipped = operation == QMBooleanOperationUnion          ? pathFromUnionWithPath(*polygonA, *polygonB)
+                         : operation == QMBooleanOperationIntersection ? pathFromIntersectionWithPath(*polygonA, *polygonB)
+                                                                       : pathFromDifferenceWithPath(*polygonA, *polygonB);
+    if (!clipped)
+        return std::nullopt;
+    std::vector<QMPathSegment> segments = segmentsA;
+    segments.insert(segments.end(), segmentsB.begin(), segmentsB.end());
+    BezierPath result = bezierPathByUnflatteningPathUsingPointsOfInterest(clipped->flattened(), points, segments);
+    result.transform(AffineTransform::scaling(0.1, 0.1));
+    return result;
+}
+
+BezierPath wavyRing(double cx, double cy, double radius, int segments, double amplitude)
+{
+    const double step = 2 * kPi / segments;
+    const auto at = [&](double angle, double r) { return Point(cx + r * std::cos(angle), cy + r * std::sin(angle)); };
+    BezierPath path;
+    path.moveTo(at(0, radius));
+    for (int i = 0; i < segments; ++i) {
+        const double bulge = radius + (i % 2 ? amplitude : -amplitude);
+        path.curveTo(at((i + 1) * step, radius), at((i + 1.0 / 3) * step, bulge), at((i + 2.0 / 3) * step, bulge));
+    }
+    path.closePath();
+    return path;
+}
+
+BezierPath randomCurves(std::mt19937 &random)
+{
+    std::uniform_real_distribution<double> unit(0, 60);
+    BezierPath p;
+    const int subpaths = 1 + int(random() % 2);
+    for (int s = 0; s < subpaths; ++s) {
+        p.moveTo({unit(random), unit(random)});
+        const int n = 2 + int(random() % 6);
+        for (int i = 0; i < n; ++i) {
+            if (random() % 3)
+                p.curveTo({unit(random), unit(random)}, {unit(random), unit(random)}, {unit(random), unit(random)});
+            else
+                p.lineTo({unit(random), unit(random)});
+        }
+        if (random() % 4)
+            p.closePath();
+    }
+    p.setWindingRule(random() % 2 ? WindingRule::EvenOdd : WindingRule::NonZero);
+    return p;
+}
+
+} // namespace
+
+// The operation runs its steps fused: each curve is flattened once for its operand and its cut
+// path, the polygons never become paths, and the crossings, cuts and matches go through spatial
+// indexes. None of that may change a single coordinate of the result.
+TEST(BezierPathBoolean, ResultsAreThoseOfTakingTheStepsOneByOne)
+{
+    std::mt19937 random(19);
+    std::vector<std::pair<BezierPath, BezierPath>> operands = {
+        {circle(0, 0, 50), circle(60, 0, 50)},
+        {circle(0, 0, 50), circle(0, 0, 50)},
+        {donut(WindingRule::EvenOdd), circle(10, 0, 15)},
+        {wavyRing(0, 0, 20, 40, 0.3), wavyRing(15, 4, 20, 40, 0.3)},
+        {wavyRing(0, 0, 20, 24, 6), BezierPath::rect(Rect(-5, -30, 10, 60))},
+    };
+    for (int i = 0; i < 16; ++i)
+        operands.emplace_back(randomCurves(random), randomCurves(random));
+    for (size_t i = 0; i < operands.size(); ++i)
+        for (int op = 0; op < 3; ++op) {
+            const auto &[a, b] = operands[i];
+            const auto fused = bezierPathByApplyingOperation(a, op, b);
+            const auto stepByStep = operationStepByStep(a, op, b);
+            ASSERT_EQ(fused.has_value(), stepByStep.has_value()) << i << " op " << op;
+            if (fused) {
+                EXPECT_EQ(*fused, *stepByStep) << i << " op " << op;
+            }
+        }
 }

@@ -2,6 +2,7 @@
 
 #include "PathTestSupport.h"
 #include "foundation/BezierPathGeometry.h"
+#include "foundation/PolygonClipper.h"
 
 using namespace qm;
 
@@ -69,6 +70,96 @@ TEST(BezierPathGeometry, SelfCrossings)
     expectPoints(selfIntersections(polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}})), {{0, 0}});
     expectPoints(selfIntersections(polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}})), {{5, 5}, {0, 0}});
     expectPoints(selfIntersections(polygon({{0, 0}, {10, 10}}, false)), {});
+}
+
+namespace {
+
+struct Edge {
+    Point from, to;
+    int element;
+};
+
+std::vector<Edge> edgesOf(const BezierPath &flat)
+{
+    std::vector<Edge> edges;
+    Point previous;
+    for (int i = 0; i < flat.elementCount(); ++i) {
+        const PathElement &e = flat.element(i);
+        if (e.type != PathElementType::MoveTo)
+            edges.push_back({previous, e.points[0], i});
+        previous = e.endPoint();
+    }
+    return edges;
+}
+
+bool boxesMeet(const Edge &a, const Edge &b)
+{
+    return !(std::max(a.from.x, a.to.x) < std::min(b.from.x, b.to.x) ||
+             std::max(b.from.x, b.to.x) < std::min(a.from.x, a.to.x) ||
+             std::max(a.from.y, a.to.y) < std::min(b.from.y, b.to.y) ||
+             std::max(b.from.y, b.to.y) < std::min(a.from.y, a.to.y));
+}
+
+// The crossing lists by trying every pair, in the order the searches report them.
+std::vector<Point> crossingsByHand(const BezierPath &path, const BezierPath &other)
+{
+    std::vector<Point> crossings;
+    for (const Edge &o : edgesOf(other))
+        for (const Edge &i : edgesOf(path)) {
+            Point crossing;
+            if (boxesMeet(o, i) && segmentsCross(o.from, o.to, i.from, i.to, &crossing))
+                crossings.push_back(crossing);
+        }
+    return crossings;
+}
+
+std::vector<Point> selfCrossingsByHand(const BezierPath &path)
+{
+    std::vector<Point> crossings;
+    const std::vector<Edge> edges = edgesOf(path);
+    for (size_t a = 0; a < edges.size(); ++a)
+        for (size_t b = a + 1; b < edges.size(); ++b) {
+            Point crossing;
+            if (edges[b].element >= edges[a].element + 2 && boxesMeet(edges[a], edges[b]) &&
+                segmentsCross(edges[a].from, edges[a].to, edges[b].from, edges[b].to, &crossing))
+                crossings.push_back(crossing);
+        }
+    return path.elementCount() < 4 ? std::vector<Point>() : crossings;
+}
+
+QMClipPolygon randomPolygon(std::mt19937 &random, int points)
+{
+    QMClipPolygon polygon;
+    polygon.contours = pathtest::randomContours(random, points);
+    return polygon;
+}
+
+} // namespace
+
+// The searches go through a spatial index; they must find what trying every pair finds, in
+// the same order, since the boolean operations cut at the crossings in list order.
+TEST(BezierPathGeometry, CrossingSearchesFindWhatTryingEveryPairFinds)
+{
+    std::mt19937 random(3);
+    for (int round = 0; round < 26; ++round) {
+        SCOPED_TRACE(round);
+        const int size = round < 20 ? 40 : 800;
+        QMClipPolygon a = randomPolygon(random, size), b = randomPolygon(random, size / 2 + 1);
+        if (round == 7)
+            a.contours.front().front() = Point(NAN, 3);
+        if (round == 8)
+            b.contours.back().back() = Point(INFINITY, 3);
+        const BezierPath pathA = bezierPathWithGPCPolygon(a), pathB = bezierPathWithGPCPolygon(b);
+        const std::vector<Point> crossings = crossingsByHand(pathA, pathB);
+        const std::vector<Point> selfA = selfCrossingsByHand(pathA), selfB = selfCrossingsByHand(pathB);
+        EXPECT_EQ(allIntersectionsWithPath(pathA, pathB), crossings);
+        EXPECT_EQ(selfIntersections(pathA), selfA);
+        // The polygons' own search gives all three lists at once.
+        std::vector<Point> all = crossings;
+        all.insert(all.end(), selfA.begin(), selfA.end());
+        all.insert(all.end(), selfB.begin(), selfB.end());
+        EXPECT_EQ(allCrossingsOfPolygons(a, b), all);
+    }
 }
 
 TEST(BezierPathGeometry, OverlapTest)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "platform/BezierPath.h"
@@ -61,6 +62,30 @@ inline qm::BezierPath circle(double cx, double cy, double r, bool clockwise = fa
     if (clockwise) // a mirror turns the direction around
         p.transform(qm::AffineTransform(-1, 0, 0, 1, 2 * cx, 0));
     return p;
+}
+
+// Contours for searches among many edges: random walks of short steps (edges that follow each
+// other closely, as in a flattened path), now and then a long jump, points on a coarse grid
+// (shared and collinear edges), repeated points, and contours of one and two points.
+inline std::vector<std::vector<qm::Point>> randomContours(std::mt19937 &random, int points)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<std::vector<qm::Point>> contours(1);
+    qm::Point p(unit(random) * 100, unit(random) * 100);
+    const bool onGrid = random() % 3 == 0;
+    for (int i = 0; i < points; ++i) {
+        const unsigned kind = random() % 100;
+        if (kind < 2)
+            contours.emplace_back();
+        if (kind < 5)
+            p = qm::Point(unit(random) * 100, unit(random) * 100);
+        else if (kind < 8)
+            ; // the same point again
+        else
+            p = p + qm::Point(unit(random) * 4 - 2, unit(random) * 4 - 2);
+        contours.back().push_back(onGrid ? qm::Point(std::round(p.x / 2) * 2, std::round(p.y / 2) * 2) : p);
+    }
+    return contours;
 }
 
 } // namespace pathtest

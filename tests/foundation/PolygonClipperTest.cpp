@@ -142,3 +142,136 @@ TEST(PolygonClipper, UnusablePathsGiveNoResult)
     EXPECT_FALSE(pathFromPath(huge, square(5, 5, 10), QMClipperOperation::Union));
     EXPECT_FALSE(pathFromPath(square(5, 5, 10), huge, QMClipperOperation::Intersection));
 }
+
+namespace {
+
+// The polygon of a path read off its flattened path element by element: a contour per move,
+// all points of a closed subpath, all but the last of an open one.
+QMClipPolygon polygonOfFlattenedPath(const BezierPath &path, double flatness)
+{
+    BezierPath source = path;
+    source.setFlatness(flatness);
+    QMClipPolygon polygon;
+    polygon.windingRule = path.windingRule();
+    std::vector<bool> closed;
+    const BezierPath flat = source.flattened();
+    for (const PathElement &e : flat.elements()) {
+        if (e.type == PathElementType::MoveTo) {
+            polygon.contours.emplace_back();
+            closed.push_back(false);
+        }
+        if (e.type == PathElementType::ClosePath)
+            closed.back() = true;
+        else
+            polygon.contours.back().push_back(e.points[0]);
+    }
+    for (size_t i = 0; i < closed.size(); ++i)
+        if (!closed[i])
+            polygon.contours[i].pop_back();
+    return polygon;
+}
+
+void expectSamePolygon(const QMClipPolygon &a, const QMClipPolygon &b)
+{
+    EXPECT_EQ(a.windingRule, b.windingRule);
+    ASSERT_EQ(a.contourCount(), b.contourCount());
+    for (int i = 0; i < a.contourCount(); ++i)
+        EXPECT_EQ(a.contours[size_t(i)], b.contours[size_t(i)]) << "contour " << i;
+}
+
+void expectSameElements(const BezierPath &a, const BezierPath &b)
+{
+    ASSERT_EQ(a.elementCount(), b.elementCount());
+    for (int i = 0; i < a.elementCount(); ++i)
+        EXPECT_EQ(a.element(i), b.element(i)) << "element " << i;
+}
+
+BezierPath randomPath(std::mt19937 &random)
+{
+    std::uniform_real_distribution<double> unit(0, 100);
+    BezierPath p;
+    const int elements = 1 + int(random() % 30);
+    for (int i = 0; i < elements; ++i) {
+        const Point a(unit(random), unit(random)), b(unit(random), unit(random)), c(unit(random), unit(random));
+        switch (random() % 6) {
+        case 0:
+            p.moveTo(a);
+            break;
+        case 1:
+        case 2:
+            p.lineTo(a);
+            break;
+        case 3:
+        case 4:
+            p.curveTo(a, b, c);
+            break;
+        default:
+            p.closePath();
+            break;
+        }
+    }
+    p.setWindingRule(random() % 2 ? WindingRule::EvenOdd : WindingRule::NonZero);
+    return p;
+}
+
+} // namespace
+
+// gpcPolygon reads the flattening straight into contours, without making the flattened path.
+TEST(PolygonClipper, PolygonsAreThoseOfTheFlattenedPaths)
+{
+    std::mt19937 random(13);
+    for (int i = 0; i < 150; ++i) {
+        const BezierPath path = randomPath(random);
+        for (double flatness : {0.01, 0.6, 0.0}) {
+            const auto polygon = gpcPolygonWithFlatness(path, flatness);
+            ASSERT_TRUE(polygon);
+            expectSamePolygon(*polygon, polygonOfFlattenedPath(path, flatness));
+        }
+    }
+    // Curves that would flatten into more than two million points give no polygon, and are
+    // not flattened whole first: these would take six and a half billion.
+    BezierPath huge;
+    huge.moveTo({0, 0});
+    for (int i = 0; i < 100'000; ++i) // 2^16 points each
+        huge.curveTo({0, 0}, {1e9, 1e9}, {-1e9, 1e9});
+    EXPECT_FALSE(gpcPolygon(huge));
+}
+
+// The polygon forms of the operations answer what the path operations answer for the
+// polygons' paths, shortcuts included.
+TEST(PolygonClipper, PolygonOperationsAnswerAsThePathOperations)
+{
+    std::mt19937 random(17);
+    const auto pathOf = [](const QMClipPolygon &polygon) {
+        BezierPath path = bezierPathWithGPCPolygon(polygon);
+        path.setWindingRule(polygon.windingRule);
+        return path;
+    };
+    std::vector<QMClipPolygon> polygons;
+    for (const BezierPath &p : {square(0, 0, 10), square(10, 0, 10), square(3, 3, 4), square(50, 50, 5), BezierPath()})
+        polygons.push_back(*gpcPolygon(p));
+    for (int i = 0; i < 12; ++i) {
+        QMClipPolygon p;
+        p.contours = pathtest::randomContours(random, 30);
+        p.windingRule = random() % 2 ? WindingRule::EvenOdd : WindingRule::NonZero;
+        polygons.push_back(p);
+    }
+    polygons.push_back(polygons.back());
+    polygons.back().contours.push_back({});
+    for (const QMClipPolygon &a : polygons)
+        for (const QMClipPolygon &b : polygons) {
+            const struct {
+                std::optional<QMClipPolygon> polygon;
+                std::optional<BezierPath> path;
+            } results[] = {
+                {polygonFromUnionWithPolygon(a, b), pathFromUnionWithPath(pathOf(a), pathOf(b))},
+                {polygonFromIntersectionWithPolygon(a, b), pathFromIntersectionWithPath(pathOf(a), pathOf(b))},
+                {polygonFromDifferenceWithPolygon(a, b), pathFromDifferenceWithPath(pathOf(a), pathOf(b))},
+            };
+            for (const auto &r : results) {
+                ASSERT_EQ(r.polygon.has_value(), r.path.has_value());
+                if (r.polygon)
+                    expectSameElements(bezierPathWithGPCPolygon(*r.polygon), *r.path);
+            }
+        }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "foundation/QMClipPolygon.h"
 
@@ -109,4 +111,58 @@ TEST(QMClipPolygon, RefusesCoordinatesOutsideTheGrid)
     const auto result = QMClipPolygon::clip(QMClipperOperation::Intersection, large, good);
     ASSERT_TRUE(result);
     EXPECT_NEAR(area(*result), 100, 1e-6);
+}
+
+namespace {
+
+bool intersectionHasContour(const QMClipPolygon &a, const QMClipPolygon &b)
+{
+    const auto result = QMClipPolygon::clip(QMClipperOperation::Intersection, a, b);
+    return result && std::any_of(result->contours.begin(), result->contours.end(),
+                                 [](const std::vector<Point> &c) { return !c.empty(); });
+}
+
+std::vector<Point> star(double cx, double cy, double r, int points, int step)
+{
+    std::vector<Point> c;
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * M_PI * i * step / points;
+        c.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    return c;
+}
+
+} // namespace
+
+// The overlap test decides without clipping when it finds a point clearly inside both; its
+// answer must be the clipper's, also where the operands only touch, nest or barely overlap.
+TEST(QMClipPolygon, OverlapAnswersAsTheClippedIntersection)
+{
+    std::vector<QMClipPolygon> shapes = {
+        polygon({square(0, 0, 10)}),
+        polygon({square(10, 0, 10)}),                  // shares an edge with the first
+        polygon({square(10, 10, 10)}),                 // shares a corner
+        polygon({square(9.9999999, 0, 10)}),           // a sliver of overlap
+        polygon({square(2, 2, 6)}),                    // inside the first
+        polygon({square(0, 0, 30), square(5, 5, 20)}, WindingRule::EvenOdd),   // a frame around it
+        polygon({square(0, 0, 30), square(5, 5, 20)}, WindingRule::NonZero),   // the same filled
+        polygon({star(5, 5, 8, 7, 3)}, WindingRule::EvenOdd),
+        polygon({star(5, 5, 8, 7, 3)}, WindingRule::NonZero),
+        polygon({square(0, 0, 10), square(0, 0, 10, true)}), // cancels itself out
+        polygon({{{0, 0}, {10, 10}}}),                 // no area
+        polygon({}),
+        polygon({square(-1e11, -1e11, 2e11)}),
+        polygon({{{0, 0}, {NAN, 0}, {0, 5}}}),
+    };
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 60; ++i) {
+        std::vector<Point> c = star(unit(random) * 30, unit(random) * 30, 1 + unit(random) * 15, 3 + int(random() % 9),
+                                    1 + int(random() % 3));
+        shapes.push_back(polygon({c}, random() % 2 ? WindingRule::EvenOdd : WindingRule::NonZero));
+    }
+    for (size_t i = 0; i < shapes.size(); ++i)
+        for (size_t j = 0; j < shapes.size(); ++j)
+            EXPECT_EQ(QMClipPolygon::overlap(shapes[i], shapes[j]), intersectionHasContour(shapes[i], shapes[j]))
+                << i << " and " << j;
 }

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include <QPainterPath>
@@ -222,6 +224,51 @@ TEST(BezierPath, FlatteningStaysWithinFlatness)
                 best = std::min(best, distanceToSegment(q, poly[k - 1], poly[k]));
             ASSERT_LE(best, flatness) << "t=" << i / 2000.0;
         }
+    }
+}
+
+namespace {
+
+// Flattening by its definition: halve the curve while a control point lies farther than the
+// flatness from the chord, down to 16 halvings.
+void flattenByDefinition(Point p0, Point p1, Point p2, Point p3, double flatness, int depth, std::vector<Point> &out)
+{
+    if (depth >= 16 || !(std::max(distanceToSegment(p1, p0, p3), distanceToSegment(p2, p0, p3)) > flatness)) {
+        out.push_back(p3);
+        return;
+    }
+    const auto mid = [](Point a, Point b) { return Point(a.x + (b.x - a.x) * 0.5, a.y + (b.y - a.y) * 0.5); };
+    const Point p01 = mid(p0, p1), p12 = mid(p1, p2), p23 = mid(p2, p3), p012 = mid(p01, p12), p123 = mid(p12, p23);
+    const Point m = mid(p012, p123);
+    flattenByDefinition(p0, p01, p012, m, flatness, depth + 1, out);
+    flattenByDefinition(m, p123, p23, p3, flatness, depth + 1, out);
+}
+
+} // namespace
+
+// Flattening compares squared distances where they decide beyond doubt; it must halve exactly
+// where the distances themselves say so, also at the flatness itself and with bad numbers.
+TEST(BezierPath, FlatteningHalvesWhereTheDistancesSaySo)
+{
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const double odd[] = {NAN, INFINITY, -INFINITY, 1e308, 1e-310, 0};
+    for (int i = 0; i < 20000; ++i) {
+        Point p[4];
+        const double scale = std::pow(10.0, int(random() % 13) - 6);
+        for (Point &q : p)
+            q = Point(unit(random) * scale, unit(random) * scale);
+        if (i % 50 == 0)
+            p[random() % 4].x = odd[random() % 6];
+        double flatness = i % 3 == 0 ? 0.01 : std::fabs(unit(random)) * scale;
+        if (i % 4 == 1) // a control point right at the flatness, give or take an ulp
+            flatness = std::nextafter(distanceToSegment(p[1], p[0], p[3]), i % 8 == 1 ? 0.0 : INFINITY);
+        std::vector<Point> expected, actual;
+        flattenByDefinition(p[0], p[1], p[2], p[3], flatness >= 0.001 ? flatness : 0.001, 0, expected);
+        BezierPath::flattenCubic(p[0], p[1], p[2], p[3], flatness, actual);
+        ASSERT_EQ(actual.size(), expected.size()) << i;
+        for (size_t k = 0; k < actual.size(); ++k)
+            ASSERT_TRUE(std::memcmp(&actual[k], &expected[k], sizeof(Point)) == 0) << i << " point " << k;
     }
 }
 
