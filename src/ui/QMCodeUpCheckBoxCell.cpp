@@ -15,7 +15,7 @@ QMCodeUpCheckBoxCell::QMCodeUpCheckBoxCell(QWidget *parent) : QAbstractButton(pa
 
 QSize QMCodeUpCheckBoxCell::sizeHint() const
 {
-    return {22, 18};
+    return {24, 22};
 }
 
 QImage QMCodeUpCheckBoxCell::toggleImage(QSize size, bool highlighted, bool on, double scale)

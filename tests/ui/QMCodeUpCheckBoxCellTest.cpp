@@ -10,7 +10,7 @@ namespace {
 
 class ToggleCell : public testing::Test {
 protected:
-    void SetUp() override { cell.resize(22, 18); }
+    void SetUp() override { cell.resize(cell.sizeHint()); }
 
     QImage render(bool enabled, bool down, bool checked = false)
     {

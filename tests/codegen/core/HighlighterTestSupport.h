@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <QString>
 
 #include "codegen/core/QMHighlighter.h"
@@ -90,5 +92,8 @@ inline std::vector<QMColorRun> expectedRuns(const HighlightCase &c)
     add(at, c.text.size() - at, colors.at("BASE"));
     return runs;
 }
+
+// The tables of both test files instantiate it; the test itself is in QMHighlighterTest.cpp.
+class Highlighting : public testing::TestWithParam<HighlightCase> {};
 
 } // namespace qmtest

@@ -3,18 +3,9 @@
 #include "codegen/core/HighlighterTestSupport.h"
 
 using qmtest::HighlightCase;
+using qmtest::Highlighting;
 
 namespace {
-
-class MarkupHighlighting : public testing::TestWithParam<HighlightCase> {};
-
-TEST_P(MarkupHighlighting, ColoursTokens)
-{
-    const HighlightCase &c = GetParam();
-    const QMHighlightedString result = QMHighlighter::highlightedStringForString(c.text, c.extension, c.identifiers);
-    EXPECT_EQ(qmtest::describeRuns(result.runs, c.extension),
-              qmtest::describeRuns(qmtest::expectedRuns(c), c.extension));
-}
 
 const HighlightCase kMarkupCases[] = {
     {"PathElement", u"<path d=\"M 0 0 L 10 10\"/>"_qs, u"svg"_qs,
@@ -70,7 +61,7 @@ const HighlightCase kMarkupCases[] = {
     {"PropertyWithoutColon", u"abc"_qs, u"css"_qs, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(QMHighlighter, MarkupHighlighting, testing::ValuesIn(kMarkupCases),
+INSTANTIATE_TEST_SUITE_P(Markup, Highlighting, testing::ValuesIn(kMarkupCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

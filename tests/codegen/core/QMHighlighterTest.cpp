@@ -6,12 +6,11 @@
 #include "codegen/core/QMHighlighterProcedural.h"
 
 using qmtest::HighlightCase;
+using qmtest::Highlighting;
 
 namespace {
 
-class SourceHighlighting : public testing::TestWithParam<HighlightCase> {};
-
-TEST_P(SourceHighlighting, ColoursTokens)
+TEST_P(Highlighting, ColoursTokens)
 {
     const HighlightCase &c = GetParam();
     const QMHighlightedString result = QMHighlighter::highlightedStringForString(c.text, c.extension, c.identifiers);
@@ -70,7 +69,7 @@ const HighlightCase kSourceCases[] = {
     {"SurrogatesStayWhole", u"\"\U0001F600\" y"_qs, u"m"_qs, {{0, 4, "STRING_COLOR"}, {5, 1, "METHOD_COLOR"}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(QMHighlighter, SourceHighlighting, testing::ValuesIn(kSourceCases),
+INSTANTIATE_TEST_SUITE_P(Source, Highlighting, testing::ValuesIn(kSourceCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(QMHighlighter, BaseColours)
