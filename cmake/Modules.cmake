@@ -26,11 +26,12 @@ function(qm_build_speed target)
   endif()
 endfunction()
 
-# qm_module(<folder> [SUBDIRS ...] DEPS ...): the static library qm_<folder> from src/<folder>/*.cpp
+# qm_module(<folder> [WIDGETS] [SUBDIRS ...] DEPS ...): the static library qm_<folder> from src/<folder>/*.cpp
 # (and the listed sub-folders of it) and, when tests/<folder> exists, its test program
 # test_<folder> labelled with the folder name. Sub-folders such as codegen/core become qm_codegen_core.
+# WIDGETS: a library of Qt widgets, run through moc, whose tests run under a QApplication.
 function(qm_module folder)
-  cmake_parse_arguments(M "" "" "SUBDIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(M "WIDGETS" "" "SUBDIRS;DEPS" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
   string(REPLACE "-" "_" name "${name}")
   set(source_globs ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
@@ -51,6 +52,10 @@ function(qm_module folder)
     target_compile_options(qm_${name} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
   qm_build_speed(qm_${name} PCH ${QM_PCH_HEADERS})
+  if(M_WIDGETS)
+    set_target_properties(qm_${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(qm_${name} PUBLIC Qt6::Widgets)
+  endif()
 
   file(GLOB tests CONFIGURE_DEPENDS ${test_globs})
   if(QM_TESTS AND tests)
@@ -60,6 +65,9 @@ function(qm_module folder)
     target_compile_definitions(test_${name} PRIVATE
       QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QM_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
     qm_build_speed(test_${name} PCH ${QM_PCH_TEST_HEADERS})
+    if(M_WIDGETS)
+      target_compile_definitions(test_${name} PRIVATE QM_TEST_WIDGETS)
+    endif()
     add_test(NAME ${name} COMMAND test_${name})
     set_tests_properties(${name} PROPERTIES LABELS "${folder}")
     # Once more under a locale whose decimal separator is a comma.

@@ -427,6 +427,18 @@ QString stringEncodedForURL(const QString &s)
     return out;
 }
 
+QString stringWithDataDescription(const QByteArray &data)
+{
+    const QByteArray hex = data.toHex();
+    QString description = QStringLiteral("<");
+    for (qsizetype i = 0; i < hex.size(); i += 8) {
+        if (i > 0)
+            description += QLatin1Char(' ');
+        description += QString::fromLatin1(hex.mid(i, 8));
+    }
+    return description + QLatin1Char('>');
+}
+
 void getLongestUncommonInnerRangesOfString1(const QString &oldText, const QString &newText,
                                             std::optional<StringRange> *range1,
                                             std::optional<StringRange> *range2)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include <QByteArray>
 #include <QString>
 
 // Additions to the string type: identifiers from display names, literals for generated
@@ -59,6 +60,9 @@ QString stringByPaddingToLeftToLength(const QString &s, qsizetype length, const 
 QString prettyFloat1(double number);
 bool isValidEmailAddress(const QString &s);
 QString stringEncodedForURL(const QString &s);
+// Bytes as the platform describes data: lower-case hexadecimal in groups of four bytes,
+// between angle brackets ("<89504e47 0d0a>").
+QString stringWithDataDescription(const QByteArray &data);
 // The changed line region of an old and a new text: range1 in the old, range2 in the
 // new text; a range is empty when its length would be negative.
 void getLongestUncommonInnerRangesOfString1(const QString &oldText, const QString &newText,

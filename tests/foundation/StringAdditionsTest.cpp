@@ -133,6 +133,10 @@ TEST(StringAdditions, SmallOperations)
     EXPECT_EQ(stringEncodedForURL(u"a b/é"_qs), u"a+b%2F%C3%A9"_qs);
     EXPECT_EQ(stringEncodedForURL(u"-._~*"_qs), u"-._~%2A"_qs);
     EXPECT_EQ(stringEncodedForURL(QString()), QString());
+
+    EXPECT_EQ(stringWithDataDescription(QByteArray::fromHex("89504e470d0a")), u"<89504e47 0d0a>"_qs);
+    EXPECT_EQ(stringWithDataDescription(QByteArray::fromHex("0001020304050607")), u"<00010203 04050607>"_qs);
+    EXPECT_EQ(stringWithDataDescription({}), u"<>"_qs);
 }
 
 TEST(StringAdditions, EmailAddresses)

@@ -1,0 +1,123 @@
+// The code pane after one changed line of a 5,000-line listing against the whole listing,
+// side by side: the colouring alone (the pool thread's half of a job), and whole jobs of a
+// code view, from the new source to the text in place.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QStringList>
+
+#include "codegen/core/QMHighlighter.h"
+#include "ui/QMCodeView.h"
+
+namespace {
+
+constexpr int kLines = 5000;
+
+// Drawing code as the Objective-C generator writes it, seven lines per shape.
+QString listing(int changedShape = -1)
+{
+    QStringList lines;
+    for (int i = 0; lines.size() < kLines; ++i) {
+        const QString path = QStringLiteral("rectangle%1Path").arg(i);
+        lines << QStringLiteral("    //// Rectangle %1 Drawing").arg(i)
+              << QStringLiteral("    UIBezierPath* %1 = [UIBezierPath bezierPathWithRect: CGRectMake(%2, %3.5, 100, "
+                                "%4)];")
+                     .arg(path)
+                     .arg(i % 97)
+                     .arg(i / 3)
+                     .arg(i == changedShape ? 51.25 : 50.25)
+              << QStringLiteral("    [fillColor setFill];") << QStringLiteral("    [%1 fill];").arg(path)
+              << QStringLiteral("    [strokeColor setStroke];") << QStringLiteral("    %1.lineWidth = 1;").arg(path)
+              << QStringLiteral("    [%1 stroke];").arg(path);
+    }
+    lines.resize(kLines);
+    return lines.join(u'\n');
+}
+
+const QMCodeIdentifiers kIdentifiers{QStringLiteral("fillColor"), QStringLiteral("strokeColor")};
+
+void BM_ColourWholeListing(benchmark::State &state)
+{
+    const QString text = listing();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QMHighlighter::highlightedStringForString(text, QStringLiteral("m"), kIdentifiers));
+    state.counters["lines"] = kLines;
+}
+BENCHMARK(BM_ColourWholeListing)->Unit(benchmark::kMillisecond);
+
+void BM_RecolourOneChangedLine(benchmark::State &state)
+{
+    const QString before = listing(), after = listing(357);
+    for (auto _ : state) {
+        const auto change =
+            QMHighlighter::highlightedChangeForOldSource(before, after, QStringLiteral("m"), kIdentifiers);
+        benchmark::DoNotOptimize(change);
+        state.counters["replaced"] = double(change->rangeToReplace.length);
+    }
+}
+BENCHMARK(BM_RecolourOneChangedLine)->Unit(benchmark::kMillisecond);
+
+void waitUntilIdle(QMCodeView &view)
+{
+    if (!view.isHighlighting())
+        return;
+    QEventLoop loop;
+    QObject::connect(&view, &QMCodeView::highlightingFinished, &loop, [&] {
+        if (!view.isHighlighting())
+            loop.quit();
+    });
+    loop.exec();
+}
+
+// A job of an empty view: the whole listing is coloured and put in place.
+void BM_ViewShowsWholeListing(benchmark::State &state)
+{
+    const QString text = listing();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<QMCodeView>();
+        view->resize(600, 400);
+        view->show();
+        state.ResumeTiming();
+        view->setSource(text, QStringLiteral("m"), kIdentifiers);
+        waitUntilIdle(*view);
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ViewShowsWholeListing)->Unit(benchmark::kMillisecond);
+
+// A job of a view showing the listing, for a listing with one line changed (alternately
+// there and back).
+void BM_ViewShowsOneChangedLine(benchmark::State &state)
+{
+    const QString texts[] = {listing(), listing(357)};
+    QMCodeView view;
+    view.resize(600, 400);
+    view.show();
+    view.setSource(texts[0], QStringLiteral("m"), kIdentifiers);
+    waitUntilIdle(view);
+    int next = 1;
+    for (auto _ : state) {
+        view.setSource(texts[next], QStringLiteral("m"), kIdentifiers);
+        waitUntilIdle(view);
+        next = 1 - next;
+    }
+}
+BENCHMARK(BM_ViewShowsOneChangedLine)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QPlainTextEdit>
+#include <QString>
+
+#include "document/QMGeneratedCode.h"
+#include "platform/NotificationCenter.h"
+
+// A read-only text view of generated code. A new source is coloured by a job: the lines that
+// differ from the shown text are coloured on a pool thread, from copies, and the main thread
+// puts them in place and scrolls to the change. One job runs at a time; sources that arrive
+// meanwhile wait, and only the latest of them is shown when the job ends.
+//
+// The shown text is the source with its line ends made line feeds (a carriage return before
+// a line feed is dropped, a lone one becomes a line feed), so that every UTF-16 unit of it is
+// one position of the text document.
+class QMCodeView : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    // Asks every code view that is its sender to colour its pending source at once.
+    static const QString QMCodeViewDidReceiveUpdateRequest;
+
+    explicit QMCodeView(QWidget *parent = nullptr);
+    ~QMCodeView() override;
+
+    // Menlo at 11 points, or the system's fixed-pitch font at 11 points without it.
+    static QFont codeFont();
+
+    // Shows a source (nothing for none), coloured by the highlighter of the extension.
+    void setSource(const std::optional<QString> &source, const QString &extension,
+                   const QMCodeIdentifiers &identifiers);
+
+    // The text the view shows, as the last job left it.
+    const QString &shownText() const { return m_shownText; }
+
+    bool isHighlighting() const { return m_isHighlighting; }
+    bool isPending() const { return m_isPending; }
+    // The latest source that arrived during a job; kept after it was taken.
+    const std::optional<QString> &pendingSource() const { return m_pendingSource; }
+    const QString &pendingExtension() const { return m_pendingExtension; }
+    const QMCodeIdentifiers &pendingIdentifiers() const { return m_pendingIdentifiers; }
+
+    // Colours the pending source now, on this thread, as both halves of a job at once.
+    void receiveHighlightNotification();
+
+signals:
+    // A job has ended: its text is in place (or was dropped for a newer one).
+    void highlightingFinished();
+
+private:
+    struct Job;
+    struct Result;
+
+    void startJob(const QString &source, const QString &extension, const QMCodeIdentifiers &identifiers);
+    // The background half: works on the job's own copies only.
+    static std::shared_ptr<Result> prepareHighlightedSourceForOldSource(const Job &job);
+    // The main half.
+    void finishHighlightingSource(const std::shared_ptr<Result> &result);
+    void replaceShownText(const Result &result);
+    void scrollToShowPosition(qsizetype position);
+
+    bool m_isHighlighting = false;
+    bool m_isPending = false;
+    std::optional<QString> m_pendingSource;
+    QString m_pendingExtension;
+    QMCodeIdentifiers m_pendingIdentifiers;
+    QString m_shownText;
+    // The document was changed by someone else since a job last put text in place, so the
+    // next job replaces all of it.
+    bool m_documentChangedOutside = false;
+    bool m_isReplacing = false;
+    qm::NotificationCenter::ScopedObserver m_updateRequestObserver;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+#include "document/QMCodeViewInterface.h"
+
+class QMCodeSplitView;
+class QMCodeView;
+
+// The code pane of the document window: the text of the last code generation on the left
+// and, for generators that write a companion file (header, style sheet, script), that file
+// on the right. The document hands it every result; it never asks for code itself.
+class QMCodeViewController : public QWidget, public QMCodeViewInterface {
+    Q_OBJECT
+
+public:
+    explicit QMCodeViewController(QWidget *parent = nullptr);
+
+    QMCodeView *primaryCodeView() const { return m_primaryCodeView; }
+    QMCodeView *secondaryCodeView() const { return m_secondaryCodeView; }
+    QMCodeSplitView *splitView() const { return m_splitView; }
+
+    // A text view or text field of this pane's window has the keyboard focus.
+    bool isFirstResponder() const override;
+    // The main resource on the left; on the right the first other resource, in the order of
+    // the names, that ends in ".html", ".css", ".js", ".svg", ".m", ".h" or ".cs", or one
+    // pane when there is none. Image bytes are shown as their hexadecimal description.
+    void setResources(const QMCodeResources &resources, const QString &mainResource,
+                      const QMCodeIdentifiers &identifiers) override;
+
+private:
+    QMCodeView *m_primaryCodeView;
+    QMCodeView *m_secondaryCodeView;
+    QMCodeSplitView *m_splitView;
+};
