@@ -233,6 +233,9 @@ private:
         bool clipped = false; // a clip narrower than the surface is in force
         bool isLayer = false; // pushed by beginTransparencyLayer
         std::optional<Rect> layerBounds;
+        // A bounded layer of a bitmap draws on a surface of its own, which may reach beyond
+        // the bitmap's edge; its entry keeps the context to go back to.
+        cairo_t *layerParent = nullptr;
     };
 
     DrawingContext(Target target, cairo_surface_t *surface, Size points, double scale, double deviceHeight);
@@ -242,6 +245,8 @@ private:
     bool usable() const;
     bool applyCTM(const AffineTransform &t);
     void beginLayer(const Rect *bounds);
+    bool beginDetachedLayer(const Rect &bounds, double margin);
+    double layerMargin() const;
 
     cairo_pattern_t *makeSource(bool stroke) const;
     void perform(Op &op);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+namespace qm {
+class Object;
+}
+class QMCanvas;
+class QMDocument;
+
+// Makes the render snapshots of a document (its library items in drawing form and the
+// compiled symbols, which symbol drawing asks by name) and of a canvas. The renderers sit
+// above the document and register their factory at start-up; until then neither has one.
+class QMRendererFactory {
+public:
+    virtual ~QMRendererFactory() = default;
+
+    virtual std::shared_ptr<qm::Object> rendererWithDocument(QMDocument &document) = 0;
+    virtual std::shared_ptr<qm::Object> rendererWithCanvas(QMCanvas &canvas) = 0;
+
+    // Not owned; null unregisters.
+    static void registerFactory(QMRendererFactory *factory);
+    static QMRendererFactory *registeredFactory();
+};
