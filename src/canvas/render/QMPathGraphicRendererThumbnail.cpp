@@ -35,6 +35,13 @@ BezierPath clipGlyph()
     return glyph;
 }
 
+// Halves round away from zero, also where the products that make them miss by rounding noise
+// (0.14 × 50 is 7.000000000000001).
+double roundHalfAway(double v)
+{
+    return std::round(std::round(v * 1e6) / 1e6);
+}
+
 } // namespace
 
 Image QMPathGraphicRenderer::miniThumbnail() const
@@ -49,14 +56,14 @@ Image QMPathGraphicRenderer::miniThumbnail() const
         if (!std::isfinite(s))
             return;
         // Whole points on each side.
-        const double sx = std::fabs(b.width()) < 0.001 ? s : std::round(s * b.width()) / b.width();
-        const double sy = std::fabs(b.height()) < 0.001 ? s : std::round(s * b.height()) / b.height();
+        const double sx = std::fabs(b.width()) < 0.001 ? s : roundHalfAway(s * b.width()) / b.width();
+        const double sy = std::fabs(b.height()) < 0.001 ? s : roundHalfAway(s * b.height()) / b.height();
         const BezierPath p1 = path.transformed(AffineTransform::scaling(sx, sy));
         const Rect b1 = p1.bounds();
         // Centred; with a stroke on pixel centres.
         const double m = (16 - h) * 0.5;
         const BezierPath p2 = p1.transformed(AffineTransform::translation(
-            std::round((h - b1.width()) * 0.5) + m - b1.minX(), m + std::round((h - b1.height()) * 0.5) - b1.minY()));
+            roundHalfAway((h - b1.width()) * 0.5) + m - b1.minX(), m + roundHalfAway((h - b1.height()) * 0.5) - b1.minY()));
         const Rect b2 = p2.bounds();
 
         if (const auto *color = std::get_if<Color>(&m_fill)) {
