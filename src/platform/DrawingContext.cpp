@@ -1186,6 +1186,7 @@ void DrawingContext::clipToPath(const BezierPath &path, WindingRule rule)
     cairo_set_fill_rule(m_cr, rule == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_clip(m_cr);
     m_state.clipped = true;
+    recordClip(path, rule);
 }
 
 void DrawingContext::clipToRect(const Rect &r)
@@ -1197,6 +1198,32 @@ void DrawingContext::clipToRect(const Rect &r)
     addRect(m_cr, r);
     cairo_clip(m_cr);
     m_state.clipped = true;
+    if (finiteRect(r))
+        recordClip(BezierPath::rect(r), WindingRule::NonZero);
+}
+
+void DrawingContext::recordClip(const BezierPath &userPath, WindingRule rule)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(m_cr, &m);
+    DeviceClip clip;
+    clip.path = userPath.transformed(AffineTransform(m.xx, m.yx, m.xy, m.yy, m.x0, m.y0));
+    clip.rule = rule;
+    clip.bounds = clip.path.isEmpty() ? Rect::zero() : clip.path.controlPointBounds();
+    auto clips = m_state.clips ? std::make_shared<std::vector<DeviceClip>>(*m_state.clips)
+                               : std::make_shared<std::vector<DeviceClip>>();
+    clips->push_back(std::move(clip));
+    m_state.clips = std::move(clips);
+}
+
+void DrawingContext::replaceClips(std::vector<BezierPath> devicePaths)
+{
+    auto clips = std::make_shared<std::vector<DeviceClip>>();
+    for (BezierPath &path : devicePaths) {
+        const Rect bounds = path.isEmpty() ? Rect::zero() : path.controlPointBounds();
+        clips->push_back({std::move(path), WindingRule::NonZero, bounds});
+    }
+    m_state.clips = std::move(clips);
 }
 
 void DrawingContext::clipToMask(const Rect &r, const QImage &mask)
@@ -1320,6 +1347,8 @@ void DrawingContext::beginLayer(const Rect *bounds)
         cairo_new_path(m_cr);
         addRect(m_cr, *bounds);
         cairo_clip(m_cr);
+        replaceClips({BezierPath::rect(Rect(x0 - margin, y0 - margin, x1 - x0 + 2 * margin, y1 - y0 + 2 * margin)),
+                      BezierPath::rect(*bounds).transformed(AffineTransform(m.xx, m.yx, m.xy, m.yy, m.x0, m.y0))});
     }
     cairo_push_group(m_cr);
     ++m_layerDepth;
@@ -1391,6 +1420,7 @@ bool DrawingContext::beginDetachedLayer(const Rect &bounds, double margin)
     m_state.shadow = Shadow::none();
     m_state.mask.reset();
     m_state.clipped = true;
+    replaceClips({BezierPath::rect(bounds).transformed(AffineTransform(m.xx, m.yx, m.xy, m.yy, m.x0, m.y0))});
     return true;
 }
 
@@ -1760,7 +1790,16 @@ void DrawingContext::drawShadow(Op &op)
     // Where a shape must lie for its shadow to reach the clip.
     double x0 = cx0 - dx - reach, y0 = cy0 - dy - reach, x1 = cx1 - dx + reach, y1 = cy1 - dy + reach;
     const bool clipShape = op.shadowFromClippedShape && m_state.clipped;
-    if (clipShape) {
+    // The clips as set reach past the bitmap's edge; a mask clip alone does not.
+    const bool replayClips = clipShape && m_state.clips && !m_state.clips->empty();
+    if (replayClips) {
+        for (const DeviceClip &clip : *m_state.clips) {
+            x0 = std::max(x0, clip.bounds.minX());
+            y0 = std::max(y0, clip.bounds.minY());
+            x1 = std::min(x1, clip.bounds.maxX());
+            y1 = std::min(y1, clip.bounds.maxY());
+        }
+    } else if (clipShape) {
         x0 = std::max(x0, cx0);
         y0 = std::max(y0, cy0);
         x1 = std::min(x1, cx1);
@@ -1798,10 +1837,20 @@ void DrawingContext::drawShadow(Op &op)
     cairo_matrix_init_scale(&toPlane, f, f);
     cairo_matrix_translate(&toPlane, -px0, -py0);
     cairo_matrix_multiply(&full, &user, &toPlane);
+    if (replayClips) {
+        cairo_set_matrix(t, &toPlane);
+        for (const DeviceClip &clip : *m_state.clips) {
+            cairo_new_path(t);
+            addPath(t, clip.path);
+            cairo_set_fill_rule(t, clip.rule == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            cairo_clip(t);
+        }
+        cairo_new_path(t);
+    }
     cairo_set_matrix(t, &full);
     copyLineState(m_cr, t);
     RENDER(t, op, op.source);
-    if (clipShape) {
+    if (clipShape && !replayClips) {
         // Keep only what the clip lets through.
         cairo_push_group_with_content(m_cr, CAIRO_CONTENT_ALPHA);
         cairo_set_source_rgba(m_cr, 0, 0, 0, 1);

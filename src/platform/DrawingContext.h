@@ -216,6 +216,16 @@ private:
     struct ImagePattern;
     struct MaskClip;
     struct Op;
+    // A clip as set, in the device space of the Cairo context (y down): shapes beyond the
+    // bitmap's edge are clipped by it alone when they cast shadows.
+    struct DeviceClip {
+        BezierPath path;
+        WindingRule rule = WindingRule::NonZero;
+        Rect bounds;
+    };
+    using DeviceClips = std::shared_ptr<const std::vector<DeviceClip>>;
+    void recordClip(const BezierPath &userPath, WindingRule rule);
+    void replaceClips(std::vector<BezierPath> devicePaths);
     void paintRect(const Rect &r, bool stroke);
     cairo_pattern_t *imagePattern(const Rect &r, const QImage &image, bool tiled) const;
     struct GState {
@@ -231,6 +241,7 @@ private:
         bool interpolate = true;
         std::shared_ptr<MaskClip> mask;
         bool clipped = false; // a clip narrower than the surface is in force
+        DeviceClips clips;    // the clips in force, in the order they were set
         bool isLayer = false; // pushed by beginTransparencyLayer
         std::optional<Rect> layerBounds;
         // A bounded layer of a bitmap draws on a surface of its own, which may reach beyond

@@ -1,5 +1,6 @@
 #include "canvas/render/QMCanvasRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "canvas/render/QMGraphicRenderer.h"
@@ -17,6 +18,13 @@ namespace {
 bool isUnitScale(double scale)
 {
     return std::fabs(scale - 1) < 0.001;
+}
+
+bool covers(const Rect &outer, const Rect &inner)
+{
+    const double e = 1e-9 * std::max({1.0, std::fabs(outer.maxX()), std::fabs(outer.maxY())});
+    return !outer.isNull() && !inner.isNull() && outer.minX() <= inner.minX() + e && outer.minY() <= inner.minY() + e
+        && outer.maxX() >= inner.maxX() - e && outer.maxY() >= inner.maxY() - e;
 }
 
 } // namespace
@@ -72,7 +80,10 @@ void QMCanvasRenderer::renderContentInRect(DrawingContext &context, const Rect &
     context.saveGState();
     if (!isUnitScale(displayScale))
         context.scaleCTM(displayScale, displayScale);
-    context.clipToRect(rect);
+    // A clip that removes nothing (a bitmap of just the rectangle, such as a tile) is left
+    // out: shapes that reach past the bitmap's edge then still cast their shadows into it.
+    if (!covers(rect, context.clipBoundingBox()))
+        context.clipToRect(rect);
     m_rootGroupRenderer->renderInRect(context, rect, displayScale);
     context.restoreGState();
 }
