@@ -397,10 +397,7 @@ std::shared_ptr<QMGizmo> QMCanvas::gizmoAtPoint(Point viewPoint, const QMCanvasT
 
 const std::shared_ptr<qm::Object> &QMCanvas::renderer()
 {
-    if (!m_renderer)
-        if (QMRendererFactory *factory = QMRendererFactory::registeredFactory())
-            m_renderer = factory->rendererWithCanvas(*this);
-    return m_renderer;
+    return QMRendererFactory::cachedRenderer(m_renderer, *this);
 }
 
 void QMCanvas::updateRenderer()

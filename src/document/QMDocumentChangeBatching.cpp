@@ -453,10 +453,7 @@ void QMDocument::didRedoChange()
 
 const std::shared_ptr<qm::Object> &QMDocument::renderer()
 {
-    if (!m_renderer)
-        if (QMRendererFactory *factory = QMRendererFactory::registeredFactory())
-            m_renderer = factory->rendererWithDocument(*this);
-    return m_renderer;
+    return QMRendererFactory::cachedRenderer(m_renderer, *this);
 }
 
 void QMDocument::updateRenderer()

@@ -21,4 +21,8 @@ public:
     // Not owned; null unregisters.
     static void registerFactory(QMRendererFactory *factory);
     static QMRendererFactory *registeredFactory();
+
+    // The renderer cached in the slot, made for the owner when there is none (and a factory).
+    static const std::shared_ptr<qm::Object> &cachedRenderer(std::shared_ptr<qm::Object> &slot, QMDocument &owner);
+    static const std::shared_ptr<qm::Object> &cachedRenderer(std::shared_ptr<qm::Object> &slot, QMCanvas &owner);
 };

@@ -11,7 +11,7 @@ namespace {
 
 // The box (y up, in pixels) holding every pixel the test accepts.
 struct PixelBox {
-    int minX = 1000, minY = 1000, maxX = -1, maxY = -1; // max exclusive
+    int minX = 1000, minY = 1000, maxX = -1, maxY = -1; // max exclusive; in this order
 
     template <class Accept>
     static PixelBox of(const QImage &image, Accept accept)
@@ -27,6 +27,11 @@ struct PixelBox {
                     box.maxY = std::max(box.maxY, up + 1);
                 }
         return box;
+    }
+    friend bool operator==(const PixelBox &, const PixelBox &) = default;
+    friend std::ostream &operator<<(std::ostream &s, const PixelBox &b)
+    {
+        return s << "x " << b.minX << "…" << b.maxX << ", y " << b.minY << "…" << b.maxY;
     }
     double midX() const { return (minX + maxX) / 2.0; }
     double midY() const { return (minY + maxY) / 2.0; }
@@ -48,22 +53,14 @@ TEST_F(RendererThumbnailTest, OutlineIsFittedOnWholePoints)
 {
     // 100 × 50 filled: s = 0.14, 14 × 7 points over x 1…15 and y 5…12 (3.5 rounds to 4).
     auto oval = addOval(Rect(0, 0, 100, 50), color(1, 0, 0));
-    const PixelBox filled = PixelBox::of(thumbnail(*oval), opaque);
-    EXPECT_EQ(filled.minX, 1);
-    EXPECT_EQ(filled.maxX, 15);
-    EXPECT_EQ(filled.minY, 5);
-    EXPECT_EQ(filled.maxY, 12);
+    EXPECT_EQ(PixelBox::of(thumbnail(*oval), opaque), (PixelBox{1, 5, 15, 12}));
 
     // 10 × 10 stroked: s = 1.3, 13 × 13 at (1.5, 1.5); the 1-point stroke covers 1…15 crisply.
     auto square = addRect(Rect(30, 30, 10, 10), none());
     square->setStrokeColor(color(0, 0, 1));
     commit();
     const QImage stroked = thumbnail(*square);
-    const PixelBox box = PixelBox::of(stroked, opaque);
-    EXPECT_EQ(box.minX, 1);
-    EXPECT_EQ(box.maxX, 15);
-    EXPECT_EQ(box.minY, 1);
-    EXPECT_EQ(box.maxY, 15);
+    EXPECT_EQ(PixelBox::of(stroked, opaque), (PixelBox{1, 1, 15, 15}));
     EXPECT_EQ(pixelOf(stroked, 1, 8), kBlue);
     EXPECT_EQ(pixelOf(stroked, 8, 14), kBlue);
     EXPECT_EQ(pixelOf(stroked, 8, 8), kTransparent);
@@ -136,13 +133,9 @@ TEST_F(RendererThumbnailTest, ClipShapeShowsAFixedGlyph)
     group->setClip(oval);
     commit();
     const QImage glyph = thumbnail(*oval);
+    // Within x 2.01…15.02 and y 4.18…11.89 (the blades' tip may be too thin to show).
     const PixelBox box = PixelBox::of(glyph, opaque);
-    // Within x 2.01…15.02 and y 4.18…11.89 (the blades' tip is too thin to show).
-    EXPECT_EQ(box.minX, 2);
-    EXPECT_GE(box.maxX, 15);
-    EXPECT_LE(box.maxX, 16);
-    EXPECT_EQ(box.minY, 4);
-    EXPECT_EQ(box.maxY, 12);
+    EXPECT_TRUE(box == (PixelBox{2, 4, 15, 12}) || box == (PixelBox{2, 4, 16, 12})) << box;
 
     auto other = addRect(Rect(0, 0, 5, 50), color(0, 0, 1), group.get());
     group->setClip(other);

@@ -158,6 +158,20 @@ TEST_F(SymbolRendererTest, ParameterValuesAreTheInstancesInDrawingForm)
     EXPECT_EQ(std::get<qm::Color>(value), qm::Color::rgb(1, 0, 0));
 }
 
+TEST_F(SymbolRendererTest, ThumbnailShowsTheSymbolScaledToFit)
+{
+    auto provider = addProvider(QStringLiteral("Wide"), Size(50, 50));
+    compiler.setProgram(*provider, {{Rect(0, 0, 50, 50), qm::Color::rgb(1, 0, 0)}});
+    auto symbol = addSymbol(*canvas, *provider, Rect(30, 30, 100, 50));
+    // 16 / 100: the symbol becomes 16 × 8 points, centred from y 4 to 12.
+    const QImage icon = symbol->miniThumbnail().pixels();
+    ASSERT_EQ(icon.width(), 16);
+    EXPECT_EQ(pixelOf(icon, 8, 8), kRed);
+    EXPECT_EQ(pixelOf(icon, 0, 11), kRed);
+    EXPECT_EQ(pixelOf(icon, 8, 2), kTransparent);
+    EXPECT_EQ(pixelOf(icon, 8, 13), kTransparent);
+}
+
 class DocumentRendererTest : public SymbolRenderTest {};
 
 TEST_F(DocumentRendererTest, LibraryItemsByIdentifier)
