@@ -20,6 +20,7 @@
 #include "library/QMColor.h"
 #include "library/QMGradient.h"
 #include "library/QMLibrary.h"
+#include "library/QMNullItem.h"
 #include "library/QMStandardLibraryItemMaker.h"
 #include "platform/DrawingContext.h"
 #include "platform/UserDefaults.h"
@@ -52,6 +53,8 @@ struct Fixture {
         QMStandardLibraryItemMaker::install();
         QMRenderers::install();
         document = QMDocument::makeDocument();
+        // OS X: the canvas's origin at its bottom left corner, y up.
+        document->setOperatingSystem(1);
         auto canvas = document->allCanvases().front();
         QMLibrary &library = *document->library();
         document->undoManager()->disableUndoRegistration();

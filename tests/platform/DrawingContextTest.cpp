@@ -282,6 +282,16 @@ TEST(DrawingContext, BoundedLayerCastsShadowsFromBeyondTheBitmap)
         EXPECT_PX(up(*dc, 2, 5), 0, 0, 0, 0, 0);
         EXPECT_PX(up(*dc, 17, 5), 0, 0, 0, 0, 0);
     }
+    // A clipped shape beyond the edge casts what its clip shows, not what the bitmap shows.
+    auto clipped = bitmap(20, 10);
+    clipped->translateCTM(-20, 0);
+    clipped->clipToRect(Rect(5, 0, 35, 10));
+    clipped->setShadow(Size(25, 0), 0, kBlack);
+    clipped->setFillColor(kRed);
+    clipped->fillRect(Rect(0, 0, 10, 10)); // clipped to 5…10, its shadow at 30…35
+    EXPECT_PX(up(*clipped, 12, 5), 1, 0, 0, 0, 0);
+    EXPECT_PX(up(*clipped, 7, 5), 0, 0, 0, 0, 0);
+    EXPECT_PX(up(*clipped, 17, 5), 0, 0, 0, 0, 0);
     // A layer left open ends with its context.
     auto open = bitmap(20, 10);
     open->translateCTM(-20, 0);
