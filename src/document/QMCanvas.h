@@ -318,7 +318,10 @@ public:
     // End of the document's outermost batch.
     virtual void updateDirtyAnchors();
     virtual void documentFinishedAllModelChanges();
-    virtual void updateRenderer() {}
+    // The canvas's render snapshot (made by the registered QMRendererFactory); built when
+    // none is cached, none without a factory. updateRenderer drops it and builds a new one.
+    const std::shared_ptr<qm::Object> &renderer();
+    void updateRenderer();
     virtual void documentDidChangeCodeGenSetting();
     std::size_t numberOfGraphicsWithPendingKeyChanges() const { return m_graphicsWithPendingKeyChanges.size(); }
 
@@ -560,6 +563,7 @@ private:
     std::vector<std::weak_ptr<QMGroup>> m_groupsWaitingForContraction;
     // Held strongly until flushed, so a graphic removed during the batch still gets its notices.
     std::vector<QMGraphic::Ptr> m_graphicsWithPendingKeyChanges;
+    std::shared_ptr<qm::Object> m_renderer;
     mutable std::shared_ptr<qm::Object> m_cachedSymbolBytecode;
     mutable std::vector<QMSymbolParameter::Ptr> m_cachedSymbolParameters;
     mutable bool m_hasCachedSymbolParameters = false;

@@ -12,6 +12,7 @@
 #include "document/QMCanvasCapInsetHandle.h"
 #include "document/QMCanvasGizmoFactory.h"
 #include "document/QMDocument.h"
+#include "document/QMRendererFactory.h"
 #include "foundation/BezierPathGeometry.h"
 #include "foundation/ColorAdditions.h"
 #include "graphics/QMCanvasTransformer.h"
@@ -393,6 +394,17 @@ std::shared_ptr<QMGizmo> QMCanvas::gizmoAtPoint(Point viewPoint, const QMCanvasT
 }
 
 // ---- Thumbnail ---------------------------------------------------------------------------------------
+
+const std::shared_ptr<qm::Object> &QMCanvas::renderer()
+{
+    return QMRendererFactory::cachedRenderer(m_renderer, *this);
+}
+
+void QMCanvas::updateRenderer()
+{
+    m_renderer.reset();
+    renderer();
+}
 
 qm::Image QMCanvas::thumbnail()
 {

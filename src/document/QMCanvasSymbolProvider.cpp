@@ -490,13 +490,16 @@ void QMCanvas::symbolProvidersDidChange(const CanvasSet &providers)
     forEachSymbol(*this, [&](QMSymbol &symbol) { symbol.symbolProvidersDidChange(changed); });
 }
 
-void QMCanvas::didAddSymbolProvider(const std::shared_ptr<QMCanvas> &)
+// Symbols resolve their provider by identifier when asked, but their drawing snapshots keep
+// what they showed: a symbol whose provider comes or goes changes.
+void QMCanvas::didAddSymbolProvider(const std::shared_ptr<QMCanvas> &provider)
 {
-    // Symbols resolve their provider by identifier when asked; nothing is cached to refresh.
+    forEachSymbol(*this, [&](QMSymbol &symbol) { symbol.didAddSymbolProvider(provider.get()); });
 }
 
-void QMCanvas::didRemoveSymbolProvider(const std::shared_ptr<QMCanvas> &)
+void QMCanvas::didRemoveSymbolProvider(const std::shared_ptr<QMCanvas> &provider)
 {
+    forEachSymbol(*this, [&](QMSymbol &symbol) { symbol.didRemoveSymbolProvider(provider.get()); });
 }
 
 void QMCanvas::didChangeSymbolProviderOldID(const QMSymbolProviderID &oldID, const QMSymbolProviderID::Ptr &newID)

@@ -198,6 +198,13 @@ public:
     void symbolProviderDidChangeOldID(const QMSymbolProviderID::Ptr &oldID, const QMSymbolProviderID::Ptr &newID);
     bool hasSymbolProviderCache() const { return m_symbolProviderCache.has_value(); }
 
+    // ---- Renderer ---------------------------------------------------------------------------
+    // The snapshot of the library and the compiled symbols that symbol drawing asks by name
+    // (made by the registered QMRendererFactory); built when none is cached, none without a
+    // factory. The outermost endChanges rebuilds it before the canvases' renderers.
+    const std::shared_ptr<qm::Object> &renderer();
+    void updateRenderer();
+
     // ---- Archive ----------------------------------------------------------------------------
     static constexpr std::int64_t kDocumentVersion = 23000;
     static constexpr std::int64_t kApplicationBuildNumber = 1;
@@ -728,6 +735,7 @@ private:
     QString m_undoActionName;
 
     std::shared_ptr<QMLibrary> m_library;
+    std::shared_ptr<qm::Object> m_renderer;
     DeskList m_desks;
     std::shared_ptr<QMDesk> m_selectedDesk;
     // Provider ID key to canvas; empty when it must be rebuilt.

@@ -7,6 +7,7 @@
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
+#include "document/QMRendererFactory.h"
 #include "document/QMUndoManager.h"
 #include "library/QMVariable.h"
 #include "platform/Logger.h"
@@ -104,6 +105,8 @@ void QMDocument::runOutermostEnd()
     keepLiving(record->desksWithChangedSelectedCanvas);
     keepLiving(record->desksWithChangedStructure);
 
+    // Symbols snapshot the document's renderer, so it comes first.
+    updateRenderer();
     for (const auto &canvas : allCanvases())
         canvas->updateRenderer();
 
@@ -446,4 +449,15 @@ void QMDocument::didRedoChange()
     endChanges();
     m_undoManager->setActionName(m_undoActionName);
     m_undoManager->endUndoGrouping();
+}
+
+const std::shared_ptr<qm::Object> &QMDocument::renderer()
+{
+    return QMRendererFactory::cachedRenderer(m_renderer, *this);
+}
+
+void QMDocument::updateRenderer()
+{
+    m_renderer.reset();
+    renderer();
 }

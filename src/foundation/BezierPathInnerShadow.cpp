@@ -16,7 +16,9 @@ void drawInnerShadow(const BezierPath &path, DrawingContext &context, const Shad
     context.beginTransparencyLayer();
     context.setShadow(shadow->offset, shadow->blurRadius, opaque);
     context.setBlendMode(BlendMode::SourceOut);
-    context.beginTransparencyLayer();
+    // Bounded by the path, the layer also holds what lies past the bitmap's edge (a tile of a
+    // larger picture), whose displaced copy still reaches into the bitmap.
+    context.beginTransparencyLayer(path.bounds());
     context.setFillColor(opaque);
     context.fillPath(path);
     context.endTransparencyLayer();

@@ -28,11 +28,15 @@ QImage bitmapImageWithSize(Size size, double retinaFactor, const DrawingBlock &b
 
 QImage bitmapImageWithSize(Size size, const DrawingBlock &block)
 {
-    double factor = 1;
+    return bitmapImageWithSize(size, mainScreenBackingScaleFactor(), block);
+}
+
+double mainScreenBackingScaleFactor()
+{
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         if (QScreen *screen = app->primaryScreen())
-            factor = screen->devicePixelRatio();
-    return bitmapImageWithSize(size, factor, block);
+            return screen->devicePixelRatio();
+    return 1;
 }
 
 QImage checkerboardImageWithSize(double side)

@@ -20,6 +20,8 @@ using DrawingBlock = std::function<void(DrawingContext &context)>;
 QImage bitmapImageWithSize(Size size, double retinaFactor, const DrawingBlock &block);
 // At the primary screen's scale factor (1 without a screen).
 QImage bitmapImageWithSize(Size size, const DrawingBlock &block);
+// The primary screen's pixels per point; 1 without a screen.
+double mainScreenBackingScaleFactor();
 // White with the lower-left and upper-right quarters replaced by black of alpha 0.1.
 QImage checkerboardImageWithSize(double side);
 // 1 × 256 pixels (vertical) or 256 × 1, opaque: pixel i in memory order has hue i/255.

@@ -137,16 +137,16 @@ SpatialGrid::SpatialGrid(std::vector<Box> boxes) : m_boxes(std::move(boxes))
     }
     if (entries == 0)
         return;
-    const size_t slots = std::bit_ceil(std::max<size_t>(16, 2 * entries));
-    m_shift = 64 - std::countr_zero(slots);
-    m_cells.resize(slots);
+    const size_t slotCount = std::bit_ceil(std::max<size_t>(16, 2 * entries));
+    m_shift = 64 - std::countr_zero(slotCount);
+    m_cells.resize(slotCount);
     for (const Range &range : ranges)
         for (int64_t y = range.y0; y <= range.y1; ++y)
             for (int64_t x = range.x0; x <= range.x1; ++x) {
                 const int64_t k = key(x, y);
                 size_t s = slot(k);
                 while (m_cells[s].key != -1 && m_cells[s].key != k)
-                    s = (s + 1) & (slots - 1);
+                    s = (s + 1) & (slotCount - 1);
                 if (m_cells[s].key == -1) {
                     m_cells[s].key = k;
                     m_occupied.push_back(int(s));

@@ -5,6 +5,7 @@
 #include "graphics/QMGraphicCanvas.h"
 #include "graphics/QMGraphicContainer.h"
 #include "graphics/QMGraphicDocument.h"
+#include "graphics/handles/QMBezierControlPointGizmo.h"
 #include "library/QMLibrary.h"
 #include "library/QMNullItem.h"
 #include "platform/ArchiveClassRegistry.h"
@@ -153,8 +154,9 @@ std::optional<BezierPath> QMBezier::drawingPathInShape() const
 
 Rect QMBezier::drawingRectInShapeSpace() const
 {
-    // The proposed extension of point editing joins it once the canvas view builds one.
-    return rectInShapeSpace();
+    const Rect r = rectInShapeSpace();
+    const std::optional<BezierPath> proposed = proposedPath();
+    return proposed && !proposed->isEmpty() ? r.unionWith(proposed->bounds()) : r;
 }
 
 Rect QMBezier::calculateDrawingRectForStrokeInCanvasSpace() const
@@ -342,6 +344,25 @@ Point QMBezier::positionOfSelectedControlPointGizmo() const
 {
     auto c = selectedControlPointGizmo();
     return c ? c->position : Point();
+}
+
+std::optional<QMControlPoint> QMBezier::hoveredBezierControlPointGizmo() const
+{
+    const auto *gizmo = dynamic_cast<const QMBezierControlPointGizmo *>(hoveredGizmo());
+    if (!gizmo)
+        return std::nullopt;
+    return QMControlPoint::controlPointAtPosition(gizmo->position(), gizmo->index(), gizmo->contourIndex(),
+                                                  gizmo->type());
+}
+
+std::optional<BezierPath> QMBezier::proposedPath() const
+{
+    if (!m_isBeingEdited || !m_wantsExtension || !m_path)
+        return std::nullopt;
+    const std::optional<QMControlPoint> hovered = hoveredBezierControlPointGizmo();
+    if (!hovered && m_insertionIsPossible)
+        return std::nullopt;
+    return m_path->proposedBezierPathExtensionForPoint(m_modelMousePoint, hovered ? &*hovered : nullptr);
 }
 
 // Selection ----------------------------------------------------------------------------------

@@ -113,6 +113,12 @@ public:
     void updateStaticMagnetsForEditing();
     std::optional<QMControlPoint> selectedControlPointGizmo() const;
     qm::Point positionOfSelectedControlPointGizmo() const;
+    // The hovered handle when it is one of this bezier's point handles.
+    std::optional<QMControlPoint> hoveredBezierControlPointGizmo() const;
+    // While the pen may extend the path: the segment the next click would add, from the
+    // selected end to the mouse (or to the hovered point it would close or connect to), in
+    // shape space. None otherwise, and none while a point could be inserted where the mouse is.
+    std::optional<qm::BezierPath> proposedPath() const;
 
     // Point selection (it lives in the path; empty while not being edited).
     ControlPoints selection() const;

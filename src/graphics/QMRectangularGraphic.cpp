@@ -389,7 +389,10 @@ void QMRectangularGraphic::setShowTransformsInterface(bool show)
 void QMRectangularGraphic::didChange()
 {
     QMGraphic::didChange();
+    // A group paints what its members paint: every enclosing group measures again.
     m_hasDirtyDrawingRectInCanvasSpace = true;
+    for (QMRectangularGraphic *g = group(); g; g = g->group())
+        g->m_hasDirtyDrawingRectInCanvasSpace = true;
 }
 
 void QMRectangularGraphic::takeStyleFromGraphic(const QMGraphic &other)

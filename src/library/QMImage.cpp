@@ -181,9 +181,14 @@ double QMImage::scaleOfBestAvailableImageWithScale(double scale) const
 
 QImage QMImage::bestAvailableNSImageWithScale(double scale, bool allowDefault) const
 {
-    if (m_imageResources.empty())
+    return bestAvailableNSImageWithScale(scale, allowDefault, m_imageResources);
+}
+
+QImage QMImage::bestAvailableNSImageWithScale(double scale, bool allowDefault, const ResourceList &resources)
+{
+    if (resources.empty())
         return allowDefault ? defaultImageWithScale(scale)->bitmapImage() : QImage();
-    const ResourcePtr r = imageResourceWithScale(scaleOfBestAvailableImageWithScale(scale));
+    const ResourcePtr r = imageResourceWithScale(scaleOfBestAvailableImageWithScale(scale, resources), false, resources);
     return r ? r->bitmapImage() : QImage();
 }
 

@@ -41,6 +41,9 @@ public:
 
     static ResourcePtr imageResourceWithScale(double scale, bool allowDefault, const ResourceList &resources);
     static double scaleOfBestAvailableImageWithScale(double scale, const ResourceList &resources);
+    // The bitmap of the resource that serves the scale best; without resources the default
+    // image at the scale when allowed, else a null image.
+    static QImage bestAvailableNSImageWithScale(double scale, bool allowDefault, const ResourceList &resources);
     ResourcePtr imageResourceWithScale(double scale) const;
     ResourcePtr imageResourceWithScale(double scale, bool allowDefault) const;
     bool hasImageWithScale(double scale) const;

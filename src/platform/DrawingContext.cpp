@@ -540,6 +540,12 @@ DrawingContext::~DrawingContext()
     if (!isBitmap() && !m_finished)
         finish();
     ScopedCairoLeakAllowance allowance(m_target == Target::SVG);
+    // Layers left open on surfaces of their own: back to the context each was opened in.
+    for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it)
+        if (it->layerParent) {
+            cairo_destroy(m_cr);
+            m_cr = it->layerParent;
+        }
     cairo_destroy(m_cr);
     cairo_surface_destroy(m_surface);
 }
@@ -1180,6 +1186,7 @@ void DrawingContext::clipToPath(const BezierPath &path, WindingRule rule)
     cairo_set_fill_rule(m_cr, rule == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_clip(m_cr);
     m_state.clipped = true;
+    recordClip(path, rule);
 }
 
 void DrawingContext::clipToRect(const Rect &r)
@@ -1191,6 +1198,32 @@ void DrawingContext::clipToRect(const Rect &r)
     addRect(m_cr, r);
     cairo_clip(m_cr);
     m_state.clipped = true;
+    if (finiteRect(r))
+        recordClip(BezierPath::rect(r), WindingRule::NonZero);
+}
+
+void DrawingContext::recordClip(const BezierPath &userPath, WindingRule rule)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(m_cr, &m);
+    DeviceClip clip;
+    clip.path = userPath.transformed(AffineTransform(m.xx, m.yx, m.xy, m.yy, m.x0, m.y0));
+    clip.rule = rule;
+    clip.bounds = clip.path.isEmpty() ? Rect::zero() : clip.path.controlPointBounds();
+    auto clips = m_state.clips ? std::make_shared<std::vector<DeviceClip>>(*m_state.clips)
+                               : std::make_shared<std::vector<DeviceClip>>();
+    clips->push_back(std::move(clip));
+    m_state.clips = std::move(clips);
+}
+
+void DrawingContext::replaceClips(std::vector<BezierPath> devicePaths)
+{
+    auto clips = std::make_shared<std::vector<DeviceClip>>();
+    for (BezierPath &path : devicePaths) {
+        const Rect bounds = path.isEmpty() ? Rect::zero() : path.controlPointBounds();
+        clips->push_back({std::move(path), WindingRule::NonZero, bounds});
+    }
+    m_state.clips = std::move(clips);
 }
 
 void DrawingContext::clipToMask(const Rect &r, const QImage &mask)
@@ -1278,10 +1311,22 @@ void DrawingContext::beginTransparencyLayer(const Rect &bounds)
     beginLayer(&bounds);
 }
 
+double DrawingContext::layerMargin() const
+{
+    if (!m_state.shadow.castsShadow())
+        return 0;
+    return std::abs(m_state.shadow.offset.width) + std::abs(m_state.shadow.offset.height)
+         + std::ceil(1.5 * m_state.shadow.blurRadius) + 2;
+}
+
 void DrawingContext::beginLayer(const Rect *bounds)
 {
     ScopedCairoLeakAllowance allowance(m_target == Target::SVG);
     if (!usable())
+        return;
+    // The layer may reach beyond the clip, as far as its shadow can fall back into it.
+    const double margin = layerMargin();
+    if (bounds && beginDetachedLayer(*bounds, margin))
         return;
     GState saved = m_state;
     saved.isLayer = true;
@@ -1290,13 +1335,8 @@ void DrawingContext::beginLayer(const Rect *bounds)
     m_stack.push_back(saved);
     cairo_save(m_cr);
     if (bounds) {
-        // The layer may reach beyond the clip, as far as its shadow can fall back into it.
         double x0, y0, x1, y1;
         deviceClipExtents(&x0, &y0, &x1, &y1);
-        double margin = 0;
-        if (m_state.shadow.castsShadow())
-            margin = std::abs(m_state.shadow.offset.width) + std::abs(m_state.shadow.offset.height)
-                   + std::ceil(1.5 * m_state.shadow.blurRadius) + 2;
         cairo_reset_clip(m_cr);
         cairo_matrix_t m;
         cairo_get_matrix(m_cr, &m);
@@ -1307,6 +1347,8 @@ void DrawingContext::beginLayer(const Rect *bounds)
         cairo_new_path(m_cr);
         addRect(m_cr, *bounds);
         cairo_clip(m_cr);
+        replaceClips({BezierPath::rect(Rect(x0 - margin, y0 - margin, x1 - x0 + 2 * margin, y1 - y0 + 2 * margin)),
+                      BezierPath::rect(*bounds).transformed(AffineTransform(m.xx, m.yx, m.xy, m.yy, m.x0, m.y0))});
     }
     cairo_push_group(m_cr);
     ++m_layerDepth;
@@ -1316,6 +1358,70 @@ void DrawingContext::beginLayer(const Rect *bounds)
     m_state.mask.reset();
     if (bounds)
         m_state.clipped = true;
+}
+
+// A group of the bitmap's own context cannot reach past the bitmap's edge, but what lies
+// there must still cast its shadow into it (a tile of a larger picture): a bounded layer
+// draws on a surface of its own that shares the bitmap's device space.
+bool DrawingContext::beginDetachedLayer(const Rect &bounds, double margin)
+{
+    if (!isBitmap())
+        return false;
+    double x0, y0, x1, y1;
+    if (!deviceClipExtents(&x0, &y0, &x1, &y1))
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(m_cr, &m);
+    double bx0 = INFINITY, by0 = INFINITY, bx1 = -INFINITY, by1 = -INFINITY;
+    for (const Point corner : {Point(bounds.minX(), bounds.minY()), Point(bounds.maxX(), bounds.minY()),
+                               Point(bounds.minX(), bounds.maxY()), Point(bounds.maxX(), bounds.maxY())}) {
+        double x = corner.x, y = corner.y;
+        cairo_matrix_transform_point(&m, &x, &y);
+        bx0 = std::min(bx0, x);
+        by0 = std::min(by0, y);
+        bx1 = std::max(bx1, x);
+        by1 = std::max(by1, y);
+    }
+    const double lx0 = std::floor(std::max(x0 - margin, bx0)), ly0 = std::floor(std::max(y0 - margin, by0));
+    const double lx1 = std::ceil(std::min(x1 + margin, bx1)), ly1 = std::ceil(std::min(y1 + margin, by1));
+    if (!(lx1 > lx0 && ly1 > ly0) || !std::isfinite(lx0) || !std::isfinite(ly0) || !std::isfinite(lx1)
+        || !std::isfinite(ly1))
+        return false;
+    const double w = lx1 - lx0, h = ly1 - ly0;
+    if (w > kMaxSurfaceSide || h > kMaxSurfaceSide || w * h > double(kMaxScratchPixels))
+        return false;
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    cairo_surface_set_device_offset(surface, -lx0, -ly0);
+    cairo_t *cr = cairo_create(surface);
+    cairo_surface_destroy(surface);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr);
+        return false;
+    }
+    cairo_set_matrix(cr, &m);
+    copyLineState(m_cr, cr);
+    cairo_new_path(cr);
+    addRect(cr, bounds);
+    cairo_clip(cr);
+
+    GState saved = m_state;
+    saved.isLayer = true;
+    saved.layerBounds = bounds;
+    saved.layerParent = m_cr;
+    m_stack.push_back(saved);
+    m_cr = cr;
+    ++m_layerDepth;
+    m_state.alpha = 1;
+    m_state.blendMode = BlendMode::Normal;
+    m_state.shadow = Shadow::none();
+    m_state.mask.reset();
+    m_state.clipped = true;
+    replaceClips({BezierPath::rect(bounds).transformed(AffineTransform(m.xx, m.yx, m.xy, m.yy, m.x0, m.y0))});
+    return true;
 }
 
 void DrawingContext::endTransparencyLayer()
@@ -1331,14 +1437,27 @@ void DrawingContext::endTransparencyLayer()
     }
     if (m_stack.empty())
         return;
-    cairo_pattern_t *group = cairo_pop_group(m_cr);
     GState layer = m_stack.back();
     m_stack.pop_back();
+    cairo_pattern_t *group = nullptr;
+    if (layer.layerParent) {
+        // Placed in device space like a popped group.
+        cairo_matrix_t m;
+        cairo_get_matrix(m_cr, &m);
+        group = cairo_pattern_create_for_surface(cairo_get_target(m_cr));
+        cairo_pattern_set_matrix(group, &m);
+        cairo_destroy(m_cr);
+        m_cr = layer.layerParent;
+    } else {
+        group = cairo_pop_group(m_cr);
+    }
     --m_layerDepth;
     m_state = layer;
     m_state.isLayer = false;
     m_state.layerBounds.reset();
-    cairo_restore(m_cr);
+    m_state.layerParent = nullptr;
+    if (!layer.layerParent)
+        cairo_restore(m_cr);
 
     Op op;
     op.source = group;
@@ -1673,7 +1792,16 @@ void DrawingContext::drawShadow(Op &op)
     // Where a shape must lie for its shadow to reach the clip.
     double x0 = cx0 - dx - reach, y0 = cy0 - dy - reach, x1 = cx1 - dx + reach, y1 = cy1 - dy + reach;
     const bool clipShape = op.shadowFromClippedShape && m_state.clipped;
-    if (clipShape) {
+    // The clips as set reach past the bitmap's edge; a mask clip alone does not.
+    const bool replayClips = clipShape && m_state.clips && !m_state.clips->empty();
+    if (replayClips) {
+        for (const DeviceClip &clip : *m_state.clips) {
+            x0 = std::max(x0, clip.bounds.minX());
+            y0 = std::max(y0, clip.bounds.minY());
+            x1 = std::min(x1, clip.bounds.maxX());
+            y1 = std::min(y1, clip.bounds.maxY());
+        }
+    } else if (clipShape) {
         x0 = std::max(x0, cx0);
         y0 = std::max(y0, cy0);
         x1 = std::min(x1, cx1);
@@ -1711,10 +1839,20 @@ void DrawingContext::drawShadow(Op &op)
     cairo_matrix_init_scale(&toPlane, f, f);
     cairo_matrix_translate(&toPlane, -px0, -py0);
     cairo_matrix_multiply(&full, &user, &toPlane);
+    if (replayClips) {
+        cairo_set_matrix(t, &toPlane);
+        for (const DeviceClip &clip : *m_state.clips) {
+            cairo_new_path(t);
+            addPath(t, clip.path);
+            cairo_set_fill_rule(t, clip.rule == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            cairo_clip(t);
+        }
+        cairo_new_path(t);
+    }
     cairo_set_matrix(t, &full);
     copyLineState(m_cr, t);
     RENDER(t, op, op.source);
-    if (clipShape) {
+    if (clipShape && !replayClips) {
         // Keep only what the clip lets through.
         cairo_push_group_with_content(m_cr, CAIRO_CONTENT_ALPHA);
         cairo_set_source_rgba(m_cr, 0, 0, 0, 1);

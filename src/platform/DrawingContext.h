@@ -60,9 +60,10 @@ struct DocumentInfo {
 // Shadows: offset and blur are in device space (bitmap pixels, document points); the blur
 // is a Gaussian of sigma = blur / 2 over the shape's alpha, tinted with the shadow colour and
 // drawn under the shape with the same blend mode and alpha. The shape casting it is the part
-// inside the clip, except where no clip was set (shapes beyond the bitmap's edge shadow into
-// it, so tiles join up) and for the end of a layer (a layer bounded by a rectangle gathers
-// what lies outside the clip). Shadows needing more than 2^24 scratch pixels are left out.
+// inside the clips as they were set, not cut at the bitmap's edge (shapes beyond it shadow
+// into it, so tiles join up), except for the end of a layer (a layer bounded by a rectangle
+// gathers what lies outside the clip, on a bitmap also past its edge). Shadows needing more
+// than 2^24 scratch pixels are left out.
 //
 // Documents cannot read their own pixels back: there, Plus Darker draws as Multiply and the
 // Porter–Duff modes on strokes, custom drawing and one-sided gradients reach the whole clip.
@@ -185,7 +186,8 @@ public:
 
     // Transparency layers: inside, alpha, shadow and blend mode are reset; they apply once
     // when the layer ends. A layer with a rectangle is bounded by it (the rectangle may reach
-    // beyond the clip, so that what lies outside still casts its shadow into the clip).
+    // beyond the clip, and on a bitmap beyond its edge, as far as the layer's shadow can fall
+    // back, so that what lies outside still casts its shadow into the clip).
     void beginTransparencyLayer();
     void beginTransparencyLayer(const Rect &bounds);
     void endTransparencyLayer(); // ignored without an open layer
@@ -216,6 +218,16 @@ private:
     struct ImagePattern;
     struct MaskClip;
     struct Op;
+    // A clip as set, in the device space of the Cairo context (y down): shapes beyond the
+    // bitmap's edge are clipped by it alone when they cast shadows.
+    struct DeviceClip {
+        BezierPath path;
+        WindingRule rule = WindingRule::NonZero;
+        Rect bounds;
+    };
+    using DeviceClips = std::shared_ptr<const std::vector<DeviceClip>>;
+    void recordClip(const BezierPath &userPath, WindingRule rule);
+    void replaceClips(std::vector<BezierPath> devicePaths);
     void paintRect(const Rect &r, bool stroke);
     cairo_pattern_t *imagePattern(const Rect &r, const QImage &image, bool tiled) const;
     struct GState {
@@ -231,8 +243,12 @@ private:
         bool interpolate = true;
         std::shared_ptr<MaskClip> mask;
         bool clipped = false; // a clip narrower than the surface is in force
+        DeviceClips clips;    // the clips in force, in the order they were set
         bool isLayer = false; // pushed by beginTransparencyLayer
         std::optional<Rect> layerBounds;
+        // A bounded layer of a bitmap draws on a surface of its own, which may reach beyond
+        // the bitmap's edge; its entry keeps the context to go back to.
+        cairo_t *layerParent = nullptr;
     };
 
     DrawingContext(Target target, cairo_surface_t *surface, Size points, double scale, double deviceHeight);
@@ -242,6 +258,8 @@ private:
     bool usable() const;
     bool applyCTM(const AffineTransform &t);
     void beginLayer(const Rect *bounds);
+    bool beginDetachedLayer(const Rect &bounds, double margin);
+    double layerMargin() const;
 
     cairo_pattern_t *makeSource(bool stroke) const;
     void perform(Op &op);

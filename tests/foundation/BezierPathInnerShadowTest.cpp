@@ -43,3 +43,22 @@ TEST(BezierPathInnerShadow, NothingWithoutAShadow)
         for (int x = 0; x < 100; x += 10)
             EXPECT_EQ(context->pixelAt(x, y), 0u);
 }
+
+// Bitmaps holding the tiles of a larger picture: along the edge a tile shares with its
+// neighbour the path goes on, so there is no band there.
+TEST(BezierPathInnerShadow, NoBandWhereThePathGoesOnPastTheBitmap)
+{
+    Shadow shadow;
+    shadow.offset = Size(0, -6);
+    shadow.color = Color::rgb(1, 0, 0, 1);
+    const BezierPath path = BezierPath::rect(Rect(20, 20, 60, 140));
+    for (int row : {0, 1}) {
+        auto tile = DrawingContext::makeBitmap(100, 100);
+        ASSERT_TRUE(tile);
+        tile->translateCTM(0, -100 * row);
+        drawInnerShadow(path, *tile, &shadow);
+        EXPECT_EQ(alphaAt(*tile, 50, 97), 0) << row;  // the path goes on above the bottom tile
+        EXPECT_EQ(alphaAt(*tile, 50, 3), 0) << row;                  // and below the top one
+        EXPECT_EQ(alphaAt(*tile, 50, 57), row == 1 ? 255 : 0) << row; // the top band, at 160 − 100
+    }
+}

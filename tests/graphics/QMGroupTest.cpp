@@ -515,8 +515,11 @@ TEST(QMGroupLibrary, ShadowWidensTheDrawingRect)
     f.drop->setXOffset(3);
     f.drop->setYOffset(-4);
     f.drop->setBlurRadius(2);
+    EXPECT_EQ(f.root->drawingRectInCanvasSpace(), qm::Rect(0, 0, 10, 10));
     g->setShadow(f.drop);
     EXPECT_EQ(g->drawingRectInCanvasSpace(), qm::Rect(0, -6, 15, 16));
+    // The enclosing group paints what its member paints.
+    EXPECT_EQ(f.root->drawingRectInCanvasSpace(), qm::Rect(0, -6, 15, 16));
     // A change of the shadow item reaches the cached rectangle through the library notice.
     f.drop->setBlurRadius(0);
     f.root->libraryDidChangeValuesOfItems({f.drop});

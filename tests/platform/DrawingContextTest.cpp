@@ -287,6 +287,44 @@ TEST(DrawingContext, BoundedLayerCastsShadowsFromOutsideTheClip)
     EXPECT_PX(up(*plain, 8, 5), 0, 0, 0, 0, 0);
 }
 
+// The same beyond the bitmap's edge: a bitmap holding one tile of a larger picture shows the
+// shadow of a layer whose content lies in the next tile, also inside another layer.
+TEST(DrawingContext, BoundedLayerCastsShadowsFromBeyondTheBitmap)
+{
+    for (bool nested : {false, true}) {
+        auto dc = bitmap(20, 10);
+        dc->translateCTM(-20, 0); // the tile (20, 0, 20, 10) of a 40 × 10 picture
+        if (nested)
+            dc->beginTransparencyLayer();
+        dc->setShadow(Size(25, 0), 0, kBlack);
+        dc->beginTransparencyLayer(Rect(0, 0, 40, 10));
+        dc->setFillColor(kRed);
+        dc->fillRect(Rect(0, 0, 10, 10));
+        dc->endTransparencyLayer();
+        if (nested)
+            dc->endTransparencyLayer();
+        SCOPED_TRACE(nested);
+        EXPECT_PX(up(*dc, 7, 5), 1, 0, 0, 0, 0); // the shadow at 25…35
+        EXPECT_PX(up(*dc, 2, 5), 0, 0, 0, 0, 0);
+        EXPECT_PX(up(*dc, 17, 5), 0, 0, 0, 0, 0);
+    }
+    // A clipped shape beyond the edge casts what its clip shows, not what the bitmap shows.
+    auto clipped = bitmap(20, 10);
+    clipped->translateCTM(-20, 0);
+    clipped->clipToRect(Rect(5, 0, 35, 10));
+    clipped->setShadow(Size(25, 0), 0, kBlack);
+    clipped->setFillColor(kRed);
+    clipped->fillRect(Rect(0, 0, 10, 10)); // clipped to 5…10, its shadow at 30…35
+    EXPECT_PX(up(*clipped, 12, 5), 1, 0, 0, 0, 0);
+    EXPECT_PX(up(*clipped, 7, 5), 0, 0, 0, 0, 0);
+    EXPECT_PX(up(*clipped, 17, 5), 0, 0, 0, 0, 0);
+    // A layer left open ends with its context.
+    auto open = bitmap(20, 10);
+    open->translateCTM(-20, 0);
+    open->beginTransparencyLayer(Rect(0, 0, 40, 10));
+    open->fillRect(Rect(0, 0, 40, 10));
+}
+
 TEST(DrawingContext, LayerAppliesAlphaShadowAndBlendModeOnce)
 {
     // Alpha: two overlapping opaque squares in a layer at alpha 0.5 give 0.5, not 0.75.

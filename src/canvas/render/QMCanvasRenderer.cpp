@@ -1,0 +1,132 @@
+#include "canvas/render/QMCanvasRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/render/QMGraphicRenderer.h"
+#include "document/QMCanvas.h"
+#include "document/QMDocument.h"
+#include "foundation/ColorAdditions.h"
+#include "foundation/ImageAdditions.h"
+#include "platform/DrawingContext.h"
+#include "platform/Logger.h"
+
+using namespace qm;
+
+namespace {
+
+bool isUnitScale(double scale)
+{
+    return std::fabs(scale - 1) < 0.001;
+}
+
+bool covers(const Rect &outer, const Rect &inner)
+{
+    const double e = 1e-9 * std::max({1.0, std::fabs(outer.maxX()), std::fabs(outer.maxY())});
+    return !outer.isNull() && !inner.isNull() && outer.minX() <= inner.minX() + e && outer.minY() <= inner.minY() + e
+        && outer.maxX() >= inner.maxX() - e && outer.maxY() >= inner.maxY() - e;
+}
+
+} // namespace
+
+std::shared_ptr<QMCanvasRenderer> QMCanvasRenderer::rendererWithCanvas(QMCanvas &canvas)
+{
+    auto renderer = std::make_shared<QMCanvasRenderer>();
+    const QMDocument *document = canvas.owningDocument();
+    renderer->m_backgroundColor = canvas.backgroundColor();
+    // At unlimited density the canvas shows over black.
+    if (document && document->displayMode() == 2)
+        renderer->m_backgroundColor = colorOverColor(renderer->m_backgroundColor, Color::rgb(0, 0, 0, 1));
+    renderer->m_drawOutlinesOnly = document && document->drawOutlinesOnly();
+    renderer->m_size = canvas.size();
+    renderer->m_useBackgroundImage = canvas.useBackgroundImage();
+    renderer->m_backgroundImage = canvas.backgroundImage();
+    renderer->m_backgroundOffsetX = canvas.backgroundOffsetX();
+    renderer->m_backgroundOffsetY = canvas.backgroundOffsetY();
+    if (QMGroup *root = canvas.rootGroup())
+        renderer->m_rootGroupRenderer = root->renderer();
+    return renderer;
+}
+
+void QMCanvasRenderer::renderBackgroundInRect(DrawingContext &context, const Rect &rect, std::uint32_t mode,
+                                              double displayScale) const
+{
+    context.saveGState();
+    if (!isUnitScale(displayScale))
+        context.scaleCTM(displayScale, displayScale);
+    context.clipToRect(rect);
+    if (mode & kBackground) {
+        context.setFillColor(m_backgroundColor);
+        context.fillRect(Rect(Point(), m_size));
+        if (m_useBackgroundImage && !m_backgroundImage.isNull()) {
+            context.saveGState();
+            if (m_drawOutlinesOnly)
+                context.setAlpha(0.4);
+            context.drawImage(Rect(Point(m_backgroundOffsetX, m_backgroundOffsetY), m_backgroundImage.size()),
+                              m_backgroundImage.pixels());
+            context.restoreGState();
+        }
+    }
+    context.restoreGState();
+}
+
+void QMCanvasRenderer::renderContentInRect(DrawingContext &context, const Rect &rect, std::uint32_t mode,
+                                           double displayScale) const
+{
+    if (!(mode & kContent) || !m_rootGroupRenderer)
+        return;
+    // The device space of the canvas as a whole, whichever part of it the context holds.
+    const QMGraphicRenderer::BackgroundSpaceScope background(context.ctm());
+    context.saveGState();
+    if (!isUnitScale(displayScale))
+        context.scaleCTM(displayScale, displayScale);
+    // A clip that removes nothing (a bitmap of just the rectangle, such as a tile) is left
+    // out: shapes that reach past the bitmap's edge then still cast their shadows into it.
+    if (!covers(rect, context.clipBoundingBox()))
+        context.clipToRect(rect);
+    m_rootGroupRenderer->renderInRect(context, rect, displayScale);
+    context.restoreGState();
+}
+
+void QMCanvasRenderer::renderInRect(DrawingContext &context, const Rect &rect, std::uint32_t mode,
+                                    double displayScale) const
+{
+    renderBackgroundInRect(context, rect, mode, displayScale);
+    renderContentInRect(context, rect, mode, displayScale);
+}
+
+std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapForRect(const Rect &rect, double scale,
+                                                                std::uint32_t mode) const
+{
+    const Rect r = rect.standardized();
+    if (r.isNull() || !std::isfinite(r.minX()) || !std::isfinite(r.minY()) || !std::isfinite(r.width())
+        || !std::isfinite(r.height()) || !std::isfinite(scale) || !(scale > 0)) {
+        Logger::log(QStringLiteral("No canvas bitmap for a rectangle or scale that is not finite."));
+        return nullptr;
+    }
+    // Products that miss a whole number by rounding noise do not gain a column.
+    const double w = std::ceil(r.width() * scale - 1e-7), h = std::ceil(r.height() * scale - 1e-7);
+    if (!(w >= 1 && h >= 1))
+        return nullptr;
+    std::unique_ptr<DrawingContext> bitmap;
+    if (w <= 32767 && h <= 32767 && w * h <= double(Image::kMaxPixelCount))
+        bitmap = DrawingContext::makeBitmap(int(w), int(h), 1);
+    if (!bitmap) {
+        Logger::log(QStringLiteral("A canvas bitmap of %1 × %2 pixels is too large; nothing was drawn.")
+                        .arg(w, 0, 'f', 0)
+                        .arg(h, 0, 'f', 0));
+        return nullptr;
+    }
+    if (std::fabs(r.minX()) >= 0.001 || std::fabs(r.minY()) >= 0.001)
+        bitmap->translateCTM(-r.minX() * scale, -r.minY() * scale);
+    renderInRect(*bitmap, r, mode, scale);
+    return bitmap;
+}
+
+Image QMCanvasRenderer::imageForRect(const Rect &rect, double scale, std::uint32_t mode) const
+{
+    const std::unique_ptr<DrawingContext> bitmap = bitmapForRect(rect, scale, mode);
+    if (!bitmap)
+        return {};
+    return Image(bitmap->makeImage(), mainScreenBackingScaleFactor());
+}

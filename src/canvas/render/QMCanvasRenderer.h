@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/Color.h"
+#include "platform/Image.h"
+#include "platform/Object.h"
+#include "platform/Rect.h"
+
+namespace qm {
+class DrawingContext;
+}
+class QMCanvas;
+class QMGraphicRenderer;
+
+// The snapshot of a whole canvas: its background (colour and optional image) and its content
+// (the root group's snapshot). It draws the canvas, or any rectangle of it, into a context,
+// a new bitmap or a new image at a given scale: the tiles of the canvas view, the canvas
+// thumbnails, the simulated controls, exports. The canvas caches one and rebuilds it at the
+// end of every outermost change batch. Immutable; drawn from several threads at once.
+class QMCanvasRenderer : public qm::Object {
+public:
+    // Bits of the mode argument.
+    static constexpr std::uint32_t kBackground = 1;
+    static constexpr std::uint32_t kContent = 2;
+
+    static std::shared_ptr<QMCanvasRenderer> rendererWithCanvas(QMCanvas &canvas);
+
+    // Each draws the canvas-space rectangle into the context at the scale (device pixels per
+    // canvas point): the background for mode bit 1, the content for mode bit 2.
+    void renderBackgroundInRect(qm::DrawingContext &context, const qm::Rect &rect, std::uint32_t mode,
+                                double displayScale) const;
+    void renderContentInRect(qm::DrawingContext &context, const qm::Rect &rect, std::uint32_t mode,
+                             double displayScale) const;
+    void renderInRect(qm::DrawingContext &context, const qm::Rect &rect, std::uint32_t mode,
+                      double displayScale) const;
+
+    // A new transparent bitmap of ceil(width × scale) by ceil(height × scale) pixels with
+    // the rectangle drawn into it, its corner on the bitmap's corner. None, with a line in
+    // the log, when the rectangle is not finite or one bitmap cannot hold that many pixels.
+    // Colour spaces are tags only here, so there is nothing to retag.
+    std::unique_ptr<qm::DrawingContext> bitmapForRect(const qm::Rect &rect, double scale, std::uint32_t mode) const;
+    // That bitmap as an image whose scale is the screen's backing scale factor; null when
+    // there is no bitmap.
+    qm::Image imageForRect(const qm::Rect &rect, double scale, std::uint32_t mode) const;
+
+    const qm::Color &backgroundColor() const { return m_backgroundColor; }
+    qm::Size size() const { return m_size; }
+    bool useBackgroundImage() const { return m_useBackgroundImage; }
+    const qm::Image &backgroundImage() const { return m_backgroundImage; }
+    double backgroundOffsetX() const { return m_backgroundOffsetX; }
+    double backgroundOffsetY() const { return m_backgroundOffsetY; }
+    bool drawOutlinesOnly() const { return m_drawOutlinesOnly; }
+    const std::shared_ptr<QMGraphicRenderer> &rootGroupRenderer() const { return m_rootGroupRenderer; }
+
+private:
+    qm::Color m_backgroundColor;
+    qm::Size m_size;
+    bool m_useBackgroundImage = false;
+    qm::Image m_backgroundImage;
+    double m_backgroundOffsetX = 0;
+    double m_backgroundOffsetY = 0;
+    bool m_drawOutlinesOnly = false;
+    std::shared_ptr<QMGraphicRenderer> m_rootGroupRenderer;
+};

@@ -1,0 +1,85 @@
+#include "canvas/render/QMGroupRenderer.h"
+
+#include <cmath>
+
+#include "graphics/QMGroup.h"
+#include "library/QMShadow.h"
+#include "platform/DrawingContext.h"
+
+using namespace qm;
+
+void QMGroupRenderer::initWithGraphic(QMGraphic &graphic)
+{
+    QMGraphicRenderer::initWithGraphic(graphic);
+    QMGroup *group = graphic.asGroup();
+    if (!group)
+        return;
+    if (const QMLibraryItemPtr &item = group->shadow(); item && !item->isNull())
+        if (const auto *shadowItem = dynamic_cast<const QMShadow *>(item.get()))
+            m_shadow = shadowItem->nsShadow();
+    m_isSimpleGroup = group->isSimpleGroup();
+    m_alpha = group->alpha();
+    m_blendMode = group->blendMode();
+    if (auto *clip = group->clip() ? group->clip()->asRectangularGraphic() : nullptr)
+        if (std::optional<BezierPath> path = clip->drawingPathInShape()) {
+            path->transform(clip->groupFromShapeTransform());
+            m_clipWindingRule = path->windingRule();
+            m_clipPathInGroup = std::move(path);
+        }
+    for (const QMGraphic::Ptr &member : group->shapesAndGroups())
+        if (std::shared_ptr<QMGraphicRenderer> renderer = member ? member->renderer() : nullptr)
+            m_shapesAndGroupsRenderers.push_back(std::move(renderer));
+}
+
+void QMGroupRenderer::renderInRect(DrawingContext &context, const Rect &rect, double displayScale) const
+{
+    if (!intersectsForDrawing(drawingRectInCanvasSpace(), rect))
+        return;
+    // The shadow of the group as a whole may fall into the area from members outside it:
+    // every member is drawn in full.
+    const Rect memberRect = m_shadow ? drawingRectInCanvasSpace() : rect;
+    if (!beginShapeSpace(context))
+        return;
+    if (!m_isSimpleGroup) {
+        std::optional<Shadow> scaled;
+        if (m_shadow) {
+            scaled = shadow(*m_shadow, displayScale, kBlurRadiusLimit);
+            if (scaled)
+                context.setShadow(*scaled);
+        }
+        if (std::fabs(m_alpha - 1) >= 0.001)
+            context.setAlpha(m_alpha);
+        if (m_blendMode != 0)
+            context.setBlendMode(m_blendMode);
+        // With a shadow the layer reaches past the area as far as the shadow can fall back
+        // into it, so that the shadow is complete at the edges of a tile.
+        if (scaled)
+            context.beginTransparencyLayer(shadowReachRect(context, scaled));
+        else
+            context.beginTransparencyLayer();
+    }
+    if (m_clipPathInGroup)
+        context.clipToPath(*m_clipPathInGroup, m_clipWindingRule);
+    for (const auto &member : m_shapesAndGroupsRenderers)
+        if (member->isVisible() && !member->isClip())
+            member->renderInRect(context, memberRect, displayScale);
+    if (!m_isSimpleGroup)
+        context.endTransparencyLayer();
+    context.restoreGState();
+}
+
+Image QMGroupRenderer::miniThumbnail() const
+{
+    return thumbnailImage([](DrawingContext &context) {
+        context.setLineWidth(1);
+        context.setStrokeColor(Color::white(0.3, 0.7));
+        context.strokeRect(Rect(3.5, 3.5, 9, 9));
+        BezierPath corners;
+        for (const Point corner : {Point(2.5, 11.5), Point(11.5, 11.5), Point(11.5, 2.5), Point(2.5, 2.5)})
+            corners.append(BezierPath::rect(Rect(corner, Size(2, 2))));
+        context.setFillColor(Color::white(1));
+        context.fillPath(corners);
+        context.setStrokeColor(tableTextColor());
+        context.strokePath(corners);
+    });
+}

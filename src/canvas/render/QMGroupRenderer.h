@@ -1,0 +1,51 @@
+#pragma once
+
+#include <vector>
+
+#include "canvas/render/QMGraphicRenderer.h"
+
+// The snapshot of a group: its members' snapshots back to front, its transform, clip shape,
+// opacity, blend mode and shadow. A simple group (the root group, and groups without opacity,
+// blend mode, shadow or clip) draws its members straight into the context; any other group
+// composites them in a transparency layer that takes the opacity, blend mode and shadow once.
+// Holding the members' snapshots, the root group's renderer holds a consistent snapshot of a
+// whole canvas while the model moves on.
+class QMGroupRenderer : public QMGraphicRenderer {
+public:
+    static std::shared_ptr<QMGroupRenderer> rendererWithGraphic(QMGraphic &graphic)
+    {
+        return make<QMGroupRenderer>(graphic);
+    }
+
+    void renderInRect(qm::DrawingContext &context, const qm::Rect &rect, double displayScale) const override;
+    // A fixed group symbol.
+    qm::Image miniThumbnail() const override;
+
+    bool isSimpleGroup() const { return m_isSimpleGroup; }
+    int blendMode() const { return m_blendMode; }
+    const std::optional<qm::Shadow> &shadow() const { return m_shadow; }
+    qm::WindingRule clipWindingRule() const { return m_clipWindingRule; }
+    // The clip graphic's outline in the group's shape space.
+    const std::optional<qm::BezierPath> &clipPathInGroup() const { return m_clipPathInGroup; }
+    double alpha() const { return m_alpha; }
+    const std::vector<std::shared_ptr<QMGraphicRenderer>> &shapesAndGroupsRenderers() const
+    {
+        return m_shapesAndGroupsRenderers;
+    }
+
+protected:
+    friend class QMGraphicRenderer;
+    QMGroupRenderer() = default;
+    void initWithGraphic(QMGraphic &graphic) override;
+
+private:
+    using QMGraphicRenderer::shadow;
+
+    bool m_isSimpleGroup = true;
+    int m_blendMode = 0;
+    std::optional<qm::Shadow> m_shadow;
+    qm::WindingRule m_clipWindingRule = qm::WindingRule::NonZero;
+    std::optional<qm::BezierPath> m_clipPathInGroup;
+    double m_alpha = 1;
+    std::vector<std::shared_ptr<QMGraphicRenderer>> m_shapesAndGroupsRenderers;
+};

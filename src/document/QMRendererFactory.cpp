@@ -1,0 +1,40 @@
+#include "document/QMRendererFactory.h"
+
+namespace {
+QMRendererFactory *&factorySlot()
+{
+    static QMRendererFactory *factory = nullptr;
+    return factory;
+}
+
+template <class Owner, class Make>
+const std::shared_ptr<qm::Object> &cached(std::shared_ptr<qm::Object> &slot, Owner &owner, Make make)
+{
+    if (!slot)
+        if (QMRendererFactory *factory = factorySlot())
+            slot = (factory->*make)(owner);
+    return slot;
+}
+} // namespace
+
+void QMRendererFactory::registerFactory(QMRendererFactory *factory)
+{
+    factorySlot() = factory;
+}
+
+QMRendererFactory *QMRendererFactory::registeredFactory()
+{
+    return factorySlot();
+}
+
+const std::shared_ptr<qm::Object> &QMRendererFactory::cachedRenderer(std::shared_ptr<qm::Object> &slot,
+                                                                    QMDocument &owner)
+{
+    return cached(slot, owner, &QMRendererFactory::rendererWithDocument);
+}
+
+const std::shared_ptr<qm::Object> &QMRendererFactory::cachedRenderer(std::shared_ptr<qm::Object> &slot,
+                                                                    QMCanvas &owner)
+{
+    return cached(slot, owner, &QMRendererFactory::rendererWithCanvas);
+}

@@ -1,0 +1,139 @@
+// Groups and beziers drawn through their snapshots.
+#include "RenderTestSupport.h"
+
+#include "canvas/render/QMBezierRenderer.h"
+#include "canvas/render/QMGroupRenderer.h"
+
+using qm::Point;
+using qm::Rect;
+
+namespace {
+
+class GroupRendererTest : public RenderTest {
+protected:
+    // A group holding one red square; the group's own settings are the test's.
+    std::shared_ptr<QMGroup> groupWithSquare(const Rect &square)
+    {
+        auto group = addGroup();
+        addRect(square, color(1, 0, 0), group.get());
+        return group;
+    }
+};
+
+TEST_F(GroupRendererTest, OpacityWithinAThousandthOfOneIsNotApplied)
+{
+    struct Case {
+        double alpha;
+        bool clipped;
+        bool simple;
+        int expectedAlpha;
+    };
+    for (const Case &c : {Case{0.9995, true, false, 255}, Case{0.9995, false, true, 255}, Case{0.5, false, false, 128}}) {
+        auto group = groupWithSquare(Rect(20, 20, 60, 60));
+        group->setAlpha(c.alpha);
+        if (c.clipped)
+            group->setClip(addRect(Rect(10, 10, 80, 80), none(), group.get()));
+        commit();
+        const auto snapshot = std::dynamic_pointer_cast<QMGroupRenderer>(group->renderer());
+        ASSERT_TRUE(snapshot);
+        EXPECT_EQ(snapshot->isSimpleGroup(), c.simple) << c.alpha;
+        EXPECT_NEAR(at(render(1, 2), 50, 50).a, c.expectedAlpha, 1) << c.alpha;
+        canvas->deleteGraphics(setOf({group}));
+        commit();
+    }
+}
+
+TEST_F(GroupRendererTest, ClipShapeClipsTheMembersAndIsNotPainted)
+{
+    auto group = groupWithSquare(Rect(10, 10, 80, 80));
+    auto clip = addOval(Rect(30, 30, 40, 40), color(0, 0, 1), group.get());
+    clip->setStrokeColor(color(0, 1, 0));
+    group->setClip(clip);
+    commit();
+    ASSERT_TRUE(clip->renderer()->isClip());
+    const QImage image = render(1, 2);
+    EXPECT_TRUE(at(image, 50, 50).isClose(kRed));
+    EXPECT_EQ(at(image, 20, 20), kTransparent);
+    EXPECT_EQ(at(image, 31, 31), kTransparent);
+    // The clip's own fill and stroke never show.
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const Rgba p = pixelOf(image, x, y);
+            ASSERT_TRUE(p.g == 0 && p.b == 0) << x << ", " << y << " " << p;
+        }
+}
+
+// The shadow of a group falls from all its members, also into a bitmap that holds only the
+// shadow: the members outside are drawn in full.
+TEST_F(GroupRendererTest, ShadowedGroupDrawsAllMembersIntoATileOfItsShadow)
+{
+    setCanvasSize(200, 100);
+    auto group = groupWithSquare(Rect(10, 30, 40, 40));
+    group->setShadow(shadow(color(0, 0, 1), 100, 0, 4));
+    commit();
+    const QImage whole = render(1, 2);
+    ASSERT_TRUE(at(whole, 130, 50).isClose(kBlue));
+    const Rect tile(100, 0, 100, 100);
+    EXPECT_LE(maxPremultipliedDifference(render(1, 2, tile), whole.copy(100, 0, 100, 100)), 1);
+}
+
+TEST_F(GroupRendererTest, BlendModeCompositesTheGroupOnce)
+{
+    addRect(Rect(0, 0, 100, 100), color(1, 1, 1));
+    auto group = addGroup();
+    addRect(Rect(20, 20, 40, 40), color(0, 1, 0), group.get());
+    addRect(Rect(40, 40, 40, 40), color(1, 0, 0), group.get());
+    group->setBlendMode(int(qm::BlendMode::Multiply));
+    commit();
+    const QImage image = render(1, 2);
+    // The members are composited with each other first: red over green stays red, and only
+    // the group as a whole multiplies the white below.
+    EXPECT_TRUE(at(image, 30, 30).isClose(kGreen)) << at(image, 30, 30);
+    EXPECT_TRUE(at(image, 50, 50).isClose(kRed)) << at(image, 50, 50);
+
+}
+
+class BezierRendererTest : public RenderTest {
+protected:
+    std::shared_ptr<QMBezier> penBezier(const QMLibraryItemPtr &stroke)
+    {
+        qm::BezierPath start;
+        start.moveTo(Point(20, 50));
+        start.lineTo(Point(30, 50));
+        auto bezier = QMBezier::bezierWithBezierPath(start, canvas.get());
+        bezier->setFill(none());
+        bezier->setStrokeColor(stroke);
+        bezier->setStrokeWidth(4);
+        canvas->rootGroup()->addGraphic(bezier);
+        bezier->setIsBeingEdited(true);
+        bezier->setSelection({QMControlPoint::controlPointAtPosition(Point(), 1, 0, QMControlPointTypeCentral)});
+        bezier->setWantsExtension(true);
+        commit();
+        // The mouse (a plain store, in shape space) at (60, 50) on the canvas.
+        bezier->setModelMousePoint(bezier->shapeFromCanvasTransform().apply(Point(60, 50)));
+        bezier->invalidateRendererCache();
+        commit();
+        return bezier;
+    }
+};
+
+TEST_F(BezierRendererTest, PenShowsTheNextSegmentAtThirtyPercent)
+{
+    auto bezier = penBezier(color(0, 0, 1));
+    const auto snapshot = std::dynamic_pointer_cast<QMBezierRenderer>(bezier->renderer());
+    ASSERT_TRUE(snapshot && snapshot->proposedPathInShape());
+    const QImage image = render(1, 2);
+    const Rgba preview = at(image, 50, 50);
+    EXPECT_EQ(preview.b, 255);
+    EXPECT_NEAR(preview.a, 77, 1);
+}
+
+TEST_F(BezierRendererTest, NoPreviewWithoutAStrokeColour)
+{
+    auto bezier = penBezier(none());
+    bezier->setFill(color(0, 0, 1));
+    commit();
+    EXPECT_EQ(at(render(1, 2), 50, 50), kTransparent);
+}
+
+} // namespace
