@@ -334,4 +334,102 @@ TEST_F(QMCodeGraphicsTest, SymbolsPlaceFlipAndScaleTheirProvidersDrawing)
     EXPECT_EQ(symbols.drawingOfGraphic(*sign, *missing), "//// Warning: Symbol 'Gone evil();' is unavailable!\n");
 }
 
+// A rotated graphic follows its frame with its anchor only; a flipped canvas negates rotations.
+TEST_F(QMCodeGraphicsTest, ATransformedGraphicInAFrameMovesItsAnchorAndFlippedRotationsAreNegated)
+{
+    frameAt("card", Rect(0, 0, 200, 100));
+    auto turned = rectangleAt("turned", Rect(30, 40, 50, 20));
+    turned->setRotation(30);
+    ASSERT_EQ(turned->frameCompatibility(), 1);
+    numberVariable("a", 3);
+    auto code = generator(wholeCanvas());
+    EXPECT_EQ(rects(*turned, *code).frameRectOfGraphic(*turned, *code), "makeRect(0, 0, 50, 20)");
+    EXPECT_EQ(rects(*turned, *code).usageExpressionForAnchorXOfGraphic(*turned, *code), "rectMinX(card) + 30");
+    EXPECT_EQ(rects(*turned, *code).usageExpressionForAnchorYOfGraphic(*turned, *code), "rectMaxY(card) - 60");
+
+    canvas->setIsFlipped(true);
+    auto flipped = generator({});
+    EXPECT_EQ(rects(*turned, *flipped).usageExpressionForRotationOfGraphic(*turned, *flipped), "-30");
+    bind(*turned, "displayRotation", "a");
+    EXPECT_EQ(rects(*turned, *flipped).usageExpressionForRotationOfGraphic(*turned, *flipped), "-(a)");
+}
+
+TEST_F(QMCodeGraphicsTest, ChildrenBoundToOneConditionShareABlock)
+{
+    auto flag = numberVariable("flag", 1);
+    auto other = numberVariable("other", 0);
+    auto group = groupIn("group");
+    auto first = rectangleAt("first", Rect(0, 0, 10, 10), group.get());
+    auto second = rectangleAt("second", Rect(0, 0, 10, 10), group.get());
+    auto third = rectangleAt("third", Rect(0, 0, 10, 10), group.get());
+    for (auto *shape : {first.get(), second.get(), third.get()})
+        shape->setFill(nullptr);
+    first->useVariable(flag, "visibilityMode");
+    second->useVariable(flag, "visibilityMode");
+    third->useVariable(other, "visibilityMode");
+    auto code = generator(wholeCanvas());
+    EXPECT_EQ(QMCodeProcedural_Group::classOfGroup(*group, *code).drawingOfContentOfGroup(*group, *code),
+              "if (flag)\n"
+              "{\n"
+              "    //// first Drawing\n"
+              "    fill(first);\n"
+              "\n\n"
+              "    //// second Drawing\n"
+              "    fill(second);\n"
+              "}\n"
+              "\n\n"
+              "if (other)\n"
+              "{\n"
+              "    //// third Drawing\n"
+              "    fill(third);\n"
+              "}\n"
+              "\n\n");
+}
+
+TEST_F(QMCodeGraphicsTest, AGradientOnThePathBoundsDeclaresTheBoundsInsteadOfTheRectangle)
+{
+    auto red = color("red");
+    auto fade = library()->addGradientWithName("fade", red, red);
+    fade->setUsage(0);
+    frameAt("card", Rect(-10, -10, 300, 300));
+    auto wave = bezierThrough("wave", {{0, 0}, {100, 0}, {100, 50}});
+    wave->setFill(fade);
+    wave->setFillGradientType(2);
+    auto code = generator(wholeCanvas());
+    const QString text = paths(*wave, *code).drawingCodeForTwoPointGradientOfGraphic(*wave, *code);
+    EXPECT_TRUE(text.startsWith("Rect waveBounds = pathBounds(wavePath);\nlinearGradient(wavePath, fade, "
+                                "makePoint(rectMidX(waveBounds) + "))
+        << text.toStdString();
+    EXPECT_FALSE(code->didGraphicRequestRect(*wave));
+}
+
+TEST_F(QMCodeGraphicsTest, SymbolArgumentsFollowTheParametersKinds)
+{
+    auto badge = QMCanvas::canvasWithDesk(desk.get());
+    desk->addCanvas(badge);
+    badge->setName("Badge");
+    auto turn = library()->addVariableWithName("turn", 3);
+    auto size = library()->addVariableWithName("size", 0);
+    for (auto *variable : {turn.get(), size.get()})
+        variable->setUsage(QMLibraryItemUsageParameter);
+    auto inside = QMRectangle::rectangleWithCanvas(badge.get());
+    inside->setFrame(Rect(0, 0, 10, 10));
+    badge->rootGroup()->addGraphic(inside);
+    inside->useVariable(turn, "displayRotation");
+    inside->useVariable(size, "displayWidth");
+    auto sign = QMSymbol::symbolWithCanvas(canvas.get());
+    sign->setName("sign");
+    sign->setFrame(Rect(0, 0, 100, 50));
+    canvas->rootGroup()->addGraphic(sign);
+    sign->setSymbolProviderID(badge->symbolProviderID());
+    sign->setValueForKey(qm::Value(12.34), "VIRTUAL__turn");
+    numberVariable("a", 3);
+    bind(*sign, "VIRTUAL__size", "a + 1");
+    ASSERT_EQ(badge->symbolParameters().size(), 2u);
+    auto code = generator(wholeCanvas());
+    EXPECT_EQ(QMCodeProcedural_Symbol::classOfSymbol(*sign, *code).codeForCallingSymbol(*sign, *code),
+              QStringLiteral("[Stylebook draw%1WithTurn: 12.3 size: (a + 1)];\n")
+                  .arg(qm::stringWithCapitalizedFirstChar(badge->identifier())));
+}
+
 } // namespace
