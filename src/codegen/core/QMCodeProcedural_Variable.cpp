@@ -362,8 +362,10 @@ QString QMCodeProcedural_Variable::expressionOfRealNode(const PLNode &node, cons
                                                         QMCodeProcedural &) const
 {
     const double value = node.value().toNumber();
+    // A fraction digit keeps the division in floating point; two decimals alone would turn
+    // 0.333 into 0.33.
     if (parentNode && parentNode->nodeTag() == PLNodeDivide)
-        return QMCodeProcedural::prettyFloatWithAtLeastOneZeroAfterDot(value);
+        return QMCodeProcedural::fullFloat(value);
     return QMCodeProcedural::fullPrettyFloat(value);
 }
 

@@ -59,7 +59,7 @@ public:
     virtual QString expressionOfNodeConstant(const QString &constant, QMVariable *variable,
                                              QMCodeProcedural &code) const;
     virtual QString globalFunctionDeclarationOfVariable(QMVariable &variable, QMCodeProcedural &code) const;
-    // A number: with at least one fraction digit under a division, else in the full form.
+    // A number in the full form, with at least one fraction digit under a division.
     virtual QString expressionOfRealNode(const PLNode &node, const PLNode *parentNode, QMVariable *variable,
                                          QMCodeProcedural &code) const;
     virtual QString xAccessExpressionWithExpression(const QString &expression, QMCodeProcedural &code) const;

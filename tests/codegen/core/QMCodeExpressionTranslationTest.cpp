@@ -53,6 +53,7 @@ TEST_F(QMCodeExpressionTranslationTest, OperandsArePutInParenthesesOnlyWherePrio
         {"a / (b * c)", "a / (b * c)"},
         {"a > 0 ? (b > 0 ? 1 : 2) : 3", "a > 0 ? (b > 0 ? 1 : 2) : 3"},
         {"1 / 2", "1.0 / 2.0"},
+        {"a / 0.333", "a / 0.333"},
         {"1 + 2", "1 + 2"},
         {"a % b", "fmod(a, b)"},
         {"a == b || a != c", "a == b || a != c"},
