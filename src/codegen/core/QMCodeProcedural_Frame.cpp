@@ -127,34 +127,35 @@ void QMCodeProcedural_Frame::getAutoresizingExpressionsX(QString &x, QString &y,
         }
     }
     const QString frameIdentifier = frame->identifier();
-
-    Axis horizontal;
-    horizontal.minMargin = g.origin.x - f.origin.x;
-    horizontal.maxMargin = (f.origin.x + f.size.width) - (g.origin.x + g.size.width);
-    horizontal.innerSize = g.size.width;
-    horizontal.newOuterDimension = code.widthFromExpression(frameIdentifier);
-    horizontal.flexibleMin = springs.minX;
-    horizontal.flexibleInner = springs.width;
-    horizontal.flexibleMax = springs.maxX;
-    horizontal.minPointFraction = fractionalPart(gu.origin.x - fu.origin.x);
-    horizontal.maxPointFraction = fractionalPart(gu.origin.x + gu.size.width - fu.origin.x);
+    // One axis from the rectangles' minimum and size on it.
+    const auto axis = [](double gMin, double gSize, double fMin, double fSize, double guMin, double guSize,
+                         double fuMin, const QString &outer, bool flexibleMin, bool flexibleInner, bool flexibleMax) {
+        Axis result;
+        result.minMargin = gMin - fMin;
+        result.maxMargin = (fMin + fSize) - (gMin + gSize);
+        result.innerSize = gSize;
+        result.newOuterDimension = outer;
+        result.flexibleMin = flexibleMin;
+        result.flexibleInner = flexibleInner;
+        result.flexibleMax = flexibleMax;
+        result.minPointFraction = fractionalPart(guMin - fuMin);
+        result.maxPointFraction = fractionalPart(guMin + guSize - fuMin);
+        return result;
+    };
     QString newX;
-    getExpressionsNewMinMargin(newX, width, horizontal, code);
-
+    getExpressionsNewMinMargin(newX, width,
+                               axis(g.origin.x, g.size.width, f.origin.x, f.size.width, gu.origin.x, gu.size.width,
+                                    fu.origin.x, code.widthFromExpression(frameIdentifier), springs.minX,
+                                    springs.width, springs.maxX),
+                               code);
     if (code.isFlipped())
         std::swap(springs.minY, springs.maxY);
-    Axis vertical;
-    vertical.minMargin = g.origin.y - f.origin.y;
-    vertical.maxMargin = (f.origin.y + f.size.height) - (g.origin.y + g.size.height);
-    vertical.innerSize = g.size.height;
-    vertical.newOuterDimension = code.heightFromExpression(frameIdentifier);
-    vertical.flexibleMin = springs.minY;
-    vertical.flexibleInner = springs.height;
-    vertical.flexibleMax = springs.maxY;
-    vertical.minPointFraction = fractionalPart(gu.origin.y - fu.origin.y);
-    vertical.maxPointFraction = fractionalPart(gu.origin.y + gu.size.height - fu.origin.y);
     QString newY;
-    getExpressionsNewMinMargin(newY, height, vertical, code);
+    getExpressionsNewMinMargin(newY, height,
+                               axis(g.origin.y, g.size.height, f.origin.y, f.size.height, gu.origin.y, gu.size.height,
+                                    fu.origin.y, code.heightFromExpression(frameIdentifier), springs.minY,
+                                    springs.height, springs.maxY),
+                               code);
 
     const auto join = [](const QString &edge, const QString &margin) {
         double number = 0;

@@ -244,50 +244,44 @@ QString QMCodeProcedural_PathGraphic::bezierPathDeclarationOfGraphic(QMGraphic &
 
 // ---- Fill, stroke and text ---------------------------------------------------------------------
 
-QString QMCodeProcedural_PathGraphic::propertyExpression(QMGraphic &graphic, const QString &key, double value,
+QString QMCodeProcedural_PathGraphic::propertyExpression(QMGraphic &graphic, const QString &key,
+                                                         double (QMPathGraphic::*value)() const,
                                                          QMCodeProcedural &code) const
 {
     if (graphic.hasVariableValueForProperty(key))
         return usageExpressionForVariableProperty(key, graphic, code);
-    return QMCodeProcedural::prettyFloat2(value);
+    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
+    return QMCodeProcedural::prettyFloat2(shape ? (shape->*value)() : 0);
 }
 
 QString QMCodeProcedural_PathGraphic::usageExpressionForStrokeWidthOfGraphic(QMGraphic &graphic,
                                                                              QMCodeProcedural &code) const
 {
-    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
-    return propertyExpression(graphic, QStringLiteral("strokeWidth"), shape ? shape->strokeWidth() : 0, code);
+    return propertyExpression(graphic, QStringLiteral("strokeWidth"), &QMPathGraphic::strokeWidth, code);
 }
 
 QString QMCodeProcedural_PathGraphic::usageExpressionForFontSizeOfGraphic(QMGraphic &graphic,
                                                                           QMCodeProcedural &code) const
 {
-    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
-    return propertyExpression(graphic, QStringLiteral("fontSize"), shape ? shape->fontSize() : 0, code);
+    return propertyExpression(graphic, QStringLiteral("fontSize"), &QMPathGraphic::fontSize, code);
 }
 
 QString QMCodeProcedural_PathGraphic::usageExpressionForStrokePatternPhaseOfGraphic(QMGraphic &graphic,
                                                                                     QMCodeProcedural &code) const
 {
-    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
-    return propertyExpression(graphic, QStringLiteral("strokePatternPhase"), shape ? shape->strokePatternPhase() : 0,
-                              code);
+    return propertyExpression(graphic, QStringLiteral("strokePatternPhase"), &QMPathGraphic::strokePatternPhase, code);
 }
 
 QString QMCodeProcedural_PathGraphic::usageExpressionForStrokePatternDashOfGraphic(QMGraphic &graphic,
                                                                                    QMCodeProcedural &code) const
 {
-    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
-    return propertyExpression(graphic, QStringLiteral("strokePatternDash"), shape ? shape->strokePatternDash() : 0,
-                              code);
+    return propertyExpression(graphic, QStringLiteral("strokePatternDash"), &QMPathGraphic::strokePatternDash, code);
 }
 
 QString QMCodeProcedural_PathGraphic::usageExpressionForStrokePatternGapOfGraphic(QMGraphic &graphic,
                                                                                   QMCodeProcedural &code) const
 {
-    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
-    return propertyExpression(graphic, QStringLiteral("strokePatternGap"), shape ? shape->strokePatternGap() : 0,
-                              code);
+    return propertyExpression(graphic, QStringLiteral("strokePatternGap"), &QMPathGraphic::strokePatternGap, code);
 }
 
 bool QMCodeProcedural_PathGraphic::hasDynamicGeometry(QMGraphic &graphic, QMCodeProcedural &code,

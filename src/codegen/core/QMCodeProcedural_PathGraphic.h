@@ -88,7 +88,9 @@ public:
     static const QMCodeProcedural_PathGraphic &classOfPathGraphic(QMGraphic &graphic, QMCodeProcedural &code);
 
 private:
-    QString propertyExpression(QMGraphic &graphic, const QString &key, double value, QMCodeProcedural &code) const;
+    // The bound expression of the property, else the model's value with two decimals.
+    QString propertyExpression(QMGraphic &graphic, const QString &key, double (QMPathGraphic::*value)() const,
+                               QMCodeProcedural &code) const;
     // The fill follows the run-time rectangle (a frame, or bound geometry).
     bool hasDynamicGeometry(QMGraphic &graphic, QMCodeProcedural &code, bool forImage) const;
     // The gradient's reference rectangle; a bounds declaration goes into prefix.
