@@ -239,8 +239,14 @@ QString QMCodeProcedural_Variable::nodeExpressionOfNode(const PLNode &node, cons
         }
         return cls->functionExpressionForFunctionIdentifier(function, arguments, priorities, variable, code);
     }
-    case PLNodeConditional:
-        return QStringLiteral("%1 ? %2 : %3").arg(operand(0), operand(1), operand(2));
+    case PLNodeConditional: {
+        // A conditional condition keeps its parentheses: "?:" groups to the right.
+        const PLNode *condition = count > 0 ? subnodes[0].get() : nullptr;
+        const QString first = condition && condition->nodeTag() == PLNodeConditional
+                                  ? QStringLiteral("(%1)").arg(nodeExpressionOfNode(*condition, &node, variable, code))
+                                  : operand(0);
+        return QStringLiteral("%1 ? %2 : %3").arg(first, operand(1), operand(2));
+    }
     case PLNodeConstant:
         return cls->expressionOfNodeConstant(node.value().toString(), variable, code);
     case PLNodeNumber:
@@ -300,8 +306,13 @@ QString QMCodeProcedural_Variable::nodeExpressionOfNode(const PLNode &node, cons
         };
         if (typeOf(0) == memberType) {
             const PLNode *sub = count > 0 ? subnodes[0].get() : nullptr;
-            if (sub && sub->nodeTag() == shortcutTag && !sub->subnodes().empty() && sub->subnodes()[0])
-                return rectAccess(nodeExpressionOfNode(*sub->subnodes()[0], &node, variable, code));
+            if (sub && sub->nodeTag() == shortcutTag && !sub->subnodes().empty() && sub->subnodes()[0]) {
+                // The rectangle under the first-operand rule, as every other member access.
+                const PLNode &rect = *sub->subnodes()[0];
+                const QString text = nodeExpressionOfNode(rect, &node, variable, code);
+                return rectAccess(cls->priorityOfNodeTag(rect.nodeTag(), code) < priority ? QStringLiteral("(%1)").arg(text)
+                                                                                           : text);
+            }
             const QString text = operand(0);
             switch (tag) {
             case PLNodeX: return cls->xAccessExpressionWithExpression(text, code);

@@ -52,6 +52,8 @@ TEST_F(QMCodeExpressionTranslationTest, OperandsArePutInParenthesesOnlyWherePrio
         {"(a - b) - c", "a - b - c"},
         {"a / (b * c)", "a / (b * c)"},
         {"a > 0 ? (b > 0 ? 1 : 2) : 3", "a > 0 ? (b > 0 ? 1 : 2) : 3"},
+        // "?:" groups to the right: a conditional condition keeps its parentheses.
+        {"(a > 0 ? b > 0 : c > 0) ? 1 : 2", "(a > 0 ? b > 0 : c > 0) ? 1 : 2"},
         {"1 / 2", "1.0 / 2.0"},
         {"a / 0.333", "a / 0.333"},
         {"1 + 2", "1 + 2"},
@@ -81,6 +83,7 @@ TEST_F(QMCodeExpressionTranslationTest, MembersOfPointsRectanglesAndSizesUseThei
     EXPECT_EQ(translated("r.x"), "r.origin.x");
     EXPECT_EQ(translated("r.size.width + s.height"), "r.size.width + s.height");
     EXPECT_EQ(translated("r.origin"), "r.origin");
+    EXPECT_EQ(translated("(a > 1 ? r : r).origin.x"), "(a > 1 ? r : r).origin.x");
 }
 
 TEST_F(QMCodeExpressionTranslationTest, FunctionsConstantsAndUsageLevelsDecideTheReference)
@@ -153,13 +156,15 @@ TEST_F(QMCodeExpressionTranslationTest, RandomExpressionsCompiledAsCGiveTheEvalu
     };
     condition = [&](int depth) -> QString {
         static const char *comparisons[] = {"<", "<=", ">", ">=", "==", "!="};
-        switch (depth == 0 ? 0 : pick(5)) {
+        switch (depth == 0 ? 0 : pick(6)) {
         case 0:
         case 1:
             return QStringLiteral("(%1 %2 %3)").arg(number(depth ? depth - 1 : 0), QString::fromLatin1(comparisons[pick(6)]),
                                                       number(depth ? depth - 1 : 0));
         case 2: return QStringLiteral("(%1 && %2)").arg(condition(depth - 1), condition(depth - 1));
         case 3: return QStringLiteral("(%1 || %2)").arg(condition(depth - 1), condition(depth - 1));
+        case 4:
+            return QStringLiteral("(%1 ? %2 : %3)").arg(condition(depth - 1), condition(depth - 1), condition(depth - 1));
         default: return QStringLiteral("(!%1)").arg(condition(depth - 1));
         }
     };
