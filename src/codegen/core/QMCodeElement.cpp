@@ -28,6 +28,11 @@ Registry &registry()
 
 } // namespace
 
+QString QMCodeElement::usageExpressionOfLibraryItem(QMLibraryItem &, QMCodeProcedural &) const
+{
+    return QStringLiteral("!UsageExpressionOfLibraryItemCodeGenError!");
+}
+
 QString QMCodeElement::elementClassName(const QString &generatorClass, const QString &modelClass)
 {
     return generatorClass + QLatin1Char('_') + modelClass.mid(2);

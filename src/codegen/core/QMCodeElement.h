@@ -7,6 +7,9 @@
 
 #include "document/QMGeneratedCode.h"
 
+class QMCodeProcedural;
+class QMLibraryItem;
+
 // The base of the per-element classes: for each kind of model object a generator has a class
 // that writes it, named after the generator class, an underscore and the model class less its
 // two-letter prefix ("QMCodeOSXSwift_PathGraphic" for a QMPathGraphic). They have no state:
@@ -24,6 +27,9 @@ public:
 
     // The suffixes this class appends to user identifiers in generated code.
     virtual QMCodeIdentifiers allIdentifierSuffixes() const { return {}; }
+    // How generated code refers to a library item of this class (the classes of colours,
+    // gradients, shadows, images and variables answer it; an expression names items so).
+    virtual QString usageExpressionOfLibraryItem(QMLibraryItem &item, QMCodeProcedural &code) const;
 
     // "<generator class>_<model class less its prefix>".
     static QString elementClassName(const QString &generatorClass, const QString &modelClass);

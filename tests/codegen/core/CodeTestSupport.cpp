@@ -4,13 +4,23 @@
 
 #include "codegen/core/QMCodeDocumentGenerator.h"
 #include "codegen/core/QMCodeElement.h"
+#include "codegen/core/QMCodeProcedural_Bezier.h"
 #include "codegen/core/QMCodeProcedural_Color.h"
+#include "codegen/core/QMCodeProcedural_Font.h"
+#include "codegen/core/QMCodeProcedural_Frame.h"
 #include "codegen/core/QMCodeProcedural_Gradient.h"
 #include "codegen/core/QMCodeProcedural_Graphic.h"
+#include "codegen/core/QMCodeProcedural_Group.h"
+#include "codegen/core/QMCodeProcedural_Oval.h"
+#include "codegen/core/QMCodeProcedural_PathGraphic.h"
+#include "codegen/core/QMCodeProcedural_Polygon.h"
+#include "codegen/core/QMCodeProcedural_RoundedRectangle.h"
+#include "codegen/core/QMCodeProcedural_Symbol.h"
 #include "codegen/core/QMCodeProcedural_Image.h"
 #include "codegen/core/QMCodeProcedural_Shadow.h"
 #include "codegen/core/QMCodeProcedural_Variable.h"
 #include "graphics/QMPathGraphic.h"
+#include "library/QMFont.h"
 #include "library/QMColor.h"
 #include "library/QMGradient.h"
 #include "library/QMImage.h"
@@ -31,30 +41,30 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// Groups draw their selected descendants in order: a simplified group drawing.
-class TestGroup : public QMCodeProcedural_Graphic {
+// Groups keep their state between a save and a restore, with alpha and blend mode; frames and
+// groups standing for frames declare "frameRect(<id>)".
+class TestGroup : public QMCodeProcedural_Group {
 public:
-    QString drawingOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override
+    QString prefixOfGroup(QMGraphic &graphic, QMCodeProcedural &code) const override
     {
-        QString text;
-        QMGroup *group = graphic.asGroup();
-        if (!group)
-            return text;
-        for (const auto &child : group->shapesAndGroups()) {
-            if (child.get() == group->clip())
-                continue;
-            const auto *element = code.codeGenClassOfObject<QMCodeProcedural_Graphic>(child.get());
-            if (!element)
-                continue;
-            if (child->archiveClassName() == QLatin1String("QMGroup")) {
-                text += element->drawingOfGraphic(*child, code);
-            } else if (code.isSelected(child.get())) {
-                const QString drawing = element->drawingOfGraphic(*child, code);
-                text += element->declarationsOfGraphic(*child, code) + drawing;
-            }
-        }
-        return text;
+        return code.line(code.saveGraphicsState())
+               + code.line(QStringLiteral("setAlpha(context, %1);").arg(usageExpressionForAlphaOfGroup(graphic, code)))
+               + code.line(QStringLiteral("setBlendMode(context, %1);").arg(expressionForBlendModeOfGroup(graphic, code)));
     }
+    QString suffixOfGroup(QMGraphic &, QMCodeProcedural &code) const override
+    {
+        return code.line(code.restoreGraphicsState());
+    }
+    QString declarationOfFrame(QMGraphic &frame, QMCodeProcedural &code) const override
+    {
+        return declarationLine(code, frame.identifier(), code.rectType(),
+                               QStringLiteral("frameRect(%1)").arg(frame.identifier()));
+    }
+};
+
+class TestFrame : public QMCodeProcedural_Frame {
+public:
+    QString drawingOfGraphic(QMGraphic &, QMCodeProcedural &) const override { return {}; }
     QString declarationsOfGraphic(QMGraphic &, QMCodeProcedural &) const override { return {}; }
     QString declarationOfFrame(QMGraphic &frame, QMCodeProcedural &code) const override
     {
@@ -63,48 +73,164 @@ public:
     }
 };
 
-class TestFrame : public TestGroup {
+// The path statements and fills of every kind of path graphic. Beziers, polygons and stars
+// build their path point by point; ovals and rounded rectangles call a maker.
+template <class Base>
+class TestPath : public Base {
 public:
-    QString drawingOfGraphic(QMGraphic &, QMCodeProcedural &) const override { return {}; }
-};
-
-class TestShape : public QMCodeProcedural_Graphic {
-public:
-    QMCodeIdentifiers allIdentifierSuffixes() const override { return {QStringLiteral("Rect"), QStringLiteral("Path")}; }
-    QString declarationsOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override
+    QString declarationOfBezierPathVariableWithIdentifier(const QString &identifier, QMCodeProcedural &code) const override
     {
-        if (!code.didGraphicRequestRect(graphic))
-            return {};
-        return declarationLine(code, graphic.identifier() + QStringLiteral("Rect"), code.rectType(),
-                               QStringLiteral("frameRect(%1)").arg(graphic.identifier()));
+        return code.declarationOfVariableWithIdentifier(identifier, code.pointerTypeFromType(QStringLiteral("Path")),
+                                                        QStringLiteral("newPath()"));
     }
+    QString expressionMoveToPoint(const QString &point, const QString &identifier, QMCodeProcedural &) const override
+    {
+        return QStringLiteral("moveTo(%1, %2);").arg(identifier, point);
+    }
+    QString expressionLineToPoint(const QString &point, const QString &identifier, QMCodeProcedural &) const override
+    {
+        return QStringLiteral("lineTo(%1, %2);").arg(identifier, point);
+    }
+    QString expressionCurveToPoint(const QString &point, const QString &control1, const QString &control2,
+                                   const QString &identifier, QMCodeProcedural &) const override
+    {
+        return QStringLiteral("curveTo(%1, %2, %3, %4);").arg(identifier, point, control1, control2);
+    }
+    QString expressionClosePathIdentifier(const QString &identifier, QMCodeProcedural &) const override
+    {
+        return QStringLiteral("closePath(%1);").arg(identifier);
+    }
+    QString bezierPathDeclarationOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override
+    {
+        const QString path = graphic.identifier() + QStringLiteral("Path");
+        const QString pathType = code.pointerTypeFromType(QStringLiteral("Path"));
+        if (const auto *oval = dynamic_cast<const QMCodeProcedural_Oval *>(this))
+            return code.line(code.declarationOfVariableWithIdentifier(
+                path, pathType,
+                QStringLiteral("ovalPath(%1, %2, %3)")
+                    .arg(this->usageExpressionForFrameRectOfGraphic(graphic, code),
+                         oval->usageExpressionForStartAngleOfGraphic(graphic, code),
+                         oval->usageExpressionForEndAngleOfGraphic(graphic, code))));
+        if (const auto *rounded = dynamic_cast<const QMCodeProcedural_RoundedRectangle *>(this))
+            return code.line(code.declarationOfVariableWithIdentifier(
+                path, pathType,
+                QStringLiteral("roundedRectPath(%1, %2)")
+                    .arg(this->usageExpressionForFrameRectOfGraphic(graphic, code),
+                         rounded->usageExpressionForCornerRadiusOfGraphic(graphic, code))));
+        const auto drawn = QMCode::drawingPathInOutermostUntransformedGraphicSpaceForGraphic(graphic);
+        return drawn ? this->declarationOfBezierPathForBezierPath(*drawn, graphic, code) : QString();
+    }
+    QString drawingCodeForTwoPointGradientStartCenter(const QString &start, const QString &end, const QString &fill,
+                                                      QMGraphic &graphic, QMCodeProcedural &code) const override
+    {
+        return code.line(QStringLiteral("linearGradient(%1Path, %2, %3, %4);").arg(graphic.identifier(), fill, start, end));
+    }
+    QString drawingCodeForRadialGradientStartCenter(const QString &start, const QString &startRadius, const QString &end,
+                                                    const QString &endRadius, const QString &fill, QMGraphic &graphic,
+                                                    QMCodeProcedural &code) const override
+    {
+        return code.line(QStringLiteral("radialGradient(%1Path, %2, %3, %4, %5, %6);")
+                             .arg(graphic.identifier(), fill, start, startRadius, end, endRadius));
+    }
+    QString clipOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override
+    {
+        return code.line(code.codeForPathAddClip(graphic.identifier() + QStringLiteral("Path")));
+    }
+    QString sanitizedStringOfText(QMGraphic &graphic, QMCodeProcedural &code) const override
+    {
+        const auto *shape = dynamic_cast<const QMPathGraphic *>(&graphic);
+        return code.sanitizedStringExpressionForString(shape ? shape->text() : QString());
+    }
+    // "fill(<id>, <colour>);" for a colour fill, the gradient or image drawing for those, else
+    // "fill(<id>);".
     QString drawingOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override
     {
-        if (graphic.asSymbol())
-            return code.line(QStringLiteral("drawSymbol(%1);").arg(graphic.identifier()));
-        const auto *shape = dynamic_cast<const QMPathGraphic *>(&graphic);
+        auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
         const QMLibraryItemPtr fill = shape ? shape->fill() : nullptr;
         if (fill && fill->archiveClassName() == QLatin1String("QMColor")) {
             code.setColorNeedsDeclaration(fill);
             return code.line(QStringLiteral("fill(%1, %2);").arg(graphic.identifier(), fill->identifier()));
         }
+        if (shape && shape->hasRadialGradientAsFill())
+            return this->drawingCodeForRadialGradientOfGraphic(graphic, code);
+        if (shape && shape->isFillGradient())
+            return this->drawingCodeForTwoPointGradientOfGraphic(graphic, code);
+        if (shape && shape->isFillImage())
+            return this->drawingCodeForSingleImageOfGraphic(graphic, code);
         return code.line(QStringLiteral("fill(%1);").arg(graphic.identifier()));
     }
 };
 
+class TestSymbol : public QMCodeProcedural_Symbol {
+public:
+    QString codeForClippingSymbol(QMGraphic &symbol, QMCodeProcedural &code) const override
+    {
+        code.requestRectForGraphic(symbol);
+        return code.line(code.codeForPathAddClip(symbol.identifier() + QStringLiteral("Rect")));
+    }
+};
+
+class TestFont : public QMCodeProcedural_Font {
+public:
+    QString usageExpressionForSizeExpression(const QString &size, QMFont &font, QMCodeProcedural &code) const override
+    {
+        return QStringLiteral("font(%1, %2)").arg(code.sanitizedStringExpressionForString(font.fontName()), size);
+    }
+};
+
+// C-like translation: "fmod" for the remainder, calls as written.
 class TestVariable : public QMCodeProcedural_Variable {
 public:
-    QString declarationOfVariable(QMVariable &variable, QMCodeProcedural &code) const override
+    QString globalFunctionDeclarationOfVariable(QMVariable &variable, QMCodeProcedural &code) const override
     {
-        if (variable.kind() == 14)
-            return code.line(QStringLiteral("double %1(void);").arg(variable.identifier()));
-        return declarationLine(code, variable.identifier(), code.floatType(),
-                               QMCodeProcedural::fullPrettyFloat(variable.doubleValue()));
+        return code.line(QStringLiteral("double %1(void);").arg(variable.identifier()));
+    }
+    QString equalityExpressionForLeft(const QString &left, const QString &right, int, bool negate, QMVariable *,
+                                      QMCodeProcedural &) const override
+    {
+        return QString::fromLatin1(negate ? "%1 != %2" : "%1 == %2").arg(left, right);
+    }
+    QString moduloExpressionForLeft(const QString &left, const QString &right, QMVariable *) const override
+    {
+        return QStringLiteral("fmod(%1, %2)").arg(left, right);
+    }
+    QString expressionOfConcatenationOfString1(const QString &string1, const QString &string2,
+                                               QMVariable *) const override
+    {
+        return QStringLiteral("concat(%1, %2)").arg(string1, string2);
+    }
+    QString expressionOfConcatenationOfString(const QString &string, const QString &number, QMVariable *) const override
+    {
+        return QStringLiteral("concatNumber(%1, %2)").arg(string, number);
+    }
+    QString functionExpressionForFunctionIdentifier(const QString &function, const QStringList &arguments,
+                                                    const std::vector<int> &, QMVariable *,
+                                                    QMCodeProcedural &) const override
+    {
+        return QStringLiteral("%1(%2)").arg(function, arguments.join(QStringLiteral(", ")));
+    }
+    QString expressionOfNodeConstant(const QString &constant, QMVariable *, QMCodeProcedural &) const override
+    {
+        return constant;
     }
 };
 
 class TestColor : public QMCodeProcedural_Color {
 public:
+    QString usageExpressionOfColor(QMColor &color, QMVariable *variable, QMCodeProcedural &code) const override
+    {
+        if (variable)
+            return QMCodeProcedural_Variable::classOfVariable(variable, code)->usageExpressionOfVariable(*variable, code);
+        code.setColorNeedsDeclaration(std::dynamic_pointer_cast<QMLibraryItem>(color.weak_from_this().lock()));
+        return color.identifier();
+    }
+    QString usageExpressionOfColorBlendedWithFraction(QMColor &color, double fraction, QMColor &other,
+                                                      QMCodeProcedural &code) const override
+    {
+        return QStringLiteral("blend(%1, %2, %3)")
+            .arg(usageExpressionOfColor(color, nullptr, code), QMCodeProcedural::prettyFloat2(fraction),
+                 usageExpressionOfColor(other, nullptr, code));
+    }
     QString declarationOfColor(QMColor &color, QMCodeProcedural &code, int components) const override
     {
         QString text = declarationLine(code, color.identifier(), code.colorType(),
@@ -132,6 +258,11 @@ public:
 
 class TestShadow : public QMCodeProcedural_Shadow {
 public:
+    QString usageExpressionOfShadow(QMShadow &shadow, QMVariable *, QMCodeProcedural &code) const override
+    {
+        code.setShadowNeedsDeclaration(std::dynamic_pointer_cast<QMLibraryItem>(shadow.weak_from_this().lock()));
+        return shadow.identifier();
+    }
     QString declarationsOfShadow(QMShadow &shadow, QMCodeProcedural &code) const override
     {
         return declarationLine(code, shadow.identifier(), code.shadowType(),
@@ -165,10 +296,18 @@ void QMCodeTestLanguage::install()
 {
     QMCodeDocumentGenerator::install();
     const QString name = generatorClassName();
-    const auto shape = std::make_shared<TestShape>();
-    for (const char *modelClass : {"QMPathGraphic", "QMRectangle", "QMRoundedRectangle", "QMOval", "QMBezier",
-                                   "QMPolygon", "QMStar", "QMSymbol"})
-        QMCodeElement::registerElement(name, QString::fromLatin1(modelClass), shape);
+    QMCodeElement::registerElement(name, QStringLiteral("QMPathGraphic"),
+                                   std::make_shared<TestPath<QMCodeProcedural_PathGraphic>>());
+    const auto rounded = std::make_shared<TestPath<QMCodeProcedural_RoundedRectangle>>();
+    QMCodeElement::registerElement(name, QStringLiteral("QMRectangle"), rounded);
+    QMCodeElement::registerElement(name, QStringLiteral("QMRoundedRectangle"), rounded);
+    QMCodeElement::registerElement(name, QStringLiteral("QMOval"), std::make_shared<TestPath<QMCodeProcedural_Oval>>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMBezier"), std::make_shared<TestPath<QMCodeProcedural_Bezier>>());
+    const auto polygon = std::make_shared<TestPath<QMCodeProcedural_Polygon>>();
+    QMCodeElement::registerElement(name, QStringLiteral("QMPolygon"), polygon);
+    QMCodeElement::registerElement(name, QStringLiteral("QMStar"), polygon);
+    QMCodeElement::registerElement(name, QStringLiteral("QMSymbol"), std::make_shared<TestSymbol>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMFont"), std::make_shared<TestFont>());
     QMCodeElement::registerElement(name, QStringLiteral("QMGroup"), std::make_shared<TestGroup>());
     QMCodeElement::registerElement(name, QStringLiteral("QMFrame"), std::make_shared<TestFrame>());
     QMCodeElement::registerElement(name, QStringLiteral("QMVariable"), std::make_shared<TestVariable>());
@@ -308,6 +447,48 @@ QString QMCodeTestLanguage::xRectAccessorFromExpression(const QString &rect)
 QString QMCodeTestLanguage::yRectAccessorFromExpression(const QString &rect)
 {
     return rect + QStringLiteral(".origin.y");
+}
+
+QString QMCodeTestLanguage::originRectAccessorFromExpression(const QString &rect)
+{
+    return rect + QStringLiteral(".origin");
+}
+
+QString QMCodeTestLanguage::sizeRectAccessorFromExpression(const QString &rect)
+{
+    return rect + QStringLiteral(".size");
+}
+
+QString QMCodeTestLanguage::lengthStringAccessorFromExpression(const QString &string)
+{
+    return QStringLiteral("strlen(%1)").arg(string);
+}
+
+QString QMCodeTestLanguage::codeForDrawingImage(const QString &image, const QString &rect)
+{
+    requestCGContext();
+    return QStringLiteral("drawImage(context, %1, %2);").arg(image, rect);
+}
+
+QString QMCodeTestLanguage::codeForWidthOfImage(const QString &image)
+{
+    return QStringLiteral("imageWidth(%1)").arg(image);
+}
+
+QString QMCodeTestLanguage::codeForHeightOfImage(const QString &image)
+{
+    return QStringLiteral("imageHeight(%1)").arg(image);
+}
+
+QString QMCodeTestLanguage::codeForPathAddClip(const QString &path)
+{
+    requestCGContext();
+    return QStringLiteral("clip(context, %1);").arg(path);
+}
+
+QString QMCodeTestLanguage::fontType()
+{
+    return pointerTypeFromType(QStringLiteral("Font"));
 }
 
 QString QMCodeTestLanguage::saveGraphicsState()

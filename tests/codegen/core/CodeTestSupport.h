@@ -14,22 +14,27 @@ inline void PrintTo(const QString &text, std::ostream *os)
     *os << '"' << text.toStdString() << '"';
 }
 
-// A small procedural language for the tests of code generation: C-like hooks, one per-element
-// class per kind of object, registered under a target code of its own. Its texts are short and
-// name what they write, so expected texts stay readable:
+// A small procedural language for the tests of code generation: C-like hooks, the shared
+// per-element classes with the hooks they need, registered under a target code of its own. Its
+// texts are short and name what they write, so expected texts stay readable:
 //
-//   drawing of a selected shape   "fill(<id>, <fill colour>);" or "fill(<id>);"
-//   drawing of a symbol           "drawSymbol(<id>);"
+//   drawing of a selected shape   "fill(<id>, <fill colour>);" or "fill(<id>);"; gradient and
+//                                 image fills through the shared fill code
+//   paths                         "Path* <id>Path = newPath();", "moveTo(<path>, <point>);" …,
+//                                 "ovalPath(…)", "roundedRectPath(…)"
+//   rectangles, points            "makeRect(x, y, w, h)", "rectMinX(r)" …, "makePoint(x, y)"
+//   groups                        the shared group drawing; state "saveState(context);",
+//                                 "setAlpha(…);", "setBlendMode(…);"
 //   frame and group declarations  "Rect <id> = frameRect(<id>);"
-//   variables                     "double <id> = <value>;"   (function variables: "double <id>(void);")
+//   variables                     "double <id> = <value>;"   (function variables: "double <id>(void);");
+//                                 expressions in C ("fmod" for the remainder, calls as written)
 //   colours                       "Color* <id> = namedColor("<id>");" and, with components,
 //                                 "double <id>RGBA[4] = componentsOf(<id>, <bits>);"
 //   gradients, shadows, images    "Gradient* <id> = namedGradient("<id>");" and the like
 //   area prefix and suffix        "//// Begin" and "//// End"
 //
 // Every hook the language does not supply keeps the base's placeholder; those it supplies are
-// listed in CodeTestSupport.cpp. Groups draw their selected descendants in order (a simplified
-// group drawing) and frames draw nothing.
+// listed in CodeTestSupport.cpp.
 class QMCodeTestLanguage : public QMCodeProcedural {
 public:
     static constexpr int kTarget = 4096;
@@ -68,6 +73,14 @@ public:
     QString heightRectAccessorFromExpression(const QString &rect) override;
     QString xRectAccessorFromExpression(const QString &rect) override;
     QString yRectAccessorFromExpression(const QString &rect) override;
+    QString originRectAccessorFromExpression(const QString &rect) override;
+    QString sizeRectAccessorFromExpression(const QString &rect) override;
+    QString lengthStringAccessorFromExpression(const QString &string) override;
+    QString codeForDrawingImage(const QString &image, const QString &rect) override;
+    QString codeForWidthOfImage(const QString &image) override;
+    QString codeForHeightOfImage(const QString &image) override;
+    QString codeForPathAddClip(const QString &path) override;
+    QString fontType() override;
     QString saveGraphicsState() override;
     QString restoreGraphicsState() override;
     QString scaleContextByX(const QString &x, const QString &y) override;

@@ -106,14 +106,21 @@ TEST_F(QMCodeProceduralTest, TheMainTextJoinsItsSectionsUnderTheirHeadings)
               "Rect card = frameRect(card);\n"
               "\n"
               "\n"
-              "fill(box, brand);\n"
+              "//// group\n"
+              "{\n"
+              "    //// box Drawing\n"
+              "    Path* boxPath = roundedRectPath(makeRect(rectMinX(card) + 10, rectMinY(card) + rectHeight(card) - 90, 20, 20), 0);\n"
+              "    fill(box, brand);\n"
+              "}\n"
+              "\n"
+              "\n"
               "//// Cleanup\n"
               "releaseShadow(missingShadow);\n"
               "releaseShadow(glow);\n"
               "releaseGradient(fade);\n"
               "releaseColorSpace(colorSpace);\n"
               "//// End\n");
-    EXPECT_EQ(sorted(code->allIdentifiers()), (QStringList{"brand", "card", "fade", "glow"}));
+    EXPECT_EQ(sorted(code->allIdentifiers()), (QStringList{"boxPath", "brand", "card", "fade", "glow"}));
 }
 
 TEST_F(QMCodeProceduralTest, TheGeneralSectionListsWhatIsNeededInItsOrderAndSectionsFollowTheirRequests)
@@ -196,10 +203,11 @@ TEST_F(QMCodeProceduralTest, VariablesAreDeclaredByUsageAndFunctionsOnlyAtTheTop
     const QString text = mainText({box});
     // Functions at the top, in library order.
     EXPECT_TRUE(text.startsWith("double twice(void);\ndouble thrice(void);\n//// Begin\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("\n//// Variable Declarations\ndouble width = 10;\ndouble doubled = 4;\n"))
+    EXPECT_TRUE(
+        text.contains("\n//// Variable Declarations\ndouble width = 10;\ndouble doubled = thrice(2) - twice(1);\n"))
         << text.toStdString();
     EXPECT_FALSE(text.contains("height ="));
-    EXPECT_EQ(text.count("twice"), 1);
+    EXPECT_EQ(text.count("double twice"), 1);
 
     // On a control-state canvas the parameter variables are local.
     auto state = document->addNewDeskForControl(1)->canvases().front();

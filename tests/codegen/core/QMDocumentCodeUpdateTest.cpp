@@ -108,6 +108,7 @@ TEST_F(QMDocumentCodeUpdateTest, ABatchThatTouchesTheCodeShowsItOnceAndOneThatDo
     ASSERT_EQ(codeView.shown.size(), 1u);
     EXPECT_EQ(codeView.shown[0].mainResource, "main.c");
     EXPECT_EQ(shownText(0), "//// Begin\n//// Color Declarations\nColor* grayColor = namedColor(\"grayColor\");\n\n"
+                            "//// box Drawing\nPath* boxPath = roundedRectPath(makeRect(0, 0, 30, 20), 0);\n"
                             "fill(box, grayColor);\n//// End\n");
     EXPECT_TRUE(codeView.shown[0].identifiers.contains("grayColor"));
     EXPECT_EQ(codeView.warnings.size(), 1u);
@@ -257,6 +258,7 @@ TEST_F(QMDocumentCodeUpdateTest, CopyPutsTheCodeOfTheSelectionOnThePasteboardAsT
     EXPECT_EQ(board->types(), (QStringList{QMDocument::graphicsPasteboardType(), qm::Pasteboard::stringType()}));
     EXPECT_EQ(board->stringForType(qm::Pasteboard::stringType()),
               "//// Begin\n//// Color Declarations\nColor* grayColor = namedColor(\"grayColor\");\n\n"
+              "//// box Drawing\nPath* boxPath = roundedRectPath(makeRect(0, 0, 20, 20), 0);\n"
               "fill(box, grayColor);\n//// End\n");
 
     target.reset(); // no generator for the target: no text

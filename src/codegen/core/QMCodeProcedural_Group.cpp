@@ -1,0 +1,216 @@
+#include "codegen/core/QMCodeProcedural_Group.h"
+
+#include <array>
+
+#include "codegen/core/QMCodeProcedural.h"
+#include "codegen/core/QMCodeProcedural_PathGraphic.h"
+#include "graphics/QMGroup.h"
+
+namespace {
+
+const QString kVisibility = QStringLiteral("visibilityMode");
+
+// Replaces the character before the text's last one (the line feed after a block's last line,
+// or the closing brace's line feed) by the given text.
+void replaceSecondToLast(QString &text, const QString &replacement)
+{
+    if (text.size() >= 2)
+        text.replace(text.size() - 2, 1, replacement);
+    else
+        text += replacement;
+}
+
+} // namespace
+
+const QMCodeProcedural_Group &QMCodeProcedural_Group::classOfGroup(QMGraphic &group, QMCodeProcedural &code)
+{
+    if (const auto *element = code.codeGenClassOfObject<QMCodeProcedural_Group>(&group))
+        return *element;
+    return classInCode<QMCodeProcedural_Group>(QStringLiteral("QMGroup"), code);
+}
+
+QString QMCodeProcedural_Group::commentSafe(const QString &name)
+{
+    QString text = name;
+    for (QChar &c : text)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return text;
+}
+
+QString QMCodeProcedural_Group::expressionForBlendModeOfGroup(QMGraphic &graphic, QMCodeProcedural &) const
+{
+    static const std::array<const char *, 28> names = {
+        "Normal",          "Multiply",       "Screen",          "Overlay",        "Darken",
+        "Lighten",         "ColorDodge",     "ColorBurn",       "SoftLight",      "HardLight",
+        "Difference",      "Exclusion",      "Hue",             "Saturation",     "Color",
+        "Luminosity",      "Clear",          "Copy",            "SourceIn",       "SourceOut",
+        "SourceAtop",      "DestinationOver", "DestinationIn",  "DestinationOut", "DestinationAtop",
+        "XOR",             "PlusDarker",     "PlusLighter"};
+    auto *group = graphic.asGroup();
+    const int mode = group ? group->blendMode() : 0;
+    const char *name = mode >= 0 && mode < int(names.size()) ? names[std::size_t(mode)] : names[0];
+    return QStringLiteral("kCGBlendMode") + QString::fromLatin1(name);
+}
+
+QString QMCodeProcedural_Group::usageExpressionForAlphaOfGroup(QMGraphic &graphic, QMCodeProcedural &code) const
+{
+    if (graphic.hasVariableValueForProperty(QStringLiteral("alpha")))
+        return usageExpressionForVariableProperty(QStringLiteral("alpha"), graphic, code);
+    auto *group = graphic.asGroup();
+    return QMCodeProcedural::prettyFloat2(group ? group->alpha() : 1);
+}
+
+bool QMCodeProcedural_Group::hasGraphicSameVisibilityAsGraphic(QMGraphic *x, QMGraphic *y,
+                                                              QMCodeProcedural &code) const
+{
+    if (!x || !y)
+        return !x && !y;
+    if (x->visibilityMode() != y->visibilityMode() && code.wantsConditionalRetinaBlocks())
+        return false;
+    if (x->isHidden() != y->isHidden())
+        return false;
+    const bool xBound = x->hasVariableValueForProperty(kVisibility);
+    const bool yBound = y->hasVariableValueForProperty(kVisibility);
+    if (xBound != yBound)
+        return false;
+    if (!xBound)
+        return true;
+    return usageExpressionForVariableProperty(kVisibility, *x, code)
+           == usageExpressionForVariableProperty(kVisibility, *y, code);
+}
+
+QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCodeProcedural &code) const
+{
+    QString text;
+    auto *group = graphic.asGroup();
+    if (!group)
+        return text;
+    QMGraphic *previous = nullptr;
+    bool blockOpen = false;
+    bool openedByElse = false;
+    const auto closeBlock = [&] {
+        code.dedent();
+        replaceSecondToLast(text, code.indentString() + QStringLiteral("}\n\n"));
+        blockOpen = false;
+    };
+    for (const auto &child : group->shapesAndGroups()) {
+        QMGraphic *x = child.get();
+        // A kind the language does not write adds nothing, not even its comment.
+        if (!x || x == group->clip() || !code.codeGenClassOfObject(x))
+            continue;
+        const bool selected = code.isSelected(x);
+        if (selected) {
+            if (blockOpen && !hasGraphicSameVisibilityAsGraphic(x, previous, code))
+                closeBlock();
+            const bool bound = x->hasVariableValueForProperty(kVisibility);
+            if (!blockOpen && ((x->visibilityMode() != 1 && code.wantsConditionalRetinaBlocks()) || bound)) {
+                const int mode = x->visibilityMode();
+                const int previousMode = previous ? previous->visibilityMode() : 0;
+                if (!openedByElse && previous && !previous->hasVariableValueForProperty(kVisibility) && !bound
+                    && ((previousMode == 2 && mode == 3) || (previousMode == 3 && mode == 2))) {
+                    replaceSecondToLast(text, code.indentString() + QStringLiteral("else") + code.curlyLeft());
+                    openedByElse = true;
+                } else {
+                    QString condition;
+                    if (!bound && mode == 2) {
+                        code.requestIsRetinaConstant();
+                        condition = QStringLiteral("if (isRetina)");
+                    } else if (!bound && mode == 3) {
+                        code.requestIsRetinaConstant();
+                        condition = QStringLiteral("if (!isRetina)");
+                    } else {
+                        condition = QStringLiteral("if (%1)").arg(usageExpressionForVariableProperty(kVisibility, *x, code));
+                    }
+                    text += code.line(condition + code.curlyLeft());
+                    openedByElse = false;
+                }
+                code.indent();
+                blockOpen = true;
+            }
+        }
+        if (x->archiveClassName() == QLatin1String("QMGroup")) {
+            const QMCodeProcedural_Group &cls = classOfGroup(*x, code);
+            const QString drawing = cls.drawingOfGraphic(*x, code);
+            text += cls.declarationsOfGraphic(*x, code) + drawing;
+            previous = x;
+        } else if (selected) {
+            text += code.line(QStringLiteral("//// %1 Drawing").arg(commentSafe(x->name())));
+            const auto *cls = code.codeGenClassOfObject<QMCodeProcedural_Graphic>(x);
+            auto *rect = x->asRectangularGraphic();
+            const bool transformed = rect && rect->needsTransformation() && !code.groupsOptimizedAway().contains(x->key());
+            const auto *rectCls = dynamic_cast<const QMCodeProcedural_RectangularGraphic *>(cls);
+            if (transformed && rectCls)
+                text += rectCls->beginTransformOfGraphic(*x, code);
+            if (cls) {
+                const QString drawing = cls->drawingOfGraphic(*x, code);
+                text += cls->declarationsOfGraphic(*x, code) + drawing;
+            }
+            if (transformed && rectCls)
+                text += rectCls->endTransformInCode(code);
+            previous = x;
+        }
+        if (selected)
+            text += QStringLiteral("\n\n");
+    }
+    if (blockOpen)
+        closeBlock();
+    return text;
+}
+
+QString QMCodeProcedural_Group::drawingOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const
+{
+    auto *group = graphic.asGroup();
+    if (!group)
+        return {};
+    const QMCodeProcedural_Group &language = classOfGroup(graphic, code);
+    const bool selected = code.isSelected(&graphic);
+    const bool headed = selected && !(group->isRootGroup() && !group->clip());
+    const bool braces = headed && code.wantsCurlyBracesIndentationForGroups();
+    const bool ownState = !group->isSimpleGroup() || group->clip() || group->needsTransformation();
+    QString text;
+    if (headed) {
+        text += code.line(QStringLiteral("//// %1").arg(commentSafe(group->name())));
+        if (braces) {
+            text += code.line(QStringLiteral("{"));
+            code.indent();
+        }
+    }
+    if (selected && ownState) {
+        text += language.prefixOfGroup(graphic, code);
+        if (QMGraphic *clip = group->clip()) {
+            text += QLatin1Char('\n');
+            text += code.line(QStringLiteral("//// Clip %1").arg(commentSafe(clip->name())));
+            const auto *clipClass = code.codeGenClassOfObject<QMCodeProcedural_PathGraphic>(clip);
+            text += clipClass ? clipClass->clipOfGraphic(*clip, code) : QString();
+        }
+        text += QStringLiteral("\n\n");
+    }
+    text += language.drawingOfContentOfGroup(graphic, code);
+    if (selected && ownState)
+        text += language.suffixOfGroup(graphic, code);
+    if (braces) {
+        code.dedent();
+        if (text.size() >= 2 && text.at(text.size() - 2) == QLatin1Char('\n'))
+            text.replace(text.size() - 2, 1, code.indentString() + QLatin1Char('}'));
+        else
+            text += code.line(QStringLiteral("}"));
+    }
+    return text;
+}
+
+QString QMCodeProcedural_Group::declarationOfFrame(QMGraphic &frame, QMCodeProcedural &code) const
+{
+    return code.line(code.declarationOfVariableWithIdentifier(
+        frame.identifier(), code.rectType(), classOfGraphic(frame, code).frameRectOfGraphic(frame, code)));
+}
+
+QString QMCodeProcedural_Group::prefixOfGroup(QMGraphic &, QMCodeProcedural &) const
+{
+    return QStringLiteral("!GroupPrefixCodeGenError!");
+}
+
+QString QMCodeProcedural_Group::suffixOfGroup(QMGraphic &, QMCodeProcedural &) const
+{
+    return QStringLiteral("!GroupSuffixCodeGenError!");
+}
