@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "graphics/QMGroup.h"
+#include "graphics/QMFrame.h"
 #include "graphics/QMPathGraphic.h"
 #include "library/QMLibrary.h"
 #include "library/QMNullItem.h"
@@ -104,13 +105,19 @@ void QMGroup::importToCanvas(QMGraphicCanvas *canvas, QMLibrary *library, QMGrap
     else if (library && m_shadow)
         setShadow(m_shadow->importedToLibrary(library));
 
-    // The members leave and come back one by one, each bringing its own items along.
+    // The members leave, each brings its own items along, and they come back in one change:
+    // adding them one by one would copy the member list once per member.
     const Graphics members = shapesAndGroupsAndFrames();
     const QMGraphic::Ptr clip = m_clip;
     setShapesAndGroups({});
     setFrames({});
-    for (const auto &g : members)
-        g->importToCanvas(canvas, library, this, libraryItemNameChanges);
+    Graphics shapes, frames;
+    for (const auto &g : members) {
+        g->importToCanvas(canvas, library, nullptr, libraryItemNameChanges);
+        (dynamic_cast<QMFrame *>(g.get()) ? frames : shapes).push_back(g);
+    }
+    setShapesAndGroups(shapes);
+    setFrames(frames);
     setClip(clip);
 }
 

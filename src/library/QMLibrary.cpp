@@ -7,6 +7,7 @@
 #include "expressions/PLItemFactory.h"
 #include "expressions/PLNode.h"
 #include "foundation/StringAdditions.h"
+#include "library/QMColor.h"
 #include "library/QMLibraryItemMaker.h"
 #include "library/QMLibraryObserver.h"
 #include "library/QMNullItem.h"
@@ -209,6 +210,28 @@ QMLibraryItemPtr QMLibrary::systemColorWithName(const QString &name) const
         if (color->name() == name)
             return color;
     return nullptr;
+}
+
+QMLibraryItemPtr QMLibrary::systemColorMostCompatibleWithSystemColor(const QMColor &color,
+                                                                    int operatingSystem) const
+{
+    if (!color.isSystem()) {
+        qm::Logger::assertFailed(QStringLiteral("Color must be a system color"));
+        return nullptr;
+    }
+    // Ten system colours at most: a scan costs less than keeping a table by value in step.
+    QMLibraryItemPtr sameValue;
+    for (const auto &item : m_systemColors) {
+        const auto *candidate = dynamic_cast<const QMColor *>(item.get());
+        if (!candidate || candidate->valueKey() != color.valueKey()
+            || !(candidate->operatingSystem() & operatingSystem))
+            continue;
+        if (candidate->name() == color.name())
+            return item;
+        if (!sameValue)
+            sameValue = item;
+    }
+    return sameValue;
 }
 
 // Adding

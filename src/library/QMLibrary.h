@@ -12,6 +12,7 @@
 #include "platform/KVObject.h"
 #include "platform/Value.h"
 
+class QMColor;
 class QMLibraryObserver;
 class QMNullItem;
 class QMVariable;
@@ -68,6 +69,9 @@ public:
     QMLibraryItemList allItems() const;
     QMLibraryItemPtr itemWithIdentifier(const QString &identifier) const;
     QMLibraryItemPtr systemColorWithName(const QString &name) const;
+    // The system colour available on an operating system (1 OS X, 2 iOS) that stands for a
+    // system colour: among those of the same value, the same name first, else the first one.
+    QMLibraryItemPtr systemColorMostCompatibleWithSystemColor(const QMColor &color, int operatingSystem) const;
 
     const QMLibraryItemPtr &alertColor() const { return m_alertColor; }
     void setAlertColor(QMLibraryItemPtr item) { m_alertColor = std::move(item); }

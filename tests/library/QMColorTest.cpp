@@ -194,6 +194,34 @@ TEST_F(QMColorTest, SystemColours)
     EXPECT_EQ(nearlyWhite->valueKey(), 254u * (1u + 256u + 65536u + 16777216u));
 }
 
+TEST_F(QMColorTest, SystemColourOfAnotherOperatingSystem)
+{
+    // A library whose system colours differ by system: the same name wins over the same value.
+    auto make = [](const QString &name, const qm::Color &c, int os) {
+        return QMColor::make(name, c, os, nullptr);
+    };
+    auto black = make("blackColor", qm::Color::rgb(0, 0, 0), 3);
+    auto darkText = make("darkTextColor", qm::Color::rgb(0, 0, 0), 2);
+    auto iosOnly = make("lightTextColor", qm::Color::rgb(1, 1, 1, 0.6), 2);
+    doc.library->setSystemColors({black, darkText, iosOnly});
+    struct Case {
+        QMColorPtr color;
+        int os;
+        QMColorPtr expected;
+    } cases[] = {
+        {black, 1, black},  {black, 2, black},       {darkText, 2, darkText},
+        {darkText, 1, black}, {iosOnly, 2, iosOnly}, {iosOnly, 1, nullptr},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(doc.library->systemColorMostCompatibleWithSystemColor(*c.color, c.os), c.expected)
+            << c.color->name().toStdString() << " on " << c.os;
+
+    qm::Logger::clear();
+    auto plain = addColor("Plain", qm::Color::rgb(0, 0, 0));
+    EXPECT_FALSE(doc.library->systemColorMostCompatibleWithSystemColor(*plain, 1));
+    EXPECT_TRUE(qm::Logger::messages().join("\n").contains("Color must be a system color"));
+}
+
 TEST_F(QMColorTest, ArchivesPlainAndDerivedColours)
 {
     auto root = QMColor::colorWithName("Root", qm::Color::rgb(0.25, 0.5, 0.75, 1), nullptr);

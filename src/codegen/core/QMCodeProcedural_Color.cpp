@@ -2,6 +2,7 @@
 
 #include "codegen/core/QMCodeProcedural.h"
 #include "library/QMColor.h"
+#include "library/QMLibrary.h"
 
 QMCodeIdentifiers QMCodeProcedural_Color::allIdentifierSuffixes() const
 {
@@ -77,6 +78,17 @@ QString QMCodeProcedural_Color::setFillOfColor(QMColor &, QMVariable *, QMCodePr
 QString QMCodeProcedural_Color::setStrokeOfColor(QMColor &, QMVariable *, QMCodeProcedural &) const
 {
     return QStringLiteral("!SetStrokeColorCodeGenError!");
+}
+
+QMColor *QMCodeProcedural_Color::systemColorMostCompatibleWithColor(QMColor &color, int operatingSystem,
+                                                                   QMCodeProcedural &code)
+{
+    if (!color.isSystem() || color.isDerived() || !code.library())
+        return nullptr;
+    if (operatingSystem == 4 || operatingSystem == 128)
+        operatingSystem = 2;
+    auto match = code.library()->systemColorMostCompatibleWithSystemColor(color, operatingSystem);
+    return dynamic_cast<QMColor *>(match.get());
 }
 
 QString QMCodeProcedural_Color::declarationOfColor(QMColor &, QMCodeProcedural &, int) const

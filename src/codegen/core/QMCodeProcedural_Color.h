@@ -25,6 +25,10 @@ public:
     // "RGBA" when any of red, green and blue is in the mask, else "HSBA".
     static QString colorSpaceStringForComponent(int component);
 
+    // The system colour of the target's operating system (1 OS X, 2 iOS; the iOS targets 4 and
+    // 128 count as 2) that stands for a plain system colour; nil for any other colour.
+    static QMColor *systemColorMostCompatibleWithColor(QMColor &color, int operatingSystem, QMCodeProcedural &code);
+
     // Hooks. The variable, when given, is the one an attribute holding the colour is bound to.
     virtual QString usageExpressionOfColor(QMColor &color, QMVariable *variable, QMCodeProcedural &code) const;
     virtual QString usageExpressionOfColorBlendedWithFraction(QMColor &color, double fraction, QMColor &other,

@@ -13,6 +13,7 @@
 #include "graphics/QMSymbol.h"
 #include "codegen/core/QMCodeProcedural_Oval.h"
 #include "codegen/core/QMCodeProcedural_Symbol.h"
+#include "codegen/core/QMCodeProcedural_Color.h"
 #include "library/QMColor.h"
 #include "library/QMGradient.h"
 #include "library/QMGradientLinearityStep.h"
@@ -433,3 +434,15 @@ TEST_F(QMCodeGraphicsTest, SymbolArgumentsFollowTheParametersKinds)
 }
 
 } // namespace
+
+TEST_F(QMCodeGraphicsTest, SystemColoursMapToTheTargetsOperatingSystem)
+{
+    auto code = generator({});
+    auto black = std::static_pointer_cast<QMColor>(library()->systemColorWithName("blackColor"));
+    ASSERT_TRUE(black);
+    // The iOS targets C# (4) and Swift (128) ask as iOS (2); every library system colour serves both.
+    for (int os : {1, 2, 4, 128})
+        EXPECT_EQ(QMCodeProcedural_Color::systemColorMostCompatibleWithColor(*black, os, *code), black.get()) << os;
+    auto plain = std::static_pointer_cast<QMColor>(color("Plain"));
+    EXPECT_FALSE(QMCodeProcedural_Color::systemColorMostCompatibleWithColor(*plain, 1, *code));
+}
