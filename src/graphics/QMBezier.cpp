@@ -192,7 +192,9 @@ void QMBezier::flipVertical(bool vertical, bool horizontal)
     ChangeBatch batch(this);
     double sx = vertical ? -1 : 1;
     double sy = horizontal ? -1 : 1;
-    Point c(x() + width() * 0.5, y() + height() * 0.5);
+    // About the path's own bounds: frame() pads a line without width or height, and a mirror
+    // about the padded centre would shift the line by the padding at every flip.
+    const Point c = m_path->bezierPath().controlPointBounds().center();
     PathPtr copy = m_path->copy();
     copy->moveByOffset({-c.x, -c.y});
     copy->scaleX(sx, sy);
