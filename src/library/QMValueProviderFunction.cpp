@@ -96,7 +96,9 @@ PLValue QMValueProviderFunction::valueForArgumentValues(const std::vector<PLValu
         return {};
     }
     QMFunctionEvaluationContext evaluation(m_arguments, values, delegate() ? delegate()->context() : nullptr);
-    return expressionNode()->evaluateInContext(&evaluation);
+    PLValue value = expressionNode()->evaluateInContext(&evaluation);
+    // A call that ran out of budget on the way has no value either.
+    return callBudget.calls > kMaximumCallsPerEvaluation ? PLValue() : value;
 }
 
 std::vector<int> QMValueProviderFunction::argumentTypes() const

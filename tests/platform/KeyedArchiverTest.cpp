@@ -301,10 +301,15 @@ TEST_F(KeyedArchiverTest, WrongTypesAreErrorsNamingTheKey)
     archiver.encodeObject(n, QStringLiteral("root"));
     archiver.encodeObject(QStringLiteral("text"), QStringLiteral("string"));
     archiver.encodeInt(5, QStringLiteral("number"));
-    archiver.encodeDouble(std::nan(""), QStringLiteral("nan"));
-    archiver.encodeDouble(-1e19, QStringLiteral("huge"));
+    archiver.encodeDouble(0, QStringLiteral("nan"));
+    archiver.encodeDouble(0, QStringLiteral("huge"));
     archiver.encodeObject(QStringLiteral("{1, 2"), QStringLiteral("badPoint"));
-    KeyedUnarchiver u(archiver.encodedData());
+    // The archiver writes neither a NaN nor a real past its limit: they are put in directly.
+    KeyedUnarchiver u(edited(archiver.encodedData(), [](plist_t root) {
+        plist_t top = plist_dict_get_item(root, "$top");
+        plist_dict_set_item(top, "nan", plist_new_real(std::nan("")));
+        plist_dict_set_item(top, "huge", plist_new_real(-1e19));
+    }));
 
     struct Case {
         const char *name;
@@ -338,8 +343,9 @@ TEST_F(KeyedArchiverTest, WrongTypesAreErrorsNamingTheKey)
     KeyedUnarchiver v(narrow.encodedData());
     EXPECT_THROW(v.decodeInt(QStringLiteral("small")), ArchiveError);
     EXPECT_EQ(v.decodeInteger(QStringLiteral("small")), std::int64_t(1) << 40);
-    EXPECT_THROW(v.decodeFloat(QStringLiteral("zoom")), ArchiveError);
-    EXPECT_EQ(v.decodeDouble(QStringLiteral("zoom")), 1e300);
+    // (A real past the limit was written as the limit, which a float holds.)
+    EXPECT_EQ(v.decodeFloat(QStringLiteral("zoom")), float(KeyedUnarchiver::kMaximumReal));
+    EXPECT_EQ(v.decodeDouble(QStringLiteral("zoom")), KeyedUnarchiver::kMaximumReal);
 }
 
 TEST_F(KeyedArchiverTest, NumbersConvertLikeThePlatform)
@@ -368,7 +374,8 @@ TEST_F(KeyedArchiverTest, RealsAreFiniteAndWithinTheLimit)
         return edited(plain, [&](plist_t root) { plist_dict_set_item(plist_dict_get_item(root, "$top"), key, value); });
     };
     const double max = KeyedUnarchiver::kMaximumReal;
-    for (double v : {std::nan(""), INFINITY, -INFINITY}) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double v : {std::nan(""), inf, -inf}) {
         KeyedUnarchiver u(withTop("real", plist_new_real(v)));
         EXPECT_THROW(u.decodeDouble(QStringLiteral("real")), ArchiveError) << v;
         EXPECT_THROW(u.decodeFloat(QStringLiteral("real")), ArchiveError) << v;
@@ -388,11 +395,11 @@ TEST_F(KeyedArchiverTest, RealsAreFiniteAndWithinTheLimit)
     }
     // Number objects alike.
     ArchiveValue::Array reals;
-    for (double v : {std::nan(""), INFINITY, 1e308})
+    for (double v : {std::nan(""), inf, 1e308})
         reals.emplace_back(v);
     const QByteArray objects = KeyedArchiver::archivedDataWithRootObject(ArchiveValue::array(reals));
     EXPECT_EQ(roundTrip(ArchiveValue::array(reals)).toArray()[2].toDouble(), max);
-    for (double v : {std::nan(""), INFINITY}) {
+    for (double v : {std::nan(""), inf}) {
         const QByteArray data = edited(objects, [v](plist_t root) {
             plist_t all = plist_dict_get_item(root, "$objects");
             for (uint32_t i = 0; i < plist_array_get_size(all); ++i)
@@ -409,11 +416,11 @@ TEST_F(KeyedArchiverTest, RealsAreFiniteAndWithinTheLimit)
     KeyedArchiver writer;
     writer.encodeDouble(std::nan(""), QStringLiteral("nan"));
     writer.encodeDouble(1e308, QStringLiteral("huge"));
-    writer.encodeDouble(-INFINITY, QStringLiteral("infinite"));
-    writer.encodeFloat(INFINITY, QStringLiteral("float"));
+    writer.encodeDouble(-inf, QStringLiteral("infinite"));
+    writer.encodeFloat(inf, QStringLiteral("float"));
     writer.encodePoint({std::nan(""), 1e300}, QStringLiteral("point"));
-    writer.encodeObject(ArchiveValue(qm::Rect(INFINITY, 0, 1, std::nan(""))), QStringLiteral("boxed"));
-    writer.encodeDoubleOrInfinity(INFINITY, QStringLiteral("bound"));
+    writer.encodeObject(ArchiveValue(qm::Rect(inf, 0, 1, std::nan(""))), QStringLiteral("boxed"));
+    writer.encodeDoubleOrInfinity(inf, QStringLiteral("bound"));
     writer.encodeDoubleOrInfinity(std::nan(""), QStringLiteral("nanBound"));
     KeyedUnarchiver read(writer.encodedData());
     EXPECT_EQ(read.decodeDouble(QStringLiteral("nan")), 0);
@@ -422,7 +429,7 @@ TEST_F(KeyedArchiverTest, RealsAreFiniteAndWithinTheLimit)
     EXPECT_EQ(read.decodeFloat(QStringLiteral("float")), float(max));
     EXPECT_EQ(read.decodePoint(QStringLiteral("point")), qm::Point(0, max));
     EXPECT_EQ(read.decodeObject(QStringLiteral("boxed")).toRect(), qm::Rect(max, 0, 1, 0));
-    EXPECT_EQ(read.decodeDoubleOrInfinity(QStringLiteral("bound")), INFINITY);
+    EXPECT_EQ(read.decodeDoubleOrInfinity(QStringLiteral("bound")), inf);
     EXPECT_EQ(read.decodeDoubleOrInfinity(QStringLiteral("nanBound")), 0);
 }
 
