@@ -18,6 +18,7 @@
 #include "library/QMLibrary.h"
 #include "library/QMStandardLibraryItemMaker.h"
 #include "platform/ArchiveClassRegistry.h"
+#include "platform/ArchivedRecord.h"
 #include "platform/ArchiveError.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -107,6 +108,16 @@ void QMCanvas::registerArchiveClasses()
     QMBezier::registerArchiveClasses();
     QMStar::registerArchiveClasses(); // and polygons
     QMStaticMagnetLine::registerArchiveClasses(); // guides
+    // Exporters come with a later subsystem: their records are kept and written back.
+    using qm::ArchivedRecord;
+    ArchivedRecord::registerClass(QStringLiteral("QMCanvasExporter"), QStringLiteral("NSObject"));
+    ArchivedRecord::registerClass(QStringLiteral("QMCanvasExporterBitmap"), QStringLiteral("QMCanvasExporter"));
+    for (const char *bitmap : {"QMCanvasExporterPNG", "QMCanvasExporterTIFF", "QMCanvasExporterGIF"})
+        ArchivedRecord::registerClass(QString::fromLatin1(bitmap), QStringLiteral("QMCanvasExporterBitmap"));
+    for (const char *other : {"QMCanvasExporterPDF", "QMCanvasExporterSVG"})
+        ArchivedRecord::registerClass(QString::fromLatin1(other), QStringLiteral("QMCanvasExporter"));
+    ArchivedRecord::registerClass(QStringLiteral("QMCanvasExporterSequence"), QStringLiteral("NSObject"));
+    ArchivedRecord::registerClass(QStringLiteral("QMCanvasExporterSequenceGIF"), QStringLiteral("QMCanvasExporterSequence"));
     qm::ArchiveClassRegistry::registerClass(QStringLiteral("QMCanvas"), QString(),
                                             [] { return QMCanvas::makeForDecoding(); });
 }
@@ -120,12 +131,9 @@ void QMCanvas::encodeWithCoder(qm::KeyedArchiver &coder)
     coder.encodeBool(m_useBackgroundImage, QStringLiteral("useBackgroundImage"));
     coder.encodeObject(qm::ArchiveValue(std::make_shared<ArchivedColor>(m_backgroundColor)),
                        QStringLiteral("backgroundColor"));
-    // The background image travels as PNG data.
-    if (!m_backgroundImage.isNull()) {
-        const QByteArray png = m_backgroundImage.encode(qm::ImageFileType::PNG);
-        if (!png.isEmpty())
-            coder.encodeObject(qm::ArchiveValue(png), QStringLiteral("backgroundImage"));
-    }
+    // The background image travels as PNG data; nil without one.
+    const QByteArray png = m_backgroundImage.isNull() ? QByteArray() : m_backgroundImage.encode(qm::ImageFileType::PNG);
+    coder.encodeObject(png.isEmpty() ? qm::ArchiveValue() : qm::ArchiveValue(png), QStringLiteral("backgroundImage"));
     coder.encodeDouble(m_backgroundOffsetX, QStringLiteral("backgroundOffsetX"));
     coder.encodeDouble(m_backgroundOffsetY, QStringLiteral("backgroundOffsetY"));
     coder.encodeObject(qm::ArchiveValue(std::make_shared<ArchivedColor>(m_gridColor)), QStringLiteral("gridColor"));

@@ -69,10 +69,20 @@ std::optional<qm::Rect> outlineBoxInCanvasSpace(const QMGraphic &graphic)
     return box;
 }
 
+// Moves by an offset in canvas space. moveByOffset moves the anchor in the space of the
+// graphic's group, which may be rotated or scaled (graphics of an active group).
 void moveUnlessStill(QMGraphic &graphic, qm::Point offset)
 {
-    if (offset.x != 0 || offset.y != 0)
-        graphic.moveByOffset(offset);
+    if (offset.x == 0 && offset.y == 0)
+        return;
+    if (const auto *rectangular = dynamic_cast<const QMRectangularGraphic *>(&graphic)) {
+        const qm::AffineTransform groupFromCanvas = rectangular->groupFromCanvasTransform();
+        if (groupFromCanvas.isFinite()) {
+            const qm::Size inGroup = groupFromCanvas.applyToSize(qm::Size(offset.x, offset.y));
+            offset = qm::Point(inGroup.width, inGroup.height);
+        }
+    }
+    graphic.moveByOffset(offset);
 }
 
 } // namespace

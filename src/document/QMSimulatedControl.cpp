@@ -8,6 +8,7 @@
 #include "document/QMSimulatedUIProgressView.h"
 #include "document/QMSimulatedUISlider.h"
 #include "document/QMSimulatedUITextField.h"
+#include "foundation/ImageAdditions.h"
 #include "platform/DrawingContext.h"
 
 namespace {
@@ -87,10 +88,7 @@ QImage QMSimulatedControl::stateImage(const QString &state, int mode) const
 
 qm::Size QMSimulatedControl::imageSize(const QImage &image)
 {
-    if (image.isNull())
-        return qm::Size(0, 0);
-    const QSizeF size = image.deviceIndependentSize();
-    return qm::Size(size.width(), size.height());
+    return qm::imagePointSize(image);
 }
 
 void QMSimulatedControl::drawImage(qm::DrawingContext &context, const QImage &image, const qm::Rect &rect)

@@ -57,6 +57,8 @@ void PLNode::encodeWithCoder(qm::KeyedArchiver &coder)
         coder.encodeObject(qm::ArchiveValue(m_value.toNumber()), QStringLiteral("value"));
     else if (m_value.isString())
         coder.encodeObject(qm::ArchiveValue(m_value.toString()), QStringLiteral("value"));
+    else
+        coder.encodeObject(qm::ArchiveValue(), QStringLiteral("value"));
     coder.encodeObject(qm::ArchiveValue::arrayOf(m_subnodes), QStringLiteral("subnodes"));
     // The platform's textual range form, "{location, length}".
     coder.encodeObject(qm::ArchiveValue(rangeString(m_position)), QStringLiteral("position"));

@@ -9,6 +9,11 @@
 
 namespace qm {
 
+namespace {
+// The requested point size travels with the image (its pixels are truncated).
+const QString kPointSizeKey = QStringLiteral("QMPointSize");
+} // namespace
+
 QImage bitmapImageWithSize(Size size, double retinaFactor, const DrawingBlock &block)
 {
     const double w = std::trunc(size.width * retinaFactor);
@@ -23,7 +28,23 @@ QImage bitmapImageWithSize(Size size, double retinaFactor, const DrawingBlock &b
         block(*context);
     QImage image = context->makeImage();
     image.setDevicePixelRatio(retinaFactor);
+    image.setText(kPointSizeKey, QStringLiteral("%1 %2").arg(size.width, 0, 'g', 17).arg(size.height, 0, 'g', 17));
     return image;
+}
+
+Size imagePointSize(const QImage &image)
+{
+    if (image.isNull())
+        return Size(0, 0);
+    const QStringList parts = image.text(kPointSizeKey).split(QLatin1Char(' '));
+    bool okWidth = false, okHeight = false;
+    if (parts.size() == 2) {
+        const double w = parts[0].toDouble(&okWidth), h = parts[1].toDouble(&okHeight);
+        if (okWidth && okHeight)
+            return Size(w, h);
+    }
+    const double ratio = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1;
+    return Size(image.width() / ratio, image.height() / ratio);
 }
 
 QImage bitmapImageWithSize(Size size, const DrawingBlock &block)
@@ -67,7 +88,8 @@ QImage imageRotatedByDegrees(const QImage &image, double degrees)
     if (image.isNull())
         return QImage();
     const double ratio = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1;
-    const double w = image.width() / ratio, h = image.height() / ratio;
+    const Size points = imagePointSize(image);
+    const double w = points.width, h = points.height;
     return bitmapImageWithSize(Size(h, w), ratio, [&](DrawingContext &c) {
         c.translateCTM(h / 2, w / 2);
         c.rotateCTM(degrees * M_PI / 180);

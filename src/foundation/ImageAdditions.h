@@ -20,6 +20,9 @@ using DrawingBlock = std::function<void(DrawingContext &context)>;
 QImage bitmapImageWithSize(Size size, double retinaFactor, const DrawingBlock &block);
 // At the primary screen's scale factor (1 without a screen).
 QImage bitmapImageWithSize(Size size, const DrawingBlock &block);
+// The image's size in points: the size bitmapImageWithSize was asked for (the truncated
+// pixels over the factor may be less), else the pixel size over the device pixel ratio.
+Size imagePointSize(const QImage &image);
 // The primary screen's pixels per point; 1 without a screen.
 double mainScreenBackingScaleFactor();
 // White with the lower-left and upper-right quarters replaced by black of alpha 0.1.

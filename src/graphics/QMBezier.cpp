@@ -192,7 +192,10 @@ void QMBezier::flipVertical(bool vertical, bool horizontal)
     ChangeBatch batch(this);
     double sx = vertical ? -1 : 1;
     double sy = horizontal ? -1 : 1;
-    Point c(x() + width() * 0.5, y() + height() * 0.5);
+    // About the centre of the outline the arranging commands measure: frame() holds the control
+    // points and pads a line without width or height, and a mirror about another centre would
+    // shift the graphic at every flip.
+    const Point c = m_path->bezierPath().bounds().center();
     PathPtr copy = m_path->copy();
     copy->moveByOffset({-c.x, -c.y});
     copy->scaleX(sx, sy);

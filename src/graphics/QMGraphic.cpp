@@ -1063,17 +1063,17 @@ void QMGraphic::didChangeValueOfProvider(QMValueProvider &provider)
 
 QMLibraryItemSet QMGraphic::usedLibraryItems()
 {
-    if (!m_cachedUsedLibraryItems) {
-        QMLibraryItemSet items;
-        for (const auto &[key, provider] : m_propertyValueProviders) {
-            if (provider) {
-                for (const auto &item : provider->usedLibraryItems())
-                    items.insert(item);
-            }
+    if (m_cachedUsedLibraryItems)
+        return *m_cachedUsedLibraryItems;
+    QMLibraryItemSet items;
+    for (const auto &[key, provider] : m_propertyValueProviders) {
+        if (provider) {
+            for (const auto &item : provider->usedLibraryItems())
+                items.insert(item);
         }
-        m_cachedUsedLibraryItems = std::move(items);
     }
-    return *m_cachedUsedLibraryItems;
+    setCachedUsedLibraryItems(items);
+    return items;
 }
 
 bool QMGraphic::usesLibraryItem(const QMLibraryItemPtr &item)

@@ -387,7 +387,13 @@ protected:
     // The used-items cache, dropped by didChange here and in every enclosing group; classes
     // whose answer reaches beyond their value providers store their whole answer in it.
     const std::optional<QMLibraryItemSet> &cachedUsedLibraryItems() const { return m_cachedUsedLibraryItems; }
-    void setCachedUsedLibraryItems(QMLibraryItemSet items) { m_cachedUsedLibraryItems = std::move(items); }
+    // Kept only once names resolve: a graphic without a library (still being read) would keep
+    // an answer without its bound variables.
+    void setCachedUsedLibraryItems(QMLibraryItemSet items)
+    {
+        if (library())
+            m_cachedUsedLibraryItems = std::move(items);
+    }
 
     // Brackets a batch on the canvas when there is one.
     class ChangeBatch {

@@ -115,6 +115,8 @@ public:
     void recursiveFlipDefaultAnchors();
     qm::Size minimalValidSizeByInvalidatingForProposedRect(const qm::Rect &rect) override;
     bool needsTransformation() const override;
+    // Groups position as rotated graphics whatever their rotation.
+    int positioningBehavior() const override { return 1; }
     bool containsTransformedGraphic() const;
     std::optional<qm::BezierPath> drawingPathInShape() const override;
     qm::Rect calculateDrawingRectInCanvasSpace() const override;

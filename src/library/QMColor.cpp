@@ -192,9 +192,10 @@ void QMColor::setOperation(int operation)
 void QMColor::setOperationAmount(double amount)
 {
     const double old = m_operationAmount;
-    if (QMShouldRegisterCoalescedUndo(undoManager(), key(), QStringLiteral("QMColorOperationAmount")))
+    QMRegisterCoalescedUndo(undoManager(), key(), QStringLiteral("QMColorOperationAmount"), [&] {
         registerUndo<QMColor>(QStringLiteral("Change Derived Color Operation Amount"),
                               [old](QMColor &c) { c.setOperationAmount(old); });
+    });
     willChangeValueForKey(QStringLiteral("operationAmount"));
     m_operationAmount = amount;
     didChangeValueForKey(QStringLiteral("operationAmount"));
@@ -204,8 +205,9 @@ void QMColor::setOperationAmount(double amount)
 void QMColor::setBasicNSColor(const qm::Color &color)
 {
     const qm::Color old = m_basicNSColor;
-    if (QMShouldRegisterCoalescedUndo(undoManager(), key(), QStringLiteral("QMBasicNSColor")))
+    QMRegisterCoalescedUndo(undoManager(), key(), QStringLiteral("QMBasicNSColor"), [&] {
         registerUndo<QMColor>(QStringLiteral("Change Basic Color"), [old](QMColor &c) { c.setBasicNSColor(old); });
+    });
     willChangeValueForKey(QStringLiteral("basicNSColor"));
     m_basicNSColor = calibrated(color);
     didChangeValueForKey(QStringLiteral("basicNSColor"));
@@ -492,8 +494,8 @@ void QMColor::encodeWithCoder(qm::KeyedArchiver &coder)
     coder.encodeInt(m_operation, QStringLiteral("operation"));
     coder.encodeDouble(m_operationAmount, QStringLiteral("operationAmount"));
     coder.encodeBool(isDerived(), QStringLiteral("isDerived"));
-    if (isDerived())
-        coder.encodeObject(m_parentColor, QStringLiteral("parentColor"));
+    // Nil for a plain colour (its parent is the null item).
+    coder.encodeObject(isDerived() ? qm::ArchiveValue(m_parentColor) : qm::ArchiveValue(), QStringLiteral("parentColor"));
     coder.encodeObject(std::make_shared<ArchivedColor>(m_basicNSColor), QStringLiteral("basicNSColor"));
 }
 

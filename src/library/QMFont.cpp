@@ -577,8 +577,8 @@ void QMFont::encodeWithCoder(qm::KeyedArchiver &coder)
     coder.encodeObject(optional(m_faceName), QStringLiteral("faceName"));
     coder.encodeObject(optional(m_fontName), QStringLiteral("fontName"));
     coder.encodeObject(optional(m_systemName), QStringLiteral("systemName"));
-    if (m_nsFont)
-        coder.encodeObject(std::make_shared<ArchivedFont>(*m_nsFont), QStringLiteral("nsFont"));
+    coder.encodeObject(m_nsFont ? qm::ArchiveValue(std::make_shared<ArchivedFont>(*m_nsFont)) : qm::ArchiveValue(),
+                       QStringLiteral("nsFont"));
 }
 
 void QMFont::initWithCoder(qm::KeyedUnarchiver &coder)

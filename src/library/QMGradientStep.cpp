@@ -75,11 +75,11 @@ void QMGradientStep::setColor(const QMLibraryItemPtr &color)
 void QMGradientStep::setLocation(double location)
 {
     qm::UndoManager *manager = m_gradient ? m_gradient->undoManager() : nullptr;
-    if (QMShouldRegisterCoalescedUndo(manager, m_key, QStringLiteral("QMGradientStepLocation"))) {
+    QMRegisterCoalescedUndo(manager, m_key, QStringLiteral("QMGradientStepLocation"), [&] {
         const double old = m_location;
         manager->registerUndo(this, [step = self(), old] { step->setLocation(old); });
         manager->setActionName(QStringLiteral("Change Gradient Color Location"));
-    }
+    });
     willChangeValueForKey(QStringLiteral("location"));
     m_location = std::isfinite(location) ? location : 0.0;
     didChangeValueForKey(QStringLiteral("location"));

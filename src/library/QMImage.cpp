@@ -211,8 +211,7 @@ qm::Size QMImage::size() const
     const QImage image = bestAvailableNSImageWithScale(1);
     if (image.isNull())
         return {};
-    const double ratio = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1;
-    return {image.width() / ratio, image.height() / ratio};
+    return qm::imagePointSize(image);
 }
 
 QMImage::ResourcePtr QMImage::defaultImageWithScale(double scale)

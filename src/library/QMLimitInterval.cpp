@@ -18,12 +18,12 @@ qm::Value QMLimitInterval::limitValue(const qm::Value &value) const
 
 void QMLimitInterval::encodeWithCoder(qm::KeyedArchiver &coder)
 {
-    coder.encodeDouble(m_min, QStringLiteral("min"));
-    coder.encodeDouble(m_max, QStringLiteral("max"));
+    coder.encodeDoubleOrInfinity(std::isnan(m_min) ? -INFINITY : m_min, QStringLiteral("min"));
+    coder.encodeDoubleOrInfinity(std::isnan(m_max) ? INFINITY : m_max, QStringLiteral("max"));
 }
 
 void QMLimitInterval::initWithCoder(qm::KeyedUnarchiver &coder)
 {
-    m_min = coder.decodeDouble(QStringLiteral("min"));
-    m_max = coder.decodeDouble(QStringLiteral("max"));
+    m_min = coder.decodeDoubleOrInfinity(QStringLiteral("min"));
+    m_max = coder.decodeDoubleOrInfinity(QStringLiteral("max"));
 }

@@ -92,8 +92,9 @@ void QMShadow::setOffset(qm::Size offset)
 {
     // Registers as either offset setter does, then stores both.
     const qm::Size old = this->offset();
-    if (QMShouldRegisterCoalescedUndo(undoManager(), key(), QStringLiteral("QMShadowOffset")))
+    QMRegisterCoalescedUndo(undoManager(), key(), QStringLiteral("QMShadowOffset"), [&] {
         registerUndo<QMShadow>(QStringLiteral("Change Shadow Offset"), [old](QMShadow &s) { s.setOffset(old); });
+    });
     storeXOffset(offset.width);
     storeYOffset(offset.height);
     update();
@@ -102,8 +103,9 @@ void QMShadow::setOffset(qm::Size offset)
 void QMShadow::setXOffset(double value)
 {
     const qm::Size old = offset();
-    if (QMShouldRegisterCoalescedUndo(undoManager(), key(), QStringLiteral("QMShadowOffset")))
+    QMRegisterCoalescedUndo(undoManager(), key(), QStringLiteral("QMShadowOffset"), [&] {
         registerUndo<QMShadow>(QStringLiteral("Change Shadow Offset"), [old](QMShadow &s) { s.setOffset(old); });
+    });
     storeXOffset(value);
     update();
 }
@@ -111,8 +113,9 @@ void QMShadow::setXOffset(double value)
 void QMShadow::setYOffset(double value)
 {
     const qm::Size old = offset();
-    if (QMShouldRegisterCoalescedUndo(undoManager(), key(), QStringLiteral("QMShadowOffset")))
+    QMRegisterCoalescedUndo(undoManager(), key(), QStringLiteral("QMShadowOffset"), [&] {
         registerUndo<QMShadow>(QStringLiteral("Change Shadow Offset"), [old](QMShadow &s) { s.setOffset(old); });
+    });
     storeYOffset(value);
     update();
 }
@@ -134,8 +137,9 @@ void QMShadow::storeYOffset(double value)
 void QMShadow::setBlurRadius(double value)
 {
     const double old = m_blurRadius;
-    if (QMShouldRegisterCoalescedUndo(undoManager(), key(), QStringLiteral("QMShadowBlurRadius")))
+    QMRegisterCoalescedUndo(undoManager(), key(), QStringLiteral("QMShadowBlurRadius"), [&] {
         registerUndo<QMShadow>(QStringLiteral("Change Blur Radius"), [old](QMShadow &s) { s.setBlurRadius(old); });
+    });
     willChangeValueForKey(QStringLiteral("blurRadius"));
     m_blurRadius = clamped(value, 0, 100);
     didChangeValueForKey(QStringLiteral("blurRadius"));
@@ -145,8 +149,9 @@ void QMShadow::setBlurRadius(double value)
 void QMShadow::setOpacity(double value)
 {
     const double old = m_opacity;
-    if (QMShouldRegisterCoalescedUndo(undoManager(), key(), QStringLiteral("QMShadowOpacity")))
+    QMRegisterCoalescedUndo(undoManager(), key(), QStringLiteral("QMShadowOpacity"), [&] {
         registerUndo<QMShadow>(QStringLiteral("Change Opacity"), [old](QMShadow &s) { s.setOpacity(old); });
+    });
     willChangeValueForKey(QStringLiteral("opacity"));
     m_opacity = clamped(value, 0, 1);
     didChangeValueForKey(QStringLiteral("opacity"));

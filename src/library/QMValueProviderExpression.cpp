@@ -7,6 +7,7 @@
 #include "expressions/PLValueType.h"
 #include "library/QMNullItem.h"
 #include "library/QMValueProviderDelegate.h"
+#include "library/QMValueProviderFunction.h"
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -167,7 +168,12 @@ void QMValueProviderExpression::update()
     if (!ctx || !m_expressionNode)
         return;
     m_type = m_expressionNode->typeInContext(ctx);
-    setValue(QMValueFromPLValue(m_expressionNode->evaluateInContext(ctx), m_type));
+    PLValue value;
+    {
+        QMValueProviderFunction::CallBudgetScope scope;
+        value = m_expressionNode->evaluateInContext(ctx);
+    }
+    setValue(QMValueFromPLValue(value, m_type));
 }
 
 void QMValueProviderExpression::setValue(const qm::Value &value)
@@ -265,10 +271,13 @@ QMLibraryItemSet QMValueProviderExpression::allFreeVariablesOfNode(const PLNode 
     QMLibraryItemSet result;
     if (!delegate())
         return result;
+    // Names resolve in the delegate's context: a graphic still being read, not yet in its
+    // document, has none, and its names are no fault.
+    const bool resolvable = delegate()->context() != nullptr;
     for (const QString &name : node.allVariablesAndExternalFunctions()) {
         if (auto item = delegate()->variableWithIdentifier(name))
             result.insert(item);
-        else
+        else if (resolvable)
             qm::Logger::assertFailed(QStringLiteral("Unknown variable: %1").arg(name));
     }
     return result;

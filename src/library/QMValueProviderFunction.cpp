@@ -62,12 +62,43 @@ void QMValueProviderFunction::setArguments(const QMFunctionArguments &arguments)
     update();
 }
 
+namespace {
+// The depth of nested calls is capped when a library is read, but a function may call another
+// several times, so the number of calls can double with every level: one evaluation gets a
+// budget of calls instead.
+struct CallBudget {
+    int depth = 0;
+    long calls = 0;
+};
+thread_local CallBudget callBudget;
+} // namespace
+
+QMValueProviderFunction::CallBudgetScope::CallBudgetScope()
+{
+    if (callBudget.depth++ == 0)
+        callBudget.calls = 0;
+}
+
+QMValueProviderFunction::CallBudgetScope::~CallBudgetScope()
+{
+    --callBudget.depth;
+}
+
 PLValue QMValueProviderFunction::valueForArgumentValues(const std::vector<PLValue> &values)
 {
     if (!expressionNode() || values.size() != m_arguments.size())
         return {};
+    CallBudgetScope scope;
+    if (++callBudget.calls > kMaximumCallsPerEvaluation) {
+        if (callBudget.calls == kMaximumCallsPerEvaluation + 1)
+            qm::Logger::log(QStringLiteral("Functions called one another more than %1 times in one evaluation")
+                                .arg(kMaximumCallsPerEvaluation));
+        return {};
+    }
     QMFunctionEvaluationContext evaluation(m_arguments, values, delegate() ? delegate()->context() : nullptr);
-    return expressionNode()->evaluateInContext(&evaluation);
+    PLValue value = expressionNode()->evaluateInContext(&evaluation);
+    // A call that ran out of budget on the way has no value either.
+    return callBudget.calls > kMaximumCallsPerEvaluation ? PLValue() : value;
 }
 
 std::vector<int> QMValueProviderFunction::argumentTypes() const

@@ -20,8 +20,19 @@ public:
 
     const QMFunctionArguments &arguments() const { return m_arguments; }
     void setArguments(const QMFunctionArguments &arguments);
-    // Values in argument order; a wrong count answers none.
+    // Values in argument order; a wrong count answers none. The calls of functions within one
+    // evaluation (the outermost open CallBudgetScope) are counted: past
+    // kMaximumCallsPerEvaluation they answer none.
     PLValue valueForArgumentValues(const std::vector<PLValue> &values);
+    static constexpr long kMaximumCallsPerEvaluation = 10000;
+    // Open while an expression is evaluated; nested scopes share the outermost one's budget.
+    class CallBudgetScope {
+    public:
+        CallBudgetScope();
+        ~CallBudgetScope();
+        CallBudgetScope(const CallBudgetScope &) = delete;
+        CallBudgetScope &operator=(const CallBudgetScope &) = delete;
+    };
     std::vector<int> argumentTypes() const;
     QStringList argumentNames() const;
     bool hasArgumentWithIdentifier(const QString &identifier) const;

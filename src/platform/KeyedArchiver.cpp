@@ -1,5 +1,7 @@
 #include "platform/KeyedArchiver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <QDebug>
@@ -8,10 +10,34 @@
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/BinaryPlistWriter.h"
 #include "platform/GeometryStrings.h"
+#include "platform/KeyedUnarchiver.h"
 
 namespace qm {
 
 namespace {
+
+double admissible(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return std::clamp(value, -KeyedUnarchiver::kMaximumReal, KeyedUnarchiver::kMaximumReal);
+}
+
+Point admissible(Point p)
+{
+    return Point(admissible(p.x), admissible(p.y));
+}
+
+Size admissible(Size s)
+{
+    return Size(admissible(s.width), admissible(s.height));
+}
+
+Rect admissible(const Rect &r)
+{
+    return Rect(admissible(r.origin), admissible(r.size));
+}
+
 
 using Ref = BinaryPlistWriter::Ref;
 constexpr Ref kPending = ~Ref(0);
@@ -225,7 +251,7 @@ std::uint64_t KeyedArchiver::Private::scalarReference(const ArchiveValue &value)
     case Kind::Integer:
         return append(writer.addInteger(value.toInteger()));
     case Kind::Real:
-        return append(writer.addReal(value.toDouble()));
+        return append(writer.addReal(admissible(value.toDouble())));
     case Kind::String: {
         const QString s = value.toString();
         auto it = strings.constFind(s);
@@ -238,11 +264,11 @@ std::uint64_t KeyedArchiver::Private::scalarReference(const ArchiveValue &value)
     case Kind::Data:
         return append(writer.addData(value.toData()));
     case Kind::Point:
-        return boxed(1, "NS.pointval", stringFromPoint(value.toPoint()));
+        return boxed(1, "NS.pointval", stringFromPoint(admissible(value.toPoint())));
     case Kind::Size:
-        return boxed(2, "NS.sizeval", stringFromSize(value.toSize()));
+        return boxed(2, "NS.sizeval", stringFromSize(admissible(value.toSize())));
     case Kind::Rect:
-        return boxed(3, "NS.rectval", stringFromRect(value.toRect()));
+        return boxed(3, "NS.rectval", stringFromRect(admissible(value.toRect())));
     default:
         return 0;
     }
@@ -271,12 +297,17 @@ void KeyedArchiver::encodeInteger(std::int64_t value, const QString &key)
 
 void KeyedArchiver::encodeDouble(double value, const QString &key)
 {
-    d->set(d->current, key, d->writer.addReal(value));
+    d->set(d->current, key, d->writer.addReal(admissible(value)));
+}
+
+void KeyedArchiver::encodeDoubleOrInfinity(double value, const QString &key)
+{
+    d->set(d->current, key, d->writer.addReal(std::isinf(value) ? value : admissible(value)));
 }
 
 void KeyedArchiver::encodeFloat(float value, const QString &key)
 {
-    d->set(d->current, key, d->writer.addFloat(value));
+    d->set(d->current, key, d->writer.addFloat(float(admissible(double(value)))));
 }
 
 void KeyedArchiver::encodeObject(const ArchiveValue &value, const QString &key)
@@ -300,17 +331,17 @@ void KeyedArchiver::encodeObject(Archivable *object, const QString &key)
 
 void KeyedArchiver::encodePoint(Point value, const QString &key)
 {
-    d->set(d->current, key, d->writer.addString(stringFromPoint(value)));
+    d->set(d->current, key, d->writer.addString(stringFromPoint(admissible(value))));
 }
 
 void KeyedArchiver::encodeSize(Size value, const QString &key)
 {
-    d->set(d->current, key, d->writer.addString(stringFromSize(value)));
+    d->set(d->current, key, d->writer.addString(stringFromSize(admissible(value))));
 }
 
 void KeyedArchiver::encodeRect(const Rect &value, const QString &key)
 {
-    d->set(d->current, key, d->writer.addString(stringFromRect(value)));
+    d->set(d->current, key, d->writer.addString(stringFromRect(admissible(value))));
 }
 
 QByteArray KeyedArchiver::encodedData()

@@ -29,7 +29,11 @@ public:
     void encodeInt(int value, const QString &key) { encodeInteger(value, key); }
     void encodeInt32(std::int32_t value, const QString &key) { encodeInteger(value, key); }
     void encodeInt64(std::int64_t value, const QString &key) { encodeInteger(value, key); }
+    // Reals are written as the unarchiver admits them: a NaN as 0, anything beyond
+    // KeyedUnarchiver::kMaximumReal in magnitude (infinities too) as that limit.
     void encodeDouble(double value, const QString &key);
+    // The same, but an infinity stays one (the bounds of intervals).
+    void encodeDoubleOrInfinity(double value, const QString &key);
     void encodeFloat(float value, const QString &key);   // a four-byte real, as the platform
     // Objects of every kind: strings, data, numbers, collections, model objects; nil too.
     void encodeObject(const ArchiveValue &value, const QString &key);

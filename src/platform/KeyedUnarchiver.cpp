@@ -1,5 +1,6 @@
 #include "platform/KeyedUnarchiver.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -319,6 +320,46 @@ ArchiveValue scalar(plist_t node)
     }
 }
 
+double admittedReal(double v, const QString &key, bool infinityAdmitted)
+{
+    if (std::isinf(v) && infinityAdmitted)
+        return v;
+    if (!std::isfinite(v))
+        throw ArchiveError(QStringLiteral("Key %1: the number %2 is not finite").arg(quoted(key)).arg(v));
+    return std::clamp(v, -KeyedUnarchiver::kMaximumReal, KeyedUnarchiver::kMaximumReal);
+}
+
+
+Point admittedGeometry(Point p, const QString &key)
+{
+    return Point(admittedReal(p.x, key, false), admittedReal(p.y, key, false));
+}
+
+Size admittedGeometry(Size s, const QString &key)
+{
+    return Size(admittedReal(s.width, key, false), admittedReal(s.height, key, false));
+}
+
+Rect admittedGeometry(const Rect &r, const QString &key)
+{
+    return Rect(admittedGeometry(r.origin, key), admittedGeometry(r.size, key));
+}
+
+// A boxed range (NS.special 4) in the platform's textual form "{location, length}", which
+// the readers of ranges parse; both parts are unsigned integers.
+ArchiveValue boxedRange(plist_t record)
+{
+    std::uint64_t parts[2] = {0, 0};
+    const char *keys[2] = {"NS.rangeval.location", "NS.rangeval.length"};
+    for (int i = 0; i < 2; ++i) {
+        plist_t node = plist_dict_get_item(record, keys[i]);
+        if (!node || plist_get_node_type(node) != PLIST_UINT)
+            damaged(QStringLiteral("a boxed range holds no %1").arg(QLatin1String(keys[i])));
+        plist_get_uint_val(node, &parts[i]);
+    }
+    return ArchiveValue(QStringLiteral("{%1, %2}").arg(parts[0]).arg(parts[1]));
+}
+
 // What a property-list value is, with its article, for messages.
 QString typeName(plist_t node)
 {
@@ -532,6 +573,9 @@ ArchiveValue KeyedUnarchiver::Private::resolve(std::uint64_t uid, bool backRefer
         ArchiveValue value = scalar(node);
         if (value.isNil())
             damaged(QStringLiteral("%1 is not an object").arg(typeName(node)));
+        // Number objects follow the rule of inline reals.
+        if (value.kind() == ArchiveValue::Kind::Real)
+            value = ArchiveValue(admittedReal(value.toDouble(), QStringLiteral("NSNumber"), false));
         slot.value = value;
         slot.state = State::Done;
         return value;
@@ -608,20 +652,23 @@ ArchiveValue KeyedUnarchiver::Private::decodeRecord(std::uint64_t uid, plist_t r
         std::uint64_t kind = 0;
         if (special && plist_get_node_type(special) == PLIST_UINT)
             plist_get_uint_val(special, &kind);
+        if (kind == 4)
+            return boxedRange(record);
         const char *key = kind == 1 ? "NS.pointval" : kind == 2 ? "NS.sizeval" : "NS.rectval";
         plist_t text = plist_dict_get_item(record, key);
         if (kind < 1 || kind > 3 || !text || plist_get_node_type(text) != PLIST_STRING)
             damaged(QStringLiteral("a boxed value is not a point, size or rectangle"));
         const QString s = stringOf(text);
+        const QString valueKey = QLatin1String(key);
         if (kind == 1)
             if (auto p = pointFromString(s))
-                return ArchiveValue(*p);
+                return ArchiveValue(admittedGeometry(*p, valueKey));
         if (kind == 2)
             if (auto size = sizeFromString(s))
-                return ArchiveValue(*size);
+                return ArchiveValue(admittedGeometry(*size, valueKey));
         if (kind == 3)
             if (auto r = rectFromString(s))
-                return ArchiveValue(*r);
+                return ArchiveValue(admittedGeometry(*r, valueKey));
         damaged(QStringLiteral("the boxed value %1 is malformed").arg(quoted(s)));
     }
     case Builtin::None:
@@ -788,10 +835,17 @@ int KeyedUnarchiver::decodeInt(const QString &key)
     return int(v);
 }
 
+
 double KeyedUnarchiver::decodeDouble(const QString &key)
 {
     ArchiveValue v = inlineNumber(d->valueForKey(key), key, "a real number");
-    return v.isNil() ? 0.0 : v.toDouble();
+    return v.isNil() ? 0.0 : admittedReal(v.toDouble(), key, false);
+}
+
+double KeyedUnarchiver::decodeDoubleOrInfinity(const QString &key)
+{
+    ArchiveValue v = inlineNumber(d->valueForKey(key), key, "a real number");
+    return v.isNil() ? 0.0 : admittedReal(v.toDouble(), key, true);
 }
 
 float KeyedUnarchiver::decodeFloat(const QString &key)
@@ -815,7 +869,7 @@ T decodeGeometry(plist_t node, const QString &key, const char *what, Parse parse
                                .arg(quoted(key), QLatin1String(what), typeName(node)));
     const QString text = stringOf(node);
     if (auto value = parse(text))
-        return *value;
+        return admittedGeometry(*value, key);
     throw ArchiveError(QStringLiteral("Key %1: %2 is not %3")
                            .arg(quoted(key), quoted(text), QLatin1String(what)));
 }
@@ -835,6 +889,20 @@ Size KeyedUnarchiver::decodeSize(const QString &key)
 Rect KeyedUnarchiver::decodeRect(const QString &key)
 {
     return decodeGeometry<Rect>(d->valueForKey(key), key, "a rectangle", rectFromString);
+}
+
+ArchiveValue KeyedUnarchiver::decodeStoredValue(const QString &key, bool *inlined)
+{
+    plist_t node = d->valueForKey(key);
+    *inlined = node && plist_get_node_type(node) != PLIST_UID;
+    if (!*inlined)
+        return decodeObject(key);
+    const plist_type type = plist_get_node_type(node);
+    if (type == PLIST_REAL)
+        return ArchiveValue(decodeDouble(key));
+    if (type != PLIST_BOOLEAN && type != PLIST_UINT && type != PLIST_STRING && type != PLIST_DATA)
+        throw ArchiveError(QStringLiteral("Key %1: %2 is no value of a key").arg(quoted(key), typeName(node)));
+    return scalar(node);
 }
 
 ArchiveValue KeyedUnarchiver::decodeObject(const QString &key)

@@ -60,12 +60,23 @@ public:
     std::int64_t decodeInt64(const QString &key) { return decodeInteger(key); }
     int decodeInt(const QString &key);              // within int's range
     std::int32_t decodeInt32(const QString &key) { return decodeInt(key); }
+    // One rule for every real read from an archive (inline or a number object): a NaN or an
+    // infinity is refused as damage;
+    // a finite value beyond kMaximumReal in magnitude reads as that limit (so that what the
+    // model computes from it stays finite). Readers then apply their keys' own limits.
+    static constexpr double kMaximumReal = 1e15;
     double decodeDouble(const QString &key);
+    // The same, but an infinity reads as it is: the bounds of intervals, where it means unbounded.
+    double decodeDoubleOrInfinity(const QString &key);
     float decodeFloat(const QString &key);          // the value at single precision
     Point decodePoint(const QString &key);
     Size decodeSize(const QString &key);
     Rect decodeRect(const QString &key);
 
+    // What the key holds as it is stored: an inline scalar (boolean, integer, real under the
+    // rule above, string, data; *inlined is then true) or the object it references; nil for
+    // a missing key.
+    ArchiveValue decodeStoredValue(const QString &key, bool *inlined);
     // Any object; nil for a missing key.
     ArchiveValue decodeObject(const QString &key);
     ArchiveValue decodeBackReference(const QString &key);

@@ -140,6 +140,7 @@ sel=o[c['selection'].data]; assert o[sel['$class'].data]['$classname']=='NSSet' 
 for k in ['capLeftPosition','capRightPosition','capTopPosition','capBottomPosition','backgroundOffsetX','layoutMagnetColumnWidth']:
     assert isinstance(c[k], float), k
 assert 'origin' not in c
+assert o[c['backgroundImage'].data]=='$null'
 print('ok'))",
                                   false);
     EXPECT_EQ(out.trimmed(), "ok");
@@ -212,6 +213,39 @@ TEST_F(CanvasArchiveTest, HostileNumbersAreRefusedOrClamped)
         ASSERT_NE(decoded, nullptr);
         c.check(*decoded);
     }
+}
+
+// Exporter records (a later subsystem's classes) are kept as they are and written back.
+TEST_F(CanvasArchiveTest, ExporterRecordsAreKeptAndWrittenBack)
+{
+    const QByteArray withExporters = python(archive(canvas), R"(
+U=plistlib.UID
+def add(x):
+    o.append(x); return U(len(o)-1)
+png=add({'$classname':'QMCanvasExporterPNG','$classes':['QMCanvasExporterPNG','QMCanvasExporterBitmap','QMCanvasExporter','NSObject']})
+seq=add({'$classname':'QMCanvasExporterSequenceGIF','$classes':['QMCanvasExporterSequenceGIF','QMCanvasExporterSequence','NSObject']})
+gif=add({'$classname':'QMCanvasExporterGIF','$classes':['QMCanvasExporterGIF','QMCanvasExporterBitmap','QMCanvasExporter','NSObject']})
+a=add({'$class':png,'suffix':add('@2x'),'size':2.0,'sizeType':1})
+frame=add({'$class':gif,'suffix':add(''),'size':0.5,'sizeType':0})
+b=add({'$class':seq,'minimalValue':0.0,'maximalValue':10.0,'sequenceEasing':3,'numberOfFrames':12,'frameExporter':frame,'variable':U(0)})
+old=o[c['exporters'].data]
+c['exporters']=add({'$class':old['$class'],'NS.objects':[a,b]})
+)");
+    auto decoded = decode(withExporters);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->exporters().size(), 2u);
+    const QByteArray out = python(archive(decoded), R"(
+def show(u):
+    r=o[u.data]
+    if not isinstance(r, dict): return repr(r)
+    keys=sorted(k for k in r if k!='$class')
+    return o[r['$class'].data]['$classname']+'('+' '.join('%s=%s'%(k, show(r[k]) if isinstance(r[k], plistlib.UID) else repr(r[k])) for k in keys)+')'
+print(sorted(show(u) for u in o[c['exporters'].data]['NS.objects']))
+)", false);
+    EXPECT_EQ(out.trimmed().toStdString(),
+              "[\"QMCanvasExporterPNG(size=2.0 sizeType=1 suffix='@2x')\", \"QMCanvasExporterSequenceGIF("
+              "frameExporter=QMCanvasExporterGIF(size=0.5 sizeType=0 suffix='') maximalValue=10.0 minimalValue=0.0 "
+              "numberOfFrames=12 sequenceEasing=3 variable='$null')\"]");
 }
 
 TEST_F(CanvasArchiveTest, ASelectionOutsideTheTreeIsDropped)

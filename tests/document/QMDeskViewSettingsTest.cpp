@@ -76,8 +76,9 @@ TEST(QMDeskViewSettingsTest, DamagedNumbersAreClamped)
         double zoomRead;
         qm::Point offsetRead;
     } cases[] = {
-        {nan, {nan, inf}, 1.0, {0, 0}},
-        {inf, {-inf, 5}, 1.0, {0, 5}},
+        // The archiver writes a NaN as 0 and an infinity as the largest real an archive holds.
+        {nan, {nan, inf}, 1.0, {0, QMDeskViewSettings::kMaximumOffset}},
+        {inf, {-inf, 5}, QMDeskViewSettings::kMaximumZoom, {-QMDeskViewSettings::kMaximumOffset, 5}},
         {-3, {1e30, -1e30}, 1.0, {QMDeskViewSettings::kMaximumOffset, -QMDeskViewSettings::kMaximumOffset}},
         {1e30, {0, 0}, QMDeskViewSettings::kMaximumZoom, {0, 0}},
     };

@@ -151,4 +151,30 @@ TEST_F(QMDocumentArchiveTest, GraphicsUsingItemsOutsideTheLibraryAreRefused)
     EXPECT_EQ(error.code, 2);
 }
 
+// Graphics bound to variables resolve the names once they belong to the read document: a
+// sound file logs nothing while it is read.
+TEST_F(QMDocumentArchiveTest, BoundGraphicsReadWithoutComplaints)
+{
+    auto document = QMDocument::makeDocument();
+    auto width = document->library()->addVariableWithName(QStringLiteral("width"), 0);
+    auto canvas = document->allCanvases().front();
+    auto rectangle = QMRectangle::rectangleWithCanvas(canvas.get());
+    canvas->rootGroup()->addGraphic(rectangle);
+    rectangle->useLibraryItem(width, QStringLiteral("displayWidth"));
+    auto oval = QMOval::ovalWithCanvas(canvas.get());
+    canvas->rootGroup()->addGraphic(oval);
+    oval->useLibraryItem(width, QStringLiteral("displayHeight"));
+    const QByteArray data = document->archivedData();
+    qm::Logger::clear();
+    auto read = QMDocument::makeDocument();
+    QMDocument::ReadError error;
+    ASSERT_TRUE(read->readFromData(data, &error)) << error.message.toStdString();
+    EXPECT_EQ(qm::Logger::messages().join("\n").toStdString(), "");
+    auto readWidth = read->library()->variables().front();
+    auto graphics = read->allCanvases().front()->rootGroup()->shapesAndGroupsAndFrames();
+    ASSERT_EQ(graphics.size(), 2u);
+    EXPECT_EQ(graphics[0]->variableForProperty(QStringLiteral("displayWidth")), readWidth);
+    EXPECT_TRUE(graphics[0]->usesLibraryItem(readWidth));
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -77,6 +78,70 @@ TEST_P(AlignTest, MovesAlongOneAxisWithItsRounding)
 
 INSTANTIATE_TEST_SUITE_P(Edges, AlignTest, ::testing::ValuesIn(kAlignCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Graphics of an active group that is rotated: offsets are measured on the canvas and must
+// move the graphics there, not along the group's own axes.
+TEST_F(ArrangingTest, ArrangesGraphicsOfARotatedActiveGroupOnTheCanvas)
+{
+    using Rects = std::vector<qm::Rect>;
+    struct Case {
+        const char *name;
+        Action action;
+        std::function<void(const Rects &before, const Rects &after)> check;
+    };
+    auto equal = [](auto edge) {
+        return [edge](const Rects &, const Rects &r) {
+            for (std::size_t i = 1; i < r.size(); ++i)
+                EXPECT_NEAR(edge(r[i]), edge(r[0]), 1e-9) << "graphic " << i;
+        };
+    };
+    auto unionOf = [](const Rects &r) {
+        qm::Rect u = r[0];
+        for (const auto &x : r)
+            u = u.unionWith(x);
+        return u;
+    };
+    const Case cases[] = {
+        {"left", &QMDocument::alignToLeft, equal([](const qm::Rect &r) { return r.origin.x; })},
+        {"right", &QMDocument::alignToRight, equal([](const qm::Rect &r) { return r.maxX(); })},
+        {"top", &QMDocument::alignToTop, equal([](const qm::Rect &r) { return r.maxY(); })},
+        {"bottom", &QMDocument::alignToBottom, equal([](const qm::Rect &r) { return r.origin.y; })},
+        {"centre x", &QMDocument::alignToCenterHorizontally, equal([](const qm::Rect &r) { return r.midX(); })},
+        {"centre y", &QMDocument::alignToCenterVertically, equal([](const qm::Rect &r) { return r.midY(); })},
+        {"distribute x", &QMDocument::distributeHorizontally,
+         [](const Rects &before, const Rects &after) {
+             Rects r = after;
+             std::sort(r.begin(), r.end(), [](const auto &p, const auto &q) { return p.origin.x < q.origin.x; });
+             EXPECT_NEAR(r[1].origin.x - r[0].maxX(), r[2].origin.x - r[1].maxX(), 1.0);
+             for (std::size_t i = 0; i < after.size(); ++i)
+                 EXPECT_NEAR(after[i].origin.y, before[i].origin.y, 1e-9) << "graphic " << i;
+         }},
+        {"flip", &QMDocument::flip,
+         [&](const Rects &before, const Rects &after) {
+             EXPECT_TRUE(unionOf(after).isClose(unionOf(before)));
+             for (std::size_t i = 0; i < after.size(); ++i)
+                 EXPECT_NEAR(after[i].origin.y, before[i].origin.y, 1e-9) << "graphic " << i;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto group = addGroup();
+        auto a = addRectangle(0, 0, 10, 10, group.get());
+        auto b = addRectangle(40, -45, 10, 20, group.get());
+        auto d = addRectangle(20, -70, 30, 10, group.get());
+        group->setRotation(90);
+        canvas->setActiveGroup(group.get());
+        select({a, b, d});
+        const Rects before = {canvasRect(a), canvasRect(b), canvasRect(d)};
+        perform(c.action);
+        const Rects after = {canvasRect(a), canvasRect(b), canvasRect(d)};
+        c.check(before, after);
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_TRUE(qm::Rect(qm::Point(), after[i].size).isClose(qm::Rect(qm::Point(), before[i].size)));
+        canvas->setActiveGroup(canvas->rootGroup());
+        canvas->rootGroup()->removeGraphics({group.get()});
+    }
+}
 
 // ---- Distribute -------------------------------------------------------------------------------
 
@@ -198,6 +263,58 @@ TEST_F(ArrangingTest, FlipMirrorsAShapeInPlace)
     const auto outline = triangle->drawingPathInShape()->transformed(triangle->canvasFromShapeTransform());
     EXPECT_TRUE(outline.contains({18, 2}));
     EXPECT_FALSE(outline.contains({2, 2}));
+}
+
+TEST_F(ArrangingTest, FlippingTwiceGivesBackTheSameGeometry)
+{
+    // Lines without width or height, and a shape, alone and in a group.
+    auto vertical = addLine({50, 0}, {50, 40});
+    auto horizontal = addLine({0, 70}, {30, 70});
+    qm::BezierPath path;
+    path.moveTo({0.3, 0.1});
+    path.curveTo({33.7, 9.9}, {10.1, 20.3}, {20.9, 0.7});
+    auto curve = QMBezier::bezierWithBezierPath(path, canvas.get());
+    canvas->rootGroup()->addGraphic(curve);
+    const std::vector<std::shared_ptr<QMBezier>> lines = {vertical, horizontal, curve};
+    auto points = [](const QMBezier &b) {
+        return b.path()->bezierPath().transformed(b.canvasFromShapeTransform()).controlPointBounds();
+    };
+    for (const auto &line : lines) {
+        const qm::Rect before = points(*line);
+        select({line});
+        for (int tag : {0, 1}) {
+            perform(&QMDocument::flip, tag);
+            perform(&QMDocument::flip, tag);
+            const qm::Rect after = points(*line);
+            // (A line without height keeps its anchor on its padded frame, which costs a rounding.)
+            if (line != vertical)
+                EXPECT_TRUE(after.isClose(before, 1e-9)) << "tag " << tag << ": " << after.origin.x << " " << after.origin.y
+                                                   << " " << after.size.width << " " << after.size.height;
+            else
+                EXPECT_EQ(points(*line), before) << "tag " << tag;
+        }
+        // A line without width mirrored across its own axis stays where it was.
+        if (line != curve) {
+            perform(&QMDocument::flip, line == vertical ? 0 : 1);
+            EXPECT_TRUE(points(*line).isClose(before, 1e-9));
+        }
+    }
+    // Inside a flipped group.
+    auto group = addGroup();
+    qm::BezierPath stem;
+    stem.moveTo({120, 0});
+    stem.lineTo({120, 40});
+    auto inner = QMBezier::bezierWithBezierPath(stem, canvas.get());
+    group->addGraphic(inner);
+    addRectangle(130, 0, 10, 10, group.get());
+    const qm::Rect before = points(*inner);
+    select({group});
+    for (int tag : {0, 1}) {
+        perform(&QMDocument::flip, tag);
+        perform(&QMDocument::flip, tag);
+        const qm::Rect after = points(*inner);
+        EXPECT_TRUE(after.isClose(before, 1e-9)) << "tag " << tag << ": " << after.origin.x << " " << after.origin.y;
+    }
 }
 
 // ---- Inset, select all -----------------------------------------------------------------------

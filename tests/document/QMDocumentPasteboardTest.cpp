@@ -479,10 +479,11 @@ TEST_F(QMDocumentPasteboardTest, DamagedOrHostileContentsAreRefusedWholesale)
              a.encodeObject(qm::ArchiveValue::array({loose}), "graphics");
              a.encodeObject(color, "canvasFromGroupTransform");
          })},
+        // (The archiver writes no infinity: the size's text is changed in place.)
         {"infinite canvas size", archiveWith([&](qm::KeyedArchiver &a) {
              a.encodeObject(qm::ArchiveValue::array({loose}), "graphics");
-             a.encodeSize({std::numeric_limits<double>::infinity(), 1}, "canvasSize");
-         })},
+             a.encodeSize({12345, 1}, "canvasSize");
+         }).replace("{12345, 1}", "{  inf, 1}")},
     };
     qm::Logger::clear();
     for (const Case &c : graphics) {

@@ -103,8 +103,7 @@ objs = a['$objects']
 def node(uid):
     o = objs[uid.data]
     assert objs[o['$class'].data]['$classname'] == 'PLNode'
-    value = o.get('value')
-    value = objs[value.data] if value is not None else None
+    value = objs[o['value'].data]
     subs = objs[o['subnodes'].data]['NS.objects']
     inner = ' '.join(node(s) for s in subs)
     return '%d:%s@%s(%s)' % (o['nodeTag'], value, objs[o['position'].data], inner)
@@ -114,7 +113,47 @@ print(node(a['$top']['root']))
     const QByteArray out = qmtest::runTool("python3", {"-c", script, path}, {}, &errors);
     EXPECT_EQ(errors.toStdString(), "");
     EXPECT_EQ(out.trimmed().toStdString(),
-              "30:None@{10, 1}(2:None@{0, 9}(4:f@{0, 1}() 0:x@{2, 1}() 11:y@{5, 3}()) 10:2.5@{12, 3}())");
+              "30:$null@{10, 1}(2:$null@{0, 9}(4:f@{0, 1}() 0:x@{2, 1}() 11:y@{5, 3}()) 10:2.5@{12, 3}())");
+}
+
+// The format boxes a node's position as a range value; such files read with their positions.
+TEST_F(PLNodeArchive, ReadsPositionsBoxedAsRanges)
+{
+    auto tree = parseExpression("f(x, 'y') + 2.5");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tree.archive");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(qm::KeyedArchiver::archivedDataWithRootObject(qm::ArchiveValue(tree)));
+    file.close();
+    const char *script = R"(
+import plistlib, re, sys
+a = plistlib.load(open(sys.argv[1], 'rb'))
+objs = a['$objects']
+objs.append({'$classname': 'NSValue', '$classes': ['NSValue', 'NSObject']})
+value_class = plistlib.UID(len(objs) - 1)
+for o in list(objs):
+    if isinstance(o, dict) and 'position' in o:
+        l, n = map(int, re.match(r'\{(\d+), (\d+)\}', objs[o['position'].data]).groups())
+        objs.append({'NS.special': 4, 'NS.rangeval.location': l, 'NS.rangeval.length': n, '$class': value_class})
+        o['position'] = plistlib.UID(len(objs) - 1)
+plistlib.dump(a, open(sys.argv[1], 'wb'), fmt=plistlib.FMT_BINARY)
+)";
+    QString errors;
+    qmtest::runTool("python3", {"-c", script, path}, {}, &errors);
+    ASSERT_EQ(errors.toStdString(), "");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray boxed = file.readAll();
+    ASSERT_TRUE(boxed.contains("NS.rangeval.location"));
+    PLNode::Ptr read;
+    try {
+        read = qm::KeyedUnarchiver::unarchiveObjectWithData(boxed).toObjectOfClass<PLNode>();
+    } catch (const qm::ArchiveError &e) {
+        FAIL() << e.message().toStdString();
+    }
+    ASSERT_TRUE(read);
+    expectSamePositions(*tree, *read);
+    EXPECT_EQ(read->subnodes()[1]->position(), (PLRange{12, 3}));
 }
 
 TEST_F(PLNodeArchive, MalformedTreesAreDamagedArchives)

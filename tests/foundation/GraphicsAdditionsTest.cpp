@@ -121,6 +121,14 @@ TEST(ImageAdditions, OffscreenBitmapSizes)
     ASSERT_EQ(odd.size(), QSize(4, 3));
     EXPECT_GE(odd.bytesPerLine(), 16);
     EXPECT_TRUE(isOpaque(odd));
+    // The image keeps the point size it was asked for, not 4 / 1.5 by 3 / 1.5.
+    EXPECT_EQ(imagePointSize(odd), Size(3, 2));
+    EXPECT_EQ(imagePointSize(QImage(odd)), Size(3, 2));
+    EXPECT_EQ(imagePointSize(imageRotatedByDegrees(odd, 90)), Size(2, 3));
+    EXPECT_EQ(imagePointSize(twice), Size(10, 10));
+    QImage plain(6, 4, QImage::Format_ARGB32_Premultiplied);
+    plain.setDevicePixelRatio(2);
+    EXPECT_EQ(imagePointSize(plain), Size(3, 2));
 
     EXPECT_TRUE(bitmapImageWithSize(Size(0.4, 10), 1, nullptr).isNull());
     EXPECT_TRUE(bitmapImageWithSize(Size(std::nan(""), 10), 1, nullptr).isNull());

@@ -91,6 +91,19 @@ TEST(QMGroupGeometry, EmptyGroupAndZeroWidthChild)
     EXPECT_EQ(group->rectInShapeSpace().origin, qm::Point(10, 20));
 }
 
+TEST(QMGroupGeometry, GroupsPositionAsRotatedWhateverTheirRotation)
+{
+    GroupFixture f;
+    auto group = f.makeGroup(f.root.get());
+    auto rect = f.makeRect(group.get(), {0, 0, 10, 10});
+    for (double rotation : {0.0, 90.0, 45.0}) {
+        group->setRotation(rotation);
+        EXPECT_EQ(group->positioningBehavior(), 1) << rotation;
+        EXPECT_EQ(rect->positioningBehavior(), rotation == 45 ? 1 : 0) << rotation;
+    }
+    EXPECT_EQ(f.root->positioningBehavior(), 1);
+}
+
 TEST(QMGroupGeometry, ClipGivesTheBounds)
 {
     GroupFixture f;

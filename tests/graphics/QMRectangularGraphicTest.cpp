@@ -114,8 +114,9 @@ TEST(QMRectangularGraphic, HostileGeometryFromArchivesIsLimited)
     EXPECT_GE(std::abs(g->scaleY()), 0.001);
     EXPECT_EQ(g->width(), 1);
     EXPECT_TRUE(std::isfinite(g->height()));
+    // The archiver writes a NaN as 0 and an infinity as the largest real an archive may hold.
     EXPECT_EQ(g->x(), 0);
-    EXPECT_EQ(g->anchorY(), 0);
+    EXPECT_EQ(g->anchorY(), -KeyedUnarchiver::kMaximumReal);
     EXPECT_EQ(g->rotation(), 0);
     EXPECT_TRUE(g->shapeFromGroupTransform().isFinite());
     EXPECT_TRUE(g->groupFromShapeTransform().isInvertible());

@@ -124,9 +124,9 @@ TEST(QMStarArchive, KeysReadBackHereAndInPlistlib)
     EXPECT_TRUE(d->isFlippedByHorizontalAxis());
     EXPECT_FALSE(d->isFlippedByVerticalAxis());
 
-    // Missing keys read as zero, and a percentage that is no number reads as 0.
+    // Missing keys read as zero, and a percentage that is no number is written and read as 0.
     auto bare = KeyedUnarchiver::unarchiveObjectWithData(archiveOfClass("QMStar", [](KeyedArchiver &coder) {
-                    coder.encodeDouble(INFINITY, "innerRadiusPercentage");
+                    coder.encodeDouble(NAN, "innerRadiusPercentage");
                 })).toObjectOfClass<QMStar>();
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->numberOfSides(), 0);

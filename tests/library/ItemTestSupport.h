@@ -16,6 +16,18 @@
 
 namespace itemtest {
 
+// Counts the inverses registered while registration is on.
+class CountingUndoManager : public qm::UndoManager {
+public:
+    int registrations = 0;
+    void registerUndo(const void *target, Action action) override
+    {
+        if (isUndoRegistrationEnabled())
+            ++registrations;
+        qm::UndoManager::registerUndo(target, std::move(action));
+    }
+};
+
 // A document stand-in: owns the undo manager (groups opened by the tests) and records the
 // library's reports.
 class Document : public QMLibraryObserver {
@@ -27,7 +39,7 @@ public:
     ~Document() override { library->setObserver(nullptr); }
 
     QMLibrary::Ptr library;
-    qm::UndoManager undo;
+    CountingUndoManager undo;
     QStringList reports;
 
     // One undo group around f, after the event's automatic group.

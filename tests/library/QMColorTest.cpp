@@ -241,6 +241,11 @@ TEST_F(QMColorTest, ArchivesPlainAndDerivedColours)
     expectColor(parent->nsColor(), 0.25, 0.5, 0.75, 1);
     expectColor(read->nsColor(), 0.25 * 0.9, 0.5 * 0.9, 0.75 * 0.9, 1, 1e-6); // archived as floats
     EXPECT_TRUE(read->isEquivalentTo(*child));
+    // A plain colour writes nil for its parent; it reads back plain.
+    EXPECT_TRUE(qm::KeyedArchiver::archivedDataWithRootObject(qm::ArchiveValue(root)).contains("parentColor"));
+    auto plain = roundTrip(root);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->isDerived());
 }
 
 TEST_F(QMColorTest, AStoredSystemParentIsDropped)

@@ -182,3 +182,16 @@ TEST_F(QMFontTest, EqualityComparesNamesNotPlatformFonts)
     EXPECT_FALSE(a->isEqualTo(*QMFont::fontWithFamily("Avenir", "Roman", "Avenir-Roman", QMFont::OSX)));
     EXPECT_FALSE(QMFont::iosSystemFont()->isEqualTo(*QMFont::osxSystemFont()));
 }
+
+TEST_F(QMFontTest, AFontWithoutPlatformFontWritesNilForIt)
+{
+    const auto font = QMFont::systemFontWithName("mysteryFont", QMFont::IOS);
+    ASSERT_TRUE(font);
+    ASSERT_FALSE(font->nsFont());
+    // Every key of the format is present; the missing platform font is nil.
+    const QByteArray data = qm::KeyedArchiver::archivedDataWithRootObject(font);
+    EXPECT_TRUE(data.contains("nsFont"));
+    const auto read = roundTrip(font);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->isEqualTo(*font));
+}

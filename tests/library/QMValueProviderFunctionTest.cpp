@@ -131,3 +131,28 @@ TEST(QMValueProviderFunctionTest, FailedCompileStillGivesAProvider)
 }
 
 } // namespace
+
+// Each function calls the one before twice: the calls double with every level although the
+// depth stays small. One evaluation has a budget of calls; past it the value is none.
+TEST(QMValueProviderFunctionTest, CallsThatDoublePerLevelStopAtTheBudget)
+{
+    LibraryFixture f;
+    qm::Logger::clear();
+    std::vector<std::shared_ptr<QMVariable>> chain = {f.function("f0", "a + 1")};
+    for (int k = 1; k <= 16; ++k)
+        chain.push_back(f.function(QStringLiteral("f%1").arg(k),
+                                   QStringLiteral("f%1(a) + f%1(a)").arg(k - 1)));
+    // f10 takes 2047 calls: within the budget, and twice in a row as well.
+    EXPECT_EQ(chain[10]->valueForArguments({PLValue::number(0)}).toNumber(), 1024);
+    EXPECT_EQ(f.expression("ten", "f10(0) + f10(1)")->doubleValue(), 3072);
+    EXPECT_FALSE(qm::Logger::messages().join("\n").contains("more than"));
+    // One variable's evaluation shares one budget: three calls of f12 take 3 × 8191.
+    EXPECT_NE(f.expression("three", "f12(0) + f12(0) + f12(0)")->doubleValue(), 3 * 4096);
+    // f16 would take 131071.
+    EXPECT_TRUE(chain[16]->valueForArguments({PLValue::number(0)}).isNone());
+    EXPECT_TRUE(qm::Logger::messages().join("\n").contains("more than 10000 times"));
+    auto use = f.expression("use", "f16(0)");
+    EXPECT_NE(use->doubleValue(), 65536);
+    // The budget is per evaluation: the next one starts afresh.
+    EXPECT_EQ(chain[3]->valueForArguments({PLValue::number(1)}).toNumber(), 16);
+}

@@ -132,7 +132,7 @@ TEST_F(KeyedArchiverTest, ScalarKeysRoundTripExactly)
     n->zoom = 0.1f;
     n->flag = true;
     n->offset = {0.1, -3e-7};
-    n->size = {1e21, 5e-324};
+    n->size = {KeyedUnarchiver::kMaximumReal, 5e-324};
     n->frame = qm::Rect(-0.0, 2.5, 1.0 / 3, 123456789.125);
     n->blob = QByteArray("a\0b\xff", 4);
     n->tags = {QStringLiteral("x"), QString()};
@@ -301,10 +301,15 @@ TEST_F(KeyedArchiverTest, WrongTypesAreErrorsNamingTheKey)
     archiver.encodeObject(n, QStringLiteral("root"));
     archiver.encodeObject(QStringLiteral("text"), QStringLiteral("string"));
     archiver.encodeInt(5, QStringLiteral("number"));
-    archiver.encodeDouble(std::nan(""), QStringLiteral("nan"));
-    archiver.encodeDouble(-1e19, QStringLiteral("huge"));
+    archiver.encodeDouble(0, QStringLiteral("nan"));
+    archiver.encodeDouble(0, QStringLiteral("huge"));
     archiver.encodeObject(QStringLiteral("{1, 2"), QStringLiteral("badPoint"));
-    KeyedUnarchiver u(archiver.encodedData());
+    // The archiver writes neither a NaN nor a real past its limit: they are put in directly.
+    KeyedUnarchiver u(edited(archiver.encodedData(), [](plist_t root) {
+        plist_t top = plist_dict_get_item(root, "$top");
+        plist_dict_set_item(top, "nan", plist_new_real(std::nan("")));
+        plist_dict_set_item(top, "huge", plist_new_real(-1e19));
+    }));
 
     struct Case {
         const char *name;
@@ -338,8 +343,9 @@ TEST_F(KeyedArchiverTest, WrongTypesAreErrorsNamingTheKey)
     KeyedUnarchiver v(narrow.encodedData());
     EXPECT_THROW(v.decodeInt(QStringLiteral("small")), ArchiveError);
     EXPECT_EQ(v.decodeInteger(QStringLiteral("small")), std::int64_t(1) << 40);
-    EXPECT_THROW(v.decodeFloat(QStringLiteral("zoom")), ArchiveError);
-    EXPECT_EQ(v.decodeDouble(QStringLiteral("zoom")), 1e300);
+    // (A real past the limit was written as the limit, which a float holds.)
+    EXPECT_EQ(v.decodeFloat(QStringLiteral("zoom")), float(KeyedUnarchiver::kMaximumReal));
+    EXPECT_EQ(v.decodeDouble(QStringLiteral("zoom")), KeyedUnarchiver::kMaximumReal);
 }
 
 TEST_F(KeyedArchiverTest, NumbersConvertLikeThePlatform)
@@ -353,6 +359,78 @@ TEST_F(KeyedArchiverTest, NumbersConvertLikeThePlatform)
     EXPECT_EQ(u.decodeDouble(QStringLiteral("bool")), 1.0);
     EXPECT_EQ(u.decodeDouble(QStringLiteral("int")), 3.0);
     EXPECT_TRUE(u.decodeBool(QStringLiteral("int")));
+}
+
+// One rule for every real read: a NaN or an infinity is damage (infinite bounds of intervals
+// apart), a finite value beyond kMaximumReal reads as that limit. The writer never writes
+// what the reader refuses.
+TEST_F(KeyedArchiverTest, RealsAreFiniteAndWithinTheLimit)
+{
+    KeyedArchiver archiver;
+    archiver.encodeDouble(1, QStringLiteral("real"));
+    archiver.encodePoint({1, 2}, QStringLiteral("point"));
+    const QByteArray plain = archiver.encodedData();
+    auto withTop = [&](const char *key, plist_t value) {
+        return edited(plain, [&](plist_t root) { plist_dict_set_item(plist_dict_get_item(root, "$top"), key, value); });
+    };
+    const double max = KeyedUnarchiver::kMaximumReal;
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double v : {std::nan(""), inf, -inf}) {
+        KeyedUnarchiver u(withTop("real", plist_new_real(v)));
+        EXPECT_THROW(u.decodeDouble(QStringLiteral("real")), ArchiveError) << v;
+        EXPECT_THROW(u.decodeFloat(QStringLiteral("real")), ArchiveError) << v;
+        if (std::isinf(v))
+            EXPECT_EQ(u.decodeDoubleOrInfinity(QStringLiteral("real")), v);
+        else
+            EXPECT_THROW(u.decodeDoubleOrInfinity(QStringLiteral("real")), ArchiveError) << v;
+    }
+    for (double v : {1e308, -1.5 * max}) {
+        KeyedUnarchiver u(withTop("real", plist_new_real(v)));
+        EXPECT_EQ(u.decodeDouble(QStringLiteral("real")), std::copysign(max, v));
+        EXPECT_EQ(u.decodeDoubleOrInfinity(QStringLiteral("real")), std::copysign(max, v));
+    }
+    for (const char *text : {"{nan, 2}", "{1, inf}", "{-infinity, 0}"}) {
+        KeyedUnarchiver u(withTop("point", plist_new_string(text)));
+        EXPECT_THROW(u.decodePoint(QStringLiteral("point")), ArchiveError) << text;
+    }
+    // Number objects alike.
+    ArchiveValue::Array reals;
+    for (double v : {std::nan(""), inf, 1e308})
+        reals.emplace_back(v);
+    const QByteArray objects = KeyedArchiver::archivedDataWithRootObject(ArchiveValue::array(reals));
+    EXPECT_EQ(roundTrip(ArchiveValue::array(reals)).toArray()[2].toDouble(), max);
+    for (double v : {std::nan(""), inf}) {
+        const QByteArray data = edited(objects, [v](plist_t root) {
+            plist_t all = plist_dict_get_item(root, "$objects");
+            for (uint32_t i = 0; i < plist_array_get_size(all); ++i)
+                if (plist_get_node_type(plist_array_get_item(all, i)) == PLIST_REAL) {
+                    plist_array_set_item(all, plist_new_real(v), i);
+                    break;
+                }
+        });
+        EXPECT_FALSE(errorOf(data).isEmpty()) << v;
+    }
+    KeyedUnarchiver huge(withTop("point", plist_new_string("{1e300, -2e15}")));
+    EXPECT_EQ(huge.decodePoint(QStringLiteral("point")), qm::Point(max, -max));
+
+    KeyedArchiver writer;
+    writer.encodeDouble(std::nan(""), QStringLiteral("nan"));
+    writer.encodeDouble(1e308, QStringLiteral("huge"));
+    writer.encodeDouble(-inf, QStringLiteral("infinite"));
+    writer.encodeFloat(inf, QStringLiteral("float"));
+    writer.encodePoint({std::nan(""), 1e300}, QStringLiteral("point"));
+    writer.encodeObject(ArchiveValue(qm::Rect(inf, 0, 1, std::nan(""))), QStringLiteral("boxed"));
+    writer.encodeDoubleOrInfinity(inf, QStringLiteral("bound"));
+    writer.encodeDoubleOrInfinity(std::nan(""), QStringLiteral("nanBound"));
+    KeyedUnarchiver read(writer.encodedData());
+    EXPECT_EQ(read.decodeDouble(QStringLiteral("nan")), 0);
+    EXPECT_EQ(read.decodeDouble(QStringLiteral("huge")), max);
+    EXPECT_EQ(read.decodeDouble(QStringLiteral("infinite")), -max);
+    EXPECT_EQ(read.decodeFloat(QStringLiteral("float")), float(max));
+    EXPECT_EQ(read.decodePoint(QStringLiteral("point")), qm::Point(0, max));
+    EXPECT_EQ(read.decodeObject(QStringLiteral("boxed")).toRect(), qm::Rect(max, 0, 1, 0));
+    EXPECT_EQ(read.decodeDoubleOrInfinity(QStringLiteral("bound")), inf);
+    EXPECT_EQ(read.decodeDoubleOrInfinity(QStringLiteral("nanBound")), 0);
 }
 
 TEST_F(KeyedArchiverTest, DamagedArchivesAreErrors)

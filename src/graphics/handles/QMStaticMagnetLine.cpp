@@ -82,10 +82,10 @@ void QMStaticMagnetLine::registerArchiveClasses()
 void QMStaticMagnetLine::encodeWithCoder(qm::KeyedArchiver &coder)
 {
     coder.encodeBool(m_isInfinite, QStringLiteral("isInfinite"));
-    if (graphic())
-        coder.encodeObject(static_cast<qm::Archivable *>(graphic()), QStringLiteral("graphic"));
-    if (userInfo().type() == qm::Value::Type::String)
-        coder.encodeObject(qm::ArchiveValue(userInfo().toString()), QStringLiteral("userInfo"));
+    coder.encodeObject(static_cast<qm::Archivable *>(graphic()), QStringLiteral("graphic"));
+    coder.encodeObject(userInfo().type() == qm::Value::Type::String ? qm::ArchiveValue(userInfo().toString())
+                                                                    : qm::ArchiveValue(),
+                       QStringLiteral("userInfo"));
     coder.encodePoint(m_line.start, QStringLiteral("lineFrom"));
     coder.encodePoint(m_line.end, QStringLiteral("lineTo"));
 }

@@ -185,7 +185,8 @@ import plistlib, sys
 a = plistlib.loads(sys.stdin.buffer.read())
 objs = a["$objects"]
 guide = objs[a["$top"]["root"].data]
-print(objs[guide["$class"].data]["$classname"], guide["isInfinite"], guide["lineFrom"], guide["lineTo"])
+print(objs[guide["$class"].data]["$classname"], guide["isInfinite"], guide["lineFrom"], guide["lineTo"],
+      objs[guide["graphic"].data], objs[guide["userInfo"].data])
 )";
     QTemporaryDir dir;
     const QString path = dir.filePath("guide.py");
@@ -193,7 +194,7 @@ print(objs[guide["$class"].data]["$classname"], guide["isInfinite"], guide["line
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(script);
     file.close();
-    EXPECT_EQ(qmtest::runTool("python3", {path}, data).trimmed(), "QMStaticMagnetLineCustom True {0, 12.5} {1, 12.5}");
+    EXPECT_EQ(qmtest::runTool("python3", {path}, data).trimmed(), "QMStaticMagnetLineCustom True {0, 12.5} {1, 12.5} $null $null");
 }
 
 } // namespace
