@@ -6,6 +6,8 @@
 #include "RenderTestSupport.h"
 #include "bytecode/INKCompiler.h"
 #include "bytecode/INKInterpreter.h"
+#include "canvas/render/QMBytecodeSymbolCompiler.h"
+#include "canvas/render/QMDocumentInterpreterContext.h"
 #include "graphics/QMPolygon.h"
 #include "graphics/QMRoundedRectangle.h"
 #include "graphics/QMStar.h"
@@ -21,7 +23,16 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        INKCompiler::install();
+        QMBytecodeSymbolCompiler::install();
+    }
+    void TearDown() override
+    {
+        QMBytecodeSymbolCompiler::uninstall();
+        RenderTest::TearDown();
+    }
+    QMDocumentRenderer &documentRenderer() const
+    {
+        return *std::dynamic_pointer_cast<QMDocumentRenderer>(document->renderer());
     }
 
     QMCode::GraphicSet wholeCanvas() const
@@ -46,7 +57,8 @@ protected:
         if (canvas->isFlipped())
             context->scaleCTM(1, -1);
         qm::Logger::clear();
-        const bool halted = INKInterpret(*bytecode, *context, qm::ColorSpace::SRGB, {}, canvas->isFlipped(), nullptr,
+        QMDocumentInterpreterContext names(documentRenderer());
+        const bool halted = INKInterpret(*bytecode, *context, qm::ColorSpace::SRGB, {}, canvas->isFlipped(), &names,
                                          scale, document->isIOS7());
         const QStringList messages = qm::Logger::messages();
         EXPECT_TRUE(halted) << messages.join('\n').toStdString();
@@ -211,4 +223,66 @@ TEST_F(QMCompiledCanvasTest, TextInEachAlignment)
             text->setTextInsetVertical(i);
         }
     }, 64, 0.02);
+}
+
+TEST_F(QMCompiledCanvasTest, ImagesSingleAndTiled)
+{
+    QImage pixels(6, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            pixels.setPixel(x, y, qRgba(x * 40, y * 60, 120, 255));
+    const auto picture = image({{pixels, 1}});
+    expectSameDrawing("images", [&] {
+        addRect(box(10, 10, 30, 30), picture);
+        auto tiled = addOval(box(50, 10, 40, 40), picture);
+        tiled->setFillPatternType(1);
+    });
+}
+
+TEST_F(QMCompiledCanvasTest, FrameParameterRunAtALargerSizeDrawsLikeTheResizedFrame)
+{
+    const auto fill = named("fill", 0.2, 0.5, 0.9), edge = named("edge", 0.9, 0.3, 0.1);
+    // Anchored at their origins, as the tools make them: untransformed, fully following the frame.
+    const auto place = [this](auto graphic, const qm::Rect &rect, const QMLibraryItemPtr &fill) {
+        graphic->setAnchor(rect.origin);
+        graphic->setFrame(qm::Rect(0, 0, rect.size.width, rect.size.height));
+        if constexpr (requires { graphic->setFill(fill); })
+            graphic->setFill(fill);
+        canvas->rootGroup()->addGraphic(graphic);
+        return graphic;
+    };
+    auto frame = place(QMFrame::frameWithCanvas(canvas.get()), qm::Rect(10, 10, 40, 30), none());
+    auto stretched = place(QMRectangle::rectangleWithCanvas(canvas.get()), qm::Rect(15, 15, 30, 20), fill);
+    stretched->setFlexibleMinX(false);
+    stretched->setFlexibleMaxX(false);
+    auto pinned = place(QMRectangle::rectangleWithCanvas(canvas.get()), qm::Rect(40, 32, 6, 5), edge);
+    pinned->setFlexibleMinX(true);
+    pinned->setFlexibleMaxX(false);
+    pinned->setFlexibleMinY(true);
+    pinned->setFlexibleMaxY(false);
+    commit();
+    const auto bytecode = INKCompiler::bytecodeWithCanvas(canvas, wholeCanvas(), document->sharedLibrary());
+    ASSERT_TRUE(bytecode);
+    ASSERT_TRUE(bytecode->data().contains(char(INKInstructionParameterRect)));
+
+    const qm::Rect larger(10, 10, 75, 62);
+    auto context = qm::DrawingContext::makeBitmap(100, 100, 1);
+    qm::Logger::clear();
+    ASSERT_TRUE(INKInterpret(*bytecode, *context, qm::ColorSpace::SRGB, {{frame->identifier(), INKObject::rect(larger)}},
+                             false, nullptr, 1, false))
+        << qm::Logger::messages().join('\n').toStdString();
+
+    // As the frame's resize handle does it: the graphics that follow it are laid out again.
+    canvas->lockAutoresizing();
+    const QMGraphicContext resizing = frame->autoresizingContext();
+    const qm::Point anchor = resizing.anchorPoint();
+    frame->setXYWidthHeight(larger.origin.x - anchor.x, larger.origin.y - anchor.y, larger.size.width,
+                            larger.size.height, 0, resizing);
+    canvas->unlockAutoresizing();
+    commit();
+    const QImage oracle = render(1, QMCanvasRenderer::kContent);
+    EXPECT_GT(pixelOf(oracle, 80, 100 - 1 - 65).a, 0) << "the pinned rectangle moved with the frame";
+    const ImageDifference difference = compareImages(context->makeImage(), oracle, 40);
+    dumpForInspection(QStringLiteral("frame"), context->makeImage(), oracle);
+    EXPECT_LE(difference.outsideShare, 0.01) << difference.describe().toStdString();
 }
