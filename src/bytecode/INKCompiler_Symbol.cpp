@@ -31,8 +31,11 @@ INKBytecode INKCompiler_Symbol::drawingOfGraphic(QMGraphic &graphic, INKCompiler
     using C = INKCompiler;
     QMSymbol *symbol = graphic.asSymbol();
     QMCanvas *provider = symbol ? providerCanvas(*symbol) : nullptr;
-    // Without its provider there is nothing to draw (and no size to scale by).
-    if (!symbol || !provider || !symbol->symbolProviderID())
+    // Without its provider there is nothing to draw (and no size to scale by); a provider
+    // that is this canvas, or shows it, would draw itself without end.
+    const auto *host = dynamic_cast<const QMCanvas *>(graphic.canvas());
+    if (!symbol || !provider || !symbol->symbolProviderID() || provider == host
+        || (host && provider->usesSymbolProvider(host)))
         return C::warning(QStringLiteral("Symbol '%1' is unavailable!").arg(graphic.name()));
     INKBytecode pairs;
     std::uint32_t count = 0;

@@ -4,6 +4,7 @@
 
 #include "OracleTestSupport.h"
 #include "RenderTestSupport.h"
+#include "SymbolTestSupport.h"
 #include "bytecode/INKCompiler.h"
 #include "bytecode/INKInterpreter.h"
 #include "canvas/render/QMBytecodeSymbolCompiler.h"
@@ -285,4 +286,94 @@ TEST_F(QMCompiledCanvasTest, FrameParameterRunAtALargerSizeDrawsLikeTheResizedFr
     const ImageDifference difference = compareImages(context->makeImage(), oracle, 40);
     dumpForInspection(QStringLiteral("frame"), context->makeImage(), oracle);
     EXPECT_LE(difference.outsideShare, 0.01) << difference.describe().toStdString();
+}
+
+namespace {
+
+// Symbols drawn through their compiled drawing, against the same canvas after the symbol is
+// replaced by its content and drawn directly.
+class QMCompiledSymbolTest : public SymbolRenderTest {
+protected:
+    void SetUp() override
+    {
+        SymbolRenderTest::SetUp();
+        QMBytecodeSymbolCompiler::install();
+    }
+    void TearDown() override
+    {
+        QMBytecodeSymbolCompiler::uninstall();
+        SymbolRenderTest::TearDown();
+    }
+    QMLibraryItemPtr named(const char *name, double r, double g, double b)
+    {
+        return document->library()->addColorWithName(QString::fromLatin1(name), qm::Color::rgb(r, g, b));
+    }
+    // The provider: a filled rectangle, an oval with a stroke and a hidden rectangle.
+    std::shared_ptr<QMCanvas> provider()
+    {
+        auto p = addProvider(QStringLiteral("Badge"), qm::Size(40, 30));
+        const auto y = [](double v, double) { return v; };
+        const auto fill = named("badge", 0.9, 0.4, 0.1), ink = named("ink", 0.1, 0.1, 0.5);
+        auto rect = QMRectangle::rectangleWithCanvas(p.get());
+        rect->setFrame(qm::Rect(2, y(2, 20), 30, 20));
+        rect->setFill(fill);
+        p->rootGroup()->addGraphic(rect);
+        auto oval = QMOval::ovalWithCanvas(p.get());
+        oval->setFrame(qm::Rect(20, y(10, 18), 18, 18));
+        oval->setFill(ink);
+        oval->setStrokeColor(fill);
+        oval->setStrokeWidth(2);
+        p->rootGroup()->addGraphic(oval);
+        auto hidden = QMRectangle::rectangleWithCanvas(p.get());
+        hidden->setFrame(qm::Rect(0, y(0, 30), 40, 30));
+        hidden->setFill(ink);
+        hidden->setIsHidden(true);
+        p->rootGroup()->addGraphic(hidden);
+        commit();
+        return p;
+    }
+    void expectSameAsContent(const char *name, const std::shared_ptr<QMSymbol> &symbol)
+    {
+        commit();
+        const QImage compiled = render(1, QMCanvasRenderer::kContent);
+        symbol->replaceSymbolWithContent();
+        commit();
+        const QImage direct = render(1, QMCanvasRenderer::kContent);
+        dumpForInspection(QString::fromLatin1(name), compiled, direct);
+        QImage blank(direct.size(), QImage::Format_ARGB32_Premultiplied);
+        blank.fill(0);
+        EXPECT_GT(compareImages(direct, blank, 0).outsideShare, 0.0) << name;
+        const ImageDifference difference = compareImages(compiled, direct, 40);
+        EXPECT_LE(difference.outsideShare, 0.01) << name << ": " << difference.describe().toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(QMCompiledSymbolTest, SymbolAtItsProvidersSize)
+{
+    const auto p = provider();
+    expectSameAsContent("symbol", addSymbol(*canvas, *p, qm::Rect(10, 10, 40, 30)));
+}
+
+TEST_F(QMCompiledSymbolTest, SymbolStretchedToTwiceItsWidth)
+{
+    const auto p = provider();
+    expectSameAsContent("stretched", addSymbol(*canvas, *p, qm::Rect(10, 10, 80, 30)));
+}
+
+TEST_F(QMCompiledSymbolTest, CanvasesThatShowThemselvesCompileAWarningInstead)
+{
+    const auto p = provider();
+    addSymbol(*p, *canvas, qm::Rect(0, 0, 10, 10));
+    addSymbol(*canvas, *p, qm::Rect(10, 10, 40, 30));
+    addSymbol(*canvas, *canvas, qm::Rect(60, 60, 20, 20));
+    const auto graphics = canvas->allNonHiddenGraphics();
+    const auto bytecode = INKCompiler::bytecodeWithCanvas(canvas, QMCode::GraphicSet(graphics.begin(), graphics.end()),
+                                                          document->sharedLibrary());
+    ASSERT_TRUE(bytecode);
+    EXPECT_FALSE(bytecode->data().contains(char(INKInstructionSymbolDraw)));
+    EXPECT_TRUE(bytecode->description().contains(QStringLiteral("unavailable")));
+    // Drawing still comes to an end.
+    EXPECT_FALSE(render(1, QMCanvasRenderer::kContent).isNull());
 }
