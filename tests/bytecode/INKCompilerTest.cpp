@@ -3,6 +3,7 @@
 #include "BytecodeTestSupport.h"
 #include "bytecode/INKBytecodeEmit.h"
 #include "bytecode/INKCompiler.h"
+#include "bytecode/INKCompiler_Frame.h"
 #include "bytecode/INKCompiler_Shadow.h"
 #include "bytecode/INKCompiler_Variable.h"
 #include "bytecode/INKDumpBytecode.h"
@@ -225,4 +226,22 @@ TEST_F(INKCompilerTest, DumpLogsOneLinePerInstruction)
     EXPECT_EQ(log[2], QStringLiteral("| 0009\tSet width"));
     EXPECT_EQ(log[3], QStringLiteral("| 0010\tHalt "));
     EXPECT_EQ(log[6], QStringLiteral("| 0009\tSet 3"));
+}
+
+TEST_F(INKCompilerTest, ResizingShareOfAZeroSizeGraphicIsZero)
+{
+    // A zero-size graphic with zero margins has no proportions; nothing divides by zero.
+    INKCompiler_Frame::Axis axis;
+    axis.flexibleMin = axis.flexibleMax = axis.flexibleInner = true;
+    INKBytecode margin, size;
+    INKCompiler_Frame::getExpressionsNewMinMargin(&margin, &size, axis, C::number(100));
+    const auto run = [](const INKBytecode &value) {
+        return evaluateNumber(Program().add(value));
+    };
+    EXPECT_EQ(run(margin), 0);
+    EXPECT_EQ(run(size), 0);
+    axis.flexibleMax = false;
+    INKCompiler_Frame::getExpressionsNewMinMargin(&margin, &size, axis, C::number(100));
+    EXPECT_EQ(run(margin), 0);
+    EXPECT_EQ(run(size), 100);
 }

@@ -43,12 +43,18 @@ protected:
     }
 
     // The interpreter's drawing of the canvas, set up as a symbol of the canvas's size draws it.
-    QImage interpreted(double scale, QStringList *log = nullptr)
+    QImage interpreted(double scale, const QString &label = QString())
     {
         const auto bytecode = INKCompiler::bytecodeWithCanvas(canvas, wholeCanvas(), document->sharedLibrary());
         EXPECT_TRUE(bytecode);
         if (!bytecode)
             return {};
+        // The compiled fixtures seed the bytecode fuzz target: QM_BYTECODE_SEEDS names a folder.
+        if (const QString seeds = qEnvironmentVariable("QM_BYTECODE_SEEDS"); !seeds.isEmpty() && !label.isEmpty()) {
+            QFile file(seeds + QStringLiteral("/compiled_") + label + QStringLiteral(".bin"));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(bytecode->data());
+        }
         const qm::Size size = canvas->size();
         auto context = qm::DrawingContext::makeBitmap(int(std::ceil(size.width * scale)),
                                                       int(std::ceil(size.height * scale)), 1);
@@ -65,8 +71,6 @@ protected:
         EXPECT_TRUE(halted) << messages.join('\n').toStdString();
         for (const QString &line : messages)
             EXPECT_FALSE(line.contains(QStringLiteral("non-empty stack"))) << line.toStdString();
-        if (log)
-            *log = messages;
         return context->makeImage();
     }
 
@@ -81,13 +85,13 @@ protected:
             build();
             commit();
             for (const double scale : {1.0, 2.0}) {
-                const QImage ours = interpreted(scale);
+                const QString label = QStringLiteral("%1-%2-%3").arg(QString::fromLatin1(name)).arg(flipped ? "flipped" : "up").arg(scale);
+                const QImage ours = interpreted(scale, label);
                 const QImage oracle = render(scale, QMCanvasRenderer::kContent);
                 const ImageDifference difference = compareImages(ours, oracle, tolerance);
                 QImage blank(oracle.size(), QImage::Format_ARGB32_Premultiplied);
                 blank.fill(0);
                 EXPECT_GT(compareImages(oracle, blank, 0).outsideShare, 0.0) << name << ": the fixture draws nothing";
-                const QString label = QStringLiteral("%1-%2-%3").arg(QString::fromLatin1(name)).arg(flipped ? "flipped" : "up").arg(scale);
                 dumpForInspection(label, ours, oracle);
                 EXPECT_LE(difference.outsideShare, share) << label.toStdString() << ": " << difference.describe().toStdString();
             }
