@@ -12,6 +12,7 @@
 #include "canvas/render/QMDocumentInterpreterContext.h"
 #include "canvas/render/QMRenderers.h"
 #include "document/QMCanvas.h"
+#include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "document/QMUndoManager.h"
 #include "graphics/QMBezier.h"
