@@ -1,0 +1,13 @@
+#pragma once
+
+#include "bytecode/INKBytecode.h"
+#include "codegen/core/QMCodeElement.h"
+#include "library/QMLibraryItem.h"
+
+class INKCompiler;
+
+// The compiler classes of library items: how an expression reads an item by name.
+class INKCompiler_LibraryItem : public QMCodeElement {
+public:
+    virtual INKBytecode usageExpressionOfLibraryItem(const QMLibraryItemPtr &item, INKCompiler &code) const = 0;
+};

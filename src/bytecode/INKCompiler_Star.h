@@ -1,0 +1,6 @@
+#pragma once
+
+#include "bytecode/INKCompiler_Polygon.h"
+
+// Stars compile as polygons.
+class INKCompiler_Star : public INKCompiler_Polygon {};

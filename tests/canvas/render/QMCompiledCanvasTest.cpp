@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "OracleTestSupport.h"
+#include "RenderTestSupport.h"
+#include "SymbolTestSupport.h"
+#include "bytecode/INKCompiler.h"
+#include "bytecode/INKInterpreter.h"
+#include "canvas/render/QMBytecodeSymbolCompiler.h"
+#include "canvas/render/QMDocumentInterpreterContext.h"
+#include "graphics/QMPolygon.h"
+#include "graphics/QMRoundedRectangle.h"
+#include "graphics/QMStar.h"
+#include "library/QMFont.h"
+#include "platform/BezierPath.h"
+#include "platform/DrawingContext.h"
+
+namespace {
+
+// A canvas compiled and run by the interpreter must draw what the renderer draws.
+class QMCompiledCanvasTest : public RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        QMBytecodeSymbolCompiler::install();
+    }
+    void TearDown() override
+    {
+        QMBytecodeSymbolCompiler::uninstall();
+        RenderTest::TearDown();
+    }
+    QMDocumentRenderer &documentRenderer() const
+    {
+        return *std::dynamic_pointer_cast<QMDocumentRenderer>(document->renderer());
+    }
+
+    QMCode::GraphicSet wholeCanvas() const
+    {
+        const auto graphics = canvas->allNonHiddenGraphics();
+        return QMCode::GraphicSet(graphics.begin(), graphics.end());
+    }
+
+    // The interpreter's drawing of the canvas, set up as a symbol of the canvas's size draws it.
+    QImage interpreted(double scale, const QString &label = QString())
+    {
+        const auto bytecode = INKCompiler::bytecodeWithCanvas(canvas, wholeCanvas(), document->sharedLibrary());
+        EXPECT_TRUE(bytecode);
+        if (!bytecode)
+            return {};
+        // The compiled fixtures seed the bytecode fuzz target: QM_BYTECODE_SEEDS names a folder.
+        if (const QString seeds = qEnvironmentVariable("QM_BYTECODE_SEEDS"); !seeds.isEmpty() && !label.isEmpty()) {
+            QFile file(seeds + QStringLiteral("/compiled_") + label + QStringLiteral(".bin"));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(bytecode->data());
+        }
+        const qm::Size size = canvas->size();
+        auto context = qm::DrawingContext::makeBitmap(int(std::ceil(size.width * scale)),
+                                                      int(std::ceil(size.height * scale)), 1);
+        // Compiled code measures from the canvas's origin, downwards on a flipped canvas.
+        context->scaleCTM(scale, scale);
+        context->translateCTM(canvas->origin().x, canvas->origin().y);
+        if (canvas->isFlipped())
+            context->scaleCTM(1, -1);
+        qm::Logger::clear();
+        QMDocumentInterpreterContext names(documentRenderer());
+        const bool halted = INKInterpret(*bytecode, *context, qm::ColorSpace::SRGB, {}, canvas->isFlipped(), &names,
+                                         scale, document->isIOS7());
+        const QStringList messages = qm::Logger::messages();
+        EXPECT_TRUE(halted) << messages.join('\n').toStdString();
+        for (const QString &line : messages)
+            EXPECT_FALSE(line.contains(QStringLiteral("non-empty stack"))) << line.toStdString();
+        return context->makeImage();
+    }
+
+    // Both drawings at scales 1 and 2, on an unflipped and a flipped canvas.
+    void expectSameDrawing(const char *name, const std::function<void()> &build, int tolerance = 40,
+                           double share = 0.01)
+    {
+        for (const bool flipped : {false, true}) {
+            canvas->rootGroup()->removeGraphics(allGraphics());
+            canvas->setIsFlipped(flipped);
+            commit();
+            build();
+            commit();
+            for (const double scale : {1.0, 2.0}) {
+                const QString label = QStringLiteral("%1-%2-%3").arg(QString::fromLatin1(name)).arg(flipped ? "flipped" : "up").arg(scale);
+                const QImage ours = interpreted(scale, label);
+                const QImage oracle = render(scale, QMCanvasRenderer::kContent);
+                const ImageDifference difference = compareImages(ours, oracle, tolerance);
+                QImage blank(oracle.size(), QImage::Format_ARGB32_Premultiplied);
+                blank.fill(0);
+                EXPECT_GT(compareImages(oracle, blank, 0).outsideShare, 0.0) << name << ": the fixture draws nothing";
+                dumpForInspection(label, ours, oracle);
+                EXPECT_LE(difference.outsideShare, share) << label.toStdString() << ": " << difference.describe().toStdString();
+            }
+        }
+    }
+    // A frame at (x, y) from the canvas's bottom left, whichever way its y axis points.
+    qm::Rect box(double x, double y, double w, double h) const
+    {
+        return canvas->isFlipped() ? qm::Rect(x, -(y + h), w, h) : qm::Rect(x, y, w, h);
+    }
+    std::vector<QMGraphic *> allGraphics() const
+    {
+        std::vector<QMGraphic *> graphics;
+        for (const auto &g : canvas->rootGroup()->shapesAndGroups())
+            graphics.push_back(g.get());
+        for (const auto &g : canvas->rootGroup()->frames())
+            graphics.push_back(g.get());
+        return graphics;
+    }
+    QMLibraryItemPtr named(const char *name, double r, double g, double b, double a = 1)
+    {
+        return document->library()->addColorWithName(QString::fromLatin1(name), qm::Color::rgb(r, g, b, a));
+    }
+};
+
+} // namespace
+
+TEST_F(QMCompiledCanvasTest, RectanglesWithEveryCornerMask)
+{
+    const auto fill = named("fill", 0.9, 0.2, 0.1);
+    expectSameDrawing("corners", [&] {
+        for (int mask = 0; mask < 16; ++mask) {
+            auto rect = add(QMRoundedRectangle::roundedRectangleWithCanvas(canvas.get()),
+                            box(2 + (mask % 4) * 24, 2 + (mask / 4) * 24, 20, 20), fill);
+            rect->setCornerRadius(6);
+            rect->setIsTopLeftCornerRounded(mask & 1);
+            rect->setIsTopRightCornerRounded(mask & 2);
+            rect->setIsBottomRightCornerRounded(mask & 4);
+            rect->setIsBottomLeftCornerRounded(mask & 8);
+        }
+    });
+}
+
+TEST_F(QMCompiledCanvasTest, OvalsArcsAndPies)
+{
+    const auto fill = named("fill", 0.1, 0.4, 0.9);
+    const auto stroke = named("stroke", 0, 0, 0);
+    expectSameDrawing("ovals", [&] {
+        addOval(box(5, 5, 40, 30), fill);
+        auto arc = addOval(box(55, 5, 40, 40), none());
+        arc->setStartAngle(30);
+        arc->setEndAngle(250);
+        arc->setIsClosed(false);
+        arc->setStrokeColor(stroke);
+        arc->setStrokeWidth(3);
+        auto pie = addOval(box(5, 55, 40, 40), fill);
+        pie->setStartAngle(-45);
+        pie->setEndAngle(120);
+        pie->setIsClosed(true);
+    });
+}
+
+TEST_F(QMCompiledCanvasTest, PolygonsStarsAndBeziers)
+{
+    const auto fill = named("fill", 0.2, 0.7, 0.3);
+    const auto stroke = named("stroke", 0.3, 0.1, 0.1);
+    expectSameDrawing("paths", [&] {
+        auto polygon = add(QMPolygon::polygonWithCanvas(canvas.get()), box(5, 5, 40, 40), fill);
+        polygon->setNumberOfSides(5);
+        auto star = add(QMStar::starWithCanvas(canvas.get()), box(55, 5, 40, 40), fill);
+        star->setStrokeColor(stroke);
+        qm::BezierPath path;
+        path.moveTo(qm::Point(10, 60));
+        path.curveTo(qm::Point(60, 90), qm::Point(40, 95), qm::Point(20, 50));
+        path.lineTo(qm::Point(90, 60));
+        path.closePath();
+        auto bezier = QMBezier::bezierWithBezierPath(path, canvas.get());
+        bezier->setFill(fill);
+        bezier->setStrokeColor(stroke);
+        bezier->setStrokeWidth(2);
+        bezier->setHasStrokePattern(true);
+        bezier->setStrokePatternDash(6);
+        bezier->setStrokePatternGap(3);
+        canvas->rootGroup()->addGraphic(bezier);
+    });
+}
+
+TEST_F(QMCompiledCanvasTest, GradientsAndShadows)
+{
+    const auto a = named("a", 1, 0.8, 0), b = named("b", 0, 0.2, 0.8), shade = named("shade", 0, 0, 0, 0.8);
+    const auto ramp = gradient(a, b);
+    const auto outer = shadow(shade, 3, -3, 4, 0.5);
+    const auto inner = shadow(shade, 2, -2, 3);
+    expectSameDrawing("gradients", [&] {
+        addRect(box(5, 5, 40, 40), ramp);
+        auto radial = addOval(box(55, 5, 40, 40), ramp);
+        radial->setFillGradientType(1);
+        auto twoPoint = addRect(box(5, 55, 40, 40), ramp);
+        twoPoint->setFillGradientType(2);
+        twoPoint->setFillOuterShadow(outer);
+        auto colored = addRect(box(55, 55, 40, 40), a);
+        colored->setFillInnerShadow(inner);
+        colored->setFillOuterShadow(outer);
+    }, 48, 0.03);
+}
+
+TEST_F(QMCompiledCanvasTest, GroupsWithAlphaBlendModeShadowAndClip)
+{
+    const auto a = named("a", 0.9, 0.1, 0.1), b = named("b", 0.1, 0.1, 0.9), shade = named("shade", 0, 0, 0);
+    const auto outer = shadow(shade, 2, -2, 3);
+    expectSameDrawing("groups", [&] {
+        auto group = addGroup();
+        addRect(box(10, 10, 50, 50), a, group.get());
+        addOval(box(30, 30, 50, 50), b, group.get());
+        group->setAlpha(0.6);
+        group->setBlendMode(2);
+        group->setShadow(outer);
+        commit();
+    }, 48, 0.03);
+}
+
+TEST_F(QMCompiledCanvasTest, TextInEachAlignment)
+{
+    const auto ink = named("ink", 0, 0, 0);
+    expectSameDrawing("text", [&] {
+        for (int i = 0; i < 3; ++i) {
+            auto text = addRect(box(5, 5 + i * 30, 90, 26), none());
+            text->setText(QStringLiteral("Quill %1").arg(i));
+            text->setFontColor(ink);
+            text->setFontSize(12);
+            text->setHorizontalAlignment(i);
+            text->setVerticalAlignment(i);
+            text->setTextInsetHorizontal(i * 2);
+            text->setTextInsetVertical(i);
+        }
+    }, 64, 0.02);
+}
+
+TEST_F(QMCompiledCanvasTest, ImagesSingleAndTiled)
+{
+    QImage pixels(6, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            pixels.setPixel(x, y, qRgba(x * 40, y * 60, 120, 255));
+    const auto picture = image({{pixels, 1}});
+    expectSameDrawing("images", [&] {
+        addRect(box(10, 10, 30, 30), picture);
+        auto tiled = addOval(box(50, 10, 40, 40), picture);
+        tiled->setFillPatternType(1);
+    });
+}
+
+TEST_F(QMCompiledCanvasTest, FrameParameterRunAtALargerSizeDrawsLikeTheResizedFrame)
+{
+    const auto fill = named("fill", 0.2, 0.5, 0.9), edge = named("edge", 0.9, 0.3, 0.1);
+    // Anchored at their origins, as the tools make them: untransformed, fully following the frame.
+    const auto place = [this](auto graphic, const qm::Rect &rect, const QMLibraryItemPtr &fill) {
+        graphic->setAnchor(rect.origin);
+        graphic->setFrame(qm::Rect(0, 0, rect.size.width, rect.size.height));
+        if constexpr (requires { graphic->setFill(fill); })
+            graphic->setFill(fill);
+        canvas->rootGroup()->addGraphic(graphic);
+        return graphic;
+    };
+    auto frame = place(QMFrame::frameWithCanvas(canvas.get()), qm::Rect(10, 10, 40, 30), none());
+    auto stretched = place(QMRectangle::rectangleWithCanvas(canvas.get()), qm::Rect(15, 15, 30, 20), fill);
+    stretched->setFlexibleMinX(false);
+    stretched->setFlexibleMaxX(false);
+    auto pinned = place(QMRectangle::rectangleWithCanvas(canvas.get()), qm::Rect(40, 32, 6, 5), edge);
+    pinned->setFlexibleMinX(true);
+    pinned->setFlexibleMaxX(false);
+    pinned->setFlexibleMinY(true);
+    pinned->setFlexibleMaxY(false);
+    commit();
+    const auto bytecode = INKCompiler::bytecodeWithCanvas(canvas, wholeCanvas(), document->sharedLibrary());
+    ASSERT_TRUE(bytecode);
+    ASSERT_TRUE(bytecode->data().contains(char(INKInstructionParameterRect)));
+
+    const qm::Rect larger(10, 10, 75, 62);
+    auto context = qm::DrawingContext::makeBitmap(100, 100, 1);
+    qm::Logger::clear();
+    ASSERT_TRUE(INKInterpret(*bytecode, *context, qm::ColorSpace::SRGB, {{frame->identifier(), INKObject::rect(larger)}},
+                             false, nullptr, 1, false))
+        << qm::Logger::messages().join('\n').toStdString();
+
+    // As the frame's resize handle does it: the graphics that follow it are laid out again.
+    canvas->lockAutoresizing();
+    const QMGraphicContext resizing = frame->autoresizingContext();
+    const qm::Point anchor = resizing.anchorPoint();
+    frame->setXYWidthHeight(larger.origin.x - anchor.x, larger.origin.y - anchor.y, larger.size.width,
+                            larger.size.height, 0, resizing);
+    canvas->unlockAutoresizing();
+    commit();
+    const QImage oracle = render(1, QMCanvasRenderer::kContent);
+    EXPECT_GT(pixelOf(oracle, 80, 100 - 1 - 65).a, 0) << "the pinned rectangle moved with the frame";
+    const ImageDifference difference = compareImages(context->makeImage(), oracle, 40);
+    dumpForInspection(QStringLiteral("frame"), context->makeImage(), oracle);
+    EXPECT_LE(difference.outsideShare, 0.01) << difference.describe().toStdString();
+}
+
+namespace {
+
+// Symbols drawn through their compiled drawing, against the same canvas after the symbol is
+// replaced by its content and drawn directly.
+class QMCompiledSymbolTest : public SymbolRenderTest {
+protected:
+    void SetUp() override
+    {
+        SymbolRenderTest::SetUp();
+        QMBytecodeSymbolCompiler::install();
+    }
+    void TearDown() override
+    {
+        QMBytecodeSymbolCompiler::uninstall();
+        SymbolRenderTest::TearDown();
+    }
+    QMLibraryItemPtr named(const char *name, double r, double g, double b)
+    {
+        return document->library()->addColorWithName(QString::fromLatin1(name), qm::Color::rgb(r, g, b));
+    }
+    // The provider: a filled rectangle, an oval with a stroke and a hidden rectangle.
+    std::shared_ptr<QMCanvas> provider()
+    {
+        auto p = addProvider(QStringLiteral("Badge"), qm::Size(40, 30));
+        const auto y = [](double v, double) { return v; };
+        const auto fill = named("badge", 0.9, 0.4, 0.1), ink = named("ink", 0.1, 0.1, 0.5);
+        auto rect = QMRectangle::rectangleWithCanvas(p.get());
+        rect->setFrame(qm::Rect(2, y(2, 20), 30, 20));
+        rect->setFill(fill);
+        p->rootGroup()->addGraphic(rect);
+        auto oval = QMOval::ovalWithCanvas(p.get());
+        oval->setFrame(qm::Rect(20, y(10, 18), 18, 18));
+        oval->setFill(ink);
+        oval->setStrokeColor(fill);
+        oval->setStrokeWidth(2);
+        p->rootGroup()->addGraphic(oval);
+        auto hidden = QMRectangle::rectangleWithCanvas(p.get());
+        hidden->setFrame(qm::Rect(0, y(0, 30), 40, 30));
+        hidden->setFill(ink);
+        hidden->setIsHidden(true);
+        p->rootGroup()->addGraphic(hidden);
+        commit();
+        return p;
+    }
+    void expectSameAsContent(const char *name, const std::shared_ptr<QMSymbol> &symbol)
+    {
+        commit();
+        const QImage compiled = render(1, QMCanvasRenderer::kContent);
+        symbol->replaceSymbolWithContent();
+        commit();
+        const QImage direct = render(1, QMCanvasRenderer::kContent);
+        dumpForInspection(QString::fromLatin1(name), compiled, direct);
+        QImage blank(direct.size(), QImage::Format_ARGB32_Premultiplied);
+        blank.fill(0);
+        EXPECT_GT(compareImages(direct, blank, 0).outsideShare, 0.0) << name;
+        const ImageDifference difference = compareImages(compiled, direct, 40);
+        EXPECT_LE(difference.outsideShare, 0.01) << name << ": " << difference.describe().toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(QMCompiledSymbolTest, SymbolAtItsProvidersSize)
+{
+    const auto p = provider();
+    expectSameAsContent("symbol", addSymbol(*canvas, *p, qm::Rect(10, 10, 40, 30)));
+}
+
+TEST_F(QMCompiledSymbolTest, SymbolStretchedToTwiceItsWidth)
+{
+    const auto p = provider();
+    expectSameAsContent("stretched", addSymbol(*canvas, *p, qm::Rect(10, 10, 80, 30)));
+}
+
+TEST_F(QMCompiledSymbolTest, CanvasesThatShowThemselvesCompileAWarningInstead)
+{
+    const auto p = provider();
+    addSymbol(*p, *canvas, qm::Rect(0, 0, 10, 10));
+    addSymbol(*canvas, *p, qm::Rect(10, 10, 40, 30));
+    addSymbol(*canvas, *canvas, qm::Rect(60, 60, 20, 20));
+    const auto graphics = canvas->allNonHiddenGraphics();
+    const auto bytecode = INKCompiler::bytecodeWithCanvas(canvas, QMCode::GraphicSet(graphics.begin(), graphics.end()),
+                                                          document->sharedLibrary());
+    ASSERT_TRUE(bytecode);
+    EXPECT_FALSE(bytecode->data().contains(char(INKInstructionSymbolDraw)));
+    EXPECT_TRUE(bytecode->description().contains(QStringLiteral("unavailable")));
+    // Drawing still comes to an end.
+    EXPECT_FALSE(render(1, QMCanvasRenderer::kContent).isNull());
+}
