@@ -410,8 +410,10 @@ QString QMCodeSVG::declareRadialGradient(const QMGradient &gradient, const QStri
     const Point f = reversed ? endCenter : startCenter;
     const double bigR = std::max(0.0, reversed ? startRadius : endRadius);
     const double smallR = std::max(0.0, reversed ? endRadius : startRadius);
-    // Equal radii put the cone's apex at infinity: the focal point stays at the centre.
+    // Equal radii put the cone's apex at infinity: the focal point stays at the centre. Two
+    // equal circles at one centre span no cone at all, and the canvas draws nothing.
     const bool degenerate = bigR - smallR < 0.001;
+    const bool empty = degenerate && std::hypot(c.x - f.x, c.y - f.y) < 0.001;
     const double k = degenerate ? 0 : bigR / (bigR - smallR);
     const Point focal(c.x + (f.x - c.x) * k, c.y + (f.y - c.y) * k);
     QString text = line(QStringLiteral("<radialGradient id=\"%1\" cx=\"%2\" cy=\"%3\"  r=\"%4\" fx=\"%5\" fy=\"%6\" "
@@ -435,6 +437,8 @@ QString QMCodeSVG::declareRadialGradient(const QMGradient &gradient, const QStri
                                                 : location * (bigR - smallR) / bigR + smallR / bigR;
             double opacity = 1.0;
             const QString colorText = QMCodeSVGColor::codeForColor(g->colors[index], *this, &opacity);
+            if (empty)
+                opacity = 0;
             text += line(QStringLiteral("<stop offset=\"%1\" stop-color=\"%2\" stop-opacity=\"%3\" />")
                              .arg(prettyFloat3(offset), colorText, prettyFloat2(opacity)));
         }

@@ -33,6 +33,8 @@ struct Fixture {
     int tolerance;   // per channel
     double share;    // of the pixels allowed beyond it (antialiasing, filters)
     std::function<void(QMCodeSVGRenderTest &)> build;
+    // The canvas renderer's picture to compare with; the test canvas's when none.
+    std::function<QImage(QMCodeSVGRenderTest &)> ours = nullptr;
 };
 
 class QMCodeSVGRenderTest : public SvgTest {
@@ -64,45 +66,84 @@ protected:
         return b;
     }
     // The shapes fixture: every kind of shape and the stroke styles.
-    void shapes(QMGroup *group = nullptr)
+    // Every kind of shape and the stroke styles, dy higher than on the top-left origin.
+    void shapes(double dy = 0)
     {
-        auto r = rect(Rect(4, -24, 24, 20), color(1, 0, 0), group);
+        auto r = rect(Rect(4, -24 + dy, 24, 20), color(1, 0, 0));
         r->setStrokeColor(color(0, 0, 0));
         r->setStrokeWidth(3);
-        auto rr = put(QMRoundedRectangle::roundedRectangleWithCanvas(canvas.get()), Rect(34, -24, 26, 20),
-                      color(0, 0.6, 0), group);
+        auto rr = put(QMRoundedRectangle::roundedRectangleWithCanvas(canvas.get()), Rect(34, -24 + dy, 26, 20),
+                      color(0, 0.6, 0));
         rr->setCornerRadius(6);
         rr->setStrokeColor(none());
-        auto partly = put(QMRoundedRectangle::roundedRectangleWithCanvas(canvas.get()), Rect(66, -24, 28, 20),
-                          color(0, 0, 1), group);
+        auto partly = put(QMRoundedRectangle::roundedRectangleWithCanvas(canvas.get()), Rect(66, -24 + dy, 28, 20),
+                          color(0, 0, 1));
         partly->setCornerRadius(8);
         partly->setIsTopLeftCornerRounded(false);
         partly->setStrokeColor(none());
-        auto oval = put(QMOval::ovalWithCanvas(canvas.get()), Rect(4, -52, 30, 22), color(1, 0.5, 0), group);
+        auto oval = put(QMOval::ovalWithCanvas(canvas.get()), Rect(4, -52 + dy, 30, 22), color(1, 0.5, 0));
         oval->setStrokeColor(color(0, 0, 0, 0.5));
         oval->setStrokeWidth(2);
         oval->setHasStrokePattern(true);
         oval->setStrokePatternDash(4);
         oval->setStrokePatternGap(3);
-        auto star = put(QMStar::starWithCanvas(canvas.get()), Rect(40, -56, 26, 26), color(0.5, 0, 0.5), group);
+        auto star = put(QMStar::starWithCanvas(canvas.get()), Rect(40, -56 + dy, 26, 26), color(0.5, 0, 0.5));
         star->setStrokeColor(none());
-        auto polygon = put(QMPolygon::polygonWithCanvas(canvas.get()), Rect(70, -56, 24, 24), color(0, 0.5, 0.5), group);
+        auto polygon = put(QMPolygon::polygonWithCanvas(canvas.get()), Rect(70, -56 + dy, 24, 24), color(0, 0.5, 0.5));
         polygon->setStrokeColor(none());
         qm::BezierPath wave;
-        wave.moveTo(Point(6, -70));
-        wave.curveTo(Point(50, -70), Point(20, -58), Point(36, -82));
-        wave.lineTo(Point(90, -64));
-        auto curve = bezier(wave, group);
+        wave.moveTo(Point(6, -70 + dy));
+        wave.curveTo(Point(50, -70 + dy), Point(20, -58 + dy), Point(36, -82 + dy));
+        wave.lineTo(Point(90, -64 + dy));
+        auto curve = bezier(wave);
         curve->setStrokeWidth(4);
         curve->setLineCapStyle(1);
         curve->setLineJoinStyle(1);
         commit();
     }
-    void transformedGroup()
+    std::shared_ptr<QMCanvas> providerCanvas(const QString &name, qm::Size size)
+    {
+        auto c = QMCanvas::canvasWithDesk(desk.get());
+        desk->addCanvas(c);
+        c->setName(name);
+        c->setSize(size);
+        return c;
+    }
+    std::shared_ptr<QMSymbol> symbolOf(QMCanvas &provider, QMCanvas &on, const Rect &frame, QMGroup *group = nullptr)
+    {
+        auto symbol = QMSymbol::symbolWithCanvas(&on);
+        symbol->setName(QStringLiteral("Instance"));
+        const bool flipped = on.isFlipped();
+        symbol->setAnchor(Point(frame.origin.x, frame.origin.y + (flipped ? frame.size.height : 0)));
+        symbol->setFrame(Rect(0, flipped ? -frame.size.height : 0, frame.size.width, frame.size.height));
+        (group ? group : on.rootGroup())->addGraphic(symbol);
+        symbol->setSymbolProviderID(provider.symbolProviderID());
+        commit();
+        return symbol;
+    }
+    // A badge (blue with a nested red dot) shown twice, once scaled and once in a turned group.
+    void nestedSymbols()
+    {
+        auto dot = providerCanvas(QStringLiteral("Dot"), qm::Size(10, 10));
+        auto red = QMOval::ovalWithCanvas(dot.get());
+        red->setFrame(Rect(0, 0, 10, 10));
+        red->setFill(color(1, 0, 0));
+        dot->rootGroup()->addGraphic(red);
+        auto badge = providerCanvas(QStringLiteral("Badge"), qm::Size(40, 20));
+        auto blue = QMRectangle::rectangleWithCanvas(badge.get());
+        blue->setFrame(Rect(0, 0, 40, 20));
+        blue->setFill(color(0, 0, 1));
+        badge->rootGroup()->addGraphic(blue);
+        symbolOf(*dot, *badge, Rect(25, 5, 10, 10));
+        symbolOf(*badge, *canvas, Rect(5, -30, 40, 20));
+        symbolOf(*badge, *canvas, Rect(50, -75, 40, 40));
+        commit();
+    }
+    void transformedGroup(double dy = 0)
     {
         auto group = namedGroup(QStringLiteral("Turned"));
-        rect(Rect(30, -50, 40, 20), color(0, 0, 1), group.get());
-        rect(Rect(40, -40, 10, 30), color(1, 0, 0), group.get());
+        rect(Rect(30, -50 + dy, 40, 20), color(0, 0, 1), group.get());
+        rect(Rect(40, -40 + dy, 10, 30), color(1, 0, 0), group.get());
         group->setRotation(20);
         group->setAlpha(0.7);
         commit();
@@ -116,12 +157,9 @@ std::vector<Fixture> QMCodeSVGRenderTest::fixtures()
         {"shapes", 40, 0.03, [](T &t) { t.shapes(); }},
         {"shapes-unflipped", 40, 0.03,
          [](T &t) {
+             // The same picture as on a top-left origin: everything up by the canvas height.
              t.bottomLeftOrigin();
-             auto group = t.namedGroup(QStringLiteral("Lifted"));
-             t.shapes(group.get());
-             // Up by the canvas height: the same picture as on a top-left origin.
-             group->setAnchorY(group->anchorY() + kHeight);
-             t.commit();
+             t.shapes(kHeight);
          }},
         {"group-moved-origin", 40, 0.03,
          [](T &t) {
@@ -137,6 +175,11 @@ std::vector<Fixture> QMCodeSVGRenderTest::fixtures()
              t.commit();
          }},
         {"group-transformed", 40, 0.03, [](T &t) { t.transformedGroup(); }},
+        {"group-unflipped", 40, 0.03,
+         [](T &t) {
+             t.bottomLeftOrigin();
+             t.transformedGroup(kHeight);
+         }},
         {"group-clip", 40, 0.03,
          [](T &t) {
              auto group = t.namedGroup(QStringLiteral("Clipped"));
@@ -176,9 +219,35 @@ std::vector<Fixture> QMCodeSVGRenderTest::fixtures()
              auto g = t.gradient(t.color(1, 0, 0), t.color(0, 0, 1));
              auto equal = t.rect(Rect(10, -70, 80, 60), g);
              equal->setFillGradientType(1);
+             equal->setFillGradientStartCenter(Point(0, 0));
+             equal->setFillGradientEndCenter(Point(0, 0));
              equal->setFillGradientStartRadius(20);
              equal->setFillGradientEndRadius(20);
              t.commit();
+         }},
+        {"gradient-focal-outside", 40, 0.25,
+         [](T &t) {
+             // SVG moves such a focal point into the circle (with a warning); the canvas draws
+             // the cone, so only the bulk of the picture agrees.
+             auto g = t.gradient(t.color(1, 0, 0), t.color(0, 0, 1));
+             auto outside = t.rect(Rect(10, -70, 80, 60), g);
+             outside->setFillGradientType(1);
+             outside->setFillGradientStartCenter(Point(-20, 0));
+             outside->setFillGradientStartRadius(2);
+             outside->setFillGradientEndCenter(Point(10, 0));
+             outside->setFillGradientEndRadius(25);
+             t.commit();
+         }},
+        {"symbols-nested", 40, 0.03, [](T &t) { t.nestedSymbols(); },
+         [](T &t) {
+             // Symbols draw through compiled bytecode, which the canvas renderer does not
+             // have here: the flattened copy stands for what the canvas shows.
+             auto clone = QMCanvasClone::cloneOfCanvas(*t.canvas, nullptr, {}, true, t.document.get());
+             if (!clone)
+                 return QImage();
+             clone->document()->beginChanges();
+             clone->document()->endChanges();
+             return t.render(1, QMCanvasRenderer::kContent, std::nullopt, clone->canvas());
          }},
         {"patterns", 40, 0.03,
          [](T &t) {
@@ -300,11 +369,14 @@ TEST_F(QMCodeSVGRenderTest, DocumentsDrawWhatTheCanvasShows)
         canvas->setOrigin(Point(0, kHeight));
         commit();
         all[i].build(*this);
-        ours.push_back(render(1, QMCanvasRenderer::kContent).convertToFormat(QImage::Format_ARGB32));
+        const QImage picture = all[i].ours ? all[i].ours(*this) : render(1, QMCanvasRenderer::kContent);
+        ours.push_back(picture.convertToFormat(QImage::Format_ARGB32));
         auto code = generated();
         const QString folder = dir.filePath(QStringLiteral("f%1").arg(i));
         ASSERT_TRUE(writeResources(*code, folder));
         const QString document = documentOf(*code);
+        if (const QString dump = qEnvironmentVariable("QM_ORACLE_DUMP"); !dump.isEmpty())
+            QFile::copy(folder + QStringLiteral("/canvas.svg"), dump + QLatin1Char('/') + all[i].name + QStringLiteral(".svg"));
         QString errors;
         if (haveXmllint)
             EXPECT_TRUE(isWellFormed(document, &errors)) << all[i].name << ": " << errors.toStdString();

@@ -315,6 +315,10 @@ TEST_F(QMCodeSVGTest, RadialGradientsStayFiniteAndWarnOnceForFocalPointsOutside)
     EXPECT_EQ(code->warnings()[0]->affectedObjects().size(), 3u);
     // Equal radii: the focal point at the centre.
     EXPECT_TRUE(document.contains("cx=\"40\" cy=\"20\"  r=\"10\" fx=\"40\" fy=\"20\"")) << document.toStdString();
+    // Equal circles at one centre: the canvas draws nothing, and neither does the document.
+    const QString concentric = document.mid(document.indexOf("<radialGradient id=\"canvas-gradient-zero\""));
+    EXPECT_TRUE(concentric.contains("<stop offset=\"0\" stop-color=\"rgb(255, 0, 0)\" stop-opacity=\"0\" />"))
+        << concentric.toStdString();
     // Inner circle of radius 2 at 2 right of the outer centre: k = 20 / 18.
     EXPECT_TRUE(document.contains("cx=\"20\" cy=\"20\"  r=\"20\" fx=\"22.22\" fy=\"20\"")) << document.toStdString();
     EXPECT_TRUE(document.contains("<stop offset=\"0.1\" stop-color=\"rgb(255, 0, 0)\" stop-opacity=\"1\" />"))
