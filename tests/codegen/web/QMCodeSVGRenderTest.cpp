@@ -339,6 +339,8 @@ std::vector<QImage> renderInChromium(const QString &root, int count, QString *er
          QStringLiteral("--hide-scrollbars"), QStringLiteral("--allow-file-access-from-files"),
          QStringLiteral("--force-device-scale-factor=1"), QStringLiteral("--default-background-color=00000000"),
          QStringLiteral("--virtual-time-budget=5000"),
+         // A profile of its own: runs at the same time must not hand over to each other.
+         QStringLiteral("--user-data-dir=") + root + QStringLiteral("/profile"),
          QStringLiteral("--window-size=%1,%2").arg(columns * kWidth).arg(rows * kHeight),
          QStringLiteral("--screenshot=") + shot, QUrl::fromLocalFile(root + QStringLiteral("/sheet.html")).toString()},
         {}, errors);

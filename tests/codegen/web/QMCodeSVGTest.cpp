@@ -8,6 +8,7 @@
 
 #include "SvgTestSupport.h"
 #include "codegen/core/QMCodeWarning.h"
+#include "codegen/web/QMCodeSVGColor.h"
 #include "codegen/web/QMCodeSVGPath.h"
 #include "codegen/web/QMCodeSVGPolygon.h"
 #include "graphics/QMBezier.h"
@@ -70,6 +71,17 @@ protected:
         return made;
     }
 };
+
+TEST_F(QMCodeSVGTest, ColorComponentsRoundToBytesAndAlphaGoesOut)
+{
+    const auto code = generated();
+    double opacity = 0;
+    EXPECT_EQ(QMCodeSVGColor::codeForColor(qm::Color::rgb(1, 0, 0), *code, &opacity), "rgb(255, 0, 0)");
+    EXPECT_EQ(opacity, 1);
+    EXPECT_EQ(QMCodeSVGColor::codeForColor(qm::Color::rgb(0.5, 0.25, 1.5, 0.5), *code, &opacity), "rgb(128, 64, 255)");
+    EXPECT_EQ(opacity, 0.5);
+    EXPECT_EQ(QMCodeSVGColor::codeForColor(qm::Color::white(0.5), *code, &opacity), "rgb(128, 128, 128)");
+}
 
 TEST_F(QMCodeSVGTest, PathDataLettersQuotesAndMoves)
 {
@@ -189,6 +201,8 @@ TEST_F(QMCodeSVGTest, StrokeAttributesOfBeziersAndOtherShapes)
                                   "stroke-linejoin=\"bevel\" stroke-miterlimit=\"10\" fill=\"none\" "))
         << document.toStdString();
     EXPECT_FALSE(document.contains("stroke-width"));
+    // Only beziers write caps, joins and miter limits.
+    EXPECT_EQ(document.count("stroke-miterlimit"), 1);
     EXPECT_TRUE(document.contains("<circle id=\"canvas-oval\" stroke=\"rgb(0, 0, 255)\" stroke-opacity=\"0.5\" "
                                   "stroke-dasharray=\"3,2\" stroke-dashoffset=\"1\" fill=\"none\" "))
         << document.toStdString();
