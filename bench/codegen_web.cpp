@@ -91,14 +91,17 @@ Fixture makeCanvas(bool symbols)
 void generate(benchmark::State &state, bool symbols)
 {
     const Fixture f = makeCanvas(symbols);
-    qsizetype length = 0;
+    qsizetype length = 0, rectangles = 0;
     for (auto _ : state) {
         auto code = QMCodeSVG::codeForCanvas(f.canvas, {}, f.document->sharedLibrary());
         code->generate();
-        length = std::get<QString>(code->resources().at(code->mainResource())).size();
+        const QString &text = std::get<QString>(code->resources().at(code->mainResource()));
+        length = text.size();
+        rectangles = text.count(QStringLiteral("<rect "));
         benchmark::DoNotOptimize(length);
     }
     state.counters["characters"] = double(length);
+    state.counters["rectangles"] = double(rectangles);
 }
 
 void svgOfCanvasWithSymbols(benchmark::State &state)
