@@ -11,6 +11,7 @@
 #include "library/QMGradient.h"
 #include "library/QMLibrary.h"
 #include "library/QMNullItem.h"
+#include "platform/Pasteboard.h"
 
 using namespace importtest;
 
@@ -310,6 +311,32 @@ TEST_F(QMSVGImporterTest, FilesAndPasteboardsFindTheImporter)
     finishImports();
     ASSERT_EQ(recording->finishedCanvases.size(), 1u);
     EXPECT_EQ(recording->finishedCanvases[0]->name(), "drawing Canvas");
+
+    // Pasted on a canvas, the drawing lands in it, centred on the point.
+    qm::MemoryPasteboard board;
+    board.declareTypes({"public.svg-image"});
+    board.setData(svgtest::document("<rect x='50' width='10' height='20' fill='red'/>"), "public.svg-image");
+    auto pasted = recorder();
+    ASSERT_TRUE(QMImporter::importPasteboard(board, *document, canvas, {100, 60}, pasted));
+    finishImports();
+    EXPECT_FALSE(pasted->failure);
+    const auto graphics = canvas->rootGroup()->shapesAndGroups();
+    ASSERT_EQ(graphics.size(), 1u);
+    EXPECT_EQ(graphics[0]->rectInCanvasSpace(), qm::Rect(95, 50, 10, 20));
+}
+
+// Cancelling between records takes the whole import back.
+TEST_F(QMSVGImporterTest, CancelUndoesTheImport)
+{
+    const QByteArray before = document->archivedData();
+    auto recording = recorder();
+    recording->cancelAnswers = {false, false, false, true};
+    ASSERT_TRUE(QMImporter::importData(svgtest::document("<rect width='5' height='5'/><rect width='6' height='6'/>"
+                                                         "<rect width='7' height='7'/>"),
+                                       QMSVGImporter::mainUTI(), *document, nullptr, {}, recording));
+    finishImports();
+    EXPECT_NE(std::find(recording->messages.begin(), recording->messages.end(), "didCancel"), recording->messages.end());
+    EXPECT_EQ(document->archivedData(), before);
 }
 
 } // namespace

@@ -146,7 +146,11 @@ TEST_F(SVGRenderOracleTest, TextInkBoundsAgree)
     ASSERT_EQ(elements.size(), 6);
     for (const QString &element : elements) {
         const QByteArray svg = (root + element + QStringLiteral("</svg>")).toUtf8();
-        const QRect mine = inkBounds(ours(svg)), theirs = inkBounds(oracle(svg));
+        // The import maps the generic family to the font the original platform names for it
+        // ("serif" is Times, drawn by its substitute); the oracle is given that font too, so
+        // that layout is compared rather than fontconfig's default choice.
+        const QByteArray named = QByteArray(svg).replace("font-family=\"serif\"", "font-family=\"Times\"");
+        const QRect mine = inkBounds(ours(svg)), theirs = inkBounds(oracle(named));
         ASSERT_FALSE(theirs.isEmpty()) << qPrintable(element);
         EXPECT_LE(std::abs(mine.left() - theirs.left()), kTextInkTolerance) << qPrintable(element);
         EXPECT_LE(std::abs(mine.right() - theirs.right()), kTextInkTolerance) << qPrintable(element);
