@@ -280,6 +280,10 @@ public:
     static double lineHeightOfFont(const qm::Font &font);
 
 protected:
+    // Places a rectangular graphic by its centre, size and rotation (radians) in the source's
+    // space, as recognised shapes are placed.
+    void positionRecognisedGraphic(QMRectangularGraphic &graphic, qm::Point center, qm::Size size, double rotation);
+
     // Set by the sequence.
     friend class QMImportSequence;
     void setMainProgress(std::shared_ptr<QMProgress> progress);
@@ -295,7 +299,6 @@ private:
     // A graphic of the class for the recognised shape, placed by its centre, size and rotation.
     template <class Graphic, class Shape, class Geometry>
     std::shared_ptr<QMGraphic> graphicForShape(const PYPolybezier *polybezier, Geometry geometry);
-    void positionRecognisedGraphic(QMRectangularGraphic &graphic, qm::Point center, qm::Size size, double rotation);
     QMLibraryItemPtr cachedColor(unsigned intent, const qm::Color &key) const;
 
     QByteArray m_data;

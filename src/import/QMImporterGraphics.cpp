@@ -51,13 +51,19 @@ std::shared_ptr<QMGraphic> QMImporter::createGraphicFromPath(const qm::BezierPat
         pathGraphic = static_cast<QMPathGraphic *>(graphic.get());
         pathGraphic->setStrokeWidth(path.lineWidth());
     } else {
-        const qm::Rect bounds = path.bounds();
+        // The bezier's frame is the box of its control points: placed by that box, its frame
+        // starts at the anchor, as flipGraphicIfNeeded expects.
+        const qm::Rect bounds = path.controlPointBounds();
         if (bounds.isNull())
             return nullptr;
         const qm::BezierPath moved = path.transformed(qm::AffineTransform::translation(-bounds.minX(), -bounds.minY()));
         auto bezier = QMBezier::bezierWithBezierPath(moved, m_currentCanvas.get());
         if (!bezier)
             return nullptr;
+        // A new bezier's default anchor is the canvas's origin, which a flipped canvas has at
+        // its top: the outline starts at the anchor whatever the canvas.
+        bezier->setX(0);
+        bezier->setY(0);
         bezier->setAnchor(bounds.origin);
         bezier->setWindingRule(std::int64_t(path.windingRule()));
         bezier->setLineCapStyle(std::int64_t(path.lineCap()));

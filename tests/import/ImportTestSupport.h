@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "common/QStringPrinting.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
@@ -29,11 +30,6 @@
 #include "platform/NumberFormatter.h"
 #include "platform/UserDefaults.h"
 
-// Readable strings in test failures.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace importtest {
 

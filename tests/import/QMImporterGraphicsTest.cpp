@@ -107,6 +107,20 @@ TEST_F(QMImporterGraphicsTest, ShapesOfEveryKind)
     EXPECT_EQ(bezier->windingRule(), 1);
     EXPECT_EQ(bezier->strokeWidth(), 3);
     EXPECT_TRUE(bezier->fill()->isNull());
+    // Also on a canvas with its origin at the top.
+    auto flipped = std::dynamic_pointer_cast<QMBezier>(graphicOf(zigzag, false, {100, 100}, true));
+    ASSERT_TRUE(flipped);
+    EXPECT_EQ(flipped->anchor(), qm::Point(5, 7));
+    EXPECT_EQ(flipped->frame(), qm::Rect(0, 0, 20, 10));
+
+    // A curve is placed by the box of its control points, which is its frame.
+    qm::BezierPath wave;
+    wave.moveTo({0, 0});
+    wave.curveTo({10, 20}, {20, -20}, {30, 0});
+    auto curve = std::dynamic_pointer_cast<QMBezier>(graphicOf(wave));
+    ASSERT_TRUE(curve);
+    EXPECT_EQ(curve->anchor(), qm::Point(0, -20));
+    EXPECT_EQ(curve->frame(), qm::Rect(0, 0, 30, 40));
 
     // A recognised shape takes the stroke width only.
     qm::BezierPath square = shapetest::polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}).path();

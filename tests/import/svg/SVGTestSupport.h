@@ -8,14 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/QStringPrinting.h"
 #include "import/svg/SVGImporter.h"
 #include "import/svg/SVGRecord.h"
 
-// Readable failures.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace svgtest {
 

@@ -1,0 +1,162 @@
+// Imported test files drawn by the canvas renderer against rsvg-convert drawing the files.
+#include <algorithm>
+#include <cstdlib>
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "canvas/render/QMCanvasRenderer.h"
+#include "canvas/render/QMRenderers.h"
+#include "common/ExternalTool.h"
+#include "platform/DrawingContext.h"
+#include "import/ImportTestSupport.h"
+#include "import/svg/QMSVGImporter.h"
+#include "import/svg/SVGTestSupport.h"
+
+using namespace importtest;
+
+namespace {
+
+// One tolerance for every family: a pixel is off when a premultiplied channel differs by more
+// than kChannelTolerance; a picture passes with at most kOffShare of its pixels off. Edges
+// are antialiased differently by the two renderers; anything misplaced, missing or wrongly
+// painted is off over whole areas.
+constexpr int kChannelTolerance = 40;
+constexpr double kOffShare = 0.02;
+// Text is laid out by different engines: ink bounds agree within this many points.
+constexpr int kTextInkTolerance = 2;
+
+class SVGRenderOracleTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        QMSVGImporter::registerImporterClass();
+        QMRenderers::install();
+    }
+
+    // The file imported into a new canvas and drawn at the canvas's size, y down.
+    QImage ours(const QByteArray &svg)
+    {
+        auto recording = recorder();
+        recording->recordProgress = false;
+        EXPECT_TRUE(QMImporter::importData(svg, QMSVGImporter::mainUTI(), *document, nullptr, {}, recording));
+        finishImports();
+        if (recording->finishedCanvases.empty())
+            return {};
+        QMCanvas &canvas = *recording->finishedCanvases.back();
+        const auto renderer = QMCanvasRenderer::rendererWithCanvas(canvas);
+        const auto bitmap = renderer->bitmapForRect(qm::Rect(0, 0, canvas.width(), canvas.height()), 1,
+                                                    QMCanvasRenderer::kContent);
+        return bitmap ? bitmap->makeImage() : QImage();
+    }
+
+    static QImage oracle(const QByteArray &svg)
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("in.svg"));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(svg);
+        file.close();
+        if (qmtest::runTool("rsvg-convert", {"-o", dir.filePath("out.png"), file.fileName()}).isNull())
+            return {};
+        return QImage(dir.filePath("out.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+
+    static double offShare(const QImage &a0, const QImage &b0)
+    {
+        const QImage a = a0.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage b = b0.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        qint64 off = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            const auto *ra = reinterpret_cast<const uint32_t *>(a.constScanLine(y));
+            const auto *rb = reinterpret_cast<const uint32_t *>(b.constScanLine(y));
+            for (int x = 0; x < a.width(); ++x)
+                for (int shift = 0; shift < 32; shift += 8)
+                    if (std::abs(int((ra[x] >> shift) & 0xff) - int((rb[x] >> shift) & 0xff)) > kChannelTolerance) {
+                        ++off;
+                        break;
+                    }
+        }
+        return double(off) / double(a.width() * a.height());
+    }
+
+    static QRect inkBounds(const QImage &image)
+    {
+        QRect bounds;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) >= 128)
+                    bounds |= QRect(x, y, 1, 1);
+        return bounds;
+    }
+
+    static void dump(const QString &name, const QImage &mine, const QImage &theirs)
+    {
+        const QString folder = qEnvironmentVariable("QM_ORACLE_DUMP");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        mine.save(folder + QLatin1Char('/') + name + QStringLiteral("-ours.png"));
+        theirs.save(folder + QLatin1Char('/') + name + QStringLiteral("-oracle.png"));
+    }
+};
+
+TEST_F(SVGRenderOracleTest, EachFamilyDrawsAsRsvgDrawsIt)
+{
+    if (!qmtest::hasTool("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert is missing";
+    const QStringList files = QDir(QStringLiteral(QM_TEST_DATA "/svg")).entryList({QStringLiteral("*.svg")});
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        if (name == QLatin1String("text.svg"))
+            continue;
+        const QByteArray svg = svgtest::testFile(name);
+        const QImage theirs = oracle(svg);
+        const QImage mine = ours(svg);
+        ASSERT_FALSE(theirs.isNull()) << qPrintable(name);
+        ASSERT_EQ(mine.size(), theirs.size()) << qPrintable(name);
+        dump(QFileInfo(name).baseName(), mine, theirs);
+        EXPECT_LE(offShare(mine, theirs), kOffShare) << qPrintable(name);
+    }
+}
+
+TEST_F(SVGRenderOracleTest, TextInkBoundsAgree)
+{
+    if (!qmtest::hasTool("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert is missing";
+    const QByteArray file = svgtest::testFile(QStringLiteral("text.svg"));
+    // Each text element alone, so that each one's bounds count.
+    QString text = QString::fromUtf8(file);
+    const qsizetype open = text.indexOf(QLatin1Char('>')) + 1;
+    const QString root = text.left(open);
+    QStringList elements;
+    for (qsizetype at = open;;) {
+        qsizetype start = text.indexOf(QLatin1Char('<'), at);
+        if (start < 0 || text.mid(start, 6) == QLatin1String("</svg>"))
+            break;
+        const bool group = text.mid(start, 2) == QLatin1String("<g");
+        const QString closing = group ? QStringLiteral("</g>") : QStringLiteral("</text>");
+        const qsizetype end = text.indexOf(closing, start) + closing.size();
+        elements << text.mid(start, end - start);
+        at = end;
+    }
+    ASSERT_EQ(elements.size(), 6);
+    for (const QString &element : elements) {
+        const QByteArray svg = (root + element + QStringLiteral("</svg>")).toUtf8();
+        // The import maps the generic family to the font the original platform names for it
+        // ("serif" is Times, drawn by its substitute); the oracle is given that font too, so
+        // that layout is compared rather than fontconfig's default choice.
+        const QByteArray named = QByteArray(svg).replace("font-family=\"serif\"", "font-family=\"Times\"");
+        const QRect mine = inkBounds(ours(svg)), theirs = inkBounds(oracle(named));
+        ASSERT_FALSE(theirs.isEmpty()) << qPrintable(element);
+        EXPECT_LE(std::abs(mine.left() - theirs.left()), kTextInkTolerance) << qPrintable(element);
+        EXPECT_LE(std::abs(mine.right() - theirs.right()), kTextInkTolerance) << qPrintable(element);
+        EXPECT_LE(std::abs(mine.top() - theirs.top()), kTextInkTolerance) << qPrintable(element);
+        EXPECT_LE(std::abs(mine.bottom() - theirs.bottom()), kTextInkTolerance) << qPrintable(element);
+    }
+}
+
+} // namespace
