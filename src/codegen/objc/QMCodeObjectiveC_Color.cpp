@@ -9,9 +9,13 @@
 
 namespace {
 
-int normalizedSystem(int operatingSystem)
+// Operating-system bits of a system colour; the other iOS targets (4, 128) count as iOS.
+bool isOfSystem(const QMColor &color, int operatingSystem)
 {
-    return operatingSystem == 4 || operatingSystem == 128 ? 2 : operatingSystem;
+    int bits = color.operatingSystem();
+    if (bits & (4 | 128))
+        bits |= 2;
+    return (bits & operatingSystem) != 0;
 }
 
 int targetSystem(QMCodeProcedural &code)
@@ -37,14 +41,14 @@ QMColor *QMCodeObjectiveC_Color::systemColorMostCompatibleWithColor(QMColor &col
 {
     if (color.isDerived() || !color.isSystem())
         return nullptr;
-    if (normalizedSystem(color.operatingSystem()) == operatingSystem)
+    if (isOfSystem(color, operatingSystem))
         return &color;
     QMColor *best = nullptr;
     double bestDistance = 0;
     if (QMLibrary *library = code.library())
         for (const auto &item : library->systemColors()) {
             auto *candidate = dynamic_cast<QMColor *>(item.get());
-            if (!candidate || normalizedSystem(candidate->operatingSystem()) != operatingSystem)
+            if (!candidate || !isOfSystem(*candidate, operatingSystem))
                 continue;
             const double distance = QMColor::matchFitnessBetweenColor1(color.nsColor(), candidate->nsColor());
             if (!best || distance < bestDistance) {
