@@ -1,0 +1,19 @@
+#pragma once
+
+#include "codegen/core/QMCodeProcedural_Shadow.h"
+
+// Shadows in Objective-C: NSShadow objects, set on the AppKit context on OS X and handed to
+// the Core Graphics context on iOS, and inner shadows drawn in a transparency layer.
+class QMCodeObjectiveC_Shadow : public QMCodeProcedural_Shadow {
+public:
+    QString declarationsOfShadow(QMShadow &shadow, QMCodeProcedural &code) const override;
+    QString usagePrefixOfShadow(QMShadow &shadow, QMCodeProcedural &code) const override;
+    QString setShadow(QMShadow &shadow, QMVariable *variable, QMCodeProcedural &code) const override;
+    QString usageSuffixOfShadow(QMShadow &shadow, QMCodeProcedural &code) const override;
+    QString cleanUpOfShadow(QMShadow &shadow, QMCodeProcedural &code) const override;
+    QString usageOfShadowAsInnerShadowForGraphic(QMShadow &shadow, QMVariable *variable, QMGraphic &graphic,
+                                                 QMCodeProcedural &code) const override;
+    QString usageExpressionOfShadow(QMShadow &shadow, QMVariable *variable, QMCodeProcedural &code) const override;
+    // The shadow's colour with the shadow's opacity applied.
+    QString colorExpressionOfShadow(QMShadow &shadow, QMCodeProcedural &code) const;
+};
