@@ -130,6 +130,8 @@ TEST_F(QMCodeSwiftCSharpGeneratorsTest, MethodHeadsNameFramesAndVariablesWithThe
     const QString text = mainText<QMCodeOSXSwift>(wholeCanvas());
     EXPECT_TRUE(text.startsWith("func drawIcon(#frame: NSRect, angle: CGFloat) {\n")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("\n}\n")) << text.toStdString();
+    for (const QString &each : {text, mainText<QMCodeIOSSwift>(wholeCanvas()), mainText<QMCodeIOSMonoTouch>(wholeCanvas())})
+        EXPECT_FALSE(each.contains("Error!")) << each.toStdString();
 }
 
 TEST_F(QMCodeSwiftCSharpGeneratorsTest, AStylebookMethodWithoutParametersIsAClassMethod)
