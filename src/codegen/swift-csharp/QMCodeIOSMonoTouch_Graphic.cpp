@@ -1,0 +1,1 @@
+#include "codegen/swift-csharp/QMCodeIOSMonoTouch_Graphic.h"

@@ -1,0 +1,121 @@
+#include "codegen/swift-csharp/QMCodeIOSMonoTouch_Variable.h"
+
+#include "codegen/core/QMCodeProcedural.h"
+#include "codegen/swift-csharp/QMCodeExpressionTexts.h"
+#include "codegen/swift-csharp/QMCodeIOSMonoTouch.h"
+#include "library/QMVariable.h"
+
+namespace {
+constexpr auto kLanguage = QMCodeExpressionTexts::Language::CSharp;
+}
+
+QString QMCodeIOSMonoTouch_Variable::typeExpressionForVariableType(int type)
+{
+    return QMCodeExpressionTexts::typeOfValueType(kLanguage, type);
+}
+
+QString QMCodeIOSMonoTouch_Variable::typeExpressionOfVariable(QMVariable &variable, QMCodeProcedural &code) const
+{
+    Q_UNUSED(variable);
+    Q_UNUSED(code);
+    return QStringLiteral("var");
+}
+
+QString QMCodeIOSMonoTouch_Variable::usageExpressionOfVariable(QMVariable &variable, QMCodeProcedural &code) const
+{
+    if (variable.kind() != 14 && variable.usage() != 0 && variable.usage() != 1 && variable.usage() != 4)
+        return QStringLiteral("!UsageExpressionOfVariableCodMonoTouchGenError!");
+    return QMCodeProcedural_Variable::usageExpressionOfVariable(variable, code);
+}
+
+QString QMCodeIOSMonoTouch_Variable::equalityExpressionForLeft(const QString &left, const QString &right, int type, bool negate,
+                                       QMVariable *, QMCodeProcedural &) const
+{
+    return QMCodeExpressionTexts::equality(left, right, type, negate);
+}
+
+QString QMCodeIOSMonoTouch_Variable::moduloExpressionForLeft(const QString &left, const QString &right, QMVariable *) const
+{
+    return QStringLiteral("%1 % %2").arg(left, right);
+}
+
+QString QMCodeIOSMonoTouch_Variable::expressionOfConcatenationOfString1(const QString &string1, const QString &string2, QMVariable *) const
+{
+    return QStringLiteral("%1 + %2").arg(string1, string2);
+}
+
+QString QMCodeIOSMonoTouch_Variable::expressionOfConcatenationOfString(const QString &string, const QString &number, QMVariable *) const
+{
+    return QMCodeExpressionTexts::concatenationWithNumber(kLanguage, string, number);
+}
+
+QString QMCodeIOSMonoTouch_Variable::functionExpressionForFunctionIdentifier(const QString &function, const QStringList &arguments,
+                                                    const std::vector<int> &argumentPriorities, QMVariable *,
+                                                    QMCodeProcedural &code) const
+{
+    return QMCodeExpressionTexts::function(kLanguage, function, arguments, argumentPriorities, code);
+}
+
+QString QMCodeIOSMonoTouch_Variable::expressionOfNodeConstant(const QString &constant, QMVariable *, QMCodeProcedural &code) const
+{
+    return QMCodeExpressionTexts::constant(kLanguage, constant, code);
+}
+
+QString QMCodeIOSMonoTouch_Variable::globalFunctionDeclarationOfVariable(QMVariable &variable, QMCodeProcedural &code) const
+{
+    const QString name = classOfVariable(&variable, code)->usageExpressionOfVariable(variable, code);
+    return QMCodeExpressionTexts::globalFunction(kLanguage, variable, name, nodeExpressionOfVariable(variable, code), code);
+}
+
+QString QMCodeIOSMonoTouch_Variable::xAccessExpressionWithExpression(const QString &expression, QMCodeProcedural &) const
+{
+    return expression + QStringLiteral(".X");
+}
+
+QString QMCodeIOSMonoTouch_Variable::yAccessExpressionWithExpression(const QString &expression, QMCodeProcedural &) const
+{
+    return expression + QStringLiteral(".Y");
+}
+
+QString QMCodeIOSMonoTouch_Variable::widthAccessExpressionWithExpression(const QString &expression, QMCodeProcedural &) const
+{
+    return expression + QStringLiteral(".Width");
+}
+
+QString QMCodeIOSMonoTouch_Variable::heightAccessExpressionWithExpression(const QString &expression, QMCodeProcedural &) const
+{
+    return expression + QStringLiteral(".Height");
+}
+
+QString QMCodeIOSMonoTouch_Variable::expressionOfRealNode(const PLNode &node, const PLNode *parentNode, QMVariable *variable,
+                                 QMCodeProcedural &code) const
+{
+    // Numbers are floats in C#, as the float formatters write them.
+    return QMCodeIOSMonoTouch::numberStringWithAppendedFloatSuffixIfNeeded(
+        QMCodeProcedural_Variable::expressionOfRealNode(node, parentNode, variable, code));
+}
+
+QString QMCodeIOSMonoTouch_Variable::valueExpressionOfVariable(QMVariable &variable, QMCodeProcedural &code) const
+{
+    // A double literal would make the variable a double, which nfloat takes only by a cast.
+    const auto number = [](double value) { return QMCodeIOSMonoTouch::prettyFloat2(value); };
+    switch (variable.kind()) {
+    case 0:
+    case 1:
+    case 2: return QMCodeIOSMonoTouch::numberStringWithAppendedFloatSuffixIfNeeded(QMCodeProcedural::fullPrettyFloat(variable.doubleValue()));
+    case 3: return QMCodeIOSMonoTouch::numberStringWithAppendedFloatSuffixIfNeeded(QMCodeProcedural::prettyFloat1(variable.doubleValue()));
+    case 6: {
+        const qm::Point p = variable.pointValue();
+        return code.pointFromExpressionX(number(p.x), number(p.y));
+    }
+    case 7: {
+        const qm::Size s = variable.sizeValue();
+        return code.sizeFromExpressionX(number(s.width), number(s.height));
+    }
+    case 8: {
+        const qm::Rect r = variable.rectValue();
+        return code.rectFromExpressionsX(number(r.origin.x), number(r.origin.y), number(r.size.width), number(r.size.height));
+    }
+    default: return QMCodeProcedural_Variable::valueExpressionOfVariable(variable, code);
+    }
+}

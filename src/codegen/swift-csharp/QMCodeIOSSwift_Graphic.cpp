@@ -1,0 +1,1 @@
+#include "codegen/swift-csharp/QMCodeIOSSwift_Graphic.h"

@@ -1,0 +1,1 @@
+#include "codegen/swift-csharp/QMCodeOSXSwift_Graphic.h"

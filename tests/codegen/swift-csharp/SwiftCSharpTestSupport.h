@@ -1,0 +1,94 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+
+#include "codegen/core/QMCode.h"
+#include "codegen/core/QMCodeDocumentGenerator.h"
+#include "codegen/core/QMCodeProcedural.h"
+#include "codegen/swift-csharp/QMCodeIOSMonoTouch.h"
+#include "codegen/swift-csharp/QMCodeIOSSwift.h"
+#include "codegen/swift-csharp/QMCodeOSXSwift.h"
+#include "document/CanvasTestSupport.h"
+#include "graphics/QMFrame.h"
+#include "graphics/QMRectangle.h"
+#include "library/QMValueProviderExpression.h"
+#include "library/QMVariable.h"
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+// A canvas named icon with the three generators installed.
+class SwiftCSharpTest : public CanvasTest {
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        QMCodeDocumentGenerator::install();
+        QMCodeOSXSwift::install();
+        QMCodeIOSSwift::install();
+        QMCodeIOSMonoTouch::install();
+        canvas->setName(QStringLiteral("icon"));
+    }
+
+    std::shared_ptr<QMLibrary> library() const { return document->sharedLibrary(); }
+
+    // A new generator of the target for the selection, not yet generated.
+    template <class T>
+    std::shared_ptr<T> generator(const QMCode::GraphicSet &selection = {}, int osxVersion = 100)
+    {
+        return std::dynamic_pointer_cast<T>(QMCode::codeForCanvas(canvas, selection, library(), T::kTarget, 0, 70,
+                                                                  osxVersion, 0, QStringLiteral("Stylebook")));
+    }
+
+    template <class T>
+    QString mainText(const QMCode::GraphicSet &selection = {})
+    {
+        auto code = generator<T>(selection);
+        code->generate();
+        return std::get<QString>(code->resources().at(code->mainResource()));
+    }
+
+    // Placed as the tools place them: the anchor at the rectangle's origin.
+    template <class T>
+    std::shared_ptr<T> placed(std::shared_ptr<T> graphic, const QString &name, const qm::Rect &rect)
+    {
+        graphic->setName(name);
+        graphic->setAnchor(rect.origin);
+        graphic->setFrame(qm::Rect(0, 0, rect.size.width, rect.size.height));
+        canvas->rootGroup()->addGraphic(graphic);
+        return graphic;
+    }
+    std::shared_ptr<QMRectangle> rectangleAt(const QString &name, const qm::Rect &rect)
+    {
+        return placed(QMRectangle::rectangleWithCanvas(canvas.get()), name, rect);
+    }
+    std::shared_ptr<QMFrame> frameAt(const QString &name, const qm::Rect &rect)
+    {
+        return placed(QMFrame::frameWithCanvas(canvas.get()), name, rect);
+    }
+
+    std::shared_ptr<QMVariable> numberVariable(const QString &name, double value, int usage = 0)
+    {
+        auto variable = library()->addVariableWithName(name, 0);
+        variable->setDoubleValue(value);
+        variable->setUsage(usage);
+        return variable;
+    }
+    std::shared_ptr<QMVariable> variableWithText(const QString &name, int kind, const QString &text)
+    {
+        auto variable = library()->addVariableWithName(name, kind);
+        auto provider = std::static_pointer_cast<QMValueProviderExpression>(variable->valueProvider());
+        if (const auto error = provider->setExpression(text, {}, nullptr))
+            ADD_FAILURE() << error->message().toStdString();
+        return variable;
+    }
+
+    QMCode::GraphicSet wholeCanvas() const
+    {
+        const auto graphics = canvas->allNonHiddenGraphics();
+        return QMCode::GraphicSet(graphics.begin(), graphics.end());
+    }
+};
