@@ -360,7 +360,8 @@ QMCodeProcedural *QMCodeProceduralStylebook::libraryCode()
     if (!m_codeForCanvas.empty())
         return std::prev(m_codeForCanvas.end())->second.get();
     // A document without canvases still declares its library: through an empty canvas.
-    if (!m_scratchCode) {
+    if (!m_scratchCode && !m_triedScratch) {
+        m_triedScratch = true;
         QMDesk *desk = nullptr;
         for (const auto &candidate : m_desks)
             if (candidate) {
@@ -655,6 +656,7 @@ QString QMCodeProceduralStylebook::variablesDeclarations()
     const QMLibraryItemList ordered =
         QMCodeProcedural_Library::variablesOptimallyOrderedForDeclarationsFromLibrary(*m_library);
     QString text;
+    const QString codeIndent = code->indentString();
     for (const auto &variable : variables) {
         const QMLibraryItemSet used = variable->transitivelyUsedLibraryItems();
         QString locals;
@@ -668,7 +670,7 @@ QString QMCodeProceduralStylebook::variablesDeclarations()
             if (localClass)
                 locals += localClass->localDeclarationOfVariable(*local, *code);
         }
-        code->setIndentString(m_indentString);
+        code->setIndentString(codeIndent);
         text += line(declarationOfVariableGetter(*variable, locals, *code));
         m_allIdentifiers.insert(variable->identifier());
     }

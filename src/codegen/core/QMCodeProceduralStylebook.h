@@ -179,4 +179,5 @@ private:
     QMCodeIdentifiers m_allIdentifiers;
     std::shared_ptr<QMCanvas> m_scratchCanvas;
     std::shared_ptr<QMCodeProcedural> m_scratchCode;
+    bool m_triedScratch = false;
 };

@@ -14,6 +14,7 @@
 #include "codegen/core/QMCodeStylebook.h"
 #include "codegen/core/QMCodeWarning.h"
 #include "document/QMDesk.h"
+#include "foundation/StringAdditions.h"
 #include "document/QMDocument.h"
 #include "graphics/QMSymbol.h"
 #include "library/QMColor.h"
@@ -50,16 +51,14 @@ public:
     using QMCodeProceduralStylebook::QMCodeProceduralStylebook;
     static std::shared_ptr<QMCodeProceduralStylebook> make(const QMCodeStylebook::Request &request)
     {
-        auto made = std::make_shared<TestStylebook>(request.arguments, request.operatingSystem);
-        made->iosVersion = request.iosVersion;
-        made->osxVersion = request.osxVersion;
-        lastMade() = made.get();
-        return made;
+        lastRequest() = request;
+        return std::make_shared<TestStylebook>(request.arguments, request.operatingSystem);
     }
-    static TestStylebook *&lastMade()
+    // What the last maker call received (target 0: none).
+    static QMCodeStylebook::Request &lastRequest()
     {
-        static TestStylebook *made = nullptr;
-        return made;
+        static QMCodeStylebook::Request request;
+        return request;
     }
 
     std::shared_ptr<QMCodeProcedural> codeForCanvas(const std::shared_ptr<QMCanvas> &canvas) override
@@ -95,8 +94,6 @@ public:
     QString customizationDeclarations() override { return customization; }
 
     QString customization;
-    int iosVersion = 0;
-    int osxVersion = 0;
 };
 
 // Derived colours ask for their parent's alpha while they are declared, as the languages' do.
@@ -279,6 +276,26 @@ TEST_F(QMCodeStylebookTest, AnImageCanvasWithParametersHasNoCacheAndCallsItsDraw
     EXPECT_TRUE(text(book->resources(), "StyleKit.h").contains("+ (NSImage*)imageOfBadge area: (Rect)area;\n"));
 }
 
+// A control desk's image canvases make the control's images: no public image method.
+TEST_F(QMCodeStylebookTest, ImageCanvasesOfAControlDeskAreNotDeclaredPublicly)
+{
+    canvas->setUsage(0);
+    auto control = QMDesk::deskWithDocument(document.get(), 1);
+    if (control->canvases().empty())
+        control->addCanvas(QMCanvas::canvasWithDesk(control.get()));
+    auto state = control->canvases().front();
+    for (const auto &each : control->canvases())
+        each->setUsage(each == state ? 2 : 0);
+    QMCodeProceduralStylebook::Arguments arguments{"StyleKit", "Proj", "Ann", "Co", {desk, control}, library()};
+    TestStylebook book(arguments, 2);
+    book.generate();
+    ASSERT_EQ(book.controlDesks().size(), 1u);
+    const QString method = QStringLiteral("imageOf") + qm::stringWithCapitalizedFirstChar(state->identifier());
+    EXPECT_FALSE(text(book.resources(), "StyleKit.h").contains(method));
+    EXPECT_TRUE(text(book.resources(), "StyleKit.m").contains(QStringLiteral("static UIImage* _%1 = nil;").arg(method)));
+    EXPECT_TRUE(text(book.resources(), "StyleKit.m").contains(QStringLiteral("image of %1 calls").arg(state->identifier())));
+}
+
 // ---- Library items --------------------------------------------------------------------------------
 
 TEST_F(QMCodeStylebookTest, TwoGlobalImagesAtTwoScalesAddFourImageFiles)
@@ -288,7 +305,7 @@ TEST_F(QMCodeStylebookTest, TwoGlobalImagesAtTwoScalesAddFourImageFiles)
         auto image = std::static_pointer_cast<QMImage>(library()->addImageWithName(name));
         image->setUsage(4);
         for (double scale : {1.0, 2.0}) {
-            QImage pixels(2, 2, QImage::Format_ARGB32);
+            QImage pixels(int(2 * scale), int(2 * scale), QImage::Format_ARGB32);
             pixels.fill(Qt::red);
             image->addImageResource(QMImageResource::imageWithImage(pixels, scale));
         }
@@ -339,25 +356,25 @@ TEST_F(QMCodeStylebookTest, AGlobalGradientOnIOSDeclaresTheGradientClassBeforeTh
     EXPECT_TRUE(text(book->resources(), "StyleKit.m").contains("static QKGradient* _fade = nil;\n"));
 }
 
-// Drawing code reads a global variable through the class: the class answers it, declaring the
-// non-global variables its expression reads first.
+// Drawing code reads a global variable through the class: the class answers it. Making a
+// variable global makes the variables it reads global too, each getter after those it reads.
 TEST_F(QMCodeStylebookTest, GlobalVariablesGetClassGettersInDeclarationOrder)
 {
     canvas->setUsage(0);
-    auto base = numberVariable("base", 3);
-    auto total = expressionVariable("total", "base * 2 + size");
+    numberVariable("offset", 3);
     auto size = numberVariable("size", 4);
+    auto total = expressionVariable("total", "offset * 2 + size");
     size->setUsage(4);
     total->setUsage(4);
     auto book = stylebook();
     book->generate();
     EXPECT_TRUE(text(book->resources(), "StyleKit.m")
                     .contains("#pragma mark Variables\n\n"
+                              "+ (double)offset {\n    return 3; }\n"
                               "+ (double)size {\n    return 4; }\n"
-                              "+ (double)total {\n    double base = 3;\n    return base * 2 + StyleKit.size; }\n\n"
+                              "+ (double)total {\n    return StyleKit.offset * 2 + StyleKit.size; }\n\n"
                               "@end\n"))
         << text(book->resources(), "StyleKit.m").toStdString();
-    (void)base;
 }
 
 // The base answers a placeholder where a language must supply the getter.
@@ -408,26 +425,25 @@ TEST_F(QMCodeStylebookTest, TheEntryPointFixesTheSwiftVersionsAndHasNothingForOt
 {
     canvas->setUsage(0);
     const auto run = [&](int target) {
-        TestStylebook::lastMade() = nullptr;
+        TestStylebook::lastRequest() = {};
         return QMCodeStylebook::stylebookCodeWithIdentifier("StyleKit", "Proj", "Ann", "Co", document->desks(),
                                                             library(), target, 0, 50, 50);
     };
     auto osx = run(64);
-    ASSERT_TRUE(TestStylebook::lastMade());
-    EXPECT_EQ(TestStylebook::lastMade()->osxVersion, 90);
+    EXPECT_EQ(TestStylebook::lastRequest().operatingSystem, 64);
+    EXPECT_EQ(TestStylebook::lastRequest().osxVersion, 90);
     EXPECT_EQ(osx->mainResource(), "StyleKit.m");
     EXPECT_EQ(text(osx->resources(), "StyleKit.h"), emptyHeader());
     EXPECT_EQ(osx->warnings().size(), 1u);
     run(128);
-    ASSERT_TRUE(TestStylebook::lastMade());
-    EXPECT_EQ(TestStylebook::lastMade()->iosVersion, 70);
+    EXPECT_EQ(TestStylebook::lastRequest().operatingSystem, 128);
+    EXPECT_EQ(TestStylebook::lastRequest().iosVersion, 70);
     run(1);
-    EXPECT_EQ(TestStylebook::lastMade()->osxVersion, 50);
+    EXPECT_EQ(TestStylebook::lastRequest().osxVersion, 50);
 
     QMCodeStylebook::registerMaker(32, &TestStylebook::make); // refused: SVG has no Stylebook
-    TestStylebook::lastMade() = nullptr;
     auto svg = run(32);
-    EXPECT_FALSE(TestStylebook::lastMade());
+    EXPECT_EQ(TestStylebook::lastRequest().operatingSystem, 0);
     EXPECT_FALSE(svg->hasGenerator());
     EXPECT_TRUE(svg->resources().empty());
     EXPECT_TRUE(svg->mainResource().isEmpty());
