@@ -362,15 +362,9 @@ QMCodeProcedural *QMCodeProceduralStylebook::libraryCode()
     // A document without canvases still declares its library: through an empty canvas.
     if (!m_scratchCode && !m_triedScratch) {
         m_triedScratch = true;
-        QMDesk *desk = nullptr;
-        for (const auto &candidate : m_desks)
-            if (candidate) {
-                desk = candidate.get();
-                break;
-            }
-        if (!desk)
-            return nullptr;
-        m_scratchCanvas = QMCanvas::canvasWithDesk(desk);
+        // On no desk: a canvas on the document's desk would change the document, and the code
+        // update runs while the document posts its changes.
+        m_scratchCanvas = QMCanvas::canvasWithDesk(nullptr);
         m_scratchCode = codeForCanvas(m_scratchCanvas);
         if (!m_scratchCode)
             return nullptr;

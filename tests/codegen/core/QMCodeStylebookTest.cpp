@@ -52,7 +52,13 @@ public:
     static std::shared_ptr<QMCodeProceduralStylebook> make(const QMCodeStylebook::Request &request)
     {
         lastRequest() = request;
+        ++makeCount();
         return std::make_shared<TestStylebook>(request.arguments, request.operatingSystem);
+    }
+    static int &makeCount()
+    {
+        static int count = 0;
+        return count;
     }
     // What the last maker call received (target 0: none).
     static QMCodeStylebook::Request &lastRequest()
@@ -461,6 +467,20 @@ TEST_F(QMCodeStylebookTest, TheDocumentShowsItsStylebookInStylebookMode)
     EXPECT_EQ(code->mainResource(), "StyleKit.m");
     QMCodeStylebook::registerMaker(1, {});
     EXPECT_FALSE(generator->stylebookCode(*document));
+}
+
+// The scratch canvas of a document without canvases is no change of the document: one code
+// update makes one Stylebook.
+TEST_F(QMCodeStylebookTest, ACodeUpdateWithoutCanvasesMakesOneStylebook)
+{
+    document->startObservingChanges();
+    document->setShowCanvas(false);
+    desk->deleteCanvas(canvas);
+    library()->addColorWithName("Sky", qm::Color::rgb(0, 0, 1))->setUsage(4);
+    TestStylebook::makeCount() = 0;
+    document->updateCode();
+    EXPECT_EQ(TestStylebook::makeCount(), 1);
+    EXPECT_TRUE(desk->canvases().empty());
 }
 
 // Runs clang's syntax check on the Stylebook's files against GNUstep's Foundation (whose
