@@ -1,6 +1,5 @@
 #include "codegen/core/QMCodeProceduralStylebook.h"
 
-#include <mutex>
 
 #include <QLocale>
 
