@@ -1,6 +1,7 @@
 #include "codegen/core/QMCodeDocumentGenerator.h"
 
 #include "codegen/core/QMCode.h"
+#include "codegen/core/QMCodeStylebook.h"
 #include "codegen/core/QMCodeWarning.h"
 #include "codegen/core/QMIdentifiers.h"
 #include "document/QMCanvas.h"
@@ -16,6 +17,17 @@ std::shared_ptr<QMGeneratedCode> QMCodeDocumentGenerator::codeForCanvas(QMDocume
     if (code)
         code->generate();
     return code;
+}
+
+std::shared_ptr<QMGeneratedCode> QMCodeDocumentGenerator::stylebookCode(QMDocument &document)
+{
+    std::shared_ptr<QMCodeStylebook> stylebook = QMCodeStylebook::stylebookCodeWithIdentifier(
+        document.stylebookIdentifier(), document.projectName(), document.authorName(), document.companyName(),
+        document.desks(), document.sharedLibrary(), document.operatingSystem(), document.memoryManagement(),
+        document.iosVersion(), document.osxVersion());
+    if (!stylebook->hasGenerator())
+        return nullptr;
+    return stylebook;
 }
 
 std::shared_ptr<QMCodeWarning> QMCodeDocumentGenerator::warningWithMessage(const QString &message,

@@ -9,6 +9,9 @@ class QMCodeDocumentGenerator : public QMDocumentCodeGenerator {
 public:
     std::shared_ptr<QMGeneratedCode> codeForCanvas(QMDocument &document, const std::shared_ptr<QMCanvas> &canvas,
                                                    const QMDocumentChanges::Set<QMGraphic> &selection) override;
+    // The Stylebook of the document's target from its desks, library and names; null while the
+    // target has no Stylebook generator.
+    std::shared_ptr<QMGeneratedCode> stylebookCode(QMDocument &document) override;
     std::shared_ptr<QMCodeWarning> warningWithMessage(const QString &message,
                                                       const QMCodeAffectedObjects &affectedObjects) override;
 
