@@ -1,6 +1,6 @@
 // The part of Foundation, Core Graphics and AppKit that generated OS X drawing code calls,
 // declared as the platform declares it, so that syntax checks fail on anything else.
-#include "CoreGraphicsSubset.h"
+#include "FoundationSubset.h"
 
 typedef CGPoint NSPoint;
 typedef CGSize NSSize;
@@ -21,23 +21,6 @@ CGFloat NSHeight(NSRect aRect);
 NSRect NSInsetRect(NSRect aRect, CGFloat dX, CGFloat dY);
 NSRect NSOffsetRect(NSRect aRect, CGFloat dX, CGFloat dY);
 void NSRectClip(NSRect aRect);
-
-@interface NSObject
-+ (instancetype)alloc;
-- (instancetype)init;
-- (instancetype)retain;
-- (oneway void)release;
-- (instancetype)autorelease;
-@end
-@interface NSString : NSObject
-@property (readonly) NSUInteger length;
-@end
-@interface NSArray : NSObject
-+ (instancetype)arrayWithObjects:(const id[])objects count:(NSUInteger)count;
-@end
-@interface NSDictionary : NSObject
-+ (instancetype)dictionaryWithObjects:(const id[])objects forKeys:(const id[])keys count:(NSUInteger)count;
-@end
 
 @interface NSColor : NSObject
 + (NSColor *)colorWithCalibratedRed:(CGFloat)red green:(CGFloat)green blue:(CGFloat)blue alpha:(CGFloat)alpha;

@@ -1,23 +1,6 @@
 // The part of Foundation, Core Graphics and UIKit that generated iOS drawing code calls,
 // declared as the platform declares it, so that syntax checks fail on anything else.
-#include "CoreGraphicsSubset.h"
-
-@interface NSObject
-+ (instancetype)alloc;
-- (instancetype)init;
-- (instancetype)retain;
-- (oneway void)release;
-- (instancetype)autorelease;
-@end
-@interface NSString : NSObject
-@property (readonly) NSUInteger length;
-@end
-@interface NSArray : NSObject
-+ (instancetype)arrayWithObjects:(const id[])objects count:(NSUInteger)count;
-@end
-@interface NSDictionary : NSObject
-+ (instancetype)dictionaryWithObjects:(const id[])objects forKeys:(const id[])keys count:(NSUInteger)count;
-@end
+#include "FoundationSubset.h"
 
 @interface UIColor : NSObject
 + (UIColor *)colorWithRed:(CGFloat)red green:(CGFloat)green blue:(CGFloat)blue alpha:(CGFloat)alpha;
