@@ -111,12 +111,16 @@ TEST_F(QMCodeObjectiveCStylebookTest, ImageMethodsByVersion)
 
 TEST_F(QMCodeObjectiveCStylebookTest, SupportClassesAndImageGetters)
 {
+    // Without a Stylebook gradient there is no gradient class.
+    EXPECT_FALSE(files(kIOS, 0, 70).first.contains("QKGradient"));
+    EXPECT_FALSE(implementation(kIOS, 0, 70).contains("QKGradient"));
     auto white = color("white", qm::Color::rgb(1, 1, 1));
     auto black = color("black", qm::Color::rgb(0, 0, 0));
     library()->addGradientWithName("fade", white, black)->setUsage(4);
     library()->addShadowWithName("drop", black, 1, 2, 3, 1)->setUsage(4);
     library()->addImageWithName("logo")->setUsage(4);
-    for (int memoryManagement : {0, 1}) {
+    // Any option but 1 is manual retain and release.
+    for (int memoryManagement : {0, 1, 2}) {
         const auto [header, text] = files(kIOS, memoryManagement, 70);
         EXPECT_TRUE(header.contains("@class QKGradient;\n\n@interface StyleKit : NSObject\n"));
         EXPECT_TRUE(header.contains("@interface QKGradient : NSObject\n"
@@ -126,10 +130,10 @@ TEST_F(QMCodeObjectiveCStylebookTest, SupportClassesAndImageGetters)
                                     "(CGFloat)blurRadius;\n- (void)set;\n"));
         EXPECT_TRUE(text.contains("_fade = [QKGradient gradientWithColors: @[") || text.contains("_fade = [[QKGradient gradientWithColors: @["))
             << text.toStdString();
-        EXPECT_EQ(text.contains("return [[self.alloc initWithColors: colors locations: locations] autorelease];"), memoryManagement == 0);
-        EXPECT_EQ(text.contains("    CGGradientRelease(_CGGradient);\n    [super dealloc];\n"), memoryManagement == 0);
+        EXPECT_EQ(text.contains("return [[self.alloc initWithColors: colors locations: locations] autorelease];"), memoryManagement != 1);
+        EXPECT_EQ(text.contains("    CGGradientRelease(_CGGradient);\n    [super dealloc];\n"), memoryManagement != 1);
         EXPECT_TRUE(text.contains("- (void)set\n{\n    CGContextSetShadowWithColor("));
-        EXPECT_TRUE(text.contains(memoryManagement ? "+ (UIImage*)logo { return _logo ?: (_logo = [UIImage imageNamed: @\"logo\"]); }"
+        EXPECT_TRUE(text.contains(memoryManagement == 1 ? "+ (UIImage*)logo { return _logo ?: (_logo = [UIImage imageNamed: @\"logo\"]); }"
                                                    : "+ (UIImage*)logo { return _logo ?: (_logo = [[UIImage imageNamed: @\"logo\"] retain]); }"));
         const auto [osxHeader, osxText] = files(kOSX, memoryManagement, 100);
         EXPECT_FALSE(osxHeader.contains("QKGradient"));
