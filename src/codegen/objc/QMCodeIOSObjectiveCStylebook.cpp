@@ -295,17 +295,6 @@ QString QMCodeIOSObjectiveCStylebook::declarationOfGeneratedImageGetter(QMCanvas
 
 // ---- Control customization ------------------------------------------------------------------------
 
-QMCodeProceduralStylebook::Canvases QMCodeIOSObjectiveCStylebook::targetCanvases() const
-{
-    Canvases result;
-    for (const auto &canvas : canvasesUsedAsImageGeneratingMethods()) {
-        const QMCodeProcedural *code = codeOfCanvas(*canvas);
-        if (code && code->parameters().empty())
-            result.push_back(canvas);
-    }
-    return result;
-}
-
 QString QMCodeIOSObjectiveCStylebook::publicControlsCustomizationOutlets()
 {
     const QString ownership = isARC() ? QStringLiteral("strong") : QStringLiteral("retain");
@@ -316,7 +305,7 @@ QString QMCodeIOSObjectiveCStylebook::publicControlsCustomizationOutlets()
                          .arg(ownership, QMDesk::classStringFromControl(desk->control()), plural));
         addIdentifier(plural);
     }
-    for (const auto &canvas : targetCanvases()) {
+    for (const auto &canvas : cachableCanvasesUsedAsImageGeneratingMethods()) {
         const QString targets = targetsName(*canvas);
         text += line(QStringLiteral("@property(%1, nonatomic) IBOutletCollection(NSObject) NSArray* %2;").arg(ownership, targets));
         addIdentifier(targets);
@@ -516,7 +505,7 @@ QString QMCodeIOSObjectiveCStylebook::customizationInfrastructureDeclarations()
         for (const QString &name : {QStringLiteral("control"), plural, setter, QLatin1Char('_') + plural, method})
             addIdentifier(name);
     }
-    for (const auto &canvas : targetCanvases()) {
+    for (const auto &canvas : cachableCanvasesUsedAsImageGeneratingMethods()) {
         const QString targets = targetsName(*canvas);
         const QString setter = QStringLiteral("set") + qm::stringWithCapitalizedFirstChar(targets);
         text += line(QStringLiteral("- (void)%1: (NSArray*)%2").arg(setter, targets));
@@ -552,7 +541,7 @@ QString QMCodeIOSObjectiveCStylebook::initializationDeclarations()
     QStringList collections;
     for (const auto &desk : controlDesks())
         collections << pluralName(*desk);
-    for (const auto &canvas : targetCanvases())
+    for (const auto &canvas : cachableCanvasesUsedAsImageGeneratingMethods())
         collections << targetsName(*canvas);
     if (collections.isEmpty())
         return text;

@@ -40,7 +40,6 @@ private:
     QString fontExpression(QMGraphic &text, QMCodeProcedural &code) const;
     QString colorExpression(const QMLibraryItemPtr &color, QMCodeProcedural &code) const;
     QString assignmentLines(const QString &name);
-    Canvases targetCanvases() const;
 
     int m_iosVersion = 0;
 };

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <random>
 
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -367,8 +367,10 @@ TEST_F(QMCodeObjectiveCExpressionsTest, RandomExpressionsCompiledGiveTheEvaluato
     ASSERT_EQ(lines.size(), qsizetype(2 * sources.size()));
     for (std::size_t i = 0; i < sources.size(); ++i)
         for (int target = 0; target < 2; ++target) {
-            // strtod reads the "nan" and "inf" printf writes.
-            const double value = std::strtod(lines[qsizetype(2 * i) + target].toStdString().c_str(), nullptr);
+            // printf writes "nan" or "-nan", and numbers with a dot whatever this process's locale.
+            const QString printed = lines[qsizetype(2 * i) + target];
+            const double value = printed.contains(QLatin1String("nan")) ? std::nan("")
+                                                                          : QLocale::c().toDouble(printed);
             const double wanted = expected[i];
             if (std::isnan(wanted)) {
                 EXPECT_TRUE(std::isnan(value)) << sources[i].toStdString();

@@ -91,6 +91,27 @@ TEST_F(QMCodeObjectiveCStylebookTest, ImageMethodsByVersion)
         const QString text = implementation(row.target, row.memoryManagement, row.version);
         EXPECT_TRUE(text.contains(QString::fromLatin1(row.text))) << row.version << "\n" << text.toStdString();
     }
+    // A canvas with parameters renders on every call, into a variable named like the method, and
+    // has no targets outlet.
+    auto left = library()->addVariableWithName("left", 0);
+    left->setUsage(1);
+    auto box = rectangle("box", qm::Rect(0, 0, 10, 10));
+    box->setFill(color("fill"));
+    box->useVariable(left, "displayX");
+    const QString old = implementation(kOSX, 0, 79);
+    EXPECT_TRUE(old.contains("+ (NSImage*)imageOfIconWithLeft: (CGFloat)left\n{\n"
+                             "    NSImage* imageOfIcon = [[NSImage.alloc initWithSize: NSMakeSize(40, 30)] autorelease];\n"))
+        << old.toStdString();
+    EXPECT_FALSE(old.contains("_imageOfIcon"));
+    EXPECT_TRUE(implementation(kOSX, 0, 80).contains("    return [NSImage imageWithSize: NSMakeSize(40, 30) flipped: NO "
+                                                     "drawingHandler: ^(NSRect dstRect)\n"));
+    EXPECT_TRUE(implementation(kOSX, 0, 80).contains("    }];\n}\n"));
+    const auto [iosHeader, ios] = files(kIOS, 0, 70);
+    EXPECT_TRUE(ios.contains("    UIImage* imageOfIcon = UIGraphicsGetImageFromCurrentImageContext();\n")) << ios.toStdString();
+    EXPECT_FALSE(iosHeader.contains("Targets"));
+    box->stopUsingVariableForAttribute("displayX");
+    canvas->rootGroup()->removeGraphics({box.get()});
+
     // Caps make the image resizable; the rendering mode counts from iOS 7.
     canvas->setScissorsMode(1);
     canvas->setCapLeftEffectivePosition(4);
