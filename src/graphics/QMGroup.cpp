@@ -303,6 +303,24 @@ void QMGroup::addGraphic(const QMGraphic::Ptr &graphic)
     }
 }
 
+void QMGroup::addGraphics(const Graphics &graphics)
+{
+    Graphics frames = m_frames;
+    Graphics list = m_shapesAndGroups;
+    for (const auto &graphic : graphics) {
+        if (!graphic)
+            continue;
+        if (dynamic_cast<QMFrame *>(graphic.get()))
+            frames.push_back(graphic);
+        else
+            list.push_back(graphic);
+    }
+    if (frames.size() != m_frames.size())
+        setFrames(frames);
+    if (list.size() != m_shapesAndGroups.size())
+        setShapesAndGroups(list);
+}
+
 void QMGroup::addShapeOrGroup(const QMGraphic::Ptr &graphic, std::size_t index)
 {
     if (!graphic)
@@ -329,8 +347,12 @@ void QMGroup::removeGraphics(const std::vector<QMGraphic *> &graphics)
 
 void QMGroup::detachRemoved(const Graphics &oldList, const Graphics &newList)
 {
+    std::unordered_set<const QMGraphic *> kept;
+    kept.reserve(newList.size());
+    for (const auto &g : newList)
+        kept.insert(g.get());
     for (const auto &g : oldList) {
-        if (contains(newList, g.get()))
+        if (kept.count(g.get()))
             continue;
         if (m_clip == g)
             setClip(nullptr);

@@ -55,6 +55,9 @@ public:
 
     // Membership.
     void addGraphic(const QMGraphic::Ptr &graphic) override;
+    // Appends many at once: one change of each member list, where adding them one by one
+    // re-checks and re-measures the whole list per graphic.
+    void addGraphics(const Graphics &graphics);
     void addShapeOrGroup(const QMGraphic::Ptr &graphic, std::size_t index);
     void removeGraphics(const std::vector<QMGraphic *> &graphics);
     void setShapesAndGroups(const Graphics &graphics);

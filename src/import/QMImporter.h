@@ -224,6 +224,8 @@ public:
     // Keeps the top edge in place; sizes are rounded up.
     void resizeCanvas(QMCanvas &canvas, qm::Size size, bool onlyEnlarge);
     void addGraphicToCanvas(const std::shared_ptr<QMGraphic> &graphic);
+    // The same for many graphics in order, as one change of the target's members.
+    void addGraphicsToCanvas(const GraphicList &graphics);
     std::shared_ptr<QMGroup> createGroupWithName(const QString &name);
     // Unwraps a single object, deletes an empty new canvas, sizes the canvas and places the
     // content, and reports the canvas.

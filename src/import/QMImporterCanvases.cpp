@@ -101,6 +101,24 @@ void QMImporter::addGraphicToCanvas(const std::shared_ptr<QMGraphic> &graphic)
     m_importedGraphics.push_back(graphic);
 }
 
+void QMImporter::addGraphicsToCanvas(const GraphicList &graphics)
+{
+    if (graphics.empty() || !m_currentCanvas)
+        return;
+    QMGroup *root = m_currentCanvas->rootGroup();
+    QMGroup *target = m_importingGroup;
+    if (!target) {
+        qm::Logger::assertFailed(QStringLiteral("Importing group have to be always defined!"));
+        target = root;
+    }
+    if (target != root) {
+        target->addGraphics(graphics);
+        return;
+    }
+    undoable([&] { root->addGraphics(graphics); });
+    m_importedGraphics.insert(m_importedGraphics.end(), graphics.begin(), graphics.end());
+}
+
 std::shared_ptr<QMGroup> QMImporter::createGroupWithName(const QString &name)
 {
     auto group = QMGroup::groupWithCanvas(m_currentCanvas.get());

@@ -386,8 +386,7 @@ QMLibraryItemPtr QMColor::importedToLibrary(QMLibrary *target, bool forceAdd)
 
 bool QMColor::isEquivalentTo(const QMLibraryItem &other) const
 {
-    if (!QMLibraryItem::isEquivalentTo(other))
-        return false;
+    // The values first: comparing names strips their suffixes, which costs far more.
     const QMColor *o = dynamic_cast<const QMColor *>(&other);
     if (!o)
         return false;
@@ -395,8 +394,27 @@ bool QMColor::isEquivalentTo(const QMLibraryItem &other) const
         || !(m_basicNSColor == o->m_basicNSColor) || m_operation != o->m_operation
         || std::fabs(m_operationAmount - o->m_operationAmount) >= 0.001)
         return false;
+    if (!QMLibraryItem::isEquivalentTo(other))
+        return false;
     return m_parentColor == o->m_parentColor
            || (m_parentColor && o->m_parentColor && m_parentColor->isEquivalentTo(*o->m_parentColor));
+}
+
+std::size_t QMColor::equivalenceHash() const
+{
+    std::size_t hash = QMLibraryItem::equivalenceHash();
+    const auto mix = [&hash](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
+    mix(std::size_t(isDerived()));
+    mix(std::size_t(m_operatingSystem));
+    mix(std::size_t(m_operation));
+    // Derived colours compare their parents too: they share one hash per operation.
+    if (isDerived())
+        return hash;
+    // + 0.0 makes -0 hash as 0, which compares equal to it.
+    for (double component : {m_basicNSColor.red, m_basicNSColor.green, m_basicNSColor.blue, m_basicNSColor.alpha})
+        mix(std::hash<double>()(component + 0.0));
+    mix(std::size_t(m_basicNSColor.space));
+    return hash;
 }
 
 void QMColor::drawPreviewInRect(qm::DrawingContext &context, const qm::Rect &rect)

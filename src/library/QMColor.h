@@ -86,6 +86,7 @@ public:
     void replaceLibraryItem(const QMLibraryItemPtr &item, const QMLibraryItemPtr &replacement) override;
     QMLibraryItemPtr importedToLibrary(QMLibrary *library, bool forceAdd) override;
     bool isEquivalentTo(const QMLibraryItem &other) const override;
+    std::size_t equivalenceHash() const override;
     void drawPreviewInRect(qm::DrawingContext &context, const qm::Rect &rect) override;
     QImage thumbnail() override;
     QString description() const override { return name(); }

@@ -90,6 +90,7 @@ void QMLibrary::initializeSystemItems()
         colors = maker->systemColors(this);
     std::erase(colors, nullptr);
     m_systemColors = colors;
+    m_equivalenceHashesValid = false;
     m_blackColor = systemColorWithName(QStringLiteral("blackColor"));
     m_grayColor = systemColorWithName(QStringLiteral("grayColor"));
     m_whiteColor = systemColorWithName(QStringLiteral("whiteColor"));
@@ -146,6 +147,38 @@ void QMLibrary::setList(List &list, const List &newList, const QString &classNam
         libraryWillChangeUsageStructure();
     libraryWillChangeStructureOfClass(className);
     list = newList;
+    m_equivalenceHashesValid = false;
+    libraryDidChangeStructureOfClass(className);
+    if (usageStructure) {
+        invalidateDerivedItemsCache();
+        libraryDidChangeUsageStructure();
+    }
+}
+
+template <class List>
+void QMLibrary::appendToList(List QMLibrary::*member, const typename List::value_type &item, const QString &className,
+                             const QString &actionName, bool usageStructure, void (QMLibrary::*setter)(const List &))
+{
+    if (qm::UndoManager *manager = undoManager(); manager && manager->isUndoRegistrationEnabled()) {
+        auto self = sharedLibrary();
+        if (self) {
+            // Undo runs once every later change is undone, when the item is the list's last again.
+            manager->registerUndo(this, [self, item, member, setter]() {
+                List list = (*self).*member;
+                const auto found = std::find(list.rbegin(), list.rend(), item);
+                if (found != list.rend())
+                    list.erase(std::next(found).base());
+                ((*self).*setter)(list);
+            });
+            manager->setActionName(actionName);
+        }
+    }
+    if (usageStructure)
+        libraryWillChangeUsageStructure();
+    libraryWillChangeStructureOfClass(className);
+    (this->*member).push_back(item);
+    if (m_equivalenceHashesValid && item)
+        m_equivalenceHashes.insert(item->equivalenceHash());
     libraryDidChangeStructureOfClass(className);
     if (usageStructure) {
         invalidateDerivedItemsCache();
@@ -421,25 +454,20 @@ QMLibraryItemPtr QMLibrary::addLibraryItem(const QMLibraryItemPtr &item)
     if (className == colorClassName() && maker && maker->isSystemColor(*item)) {
         result = addColorWithName(item->name(), maker->colorOfItem(*item));
     } else if (className == colorClassName()) {
-        auto list = m_colors;
-        list.push_back(item);
-        setColors(list);
+        appendToList(&QMLibrary::m_colors, item, colorClassName(), QStringLiteral("Change Colors"), false,
+                     &QMLibrary::setColors);
     } else if (className == shadowClassName()) {
-        auto list = m_shadows;
-        list.push_back(item);
-        setShadows(list);
+        appendToList(&QMLibrary::m_shadows, item, shadowClassName(), QStringLiteral("Change Shadows"), true,
+                     &QMLibrary::setShadows);
     } else if (className == gradientClassName()) {
-        auto list = m_gradients;
-        list.push_back(item);
-        setGradients(list);
+        appendToList(&QMLibrary::m_gradients, item, gradientClassName(), QStringLiteral("Change Gradients"), true,
+                     &QMLibrary::setGradients);
     } else if (className == imageClassName()) {
-        auto list = m_images;
-        list.push_back(item);
-        setImages(list);
+        appendToList(&QMLibrary::m_images, item, imageClassName(), QStringLiteral("Change Images"), false,
+                     &QMLibrary::setImages);
     } else if (auto v = std::dynamic_pointer_cast<QMVariable>(item)) {
-        auto list = m_variables;
-        list.push_back(v);
-        setVariables(list);
+        appendToList(&QMLibrary::m_variables, v, variableClassName(), QStringLiteral("Change Variables"), true,
+                     &QMLibrary::setVariables);
     }
     endChanges();
     return result;
@@ -469,6 +497,8 @@ QMLibraryItemPtr QMLibrary::equivalentItemOrAddedItem(const QMLibraryItemPtr &it
         }
         return nullptr;
     };
+    if (!mayHoldEquivalentOf(*item))
+        return addLibraryItem(item);
     for (const auto *list : {&m_colors, &m_systemColors, &m_gradients, &m_shadows, &m_images})
         if (auto found = search(*list))
             return found;
@@ -477,6 +507,20 @@ QMLibraryItemPtr QMLibrary::equivalentItemOrAddedItem(const QMLibraryItemPtr &it
     if (lastOtherName)
         return lastOtherName;
     return addLibraryItem(item);
+}
+
+bool QMLibrary::mayHoldEquivalentOf(const QMLibraryItem &item) const
+{
+    if (!m_equivalenceHashesValid) {
+        m_equivalenceHashes.clear();
+        for (const auto *list : {&m_colors, &m_systemColors, &m_gradients, &m_shadows, &m_images})
+            for (const auto &candidate : *list)
+                m_equivalenceHashes.insert(candidate->equivalenceHash());
+        for (const auto &candidate : m_variables)
+            m_equivalenceHashes.insert(candidate->equivalenceHash());
+        m_equivalenceHashesValid = true;
+    }
+    return m_equivalenceHashes.count(item.equivalenceHash()) != 0;
 }
 
 std::map<QString, QString> QMLibrary::importLibraryItems(const QMLibraryItemList &items)
@@ -810,6 +854,7 @@ void QMLibrary::libraryItemDidChangeName(QMLibraryItem &item)
 
 void QMLibrary::libraryItemWillChangeValue(QMLibraryItem &item)
 {
+    m_equivalenceHashesValid = false;
     if (m_observer)
         m_observer->libraryWillChangeValueOfItem(this, item);
 }
@@ -855,6 +900,7 @@ void QMLibrary::invalidateDerivedItemsCache()
 
 void QMLibrary::libraryItemWillChangeUsedItems(QMLibraryItem &)
 {
+    m_equivalenceHashesValid = false;
     libraryWillChangeUsageStructure();
 }
 
@@ -1197,6 +1243,7 @@ void QMLibrary::initWithCoder(qm::KeyedUnarchiver &coder)
     m_derivedItems.clear();
     m_numberOfUses.clear();
     m_transitivelyUsedItems.clear();
+    m_equivalenceHashesValid = false;
     beginChanges();
     m_systemColors = coder.decodeArrayOfObjectsOfClass<QMLibraryItem>(QStringLiteral("systemColors"));
     m_blackColor = systemColorWithName(QStringLiteral("blackColor"));

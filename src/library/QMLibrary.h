@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "expressions/PLContextProtocol.h"
@@ -198,6 +199,11 @@ private:
     template <class List>
     void setList(List &list, const List &newList, const QString &className, const QString &actionName,
                  bool usageStructure, void (QMLibrary::*setter)(const List &));
+    // Appends one item: the undo takes that item out again instead of keeping a copy of the
+    // whole list, so adding n items costs linear time and memory, not quadratic.
+    template <class List>
+    void appendToList(List QMLibrary::*member, const typename List::value_type &item, const QString &className,
+                      const QString &actionName, bool usageStructure, void (QMLibrary::*setter)(const List &));
     void makeAlertItems(bool gradient, bool shadow, bool image);
     QString availableName(const QString &proposed, const QString &defaultName, bool space) const;
     void makeSound();
@@ -223,6 +229,12 @@ private:
     bool m_hasNumberOfUses = false;
     std::unordered_map<std::uint64_t, unsigned> m_numberOfUses;
     std::unordered_map<std::uint64_t, QMLibraryItemSet> m_transitivelyUsedItems;
+    // The equivalence hashes of every item the equivalence search walks, so that a new item
+    // with no equivalent (most of an import's colours) is added without walking them all.
+    // Rebuilt after a change it cannot follow.
+    mutable std::unordered_multiset<std::size_t> m_equivalenceHashes;
+    mutable bool m_equivalenceHashesValid = false;
+    bool mayHoldEquivalentOf(const QMLibraryItem &item) const;
     qm::ValueMap m_constants;
     bool m_reading = false;
     bool m_propagating = false;

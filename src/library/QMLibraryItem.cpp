@@ -110,6 +110,11 @@ bool QMLibraryItem::isEquivalentTo(const QMLibraryItem &other) const
         && qm::stringWithoutNumericAndSpaceSuffix(m_name) == qm::stringWithoutNumericAndSpaceSuffix(other.m_name);
 }
 
+std::size_t QMLibraryItem::equivalenceHash() const
+{
+    return typeid(*this).hash_code();
+}
+
 qm::UndoManager *QMLibraryItem::undoManager() const
 {
     return m_library ? m_library->undoManager() : nullptr;

@@ -66,6 +66,8 @@ public:
     virtual QMLibraryItemPtr importedToLibrary(QMLibrary *library, bool forceAdd);
     QMLibraryItemPtr importedToLibrary(QMLibrary *library) { return importedToLibrary(library, false); }
     virtual bool isEquivalentTo(const QMLibraryItem &other) const;
+    // Equal for equivalent items: lets the library rule out most candidates without comparing.
+    virtual std::size_t equivalenceHash() const;
 
     qm::UndoManager *undoManager() const;
     void updateDerivedItems();

@@ -236,6 +236,30 @@ TEST(QMGroupUndo, SetterUndoRestoresMembers)
     EXPECT_EQ(a->group(), g.get());
 }
 
+TEST(QMGroupUndo, AddingManyIsOneChangeOfEachListInOrder)
+{
+    GroupFixture f;
+    auto g = f.makeGroup(nullptr);
+    auto first = f.makeRect(g.get(), {0, 0, 5, 5});
+    auto a = QMRectangularGraphic::rectangularGraphicWithCanvas(&f.canvas);
+    auto frame = QMFrame::frameWithCanvas(&f.canvas);
+    auto b = QMRectangularGraphic::rectangularGraphicWithCanvas(&f.canvas);
+    a->setFrame({0, 0, 10, 10});
+    b->setFrame({20, 20, 10, 10});
+    f.document.m_undo->closeEventGroup();
+    g->addGraphics({a, frame, nullptr, b});
+    EXPECT_EQ(g->shapesAndGroups(), (QMGroup::Graphics{first, a, b}));
+    EXPECT_EQ(g->frames(), (QMGroup::Graphics{frame}));
+    EXPECT_EQ(b->group(), g.get());
+    EXPECT_EQ(frame->group(), g.get());
+    f.document.m_undo->closeEventGroup();
+    f.document.m_undo->undo();
+    EXPECT_EQ(g->shapesAndGroups(), (QMGroup::Graphics{first}));
+    EXPECT_TRUE(g->frames().empty());
+    EXPECT_EQ(a->group(), nullptr);
+    EXPECT_EQ(frame->group(), nullptr);
+}
+
 // Hit testing -----------------------------------------------------------------------------------
 
 struct HitFixture : GroupFixture {

@@ -274,3 +274,31 @@ TEST_F(QMColorTest, ThumbnailShowsTheColourInsideItsRing)
     color->setBasicNSColor(qm::Color::rgb(1, 0, 0));
     EXPECT_EQ(redOf(color->thumbnail().pixel(16, 16)), 255u);
 }
+
+// The library's quick equivalence test must follow every change of a colour's value, and
+// additions must undo one by one.
+TEST_F(QMColorTest, EquivalentColoursFollowValueChangesAndUndo)
+{
+    auto red = addColor("Accent", qm::Color::rgb(1, 0, 0));
+    const auto lookUp = [&](const qm::Color &c) {
+        return doc.library->equivalentItemOrAddedItem(QMColor::colorWithName("Accent", c, nullptr));
+    };
+    EXPECT_EQ(lookUp(qm::Color::rgb(1, 0, 0)), red);
+    red->setBasicNSColor(qm::Color::rgb(0, 0, 1));
+    EXPECT_EQ(lookUp(qm::Color::rgb(0, 0, 1)), red);
+    EXPECT_EQ(lookUp(qm::Color::rgb(-0.0, 0, 1)), red);
+
+    const std::size_t before = doc.library->colors().size();
+    doc.group([&] {
+        for (int i = 0; i < 3; ++i)
+            lookUp(qm::Color::rgb(0, 0.25 * i, 0));
+    });
+    ASSERT_EQ(doc.library->colors().size(), before + 3);
+    EXPECT_EQ(lookUp(qm::Color::rgb(0, 0.25, 0)), doc.library->colors()[before + 1]);
+    doc.undo.undo();
+    EXPECT_EQ(doc.library->colors().size(), before);
+    // A colour taken out by undo no longer serves.
+    auto again = lookUp(qm::Color::rgb(0, 0.25, 0));
+    EXPECT_EQ(doc.library->colors().size(), before + 1);
+    EXPECT_EQ(again, doc.library->colors().back());
+}

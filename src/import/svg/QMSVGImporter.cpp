@@ -84,6 +84,7 @@ bool QMSVGImporter::import()
     m_nsColorsByID.clear();
     m_gradientsByID.clear();
     m_groupStack.clear();
+    m_pendingGraphics.assign(1, {});
     if (!m_objects)
         return true;
     const SVGRecordList &records = *m_objects;
@@ -102,8 +103,10 @@ bool QMSVGImporter::import()
         }
         case SVGRecordClass::Clip: {
             const std::shared_ptr<QMGraphic> clip = createPathGraphicFromDictionary(record);
-            if (clip && currentGroup())
+            if (clip && currentGroup()) {
+                flushCurrentGroup();
                 currentGroup()->setClip(clip);
+            }
             break;
         }
         case SVGRecordClass::Oval: createOvalFromDictionary(record); break;
@@ -113,6 +116,7 @@ bool QMSVGImporter::import()
         default: reportUnsupportedDictionary(record); break;
         }
         if (isCancelled()) {
+            flushAllGroups();
             if (progress)
                 progress->finish();
             return true;
@@ -121,10 +125,7 @@ bool QMSVGImporter::import()
             progress->advanceWorkBy(1);
     }
     // Unpaired start records leave nothing open behind them.
-    while (!m_groupStack.empty()) {
-        m_groupStack.back()->didChangeDimensions();
-        m_groupStack.pop_back();
-    }
+    flushAllGroups();
     if (progress)
         progress->finish();
     return true;
@@ -245,11 +246,14 @@ void QMSVGImporter::handleGroupDictionary(const SVGRecord &record)
         addToCurrentGroup(group, record);
         group->willChangeDimensions();
         m_groupStack.push_back(group);
+        m_pendingGraphics.emplace_back();
     } else if (record.type == QLatin1String("end")) {
         if (m_groupStack.empty())
             return;
+        flushCurrentGroup();
         m_groupStack.back()->didChangeDimensions();
         m_groupStack.pop_back();
+        m_pendingGraphics.pop_back();
     }
 }
 
@@ -395,10 +399,33 @@ void QMSVGImporter::addToCurrentGroup(const std::shared_ptr<QMGraphic> &graphic,
     std::shared_ptr<QMGraphic> added = graphic;
     if (const std::shared_ptr<QMGroup> wrapper = groupGraphicIfNeeded(graphic, record))
         added = wrapper;
+    if (m_pendingGraphics.empty())
+        m_pendingGraphics.emplace_back();
+    m_pendingGraphics.back().push_back(added);
+}
+
+void QMSVGImporter::flushCurrentGroup()
+{
+    if (m_pendingGraphics.empty())
+        return;
+    GraphicList graphics;
+    graphics.swap(m_pendingGraphics.back());
     if (QMGroup *group = currentGroup())
-        group->addGraphic(added);
+        group->addGraphics(graphics);
     else
-        addGraphicToCanvas(added);
+        addGraphicsToCanvas(graphics);
+}
+
+void QMSVGImporter::flushAllGroups()
+{
+    while (!m_groupStack.empty()) {
+        flushCurrentGroup();
+        m_groupStack.back()->didChangeDimensions();
+        m_groupStack.pop_back();
+        if (m_pendingGraphics.size() > 1)
+            m_pendingGraphics.pop_back();
+    }
+    flushCurrentGroup();
 }
 
 std::shared_ptr<QMGroup> QMSVGImporter::groupGraphicIfNeeded(const std::shared_ptr<QMGraphic> &graphic,

@@ -65,6 +65,9 @@ public:
     void applyStrokeOn(QMGraphic &graphic, const SVGRecord &record);
     void applyFillOn(QMGraphic &graphic, const SVGRecord &record);
     void addToCurrentGroup(const std::shared_ptr<QMGraphic> &graphic, const SVGRecord &record);
+    // Gives the innermost open group, or every group and the canvas, what was added to them.
+    void flushCurrentGroup();
+    void flushAllGroups();
     // A group of the record's opacity around the graphic, or none when it needs none.
     std::shared_ptr<QMGroup> groupGraphicIfNeeded(const std::shared_ptr<QMGraphic> &graphic,
                                                   const SVGRecord &record);
@@ -80,6 +83,9 @@ private:
     std::map<QString, QMLibraryItemPtr> m_gradientsByID;
     // The groups opened by start records and not yet closed; the last one receives graphics.
     std::vector<std::shared_ptr<QMGroup>> m_groupStack;
+    // Graphics waiting to join each open group (and, first, the canvas), in order: each list
+    // joins in one change, as adding thousands one by one costs quadratic time.
+    std::vector<GraphicList> m_pendingGraphics;
     // Library gradients this import has named already.
     std::set<std::uint64_t> m_namedGradients;
 };
