@@ -278,3 +278,45 @@ TEST_F(QMCodeObjectiveCDrawingTest, AffineTransformOfAGraphic)
     EXPECT_TRUE(cls(*osx).declareAffineTransformForGraphic(*box, *osx).contains(
         QLatin1String("[boxTransformation rotateByDegrees: 30];\n")));
 }
+
+TEST_F(QMCodeObjectiveCDrawingTest, ClipOfATransformedShapeMapsItsPathFirst)
+{
+    auto mask = oval("mask", qm::Rect(10, 20, 30, 20));
+    const auto clip = [&](int target) {
+        auto code = generator(target);
+        return paths(*mask, *code).clipOfGraphic(*mask, *code);
+    };
+    EXPECT_EQ(clip(kOSX), "NSBezierPath* maskPath = [NSBezierPath bezierPathWithOvalInRect: NSMakeRect(10, 20, 30, 20)];\n"
+                          "[maskPath addClip];\n");
+    mask->setRotation(30);
+    EXPECT_EQ(clip(kOSX), "NSBezierPath* maskPath = [NSBezierPath bezierPathWithOvalInRect: NSMakeRect(0, 0, 30, 20)];\n"
+                          "NSAffineTransform* maskTransformation = NSAffineTransform.transform;\n"
+                          "[maskTransformation translateXBy: 10 yBy: 20];\n"
+                          "[maskTransformation rotateByDegrees: 30];\n"
+                          "[maskPath transformUsingAffineTransform: maskTransformation];\n"
+                          "[maskPath addClip];\n");
+    EXPECT_EQ(clip(kIOS), "UIBezierPath* maskPath = [UIBezierPath bezierPathWithOvalInRect: CGRectMake(0, 0, 30, 20)];\n"
+                          "CGAffineTransform maskTransformation = CGAffineTransformIdentity;\n"
+                          "maskTransformation = CGAffineTransformTranslate(maskTransformation, 10, 20);\n"
+                          "maskTransformation = CGAffineTransformRotate(maskTransformation, 30 * M_PI / 180);\n"
+                          "[maskPath applyTransform: maskTransformation];\n"
+                          "[maskPath addClip];\n");
+}
+
+TEST_F(QMCodeObjectiveCDrawingTest, BoundRotationIsConvertedAsAWhole)
+{
+    auto box = rectangle("box", qm::Rect(0, 0, 20, 10));
+    auto c = library()->addVariableWithName("c", 0);
+    c->setUsage(0);
+    std::optional<PLError> error;
+    auto provider = QMValueProviderExpression::providerWithExpression("c > 1 ? 45 : 0", box.get(), error);
+    ASSERT_TRUE(provider);
+    auto providers = box->propertyValueProviders();
+    providers["displayRotation"] = provider;
+    box->setPropertyValueProviders(providers);
+    // Rotation 0, but bound: the line is there.
+    auto ios = generator(kIOS);
+    EXPECT_TRUE(QMCodeProcedural_RectangularGraphic::classOfGraphic(*box, *ios).declareAffineTransformForGraphic(*box, *ios).contains(
+        QLatin1String("boxTransformation = CGAffineTransformRotate(boxTransformation, (c > 1 ? 45 : 0) * M_PI / 180);\n")))
+        << QMCodeProcedural_RectangularGraphic::classOfGraphic(*box, *ios).declareAffineTransformForGraphic(*box, *ios).toStdString();
+}

@@ -251,3 +251,51 @@ TEST_F(QMCodeObjectiveCLibraryTest, GroupState)
         EXPECT_TRUE(code->needsCGContext());
     }
 }
+
+TEST_F(QMCodeObjectiveCLibraryTest, GroupTransformationOrItsOptimisedAwayState)
+{
+    auto group = QMGroup::groupWithCanvas(canvas.get());
+    group->setName("group");
+    canvas->rootGroup()->addGraphic(group);
+    auto inside = QMRectangle::rectangleWithCanvas(canvas.get());
+    inside->setFrame(qm::Rect(0, 0, 5, 5));
+    group->addGraphic(inside);
+    const auto texts = [&](int target) {
+        auto code = generator(target);
+        const auto &cls = QMCodeProcedural_Group::classOfGroup(*group, *code);
+        return std::tuple{cls.prefixOfGroup(*group, *code), cls.suffixOfGroup(*group, *code),
+                          code->groupsOptimizedAway().contains(group->key())};
+    };
+    const struct {
+        double rotation, alpha;
+        bool optimizedAway;
+        const char *osxPrefix, *iosPrefix, *suffix;
+    } rows[] = {
+        // A plain turned group: its transformation only, no layer.
+        {30, 1, false, "[NSGraphicsContext saveGraphicsState];\nCGContextRotateCTM(context, 30 * M_PI / 180);\n\n",
+         "CGContextSaveGState(context);\nCGContextRotateCTM(context, 30 * M_PI / 180);\n\n", "\n%1\n"},
+        {30, 0.5, false,
+         "[NSGraphicsContext saveGraphicsState];\nCGContextRotateCTM(context, 30 * M_PI / 180);\n\n"
+         "CGContextSetAlpha(context, 0.5);\nCGContextBeginTransparencyLayer(context, NULL);\n",
+         "CGContextSaveGState(context);\nCGContextRotateCTM(context, 30 * M_PI / 180);\n\n"
+         "CGContextSetAlpha(context, 0.5);\nCGContextBeginTransparencyLayer(context, NULL);\n",
+         "CGContextEndTransparencyLayer(context);\n\n%1\n"},
+        // Folded away: the layer in a state of its own.
+        {0, 0.5, true,
+         "[NSGraphicsContext saveGraphicsState];\nCGContextSetAlpha(context, 0.5);\n"
+         "CGContextBeginTransparencyLayer(context, NULL);\n",
+         "CGContextSaveGState(context);\nCGContextSetAlpha(context, 0.5);\nCGContextBeginTransparencyLayer(context, NULL);\n",
+         "CGContextEndTransparencyLayer(context);\n%1\n"},
+    };
+    for (const auto &row : rows) {
+        group->setRotation(row.rotation);
+        group->setAlpha(row.alpha);
+        for (auto [target, prefix, restore] : {std::tuple{kOSX, row.osxPrefix, "[NSGraphicsContext restoreGraphicsState];"},
+                                                std::tuple{kIOS, row.iosPrefix, "CGContextRestoreGState(context);"}}) {
+            const auto [before, after, optimizedAway] = texts(target);
+            EXPECT_EQ(before, prefix) << row.rotation << " " << row.alpha;
+            EXPECT_EQ(after, QString::fromLatin1(row.suffix).arg(QLatin1String(restore))) << row.rotation << " " << row.alpha;
+            EXPECT_EQ(optimizedAway, row.optimizedAway);
+        }
+    }
+}
