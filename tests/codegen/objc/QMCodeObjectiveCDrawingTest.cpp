@@ -16,6 +16,18 @@ protected:
         return QMCodeProcedural_PathGraphic::classOfPathGraphic(graphic, code);
     }
     void flip() { canvas->setOriginType(2); }
+    // Binds the property to "c > 1 ? 45 : 0" over a local variable c.
+    void bindConditional(QMGraphic &graphic, const char *property)
+    {
+        auto c = library()->addVariableWithName("c", 0);
+        c->setUsage(0);
+        std::optional<PLError> error;
+        auto provider = QMValueProviderExpression::providerWithExpression("c > 1 ? 45 : 0", &graphic, error);
+        ASSERT_TRUE(provider);
+        auto providers = graphic.propertyValueProviders();
+        providers[property] = provider;
+        graphic.setPropertyValueProviders(providers);
+    }
 };
 
 TEST_F(QMCodeObjectiveCDrawingTest, WorkedExampleLineByLine)
@@ -247,14 +259,7 @@ TEST_F(QMCodeObjectiveCDrawingTest, BoundArcAnglesAreConvertedAsAWhole)
     auto shape = oval("oval", qm::Rect(0, 0, 20, 20));
     shape->setStartAngle(0);
     shape->setEndAngle(90);
-    auto c = library()->addVariableWithName("c", 0);
-    c->setUsage(0);
-    std::optional<PLError> error;
-    auto provider = QMValueProviderExpression::providerWithExpression("c > 1 ? 45 : 0", shape.get(), error);
-    ASSERT_TRUE(provider);
-    auto providers = shape->propertyValueProviders();
-    providers["endAngle"] = provider;
-    shape->setPropertyValueProviders(providers);
+    bindConditional(*shape, "endAngle");
     auto code = generator(kIOS);
     const QString text = paths(*shape, *code).bezierPathDeclarationOfGraphic(*shape, *code);
     EXPECT_TRUE(text.contains(QLatin1String("endAngle: (c > 1 ? 45 : 0) * M_PI/180"))) << text.toStdString();
@@ -306,17 +311,11 @@ TEST_F(QMCodeObjectiveCDrawingTest, ClipOfATransformedShapeMapsItsPathFirst)
 TEST_F(QMCodeObjectiveCDrawingTest, BoundRotationIsConvertedAsAWhole)
 {
     auto box = rectangle("box", qm::Rect(0, 0, 20, 10));
-    auto c = library()->addVariableWithName("c", 0);
-    c->setUsage(0);
-    std::optional<PLError> error;
-    auto provider = QMValueProviderExpression::providerWithExpression("c > 1 ? 45 : 0", box.get(), error);
-    ASSERT_TRUE(provider);
-    auto providers = box->propertyValueProviders();
-    providers["displayRotation"] = provider;
-    box->setPropertyValueProviders(providers);
     // Rotation 0, but bound: the line is there.
+    bindConditional(*box, "displayRotation");
     auto ios = generator(kIOS);
-    EXPECT_TRUE(QMCodeProcedural_RectangularGraphic::classOfGraphic(*box, *ios).declareAffineTransformForGraphic(*box, *ios).contains(
+    const QString text = QMCodeProcedural_RectangularGraphic::classOfGraphic(*box, *ios).declareAffineTransformForGraphic(*box, *ios);
+    EXPECT_TRUE(text.contains(
         QLatin1String("boxTransformation = CGAffineTransformRotate(boxTransformation, (c > 1 ? 45 : 0) * M_PI / 180);\n")))
-        << QMCodeProcedural_RectangularGraphic::classOfGraphic(*box, *ios).declareAffineTransformForGraphic(*box, *ios).toStdString();
+        << text.toStdString();
 }

@@ -20,6 +20,17 @@ protected:
     }
     QMColor &asColor(const QMLibraryItemPtr &item) { return *std::dynamic_pointer_cast<QMColor>(item); }
     QMShadow &asShadow(const QMLibraryItemPtr &item) { return *std::dynamic_pointer_cast<QMShadow>(item); }
+    // A group named "group" holding one small rectangle.
+    std::shared_ptr<QMGroup> groupOfOne()
+    {
+        auto group = QMGroup::groupWithCanvas(canvas.get());
+        group->setName("group");
+        canvas->rootGroup()->addGraphic(group);
+        auto inside = QMRectangle::rectangleWithCanvas(canvas.get());
+        inside->setFrame(qm::Rect(0, 0, 5, 5));
+        group->addGraphic(inside);
+        return group;
+    }
 };
 
 TEST_F(QMCodeObjectiveCLibraryTest, ColorDeclarations)
@@ -232,12 +243,7 @@ TEST_F(QMCodeObjectiveCLibraryTest, InnerShadowOfAShape)
 
 TEST_F(QMCodeObjectiveCLibraryTest, GroupState)
 {
-    auto group = QMGroup::groupWithCanvas(canvas.get());
-    group->setName("group");
-    canvas->rootGroup()->addGraphic(group);
-    auto inside = QMRectangle::rectangleWithCanvas(canvas.get());
-    inside->setFrame(qm::Rect(0, 0, 5, 5));
-    group->addGraphic(inside);
+    auto group = groupOfOne();
     group->setBlendMode(1);
     for (auto [target, save, restore] :
          {std::tuple{kOSX, "[NSGraphicsContext saveGraphicsState];\n", "[NSGraphicsContext restoreGraphicsState];\n"},
@@ -254,12 +260,7 @@ TEST_F(QMCodeObjectiveCLibraryTest, GroupState)
 
 TEST_F(QMCodeObjectiveCLibraryTest, GroupTransformationOrItsOptimisedAwayState)
 {
-    auto group = QMGroup::groupWithCanvas(canvas.get());
-    group->setName("group");
-    canvas->rootGroup()->addGraphic(group);
-    auto inside = QMRectangle::rectangleWithCanvas(canvas.get());
-    inside->setFrame(qm::Rect(0, 0, 5, 5));
-    group->addGraphic(inside);
+    auto group = groupOfOne();
     const auto texts = [&](int target) {
         auto code = generator(target);
         const auto &cls = QMCodeProcedural_Group::classOfGroup(*group, *code);

@@ -67,6 +67,24 @@ protected:
     {
         return color(QString::fromLatin1(name), qm::Color::rgb(r, g, b, a));
     }
+    std::shared_ptr<QMGroup> group(const char *name)
+    {
+        auto made = QMGroup::groupWithCanvas(canvas.get());
+        made->setName(QString::fromLatin1(name));
+        canvas->rootGroup()->addGraphic(made);
+        return made;
+    }
+    // A shape of the group, its frame in the picture's coordinates.
+    template <class T>
+    std::shared_ptr<T> member(std::shared_ptr<T> shape, QMGroup &in, const char *name, const qm::Rect &frame,
+                              const QMLibraryItemPtr &fill)
+    {
+        shape->setName(QString::fromLatin1(name));
+        shape->setFrame(frame);
+        shape->setFill(fill);
+        in.addGraphic(shape);
+        return shape;
+    }
     // Rounded at the top right and bottom left corners only; the corners are checked by pixels.
     std::shared_ptr<QMRoundedRectangle> partlyRounded(double x, double y, double w, double h)
     {
@@ -127,24 +145,14 @@ protected:
     // A group whose transformation the code writes, and turned and scaled shapes.
     void transformed()
     {
-        auto group = QMGroup::groupWithCanvas(canvas.get());
-        group->setName(QStringLiteral("turned"));
-        canvas->rootGroup()->addGraphic(group);
-        auto a = QMRectangle::rectangleWithCanvas(canvas.get());
-        a->setName(QStringLiteral("inside"));
-        a->setFrame(place(30, 30, 40, 20));
-        a->setFill(rgb("blue", 0, 0, 1));
-        group->addGraphic(a);
-        auto b = QMOval::ovalWithCanvas(canvas.get());
-        b->setName(QStringLiteral("dot"));
-        b->setFrame(place(40, 20, 12, 30));
-        b->setFill(rgb("red", 1, 0, 0));
-        group->addGraphic(b);
-        group->setRotation(20);
-        auto turned = rectangle(QStringLiteral("turnedBox"), place(6, 6, 20, 12));
-        turned->setRotation(-30);
-        turned->setScaleX(1.2);
-        turned->setFill(rgb("green", 0, 0.6, 0));
+        auto turned = group("turned");
+        member(QMRectangle::rectangleWithCanvas(canvas.get()), *turned, "inside", place(30, 30, 40, 20), rgb("blue", 0, 0, 1));
+        member(QMOval::ovalWithCanvas(canvas.get()), *turned, "dot", place(40, 20, 12, 30), rgb("red", 1, 0, 0));
+        turned->setRotation(20);
+        auto box = rectangle(QStringLiteral("turnedBox"), place(6, 6, 20, 12));
+        box->setRotation(-30);
+        box->setScaleX(1.2);
+        box->setFill(rgb("green", 0, 0.6, 0));
         auto pie = oval(QStringLiteral("turnedPie"), place(76, 50, 20, 14));
         pie->setStartAngle(0);
         pie->setEndAngle(270);
@@ -154,25 +162,11 @@ protected:
     }
     void clipped()
     {
-        auto group = QMGroup::groupWithCanvas(canvas.get());
-        group->setName(QStringLiteral("clipped"));
-        canvas->rootGroup()->addGraphic(group);
-        auto mask = QMOval::ovalWithCanvas(canvas.get());
-        mask->setName(QStringLiteral("mask"));
-        mask->setFrame(place(10, 10, 60, 60));
-        mask->setFill(rgb("black", 0, 0, 0));
-        group->addGraphic(mask);
-        auto top = QMRectangle::rectangleWithCanvas(canvas.get());
-        top->setName(QStringLiteral("top"));
-        top->setFrame(place(0, 40, 100, 40));
-        top->setFill(rgb("red", 1, 0, 0));
-        group->addGraphic(top);
-        auto bottom = QMRectangle::rectangleWithCanvas(canvas.get());
-        bottom->setName(QStringLiteral("bottom"));
-        bottom->setFrame(place(0, 0, 100, 40));
-        bottom->setFill(rgb("blue", 0, 0, 1));
-        group->addGraphic(bottom);
-        group->setClip(mask);
+        auto clipped = group("clipped");
+        auto mask = member(QMOval::ovalWithCanvas(canvas.get()), *clipped, "mask", place(10, 10, 60, 60), rgb("black", 0, 0, 0));
+        member(QMRectangle::rectangleWithCanvas(canvas.get()), *clipped, "top", place(0, 40, 100, 40), rgb("red", 1, 0, 0));
+        member(QMRectangle::rectangleWithCanvas(canvas.get()), *clipped, "bottom", place(0, 0, 100, 40), rgb("blue", 0, 0, 1));
+        clipped->setClip(mask);
         commit();
     }
     void shadows()
@@ -191,21 +185,11 @@ protected:
     }
     void layered()
     {
-        auto group = QMGroup::groupWithCanvas(canvas.get());
-        group->setName(QStringLiteral("faded"));
-        canvas->rootGroup()->addGraphic(group);
-        auto a = QMRectangle::rectangleWithCanvas(canvas.get());
-        a->setName(QStringLiteral("under"));
-        a->setFrame(place(10, 10, 50, 40));
-        a->setFill(rgb("red", 1, 0, 0));
-        group->addGraphic(a);
-        auto b = QMRectangle::rectangleWithCanvas(canvas.get());
-        b->setName(QStringLiteral("over"));
-        b->setFrame(place(30, 30, 50, 40));
-        b->setFill(rgb("blue", 0, 0, 1));
-        group->addGraphic(b);
-        group->setAlpha(0.5);
-        group->setBlendMode(1);
+        auto faded = group("faded");
+        member(QMRectangle::rectangleWithCanvas(canvas.get()), *faded, "under", place(10, 10, 50, 40), rgb("red", 1, 0, 0));
+        member(QMRectangle::rectangleWithCanvas(canvas.get()), *faded, "over", place(30, 30, 50, 40), rgb("blue", 0, 0, 1));
+        faded->setAlpha(0.5);
+        faded->setBlendMode(1);
         commit();
     }
 
