@@ -18,21 +18,23 @@ inline void PrintTo(const QString &text, std::ostream *os)
 }
 
 // Both Objective-C generators installed; graphics placed as the tools make them (anchored at
-// their rectangle's origin) and library items local to the drawing code.
-class ObjectiveCTest : public CanvasTest {
+// their rectangle's origin) and library items local to the drawing code. The base is a canvas
+// test, or one that also draws with the renderers.
+template <class Base>
+class ObjectiveCTestOn : public Base {
 protected:
     static constexpr int kOSX = 1;
     static constexpr int kIOS = 2;
 
     void SetUp() override
     {
-        CanvasTest::SetUp();
+        Base::SetUp();
         QMCodeDocumentGenerator::install();
         QMCodeOSXObjectiveC::install();
         QMCodeIOSObjectiveC::install();
     }
 
-    std::shared_ptr<QMLibrary> library() const { return document->sharedLibrary(); }
+    std::shared_ptr<QMLibrary> library() const { return this->document->sharedLibrary(); }
 
     template <class T>
     std::shared_ptr<T> placed(std::shared_ptr<T> graphic, const QString &name, const qm::Rect &rect)
@@ -40,20 +42,20 @@ protected:
         graphic->setName(name);
         graphic->setAnchor(rect.origin);
         graphic->setFrame(qm::Rect(0, 0, rect.size.width, rect.size.height));
-        canvas->rootGroup()->addGraphic(graphic);
+        this->canvas->rootGroup()->addGraphic(graphic);
         return graphic;
     }
     std::shared_ptr<QMRectangle> rectangle(const QString &name, const qm::Rect &rect)
     {
-        return placed(QMRectangle::rectangleWithCanvas(canvas.get()), name, rect);
+        return placed(QMRectangle::rectangleWithCanvas(this->canvas.get()), name, rect);
     }
     std::shared_ptr<QMRoundedRectangle> roundedRectangle(const QString &name, const qm::Rect &rect)
     {
-        return placed(QMRoundedRectangle::roundedRectangleWithCanvas(canvas.get()), name, rect);
+        return placed(QMRoundedRectangle::roundedRectangleWithCanvas(this->canvas.get()), name, rect);
     }
     std::shared_ptr<QMOval> oval(const QString &name, const qm::Rect &rect)
     {
-        return placed(QMOval::ovalWithCanvas(canvas.get()), name, rect);
+        return placed(QMOval::ovalWithCanvas(this->canvas.get()), name, rect);
     }
     QMLibraryItemPtr color(const QString &name, const qm::Color &value = qm::Color::rgb(1, 0, 0))
     {
@@ -73,11 +75,11 @@ protected:
     std::shared_ptr<QMCodeObjectiveC> generator(int target, int memoryManagement = 0, int version = 0,
                                                 const QMCode::GraphicSet *selection = nullptr)
     {
-        const auto graphics = canvas->allNonHiddenGraphics();
+        const auto graphics = this->canvas->allNonHiddenGraphics();
         const QMCode::GraphicSet all(graphics.begin(), graphics.end());
         const int ios = version ? version : 70, osx = version ? version : 110;
         return std::dynamic_pointer_cast<QMCodeObjectiveC>(QMCode::codeForCanvas(
-            canvas, selection ? *selection : all, library(), target, memoryManagement, ios, osx, 0,
+            this->canvas, selection ? *selection : all, library(), target, memoryManagement, ios, osx, 0,
             QStringLiteral("Stylebook")));
     }
     QString mainText(int target, int memoryManagement = 0, int version = 0)
@@ -87,3 +89,5 @@ protected:
         return std::get<QString>(code->resources().at(code->mainResource()));
     }
 };
+
+using ObjectiveCTest = ObjectiveCTestOn<CanvasTest>;

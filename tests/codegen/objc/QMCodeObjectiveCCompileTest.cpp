@@ -6,7 +6,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "GNUstepTestSupport.h"
 #include "ObjectiveCTestSupport.h"
+#include "common/ExternalTool.h"
 #include "graphics/QMBezier.h"
 #include "graphics/QMGroup.h"
 
@@ -94,6 +96,29 @@ protected:
             return QStringLiteral("clang did not finish");
         return clang.exitCode() == 0 ? QString() : QString::fromUtf8(clang.readAllStandardError()) + text;
     }
+
+    static QString treeSitterScript() { return QStringLiteral(QM_SOURCE_DIR "/tests/tools/tree-sitter-errors.js"); }
+    static bool haveTreeSitter()
+    {
+        return qmtest::hasTool(QStringLiteral("node"))
+               && QFile::exists(QStringLiteral(QM_SOURCE_DIR "/tests/tools/node_modules/web-tree-sitter/package.json"));
+    }
+    // The ERROR and MISSING nodes of the text in tree-sitter's Objective-C grammar, one a line.
+    static QString syntaxErrors(const QString &text)
+    {
+        QTemporaryDir dir;
+        QFile out(dir.filePath(QStringLiteral("main.m")));
+        if (!out.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write");
+        out.write(QStringLiteral("void drawCanvas(void)\n{\n%1}\n").arg(text).toUtf8());
+        out.close();
+        QProcess node;
+        node.start(QStringLiteral("node"), {treeSitterScript(), QStringLiteral("objc"), out.fileName()});
+        if (!node.waitForFinished(60000))
+            return QStringLiteral("node did not finish");
+        return node.exitCode() == 0 ? QString()
+                                    : QString::fromUtf8(node.readAllStandardOutput() + node.readAllStandardError());
+    }
 };
 
 TEST_F(QMCodeObjectiveCCompileTest, IOSTextCompilesUnderBothOptions)
@@ -112,6 +137,39 @@ TEST_F(QMCodeObjectiveCCompileTest, IOSTextCompilesUnderBothOptions)
             EXPECT_EQ(compile(text, flags, QStringLiteral("UIKitSubset.h")), "") << originType << memoryManagement;
         }
     }
+}
+
+TEST_F(QMCodeObjectiveCCompileTest, IOSTextParsesWithoutErrorNodes)
+{
+    if (!haveTreeSitter())
+        GTEST_SKIP() << "node or the test tools of tests/tools (scripts/setup) are missing";
+    // The check itself finds a broken statement.
+    EXPECT_NE(syntaxErrors(QStringLiteral("[path fill;\n")), "");
+    buildFixture();
+    for (int originType : {0, 2}) {
+        canvas->setOriginType(originType);
+        for (int memoryManagement : {0, 1}) {
+            const QString text = mainText(kIOS, memoryManagement);
+            EXPECT_EQ(syntaxErrors(text), "") << originType << memoryManagement << text.toStdString();
+        }
+    }
+}
+
+TEST_F(QMCodeObjectiveCCompileTest, OSXManualRetainTextCompilesAgainstGNUstep)
+{
+    if (gnustep::objcFlags().isEmpty())
+        GTEST_SKIP() << "clang, gcc or GNUstep's development files are missing";
+    buildFixture();
+    QStringList texts;
+    for (int originType : {0, 2}) {
+        canvas->setOriginType(originType);
+        for (int memoryManagement : {0, 2})
+            for (int version : {99, 110})
+                texts << mainText(kOSX, memoryManagement, version);
+    }
+    QTemporaryDir dir;
+    EXPECT_EQ(gnustep::compile(dir.path(), gnustep::sourceWithFunctions(texts)), "")
+        << gnustep::sourceWithFunctions(texts).toStdString();
 }
 
 TEST_F(QMCodeObjectiveCCompileTest, OSXTextCompilesUnderBothOptions)

@@ -16,6 +16,18 @@ protected:
         return QMCodeProcedural_PathGraphic::classOfPathGraphic(graphic, code);
     }
     void flip() { canvas->setOriginType(2); }
+    // Binds the property to "c > 1 ? 45 : 0" over a local variable c.
+    void bindConditional(QMGraphic &graphic, const char *property)
+    {
+        auto c = library()->addVariableWithName("c", 0);
+        c->setUsage(0);
+        std::optional<PLError> error;
+        auto provider = QMValueProviderExpression::providerWithExpression("c > 1 ? 45 : 0", &graphic, error);
+        ASSERT_TRUE(provider);
+        auto providers = graphic.propertyValueProviders();
+        providers[property] = provider;
+        graphic.setPropertyValueProviders(providers);
+    }
 };
 
 TEST_F(QMCodeObjectiveCDrawingTest, WorkedExampleLineByLine)
@@ -247,14 +259,7 @@ TEST_F(QMCodeObjectiveCDrawingTest, BoundArcAnglesAreConvertedAsAWhole)
     auto shape = oval("oval", qm::Rect(0, 0, 20, 20));
     shape->setStartAngle(0);
     shape->setEndAngle(90);
-    auto c = library()->addVariableWithName("c", 0);
-    c->setUsage(0);
-    std::optional<PLError> error;
-    auto provider = QMValueProviderExpression::providerWithExpression("c > 1 ? 45 : 0", shape.get(), error);
-    ASSERT_TRUE(provider);
-    auto providers = shape->propertyValueProviders();
-    providers["endAngle"] = provider;
-    shape->setPropertyValueProviders(providers);
+    bindConditional(*shape, "endAngle");
     auto code = generator(kIOS);
     const QString text = paths(*shape, *code).bezierPathDeclarationOfGraphic(*shape, *code);
     EXPECT_TRUE(text.contains(QLatin1String("endAngle: (c > 1 ? 45 : 0) * M_PI/180"))) << text.toStdString();
@@ -277,4 +282,40 @@ TEST_F(QMCodeObjectiveCDrawingTest, AffineTransformOfAGraphic)
         QLatin1String("boxTransformation = CGAffineTransformRotate(boxTransformation, 30 * M_PI / 180);\n")));
     EXPECT_TRUE(cls(*osx).declareAffineTransformForGraphic(*box, *osx).contains(
         QLatin1String("[boxTransformation rotateByDegrees: 30];\n")));
+}
+
+TEST_F(QMCodeObjectiveCDrawingTest, ClipOfATransformedShapeMapsItsPathFirst)
+{
+    auto mask = oval("mask", qm::Rect(10, 20, 30, 20));
+    const auto clip = [&](int target) {
+        auto code = generator(target);
+        return paths(*mask, *code).clipOfGraphic(*mask, *code);
+    };
+    EXPECT_EQ(clip(kOSX), "NSBezierPath* maskPath = [NSBezierPath bezierPathWithOvalInRect: NSMakeRect(10, 20, 30, 20)];\n"
+                          "[maskPath addClip];\n");
+    mask->setRotation(30);
+    EXPECT_EQ(clip(kOSX), "NSBezierPath* maskPath = [NSBezierPath bezierPathWithOvalInRect: NSMakeRect(0, 0, 30, 20)];\n"
+                          "NSAffineTransform* maskTransformation = NSAffineTransform.transform;\n"
+                          "[maskTransformation translateXBy: 10 yBy: 20];\n"
+                          "[maskTransformation rotateByDegrees: 30];\n"
+                          "[maskPath transformUsingAffineTransform: maskTransformation];\n"
+                          "[maskPath addClip];\n");
+    EXPECT_EQ(clip(kIOS), "UIBezierPath* maskPath = [UIBezierPath bezierPathWithOvalInRect: CGRectMake(0, 0, 30, 20)];\n"
+                          "CGAffineTransform maskTransformation = CGAffineTransformIdentity;\n"
+                          "maskTransformation = CGAffineTransformTranslate(maskTransformation, 10, 20);\n"
+                          "maskTransformation = CGAffineTransformRotate(maskTransformation, 30 * M_PI / 180);\n"
+                          "[maskPath applyTransform: maskTransformation];\n"
+                          "[maskPath addClip];\n");
+}
+
+TEST_F(QMCodeObjectiveCDrawingTest, BoundRotationIsConvertedAsAWhole)
+{
+    auto box = rectangle("box", qm::Rect(0, 0, 20, 10));
+    // Rotation 0, but bound: the line is there.
+    bindConditional(*box, "displayRotation");
+    auto ios = generator(kIOS);
+    const QString text = QMCodeProcedural_RectangularGraphic::classOfGraphic(*box, *ios).declareAffineTransformForGraphic(*box, *ios);
+    EXPECT_TRUE(text.contains(
+        QLatin1String("boxTransformation = CGAffineTransformRotate(boxTransformation, (c > 1 ? 45 : 0) * M_PI / 180);\n")))
+        << text.toStdString();
 }

@@ -20,6 +20,17 @@ protected:
     }
     QMColor &asColor(const QMLibraryItemPtr &item) { return *std::dynamic_pointer_cast<QMColor>(item); }
     QMShadow &asShadow(const QMLibraryItemPtr &item) { return *std::dynamic_pointer_cast<QMShadow>(item); }
+    // A group named "group" holding one small rectangle.
+    std::shared_ptr<QMGroup> groupOfOne()
+    {
+        auto group = QMGroup::groupWithCanvas(canvas.get());
+        group->setName("group");
+        canvas->rootGroup()->addGraphic(group);
+        auto inside = QMRectangle::rectangleWithCanvas(canvas.get());
+        inside->setFrame(qm::Rect(0, 0, 5, 5));
+        group->addGraphic(inside);
+        return group;
+    }
 };
 
 TEST_F(QMCodeObjectiveCLibraryTest, ColorDeclarations)
@@ -232,12 +243,7 @@ TEST_F(QMCodeObjectiveCLibraryTest, InnerShadowOfAShape)
 
 TEST_F(QMCodeObjectiveCLibraryTest, GroupState)
 {
-    auto group = QMGroup::groupWithCanvas(canvas.get());
-    group->setName("group");
-    canvas->rootGroup()->addGraphic(group);
-    auto inside = QMRectangle::rectangleWithCanvas(canvas.get());
-    inside->setFrame(qm::Rect(0, 0, 5, 5));
-    group->addGraphic(inside);
+    auto group = groupOfOne();
     group->setBlendMode(1);
     for (auto [target, save, restore] :
          {std::tuple{kOSX, "[NSGraphicsContext saveGraphicsState];\n", "[NSGraphicsContext restoreGraphicsState];\n"},
@@ -249,5 +255,48 @@ TEST_F(QMCodeObjectiveCLibraryTest, GroupState)
                                                           "CGContextBeginTransparencyLayer(context, NULL);\n");
         EXPECT_EQ(cls.suffixOfGroup(*group, *code), "CGContextEndTransparencyLayer(context);\n" + QString::fromLatin1(restore));
         EXPECT_TRUE(code->needsCGContext());
+    }
+}
+
+TEST_F(QMCodeObjectiveCLibraryTest, GroupTransformationOrItsOptimisedAwayState)
+{
+    auto group = groupOfOne();
+    const auto texts = [&](int target) {
+        auto code = generator(target);
+        const auto &cls = QMCodeProcedural_Group::classOfGroup(*group, *code);
+        return std::tuple{cls.prefixOfGroup(*group, *code), cls.suffixOfGroup(*group, *code),
+                          code->groupsOptimizedAway().contains(group->key())};
+    };
+    const struct {
+        double rotation, alpha;
+        bool optimizedAway;
+        const char *osxPrefix, *iosPrefix, *suffix;
+    } rows[] = {
+        // A plain turned group: its transformation only, no layer.
+        {30, 1, false, "[NSGraphicsContext saveGraphicsState];\nCGContextRotateCTM(context, 30 * M_PI / 180);\n\n",
+         "CGContextSaveGState(context);\nCGContextRotateCTM(context, 30 * M_PI / 180);\n\n", "\n%1\n"},
+        {30, 0.5, false,
+         "[NSGraphicsContext saveGraphicsState];\nCGContextRotateCTM(context, 30 * M_PI / 180);\n\n"
+         "CGContextSetAlpha(context, 0.5);\nCGContextBeginTransparencyLayer(context, NULL);\n",
+         "CGContextSaveGState(context);\nCGContextRotateCTM(context, 30 * M_PI / 180);\n\n"
+         "CGContextSetAlpha(context, 0.5);\nCGContextBeginTransparencyLayer(context, NULL);\n",
+         "CGContextEndTransparencyLayer(context);\n\n%1\n"},
+        // Folded away: the layer in a state of its own.
+        {0, 0.5, true,
+         "[NSGraphicsContext saveGraphicsState];\nCGContextSetAlpha(context, 0.5);\n"
+         "CGContextBeginTransparencyLayer(context, NULL);\n",
+         "CGContextSaveGState(context);\nCGContextSetAlpha(context, 0.5);\nCGContextBeginTransparencyLayer(context, NULL);\n",
+         "CGContextEndTransparencyLayer(context);\n%1\n"},
+    };
+    for (const auto &row : rows) {
+        group->setRotation(row.rotation);
+        group->setAlpha(row.alpha);
+        for (auto [target, prefix, restore] : {std::tuple{kOSX, row.osxPrefix, "[NSGraphicsContext restoreGraphicsState];"},
+                                                std::tuple{kIOS, row.iosPrefix, "CGContextRestoreGState(context);"}}) {
+            const auto [before, after, optimizedAway] = texts(target);
+            EXPECT_EQ(before, prefix) << row.rotation << " " << row.alpha;
+            EXPECT_EQ(after, QString::fromLatin1(row.suffix).arg(QLatin1String(restore))) << row.rotation << " " << row.alpha;
+            EXPECT_EQ(optimizedAway, row.optimizedAway);
+        }
     }
 }
