@@ -30,13 +30,14 @@ INKBytecode INKCompiler_Symbol::drawingOfGraphic(QMGraphic &graphic, INKCompiler
 {
     using C = INKCompiler;
     QMSymbol *symbol = graphic.asSymbol();
-    QMCanvas *provider = symbol ? providerCanvas(*symbol) : nullptr;
     // Without its provider there is nothing to draw (and no size to scale by); a provider
     // that is this canvas, or shows it, would draw itself without end.
-    const auto *host = dynamic_cast<const QMCanvas *>(graphic.canvas());
-    if (!symbol || !provider || !symbol->symbolProviderID() || provider == host
-        || (host && provider->usesSymbolProvider(host)))
+    QMCanvas *provider = symbol ? dynamic_cast<QMCanvas *>(symbol->drawableSymbolProvider()) : nullptr;
+    if (!symbol || !provider || !symbol->symbolProviderID()) {
+        if (symbol && symbol->symbolProvider())
+            qm::Logger::log(QStringLiteral("Symbol '%1' shows its own canvas and is not drawn inside it.").arg(graphic.name()));
         return C::warning(QStringLiteral("Symbol '%1' is unavailable!").arg(graphic.name()));
+    }
     INKBytecode pairs;
     std::uint32_t count = 0;
     for (const auto &parameter : provider->symbolParameters()) {

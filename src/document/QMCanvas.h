@@ -355,8 +355,11 @@ public:
     std::shared_ptr<qm::Object> symbolBytecode() const;
     bool hasCachedSymbolParameters() const { return m_hasCachedSymbolParameters; }
     void invalidateSymbolCache();
+    // Runs the compiled symbol with the document's renderer (or, without one, the document's
+    // own interpreter context) answering the names it uses; nothing when it is already being
+    // drawn on this thread.
     void drawSymbolWithParameterValues(const std::map<QString, qm::Value> &values, qm::DrawingContext &context,
-                                       double displayScale, bool flipped);
+                                       double displayScale, bool flipped, qm::ColorSpace colorSpace);
     // The canvases this one shows through symbols, transitively, itself excluded.
     virtual CanvasSet usedSymbolProviders() const;
     virtual void symbolProvidersDidChange(const CanvasSet &providers);

@@ -4,10 +4,14 @@
 #include <limits>
 #include <unordered_set>
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "document/QMCanvas.h"
 #include "document/QMCanvasExporterInterface.h"
 #include "document/QMCanvasSymbolCompiler.h"
 #include "document/QMDocument.h"
+#include "document/QMSymbolDrawingGuard.h"
 #include "graphics/QMFrame.h"
 #include "graphics/QMSymbol.h"
 #include "library/QMLibrary.h"
@@ -347,9 +351,19 @@ QMFrame *QMCanvas::symbolFrameForParameters(const std::vector<std::shared_ptr<qm
     return found;
 }
 
+namespace {
+// The caches belong to the model, which only the main thread touches; tile workers draw
+// from snapshots made there.
+bool mayFillCaches()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return !application || QThread::currentThread() == application->thread();
+}
+} // namespace
+
 std::vector<QMSymbolParameter::Ptr> QMCanvas::symbolParameters() const
 {
-    if (m_hasCachedSymbolParameters)
+    if (m_hasCachedSymbolParameters || !mayFillCaches())
         return m_cachedSymbolParameters;
     // A canvas that shows itself (directly or through other canvases) inside one of its frames
     // asks for its own parameters while building them: it has none yet.
@@ -402,7 +416,7 @@ QMSymbolProviderID::Ptr QMCanvas::symbolProviderID() const
 
 std::shared_ptr<qm::Object> QMCanvas::symbolBytecode() const
 {
-    if (!m_cachedSymbolBytecode)
+    if (!m_cachedSymbolBytecode && mayFillCaches())
         if (QMCanvasSymbolCompiler *compiler = QMCanvasSymbolCompiler::registeredCompiler())
             m_cachedSymbolBytecode = compiler->bytecodeWithCanvas(const_cast<QMCanvas &>(*this));
     return m_cachedSymbolBytecode;
@@ -421,16 +435,27 @@ void QMCanvas::invalidateSymbolCache()
 }
 
 void QMCanvas::drawSymbolWithParameterValues(const std::map<QString, qm::Value> &values, qm::DrawingContext &context,
-                                             double displayScale, bool flipped)
+                                             double displayScale, bool flipped, qm::ColorSpace colorSpace)
 {
     QMCanvasSymbolCompiler *compiler = QMCanvasSymbolCompiler::registeredCompiler();
-    auto bytecode = symbolBytecode();
-    if (!compiler || !bytecode)
-        return;
     QMDocument *document = owningDocument();
-    const int os = document ? document->operatingSystem() : 0;
+    auto bytecode = symbolBytecode();
+    if (!compiler || !bytecode || !document)
+        return;
+    // The provider's drawing may show this canvas again (files, pastes and moved graphics
+    // can make such documents): the inner occurrence draws nothing.
+    const QMSymbolProviderID::Ptr id = symbolProviderID();
+    const QMSymbolDrawingGuard guard(id ? id->key() : QStringLiteral("#") + QString::number(key()));
+    if (!guard.isAllowed())
+        return;
+    const int os = document->operatingSystem();
     const bool isIOS7 = os == 128 || (os == 2 && document->iosVersion() == 70);
-    compiler->runBytecode(bytecode, *this, context, values, displayScale, flipped, isIOS7);
+    std::shared_ptr<qm::Object> interpreterContext = document->renderer();
+    if (!interpreterContext)
+        interpreterContext = compiler->interpreterContextWithDocument(*document);
+    if (!interpreterContext)
+        return;
+    compiler->runBytecode(bytecode, context, colorSpace, values, displayScale, flipped, *interpreterContext, isIOS7);
 }
 
 // ---- Providers this canvas shows ----------------------------------------------------------------

@@ -157,6 +157,15 @@ std::vector<QMSymbolProvider *> QMSymbol::validSymbolProviders() const
     return result;
 }
 
+QMSymbolProvider *QMSymbol::drawableSymbolProvider() const
+{
+    QMSymbolProvider *provider = symbolProvider();
+    const auto *own = dynamic_cast<const QMSymbolProvider *>(canvas());
+    if (!provider || (own && (provider == own || provider->usesSymbolProvider(own))))
+        return nullptr;
+    return provider;
+}
+
 std::vector<QMGraphicAttribute::Ptr> QMSymbol::attributes() const
 {
     std::vector<QMGraphicAttribute::Ptr> result = QMRectangularGraphic::attributes();

@@ -44,6 +44,10 @@ public:
     std::vector<QMSymbolProvider *> usedSymbolProviders() const;
     // The document's providers that would not make a cycle through this symbol's canvas.
     std::vector<QMSymbolProvider *> validSymbolProviders() const;
+    // The provider when it is a valid one; none when it is missing or is this symbol's canvas
+    // or shows it (opened files, pastes and moved graphics can make such documents), so that
+    // drawing and generated code never place a canvas inside itself.
+    QMSymbolProvider *drawableSymbolProvider() const;
 
     std::vector<QMGraphicAttribute::Ptr> virtualAttributes() const override;
     std::vector<QMGraphicAttribute::Ptr> attributes() const override;

@@ -191,22 +191,28 @@ public:
         ++compilations;
         return std::make_shared<qm::Object>();
     }
-    void runBytecode(const std::shared_ptr<qm::Object> &, QMCanvas &, qm::DrawingContext &,
-                     std::map<QString, qm::Value> values, double, bool, bool isIOS7) override
+    void runBytecode(const std::shared_ptr<qm::Object> &, qm::DrawingContext &, qm::ColorSpace colorSpace,
+                     std::map<QString, qm::Value> values, double, bool, qm::Object &, bool isIOS7) override
     {
         runs.push_back(isIOS7);
         lastValues = std::move(values);
+        lastColorSpace = colorSpace;
+    }
+    std::shared_ptr<qm::Object> interpreterContextWithDocument(QMDocument &) override
+    {
+        return std::make_shared<qm::Object>();
     }
     int compilations = 0;
     std::vector<bool> runs;
     std::map<QString, qm::Value> lastValues;
+    qm::ColorSpace lastColorSpace = qm::ColorSpace::SRGB;
 };
 
 TEST_F(CanvasSymbolProviderTest, BytecodeComesFromTheRegisteredCompilerOnceUntilAChange)
 {
     auto context = qm::DrawingContext::makeBitmap(4, 4);
     EXPECT_EQ(canvas->symbolBytecode(), nullptr);
-    canvas->drawSymbolWithParameterValues({}, *context, 1, false); // draws nothing, no crash
+    canvas->drawSymbolWithParameterValues({}, *context, 1, false, qm::ColorSpace::SRGB); // draws nothing, no crash
 
     FakeCompiler compiler;
     QMCanvasSymbolCompiler::registerCompiler(&compiler);
@@ -225,10 +231,12 @@ TEST_F(CanvasSymbolProviderTest, BytecodeComesFromTheRegisteredCompilerOnceUntil
     for (const Case &c : cases) {
         document->setOperatingSystem(c.os);
         document->setIosVersion(c.iosVersion);
-        canvas->drawSymbolWithParameterValues({{"VIRTUAL__x", qm::Value(2.0)}}, *context, 2, true);
+        canvas->drawSymbolWithParameterValues({{"VIRTUAL__x", qm::Value(2.0)}}, *context, 2, true,
+                                              qm::ColorSpace::DeviceRGB);
         EXPECT_EQ(compiler.runs.back(), c.isIOS7) << c.os << " " << c.iosVersion;
     }
     EXPECT_EQ(compiler.lastValues.at("VIRTUAL__x").toDouble(), 2.0);
+    EXPECT_EQ(compiler.lastColorSpace, qm::ColorSpace::DeviceRGB);
     QMCanvasSymbolCompiler::registerCompiler(nullptr);
 }
 

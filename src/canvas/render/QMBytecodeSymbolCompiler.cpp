@@ -1,8 +1,11 @@
 #include "canvas/render/QMBytecodeSymbolCompiler.h"
 
+#include "bytecode/INKBytecode.h"
 #include "bytecode/INKCompiler.h"
+#include "bytecode/INKInterpreter.h"
 #include "canvas/render/QMDocumentInterpreterContext.h"
 #include "canvas/render/QMDocumentRenderer.h"
+#include "canvas/render/QMLiveDocumentInterpreterContext.h"
 #include "document/QMCanvas.h"
 #include "document/QMDocument.h"
 
@@ -41,17 +44,24 @@ std::shared_ptr<qm::Object> QMBytecodeSymbolCompiler::bytecodeWithCanvas(QMCanva
                                            document->sharedLibrary());
 }
 
-void QMBytecodeSymbolCompiler::runBytecode(const std::shared_ptr<qm::Object> &bytecode, QMCanvas &canvas,
-                                           qm::DrawingContext &context, std::map<QString, qm::Value> parameterValues,
-                                           double displayScale, bool flipped, bool isIOS7)
+void QMBytecodeSymbolCompiler::runBytecode(const std::shared_ptr<qm::Object> &bytecode, qm::DrawingContext &context,
+                                           qm::ColorSpace colorSpace, std::map<QString, qm::Value> parameterValues,
+                                           double displayScale, bool flipped, qm::Object &interpreterContext,
+                                           bool isIOS7)
 {
-    QMDocument *document = canvas.owningDocument();
-    const auto renderer = document ? std::dynamic_pointer_cast<QMDocumentRenderer>(document->renderer()) : nullptr;
-    if (!bytecode || !renderer)
+    const auto *program = dynamic_cast<const INKBytecode *>(bytecode.get());
+    if (!program)
         return;
-    QMDocumentRenderer::ParameterValues values;
-    for (auto &[name, value] : parameterValues)
-        values.emplace(name, std::move(value));
-    const QString key = canvas.symbolProviderID() ? canvas.symbolProviderID()->key() : QString();
-    renderer->runBytecode(key, *bytecode, context, values, displayScale, flipped, isIOS7);
+    const INKParameterValues values = QMLiveDocumentInterpreterContext::interpreterValues(parameterValues, displayScale);
+    if (const auto *renderer = dynamic_cast<const QMDocumentRenderer *>(&interpreterContext)) {
+        QMDocumentInterpreterContext names(*renderer);
+        INKInterpret(*program, context, colorSpace, values, flipped, &names, displayScale, isIOS7);
+    } else if (auto *names = dynamic_cast<INKInterpreterContext *>(&interpreterContext)) {
+        INKInterpret(*program, context, colorSpace, values, flipped, names, displayScale, isIOS7);
+    }
+}
+
+std::shared_ptr<qm::Object> QMBytecodeSymbolCompiler::interpreterContextWithDocument(QMDocument &document)
+{
+    return std::make_shared<QMLiveDocumentInterpreterContext>(document);
 }

@@ -3,7 +3,8 @@
 #include "document/QMCanvasSymbolCompiler.h"
 
 // Canvases used as symbols compile through the bytecode compiler and draw through the
-// interpreter, with the document's renderer answering the names the bytecode uses.
+// interpreter, with the document's renderer (or, without one, the live document) answering
+// the names the bytecode uses.
 class QMBytecodeSymbolCompiler : public QMCanvasSymbolCompiler {
 public:
     // Registers the compiler and the document renderer's runner (idempotent).
@@ -11,7 +12,8 @@ public:
     static void uninstall();
 
     std::shared_ptr<qm::Object> bytecodeWithCanvas(QMCanvas &canvas) override;
-    void runBytecode(const std::shared_ptr<qm::Object> &bytecode, QMCanvas &canvas, qm::DrawingContext &context,
+    void runBytecode(const std::shared_ptr<qm::Object> &bytecode, qm::DrawingContext &context, qm::ColorSpace colorSpace,
                      std::map<QString, qm::Value> parameterValues, double displayScale, bool flipped,
-                     bool isIOS7) override;
+                     qm::Object &interpreterContext, bool isIOS7) override;
+    std::shared_ptr<qm::Object> interpreterContextWithDocument(QMDocument &document) override;
 };

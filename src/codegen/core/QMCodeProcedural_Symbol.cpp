@@ -38,7 +38,9 @@ QString QMCodeProcedural_Symbol::drawingOfGraphic(QMGraphic &graphic, QMCodeProc
     QMSymbol *symbol = graphic.asSymbol();
     if (!symbol)
         return {};
-    if (!providerCanvas(*symbol)) {
+    // A missing provider, or one that is this canvas or shows it (whose generated methods
+    // would call each other without end), is left out.
+    if (!dynamic_cast<QMCanvas *>(symbol->drawableSymbolProvider())) {
         const QString name = symbol->symbolProviderID() ? symbol->symbolProviderID()->name() : QString();
         return code.line(
             QStringLiteral("//// Warning: Symbol '%1' is unavailable!").arg(QMCodeProcedural_Group::commentSafe(name)));

@@ -9,10 +9,12 @@
 #include "bytecode/INKInterpreter.h"
 #include "canvas/render/QMBytecodeSymbolCompiler.h"
 #include "canvas/render/QMDocumentInterpreterContext.h"
+#include "graphics/QMFrame.h"
 #include "graphics/QMPolygon.h"
 #include "graphics/QMRoundedRectangle.h"
 #include "graphics/QMStar.h"
 #include "library/QMFont.h"
+#include "library/QMVariable.h"
 #include "platform/BezierPath.h"
 #include "platform/DrawingContext.h"
 
@@ -381,3 +383,204 @@ TEST_F(QMCompiledSymbolTest, CanvasesThatShowThemselvesCompileAWarningInstead)
     // Drawing still comes to an end.
     EXPECT_FALSE(render(1, QMCanvasRenderer::kContent).isNull());
 }
+
+namespace {
+
+// Symbol placements drawn by the canvas renderer through the bytecode runner, each against the
+// same canvas after "Replace Symbol With Its Content" (transitively) drawn directly.
+class QMCompiledSymbolPlacementTest : public QMCompiledSymbolTest {
+public:
+    using QMCompiledSymbolTest::addSymbol;
+    using QMCompiledSymbolTest::commit;
+    using QMCompiledSymbolTest::provider;
+    using QMCompiledSymbolTest::canvas;
+    using QMCompiledSymbolTest::desk;
+    using QMCompiledSymbolTest::document;
+
+    std::shared_ptr<QMRectangle> addRectTo(QMCanvas &on, const qm::Rect &frame, const QMLibraryItemPtr &fill)
+    {
+        auto rect = QMRectangle::rectangleWithCanvas(&on);
+        rect->setFrame(frame);
+        rect->setFill(fill);
+        on.rootGroup()->addGraphic(rect);
+        return rect;
+    }
+    // A 60 × 40 provider with a symbol frame over all of it, a rectangle in a colour parameter,
+    // one whose width is a number parameter and an oval placed by a point parameter.
+    std::shared_ptr<QMSymbol> parametricSymbol()
+    {
+        auto card = addProvider(QStringLiteral("Card"), qm::Size(60, 40));
+        auto frame = QMFrame::frameWithCanvas(card.get());
+        frame->setFrame(qm::Rect(0, 0, 60, 40));
+        card->rootGroup()->addGraphic(frame);
+        const auto tint = named("tint", 0.1, 0.8, 0.2), ink = named("ink", 0.2, 0.2, 0.6);
+        tint->setUsage(QMLibraryItemUsageParameter);
+        addRectTo(*card, qm::Rect(4, 4, 20, 12), tint);
+        auto length = document->library()->addVariableWithName(QStringLiteral("length"), QMVariableKindNumber);
+        length->setUsage(QMLibraryItemUsageParameter);
+        addRectTo(*card, qm::Rect(4, 24, 10, 8), ink)->useVariable(length, QStringLiteral("displayWidth"));
+        auto spot = document->library()->addVariableWithName(QStringLiteral("spot"), QMVariableKindPoint);
+        spot->setUsage(QMLibraryItemUsageParameter);
+        auto oval = QMOval::ovalWithCanvas(card.get());
+        oval->setFrame(qm::Rect(40, 10, 12, 12));
+        oval->setFill(ink);
+        card->rootGroup()->addGraphic(oval);
+        oval->useVariable(spot, QStringLiteral("displayFrameOrigin"));
+        commit();
+        auto symbol = addSymbol(*canvas, *card, qm::Rect(10, 10, 90, 60));
+        symbol->updateVirtualProperties();
+        const QString prefix = QStringLiteral("VIRTUAL__");
+        symbol->setValueForKey(qm::Value(named("blue", 0.1, 0.2, 0.9)), prefix + tint->identifier());
+        symbol->setValueForKey(qm::Value(35.0), prefix + length->identifier());
+        symbol->setValueForKey(qm::Value(30.0), prefix + spot->identifier() + QStringLiteral("__x"));
+        symbol->setValueForKey(qm::Value(20.0), prefix + spot->identifier() + QStringLiteral("__y"));
+        return symbol;
+    }
+    // A 50 × 50 provider showing the badge, shown at twice its size.
+    std::shared_ptr<QMSymbol> nestedSymbol()
+    {
+        const auto badge = provider();
+        auto holder = addProvider(QStringLiteral("Holder"), qm::Size(50, 50));
+        addRectTo(*holder, qm::Rect(0, 40, 50, 10), named("bar", 0.5, 0.1, 0.5));
+        addSymbol(*holder, *badge, qm::Rect(5, 5, 40, 30));
+        return addSymbol(*canvas, *holder, qm::Rect(10, 10, 100, 100));
+    }
+};
+
+} // namespace
+
+namespace {
+
+struct PlacementCase {
+    const char *name;
+    std::function<std::shared_ptr<QMSymbol>(QMCompiledSymbolPlacementTest &)> build;
+};
+
+class QMCompiledSymbolPlacementTable : public QMCompiledSymbolPlacementTest,
+                                       public ::testing::WithParamInterface<PlacementCase> {};
+
+} // namespace
+
+TEST_P(QMCompiledSymbolPlacementTable, MatchesItsReplacedContent)
+{
+    setCanvasSize(120, 120);
+    expectSameAsContent(GetParam().name, GetParam().build(*this));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, QMCompiledSymbolPlacementTable,
+    ::testing::Values(
+        PlacementCase{"parameters", [](QMCompiledSymbolPlacementTest &t) { return t.parametricSymbol(); }},
+        PlacementCase{"stretched",
+                      [](QMCompiledSymbolPlacementTest &t) {
+                          return t.addSymbol(*t.canvas, *t.provider(), qm::Rect(10, 10, 80, 30));
+                      }},
+        PlacementCase{"nested", [](QMCompiledSymbolPlacementTest &t) { return t.nestedSymbol(); }},
+        PlacementCase{"deleted",
+                      [](QMCompiledSymbolPlacementTest &t) {
+                          auto symbol = t.nestedSymbol();
+                          for (const auto &c : t.document->allCanvases())
+                              if (c->name() == QStringLiteral("Badge"))
+                                  t.desk->deleteCanvas(c);
+                          t.commit();
+                          return symbol;
+                      }}),
+    [](const ::testing::TestParamInfo<PlacementCase> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// Counts what the real compiler compiles, by canvas name.
+class CountingSymbolCompiler : public QMBytecodeSymbolCompiler {
+public:
+    std::shared_ptr<qm::Object> bytecodeWithCanvas(QMCanvas &canvas) override
+    {
+        ++counts[canvas.name()];
+        return QMBytecodeSymbolCompiler::bytecodeWithCanvas(canvas);
+    }
+    std::map<QString, int> counts;
+};
+
+struct CacheCase {
+    const char *name;
+    std::function<void(class QMSymbolCompileOnceTest &)> change;
+    int badgeCompilations;  // the provider whose content changes
+    int holderCompilations; // the canvas that shows it (-1: not asked)
+};
+
+class QMSymbolCompileOnceTest : public QMCompiledSymbolPlacementTest, public ::testing::WithParamInterface<CacheCase> {
+public:
+    void SetUp() override
+    {
+        QMCompiledSymbolPlacementTest::SetUp();
+        badge = provider();
+        frame = QMFrame::frameWithCanvas(badge.get());
+        frame->setFrame(qm::Rect(0, 0, 40, 30));
+        badge->rootGroup()->addGraphic(frame);
+        fill = std::dynamic_pointer_cast<QMRectangle>(badge->rootGroup()->shapesAndGroups().front());
+        holder = addProvider(QStringLiteral("Holder"), qm::Size(50, 50));
+        addSymbol(*holder, *badge, qm::Rect(5, 5, 40, 30));
+        addSymbol(*canvas, *holder, qm::Rect(10, 10, 50, 50));
+        QMCanvasSymbolCompiler::registerCompiler(&counting);
+    }
+    void TearDown() override
+    {
+        QMBytecodeSymbolCompiler::install(); // takes the registration back from the counter
+        QMCompiledSymbolPlacementTest::TearDown();
+    }
+    // Draws and asks for the compiled drawing a few times, as views and exports do.
+    void drawAFewTimes()
+    {
+        for (int i = 0; i < 3; ++i) {
+            render(1, QMCanvasRenderer::kContent);
+            auto context = qm::DrawingContext::makeBitmap(50, 50);
+            holder->drawSymbolWithParameterValues({}, *context, 1, false, qm::ColorSpace::SRGB);
+            badge->symbolBytecode();
+        }
+    }
+    void addToHost() { addRect(qm::Rect(0, 0, 5, 5), none()); }
+    CountingSymbolCompiler counting;
+    std::shared_ptr<QMCanvas> badge, holder;
+    std::shared_ptr<QMFrame> frame;
+    std::shared_ptr<QMRectangle> fill;
+};
+
+} // namespace
+
+TEST_P(QMSymbolCompileOnceTest, CompilesOnceAfterEachChange)
+{
+    drawAFewTimes();
+    counting.counts.clear();
+    drawAFewTimes();
+    EXPECT_TRUE(counting.counts.empty()) << "compiled again without a change";
+
+    GetParam().change(*this);
+    commit();
+    drawAFewTimes();
+    EXPECT_EQ(counting.counts[QStringLiteral("Badge")], GetParam().badgeCompilations);
+    if (GetParam().holderCompilations >= 0)
+        EXPECT_EQ(counting.counts[QStringLiteral("Holder")], GetParam().holderCompilations);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, QMSymbolCompileOnceTest,
+    ::testing::Values(
+        CacheCase{"none", [](QMSymbolCompileOnceTest &) {}, 0, 0},
+        CacheCase{"unrelated_canvas", [](QMSymbolCompileOnceTest &t) { t.addToHost(); }, 0, 0},
+        CacheCase{"content", [](QMSymbolCompileOnceTest &t) { t.fill->setX(t.fill->x() + 3); }, 1, -1},
+        CacheCase{"variable_usage",
+                  [](QMSymbolCompileOnceTest &t) {
+                      auto v = t.document->library()->addVariableWithName(QStringLiteral("w"), QMVariableKindNumber);
+                      t.fill->useVariable(v, QStringLiteral("displayWidth"));
+                  },
+                  1, -1},
+        CacheCase{"usage_level", [](QMSymbolCompileOnceTest &t) { t.fill->fill()->setUsage(QMLibraryItemUsageParameter); },
+                  1, 1},
+        CacheCase{"library_structure",
+                  [](QMSymbolCompileOnceTest &t) {
+                      t.document->library()->addColorWithName(QStringLiteral("extra"), qm::Color::rgb(0, 0, 0));
+                  },
+                  1, -1},
+        CacheCase{"frame_name", [](QMSymbolCompileOnceTest &t) { t.frame->setName(QStringLiteral("Edge")); }, 1, -1},
+        CacheCase{"item_identifier", [](QMSymbolCompileOnceTest &t) { t.fill->fill()->setName(QStringLiteral("Amber")); },
+                  1, -1}),
+    [](const ::testing::TestParamInfo<CacheCase> &info) { return std::string(info.param.name); });

@@ -59,10 +59,11 @@ public:
         const auto it = programs.find(canvas.key());
         return it == programs.end() ? nullptr : it->second;
     }
-    void runBytecode(const std::shared_ptr<qm::Object> &, QMCanvas &, qm::DrawingContext &,
-                     std::map<QString, qm::Value>, double, bool, bool) override
+    void runBytecode(const std::shared_ptr<qm::Object> &, qm::DrawingContext &, qm::ColorSpace,
+                     std::map<QString, qm::Value>, double, bool, qm::Object &, bool) override
     {
     }
+    std::shared_ptr<qm::Object> interpreterContextWithDocument(QMDocument &) override { return nullptr; }
 
     // One entry per run: the program and the address of the parameters it was given.
     struct Run {

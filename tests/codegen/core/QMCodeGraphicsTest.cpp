@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "CodeTestSupport.h"
 #include "codegen/core/QMCodeProcedural_Frame.h"
 #include "codegen/core/QMCodeProcedural_Gradient.h"
@@ -22,6 +24,7 @@
 #include "foundation/StringAdditions.h"
 #include "document/QMDesk.h"
 #include "graphics/QMSymbolProviderID.h"
+#include "document/SymbolCycleTestSupport.h"
 
 using qm::Rect;
 
@@ -333,6 +336,34 @@ TEST_F(QMCodeGraphicsTest, SymbolsPlaceFlipAndScaleTheirProvidersDrawing)
     sign->setSymbolProviderID(QMSymbolProviderID::symbolProviderIDWithIdentifier("gone", "Gone\nevil();", ""));
     auto missing = generator(wholeCanvas());
     EXPECT_EQ(symbols.drawingOfGraphic(*sign, *missing), "//// Warning: Symbol 'Gone evil();' is unavailable!\n");
+}
+
+// Canvases that show themselves, made by opening a file, by pasting and by moving a symbol onto
+// its provider: each generates to the end, the symbol closing the circle as the unavailable line.
+TEST_F(QMCodeGraphicsTest, SymbolsThatShowTheirOwnCanvasAreUnavailable)
+{
+    using symbolcycles::Origin;
+    for (const Origin origin : {Origin::File, Origin::Paste, Origin::Move})
+        for (const int length : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(symbolcycles::nameOf(origin)) + " " + std::to_string(length));
+            document = symbolcycles::documentWithRing(length, origin);
+            ASSERT_TRUE(document);
+            int generated = 0;
+            for (const auto &ring : document->allCanvases()) {
+                if (!ring->name().startsWith(QStringLiteral("Ring")))
+                    continue;
+                canvas = ring;
+                const QString text = mainText(wholeCanvas());
+                // A moved symbol breaks the circle: only the canvas it landed on lost a provider.
+                const bool unavailable = origin != Origin::Move || ring->name() == symbolcycles::ringName(length - 1);
+                EXPECT_EQ(text.contains(QRegularExpression(QStringLiteral("//// Warning: Symbol '[^'\n]*' is unavailable!\n"))),
+                          unavailable)
+                    << text.toStdString();
+                EXPECT_EQ(text.contains(QStringLiteral("[Stylebook draw")), !unavailable) << text.toStdString();
+                ++generated;
+            }
+            EXPECT_EQ(generated, length);
+        }
 }
 
 // A rotated graphic follows its frame with its anchor only; a flipped canvas negates rotations.
