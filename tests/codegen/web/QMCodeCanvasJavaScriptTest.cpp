@@ -9,6 +9,7 @@
 
 #include "CanvasScriptTestSupport.h"
 #include "codegen/core/QMCodeProcedural_Variable.h"
+#include "codegen/web/QMCodeCanvasJavaScript_PathGraphic.h"
 #include "expressions/PLEvaluator.h"
 #include "graphics/QMFrame.h"
 #include "library/QMColor.h"
@@ -215,6 +216,58 @@ TEST_F(QMCodeCanvasJavaScriptTest, ParametersArePassedOneArgumentEach)
                 || page.contains(QStringLiteral("drawCanvas('mainCanvas', 7, makePoint(3, 4));")))
         << page.toStdString();
     EXPECT_TRUE(scriptText(*code).contains(QStringLiteral("function makePoint(x, y)")));
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, AFrameParameterIsPassedAsARectangleObject)
+{
+    auto frame = QMFrame::frameWithCanvas(canvas.get());
+    frame->setName(QStringLiteral("Frame"));
+    frame->setAnchor(Point(10, -10));
+    frame->setFrame(Rect(0, -60, 80, 60));
+    canvas->rootGroup()->addGraphic(frame);
+    rect(Rect(20, -50, 30, 30), color(1, 0, 0));
+    commit();
+    auto code = script();
+    EXPECT_TRUE(scriptText(*code).contains(QStringLiteral("function drawCanvas(canvasId, frame)\n")))
+        << scriptText(*code).toStdString();
+    EXPECT_TRUE(pageText(*code).contains(QStringLiteral("drawCanvas('mainCanvas', makeRect(10, 10, 80, 60));")))
+        << pageText(*code).toStdString();
+    EXPECT_TRUE(scriptText(*code).contains(QStringLiteral("function makeRect(x, y, w, h)")));
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, ResolutionIndependencePreparesTheCanvasOnce)
+{
+    rect(Rect(20, -50, 30, 30), color(1, 0, 0));
+    const QString plain = scriptText(*script(0));
+    EXPECT_TRUE(plain.startsWith(QStringLiteral("function drawCanvas(canvasId)\n"))) << plain.toStdString();
+    EXPECT_FALSE(plain.contains(QStringLiteral("pixelRatio")));
+    auto code = script(1);
+    const QString js = scriptText(*code);
+    const qsizetype initialize = js.indexOf(QStringLiteral("function initializeCanvas(canvasId)\n"));
+    EXPECT_GE(initialize, 0);
+    EXPECT_EQ(js.indexOf(QStringLiteral("\nfunction "), initialize), js.indexOf(QStringLiteral("\nfunction drawCanvas(")));
+    EXPECT_TRUE(js.contains(QStringLiteral("    var pixelRatio = canvas.marlinPixelRatio;\n")));
+    EXPECT_TRUE(js.contains(QStringLiteral("        || 1;\n")));
+    const QString page = pageText(*code);
+    EXPECT_LT(page.indexOf(QStringLiteral("initializeCanvas('mainCanvas');")), page.indexOf(QStringLiteral("drawCanvas('mainCanvas');")));
+    EXPECT_GE(page.indexOf(QStringLiteral("initializeCanvas('mainCanvas');")), 0);
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, InnerShadowsAreCastInwardAndNamedOnOneLine)
+{
+    auto box = named(QMRectangle::rectangleWithCanvas(canvas.get()), QStringLiteral("Two\nLines"), Rect(10, -50, 40, 40),
+                     color(1, 1, 1));
+    // Offsets are kept on half points: 2.5 and -3.5, rounded away from zero.
+    box->setFillInnerShadow(shadow(color(0, 0, 0), 2.4, -3.6, 3, 0.5));
+    commit();
+    const QString js = scriptText(*script());
+    EXPECT_TRUE(js.contains(QStringLiteral("    ////// Two Lines Inner Shadow\n"))) << js.toStdString();
+    EXPECT_TRUE(js.contains(QStringLiteral("    context.lineTo(10001, 10000);\n")));
+    EXPECT_TRUE(js.contains(QStringLiteral("        context.shadowOffsetX = 3;\n"))) << js.toStdString();
+    EXPECT_TRUE(js.contains(QStringLiteral("        context.shadowOffsetY = 4;\n")));
+    EXPECT_TRUE(js.contains(QStringLiteral("        context.shadowColor = 'rgba(0, 0, 0, 0.5)';\n"))) << js.toStdString();
+    EXPECT_EQ(QMCodeCanvasJavaScript_PathGraphic::unsafeNegate(QStringLiteral("-5")), "5");
+    EXPECT_EQ(QMCodeCanvasJavaScript_PathGraphic::unsafeNegate(QStringLiteral("a")), "-a");
 }
 
 TEST_F(QMCodeCanvasJavaScriptTest, MissingAndBrokenImagesLoadAPlaceholder)
