@@ -104,6 +104,15 @@ bool isTrailingSpace(QChar c)
 } // namespace
 
 template <class Base>
+QMCodeIdentifiers QMCodeCanvasJavaScript_PathGraphicOf<Base>::allIdentifierSuffixes() const
+{
+    QMCodeIdentifiers suffixes = Base::allIdentifierSuffixes();
+    if constexpr (std::is_same_v<Base, QMCodeProcedural_RoundedRectangle>)
+        suffixes.insert(QStringLiteral("CornerRadius"));
+    return suffixes;
+}
+
+template <class Base>
 QString QMCodeCanvasJavaScript_PathGraphicOf<Base>::unsafeNegate(const QString &expression)
 {
     return expression.startsWith(QLatin1Char('-')) ? expression.mid(1) : QLatin1Char('-') + expression;

@@ -14,6 +14,8 @@
 template <class Base>
 class QMCodeCanvasJavaScript_PathGraphicOf : public Base {
 public:
+    // A rounded rectangle with some square corners also names its radius.
+    QMCodeIdentifiers allIdentifierSuffixes() const override;
     QString beginTransformOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override;
     QString declarationOfBezierPathVariableWithIdentifier(const QString &identifier,
                                                           QMCodeProcedural &code) const override;

@@ -9,6 +9,7 @@
 
 #include "CanvasScriptTestSupport.h"
 #include "codegen/core/QMCodeProcedural_Variable.h"
+#include "codegen/core/QMIdentifiers.h"
 #include "codegen/web/QMCodeCanvasJavaScript_PathGraphic.h"
 #include "expressions/PLEvaluator.h"
 #include "graphics/QMFrame.h"
@@ -86,6 +87,17 @@ TEST_F(QMCodeCanvasJavaScriptTest, APlainCanvasBecomesAPageAndADrawingFunction)
                                  "    context.stroke();\n"
                                  "}\n");
     EXPECT_TRUE(code->warnings().empty());
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, ItsSuffixesJoinTheNamingRules)
+{
+    const QMCode::StringSet suffixes = QMCodeCanvasJavaScript::allIdentifierSuffixes();
+    for (const char *suffix : {"Canvas", "Rect", "InnerRect", "CornerRadius", "ResizeRatio", "Colors", "Offset"})
+        EXPECT_TRUE(suffixes.contains(QString::fromLatin1(suffix))) << suffix;
+    EXPECT_TRUE(QMIdentifiers::checkSuffixesAreReserved(suffixes, QMCodeCanvasJavaScript::generatorClassName()));
+    EXPECT_TRUE(QMCode::registeredGeneratorClasses().contains(QMCodeCanvasJavaScript::generatorClassName()));
+    // No target code makes it.
+    EXPECT_EQ(QMCode::codeForCanvas(canvas, wholeCanvas(), document->sharedLibrary(), 8, 0, 0, 0, 0, QString()), nullptr);
 }
 
 TEST_F(QMCodeCanvasJavaScriptTest, ShapesBecomePathsAndHelperCalls)
