@@ -37,7 +37,7 @@ QString textOfRequested(QMCodeProcedural &code, const QMLibraryItemList &items, 
     QString text;
     for (const auto &item : items) {
         auto *typed = dynamic_cast<Item *>(item.get());
-        if (!typed || !requests.contains(item) || (onlyLocal && item->usage() != 0))
+        if (!typed || !requests.contains(item) || (onlyLocal && !code.declaresLibraryItemLocally(*item)))
             continue;
         if (const auto *element = code.codeGenClassOfObject<Element>(typed))
             text += (element->*write)(*typed, code);
@@ -95,6 +95,11 @@ QMCodeProcedural::QMCodeProcedural(const std::shared_ptr<QMCanvas> &canvas, cons
 }
 
 QMCodeProcedural::~QMCodeProcedural() = default;
+
+bool QMCodeProcedural::declaresLibraryItemLocally(const QMLibraryItem &item) const
+{
+    return item.usage() == 0;
+}
 
 bool QMCodeProcedural::isParameter(const qm::Object *object) const
 {
@@ -264,7 +269,7 @@ QString QMCodeProcedural::declarations()
         if (!variable || !m_variableDeclarationRequests.contains(variable) || variable->kind() == 14)
             continue;
         const int usage = variable->usage();
-        if (usage != 0 && !(usage == 1 && canvas() && canvas()->isControlStateCanvas()))
+        if (!declaresLibraryItemLocally(*variable) && !(usage == 1 && canvas() && canvas()->isControlStateCanvas()))
             continue;
         if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Variable>(variable.get()))
             variables += element->declarationOfVariable(*variable, *this);
@@ -281,7 +286,7 @@ QString QMCodeProcedural::declarations()
         auto *color = dynamic_cast<QMColor *>(it->get());
         if (!color || !isColorRequested(*color))
             continue;
-        if (color->usage() != 0 && !colorNeedsDeclarationOfSomeComponents(*color))
+        if (!declaresLibraryItemLocally(*color) && !colorNeedsDeclarationOfSomeComponents(*color))
             continue;
         if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Color>(color))
             colors.prepend(element->declarationOfColor(*color, *this, m_colorDeclarationRequests.value(color->key())));

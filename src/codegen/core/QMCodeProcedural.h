@@ -141,6 +141,10 @@ public:
     // The model superclass of a model class ("QMRoundedRectangle" for "QMRectangle"); empty at the root.
     static QString modelSuperclassName(const QString &modelClass);
 
+    // Whether the declaration sections declare an item of the library (by default only items of
+    // the canvas, usage 0; a target without a Stylebook class declares more).
+    virtual bool declaresLibraryItemLocally(const QMLibraryItem &item) const;
+
     // ---- Assembly -----------------------------------------------------------------------------
     // The declaration sections; never empty (a single line feed when there is nothing).
     virtual QString declarations();

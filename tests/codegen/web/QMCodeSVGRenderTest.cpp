@@ -4,27 +4,16 @@
 #include <functional>
 #include <iostream>
 
-#include <QUrl>
-
 #include <gtest/gtest.h>
 
-#include "SvgTestSupport.h"
+#include "WebFixtureTestSupport.h"
 #include "canvas/render/OracleTestSupport.h"
-#include "graphics/QMBezier.h"
-#include "graphics/QMOval.h"
-#include "graphics/QMPolygon.h"
-#include "graphics/QMRoundedRectangle.h"
-#include "graphics/QMStar.h"
 #include "library/QMFont.h"
-#include "platform/BezierPath.h"
 
 using qm::Point;
 using qm::Rect;
 
 namespace {
-
-constexpr int kWidth = 100;
-constexpr int kHeight = 80;
 
 class QMCodeSVGRenderTest;
 
@@ -37,117 +26,9 @@ struct Fixture {
     std::function<QImage(QMCodeSVGRenderTest &)> ours = nullptr;
 };
 
-class QMCodeSVGRenderTest : public SvgTest {
+class QMCodeSVGRenderTest : public WebFixtureTest {
 protected:
     static std::vector<Fixture> fixtures();
-
-    // Frames are in root-group space; with the default top-left origin that is y up from the
-    // top edge, so a frame's y is minus its distance from the top plus its height.
-    template <class T>
-    std::shared_ptr<T> put(std::shared_ptr<T> graphic, const Rect &frame, const QMLibraryItemPtr &fill,
-                           QMGroup *group = nullptr)
-    {
-        static int serial = 0;
-        return named(graphic, QStringLiteral("Shape %1").arg(++serial), frame, fill, group);
-    }
-    std::shared_ptr<QMRectangle> rect(const Rect &frame, const QMLibraryItemPtr &fill, QMGroup *group = nullptr)
-    {
-        auto r = put(QMRectangle::rectangleWithCanvas(canvas.get()), frame, fill, group);
-        r->setStrokeColor(none());
-        commit();
-        return r;
-    }
-    std::shared_ptr<QMBezier> bezier(const qm::BezierPath &path, QMGroup *group = nullptr)
-    {
-        auto b = QMBezier::bezierWithBezierPath(path, canvas.get());
-        b->setName(QStringLiteral("Curve"));
-        (group ? group : canvas->rootGroup())->addGraphic(b);
-        commit();
-        return b;
-    }
-    // The shapes fixture: every kind of shape and the stroke styles.
-    // Every kind of shape and the stroke styles, dy higher than on the top-left origin.
-    void shapes(double dy = 0)
-    {
-        auto r = rect(Rect(4, -24 + dy, 24, 20), color(1, 0, 0));
-        r->setStrokeColor(color(0, 0, 0));
-        r->setStrokeWidth(3);
-        auto rr = put(QMRoundedRectangle::roundedRectangleWithCanvas(canvas.get()), Rect(34, -24 + dy, 26, 20),
-                      color(0, 0.6, 0));
-        rr->setCornerRadius(6);
-        rr->setStrokeColor(none());
-        auto partly = put(QMRoundedRectangle::roundedRectangleWithCanvas(canvas.get()), Rect(66, -24 + dy, 28, 20),
-                          color(0, 0, 1));
-        partly->setCornerRadius(8);
-        partly->setIsTopLeftCornerRounded(false);
-        partly->setStrokeColor(none());
-        auto oval = put(QMOval::ovalWithCanvas(canvas.get()), Rect(4, -52 + dy, 30, 22), color(1, 0.5, 0));
-        oval->setStrokeColor(color(0, 0, 0, 0.5));
-        oval->setStrokeWidth(2);
-        oval->setHasStrokePattern(true);
-        oval->setStrokePatternDash(4);
-        oval->setStrokePatternGap(3);
-        auto star = put(QMStar::starWithCanvas(canvas.get()), Rect(40, -56 + dy, 26, 26), color(0.5, 0, 0.5));
-        star->setStrokeColor(none());
-        auto polygon = put(QMPolygon::polygonWithCanvas(canvas.get()), Rect(70, -56 + dy, 24, 24), color(0, 0.5, 0.5));
-        polygon->setStrokeColor(none());
-        qm::BezierPath wave;
-        wave.moveTo(Point(6, -70 + dy));
-        wave.curveTo(Point(50, -70 + dy), Point(20, -58 + dy), Point(36, -82 + dy));
-        wave.lineTo(Point(90, -64 + dy));
-        auto curve = bezier(wave);
-        curve->setStrokeWidth(4);
-        curve->setLineCapStyle(1);
-        curve->setLineJoinStyle(1);
-        commit();
-    }
-    std::shared_ptr<QMCanvas> providerCanvas(const QString &name, qm::Size size)
-    {
-        auto c = QMCanvas::canvasWithDesk(desk.get());
-        desk->addCanvas(c);
-        c->setName(name);
-        c->setSize(size);
-        return c;
-    }
-    std::shared_ptr<QMSymbol> symbolOf(QMCanvas &provider, QMCanvas &on, const Rect &frame, QMGroup *group = nullptr)
-    {
-        auto symbol = QMSymbol::symbolWithCanvas(&on);
-        symbol->setName(QStringLiteral("Instance"));
-        const bool flipped = on.isFlipped();
-        symbol->setAnchor(Point(frame.origin.x, frame.origin.y + (flipped ? frame.size.height : 0)));
-        symbol->setFrame(Rect(0, flipped ? -frame.size.height : 0, frame.size.width, frame.size.height));
-        (group ? group : on.rootGroup())->addGraphic(symbol);
-        symbol->setSymbolProviderID(provider.symbolProviderID());
-        commit();
-        return symbol;
-    }
-    // A badge (blue with a nested red dot) shown twice, once scaled and once in a turned group.
-    void nestedSymbols()
-    {
-        auto dot = providerCanvas(QStringLiteral("Dot"), qm::Size(10, 10));
-        auto red = QMOval::ovalWithCanvas(dot.get());
-        red->setFrame(Rect(0, 0, 10, 10));
-        red->setFill(color(1, 0, 0));
-        dot->rootGroup()->addGraphic(red);
-        auto badge = providerCanvas(QStringLiteral("Badge"), qm::Size(40, 20));
-        auto blue = QMRectangle::rectangleWithCanvas(badge.get());
-        blue->setFrame(Rect(0, 0, 40, 20));
-        blue->setFill(color(0, 0, 1));
-        badge->rootGroup()->addGraphic(blue);
-        symbolOf(*dot, *badge, Rect(25, 5, 10, 10));
-        symbolOf(*badge, *canvas, Rect(5, -30, 40, 20));
-        symbolOf(*badge, *canvas, Rect(50, -75, 40, 40));
-        commit();
-    }
-    void transformedGroup(double dy = 0)
-    {
-        auto group = namedGroup(QStringLiteral("Turned"));
-        rect(Rect(30, -50 + dy, 40, 20), color(0, 0, 1), group.get());
-        rect(Rect(40, -40 + dy, 10, 30), color(1, 0, 0), group.get());
-        group->setRotation(20);
-        group->setAlpha(0.7);
-        commit();
-    }
 };
 
 std::vector<Fixture> QMCodeSVGRenderTest::fixtures()
@@ -309,49 +190,6 @@ std::vector<Fixture> QMCodeSVGRenderTest::fixtures()
              t.commit();
          }},
     };
-}
-
-// Renders the fixtures' folders in one Chromium page, one cell per fixture; an empty list when
-// Chromium fails.
-std::vector<QImage> renderInChromium(const QString &root, int count, QString *errors)
-{
-    const int columns = 4;
-    const int rows = (count + columns - 1) / columns;
-    QString page = QStringLiteral("<!DOCTYPE html><html><body style=\"margin:0;background:transparent\">");
-    for (int i = 0; i < count; ++i)
-        page += QStringLiteral("<iframe src=\"f%1/canvas.svg\" scrolling=\"no\" style=\"position:absolute;left:%2px;"
-                               "top:%3px;width:%4px;height:%5px;border:0\"></iframe>")
-                    .arg(i)
-                    .arg((i % columns) * kWidth)
-                    .arg((i / columns) * kHeight)
-                    .arg(kWidth)
-                    .arg(kHeight);
-    page += QStringLiteral("</body></html>");
-    QFile file(root + QStringLiteral("/sheet.html"));
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(page.toUtf8());
-    file.close();
-    const QString shot = root + QStringLiteral("/sheet.png");
-    const QByteArray out = qmtest::runTool(
-        QStringLiteral("chromium"),
-        {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-         QStringLiteral("--hide-scrollbars"), QStringLiteral("--allow-file-access-from-files"),
-         QStringLiteral("--force-device-scale-factor=1"), QStringLiteral("--default-background-color=00000000"),
-         QStringLiteral("--virtual-time-budget=5000"),
-         // A profile of its own: runs at the same time must not hand over to each other.
-         QStringLiteral("--user-data-dir=") + root + QStringLiteral("/profile"),
-         QStringLiteral("--window-size=%1,%2").arg(columns * kWidth).arg(rows * kHeight),
-         QStringLiteral("--screenshot=") + shot, QUrl::fromLocalFile(root + QStringLiteral("/sheet.html")).toString()},
-        {}, errors);
-    const QImage sheet(shot);
-    if (out.isNull() || sheet.isNull())
-        return {};
-    std::vector<QImage> cells;
-    for (int i = 0; i < count; ++i)
-        cells.push_back(sheet.copy((i % columns) * kWidth, (i / columns) * kHeight, kWidth, kHeight)
-                            .convertToFormat(QImage::Format_ARGB32));
-    return cells;
 }
 
 TEST_F(QMCodeSVGRenderTest, DocumentsDrawWhatTheCanvasShows)

@@ -122,7 +122,7 @@ inline bool isWellFormed(const QString &document, QString *errors)
 }
 
 // Writes every resource of the generator into the folder (texts as UTF-8).
-inline bool writeResources(const QMCodeSVG &code, const QString &folder)
+inline bool writeResources(const QMCode &code, const QString &folder)
 {
     for (const auto &[name, content] : code.resources()) {
         const QString path = folder + QLatin1Char('/') + name;

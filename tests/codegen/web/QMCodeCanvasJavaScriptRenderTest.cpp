@@ -1,0 +1,223 @@
+// The promise of the canvas script: its page draws what the canvas shows. Each fixture's script
+// passes node --check; headless Chromium loads every page (all fixtures in one sheet, a script
+// error leaves a marker colour instead of the drawing) and each picture is compared with the
+// canvas renderer's bitmap.
+#include <functional>
+#include <iostream>
+
+#include <gtest/gtest.h>
+
+#include "CanvasScriptTestSupport.h"
+#include "canvas/render/OracleTestSupport.h"
+#include "graphics/QMFrame.h"
+#include "library/QMFont.h"
+
+using qm::Point;
+using qm::Rect;
+
+namespace {
+
+class QMCodeCanvasJavaScriptRenderTest;
+
+struct Fixture {
+    const char *name;
+    int tolerance;   // per channel
+    double share;    // of the pixels allowed beyond it (antialiasing, blur)
+    std::function<void(QMCodeCanvasJavaScriptRenderTest &)> build;
+    std::function<QImage(QMCodeCanvasJavaScriptRenderTest &)> ours = nullptr;
+    int resolutionBehavior = 0;
+};
+
+class QMCodeCanvasJavaScriptRenderTest : public CanvasScriptTest {
+protected:
+    static std::vector<Fixture> fixtures();
+};
+
+std::vector<Fixture> QMCodeCanvasJavaScriptRenderTest::fixtures()
+{
+    using T = QMCodeCanvasJavaScriptRenderTest;
+    return {
+        {"shapes", 40, 0.03, [](T &t) { t.shapes(); }},
+        {"shapes-unflipped", 40, 0.03,
+         [](T &t) {
+             t.bottomLeftOrigin();
+             t.shapes(kHeight);
+         }},
+        {"shapes-retina", 40, 0.03, [](T &t) { t.shapes(); }, nullptr, 1},
+        {"group-transformed", 40, 0.03, [](T &t) { t.transformedGroup(); }},
+        {"group-moved-origin", 40, 0.03,
+         [](T &t) {
+             t.bottomLeftOrigin();
+             t.canvas->setOrigin(Point(20, 30));
+             t.commit();
+             t.rect(Rect(-16, -26, 30, 20), t.color(0, 0.5, 0));
+             auto group = t.namedGroup(QStringLiteral("Turned"));
+             t.rect(Rect(10, 0, 40, 20), t.color(0, 0, 1), group.get());
+             t.rect(Rect(20, 5, 10, 30), t.color(1, 0, 0), group.get());
+             group->setRotation(20);
+             group->setAlpha(0.7);
+             t.commit();
+         }},
+        {"group-blend", 40, 0.03,
+         [](T &t) {
+             t.rect(Rect(10, -60, 60, 40), t.color(0, 0, 1));
+             auto group = t.namedGroup(QStringLiteral("Cut"));
+             t.rect(Rect(30, -70, 40, 40), t.color(1, 0, 0), group.get());
+             group->setBlendMode(23);
+             t.commit();
+         }},
+        {"group-clip", 40, 0.03,
+         [](T &t) {
+             auto group = t.namedGroup(QStringLiteral("Clipped"));
+             auto mask = t.put(QMOval::ovalWithCanvas(t.canvas.get()), Rect(10, -70, 60, 60), t.color(0, 0, 0),
+                               group.get());
+             t.rect(Rect(0, -40, 100, 40), t.color(1, 0, 0), group.get());
+             t.rect(Rect(0, -80, 100, 40), t.color(0, 0, 1), group.get());
+             group->setClip(mask);
+             group->setAlpha(0.5);
+             t.commit();
+         }},
+        {"gradients", 40, 0.04,
+         [](T &t) {
+             auto g = t.gradient(t.color(1, 0, 0), t.color(0, 0, 1));
+             auto angle = t.rect(Rect(2, -38, 30, 36), g);
+             angle->setFillGradientType(0);
+             angle->setFillGradientAngle(30);
+             auto two = t.rect(Rect(34, -38, 30, 36), g);
+             two->setFillGradientType(2);
+             two->setFillGradientStartCenter(Point(-10, 10));
+             two->setFillGradientEndCenter(Point(12, -8));
+             auto inside = t.rect(Rect(66, -38, 32, 36), g);
+             inside->setFillGradientType(1);
+             inside->setFillGradientStartCenter(Point(4, 2));
+             inside->setFillGradientStartRadius(3);
+             inside->setFillGradientEndCenter(Point(0, 0));
+             inside->setFillGradientEndRadius(16);
+             auto vertical = t.rect(Rect(2, -78, 46, 36), g);
+             vertical->setFillGradientType(0);
+             vertical->setFillGradientAngle(90);
+             t.commit();
+         }},
+        {"patterns", 40, 0.03,
+         [](T &t) {
+             QImage tile(8, 6, QImage::Format_ARGB32);
+             tile.fill(QColor(255, 0, 0));
+             for (int x = 0; x < 4; ++x)
+                 for (int y = 0; y < 3; ++y)
+                     tile.setPixel(x, y, qRgb(0, 0, 255));
+             auto item = t.image({{tile, 1}});
+             for (int type = 0; type < 3; ++type) {
+                 auto shape = t.rect(Rect(4 + type * 32, -40, 28, 36), item);
+                 shape->setFillPatternType(type);
+                 shape->setFillPatternOffsetX(2);
+                 shape->setFillPatternOffsetY(1);
+             }
+             t.commit();
+         }},
+        {"shadows", 40, 0.12,
+         [](T &t) {
+             auto outer = t.shadow(t.color(0, 0, 0), 3, -3, 4, 0.8);
+             auto inner = t.shadow(t.color(0, 0, 0), 2, -2, 3, 0.8);
+             auto a = t.rect(Rect(6, -34, 26, 26), t.color(1, 0.6, 0));
+             a->setFillOuterShadow(outer);
+             auto b = t.rect(Rect(40, -34, 26, 26), t.color(1, 0.6, 0));
+             b->setFillOuterShadow(outer);
+             b->setStrokeColor(t.color(0, 0, 1));
+             b->setStrokeWidth(2);
+             auto c = t.rect(Rect(6, -72, 26, 26), t.color(0.6, 0.8, 1));
+             c->setFillInnerShadow(inner);
+             auto d = t.rect(Rect(40, -72, 26, 26), t.color(0.6, 0.8, 1));
+             d->setFillInnerShadow(inner);
+             d->setFillOuterShadow(outer);
+             t.commit();
+         }},
+        {"text", 60, 0.06,
+         [](T &t) {
+             const auto font = QMFont::fontWithFamily(QStringLiteral("DejaVu Sans"), QStringLiteral("Book"),
+                                                      QStringLiteral("DejaVuSans"), 1);
+             for (int alignment = 0; alignment < 3; ++alignment) {
+                 auto box = t.rect(Rect(4, -4 - (alignment + 1) * 24, 92, 24), t.none());
+                 box->setFont(font);
+                 box->setFontSize(11);
+                 box->setFontColor(t.color(0, 0, 0));
+                 box->setHorizontalAlignment(alignment);
+                 box->setText(QStringLiteral("office fit\nline two"));
+             }
+             t.commit();
+         }},
+        {"frame-clip", 40, 0.03,
+         [](T &t) {
+             auto group = t.namedGroup(QStringLiteral("Framed"));
+             auto frame = QMFrame::frameWithCanvas(t.canvas.get());
+             frame->setName(QStringLiteral("Window"));
+             frame->setAnchor(Point(20, -10));
+             frame->setFrame(Rect(0, -50, 60, 50));
+             group->addGraphic(frame);
+             t.rect(Rect(0, -80, 100, 80), t.color(0, 0.6, 0), group.get());
+             group->setClip(frame);
+             t.commit();
+         }},
+        {"symbols-nested", 40, 0.03, [](T &t) { t.nestedSymbols(); },
+         [](T &t) {
+             auto clone = QMCanvasClone::cloneOfCanvas(*t.canvas, nullptr, {}, true, t.document.get());
+             if (!clone)
+                 return QImage();
+             clone->document()->beginChanges();
+             clone->document()->endChanges();
+             return t.render(1, QMCanvasRenderer::kContent, std::nullopt, clone->canvas());
+         }},
+    };
+}
+
+TEST_F(QMCodeCanvasJavaScriptRenderTest, PagesDrawWhatTheCanvasShows)
+{
+    const bool haveNode = qmtest::hasTool(QStringLiteral("node"));
+    const bool haveChromium = qmtest::hasTool(QStringLiteral("chromium"));
+    if (!haveNode && !haveChromium)
+        GTEST_SKIP() << "neither node nor chromium is installed";
+    QTemporaryDir dir;
+    const std::vector<Fixture> all = fixtures();
+    std::vector<QImage> ours;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        clear();
+        topLeftOrigin();
+        canvas->setOrigin(Point(0, kHeight));
+        commit();
+        all[i].build(*this);
+        const QImage picture = all[i].ours ? all[i].ours(*this) : render(1, QMCanvasRenderer::kContent);
+        ours.push_back(picture.convertToFormat(QImage::Format_ARGB32));
+        auto code = script(all[i].resolutionBehavior);
+        ASSERT_TRUE(code) << all[i].name;
+        const QString folder = dir.filePath(QStringLiteral("f%1").arg(i));
+        ASSERT_TRUE(writeResources(*code, folder));
+        // A script error stops the drawing: the marker stays visible in the screenshot.
+        QString page = pageText(*code);
+        page.replace(QStringLiteral("<body style=\"margin: 0px;\">"),
+                     QStringLiteral("<body style=\"margin: 0px;\"><script>window.onerror = function() { "
+                                    "document.body.style.background = 'rgb(0, 255, 0)'; };</script>"));
+        QFile file(folder + QStringLiteral("/index.html"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(page.toUtf8());
+        file.close();
+        if (const QString dump = qEnvironmentVariable("QM_ORACLE_DUMP"); !dump.isEmpty())
+            QFile::copy(folder + QStringLiteral("/scripts/canvas.js"), dump + QLatin1Char('/') + all[i].name + QStringLiteral(".js"));
+        QString errors;
+        if (haveNode)
+            EXPECT_TRUE(nodeAcceptsScript(scriptText(*code), &errors)) << all[i].name << ": " << errors.toStdString();
+    }
+    if (!haveChromium) {
+        std::cout << "[ SKIPPED  ] Chromium comparison: chromium is not installed\n";
+        return;
+    }
+    QString errors;
+    const std::vector<QImage> chromium = renderInChromium(dir.path(), int(all.size()), &errors, QStringLiteral("index.html"));
+    ASSERT_EQ(chromium.size(), all.size()) << errors.toStdString();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const QString name = QString::fromLatin1(all[i].name);
+        dumpForInspection(name + QStringLiteral("-canvasjs"), ours[i], chromium[i]);
+        const ImageDifference d = compareImages(ours[i], chromium[i], all[i].tolerance);
+        EXPECT_LE(d.outsideShare, all[i].share) << all[i].name << " in Chromium: " << d.describe().toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,476 @@
+// The canvas script generator's texts: the page, the helper functions, the drawing of each kind
+// of graphic and library item with the warnings of what the canvas cannot show, and the
+// translation of expressions, which node evaluates to the evaluator's values.
+#include <cmath>
+#include <functional>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "CanvasScriptTestSupport.h"
+#include "codegen/core/QMCodeProcedural_Variable.h"
+#include "codegen/core/QMIdentifiers.h"
+#include "codegen/web/QMCodeCanvasJavaScript_PathGraphic.h"
+#include "expressions/PLEvaluator.h"
+#include "graphics/QMFrame.h"
+#include "library/QMColor.h"
+#include "library/QMFont.h"
+#include "library/QMLibrary.h"
+#include "library/QMValueProviderExpression.h"
+#include "library/QMVariable.h"
+
+namespace {
+
+class QMCodeCanvasJavaScriptTest : public CanvasScriptTest {
+protected:
+    std::shared_ptr<QMVariable> variable(const QString &name, int kind, const QString &expression, int usage = 0)
+    {
+        auto v = document->library()->addVariableWithName(name, kind);
+        auto provider = std::static_pointer_cast<QMValueProviderExpression>(v->valueProvider());
+        if (const auto error = provider->setExpression(expression, {}, nullptr))
+            ADD_FAILURE() << error->message().toStdString();
+        v->setUsage(usage);
+        commit();
+        return v;
+    }
+    QString translated(const QString &expression)
+    {
+        auto code = QMCodeCanvasJavaScript::codeForCanvas(canvas, {}, document->sharedLibrary(), 0, QString());
+        auto v = variable(QStringLiteral("e%1").arg(++count), 13, expression);
+        return QMCodeProcedural_Variable::variableClassInCode(*code)->nodeExpressionOfVariable(*v, *code);
+    }
+    int count = 0;
+};
+
+TEST_F(QMCodeCanvasJavaScriptTest, APlainCanvasBecomesAPageAndADrawingFunction)
+{
+    auto r = named(QMRectangle::rectangleWithCanvas(canvas.get()), QStringLiteral("Box"), Rect(4, -24, 24, 20), color(1, 0, 0));
+    r->setStrokeColor(color(0, 0, 0));
+    commit();
+    auto code = script();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->mainResource(), "index.html");
+    EXPECT_EQ(code->resourceForCopy(), "scripts/canvas.js");
+    EXPECT_EQ(pageText(*code), "<!DOCTYPE HTML>\n"
+                               "<html>\n"
+                               "<head>\n"
+                               "<meta charset=\"utf-8\">\n"
+                               "<script type=\"text/javascript\" src=\"scripts/canvas.js\"></script>\n"
+                               "<script>\n"
+                               "    window.onload = function()\n"
+                               "    {\n"
+                               "        drawCanvas('mainCanvas');\n"
+                               "    };\n"
+                               "</script>\n"
+                               "</head>\n"
+                               "<body style=\"margin: 0px;\">\n"
+                               "    <canvas id=\"mainCanvas\" width=\"100\" height=\"80\"></canvas>\n"
+                               "</body>\n"
+                               "</html>\n");
+    EXPECT_EQ(scriptText(*code), "function drawCanvas(canvasId)\n"
+                                 "{\n"
+                                 "    //// General Declarations\n"
+                                 "    var canvas = document.getElementById(canvasId);\n"
+                                 "    var context = canvas.getContext('2d');\n"
+                                 "\n"
+                                 "    //// Color Declarations\n"
+                                 "    var color = 'rgba(255, 0, 0, 1)';\n"
+                                 "    var color2 = 'rgba(0, 0, 0, 1)';\n"
+                                 "\n"
+                                 "    //// Box Drawing\n"
+                                 "    context.beginPath();\n"
+                                 "    context.rect(4, 4, 24, 20);\n"
+                                 "    context.fillStyle = color;\n"
+                                 "    context.fill();\n"
+                                 "    context.strokeStyle = color2;\n"
+                                 "    context.lineWidth = 1;\n"
+                                 "    context.stroke();\n"
+                                 "}\n");
+    EXPECT_TRUE(code->warnings().empty());
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, ItsSuffixesJoinTheNamingRules)
+{
+    const QMCode::StringSet suffixes = QMCodeCanvasJavaScript::allIdentifierSuffixes();
+    for (const char *suffix : {"Canvas", "Rect", "InnerRect", "CornerRadius", "ResizeRatio", "Colors", "Offset"})
+        EXPECT_TRUE(suffixes.contains(QString::fromLatin1(suffix))) << suffix;
+    EXPECT_TRUE(QMIdentifiers::checkSuffixesAreReserved(suffixes, QMCodeCanvasJavaScript::generatorClassName()));
+    EXPECT_TRUE(QMCode::registeredGeneratorClasses().contains(QMCodeCanvasJavaScript::generatorClassName()));
+    // No target code makes it.
+    EXPECT_EQ(QMCode::codeForCanvas(canvas, wholeCanvas(), document->sharedLibrary(), 8, 0, 0, 0, 0, QString()), nullptr);
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, ShapesBecomePathsAndHelperCalls)
+{
+    auto plain = put(QMRoundedRectangle::roundedRectangleWithCanvas(canvas.get()), Rect(4, -24, 24, 20), color(1, 0, 0));
+    plain->setCornerRadius(0);
+    auto round = put(QMRoundedRectangle::roundedRectangleWithCanvas(canvas.get()), Rect(30, -24, 24, 20), color(1, 0, 0));
+    round->setCornerRadius(5);
+    auto oneCorner = named(QMRoundedRectangle::roundedRectangleWithCanvas(canvas.get()), QStringLiteral("Corner"),
+                           Rect(60, -24, 24, 20), color(1, 0, 0));
+    oneCorner->setCornerRadius(4);
+    oneCorner->setIsTopRightCornerRounded(false);
+    oneCorner->setIsBottomRightCornerRounded(false);
+    oneCorner->setIsBottomLeftCornerRounded(false);
+    auto arc = put(QMOval::ovalWithCanvas(canvas.get()), Rect(4, -60, 30, 30), color(0, 0, 1));
+    arc->setStartAngle(0);
+    arc->setEndAngle(90);
+    arc->setIsClosed(false);
+    for (const auto &shape : std::vector<std::shared_ptr<QMPathGraphic>>{plain, round, oneCorner, arc})
+        shape->setStrokeColor(none());
+    qm::BezierPath line;
+    line.moveTo(Point(40, -40));
+    line.lineTo(Point(90, -70));
+    auto curve = bezier(line);
+    curve->setMiterLimit(4);
+    commit();
+    auto code = script();
+    const QString js = scriptText(*code);
+    for (const char *expected :
+         {"    context.rect(4, 4, 24, 20);\n", "    roundedRect(context, 30, 4, 24, 20, 5);\n",
+          "    var cornerCornerRadius = 4;\n", "    var cornerRect = makeRect(60, 4, 24, 20);\n",
+          "    var cornerInnerRect = insetRect(cornerRect, cornerCornerRadius);\n",
+          "    context.arc(cornerInnerRect.x, cornerInnerRect.y, cornerCornerRadius, Math.PI, 1.5*Math.PI);\n",
+          "    context.lineTo(cornerRect.x+cornerRect.w, cornerRect.y);\n",
+          "    arc(context, 4, 30, 30, 30, 0, -90, false);\n", "    context.moveTo(40, 40);\n",
+          "    context.lineTo(90, 70);\n", "    context.miterLimit = 4;\n", "function roundedRect(context, x, y, w, h, r)\n",
+          "function arc(context, x, y, w, h, startAngle, endAngle, isClosed)\n", "function insetRect(rect, inset)\n",
+          "function makeRect(x, y, w, h)\n"})
+        EXPECT_TRUE(js.contains(QString::fromLatin1(expected))) << expected << "\nin\n" << js.toStdString();
+    EXPECT_FALSE(js.contains(QStringLiteral("function oval(")));
+    EXPECT_FALSE(js.contains(QStringLiteral("lineCap")));
+    // Helpers in their fixed order, before the drawing function.
+    EXPECT_LT(js.indexOf(QStringLiteral("function arc(")), js.indexOf(QStringLiteral("function roundedRect(")));
+    EXPECT_LT(js.indexOf(QStringLiteral("function insetRect(")), js.indexOf(QStringLiteral("function makeRect(")));
+    EXPECT_LT(js.indexOf(QStringLiteral("function makeRect(")), js.indexOf(QStringLiteral("function drawCanvas(")));
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, GroupsDrawOffscreenWithAlphaBlendModeAndWarnings)
+{
+    auto group = namedGroup(QStringLiteral("group"));
+    rect(Rect(10, -40, 30, 30), color(1, 0, 0), group.get());
+    group->setAlpha(0.5);
+    auto multiply = namedGroup(QStringLiteral("multiply"));
+    rect(Rect(50, -40, 30, 30), color(0, 0, 1), multiply.get());
+    multiply->setBlendMode(1);
+    auto darken = namedGroup(QStringLiteral("darken"));
+    rect(Rect(50, -70, 30, 20), color(0, 0, 1), darken.get());
+    darken->setBlendMode(4);
+    commit();
+    auto code = script();
+    const QString js = scriptText(*code);
+    for (const char *expected :
+         {"    function group(width, height)\n", "        var canvas = document.createElement('canvas');\n",
+          "        var context = canvas.getContext('2d');\n", "        return canvas;\n",
+          "    context.globalAlpha = 0.5;\n", "    context.drawImage(group(canvas.width, canvas.height), 0, 0);\n",
+          "    context.globalCompositeOperation = 'source-over';\n"})
+        EXPECT_TRUE(js.contains(QString::fromLatin1(expected))) << expected << "\nin\n" << js.toStdString();
+    EXPECT_EQ(warningsOf(*code), QStringList{QStringLiteral("Unsupported blend mode.")});
+    ASSERT_EQ(code->warnings().size(), 1u);
+
+    // With resolution independence the offscreen canvas scales before the group's own
+    // transformation, and the image is drawn at the page's size.
+    group->setRotation(10);
+    commit();
+    const QString retina = scriptText(*script(1));
+    EXPECT_TRUE(retina.contains(QStringLiteral("context.drawImage(group(canvas.width, canvas.height), 0, 0, "
+                                               "canvas.width/pixelRatio, canvas.height/pixelRatio);")));
+    const qsizetype scale = retina.indexOf(QStringLiteral("        context.scale(pixelRatio, pixelRatio);"));
+    const qsizetype rotate = retina.indexOf(QStringLiteral("context.rotate("));
+    EXPECT_GE(scale, 0);
+    EXPECT_LT(scale, rotate) << retina.toStdString();
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, DashedStrokesAndTextInnerShadowsWarnOnce)
+{
+    for (int i = 0; i < 2; ++i) {
+        auto r = rect(Rect(10 + 40 * i, -40, 30, 30), color(1, 0, 0));
+        r->setStrokeColor(color(0, 0, 0));
+        r->setHasStrokePattern(true);
+        r->setText(QStringLiteral("Hi"));
+        r->setTextInnerShadow(shadow(color(0, 0, 0), 1, 1, 2));
+    }
+    commit();
+    auto code = script();
+    EXPECT_EQ(warningsOf(*code), (QStringList{QStringLiteral("HTML Canvas does not support dashed strokes"),
+                                              QStringLiteral("HTML Canvas does not support inner shadows of texts")}));
+    EXPECT_EQ(code->warnings().front()->affectedObjects().size(), 2u);
+    EXPECT_FALSE(scriptText(*code).contains(QStringLiteral("setLineDash")));
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, StylebookItemsAreDeclaredInTheScript)
+{
+    auto fill = std::static_pointer_cast<QMColor>(color(0, 0.5, 1));
+    fill->setUsage(QMLibraryItemUsageStylebook);
+    auto r = rect(Rect(10, -40, 30, 30), std::static_pointer_cast<QMLibraryItem>(fill));
+    auto size = variable(QStringLiteral("side"), 13, QStringLiteral("30"), QMLibraryItemUsageStylebook);
+    r->useVariable(size, QStringLiteral("displayWidth"));
+    commit();
+    const QString js = scriptText(*script());
+    EXPECT_FALSE(js.contains(QStringLiteral("Stylebook."))) << js.toStdString();
+    EXPECT_FALSE(js.contains(QStringLiteral("QKStyle"))) << js.toStdString();
+    EXPECT_TRUE(js.contains(QStringLiteral("    var color = 'rgba(0, 128, 255, 1)';\n"))) << js.toStdString();
+    EXPECT_TRUE(js.contains(QStringLiteral("    var side = 30;\n"))) << js.toStdString();
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, ParametersArePassedOneArgumentEach)
+{
+    auto corner = variable(QStringLiteral("corner"), 13, QStringLiteral("makePoint(3, 4)"), QMLibraryItemUsageParameter);
+    auto count = variable(QStringLiteral("count"), 13, QStringLiteral("7"), QMLibraryItemUsageParameter);
+    auto left = variable(QStringLiteral("left"), 13, QStringLiteral("corner.x"));
+    auto r = rect(Rect(10, -40, 30, 30), color(1, 0, 0));
+    r->useVariable(left, QStringLiteral("displayAnchorX"));
+    r->useVariable(count, QStringLiteral("displayWidth"));
+    commit();
+    auto code = script();
+    const QString page = pageText(*code);
+    EXPECT_TRUE(page.contains(QStringLiteral("drawCanvas('mainCanvas', makePoint(3, 4), 7);"))
+                || page.contains(QStringLiteral("drawCanvas('mainCanvas', 7, makePoint(3, 4));")))
+        << page.toStdString();
+    EXPECT_TRUE(scriptText(*code).contains(QStringLiteral("function makePoint(x, y)")));
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, AFrameParameterIsPassedAsARectangleObject)
+{
+    auto frame = QMFrame::frameWithCanvas(canvas.get());
+    frame->setName(QStringLiteral("Frame"));
+    frame->setAnchor(Point(10, -10));
+    frame->setFrame(Rect(0, -60, 80, 60));
+    canvas->rootGroup()->addGraphic(frame);
+    rect(Rect(20, -50, 30, 30), color(1, 0, 0));
+    commit();
+    auto code = script();
+    EXPECT_TRUE(scriptText(*code).contains(QStringLiteral("function drawCanvas(canvasId, frame)\n")))
+        << scriptText(*code).toStdString();
+    EXPECT_TRUE(pageText(*code).contains(QStringLiteral("drawCanvas('mainCanvas', makeRect(10, 10, 80, 60));")))
+        << pageText(*code).toStdString();
+    EXPECT_TRUE(scriptText(*code).contains(QStringLiteral("function makeRect(x, y, w, h)")));
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, ResolutionIndependencePreparesTheCanvasOnce)
+{
+    rect(Rect(20, -50, 30, 30), color(1, 0, 0));
+    const QString plain = scriptText(*script(0));
+    EXPECT_TRUE(plain.startsWith(QStringLiteral("function drawCanvas(canvasId)\n"))) << plain.toStdString();
+    EXPECT_FALSE(plain.contains(QStringLiteral("pixelRatio")));
+    auto code = script(1);
+    const QString js = scriptText(*code);
+    const qsizetype initialize = js.indexOf(QStringLiteral("function initializeCanvas(canvasId)\n"));
+    EXPECT_GE(initialize, 0);
+    EXPECT_EQ(js.indexOf(QStringLiteral("\nfunction "), initialize), js.indexOf(QStringLiteral("\nfunction drawCanvas(")));
+    EXPECT_TRUE(js.contains(QStringLiteral("    var pixelRatio = canvas.marlinPixelRatio;\n")));
+    EXPECT_TRUE(js.contains(QStringLiteral("        || 1;\n")));
+    const QString page = pageText(*code);
+    EXPECT_LT(page.indexOf(QStringLiteral("initializeCanvas('mainCanvas');")), page.indexOf(QStringLiteral("drawCanvas('mainCanvas');")));
+    EXPECT_GE(page.indexOf(QStringLiteral("initializeCanvas('mainCanvas');")), 0);
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, InnerShadowsAreCastInwardAndNamedOnOneLine)
+{
+    auto box = named(QMRectangle::rectangleWithCanvas(canvas.get()), QStringLiteral("Two\nLines"), Rect(10, -50, 40, 40),
+                     color(1, 1, 1));
+    // Offsets are kept on half points: 2.5 and -3.5, rounded away from zero.
+    box->setFillInnerShadow(shadow(color(0, 0, 0), 2.4, -3.6, 3, 0.5));
+    commit();
+    const QString js = scriptText(*script());
+    EXPECT_TRUE(js.contains(QStringLiteral("    ////// Two Lines Inner Shadow\n"))) << js.toStdString();
+    EXPECT_TRUE(js.contains(QStringLiteral("    context.lineTo(10001, 10000);\n")));
+    EXPECT_TRUE(js.contains(QStringLiteral("        context.shadowOffsetX = 3;\n"))) << js.toStdString();
+    EXPECT_TRUE(js.contains(QStringLiteral("        context.shadowOffsetY = 4;\n")));
+    EXPECT_TRUE(js.contains(QStringLiteral("        context.shadowColor = 'rgba(0, 0, 0, 0.5)';\n"))) << js.toStdString();
+    EXPECT_EQ(QMCodeCanvasJavaScript_PathGraphic::unsafeNegate(QStringLiteral("-5")), "5");
+    EXPECT_EQ(QMCodeCanvasJavaScript_PathGraphic::unsafeNegate(QStringLiteral("a")), "-a");
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, MissingAndBrokenImagesLoadAPlaceholder)
+{
+    auto empty = image({});
+    rect(Rect(10, -40, 30, 30), empty);
+    auto missing = variable(QStringLiteral("picture"), 13, QStringLiteral("MISSING_IMAGE"));
+    auto r = rect(Rect(50, -40, 30, 30), color(0, 0, 1));
+    r->useVariable(missing, QStringLiteral("fill"));
+    commit();
+    auto code = script();
+    const QString js = scriptText(*code);
+    EXPECT_TRUE(js.contains(QStringLiteral("missingImage.src = 'images/missingImage.png'"))) << js.toStdString();
+    for (const char *name : {"images/missingImage.png", "images/image.png"}) {
+        const auto it = code->resources().find(QString::fromLatin1(name));
+        ASSERT_NE(it, code->resources().end()) << name;
+        const QByteArray data = std::get<QByteArray>(it->second);
+        EXPECT_FALSE(QImage::fromData(data).isNull()) << name;
+    }
+    // The hidden block lists every image the script loads.
+    const QString page = pageText(*code);
+    EXPECT_TRUE(page.contains(QStringLiteral("<img src=\"images/image.png\" width=\"1\" height=\"1\" alt=\"Preload of images/image.png\" />")))
+        << page.toStdString();
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, TextIsPlacedByTheLayoutAndItsVerticalAlignment)
+{
+    auto box = rect(Rect(10, -50, 80, 40), none());
+    box->setFont(QMFont::fontWithFamily(QStringLiteral("DejaVu Sans"), QStringLiteral("Book"), QStringLiteral("DejaVuSans"), 1));
+    box->setFontSize(12);
+    box->setFontColor(color(0, 0, 0));
+    box->setText(QStringLiteral("Hello"));
+    box->setVerticalAlignment(1);
+    box->setHorizontalAlignment(2);
+    commit();
+    const QString js = scriptText(*script());
+    EXPECT_FALSE(js.contains(QStringLiteral("textContent"))) << js.toStdString();
+    EXPECT_TRUE(js.contains(QStringLiteral("context.textAlign = 'center';")));
+    const QString id = box->identifier() + QStringLiteral("Rect");
+    EXPECT_TRUE(js.contains(QStringLiteral("context.fillText('Hello', %1.x + %1.w/2, %1.y + ").arg(id))) << js.toStdString();
+    // Centred in the box: the baseline lies below the middle, above the bottom.
+    const qsizetype at = js.indexOf(QStringLiteral("%1.y + ").arg(id), js.indexOf(QStringLiteral("fillText"))) + id.size() + 5;
+    const double baseline = js.mid(at, js.indexOf(QLatin1Char(')'), at) - at).toDouble();
+    EXPECT_GT(baseline, 20);
+    EXPECT_LT(baseline, 32);
+
+    // A size bound to a variable is joined into the font string.
+    auto size = variable(QStringLiteral("size"), 13, QStringLiteral("14"));
+    box->useVariable(size, QStringLiteral("fontSize"));
+    commit();
+    const QString bound = scriptText(*script());
+    EXPECT_TRUE(bound.contains(QStringLiteral("context.font = '' + size + 'px ")) ||
+                bound.contains(QStringLiteral("context.font = '' + (size) + 'px ")))
+        << bound.toStdString();
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, ClipTransformsAreUndoneWholeAndCommentsStayOneLine)
+{
+    auto group = namedGroup(QStringLiteral("Clipped"));
+    auto mask = put(QMOval::ovalWithCanvas(canvas.get()), Rect(10, -70, 60, 60), color(0, 0, 0), group.get());
+    rect(Rect(0, -80, 100, 80), color(1, 0, 0), group.get());
+    auto turn = variable(QStringLiteral("turn"), 13, QStringLiteral("10 + 5"));
+    mask->useVariable(turn, QStringLiteral("displayRotation"));
+    mask->setName(QStringLiteral("Mask\nline"));
+    group->setClip(mask);
+    commit();
+    auto code = script();
+    const QString js = scriptText(*code);
+    const qsizetype clip = js.indexOf(QStringLiteral("context.clip();"));
+    ASSERT_GE(clip, 0);
+    const QString after = js.mid(clip);
+    EXPECT_TRUE(after.contains(QStringLiteral("context.rotate(-(-(turn)) * Math.PI / 180);"))
+                || after.contains(QStringLiteral("context.rotate(-(-turn) * Math.PI / 180);"))
+                || after.contains(QStringLiteral("context.rotate(turn * Math.PI / 180);")))
+        << js.toStdString();
+    EXPECT_TRUE(js.contains(QStringLiteral("//// Clip Mask line\n"))) << js.toStdString();
+}
+
+TEST_F(QMCodeCanvasJavaScriptTest, ExpressionsKeepTheirMeaningInTheScript)
+{
+    for (const char *name : {"a", "b", "x"}) {
+        auto v = document->library()->addVariableWithName(QString::fromLatin1(name), 0);
+        v->setDoubleValue(0.5);
+    }
+    commit();
+    const struct {
+        const char *source;
+        const char *expected;
+    } cases[] = {
+        {"sin(a + 1)", "Math.sin((a + 1) * Math.PI/180)"},
+        {"sin(2 * a)", "Math.sin(2 * a * Math.PI/180)"},
+        {"frac(a + b)", "((a + b) % 1)"},
+        {"2 - frac(a - 3)", "2 - ((a - 3) % 1)"},
+        {"a / asin(x)", "a / (Math.asin(x) * 180/Math.PI)"},
+        {"b / atan2(a, x)", "b / (Math.atan2(a, x) * 180/Math.PI)"},
+        {"PI", "Math.PI"},
+        {"a % 2", "a % 2"},
+        {"a == b", "a === b"},
+        {"makePoint(a, b) == makePoint(1, 2)", "equalPoints(makePoint(a, b), makePoint(1, 2))"},
+        {"makeShadow(MISSING_COLOR, 2, x, 5)", "makeShadow(missingColor, 2, -x, 5)"},
+        {"makeShadow(MISSING_COLOR, 2, -3, 5)", "makeShadow(missingColor, 2, 3, 5)"},
+        {"makeShadow(MISSING_COLOR, 2, a + b, 5)", "makeShadow(missingColor, 2, -(a + b), 5)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(translated(QString::fromLatin1(c.source)), QString::fromLatin1(c.expected)) << c.source;
+}
+
+// Random trees of arithmetic, comparisons, conditionals and built-ins, translated to the script
+// and evaluated by node, give the evaluator's values.
+TEST_F(QMCodeCanvasJavaScriptTest, RandomExpressionsRunInNodeGiveTheEvaluatorsValues)
+{
+    if (!qmtest::hasTool(QStringLiteral("node")))
+        GTEST_SKIP() << "no node";
+    for (const char *name : {"a", "b", "x"}) {
+        auto v = document->library()->addVariableWithName(QString::fromLatin1(name), 0);
+        v->setDoubleValue(0.5);
+    }
+    commit();
+    std::mt19937 random(20261213);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    std::function<QString(int)> number;
+    std::function<QString(int)> condition;
+    number = [&](int depth) -> QString {
+        if (depth == 0 || pick(5) == 0) {
+            // "@" stands for a variable of value 0.5.
+            if (pick(4) == 0)
+                return QStringLiteral("@");
+            return QMCodeProcedural::fullPrettyFloat(pick(12) + 0.25 * (1 + pick(3)));
+        }
+        switch (pick(17)) {
+        case 0: return QStringLiteral("(%1 + %2)").arg(number(depth - 1), number(depth - 1));
+        case 1: return QStringLiteral("(%1 - %2)").arg(number(depth - 1), number(depth - 1));
+        case 2: return QStringLiteral("(%1 * %2)").arg(number(depth - 1), number(depth - 1));
+        case 3: return QStringLiteral("(%1 / %2)").arg(number(depth - 1), number(depth - 1));
+        case 4: return QStringLiteral("(%1 % %2)").arg(number(depth - 1), number(depth - 1));
+        case 5: return QStringLiteral("(-%1)").arg(number(depth - 1));
+        case 6: return QStringLiteral("frac(%1)").arg(number(depth - 1));
+        case 7: return QStringLiteral("floor(%1)").arg(number(depth - 1));
+        case 8: return QStringLiteral("sin(%1)").arg(number(depth - 1));
+        case 9: return QStringLiteral("max(%1, %2)").arg(number(depth - 1), number(depth - 1));
+        case 10: return QStringLiteral("abs(%1)").arg(number(depth - 1));
+        case 11: return QStringLiteral("(%1 / atan2(%2, %3))").arg(number(depth - 1), number(depth - 1), number(depth - 1));
+        case 12: return QStringLiteral("round(%1 - 2.5)").arg(number(depth - 1));
+        case 13: return QStringLiteral("(%1 * acos(%2 / 12))").arg(number(depth - 1), number(depth - 1));
+        case 14: return QStringLiteral("(%1 - asin(frac(%2)))").arg(number(depth - 1), number(depth - 1));
+        default:
+            return QStringLiteral("(%1 ? %2 : %3)").arg(condition(depth - 1), number(depth - 1), number(depth - 1));
+        }
+    };
+    condition = [&](int depth) -> QString {
+        static const char *comparisons[] = {"<", "<=", ">", ">=", "==", "!="};
+        switch (depth == 0 ? 0 : pick(5)) {
+        case 0:
+        case 1:
+            return QStringLiteral("(%1 %2 %3)").arg(number(depth ? depth - 1 : 0), QString::fromLatin1(comparisons[pick(6)]),
+                                                      number(depth ? depth - 1 : 0));
+        case 2: return QStringLiteral("(%1 && %2)").arg(condition(depth - 1), condition(depth - 1));
+        case 3: return QStringLiteral("(%1 || %2)").arg(condition(depth - 1), condition(depth - 1));
+        default: return QStringLiteral("(!%1)").arg(condition(depth - 1));
+        }
+    };
+    QStringList sources = {QStringLiteral("frac(@ * 3 + @)"), QStringLiteral("round(-2.5)"), QStringLiteral("round(@ - 3)"),
+                           QStringLiteral("@ / acos(@) * 2")};
+    for (int i = 0; i < 200; ++i)
+        sources << number(1 + pick(5));
+    QString program = QStringLiteral("var a = 0.5, b = 0.5, x = 0.5;\nvar values = [];\n");
+    std::vector<double> expected;
+    for (const QString &source : sources) {
+        QString literal = source;
+        literal.replace(QLatin1Char('@'), QStringLiteral("0.5"));
+        const PLValue value = PLEvaluator::evaluateExpression(literal);
+        ASSERT_TRUE(value.isNumber()) << literal.toStdString();
+        expected.push_back(value.toNumber());
+        program += QStringLiteral("values.push(%1);\n").arg(translated(QString(source).replace(QLatin1Char('@'), QLatin1Char('a'))));
+    }
+    program += QStringLiteral("console.log(values.map(function (v) { return String(v); }).join('\\n'));\n");
+    QString errors;
+    const QByteArray out = qmtest::runTool(QStringLiteral("node"), {QStringLiteral("-")}, program.toUtf8(), &errors);
+    const QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(std::size_t(lines.size()), expected.size()) << errors.toStdString() << program.toStdString();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const double value = lines[qsizetype(i)] == QLatin1String("NaN") ? std::nan("") : lines[qsizetype(i)].toDouble();
+        const std::string where = sources[qsizetype(i)].toStdString() + " -> " + program.split(QLatin1Char('\n'))[qsizetype(i) + 2].toStdString();
+        if (std::isnan(expected[i])) {
+            EXPECT_TRUE(std::isnan(value)) << where;
+            continue;
+        }
+        const double tolerance = std::isinf(expected[i]) ? 0 : 1e-9 * std::max(1.0, std::abs(expected[i]));
+        EXPECT_TRUE(value == expected[i] || std::abs(value - expected[i]) <= tolerance)
+            << where << ": " << value << " instead of " << expected[i];
+    }
+}
+
+} // namespace
