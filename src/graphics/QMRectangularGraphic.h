@@ -272,6 +272,7 @@ protected:
     bool isFlippedCanvas() const;
     bool isRootGroup() const;
     QMRectangularGraphic *enclosingGroup() const;
+    static double degreesFromRadians(double radians);
 
 private:
     // Steps of the geometry setters.

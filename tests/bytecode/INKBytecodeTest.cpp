@@ -10,7 +10,7 @@ namespace {
 
 QString hex(const INKBytecode &code)
 {
-    return QString::fromLatin1(code.data().toHex(' ').toUpper());
+    return hex(code.data());
 }
 
 QString doubleBytes(double v)
@@ -19,8 +19,6 @@ QString doubleBytes(double v)
     d.appendNumber(v);
     return QString::fromLatin1(d.data().toHex(' ').toUpper());
 }
-
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 } // namespace
 
