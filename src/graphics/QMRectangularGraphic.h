@@ -264,6 +264,8 @@ public:
     QMRectangularGraphic();
     void initWithCanvas(QMGraphicCanvas *canvas) override;
 
+    static double degreesFromRadians(double radians);
+
 protected:
     // The outline in view coordinates, sharpened to pixels, line width 1.
     std::optional<qm::BezierPath> viewOutlineWithTransformer(const QMCanvasTransformer &transformer);
@@ -272,7 +274,6 @@ protected:
     bool isFlippedCanvas() const;
     bool isRootGroup() const;
     QMRectangularGraphic *enclosingGroup() const;
-    static double degreesFromRadians(double radians);
 
 private:
     // Steps of the geometry setters.
