@@ -32,7 +32,7 @@ public:
 };
 
 // A graphic without canvas: rectangle (x, y, w, h) in shape space, anchor and rotation.
-std::shared_ptr<QMRectangularGraphic> makeGraphic(Rect frame, Point anchor, double rotation)
+std::shared_ptr<QMRectangularGraphic> makeRotatedGraphic(Rect frame, Point anchor, double rotation)
 {
     auto g = QMRectangularGraphic::rectangularGraphicWithCanvas(nullptr);
     g->setFrame(frame);
@@ -62,7 +62,7 @@ TEST(QMGizmo, DiscHandlesHitStrictlyInsideTheirViewRadiusWhateverTheZoomAndTrans
         {"gradient end", 5, [&](auto *g) { return QMGradientEndpointGizmo::gizmoAtPosition(corner, false, g); }},
     };
     for (double rotation : {0.0, 30.0}) {
-        auto g = makeGraphic({-20, -10, 40, 20}, {50, 60}, rotation);
+        auto g = makeRotatedGraphic({-20, -10, 40, 20}, {50, 60}, rotation);
         for (double zoom : {1.0, 2.0}) {
             MarginZoomTransformer t(zoom, {300, 200});
             for (const Case &c : cases) {
@@ -79,14 +79,14 @@ TEST(QMGizmo, DiscHandlesHitStrictlyInsideTheirViewRadiusWhateverTheZoomAndTrans
             }
         }
     }
-    auto g = makeGraphic({0, 0, 10, 10}, {0, 0}, 0);
+    auto g = makeRotatedGraphic({0, 0, 10, 10}, {0, 0}, 0);
     QMGizmo base({0, 0}, g.get());
     EXPECT_FALSE(base.containsPoint({0, 0}, MarginZoomTransformer(1, {})));
 }
 
 TEST(QMGizmo, RadiusRingHitsWithinFiveViewUnitsOnEitherSideOfTheCircle)
 {
-    auto g = makeGraphic({0, 0, 100, 100}, {10, 10}, 0);
+    auto g = makeRotatedGraphic({0, 0, 100, 100}, {10, 10}, 0);
     auto ring = QMGradientEndpointRadiusGizmo::gizmoAtPosition({50, 50}, 20, true, g.get());
     MarginZoomTransformer t(2, {100, 100});
     Point center = t.viewPointForModelPoint({60, 60});
@@ -142,7 +142,7 @@ TEST(QMGizmo, ResizeCursorFollowsTheSideAndTheGraphicsRotation)
 TEST(QMGizmo, TurningCursorsPointAwayFromTheirCentre)
 {
     MarginZoomTransformer t(2, {10, 10});
-    auto g = makeGraphic({0, 0, 40, 40}, {5, 5}, 0);
+    auto g = makeRotatedGraphic({0, 0, 40, 40}, {5, 5}, 0);
     Point anchor = t.viewPointForModelPoint({5, 5});
     auto rotation = QMRotationGizmo::gizmoAtPosition({0, 0}, g.get());
     EXPECT_EQ(rotation->hoverCursorForPoint(anchor + Point(0, 30), t), QMGizmoCursor::rotateWithAngle(0));
@@ -213,7 +213,7 @@ namespace {
 
 TEST(QMBezierControlPointGizmo, MatchesByIndexContourAndTypeAndHitsWithinFiveViewPoints)
 {
-    auto g = makeGraphic({0, 0, 10, 10}, {100, 100}, 0);
+    auto g = makeRotatedGraphic({0, 0, 10, 10}, {100, 100}, 0);
     auto a = QMBezierControlPointGizmo::gizmoAtPosition({1, 2}, 3, 1, QMBezierControlPointGizmo::ExitingControlPoint,
                                                          g.get());
     auto moved = QMBezierControlPointGizmo::gizmoAtPosition({7, 9}, 3, 1, QMBezierControlPointGizmo::ExitingControlPoint,
