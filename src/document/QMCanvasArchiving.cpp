@@ -26,7 +26,7 @@
 namespace {
 constexpr double kMaximumLayoutValue = 1e6;
 
-[[noreturn]] void damaged(const QString &key)
+[[noreturn]] void damagedValue(const QString &key)
 {
     throw qm::ArchiveError(QStringLiteral("The canvas value for \"%1\" is not a finite number.").arg(key));
 }
@@ -34,7 +34,7 @@ constexpr double kMaximumLayoutValue = 1e6;
 double finite(double value, const QString &key)
 {
     if (!std::isfinite(value))
-        damaged(key);
+        damagedValue(key);
     return value;
 }
 
@@ -224,7 +224,7 @@ void QMCanvas::initWithCoder(qm::KeyedUnarchiver &coder)
     if (coder.containsValueForKey(QStringLiteral("origin"))) {
         const qm::Point o = coder.decodePoint(QStringLiteral("origin"));
         if (!std::isfinite(o.x) || !std::isfinite(o.y))
-            damaged(QStringLiteral("origin"));
+            damagedValue(QStringLiteral("origin"));
         moveRootAnchorWithoutMovingShapesTo(qm::Point(std::clamp(o.x, -kMaximumCanvasPosition, kMaximumCanvasPosition),
                                                       std::clamp(o.y, -kMaximumCanvasPosition, kMaximumCanvasPosition)));
     }

@@ -1,7 +1,7 @@
 #include "document/QMCanvasGizmoFactory.h"
 
 namespace {
-QMCanvasGizmoFactory *&factorySlot()
+QMCanvasGizmoFactory *&gizmoFactorySlot()
 {
     static QMCanvasGizmoFactory *factory = nullptr;
     return factory;
@@ -10,10 +10,10 @@ QMCanvasGizmoFactory *&factorySlot()
 
 void QMCanvasGizmoFactory::registerFactory(QMCanvasGizmoFactory *factory)
 {
-    factorySlot() = factory;
+    gizmoFactorySlot() = factory;
 }
 
 QMCanvasGizmoFactory *QMCanvasGizmoFactory::registeredFactory()
 {
-    return factorySlot();
+    return gizmoFactorySlot();
 }

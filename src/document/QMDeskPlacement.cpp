@@ -107,7 +107,7 @@ bool isStrictlyInside(const qm::Rect &r, qm::Point p)
     return true;
 }
 
-bool isFinite(qm::Point p)
+bool isFinitePoint(qm::Point p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
@@ -156,7 +156,7 @@ qm::Point QMDesk::bestPositionForNewCanvasOfSize(qm::Size size) const
 qm::Point QMDesk::bestPositionForNewCanvasOfSizeNearToPoint(qm::Size size, qm::Point point) const
 {
     const double w = size.width, h = size.height;
-    if (!isFinite(point) || !std::isfinite(w) || !std::isfinite(h))
+    if (!isFinitePoint(point) || !std::isfinite(w) || !std::isfinite(h))
         return bestPositionForNewCanvasOfSize(size);
     const double mx = std::floor(kHorizontalCanvasGap + w / 2);
     const double my = std::floor(kVerticalCanvasGap + h / 2);

@@ -1,7 +1,7 @@
 #include "document/QMDocumentCodeGenerator.h"
 
 namespace {
-std::shared_ptr<QMDocumentCodeGenerator> &registered()
+std::shared_ptr<QMDocumentCodeGenerator> &generatorSlot()
 {
     static std::shared_ptr<QMDocumentCodeGenerator> generator;
     return generator;
@@ -10,10 +10,10 @@ std::shared_ptr<QMDocumentCodeGenerator> &registered()
 
 void QMDocumentCodeGenerator::registerGenerator(std::shared_ptr<QMDocumentCodeGenerator> generator)
 {
-    registered() = std::move(generator);
+    generatorSlot() = std::move(generator);
 }
 
 QMDocumentCodeGenerator *QMDocumentCodeGenerator::registeredGenerator()
 {
-    return registered().get();
+    return generatorSlot().get();
 }

@@ -97,7 +97,7 @@ void checkTopLevelGraphics(const QMDocument::GraphicList &graphics)
     }
 }
 
-bool isFinite(qm::Size size)
+bool isFiniteSize(qm::Size size)
 {
     return std::isfinite(size.width) && std::isfinite(size.height) && size.width >= 0 && size.height >= 0;
 }
@@ -261,7 +261,7 @@ QMDocument::GraphicList QMDocument::addGraphicsWithPasteboardData(const QByteArr
             transform = archived->transform();
         if (!transform.isInvertible())
             refuse(QStringLiteral("The graphics' transform cannot be inverted."));
-        if (!isFinite(coder.decodeSize(kCanvasSizeKey)))
+        if (!isFiniteSize(coder.decodeSize(kCanvasSizeKey)))
             refuse(QStringLiteral("The graphics' canvas size is not a size."));
         coder.finishDecoding();
     } catch (const qm::ArchiveError &error) {

@@ -30,7 +30,7 @@ bool QMIdentifierRules::hasReservedPrefix(const QString &identifier, const QMCan
 }
 
 namespace {
-std::unique_ptr<QMIdentifierRules> &registered()
+std::unique_ptr<QMIdentifierRules> &registeredRules()
 {
     static std::unique_ptr<QMIdentifierRules> rules = std::make_unique<QMIdentifierRules>();
     return rules;
@@ -39,10 +39,10 @@ std::unique_ptr<QMIdentifierRules> &registered()
 
 const QMIdentifierRules &QMIdentifierRules::shared()
 {
-    return *registered();
+    return *registeredRules();
 }
 
 void QMIdentifierRules::registerRules(std::unique_ptr<QMIdentifierRules> rules)
 {
-    registered() = rules ? std::move(rules) : std::make_unique<QMIdentifierRules>();
+    registeredRules() = rules ? std::move(rules) : std::make_unique<QMIdentifierRules>();
 }

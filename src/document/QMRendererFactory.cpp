@@ -1,7 +1,7 @@
 #include "document/QMRendererFactory.h"
 
 namespace {
-QMRendererFactory *&factorySlot()
+QMRendererFactory *&rendererFactorySlot()
 {
     static QMRendererFactory *factory = nullptr;
     return factory;
@@ -11,7 +11,7 @@ template <class Owner, class Make>
 const std::shared_ptr<qm::Object> &cached(std::shared_ptr<qm::Object> &slot, Owner &owner, Make make)
 {
     if (!slot)
-        if (QMRendererFactory *factory = factorySlot())
+        if (QMRendererFactory *factory = rendererFactorySlot())
             slot = (factory->*make)(owner);
     return slot;
 }
@@ -19,12 +19,12 @@ const std::shared_ptr<qm::Object> &cached(std::shared_ptr<qm::Object> &slot, Own
 
 void QMRendererFactory::registerFactory(QMRendererFactory *factory)
 {
-    factorySlot() = factory;
+    rendererFactorySlot() = factory;
 }
 
 QMRendererFactory *QMRendererFactory::registeredFactory()
 {
-    return factorySlot();
+    return rendererFactorySlot();
 }
 
 const std::shared_ptr<qm::Object> &QMRendererFactory::cachedRenderer(std::shared_ptr<qm::Object> &slot,

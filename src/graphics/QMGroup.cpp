@@ -31,11 +31,6 @@ const QStringList &dimensionKeys()
     return keys;
 }
 
-double area(const Rect &r)
-{
-    return r.size.width * r.size.height;
-}
-
 Rect boundingBoxInGroup(const QMGraphic &child)
 {
     if (auto *r = dynamic_cast<const QMRectangularGraphic *>(&child))
@@ -1057,7 +1052,7 @@ std::vector<QMGraphic *> QMGroup::orderedFrames() const
     std::vector<QMGraphic *> frames;
     for (const auto &f : m_frames)
         frames.push_back(f.get());
-    return framesOrderedByArea(frames, [](QMGraphic *f) { return area(f->rectInShapeSpace()); });
+    return framesOrderedByArea(frames, [](QMGraphic *f) { return rectArea(f->rectInShapeSpace()); });
 }
 
 int QMGroup::calculatedFrameCompatibility()

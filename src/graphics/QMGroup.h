@@ -206,6 +206,7 @@ public:
     // ((p - from.origin) / from.size) * to.size + to.origin per axis; an axis of zero size
     // cannot scale, so there the point keeps its offset from the origin.
     static qm::Point scalePoint(qm::Point p, const qm::Rect &fromRect, const qm::Rect &toRect);
+    static double rectArea(const qm::Rect &r) { return r.size.width * r.size.height; }
     // Blend modes that change pixels outside the group's own shapes: clear, copy, source in,
     // source out, destination in, destination atop.
     static bool isAffectingEntireCanvasWithBlendMode(int blendMode);

@@ -41,11 +41,6 @@ QMGraphic *anySelectedGraphic(const QMGraphicCanvas *canvas)
     return selection.empty() ? nullptr : selection.front();
 }
 
-double area(const Rect &r)
-{
-    return r.size.width * r.size.height;
-}
-
 } // namespace
 
 bool QMGroup::isActiveGroup() const
@@ -216,7 +211,7 @@ QMGraphic *QMGroup::graphicAtPoint(Point p, bool favorSelection, const QMCanvasT
     for (const auto &f : m_frames) {
         if (!f->containsPoint(p, t))
             continue;
-        const double a = area(f->rectInShapeSpace());
+        const double a = rectArea(f->rectInShapeSpace());
         if (!smallest || a < smallestArea) {
             smallest = f.get();
             smallestArea = a;

@@ -13,13 +13,12 @@
 
 using namespace qm;
 
-namespace {
-
-
-double degrees(double radians)
+double QMRectangularGraphic::degreesFromRadians(double radians)
 {
-    return radians * 180.0 / std::numbers::pi;
+    return radians * 180 / std::numbers::pi;
 }
+
+namespace {
 
 // Scale X, scale Y and rotation (degrees) of a matrix; a shear it may hold is dropped.
 struct Decomposition {
@@ -30,7 +29,7 @@ Decomposition decompose(const AffineTransform &m, double fallbackScaleY)
 {
     double sx = std::sqrt(m.a * m.a + m.b * m.b);
     double sy = sx > 0 ? (m.a * m.d - m.c * m.b) / sx : fallbackScaleY;
-    return {sx, sy, degrees(std::atan2(m.b, m.a))};
+    return {sx, sy, QMRectangularGraphic::degreesFromRadians(std::atan2(m.b, m.a))};
 }
 
 const QStringList &transformDisplayKeys()

@@ -264,6 +264,8 @@ public:
     QMRectangularGraphic();
     void initWithCanvas(QMGraphicCanvas *canvas) override;
 
+    static double degreesFromRadians(double radians);
+
 protected:
     // The outline in view coordinates, sharpened to pixels, line width 1.
     std::optional<qm::BezierPath> viewOutlineWithTransformer(const QMCanvasTransformer &transformer);

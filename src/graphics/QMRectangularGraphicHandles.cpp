@@ -33,11 +33,6 @@ namespace {
 
 constexpr double kAnchorClearance = 10;
 
-double degrees(double radians)
-{
-    return radians * 180 / std::numbers::pi;
-}
-
 Point map(const std::optional<AffineTransform> &t, Point p)
 {
     return QMGraphicContext::map(t, p);
@@ -324,14 +319,14 @@ void QMRectangularGraphic::setRotationWithModelPoint(Point p, const QMGraphicCon
     Point s = toGroup(t.modelPointForViewPoint(context.startViewPoint.value_or(Point())));
     Point c = toGroup(map(context.canvasFromShapeTransform, {0, 0}));
     Point q = toGroup(map(context.canvasFromShapeTransform, p));
-    double a0 = degrees(std::atan2(c.y - s.y, c.x - s.x));
-    double a1 = degrees(std::atan2(c.y - q.y, c.x - q.x));
+    double a0 = degreesFromRadians(std::atan2(c.y - s.y, c.x - s.x));
+    double a1 = degreesFromRadians(std::atan2(c.y - q.y, c.x - q.x));
     double angle = (context.rotation.value_or(0) + a1 - a0) * std::numbers::pi / 180;
     QMStaticMagnet::List targets{QMStaticMagnetCross::staticMagnetCrossWithCenter({0, 0}, nullptr)};
     QMGraphicDocument *doc = document();
     Point snapped = snapPoint(this, {std::cos(angle), std::sin(angle)}, targets, doc && doc->usePixelGrid(),
                               doc && doc->useGuides(), t);
-    setRotation(degrees(std::atan2(snapped.y, snapped.x)));
+    setRotation(degreesFromRadians(std::atan2(snapped.y, snapped.x)));
 }
 
 void QMRectangularGraphic::createFromPoint(Point from, Point to, bool square, const QMCanvasTransformer &t,

@@ -18,9 +18,6 @@
 
 namespace {
 
-// The interface theme's thumbnail frame: black at alpha 0.525.
-const qm::Color kThumbnailFrame = qm::Color::rgb(0, 0, 0, 0.525);
-
 qm::Color calibrated(const qm::Color &c)
 {
     return c.convertedTo(qm::ColorSpace::CalibratedRGB);
@@ -64,11 +61,6 @@ const NamedColor kOSXNamedColors[] = {
     {"headerColor", 1, 1, 1, 1},
     {"headerTextColor", 0, 0, 0, 1},
 };
-
-QMColor *asColor(const QMLibraryItemPtr &item)
-{
-    return dynamic_cast<QMColor *>(item.get());
-}
 
 } // namespace
 
@@ -250,7 +242,7 @@ void QMColor::setGuessedOperationOrNsColorWhileSettingParentColor(const QMLibrar
     if (isDerived() && parent->isNull()) {
         setBasicNSColor(m_nsColor);
     } else if (!isDerived() && !parent->isNull()) {
-        if (QMColor *p = asColor(parent)) {
+        if (QMColor *p = QMColor::asColor(parent)) {
             int op = 5;
             double amount = 0;
             getBestOperation(&op, &amount, p->nsColor(), m_nsColor);
@@ -306,7 +298,7 @@ bool QMColor::isTransitivelyDerivedFromColor(const QMLibraryItem &color) const
             return true;
         if (!c->isDerived())
             return false;
-        c = asColor(c->m_parentColor);
+        c = QMColor::asColor(c->m_parentColor);
     }
     return false;
 }
@@ -315,7 +307,7 @@ bool QMColor::isValidParentColor(const QMLibraryItemPtr &candidate) const
 {
     if (!candidate || candidate->isNull())
         return true;
-    const QMColor *c = asColor(candidate);
+    const QMColor *c = QMColor::asColor(candidate);
     return c && !c->isTransitivelyDerivedFromColor(*this);
 }
 
@@ -323,7 +315,7 @@ void QMColor::update()
 {
     qm::Color computed = m_nsColor;
     if (isDerived()) {
-        const QMColor *parent = asColor(m_parentColor);
+        const QMColor *parent = QMColor::asColor(m_parentColor);
         if (!parent)
             return;
         switch (m_operation) {
@@ -376,7 +368,7 @@ void QMColor::replaceLibraryItem(const QMLibraryItemPtr &item, const QMLibraryIt
 QMLibraryItemPtr QMColor::importedToLibrary(QMLibrary *target, bool forceAdd)
 {
     QMLibraryItemPtr result = QMLibraryItem::importedToLibrary(target, forceAdd);
-    QMColor *color = asColor(result);
+    QMColor *color = QMColor::asColor(result);
     if (color && !color->m_parentColor->isNull()) {
         QMLibraryItemPtr parent = color->m_parentColor->importedToLibrary(target, false);
         color->setParentColor(parent);
@@ -437,7 +429,7 @@ QImage QMColor::thumbnail()
     if (!cachedThumbnail().isNull())
         return cachedThumbnail();
     const qm::Size size = thumbnailSize();
-    const qm::Color frame = qm::colorOverColor(kThumbnailFrame, m_nsColor);
+    const qm::Color frame = qm::colorOverColor(thumbnailFrameColor(), m_nsColor);
     QImage image = qm::bitmapImageWithSize(size, 2, [this, size, frame](qm::DrawingContext &context) {
         const qm::Rect bounds{{0, 0}, size};
         const qm::BezierPath oval = qm::BezierPath::oval(bounds.insetBy(1.5, 1.5));
@@ -522,7 +514,7 @@ void QMColor::initWithCoder(qm::KeyedUnarchiver &coder)
     QMLibraryItem::initWithCoder(coder);
     m_operatingSystem = coder.decodeInt(QStringLiteral("operatingSystem"));
     QMLibraryItemPtr parent = coder.decodeObjectOfClass<QMLibraryItem>(QStringLiteral("parentColor"));
-    const QMColor *parentColor = asColor(parent);
+    const QMColor *parentColor = QMColor::asColor(parent);
     // A system colour (or anything that is not a colour) as parent is dropped: the colour
     // loads plain, showing its stored basic colour.
     if (!parentColor || parentColor->isSystem())

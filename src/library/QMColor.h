@@ -30,6 +30,8 @@ public:
     enum OperatingSystemBits { OSX = 1, IOS = 2 };
 
     // None without a colour value.
+    // The item as a colour; null for any other item or none.
+    static QMColor *asColor(const QMLibraryItemPtr &item) { return dynamic_cast<QMColor *>(item.get()); }
     static QMColorPtr make(const QString &name, const std::optional<qm::Color> &color, int operatingSystem,
                            QMLibrary *library);
     static QMColorPtr colorWithName(const QString &name, const qm::Color &color, QMLibrary *library);

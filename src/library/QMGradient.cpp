@@ -16,8 +16,6 @@
 
 namespace {
 
-const qm::Color kThumbnailFrame = qm::Color::rgb(0, 0, 0, 0.525);
-
 const QImage &checkerboard()
 {
     static const QImage image = qm::checkerboardImageWithSize(4);
@@ -359,7 +357,7 @@ QImage QMGradient::thumbnail()
         const qm::Rect bounds{{0, 0}, size};
         drawPreviewInRect(context, bounds.insetBy(1, 1));
         context.setLineWidth(1);
-        context.setStrokeColor(kThumbnailFrame);
+        context.setStrokeColor(thumbnailFrameColor());
         context.strokeRect(bounds.insetBy(1.5, 1.5));
     });
     setCachedThumbnail(image);

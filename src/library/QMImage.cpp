@@ -14,11 +14,6 @@
 
 namespace {
 
-bool sameScale(double a, double b)
-{
-    return std::fabs(a - b) < 0.001;
-}
-
 // Text centred in a box, its first line's top at the box's top edge (y up).
 void drawCentredText(qm::DrawingContext &context, const QString &text, const qm::Font &font, const qm::Color &color,
                      const qm::Rect &box)
@@ -80,7 +75,7 @@ void QMImage::addImageResource(const ResourcePtr &resource)
     }
     ResourceList resources;
     for (const auto &r : m_imageResources)
-        if (!sameScale(r->scale(), resource->scale()))
+        if (!QMImageResource::isSameScale(r->scale(), resource->scale()))
             resources.push_back(r);
     resources.push_back(resource);
     setImageResources(resources);
@@ -115,7 +110,7 @@ void QMImage::checkConsistency() const
 QMImage::ResourcePtr QMImage::imageResourceWithScale(double scale, bool allowDefault, const ResourceList &resources)
 {
     for (const auto &r : resources)
-        if (sameScale(r->scale(), scale))
+        if (QMImageResource::isSameScale(r->scale(), scale))
             return r;
     return allowDefault ? defaultImageWithScale(scale) : nullptr;
 }
@@ -123,7 +118,7 @@ QMImage::ResourcePtr QMImage::imageResourceWithScale(double scale, bool allowDef
 double QMImage::scaleOfBestAvailableImageWithScale(double scale, const ResourceList &resources)
 {
     auto has = [&](double s) {
-        return std::any_of(resources.begin(), resources.end(), [s](const auto &r) { return sameScale(r->scale(), s); });
+        return std::any_of(resources.begin(), resources.end(), [s](const auto &r) { return QMImageResource::isSameScale(r->scale(), s); });
     };
     if (has(scale))
         return scale;
@@ -131,16 +126,16 @@ double QMImage::scaleOfBestAvailableImageWithScale(double scale, const ResourceL
         return 0;
     if (resources.size() == 1)
         return resources.front()->scale();
-    if (sameScale(scale, 1) && has(2))
+    if (QMImageResource::isSameScale(scale, 1) && has(2))
         return 2;
-    if (sameScale(scale, 2) && has(1))
+    if (QMImageResource::isSameScale(scale, 2) && has(1))
         return 1;
-    if (sameScale(scale, 3) && has(2))
+    if (QMImageResource::isSameScale(scale, 3) && has(2))
         return 2;
     std::vector<double> scales;
     for (const auto &r : resources)
         scales.push_back(r->scale());
-    std::stable_sort(scales.begin(), scales.end(), [](double a, double b) { return !sameScale(a, b) && a < b; });
+    std::stable_sort(scales.begin(), scales.end(), [](double a, double b) { return !QMImageResource::isSameScale(a, b) && a < b; });
     double best = scales.front();
     double bestDistance = std::fabs(best - scale);
     for (double s : scales) {
@@ -224,7 +219,7 @@ QMImage::ResourcePtr QMImage::defaultImageWithScale(double scale)
     scale = std::min(scale, 16.0);
     std::lock_guard<std::mutex> lock(mutex);
     for (const auto &r : placeholders)
-        if (sameScale(r->scale(), scale))
+        if (QMImageResource::isSameScale(r->scale(), scale))
             return r;
     const QImage image = qm::bitmapImageWithSize(qm::Size(50 * scale, 50 * scale), 1, [scale](qm::DrawingContext &c) {
         c.scaleCTM(scale, scale);
@@ -323,7 +318,7 @@ void QMImage::initWithCoder(qm::KeyedUnarchiver &coder)
         ResourceList resources;
         for (const auto &r : coder.decodeArrayOfObjectsOfClass<QMImageResource>(QStringLiteral("imageResources"))) {
             resources.erase(std::remove_if(resources.begin(), resources.end(),
-                                           [&](const auto &o) { return sameScale(o->scale(), r->scale()); }),
+                                           [&](const auto &o) { return QMImageResource::isSameScale(o->scale(), r->scale()); }),
                             resources.end());
             resources.push_back(r);
         }

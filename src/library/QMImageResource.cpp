@@ -11,14 +11,6 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Logger.h"
 
-namespace {
-
-bool sameScale(double a, double b)
-{
-    return std::fabs(a - b) < 0.001;
-}
-
-} // namespace
 
 QMImageResource::QMImageResource() = default;
 
@@ -49,7 +41,7 @@ std::shared_ptr<QMImageResource> QMImageResource::imageWithImage(const QImage &i
     resource->m_scale = sanitizedScale(scale);
     resource->m_imageDataType = PNG;
     resource->setBitmapImage(imageWithBitmapRepresentationFrom(image, resource->m_scale));
-    resource->m_bitmapImageWithoutScaling = sameScale(resource->m_scale, 1)
+    resource->m_bitmapImageWithoutScaling = isSameScale(resource->m_scale, 1)
                                                 ? resource->m_bitmapImage
                                                 : imageWithBitmapRepresentationFrom(image, 1);
     resource->m_data = resource->dataFromBitmap();
@@ -128,7 +120,7 @@ void QMImageResource::updateBitmapImage()
         qm::Logger::log(QStringLiteral("An image resource could not be decoded: %1").arg(error.message));
     setBitmapImage(imageWithBitmapRepresentationFrom(decoded.pixels(), m_scale));
     m_bitmapImageWithoutScaling =
-        sameScale(m_scale, 1) ? m_bitmapImage : imageWithBitmapRepresentationFrom(decoded.pixels(), 1);
+        isSameScale(m_scale, 1) ? m_bitmapImage : imageWithBitmapRepresentationFrom(decoded.pixels(), 1);
 }
 
 void QMImageResource::updateSolid()

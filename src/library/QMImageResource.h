@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <memory>
 
 #include <QByteArray>
@@ -23,6 +24,8 @@ public:
                                                               int type, double scale);
     // None for a null image; otherwise a PNG resource of the image redrawn at the scale.
     static std::shared_ptr<QMImageResource> imageWithImage(const QImage &image, double scale);
+    // Display scales closer than a thousandth are the same scale.
+    static bool isSameScale(double a, double b) { return std::fabs(a - b) < 0.001; }
     // The file at a path: PNG, GIF and JPEG keep their bytes; anything else is decoded and
     // kept as PNG under the file's own name. None when the file cannot be read.
     static std::shared_ptr<QMImageResource> imageWithUrl(const QString &path, double scale);

@@ -6,6 +6,7 @@
 #include "foundation/StringAdditions.h"
 #include "library/QMLibrary.h"
 #include "library/QMLibraryObserver.h"
+#include "platform/Color.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Logger.h"
@@ -33,6 +34,11 @@ QMLibraryItem::QMLibraryItem(const QString &name) : m_key(nextKey())
     registry()[m_key] = this;
     storeName(name);
     m_usage = 0;
+}
+
+qm::Color QMLibraryItem::thumbnailFrameColor()
+{
+    return qm::Color::rgb(0, 0, 0, 0.525);
 }
 
 QMLibraryItem::~QMLibraryItem()

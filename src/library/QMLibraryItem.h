@@ -14,6 +14,7 @@
 
 namespace qm {
 class UndoManager;
+struct Color;
 class DrawingContext;
 }
 class QMLibrary;
@@ -40,6 +41,8 @@ public:
 
     static QString defaultName() { return QStringLiteral("LibraryItem"); }
     static qm::Size thumbnailSize() { return {16, 16}; }
+    // The interface theme's thumbnail frame: black at alpha 0.525.
+    static qm::Color thumbnailFrameColor();
 
     // The class name the library files the item under ("QMColor", "QMVariable", …).
     virtual QString libraryClassName() const { return archiveClassName(); }

@@ -30,11 +30,6 @@ double clamped(double v, double low, double high)
     return std::clamp(v, low, high);
 }
 
-const QMColor *asColor(const QMLibraryItemPtr &item)
-{
-    return dynamic_cast<const QMColor *>(item.get());
-}
-
 } // namespace
 
 const qm::KVClass &QMShadow::staticKVClass()
@@ -161,7 +156,7 @@ void QMShadow::setOpacity(double value)
 void QMShadow::update()
 {
     qm::Shadow shadow;
-    const QMColor *color = asColor(m_color);
+    const QMColor *color = QMColor::asColor(m_color);
     if (color) {
         shadow.color = color->nsColor().withAlpha(color->nsColor().alpha * m_opacity);
         shadow.hasColor = true;

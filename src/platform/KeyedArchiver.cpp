@@ -42,12 +42,6 @@ Rect admissible(const Rect &r)
 using Ref = BinaryPlistWriter::Ref;
 constexpr Ref kPending = ~Ref(0);
 
-// Keys of the archive's own begin with "$"; a caller's such key is escaped by one more "$".
-QString archiveKey(const QString &key)
-{
-    return key.startsWith(QLatin1Char('$')) ? QLatin1Char('$') + key : key;
-}
-
 // The keys of one object (or of "$top") in the order first written; a key written again
 // keeps its place and takes the new value.
 struct Record {
@@ -68,6 +62,11 @@ struct Record {
 
 } // namespace
 
+QString KeyedArchiver::escapedKey(const QString &key)
+{
+    return key.startsWith(QLatin1Char('$')) ? QLatin1Char('$') + key : key;
+}
+
 struct KeyedArchiver::Private {
     BinaryPlistWriter writer;
     std::vector<Ref> objects;             // "$objects"; kPending while a record is being filled
@@ -86,7 +85,7 @@ struct KeyedArchiver::Private {
     void set(Record *record, const QString &key, Ref value)
     {
         if (record)   // encoding after the end is ignored
-            record->set(writer.addString(archiveKey(key)), value);
+            record->set(writer.addString(escapedKey(key)), value);
     }
 
     std::uint64_t reserve()

@@ -23,6 +23,9 @@ public:
 
     // An archive whose "$top" holds the value under "root".
     static QByteArray archivedDataWithRootObject(const ArchiveValue &root);
+    // The key as stored: keys of the archive's own begin with "$", so a caller's such key is
+    // escaped by one more "$" (the unarchiver looks keys up the same way).
+    static QString escapedKey(const QString &key);
 
     void encodeBool(bool value, const QString &key);
     void encodeInteger(std::int64_t value, const QString &key);

@@ -14,6 +14,7 @@
 
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/GeometryStrings.h"
+#include "platform/KeyedArchiver.h"
 
 namespace qm {
 
@@ -259,14 +260,6 @@ private:
     std::uint64_t m_table = 0;
 };
 
-QByteArray archiveKey(const QString &key)
-{
-    QByteArray utf8 = key.toUtf8();
-    if (utf8.startsWith('$'))
-        utf8.prepend('$');
-    return utf8;
-}
-
 QString quoted(const QString &key)
 {
     return QLatin1Char('"') + key + QLatin1Char('"');
@@ -469,7 +462,7 @@ struct KeyedUnarchiver::Private {
     {
         if (!current)
             return nullptr;
-        return plist_dict_get_item(current, archiveKey(key).constData());
+        return plist_dict_get_item(current, KeyedArchiver::escapedKey(key).toUtf8().constData());
     }
 
     ClassInfo classInfo(plist_t record);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -13,6 +14,14 @@
 #include "bytecode/INKInterpreterContext.h"
 #include "platform/DrawingContext.h"
 #include "platform/Logger.h"
+
+inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// The bytes in upper-case hexadecimal, separated by spaces.
+inline QString hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
 
 // Hand assembly: Program().n(2).n(3).op(INKInstructionAdd).halt() — each step appends what
 // the compiler's emit function for it makes.

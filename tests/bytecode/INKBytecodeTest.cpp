@@ -8,9 +8,9 @@
 
 namespace {
 
-QString hex(const INKBytecode &code)
+QString codeHex(const INKBytecode &code)
 {
-    return QString::fromLatin1(code.data().toHex(' ').toUpper());
+    return hex(code.data());
 }
 
 QString doubleBytes(double v)
@@ -19,8 +19,6 @@ QString doubleBytes(double v)
     d.appendNumber(v);
     return QString::fromLatin1(d.data().toHex(' ').toUpper());
 }
-
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -49,7 +47,7 @@ TEST(INKBytecode, OptimalNumberEncoding)
         {1e300, "14 " + doubleBytes(1e300)},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(hex(INKBytecodeWithNumber(c.value)), c.bytes) << c.value;
+        EXPECT_EQ(codeHex(INKBytecodeWithNumber(c.value)), c.bytes) << c.value;
 }
 
 TEST(INKBytecode, RoundedNumberEncoding)
@@ -74,24 +72,24 @@ TEST(INKBytecode, RoundedNumberEncoding)
         {2, 1e300, "14 " + doubleBytes(1e300)},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(hex(INKBytecodeWithRoundedNumber(c.places, c.value)), c.bytes) << c.places << " " << c.value;
+        EXPECT_EQ(codeHex(INKBytecodeWithRoundedNumber(c.places, c.value)), c.bytes) << c.places << " " << c.value;
     EXPECT_DOUBLE_EQ(INKRoundToDecimalPlaces(1, 0.25), 0.3);
 }
 
 TEST(INKBytecode, EmitFunctionsPutOperandsBeforeTheInstruction)
 {
-    EXPECT_EQ(hex(INKBytecodeWithInstructionAndOperandList(INKInstructionAdd, {})), "19");
-    EXPECT_EQ(hex(INKBytecodeWithInstructionAndOperands(INKInstructionAdd, INKBytecodeWithNumber(1),
+    EXPECT_EQ(codeHex(INKBytecodeWithInstructionAndOperandList(INKInstructionAdd, {})), "19");
+    EXPECT_EQ(codeHex(INKBytecodeWithInstructionAndOperands(INKInstructionAdd, INKBytecodeWithNumber(1),
                                                         INKBytecodeWithNumber(2))),
               "17 01 17 02 19");
-    EXPECT_EQ(hex(INKBytecodeWithInstructionAndOperand(INKInstructionFloor, INKBytecodeWithNumber(1))), "17 01 21");
-    EXPECT_EQ(hex(INKBytecodeWithInstructionAndString(INKInstructionMakeString, QString())), "3C 00 00 00 00");
-    EXPECT_EQ(hex(INKBytecodeWithInstructionAndCount(INKInstructionMakeGradient, 2)), "87 02 00 00 00");
-    EXPECT_EQ(hex(INKBytecodeWithInstructionAndIdentifier(INKInstructionSet, 258)), "06 02 01 00 00");
-    EXPECT_EQ(hex(INKBytecodeWithInstructionAndByte(INKInstructionEnumCorners, 15)), "48 0F");
-    EXPECT_EQ(hex(INKBytecodeWithInstructionAndDelta(INKInstructionJump, -1)), "07 FF FF FF FF");
-    EXPECT_EQ(hex(INKBytecodeByJoining({})), "");
-    EXPECT_EQ(hex(INKBytecodeByJoining({INKBytecodeWithInstruction(INKInstructionBegin),
+    EXPECT_EQ(codeHex(INKBytecodeWithInstructionAndOperand(INKInstructionFloor, INKBytecodeWithNumber(1))), "17 01 21");
+    EXPECT_EQ(codeHex(INKBytecodeWithInstructionAndString(INKInstructionMakeString, QString())), "3C 00 00 00 00");
+    EXPECT_EQ(codeHex(INKBytecodeWithInstructionAndCount(INKInstructionMakeGradient, 2)), "87 02 00 00 00");
+    EXPECT_EQ(codeHex(INKBytecodeWithInstructionAndIdentifier(INKInstructionSet, 258)), "06 02 01 00 00");
+    EXPECT_EQ(codeHex(INKBytecodeWithInstructionAndByte(INKInstructionEnumCorners, 15)), "48 0F");
+    EXPECT_EQ(codeHex(INKBytecodeWithInstructionAndDelta(INKInstructionJump, -1)), "07 FF FF FF FF");
+    EXPECT_EQ(codeHex(INKBytecodeByJoining({})), "");
+    EXPECT_EQ(codeHex(INKBytecodeByJoining({INKBytecodeWithInstruction(INKInstructionBegin),
                                         INKBytecodeWithInstruction(INKInstructionEnd)})),
               "01 02");
 }
@@ -103,7 +101,7 @@ TEST(INKBytecode, JumpPatchLandsAtTheFragmentsEnd)
     for (int i = 0; i < 10; ++i)
         code.appendInstruction(INKInstructionYes);
     INKUpdateJumpAtLabelToJumpToTheEndOfByteCode(code, label);
-    EXPECT_EQ(hex(code).left(14), "08 0A 00 00 00");
+    EXPECT_EQ(codeHex(code).left(14), "08 0A 00 00 00");
 
     // A label that follows no jump is refused and leaves the bytes alone.
     qm::Logger::ScopedAssertionCapture capture;

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 Program nums(double a, double b, std::uint8_t code)
 {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "BytecodeTestSupport.h"
 #include "bytecode/INKBytecode.h"
 #include "bytecode/QMBinaryData.h"
 #include "bytecode/QMBinaryDataReader.h"
@@ -11,11 +12,6 @@
 #include "platform/KeyedUnarchiver.h"
 
 namespace {
-
-QString hex(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toHex(' ').toUpper());
-}
 
 QString appended(const std::function<void(QMBinaryData &)> &append)
 {

@@ -16,7 +16,7 @@ namespace {
 
 // Stands in for the canvas renderers: every state canvas renders as one solid colour, its
 // image sized like the requested rectangle. Each request is recorded.
-class FakeRenderer {
+class FakeStateRenderer {
 public:
     struct Request {
         QString canvas;
@@ -24,7 +24,7 @@ public:
         double scale;
         int mode;
     };
-    FakeRenderer()
+    FakeStateRenderer()
     {
         QMSimulatedControl::setCanvasImageRenderer([this](QMCanvas &canvas, const qm::Rect &rect, double scale,
                                                           int mode) {
@@ -34,7 +34,7 @@ public:
             return image;
         });
     }
-    ~FakeRenderer() { QMSimulatedControl::setCanvasImageRenderer(nullptr); }
+    ~FakeStateRenderer() { QMSimulatedControl::setCanvasImageRenderer(nullptr); }
     std::map<QString, QColor> colors;
     std::vector<Request> requests;
 };
@@ -187,7 +187,7 @@ TEST_F(QMSimulatedControlTest, ProgressViewFollowsThePointerWithinLimits)
 
 TEST_F(QMSimulatedControlTest, ButtonShowsHighlightedOnlyWhilePressedInside)
 {
-    FakeRenderer renderer;
+    FakeStateRenderer renderer;
     renderer.colors = {{"Button - Normal", QColor(0, 0, 255)}, {"Button - Highlighted", QColor(255, 0, 0)}};
     QMSimulatedUIButton button(deskFor(1));
     struct Step {
@@ -224,7 +224,7 @@ TEST_F(QMSimulatedControlTest, ButtonShowsHighlightedOnlyWhilePressedInside)
 
 TEST_F(QMSimulatedControlTest, ImagesShowOnlyOverOpaqueDestination)
 {
-    FakeRenderer renderer;
+    FakeStateRenderer renderer;
     renderer.colors = {{"Text Field - Normal", QColor(0, 255, 0)}};
     QMSimulatedUITextField field(deskFor(7));
     auto transparent = qm::DrawingContext::makeBitmap(97, 30);
@@ -240,7 +240,7 @@ TEST_F(QMSimulatedControlTest, ImagesShowOnlyOverOpaqueDestination)
 
 TEST_F(QMSimulatedControlTest, ProgressViewFillsItsValueOfTheTrack)
 {
-    FakeRenderer renderer;
+    FakeStateRenderer renderer;
     renderer.colors = {{"Progress View - Progress", QColor(255, 0, 0)}, {"Progress View - Track", QColor(0, 0, 255)}};
     QMSimulatedUIProgressView progress(deskFor(3));
     auto context = opaqueBitmap(progress.size());
@@ -253,7 +253,7 @@ TEST_F(QMSimulatedControlTest, ProgressViewFillsItsValueOfTheTrack)
 
 TEST_F(QMSimulatedControlTest, SliderDrawsTheThumbOfItsStateOverTheSplitTrack)
 {
-    FakeRenderer renderer;
+    FakeStateRenderer renderer;
     renderer.colors = {{"Slider - Track Minimum", QColor(255, 0, 0)},
                        {"Slider - Track Maximum", QColor(0, 0, 255)},
                        {"Slider - Thumb Normal", QColor(0, 255, 0)},

@@ -9,6 +9,7 @@
 
 using namespace qm;
 using pathtest::circle;
+using pathtest::polygon;
 using pathtest::signedArea;
 
 namespace {
@@ -275,20 +276,6 @@ TEST(BezierPathBoolean, BestSegmentMatchesEitherDirection)
 
 TEST(BezierPathBoolean, HostileOperandsGiveAnAnswerOrNone)
 {
-    const auto polygon = [](std::initializer_list<Point> points, bool close = true) {
-        BezierPath p;
-        bool first = true;
-        for (const Point &pt : points) {
-            if (first)
-                p.moveTo(pt);
-            else
-                p.lineTo(pt);
-            first = false;
-        }
-        if (close)
-            p.closePath();
-        return p;
-    };
     BezierPath curvedNaN;
     curvedNaN.moveTo({0, 0});
     curvedNaN.curveTo({10, 10}, {NAN, 0}, {5, 5});

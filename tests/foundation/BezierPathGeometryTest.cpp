@@ -5,24 +5,9 @@
 #include "foundation/PolygonClipper.h"
 
 using namespace qm;
+using pathtest::polygon;
 
 namespace {
-
-BezierPath polygon(std::initializer_list<Point> points, bool close = true)
-{
-    BezierPath p;
-    bool first = true;
-    for (const Point &pt : points) {
-        if (first)
-            p.moveTo(pt);
-        else
-            p.lineTo(pt);
-        first = false;
-    }
-    if (close)
-        p.closePath();
-    return p;
-}
 
 void expectPoints(const std::vector<Point> &actual, const std::vector<Point> &expected)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -54,6 +55,23 @@ inline int countElements(const qm::BezierPath &path, qm::PathElementType type)
     for (const qm::PathElement &e : path.elements())
         n += e.type == type;
     return n;
+}
+
+// Straight segments through the points, closed unless told otherwise.
+inline qm::BezierPath polygon(std::initializer_list<qm::Point> points, bool close = true)
+{
+    qm::BezierPath p;
+    bool first = true;
+    for (const qm::Point &pt : points) {
+        if (first)
+            p.moveTo(pt);
+        else
+            p.lineTo(pt);
+        first = false;
+    }
+    if (close)
+        p.closePath();
+    return p;
 }
 
 inline qm::BezierPath circle(double cx, double cy, double r, bool clockwise = false)

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QByteArray>
 #include <QImage>
@@ -69,3 +70,13 @@ QByteArray archiveOfClass(const QString &className, const std::function<void(qm:
 using qmtest::inkDistance;
 using qmtest::renderPath;
 using qmtest::renderSvg;
+
+// The end points of a path's elements, closing elements left out.
+inline std::vector<qm::Point> corners(const qm::BezierPath &path)
+{
+    std::vector<qm::Point> result;
+    for (const qm::PathElement &e : path.elements())
+        if (e.type != qm::PathElementType::ClosePath)
+            result.push_back(e.endPoint());
+    return result;
+}

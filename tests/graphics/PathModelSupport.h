@@ -48,6 +48,12 @@ inline ContourSpec polyline(std::initializer_list<Point> positions, bool closed 
     return c;
 }
 
+// A closed square contour at the origin, its point ids counting from firstId.
+inline std::shared_ptr<QMPath> square(double size = 10, std::int64_t firstId = 0)
+{
+    return makePath({polyline({{0, 0}, {size, 0}, {size, size}, {0, size}}, true, firstId)});
+}
+
 inline std::vector<std::int64_t> ids(const QMPath &path, std::int64_t contour)
 {
     std::vector<std::int64_t> result;

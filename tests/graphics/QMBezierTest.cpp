@@ -33,11 +33,6 @@ private:
     ArchiveValue m_alignment;
 };
 
-std::shared_ptr<QMPath> square(double size = 10, std::int64_t firstId = 0)
-{
-    return makePath({polyline({{0, 0}, {size, 0}, {size, size}, {0, size}}, true, firstId)});
-}
-
 } // namespace
 
 // Model and factory --------------------------------------------------------------------------

@@ -45,7 +45,7 @@ std::shared_ptr<QMPath> read(const QByteArray &data)
     return qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMPath>();
 }
 
-std::shared_ptr<QMPath> readHandMade(std::function<void(qm::KeyedArchiver &)> write)
+std::shared_ptr<QMPath> readHandMadePath(std::function<void(qm::KeyedArchiver &)> write)
 {
     return read(archive(ArchiveValue(std::make_shared<HandMadePath>(std::move(write)))));
 }
@@ -144,7 +144,7 @@ TEST(QMPathArchive, OldArchivesConvertTheirPlatformPathAndContinueTheCounter)
     outline.closePath();
     outline.moveTo(Point(20, 0));
     outline.lineTo(Point(30, 0));
-    auto path = readHandMade([&](qm::KeyedArchiver &coder) {
+    auto path = readHandMadePath([&](qm::KeyedArchiver &coder) {
         coder.encodeObject(ArchiveValue(std::make_shared<QMArchivedBezierPath>(outline)), QStringLiteral("bezierPath"));
         coder.encodeObject(ArchiveValue::array({ArchiveValue::array({Point(1, 0), Point(2, 1), Point(0, 0)}),
                                                 ArchiveValue::array({Point(1, 0), Point(2, 2)})}),
@@ -164,7 +164,7 @@ TEST(QMPathArchive, OldArchivesConvertTheirPlatformPathAndContinueTheCounter)
 
 TEST(QMPathArchive, AnArchiveWithoutOutlineIsAnEmptyPath)
 {
-    auto path = readHandMade([](qm::KeyedArchiver &coder) { coder.encodeInteger(3, QStringLiteral("availablePathPointIdentifier")); });
+    auto path = readHandMadePath([](qm::KeyedArchiver &coder) { coder.encodeInteger(3, QStringLiteral("availablePathPointIdentifier")); });
     ASSERT_TRUE(path);
     EXPECT_TRUE(path->isEmpty());
     EXPECT_EQ(path->availablePathPointIdentifier(), 3);
@@ -173,7 +173,7 @@ TEST(QMPathArchive, AnArchiveWithoutOutlineIsAnEmptyPath)
 
 TEST(QMPathArchive, CounterBelowTheIdentifiersIsRaised)
 {
-    auto path = readHandMade([](qm::KeyedArchiver &coder) {
+    auto path = readHandMadePath([](qm::KeyedArchiver &coder) {
         coder.encodeInteger(1, QStringLiteral("availablePathPointIdentifier"));
         coder.encodeObject(contoursValue({{pt(4, 0, 0), pt(9, 1, 1)}}), QStringLiteral("contours"));
         coder.encodeObject(flagsValue({false}), QStringLiteral("contoursClosedStatus"));
@@ -186,7 +186,7 @@ TEST(QMPathArchive, RepeatedIdentifiersGetFreshOnes)
     // An old duplicated point: the same object at both ends of one contour, and an id shared by
     // points of two contours.
     auto shared = pt(2, 5, 5, {1, 0}, {0, 1});
-    auto path = readHandMade([&](qm::KeyedArchiver &coder) {
+    auto path = readHandMadePath([&](qm::KeyedArchiver &coder) {
         coder.encodeInteger(6, QStringLiteral("availablePathPointIdentifier"));
         coder.encodeObject(contoursValue({{shared, pt(3, 6, 6), shared}, {pt(3, 9, 9), pt(5, 0, 0)}}), QStringLiteral("contours"));
         coder.encodeObject(flagsValue({false, true}), QStringLiteral("contoursClosedStatus"));
@@ -203,7 +203,7 @@ TEST(QMPathArchive, RepeatedIdentifiersGetFreshOnes)
 
 TEST(QMPathArchive, ExtremeIdentifiersStayUsable)
 {
-    auto path = readHandMade([&](qm::KeyedArchiver &coder) {
+    auto path = readHandMadePath([&](qm::KeyedArchiver &coder) {
         coder.encodeInteger(INT64_MIN, QStringLiteral("availablePathPointIdentifier"));
         coder.encodeObject(contoursValue({{pt(INT64_MAX, 0, 0), pt(INT64_MAX, 1, 1), pt(0, 2, 2), pt(INT64_MIN, 3, 3)}}),
                            QStringLiteral("contours"));
@@ -217,7 +217,7 @@ TEST(QMPathArchive, ExtremeIdentifiersStayUsable)
 
 TEST(QMPathArchive, FlagsAreMatchedToTheContours)
 {
-    auto path = readHandMade([&](qm::KeyedArchiver &coder) {
+    auto path = readHandMadePath([&](qm::KeyedArchiver &coder) {
         coder.encodeObject(contoursValue({{pt(0, 0, 0), pt(1, 1, 1)}}), QStringLiteral("contours"));
         coder.encodeObject(ArchiveValue::array({ArchiveValue(1), ArchiveValue(false), ArchiveValue(true)}),
                            QStringLiteral("contoursClosedStatus"));
@@ -232,7 +232,7 @@ TEST(QMPathArchive, ManyPointsReadBack)
         points.push_back(pt(i, i, i % 7));
     auto one = pt(0, 1, 1);
     std::vector<std::shared_ptr<QMPathPoint>> repeated(4000, one);
-    auto path = readHandMade([&](qm::KeyedArchiver &coder) {
+    auto path = readHandMadePath([&](qm::KeyedArchiver &coder) {
         coder.encodeObject(contoursValue({points, repeated}), QStringLiteral("contours"));
         coder.encodeObject(flagsValue({true, false}), QStringLiteral("contoursClosedStatus"));
     });
@@ -254,7 +254,7 @@ TEST(QMPathArchive, SharedContoursCannotMultiplyIntoMillionsOfPoints)
     const ArchiveValue contour = ArchiveValue::arrayOf(points);
     const ArchiveValue contours = ArchiveValue::array(ArchiveValue::Array(5000, contour));
     try {
-        readHandMade([&](qm::KeyedArchiver &coder) { coder.encodeObject(contours, QStringLiteral("contours")); });
+        readHandMadePath([&](qm::KeyedArchiver &coder) { coder.encodeObject(contours, QStringLiteral("contours")); });
         ADD_FAILURE() << "read five million points";
     } catch (const qm::ArchiveError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("more than"))) << e.message().toStdString();
@@ -295,7 +295,7 @@ TEST(QMPathArchive, DamagedArchivesAreErrors)
          }},
     };
     for (const Case &c : cases)
-        EXPECT_THROW(readHandMade(c.write), qm::ArchiveError) << c.name;
+        EXPECT_THROW(readHandMadePath(c.write), qm::ArchiveError) << c.name;
 }
 
 TEST(QMPathArchive, OldOutlineSegments)

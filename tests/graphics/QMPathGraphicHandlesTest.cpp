@@ -18,9 +18,9 @@ using namespace qm;
 namespace {
 
 // view = zoom · canvas.
-class ZoomTransformer : public IdentityTransformer {
+class PlainZoomTransformer : public IdentityTransformer {
 public:
-    explicit ZoomTransformer(double zoom)
+    explicit PlainZoomTransformer(double zoom)
     {
         this->zoom = zoom;
         scalesLineWidths = false;
@@ -125,7 +125,7 @@ TEST(QMPathGraphicHandles, DraggingACentreStoresItRelativeToTheRectangleAndSnaps
     for (const Case &c : cases) {
         GradientFixture f;
         f.graphic->setFrame({0, 0, 100, 50});
-        ZoomTransformer t(c.zoom);
+        PlainZoomTransformer t(c.zoom);
         Point start = t.viewPointForModelPoint(f.graphic->fillGradientStartCenterInShape());
         f.drag(start, {t.viewPointForModelPoint(c.to)}, t);
         EXPECT_TRUE(f.graphic->fillGradientStartCenter().isClose(c.stored))

@@ -12,7 +12,7 @@ using namespace qm;
 
 namespace {
 
-QMPathGraphic::Ptr decode(const QByteArray &data)
+QMPathGraphic::Ptr decodePathGraphic(const QByteArray &data)
 {
     return KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMPathGraphic>();
 }
@@ -164,7 +164,7 @@ TEST(QMPathGraphic, ArchiveRoundTripKeepsEveryField)
     g->setVerticalAlignment(2);
     g->setTextInsetHorizontal(3);
     g->setTextInsetVertical(4);
-    auto d = decode(KeyedArchiver::archivedDataWithRootObject(ArchiveValue(g)));
+    auto d = decodePathGraphic(KeyedArchiver::archivedDataWithRootObject(ArchiveValue(g)));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->fill()->name(), "Red");
     EXPECT_EQ(d->fillGradientType(), 2);
@@ -210,7 +210,7 @@ TEST(QMPathGraphic, OlderArchivesUpgrade)
 
     {
         SCOPED_TRACE("radial flag of older writers");
-        auto g = decode(archiveOfClass("QMPathGraphic", [&](KeyedArchiver &c) {
+        auto g = decodePathGraphic(archiveOfClass("QMPathGraphic", [&](KeyedArchiver &c) {
             paint(c);
             c.encodeBool(true, "isFillGradientRadial");
         }));
@@ -226,7 +226,7 @@ TEST(QMPathGraphic, OlderArchivesUpgrade)
     }
     {
         SCOPED_TRACE("integer stroke pattern of older writers");
-        auto g = decode(archiveOfClass("QMPathGraphic", [&](KeyedArchiver &c) {
+        auto g = decodePathGraphic(archiveOfClass("QMPathGraphic", [&](KeyedArchiver &c) {
             paint(c);
             c.encodeInt(3, "strokePattern");
         }));
@@ -235,7 +235,7 @@ TEST(QMPathGraphic, OlderArchivesUpgrade)
     }
     {
         SCOPED_TRACE("no paint group at all");
-        auto g = decode(archiveOfClass("QMPathGraphic", [](KeyedArchiver &) {}));
+        auto g = decodePathGraphic(archiveOfClass("QMPathGraphic", [](KeyedArchiver &) {}));
         EXPECT_TRUE(isNone(g->fill()));
         EXPECT_EQ(g->fillGradientAngle(), -90);
         EXPECT_EQ(g->strokeWidth(), 1);
@@ -251,7 +251,7 @@ TEST(QMPathGraphic, OlderArchivesUpgrade)
     }
     {
         SCOPED_TRACE("before text: the stroke colour colours the text");
-        auto g = decode(archiveOfClass("QMPathGraphic", [&](KeyedArchiver &c) {
+        auto g = decodePathGraphic(archiveOfClass("QMPathGraphic", [&](KeyedArchiver &c) {
             paint(c);
             c.encodeObject(ArchiveValue(red), "strokeColor");
             c.encodeObject(ArchiveValue(shadow), "fillOuterShadow");
@@ -262,7 +262,7 @@ TEST(QMPathGraphic, OlderArchivesUpgrade)
     }
     {
         SCOPED_TRACE("before text, no stroke: the alert colour");
-        auto g = decode(archiveOfClass("QMPathGraphic", [&](KeyedArchiver &c) {
+        auto g = decodePathGraphic(archiveOfClass("QMPathGraphic", [&](KeyedArchiver &c) {
             paint(c);
             c.encodeObject(ArchiveValue(none), "strokeColor");
         }));
@@ -270,7 +270,7 @@ TEST(QMPathGraphic, OlderArchivesUpgrade)
     }
     {
         SCOPED_TRACE("empty text resets the font colour to black");
-        auto g = decode(archiveOfClass("QMPathGraphic", [&](KeyedArchiver &c) {
+        auto g = decodePathGraphic(archiveOfClass("QMPathGraphic", [&](KeyedArchiver &c) {
             paint(c);
             c.encodeObject(ArchiveValue(QString()), "text");
             c.encodeObject(ArchiveValue(red), "fontColor");
@@ -284,14 +284,14 @@ TEST(QMPathGraphic, OlderArchivesUpgrade)
     }
     {
         SCOPED_TRACE("text without font colour: the alert colour; a text that is no string reads empty");
-        auto g = decode(archiveOfClass("QMPathGraphic", [&](KeyedArchiver &c) {
+        auto g = decodePathGraphic(archiveOfClass("QMPathGraphic", [&](KeyedArchiver &c) {
             c.encodeObject(ArchiveValue("Hi"), "text");
             c.encodeDouble(14, "fontSize");
         }));
         EXPECT_EQ(g->fontColor(), f.alert);
         EXPECT_EQ(g->text(), "Hi");
         EXPECT_EQ(g->fontSize(), 14);
-        auto h = decode(archiveOfClass("QMPathGraphic", [&](KeyedArchiver &c) {
+        auto h = decodePathGraphic(archiveOfClass("QMPathGraphic", [&](KeyedArchiver &c) {
             c.encodeObject(ArchiveValue(5), "text");
             c.encodeDouble(NAN, "strokeWidth");
         }));

@@ -8,11 +8,6 @@ using qm::BezierPath;
 
 namespace {
 
-std::shared_ptr<QMPath> square()
-{
-    return makePath({polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true)});
-}
-
 } // namespace
 
 TEST(QMPathHitTesting, ClicksNearAPointAreRefused)

@@ -30,7 +30,7 @@ std::shared_ptr<QMPathPoint> roundTrip(const qm::ArchiveValue &root)
     return qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMPathPoint>();
 }
 
-std::shared_ptr<QMPathPoint> readHandMade(std::function<void(qm::KeyedArchiver &)> write)
+std::shared_ptr<QMPathPoint> readHandMadePoint(std::function<void(qm::KeyedArchiver &)> write)
 {
     auto point = std::make_shared<HandMadePathPoint>();
     point->write = std::move(write);
@@ -100,7 +100,7 @@ TEST(QMPathPoint, ArchiveReproducesAllFieldsExactly)
 
 TEST(QMPathPoint, MissingKeysReadAsZero)
 {
-    auto back = readHandMade([](qm::KeyedArchiver &coder) { coder.encodePoint(Point(4, 5), QStringLiteral("position")); });
+    auto back = readHandMadePoint([](qm::KeyedArchiver &coder) { coder.encodePoint(Point(4, 5), QStringLiteral("position")); });
     ASSERT_TRUE(back);
     EXPECT_EQ(back->identifier(), 0);
     EXPECT_EQ(back->position(), Point(4, 5));
@@ -112,14 +112,14 @@ TEST(QMPathPoint, CoordinatesThatAreNotFiniteAreADamagedArchive)
 {
     for (const char *text : {"{nan, 1}", "{1, inf}", "{-inf, 0}"}) {
         SCOPED_TRACE(text);
-        EXPECT_THROW(readHandMade([text](qm::KeyedArchiver &coder) {
+        EXPECT_THROW(readHandMadePoint([text](qm::KeyedArchiver &coder) {
                          coder.encodeObject(qm::ArchiveValue(QString::fromLatin1(text)),
                                             QStringLiteral("enteringControlPoint"));
                      }),
                      qm::ArchiveError);
     }
     // A point that is not a point at all.
-    EXPECT_THROW(readHandMade([](qm::KeyedArchiver &coder) {
+    EXPECT_THROW(readHandMadePoint([](qm::KeyedArchiver &coder) {
                      coder.encodeObject(qm::ArchiveValue(QStringLiteral("{1, 2, 3}")), QStringLiteral("position"));
                  }),
                  qm::ArchiveError);

@@ -26,15 +26,6 @@ std::shared_ptr<QMPolygon> makePolygon(GroupFixture &f, const Rect &rectInGroup,
     return p;
 }
 
-std::vector<Point> corners(const BezierPath &path)
-{
-    std::vector<Point> result;
-    for (const PathElement &e : path.elements())
-        if (e.type != PathElementType::ClosePath)
-            result.push_back(e.endPoint());
-    return result;
-}
-
 // Corner k of n on the ellipse of r, computed apart from the model's formula: in degrees,
 // at long double precision, turning clockwise from the top.
 Point expectedCorner(const Rect &r, long n, long k, bool flipX, bool flipY)

@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::shared_ptr<QMRectangularGraphic> decode(const QByteArray &data)
+std::shared_ptr<QMRectangularGraphic> decodeRectangularGraphic(const QByteArray &data)
 {
     QMRectangularGraphic::registerArchiveClasses();
     return KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMRectangularGraphic>();
@@ -58,7 +58,7 @@ TEST(QMRectangularGraphic, ArchiveRoundTripKeepsEveryStoredValue)
     g->setIsHidden(true);
     QMRectangularGraphic::registerArchiveClasses();
     QByteArray data = KeyedArchiver::archivedDataWithRootObject(ArchiveValue(g));
-    auto back = decode(data);
+    auto back = decodeRectangularGraphic(data);
     ASSERT_TRUE(back);
     for (const char *key : {"x", "y", "width", "height", "anchorX", "anchorY", "rotation", "scaleX", "scaleY",
                             "flexibleMinX", "flexibleMaxX", "flexibleMinY", "flexibleMaxY", "flexibleWidth",
@@ -83,7 +83,7 @@ TEST(QMRectangularGraphic, ArchiveRoundTripKeepsEveryStoredValue)
 
 TEST(QMRectangularGraphic, MissingKeysReadAsTheFormatsDefaults)
 {
-    auto g = decode(archiveWithKeys("QMRectangularGraphic", [](KeyedArchiver &c) { c.encodeDouble(20, "width"); }));
+    auto g = decodeRectangularGraphic(archiveWithKeys("QMRectangularGraphic", [](KeyedArchiver &c) { c.encodeDouble(20, "width"); }));
     ASSERT_TRUE(g);
     EXPECT_EQ(g->scaleX(), 1);
     EXPECT_EQ(g->scaleY(), 1);
@@ -99,7 +99,7 @@ TEST(QMRectangularGraphic, MissingKeysReadAsTheFormatsDefaults)
 TEST(QMRectangularGraphic, HostileGeometryFromArchivesIsLimited)
 {
     double inf = std::numeric_limits<double>::infinity();
-    auto g = decode(archiveWithKeys("QMRectangularGraphic", [&](KeyedArchiver &c) {
+    auto g = decodeRectangularGraphic(archiveWithKeys("QMRectangularGraphic", [&](KeyedArchiver &c) {
         c.encodeDouble(0, "scaleX");
         c.encodeDouble(kNaN, "scaleY");
         c.encodeDouble(0, "width");
@@ -133,7 +133,7 @@ TEST(QMRectangularGraphic, MigrationMovesTheRectangleOffsetIntoTheAnchor)
     for (const Case &c : cases) {
         GraphicFixture f;
         f.canvas.flipped = c.flipped;
-        auto g = decode(archiveWithKeys("QMRectangularGraphic", [](KeyedArchiver &k) {
+        auto g = decodeRectangularGraphic(archiveWithKeys("QMRectangularGraphic", [](KeyedArchiver &k) {
             k.encodeDouble(10, "x");
             k.encodeDouble(20, "y");
             k.encodeDouble(40, "width");

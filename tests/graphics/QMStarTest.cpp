@@ -15,15 +15,6 @@ using namespace qm;
 
 namespace {
 
-std::vector<Point> corners(const BezierPath &path)
-{
-    std::vector<Point> result;
-    for (const PathElement &e : path.elements())
-        if (e.type != PathElementType::ClosePath)
-            result.push_back(e.endPoint());
-    return result;
-}
-
 TEST(QMStar, NewStarHasFivePointsAtSixtyPercent)
 {
     PathGraphicFixture f;

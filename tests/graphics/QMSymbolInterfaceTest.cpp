@@ -14,7 +14,7 @@
 
 namespace {
 
-class Provider : public QMSymbolProvider {
+class InterfaceProvider : public QMSymbolProvider {
 public:
     QMSymbolProviderID::Ptr symbolProviderID() const override { return id; }
     std::vector<QMSymbolParameter::Ptr> symbolParameters() const override { return parameters; }
@@ -23,24 +23,24 @@ public:
     std::vector<QMSymbolParameter::Ptr> parameters;
 };
 
-class SymbolDocument : public InterfaceDocument, public QMSymbolProviderSource {
+class InterfaceSymbolDocument : public InterfaceDocument, public QMSymbolProviderSource {
 public:
     QMSymbolProvider *symbolProviderWithID(const QMSymbolProviderID &id) const override
     {
-        return provider.id->isEqual(id) ? const_cast<Provider *>(&provider) : nullptr;
+        return provider.id->isEqual(id) ? const_cast<InterfaceProvider *>(&provider) : nullptr;
     }
     std::vector<QMSymbolProvider *> allSymbolProviders() const override
     {
-        return {const_cast<Provider *>(&provider)};
+        return {const_cast<InterfaceProvider *>(&provider)};
     }
     void beginInspectorRefresh() override {}
     void endInspectorRefresh() override {}
-    Provider provider;
+    InterfaceProvider provider;
 };
 
 // Zoom 2, offset (20, 20): the symbol (10, 10, 30, 20) spans view x 40…100, y 40…80.
-struct SymbolFixture {
-    SymbolFixture() : canvas(&document)
+struct InterfaceSymbolFixture {
+    InterfaceSymbolFixture() : canvas(&document)
     {
         QMLibrary::registerArchiveClasses();
         QMGroup::registerArchiveClasses();
@@ -58,7 +58,7 @@ struct SymbolFixture {
         const qm::Point v = transformer.viewPointForModelPoint({modelX, modelY});
         return InterfaceFixture::pixel(c, v.x, v.y);
     }
-    SymbolDocument document;
+    InterfaceSymbolDocument document;
     InterfaceCanvas canvas;
     std::shared_ptr<QMGroup> root;
     QMSymbol::Ptr symbol;
@@ -73,7 +73,7 @@ bool isOrange(uint32_t argb)
     return (argb >> 24) == 0xff && r == 0xff && g > 0x70 && g < 0x90 && b == 0;
 }
 
-QMSymbolParameter::Ptr itemParameter(const QString &identifier, int type, const qm::Value &value)
+QMSymbolParameter::Ptr interfaceItemParameter(const QString &identifier, int type, const qm::Value &value)
 {
     const QString key = "VIRTUAL__" + identifier;
     QMGraphic::Limits limits;
@@ -92,26 +92,26 @@ TEST(QMSymbolInterface, CrossedBoxWithoutProviderRedWhenInvalid)
     // and the crossing of the diagonals (the box's centre).
     struct Case {
         const char *name;
-        std::function<void(SymbolFixture &)> setup;
+        std::function<void(InterfaceSymbolFixture &)> setup;
         std::function<bool(uint32_t)> edge;
         std::function<bool(uint32_t)> centre;
     };
     const auto is = [](uint32_t expected) { return [expected](uint32_t p) { return p == expected; }; };
     const auto blueish = [](uint32_t p) { return (p >> 24) != 0 && (p & 0xff) > ((p >> 16) & 0xff); };
     const std::vector<Case> cases = {
-        {"idle", [](SymbolFixture &) {}, isOrange, [](uint32_t p) { return (p >> 24) && ((p >> 16) & 0xff) > (p & 0xff); }},
-        {"selected", [](SymbolFixture &f) { f.canvas.selection = {f.symbol.get()}; }, is(kOutlineBlue), blueish},
-        {"being modified", [](SymbolFixture &f) { f.transformer.modifying = true; }, is(kOutlineBlue), blueish},
-        {"hovered: diagonals only", [](SymbolFixture &f) { f.transformer.hovered = f.symbol.get(); },
+        {"idle", [](InterfaceSymbolFixture &) {}, isOrange, [](uint32_t p) { return (p >> 24) && ((p >> 16) & 0xff) > (p & 0xff); }},
+        {"selected", [](InterfaceSymbolFixture &f) { f.canvas.selection = {f.symbol.get()}; }, is(kOutlineBlue), blueish},
+        {"being modified", [](InterfaceSymbolFixture &f) { f.transformer.modifying = true; }, is(kOutlineBlue), blueish},
+        {"hovered: diagonals only", [](InterfaceSymbolFixture &f) { f.transformer.hovered = f.symbol.get(); },
          is(kTransparent), blueish},
-        {"invalid: red outline only", [](SymbolFixture &f) { f.symbol->setIsInvalid(true); }, is(kOpaqueRed),
+        {"invalid: red outline only", [](InterfaceSymbolFixture &f) { f.symbol->setIsInvalid(true); }, is(kOpaqueRed),
          is(kTransparent)},
         {"with a provider: nothing",
-         [](SymbolFixture &f) { f.symbol->setSymbolProviderID(f.document.provider.id); }, is(kTransparent),
+         [](InterfaceSymbolFixture &f) { f.symbol->setSymbolProviderID(f.document.provider.id); }, is(kTransparent),
          is(kTransparent)},
     };
     for (const Case &c : cases) {
-        SymbolFixture f;
+        InterfaceSymbolFixture f;
         c.setup(f);
         auto ctx = qm::DrawingContext::makeBitmap(300, 200);
         f.symbol->drawInterfaceWithTransformer(*ctx, f.transformer);
@@ -124,7 +124,7 @@ TEST(QMSymbolInterface, CrossedBoxWithoutProviderRedWhenInvalid)
 
 TEST(QMSymbolInterface, SelectedSymbolWithProviderShowsHandles)
 {
-    SymbolFixture f;
+    InterfaceSymbolFixture f;
     f.symbol->setSymbolProviderID(f.document.provider.id);
     f.canvas.selection = {f.symbol.get()};
     auto ctx = qm::DrawingContext::makeBitmap(300, 200);
@@ -136,7 +136,7 @@ TEST(QMSymbolInterface, SelectedSymbolWithProviderShowsHandles)
 
 TEST(QMSymbolInterface, ParameterValuesAsDrawingObjects)
 {
-    SymbolFixture f;
+    InterfaceSymbolFixture f;
     auto library = QMLibrary::library();
     auto tint = QMColor::colorWithName("Tint", qm::Color::rgb(0.2, 0.4, 0.6), library.get());
     auto glow = QMShadow::shadowWithName("Glow", tint, 3, 4, 5, 0.5, library.get());
@@ -147,9 +147,9 @@ TEST(QMSymbolInterface, ParameterValuesAsDrawingObjects)
     auto blank = std::make_shared<QMImage>();
     auto stranger = FakeItem::make("QMColor", "Stranger");
     auto &params = f.document.provider.parameters;
-    params = {itemParameter("tint", 5, qm::Value(tint)), itemParameter("glow", 7, qm::Value(glow)),
-              itemParameter("picture", 8, qm::Value(picture)), itemParameter("blank", 8, qm::Value(blank)),
-              itemParameter("wrong", 5, qm::Value(stranger)), itemParameter("count", 2, qm::Value(7.0))};
+    params = {interfaceItemParameter("tint", 5, qm::Value(tint)), interfaceItemParameter("glow", 7, qm::Value(glow)),
+              interfaceItemParameter("picture", 8, qm::Value(picture)), interfaceItemParameter("blank", 8, qm::Value(blank)),
+              interfaceItemParameter("wrong", 5, qm::Value(stranger)), interfaceItemParameter("count", 2, qm::Value(7.0))};
     f.symbol->setSymbolProviderID(f.document.provider.id);
 
     const auto object = [&](std::size_t i, double scale) {
@@ -184,7 +184,7 @@ namespace {
 
 TEST(QMSymbolInterface, AGradientParameterDrawsAsItsGradient)
 {
-    SymbolFixture f;
+    InterfaceSymbolFixture f;
     auto library = QMLibrary::library();
     auto from = QMColor::colorWithName("From", qm::Color::rgb(1, 0, 0), library.get());
     auto to = QMColor::colorWithName("To", qm::Color::rgb(0, 0, 1, 0.5), library.get());
@@ -192,8 +192,8 @@ TEST(QMSymbolInterface, AGradientParameterDrawsAsItsGradient)
     ASSERT_TRUE(fade);
     auto stranger = FakeItem::make("QMGradient", "Stranger");
     auto &params = f.document.provider.parameters;
-    params = {itemParameter("fade", 6, qm::Value(fade)), itemParameter("wrong", 6, qm::Value(stranger)),
-              itemParameter("tint", 6, qm::Value(from))};
+    params = {interfaceItemParameter("fade", 6, qm::Value(fade)), interfaceItemParameter("wrong", 6, qm::Value(stranger)),
+              interfaceItemParameter("tint", 6, qm::Value(from))};
     f.symbol->setSymbolProviderID(f.document.provider.id);
 
     const auto gradient = f.symbol->currentValueOfParameterAsCGObject(*params[0], 1);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,14 @@
 #include "platform/UndoManager.h"
 
 namespace itemtest {
+
+// A bitmap of one colour.
+inline QImage solid(int w, int h, QRgb color)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
+}
 
 // Counts the inverses registered while registration is on.
 class CountingUndoManager : public qm::UndoManager {

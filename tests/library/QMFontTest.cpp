@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ItemTestSupport.h"
 #include "library/QMFont.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -12,12 +13,6 @@ QMFont::FontPtr iosFont(const QString &postScriptName)
         if (font->fontName() == postScriptName)
             return font;
     return nullptr;
-}
-
-QMFont::FontPtr roundTrip(const QMFont::FontPtr &font)
-{
-    const QByteArray data = qm::KeyedArchiver::archivedDataWithRootObject(font);
-    return qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMFont>();
 }
 
 struct Stack {
@@ -147,14 +142,14 @@ TEST_F(QMFontTest, ReadingAKnownFontGivesTheSharedInstance)
 {
     for (const auto &font : {iosFont("Georgia-Bold"), QMFont::iosSystemFont(), QMFont::defaultFont(),
                              QMFont::osxSystemFonts()[3]}) {
-        const auto first = roundTrip(font);
+        const auto first = itemtest::roundTrip(font);
         EXPECT_EQ(first, font) << font->description().toStdString();
-        EXPECT_EQ(roundTrip(font), first);
+        EXPECT_EQ(itemtest::roundTrip(font), first);
     }
     // A copy that is not the table instance reads back as the table instance.
     const auto copy = QMFont::fontWithFamily("Georgia", "Bold", "Georgia-Bold", QMFont::IOS);
     EXPECT_TRUE(copy->isEqualTo(*iosFont("Georgia-Bold")));
-    EXPECT_EQ(roundTrip(copy), iosFont("Georgia-Bold"));
+    EXPECT_EQ(itemtest::roundTrip(copy), iosFont("Georgia-Bold"));
 }
 
 TEST_F(QMFontTest, AFontThatIsNotInstalledSurvivesSaveAndLoadByName)
@@ -163,15 +158,15 @@ TEST_F(QMFontTest, AFontThatIsNotInstalledSurvivesSaveAndLoadByName)
                                                 "QuillfoundryDisplay-HeavyItalic", QMFont::OSX);
     ASSERT_FALSE(QMFont::fontEquivalentWithFont(*missing));
 
-    const auto read = roundTrip(missing);
+    const auto read = itemtest::roundTrip(missing);
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->isEqualTo(*missing));
     EXPECT_EQ(read->fontName(), "QuillfoundryDisplay-HeavyItalic");
     ASSERT_TRUE(read->nsFont());  // drawn by a substitute
     EXPECT_FALSE(read->nsFont()->drawingFamily().isEmpty());
     // Shared from now on, and written again under its own names.
-    EXPECT_EQ(roundTrip(missing), read);
-    EXPECT_EQ(roundTrip(read), read);
+    EXPECT_EQ(itemtest::roundTrip(missing), read);
+    EXPECT_EQ(itemtest::roundTrip(read), read);
     EXPECT_EQ(QMFont::fontEquivalentWithFont(*missing), read);
 }
 
@@ -191,7 +186,7 @@ TEST_F(QMFontTest, AFontWithoutPlatformFontWritesNilForIt)
     // Every key of the format is present; the missing platform font is nil.
     const QByteArray data = qm::KeyedArchiver::archivedDataWithRootObject(font);
     EXPECT_TRUE(data.contains("nsFont"));
-    const auto read = roundTrip(font);
+    const auto read = itemtest::roundTrip(font);
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->isEqualTo(*font));
 }

@@ -11,13 +11,6 @@ using namespace itemtest;
 
 namespace {
 
-QImage solid(int w, int h, QRgb color)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(color);
-    return image;
-}
-
 class QMImageResourceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { installItems(); }

@@ -12,13 +12,6 @@ using namespace itemtest;
 
 namespace {
 
-QImage solid(int w, int h, QRgb color)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(color);
-    return image;
-}
-
 QMImage::ResourcePtr resource(int w, int h, double scale, QRgb color = 0xff336699)
 {
     return QMImageResource::imageWithImage(solid(w, h, color), scale);

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::shared_ptr<QMValueProviderExpression> providerOf(const std::shared_ptr<QMVariable> &variable)
+std::shared_ptr<QMValueProviderExpression> expressionProviderOf(const std::shared_ptr<QMVariable> &variable)
 {
     return std::dynamic_pointer_cast<QMValueProviderExpression>(variable->valueProvider());
 }
@@ -18,7 +18,7 @@ TEST(QMValueProviderExpressionTest, CompileErrorsChangeNothing)
     auto b = f.number("b", 4);
     auto a = f.expression("a", "b + 1");
     ASSERT_EQ(a->doubleValue(), 5);
-    auto provider = providerOf(a);
+    auto provider = expressionProviderOf(a);
     auto tree = provider->expressionNode();
 
     auto error = provider->setExpression("b +", {}, nullptr);
@@ -35,14 +35,14 @@ TEST(QMValueProviderExpressionTest, UsedVariableKeepsItsType)
     auto w = f.expression("w", "3");
     auto user = f.expression("user", "w * 2");
     ASSERT_TRUE(w->isBeingUsed());
-    auto error = providerOf(w)->setExpression("'text'", {}, nullptr);
+    auto error = expressionProviderOf(w)->setExpression("'text'", {}, nullptr);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(), "This variable is already used somewhere as a Number, but it is now a String");
     EXPECT_EQ(error->position(), (PLRange{0, 6}));
 
     // Unused, it may change type.
     auto free = f.expression("free", "3");
-    EXPECT_FALSE(providerOf(free)->setExpression("'text'", {}, nullptr));
+    EXPECT_FALSE(expressionProviderOf(free)->setExpression("'text'", {}, nullptr));
     EXPECT_EQ(free->type(), 3);
     EXPECT_EQ(free->stringValue(), "text");
 }
@@ -52,14 +52,14 @@ TEST(QMValueProviderExpressionTest, RefusesCycles)
     LibraryFixture f;
     auto b = f.expression("b", "1");
     auto a = f.expression("a", "b + 1");
-    auto error = providerOf(b)->setExpression("2 * a", {}, nullptr);
+    auto error = expressionProviderOf(b)->setExpression("2 * a", {}, nullptr);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(),
               "You cannot use variable 'a', because it would lead to a cyclical dependency between variables");
     EXPECT_EQ(error->position(), (PLRange{4, 1}));
     EXPECT_EQ(expressionText(*b), "1");
 
-    auto self = providerOf(a)->setExpression("a", {}, nullptr);
+    auto self = expressionProviderOf(a)->setExpression("a", {}, nullptr);
     ASSERT_TRUE(self);
     EXPECT_TRUE(self->message().contains("'a'"));
 }

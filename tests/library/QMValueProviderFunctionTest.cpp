@@ -8,7 +8,7 @@
 
 namespace {
 
-std::shared_ptr<QMValueProviderFunction> providerOf(const std::shared_ptr<QMVariable> &variable)
+std::shared_ptr<QMValueProviderFunction> functionProviderOf(const std::shared_ptr<QMVariable> &variable)
 {
     return std::dynamic_pointer_cast<QMValueProviderFunction>(variable->valueProvider());
 }
@@ -17,7 +17,7 @@ TEST(QMValueProviderFunctionTest, DefaultFunctionInfersNumberArguments)
 {
     LibraryFixture f;
     auto fn = f.library->addVariableWithName("f", QMVariableKindFunction);
-    auto provider = providerOf(fn);
+    auto provider = functionProviderOf(fn);
     ASSERT_TRUE(provider);
     EXPECT_EQ(provider->argumentNames(), QStringList({"arg1", "arg2"}));
     for (const auto &argument : provider->arguments())
@@ -35,7 +35,7 @@ TEST(QMValueProviderFunctionTest, PreferencesPlaceArguments)
 {
     LibraryFixture f;
     auto fn = f.function("f", "y * x");
-    auto provider = providerOf(fn);
+    auto provider = functionProviderOf(fn);
     EXPECT_EQ(provider->argumentNames(), QStringList({"y", "x"}));
     ASSERT_FALSE(provider->setExpression("y * x", {{"x", {0, 2}}, {"y", {1, 2}}}, nullptr));
     EXPECT_EQ(provider->argumentNames(), QStringList({"x", "y"}));
@@ -54,14 +54,14 @@ TEST(QMValueProviderFunctionTest, LibraryNamesAreArgumentsAndLibraryFunctionsCal
     auto w = f.number("w", 10);
     auto g = f.function("g", "a * 2");
     auto fn = f.function("f", "w + g(w)");
-    EXPECT_EQ(providerOf(fn)->argumentNames(), QStringList({"w"}));
+    EXPECT_EQ(functionProviderOf(fn)->argumentNames(), QStringList({"w"}));
     EXPECT_TRUE(fn->usedLibraryItems().contains(g));
     EXPECT_FALSE(fn->usedLibraryItems().contains(w));
     EXPECT_EQ(fn->valueForArguments({PLValue::number(3)}).toNumber(), 9);
     auto use = f.expression("use", "f(1)");
     EXPECT_EQ(use->doubleValue(), 3);
     // Changing the called function re-evaluates its callers.
-    ASSERT_FALSE(providerOf(g)->setExpression("a * 10", {}, nullptr));
+    ASSERT_FALSE(functionProviderOf(g)->setExpression("a * 10", {}, nullptr));
     EXPECT_EQ(use->doubleValue(), 11);
 }
 
@@ -71,7 +71,7 @@ TEST(QMValueProviderFunctionTest, UsedFunctionsKeepTheirSignature)
     auto fn = f.function("f", "a + b");
     auto use = f.expression("use", "f(1, 2)");
     ASSERT_TRUE(fn->isBeingUsed());
-    auto provider = providerOf(fn);
+    auto provider = functionProviderOf(fn);
     auto error = provider->setExpression("a + b + c", {}, nullptr);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(),
@@ -89,7 +89,7 @@ TEST(QMValueProviderFunctionTest, SelfCallIsACycle)
 {
     LibraryFixture f;
     auto fn = f.function("f", "x");
-    auto error = providerOf(fn)->setExpression("f(x) + 1", {}, nullptr);
+    auto error = functionProviderOf(fn)->setExpression("f(x) + 1", {}, nullptr);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(), "This function cannot use variable 'f', because it would lead to a cyclical "
                                 "dependency between this function and the variable.");

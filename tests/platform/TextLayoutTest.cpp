@@ -22,7 +22,7 @@ double midX(const qm::Rect &r) { return r.origin.x + r.size.width / 2; }
 double minY(const qm::Rect &r) { return r.origin.y; }
 double maxY(const qm::Rect &r) { return r.origin.y + r.size.height; }
 
-TextAttributes dejavu(double size)
+TextAttributes dejavuAttributes(double size)
 {
     TextAttributes a;
     a.font = *Font::withName("DejaVuSans", size);
@@ -61,7 +61,7 @@ TEST(TextLayout, AdvancesAreTheFontsUnhintedAdvances)
 {
     // No kerning pairs in this word, so each box is exactly one advance.
     const char *word = "Hidden";
-    const TextLayout layout(AttributedString(word, dejavu(23)));
+    const TextLayout layout(AttributedString(word, dejavuAttributes(23)));
     const std::vector<double> expected = freeTypeAdvances(word, 23);
     ASSERT_EQ(layout.glyphs().size(), expected.size());
     double x = 0;
@@ -81,11 +81,11 @@ TEST(TextLayout, AdvancesAreTheFontsUnhintedAdvances)
 TEST(TextLayout, WrapsAtTheContainerWidth)
 {
     const QString text = "one two three four five six";
-    const TextLayout unlimited(AttributedString(text, dejavu(20)));
+    const TextLayout unlimited(AttributedString(text, dejavuAttributes(20)));
     ASSERT_EQ(unlimited.lineFragments().size(), 1u);
     const double width = unlimited.usedRect().size.width / 2.5;
 
-    const TextLayout layout(AttributedString(text, dejavu(20)), width);
+    const TextLayout layout(AttributedString(text, dejavuAttributes(20)), width);
     const auto &lines = layout.lineFragments();
     ASSERT_GE(lines.size(), 3u);
     int next = 0;
@@ -103,7 +103,7 @@ TEST(TextLayout, WrapsAtTheContainerWidth)
     EXPECT_NEAR(layout.usedRect().size.height, maxY(lines.back().rect), 1e-6);
 
     // A word longer than the line breaks between characters.
-    const TextLayout narrow(AttributedString("abcdefghij", dejavu(20)), 30);
+    const TextLayout narrow(AttributedString("abcdefghij", dejavuAttributes(20)), 30);
     EXPECT_GT(narrow.lineFragments().size(), 2u);
 }
 
@@ -116,14 +116,14 @@ TEST(TextLayout, AlignsLinesInTheContainer)
                  {TextAlignment::Right, 1}};
     const double width = 300;
     for (const Case &c : cases) {
-        AttributedString s("abc", dejavu(18));
+        AttributedString s("abc", dejavuAttributes(18));
         s.setAlignment(c.alignment);
         const TextLayout layout(s, width);
         const double used = layout.usedRect().size.width;
         EXPECT_NEAR(minX(layout.usedRect()), (width - used) * c.expectedMinX, 0.01) << int(c.alignment);
     }
     // Justified lines but the last reach both edges.
-    AttributedString s("aa bb cc dd ee ff gg hh ii jj kk ll", dejavu(18));
+    AttributedString s("aa bb cc dd ee ff gg hh ii jj kk ll", dejavuAttributes(18));
     s.setAlignment(TextAlignment::Justified);
     const TextLayout layout(s, 150);
     ASSERT_GE(layout.lineFragments().size(), 2u);
@@ -137,7 +137,7 @@ TEST(TextLayout, IndicesAreUtf16WithAccentsAndEmoji)
     // "a", "é" precomposed, "e" + combining acute, an emoji outside the BMP, "b".
     const QString text = QString::fromUtf8("a\u00e9e\u0301\U0001F600b");
     ASSERT_EQ(text.size(), 7);
-    const TextLayout layout(AttributedString(text, dejavu(16)));
+    const TextLayout layout(AttributedString(text, dejavuAttributes(16)));
     struct Expected {
         int index, length;
     } expected[] = {{0, 1}, {1, 1}, {2, 2}, {4, 2}, {6, 1}};
@@ -156,7 +156,7 @@ TEST(TextLayout, IndicesAreUtf16WithAccentsAndEmoji)
 
     // Line fragments count UTF-16 units across a line break.
     const QString twoLines = QString::fromUtf8("\U0001F600\u00e9\nxy");
-    const TextLayout broken(AttributedString(twoLines, dejavu(16)));
+    const TextLayout broken(AttributedString(twoLines, dejavuAttributes(16)));
     ASSERT_EQ(broken.lineFragments().size(), 2u);
     EXPECT_EQ(broken.lineFragments()[0].start, 0);
     EXPECT_EQ(broken.lineFragments()[0].length, 4);
@@ -168,7 +168,7 @@ TEST(TextLayout, RightToLeftRunsKeepLogicalIndices)
 {
     // Latin, then Hebrew: the Hebrew glyphs come in visual order, right to left.
     const QString text = QString::fromUtf8("ab \u05d0\u05d1\u05d2");
-    const TextLayout layout(AttributedString(text, dejavu(16)));
+    const TextLayout layout(AttributedString(text, dejavuAttributes(16)));
     std::vector<int> indices;
     for (const qm::GlyphBox &g : layout.glyphs()) {
         EXPECT_EQ(g.characterLength, 1);
@@ -188,7 +188,7 @@ TEST(TextLayout, OddTextIsSafe)
 {
     // A lone surrogate and NUL stand for one replacement character each.
     QString odd = QString("a") + QChar(0xD800) + QChar(0) + "b";
-    const TextLayout layout(AttributedString(odd, dejavu(12)));
+    const TextLayout layout(AttributedString(odd, dejavuAttributes(12)));
     EXPECT_EQ(layout.lineFragments().back().start + layout.lineFragments().back().length, 4);
     EXPECT_EQ(layout.glyphs().back().characterIndex, 3);
 
@@ -198,35 +198,35 @@ TEST(TextLayout, OddTextIsSafe)
     EXPECT_EQ(empty.characterIndexAtPoint({0, 0}), -1);
 
     for (double width : {0.0, -5.0, std::nan(""), 1e300}) {
-        const TextLayout l(AttributedString("ab cd", dejavu(12)), width);
+        const TextLayout l(AttributedString("ab cd", dejavuAttributes(12)), width);
         EXPECT_FALSE(l.lineFragments().empty());
     }
-    EXPECT_TRUE(TextLayout(AttributedString("x", dejavu(12))).rectsForCharacterRange(5, -3).empty());
+    EXPECT_TRUE(TextLayout(AttributedString("x", dejavuAttributes(12))).rectsForCharacterRange(5, -3).empty());
 }
 
 TEST(TextLayout, RunsKeepTheirFonts)
 {
-    AttributedString s("ab", dejavu(10));
-    s.append("cd", dejavu(30));
+    AttributedString s("ab", dejavuAttributes(10));
+    s.append("cd", dejavuAttributes(30));
     ASSERT_EQ(s.runs().size(), 2u);
     const TextLayout layout(s);
     ASSERT_EQ(layout.glyphs().size(), 4u);
     EXPECT_NEAR(layout.glyphs()[2].rect.size.width / layout.glyphs()[0].rect.size.width,
                 3 * freeTypeAdvances("c", 1)[0] / freeTypeAdvances("a", 1)[0], 0.01);
 
-    AttributedString k("abc", dejavu(10));
-    TextAttributes kerned = dejavu(10);
+    AttributedString k("abc", dejavuAttributes(10));
+    TextAttributes kerned = dejavuAttributes(10);
     kerned.kern = 5;
     k.setAttributes(1, 1, kerned);
     ASSERT_EQ(k.runs().size(), 3u);
     EXPECT_EQ(k.runs()[1].start, 1);
-    EXPECT_NEAR(TextLayout(k).usedRect().size.width - TextLayout(AttributedString("abc", dejavu(10))).usedRect().size.width,
+    EXPECT_NEAR(TextLayout(k).usedRect().size.width - TextLayout(AttributedString("abc", dejavuAttributes(10))).usedRect().size.width,
                 5, 0.01);
 }
 
 TEST(TextLayout, WorkerThreadsLayOutAlike)
 {
-    const AttributedString s("The quick brown fox", dejavu(14));
+    const AttributedString s("The quick brown fox", dejavuAttributes(14));
     const double here = TextLayout(s, 80).usedRect().size.height;
     double there[3] = {};
     std::vector<std::thread> threads;

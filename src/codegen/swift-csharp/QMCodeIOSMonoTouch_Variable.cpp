@@ -6,12 +6,12 @@
 #include "library/QMVariable.h"
 
 namespace {
-constexpr auto kLanguage = QMCodeExpressionTexts::Language::CSharp;
+constexpr auto kCSharp = QMCodeExpressionTexts::Language::CSharp;
 }
 
 QString QMCodeIOSMonoTouch_Variable::typeExpressionForVariableType(int type)
 {
-    return QMCodeExpressionTexts::typeOfValueType(kLanguage, type);
+    return QMCodeExpressionTexts::typeOfValueType(kCSharp, type);
 }
 
 QString QMCodeIOSMonoTouch_Variable::typeExpressionOfVariable(QMVariable &variable, QMCodeProcedural &code) const
@@ -46,25 +46,25 @@ QString QMCodeIOSMonoTouch_Variable::expressionOfConcatenationOfString1(const QS
 
 QString QMCodeIOSMonoTouch_Variable::expressionOfConcatenationOfString(const QString &string, const QString &number, QMVariable *) const
 {
-    return QMCodeExpressionTexts::concatenationWithNumber(kLanguage, string, number);
+    return QMCodeExpressionTexts::concatenationWithNumber(kCSharp, string, number);
 }
 
 QString QMCodeIOSMonoTouch_Variable::functionExpressionForFunctionIdentifier(const QString &function, const QStringList &arguments,
                                                     const std::vector<int> &argumentPriorities, QMVariable *,
                                                     QMCodeProcedural &code) const
 {
-    return QMCodeExpressionTexts::function(kLanguage, function, arguments, argumentPriorities, code);
+    return QMCodeExpressionTexts::function(kCSharp, function, arguments, argumentPriorities, code);
 }
 
 QString QMCodeIOSMonoTouch_Variable::expressionOfNodeConstant(const QString &constant, QMVariable *, QMCodeProcedural &code) const
 {
-    return QMCodeExpressionTexts::constant(kLanguage, constant, code);
+    return QMCodeExpressionTexts::constant(kCSharp, constant, code);
 }
 
 QString QMCodeIOSMonoTouch_Variable::globalFunctionDeclarationOfVariable(QMVariable &variable, QMCodeProcedural &code) const
 {
     const QString name = classOfVariable(&variable, code)->usageExpressionOfVariable(variable, code);
-    return QMCodeExpressionTexts::globalFunction(kLanguage, variable, name, nodeExpressionOfVariable(variable, code), code);
+    return QMCodeExpressionTexts::globalFunction(kCSharp, variable, name, nodeExpressionOfVariable(variable, code), code);
 }
 
 QString QMCodeIOSMonoTouch_Variable::xAccessExpressionWithExpression(const QString &expression, QMCodeProcedural &) const

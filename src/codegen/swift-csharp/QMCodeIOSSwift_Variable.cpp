@@ -5,12 +5,12 @@
 #include "library/QMVariable.h"
 
 namespace {
-constexpr auto kLanguage = QMCodeExpressionTexts::Language::IOSSwift;
+constexpr auto kIOSSwift = QMCodeExpressionTexts::Language::IOSSwift;
 }
 
 QString QMCodeIOSSwift_Variable::typeExpressionForVariableType(int type)
 {
-    return QMCodeExpressionTexts::typeOfValueType(kLanguage, type);
+    return QMCodeExpressionTexts::typeOfValueType(kIOSSwift, type);
 }
 
 QString QMCodeIOSSwift_Variable::typeExpressionOfVariable(QMVariable &variable, QMCodeProcedural &code) const
@@ -44,25 +44,25 @@ QString QMCodeIOSSwift_Variable::expressionOfConcatenationOfString1(const QStrin
 
 QString QMCodeIOSSwift_Variable::expressionOfConcatenationOfString(const QString &string, const QString &number, QMVariable *) const
 {
-    return QMCodeExpressionTexts::concatenationWithNumber(kLanguage, string, number);
+    return QMCodeExpressionTexts::concatenationWithNumber(kIOSSwift, string, number);
 }
 
 QString QMCodeIOSSwift_Variable::functionExpressionForFunctionIdentifier(const QString &function, const QStringList &arguments,
                                                     const std::vector<int> &argumentPriorities, QMVariable *,
                                                     QMCodeProcedural &code) const
 {
-    return QMCodeExpressionTexts::function(kLanguage, function, arguments, argumentPriorities, code);
+    return QMCodeExpressionTexts::function(kIOSSwift, function, arguments, argumentPriorities, code);
 }
 
 QString QMCodeIOSSwift_Variable::expressionOfNodeConstant(const QString &constant, QMVariable *, QMCodeProcedural &code) const
 {
-    return QMCodeExpressionTexts::constant(kLanguage, constant, code);
+    return QMCodeExpressionTexts::constant(kIOSSwift, constant, code);
 }
 
 QString QMCodeIOSSwift_Variable::globalFunctionDeclarationOfVariable(QMVariable &variable, QMCodeProcedural &code) const
 {
     const QString name = classOfVariable(&variable, code)->usageExpressionOfVariable(variable, code);
-    return QMCodeExpressionTexts::globalFunction(kLanguage, variable, name, nodeExpressionOfVariable(variable, code), code);
+    return QMCodeExpressionTexts::globalFunction(kIOSSwift, variable, name, nodeExpressionOfVariable(variable, code), code);
 }
 
 QString QMCodeIOSSwift_Variable::xAccessExpressionWithExpression(const QString &expression, QMCodeProcedural &) const

@@ -5,12 +5,12 @@
 #include "library/QMVariable.h"
 
 namespace {
-constexpr auto kLanguage = QMCodeExpressionTexts::Language::OSXSwift;
+constexpr auto kOSXSwift = QMCodeExpressionTexts::Language::OSXSwift;
 }
 
 QString QMCodeOSXSwift_Variable::typeExpressionForVariableType(int type)
 {
-    return QMCodeExpressionTexts::typeOfValueType(kLanguage, type);
+    return QMCodeExpressionTexts::typeOfValueType(kOSXSwift, type);
 }
 
 QString QMCodeOSXSwift_Variable::typeExpressionOfVariable(QMVariable &variable, QMCodeProcedural &code) const
@@ -46,25 +46,25 @@ QString QMCodeOSXSwift_Variable::expressionOfConcatenationOfString1(const QStrin
 
 QString QMCodeOSXSwift_Variable::expressionOfConcatenationOfString(const QString &string, const QString &number, QMVariable *) const
 {
-    return QMCodeExpressionTexts::concatenationWithNumber(kLanguage, string, number);
+    return QMCodeExpressionTexts::concatenationWithNumber(kOSXSwift, string, number);
 }
 
 QString QMCodeOSXSwift_Variable::functionExpressionForFunctionIdentifier(const QString &function, const QStringList &arguments,
                                                     const std::vector<int> &argumentPriorities, QMVariable *,
                                                     QMCodeProcedural &code) const
 {
-    return QMCodeExpressionTexts::function(kLanguage, function, arguments, argumentPriorities, code);
+    return QMCodeExpressionTexts::function(kOSXSwift, function, arguments, argumentPriorities, code);
 }
 
 QString QMCodeOSXSwift_Variable::expressionOfNodeConstant(const QString &constant, QMVariable *, QMCodeProcedural &code) const
 {
-    return QMCodeExpressionTexts::constant(kLanguage, constant, code);
+    return QMCodeExpressionTexts::constant(kOSXSwift, constant, code);
 }
 
 QString QMCodeOSXSwift_Variable::globalFunctionDeclarationOfVariable(QMVariable &variable, QMCodeProcedural &code) const
 {
     const QString name = classOfVariable(&variable, code)->usageExpressionOfVariable(variable, code);
-    return QMCodeExpressionTexts::globalFunction(kLanguage, variable, name, nodeExpressionOfVariable(variable, code), code);
+    return QMCodeExpressionTexts::globalFunction(kOSXSwift, variable, name, nodeExpressionOfVariable(variable, code), code);
 }
 
 QString QMCodeOSXSwift_Variable::xAccessExpressionWithExpression(const QString &expression, QMCodeProcedural &) const

@@ -10,10 +10,6 @@
 #include "graphics/QMModelViewTransformer.h"
 #include "platform/Logger.h"
 
-namespace {
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-}
-
 QMStaticMagnet::QMStaticMagnet() = default;
 
 QMStaticMagnet::~QMStaticMagnet() = default;
@@ -38,21 +34,21 @@ double QMStaticMagnet::viewDistanceFromDynamicMagnet(const QMDynamicMagnet &magn
 double QMStaticMagnet::distanceFromDynamicMagnet(const QMDynamicMagnet &magnet)
 {
     if (auto rectangle = dynamicMagnetCast<QMDynamicMagnetRectangle>(&magnet)) {
-        double best = kInfinity;
+        double best = std::numeric_limits<double>::infinity();
         for (const auto &point : rectangle->pointMagnets())
             if (isCompatibleWith(*point))
                 best = std::fmin(best, distanceFromDynamicMagnet(*point));
         return best;
     }
     qm::Logger::assertFailed(QStringLiteral("distanceFromDynamicMagnet: is not implemented for this type of magnets"));
-    return kInfinity;
+    return std::numeric_limits<double>::infinity();
 }
 
 QMDynamicMagnet::Ptr QMStaticMagnet::alignedDynamicMagnet(const QMDynamicMagnet::Ptr &magnet)
 {
     if (auto rectangle = dynamicMagnetCast<QMDynamicMagnetRectangle>(magnet)) {
         QMDynamicMagnetPointWithOffset::Ptr nearest;
-        double nearestDistance = kInfinity;
+        double nearestDistance = std::numeric_limits<double>::infinity();
         for (const auto &point : rectangle->pointMagnets()) {
             if (!isCompatibleWith(*point))
                 continue;

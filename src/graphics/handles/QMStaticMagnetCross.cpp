@@ -19,7 +19,7 @@ qm::Point direction(int k)
     return {std::cos(k * kQuarterPi), std::sin(k * kQuarterPi)};
 }
 
-qm::Point sharpened(qm::Point p)
+qm::Point sharpenedPoint(qm::Point p)
 {
     return QMStaticMagnetLine::sharpenedLine({p, p}).start;
 }
@@ -100,8 +100,8 @@ void QMStaticMagnetCross::drawWithTransformer(qm::DrawingContext &context, const
     context.saveGState();
     context.setLineWidth(1);
     qm::BezierPath spoke;
-    spoke.moveTo(sharpened(transformer.viewPointForModelPoint(aligned->origin())));
-    spoke.lineTo(sharpened(transformer.viewPointForModelPoint(m_center)));
+    spoke.moveTo(sharpenedPoint(transformer.viewPointForModelPoint(aligned->origin())));
+    spoke.lineTo(sharpenedPoint(transformer.viewPointForModelPoint(m_center)));
     context.setStrokeColor(qm::Color::rgb(1, 0, 1, 0.8));
     context.strokePath(spoke);
 
@@ -111,8 +111,8 @@ void QMStaticMagnetCross::drawWithTransformer(qm::DrawingContext &context, const
     qm::BezierPath directions;
     for (int k = 0; k < 4; ++k) {
         const qm::Point v = direction(k) * reach;
-        directions.moveTo(sharpened(transformer.viewPointForModelPoint(m_center - v)));
-        directions.lineTo(sharpened(transformer.viewPointForModelPoint(m_center + v)));
+        directions.moveTo(sharpenedPoint(transformer.viewPointForModelPoint(m_center - v)));
+        directions.lineTo(sharpenedPoint(transformer.viewPointForModelPoint(m_center + v)));
     }
     context.setStrokeColor(qm::Color::rgb(1, 0, 1, 0.2));
     context.strokePath(directions);

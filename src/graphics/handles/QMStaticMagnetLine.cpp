@@ -28,11 +28,6 @@ double cross(qm::Point a, qm::Point b)
     return a.x * b.y - a.y * b.x;
 }
 
-double length(qm::Point a)
-{
-    return std::hypot(a.x, a.y);
-}
-
 // The crossing of the infinite lines p1 p2 and q1 q2 (not parallel).
 qm::Point crossingOfInfiniteLines(qm::Point p1, qm::Point p2, qm::Point q1, qm::Point q2)
 {
@@ -191,7 +186,7 @@ std::vector<qm::Point> QMStaticMagnetLine::intersectionsOfLine(const QMLine &lin
 
     // The outline misses the stretch: the outline point nearest to the line stands in.
     const qm::Point direction = line.end - line.start;
-    const double directionLength = length(direction);
+    const double directionLength = std::hypot(direction.x, direction.y);
     qm::Point nearest;
     double nearestDistance = std::numeric_limits<double>::infinity();
     for (const qm::PathElement &element : flat.elements()) {

@@ -68,6 +68,8 @@ public:
     static bool checkObjects(const SVGRecordList &records);
     // Opacity text as a number: 1 when missing, divided by 100 when above 1.
     static double opacityFromString(const std::optional<QString> &string);
+    // The mean of the lengths a transformation gives the unit vectors (line widths, font sizes).
+    static double meanScale(const qm::AffineTransform &t);
 
     // The name of the colour in the colour table, registering it when new; a keyword at
     // full opacity first met is named after it ("redColor"). A null string for no colour.

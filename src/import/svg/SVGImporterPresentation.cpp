@@ -11,11 +11,6 @@
 
 namespace {
 
-double meanScale(const qm::AffineTransform &t)
-{
-    return (std::sqrt(t.a * t.a + t.c * t.c) + std::sqrt(t.b * t.b + t.d * t.d)) / 2;
-}
-
 // The leading number of the text, 0 when there is none.
 double leadingNumber(const QString &text)
 {
@@ -24,6 +19,11 @@ double leadingNumber(const QString &text)
 }
 
 } // namespace
+
+double SVGImporter::meanScale(const qm::AffineTransform &t)
+{
+    return (std::sqrt(t.a * t.a + t.c * t.c) + std::sqrt(t.b * t.b + t.d * t.d)) / 2;
+}
 
 double SVGImporter::opacityFromString(const std::optional<QString> &string)
 {

@@ -19,11 +19,6 @@ using qm::Point;
 
 namespace {
 
-double meanScale(const AffineTransform &t)
-{
-    return (std::sqrt(t.a * t.a + t.c * t.c) + std::sqrt(t.b * t.b + t.d * t.d)) / 2;
-}
-
 // The first number of a coordinate list ("10 20" or "10,20").
 QString firstCoordinate(const QString &list)
 {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "graphics/handles/QMDynamicMagnetPoint.h"
 #include "graphics/handles/QMMagnetController.h"
 #include "common/ScopedModifiers.h"
 #include "common/TestViewTransformer.h"
@@ -23,6 +25,12 @@ public:
     }
 };
 
+
+// A dynamic magnet point at (x, y), of a graphic or of none.
+inline QMDynamicMagnetPoint::Ptr point(double x, double y, QMRectangularGraphic *graphic = nullptr, qm::Value info = {})
+{
+    return QMDynamicMagnetPoint::dynamicMagnetPointWithPosition({x, y}, graphic, std::move(info));
+}
 
 // Graphics without a canvas: geometry only, no undo and no reports.
 inline std::shared_ptr<QMRectangularGraphic> makeGraphic(const qm::Rect &r)

@@ -21,9 +21,9 @@ using namespace qm;
 namespace {
 
 // view = zoom · canvas + margin, as the canvas view maps a canvas at the desk origin.
-class ZoomTransformer : public TestViewTransformer {
+class MarginZoomTransformer : public TestViewTransformer {
 public:
-    ZoomTransformer(double zoom, Point margin)
+    MarginZoomTransformer(double zoom, Point margin)
     {
         this->zoom = zoom;
         offset = margin;
@@ -32,7 +32,7 @@ public:
 };
 
 // A graphic without canvas: rectangle (x, y, w, h) in shape space, anchor and rotation.
-std::shared_ptr<QMRectangularGraphic> makeGraphic(Rect frame, Point anchor, double rotation)
+std::shared_ptr<QMRectangularGraphic> makeRotatedGraphic(Rect frame, Point anchor, double rotation)
 {
     auto g = QMRectangularGraphic::rectangularGraphicWithCanvas(nullptr);
     g->setFrame(frame);
@@ -62,9 +62,9 @@ TEST(QMGizmo, DiscHandlesHitStrictlyInsideTheirViewRadiusWhateverTheZoomAndTrans
         {"gradient end", 5, [&](auto *g) { return QMGradientEndpointGizmo::gizmoAtPosition(corner, false, g); }},
     };
     for (double rotation : {0.0, 30.0}) {
-        auto g = makeGraphic({-20, -10, 40, 20}, {50, 60}, rotation);
+        auto g = makeRotatedGraphic({-20, -10, 40, 20}, {50, 60}, rotation);
         for (double zoom : {1.0, 2.0}) {
-            ZoomTransformer t(zoom, {300, 200});
+            MarginZoomTransformer t(zoom, {300, 200});
             for (const Case &c : cases) {
                 QMGizmo::Ptr gizmo = c.make(g.get());
                 // The handle sits at its shape position through the graphic's transform.
@@ -79,16 +79,16 @@ TEST(QMGizmo, DiscHandlesHitStrictlyInsideTheirViewRadiusWhateverTheZoomAndTrans
             }
         }
     }
-    auto g = makeGraphic({0, 0, 10, 10}, {0, 0}, 0);
+    auto g = makeRotatedGraphic({0, 0, 10, 10}, {0, 0}, 0);
     QMGizmo base({0, 0}, g.get());
-    EXPECT_FALSE(base.containsPoint({0, 0}, ZoomTransformer(1, {})));
+    EXPECT_FALSE(base.containsPoint({0, 0}, MarginZoomTransformer(1, {})));
 }
 
 TEST(QMGizmo, RadiusRingHitsWithinFiveViewUnitsOnEitherSideOfTheCircle)
 {
-    auto g = makeGraphic({0, 0, 100, 100}, {10, 10}, 0);
+    auto g = makeRotatedGraphic({0, 0, 100, 100}, {10, 10}, 0);
     auto ring = QMGradientEndpointRadiusGizmo::gizmoAtPosition({50, 50}, 20, true, g.get());
-    ZoomTransformer t(2, {100, 100});
+    MarginZoomTransformer t(2, {100, 100});
     Point center = t.viewPointForModelPoint({60, 60});
     const double viewRadius = 40;
     struct Case {
@@ -106,7 +106,7 @@ TEST(QMGizmo, RadiusRingHitsWithinFiveViewUnitsOnEitherSideOfTheCircle)
 
 TEST(QMGizmo, ResizeCursorFollowsTheSideAndTheGraphicsRotation)
 {
-    ZoomTransformer t(1, {});
+    MarginZoomTransformer t(1, {});
     struct Case {
         Rect frame;
         double rotation;
@@ -141,8 +141,8 @@ TEST(QMGizmo, ResizeCursorFollowsTheSideAndTheGraphicsRotation)
 
 TEST(QMGizmo, TurningCursorsPointAwayFromTheirCentre)
 {
-    ZoomTransformer t(2, {10, 10});
-    auto g = makeGraphic({0, 0, 40, 40}, {5, 5}, 0);
+    MarginZoomTransformer t(2, {10, 10});
+    auto g = makeRotatedGraphic({0, 0, 40, 40}, {5, 5}, 0);
     Point anchor = t.viewPointForModelPoint({5, 5});
     auto rotation = QMRotationGizmo::gizmoAtPosition({0, 0}, g.get());
     EXPECT_EQ(rotation->hoverCursorForPoint(anchor + Point(0, 30), t), QMGizmoCursor::rotateWithAngle(0));
@@ -213,7 +213,7 @@ namespace {
 
 TEST(QMBezierControlPointGizmo, MatchesByIndexContourAndTypeAndHitsWithinFiveViewPoints)
 {
-    auto g = makeGraphic({0, 0, 10, 10}, {100, 100}, 0);
+    auto g = makeRotatedGraphic({0, 0, 10, 10}, {100, 100}, 0);
     auto a = QMBezierControlPointGizmo::gizmoAtPosition({1, 2}, 3, 1, QMBezierControlPointGizmo::ExitingControlPoint,
                                                          g.get());
     auto moved = QMBezierControlPointGizmo::gizmoAtPosition({7, 9}, 3, 1, QMBezierControlPointGizmo::ExitingControlPoint,
@@ -224,14 +224,14 @@ TEST(QMBezierControlPointGizmo, MatchesByIndexContourAndTypeAndHitsWithinFiveVie
                        QMBezierControlPointGizmo::gizmoAtPosition({1, 2}, 3, 1, 1, g.get())})
         EXPECT_FALSE(a->representsSameControlPointAsGizmo(*other));
 
-    ZoomTransformer t(2, {0, 0});
+    MarginZoomTransformer t(2, {0, 0});
     Point center(202, 204);
     EXPECT_TRUE(a->containsPoint(center + Point(4.99, 0), t));
     EXPECT_FALSE(a->containsPoint(center + Point(0, 5), t));
     EXPECT_EQ(a->hoverCursorForPoint(center, t), QMGizmoCursor::pen());
     // The point magnet's reach, or half a model unit when zoomed far in.
     EXPECT_NEAR(QMBezierControlPointGizmo::radiusWithTransformer(t), 10 * std::sqrt(2.0), 1e-12);
-    EXPECT_DOUBLE_EQ(QMBezierControlPointGizmo::radiusWithTransformer(ZoomTransformer(64, {})), 32);
+    EXPECT_DOUBLE_EQ(QMBezierControlPointGizmo::radiusWithTransformer(MarginZoomTransformer(64, {})), 32);
     EXPECT_TRUE(a->description().endsWith(", ContourIndex: 1 Index: 3 Position: {1, 2} Type: 2"))
         << a->description().toStdString();
     EXPECT_TRUE(a->description().startsWith("BezierControlPointGizmo "));

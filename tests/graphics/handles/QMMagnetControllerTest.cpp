@@ -14,11 +14,6 @@ namespace {
 
 using C = QMMagnetController;
 
-QMDynamicMagnetPoint::Ptr point(double x, double y, QMRectangularGraphic *graphic = nullptr, qm::Value info = {})
-{
-    return QMDynamicMagnetPoint::dynamicMagnetPointWithPosition({x, y}, graphic, std::move(info));
-}
-
 QMStaticMagnetLine::Ptr horizontal(double y, QMRectangularGraphic *graphic = nullptr, qm::Value info = {})
 {
     return QMStaticMagnetLine::staticMagnetLineWithLine({{0, y}, {1, y}}, true, graphic, std::move(info));

@@ -34,11 +34,6 @@ bool isBlank(const qm::DrawingContext &context)
     return true;
 }
 
-QMDynamicMagnetPoint::Ptr point(double x, double y, QMRectangularGraphic *graphic = nullptr)
-{
-    return QMDynamicMagnetPoint::dynamicMagnetPointWithPosition({x, y}, graphic);
-}
-
 class QMMagnetDrawingTest : public ::testing::TestWithParam<double> {
 protected:
     double zoom() const { return GetParam(); }

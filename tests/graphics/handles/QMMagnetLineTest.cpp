@@ -17,11 +17,6 @@ namespace {
 
 using C = QMMagnetController;
 
-QMDynamicMagnetPoint::Ptr point(double x, double y)
-{
-    return QMDynamicMagnetPoint::dynamicMagnetPointWithPosition({x, y}, nullptr);
-}
-
 TEST(QMMagnetLineTest, PointsProjectOntoSegmentsAndInfiniteLines)
 {
     struct {

@@ -15,11 +15,6 @@ namespace {
 
 using C = QMMagnetController;
 
-QMDynamicMagnetPoint::Ptr point(double x, double y)
-{
-    return QMDynamicMagnetPoint::dynamicMagnetPointWithPosition({x, y}, nullptr);
-}
-
 TEST(QMMagnetShapeTest, GridAlignsToTheNearestNodeWithHalvesGoingUp)
 {
     auto grid = QMStaticMagnetGrid::staticMagnetGridWithSize({10, 10}, {0, 0}, nullptr);

@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ShapeTestSupport.h"
 #include "import/shapes/PYArithmetics.h"
 #include "import/shapes/PYMatrix.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using shapetest::kPi;
 
 TEST(PYArithmeticsTest, NormalizeAngle)
 {
