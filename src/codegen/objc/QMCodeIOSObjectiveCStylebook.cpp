@@ -104,12 +104,6 @@ QMPathGraphic *textOfState(QMDesk &desk, const char *state)
     return canvas ? dynamic_cast<QMPathGraphic *>(canvas->topmostGraphicWithTextContent().get()) : nullptr;
 }
 
-QMShadow *shadowOrNull(const QMLibraryItemPtr &item)
-{
-    auto *shadow = dynamic_cast<QMShadow *>(item.get());
-    return shadow && !shadow->isNull() ? shadow : nullptr;
-}
-
 QString deskName(const QMDesk &desk)
 {
     return qm::identifierString(desk.name());
@@ -360,7 +354,7 @@ QString QMCodeIOSObjectiveCStylebook::textStyleDictionaryForTextGraphic(QMGraphi
     QString result = QStringLiteral("@{");
     result += line(QStringLiteral("NSForegroundColorAttributeName: %1,").arg(colorExpression(shape->fontColor(), code)));
     result += line(QStringLiteral("NSFontAttributeName: %1,").arg(fontExpression(text, code)));
-    if (QMShadow *shadow = shadowOrNull(shape->textOuterShadow())) {
+    if (QMShadow *shadow = QMCodeObjectiveC::shadowOrNull(shape->textOuterShadow())) {
         if (shadow->usage() == QMLibraryItemUsageStylebook) {
             const auto *cls = code.codeGenClassOfObject<QMCodeProcedural_Shadow>(shadow);
             const QString name = cls ? cls->usageExpressionOfShadow(*shadow, nullptr, code) : shadow->identifier();
@@ -400,7 +394,7 @@ QString QMCodeIOSObjectiveCStylebook::controlLines(QMDesk &desk)
             text += blankLine();
             text += line(QStringLiteral("// Extra Customization"));
             text += line(QStringLiteral("control.titleLabel.font = %1;").arg(fontExpression(*normal, *normalCode)));
-            QMShadow *shadow = shadowOrNull(normal->textOuterShadow());
+            QMShadow *shadow = QMCodeObjectiveC::shadowOrNull(normal->textOuterShadow());
             if (shadow) {
                 if (shadow->usage() == QMLibraryItemUsageStylebook) {
                     const auto *cls = normalCode->codeGenClassOfObject<QMCodeProcedural_Shadow>(shadow);
@@ -423,7 +417,7 @@ QString QMCodeIOSObjectiveCStylebook::controlLines(QMDesk &desk)
                 if (!other)
                     continue;
                 const QString constant = QStringLiteral("UIControlState") + QString::fromLatin1(state);
-                QMShadow *otherShadow = shadowOrNull(other->textOuterShadow());
+                QMShadow *otherShadow = QMCodeObjectiveC::shadowOrNull(other->textOuterShadow());
                 if (otherShadow && otherShadow != shadow)
                     text += line(QStringLiteral("[control setTitleShadowColor: %1 forState: %2];")
                                      .arg(colorExpression(otherShadow->color(), *normalCode), constant));

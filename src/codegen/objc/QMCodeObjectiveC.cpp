@@ -1,5 +1,7 @@
 #include "codegen/objc/QMCodeObjectiveC.h"
 
+#include "library/QMShadow.h"
+
 #include <cmath>
 
 #include "codegen/core/QMCodeElement.h"
@@ -606,4 +608,16 @@ void QMCodeObjectiveC::registerElementsOfGenerator(const QString &generatorClass
     add("QMVariable", std::make_shared<QMCodeObjectiveC_Variable>());
     // Kinds this language writes as the shared class does.
     add("QMGraphic", std::make_shared<QMCodeProcedural_Graphic>());
+}
+
+bool QMCodeObjectiveC::isARCCode(QMCodeProcedural &code)
+{
+    auto *objc = dynamic_cast<QMCodeObjectiveC *>(&code);
+    return objc && objc->isARC();
+}
+
+QMShadow *QMCodeObjectiveC::shadowOrNull(const QMLibraryItemPtr &item)
+{
+    auto *shadow = dynamic_cast<QMShadow *>(item.get());
+    return shadow && !shadow->isNull() ? shadow : nullptr;
 }

@@ -6,6 +6,8 @@
 // of the texts that differ between AppKit (OS X) and UIKit with Core Graphics (iOS). The two
 // generator classes only pick their table and name; the per-element classes read the table
 // of the generator they write for.
+class QMShadow;
+
 class QMCodeObjectiveC : public QMCodeProcedural {
 public:
     // Format strings take "%1", "%2", … in the order of their arguments.
@@ -53,6 +55,10 @@ public:
     int version() const { return m_version; }
     void setVersion(int value) { m_version = value; }
     bool isARC() const { return m_memoryManagement == 1; }
+    // Whether the generator is Objective-C under automatic reference counting.
+    static bool isARCCode(QMCodeProcedural &code);
+    // The item as a shadow, or none for the null item and other kinds.
+    static QMShadow *shadowOrNull(const QMLibraryItemPtr &item);
     const Templates &templates() const { return *m_templates; }
     bool isIOS() const { return m_templates->isIOS; }
     // The table of the generator (the OS X table for any other generator).

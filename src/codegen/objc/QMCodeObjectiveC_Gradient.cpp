@@ -6,16 +6,6 @@
 #include "codegen/objc/QMCodeObjectiveC.h"
 #include "library/QMGradient.h"
 
-namespace {
-
-bool isARCCode(QMCodeProcedural &code)
-{
-    auto *objc = dynamic_cast<QMCodeObjectiveC *>(&code);
-    return objc && objc->isARC();
-}
-
-} // namespace
-
 QString QMCodeObjectiveC_Gradient::declarationsOfGradient(QMGradient &gradient, QMCodeProcedural &code) const
 {
     QStringList colors;
@@ -23,7 +13,7 @@ QString QMCodeObjectiveC_Gradient::declarationsOfGradient(QMGradient &gradient, 
     getGradientColors(colors, locations, gradient, code);
     const QString id = gradient.identifier();
     const bool ios = QMCodeObjectiveC::templatesOf(code).isIOS;
-    const bool arc = isARCCode(code);
+    const bool arc = QMCodeObjectiveC::isARCCode(code);
     const auto cached = [&](const QString &value) {
         return arc ? QStringLiteral("_%1 = %2;").arg(id, value) : QStringLiteral("_%1 = [%2 retain];").arg(id, value);
     };
@@ -82,5 +72,5 @@ QString QMCodeObjectiveC_Gradient::cleanUpOfGradient(QMGradient &gradient, QMCod
     if (QMCodeObjectiveC::templatesOf(code).isIOS)
         return code.needsGradientClass() ? QString()
                                          : code.line(QStringLiteral("CGGradientRelease(%1);").arg(gradient.identifier()));
-    return isARCCode(code) ? QString() : code.line(QStringLiteral("[%1 release];").arg(gradient.identifier()));
+    return QMCodeObjectiveC::isARCCode(code) ? QString() : code.line(QStringLiteral("[%1 release];").arg(gradient.identifier()));
 }

@@ -40,21 +40,9 @@ QMVariable *boundVariable(QMGraphic &graphic, const char *key)
     return dynamic_cast<QMVariable *>(graphic.variableForProperty(QString::fromLatin1(key)).get());
 }
 
-QMShadow *shadowOrNull(const QMLibraryItemPtr &item)
-{
-    auto *shadow = dynamic_cast<QMShadow *>(item.get());
-    return shadow && !shadow->isNull() ? shadow : nullptr;
-}
-
 const QMCodeProcedural_Shadow *shadowClass(QMShadow &shadow, QMCodeProcedural &code)
 {
     return code.codeGenClassOfObject<QMCodeProcedural_Shadow>(&shadow);
-}
-
-bool isARCCode(QMCodeProcedural &code)
-{
-    auto *objc = dynamic_cast<QMCodeObjectiveC *>(&code);
-    return objc && objc->isARC();
 }
 
 int versionOf(QMCodeProcedural &code)
@@ -346,7 +334,7 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingOfGraphic(QMGraphic &graphi
     QString text;
     const QMLibraryItemPtr fill = shape->fill();
     if (fill && !fill->isNull()) {
-        QMShadow *outer = shadowOrNull(shape->fillOuterShadow());
+        QMShadow *outer = QMCodeObjectiveC::shadowOrNull(shape->fillOuterShadow());
         const QMCodeProcedural_Shadow *outerClass = outer ? shadowClass(*outer, code) : nullptr;
         if (outerClass) {
             text += outerClass->usagePrefixOfShadow(*outer, code);
@@ -390,7 +378,7 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingOfGraphic(QMGraphic &graphi
             if (layer)
                 text += code.line(QStringLiteral("CGContextEndTransparencyLayer(context);"));
         }
-        if (QMShadow *inner = shadowOrNull(shape->fillInnerShadow()))
+        if (QMShadow *inner = QMCodeObjectiveC::shadowOrNull(shape->fillInnerShadow()))
             if (const auto *innerClass = shadowClass(*inner, code))
                 text += innerClass->usageOfShadowAsInnerShadowForGraphic(*inner, boundVariable(graphic, "fillInnerShadow"),
                                                                          graphic, code);
@@ -401,7 +389,7 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingOfGraphic(QMGraphic &graphi
     }
     auto *strokeColor = dynamic_cast<QMColor *>(shape->strokeColor().get());
     if (strokeColor && !strokeColor->isNull()) {
-        QMShadow *shadow = shadowOrNull(shape->strokeShadow());
+        QMShadow *shadow = QMCodeObjectiveC::shadowOrNull(shape->strokeShadow());
         const QMCodeProcedural_Shadow *cls = shadow ? shadowClass(*shadow, code) : nullptr;
         if (cls) {
             text += cls->usagePrefixOfShadow(*shadow, code);
@@ -459,7 +447,7 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingCodeForTwoPointGradientStar
     }
     // Under a fill shadow the shadow's own state ends the clip.
     auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
-    const bool ownState = !shape || !shadowOrNull(shape->fillOuterShadow());
+    const bool ownState = !shape || !QMCodeObjectiveC::shadowOrNull(shape->fillOuterShadow());
     QString text;
     if (ownState)
         text += code.line(code.saveGraphicsState());
@@ -486,7 +474,7 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingCodeForRadialGradientStartC
                + code.line(QStringLiteral("    kCGGradientDrawsBeforeStartLocation | kCGGradientDrawsAfterEndLocation);"));
     }
     auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
-    const bool ownState = !shape || !shadowOrNull(shape->fillOuterShadow());
+    const bool ownState = !shape || !QMCodeObjectiveC::shadowOrNull(shape->fillOuterShadow());
     QString text;
     if (ownState)
         text += code.line(code.saveGraphicsState());
@@ -578,7 +566,7 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingCodeForAngleGradientOfGraph
     text += code.line(QStringLiteral("    %1,").arg(start));
     text += code.line(QStringLiteral("    %1,").arg(end));
     text += code.line(QStringLiteral("    0);"));
-    if (rotated && !isARCCode(code))
+    if (rotated && !QMCodeObjectiveC::isARCCode(code))
         text += code.line(QStringLiteral("[%1 release];").arg(id + QStringLiteral("RotatedPath")));
     return text;
 }
@@ -612,7 +600,7 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingCodeForImageFillOfGraphicFi
         y = QMCodeProcedural::prettyFloat2(flipped ? -tileY : tileY);
     }
     const QString path = graphic.identifier() + QStringLiteral("Path");
-    const bool layer = !ios && shadowOrNull(shape->fillOuterShadow());
+    const bool layer = !ios && QMCodeObjectiveC::shadowOrNull(shape->fillOuterShadow());
     QString text = code.line(code.saveGraphicsState());
     code.requestCGContext();
     if (layer)
@@ -713,13 +701,13 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::textDrawingOfGraphic(QMGraphic &gr
             sanitizedStringOfText(graphic, code)));
     }
     code.requestRectForGraphic(graphic);
-    QMShadow *outer = shadowOrNull(shape->textOuterShadow());
+    QMShadow *outer = QMCodeObjectiveC::shadowOrNull(shape->textOuterShadow());
     const QMCodeProcedural_Shadow *outerClass = outer ? shadowClass(*outer, code) : nullptr;
     if (outerClass) {
         text += outerClass->usagePrefixOfShadow(*outer, code);
         text += outerClass->setShadow(*outer, boundVariable(graphic, "textOuterShadow"), code);
     }
-    const bool hasInnerShadow = shadowOrNull(shape->textInnerShadow()) != nullptr;
+    const bool hasInnerShadow = QMCodeObjectiveC::shadowOrNull(shape->textInnerShadow()) != nullptr;
     const QString string = this->usageExpressionForTextOfGraphic(graphic, code);
     const QString font = this->usageExpressionForFontOfGraphic(graphic, code);
     const QString frame = this->usageExpressionForFrameRectOfGraphic(graphic, code);
@@ -755,7 +743,7 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::textDrawingOfGraphic(QMGraphic &gr
         const QString copy = QStringLiteral("NSMutableParagraphStyle.defaultParagraphStyle.mutableCopy");
         QString lines = code.line(code.declarationOfVariableWithIdentifier(
             style, code.pointerTypeFromType(QStringLiteral("NSMutableParagraphStyle")),
-            isARCCode(code) ? copy : QStringLiteral("[%1 autorelease]").arg(copy)));
+            QMCodeObjectiveC::isARCCode(code) ? copy : QStringLiteral("[%1 autorelease]").arg(copy)));
         const char *constant = alignment == 1 ? right : alignment == 2 ? center : left;
         lines += code.line(QStringLiteral("%1.alignment = %2;\n").arg(style, QString::fromLatin1(constant)));
         lines += code.line(code.declarationOfVariableWithIdentifier(

@@ -85,7 +85,7 @@ bool needsCopy(QMCanvas &canvas)
     return false;
 }
 
-QMCodeCanvasJavaScript::Inputs inputsFor(const std::shared_ptr<QMCanvas> &canvas, const QMCode::GraphicSet &selection,
+QMCodeCanvasJavaScript::Inputs scriptInputsFor(const std::shared_ptr<QMCanvas> &canvas, const QMCode::GraphicSet &selection,
                                          const std::shared_ptr<QMLibrary> &library, const QString &stylebookIdentifier)
 {
     QMCodeCanvasJavaScript::Inputs inputs{nullptr, canvas, selection, library, stylebookIdentifier,
@@ -133,7 +133,7 @@ std::shared_ptr<QMCodeCanvasJavaScript> QMCodeCanvasJavaScript::codeForCanvas(
 {
     if (!canvas || !library)
         return nullptr;
-    auto code = std::make_shared<QMCodeCanvasJavaScript>(inputsFor(canvas, selection, library, stylebookIdentifier));
+    auto code = std::make_shared<QMCodeCanvasJavaScript>(scriptInputsFor(canvas, selection, library, stylebookIdentifier));
     code->setIsResolutionIndependent(resolutionBehavior == 1);
     return code;
 }
@@ -614,4 +614,9 @@ QString QMCodeCanvasJavaScript::drawingMethodHeaderWithPrefix(const QString &pre
         names << identifier;
     }
     return line(QStringLiteral("function %1(%2)").arg(prefix, names.join(QStringLiteral(", "))));
+}
+
+QMCodeCanvasJavaScript *QMCodeCanvasJavaScript::scriptOf(QMCodeProcedural &code)
+{
+    return dynamic_cast<QMCodeCanvasJavaScript *>(&code);
 }

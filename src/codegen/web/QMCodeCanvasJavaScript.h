@@ -25,6 +25,8 @@ public:
                                                                  const QString &stylebookIdentifier);
     // Registers the generator class and its per-element classes (idempotent).
     static void install();
+    // The generator as the canvas script's, or none.
+    static QMCodeCanvasJavaScript *scriptOf(QMCodeProcedural &code);
     static StringSet allIdentifierSuffixes();
 
     // Use codeForCanvas; public for make_shared.

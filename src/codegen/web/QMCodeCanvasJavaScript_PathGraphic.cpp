@@ -1,3 +1,4 @@
+#include "codegen/web/QMCodeSVGText.h"
 #include "codegen/web/QMCodeCanvasJavaScript_PathGraphic.h"
 
 #include <algorithm>
@@ -27,16 +28,11 @@
 
 namespace {
 
-QMCodeCanvasJavaScript *scriptOf(QMCodeProcedural &code)
-{
-    return dynamic_cast<QMCodeCanvasJavaScript *>(&code);
-}
-
 // Runs the writer with rectangles written as four numbers.
 template <class F>
 QString withRectsAsNumbers(QMCodeProcedural &code, F &&write)
 {
-    QMCodeCanvasJavaScript *script = scriptOf(code);
+    QMCodeCanvasJavaScript *script = QMCodeCanvasJavaScript::scriptOf(code);
     const bool old = script && script->generateRectAsObject();
     if (script)
         script->setGenerateRectAsObject(false);
@@ -94,11 +90,6 @@ QString gradientExpression(QMPathGraphic &shape, QMCodeProcedural &code)
     if (!gradient)
         return QStringLiteral("!UsageExpressionCodeGenError!");
     return QMCodeProcedural_Gradient::classOfGradient(*gradient, code).usageExpressionOfGradient(*gradient, boundVariable(shape, "fill"), code);
-}
-
-bool isTrailingSpace(QChar c)
-{
-    return c.isSpace() || c == QChar(0x2028) || c == QChar(0x2029);
 }
 
 } // namespace
@@ -183,7 +174,7 @@ QString QMCodeCanvasJavaScript_PathGraphicOf<Base>::bezierPathDeclarationOfGraph
         auto *oval = dynamic_cast<QMOval *>(&graphic);
         if (!oval)
             return {};
-        QMCodeCanvasJavaScript *script = scriptOf(code);
+        QMCodeCanvasJavaScript *script = QMCodeCanvasJavaScript::scriptOf(code);
         return withRectsAsNumbers(code, [&] {
             const QString rect = this->usageExpressionForFrameRectOfGraphic(graphic, code);
             if (oval->isFullOval()) {
@@ -202,7 +193,7 @@ QString QMCodeCanvasJavaScript_PathGraphicOf<Base>::bezierPathDeclarationOfGraph
         auto *shape = dynamic_cast<QMRoundedRectangle *>(&graphic);
         if (!shape)
             return {};
-        QMCodeCanvasJavaScript *script = scriptOf(code);
+        QMCodeCanvasJavaScript *script = QMCodeCanvasJavaScript::scriptOf(code);
         const bool tl = shape->isTopLeftCornerRounded(), tr = shape->isTopRightCornerRounded();
         const bool bl = shape->isBottomLeftCornerRounded(), br = shape->isBottomRightCornerRounded();
         const bool variableRadius = graphic.hasVariableValueForProperty(QStringLiteral("cornerRadius"));
@@ -369,7 +360,7 @@ QString QMCodeCanvasJavaScript_PathGraphicOf<Base>::drawingOfLinesOfText(QMGraph
         for (const qm::LineFragment &fragment : layout.lineFragments()) {
             const int start = std::clamp(fragment.start, 0, int(all.size()));
             int end = std::clamp(fragment.start + fragment.length, start, int(all.size()));
-            while (end > start && isTrailingSpace(all.at(end - 1)))
+            while (end > start && QMCodeSVGText::isTrailingSpace(all.at(end - 1)))
                 --end;
             const QString piece = all.mid(start, end - start);
             if (piece.isEmpty())

@@ -12,11 +12,6 @@ namespace {
 constexpr int kMultiplyPriority = 50;
 constexpr int kNegatePriority = 60;
 
-QMCodeCanvasJavaScript *scriptOf(QMCodeProcedural &code)
-{
-    return dynamic_cast<QMCodeCanvasJavaScript *>(&code);
-}
-
 QString wrappedBelow(const QString &text, int priority, int limit)
 {
     return priority < limit ? QStringLiteral("(%1)").arg(text) : text;
@@ -36,7 +31,7 @@ QString QMCodeCanvasJavaScript_Variable::typeExpressionOfType(int, QMCodeProcedu
 
 QString QMCodeCanvasJavaScript_Variable::declarationOfVariable(QMVariable &variable, QMCodeProcedural &code) const
 {
-    QMCodeCanvasJavaScript *script = scriptOf(code);
+    QMCodeCanvasJavaScript *script = QMCodeCanvasJavaScript::scriptOf(code);
     if (script)
         script->setGeneratePointAsObject(true);
     QString text;
@@ -140,7 +135,7 @@ QString QMCodeCanvasJavaScript_Variable::expressionOfNodeConstant(const QString 
 QString QMCodeCanvasJavaScript_Variable::equalityExpressionForLeft(const QString &left, const QString &right, int type,
                                                                    bool negate, QMVariable *, QMCodeProcedural &code) const
 {
-    QMCodeCanvasJavaScript *script = scriptOf(code);
+    QMCodeCanvasJavaScript *script = QMCodeCanvasJavaScript::scriptOf(code);
     const auto call = [&](const char *name) {
         return QStringLiteral("%1%2(%3, %4)").arg(negate ? QStringLiteral("!") : QString(), QString::fromLatin1(name), left, right);
     };
@@ -168,7 +163,7 @@ QString QMCodeCanvasJavaScript_Variable::functionExpressionForFunctionIdentifier
     const QString &name, const QStringList &arguments, const std::vector<int> &priorities, QMVariable *,
     QMCodeProcedural &code) const
 {
-    QMCodeCanvasJavaScript *script = scriptOf(code);
+    QMCodeCanvasJavaScript *script = QMCodeCanvasJavaScript::scriptOf(code);
     const auto arg = [&arguments](qsizetype i) { return i < arguments.size() ? arguments.at(i) : QString(); };
     const auto priority = [&priorities](std::size_t i) { return i < priorities.size() ? priorities[i] : 80; };
     const auto one = [&](const char *format) { return QString::fromLatin1(format).arg(arg(0)); };

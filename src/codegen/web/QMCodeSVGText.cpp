@@ -7,15 +7,6 @@
 #include "library/QMShadow.h"
 #include "platform/TextLayout.h"
 
-namespace {
-
-bool isTrailingSpace(QChar c)
-{
-    return c.isSpace() || c == QChar(0x2028) || c == QChar(0x2029);
-}
-
-} // namespace
-
 QString QMCodeSVGText::declarationOfText(const QMPathGraphic &graphic, const QMCodeSVG &code)
 {
     const qm::Rect r = const_cast<QMPathGraphic &>(graphic).rectInOutermostUntransformedGraphic_ShapeSpace();
@@ -71,4 +62,9 @@ QString QMCodeSVGText::declarationOfText(const QMPathGraphic &graphic, const QMC
     return QLatin1Char('\n') + code.indentString()
            + QStringLiteral("<g filter=\"url(#%1-outer)\">").arg(qm::sanitizedLiteralStringForSVG(code.identifierOfThing(*outer)))
            + element + QLatin1Char('\n') + code.indentString() + QStringLiteral("</g>");
+}
+
+bool QMCodeSVGText::isTrailingSpace(QChar c)
+{
+    return c.isSpace() || c == QChar(0x2028) || c == QChar(0x2029);
 }

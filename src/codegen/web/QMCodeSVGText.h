@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 
 class QMCodeSVG;
@@ -11,4 +12,6 @@ public:
     // A line feed, the indent and the text element (inside a group that carries the outer
     // shadow when the text has both shadows); empty when the text has no room.
     static QString declarationOfText(const QMPathGraphic &graphic, const QMCodeSVG &code);
+    // White space a line may end in, line and paragraph separators included.
+    static bool isTrailingSpace(QChar c);
 };

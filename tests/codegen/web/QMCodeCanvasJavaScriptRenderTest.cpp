@@ -19,7 +19,7 @@ namespace {
 
 class QMCodeCanvasJavaScriptRenderTest;
 
-struct Fixture {
+struct ScriptFixture {
     const char *name;
     int tolerance;   // per channel
     double share;    // of the pixels allowed beyond it (antialiasing, blur)
@@ -30,10 +30,10 @@ struct Fixture {
 
 class QMCodeCanvasJavaScriptRenderTest : public CanvasScriptTest {
 protected:
-    static std::vector<Fixture> fixtures();
+    static std::vector<ScriptFixture> fixtures();
 };
 
-std::vector<Fixture> QMCodeCanvasJavaScriptRenderTest::fixtures()
+std::vector<ScriptFixture> QMCodeCanvasJavaScriptRenderTest::fixtures()
 {
     using T = QMCodeCanvasJavaScriptRenderTest;
     return {
@@ -176,7 +176,7 @@ TEST_F(QMCodeCanvasJavaScriptRenderTest, PagesDrawWhatTheCanvasShows)
     if (!haveNode && !haveChromium)
         GTEST_SKIP() << "neither node nor chromium is installed";
     QTemporaryDir dir;
-    const std::vector<Fixture> all = fixtures();
+    const std::vector<ScriptFixture> all = fixtures();
     std::vector<QImage> ours;
     for (std::size_t i = 0; i < all.size(); ++i) {
         clear();
