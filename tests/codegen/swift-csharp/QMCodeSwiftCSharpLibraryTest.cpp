@@ -511,4 +511,18 @@ TEST_F(QMCodeSwiftCSharpLibraryTest, ValuesEqualThoseOfObjectiveC)
     EXPECT_EQ(numbersIn(shadowDeclaration(*ios, drop)), numbersIn(shadowDeclaration(*iosObjC, drop)));
     EXPECT_EQ(numbersIn(shadowDeclaration(*cs, drop)), numbersIn(shadowDeclaration(*iosObjC, drop)));
     EXPECT_EQ(numbersIn(shadowDeclaration(*cs, drop)), (std::vector<double>{0.48, -4.1, -7.1, 3.5}));
+
+    // Gradient stops: the locations of the shared stop list (the Objective-C generators write
+    // gradients through it too), midpoint included.
+    auto g = gradient("sky", ink, base);
+    g->linearitySteps().front()->setLocation(0.25);
+    g->setLocationForColor(0.2, g->sortedMainColors().front());
+    QStringList colors;
+    std::vector<double> locations;
+    QMCodeProcedural_Gradient::classOfGradient(*g, *osxObjC).getGradientColors(colors, locations, *g, *osxObjC);
+    ASSERT_EQ(locations.size(), 3u);
+    EXPECT_EQ(numbersIn(gradientDeclaration(*ios, *g).section("], [", 1)), locations);
+    EXPECT_EQ(numbersIn(gradientDeclaration(*cs, *g).section('\n', 1, 1)), locations);
+    EXPECT_EQ(numbersIn(gradientDeclaration(*osx, *g)), (std::vector<double>{0.5, 0.2, 0.4, 1}));
+    EXPECT_DOUBLE_EQ(locations[1], 0.4);
 }
