@@ -172,6 +172,19 @@ public:
     static QString alwaysFloat3(double value);
     static QString prettyFloatWithAtLeastOneZeroAfterDot(double value);
 
+    // What this generator writes for a number: the base texts above through the language's
+    // float-suffix rule (none by default); alwaysFloat2/3 are the language's own.
+    virtual QString numberStringWithAppendedFloatSuffixIfNeeded(const QString &number) const { return number; }
+    QString formattedFullPrettyFloat(double value) const;
+    QString formattedFullFloat(double value) const;
+    QString formattedPrettyFloat1(double value) const;
+    QString formattedPrettyFloat2(double value) const;
+    QString formattedPrettyFloat3(double value) const;
+    QString formattedFloat5(double value) const;
+    QString formattedPrettyFloatWithAtLeastOneZeroAfterDot(double value) const;
+    virtual QString formattedAlwaysFloat2(double value) const { return alwaysFloat2(value); }
+    virtual QString formattedAlwaysFloat3(double value) const { return alwaysFloat3(value); }
+
     // ---- Feature switches -----------------------------------------------------------------------
     virtual bool wantsCurlyBracesIndentationForGroups() const { return true; }
     virtual bool wantsConditionalRetinaBlocks() const { return true; }

@@ -127,3 +127,38 @@ QString QMCodeProcedural::prettyFloatWithAtLeastOneZeroAfterDot(double value)
 {
     return trimmed(fixed("%1.2f", value), {{".00", 1}});
 }
+
+QString QMCodeProcedural::formattedFullPrettyFloat(double value) const
+{
+    return numberStringWithAppendedFloatSuffixIfNeeded(fullPrettyFloat(value));
+}
+
+QString QMCodeProcedural::formattedFullFloat(double value) const
+{
+    return numberStringWithAppendedFloatSuffixIfNeeded(fullFloat(value));
+}
+
+QString QMCodeProcedural::formattedPrettyFloat1(double value) const
+{
+    return numberStringWithAppendedFloatSuffixIfNeeded(prettyFloat1(value));
+}
+
+QString QMCodeProcedural::formattedPrettyFloat2(double value) const
+{
+    return numberStringWithAppendedFloatSuffixIfNeeded(prettyFloat2(value));
+}
+
+QString QMCodeProcedural::formattedPrettyFloat3(double value) const
+{
+    return numberStringWithAppendedFloatSuffixIfNeeded(prettyFloat3(value));
+}
+
+QString QMCodeProcedural::formattedFloat5(double value) const
+{
+    return numberStringWithAppendedFloatSuffixIfNeeded(float5(value));
+}
+
+QString QMCodeProcedural::formattedPrettyFloatWithAtLeastOneZeroAfterDot(double value) const
+{
+    return numberStringWithAppendedFloatSuffixIfNeeded(prettyFloatWithAtLeastOneZeroAfterDot(value));
+}

@@ -18,10 +18,11 @@ double fractionalPart(double value)
 // A plain number ("12.5", "-3"), which joins the frame's edge as a constant offset.
 bool isPlainNumber(const QString &text, double *value)
 {
-    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    // A float suffix ("2.5f") is part of a plain number.
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?f?$"));
     if (!number.match(text).hasMatch())
         return false;
-    *value = text.toDouble();
+    *value = QString(text).remove(QLatin1Char('f')).toDouble();
     return true;
 }
 
@@ -32,13 +33,13 @@ double QMCodeProcedural_Frame::ratio(double numerator, double denominator)
     return std::abs(denominator) < 0.001 ? 0 : numerator / denominator;
 }
 
-QString QMCodeProcedural_Frame::offsetExpression(const QString &expression, double constant)
+QString QMCodeProcedural_Frame::offsetExpression(const QString &expression, double constant, QMCodeProcedural &code)
 {
     if (std::abs(constant) < 0.001)
         return expression;
     if (constant > 0)
-        return QStringLiteral("%1 + %2").arg(expression, QMCodeProcedural::prettyFloat2(constant));
-    return QStringLiteral("%1 - %2").arg(expression, QMCodeProcedural::prettyFloat2(-constant));
+        return QStringLiteral("%1 + %2").arg(expression, code.formattedPrettyFloat2(constant));
+    return QStringLiteral("%1 - %2").arg(expression, code.formattedPrettyFloat2(-constant));
 }
 
 void QMCodeProcedural_Frame::getExpressionsNewMinMargin(QString &newMinMargin, QString &newInnerDimension,
@@ -50,8 +51,8 @@ void QMCodeProcedural_Frame::getExpressionsNewMinMargin(QString &newMinMargin, Q
     const double a = axis.minPointFraction;
     const double b = axis.maxPointFraction;
     const QString &O = axis.newOuterDimension;
-    const auto P = [](double v) { return QMCodeProcedural::prettyFloat2(v); };
-    const auto F = [](double v) { return QMCodeProcedural::float5(v); };
+    const auto P = [&code](double v) { return code.formattedPrettyFloat2(v); };
+    const auto F = [&code](double v) { return code.formattedFloat5(v); };
     const auto R = [&code](const QString &x, double c) { return code.rounded(x, c); };
     const auto scaled = [&](const QString &x, double factor) { return QStringLiteral("(%1) * %2").arg(x, F(factor)); };
 
@@ -60,34 +61,34 @@ void QMCodeProcedural_Frame::getExpressionsNewMinMargin(QString &newMinMargin, Q
         if (!axis.flexibleMin) {
             newMinMargin = P(m);
         } else if (!axis.flexibleMax) {
-            newMinMargin = offsetExpression(O, -(M + s));
+            newMinMargin = offsetExpression(O, -(M + s), code);
         } else {
-            const QString free = offsetExpression(O, -s);
+            const QString free = offsetExpression(O, -s, code);
             // Both margins empty: centred.
             const QString x = std::abs(m + M) < 0.001 ? QStringLiteral("(%1) / %2").arg(free, P(2))
                                                       : scaled(free, m / (m + M));
-            newMinMargin = offsetExpression(R(x, a), a);
+            newMinMargin = offsetExpression(R(x, a), a, code);
         }
         return;
     }
     if (!axis.flexibleMin && !axis.flexibleMax) {
         newMinMargin = P(m);
-        newInnerDimension = offsetExpression(O, -(m + M));
+        newInnerDimension = offsetExpression(O, -(m + M), code);
     } else if (axis.flexibleMin && !axis.flexibleMax) {
-        const QString r = R(scaled(offsetExpression(O, -M), ratio(m, s + m)), a);
-        newMinMargin = offsetExpression(r, a);
-        newInnerDimension = QStringLiteral("%1 - %2").arg(offsetExpression(O, -(M + a)), r);
+        const QString r = R(scaled(offsetExpression(O, -M, code), ratio(m, s + m)), a);
+        newMinMargin = offsetExpression(r, a, code);
+        newInnerDimension = QStringLiteral("%1 - %2").arg(offsetExpression(O, -(M + a), code), r);
     } else if (!axis.flexibleMin && axis.flexibleMax) {
         const double d = b - m;
         const double c = std::abs(d - std::round(d)) < 0.001 ? 0 : d;
         newMinMargin = P(m);
-        newInnerDimension = offsetExpression(R(scaled(offsetExpression(O, -m), ratio(s, M + s)), c), c);
+        newInnerDimension = offsetExpression(R(scaled(offsetExpression(O, -m, code), ratio(s, M + s)), c), c, code);
     } else {
         const double T = m + M + s;
         const QString r1 = R(QStringLiteral("%1 * %2").arg(O, F(ratio(m, T))), a);
         const QString r2 = R(QStringLiteral("%1 * %2").arg(O, F(ratio(m + s, T))), b);
-        newMinMargin = offsetExpression(r1, a);
-        newInnerDimension = offsetExpression(QStringLiteral("%1 - %2").arg(r2, r1), b - a);
+        newMinMargin = offsetExpression(r1, a, code);
+        newInnerDimension = offsetExpression(QStringLiteral("%1 - %2").arg(r2, r1), b - a, code);
     }
 }
 
@@ -157,9 +158,9 @@ void QMCodeProcedural_Frame::getAutoresizingExpressionsX(QString &x, QString &y,
                                     springs.height, springs.maxY),
                                code);
 
-    const auto join = [](const QString &edge, const QString &margin) {
+    const auto join = [&code](const QString &edge, const QString &margin) {
         double number = 0;
-        return isPlainNumber(margin, &number) ? offsetExpression(edge, number)
+        return isPlainNumber(margin, &number) ? offsetExpression(edge, number, code)
                                               : QStringLiteral("%1 + %2").arg(edge, margin);
     };
     x = join(code.minXFromExpression(frameIdentifier), newX);

@@ -31,5 +31,5 @@ public:
     // m / d, or 0 where the divisor vanishes (no "nan" or "inf" in the code).
     static double ratio(double numerator, double denominator);
     // e alone, "e + c" or "e - |c|" with two decimals.
-    static QString offsetExpression(const QString &expression, double constant);
+    static QString offsetExpression(const QString &expression, double constant, QMCodeProcedural &code);
 };

@@ -58,7 +58,7 @@ QString QMCodeProcedural_Group::usageExpressionForAlphaOfGroup(QMGraphic &graphi
     if (graphic.hasVariableValueForProperty(QStringLiteral("alpha")))
         return usageExpressionForVariableProperty(QStringLiteral("alpha"), graphic, code);
     auto *group = graphic.asGroup();
-    return QMCodeProcedural::prettyFloat2(group ? group->alpha() : 1);
+    return code.formattedPrettyFloat2(group ? group->alpha() : 1);
 }
 
 bool QMCodeProcedural_Group::hasGraphicSameVisibilityAsGraphic(QMGraphic *x, QMGraphic *y,

@@ -13,7 +13,7 @@ QString angleExpression(const QMCodeProcedural_Oval &cls, QMGraphic &graphic, QM
         const QString expression = cls.usageExpressionForVariableProperty(key, graphic, code);
         return code.isFlipped() ? QMCodeProcedural_Variable::negated(expression) : expression;
     }
-    return QMCodeProcedural::prettyFloat2(QMCode::flipAwareAngle(angle, code.isFlipped()));
+    return code.formattedPrettyFloat2(QMCode::flipAwareAngle(angle, code.isFlipped()));
 }
 
 } // namespace

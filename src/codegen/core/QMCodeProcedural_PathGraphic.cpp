@@ -19,9 +19,9 @@
 
 namespace {
 
-QString offsetForm(const QString &expression, double constant)
+QString offsetForm(const QString &expression, double constant, QMCodeProcedural &code)
 {
-    return QMCodeProcedural_Frame::offsetExpression(expression, constant);
+    return QMCodeProcedural_Frame::offsetExpression(expression, constant, code);
 }
 
 QMVariable *boundVariable(QMGraphic &graphic, const QString &key)
@@ -147,10 +147,10 @@ QString QMCodeProcedural_PathGraphic::pointExpressionForPoint(qm::Point point, Q
                     if (const auto *cls = QMCodeProcedural_Variable::classOfVariable(variable, code))
                         return cls->usageExpressionOfVariable(*variable, code);
     }
-    const QString x = providerX ? offsetForm(usageExpressionForValueProvider(*providerX, graphic, code), dx)
-                                : QMCodeProcedural::prettyFloat2(point.x);
-    const QString y = providerY ? offsetForm(usageExpressionForValueProvider(*providerY, graphic, code), dy)
-                                : QMCodeProcedural::prettyFloat2(point.y);
+    const QString x = providerX ? offsetForm(usageExpressionForValueProvider(*providerX, graphic, code), dx, code)
+                                : code.formattedPrettyFloat2(point.x);
+    const QString y = providerY ? offsetForm(usageExpressionForValueProvider(*providerY, graphic, code), dy, code)
+                                : code.formattedPrettyFloat2(point.y);
     return code.pointFromExpressionX(x, y);
 }
 
@@ -159,12 +159,12 @@ QString QMCodeProcedural_PathGraphic::autoresizingXExpressionForPoint(qm::Point 
                                                                       QMCodeProcedural &code) const
 {
     switch (xAlignment) {
-    case 1: return offsetForm(code.minXFromExpression(newFrameRect), point.x - old.origin.x);
-    case 0: return offsetForm(code.maxXFromExpression(newFrameRect), -(old.origin.x + old.size.width - point.x));
+    case 1: return offsetForm(code.minXFromExpression(newFrameRect), point.x - old.origin.x, code);
+    case 0: return offsetForm(code.maxXFromExpression(newFrameRect), -(old.origin.x + old.size.width - point.x), code);
     default:
         return QStringLiteral("%1 + %2 * %3")
             .arg(code.minXFromExpression(newFrameRect),
-                 QMCodeProcedural::float5(QMCodeProcedural_Frame::ratio(point.x - old.origin.x, old.size.width)),
+                 code.formattedFloat5(QMCodeProcedural_Frame::ratio(point.x - old.origin.x, old.size.width)),
                  code.widthFromExpression(newFrameRect));
     }
 }
@@ -174,12 +174,12 @@ QString QMCodeProcedural_PathGraphic::autoresizingYExpressionForPoint(qm::Point 
                                                                       QMCodeProcedural &code) const
 {
     switch (yAlignment) {
-    case 1: return offsetForm(code.minYFromExpression(newFrameRect), point.y - old.origin.y);
-    case 0: return offsetForm(code.maxYFromExpression(newFrameRect), -(old.origin.y + old.size.height - point.y));
+    case 1: return offsetForm(code.minYFromExpression(newFrameRect), point.y - old.origin.y, code);
+    case 0: return offsetForm(code.maxYFromExpression(newFrameRect), -(old.origin.y + old.size.height - point.y), code);
     default:
         return QStringLiteral("%1 + %2 * %3")
             .arg(code.minYFromExpression(newFrameRect),
-                 QMCodeProcedural::float5(QMCodeProcedural_Frame::ratio(point.y - old.origin.y, old.size.height)),
+                 code.formattedFloat5(QMCodeProcedural_Frame::ratio(point.y - old.origin.y, old.size.height)),
                  code.heightFromExpression(newFrameRect));
     }
 }
@@ -251,7 +251,7 @@ QString QMCodeProcedural_PathGraphic::propertyExpression(QMGraphic &graphic, con
     if (graphic.hasVariableValueForProperty(key))
         return usageExpressionForVariableProperty(key, graphic, code);
     auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
-    return QMCodeProcedural::prettyFloat2(shape ? (shape->*value)() : 0);
+    return code.formattedPrettyFloat2(shape ? (shape->*value)() : 0);
 }
 
 QString QMCodeProcedural_PathGraphic::usageExpressionForStrokeWidthOfGraphic(QMGraphic &graphic,
@@ -344,7 +344,7 @@ GradientCenters gradientCenters(QMPathGraphic &graphic, bool flipped)
 
 QString absolutePoint(QMCodeProcedural &code, qm::Point p)
 {
-    return code.pointFromExpressionX(QMCodeProcedural::prettyFloat2(p.x), QMCodeProcedural::prettyFloat2(p.y));
+    return code.pointFromExpressionX(code.formattedPrettyFloat2(p.x), code.formattedPrettyFloat2(p.y));
 }
 
 } // namespace
@@ -361,7 +361,7 @@ QString QMCodeProcedural_PathGraphic::drawingCodeForTwoPointGradientOfGraphic(QM
     QString start, end;
     if (hasDynamicGeometry(graphic, code, false)) {
         const QString R = gradientReferenceRect(*shape, code, text);
-        const auto P = [](double v) { return QMCodeProcedural::prettyFloat2(v); };
+        const auto P = [&code](double v) { return code.formattedPrettyFloat2(v); };
         const QString xScale = QStringLiteral("%1 / %2").arg(code.widthFromExpression(R), P(shape->width()));
         const QString yScale = QStringLiteral("%1 / %2").arg(code.heightFromExpression(R), P(shape->height()));
         const auto point = [&](qm::Point relative) {
@@ -387,7 +387,7 @@ QString QMCodeProcedural_PathGraphic::drawingCodeForRadialGradientOfGraphic(QMGr
         return {};
     const GradientCenters centers = gradientCenters(*shape, code.isFlipped());
     const QString fill = fillGradientExpression(*shape, code);
-    const auto P = [](double v) { return QMCodeProcedural::prettyFloat2(v); };
+    const auto P = [&code](double v) { return code.formattedPrettyFloat2(v); };
     QString text;
     QString start, end, startRadius, endRadius;
     if (hasDynamicGeometry(graphic, code, false)) {
@@ -428,20 +428,20 @@ QString QMCodeProcedural_PathGraphic::drawingCodeForSingleImageOfGraphic(QMGraph
                           .usageExpressionOfImage(*image, boundVariable(graphic, QStringLiteral("fill")), code);
     const double ox = shape->displayFillPatternOffsetX();
     const double oy = shape->displayFillPatternOffsetY();
-    const QString half = QMCodeProcedural::prettyFloat2(0.5);
+    const QString half = code.formattedPrettyFloat2(0.5);
     QString x, y;
     if (hasDynamicGeometry(graphic, code, true)) {
         code.requestRectForGraphic(graphic);
         const QString R = classOfGraphic(graphic, code).usageExpressionForFrameRectOfGraphic(graphic, code);
-        const QString x0 = offsetForm(code.minXFromExpression(R), ox);
-        const QString y0 = offsetForm(code.minYFromExpression(R), oy);
+        const QString x0 = offsetForm(code.minXFromExpression(R), ox, code);
+        const QString y0 = offsetForm(code.minYFromExpression(R), oy, code);
         x = QStringLiteral("%1 + %2").arg(code.floorFromExpression(x0), half);
         y = code.isFlipped() ? QStringLiteral("%1 + %2").arg(code.floorFromExpression(y0), half)
                              : QStringLiteral("%1 - %2").arg(code.ceilFromExpression(y0), half);
     } else {
         const qm::Rect r = shape->originAwareRectInOutermostUntransformedShapeSpace();
-        x = QMCodeProcedural::prettyFloat2(std::floor(ox + r.origin.x + 0.5));
-        y = QMCodeProcedural::prettyFloat2(code.isFlipped() ? std::floor(r.origin.y + oy + 0.5)
+        x = code.formattedPrettyFloat2(std::floor(ox + r.origin.x + 0.5));
+        y = code.formattedPrettyFloat2(code.isFlipped() ? std::floor(r.origin.y + oy + 0.5)
                                                             : std::ceil(oy + r.origin.y - 0.5));
     }
     const QString destination =

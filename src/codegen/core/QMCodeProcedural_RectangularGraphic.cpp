@@ -43,8 +43,8 @@ QString QMCodeProcedural_RectangularGraphic::frameRectOfGraphic(QMGraphic &graph
     if (!rect)
         return QStringLiteral("!FrameRectCodeGenError!");
     const qm::Rect r = rect->originAwareRectInOutermostUntransformedShapeSpace();
-    QString x = QMCodeProcedural::prettyFloat2(r.origin.x);
-    QString y = QMCodeProcedural::prettyFloat2(r.origin.y);
+    QString x = code.formattedPrettyFloat2(r.origin.x);
+    QString y = code.formattedPrettyFloat2(r.origin.y);
     if (rect->needsTransformation()) {
         if (graphic.hasVariableValueForProperty(kX))
             x = usageExpressionForVariableProperty(kX, graphic, code);
@@ -57,10 +57,10 @@ QString QMCodeProcedural_RectangularGraphic::frameRectOfGraphic(QMGraphic &graph
             y = usageExpressionForAnchorYOfGraphic(graphic, code);
     }
     QString width = graphic.hasVariableValueForProperty(kWidth) ? usageExpressionForVariableProperty(kWidth, graphic, code)
-                                                                : QMCodeProcedural::prettyFloat2(rect->width());
+                                                                : code.formattedPrettyFloat2(rect->width());
     QString height = graphic.hasVariableValueForProperty(kHeight)
                          ? usageExpressionForVariableProperty(kHeight, graphic, code)
-                         : QMCodeProcedural::prettyFloat2(rect->height());
+                         : code.formattedPrettyFloat2(rect->height());
     const int compatibility = graphic.frameCompatibility();
     if (code.frameOfGraphic(graphic) && (compatibility == 2 || (compatibility == 1 && graphic.isPlainGroup())))
         classInCode<QMCodeProcedural_Frame>(QStringLiteral("QMFrame"), code)
@@ -110,7 +110,7 @@ QString QMCodeProcedural_RectangularGraphic::usageExpressionForRotationOfGraphic
         return code.isFlipped() ? QMCodeProcedural_Variable::negated(expression) : expression;
     }
     auto *rect = graphic.asRectangularGraphic();
-    return QMCodeProcedural::prettyFloat2((rect ? rect->rotation() : 0) * (code.isFlipped() ? -1 : 1));
+    return code.formattedPrettyFloat2((rect ? rect->rotation() : 0) * (code.isFlipped() ? -1 : 1));
 }
 
 QString QMCodeProcedural_RectangularGraphic::usageExpressionForScaleXOfGraphic(QMGraphic &graphic,
@@ -119,7 +119,7 @@ QString QMCodeProcedural_RectangularGraphic::usageExpressionForScaleXOfGraphic(Q
     if (graphic.hasVariableValueForProperty(kScaleX))
         return usageExpressionForVariableProperty(kScaleX, graphic, code);
     auto *rect = graphic.asRectangularGraphic();
-    return QMCodeProcedural::prettyFloat2(rect ? rect->scaleX() : 1);
+    return code.formattedPrettyFloat2(rect ? rect->scaleX() : 1);
 }
 
 QString QMCodeProcedural_RectangularGraphic::usageExpressionForScaleYOfGraphic(QMGraphic &graphic,
@@ -128,7 +128,7 @@ QString QMCodeProcedural_RectangularGraphic::usageExpressionForScaleYOfGraphic(Q
     if (graphic.hasVariableValueForProperty(kScaleY))
         return usageExpressionForVariableProperty(kScaleY, graphic, code);
     auto *rect = graphic.asRectangularGraphic();
-    return QMCodeProcedural::prettyFloat2(rect ? rect->scaleY() : 1);
+    return code.formattedPrettyFloat2(rect ? rect->scaleY() : 1);
 }
 
 QString QMCodeProcedural_RectangularGraphic::anchorExpression(QMRectangularGraphic &graphic, QMCodeProcedural &code,
@@ -156,21 +156,21 @@ QString QMCodeProcedural_RectangularGraphic::anchorExpression(QMRectangularGraph
         return horizontal ? path.autoresizingXExpressionForPoint(a, old, frame->identifier(), alignment, code)
                           : path.autoresizingYExpressionForPoint(a, old, frame->identifier(), alignment, code);
     }
-    return QMCodeProcedural::prettyFloat2(horizontal ? a.x : a.y);
+    return code.formattedPrettyFloat2(horizontal ? a.x : a.y);
 }
 
 QString QMCodeProcedural_RectangularGraphic::usageExpressionForAnchorXOfGraphic(QMGraphic &graphic,
                                                                                 QMCodeProcedural &code) const
 {
     auto *rect = graphic.asRectangularGraphic();
-    return rect ? anchorExpression(*rect, code, true) : QMCodeProcedural::prettyFloat2(0);
+    return rect ? anchorExpression(*rect, code, true) : code.formattedPrettyFloat2(0);
 }
 
 QString QMCodeProcedural_RectangularGraphic::usageExpressionForAnchorYOfGraphic(QMGraphic &graphic,
                                                                                 QMCodeProcedural &code) const
 {
     auto *rect = graphic.asRectangularGraphic();
-    return rect ? anchorExpression(*rect, code, false) : QMCodeProcedural::prettyFloat2(0);
+    return rect ? anchorExpression(*rect, code, false) : code.formattedPrettyFloat2(0);
 }
 
 QString QMCodeProcedural_RectangularGraphic::declarationsOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const

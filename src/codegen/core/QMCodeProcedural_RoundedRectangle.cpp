@@ -19,5 +19,5 @@ QString QMCodeProcedural_RoundedRectangle::usageExpressionForCornerRadiusOfGraph
     if (graphic.hasVariableValueForProperty(QStringLiteral("cornerRadius")))
         return usageExpressionForVariableProperty(QStringLiteral("cornerRadius"), graphic, code);
     auto *rect = dynamic_cast<QMRoundedRectangle *>(&graphic);
-    return QMCodeProcedural::prettyFloat2(rect ? rect->clampedCornerRadius() : 0);
+    return code.formattedPrettyFloat2(rect ? rect->clampedCornerRadius() : 0);
 }

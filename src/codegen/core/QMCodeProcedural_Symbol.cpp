@@ -64,8 +64,8 @@ QString QMCodeProcedural_Symbol::symbolTransformationCodeForSymbol(QMGraphic &gr
     const bool canvasFlipped = graphic.canvas() && graphic.canvas()->isFlipped();
     if (provider->isFlipped() != canvasFlipped) {
         text += code.line(
-            code.translateContextByX(QMCodeProcedural::prettyFloat2(0), code.heightRectAccessorFromExpression(rect)));
-        text += code.line(code.scaleContextByX(QMCodeProcedural::prettyFloat2(1), QMCodeProcedural::prettyFloat2(-1)));
+            code.translateContextByX(code.formattedPrettyFloat2(0), code.heightRectAccessorFromExpression(rect)));
+        text += code.line(code.scaleContextByX(code.formattedPrettyFloat2(1), code.formattedPrettyFloat2(-1)));
     }
     const qm::Size size = provider->symbolSize();
     const bool scaled = std::abs(symbol->width() - size.width) >= 0.001 || std::abs(symbol->height() - size.height) >= 0.001
@@ -75,9 +75,9 @@ QString QMCodeProcedural_Symbol::symbolTransformationCodeForSymbol(QMGraphic &gr
     if (scaled && !provider->hasSymbolFrame())
         text += code.line(code.scaleContextByX(
             QStringLiteral("%1 / %2").arg(code.widthRectAccessorFromExpression(rect),
-                                          QMCodeProcedural::prettyFloat2(size.width)),
+                                          code.formattedPrettyFloat2(size.width)),
             QStringLiteral("%1 / %2").arg(code.heightRectAccessorFromExpression(rect),
-                                          QMCodeProcedural::prettyFloat2(size.height))));
+                                          code.formattedPrettyFloat2(size.height))));
     return text + QLatin1Char('\n');
 }
 
@@ -106,7 +106,7 @@ QString QMCodeProcedural_Symbol::codeForCallingSymbol(QMGraphic &graphic, QMCode
 QString QMCodeProcedural_Symbol::expressionForParameter(qm::Object &parameter, QMGraphic &graphic,
                                                         QMCodeProcedural &code) const
 {
-    const auto P = [](double v) { return QMCodeProcedural::prettyFloat2(v); };
+    const auto P = [&code](double v) { return code.formattedPrettyFloat2(v); };
     if (dynamic_cast<QMFrame *>(&parameter)) {
         code.requestRectForGraphic(graphic);
         const QString rect = rectVariable(graphic);
@@ -132,8 +132,8 @@ QString QMCodeProcedural_Symbol::expressionForParameter(qm::Object &parameter, Q
         switch (kind) {
         case 0:
         case 1:
-        case 2: return QMCodeProcedural::fullPrettyFloat(value.toDouble());
-        case 3: return QMCodeProcedural::prettyFloat1(value.toDouble());
+        case 2: return code.formattedFullPrettyFloat(value.toDouble());
+        case 3: return code.formattedPrettyFloat1(value.toDouble());
         case 4: return code.sanitizedStringExpressionForString(value.toString());
         case 5: return code.boolExpressionForBool(value.toBool());
         case 6: return code.pointFromExpressionX(component("__x"), component("__y"));

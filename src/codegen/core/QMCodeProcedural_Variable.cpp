@@ -71,25 +71,25 @@ QString QMCodeProcedural_Variable::valueExpressionOfVariable(QMVariable &variabl
     switch (variable.kind()) {
     case 0:
     case 1:
-    case 2: return QMCodeProcedural::fullPrettyFloat(variable.doubleValue());
-    case 3: return QMCodeProcedural::prettyFloat1(variable.doubleValue());
+    case 2: return code.formattedFullPrettyFloat(variable.doubleValue());
+    case 3: return code.formattedPrettyFloat1(variable.doubleValue());
     case 4: return code.sanitizedStringExpressionForString(variable.stringValue());
     case 5: return code.boolExpressionForBool(variable.boolValue());
     case 6: {
         const qm::Point p = variable.pointValue();
-        return code.pointFromExpressionX(QMCodeProcedural::prettyFloat2(p.x), QMCodeProcedural::prettyFloat2(p.y));
+        return code.pointFromExpressionX(code.formattedPrettyFloat2(p.x), code.formattedPrettyFloat2(p.y));
     }
     case 7: {
         const qm::Size s = variable.sizeValue();
-        return code.sizeFromExpressionX(QMCodeProcedural::prettyFloat2(s.width),
-                                        QMCodeProcedural::prettyFloat2(s.height));
+        return code.sizeFromExpressionX(code.formattedPrettyFloat2(s.width),
+                                        code.formattedPrettyFloat2(s.height));
     }
     case 8: {
         const qm::Rect r = variable.rectValue();
-        return code.rectFromExpressionsX(QMCodeProcedural::prettyFloat2(r.origin.x),
-                                         QMCodeProcedural::prettyFloat2(r.origin.y),
-                                         QMCodeProcedural::prettyFloat2(r.size.width),
-                                         QMCodeProcedural::prettyFloat2(r.size.height));
+        return code.rectFromExpressionsX(code.formattedPrettyFloat2(r.origin.x),
+                                         code.formattedPrettyFloat2(r.origin.y),
+                                         code.formattedPrettyFloat2(r.size.width),
+                                         code.formattedPrettyFloat2(r.size.height));
     }
     case 13:
     case 14: return classOfVariable(&variable, code)->nodeExpressionOfVariable(variable, code);
@@ -370,14 +370,14 @@ QString QMCodeProcedural_Variable::globalFunctionDeclarationOfVariable(QMVariabl
 }
 
 QString QMCodeProcedural_Variable::expressionOfRealNode(const PLNode &node, const PLNode *parentNode, QMVariable *,
-                                                        QMCodeProcedural &) const
+                                                        QMCodeProcedural &code) const
 {
     const double value = node.value().toNumber();
     // A fraction digit keeps the division in floating point; two decimals alone would turn
     // 0.333 into 0.33.
     if (parentNode && parentNode->nodeTag() == PLNodeDivide)
-        return QMCodeProcedural::fullFloat(value);
-    return QMCodeProcedural::fullPrettyFloat(value);
+        return code.formattedFullFloat(value);
+    return code.formattedFullPrettyFloat(value);
 }
 
 QString QMCodeProcedural_Variable::xAccessExpressionWithExpression(const QString &expression, QMCodeProcedural &) const

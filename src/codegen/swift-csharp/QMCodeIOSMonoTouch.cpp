@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include "codegen/core/QMCodeElement.h"
+#include "codegen/swift-csharp/QMCodeIOSMonoTouch_Color.h"
+#include "codegen/swift-csharp/QMCodeIOSMonoTouch_Font.h"
+#include "codegen/swift-csharp/QMCodeIOSMonoTouch_Gradient.h"
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch_Graphic.h"
+#include "codegen/swift-csharp/QMCodeIOSMonoTouch_Image.h"
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch_RectangularGraphic.h"
+#include "codegen/swift-csharp/QMCodeIOSMonoTouch_Shadow.h"
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch_Variable.h"
 #include "codegen/swift-csharp/QMCodeSwiftSupport.h"
 #include "document/QMCanvas.h"
@@ -25,6 +30,11 @@ void QMCodeIOSMonoTouch::install()
     QMCodeElement::registerElement(name, QStringLiteral("QMRectangularGraphic"),
                                    std::make_shared<QMCodeIOSMonoTouch_RectangularGraphic>());
     QMCodeElement::registerElement(name, QStringLiteral("QMVariable"), std::make_shared<QMCodeIOSMonoTouch_Variable>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMColor"), std::make_shared<QMCodeIOSMonoTouch_Color>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMGradient"), std::make_shared<QMCodeIOSMonoTouch_Gradient>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMImage"), std::make_shared<QMCodeIOSMonoTouch_Image>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMFont"), std::make_shared<QMCodeIOSMonoTouch_Font>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMShadow"), std::make_shared<QMCodeIOSMonoTouch_Shadow>());
     QMCode::registerGeneratorClass(name, &QMCodeIOSMonoTouch::allIdentifierSuffixes);
     QMCode::registerMaker(kTarget, [](const Request &request) { return std::make_shared<QMCodeIOSMonoTouch>(request); });
 }
@@ -41,14 +51,9 @@ bool QMCodeIOSMonoTouch::shouldGenerateMethod() const
     return QMCodeSwiftSupport::shouldGenerateMethod(*this);
 }
 
-QString QMCodeIOSMonoTouch::numberStringWithAppendedFloatSuffixIfNeeded(const QString &number)
+QString QMCodeIOSMonoTouch::withFloatSuffix(const QString &number)
 {
     return number + (number.contains(QLatin1Char('.')) ? QStringLiteral("f") : QStringLiteral(".0f"));
-}
-
-QString QMCodeIOSMonoTouch::prettyFloat2(double value)
-{
-    return numberStringWithAppendedFloatSuffixIfNeeded(QMCodeProcedural::prettyFloat2(value));
 }
 
 QString QMCodeIOSMonoTouch::pointFromExpressionX(const QString &x, const QString &y)
@@ -100,7 +105,7 @@ QString QMCodeIOSMonoTouch::ceilFromExpression(const QString &expression)
 QString QMCodeIOSMonoTouch::rounded(const QString &expression, double constant)
 {
     return QMCodeSwiftSupport::rounded(expression, constant, QStringLiteral("NMath.Floor(%1)"),
-                                       [](double value) { return prettyFloat2(value); });
+                                       [this](double value) { return formattedPrettyFloat2(value); });
 }
 
 QString QMCodeIOSMonoTouch::sanitizedStringExpressionForString(const QString &text)

@@ -18,10 +18,13 @@ public:
 
     void requestNSShadowCategory() { setNeedsShadowCategory(true); }
     bool shouldGenerateMethod() const;
-    // ".0f" after a whole number, "f" after one with a point.
-    static QString numberStringWithAppendedFloatSuffixIfNeeded(const QString &number);
-    // The float formatters of the base with the suffix.
-    static QString prettyFloat2(double value);
+    // ".0f" after a whole number, "f" after one with a point; every formatter but
+    // alwaysFloat2/3 (which write their own "f") passes its text through it once.
+    static QString withFloatSuffix(const QString &number);
+    QString numberStringWithAppendedFloatSuffixIfNeeded(const QString &number) const override
+    {
+        return withFloatSuffix(number);
+    }
 
     QString pointFromExpressionX(const QString &x, const QString &y) override;
     QString sizeFromExpressionX(const QString &width, const QString &height) override;

@@ -46,7 +46,7 @@ QString QMCodeIOSMonoTouch_RectangularGraphic::beginTransformOfGraphic(QMGraphic
     if (steps.rotate) {
         code.requestCGContext();
         text += code.line(QStringLiteral("context.RotateCTM(%1 * NMath.PI / %2);")
-                              .arg(usageExpressionForRotationOfGraphic(graphic, code), QMCodeIOSMonoTouch::prettyFloat2(180)));
+                              .arg(usageExpressionForRotationOfGraphic(graphic, code), code.formattedPrettyFloat2(180)));
     }
     if (steps.scale) {
         code.requestCGContext();

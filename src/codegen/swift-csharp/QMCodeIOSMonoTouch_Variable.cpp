@@ -87,35 +87,3 @@ QString QMCodeIOSMonoTouch_Variable::heightAccessExpressionWithExpression(const 
     return expression + QStringLiteral(".Height");
 }
 
-QString QMCodeIOSMonoTouch_Variable::expressionOfRealNode(const PLNode &node, const PLNode *parentNode, QMVariable *variable,
-                                 QMCodeProcedural &code) const
-{
-    // Numbers are floats in C#, as the float formatters write them.
-    return QMCodeIOSMonoTouch::numberStringWithAppendedFloatSuffixIfNeeded(
-        QMCodeProcedural_Variable::expressionOfRealNode(node, parentNode, variable, code));
-}
-
-QString QMCodeIOSMonoTouch_Variable::valueExpressionOfVariable(QMVariable &variable, QMCodeProcedural &code) const
-{
-    // A double literal would make the variable a double, which nfloat takes only by a cast.
-    const auto number = [](double value) { return QMCodeIOSMonoTouch::prettyFloat2(value); };
-    switch (variable.kind()) {
-    case 0:
-    case 1:
-    case 2: return QMCodeIOSMonoTouch::numberStringWithAppendedFloatSuffixIfNeeded(QMCodeProcedural::fullPrettyFloat(variable.doubleValue()));
-    case 3: return QMCodeIOSMonoTouch::numberStringWithAppendedFloatSuffixIfNeeded(QMCodeProcedural::prettyFloat1(variable.doubleValue()));
-    case 6: {
-        const qm::Point p = variable.pointValue();
-        return code.pointFromExpressionX(number(p.x), number(p.y));
-    }
-    case 7: {
-        const qm::Size s = variable.sizeValue();
-        return code.sizeFromExpressionX(number(s.width), number(s.height));
-    }
-    case 8: {
-        const qm::Rect r = variable.rectValue();
-        return code.rectFromExpressionsX(number(r.origin.x), number(r.origin.y), number(r.size.width), number(r.size.height));
-    }
-    default: return QMCodeProcedural_Variable::valueExpressionOfVariable(variable, code);
-    }
-}

@@ -27,7 +27,4 @@ public:
     QString yAccessExpressionWithExpression(const QString &expression, QMCodeProcedural &code) const override;
     QString widthAccessExpressionWithExpression(const QString &expression, QMCodeProcedural &code) const override;
     QString heightAccessExpressionWithExpression(const QString &expression, QMCodeProcedural &code) const override;
-    QString valueExpressionOfVariable(QMVariable &variable, QMCodeProcedural &code) const override;
-    QString expressionOfRealNode(const PLNode &node, const PLNode *parentNode, QMVariable *variable,
-                                 QMCodeProcedural &code) const override;
 };

@@ -1,12 +1,18 @@
 #include "codegen/swift-csharp/QMCodeIOSSwift.h"
 
 #include "codegen/core/QMCodeElement.h"
+#include "codegen/swift-csharp/QMCodeIOSSwift_Color.h"
+#include "codegen/swift-csharp/QMCodeIOSSwift_Font.h"
+#include "codegen/swift-csharp/QMCodeIOSSwift_Gradient.h"
 #include "codegen/swift-csharp/QMCodeIOSSwift_Graphic.h"
+#include "codegen/swift-csharp/QMCodeIOSSwift_Image.h"
 #include "codegen/swift-csharp/QMCodeIOSSwift_RectangularGraphic.h"
+#include "codegen/swift-csharp/QMCodeIOSSwift_Shadow.h"
 #include "codegen/swift-csharp/QMCodeIOSSwift_Variable.h"
 #include "codegen/swift-csharp/QMCodeSwiftSupport.h"
 #include "document/QMCanvas.h"
 #include "foundation/StringAdditions.h"
+#include "platform/NumberFormatter.h"
 
 QMCodeIOSSwift::QMCodeIOSSwift(const Request &request)
     : QMCodeProcedural(request.canvas, request.selection, request.library, request.stylebookIdentifier)
@@ -20,6 +26,11 @@ void QMCodeIOSSwift::install()
     QMCodeElement::registerElement(name, QStringLiteral("QMRectangularGraphic"),
                                    std::make_shared<QMCodeIOSSwift_RectangularGraphic>());
     QMCodeElement::registerElement(name, QStringLiteral("QMVariable"), std::make_shared<QMCodeIOSSwift_Variable>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMColor"), std::make_shared<QMCodeIOSSwift_Color>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMGradient"), std::make_shared<QMCodeIOSSwift_Gradient>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMImage"), std::make_shared<QMCodeIOSSwift_Image>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMFont"), std::make_shared<QMCodeIOSSwift_Font>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMShadow"), std::make_shared<QMCodeIOSSwift_Shadow>());
     QMCode::registerGeneratorClass(name, &QMCodeIOSSwift::allIdentifierSuffixes);
     QMCode::registerMaker(kTarget, [](const Request &request) { return std::make_shared<QMCodeIOSSwift>(request); });
 }
@@ -34,6 +45,16 @@ QMCode::StringSet QMCodeIOSSwift::allIdentifierSuffixes()
 bool QMCodeIOSSwift::shouldGenerateMethod() const
 {
     return QMCodeSwiftSupport::shouldGenerateMethod(*this);
+}
+
+QString QMCodeIOSSwift::formattedAlwaysFloat2(double value) const
+{
+    return qm::NumberFormatter::qformat("%1.2f", value == 0 ? 0.0 : value);
+}
+
+QString QMCodeIOSSwift::formattedAlwaysFloat3(double value) const
+{
+    return qm::NumberFormatter::qformat("%1.3f", value == 0 ? 0.0 : value);
 }
 
 QString QMCodeIOSSwift::pointFromExpressionX(const QString &x, const QString &y)

@@ -16,6 +16,10 @@ public:
     static void install();
     static StringSet allIdentifierSuffixes();
 
+    // Fixed decimals without the base's "f", which Swift does not know.
+    QString formattedAlwaysFloat2(double value) const override;
+    QString formattedAlwaysFloat3(double value) const override;
+
     void requestNSShadowCategory() { setNeedsShadowCategory(true); }
     bool shouldGenerateMethod() const;
 

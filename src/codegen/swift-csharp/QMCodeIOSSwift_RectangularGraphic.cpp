@@ -45,7 +45,7 @@ QString QMCodeIOSSwift_RectangularGraphic::beginTransformOfGraphic(QMGraphic &gr
     if (steps.rotate) {
         code.requestCGContext();
         text += code.line(QStringLiteral("CGContextRotateCTM(context, %1 * CGFloat(M_PI) / %2)")
-                              .arg(usageExpressionForRotationOfGraphic(graphic, code), QMCodeProcedural::prettyFloat2(180)));
+                              .arg(usageExpressionForRotationOfGraphic(graphic, code), code.formattedPrettyFloat2(180)));
     }
     if (steps.scale) {
         code.requestCGContext();

@@ -1,8 +1,13 @@
 #include "codegen/swift-csharp/QMCodeOSXSwift.h"
 
 #include "codegen/core/QMCodeElement.h"
+#include "codegen/swift-csharp/QMCodeOSXSwift_Color.h"
+#include "codegen/swift-csharp/QMCodeOSXSwift_Font.h"
+#include "codegen/swift-csharp/QMCodeOSXSwift_Gradient.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift_Graphic.h"
+#include "codegen/swift-csharp/QMCodeOSXSwift_Image.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift_RectangularGraphic.h"
+#include "codegen/swift-csharp/QMCodeOSXSwift_Shadow.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift_Variable.h"
 #include "codegen/swift-csharp/QMCodeSwiftSupport.h"
 #include "document/QMCanvas.h"
@@ -21,6 +26,11 @@ void QMCodeOSXSwift::install()
     QMCodeElement::registerElement(name, QStringLiteral("QMRectangularGraphic"),
                                    std::make_shared<QMCodeOSXSwift_RectangularGraphic>());
     QMCodeElement::registerElement(name, QStringLiteral("QMVariable"), std::make_shared<QMCodeOSXSwift_Variable>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMColor"), std::make_shared<QMCodeOSXSwift_Color>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMGradient"), std::make_shared<QMCodeOSXSwift_Gradient>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMImage"), std::make_shared<QMCodeOSXSwift_Image>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMFont"), std::make_shared<QMCodeOSXSwift_Font>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMShadow"), std::make_shared<QMCodeOSXSwift_Shadow>());
     QMCode::registerGeneratorClass(name, &QMCodeOSXSwift::allIdentifierSuffixes);
     QMCode::registerMaker(kTarget, [](const Request &request) { return std::make_shared<QMCodeOSXSwift>(request); });
 }

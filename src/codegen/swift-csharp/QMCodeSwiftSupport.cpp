@@ -5,9 +5,13 @@
 #include <functional>
 
 #include "codegen/core/QMCodeProcedural.h"
+#include "codegen/core/QMCodeProcedural_Variable.h"
 #include "foundation/StringAdditions.h"
 #include "graphics/QMFrame.h"
 #include "graphics/QMRectangularGraphic.h"
+#include "codegen/core/QMCodeProcedural_Color.h"
+#include "library/QMColor.h"
+#include "library/QMShadow.h"
 #include "library/QMVariable.h"
 #include "platform/Logger.h"
 
@@ -126,6 +130,31 @@ TransformSteps transformStepsOfGraphic(QMGraphic &graphic, bool translateWhenFra
     steps.scale = std::abs(rect->scaleX() - 1) >= 0.001 || std::abs(rect->scaleY() - 1) >= 0.001
                   || bound("displayScaleX") || bound("displayScaleY");
     return steps;
+}
+
+QMLibraryItemPtr sharedItem(QMLibraryItem &item)
+{
+    return std::dynamic_pointer_cast<QMLibraryItem>(item.weak_from_this().lock());
+}
+
+QString usageOfVariable(QMVariable &variable, QMCodeProcedural &code)
+{
+    if (const auto *cls = QMCodeProcedural_Variable::classOfVariable(&variable, code))
+        return cls->usageExpressionOfVariable(variable, code);
+    return QStringLiteral("!UsageExpressionCodeGenError!");
+}
+
+QString shadowColorExpression(QMShadow &shadow, QMCodeProcedural &code, const QString &alphaTemplate,
+                              const QString &black)
+{
+    auto *color = dynamic_cast<QMColor *>(shadow.color().get());
+    if (!color)
+        return black;
+    const QString expression =
+        QMCodeProcedural_Color::classOfColor(*color, code).usageExpressionOfColor(*color, nullptr, code);
+    if (std::abs(shadow.opacity() - 1) < 0.001)
+        return expression;
+    return alphaTemplate.arg(expression, code.formattedPrettyFloat2(color->nsColor().alpha * shadow.opacity()));
 }
 
 } // namespace QMCodeSwiftSupport

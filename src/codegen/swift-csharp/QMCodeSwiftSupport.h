@@ -6,8 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "library/QMLibraryItem.h"
+
 class QMCodeProcedural;
 class QMGraphic;
+class QMShadow;
+class QMVariable;
 
 // What the two Swift generators write alike; the type names come from the generator.
 namespace QMCodeSwiftSupport {
@@ -27,6 +31,15 @@ QString rounded(const QString &expression, double constant, const QString &floor
 QString areaPrefix(QMCodeProcedural &code, bool wanted, const QString &head);
 QString areaSuffix(QMCodeProcedural &code, bool wanted);
 bool shouldGenerateMethod(const QMCodeProcedural &code);
+
+// The owning pointer of a library item, as the generator's requests take it.
+QMLibraryItemPtr sharedItem(QMLibraryItem &item);
+// The reference of the variable an attribute is bound to, in the variable's language.
+QString usageOfVariable(QMVariable &variable, QMCodeProcedural &code);
+// A shadow's colour: its usage expression, with an opacity away from 1 applied as the canvas
+// does (the colour's alpha times the opacity) through alphaTemplate; black when it has none.
+QString shadowColorExpression(QMShadow &shadow, QMCodeProcedural &code, const QString &alphaTemplate,
+                              const QString &black);
 
 // Which steps of a transformation a graphic needs: an anchor away from zero (or bound, or,
 // with translateWhenFramed, inside a resizing frame), a rotation, a scale other than one.

@@ -81,7 +81,15 @@ TEST_F(QMCodeSwiftCSharpGeneratorsTest, NumbersRoundingAndLiterals)
     };
     for (const Number &n : {Number{12, "12.0f"}, Number{0.25, "0.25f"}, Number{-0.0, "0.0f"}, Number{-2, "-2.0f"},
                             Number{0.004, "0.0f"}, Number{1e7, "10000000.0f"}})
-        EXPECT_EQ(QMCodeIOSMonoTouch::prettyFloat2(n.value), n.text) << n.value;
+        EXPECT_EQ(cs->formattedPrettyFloat2(n.value), n.text) << n.value;
+    // Fixed decimals: C# keeps the base's "f", iOS Swift has none; a negative zero loses its sign.
+    EXPECT_EQ(cs->formattedAlwaysFloat3(0.5), "0.500f");
+    EXPECT_EQ(swift->formattedAlwaysFloat3(0.5), "0.500");
+    EXPECT_EQ(swift->formattedAlwaysFloat3(-0.0), "0.000");
+    EXPECT_EQ(swift->formattedAlwaysFloat2(1), "1.00");
+    EXPECT_EQ(swift->formattedPrettyFloat2(0.5), "0.5");
+    EXPECT_EQ(cs->formattedFullPrettyFloat(3), "3.0f");
+    EXPECT_EQ(cs->formattedPrettyFloatWithAtLeastOneZeroAfterDot(0), "0.0f");
 
     // Literals are drawn text: braces stay single.
     EXPECT_EQ(cs->sanitizedStringExpressionForString("a {b}"), "\"a {b}\"");
@@ -272,16 +280,16 @@ TEST_F(QMCodeSwiftCSharpGeneratorsTest, TransformsWriteOnlyTheStepsBeyondTheThre
 
     auto cs = generator<QMCodeIOSMonoTouch>();
     const QString csText = transformed(csShapes, *cs, *box);
-    EXPECT_TRUE(csText.startsWith("context.SaveState();\ncontext.TranslateCTM(5, 6);\ncontext.RotateCTM(")) << csText.toStdString();
-    EXPECT_TRUE(csText.contains(" * NMath.PI / 180.0f);\ncontext.ScaleCTM(2, 1);\n\n\ncontext.RestoreState();\n"))
+    EXPECT_TRUE(csText.startsWith("context.SaveState();\ncontext.TranslateCTM(5.0f, 6.0f);\ncontext.RotateCTM(")) << csText.toStdString();
+    EXPECT_TRUE(csText.contains(" * NMath.PI / 180.0f);\ncontext.ScaleCTM(2.0f, 1.0f);\n\n\ncontext.RestoreState();\n"))
         << csText.toStdString();
 
     // C# prepends each step, so it writes them in the reverse order.
     static const QMCodeIOSMonoTouch_RectangularGraphic element;
     const QString affine = element.declareAffineTransformForGraphic(*box, *cs);
-    const auto scale = affine.indexOf("boxTransformation.Scale(2, 1);");
+    const auto scale = affine.indexOf("boxTransformation.Scale(2.0f, 1.0f);");
     const auto rotate = affine.indexOf("boxTransformation.Rotate((nfloat)(");
-    const auto translate = affine.indexOf("boxTransformation.Translate(5, 6);");
+    const auto translate = affine.indexOf("boxTransformation.Translate(5.0f, 6.0f);");
     EXPECT_TRUE(affine.startsWith("CGAffineTransform boxTransformation = CGAffineTransform.MakeIdentity();\n"));
     EXPECT_TRUE(scale > 0 && scale < rotate && rotate < translate) << affine.toStdString();
     static const QMCodeOSXSwift_RectangularGraphic osxElement;
@@ -299,7 +307,7 @@ TEST_F(QMCodeSwiftCSharpGeneratorsTest, ABoundScaleOfOneStillScales)
     box->useVariable(factor, "displayScaleX");
     auto cs = generator<QMCodeIOSMonoTouch>();
     EXPECT_EQ(transformed(csShapes, *cs, *box),
-              "context.SaveState();\ncontext.ScaleCTM(factor, 1);\n\n\ncontext.RestoreState();\n");
+              "context.SaveState();\ncontext.ScaleCTM(factor, 1.0f);\n\n\ncontext.RestoreState();\n");
 }
 
 TEST_F(QMCodeSwiftCSharpGeneratorsTest, ARequestedRectangleIsDeclaredBeforeTheDrawing)

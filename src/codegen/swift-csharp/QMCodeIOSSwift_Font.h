@@ -1,0 +1,10 @@
+#pragma once
+
+#include "codegen/core/QMCodeProcedural_Font.h"
+
+// Fonts in iOS Swift: UIFont, with UIKit's standard sizes by name.
+class QMCodeIOSSwift_Font : public QMCodeProcedural_Font {
+public:
+    QString stringForSizeExpression(const QString &size, QMFont &font, QMCodeProcedural &code) const override;
+    QString usageExpressionForSizeExpression(const QString &size, QMFont &font, QMCodeProcedural &code) const override;
+};

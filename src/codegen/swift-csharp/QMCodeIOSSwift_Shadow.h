@@ -1,0 +1,19 @@
+#pragma once
+
+#include "codegen/core/QMCodeProcedural_Shadow.h"
+
+// Shadows in iOS Swift: NSShadow values applied through Core Graphics, y pointing down.
+class QMCodeIOSSwift_Shadow : public QMCodeProcedural_Shadow {
+public:
+    QString usageExpressionOfShadow(QMShadow &shadow, QMVariable *variable, QMCodeProcedural &code) const override;
+    QString declarationsOfShadow(QMShadow &shadow, QMCodeProcedural &code) const override;
+    QString usagePrefixOfShadow(QMShadow &shadow, QMCodeProcedural &code) const override;
+    QString setShadow(QMShadow &shadow, QMVariable *variable, QMCodeProcedural &code) const override;
+    QString usageSuffixOfShadow(QMShadow &shadow, QMCodeProcedural &code) const override;
+    // Shadows need no clean-up.
+    QString cleanUpOfShadow(QMShadow &, QMCodeProcedural &) const override { return {}; }
+    QString usageOfShadowAsInnerShadowForGraphic(QMShadow &shadow, QMVariable *variable, QMGraphic &graphic,
+                                                 QMCodeProcedural &code) const override;
+    // The shadow made in one expression.
+    QString expressionOfShadow(QMShadow &shadow, QMCodeProcedural &code) const;
+};

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "CSharpEvaluationTestSupport.h"
+#include "SwiftCSharpTestSupport.h"
+#include "codegen/core/QMCodeProcedural_Color.h"
+#include "codegen/core/QMCodeProcedural_Font.h"
+#include "codegen/core/QMCodeProcedural_Gradient.h"
+#include "codegen/core/QMCodeProcedural_Image.h"
+#include "codegen/core/QMCodeProcedural_Shadow.h"
+#include "common/ExternalTool.h"
+#include "library/QMColor.h"
+#include "library/QMFont.h"
+#include "library/QMGradient.h"
+#include "library/QMImage.h"
+#include "library/QMShadow.h"
+
+namespace {
+
+// The UIKit, Core Graphics and Foundation members the generated C# calls, with the
+// signatures the Xamarin bindings publish; bodies only make the file compile.
+const char *const kBindingStubs = R"cs(
+public struct CGSize {
+    public CGSize(nfloat width, nfloat height) { Width = width; Height = height; }
+    public CGSize(double width, double height) { Width = (nfloat)width; Height = (nfloat)height; }
+    public nfloat Width; public nfloat Height;
+}
+public struct CGPoint { public CGPoint(nfloat x, nfloat y) { X = x; Y = y; } public nfloat X; public nfloat Y; }
+public struct CGRect {
+    public CGRect(nfloat x, nfloat y, nfloat width, nfloat height) { X = x; Y = y; Width = width; Height = height; }
+    public nfloat X; public nfloat Y; public nfloat Width; public nfloat Height;
+}
+public enum CGBlendMode { Normal, SourceOut }
+public class CGColorSpace { public static CGColorSpace CreateDeviceRGB() { return new CGColorSpace(); } }
+public class CGColor {
+    public CGColor(CGColor source, nfloat alpha) { }
+    public nfloat Alpha { get { return 1; } }
+}
+public class CGGradient { public CGGradient(CGColorSpace colorspace, CGColor[] colors, nfloat[] locations) { } }
+public class CGContext {
+    public void SaveState() { }
+    public void RestoreState() { }
+    public void SetShadow(CGSize offset, nfloat blur, CGColor color) { }
+    public void SetShadow(CGSize offset, nfloat blur) { }
+    public void ClipToRect(CGRect rect) { }
+    public void SetAlpha(nfloat alpha) { }
+    public void BeginTransparencyLayer() { }
+    public void EndTransparencyLayer() { }
+    public void SetBlendMode(CGBlendMode mode) { }
+    public void SetFillColor(CGColor color) { }
+}
+public class UIColor {
+    public static UIColor FromRGBA(nfloat red, nfloat green, nfloat blue, nfloat alpha) { return new UIColor(); }
+    public static UIColor FromHSBA(nfloat hue, nfloat saturation, nfloat brightness, nfloat alpha) { return new UIColor(); }
+    public static UIColor Black { get { return new UIColor(); } }
+    public static UIColor White { get { return new UIColor(); } }
+    public UIColor ColorWithAlpha(nfloat alpha) { return this; }
+    public void GetRGBA(out nfloat red, out nfloat green, out nfloat blue, out nfloat alpha) { red = green = blue = alpha = 1; }
+    public void GetHSBA(out nfloat hue, out nfloat saturation, out nfloat brightness, out nfloat alpha) { hue = saturation = brightness = alpha = 1; }
+    public CGColor CGColor { get { return null; } }
+    public void SetFill() { }
+    public void SetStroke() { }
+}
+public class NSShadow {
+    public UIColor ShadowColor { get; set; }
+    public CGSize ShadowOffset { get; set; }
+    public nfloat ShadowBlurRadius { get; set; }
+}
+public class UIFont {
+    public static UIFont FromName(string name, nfloat size) { return new UIFont(); }
+    public static UIFont SystemFontOfSize(nfloat size) { return new UIFont(); }
+    public static UIFont BoldSystemFontOfSize(nfloat size) { return new UIFont(); }
+    public static UIFont ItalicSystemFontOfSize(nfloat size) { return new UIFont(); }
+    public static nfloat LabelFontSize { get { return 17; } }
+    public static nfloat ButtonFontSize { get { return 18; } }
+    public static nfloat SmallSystemFontSize { get { return 12; } }
+    public static nfloat SystemFontSize { get { return 14; } }
+}
+public class UIImage { public static UIImage FromFile(string filename) { return new UIImage(); } }
+public class UIBezierPath { public CGRect Bounds { get { return new CGRect(); } } public void Fill() { } }
+public static class UIGraphics { public static CGContext GetCurrentContext() { return new CGContext(); } }
+// What the Stylebook's colour extension adds.
+public static class UIColorBlendExtension {
+    public static UIColor BlendedColor(this UIColor color, nfloat fraction, UIColor other) { return color; }
+}
+)cs";
+
+} // namespace
+
+// The library items' text checked by real grammars and a real compiler: tree-sitter for
+// Swift (there is no Swift compiler here), mcs against stubs of the bindings for C#.
+class QMCodeSwiftCSharpSyntaxTest : public SwiftCSharpTest {
+protected:
+    void SetUp() override
+    {
+        SwiftCSharpTest::SetUp();
+        auto ink = library()->addColorWithName("ink", qm::Color::rgb(0.1, 0.2, 0.3, 0.9));
+        ink->setUsage(0);
+        items.push_back(ink);
+        for (int operation = 0; operation <= 6; ++operation) {
+            auto derived = library()->addColorWithName(QStringLiteral("tint%1").arg(operation), qm::Color::rgb(1, 1, 1));
+            derived->setUsage(0);
+            auto *color = dynamic_cast<QMColor *>(derived.get());
+            color->setParentColor(ink);
+            color->setOperation(operation);
+            color->setOperationAmount(0.4);
+            items.push_back(derived);
+        }
+        auto other = library()->addColorWithName("paper", qm::Color::rgb(1, 1, 0.9));
+        other->setUsage(0);
+        items.push_back(other);
+        auto sky = library()->addGradientWithName("sky", ink, other);
+        sky->setUsage(0);
+        std::dynamic_pointer_cast<QMGradient>(sky)->linearitySteps().front()->setLocation(0.3);
+        items.push_back(sky);
+        auto drop = library()->addShadowWithName("drop", ink, 2, -3, 4, 0.5);
+        drop->setUsage(0);
+        items.push_back(drop);
+        auto logo = library()->addImageWithName("logo");
+        logo->setUsage(0);
+        items.push_back(logo);
+        shape = rectangleAt("badge", qm::Rect(0, 0, 20, 20));
+    }
+
+    // Declarations and uses of every item, written by the generator at the top level of a
+    // drawing method body.
+    QString fragments(QMCodeProcedural &code, bool csharp)
+    {
+        QString uses;
+        auto *drop = dynamic_cast<QMShadow *>(items[items.size() - 2].get());
+        const auto &shadows = *code.codeGenClassOfObject<QMCodeProcedural_Shadow>(drop);
+        uses += shadows.usagePrefixOfShadow(*drop, code) + shadows.setShadow(*drop, nullptr, code) +
+                shadows.usageSuffixOfShadow(*drop, code);
+        uses += shadows.usageOfShadowAsInnerShadowForGraphic(*drop, nullptr, *shape, code);
+        uses += shadows.usageOfShadowAsInnerShadowForGraphic(*drop, nullptr, *shape, code).replace(
+            shape->identifier() + "OpaqueShadow", shape->identifier() + "OpaqueShadow2");
+        int n = 0;
+        for (const auto &font : {QMFont::systemFontWithName("systemFont", 1), QMFont::systemFontWithName("boldSystemFont", 2),
+                                 QMFont::fontWithFamily("Avenir Next", "Heavy", "AvenirNext-Heavy", 2)}) {
+            const auto &fonts = *code.codeGenClassOfObject<QMCodeProcedural_Font>(font.get());
+            for (double size : {13.0, 17.0, 21.0})
+                uses += code.line(code.declarationOfVariableWithIdentifier(
+                    QStringLiteral("font%1").arg(n++), csharp ? QStringLiteral("var") : QStringLiteral("let"),
+                    fonts.usageExpressionForSizeExpression(code.formattedPrettyFloat2(size), *font, code)));
+        }
+        for (const auto &item : items) {
+            if (auto *color = dynamic_cast<QMColor *>(item.get()))
+                uses += code.codeGenClassOfObject<QMCodeProcedural_Color>(color)->setFillOfColor(*color, nullptr, code);
+            if (auto *image = dynamic_cast<QMImage *>(item.get()))
+                code.codeGenClassOfObject<QMCodeProcedural_Image>(image)->usageExpressionOfImage(*image, nullptr, code);
+        }
+        // Declarations after the uses, as the declaration pass writes them; all components.
+        QString declarations = code.line(code.declarationOfCGContext());
+        if (csharp)
+            declarations += code.line(code.declarationOfCGColorSpace());
+        declarations += code.line(code.declarationOfVariableWithIdentifier(
+            shape->identifier() + "Path", csharp ? QStringLiteral("var") : QStringLiteral("let"),
+            csharp ? QStringLiteral("new UIBezierPath()") : QStringLiteral("UIBezierPath()")));
+        for (const auto &item : items) {
+            if (auto *color = dynamic_cast<QMColor *>(item.get()))
+                declarations += code.codeGenClassOfObject<QMCodeProcedural_Color>(color)->declarationOfColor(*color, code, 127);
+            else if (auto *gradient = dynamic_cast<QMGradient *>(item.get()))
+                declarations += code.codeGenClassOfObject<QMCodeProcedural_Gradient>(gradient)->declarationsOfGradient(*gradient, code);
+            else if (auto *shadow = dynamic_cast<QMShadow *>(item.get()))
+                declarations += code.codeGenClassOfObject<QMCodeProcedural_Shadow>(shadow)->declarationsOfShadow(*shadow, code);
+            else if (auto *image = dynamic_cast<QMImage *>(item.get()))
+                declarations += code.codeGenClassOfObject<QMCodeProcedural_Image>(image)->declarationOfImage(*image, code);
+        }
+        return declarations + uses;
+    }
+
+    // ERROR and MISSING nodes tree-sitter finds in the Swift text; null when node or the
+    // grammars are missing.
+    static std::optional<QString> swiftParseFaults(const QString &text)
+    {
+        const QString tools = QStringLiteral(QM_SOURCE_DIR "/tests/tools");
+        if (!qmtest::hasTool("node") || !QFile::exists(tools + "/node_modules/tree-sitter-wasms/out/tree-sitter-swift.wasm"))
+            return std::nullopt;
+        QTemporaryDir dir;
+        QFile file(dir.filePath("main.swift"));
+        if (!file.open(QIODevice::WriteOnly))
+            return std::nullopt;
+        // The one early form the grammar lacks: "#" before a first parameter label.
+        QString source = text;
+        file.write(source.replace(QRegularExpression("\\(#(\\w+):"), "(\\1:").toUtf8());
+        file.close();
+        const QByteArray out = qmtest::runTool("sh", {"-c", QStringLiteral("node '%1/parse-check.js' swift '%2'; true")
+                                                                .arg(tools, file.fileName())});
+        return QString::fromUtf8(out);
+    }
+
+    std::vector<QMLibraryItemPtr> items;
+    std::shared_ptr<QMRectangle> shape;
+};
+
+TEST_F(QMCodeSwiftCSharpSyntaxTest, SwiftParsesWithoutErrorNodes)
+{
+    auto frame = frameAt("frame", qm::Rect(0, 0, 40, 40));
+    numberVariable("angle", 30);
+    for (auto code : {std::static_pointer_cast<QMCodeProcedural>(generator<QMCodeOSXSwift>()),
+                      std::static_pointer_cast<QMCodeProcedural>(generator<QMCodeIOSSwift>())}) {
+        QString text = QStringLiteral("func drawLibrary() {\n") + fragments(*code, false) + QStringLiteral("}\n");
+        auto whole = std::dynamic_pointer_cast<QMCodeProcedural>(QMCode::codeForCanvas(
+            canvas, wholeCanvas(), library(), code->className() == QMCodeOSXSwift::generatorClassName() ? 64 : 128, 0, 70,
+            100, 0, QStringLiteral("Stylebook")));
+        whole->generate();
+        text += std::get<QString>(whole->resources().at(whole->mainResource()));
+        EXPECT_FALSE(text.contains("Error!")) << text.toStdString();
+        const auto faults = swiftParseFaults(text);
+        if (!faults)
+            GTEST_SKIP() << "node or tree-sitter-swift is missing (scripts/setup installs them)";
+        EXPECT_EQ(*faults, "") << text.toStdString();
+    }
+    // The check does find a fault.
+    const auto broken = swiftParseFaults("let x = NSColor(calibratedRed: 1, green: 0.5\n");
+    ASSERT_TRUE(broken);
+    EXPECT_NE(*broken, "");
+}
+
+TEST_F(QMCodeSwiftCSharpSyntaxTest, CSharpCompilesAgainstTheBindings)
+{
+    if (!qmtest::hasTool("mcs"))
+        GTEST_SKIP() << "mcs is missing";
+    auto code = generator<QMCodeIOSMonoTouch>();
+    const QString body = fragments(*code, true);
+    EXPECT_FALSE(body.contains("Error!")) << body.toStdString();
+    QTemporaryDir dir;
+    QFile file(dir.filePath("Library.cs"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QString::fromLatin1(qmtest::csharpStubSource()).toUtf8());
+    file.write(kBindingStubs);
+    file.write("public static class Drawing {\n    public static void DrawLibrary() {\n");
+    file.write(body.toUtf8());
+    file.write("    }\n}\n");
+    file.close();
+    QString errors;
+    const QByteArray built = qmtest::runTool("sh", {"-c", QStringLiteral("mcs -nologo -target:library -warnaserror+ -nowarn:219 "
+                                                                         "-out:'%1' '%2' 2>&1; echo \"exit $?\"")
+                                                              .arg(dir.filePath("Library.dll"), file.fileName())});
+    EXPECT_TRUE(built.endsWith("exit 0\n")) << built.toStdString() << body.toStdString();
+}
