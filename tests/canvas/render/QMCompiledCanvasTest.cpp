@@ -13,6 +13,8 @@
 #include "graphics/QMRoundedRectangle.h"
 #include "graphics/QMStar.h"
 #include "library/QMFont.h"
+#include "library/QMValueProviderExpression.h"
+#include "library/QMVariable.h"
 #include "platform/BezierPath.h"
 #include "platform/DrawingContext.h"
 
@@ -70,7 +72,8 @@ protected:
         const QStringList messages = qm::Logger::messages();
         EXPECT_TRUE(halted) << messages.join('\n').toStdString();
         for (const QString &line : messages)
-            EXPECT_FALSE(line.contains(QStringLiteral("non-empty stack"))) << line.toStdString();
+            EXPECT_FALSE(line.contains(QStringLiteral("non-empty stack")) || line.startsWith(QStringLiteral("ERROR")))
+                << line.toStdString();
         return context->makeImage();
     }
 
@@ -79,12 +82,15 @@ protected:
                            double share = 0.01)
     {
         for (const bool flipped : {false, true}) {
-            canvas->rootGroup()->removeGraphics(allGraphics());
-            canvas->setIsFlipped(flipped);
-            commit();
-            build();
-            commit();
             for (const double scale : {1.0, 2.0}) {
+                // Drawn at scale 2 the canvas is a Retina canvas, which decides what it shows.
+                // The graphics are made afresh at that scale: their snapshots keep what they showed.
+                canvas->rootGroup()->removeGraphics(allGraphics());
+                canvas->setIsFlipped(flipped);
+                canvas->setDisplayScale(scale);
+                commit();
+                build();
+                commit();
                 const QString label = QStringLiteral("%1-%2-%3").arg(QString::fromLatin1(name)).arg(flipped ? "flipped" : "up").arg(scale);
                 const QImage ours = interpreted(scale, label);
                 const QImage oracle = render(scale, QMCanvasRenderer::kContent);
@@ -119,10 +125,10 @@ protected:
 
 } // namespace
 
-TEST_F(QMCompiledCanvasTest, RectanglesWithEveryCornerMask)
+TEST_F(QMCompiledCanvasTest, RectanglesWithEveryCornerMaskWithAndWithoutTheIOS7Rule)
 {
     const auto fill = named("fill", 0.9, 0.2, 0.1);
-    expectSameDrawing("corners", [&] {
+    const auto build = [&] {
         for (int mask = 0; mask < 16; ++mask) {
             auto rect = add(QMRoundedRectangle::roundedRectangleWithCanvas(canvas.get()),
                             box(2 + (mask % 4) * 24, 2 + (mask / 4) * 24, 20, 20), fill);
@@ -132,7 +138,17 @@ TEST_F(QMCompiledCanvasTest, RectanglesWithEveryCornerMask)
             rect->setIsBottomRightCornerRounded(mask & 4);
             rect->setIsBottomLeftCornerRounded(mask & 8);
         }
-    });
+    };
+    expectSameDrawing("corners", build);
+    const QImage circular = render(2, QMCanvasRenderer::kContent);
+    // iOS 7 and later round with continuous corners, on the canvas and in the interpreter alike.
+    document->setOperatingSystem(2);
+    document->setIosVersion(70);
+    commit();
+    ASSERT_TRUE(document->isIOS7());
+    expectSameDrawing("corners-ios7", build);
+    EXPECT_GT(compareImages(render(2, QMCanvasRenderer::kContent), circular, 0).outsideShare, 0.0)
+        << "the fixture shows no difference between the corner styles";
 }
 
 TEST_F(QMCompiledCanvasTest, OvalsArcsAndPies)
@@ -230,6 +246,80 @@ TEST_F(QMCompiledCanvasTest, TextInEachAlignment)
     }, 64, 0.02);
 }
 
+TEST_F(QMCompiledCanvasTest, ShadowsOnText)
+{
+    const auto ink = named("ink", 0.1, 0.2, 0.8), shade = named("shade", 0, 0, 0, 0.9);
+    const auto outer = shadow(shade, 2, -2, 2, 0.8);
+    const auto inner = shadow(shade, 1, -1, 1);
+    expectSameDrawing("textshadows", [&] {
+        for (int i = 0; i < 2; ++i) {
+            auto text = addRect(box(5, 10 + i * 45, 90, 35), none());
+            text->setText(QStringLiteral("Quill"));
+            text->setFontColor(ink);
+            text->setFontSize(26);
+            text->setHorizontalAlignment(1);
+            text->setVerticalAlignment(i);
+            if (i == 0)
+                text->setTextOuterShadow(outer);
+            text->setTextInnerShadow(inner);
+        }
+    }, 64, 0.03);
+}
+
+TEST_F(QMCompiledCanvasTest, AttributesBoundToVariablesAndExpressions)
+{
+    const auto fill = named("fill", 0.8, 0.3, 0.1), ink = named("ink", 0, 0, 0), edge = named("edge", 0.1, 0.5, 0.2);
+    const auto number = [this](const char *name, double value) {
+        auto variable = document->library()->addVariableWithName(QString::fromLatin1(name), QMVariableKindNumber);
+        variable->setUsage(QMLibraryItemUsageOrdinary);
+        variable->setDoubleValue(value);
+        return variable;
+    };
+    const auto width = number("wide", 50), turn = number("turn", 2);
+    auto label = document->library()->addVariableWithName(QStringLiteral("label"), QMVariableKindText);
+    label->setUsage(QMLibraryItemUsageOrdinary);
+    label->setStringValue(QStringLiteral("Bound"));
+    const auto bind = [](QMGraphic &graphic, const char *property, const char *expression) {
+        std::optional<PLError> error;
+        auto provider = QMValueProviderExpression::providerWithExpression(QString::fromLatin1(expression), &graphic, error);
+        ASSERT_TRUE(provider) << expression;
+        auto providers = graphic.propertyValueProviders();
+        providers[QString::fromLatin1(property)] = provider;
+        graphic.setPropertyValueProviders(providers);
+    };
+    expectSameDrawing("bound", [&] {
+        auto bar = addRect(box(5, 5, 20, 20), fill);
+        bar->useVariable(width, QStringLiteral("displayWidth"));
+        bar->setStrokeColor(edge);
+        bind(*bar, "strokeWidth", "turn + 1");
+        auto pie = addOval(box(60, 5, 35, 35), fill);
+        pie->setIsClosed(true);
+        pie->setStartAngle(0);
+        bind(*pie, "endAngle", "turn > 1 ? 200 : 90");
+        pie->setEndAngle(200);
+        auto text = addRect(box(5, 50, 90, 40), none());
+        text->setFontColor(ink);
+        text->setFontSize(14);
+        text->useVariable(label, QStringLiteral("text"));
+        bind(*text, "displayRotation", "turn * 5");
+        text->setRotation(10);
+    }, 64, 0.02);
+}
+
+TEST_F(QMCompiledCanvasTest, RetinaOnlyAndNonRetinaOnlyGraphics)
+{
+    const auto a = named("a", 0.9, 0.1, 0.1), b = named("b", 0.1, 0.1, 0.9), c = named("c", 0.1, 0.7, 0.1);
+    expectSameDrawing("retina", [&] {
+        addRect(box(5, 5, 40, 40), a)->setVisibilityMode(2);
+        addRect(box(55, 5, 40, 40), b)->setVisibilityMode(3);
+        addOval(box(5, 55, 40, 40), c);
+        auto group = addGroup();
+        addRect(box(55, 55, 40, 40), a, group.get());
+        group->setVisibilityMode(2);
+        commit();
+    });
+}
+
 TEST_F(QMCompiledCanvasTest, ImagesSingleAndTiled)
 {
     QImage pixels(6, 4, QImage::Format_ARGB32);
@@ -313,10 +403,12 @@ protected:
         return document->library()->addColorWithName(QString::fromLatin1(name), qm::Color::rgb(r, g, b));
     }
     // The provider: a filled rectangle, an oval with a stroke and a hidden rectangle.
-    std::shared_ptr<QMCanvas> provider()
+    std::shared_ptr<QMCanvas> provider(bool flipped = false)
     {
         auto p = addProvider(QStringLiteral("Badge"), qm::Size(40, 30));
-        const auto y = [](double v, double) { return v; };
+        p->setIsFlipped(flipped);
+        // y measured from the provider's bottom edge, whichever way its axis points.
+        const auto y = [flipped](double v, double h) { return flipped ? -(v + h) : v; };
         const auto fill = named("badge", 0.9, 0.4, 0.1), ink = named("ink", 0.1, 0.1, 0.5);
         auto rect = QMRectangle::rectangleWithCanvas(p.get());
         rect->setFrame(qm::Rect(2, y(2, 20), 30, 20));
@@ -364,6 +456,15 @@ TEST_F(QMCompiledSymbolTest, SymbolStretchedToTwiceItsWidth)
 {
     const auto p = provider();
     expectSameAsContent("stretched", addSymbol(*canvas, *p, qm::Rect(10, 10, 80, 30)));
+}
+
+TEST_F(QMCompiledSymbolTest, FlippedProviderOnAnUnflippedCanvas)
+{
+    const auto p = provider(true);
+    ASSERT_FALSE(canvas->isFlipped());
+    expectSameAsContent("flipped-provider", addSymbol(*canvas, *p, qm::Rect(10, 10, 40, 30)));
+    const auto q = provider(true);
+    expectSameAsContent("flipped-provider-stretched", addSymbol(*canvas, *q, qm::Rect(10, 50, 80, 45)));
 }
 
 TEST_F(QMCompiledSymbolTest, CanvasesThatShowThemselvesCompileAWarningInstead)
