@@ -406,9 +406,7 @@ protected:
     std::shared_ptr<QMCanvas> provider(bool flipped = false)
     {
         auto p = addProvider(QStringLiteral("Badge"), qm::Size(40, 30));
-        p->setIsFlipped(flipped);
-        // y measured from the provider's bottom edge, whichever way its axis points.
-        const auto y = [flipped](double v, double h) { return flipped ? -(v + h) : v; };
+        const auto y = [](double v, double) { return v; };
         const auto fill = named("badge", 0.9, 0.4, 0.1), ink = named("ink", 0.1, 0.1, 0.5);
         auto rect = QMRectangle::rectangleWithCanvas(p.get());
         rect->setFrame(qm::Rect(2, y(2, 20), 30, 20));
@@ -425,13 +423,37 @@ protected:
         hidden->setFill(ink);
         hidden->setIsHidden(true);
         p->rootGroup()->addGraphic(hidden);
+        // Turning the y axis over leaves the content where it is; a flipped provider measures
+        // from its top left corner.
+        if (flipped) {
+            p->setIsFlipped(true);
+            p->setOrigin(qm::Point(0, 30));
+        }
         commit();
         return p;
+    }
+    // The host canvas compiled and run by the interpreter, nested symbols through the document.
+    QImage interpretedHost()
+    {
+        const auto graphics = canvas->allNonHiddenGraphics();
+        const auto bytecode = INKCompiler::bytecodeWithCanvas(canvas, QMCode::GraphicSet(graphics.begin(), graphics.end()),
+                                                              document->sharedLibrary());
+        EXPECT_TRUE(bytecode);
+        if (!bytecode || canvas->isFlipped())
+            return {};
+        auto context = qm::DrawingContext::makeBitmap(int(canvas->size().width), int(canvas->size().height), 1);
+        context->translateCTM(canvas->origin().x, canvas->origin().y);
+        QMDocumentInterpreterContext names(*std::dynamic_pointer_cast<QMDocumentRenderer>(document->renderer()));
+        qm::Logger::clear();
+        EXPECT_TRUE(INKInterpret(*bytecode, *context, qm::ColorSpace::SRGB, {}, false, &names, 1, document->isIOS7()))
+            << qm::Logger::messages().join('\n').toStdString();
+        return context->makeImage();
     }
     void expectSameAsContent(const char *name, const std::shared_ptr<QMSymbol> &symbol)
     {
         commit();
         const QImage compiled = render(1, QMCanvasRenderer::kContent);
+        const QImage host = interpretedHost();
         symbol->replaceSymbolWithContent();
         commit();
         const QImage direct = render(1, QMCanvasRenderer::kContent);
@@ -441,6 +463,9 @@ protected:
         EXPECT_GT(compareImages(direct, blank, 0).outsideShare, 0.0) << name;
         const ImageDifference difference = compareImages(compiled, direct, 40);
         EXPECT_LE(difference.outsideShare, 0.01) << name << ": " << difference.describe().toStdString();
+        dumpForInspection(QString::fromLatin1(name) + QStringLiteral("-host"), host, direct);
+        const ImageDifference hostDifference = compareImages(host, direct, 40);
+        EXPECT_LE(hostDifference.outsideShare, 0.01) << name << " (host compiled): " << hostDifference.describe().toStdString();
     }
 };
 
@@ -462,6 +487,7 @@ TEST_F(QMCompiledSymbolTest, FlippedProviderOnAnUnflippedCanvas)
 {
     const auto p = provider(true);
     ASSERT_FALSE(canvas->isFlipped());
+
     expectSameAsContent("flipped-provider", addSymbol(*canvas, *p, qm::Rect(10, 10, 40, 30)));
     const auto q = provider(true);
     expectSameAsContent("flipped-provider-stretched", addSymbol(*canvas, *q, qm::Rect(10, 50, 80, 45)));
