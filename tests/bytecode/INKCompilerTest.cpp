@@ -4,6 +4,7 @@
 #include "bytecode/INKBytecodeEmit.h"
 #include "bytecode/INKCompiler.h"
 #include "bytecode/INKCompiler_Frame.h"
+#include "bytecode/INKCompiler_PathGraphic.h"
 #include "bytecode/INKCompiler_Shadow.h"
 #include "bytecode/INKCompiler_Variable.h"
 #include "bytecode/INKDumpBytecode.h"
@@ -444,9 +445,17 @@ TEST_F(INKCompilerTest, SymbolsWithoutProviderSizeOrASupportedParameterStillRun)
     // A parameter of a kind no value is passed for is left out of the pairs.
     auto odd = addProvider(QStringLiteral("Odd"), qm::Size(20, 20));
     addParameter(*odd, QStringLiteral("turn"), QMVariableKindAngle, QStringLiteral("displayRotation"));
-    auto formula = addParameter(*odd, QStringLiteral("formula"), QMVariableKindNumber, QStringLiteral("displayWidth"));
-    formula->setKind(QMVariableKindFunction);
+    auto formula = document->library()->addVariableWithName(QStringLiteral("formula"), QMVariableKindNumber);
+    formula->setUsage(QMLibraryItemUsageParameter);
+    std::optional<PLError> error;
+    formula->setKindValueProvider(QMVariableKindExpression,
+                                  QMValueProviderExpression::providerWithExpression("2 * 3", formula.get(), error), true);
+    auto wide = QMRectangle::rectangleWithCanvas(odd.get());
+    wide->setFrame(qm::Rect(0, 0, 5, 5));
+    odd->rootGroup()->addGraphic(wide);
+    wide->useVariable(formula, QStringLiteral("displayWidth"));
     commit();
+    ASSERT_EQ(odd->symbolParameters().size(), 2u);
     addSymbolOf(*odd, qm::Rect(40, 0, 20, 20));
 
     const QStringList lines = listing();
@@ -595,4 +604,27 @@ TEST_F(INKCompilerTest, GradientOnAShapeThinnerThanItsRoundingScalesByOne)
         EXPECT_FALSE(text.contains(QStringLiteral("/ 0.000000)"))) << text.toStdString();
         drawn();
     }
+}
+
+TEST_F(INKCompilerTest, PointsFollowTheirFrameByAlignment)
+{
+    // The frame grows from (10, 0, 100, 50) to (10, 20, 200, 100).
+    const INKBytecode grown = C::op(INKInstructionMakeRect, {C::number(10), C::number(20), C::number(200), C::number(100)});
+    struct Case {
+        const char *name;
+        INKBytecode expression;
+        double value;
+    };
+    const qm::Rect old(10, 0, 100, 50);
+    const Case cases[] = {
+        {"keeps its distance to the min edge", INKCompiler_PathGraphic::autoresizingXExpression({15, 0}, old, grown, 1), 15},
+        {"keeps its distance to the max edge", INKCompiler_PathGraphic::autoresizingXExpression({15, 0}, old, grown, 0), 115},
+        {"keeps its share", INKCompiler_PathGraphic::autoresizingXExpression({15, 0}, old, grown, 2), 20},
+        {"keeps its share vertically", INKCompiler_PathGraphic::autoresizingYExpression({0, 25}, old, grown, 2), 70},
+        // A frame without width or height gives no share: the point stays on the min edge.
+        {"frame of zero width", INKCompiler_PathGraphic::autoresizingXExpression({10, 0}, qm::Rect(10, 0, 0, 50), grown, 2), 10},
+        {"frame of zero height", INKCompiler_PathGraphic::autoresizingYExpression({0, 0}, qm::Rect(10, 0, 100, 0), grown, 2), 20},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(evaluateNumber(Program().add(c.expression)), c.value) << c.name;
 }
