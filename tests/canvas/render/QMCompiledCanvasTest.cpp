@@ -225,6 +225,12 @@ TEST_F(QMCompiledCanvasTest, GroupsWithAlphaBlendModeShadowAndClip)
         group->setAlpha(0.6);
         group->setBlendMode(2);
         group->setShadow(outer);
+        // A group clipped to a rotated oval: the clip's path is transformed before it clips.
+        auto clipped = addGroup();
+        addRect(box(55, 55, 40, 40), a, clipped.get());
+        auto mask = addOval(box(60, 65, 30, 20), none(), clipped.get());
+        mask->setRotation(30);
+        clipped->setClip(mask);
         commit();
     }, 48, 0.03);
 }
