@@ -290,8 +290,9 @@ INKBytecode INKCompiler_PathGraphic::gradientDrawing(QMPathGraphic &g, INKCompil
     const double flip = code.isFlipped() ? -1 : 1;
     const INKBytecode midX = C::op(INKInstructionRectGetMidX, {rect}), midY = C::op(INKInstructionRectGetMidY, {rect});
     // A shape of zero width or height has no ratio to scale by: 1 keeps the editor's geometry.
+    // The size is written rounded to hundredths, so below 0.005 it would divide by zero too.
     const auto ratio = [&](INKInstruction get, double size) {
-        if (std::fabs(size) < 1e-9)
+        if (INKRoundToDecimalPlaces(2, std::fabs(size)) == 0)
             return C::prettyFloat2(1);
         return C::op(INKInstructionDiv, {C::op(get, {rect}), C::prettyFloat2(size)});
     };

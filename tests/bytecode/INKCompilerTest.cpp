@@ -4,12 +4,17 @@
 #include "bytecode/INKBytecodeEmit.h"
 #include "bytecode/INKCompiler.h"
 #include "bytecode/INKCompiler_Frame.h"
+#include "bytecode/INKCompiler_PathGraphic.h"
 #include "bytecode/INKCompiler_Shadow.h"
 #include "bytecode/INKCompiler_Variable.h"
 #include "bytecode/INKDumpBytecode.h"
 #include "document/CanvasTestSupport.h"
 #include "expressions/PLNode.h"
+#include "graphics/QMBezier.h"
 #include "graphics/QMRoundedRectangle.h"
+#include "graphics/QMSymbol.h"
+#include "library/QMValueProviderExpression.h"
+#include "library/QMVariable.h"
 #include "library/QMColor.h"
 #include "library/QMLibrary.h"
 #include "library/QMShadow.h"
@@ -78,9 +83,69 @@ protected:
     {
         return qAlpha(context.pixelAt(x, context.pixelHeight() - 1 - y)) > 32;
     }
+    // The listing of the compiled canvas, one statement a line without indentation.
+    QStringList listing()
+    {
+        QStringList lines;
+        for (const QString &line : compiled()->bytecode()->description().split(u'\n', Qt::SkipEmptyParts))
+            lines.push_back(line.trimmed());
+        return lines;
+    }
+    // Ends a change batch, so canvases list their symbol parameters afresh.
+    void commit()
+    {
+        document->beginChanges();
+        document->endChanges();
+    }
+    std::shared_ptr<QMCanvas> addProvider(const QString &name, qm::Size size, bool flipped = false)
+    {
+        auto provider = QMCanvas::canvasWithDesk(desk.get());
+        desk->addCanvas(provider);
+        provider->setName(name);
+        provider->setBounds(qm::Rect(provider->position(), size));
+        provider->setIsFlipped(flipped);
+        auto rect = QMRectangle::rectangleWithCanvas(provider.get());
+        rect->setFrame(qm::Rect(0, 0, 10, 10));
+        rect->setFill(red);
+        provider->rootGroup()->addGraphic(rect);
+        commit();
+        return provider;
+    }
+    std::shared_ptr<QMSymbol> addSymbolOf(const QMCanvas &provider, const qm::Rect &frame)
+    {
+        auto symbol = QMSymbol::symbolWithCanvas(canvas.get());
+        symbol->setFrame(frame);
+        canvas->rootGroup()->addGraphic(symbol);
+        symbol->setSymbolProviderID(provider.symbolProviderID());
+        commit();
+        return symbol;
+    }
+    // A parameter of the provider: a variable of usage 1 bound to an attribute of its rectangle.
+    std::shared_ptr<QMVariable> addParameter(QMCanvas &provider, const QString &name, int kind, const QString &attribute)
+    {
+        auto variable = document->library()->addVariableWithName(name, kind);
+        variable->setUsage(QMLibraryItemUsageParameter);
+        auto rect = QMRectangle::rectangleWithCanvas(&provider);
+        rect->setFrame(qm::Rect(0, 0, 5, 5));
+        rect->setFill(red);
+        provider.rootGroup()->addGraphic(rect);
+        rect->useVariable(variable, attribute);
+        commit();
+        return variable;
+    }
 
     QMLibraryItemPtr red;
 };
+
+// Whether the lines hold the statements one after another.
+testing::AssertionResult holdsRun(const QStringList &lines, const QStringList &run)
+{
+    for (qsizetype i = 0; i + run.size() <= lines.size(); ++i)
+        if (lines.mid(i, run.size()) == run)
+            return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "missing:\n  " << run.join(u"\n  ").toStdString() << "\nin:\n  "
+                                       << lines.join(u"\n  ").toStdString();
+}
 
 } // namespace
 
@@ -131,6 +196,8 @@ TEST_F(INKCompilerTest, ExpressionNodes)
          bytesOf({C::warning(QStringLiteral("ExpressionOfNodeConstantCodeGenError")), C::number(0)})},
         {"unknown node pushes a number", leaf(99),
          bytesOf({C::warning(QStringLiteral("NodeExpressionOfNodeCodeGenError!")), C::number(0)})},
+        {"equality of an unknown type pushes No", PLNode::nodeWithTag(50, {}, {leaf(0, PLValue::string(QStringLiteral("nothing"))), number(1)}),
+         bytesOf({C::warning(QStringLiteral("!FunctionExpressionForFunctionIdentifierCodeGenError!")), C::boolean(false)})},
     };
     for (const Case &c : cases)
         EXPECT_EQ(INKCompiler_Variable::nodeExpressionOfNode(c.node.get(), *code).data().toHex(' '), c.bytes.toHex(' '))
@@ -244,4 +311,320 @@ TEST_F(INKCompilerTest, ResizingShareOfAZeroSizeGraphicIsZero)
     INKCompiler_Frame::getExpressionsNewMinMargin(&margin, &size, axis, C::number(100));
     EXPECT_EQ(run(margin), 0);
     EXPECT_EQ(run(size), 100);
+}
+
+TEST_F(INKCompilerTest, FramesAreDeclaredRootsLastFirstThenNestedLastChildFirst)
+{
+    // A frame bound to a variable is no parameter of the canvas, so it is declared.
+    auto width = document->library()->addVariableWithName(QStringLiteral("frameWidth"), QMVariableKindNumber);
+    width->setUsage(QMLibraryItemUsageOrdinary);
+    width->setDoubleValue(40);
+    // Anchored at their origins, as the tools make them, so each follows the frame around it.
+    const auto place = [](QMRectangularGraphic &graphic, const qm::Rect &rect) {
+        graphic.setAnchor(rect.origin);
+        graphic.setFrame(qm::Rect(0, 0, rect.size.width, rect.size.height));
+    };
+    // The code lists root frames in the reverse of their stacking order: A, then B.
+    auto b = addFrame(0, 0, 1, 1);
+    auto a = addFrame(0, 0, 1, 1);
+    auto c = addFrame(0, 0, 1, 1);
+    place(*a, qm::Rect(0, 0, 40, 40));
+    place(*b, qm::Rect(50, 0, 40, 40));
+    place(*c, qm::Rect(55, 5, 20, 20));
+    a->setName(QStringLiteral("A"));
+    b->setName(QStringLiteral("B"));
+    c->setName(QStringLiteral("C"));
+    place(*filledRectangle(0, 0, 1, 1), qm::Rect(5, 5, 10, 10));
+    place(*filledRectangle(0, 0, 1, 1), qm::Rect(60, 10, 5, 5));
+    place(*filledRectangle(0, 0, 1, 1), qm::Rect(80, 30, 5, 5));
+    a->useVariable(width, QStringLiteral("displayWidth"));
+    b->useVariable(width, QStringLiteral("displayWidth"));
+    commit();
+    const auto order = [&] {
+        QStringList declared;
+        for (const QString &line : listing())
+            for (const QMFrame *frame : {a.get(), b.get(), c.get()})
+                if (line.startsWith(QStringLiteral("var %1 = ").arg(frame->identifier())))
+                    declared.push_back(frame->name());
+        return declared;
+    };
+    {
+        const auto code = compiled();
+        ASSERT_EQ(code->rootFrames().size(), 2u);
+        ASSERT_EQ(code->rootFrames()[0].get(), a.get());
+        ASSERT_EQ(code->rootFrames()[1].get(), b.get());
+    }
+    EXPECT_EQ(order(), QStringList({"B", "A", "C"}));
+    // A root frame that is a parameter gets its value from the prologue.
+    b->stopUsingVariableForAttribute(QStringLiteral("displayWidth"));
+    commit();
+    EXPECT_EQ(order(), QStringList({"A", "C"}));
+}
+
+TEST_F(INKCompilerTest, SymbolInstancesTranslateScaleFlipAndPassTheirParameters)
+{
+    auto badge = addProvider(QStringLiteral("Badge"), qm::Size(40, 30));
+    auto upside = addProvider(QStringLiteral("Upside"), qm::Size(40, 30), true);
+    addParameter(*badge, QStringLiteral("turn"), QMVariableKindAngle, QStringLiteral("displayRotation"));
+    addParameter(*badge, QStringLiteral("spot"), QMVariableKindPoint, QStringLiteral("displayFrameOrigin"));
+    auto shift = document->library()->addVariableWithName(QStringLiteral("shift"), QMVariableKindNumber);
+    shift->setUsage(QMLibraryItemUsageOrdinary);
+    shift->setDoubleValue(3);
+
+    auto same = addSymbolOf(*badge, qm::Rect(0, 0, 40, 30));
+    same->setValueForKey(qm::Value(12.34), QStringLiteral("VIRTUAL__turn"));
+    same->setValueForKey(qm::Value(10.0), QStringLiteral("VIRTUAL__spot__y"));
+    std::optional<PLError> error;
+    auto providers = same->propertyValueProviders();
+    providers[QStringLiteral("VIRTUAL__spot__x")] = QMValueProviderExpression::providerWithExpression("shift", same.get(), error);
+    same->setPropertyValueProviders(providers);
+    auto twice = addSymbolOf(*badge, qm::Rect(50, 0, 80, 60));
+    twice->setValueForKey(qm::Value(45.0), QStringLiteral("VIRTUAL__turn"));
+    twice->setValueForKey(qm::Value(1.0), QStringLiteral("VIRTUAL__spot__x"));
+    twice->setValueForKey(qm::Value(2.0), QStringLiteral("VIRTUAL__spot__y"));
+    auto flipped = addSymbolOf(*upside, qm::Rect(0, 70, 40, 30));
+    commit();
+
+    const QStringList lines = listing();
+    const auto rect = [](const QMGraphic &g) { return g.identifier() + QStringLiteral("Rect"); };
+    const auto translate = [](const QString &r) { return QStringLiteral("ContextTranslate(RectAccessX(%1), RectAccessY(%1))").arg(r); };
+    const QString badgeKey = badge->symbolProviderID()->key(), upsideKey = upside->symbolProviderID()->key();
+    struct Case {
+        const char *name;
+        QStringList run;
+    };
+    const Case cases[] = {
+        // At the provider's size: translation only; the last pair pushed is listed first.
+        {"same size",
+         {QStringLiteral("ContextClipRect(%1)").arg(rect(*same)), translate(rect(*same)),
+          QStringLiteral("SymbolDraw(%1, NO, spot: makePoint(shift, 10.000000), turn: 12.300000)").arg(badgeKey),
+          QStringLiteral("ContextRestore()")}},
+        {"twice the size",
+         {translate(rect(*twice)),
+          QStringLiteral("ContextScale((RectAccessWidth(%1) / 40.000000), (RectAccessHeight(%1) / 30.000000))").arg(rect(*twice)),
+          QStringLiteral("SymbolDraw(%1, NO, spot: makePoint(1.000000, 2.000000), turn: 45.000000)").arg(badgeKey)}},
+        // A flipped provider on an unflipped canvas is turned over inside the instance's rectangle.
+        {"flipped provider",
+         {translate(rect(*flipped)), QStringLiteral("ContextTranslate(0.000000, RectAccessHeight(%1))").arg(rect(*flipped)),
+          QStringLiteral("ContextScale(1.000000, -1.000000)"), QStringLiteral("SymbolDraw(%1, YES)").arg(upsideKey)}},
+    };
+    for (const Case &c : cases)
+        EXPECT_TRUE(holdsRun(lines, c.run)) << c.name;
+    drawn();
+}
+
+TEST_F(INKCompilerTest, ProviderWithASymbolFrameIsNeverScaledAndGetsTheInstancesSize)
+{
+    auto panel = addProvider(QStringLiteral("Panel"), qm::Size(40, 30));
+    auto frame = QMFrame::frameWithCanvas(panel.get());
+    frame->setFrame(qm::Rect(0, 0, 40, 30));
+    panel->rootGroup()->addGraphic(frame);
+    commit();
+    ASSERT_TRUE(panel->hasSymbolFrame());
+    auto symbol = addSymbolOf(*panel, qm::Rect(0, 0, 80, 60));
+    const QString r = symbol->identifier() + QStringLiteral("Rect");
+    const QStringList lines = listing();
+    EXPECT_TRUE(holdsRun(lines, {QStringLiteral("ContextTranslate(RectAccessX(%1), RectAccessY(%1))").arg(r),
+                                 QStringLiteral("SymbolDraw(%1, NO, %2: MakeRect(0.000000, 0.000000, RectAccessWidth(%3), "
+                                                "RectAccessHeight(%3)))")
+                                     .arg(panel->symbolProviderID()->key(), frame->identifier(), r)}));
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("ContextScale")));
+}
+
+TEST_F(INKCompilerTest, SymbolsWithoutProviderSizeOrASupportedParameterStillRun)
+{
+    // The provider is deleted: a warning takes the instance's place.
+    auto gone = addProvider(QStringLiteral("Gone"), qm::Size(40, 30));
+    auto orphan = addSymbolOf(*gone, qm::Rect(0, 0, 40, 30));
+    desk->deleteCanvas(gone);
+    gone.reset();
+    commit();
+    // A provider of the smallest size the model allows scales by a finite ratio.
+    auto empty = addProvider(QStringLiteral("Empty"), qm::Size(0, 0));
+    addSymbolOf(*empty, qm::Rect(0, 40, 30, 20));
+    // A parameter of a kind no value is passed for is left out of the pairs.
+    auto odd = addProvider(QStringLiteral("Odd"), qm::Size(20, 20));
+    addParameter(*odd, QStringLiteral("turn"), QMVariableKindAngle, QStringLiteral("displayRotation"));
+    auto formula = document->library()->addVariableWithName(QStringLiteral("formula"), QMVariableKindNumber);
+    formula->setUsage(QMLibraryItemUsageParameter);
+    std::optional<PLError> error;
+    formula->setKindValueProvider(QMVariableKindExpression,
+                                  QMValueProviderExpression::providerWithExpression("2 * 3", formula.get(), error), true);
+    auto wide = QMRectangle::rectangleWithCanvas(odd.get());
+    wide->setFrame(qm::Rect(0, 0, 5, 5));
+    odd->rootGroup()->addGraphic(wide);
+    wide->useVariable(formula, QStringLiteral("displayWidth"));
+    commit();
+    ASSERT_EQ(odd->symbolParameters().size(), 2u);
+    addSymbolOf(*odd, qm::Rect(40, 0, 20, 20));
+
+    const QStringList lines = listing();
+    const QString text = lines.join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("// WARNING: Symbol '%1' is unavailable!").arg(orphan->name()))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("/ 0.000000)"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("inf")));
+    for (const QString &line : lines)
+        if (line.startsWith(QStringLiteral("SymbolDraw(%1").arg(odd->symbolProviderID()->key())))
+            EXPECT_FALSE(line.contains(QStringLiteral("formula"))) << line.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("SymbolDraw(%1, NO)").arg(empty->symbolProviderID()->key())));
+    drawn();
+}
+
+TEST_F(INKCompilerTest, InnerShadowsKnockTheShapeOrItsTextOutOfALayer)
+{
+    const auto inner = document->library()->addShadowWithName(QStringLiteral("inner"), red, 2, -2, 3, 1);
+    auto box = filledRectangle(0, 0, 40, 20);
+    box->setFillInnerShadow(inner);
+    box->setText(QStringLiteral("Hi"));
+    box->setFontColor(red);
+    box->setHorizontalAlignment(0);
+    box->setTextInnerShadow(inner);
+    const QString s = inner->identifier(), path = box->identifier() + QStringLiteral("Path");
+    const QString opaque = QStringLiteral("ColorWithAlpha(ShadowAccessColor(%1), 1.000000)").arg(s);
+    const auto sequence = [&](const QString &clip, const QString &draw) {
+        return QStringList{QStringLiteral("ContextSave()"),
+                           clip,
+                           QStringLiteral("ContextUnsetShadow()"),
+                           QStringLiteral("ContextSetAlpha(ColorAccessAlpha(ShadowAccessColor(%1)))").arg(s),
+                           QStringLiteral("ContextBeginTransparencyLayer()"),
+                           QStringLiteral("ContextSetShadow(MakeShadow(%1, ShadowAccessOffsetX(%2), ShadowAccessOffsetY(%2), "
+                                          "ShadowAccessBlurRadius(%2)))")
+                               .arg(opaque, s),
+                           QStringLiteral("ContextSetBlendMode(blendMode(19))"),
+                           QStringLiteral("ContextBeginTransparencyLayer()"),
+                           draw,
+                           QStringLiteral("ContextEndTransparencyLayer()"),
+                           QStringLiteral("ContextEndTransparencyLayer()"),
+                           QStringLiteral("ContextRestore()")};
+    };
+    // An even-odd shape knocks out its own outline.
+    auto bezier = QMBezier::bezierWithBezierPath(qm::BezierPath::rect(qm::Rect(50, 0, 20, 20)), canvas.get());
+    bezier->setFill(red);
+    bezier->setFillInnerShadow(inner);
+    bezier->setWindingRule(1);
+    canvas->rootGroup()->addGraphic(bezier);
+    const QString bezierPath = bezier->identifier() + QStringLiteral("Path");
+    const QStringList lines = listing();
+    const auto clip = [](const QString &p) { return QStringLiteral("ContextClipRect(PathGetBoundingBox(%1))").arg(p); };
+    EXPECT_TRUE(holdsRun(lines, sequence(clip(path), QStringLiteral("PathDrawFill(%1, %2)").arg(opaque, path))));
+    EXPECT_TRUE(holdsRun(lines, sequence(clip(bezierPath),
+                                         QStringLiteral("PathDrawFillEvenOdd(%1, %2)").arg(opaque, bezierPath))));
+    // The text's inner shadow clips to the stored rectangle and draws the text in the opaque colour.
+    const QString r = box->identifier() + QStringLiteral("Rect");
+    QString font;
+    for (const QString &line : lines)
+        if (line.startsWith(QStringLiteral("StringDraw(Hi, %1, ").arg(r)))
+            font = line.mid(line.indexOf(QStringLiteral("MakeFont("))).section(QStringLiteral(", textAlignment("), 0, 0);
+    ASSERT_FALSE(font.isEmpty()) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(holdsRun(lines, sequence(QStringLiteral("ContextClipRect(%1)").arg(r),
+                                         QStringLiteral("StringDraw(Hi, %1, %2, textAlignment(0), %3)").arg(r, font, opaque))));
+    drawn();
+}
+
+TEST_F(INKCompilerTest, TextPlacementFollowsTheVerticalAlignmentAndTheAxis)
+{
+    auto box = addRectangle(0, 0, 60, 40);
+    box->setText(QStringLiteral("Hi"));
+    box->setFontColor(red);
+    box->setHorizontalAlignment(1);
+    const QString r = box->identifier() + QStringLiteral("Rect"), ink = red->identifier();
+    // The font as the unaligned text lists it.
+    QString font;
+    for (const QString &line : listing())
+        if (line.startsWith(QStringLiteral("StringDraw(Hi, %1, ").arg(r)))
+            font = line.mid(line.indexOf(QStringLiteral("MakeFont("))).section(QStringLiteral(", textAlignment("), 0, 0);
+    ASSERT_FALSE(font.isEmpty());
+    const QString needed = QStringLiteral("RectAccessHeight(StringBoundingRect(textContent, makeSize(RectAccessWidth(%1), inf), "
+                                          "%2, textAlignment(1)))")
+                               .arg(r, font);
+    const QString free = QStringLiteral("(RectGetHeight(%1) - %2)").arg(r, needed);
+    struct Case {
+        bool flipped;
+        int alignment;
+        QString top;
+    };
+    const Case cases[] = {
+        {false, 1, QStringLiteral("(RectGetMinY(%1) + ceil((%2 / 2.000000)))").arg(r, free)},
+        {true, 1, QStringLiteral("(RectGetMinY(%1) + floor((%2 / 2.000000)))").arg(r, free)},
+        {true, 2, QStringLiteral("(RectGetMinY(%1) + %2)").arg(r, free)},
+        {false, 2, QStringLiteral("RectGetMinY(%1)").arg(r)},
+    };
+    for (const Case &c : cases) {
+        canvas->setIsFlipped(c.flipped);
+        box->setVerticalAlignment(c.alignment);
+        EXPECT_TRUE(holdsRun(listing(),
+                             {QStringLiteral("var textContent = Hi"), QStringLiteral("ContextSave()"),
+                              QStringLiteral("ContextClipRect(%1)").arg(r),
+                              QStringLiteral("StringDraw(textContent, MakeRect(RectGetMinX(%1), %2, RectGetWidth(%1), %3), "
+                                             "%4, textAlignment(1), %5)")
+                                  .arg(r, c.top, needed, font, ink),
+                              QStringLiteral("ContextRestore()"), QStringLiteral("End()")}))
+            << (c.flipped ? "flipped " : "unflipped ") << c.alignment;
+        drawn();
+    }
+    // Bound text is measured as it comes, without a scope of its own.
+    auto label = document->library()->addVariableWithName(QStringLiteral("label"), QMVariableKindText);
+    label->setUsage(QMLibraryItemUsageOrdinary);
+    label->setStringValue(QStringLiteral("Yo"));
+    box->useVariable(label, QStringLiteral("text"));
+    const QString text = listing().join(u'\n');
+    EXPECT_FALSE(text.contains(QStringLiteral("textContent"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("StringDraw(label, MakeRect(RectGetMinX(%1)").arg(r))) << text.toStdString();
+}
+
+TEST_F(INKCompilerTest, StylebookVariableIsDeclaredInTheBytecode)
+{
+    auto side = document->library()->addVariableWithName(QStringLiteral("side"), QMVariableKindNumber);
+    side->setUsage(QMLibraryItemUsageStylebook);
+    side->setDoubleValue(30);
+    filledRectangle(0, 0, 10, 10)->useVariable(side, QStringLiteral("displayWidth"));
+    EXPECT_TRUE(listing().contains(QStringLiteral("var side = 30.000000")));
+    EXPECT_TRUE(painted(*drawn(), 25, 5));
+}
+
+TEST_F(INKCompilerTest, GradientOnAShapeThinnerThanItsRoundingScalesByOne)
+{
+    // A line 0.003 high in a frame: its height rounds to 0.00 in the bytecode, and dividing by
+    // it would scale the gradient away.
+    auto ramp = document->library()->addLibraryItemWithType(6, {});
+    ASSERT_TRUE(ramp);
+    addFrame(0, 0, 100, 100);
+    qm::BezierPath line;
+    line.moveTo(qm::Point(10, 10));
+    line.lineTo(qm::Point(60, 10.003));
+    auto thin = QMBezier::bezierWithBezierPath(line, canvas.get());
+    thin->setFill(ramp);
+    canvas->rootGroup()->addGraphic(thin);
+    commit();
+    ASSERT_LT(thin->height(), 0.005);
+    for (const int type : {1, 2}) {
+        thin->setFillGradientType(type);
+        const QString text = listing().join(u'\n');
+        EXPECT_TRUE(text.contains(QStringLiteral("GradientDraw"))) << type;
+        EXPECT_FALSE(text.contains(QStringLiteral("/ 0.000000)"))) << text.toStdString();
+        drawn();
+    }
+}
+
+TEST_F(INKCompilerTest, PointsFollowTheirFrameByAlignment)
+{
+    // The frame grows from (10, 0, 100, 50) to (10, 20, 200, 100).
+    const INKBytecode grown = C::op(INKInstructionMakeRect, {C::number(10), C::number(20), C::number(200), C::number(100)});
+    struct Case {
+        const char *name;
+        INKBytecode expression;
+        double value;
+    };
+    const qm::Rect old(10, 0, 100, 50);
+    const Case cases[] = {
+        {"keeps its distance to the min edge", INKCompiler_PathGraphic::autoresizingXExpression({15, 0}, old, grown, 1), 15},
+        {"keeps its distance to the max edge", INKCompiler_PathGraphic::autoresizingXExpression({15, 0}, old, grown, 0), 115},
+        {"keeps its share", INKCompiler_PathGraphic::autoresizingXExpression({15, 0}, old, grown, 2), 20},
+        {"keeps its share vertically", INKCompiler_PathGraphic::autoresizingYExpression({0, 25}, old, grown, 2), 70},
+        // A frame without width or height gives no share: the point stays on the min edge.
+        {"frame of zero width", INKCompiler_PathGraphic::autoresizingXExpression({10, 0}, qm::Rect(10, 0, 0, 50), grown, 2), 10},
+        {"frame of zero height", INKCompiler_PathGraphic::autoresizingYExpression({0, 0}, qm::Rect(10, 0, 100, 0), grown, 2), 20},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(evaluateNumber(Program().add(c.expression)), c.value) << c.name;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-QString colorOfShadow(QMShadow &shadow, QMCodeProcedural &code)
+QString uiColorOfShadow(QMShadow &shadow, QMCodeProcedural &code)
 {
     return QMCodeSwiftSupport::shadowColorExpression(shadow, code, QStringLiteral("%1.colorWithAlphaComponent(%2)"),
                                                      QStringLiteral("UIColor.blackColor()"));
@@ -32,7 +32,7 @@ QString QMCodeIOSSwift_Shadow::expressionOfShadow(QMShadow &shadow, QMCodeProced
     // UIKit's y axis points down.
     const qm::Size offset = shadow.nsShadow().offset;
     return QStringLiteral("NSShadow(color: %1, offset: CGSizeMake(%2, %3), blurRadius: %4)")
-        .arg(colorOfShadow(shadow, code), code.formattedPrettyFloat2(offset.width),
+        .arg(uiColorOfShadow(shadow, code), code.formattedPrettyFloat2(offset.width),
              code.formattedPrettyFloat2(-offset.height), code.formattedPrettyFloat2(shadow.blurRadius()));
 }
 
@@ -45,7 +45,7 @@ QString QMCodeIOSSwift_Shadow::declarationsOfShadow(QMShadow &shadow, QMCodeProc
         return code.line(code.declarationOfVariableWithIdentifier(id, QStringLiteral("let"), expressionOfShadow(shadow, code)));
     const qm::Size offset = shadow.nsShadow().offset;
     QString text = code.line(code.declarationOfVariableWithIdentifier(id, QStringLiteral("let"), QStringLiteral("NSShadow()")));
-    text += code.line(QStringLiteral("%1.shadowColor = %2").arg(id, colorOfShadow(shadow, code)));
+    text += code.line(QStringLiteral("%1.shadowColor = %2").arg(id, uiColorOfShadow(shadow, code)));
     text += code.line(QStringLiteral("%1.shadowOffset = CGSizeMake(%2, %3)")
                           .arg(id, code.formattedPrettyFloat2(offset.width), code.formattedPrettyFloat2(-offset.height)));
     text += code.line(QStringLiteral("%1.shadowBlurRadius = %2").arg(id, code.formattedPrettyFloat2(shadow.blurRadius())));

@@ -9,7 +9,7 @@
 
 namespace {
 
-QString colorOfShadow(QMShadow &shadow, QMCodeProcedural &code)
+QString nsColorOfShadow(QMShadow &shadow, QMCodeProcedural &code)
 {
     return QMCodeSwiftSupport::shadowColorExpression(shadow, code, QStringLiteral("%1.colorWithAlphaComponent(%2)"),
                                                      QStringLiteral("NSColor.blackColor()"));
@@ -32,7 +32,7 @@ QString QMCodeOSXSwift_Shadow::expressionOfShadow(QMShadow &shadow, QMCodeProced
 {
     const qm::Size offset = shadow.nsShadow().offset;
     return QStringLiteral("NSShadow(color: %1, offset: NSMakeSize(%2, %3), blurRadius: %4)")
-        .arg(colorOfShadow(shadow, code), code.formattedPrettyFloat2(offset.width),
+        .arg(nsColorOfShadow(shadow, code), code.formattedPrettyFloat2(offset.width),
              code.formattedPrettyFloat2(offset.height), code.formattedPrettyFloat2(shadow.blurRadius()));
 }
 
@@ -48,7 +48,7 @@ QString QMCodeOSXSwift_Shadow::declarationsOfShadow(QMShadow &shadow, QMCodeProc
     }
     const qm::Size offset = shadow.nsShadow().offset;
     QString text = code.line(code.declarationOfVariableWithIdentifier(id, QStringLiteral("let"), QStringLiteral("NSShadow()")));
-    text += code.line(QStringLiteral("%1.shadowColor = %2").arg(id, colorOfShadow(shadow, code)));
+    text += code.line(QStringLiteral("%1.shadowColor = %2").arg(id, nsColorOfShadow(shadow, code)));
     text += code.line(QStringLiteral("%1.shadowOffset = NSMakeSize(%2, %3)")
                           .arg(id, code.formattedPrettyFloat2(offset.width), code.formattedPrettyFloat2(offset.height)));
     text += code.line(QStringLiteral("%1.shadowBlurRadius = %2").arg(id, code.formattedPrettyFloat2(shadow.blurRadius())));

@@ -14,6 +14,7 @@
 #include "graphics/QMRoundedRectangle.h"
 #include "graphics/QMStar.h"
 #include "library/QMFont.h"
+#include "library/QMValueProviderExpression.h"
 #include "library/QMVariable.h"
 #include "platform/BezierPath.h"
 #include "platform/DrawingContext.h"
@@ -72,7 +73,8 @@ protected:
         const QStringList messages = qm::Logger::messages();
         EXPECT_TRUE(halted) << messages.join('\n').toStdString();
         for (const QString &line : messages)
-            EXPECT_FALSE(line.contains(QStringLiteral("non-empty stack"))) << line.toStdString();
+            EXPECT_FALSE(line.contains(QStringLiteral("non-empty stack")) || line.startsWith(QStringLiteral("ERROR")))
+                << line.toStdString();
         return context->makeImage();
     }
 
@@ -81,12 +83,15 @@ protected:
                            double share = 0.01)
     {
         for (const bool flipped : {false, true}) {
-            canvas->rootGroup()->removeGraphics(allGraphics());
-            canvas->setIsFlipped(flipped);
-            commit();
-            build();
-            commit();
             for (const double scale : {1.0, 2.0}) {
+                // Drawn at scale 2 the canvas is a Retina canvas, which decides what it shows.
+                // The graphics are made afresh at that scale: their snapshots keep what they showed.
+                canvas->rootGroup()->removeGraphics(allGraphics());
+                canvas->setIsFlipped(flipped);
+                canvas->setDisplayScale(scale);
+                commit();
+                build();
+                commit();
                 const QString label = QStringLiteral("%1-%2-%3").arg(QString::fromLatin1(name)).arg(flipped ? "flipped" : "up").arg(scale);
                 const QImage ours = interpreted(scale, label);
                 const QImage oracle = render(scale, QMCanvasRenderer::kContent);
@@ -121,10 +126,10 @@ protected:
 
 } // namespace
 
-TEST_F(QMCompiledCanvasTest, RectanglesWithEveryCornerMask)
+TEST_F(QMCompiledCanvasTest, RectanglesWithEveryCornerMaskWithAndWithoutTheIOS7Rule)
 {
     const auto fill = named("fill", 0.9, 0.2, 0.1);
-    expectSameDrawing("corners", [&] {
+    const auto build = [&] {
         for (int mask = 0; mask < 16; ++mask) {
             auto rect = add(QMRoundedRectangle::roundedRectangleWithCanvas(canvas.get()),
                             box(2 + (mask % 4) * 24, 2 + (mask / 4) * 24, 20, 20), fill);
@@ -134,7 +139,17 @@ TEST_F(QMCompiledCanvasTest, RectanglesWithEveryCornerMask)
             rect->setIsBottomRightCornerRounded(mask & 4);
             rect->setIsBottomLeftCornerRounded(mask & 8);
         }
-    });
+    };
+    expectSameDrawing("corners", build);
+    const QImage circular = render(2, QMCanvasRenderer::kContent);
+    // iOS 7 and later round with continuous corners, on the canvas and in the interpreter alike.
+    document->setOperatingSystem(2);
+    document->setIosVersion(70);
+    commit();
+    ASSERT_TRUE(document->isIOS7());
+    expectSameDrawing("corners-ios7", build);
+    EXPECT_GT(compareImages(render(2, QMCanvasRenderer::kContent), circular, 0).outsideShare, 0.0)
+        << "the fixture shows no difference between the corner styles";
 }
 
 TEST_F(QMCompiledCanvasTest, OvalsArcsAndPies)
@@ -211,6 +226,12 @@ TEST_F(QMCompiledCanvasTest, GroupsWithAlphaBlendModeShadowAndClip)
         group->setAlpha(0.6);
         group->setBlendMode(2);
         group->setShadow(outer);
+        // A group clipped to a rotated oval: the clip's path is transformed before it clips.
+        auto clipped = addGroup();
+        addRect(box(55, 55, 40, 40), a, clipped.get());
+        auto mask = addOval(box(60, 65, 30, 20), none(), clipped.get());
+        mask->setRotation(30);
+        clipped->setClip(mask);
         commit();
     }, 48, 0.03);
 }
@@ -230,6 +251,80 @@ TEST_F(QMCompiledCanvasTest, TextInEachAlignment)
             text->setTextInsetVertical(i);
         }
     }, 64, 0.02);
+}
+
+TEST_F(QMCompiledCanvasTest, ShadowsOnText)
+{
+    const auto ink = named("ink", 0.1, 0.2, 0.8), shade = named("shade", 0, 0, 0, 0.9);
+    const auto outer = shadow(shade, 2, -2, 2, 0.8);
+    const auto inner = shadow(shade, 1, -1, 1);
+    expectSameDrawing("textshadows", [&] {
+        for (int i = 0; i < 2; ++i) {
+            auto text = addRect(box(5, 10 + i * 45, 90, 35), none());
+            text->setText(QStringLiteral("Quill"));
+            text->setFontColor(ink);
+            text->setFontSize(26);
+            text->setHorizontalAlignment(1);
+            text->setVerticalAlignment(i);
+            if (i == 0)
+                text->setTextOuterShadow(outer);
+            text->setTextInnerShadow(inner);
+        }
+    }, 64, 0.03);
+}
+
+TEST_F(QMCompiledCanvasTest, AttributesBoundToVariablesAndExpressions)
+{
+    const auto fill = named("fill", 0.8, 0.3, 0.1), ink = named("ink", 0, 0, 0), edge = named("edge", 0.1, 0.5, 0.2);
+    const auto number = [this](const char *name, double value) {
+        auto variable = document->library()->addVariableWithName(QString::fromLatin1(name), QMVariableKindNumber);
+        variable->setUsage(QMLibraryItemUsageOrdinary);
+        variable->setDoubleValue(value);
+        return variable;
+    };
+    const auto width = number("wide", 50), turn = number("turn", 2);
+    auto label = document->library()->addVariableWithName(QStringLiteral("label"), QMVariableKindText);
+    label->setUsage(QMLibraryItemUsageOrdinary);
+    label->setStringValue(QStringLiteral("Bound"));
+    const auto bind = [](QMGraphic &graphic, const char *property, const char *expression) {
+        std::optional<PLError> error;
+        auto provider = QMValueProviderExpression::providerWithExpression(QString::fromLatin1(expression), &graphic, error);
+        ASSERT_TRUE(provider) << expression;
+        auto providers = graphic.propertyValueProviders();
+        providers[QString::fromLatin1(property)] = provider;
+        graphic.setPropertyValueProviders(providers);
+    };
+    expectSameDrawing("bound", [&] {
+        auto bar = addRect(box(5, 5, 20, 20), fill);
+        bar->useVariable(width, QStringLiteral("displayWidth"));
+        bar->setStrokeColor(edge);
+        bind(*bar, "strokeWidth", "turn + 1");
+        auto pie = addOval(box(60, 5, 35, 35), fill);
+        pie->setIsClosed(true);
+        pie->setStartAngle(0);
+        bind(*pie, "endAngle", "turn > 1 ? 200 : 90");
+        pie->setEndAngle(200);
+        auto text = addRect(box(5, 50, 90, 40), none());
+        text->setFontColor(ink);
+        text->setFontSize(14);
+        text->useVariable(label, QStringLiteral("text"));
+        bind(*text, "displayRotation", "turn * 5");
+        text->setRotation(10);
+    }, 64, 0.02);
+}
+
+TEST_F(QMCompiledCanvasTest, RetinaOnlyAndNonRetinaOnlyGraphics)
+{
+    const auto a = named("a", 0.9, 0.1, 0.1), b = named("b", 0.1, 0.1, 0.9), c = named("c", 0.1, 0.7, 0.1);
+    expectSameDrawing("retina", [&] {
+        addRect(box(5, 5, 40, 40), a)->setVisibilityMode(2);
+        addRect(box(55, 5, 40, 40), b)->setVisibilityMode(3);
+        addOval(box(5, 55, 40, 40), c);
+        auto group = addGroup();
+        addRect(box(55, 55, 40, 40), a, group.get());
+        group->setVisibilityMode(2);
+        commit();
+    });
 }
 
 TEST_F(QMCompiledCanvasTest, ImagesSingleAndTiled)
@@ -315,7 +410,7 @@ protected:
         return document->library()->addColorWithName(QString::fromLatin1(name), qm::Color::rgb(r, g, b));
     }
     // The provider: a filled rectangle, an oval with a stroke and a hidden rectangle.
-    std::shared_ptr<QMCanvas> provider()
+    std::shared_ptr<QMCanvas> provider(bool flipped = false)
     {
         auto p = addProvider(QStringLiteral("Badge"), qm::Size(40, 30));
         const auto y = [](double v, double) { return v; };
@@ -335,13 +430,37 @@ protected:
         hidden->setFill(ink);
         hidden->setIsHidden(true);
         p->rootGroup()->addGraphic(hidden);
+        // Turning the y axis over leaves the content where it is; a flipped provider measures
+        // from its top left corner.
+        if (flipped) {
+            p->setIsFlipped(true);
+            p->setOrigin(qm::Point(0, 30));
+        }
         commit();
         return p;
+    }
+    // The host canvas compiled and run by the interpreter, nested symbols through the document.
+    QImage interpretedHost()
+    {
+        const auto graphics = canvas->allNonHiddenGraphics();
+        const auto bytecode = INKCompiler::bytecodeWithCanvas(canvas, QMCode::GraphicSet(graphics.begin(), graphics.end()),
+                                                              document->sharedLibrary());
+        EXPECT_TRUE(bytecode);
+        if (!bytecode || canvas->isFlipped())
+            return {};
+        auto context = qm::DrawingContext::makeBitmap(int(canvas->size().width), int(canvas->size().height), 1);
+        context->translateCTM(canvas->origin().x, canvas->origin().y);
+        QMDocumentInterpreterContext names(*std::dynamic_pointer_cast<QMDocumentRenderer>(document->renderer()));
+        qm::Logger::clear();
+        EXPECT_TRUE(INKInterpret(*bytecode, *context, qm::ColorSpace::SRGB, {}, false, &names, 1, document->isIOS7()))
+            << qm::Logger::messages().join('\n').toStdString();
+        return context->makeImage();
     }
     void expectSameAsContent(const char *name, const std::shared_ptr<QMSymbol> &symbol)
     {
         commit();
         const QImage compiled = render(1, QMCanvasRenderer::kContent);
+        const QImage host = interpretedHost();
         symbol->replaceSymbolWithContent();
         commit();
         const QImage direct = render(1, QMCanvasRenderer::kContent);
@@ -351,6 +470,9 @@ protected:
         EXPECT_GT(compareImages(direct, blank, 0).outsideShare, 0.0) << name;
         const ImageDifference difference = compareImages(compiled, direct, 40);
         EXPECT_LE(difference.outsideShare, 0.01) << name << ": " << difference.describe().toStdString();
+        dumpForInspection(QString::fromLatin1(name) + QStringLiteral("-host"), host, direct);
+        const ImageDifference hostDifference = compareImages(host, direct, 40);
+        EXPECT_LE(hostDifference.outsideShare, 0.01) << name << " (host compiled): " << hostDifference.describe().toStdString();
     }
 };
 
@@ -366,6 +488,16 @@ TEST_F(QMCompiledSymbolTest, SymbolStretchedToTwiceItsWidth)
 {
     const auto p = provider();
     expectSameAsContent("stretched", addSymbol(*canvas, *p, qm::Rect(10, 10, 80, 30)));
+}
+
+TEST_F(QMCompiledSymbolTest, FlippedProviderOnAnUnflippedCanvas)
+{
+    const auto p = provider(true);
+    ASSERT_FALSE(canvas->isFlipped());
+
+    expectSameAsContent("flipped-provider", addSymbol(*canvas, *p, qm::Rect(10, 10, 40, 30)));
+    const auto q = provider(true);
+    expectSameAsContent("flipped-provider-stretched", addSymbol(*canvas, *q, qm::Rect(10, 50, 80, 45)));
 }
 
 TEST_F(QMCompiledSymbolTest, CanvasesThatShowThemselvesCompileAWarningInstead)
