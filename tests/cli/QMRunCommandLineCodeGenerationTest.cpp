@@ -2,62 +2,47 @@
 #include <memory>
 #include <stdexcept>
 
-#include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include "canvas/render/QMRenderers.h"
 #include "cli/QMRunCommandLineCodeGeneration.h"
 #include "codegen/core/QMCode.h"
-#include "common/QStringPrinting.h"
-#include "document/QMDocument.h"
-#include "import/QMImportSequence.h"
-#include "import/QMImporter.h"
+#include "import/ImportTestSupport.h"
 #include "import/svg/QMSVGImporter.h"
 #include "platform/Logger.h"
-#include "platform/UserDefaults.h"
 
 namespace {
 
 constexpr int kIOSObjectiveC = 2;
 
-class CommandLineDriverTest : public ::testing::Test {
+class CommandLineDriverTest : public importtest::ImportTest {
 protected:
     void SetUp() override
     {
-        qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
-        QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
-        QMDocument::registerArchiveClasses();
-        QMImporter::registerStandardImporters();
+        ImportTest::SetUp();
         QMSVGImporter::registerImporterClass();
         QMRenderers::install();
         qm::Logger::setEchoEnabled(false);
         qm::Logger::clear();
-        ASSERT_TRUE(folder.isValid());
-        QFile file(source());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"240\" height=\"120\">"
-                   "<rect x=\"10\" y=\"10\" width=\"100\" height=\"50\" fill=\"#336699\"/></svg>");
+        write(QStringLiteral("drawing.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"240\" height=\"120\">"
+                                             "<rect x=\"10\" y=\"10\" width=\"100\" height=\"50\" fill=\"#336699\"/></svg>");
     }
     void TearDown() override
     {
-        EXPECT_TRUE(QMImportSequence::processEventsUntilIdle(10000));
         QMRenderers::uninstall();
         qm::Logger::setEchoEnabled(true);
-        qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
+        ImportTest::TearDown();
     }
 
-    QString source() const { return folder.filePath("drawing.svg"); }
-    QString code() const { return folder.filePath("code.m"); }
-    QString preview() const { return folder.filePath("preview.png"); }
+    QString source() const { return path(QStringLiteral("drawing.svg")); }
+    QString code() const { return path(QStringLiteral("code.m")); }
+    QString preview() const { return path(QStringLiteral("preview.png")); }
     QStringList complete() const
     {
         return {QStringLiteral("quillmark"), QStringLiteral("quorbelvisk"), QStringLiteral("-s"), source(),
                 QStringLiteral("-cd"), code(), QStringLiteral("-pd"), preview()};
     }
-
-    QTemporaryDir folder;
 };
 
 TEST_F(CommandLineDriverTest, WithoutTheTriggerWordAnswersOneAndSaysNothing)
