@@ -213,10 +213,11 @@ TEST_F(ApplicationCommandLineTest, EachRunEndsWithItsMessageStatusAndFiles)
         const Outcome outcome = run(arguments, out);
         ASSERT_TRUE(outcome.finished);
         EXPECT_EQ(outcome.status, row.status);
-        if (row.importerDiagnostics)
+        if (row.importerDiagnostics) {
             ASSERT_GE(outcome.messages.size(), row.messages.size());
-        else
+        } else {
             ASSERT_EQ(outcome.messages.size(), row.messages.size()) << qPrintable(outcome.messages.join('\n'));
+        }
         const QStringList last = outcome.messages.mid(outcome.messages.size() - row.messages.size());
         for (qsizetype i = 0; i < row.messages.size(); ++i)
             EXPECT_TRUE(matches(last[i], row.messages[i])) << qPrintable(last[i]);
@@ -235,9 +236,10 @@ TEST_F(ApplicationCommandLineTest, EachRunEndsWithItsMessageStatusAndFiles)
             const QImage picture(resolve(row.preview), "PNG");
             EXPECT_EQ(picture.size(), QSize(320, 200));
         }
-        if (row.target != 0)
+        if (row.target != 0) {
             EXPECT_EQ(QString::fromUtf8(contents(resolve(row.code))),
                       expectedCode(kExample, row.target, row.memoryManagement, row.originType));
+        }
         EXPECT_FALSE(QDir(folder.filePath(QStringLiteral("none"))).exists());
     }
 }
