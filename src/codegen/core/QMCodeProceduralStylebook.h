@@ -151,6 +151,8 @@ protected:
     // One line feed unless the text already ends with two.
     static void ensureBlankLine(QString &text);
     void setNeedsGradientClass() { m_needsGradientClass = true; }
+    // A name the generated class uses, which no generated identifier may take.
+    void addIdentifier(const QString &identifier) { m_allIdentifiers.insert(identifier); }
     void setNeedsShadowCategory() { m_needsShadowCategory = true; }
     // The generator the library items' declarations come from: the last canvas's, else one of an
     // empty scratch canvas (generated), else none.

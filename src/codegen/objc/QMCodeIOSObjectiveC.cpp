@@ -1,6 +1,8 @@
 #include "codegen/objc/QMCodeIOSObjectiveC.h"
 
 #include "codegen/core/QMCodeElement.h"
+#include "codegen/core/QMCodeStylebook.h"
+#include "codegen/objc/QMCodeIOSObjectiveCStylebook.h"
 
 QMCodeIOSObjectiveC::QMCodeIOSObjectiveC(const Request &request)
     : QMCodeObjectiveC(request, iosTemplates(), request.iosVersion)
@@ -29,6 +31,9 @@ void QMCodeIOSObjectiveC::install()
     registerElementsOfGenerator(generatorClassName());
     QMCode::registerGeneratorClass(generatorClassName(), &QMCodeIOSObjectiveC::allIdentifierSuffixes);
     QMCode::registerMaker(kTarget, [](const Request &request) { return std::make_shared<QMCodeIOSObjectiveC>(request); });
+    QMCodeStylebook::registerMaker(kTarget, [](const QMCodeStylebook::Request &request) {
+        return std::make_shared<QMCodeIOSObjectiveCStylebook>(request.arguments, request.memoryManagement, request.iosVersion);
+    });
 }
 
 QMCode::StringSet QMCodeIOSObjectiveC::allIdentifierSuffixes()

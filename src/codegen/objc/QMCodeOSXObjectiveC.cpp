@@ -1,6 +1,8 @@
 #include "codegen/objc/QMCodeOSXObjectiveC.h"
 
 #include "codegen/core/QMCodeElement.h"
+#include "codegen/core/QMCodeStylebook.h"
+#include "codegen/objc/QMCodeOSXObjectiveCStylebook.h"
 
 QMCodeOSXObjectiveC::QMCodeOSXObjectiveC(const Request &request)
     : QMCodeObjectiveC(request, osxTemplates(), request.osxVersion)
@@ -29,6 +31,9 @@ void QMCodeOSXObjectiveC::install()
     registerElementsOfGenerator(generatorClassName());
     QMCode::registerGeneratorClass(generatorClassName(), &QMCodeOSXObjectiveC::allIdentifierSuffixes);
     QMCode::registerMaker(kTarget, [](const Request &request) { return std::make_shared<QMCodeOSXObjectiveC>(request); });
+    QMCodeStylebook::registerMaker(kTarget, [](const QMCodeStylebook::Request &request) {
+        return std::make_shared<QMCodeOSXObjectiveCStylebook>(request.arguments, request.memoryManagement, request.osxVersion);
+    });
 }
 
 QMCode::StringSet QMCodeOSXObjectiveC::allIdentifierSuffixes()

@@ -3,17 +3,18 @@
 #include <cmath>
 
 #include "codegen/core/QMCodeElement.h"
-#include "codegen/core/QMCodeProcedural_Font.h"
-#include "codegen/core/QMCodeProcedural_Gradient.h"
-#include "codegen/core/QMCodeProcedural_Image.h"
 #include "codegen/core/QMCodeProcedural_Variable.h"
 #include "codegen/objc/QMCodeObjectiveC_Color.h"
+#include "codegen/objc/QMCodeObjectiveC_Font.h"
 #include "codegen/objc/QMCodeObjectiveC_Frame.h"
+#include "codegen/objc/QMCodeObjectiveC_Gradient.h"
 #include "codegen/objc/QMCodeObjectiveC_Group.h"
+#include "codegen/objc/QMCodeObjectiveC_Image.h"
 #include "codegen/objc/QMCodeObjectiveC_PathGraphic.h"
 #include "codegen/objc/QMCodeObjectiveC_RectangularGraphic.h"
 #include "codegen/objc/QMCodeObjectiveC_Shadow.h"
 #include "codegen/objc/QMCodeObjectiveC_Symbol.h"
+#include "codegen/objc/QMCodeObjectiveC_Variable.h"
 #include "foundation/StringAdditions.h"
 #include "document/QMCanvas.h"
 #include "graphics/QMFrame.h"
@@ -599,10 +600,10 @@ void QMCodeObjectiveC::registerElementsOfGenerator(const QString &generatorClass
     add("QMSymbol", std::make_shared<QMCodeObjectiveC_Symbol>());
     add("QMColor", std::make_shared<QMCodeObjectiveC_Color>());
     add("QMShadow", std::make_shared<QMCodeObjectiveC_Shadow>());
-    // Kinds this language writes as the shared classes do.
+    add("QMGradient", std::make_shared<QMCodeObjectiveC_Gradient>());
+    add("QMImage", std::make_shared<QMCodeObjectiveC_Image>());
+    add("QMFont", std::make_shared<QMCodeObjectiveC_Font>());
+    add("QMVariable", std::make_shared<QMCodeObjectiveC_Variable>());
+    // Kinds this language writes as the shared class does.
     add("QMGraphic", std::make_shared<QMCodeProcedural_Graphic>());
-    add("QMGradient", std::make_shared<QMCodeProcedural_Gradient>());
-    add("QMImage", std::make_shared<QMCodeProcedural_Image>());
-    add("QMFont", std::make_shared<QMCodeProcedural_Font>());
-    add("QMVariable", std::make_shared<QMCodeProcedural_Variable>());
 }

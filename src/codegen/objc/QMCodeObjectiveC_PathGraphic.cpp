@@ -6,14 +6,20 @@
 #include "codegen/core/QMCode.h"
 #include "codegen/core/QMCodeProcedural.h"
 #include "codegen/core/QMCodeProcedural_Color.h"
+#include "codegen/core/QMCodeProcedural_Gradient.h"
+#include "codegen/core/QMCodeProcedural_Image.h"
 #include "codegen/core/QMCodeProcedural_Shadow.h"
 #include "codegen/objc/QMCodeObjectiveC.h"
 #include "codegen/objc/QMCodeObjectiveC_RectangularGraphic.h"
 #include "graphics/QMBezier.h"
 #include "graphics/QMOval.h"
 #include "graphics/QMPathGraphic.h"
+#include "foundation/BezierPathGeometry.h"
+#include "foundation/StringAdditions.h"
 #include "graphics/QMRoundedRectangle.h"
 #include "library/QMColor.h"
+#include "library/QMGradient.h"
+#include "library/QMImage.h"
 #include "library/QMShadow.h"
 #include "library/QMVariable.h"
 
@@ -43,6 +49,54 @@ QMShadow *shadowOrNull(const QMLibraryItemPtr &item)
 const QMCodeProcedural_Shadow *shadowClass(QMShadow &shadow, QMCodeProcedural &code)
 {
     return code.codeGenClassOfObject<QMCodeProcedural_Shadow>(&shadow);
+}
+
+bool isARCCode(QMCodeProcedural &code)
+{
+    auto *objc = dynamic_cast<QMCodeObjectiveC *>(&code);
+    return objc && objc->isARC();
+}
+
+int versionOf(QMCodeProcedural &code)
+{
+    auto *objc = dynamic_cast<QMCodeObjectiveC *>(&code);
+    return objc ? objc->version() : 0;
+}
+
+// The shape follows a run-time rectangle: it lies in a frame or its geometry is bound.
+bool hasDynamicPlacement(QMGraphic &graphic, QMCodeProcedural &code)
+{
+    if (code.frameOfGraphic(graphic))
+        return true;
+    for (const char *name : {"displayAnchorX", "displayAnchorY", "displayWidth", "displayHeight", "displayX", "displayY"})
+        if (graphic.hasVariableValueForAttribute(QString::fromLatin1(name))
+            || graphic.hasVariableValueForProperty(QString::fromLatin1(name)))
+            return true;
+    return false;
+}
+
+QString fillGradient(QMPathGraphic &shape, QMCodeProcedural &code)
+{
+    auto *gradient = dynamic_cast<QMGradient *>(shape.fill().get());
+    if (!gradient)
+        return QStringLiteral("!UsageExpressionCodeGenError!");
+    return QMCodeProcedural_Gradient::classOfGradient(*gradient, code)
+        .usageExpressionOfGradient(*gradient, boundVariable(shape, "fill"), code);
+}
+
+// The Core Graphics gradient of the Stylebook's gradient object where the drawing has those.
+QString cgGradientSuffix(QMCodeProcedural &code)
+{
+    return code.needsGradientClass() ? QStringLiteral(".CGGradient") : QString();
+}
+
+// "base + offset" or "base - |offset|"; the base alone for an offset within 0.001 of 0.
+QString plusOffset(const QString &base, double offset)
+{
+    if (std::abs(offset) < 0.001)
+        return base;
+    return offset > 0 ? QStringLiteral("%1 + %2").arg(base, QMCodeProcedural::prettyFloat2(offset))
+                      : QStringLiteral("%1 - %2").arg(base, QMCodeProcedural::prettyFloat2(-offset));
 }
 
 QString ovalDeclaration(const QMCodeProcedural_Oval &cls, QMGraphic &graphic, QMCodeProcedural &code)
@@ -328,8 +382,11 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingOfGraphic(QMGraphic &graphi
                 code.requestCGContext();
                 text += code.line(QStringLiteral("CGContextBeginTransparencyLayer(context, NULL);"));
             }
-            if (shape->fillPatternType() == 0)
-                text += this->drawingCodeForSingleImageOfGraphic(graphic, code);
+            switch (shape->fillPatternType()) {
+            case 0: text += this->drawingCodeForSingleImageOfGraphic(graphic, code); break;
+            case 1: text += drawingCodeForImageFillOfGraphicFixedToShape(graphic, code); break;
+            default: text += drawingCodeForImageFillOfGraphicFixedToBackground(graphic, code); break;
+            }
             if (layer)
                 text += code.line(QStringLiteral("CGContextEndTransparencyLayer(context);"));
         }
@@ -367,6 +424,7 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingOfGraphic(QMGraphic &graphi
         if (cls)
             text += cls->usageSuffixOfShadow(*shadow, code);
     }
+    text += textDrawingOfGraphic(graphic, code);
     return text;
 }
 
@@ -382,6 +440,427 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::clipOfGraphic(QMGraphic &graphic, 
                               .arg(path, graphic.identifier() + QStringLiteral("Transformation")));
     }
     text += code.line(code.codeForPathAddClip(path));
+    return text;
+}
+
+template <class Base>
+QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingCodeForTwoPointGradientStartCenter(const QString &startCenter,
+                                                                                       const QString &endCenter,
+                                                                                       const QString &fill,
+                                                                                       QMGraphic &graphic,
+                                                                                       QMCodeProcedural &code) const
+{
+    const QString path = graphic.identifier() + QStringLiteral("Path");
+    if (templatesIn(code).isIOS) {
+        code.requestCGContext();
+        return code.line(QStringLiteral("CGContextDrawLinearGradient(context, %1%2,").arg(fill, cgGradientSuffix(code)))
+               + code.line(QStringLiteral("    %1,").arg(startCenter)) + code.line(QStringLiteral("    %1,").arg(endCenter))
+               + code.line(QStringLiteral("    kCGGradientDrawsBeforeStartLocation | kCGGradientDrawsAfterEndLocation);"));
+    }
+    // Under a fill shadow the shadow's own state ends the clip.
+    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
+    const bool ownState = !shape || !shadowOrNull(shape->fillOuterShadow());
+    QString text;
+    if (ownState)
+        text += code.line(code.saveGraphicsState());
+    text += code.line(code.codeForPathAddClip(path));
+    text += code.line(QStringLiteral("[%1 drawFromPoint: %2").arg(fill, startCenter));
+    text += code.line(QStringLiteral("    toPoint: %1").arg(endCenter));
+    text += code.line(QStringLiteral("    options: NSGradientDrawsBeforeStartingLocation | NSGradientDrawsAfterEndingLocation];"));
+    if (ownState)
+        text += code.line(code.restoreGraphicsState());
+    return text;
+}
+
+template <class Base>
+QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingCodeForRadialGradientStartCenter(
+    const QString &startCenter, const QString &startRadius, const QString &endCenter, const QString &endRadius,
+    const QString &fill, QMGraphic &graphic, QMCodeProcedural &code) const
+{
+    const QString path = graphic.identifier() + QStringLiteral("Path");
+    if (templatesIn(code).isIOS) {
+        code.requestCGContext();
+        return code.line(QStringLiteral("CGContextDrawRadialGradient(context, %1%2,").arg(fill, cgGradientSuffix(code)))
+               + code.line(QStringLiteral("    %1, %2,").arg(startCenter, startRadius))
+               + code.line(QStringLiteral("    %1, %2,").arg(endCenter, endRadius))
+               + code.line(QStringLiteral("    kCGGradientDrawsBeforeStartLocation | kCGGradientDrawsAfterEndLocation);"));
+    }
+    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
+    const bool ownState = !shape || !shadowOrNull(shape->fillOuterShadow());
+    QString text;
+    if (ownState)
+        text += code.line(code.saveGraphicsState());
+    text += code.line(code.codeForPathAddClip(path));
+    text += code.line(QStringLiteral("[%1 drawFromCenter: %2 radius: %3").arg(fill, startCenter, startRadius));
+    text += code.line(QStringLiteral("    toCenter: %1 radius: %2").arg(endCenter, endRadius));
+    text += code.line(QStringLiteral("    options: NSGradientDrawsBeforeStartingLocation | NSGradientDrawsAfterEndingLocation];"));
+    if (ownState)
+        text += code.line(code.restoreGraphicsState());
+    return text;
+}
+
+template <class Base>
+QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingCodeForAngleGradientOfGraphic(QMGraphic &graphic,
+                                                                                  QMCodeProcedural &code) const
+{
+    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
+    if (!shape)
+        return {};
+    const QString id = graphic.identifier();
+    const QString path = id + QStringLiteral("Path");
+    const QString fill = fillGradient(*shape, code);
+    const double angle = QMCode::flipAwareSmallAngle(shape->fillGradientAngle(), code.isFlipped());
+    if (!templatesIn(code).isIOS)
+        return code.line(QStringLiteral("[%1 drawInBezierPath: %2 angle: %3];")
+                             .arg(fill, path, QMCodeProcedural::prettyFloat2(angle)));
+    code.requestCGContext();
+    if (!hasDynamicPlacement(graphic, code)) {
+        const auto drawn = QMCode::drawingPathInOutermostUntransformedGraphicSpaceForGraphic(graphic);
+        qm::Point left, right;
+        if (drawn)
+            qm::getLeftMostPoint(*drawn, &left, &right, shape->fillGradientAngle());
+        const auto point = [&](qm::Point p) {
+            const qm::Point placed = QMCode::originAwarePointForPoint(p, code.isFlipped());
+            return code.pointFromExpressionX(QMCodeProcedural::prettyFloat2(placed.x),
+                                             QMCodeProcedural::prettyFloat2(placed.y));
+        };
+        return code.line(QStringLiteral("CGContextDrawLinearGradient(context, %1%2, %3, %4, 0);")
+                             .arg(fill, cgGradientSuffix(code), point(left), point(right)));
+    }
+    QString text;
+    QString start, end;
+    const auto near = [&](double value) { return std::abs(angle - value) < 0.001; };
+    const bool rotated = !(near(0) || near(90) || near(-90) || near(180) || near(-180));
+    if (!rotated) {
+        QString B;
+        if (shape->isGradientBasedOnPathBounds()) {
+            B = id + QStringLiteral("Bounds");
+            text += code.line(code.declarationOfVariableWithIdentifier(B, code.rectType(), code.boundsFromExpression(path)));
+        } else {
+            code.requestRectForGraphic(graphic);
+            B = this->usageExpressionForFrameRectOfGraphic(graphic, code);
+        }
+        const QString minX = code.minXFromExpression(B), maxX = code.maxXFromExpression(B);
+        const QString minY = code.minYFromExpression(B), maxY = code.maxYFromExpression(B);
+        const QString midX = code.midXFromExpression(B), midY = code.midYFromExpression(B);
+        if (near(0)) {
+            start = code.pointFromExpressionX(minX, midY);
+            end = code.pointFromExpressionX(maxX, midY);
+        } else if (near(90)) {
+            start = code.pointFromExpressionX(midX, minY);
+            end = code.pointFromExpressionX(midX, maxY);
+        } else if (near(-90)) {
+            start = code.pointFromExpressionX(midX, maxY);
+            end = code.pointFromExpressionX(midX, minY);
+        } else {
+            start = code.pointFromExpressionX(maxX, midY);
+            end = code.pointFromExpressionX(minX, midY);
+        }
+    } else {
+        const QString rotatedPath = id + QStringLiteral("RotatedPath");
+        const QString transform = id + QStringLiteral("Transform");
+        const QString bounds = id + QStringLiteral("Bounds");
+        text += code.line(code.declarationOfVariableWithIdentifier(
+            rotatedPath, code.pointerTypeFromType(QStringLiteral("UIBezierPath")), QStringLiteral("[%1 copy]").arg(path)));
+        text += code.line(code.declarationOfVariableWithIdentifier(
+            transform, QStringLiteral("CGAffineTransform"),
+            QStringLiteral("CGAffineTransformMakeRotation(%1*(-M_PI/180))").arg(QMCodeProcedural::prettyFloat2(angle))));
+        text += code.line(QStringLiteral("[%1 applyTransform: %2];").arg(rotatedPath, transform));
+        text += code.line(code.declarationOfVariableWithIdentifier(bounds, QStringLiteral("CGRect"),
+                                                                   code.boundsFromExpression(rotatedPath)));
+        text += code.line(QStringLiteral("%1 = CGAffineTransformInvert(%1);\n").arg(transform));
+        start = QStringLiteral("CGPointApplyAffineTransform(%1, %2)")
+                    .arg(code.pointFromExpressionX(code.minXFromExpression(bounds), code.midYFromExpression(bounds)), transform);
+        end = QStringLiteral("CGPointApplyAffineTransform(%1, %2)")
+                  .arg(code.pointFromExpressionX(code.maxXFromExpression(bounds), code.midYFromExpression(bounds)), transform);
+    }
+    text += code.line(QStringLiteral("CGContextDrawLinearGradient(context, %1%2,").arg(fill, cgGradientSuffix(code)));
+    text += code.line(QStringLiteral("    %1,").arg(start));
+    text += code.line(QStringLiteral("    %1,").arg(end));
+    text += code.line(QStringLiteral("    0);"));
+    if (rotated && !isARCCode(code))
+        text += code.line(QStringLiteral("[%1 release];").arg(id + QStringLiteral("RotatedPath")));
+    return text;
+}
+
+template <class Base>
+QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingCodeForImageFillOfGraphicFixedToShape(QMGraphic &graphic,
+                                                                                          QMCodeProcedural &code) const
+{
+    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
+    auto *image = shape ? dynamic_cast<QMImage *>(shape->fill().get()) : nullptr;
+    if (!image)
+        return {};
+    const bool ios = templatesIn(code).isIOS;
+    const bool flipped = code.isFlipped();
+    const QString I = QMCodeProcedural_Image::classOfImage(*image, code)
+                          .usageExpressionOfImage(*image, boundVariable(graphic, "fill"), code);
+    const double ox = shape->displayFillPatternOffsetX();
+    const double oy = shape->displayFillPatternOffsetY();
+    QString x, y;
+    if (hasDynamicPlacement(graphic, code)) {
+        code.requestRectForGraphic(graphic);
+        const QString R = this->usageExpressionForFrameRectOfGraphic(graphic, code);
+        x = plusOffset(code.minXFromExpression(R), ox);
+        // Drawn in a y-negated space on a flipped canvas: minus the sum of the edge and the offset.
+        y = flipped ? QLatin1Char('-') + plusOffset(code.minYFromExpression(R), -oy)
+                    : plusOffset(code.minYFromExpression(R), oy);
+    } else {
+        const qm::Rect O = shape->originAwareRectInOutermostUntransformedShapeSpace();
+        const double tileY = std::floor(oy + O.origin.y + 0.5);
+        x = QMCodeProcedural::prettyFloat2(std::floor(ox + O.origin.x + 0.5));
+        y = QMCodeProcedural::prettyFloat2(flipped ? -tileY : tileY);
+    }
+    const QString path = graphic.identifier() + QStringLiteral("Path");
+    const bool layer = !ios && shadowOrNull(shape->fillOuterShadow());
+    QString text = code.line(code.saveGraphicsState());
+    code.requestCGContext();
+    if (layer)
+        text += code.line(QStringLiteral("CGContextBeginTransparencyLayer(context, NULL);"));
+    text += code.line(code.codeForPathAddClip(path));
+    if (flipped)
+        text += code.line(QStringLiteral("CGContextScaleCTM(context, 1.0, -1.0);"));
+    const QString tile = QStringLiteral("CGRectMake(%1, %2, %3.size.width, %3.size.height)").arg(x, y, I);
+    if (ios) {
+        text += code.line(QStringLiteral("CGContextDrawTiledImage(context, %1, %2.CGImage);").arg(tile, I));
+    } else {
+        text += code.line(QStringLiteral("CGContextDrawTiledImage(context,"));
+        text += code.line(QStringLiteral("    %1,").arg(tile));
+        text += code.line(QStringLiteral("    [%1 CGImageForProposedRect: NULL context: NSGraphicsContext.currentContext hints: nil]);").arg(I));
+    }
+    if (layer)
+        text += code.line(QStringLiteral("CGContextEndTransparencyLayer(context);"));
+    text += code.line(code.restoreGraphicsState());
+    return text;
+}
+
+template <class Base>
+QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingCodeForImageFillOfGraphicFixedToBackground(
+    QMGraphic &graphic, QMCodeProcedural &code) const
+{
+    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
+    auto *image = shape ? dynamic_cast<QMImage *>(shape->fill().get()) : nullptr;
+    if (!image)
+        return {};
+    const bool ios = templatesIn(code).isIOS;
+    const bool flipped = code.isFlipped();
+    code.setImageNeedsDeclaration(shape->fill());
+    const QString pattern =
+        QStringLiteral("[%1 colorWithPatternImage: %2]").arg(kitClass(code, "Color"), image->identifier());
+    const double ox = std::floor(shape->displayFillPatternOffsetX() + 0.5);
+    const double oy = std::floor(shape->displayFillPatternOffsetY() + 0.5);
+    const QString path = graphic.identifier() + QStringLiteral("Path");
+    QString phase;
+    QString text = code.line(code.saveGraphicsState());
+    code.requestCGContext();
+    if (ios) {
+        QString px = QMCodeProcedural::prettyFloat2(ox);
+        QString py = QMCodeProcedural::prettyFloat2(flipped ? oy : -oy);
+        if (!flipped) {
+            code.requestUserSpaceOffset();
+            px = QStringLiteral("%1 + userSpaceOffset.x").arg(px);
+            py = QStringLiteral("%1 + userSpaceOffset.y").arg(py);
+        }
+        phase = code.sizeFromExpressionX(px, py);
+    } else {
+        code.requestCGAffineTransform();
+        phase = code.sizeFromExpressionX(plusOffset(QStringLiteral("affineTransform.tx"), ox),
+                                         plusOffset(QStringLiteral("affineTransform.ty"), flipped ? -oy : oy));
+    }
+    text += code.line(QStringLiteral("CGContextSetPatternPhase(context, %1);").arg(phase));
+    text += code.line(QStringLiteral("[%1 setFill];").arg(pattern));
+    text += code.line(QStringLiteral("[%1 fill];").arg(path));
+    text += code.line(code.restoreGraphicsState());
+    return text;
+}
+
+template <class Base>
+QString QMCodeObjectiveC_PathGraphicOf<Base>::sanitizedStringOfText(QMGraphic &graphic, QMCodeProcedural &) const
+{
+    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
+    return qm::sanitizedLiteralStringForObjectiveC(shape ? shape->text() : QString());
+}
+
+template <class Base>
+QString QMCodeObjectiveC_PathGraphicOf<Base>::textDrawingOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const
+{
+    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
+    if (!shape || !shape->supportsText())
+        return {};
+    const bool bound = graphic.hasVariableValueForProperty(QStringLiteral("text"));
+    if (!shape->hasTextContent() && !bound)
+        return {};
+    const bool ios = templatesIn(code).isIOS;
+    if (ios && code.templateTextGraphicForControl().get() == &graphic)
+        return {};
+    const int version = versionOf(code);
+    const bool modern = !ios || version > 69;
+    const bool vertical = shape->verticalAlignment() != 0;
+    const bool flipped = code.isFlipped();
+    const QString id = graphic.identifier();
+    const QString style = id + QStringLiteral("Style");
+    const QString attributes = id + QStringLiteral("FontAttributes");
+    const QString fontName = id + QStringLiteral("Font");
+    const QString inset = id + QStringLiteral("Inset");
+    const QString textHeight = id + QStringLiteral("TextHeight");
+    const QString textRect = id + QStringLiteral("TextRect");
+    QString text;
+    if (vertical && !bound) {
+        text += code.line(QStringLiteral("{"));
+        code.indent();
+        text += code.line(code.declarationOfVariableWithIdentifier(
+            QStringLiteral("textContent"), code.pointerTypeFromType(QStringLiteral("NSString")),
+            sanitizedStringOfText(graphic, code)));
+    }
+    code.requestRectForGraphic(graphic);
+    QMShadow *outer = shadowOrNull(shape->textOuterShadow());
+    const QMCodeProcedural_Shadow *outerClass = outer ? shadowClass(*outer, code) : nullptr;
+    if (outerClass) {
+        text += outerClass->usagePrefixOfShadow(*outer, code);
+        text += outerClass->setShadow(*outer, boundVariable(graphic, "textOuterShadow"), code);
+    }
+    const bool hasInnerShadow = shadowOrNull(shape->textInnerShadow()) != nullptr;
+    const QString string = this->usageExpressionForTextOfGraphic(graphic, code);
+    const QString font = this->usageExpressionForFontOfGraphic(graphic, code);
+    const QString frame = this->usageExpressionForFrameRectOfGraphic(graphic, code);
+    auto *fontColor = dynamic_cast<QMColor *>(shape->fontColor().get());
+    const QString color = fontColor ? QMCodeProcedural_Color::classOfColor(*fontColor, code)
+                                          .usageExpressionOfColor(*fontColor, boundVariable(graphic, "fontColor"), code)
+                                    : kitClass(code, "Color.blackColor");
+    const int alignment = shape->horizontalAlignment();
+    const double dh = shape->textInsetHorizontal(), dv = shape->textInsetVertical();
+    const bool insets = std::abs(dh) >= 0.001 || std::abs(dv) >= 0.001;
+    const QString rectType = ios ? QStringLiteral("CGRect") : QStringLiteral("NSRect");
+    const QString rectName = id + QStringLiteral("Rect");
+
+    // The rectangle the text is laid out in.
+    QString R = frame;
+    bool insetDeclared = false;
+    const auto declareRect = [&]() -> QString {
+        if (!insets)
+            return {};
+        const QString insetExpression = QStringLiteral("%1(%2, %3, %4)")
+                                            .arg(ios ? QStringLiteral("CGRectInset") : QStringLiteral("NSInsetRect"), frame,
+                                                 QMCodeProcedural::prettyFloat2(dh), QMCodeProcedural::prettyFloat2(dv));
+        if (vertical || hasInnerShadow) {
+            R = inset;
+            insetDeclared = true;
+            return code.line(code.declarationOfVariableWithIdentifier(inset, rectType, insetExpression));
+        }
+        R = insetExpression;
+        return {};
+    };
+    const auto declareStyle = [&](const char *left, const char *right, const char *center) {
+        // One predicate for the option: 1 is automatic reference counting, anything else manual.
+        const QString copy = QStringLiteral("NSMutableParagraphStyle.defaultParagraphStyle.mutableCopy");
+        QString lines = code.line(code.declarationOfVariableWithIdentifier(
+            style, code.pointerTypeFromType(QStringLiteral("NSMutableParagraphStyle")),
+            isARCCode(code) ? copy : QStringLiteral("[%1 autorelease]").arg(copy)));
+        const char *constant = alignment == 1 ? right : alignment == 2 ? center : left;
+        lines += code.line(QStringLiteral("%1.alignment = %2;\n").arg(style, QString::fromLatin1(constant)));
+        lines += code.line(code.declarationOfVariableWithIdentifier(
+            attributes, code.pointerTypeFromType(QStringLiteral("NSDictionary")),
+            QStringLiteral("@{NSFontAttributeName: %1, NSForegroundColorAttributeName: %2, NSParagraphStyleAttributeName: %3}")
+                .arg(font, color, style)));
+        return lines + QLatin1Char('\n');
+    };
+
+    if (!ios) {
+        text += declareStyle("NSLeftTextAlignment", "NSRightTextAlignment", "NSCenterTextAlignment");
+        // There is one typesetter, so the behaviours of AppKit's typesetters lay text out alike
+        // here and the offset between them is always zero.
+        const QString dx = QStringLiteral("0"), dy = QStringLiteral("0");
+        text += declareRect();
+        const QString clip = insets ? inset : rectName;
+        if (vertical) {
+            text += code.line(code.declarationOfVariableWithIdentifier(
+                textHeight, QStringLiteral("CGFloat"),
+                code.heightFromExpression(
+                    QStringLiteral("[%1 boundingRectWithSize: %2.size options: NSStringDrawingUsesLineFragmentOrigin attributes: %3]")
+                        .arg(string, R, attributes))));
+            QString offset;
+            const int v = shape->verticalAlignment();
+            if (v == 2) {
+                if (flipped)
+                    offset = QStringLiteral("%1 - %2").arg(code.heightFromExpression(R), textHeight);
+            } else if (v == 1) {
+                offset = QStringLiteral("(%1 - %2) / %3").arg(code.heightFromExpression(R), textHeight,
+                                                             QMCodeProcedural::prettyFloat2(2));
+            } else {
+                offset = QStringLiteral("CODEGEN_ERROR");
+            }
+            const QString minY = code.minYFromExpression(R);
+            text += code.line(code.declarationOfVariableWithIdentifier(
+                textRect, QStringLiteral("NSRect"),
+                code.rectFromExpressionsX(code.minXFromExpression(R),
+                                          offset.isEmpty() ? minY : QStringLiteral("%1 + %2").arg(minY, offset),
+                                          code.widthFromExpression(R), textHeight)));
+            text += code.line(code.saveGraphicsState());
+            text += code.line(QStringLiteral("NSRectClip(%1);").arg(clip));
+            text += code.line(QStringLiteral("[%1 drawInRect: NSOffsetRect(%2, %3, %4) withAttributes: %5];")
+                                  .arg(string, textRect, dx, dy, attributes));
+            text += code.line(code.restoreGraphicsState());
+        } else {
+            text += code.line(QStringLiteral("[%1 drawInRect: NSOffsetRect(%2, %3, %4) withAttributes: %5];")
+                                  .arg(string, R, dx, dy, attributes));
+        }
+    } else {
+        text += declareRect();
+        const bool old50 = version == 50;
+        const QString lineBreak = old50 ? QStringLiteral("UILineBreakModeWordWrap") : QStringLiteral("NSLineBreakByWordWrapping");
+        QString alignmentConstant;
+        if (modern) {
+            text += declareStyle("NSTextAlignmentLeft", "NSTextAlignmentRight", "NSTextAlignmentCenter");
+        } else {
+            text += code.line(code.declarationOfVariableWithIdentifier(fontName, code.pointerTypeFromType(QStringLiteral("UIFont")), font));
+            const char *names50[] = {"UITextAlignmentLeft", "UITextAlignmentRight", "UITextAlignmentCenter"};
+            const char *names[] = {"NSTextAlignmentLeft", "NSTextAlignmentRight", "NSTextAlignmentCenter"};
+            const int index = alignment == 1 ? 1 : alignment == 2 ? 2 : 0;
+            alignmentConstant = QString::fromLatin1(old50 ? names50[index] : names[index]);
+            if (fontColor)
+                text += QMCodeProcedural_Color::classOfColor(*fontColor, code)
+                            .setFillOfColor(*fontColor, boundVariable(graphic, "fontColor"), code);
+        }
+        if (vertical) {
+            const QString height =
+                modern ? QStringLiteral("[%1 boundingRectWithSize: CGSizeMake(%2.size.width, INFINITY)  options: "
+                                        "NSStringDrawingUsesLineFragmentOrigin attributes: %3 context: nil].size.height")
+                             .arg(string, R, attributes)
+                       : QStringLiteral("[%1 sizeWithFont: %2 constrainedToSize: %3 lineBreakMode: UILineBreakModeWordWrap].height")
+                             .arg(string, fontName, code.sizeFromExpressionX(code.widthFromExpression(R), QStringLiteral("INFINITY")));
+            text += code.line(code.declarationOfVariableWithIdentifier(textHeight, QStringLiteral("CGFloat"), height));
+            QString offset = flipped ? QStringLiteral("%1 - %2").arg(code.heightFromExpression(R), textHeight)
+                                     : QStringLiteral("%1 - %2").arg(textHeight, code.heightFromExpression(R));
+            if (shape->verticalAlignment() == 1)
+                offset = QStringLiteral("(%1) / %2").arg(offset, QMCodeProcedural::prettyFloat2(2));
+            QString placed = QStringLiteral("CGRectMake(%1, %2, %3, %4)")
+                                 .arg(code.minXFromExpression(R),
+                                      QStringLiteral("%1 + %2").arg(code.minYFromExpression(R), offset),
+                                      code.widthFromExpression(R), textHeight);
+            if (hasInnerShadow) {
+                text += code.line(code.declarationOfVariableWithIdentifier(textRect, QStringLiteral("CGRect"), placed));
+                placed = textRect;
+            }
+            text += code.line(code.saveGraphicsState());
+            text += code.line(QStringLiteral("CGContextClipToRect(context, %1);").arg(insetDeclared ? inset : rectName));
+            R = placed;
+        }
+        if (modern)
+            text += code.line(QStringLiteral("[%1 drawInRect: %2 withAttributes: %3];").arg(string, R, attributes));
+        else
+            text += code.line(QStringLiteral("[%1 drawInRect: %2 withFont: %3 lineBreakMode: %4 alignment: %5];")
+                                  .arg(string, R, fontName, lineBreak, alignmentConstant));
+        if (vertical)
+            text += code.line(code.restoreGraphicsState());
+    }
+    if (outerClass) {
+        text += outerClass->usageSuffixOfShadow(*outer, code);
+        text += QLatin1Char('\n');
+    }
+    if (vertical && !bound) {
+        code.dedent();
+        text += code.line(QStringLiteral("}"));
+    }
     return text;
 }
 

@@ -24,6 +24,20 @@ public:
     QString bezierPathDeclarationOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override;
     QString drawingOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override;
     QString clipOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override;
+    QString drawingCodeForTwoPointGradientStartCenter(const QString &startCenter, const QString &endCenter,
+                                                      const QString &fill, QMGraphic &graphic,
+                                                      QMCodeProcedural &code) const override;
+    QString drawingCodeForRadialGradientStartCenter(const QString &startCenter, const QString &startRadius,
+                                                    const QString &endCenter, const QString &endRadius,
+                                                    const QString &fill, QMGraphic &graphic,
+                                                    QMCodeProcedural &code) const override;
+    QString drawingCodeForAngleGradientOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override;
+    QString sanitizedStringOfText(QMGraphic &graphic, QMCodeProcedural &code) const override;
+    // Image patterns that move with the shape, or stay put on the background.
+    QString drawingCodeForImageFillOfGraphicFixedToShape(QMGraphic &graphic, QMCodeProcedural &code) const;
+    QString drawingCodeForImageFillOfGraphicFixedToBackground(QMGraphic &graphic, QMCodeProcedural &code) const;
+    // The text laid out in the frame, with its shadows.
+    QString textDrawingOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const;
 
 private:
     QString pointsDeclaration(QMGraphic &graphic, QMCodeProcedural &code) const;
