@@ -335,28 +335,16 @@ TEST_F(ApplicationCommandLineTest, ThePreviewDrawsAsRsvgConvertDrawsTheSource)
     }
 }
 
-TEST_F(ApplicationCommandLineTest, TheIOSObjectiveCFileOfSolidShapesPassesTheSyntaxCheck)
+TEST_F(ApplicationCommandLineTest, TheIOSObjectiveCFilePassesTheSyntaxCheck)
 {
     if (!qmtest::hasTool("clang"))
         GTEST_SKIP() << "clang is missing";
-    // What the Objective-C generators write completely today: shapes in plain colours, strokes and clips.
-    const QString source = folder.filePath(QStringLiteral("shapes.svg"));
-    QFile file(source);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="240" height="120">
-  <defs><clipPath id="round"><circle cx="180" cy="60" r="40"/></clipPath></defs>
-  <rect x="0" y="0" width="240" height="120" fill="#f2f7ee"/>
-  <rect x="10" y="10" width="80" height="50" rx="8" fill="#1b2f4f" stroke="#d6453d" stroke-width="3"/>
-  <ellipse cx="60" cy="90" rx="40" ry="20" fill="#9fd8dc"/>
-  <g clip-path="url(#round)"><rect x="130" y="10" width="100" height="100" fill="#2f6f5a"/></g>
-  <path d="M110 110 C130 70 150 110 170 80 L170 110 Z" fill="#d9825b" stroke="#1b2f4f"/>
-</svg>)svg");
-    file.close();
+    // The example's shapes, gradient, clip and strokes, against the published UIKit calls.
     for (const auto &[word, flags] : {std::pair{"arc", QStringList{"-fobjc-runtime=ios-7.0", "-fobjc-arc"}},
                                       std::pair{"retainrelease", QStringList{"-fobjc-runtime=ios-7.0"}}}) {
         SCOPED_TRACE(word);
-        const QString code = folder.filePath(QStringLiteral("shapes-%1.m").arg(word));
-        const Outcome outcome = run({"quorbelvisk", "-t", "ios", "-m", word, "-s", source, "-cd", code, "-pd",
+        const QString code = folder.filePath(QStringLiteral("harbour-%1.m").arg(word));
+        const Outcome outcome = run({"quorbelvisk", "-t", "ios", "-m", word, "-s", kExample, "-cd", code, "-pd",
                                      folder.filePath("preview.png")},
                                     folder.path());
         ASSERT_TRUE(outcome.finished);
@@ -364,7 +352,7 @@ TEST_F(ApplicationCommandLineTest, TheIOSObjectiveCFileOfSolidShapesPassesTheSyn
         const QString text = QString::fromUtf8(contents(code));
         ASSERT_TRUE(text.startsWith(kHeader));
         EXPECT_FALSE(text.contains(QLatin1Char('!'))) << qPrintable(text);
-        EXPECT_EQ(objctest::syntaxErrors(text, flags, QStringLiteral("UIKitSubset.h")), QString());
+        EXPECT_EQ(objctest::syntaxErrors(text, flags, QStringLiteral("UIKitDrawingSubset.h")), QString());
     }
 }
 
