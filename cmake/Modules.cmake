@@ -26,12 +26,14 @@ function(qm_build_speed target)
   endif()
 endfunction()
 
-# qm_module(<folder> [WIDGETS] [SUBDIRS ...] DEPS ...): the static library qm_<folder> from src/<folder>/*.cpp
-# (and the listed sub-folders of it) and, when tests/<folder> exists, its test program
+# qm_module(<folder> [WIDGETS] [PROGRAM <name>] [SUBDIRS ...] DEPS ...): the static library qm_<folder> from
+# src/<folder>/*.cpp (and the listed sub-folders of it) and, when tests/<folder> exists, its test program
 # test_<folder> labelled with the folder name. Sub-folders such as codegen/core become qm_codegen_core.
 # WIDGETS: a library of Qt widgets, run through moc, whose tests run under a QApplication.
+# PROGRAM: src/<folder>/main.cpp becomes the executable <name> over the library instead of joining it;
+# the tests find it at QM_PROGRAM and have it built first.
 function(qm_module folder)
-  cmake_parse_arguments(M "WIDGETS" "" "SUBDIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(M "WIDGETS" "PROGRAM" "SUBDIRS;DEPS" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
   string(REPLACE "-" "_" name "${name}")
   set(source_globs ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
@@ -41,6 +43,10 @@ function(qm_module folder)
     list(APPEND test_globs ${PROJECT_SOURCE_DIR}/tests/${folder}/${sub}/*.cpp)
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${source_globs})
+  set(program_main ${PROJECT_SOURCE_DIR}/src/${folder}/main.cpp)
+  if(M_PROGRAM)
+    list(REMOVE_ITEM sources ${program_main})
+  endif()
   if(NOT sources)
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
@@ -56,6 +62,10 @@ function(qm_module folder)
     set_target_properties(qm_${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(qm_${name} PUBLIC Qt6::Widgets)
   endif()
+  if(M_PROGRAM)
+    add_executable(${M_PROGRAM} ${program_main})
+    target_link_libraries(${M_PROGRAM} PRIVATE qm_${name})
+  endif()
 
   file(GLOB tests CONFIGURE_DEPENDS ${test_globs})
   if(QM_TESTS AND tests)
@@ -67,6 +77,10 @@ function(qm_module folder)
     qm_build_speed(test_${name} PCH ${QM_PCH_TEST_HEADERS})
     if(M_WIDGETS)
       target_compile_definitions(test_${name} PRIVATE QM_TEST_WIDGETS)
+    endif()
+    if(M_PROGRAM)
+      add_dependencies(test_${name} ${M_PROGRAM})
+      target_compile_definitions(test_${name} PRIVATE QM_PROGRAM="$<TARGET_FILE:${M_PROGRAM}>")
     endif()
     add_test(NAME ${name} COMMAND test_${name})
     set_tests_properties(${name} PROPERTIES LABELS "${folder}")

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "GNUstepTestSupport.h"
+#include "ObjectiveCCompileTestSupport.h"
 #include "ObjectiveCTestSupport.h"
 #include "common/ExternalTool.h"
 #include "graphics/QMBezier.h"
@@ -78,23 +78,7 @@ protected:
     // Empty when it compiles, else the compiler's messages.
     static QString compile(const QString &text, const QStringList &flags, const QString &header)
     {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("main.m"));
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly))
-            return QStringLiteral("cannot write");
-        out.write(QStringLiteral("#include \"%1\"\n\nvoid drawCanvas(void)\n{\n%2}\n").arg(header, text).toUtf8());
-        out.close();
-        QProcess clang;
-        QStringList arguments = {QStringLiteral("-fsyntax-only"), QStringLiteral("-x"), QStringLiteral("objective-c"),
-                                 QStringLiteral("-Werror=implicit-function-declaration"),
-                                 QStringLiteral("-Werror=objc-method-access"),
-                                 QStringLiteral("-I") + QStringLiteral(QM_SOURCE_DIR "/tests/codegen/objc/headers")};
-        arguments << flags << file;
-        clang.start(QStringLiteral("clang"), arguments);
-        if (!clang.waitForFinished(60000))
-            return QStringLiteral("clang did not finish");
-        return clang.exitCode() == 0 ? QString() : QString::fromUtf8(clang.readAllStandardError()) + text;
+        return objctest::syntaxErrors(text, flags, header);
     }
 
     static QString treeSitterScript() { return QStringLiteral(QM_SOURCE_DIR "/tests/tools/tree-sitter-errors.js"); }

@@ -18,12 +18,6 @@ using namespace importtest;
 
 namespace {
 
-// One tolerance for every family: a pixel is off when a premultiplied channel differs by more
-// than kChannelTolerance; a picture passes with at most kOffShare of its pixels off. Edges
-// are antialiased differently by the two renderers; anything misplaced, missing or wrongly
-// painted is off over whole areas.
-constexpr int kChannelTolerance = 40;
-constexpr double kOffShare = 0.02;
 // Text is laid out by different engines: ink bounds agree within this many points.
 constexpr int kTextInkTolerance = 2;
 
@@ -52,36 +46,7 @@ protected:
         return bitmap ? bitmap->makeImage() : QImage();
     }
 
-    static QImage oracle(const QByteArray &svg)
-    {
-        QTemporaryDir dir;
-        QFile file(dir.filePath("in.svg"));
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-        file.write(svg);
-        file.close();
-        if (qmtest::runTool("rsvg-convert", {"-o", dir.filePath("out.png"), file.fileName()}).isNull())
-            return {};
-        return QImage(dir.filePath("out.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
-
-    static double offShare(const QImage &a0, const QImage &b0)
-    {
-        const QImage a = a0.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const QImage b = b0.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        qint64 off = 0;
-        for (int y = 0; y < a.height(); ++y) {
-            const auto *ra = reinterpret_cast<const uint32_t *>(a.constScanLine(y));
-            const auto *rb = reinterpret_cast<const uint32_t *>(b.constScanLine(y));
-            for (int x = 0; x < a.width(); ++x)
-                for (int shift = 0; shift < 32; shift += 8)
-                    if (std::abs(int((ra[x] >> shift) & 0xff) - int((rb[x] >> shift) & 0xff)) > kChannelTolerance) {
-                        ++off;
-                        break;
-                    }
-        }
-        return double(off) / double(a.width() * a.height());
-    }
+    static QImage oracle(const QByteArray &svg) { return svgtest::rsvgPicture(svg); }
 
     static QRect inkBounds(const QImage &image)
     {
@@ -119,7 +84,7 @@ TEST_F(SVGRenderOracleTest, EachFamilyDrawsAsRsvgDrawsIt)
         ASSERT_FALSE(theirs.isNull()) << qPrintable(name);
         ASSERT_EQ(mine.size(), theirs.size()) << qPrintable(name);
         dump(QFileInfo(name).baseName(), mine, theirs);
-        EXPECT_LE(offShare(mine, theirs), kOffShare) << qPrintable(name);
+        EXPECT_LE(svgtest::offShare(mine, theirs), svgtest::kOffShare) << qPrintable(name);
     }
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include "common/ExternalTool.h"
 #include "common/QStringPrinting.h"
 #include "import/svg/SVGImporter.h"
 #include "import/svg/SVGRecord.h"
@@ -58,6 +63,46 @@ inline QByteArray testFile(const QString &name)
 {
     QFile file(QStringLiteral(QM_TEST_DATA "/svg/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One tolerance for every drawing compared with rsvg-convert: a pixel is off when a
+// premultiplied channel differs by more than kChannelTolerance; a picture passes with at most
+// kOffShare of its pixels off. Edges are antialiased differently by the two renderers;
+// anything misplaced, missing or wrongly painted is off over whole areas.
+constexpr int kChannelTolerance = 40;
+constexpr double kOffShare = 0.02;
+
+// The file drawn by rsvg-convert at its own size; a null image when the tool fails.
+inline QImage rsvgPicture(const QByteArray &svg)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("in.svg"));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(svg);
+    file.close();
+    if (qmtest::runTool("rsvg-convert", {"-o", dir.filePath("out.png"), file.fileName()}).isNull())
+        return {};
+    return QImage(dir.filePath("out.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The share of pixels of two pictures of one size that are off (see kChannelTolerance).
+inline double offShare(const QImage &a0, const QImage &b0)
+{
+    const QImage a = a0.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage b = b0.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    qint64 off = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *ra = reinterpret_cast<const std::uint32_t *>(a.constScanLine(y));
+        const auto *rb = reinterpret_cast<const std::uint32_t *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            for (int shift = 0; shift < 32; shift += 8)
+                if (std::abs(int((ra[x] >> shift) & 0xff) - int((rb[x] >> shift) & 0xff)) > kChannelTolerance) {
+                    ++off;
+                    break;
+                }
+    }
+    return double(off) / double(a.width() * a.height());
 }
 
 } // namespace svgtest

@@ -1,0 +1,75 @@
+#include "app/QMApplicationMain.h"
+
+#include <cstring>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QString>
+
+#include "canvas/render/QMBytecodeSymbolCompiler.h"
+#include "canvas/render/QMRenderers.h"
+#include "cli/QMRunCommandLineCodeGeneration.h"
+#include "codegen/core/QMCodeDocumentGenerator.h"
+#include "codegen/objc/QMCodeIOSObjectiveC.h"
+#include "codegen/objc/QMCodeOSXObjectiveC.h"
+#include "codegen/swift-csharp/QMCodeIOSMonoTouch.h"
+#include "codegen/swift-csharp/QMCodeIOSSwift.h"
+#include "codegen/swift-csharp/QMCodeOSXSwift.h"
+#include "codegen/web/QMCodeSVG.h"
+#include "document/QMDocument.h"
+#include "import/QMImporter.h"
+#include "import/svg/QMSVGImporter.h"
+#include "platform/Logger.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+
+constexpr const char *kCommandLineTrigger = "quorbelvisk";
+
+bool hasCommandLineTrigger(int argc, char **argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], kCommandLineTrigger) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void QMInstallApplicationServices()
+{
+    QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
+    QMDocument::registerArchiveClasses();
+    QMCodeDocumentGenerator::install();
+    QMCodeOSXObjectiveC::install();
+    QMCodeIOSObjectiveC::install();
+    QMCodeOSXSwift::install();
+    QMCodeIOSSwift::install();
+    QMCodeIOSMonoTouch::install();
+    QMCodeSVG::install();
+    QMRenderers::install();
+    QMBytecodeSymbolCompiler::install();
+    QMImporter::registerStandardImporters();
+    QMSVGImporter::registerImporterClass();
+}
+
+int QMApplicationMain(int argc, char **argv)
+{
+    // The user defaults live in a settings file named after these.
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillmark"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmark"));
+    if (hasCommandLineTrigger(argc, argv)) {
+        // No window and no display: the import queue only needs an event loop.
+        QCoreApplication application(argc, argv);
+        QMInstallApplicationServices();
+        return QMRunCommandLineCodeGeneration();
+    }
+    const QString program = argc > 0 && argv[0] ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()
+                                                 : QStringLiteral("quillmark");
+    qm::Logger::log(QStringLiteral("The application window is not built yet."));
+    qm::Logger::log(QStringLiteral("To generate code: %1 %2 [-t osx|ios|monotouch|iosswift|osxswift] "
+                                   "[-m arc|retainrelease] [-o default|flipped] -s <source file> "
+                                   "-cd <code file> -pd <preview PNG file>")
+                        .arg(program, QLatin1String(kCommandLineTrigger)));
+    return 1;
+}

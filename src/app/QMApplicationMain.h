@@ -1,0 +1,11 @@
+#pragma once
+
+// The application's entry point. With the trigger word of the command line among the arguments
+// it runs QMRunCommandLineCodeGeneration and answers its status; otherwise, as long as there is
+// no window to open, it says so and how to call the command line, and answers 1.
+int QMApplicationMain(int argc, char **argv);
+
+// Everything the model needs from the higher layers, once at start-up: the document's code
+// generation with every target language, the renderers and the bytecode symbol compiler, the
+// importers, the archive classes and the user defaults.
+void QMInstallApplicationServices();

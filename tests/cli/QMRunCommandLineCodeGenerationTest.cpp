@@ -1,0 +1,77 @@
+// The driver in this process: what the executable's table cannot reach.
+#include <memory>
+#include <stdexcept>
+
+#include <QFile>
+#include <QStringList>
+
+#include "canvas/render/QMRenderers.h"
+#include "cli/QMRunCommandLineCodeGeneration.h"
+#include "codegen/core/QMCode.h"
+#include "import/ImportTestSupport.h"
+#include "import/svg/QMSVGImporter.h"
+#include "platform/Logger.h"
+
+namespace {
+
+constexpr int kIOSObjectiveC = 2;
+
+class CommandLineDriverTest : public importtest::ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        QMSVGImporter::registerImporterClass();
+        QMRenderers::install();
+        qm::Logger::setEchoEnabled(false);
+        qm::Logger::clear();
+        write(QStringLiteral("drawing.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"240\" height=\"120\">"
+                                             "<rect x=\"10\" y=\"10\" width=\"100\" height=\"50\" fill=\"#336699\"/></svg>");
+    }
+    void TearDown() override
+    {
+        QMRenderers::uninstall();
+        qm::Logger::setEchoEnabled(true);
+        ImportTest::TearDown();
+    }
+
+    QString source() const { return path(QStringLiteral("drawing.svg")); }
+    QString code() const { return path(QStringLiteral("code.m")); }
+    QString preview() const { return path(QStringLiteral("preview.png")); }
+    QStringList complete() const
+    {
+        return {QStringLiteral("quillmark"), QStringLiteral("quorbelvisk"), QStringLiteral("-s"), source(),
+                QStringLiteral("-cd"), code(), QStringLiteral("-pd"), preview()};
+    }
+};
+
+TEST_F(CommandLineDriverTest, WithoutTheTriggerWordAnswersOneAndSaysNothing)
+{
+    // This test program's own arguments hold no trigger word.
+    EXPECT_EQ(QMRunCommandLineCodeGeneration(), 1);
+    // Nothing is parsed, so a bad value says nothing either.
+    QStringList arguments = complete();
+    arguments.removeAll(QStringLiteral("quorbelvisk"));
+    arguments << QStringLiteral("-t") << QStringLiteral("nonsense");
+    EXPECT_EQ(QMRunCommandLineCodeGeneration(arguments), 1);
+    EXPECT_EQ(qm::Logger::messages(), QStringList());
+    EXPECT_FALSE(QFile::exists(code()));
+    EXPECT_FALSE(QFile::exists(preview()));
+}
+
+TEST_F(CommandLineDriverTest, AnExceptionDuringTheRunIsReportedAsError)
+{
+    const QMCode::Maker kept = QMCode::registeredMaker(kIOSObjectiveC);
+    QMCode::registerMaker(kIOSObjectiveC, [](const QMCode::Request &) -> std::shared_ptr<QMCode> {
+        // Messages stay on one line whatever the exception says.
+        throw std::runtime_error("the generator\nbroke down");
+    });
+    const int status = QMRunCommandLineCodeGeneration(complete());
+    QMCode::registerMaker(kIOSObjectiveC, kept);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(qm::Logger::messages(), QStringList{QStringLiteral("Error: the generator broke down")});
+    EXPECT_FALSE(QFile::exists(code()));
+    EXPECT_FALSE(QFile::exists(preview()));
+}
+
+} // namespace
