@@ -4,6 +4,7 @@
 #include "codegen/core/QMCodeProcedural_Color.h"
 #include "codegen/core/QMCodeProcedural_Font.h"
 #include "codegen/core/QMCodeProcedural_Shadow.h"
+#include "codegen/objc/QMCodeObjectiveC.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "foundation/StringAdditions.h"
