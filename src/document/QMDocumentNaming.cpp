@@ -34,6 +34,21 @@ bool isTaken(const QSet<QString> &reserved, const QString &identifier)
     return false;
 }
 
+// Numbered candidates repeat from one batch of names to the next (a copy pasted twenty times
+// tries "Rectangle 2", "Rectangle 3"… each time): their identifiers are remembered.
+QString identifierOfNumberedName(const QString &name)
+{
+    thread_local QHash<QString, QString> known;
+    auto found = known.constFind(name);
+    if (found != known.constEnd())
+        return *found;
+    if (known.size() > 100000)
+        known.clear();
+    const QString identifier = qm::identifierString(name);
+    known.insert(name, identifier);
+    return identifier;
+}
+
 } // namespace
 
 QSet<QString> QMDocument::reservedIdentifiers(const QMCanvas *nameSpace,
@@ -98,7 +113,7 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
             ++number;
             answer = useSpaceBeforeNumber ? QStringLiteral("%1 %2").arg(base).arg(number)
                                           : QStringLiteral("%1%2").arg(base).arg(number);
-            identifier = qm::identifierString(answer);
+            identifier = identifierOfNumberedName(answer);
         }
         if (inBatch)
             m_lastReservedNumberForIdentifierInMultipleNameAddition.insert(proposal, number);
