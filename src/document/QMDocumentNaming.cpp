@@ -111,8 +111,8 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
         answer = base;
         while (isTaken(reserved, identifier)) {
             ++number;
-            answer = useSpaceBeforeNumber ? QStringLiteral("%1 %2").arg(base).arg(number)
-                                          : QStringLiteral("%1%2").arg(base).arg(number);
+            // Joined, not formatted: a name may hold "%2" itself.
+            answer = base + (useSpaceBeforeNumber ? QStringLiteral(" ") : QString()) + QString::number(number);
             identifier = identifierOfNumberedName(answer);
         }
         if (inBatch)

@@ -1,6 +1,7 @@
 #include "DocumentTestSupport.h"
 
 #include "document/QMIdentifierRules.h"
+#include "foundation/StringAdditions.h"
 #include "library/QMVariable.h"
 
 namespace {
@@ -51,6 +52,13 @@ TEST_F(NamingTest, NumbersTakenNamesInACanvas)
         canvas->graphicIdentifiers = c.taken;
         EXPECT_EQ(document->firstAvailableNameForProposedName(c.proposed, "Shape", c.space, canvas.get()), c.expected);
     }
+}
+
+TEST_F(NamingTest, APercentSignInANameIsNoPlaceholder)
+{
+    canvas->graphicIdentifiers = {qm::identifierString("A%2x")};
+    EXPECT_EQ(document->firstAvailableNameForProposedName("A%2x", "Shape", true, canvas.get()), "A%2x 2");
+    EXPECT_EQ(document->firstAvailableNameForProposedName("A%2x", "Shape", false, canvas.get()), "A%2x2");
 }
 
 TEST_F(NamingTest, DocumentWideNamesAvoidDesksCanvasesAndReservedPrefixes)
