@@ -15,6 +15,8 @@
 #include <QUrl>
 
 #include "app/QMApplicationMain.h"
+#include "canvas/render/OracleTestSupport.h"
+#include "codegen/objc/GNUstepTestSupport.h"
 #include "codegen/objc/ObjectiveCCompileTestSupport.h"
 #include "codegen/core/QMCode.h"
 #include "common/ExternalTool.h"
@@ -353,6 +355,72 @@ TEST_F(ApplicationCommandLineTest, TheIOSObjectiveCFilePassesTheSyntaxCheck)
         ASSERT_TRUE(text.startsWith(kHeader));
         EXPECT_FALSE(text.contains(QLatin1Char('!'))) << qPrintable(text);
         EXPECT_EQ(objctest::syntaxErrors(text, flags, QStringLiteral("UIKitDrawingSubset.h")), QString());
+    }
+}
+
+TEST_F(ApplicationCommandLineTest, TheOSXObjectiveCFileUnderGNUstepDrawsThePreview)
+{
+    if (gnustep::objcFlags().isEmpty())
+        GTEST_SKIP() << "clang, gcc or GNUstep's development files are missing";
+    // The code file is a drawing body: one function of a program that draws it on the canvas's
+    // white background into a bitmap of the preview's size (flipped as a flipped view would) and
+    // writes it to the PNG file given as argument.
+    const QString main = QStringLiteral(R"(int main(int argc, char **argv)
+{
+    NSAutoreleasePool *pool = [NSAutoreleasePool new];
+    [NSApplication sharedApplication];
+    const NSRect bounds = NSMakeRect(0, 0, 320, 200);
+    NSImage *image = [[NSImage alloc] initWithSize: bounds.size];
+    [image lockFocus];
+    [[NSColor whiteColor] set];
+    NSRectFill(bounds);
+    [NSGraphicsContext saveGraphicsState];
+    if (argc > 2) {
+        NSAffineTransform *flip = NSAffineTransform.transform;
+        [flip translateXBy: 0 yBy: bounds.size.height];
+        [flip scaleXBy: 1 yBy: -1];
+        [flip concat];
+    }
+    drawFixture0();
+    [NSGraphicsContext restoreGraphicsState];
+    NSBitmapImageRep *bitmap = [[NSBitmapImageRep alloc] initWithFocusedViewRect: bounds];
+    [image unlockFocus];
+    [[bitmap representationUsingType: NSPNGFileType properties: nil] writeToFile: [NSString stringWithUTF8String: argv[1]] atomically: NO];
+    [pool release];
+    return 0;
+}
+)");
+    const bool haveXvfb = qmtest::hasTool("xvfb-run");
+    for (const char *origin : {"default", "flipped"}) {
+        SCOPED_TRACE(origin);
+        const QString out = folder.filePath(QLatin1String(origin));
+        ASSERT_TRUE(QDir().mkpath(out));
+        // GNUstep's runtime has no automatic reference counting.
+        const Outcome outcome = run({"quorbelvisk", "-t", "osx", "-m", "retainrelease", "-o", origin, "-s", kExample, "-cd",
+                                     out + "/harbour.m", "-pd", out + "/preview.png"},
+                                    out);
+        ASSERT_TRUE(outcome.finished);
+        ASSERT_EQ(outcome.status, 0) << qPrintable(outcome.messages.join('\n'));
+        const QString text = QString::fromUtf8(contents(out + "/harbour.m"));
+        ASSERT_TRUE(text.startsWith(kHeader));
+        const QString source = gnustep::sourceWithFunctions({text}, main);
+        const QString program = out + QStringLiteral("/harbour");
+        ASSERT_EQ(gnustep::compile(out, source, program), "") << qPrintable(source);
+        if (!haveXvfb)
+            GTEST_SKIP() << "xvfb-run is not installed: the file compiles but is not drawn";
+        QStringList arguments = {out + "/gnustep.png"};
+        if (QLatin1String(origin) == QLatin1String("flipped"))
+            arguments << QStringLiteral("flipped");
+        // The clipped group draws in a transparency layer, which GNUstep lacks; at full opacity
+        // and normal blending the layer changes nothing, so the pixels alone decide.
+        ASSERT_EQ(gnustep::runUnderXvfb(program, arguments), "");
+        const QImage preview(out + "/preview.png", "PNG");
+        const QImage drawn(out + "/gnustep.png", "PNG");
+        ASSERT_FALSE(drawn.isNull());
+        // The canvas harness's tolerance: a channel within 40, at most 2 % of the pixels off.
+        const ImageDifference d = compareImages(preview.convertToFormat(QImage::Format_ARGB32),
+                                                drawn.convertToFormat(QImage::Format_ARGB32), 40);
+        EXPECT_LE(d.outsideShare, 0.02) << qPrintable(d.describe());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -84,6 +85,34 @@ inline QString compile(const QString &folder, const QString &source, const QStri
     QString errors;
     const QByteArray result = qmtest::runTool(QStringLiteral("clang"), arguments, {}, &errors, folder);
     return result.isNull() ? (errors.isEmpty() ? QStringLiteral("clang failed") : errors) : QString();
+}
+
+// Runs a linked GNUstep program under Xvfb; empty when it ends with status 0, else why not.
+// GNUstep's backend needs a display; an uncaught exception leaves it waiting on an alert, hence
+// the time limit on the program itself (xvfb-run then ends its server). One such program at a
+// time: concurrent xvfb-run -a calls may pick the same display.
+inline QString runUnderXvfb(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QLockFile lock(QDir::temp().filePath(QStringLiteral("quillmark-gnustep.lock")));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(300000))
+        return QStringLiteral("another GNUstep program kept the lock");
+    QProcess run;
+    run.start(QStringLiteral("xvfb-run"), QStringList{QStringLiteral("-a"), QStringLiteral("timeout"), QStringLiteral("-k"),
+                                                      QStringLiteral("5"), QStringLiteral("90"), program}
+                                              + arguments);
+    if (!run.waitForStarted(10000))
+        return QStringLiteral("xvfb-run did not start");
+    if (!run.waitForFinished(120000)) {
+        run.kill();
+        run.waitForFinished(5000);
+        return QStringLiteral("the GNUstep program did not finish: ") + QString::fromUtf8(run.readAllStandardError());
+    }
+    if (output)
+        *output = run.readAllStandardOutput();
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return QStringLiteral("status %1: ").arg(run.exitCode()) + QString::fromUtf8(run.readAllStandardError());
+    return {};
 }
 
 } // namespace gnustep

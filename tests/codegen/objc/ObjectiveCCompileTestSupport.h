@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -31,6 +32,30 @@ inline QString syntaxErrors(const QString &text, const QStringList &flags, const
     if (!clang.waitForFinished(60000))
         return QStringLiteral("clang did not finish");
     return clang.exitCode() == 0 ? QString() : QString::fromUtf8(clang.readAllStandardError()) + text;
+}
+
+inline bool haveTreeSitter()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()
+           && QFile::exists(QStringLiteral(QM_SOURCE_DIR "/tests/tools/node_modules/web-tree-sitter/package.json"));
+}
+
+// The ERROR and MISSING nodes of a whole file in tree-sitter's Objective-C grammar, one a line;
+// empty when there are none.
+inline QString treeSitterErrors(const QString &source)
+{
+    QTemporaryDir dir;
+    QFile out(dir.filePath(QStringLiteral("main.m")));
+    if (!out.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write");
+    out.write(source.toUtf8());
+    out.close();
+    QProcess node;
+    node.start(QStringLiteral("node"), {QStringLiteral(QM_SOURCE_DIR "/tests/tools/tree-sitter-errors.js"),
+                                        QStringLiteral("objc"), out.fileName()});
+    if (!node.waitForFinished(60000))
+        return QStringLiteral("node did not finish");
+    return node.exitCode() == 0 ? QString() : QString::fromUtf8(node.readAllStandardOutput() + node.readAllStandardError());
 }
 
 } // namespace objctest

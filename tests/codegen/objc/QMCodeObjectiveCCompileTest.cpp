@@ -11,6 +11,7 @@
 #include "common/ExternalTool.h"
 #include "graphics/QMBezier.h"
 #include "graphics/QMGroup.h"
+#include "library/QMFont.h"
 
 // The generated text of a fixture that reaches shapes, groups, colours and shadows compiles
 // against headers of the platform calls it may use: a call outside them fails.
@@ -81,27 +82,10 @@ protected:
         return objctest::syntaxErrors(text, flags, header);
     }
 
-    static QString treeSitterScript() { return QStringLiteral(QM_SOURCE_DIR "/tests/tools/tree-sitter-errors.js"); }
-    static bool haveTreeSitter()
-    {
-        return qmtest::hasTool(QStringLiteral("node"))
-               && QFile::exists(QStringLiteral(QM_SOURCE_DIR "/tests/tools/node_modules/web-tree-sitter/package.json"));
-    }
-    // The ERROR and MISSING nodes of the text in tree-sitter's Objective-C grammar, one a line.
+    // The ERROR and MISSING nodes of the drawing statements as a function's body.
     static QString syntaxErrors(const QString &text)
     {
-        QTemporaryDir dir;
-        QFile out(dir.filePath(QStringLiteral("main.m")));
-        if (!out.open(QIODevice::WriteOnly))
-            return QStringLiteral("cannot write");
-        out.write(QStringLiteral("void drawCanvas(void)\n{\n%1}\n").arg(text).toUtf8());
-        out.close();
-        QProcess node;
-        node.start(QStringLiteral("node"), {treeSitterScript(), QStringLiteral("objc"), out.fileName()});
-        if (!node.waitForFinished(60000))
-            return QStringLiteral("node did not finish");
-        return node.exitCode() == 0 ? QString()
-                                    : QString::fromUtf8(node.readAllStandardOutput() + node.readAllStandardError());
+        return objctest::treeSitterErrors(QStringLiteral("void drawCanvas(void)\n{\n%1}\n").arg(text));
     }
 };
 
@@ -125,7 +109,7 @@ TEST_F(QMCodeObjectiveCCompileTest, IOSTextCompilesUnderBothOptions)
 
 TEST_F(QMCodeObjectiveCCompileTest, IOSTextParsesWithoutErrorNodes)
 {
-    if (!haveTreeSitter())
+    if (!objctest::haveTreeSitter())
         GTEST_SKIP() << "node or the test tools of tests/tools (scripts/setup) are missing";
     // The check itself finds a broken statement.
     EXPECT_NE(syntaxErrors(QStringLiteral("[path fill;\n")), "");
@@ -136,6 +120,41 @@ TEST_F(QMCodeObjectiveCCompileTest, IOSTextParsesWithoutErrorNodes)
             const QString text = mainText(kIOS, memoryManagement);
             EXPECT_EQ(syntaxErrors(text), "") << originType << memoryManagement << text.toStdString();
         }
+    }
+}
+
+TEST_F(QMCodeObjectiveCCompileTest, TextAndGradientFillsParseWithoutErrorNodes)
+{
+    if (!objctest::haveTreeSitter())
+        GTEST_SKIP() << "node or the test tools of tests/tools (scripts/setup) are missing";
+    auto ink = color("ink", qm::Color::rgb(0, 0, 0.5));
+    auto paper = color("paper", qm::Color::rgb(1, 1, 0.9));
+    auto fade = library()->addGradientWithName("fade", ink, paper);
+    fade->setUsage(0);
+    auto shade = shadow("shade", ink, 2, -2, 3);
+    for (int type : {0, 1, 2}) {
+        auto box = rectangle(QStringLiteral("box%1").arg(type), qm::Rect(10 + 40 * type, 10, 36, 30));
+        box->setFill(fade);
+        box->setFillGradientType(type);
+        box->setFillGradientAngle(30);
+        box->setText(QStringLiteral("Line \"%1\"\nnext").arg(type));
+        box->setFontColor(ink);
+        box->setTextOuterShadow(shade);
+        box->setHorizontalAlignment(type);
+        box->setVerticalAlignment(type);
+        box->setTextInsetHorizontal(2);
+        box->setTextInsetVertical(type);
+        box->setFont(QMFont::fontWithFamily("Helvetica", "Bold", "Helvetica-Bold", QMFont::IOS));
+    }
+    for (int originType : {0, 2}) {
+        canvas->setOriginType(originType);
+        for (const auto &[target, versions] : {std::pair{kOSX, std::vector{79, 110}}, std::pair{kIOS, std::vector{50, 60, 70}}})
+            for (int version : versions)
+                for (int memoryManagement : {0, 1}) {
+                    const QString text = mainText(target, memoryManagement, version);
+                    EXPECT_EQ(syntaxErrors(text), "") << target << " " << version << " " << memoryManagement << "\n"
+                                                      << text.toStdString();
+                }
     }
 }
 

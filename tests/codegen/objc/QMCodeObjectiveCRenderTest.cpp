@@ -4,14 +4,15 @@
 // renderer's. GNUstep draws no shadows and has no transparency layers, so fixtures that need
 // them only compile.
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <iostream>
 
 #include <QDir>
 #include <QImage>
-#include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 #include "graphics/QMGroup.h"
 #include "graphics/QMPolygon.h"
 #include "graphics/QMStar.h"
+#include "library/QMFont.h"
+#include "library/QMImage.h"
 
 namespace {
 
@@ -43,6 +46,8 @@ struct Fixture {
     // Why GNUstep cannot draw it; compared by pixels when empty.
     const char *compileOnly;
     std::function<void(QMCodeObjectiveCRenderTest &)> build;
+    // Text: font substitution differs between the engines, so the drawn box is compared.
+    bool byBounds = false;
 };
 
 class QMCodeObjectiveCRenderTest : public ObjectiveCTestOn<RenderTest> {
@@ -193,8 +198,66 @@ protected:
         commit();
     }
 
+    QMLibraryItemPtr twoColors(const char *name)
+    {
+        auto made = library()->addGradientWithName(QString::fromLatin1(name),
+                                                   {rgb("gradientStart", 1, 0.8, 0), rgb("gradientEnd", 0, 0, 0.8)}, {0, 0.8});
+        made->setUsage(0);
+        return made;
+    }
+    // A two-point gradient between custom centres and a radial one.
+    void gradients()
+    {
+        auto box = rectangle(QStringLiteral("linear"), place(4, 10, 44, 60));
+        box->setFill(twoColors("linearFill"));
+        box->setFillGradientType(2);
+        box->setFillGradientStartCenter({-10, -20});
+        box->setFillGradientEndCenter({12, 25});
+        box->setStrokeColor(none());
+        auto ball = oval(QStringLiteral("radial"), place(52, 12, 44, 56));
+        ball->setFill(twoColors("radialFill"));
+        ball->setFillGradientType(1);
+        ball->setFillGradientStartCenter({-6, 8});
+        ball->setFillGradientStartRadius(2);
+        ball->setFillGradientEndCenter({0, 0});
+        ball->setFillGradientEndRadius(26);
+        ball->setStrokeColor(none());
+        commit();
+    }
+    // One bitmap drawn once into a shape's rectangle.
+    void imageFill()
+    {
+        QImage tile(24, 16, QImage::Format_ARGB32);
+        tile.fill(Qt::transparent);
+        for (int y = 0; y < tile.height(); ++y)
+            for (int x = 0; x < tile.width(); ++x)
+                tile.setPixelColor(x, y, x < 12 ? (y < 8 ? Qt::red : Qt::blue) : (y < 8 ? Qt::green : Qt::black));
+        auto item = image({{tile, 1}});
+        item->setUsage(0);
+        m_images[item->identifier()] = tile;
+        auto box = rectangle(QStringLiteral("picture"), place(20, 20, 48, 32));
+        box->setFill(item);
+        box->setFillPatternType(0);
+        box->setStrokeColor(none());
+        commit();
+    }
+    void text()
+    {
+        auto label = rectangle(QStringLiteral("label"), place(10, 20, 80, 40));
+        label->setFill(none());
+        label->setStrokeColor(none());
+        label->setText(QStringLiteral("Harbour"));
+        label->setFont(QMFont::fontWithFamily("Helvetica", "Regular", "Helvetica", QMFont::IOS));
+        label->setFontSize(18);
+        label->setFontColor(rgb("ink", 0, 0, 0.6));
+        label->setHorizontalAlignment(1);
+        label->setVerticalAlignment(1);
+        commit();
+    }
+
     double m_dy = 0;
     std::optional<qm::Rect> m_partly;
+    std::map<QString, QImage> m_images;
 
 public:
     // Whether the pixels just inside the corners of the partly rounded rectangle are covered,
@@ -209,6 +272,30 @@ public:
         return covered;
     }
     std::optional<qm::Rect> takePartly() { return std::exchange(m_partly, std::nullopt); }
+    // The bitmaps of the library images, by the file names the code loads them from.
+    void writeImages(const QString &folder, const QString &text)
+    {
+        static const QRegularExpression named(QStringLiteral("imageNamed: @\"([^\"]+)\\.png\""));
+        for (auto it = named.globalMatch(text); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            ASSERT_TRUE(m_images.count(name)) << name.toStdString();
+            // At 72 dots per inch, so that a point of the image is a pixel, as in the library.
+            QImage file = m_images[name];
+            file.setDotsPerMeterX(2835);
+            file.setDotsPerMeterY(2835);
+            ASSERT_TRUE(file.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+        }
+    }
+    // The smallest rectangle holding the pixels more than half covered.
+    static QRect inkBounds(const QImage &image)
+    {
+        QRect r;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 128)
+                    r |= QRect(x, y, 1, 1);
+        return r;
+    }
 };
 
 std::vector<Fixture> QMCodeObjectiveCRenderTest::fixtures()
@@ -225,6 +312,13 @@ std::vector<Fixture> QMCodeObjectiveCRenderTest::fixtures()
         {"layered", true, kOSX, "GNUstep has no transparency layers, context alpha or blend modes",
          [](T &t) { t.layered(); }},
         // The UIKit corner names under the stand-in of headers/UIKitOnGNUstep.h.
+        {"gradients", false, kOSX, nullptr, [](T &t) { t.gradients(); }},
+        {"gradients-flipped", true, kOSX, nullptr, [](T &t) { t.gradients(); }},
+        // Unflipped only: the program flips by a transform, not a flipped view, so the image's
+        // respectFlipped: would see an unflipped context and draw it upside down.
+        {"image", false, kOSX, nullptr, [](T &t) { t.imageFill(); }},
+        {"text", false, kOSX, nullptr, [](T &t) { t.text(); }, true},
+        {"text-flipped", true, kOSX, nullptr, [](T &t) { t.text(); }, true},
         {"corners-ios", false, kIOS, nullptr, [](T &t) { t.partlyRounded(20, 16, 60, 48); }},
         {"corners-ios-flipped", true, kIOS, nullptr, [](T &t) { t.partlyRounded(20, 16, 60, 48); }},
     };
@@ -249,6 +343,11 @@ int main(int argc, char **argv)
 {
     NSAutoreleasePool *pool = [NSAutoreleasePool new];
     [NSApplication sharedApplication];
+    // The library images, under the names the code asks for: a tool has no bundle to find them in.
+    NSString *folder = [NSString stringWithUTF8String: argv[1]];
+    for (NSString *name in [[NSFileManager defaultManager] directoryContentsAtPath: folder])
+        if ([name.pathExtension isEqualToString: @"png"])
+            [[[NSImage alloc] initWithContentsOfFile: [folder stringByAppendingPathComponent: name]] setName: name];
     const NSRect bounds = NSMakeRect(0, 0, %2, %3);
     for (unsigned i = 0; i < sizeof fixtures / sizeof fixtures[0]; ++i) {
         NSAutoreleasePool *inner = [NSAutoreleasePool new];
@@ -303,29 +402,18 @@ TEST_F(QMCodeObjectiveCRenderTest, OSXCodeUnderGNUstepDrawsWhatTheCanvasShows)
         partly.push_back(takePartly());
     }
     QTemporaryDir dir;
+    for (const QString &text : texts)
+        writeImages(dir.path(), text);
     const QString program = dir.filePath(QStringLiteral("fixtures"));
     const QString errors = gnustep::compile(dir.path(), gnustep::sourceWithFunctions(texts, programMain(all), kUIKit), program);
     ASSERT_EQ(errors, "") << gnustep::sourceWithFunctions(texts).toStdString();
     if (!haveXvfb)
         GTEST_SKIP() << "xvfb-run is not installed: the fixtures compile but are not drawn";
 
-    // GNUstep's backend needs a display; an uncaught exception leaves it waiting on an alert,
-    // hence the time limit on the program itself (xvfb-run then ends its server). One such
-    // program at a time: concurrent xvfb-run -a calls may pick the same display.
-    QLockFile lock(QDir::temp().filePath(QStringLiteral("quillmark-gnustep.lock")));
-    lock.setStaleLockTime(0);
-    ASSERT_TRUE(lock.tryLock(300000));
-    QProcess run;
-    run.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("timeout"), QStringLiteral("-k"),
-                                           QStringLiteral("5"), QStringLiteral("90"), program, dir.path()});
-    ASSERT_TRUE(run.waitForStarted(10000));
-    if (!run.waitForFinished(120000)) {
-        run.kill();
-        run.waitForFinished(5000);
-        FAIL() << "the GNUstep program did not finish: " << run.readAllStandardError().toStdString();
-    }
-    const QStringList reports = QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    QByteArray output;
+    const QString failure = gnustep::runUnderXvfb(program, {dir.path()}, &output);
+    ASSERT_EQ(failure, "");
+    const QStringList reports = QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(reports.size(), qsizetype(all.size()));
 
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -340,6 +428,20 @@ TEST_F(QMCodeObjectiveCRenderTest, OSXCodeUnderGNUstepDrawsWhatTheCanvasShows)
             continue;
         }
         EXPECT_FALSE(unfaithful) << all[i].name << ": " << reports[int(i)].toStdString();
+        if (all[i].byBounds) {
+            const QRect a = inkBounds(ours[i]), b = inkBounds(theirs);
+            ASSERT_FALSE(a.isEmpty()) << all[i].name;
+            // GNUstep substitutes another face for the font (wider here), so the line's centre,
+            // top and bottom must agree within 3 pixels and its width within 15 %.
+            const auto text = [](const QRect &r) {
+                return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+            };
+            EXPECT_LE(std::abs(a.center().x() - b.center().x()), 3) << all[i].name << ": " << text(a) << " vs " << text(b);
+            EXPECT_LE(std::abs(a.top() - b.top()), 3) << all[i].name << ": " << text(a) << " vs " << text(b);
+            EXPECT_LE(std::abs(a.bottom() - b.bottom()), 3) << all[i].name << ": " << text(a) << " vs " << text(b);
+            EXPECT_LE(std::abs(a.width() - b.width()), 0.15 * a.width()) << all[i].name << ": " << text(a) << " vs " << text(b);
+            continue;
+        }
         const ImageDifference d = compareImages(ours[i], theirs, 40);
         EXPECT_LE(d.outsideShare, 0.02) << all[i].name << ": " << d.describe().toStdString();
         if (partly[i]) {

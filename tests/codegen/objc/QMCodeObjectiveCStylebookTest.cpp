@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "ObjectiveCCompileTestSupport.h"
 #include "ObjectiveCTestSupport.h"
 #include "codegen/core/QMCodeStylebook.h"
 #include "codegen/objc/QMCodeIOSObjectiveCStylebook.h"
@@ -382,6 +383,10 @@ TEST_F(QMCodeObjectiveCStylebookTest, SampleStylebooksCompile)
             EXPECT_EQ(clang.exitCode(), 0) << row.version << " " << memoryManagement << "\n"
                                            << clang.readAllStandardError().toStdString() << header.toStdString()
                                            << text.toStdString();
+            if (objctest::haveTreeSitter()) {
+                EXPECT_EQ(objctest::treeSitterErrors(header), "") << row.version << " " << memoryManagement << " header";
+                EXPECT_EQ(objctest::treeSitterErrors(text), "") << row.version << " " << memoryManagement;
+            }
         }
 }
 
