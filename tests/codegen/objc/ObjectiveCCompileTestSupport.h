@@ -51,7 +51,7 @@ inline QString treeSitterErrors(const QString &source)
     out.write(source.toUtf8());
     out.close();
     QProcess node;
-    node.start(QStringLiteral("node"), {QStringLiteral(QM_SOURCE_DIR "/tests/tools/tree-sitter-errors.js"),
+    node.start(QStringLiteral("node"), {QStringLiteral(QM_SOURCE_DIR "/tests/tools/parse-check.js"),
                                         QStringLiteral("objc"), out.fileName()});
     if (!node.waitForFinished(60000))
         return QStringLiteral("node did not finish");
