@@ -39,6 +39,12 @@ QString QMCodeProcedural_Shadow::usageOfShadowAsInnerShadowForGraphic(QMShadow &
     return QStringLiteral("!UsageAsInnerShadowCodeGenError!");
 }
 
+QString QMCodeProcedural_Shadow::usageOfShadowAsInnerShadowForTextInGraphic(QMShadow &, QMVariable *, QMGraphic &,
+                                                                            QMCodeProcedural &) const
+{
+    return {};
+}
+
 QString QMCodeProcedural_Shadow::usageExpressionOfShadow(QMShadow &, QMVariable *, QMCodeProcedural &) const
 {
     return QStringLiteral("!UsageExpressionOfShadowCodeGenError!");

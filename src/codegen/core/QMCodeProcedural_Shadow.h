@@ -23,6 +23,9 @@ public:
     virtual QString cleanUpOfShadow(QMShadow &shadow, QMCodeProcedural &code) const;
     virtual QString usageOfShadowAsInnerShadowForGraphic(QMShadow &shadow, QMVariable *variable, QMGraphic &graphic,
                                                          QMCodeProcedural &code) const;
+    // The inner shadow of a shape's text; empty where a language has none.
+    virtual QString usageOfShadowAsInnerShadowForTextInGraphic(QMShadow &shadow, QMVariable *variable, QMGraphic &graphic,
+                                                               QMCodeProcedural &code) const;
     virtual QString usageExpressionOfShadow(QMShadow &shadow, QMVariable *variable, QMCodeProcedural &code) const;
     QString usageExpressionOfLibraryItem(QMLibraryItem &item, QMCodeProcedural &code) const override;
 };

@@ -616,6 +616,19 @@ bool QMCodeObjectiveC::isARCCode(QMCodeProcedural &code)
     return objc && objc->isARC();
 }
 
+QString QMCodeObjectiveC::oldIOSTextAlignment(int alignment, int version)
+{
+    const char *names50[] = {"UITextAlignmentLeft", "UITextAlignmentRight", "UITextAlignmentCenter"};
+    const char *names[] = {"NSTextAlignmentLeft", "NSTextAlignmentRight", "NSTextAlignmentCenter"};
+    const int index = alignment == 1 ? 1 : alignment == 2 ? 2 : 0;
+    return QString::fromLatin1(version == 50 ? names50[index] : names[index]);
+}
+
+QString QMCodeObjectiveC::oldIOSLineBreakMode(int version)
+{
+    return version == 50 ? QStringLiteral("UILineBreakModeWordWrap") : QStringLiteral("NSLineBreakByWordWrapping");
+}
+
 QMShadow *QMCodeObjectiveC::shadowOrNull(const QMLibraryItemPtr &item)
 {
     auto *shadow = dynamic_cast<QMShadow *>(item.get());

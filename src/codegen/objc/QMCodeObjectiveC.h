@@ -59,6 +59,10 @@ public:
     static bool isARCCode(QMCodeProcedural &code);
     // The item as a shadow, or none for the null item and other kinds.
     static QMShadow *shadowOrNull(const QMLibraryItemPtr &item);
+    // The alignment (0 left, 1 right, 2 centre) and line-break constants of the string drawing
+    // of iOS before 7, whose names changed after iOS 5.
+    static QString oldIOSTextAlignment(int alignment, int version);
+    static QString oldIOSLineBreakMode(int version);
     const Templates &templates() const { return *m_templates; }
     bool isIOS() const { return m_templates->isIOS; }
     // The table of the generator (the OS X table for any other generator).

@@ -794,17 +794,13 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::textDrawingOfGraphic(QMGraphic &gr
         }
     } else {
         text += declareRect();
-        const bool old50 = version == 50;
-        const QString lineBreak = old50 ? QStringLiteral("UILineBreakModeWordWrap") : QStringLiteral("NSLineBreakByWordWrapping");
+        const QString lineBreak = QMCodeObjectiveC::oldIOSLineBreakMode(version);
         QString alignmentConstant;
         if (modern) {
             text += declareStyle("NSTextAlignmentLeft", "NSTextAlignmentRight", "NSTextAlignmentCenter");
         } else {
             text += code.line(code.declarationOfVariableWithIdentifier(fontName, code.pointerTypeFromType(QStringLiteral("UIFont")), font));
-            const char *names50[] = {"UITextAlignmentLeft", "UITextAlignmentRight", "UITextAlignmentCenter"};
-            const char *names[] = {"NSTextAlignmentLeft", "NSTextAlignmentRight", "NSTextAlignmentCenter"};
-            const int index = alignment == 1 ? 1 : alignment == 2 ? 2 : 0;
-            alignmentConstant = QString::fromLatin1(old50 ? names50[index] : names[index]);
+            alignmentConstant = QMCodeObjectiveC::oldIOSTextAlignment(alignment, version);
             if (fontColor)
                 text += QMCodeProcedural_Color::classOfColor(*fontColor, code)
                             .setFillOfColor(*fontColor, boundVariable(graphic, "fontColor"), code);
@@ -841,6 +837,10 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::textDrawingOfGraphic(QMGraphic &gr
         if (vertical)
             text += code.line(code.restoreGraphicsState());
     }
+    if (QMShadow *inner = QMCodeObjectiveC::shadowOrNull(shape->textInnerShadow()))
+        if (const auto *innerClass = shadowClass(*inner, code))
+            text += code.line(innerClass->usageOfShadowAsInnerShadowForTextInGraphic(
+                *inner, boundVariable(graphic, "textInnerShadow"), graphic, code));
     if (outerClass) {
         text += outerClass->usageSuffixOfShadow(*outer, code);
         text += QLatin1Char('\n');

@@ -5,9 +5,11 @@
 #include "codegen/core/QMCodeProcedural.h"
 #include "codegen/core/QMCodeProcedural_Color.h"
 #include "codegen/core/QMCodeProcedural_Group.h"
+#include "codegen/core/QMCodeProcedural_PathGraphic.h"
 #include "codegen/core/QMCodeProcedural_Variable.h"
 #include "codegen/objc/QMCodeObjectiveC.h"
 #include "graphics/QMGraphic.h"
+#include "graphics/QMPathGraphic.h"
 #include "library/QMColor.h"
 #include "library/QMShadow.h"
 #include "library/QMVariable.h"
@@ -167,6 +169,108 @@ QString QMCodeObjectiveC_Shadow::usageOfShadowAsInnerShadowForGraphic(QMShadow &
     text += QLatin1Char('\n');
     text += code.line(ios ? QStringLiteral("[opaqueShadow setFill];") : QStringLiteral("[opaqueShadow.shadowColor setFill];"));
     text += code.line(QStringLiteral("[%1 fill];").arg(p));
+    text += QLatin1Char('\n');
+    text += code.line(QStringLiteral("CGContextEndTransparencyLayer(context);"));
+    if (!ios && memoryManagementOf(code) != 1)
+        text += code.line(QStringLiteral("[opaqueShadow release];"));
+    code.dedent();
+    text += code.line(QStringLiteral("}"));
+    text += code.line(QStringLiteral("CGContextEndTransparencyLayer(context);"));
+    text += code.line(code.restoreGraphicsState());
+    text += QLatin1Char('\n');
+    return text;
+}
+
+QString QMCodeObjectiveC_Shadow::usageOfShadowAsInnerShadowForTextInGraphic(QMShadow &shadow, QMVariable *variable,
+                                                                            QMGraphic &graphic,
+                                                                            QMCodeProcedural &code) const
+{
+    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
+    if (!shape)
+        return {};
+    registerShadow(shadow, code);
+    const bool ios = isIOS(code);
+    const auto *objc = dynamic_cast<const QMCodeObjectiveC *>(&code);
+    const int version = objc ? objc->version() : 0;
+    const QString s = usageExpressionOfShadow(shadow, variable, code);
+    const QString id = graphic.identifier();
+    // The clip names the graphic's rectangle variable.
+    code.requestRectForGraphic(graphic);
+    const auto &graphicClass = QMCodeProcedural_PathGraphic::classOfPathGraphic(graphic, code);
+    const QString string = graphicClass.usageExpressionForTextOfGraphic(graphic, code);
+    const QString font = graphicClass.usageExpressionForFontOfGraphic(graphic, code);
+    const QString frame = graphicClass.usageExpressionForFrameRectOfGraphic(graphic, code);
+    const double dh = shape->textInsetHorizontal(), dv = shape->textInsetVertical();
+    const bool insets = std::abs(dh) >= 0.001 || std::abs(dv) >= 0.001;
+    const QString attributes = id + QStringLiteral("FontAttributes");
+    const QString style = id + QStringLiteral("Style");
+
+    // The rectangle the text was drawn in.
+    QString rect;
+    if (shape->verticalAlignment() != 0) {
+        rect = id + QStringLiteral("TextRect");
+    } else {
+        // On OS X with the typesetter offset, which is always zero here (one typesetter).
+        rect = ios ? frame : QStringLiteral("NSOffsetRect(%1, 0, 0)").arg(frame);
+        if (insets)
+            rect = QStringLiteral("%1(%2, %3, %4)")
+                       .arg(ios ? QStringLiteral("CGRectInset") : QStringLiteral("NSInsetRect"), rect,
+                            QMCodeProcedural::prettyFloat2(dh), QMCodeProcedural::prettyFloat2(dv));
+    }
+    const QString clip = id + (insets ? QStringLiteral("Inset") : QStringLiteral("Rect"));
+
+    code.requestCGContext();
+    QString text = QStringLiteral("\n");
+    text += code.line(QStringLiteral("////// %1 Text Inner Shadow").arg(QMCodeProcedural_Group::commentSafe(graphic.name())));
+    text += code.line(code.saveGraphicsState());
+    text += code.line((ios ? QStringLiteral("UIRectClip(%1);") : QStringLiteral("NSRectClip(%1);")).arg(clip));
+    text += code.line(QStringLiteral("CGContextSetShadowWithColor(context, CGSizeZero, 0, NULL);"));
+    text += QLatin1Char('\n');
+    text += code.line(ios ? QStringLiteral("CGContextSetAlpha(context, CGColorGetAlpha([%1.shadowColor CGColor]));").arg(s)
+                          : QStringLiteral("CGContextSetAlpha(context, %1.shadowColor.alphaComponent);").arg(s));
+    text += code.line(QStringLiteral("CGContextBeginTransparencyLayer(context, NULL);"));
+    text += code.line(QStringLiteral("{"));
+    code.indent();
+    if (ios) {
+        text += code.line(code.declarationOfHelperVariableWithIdentifier(
+            QStringLiteral("opaqueShadow"), code.pointerTypeFromType(QStringLiteral("UIColor")),
+            QStringLiteral("[%1.shadowColor colorWithAlphaComponent: 1]").arg(s)));
+        text += code.line(QStringLiteral("CGContextSetShadowWithColor(context, %1.shadowOffset, %1.shadowBlurRadius, "
+                                         "[opaqueShadow CGColor]);")
+                              .arg(s));
+    } else {
+        text += code.line(code.declarationOfHelperVariableWithIdentifier(
+            QStringLiteral("opaqueShadow"), code.pointerTypeFromType(QStringLiteral("NSShadow")),
+            QStringLiteral("NSShadow.alloc.init")));
+        text += code.line(QStringLiteral("opaqueShadow.shadowColor = [%1.shadowColor colorWithAlphaComponent: 1];").arg(s));
+        text += code.line(QStringLiteral("opaqueShadow.shadowOffset = %1.shadowOffset;").arg(s));
+        text += code.line(QStringLiteral("opaqueShadow.shadowBlurRadius = %1.shadowBlurRadius;").arg(s));
+        text += code.line(QStringLiteral("[opaqueShadow set];"));
+    }
+    text += QLatin1Char('\n');
+    text += code.line(QStringLiteral("CGContextSetBlendMode(context, kCGBlendModeSourceOut);"));
+    text += code.line(QStringLiteral("CGContextBeginTransparencyLayer(context, NULL);"));
+    text += QLatin1Char('\n');
+    const QString dictionary =
+        QStringLiteral("@{NSFontAttributeName: %1, NSForegroundColorAttributeName: %2, NSParagraphStyleAttributeName: %3}");
+    const QString attributesType = code.pointerTypeFromType(QStringLiteral("NSDictionary"));
+    if (!ios) {
+        // The text is filled opaque, as the canvas fills it, and with the bound shadow's colour;
+        // the layer's alpha brings the shadow colour's own alpha.
+        text += code.line(code.declarationOfVariableWithIdentifier(
+            attributes, attributesType, dictionary.arg(font, QStringLiteral("opaqueShadow.shadowColor"), style)));
+        text += QLatin1Char('\n');
+        text += code.line(QStringLiteral("[%1 drawInRect: %2 withAttributes: %3];").arg(string, rect, attributes));
+    } else if (version > 69) {
+        text += code.line(code.declarationOfVariableWithIdentifier(
+            attributes, attributesType, dictionary.arg(font, QStringLiteral("opaqueShadow"), style)));
+        text += code.line(QStringLiteral("[%1 drawInRect: %2 withAttributes: %3];").arg(string, rect, attributes));
+    } else {
+        text += code.line(QStringLiteral("[opaqueShadow setFill];"));
+        text += code.line(QStringLiteral("[%1 drawInRect: %2 withFont: %3 lineBreakMode: %4 alignment: %5];")
+                              .arg(string, rect, font, QMCodeObjectiveC::oldIOSLineBreakMode(version),
+                                   QMCodeObjectiveC::oldIOSTextAlignment(shape->horizontalAlignment(), version)));
+    }
     text += QLatin1Char('\n');
     text += code.line(QStringLiteral("CGContextEndTransparencyLayer(context);"));
     if (!ios && memoryManagementOf(code) != 1)

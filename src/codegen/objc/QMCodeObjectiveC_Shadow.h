@@ -13,6 +13,8 @@ public:
     QString cleanUpOfShadow(QMShadow &shadow, QMCodeProcedural &code) const override;
     QString usageOfShadowAsInnerShadowForGraphic(QMShadow &shadow, QMVariable *variable, QMGraphic &graphic,
                                                  QMCodeProcedural &code) const override;
+    QString usageOfShadowAsInnerShadowForTextInGraphic(QMShadow &shadow, QMVariable *variable, QMGraphic &graphic,
+                                                       QMCodeProcedural &code) const override;
     QString usageExpressionOfShadow(QMShadow &shadow, QMVariable *variable, QMCodeProcedural &code) const override;
     // The shadow's colour with the shadow's opacity applied.
     QString colorExpressionOfShadow(QMShadow &shadow, QMCodeProcedural &code) const;
