@@ -135,50 +135,15 @@ QString QMCodeObjectiveC_Shadow::usageOfShadowAsInnerShadowForGraphic(QMShadow &
     const bool ios = isIOS(code);
     const QString s = usageExpressionOfShadow(shadow, variable, code);
     const QString p = graphic.identifier() + QStringLiteral("Path");
-    code.requestCGContext();
-    QString text = QStringLiteral("\n");
-    text += code.line(QStringLiteral("////// %1 Inner Shadow").arg(QMCodeProcedural_Group::commentSafe(graphic.name())));
-    text += code.line(code.saveGraphicsState());
-    text += code.line((ios ? QStringLiteral("UIRectClip(%1.bounds);") : QStringLiteral("NSRectClip(%1.bounds);")).arg(p));
-    text += code.line(QStringLiteral("CGContextSetShadowWithColor(context, CGSizeZero, 0, NULL);"));
-    text += QLatin1Char('\n');
-    text += code.line(ios ? QStringLiteral("CGContextSetAlpha(context, CGColorGetAlpha([%1.shadowColor CGColor]));").arg(s)
-                          : QStringLiteral("CGContextSetAlpha(context, %1.shadowColor.alphaComponent);").arg(s));
-    text += code.line(QStringLiteral("CGContextBeginTransparencyLayer(context, NULL);"));
-    text += code.line(QStringLiteral("{"));
-    code.indent();
-    if (ios) {
-        text += code.line(code.declarationOfHelperVariableWithIdentifier(
-            QStringLiteral("opaqueShadow"), code.pointerTypeFromType(QStringLiteral("UIColor")),
-            QStringLiteral("[%1.shadowColor colorWithAlphaComponent: 1]").arg(s)));
-        text += code.line(QStringLiteral("CGContextSetShadowWithColor(context, %1.shadowOffset, %1.shadowBlurRadius, "
-                                         "[opaqueShadow CGColor]);")
-                              .arg(s));
-    } else {
-        text += code.line(code.declarationOfHelperVariableWithIdentifier(
-            QStringLiteral("opaqueShadow"), code.pointerTypeFromType(QStringLiteral("NSShadow")),
-            QStringLiteral("NSShadow.alloc.init")));
-        text += code.line(QStringLiteral("opaqueShadow.shadowColor = [%1.shadowColor colorWithAlphaComponent: 1];").arg(s));
-        text += code.line(QStringLiteral("opaqueShadow.shadowOffset = %1.shadowOffset;").arg(s));
-        text += code.line(QStringLiteral("opaqueShadow.shadowBlurRadius = %1.shadowBlurRadius;").arg(s));
-        text += code.line(QStringLiteral("[opaqueShadow set];"));
-        text += QLatin1Char('\n');
-    }
-    text += code.line(QStringLiteral("CGContextSetBlendMode(context, kCGBlendModeSourceOut);"));
-    text += code.line(QStringLiteral("CGContextBeginTransparencyLayer(context, NULL);"));
-    text += QLatin1Char('\n');
-    text += code.line(ios ? QStringLiteral("[opaqueShadow setFill];") : QStringLiteral("[opaqueShadow.shadowColor setFill];"));
-    text += code.line(QStringLiteral("[%1 fill];").arg(p));
-    text += QLatin1Char('\n');
-    text += code.line(QStringLiteral("CGContextEndTransparencyLayer(context);"));
-    if (!ios && memoryManagementOf(code) != 1)
-        text += code.line(QStringLiteral("[opaqueShadow release];"));
-    code.dedent();
-    text += code.line(QStringLiteral("}"));
-    text += code.line(QStringLiteral("CGContextEndTransparencyLayer(context);"));
-    text += code.line(code.restoreGraphicsState());
-    text += QLatin1Char('\n');
-    return text;
+    return innerShadowBlock(
+        s, QStringLiteral("%1 Inner Shadow").arg(QMCodeProcedural_Group::commentSafe(graphic.name())),
+        p + QStringLiteral(".bounds"), false,
+        [&] {
+            return code.line(ios ? QStringLiteral("[opaqueShadow setFill];")
+                                 : QStringLiteral("[opaqueShadow.shadowColor setFill];"))
+                   + code.line(QStringLiteral("[%1 fill];").arg(p));
+        },
+        code);
 }
 
 QString QMCodeObjectiveC_Shadow::usageOfShadowAsInnerShadowForTextInGraphic(QMShadow &shadow, QMVariable *variable,
@@ -219,11 +184,45 @@ QString QMCodeObjectiveC_Shadow::usageOfShadowAsInnerShadowForTextInGraphic(QMSh
     }
     const QString clip = id + (insets ? QStringLiteral("Inset") : QStringLiteral("Rect"));
 
+    return innerShadowBlock(
+        s, QStringLiteral("%1 Text Inner Shadow").arg(QMCodeProcedural_Group::commentSafe(graphic.name())), clip, true,
+        [&] {
+            QString text;
+            const QString dictionary =
+                QStringLiteral("@{NSFontAttributeName: %1, NSForegroundColorAttributeName: %2, NSParagraphStyleAttributeName: %3}");
+            const QString attributesType = code.pointerTypeFromType(QStringLiteral("NSDictionary"));
+            if (!ios) {
+                // The text is filled opaque, as the canvas fills it, and with the bound shadow's colour;
+                // the layer's alpha brings the shadow colour's own alpha.
+                text += code.line(code.declarationOfVariableWithIdentifier(
+                    attributes, attributesType, dictionary.arg(font, QStringLiteral("opaqueShadow.shadowColor"), style)));
+                text += QLatin1Char('\n');
+                text += code.line(QStringLiteral("[%1 drawInRect: %2 withAttributes: %3];").arg(string, rect, attributes));
+            } else if (version > 69) {
+                text += code.line(code.declarationOfVariableWithIdentifier(
+                    attributes, attributesType, dictionary.arg(font, QStringLiteral("opaqueShadow"), style)));
+                text += code.line(QStringLiteral("[%1 drawInRect: %2 withAttributes: %3];").arg(string, rect, attributes));
+            } else {
+                text += code.line(QStringLiteral("[opaqueShadow setFill];"));
+                text += code.line(QStringLiteral("[%1 drawInRect: %2 withFont: %3 lineBreakMode: %4 alignment: %5];")
+                                      .arg(string, rect, font, QMCodeObjectiveC::oldIOSLineBreakMode(version),
+                                           QMCodeObjectiveC::oldIOSTextAlignment(shape->horizontalAlignment(), version)));
+            }
+            return text;
+        },
+        code);
+}
+
+QString QMCodeObjectiveC_Shadow::innerShadowBlock(const QString &s, const QString &comment, const QString &clipRect,
+                                                  bool blankLineAfterIOSShadow, const std::function<QString()> &fill,
+                                                  QMCodeProcedural &code)
+{
+    const bool ios = isIOS(code);
     code.requestCGContext();
     QString text = QStringLiteral("\n");
-    text += code.line(QStringLiteral("////// %1 Text Inner Shadow").arg(QMCodeProcedural_Group::commentSafe(graphic.name())));
+    text += code.line(QStringLiteral("////// ") + comment);
     text += code.line(code.saveGraphicsState());
-    text += code.line((ios ? QStringLiteral("UIRectClip(%1);") : QStringLiteral("NSRectClip(%1);")).arg(clip));
+    text += code.line((ios ? QStringLiteral("UIRectClip(%1);") : QStringLiteral("NSRectClip(%1);")).arg(clipRect));
     text += code.line(QStringLiteral("CGContextSetShadowWithColor(context, CGSizeZero, 0, NULL);"));
     text += QLatin1Char('\n');
     text += code.line(ios ? QStringLiteral("CGContextSetAlpha(context, CGColorGetAlpha([%1.shadowColor CGColor]));").arg(s)
@@ -238,6 +237,8 @@ QString QMCodeObjectiveC_Shadow::usageOfShadowAsInnerShadowForTextInGraphic(QMSh
         text += code.line(QStringLiteral("CGContextSetShadowWithColor(context, %1.shadowOffset, %1.shadowBlurRadius, "
                                          "[opaqueShadow CGColor]);")
                               .arg(s));
+        if (blankLineAfterIOSShadow)
+            text += QLatin1Char('\n');
     } else {
         text += code.line(code.declarationOfHelperVariableWithIdentifier(
             QStringLiteral("opaqueShadow"), code.pointerTypeFromType(QStringLiteral("NSShadow")),
@@ -246,31 +247,12 @@ QString QMCodeObjectiveC_Shadow::usageOfShadowAsInnerShadowForTextInGraphic(QMSh
         text += code.line(QStringLiteral("opaqueShadow.shadowOffset = %1.shadowOffset;").arg(s));
         text += code.line(QStringLiteral("opaqueShadow.shadowBlurRadius = %1.shadowBlurRadius;").arg(s));
         text += code.line(QStringLiteral("[opaqueShadow set];"));
+        text += QLatin1Char('\n');
     }
-    text += QLatin1Char('\n');
     text += code.line(QStringLiteral("CGContextSetBlendMode(context, kCGBlendModeSourceOut);"));
     text += code.line(QStringLiteral("CGContextBeginTransparencyLayer(context, NULL);"));
     text += QLatin1Char('\n');
-    const QString dictionary =
-        QStringLiteral("@{NSFontAttributeName: %1, NSForegroundColorAttributeName: %2, NSParagraphStyleAttributeName: %3}");
-    const QString attributesType = code.pointerTypeFromType(QStringLiteral("NSDictionary"));
-    if (!ios) {
-        // The text is filled opaque, as the canvas fills it, and with the bound shadow's colour;
-        // the layer's alpha brings the shadow colour's own alpha.
-        text += code.line(code.declarationOfVariableWithIdentifier(
-            attributes, attributesType, dictionary.arg(font, QStringLiteral("opaqueShadow.shadowColor"), style)));
-        text += QLatin1Char('\n');
-        text += code.line(QStringLiteral("[%1 drawInRect: %2 withAttributes: %3];").arg(string, rect, attributes));
-    } else if (version > 69) {
-        text += code.line(code.declarationOfVariableWithIdentifier(
-            attributes, attributesType, dictionary.arg(font, QStringLiteral("opaqueShadow"), style)));
-        text += code.line(QStringLiteral("[%1 drawInRect: %2 withAttributes: %3];").arg(string, rect, attributes));
-    } else {
-        text += code.line(QStringLiteral("[opaqueShadow setFill];"));
-        text += code.line(QStringLiteral("[%1 drawInRect: %2 withFont: %3 lineBreakMode: %4 alignment: %5];")
-                              .arg(string, rect, font, QMCodeObjectiveC::oldIOSLineBreakMode(version),
-                                   QMCodeObjectiveC::oldIOSTextAlignment(shape->horizontalAlignment(), version)));
-    }
+    text += fill();
     text += QLatin1Char('\n');
     text += code.line(QStringLiteral("CGContextEndTransparencyLayer(context);"));
     if (!ios && memoryManagementOf(code) != 1)
