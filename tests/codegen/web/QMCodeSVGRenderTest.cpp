@@ -42,36 +42,14 @@ std::vector<Fixture> QMCodeSVGRenderTest::fixtures()
              t.bottomLeftOrigin();
              t.shapes(kHeight);
          }},
-        {"group-moved-origin", 40, 0.03,
-         [](T &t) {
-             t.bottomLeftOrigin();
-             t.canvas->setOrigin(Point(20, 30));
-             t.commit();
-             t.rect(Rect(-16, -26, 30, 20), t.color(0, 0.5, 0));
-             auto group = t.namedGroup(QStringLiteral("Turned"));
-             t.rect(Rect(10, 0, 40, 20), t.color(0, 0, 1), group.get());
-             t.rect(Rect(20, 5, 10, 30), t.color(1, 0, 0), group.get());
-             group->setRotation(20);
-             group->setAlpha(0.7);
-             t.commit();
-         }},
+        {"group-moved-origin", 40, 0.03, [](T &t) { t.movedOriginGroup(); }},
         {"group-transformed", 40, 0.03, [](T &t) { t.transformedGroup(); }},
         {"group-unflipped", 40, 0.03,
          [](T &t) {
              t.bottomLeftOrigin();
              t.transformedGroup(kHeight);
          }},
-        {"group-clip", 40, 0.03,
-         [](T &t) {
-             auto group = t.namedGroup(QStringLiteral("Clipped"));
-             auto mask = t.put(QMOval::ovalWithCanvas(t.canvas.get()), Rect(10, -70, 60, 60), t.color(0, 0, 0),
-                               group.get());
-             t.rect(Rect(0, -40, 100, 40), t.color(1, 0, 0), group.get());
-             t.rect(Rect(0, -80, 100, 40), t.color(0, 0, 1), group.get());
-             group->setClip(mask);
-             group->setAlpha(0.5);
-             t.commit();
-         }},
+        {"group-clip", 40, 0.03, [](T &t) { t.clippedGroup(); }},
         {"gradients", 40, 0.04,
          [](T &t) {
              auto g = t.gradient(t.color(1, 0, 0), t.color(0, 0, 1));
@@ -130,22 +108,7 @@ std::vector<Fixture> QMCodeSVGRenderTest::fixtures()
              clone->document()->endChanges();
              return t.render(1, QMCanvasRenderer::kContent, std::nullopt, clone->canvas());
          }},
-        {"patterns", 40, 0.03,
-         [](T &t) {
-             QImage tile(8, 6, QImage::Format_ARGB32);
-             tile.fill(QColor(255, 0, 0));
-             for (int x = 0; x < 4; ++x)
-                 for (int y = 0; y < 3; ++y)
-                     tile.setPixel(x, y, qRgb(0, 0, 255));
-             auto item = t.image({{tile, 1}});
-             for (int type = 0; type < 3; ++type) {
-                 auto shape = t.rect(Rect(4 + type * 32, -40, 28, 36), item);
-                 shape->setFillPatternType(type);
-                 shape->setFillPatternOffsetX(2);
-                 shape->setFillPatternOffsetY(1);
-             }
-             t.commit();
-         }},
+        {"patterns", 40, 0.03, [](T &t) { t.patterns(); }},
         {"images-2x", 40, 0.03,
          [](T &t) {
              QImage one(10, 10, QImage::Format_ARGB32);
@@ -156,23 +119,7 @@ std::vector<Fixture> QMCodeSVGRenderTest::fixtures()
              shape->setFillPatternType(1);
              t.commit();
          }},
-        {"shadows", 40, 0.12,
-         [](T &t) {
-             auto outer = t.shadow(t.color(0, 0, 0), 3, -3, 4, 0.8);
-             auto inner = t.shadow(t.color(0, 0, 0), 2, -2, 3, 0.8);
-             auto a = t.rect(Rect(6, -34, 26, 26), t.color(1, 0.6, 0));
-             a->setFillOuterShadow(outer);
-             auto b = t.rect(Rect(40, -34, 26, 26), t.color(1, 0.6, 0));
-             b->setFillOuterShadow(outer);
-             b->setStrokeColor(t.color(0, 0, 1));
-             b->setStrokeWidth(2);
-             auto c = t.rect(Rect(6, -72, 26, 26), t.color(0.6, 0.8, 1));
-             c->setFillInnerShadow(inner);
-             auto d = t.rect(Rect(40, -72, 26, 26), t.color(0.6, 0.8, 1));
-             d->setFillInnerShadow(inner);
-             d->setFillOuterShadow(outer);
-             t.commit();
-         }},
+        {"shadows", 40, 0.12, [](T &t) { t.shadows(); }},
         {"text", 60, 0.06,
          [](T &t) {
              const auto font = QMFont::fontWithFamily(QStringLiteral("DejaVu Sans"), QStringLiteral("Book"),

@@ -130,6 +130,67 @@ protected:
         group->setAlpha(0.7);
         commit();
     }
+    // A turned group on a canvas whose origin is moved away from its corner.
+    void movedOriginGroup()
+    {
+        bottomLeftOrigin();
+        canvas->setOrigin(Point(20, 30));
+        commit();
+        rect(Rect(-16, -26, 30, 20), color(0, 0.5, 0));
+        auto group = namedGroup(QStringLiteral("Turned"));
+        rect(Rect(10, 0, 40, 20), color(0, 0, 1), group.get());
+        rect(Rect(20, 5, 10, 30), color(1, 0, 0), group.get());
+        group->setRotation(20);
+        group->setAlpha(0.7);
+        commit();
+    }
+    // A half-transparent group clipped by an oval.
+    void clippedGroup()
+    {
+        auto group = namedGroup(QStringLiteral("Clipped"));
+        auto mask = put(QMOval::ovalWithCanvas(canvas.get()), Rect(10, -70, 60, 60), color(0, 0, 0),
+                          group.get());
+        rect(Rect(0, -40, 100, 40), color(1, 0, 0), group.get());
+        rect(Rect(0, -80, 100, 40), color(0, 0, 1), group.get());
+        group->setClip(mask);
+        group->setAlpha(0.5);
+        commit();
+    }
+    // The three placements of an image pattern.
+    void patterns()
+    {
+        QImage tile(8, 6, QImage::Format_ARGB32);
+        tile.fill(QColor(255, 0, 0));
+        for (int x = 0; x < 4; ++x)
+            for (int y = 0; y < 3; ++y)
+                tile.setPixel(x, y, qRgb(0, 0, 255));
+        auto item = image({{tile, 1}});
+        for (int type = 0; type < 3; ++type) {
+            auto shape = rect(Rect(4 + type * 32, -40, 28, 36), item);
+            shape->setFillPatternType(type);
+            shape->setFillPatternOffsetX(2);
+            shape->setFillPatternOffsetY(1);
+        }
+        commit();
+    }
+    // Outer and inner shadows, alone and together, with and without a stroke.
+    void shadows()
+    {
+        auto outer = shadow(color(0, 0, 0), 3, -3, 4, 0.8);
+        auto inner = shadow(color(0, 0, 0), 2, -2, 3, 0.8);
+        auto a = rect(Rect(6, -34, 26, 26), color(1, 0.6, 0));
+        a->setFillOuterShadow(outer);
+        auto b = rect(Rect(40, -34, 26, 26), color(1, 0.6, 0));
+        b->setFillOuterShadow(outer);
+        b->setStrokeColor(color(0, 0, 1));
+        b->setStrokeWidth(2);
+        auto c = rect(Rect(6, -72, 26, 26), color(0.6, 0.8, 1));
+        c->setFillInnerShadow(inner);
+        auto d = rect(Rect(40, -72, 26, 26), color(0.6, 0.8, 1));
+        d->setFillInnerShadow(inner);
+        d->setFillOuterShadow(outer);
+        commit();
+    }
 };
 
 // Renders the fixtures' folders in one Chromium page, one cell per fixture; an empty list when
