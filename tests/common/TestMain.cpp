@@ -1,5 +1,9 @@
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #ifdef QM_TEST_WIDGETS
 #include <QApplication>
@@ -8,6 +12,21 @@ using TestApplication = QApplication;
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
+
+namespace {
+// Tests skip when an outside tool (a compiler, a browser, node's parsers) is missing. Where the
+// install step promises every tool, as in CI, a skipped test is a check that silently did not run.
+class SkippedTests : public testing::EmptyTestEventListener
+{
+public:
+    std::vector<std::string> names;
+    void OnTestEnd(const testing::TestInfo &info) override
+    {
+        if (info.result()->Skipped())
+            names.push_back(std::string(info.test_suite_name()) + "." + info.name());
+    }
+};
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -20,5 +39,15 @@ int main(int argc, char **argv)
 #endif
     TestApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    auto *skipped = new SkippedTests; // owned by the listener list
+    testing::UnitTest::GetInstance()->listeners().Append(skipped);
+    const int status = RUN_ALL_TESTS();
+    if (status == 0 && std::getenv("QM_FAIL_ON_SKIP") && !skipped->names.empty()) {
+        std::fprintf(stderr, "QM_FAIL_ON_SKIP: %zu tests were skipped (is scripts/setup's tool missing?):\n",
+                     skipped->names.size());
+        for (const std::string &name : skipped->names)
+            std::fprintf(stderr, "  %s\n", name.c_str());
+        return 1;
+    }
+    return status;
 }
