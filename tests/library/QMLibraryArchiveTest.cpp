@@ -216,11 +216,11 @@ TEST(QMLibraryArchiveTest, ProvidersThatDoNotFitTheirKind)
     EXPECT_TRUE(error.contains("unknown kind 9")) << error.toStdString();
 }
 
+// The fuzz target's seeds; QM_WRITE_LIBRARY_SEEDS=<folder> writes them afresh, otherwise the
+// corpus copies must still read as the current archives.
 TEST(QMLibraryArchiveTest, WritesSeedsForTheFuzzer)
 {
     const QByteArray target = qgetenv("QM_WRITE_LIBRARY_SEEDS");
-    if (target.isEmpty())
-        GTEST_SKIP() << "set QM_WRITE_LIBRARY_SEEDS to a folder to write the fuzz seeds";
     LibraryFixture f;
     for (int kind : {0, 4, 5, 6, 7, 8, 13, 14})
         f.library->addVariableWithName(QStringLiteral("k%1").arg(kind), kind);
@@ -232,6 +232,12 @@ TEST(QMLibraryArchiveTest, WritesSeedsForTheFuzzer)
         {"bad.plist", archive(craftedLibrary({{"a", storedText("nofunction(1)")}}))},
     };
     for (const auto &[name, data] : seeds) {
+        if (target.isEmpty()) {
+            QFile file(QStringLiteral(QM_SOURCE_DIR "/fuzz/corpus/library_archive/") + QLatin1String(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+            EXPECT_EQ(file.readAll(), data) << name << ": the archive changed; rewrite the seeds with QM_WRITE_LIBRARY_SEEDS";
+            continue;
+        }
         QFile file(QDir(QString::fromUtf8(target)).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(data);
