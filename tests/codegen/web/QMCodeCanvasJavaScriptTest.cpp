@@ -13,6 +13,7 @@
 #include "codegen/web/QMCodeCanvasJavaScript_PathGraphic.h"
 #include "expressions/PLEvaluator.h"
 #include "graphics/QMFrame.h"
+#include "graphics/QMRectangle.h"
 #include "library/QMColor.h"
 #include "library/QMFont.h"
 #include "library/QMLibrary.h"
@@ -615,6 +616,72 @@ TEST_F(QMCodeCanvasJavaScriptTest, UnavailableSymbolsStayAComment)
     EXPECT_FALSE(js.contains(QStringLiteral("Stylebook"))) << js.toStdString();
     QString errors;
     EXPECT_TRUE(!qmtest::hasTool(QStringLiteral("node")) || nodeAcceptsScript(js, &errors)) << errors.toStdString();
+}
+
+// Images by scale and placement, lines of text and the page's canvas size.
+TEST_F(QMCodeCanvasJavaScriptTest, SingleImagesAndLinesOfTextAsWritten)
+{
+    QImage pixels(4, 4, QImage::Format_ARGB32);
+    pixels.fill(Qt::blue);
+    QImage doubled(8, 8, QImage::Format_ARGB32);
+    doubled.fill(Qt::blue);
+    auto picture = image({{pixels, 1}, {doubled, 2}});
+    auto placed = named(QMRectangle::rectangleWithCanvas(canvas.get()), QStringLiteral("Placed"), Rect(10.4, -40.6, 30, 30), picture);
+    auto shifted = named(QMRectangle::rectangleWithCanvas(canvas.get()), QStringLiteral("Shifted"), Rect(50, -40, 30, 30), picture);
+    shifted->setFillPatternOffsetX(-3);
+    for (const auto &shape : {placed, shifted}) {
+        shape->setStrokeColor(none());
+        shape->setFillPatternType(0);
+    }
+    auto written = named(QMRectangle::rectangleWithCanvas(canvas.get()), QStringLiteral("Written"), Rect(0, -80, 50, 40), none());
+    auto word = named(QMRectangle::rectangleWithCanvas(canvas.get()), QStringLiteral("Word"), Rect(50, -80, 50, 40), none());
+    for (const auto &box : {written, word}) {
+        box->setStrokeColor(none());
+        box->setFont(QMFont::fontWithFamily(QStringLiteral("DejaVu Sans"), QStringLiteral("Book"), QStringLiteral("DejaVuSans"), 1));
+        box->setFontSize(12);
+        box->setFontColor(color(0, 0, 0));
+        box->setHorizontalAlignment(0);
+    }
+    written->setText(QStringLiteral("first\nsecond"));
+    word->setText(QStringLiteral("alone"));
+    commit();
+    ASSERT_LT(shifted->displayFillPatternOffsetX(), 0);
+    const QString dy = QMCodeProcedural::prettyFloat2(std::floor(shifted->displayFillPatternOffsetY() + 10 + 0.5));
+
+    auto code = script();
+    const QStringList body = bodyLines(*code);
+    const QString js = scriptText(*code);
+    const QString id = picture->identifier();
+    // Only the 1x file without resolution independence; the origin rounded half up.
+    EXPECT_TRUE(body.contains(QStringLiteral("%1.src = 'images/%1.png';").arg(id))) << js.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("context.drawImage(%1, 10, 11, %1.width, %1.height);").arg(id))) << js.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("context.drawImage(%1, 47, %2, %1.width, %1.height);").arg(id, dy))) << js.toStdString();
+    // Two lines, each its own literal and baseline; a text of one line is written whole.
+    QStringList lines;
+    for (const QString &line : body)
+        if (line.startsWith(QStringLiteral("context.fillText(")))
+            lines << line;
+    ASSERT_EQ(lines.size(), 3) << js.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("context.fillText('first', writtenRect.x, writtenRect.y + "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("context.fillText('second', writtenRect.x, writtenRect.y + "))) << lines[1].toStdString();
+    EXPECT_NE(lines[0].section(QLatin1Char('+'), 1), lines[1].section(QLatin1Char('+'), 1));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("context.fillText('alone', wordRect.x, wordRect.y + "))) << lines[2].toStdString();
+
+    // Resolution independence chooses the file by the display; a frame places the image on
+    // the rectangle variable, a negative offset with its magnitude.
+    auto frame = QMFrame::frameWithCanvas(canvas.get());
+    frame->setName(QStringLiteral("Frame"));
+    frame->setAnchor(Point(0, 0));
+    frame->setFrame(Rect(0, -kHeight, kWidth, kHeight));
+    canvas->rootGroup()->addGraphic(frame);
+    commit();
+    auto framed = script(1);
+    const QStringList framedBody = bodyLines(*framed);
+    EXPECT_TRUE(framedBody.contains(QStringLiteral("%1.src = window.devicePixelRatio >= 2 ? 'images/%1_2x.png' : 'images/%1.png';").arg(id)))
+        << scriptText(*framed).toStdString();
+    EXPECT_TRUE(framedBody.contains(QStringLiteral("context.drawImage(%1, Math.floor(shiftedRect.x - 3 + 0.5), "
+                                                   "Math.floor(shiftedRect.y + 0.5), %1.width, %1.height);").arg(id)))
+        << scriptText(*framed).toStdString();
 }
 
 } // namespace
