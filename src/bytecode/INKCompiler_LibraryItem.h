@@ -9,5 +9,7 @@ class INKCompiler;
 // The compiler classes of library items: how an expression reads an item by name.
 class INKCompiler_LibraryItem : public QMCodeElement {
 public:
+    // The source generators' form stays callable beside the compiler's.
+    using QMCodeElement::usageExpressionOfLibraryItem;
     virtual INKBytecode usageExpressionOfLibraryItem(const QMLibraryItemPtr &item, INKCompiler &code) const = 0;
 };

@@ -16,6 +16,7 @@
 #include "codegen/web/QMCodeCanvasJavaScript_PathGraphic.h"
 #include "codegen/web/QMCodeCanvasJavaScript_RectangularGraphic.h"
 #include "codegen/web/QMCodeCanvasJavaScript_Shadow.h"
+#include "codegen/web/QMCodeCanvasJavaScript_Symbol.h"
 #include "codegen/web/QMCodeCanvasJavaScript_Variable.h"
 #include "document/QMCanvas.h"
 #include "document/QMCanvasClone.h"
@@ -165,6 +166,7 @@ void QMCodeCanvasJavaScript::install()
     add("QMRectangle", rounded);
     add("QMFrame", std::make_shared<QMCodeCanvasJavaScript_Frame>());
     add("QMGroup", std::make_shared<QMCodeCanvasJavaScript_Group>());
+    add("QMSymbol", std::make_shared<QMCodeCanvasJavaScript_Symbol>());
     add("QMColor", std::make_shared<QMCodeCanvasJavaScript_Color>());
     add("QMGradient", std::make_shared<QMCodeCanvasJavaScript_Gradient>());
     add("QMShadow", std::make_shared<QMCodeCanvasJavaScript_Shadow>());

@@ -84,6 +84,78 @@ QString fillCall(QMGraphic &graphic)
     return shape && shape->windingRule() == 1 ? QStringLiteral("context.fill('evenodd');") : QStringLiteral("context.fill();");
 }
 
+// The frame whose identifier a bezier's gradient points are written on, as its path points
+// are; none for other graphics and for a bezier resized only through variables.
+QMGraphic *arbitraryPointFrame(QMGraphic &graphic, QMCodeProcedural &code)
+{
+    if (!dynamic_cast<QMBezier *>(&graphic) || graphic.frameCompatibility() != 2)
+        return nullptr;
+    QMGraphic *frame = code.frameOfGraphic(graphic);
+    return frame ? code.optimizedFrameForFrame(*frame) : nullptr;
+}
+
+// "e / d" of a run-time extent and the model's one; none for a model extent of zero, whose
+// ratio would not be finite (and a non-finite gradient point makes the script throw).
+QString extentRatio(const QString &extent, double modelExtent)
+{
+    // Checked as written: a tiny extent is written as 0.
+    const QString written = QMCodeProcedural::prettyFloat2(modelExtent);
+    if (written.toDouble() == 0)
+        return {};
+    return QStringLiteral("%1 / %2").arg(extent, written);
+}
+
+// "mid + offset * ratio", or "mid + offset" without a ratio.
+QString scaledFromMiddle(const QString &middle, double offset, const QString &ratio)
+{
+    const QString d = QMCodeProcedural::prettyFloat2(offset);
+    return ratio.isEmpty() ? QStringLiteral("%1 + %2").arg(middle, d) : QStringLiteral("%1 + %2 * %3").arg(middle, d, ratio);
+}
+
+// Math.min of the ratios there are; 1 without any.
+QString smallerRatio(QMCodeProcedural &code, const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() ? (b.isEmpty() ? QStringLiteral("1") : b) : a;
+    return code.minFromExpression1(a, b);
+}
+
+// What the graphic's rectangle variable holds at the model's own geometry (origin aware): a
+// frame places the graphic's frame rectangle (the path's bounds for a polygon), variables its
+// rectangle.
+qm::Rect modelRectOfRectVariable(QMGraphic &graphic, QMCodeProcedural &code)
+{
+    auto *rect = graphic.asRectangularGraphic();
+    if (!rect)
+        return {};
+    qm::Rect r = rect->originAwareRectInOutermostUntransformedShapeSpace();
+    r.size = qm::Size(rect->width(), rect->height());
+    const int compatibility = graphic.frameCompatibility();
+    if (code.frameOfGraphic(graphic) && (compatibility == 2 || (compatibility == 1 && graphic.isPlainGroup()))) {
+        // The frame rectangle's offset from the rectangle, y down.
+        const qm::Rect g = rect->rectInGroupSpace();
+        const qm::Rect f = rect->rectForFrameInGroupSpace();
+        r = qm::Rect(r.origin.x + f.origin.x - g.origin.x, r.origin.y + g.maxY() - f.maxY(), f.size.width, f.size.height);
+    }
+    return r;
+}
+
+// The gradient centres of a path graphic: absolute (origin aware) and relative to the middle of
+// its rectangle (y down).
+struct ScriptGradientCenters {
+    qm::Point absoluteStart, absoluteEnd;
+};
+
+ScriptGradientCenters scriptGradientCenters(QMPathGraphic &shape)
+{
+    const qm::Rect r = shape.rectInOutermostUntransformedGraphic_ShapeSpace();
+    const qm::Point c{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+    const qm::Point s = shape.fillGradientStartCenter();
+    const qm::Point e = shape.fillGradientEndCenter();
+    return {QMCode::originAwarePointForPoint({c.x + s.x, c.y + s.y}, true),
+            QMCode::originAwarePointForPoint({c.x + e.x, c.y + e.y}, true)};
+}
+
 QString gradientExpression(QMPathGraphic &shape, QMCodeProcedural &code)
 {
     auto *gradient = dynamic_cast<QMGradient *>(shape.fill().get());
@@ -422,6 +494,9 @@ QString QMCodeCanvasJavaScript_PathGraphicOf<Base>::drawingCodeForAngleGradientO
     if (!isResized(graphic, code)) {
         start = code.pointFromExpressionX(P(left.x), P(left.y));
         end = code.pointFromExpressionX(P(right.x), P(right.y));
+    } else if (arbitraryPointFrame(graphic, code)) {
+        start = autoresizingPointExpressionForArbitraryPoint(left, graphic, nullptr, code);
+        end = autoresizingPointExpressionForArbitraryPoint(right, graphic, nullptr, code);
     } else {
         code.requestRectForGraphic(graphic);
         const QString R = this->usageExpressionForFrameRectOfGraphic(graphic, code);
@@ -442,19 +517,132 @@ QString QMCodeCanvasJavaScript_PathGraphicOf<Base>::drawingCodeForAngleGradientO
             start = code.pointFromExpressionX(minX, maxY);
             end = code.pointFromExpressionX(minX, minY);
         } else {
-            const qm::Rect r = shape->rectInOutermostUntransformedGraphic_ShapeSpace();
-            const qm::Point c = QMCode::originAwarePointForPoint({r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2}, true);
-            const QString xScale = QStringLiteral("%1 / %2").arg(code.widthFromExpression(R), P(shape->width()));
-            const QString yScale = QStringLiteral("%1 / %2").arg(code.heightFromExpression(R), P(shape->height()));
+            const qm::Rect R0 = modelRectOfRectVariable(graphic, code);
+            const qm::Point c = R0.center();
+            const QString xScale = extentRatio(code.widthFromExpression(R), R0.size.width);
+            const QString yScale = extentRatio(code.heightFromExpression(R), R0.size.height);
             const auto point = [&](qm::Point p) {
-                return code.pointFromExpressionX(QStringLiteral("%1 + %2 * %3").arg(code.midXFromExpression(R), P(p.x - c.x), xScale),
-                                                 QStringLiteral("%1 + %2 * %3").arg(code.midYFromExpression(R), P(p.y - c.y), yScale));
+                return code.pointFromExpressionX(scaledFromMiddle(code.midXFromExpression(R), p.x - c.x, xScale),
+                                                 scaledFromMiddle(code.midYFromExpression(R), p.y - c.y, yScale));
             };
             start = point(left);
             end = point(right);
         }
     }
     return drawingCodeForTwoPointGradientStartCenter(start, end, fill, graphic, code);
+}
+
+template <class Base>
+QString QMCodeCanvasJavaScript_PathGraphicOf<Base>::autoresizingPointExpressionForArbitraryPoint(
+    qm::Point point, QMGraphic &graphic, bool *wasFlexibleInEitherAxis, QMCodeProcedural &code) const
+{
+    const auto P = [](double v) { return QMCodeProcedural::prettyFloat2(v); };
+    auto *bezier = dynamic_cast<QMBezier *>(&graphic);
+    QMGraphic *frame = arbitraryPointFrame(graphic, code);
+    if (wasFlexibleInEitherAxis)
+        *wasFlexibleInEitherAxis = false;
+    if (!bezier || !bezier->path() || !frame)
+        return code.pointFromExpressionX(P(point.x), P(point.y));
+    // The path's points are kept in shape space; the point is where the path writer places
+    // them (the graphic's untransformed outer space, origin aware).
+    const qm::Point outer = QMCode::originAwarePointForPoint(point, true);
+    const qm::Point shift = bezier->rectInShapeSpace().origin - bezier->rectInOutermostUntransformedGraphic_ShapeSpace().origin;
+    std::int64_t index = 0, contour = 0;
+    bezier->path()->getIndex(&index, &contour, outer + shift);
+    const QMCodeProcedural_PathGraphic &language = QMCodeProcedural_PathGraphic::classOfPathGraphic(graphic, code);
+    const int xAlignment = language.xOriginAwareAlignmentForPointAtIndex(index, contour, graphic, code);
+    const int yAlignment = language.yOriginAwareAlignmentForPointAtIndex(index, contour, graphic, code);
+    if (wasFlexibleInEitherAxis)
+        *wasFlexibleInEitherAxis = xAlignment == 2 || yAlignment == 2;
+    return language.autoresizingPointExpressionForPoint(point, frame->originAwareRectForFrameInGroupSpace(),
+                                                        frame->identifier(), xAlignment, yAlignment, code);
+}
+
+template <class Base>
+QString QMCodeCanvasJavaScript_PathGraphicOf<Base>::drawingCodeForTwoPointGradientOfGraphic(QMGraphic &graphic,
+                                                                                           QMCodeProcedural &code) const
+{
+    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
+    if (!shape)
+        return {};
+    const QString fill = gradientExpression(*shape, code);
+    const ScriptGradientCenters centers = scriptGradientCenters(*shape);
+    const auto P = [](double v) { return QMCodeProcedural::prettyFloat2(v); };
+    QString start, end;
+    if (!isResized(graphic, code)) {
+        start = code.pointFromExpressionX(P(centers.absoluteStart.x), P(centers.absoluteStart.y));
+        end = code.pointFromExpressionX(P(centers.absoluteEnd.x), P(centers.absoluteEnd.y));
+    } else if (arbitraryPointFrame(graphic, code)) {
+        start = autoresizingPointExpressionForArbitraryPoint(centers.absoluteStart, graphic, nullptr, code);
+        end = autoresizingPointExpressionForArbitraryPoint(centers.absoluteEnd, graphic, nullptr, code);
+    } else {
+        // Relative to the middle of the rectangle variable, scaled as it is.
+        code.requestRectForGraphic(graphic);
+        const QString R = this->usageExpressionForFrameRectOfGraphic(graphic, code);
+        const qm::Rect R0 = modelRectOfRectVariable(graphic, code);
+        const QString xRatio = extentRatio(code.widthFromExpression(R), R0.size.width);
+        const QString yRatio = extentRatio(code.heightFromExpression(R), R0.size.height);
+        const auto point = [&](qm::Point p) {
+            return code.pointFromExpressionX(scaledFromMiddle(code.midXFromExpression(R), p.x - R0.center().x, xRatio),
+                                             scaledFromMiddle(code.midYFromExpression(R), p.y - R0.center().y, yRatio));
+        };
+        start = point(centers.absoluteStart);
+        end = point(centers.absoluteEnd);
+    }
+    return drawingCodeForTwoPointGradientStartCenter(start, end, fill, graphic, code);
+}
+
+template <class Base>
+QString QMCodeCanvasJavaScript_PathGraphicOf<Base>::drawingCodeForRadialGradientOfGraphic(QMGraphic &graphic,
+                                                                                         QMCodeProcedural &code) const
+{
+    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
+    if (!shape)
+        return {};
+    const QString fill = gradientExpression(*shape, code);
+    const ScriptGradientCenters centers = scriptGradientCenters(*shape);
+    const auto P = [](double v) { return QMCodeProcedural::prettyFloat2(v); };
+    const double r0 = shape->fillGradientStartRadius();
+    const double r1 = shape->fillGradientEndRadius();
+    const QString ratio = graphic.identifier() + QStringLiteral("ResizeRatio");
+    QString text, start, end, startRadius = P(r0), endRadius = P(r1);
+    if (!isResized(graphic, code)) {
+        start = code.pointFromExpressionX(P(centers.absoluteStart.x), P(centers.absoluteStart.y));
+        end = code.pointFromExpressionX(P(centers.absoluteEnd.x), P(centers.absoluteEnd.y));
+    } else if (QMGraphic *frame = arbitraryPointFrame(graphic, code)) {
+        bool startMoves = false, endMoves = false;
+        start = autoresizingPointExpressionForArbitraryPoint(centers.absoluteStart, graphic, &startMoves, code);
+        end = autoresizingPointExpressionForArbitraryPoint(centers.absoluteEnd, graphic, &endMoves, code);
+        if (startMoves || endMoves) {
+            const qm::Size size = frame->originAwareRectForFrameInGroupSpace().size;
+            const QString F = frame->identifier();
+            text += code.line(code.declarationOfVariableWithIdentifier(
+                ratio, code.floatType(),
+                smallerRatio(code, extentRatio(code.widthFromExpression(F), size.width),
+                             extentRatio(code.heightFromExpression(F), size.height))));
+        }
+        if (startMoves)
+            startRadius = QStringLiteral("%1 * %2").arg(P(r0), ratio);
+        if (endMoves)
+            endRadius = QStringLiteral("%1 * %2").arg(P(r1), ratio);
+    } else {
+        code.requestRectForGraphic(graphic);
+        const QString R = this->usageExpressionForFrameRectOfGraphic(graphic, code);
+        const qm::Rect R0 = modelRectOfRectVariable(graphic, code);
+        text += code.line(code.declarationOfVariableWithIdentifier(
+            ratio, code.floatType(),
+            smallerRatio(code, extentRatio(code.widthFromExpression(R), R0.size.width),
+                         extentRatio(code.heightFromExpression(R), R0.size.height))));
+        const auto point = [&](qm::Point p) {
+            return code.pointFromExpressionX(scaledFromMiddle(code.midXFromExpression(R), p.x - R0.center().x, ratio),
+                                             scaledFromMiddle(code.midYFromExpression(R), p.y - R0.center().y, ratio));
+        };
+        start = point(centers.absoluteStart);
+        end = point(centers.absoluteEnd);
+        startRadius = QStringLiteral("%1 * %2").arg(P(r0), ratio);
+        endRadius = QStringLiteral("%1 * %2").arg(P(r1), ratio);
+    }
+    return text + drawingCodeForRadialGradientStartCenter(start, startRadius, end, endRadius, fill, graphic, code);
 }
 
 template <class Base>
@@ -473,8 +661,11 @@ QString QMCodeCanvasJavaScript_PathGraphicOf<Base>::drawingCodeForSingleImageOfG
         code.requestRectForGraphic(graphic);
         const QString V = graphic.identifier() + QStringLiteral("Rect");
         const QString half = QMCodeProcedural::prettyFloat2(0.5);
-        x = code.floorFromExpression(QStringLiteral("%1 + %2").arg(offsetFrom(code.minXFromExpression(V), ox), half));
-        y = code.floorFromExpression(QStringLiteral("%1 + %2").arg(offsetFrom(code.minYFromExpression(V), oy), half));
+        // The rectangle variable of a polygon holds its path's bounds, not its rectangle.
+        const qm::Point shift = shape->originAwareRectInOutermostUntransformedShapeSpace().origin
+                                - modelRectOfRectVariable(graphic, code).origin;
+        x = code.floorFromExpression(QStringLiteral("%1 + %2").arg(offsetFrom(code.minXFromExpression(V), ox + shift.x), half));
+        y = code.floorFromExpression(QStringLiteral("%1 + %2").arg(offsetFrom(code.minYFromExpression(V), oy + shift.y), half));
     } else {
         const qm::Rect r = shape->originAwareRectInOutermostUntransformedShapeSpace();
         x = QMCodeProcedural::prettyFloat2(std::floor(r.origin.x + ox + 0.5));
@@ -505,8 +696,10 @@ QString QMCodeCanvasJavaScript_PathGraphicOf<Base>::drawingCodeForImageFillOfGra
         code.requestRectForGraphic(graphic);
         const QString R = this->usageExpressionForFrameRectOfGraphic(graphic, code);
         const QString half = QMCodeProcedural::prettyFloat2(0.5);
-        x = code.floorFromExpression(QStringLiteral("%1 + %2").arg(offsetFrom(code.minXFromExpression(R), ox), half));
-        y = code.floorFromExpression(QStringLiteral("%1 + %2").arg(offsetFrom(code.minYFromExpression(R), oy), half));
+        const qm::Point shift = shape->originAwareRectInOutermostUntransformedShapeSpace().origin
+                                - modelRectOfRectVariable(graphic, code).origin;
+        x = code.floorFromExpression(QStringLiteral("%1 + %2").arg(offsetFrom(code.minXFromExpression(R), ox + shift.x), half));
+        y = code.floorFromExpression(QStringLiteral("%1 + %2").arg(offsetFrom(code.minYFromExpression(R), oy + shift.y), half));
     } else {
         const qm::Rect r = shape->originAwareRectInOutermostUntransformedShapeSpace();
         x = QMCodeProcedural::prettyFloat2(std::floor(r.origin.x + ox + 0.5));

@@ -35,6 +35,13 @@ public:
                                                     const QString &fill, QMGraphic &graphic,
                                                     QMCodeProcedural &code) const override;
     QString drawingCodeForAngleGradientOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override;
+    QString drawingCodeForTwoPointGradientOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override;
+    QString drawingCodeForRadialGradientOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override;
+    // A point off the path (a gradient point, origin aware) of a bezier whose points follow a
+    // frame: it moves with the path point nearest to it. wasFlexibleInEitherAxis tells whether
+    // that point stretches with the frame.
+    QString autoresizingPointExpressionForArbitraryPoint(qm::Point point, QMGraphic &bezier,
+                                                         bool *wasFlexibleInEitherAxis, QMCodeProcedural &code) const;
     QString drawingCodeForSingleImageOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override;
     QString drawingCodeForImageFillOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const;
     QString drawingOfLinesOfText(QMGraphic &graphic, QMCodeProcedural &code) const;

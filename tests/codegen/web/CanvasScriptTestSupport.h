@@ -7,6 +7,8 @@
 #include "WebFixtureTestSupport.h"
 #include "codegen/core/QMCodeWarning.h"
 #include "codegen/web/QMCodeCanvasJavaScript.h"
+#include "graphics/QMFrame.h"
+#include "graphics/QMBezierPathPointData.h"
 
 // The web fixtures with the canvas script generator installed.
 class CanvasScriptTest : public WebFixtureTest {
@@ -58,6 +60,74 @@ protected:
             lines << all[i].mid(4);
         }
         return lines;
+    }
+    // Every path point of the bezier aligned the same way in its frame.
+    static void alignPoints(QMBezier &bezier, std::int32_t x, std::int32_t y)
+    {
+        auto data = bezier.pathPointData();
+        for (std::int64_t i = 0; i < bezier.path()->numberOfPointsInContour(0); ++i)
+            data[bezier.path()->identifierOfPointAtIndex(i, 0)] =
+                QMBezierPathPointData::bezierPathPointData()->dataWithXAlignment(x, y);
+        bezier.setPathPointData(data);
+    }
+    // A frame over the whole canvas, passed to the drawing function, and gradient and image fills
+    // placed on it: beziers follow it point by point, the other shapes by their rectangles (a
+    // polygon's is its path's bounds).
+    void gradientsInFrame()
+    {
+        auto frame = QMFrame::frameWithCanvas(canvas.get());
+        frame->setName(QStringLiteral("Panel"));
+        frame->setAnchor(Point(0, 0));
+        frame->setFrame(Rect(0, -kHeight, kWidth, kHeight));
+        canvas->rootGroup()->addGraphic(frame);
+        auto g = gradient(color(1, 0, 0), color(0, 0, 1));
+        const auto triangle = [](double x, double y) {
+            qm::BezierPath path;
+            path.moveTo(Point(x, y - 30));
+            path.lineTo(Point(x + 30, y - 30));
+            path.lineTo(Point(x + 20, y));
+            path.closePath();
+            return path;
+        };
+        auto two = bezier(triangle(2, -4));
+        two->setFill(g);
+        two->setFillGradientType(2);
+        two->setFillGradientStartCenter(Point(-8, 6));
+        two->setFillGradientEndCenter(Point(10, -6));
+        auto radial = bezier(triangle(34, -4));
+        radial->setFill(g);
+        radial->setFillGradientType(1);
+        radial->setFillGradientStartCenter(Point(3, 2));
+        radial->setFillGradientStartRadius(2);
+        radial->setFillGradientEndCenter(Point(0, 0));
+        radial->setFillGradientEndRadius(14);
+        alignPoints(*radial, 2, 2);
+        auto angle = bezier(triangle(66, -4));
+        angle->setFill(g);
+        angle->setFillGradientType(0);
+        angle->setFillGradientAngle(30);
+        for (const auto &curve : {two, radial, angle})
+            curve->setStrokeColor(none());
+        auto polygon = put(QMPolygon::polygonWithCanvas(canvas.get()), Rect(2, -72, 30, 30), g);
+        polygon->setFillGradientType(1);
+        polygon->setFillGradientStartCenter(Point(4, 4));
+        polygon->setFillGradientStartRadius(2);
+        polygon->setFillGradientEndRadius(15);
+        polygon->setStrokeColor(none());
+        auto star = put(QMStar::starWithCanvas(canvas.get()), Rect(34, -72, 30, 30), g);
+        star->setFillGradientType(2);
+        star->setFillGradientStartCenter(Point(-10, 10));
+        star->setFillGradientEndCenter(Point(10, -8));
+        star->setStrokeColor(none());
+        QImage tile(8, 6, QImage::Format_ARGB32);
+        tile.fill(QColor(255, 0, 0));
+        for (int x = 0; x < 4; ++x)
+            for (int y = 0; y < 3; ++y)
+                tile.setPixel(x, y, qRgb(0, 0, 255));
+        auto pictured = put(QMPolygon::polygonWithCanvas(canvas.get()), Rect(66, -72, 30, 30), image({{tile, 1}}));
+        pictured->setFillPatternType(1);
+        pictured->setStrokeColor(none());
+        commit();
     }
     static QStringList warningsOf(const QMCode &code)
     {

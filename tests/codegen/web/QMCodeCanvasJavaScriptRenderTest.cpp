@@ -104,6 +104,7 @@ std::vector<ScriptFixture> QMCodeCanvasJavaScriptRenderTest::fixtures()
              group->setClip(frame);
              t.commit();
          }},
+        {"gradients-in-frame", 40, 0.04, [](T &t) { t.gradientsInFrame(); }},
         {"symbols-nested", 40, 0.03, [](T &t) { t.nestedSymbols(); },
          [](T &t) {
              auto clone = QMCanvasClone::cloneOfCanvas(*t.canvas, nullptr, {}, true, t.document.get());

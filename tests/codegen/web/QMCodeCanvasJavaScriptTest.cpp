@@ -13,6 +13,7 @@
 #include "codegen/web/QMCodeCanvasJavaScript_PathGraphic.h"
 #include "expressions/PLEvaluator.h"
 #include "graphics/QMFrame.h"
+#include "graphics/QMRectangle.h"
 #include "library/QMColor.h"
 #include "library/QMFont.h"
 #include "library/QMLibrary.h"
@@ -471,6 +472,216 @@ TEST_F(QMCodeCanvasJavaScriptTest, RandomExpressionsRunInNodeGiveTheEvaluatorsVa
         EXPECT_TRUE(value == expected[i] || std::abs(value - expected[i]) <= tolerance)
             << where << ": " << value << " instead of " << expected[i];
     }
+}
+
+// Gradient points of resized graphics: on the rectangle variable for shapes (a polygon's holds
+// its path's bounds), on the frame for beziers, whose points follow it one by one; never the
+// path's bounds, which the canvas cannot measure.
+TEST_F(QMCodeCanvasJavaScriptTest, GradientPointsOfResizedShapesAreWrittenOnTheirRectangleOrFrame)
+{
+    gradientsInFrame();
+    auto plain = std::dynamic_pointer_cast<QMBezier>(canvas->rootGroup()->shapesAndGroups()[0]);
+    auto stretching = std::dynamic_pointer_cast<QMBezier>(canvas->rootGroup()->shapesAndGroups()[1]);
+    ASSERT_TRUE(plain && stretching);
+    plain->setName(QStringLiteral("Plain"));
+    stretching->setName(QStringLiteral("Stretching"));
+    canvas->rootGroup()->shapesAndGroups()[3]->setName(QStringLiteral("Pentagon"));
+    commit();
+    auto code = script();
+    const QStringList body = bodyLines(*code);
+    const QString js = scriptText(*code);
+    EXPECT_FALSE(js.contains(QStringLiteral("Bounds"))) << js.toStdString();
+    EXPECT_FALSE(js.contains(QStringLiteral("Error!"))) << js.toStdString();
+    const auto has = [&](const QString &line) {
+        EXPECT_TRUE(body.contains(line)) << line.toStdString() << "\nin\n" << js.toStdString();
+    };
+    // Points aligned to the frame's top-left corner keep their distance to it, and so do the
+    // gradient points near them.
+    has(QStringLiteral("context.fillStyle = gradient(context.createLinearGradient(panel.x + 9, panel.y + 13, panel.x + 27, panel.y + 25));"));
+    // Stretching points scale the gradient points with the frame and the radii by the smaller
+    // ratio.
+    has(QStringLiteral("var stretchingResizeRatio = Math.min(panel.w / 100, panel.h / 80);"));
+    has(QStringLiteral("context.fillStyle = gradient(context.createRadialGradient(panel.x + 0.52000 * panel.w, "
+                       "panel.y + 0.21250 * panel.h, 2 * stretchingResizeRatio, panel.x + 0.49000 * panel.w, "
+                       "panel.y + 0.23750 * panel.h, 14 * stretchingResizeRatio));"));
+    // The pentagon's rectangle variable holds its path's bounds; the centres are placed from
+    // their middle (the pentagon's own rectangle is 2.73 wider and 2.86 lower).
+    has(QStringLiteral("var pentagonResizeRatio = Math.min(pentagonRect.w / 28.53, pentagonRect.h / 27.14);"));
+    has(QStringLiteral("context.fillStyle = gradient(context.createRadialGradient(pentagonRect.x + pentagonRect.w/2 + 4 * "
+                       "pentagonResizeRatio, pentagonRect.y + pentagonRect.h/2 + -2.57 * pentagonResizeRatio, 2 * "
+                       "pentagonResizeRatio, pentagonRect.x + pentagonRect.w/2 + -5 * pentagonResizeRatio, "
+                       "pentagonRect.y + pentagonRect.h/2 + 6.43 * pentagonResizeRatio, 15 * pentagonResizeRatio));"));
+
+    // Points that do not stretch leave the radii alone and declare no ratio.
+    alignPoints(*stretching, 1, 0);
+    commit();
+    const QString fixed = scriptText(*script());
+    EXPECT_FALSE(fixed.contains(QStringLiteral("stretchingResizeRatio"))) << fixed.toStdString();
+    EXPECT_TRUE(fixed.contains(QStringLiteral(", 2, panel.x + 49, panel.y + "))) << fixed.toStdString();
+}
+
+// The gradient kinds on shapes placed by numbers, by a frame and by a variable, as the
+// generator writes them.
+TEST_F(QMCodeCanvasJavaScriptTest, GradientKindsOnPlacedAndResizedShapes)
+{
+    auto g = gradient(color(1, 0, 0), color(0, 0, 1));
+    auto oval = named(QMOval::ovalWithCanvas(canvas.get()), QStringLiteral("Egg"), Rect(10, -50, 40, 30), g);
+    oval->setStrokeColor(none());
+    oval->setFillGradientType(2);
+    oval->setFillGradientStartCenter(Point(-10, 5));
+    oval->setFillGradientEndCenter(Point(10, -5));
+    auto script0 = scriptText(*script());
+    EXPECT_TRUE(script0.contains(QStringLiteral("context.fillStyle = gradient(context.createLinearGradient(20, 30, 40, 40));")))
+        << script0.toStdString();
+
+    // Resized through a variable: centre expressions with the width and height ratios.
+    auto width = variable(QStringLiteral("eggWidth"), 13, QStringLiteral("40"));
+    oval->useVariable(width, QStringLiteral("displayWidth"));
+    commit();
+    const QString resized = scriptText(*script());
+    EXPECT_TRUE(resized.contains(QStringLiteral(
+        "context.fillStyle = gradient(context.createLinearGradient(eggRect.x + eggRect.w/2 + -10 * eggRect.w / 40, "
+        "eggRect.y + eggRect.h/2 + -5 * eggRect.h / 30, eggRect.x + eggRect.w/2 + 10 * eggRect.w / 40, "
+        "eggRect.y + eggRect.h/2 + 5 * eggRect.h / 30));")))
+        << resized.toStdString();
+
+    // Radial: one ratio, every offset and radius multiplied by it.
+    oval->setFillGradientType(1);
+    oval->setFillGradientStartRadius(2);
+    oval->setFillGradientEndRadius(12);
+    commit();
+    const QString radial = scriptText(*script());
+    EXPECT_EQ(radial.count(QStringLiteral("var eggResizeRatio = Math.min(eggRect.w / 40, eggRect.h / 30);")), 1) << radial.toStdString();
+    EXPECT_TRUE(radial.contains(QStringLiteral(
+        "context.fillStyle = gradient(context.createRadialGradient(eggRect.x + eggRect.w/2 + -10 * eggResizeRatio, "
+        "eggRect.y + eggRect.h/2 + -5 * eggResizeRatio, 2 * eggResizeRatio, eggRect.x + eggRect.w/2 + 10 * "
+        "eggResizeRatio, eggRect.y + eggRect.h/2 + 5 * eggResizeRatio, 12 * eggResizeRatio));")))
+        << radial.toStdString();
+
+    // Angles on the rectangle's edges: 90 degrees runs bottom to top in the y-down script.
+    oval->setFillGradientType(0);
+    for (const auto &[angle, points] : std::vector<std::pair<double, const char *>>{
+             {90, "eggRect.x, eggRect.y + eggRect.h, eggRect.x, eggRect.y"},
+             {0, "eggRect.x, eggRect.y, eggRect.x + eggRect.w, eggRect.y"},
+             {180, "eggRect.x + eggRect.w, eggRect.y, eggRect.x, eggRect.y"}}) {
+        oval->setFillGradientAngle(angle);
+        commit();
+        const QString js = scriptText(*script());
+        EXPECT_TRUE(js.contains(QStringLiteral("createLinearGradient(%1)").arg(QString::fromLatin1(points))))
+            << angle << "\n" << js.toStdString();
+    }
+
+    // A flat bezier has no height ratio to write: the offset stays as it is, never divided by
+    // 0 (a non-finite gradient point makes the script throw).
+    qm::BezierPath line;
+    line.moveTo(Point(10, -70));
+    line.lineTo(Point(90, -70));
+    auto flat = bezier(line);
+    flat->setName(QStringLiteral("Flat"));
+    flat->setFill(g);
+    flat->setFillGradientType(2);
+    flat->setFillGradientStartCenter(Point(-10, 5));
+    flat->setFillGradientEndCenter(Point(10, -5));
+    auto left = variable(QStringLiteral("left"), 13, QStringLiteral("10"));
+    flat->useVariable(left, QStringLiteral("displayAnchorX"));
+    commit();
+    const QString js = scriptText(*script());
+    EXPECT_FALSE(js.contains(QStringLiteral("/ 0"))) << js.toStdString();
+    EXPECT_TRUE(js.contains(QStringLiteral("createLinearGradient(flatRect.x + flatRect.w/2 + -10 * flatRect.w / 80, "
+                                           "flatRect.y + flatRect.h/2 + -5, ")))
+        << js.toStdString();
+}
+
+// The script is written from a copy whose symbols became their content: what stays is a
+// symbol whose canvas is gone or shows itself, written as the warning comment.
+TEST_F(QMCodeCanvasJavaScriptTest, UnavailableSymbolsStayAComment)
+{
+    auto dot = providerCanvas(QStringLiteral("Dot"), qm::Size(10, 10));
+    auto gone = symbolOf(*dot, *canvas, Rect(5, -30, 10, 10));
+    gone->setSymbolProviderID(QMSymbolProviderID::symbolProviderIDWithIdentifier("gone", "Gone\nevil();", ""));
+    symbolOf(*canvas, *canvas, Rect(50, -30, 10, 10));
+    auto shown = symbolOf(*dot, *canvas, Rect(70, -30, 10, 10));
+    auto red = QMOval::ovalWithCanvas(dot.get());
+    red->setFrame(Rect(0, 0, 10, 10));
+    red->setFill(color(1, 0, 0));
+    dot->rootGroup()->addGraphic(red);
+    commit();
+    auto code = script();
+    const QString js = scriptText(*code);
+    EXPECT_TRUE(bodyLines(*code).contains(QStringLiteral("//// Warning: Symbol 'Gone evil();' is unavailable!"))) << js.toStdString();
+    EXPECT_TRUE(bodyLines(*code).contains(QStringLiteral("//// Warning: Symbol 'Canvas' is unavailable!"))) << js.toStdString();
+    EXPECT_EQ(js.count(QStringLiteral("is unavailable!")), 2) << js.toStdString();
+    // The available one is drawn as its content.
+    EXPECT_TRUE(js.contains(QStringLiteral("oval(context, "))) << js.toStdString();
+    EXPECT_FALSE(js.contains(QStringLiteral("Stylebook"))) << js.toStdString();
+    QString errors;
+    EXPECT_TRUE(!qmtest::hasTool(QStringLiteral("node")) || nodeAcceptsScript(js, &errors)) << errors.toStdString();
+}
+
+// Images by scale and placement, lines of text and the page's canvas size.
+TEST_F(QMCodeCanvasJavaScriptTest, SingleImagesAndLinesOfTextAsWritten)
+{
+    QImage pixels(4, 4, QImage::Format_ARGB32);
+    pixels.fill(Qt::blue);
+    QImage doubled(8, 8, QImage::Format_ARGB32);
+    doubled.fill(Qt::blue);
+    auto picture = image({{pixels, 1}, {doubled, 2}});
+    auto placed = named(QMRectangle::rectangleWithCanvas(canvas.get()), QStringLiteral("Placed"), Rect(10.4, -40.6, 30, 30), picture);
+    auto shifted = named(QMRectangle::rectangleWithCanvas(canvas.get()), QStringLiteral("Shifted"), Rect(50, -40, 30, 30), picture);
+    shifted->setFillPatternOffsetX(-3);
+    for (const auto &shape : {placed, shifted}) {
+        shape->setStrokeColor(none());
+        shape->setFillPatternType(0);
+    }
+    auto written = named(QMRectangle::rectangleWithCanvas(canvas.get()), QStringLiteral("Written"), Rect(0, -80, 50, 40), none());
+    auto word = named(QMRectangle::rectangleWithCanvas(canvas.get()), QStringLiteral("Word"), Rect(50, -80, 50, 40), none());
+    for (const auto &box : {written, word}) {
+        box->setStrokeColor(none());
+        box->setFont(QMFont::fontWithFamily(QStringLiteral("DejaVu Sans"), QStringLiteral("Book"), QStringLiteral("DejaVuSans"), 1));
+        box->setFontSize(12);
+        box->setFontColor(color(0, 0, 0));
+        box->setHorizontalAlignment(0);
+    }
+    written->setText(QStringLiteral("first\nsecond"));
+    word->setText(QStringLiteral("alone"));
+    commit();
+    ASSERT_LT(shifted->displayFillPatternOffsetX(), 0);
+    const QString dy = QMCodeProcedural::prettyFloat2(std::floor(shifted->displayFillPatternOffsetY() + 10 + 0.5));
+
+    auto code = script();
+    const QStringList body = bodyLines(*code);
+    const QString js = scriptText(*code);
+    const QString id = picture->identifier();
+    // Only the 1x file without resolution independence; the origin rounded half up.
+    EXPECT_TRUE(body.contains(QStringLiteral("%1.src = 'images/%1.png';").arg(id))) << js.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("context.drawImage(%1, 10, 11, %1.width, %1.height);").arg(id))) << js.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("context.drawImage(%1, 47, %2, %1.width, %1.height);").arg(id, dy))) << js.toStdString();
+    // Two lines, each its own literal and baseline; a text of one line is written whole.
+    QStringList lines;
+    for (const QString &line : body)
+        if (line.startsWith(QStringLiteral("context.fillText(")))
+            lines << line;
+    ASSERT_EQ(lines.size(), 3) << js.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("context.fillText('first', writtenRect.x, writtenRect.y + "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("context.fillText('second', writtenRect.x, writtenRect.y + "))) << lines[1].toStdString();
+    EXPECT_NE(lines[0].section(QLatin1Char('+'), 1), lines[1].section(QLatin1Char('+'), 1));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("context.fillText('alone', wordRect.x, wordRect.y + "))) << lines[2].toStdString();
+
+    // Resolution independence chooses the file by the display; a frame places the image on
+    // the rectangle variable, a negative offset with its magnitude.
+    auto frame = QMFrame::frameWithCanvas(canvas.get());
+    frame->setName(QStringLiteral("Frame"));
+    frame->setAnchor(Point(0, 0));
+    frame->setFrame(Rect(0, -kHeight, kWidth, kHeight));
+    canvas->rootGroup()->addGraphic(frame);
+    commit();
+    auto framed = script(1);
+    const QStringList framedBody = bodyLines(*framed);
+    EXPECT_TRUE(framedBody.contains(QStringLiteral("%1.src = window.devicePixelRatio >= 2 ? 'images/%1_2x.png' : 'images/%1.png';").arg(id)))
+        << scriptText(*framed).toStdString();
+    EXPECT_TRUE(framedBody.contains(QStringLiteral("context.drawImage(%1, Math.floor(shiftedRect.x - 3 + 0.5), "
+                                                   "Math.floor(shiftedRect.y + 0.5), %1.width, %1.height);").arg(id)))
+        << scriptText(*framed).toStdString();
 }
 
 } // namespace

@@ -177,8 +177,8 @@ TEST(SVGClips, ReferenceCyclesEnd)
 {
     const char *const defs[] = {
         "<clipPath id='c' clip-path='url(#c)'><rect width='5' height='5'/></clipPath>",
-        "<clipPath id='c' clip-path='url(#d)'><rect width='5' height='5'/></clipPath>"
-        "<clipPath id='d' clip-path='url(#c)'><rect width='5' height='5'/></clipPath>",
+        // Two clip paths that name each other, as one element of the table.
+        "<clipPath id='c' clip-path='url(#d)'><rect width='5' height='5'/></clipPath><clipPath id='d' clip-path='url(#c)'><rect width='5' height='5'/></clipPath>",
         "<clipPath id='c'><rect width='5' height='5' clip-path='url(#c)'/><use id='u' href='#u'/></clipPath>",
     };
     for (const char *d : defs) {

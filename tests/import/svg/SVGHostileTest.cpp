@@ -154,8 +154,8 @@ TEST(SVGHostile, NumbersOutOfRangeDropTheirElement)
         "<polygon points='0 0 1e400 1'/>",
         "<text font-size='1e400'>A</text>",
         "<text x='1e400'>A</text>",
-        "<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='1e400'><stop stop-color='red'/></linearGradient>"
-        "<rect width='1' height='1' fill='url(#g)'/>",
+        // A gradient and the rectangle it fills, as one element of the table.
+        "<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='1e400'><stop stop-color='red'/></linearGradient><rect width='1' height='1' fill='url(#g)'/>",
     };
     for (const char *content : dropped) {
         const QStringList lines = body(QString::fromLatin1(content), true);
