@@ -228,6 +228,40 @@ protected:
             }
     }
 
+    // Shapes whose place is bound to a variable: the fill follows the run-time rectangle.
+    void buildDynamicFills()
+    {
+        auto ink = color("ink", qm::Color::rgb(0.2, 0.4, 0.6));
+        auto paper = color("paper", qm::Color::rgb(1, 0.9, 0.8));
+        auto sky = library()->addGradientWithName("sky", ink, paper);
+        sky->setUsage(0);
+        auto logo = library()->addImageWithName("logo");
+        logo->setUsage(0);
+        auto x = numberVariable("side", 42);
+        int n = 0;
+        for (double angle : {0.0, 90.0004, -90.0, 180.0, 45.0}) {
+            auto box = rectangleAt(QStringLiteral("angle%1").arg(n), qm::Rect(10, 10 + 40 * n, 40, 30));
+            ++n;
+            box->setFill(sky);
+            box->setFillGradientAngle(angle);
+            box->useVariable(x, QStringLiteral("displayWidth"));
+        }
+        // A polygon's gradient spans its path's bounds.
+        auto polygon = shape(QMPolygon::polygonWithCanvas(canvas.get()), "polygon", qm::Rect(110, 10, 40, 30));
+        polygon->setFill(sky);
+        polygon->setFillGradientAngle(90);
+        polygon->useVariable(x, QStringLiteral("displayWidth"));
+        for (auto [ox, oy] : {std::pair{0.0, 0.0}, std::pair{3.0, -2.0}, std::pair{-4.0, 5.0}}) {
+            auto tiled = rectangleAt(QStringLiteral("tiles%1").arg(n), qm::Rect(60, 10 + 40 * n, 40, 30));
+            ++n;
+            tiled->setFill(logo);
+            tiled->setFillPatternType(1);
+            tiled->setDisplayFillPatternOffsetX(ox);
+            tiled->setDisplayFillPatternOffsetY(oy);
+            tiled->useVariable(x, QStringLiteral("displayWidth"));
+        }
+    }
+
     static QString goldenPath(const QString &name) { return QStringLiteral(QM_SOURCE_DIR "/tests/codegen/swift-csharp/golden/") + name; }
 
     // The text equals the golden file; QM_UPDATE_GOLDEN=1 writes it instead.
@@ -277,6 +311,7 @@ protected:
     // Generates the fixture on both canvases in the three languages and checks each text.
     void checkFixture(const QString &fixture)
     {
+        QStringList swift;
         for (bool flipped : {false, true}) {
             flip(flipped);
             const QString base = fixture + (flipped ? QStringLiteral("-flipped") : QString());
@@ -286,11 +321,7 @@ protected:
             expectGolden(base + "-ios.cs", cs);
             for (const QString *text : {&osx, &ios, &cs})
                 EXPECT_FALSE(text->contains("Error!")) << text->toStdString();
-            for (const QString *text : {&osx, &ios}) {
-                const auto faults = qmtest::swiftParseFaults(*text);
-                if (faults)
-                    EXPECT_EQ(*faults, "") << text->toStdString();
-            }
+            swift << osx << ios;
             const auto built = qmtest::csharpCompileFaults(cs);
             if (built)
                 EXPECT_EQ(*built, "") << cs.toStdString();
@@ -301,6 +332,9 @@ protected:
                 expectSameGeometry(cs, iosObjC, base + "-cs");
             }
         }
+        const auto faults = qmtest::swiftParseFaults(swift);
+        if (faults)
+            EXPECT_EQ(*faults, "") << swift.join("\n-----\n").toStdString();
     }
 };
 
@@ -314,6 +348,12 @@ TEST_F(QMCodeSwiftCSharpDrawingTest, FillsStrokesAndShadows)
 {
     buildFills();
     checkFixture("fills");
+}
+
+TEST_F(QMCodeSwiftCSharpDrawingTest, FillsOfShapesPlacedAtRunTime)
+{
+    buildDynamicFills();
+    checkFixture("dynamic");
 }
 
 TEST_F(QMCodeSwiftCSharpDrawingTest, Texts)

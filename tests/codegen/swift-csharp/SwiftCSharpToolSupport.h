@@ -169,24 +169,30 @@ public static class UIColorBlendExtension {
 )cs";
 }
 
-// ERROR and MISSING nodes tree-sitter finds in the Swift text; null when node or the
-// grammars are missing.
-inline std::optional<QString> swiftParseFaults(const QString &text)
+// ERROR and MISSING nodes tree-sitter finds in the Swift texts, parsed in one run; null when
+// node or the grammars are missing.
+inline std::optional<QString> swiftParseFaults(const QStringList &texts)
 {
     const QString tools = QStringLiteral(QM_SOURCE_DIR "/tests/tools");
     if (!hasTool("node") || !QFile::exists(tools + "/node_modules/tree-sitter-wasms/out/tree-sitter-swift.wasm"))
         return std::nullopt;
     QTemporaryDir dir;
-    QFile file(dir.filePath("main.swift"));
-    if (!file.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    // The one early form the grammar lacks: "#" before a first parameter label.
-    QString source = text;
-    file.write(source.replace(QRegularExpression("\\(#(\\w+):"), "(\\1:").toUtf8());
-    file.close();
-    const QByteArray out = runTool("sh", {"-c", QStringLiteral("node '%1/parse-check.js' swift '%2'; true")
-                                                    .arg(tools, file.fileName())});
+    QString files;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        QFile file(dir.filePath(QStringLiteral("main%1.swift").arg(i)));
+        if (!file.open(QIODevice::WriteOnly))
+            return std::nullopt;
+        // The one early form the grammar lacks: "#" before a first parameter label.
+        QString source = texts[i];
+        file.write(source.replace(QRegularExpression("\\(#(\\w+):"), "(\\1:").toUtf8());
+        files += QStringLiteral(" '%1'").arg(file.fileName());
+    }
+    const QByteArray out = runTool("sh", {"-c", QStringLiteral("node '%1/parse-check.js' swift%2; true").arg(tools, files)});
     return QString::fromUtf8(out);
+}
+inline std::optional<QString> swiftParseFaults(const QString &text)
+{
+    return swiftParseFaults(QStringList{text});
 }
 
 // What mcs reports for a drawing's C# inside a harness class against the stubs: empty when it
