@@ -87,16 +87,22 @@ using QMCodeOSXSwift_Bezier = QMCodeOSXSwift_PathGraphicOf<QMCodeProcedural_Bezi
 using QMCodeOSXSwift_Oval = QMCodeOSXSwift_PathGraphicOf<QMCodeProcedural_Oval>;
 using QMCodeOSXSwift_Polygon = QMCodeOSXSwift_PathGraphicOf<QMCodeProcedural_Polygon>;
 using QMCodeOSXSwift_RoundedRectangle = QMCodeOSXSwift_PathGraphicOf<QMCodeProcedural_RoundedRectangle>;
+using QMCodeOSXSwift_Star = QMCodeOSXSwift_Polygon;
+using QMCodeOSXSwift_Rectangle = QMCodeOSXSwift_RoundedRectangle;
 using QMCodeIOSSwift_PathGraphic = QMCodeIOSSwift_PathGraphicOf<QMCodeProcedural_PathGraphic>;
 using QMCodeIOSSwift_Bezier = QMCodeIOSSwift_PathGraphicOf<QMCodeProcedural_Bezier>;
 using QMCodeIOSSwift_Oval = QMCodeIOSSwift_PathGraphicOf<QMCodeProcedural_Oval>;
 using QMCodeIOSSwift_Polygon = QMCodeIOSSwift_PathGraphicOf<QMCodeProcedural_Polygon>;
 using QMCodeIOSSwift_RoundedRectangle = QMCodeIOSSwift_PathGraphicOf<QMCodeProcedural_RoundedRectangle>;
+using QMCodeIOSSwift_Star = QMCodeIOSSwift_Polygon;
+using QMCodeIOSSwift_Rectangle = QMCodeIOSSwift_RoundedRectangle;
 using QMCodeIOSMonoTouch_PathGraphic = QMCodeIOSMonoTouch_PathGraphicOf<QMCodeProcedural_PathGraphic>;
 using QMCodeIOSMonoTouch_Bezier = QMCodeIOSMonoTouch_PathGraphicOf<QMCodeProcedural_Bezier>;
 using QMCodeIOSMonoTouch_Oval = QMCodeIOSMonoTouch_PathGraphicOf<QMCodeProcedural_Oval>;
 using QMCodeIOSMonoTouch_Polygon = QMCodeIOSMonoTouch_PathGraphicOf<QMCodeProcedural_Polygon>;
 using QMCodeIOSMonoTouch_RoundedRectangle = QMCodeIOSMonoTouch_PathGraphicOf<QMCodeProcedural_RoundedRectangle>;
+using QMCodeIOSMonoTouch_Star = QMCodeIOSMonoTouch_Polygon;
+using QMCodeIOSMonoTouch_Rectangle = QMCodeIOSMonoTouch_RoundedRectangle;
 
 // Registers the path kinds of a generator of the dialect under their model class names.
 void registerSwiftCSharpPathGraphics(const QString &generatorClass, QMCodeSwiftDialect dialect);

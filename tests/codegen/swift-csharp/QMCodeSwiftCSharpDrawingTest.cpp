@@ -362,6 +362,28 @@ TEST_F(QMCodeSwiftCSharpDrawingTest, Texts)
     checkFixture("texts");
 }
 
+// A text bound to a variable is measured and drawn from the variable, with no declared or
+// block-local content.
+TEST_F(QMCodeSwiftCSharpDrawingTest, BoundTextIsDrawnFromItsVariable)
+{
+    auto label = rectangleAt("label", qm::Rect(0, 0, 60, 40));
+    label->setFill(nullptr);
+    label->setText("x");
+    label->setVerticalAlignment(1);
+    auto title = library()->addVariableWithName("title", 4);
+    title->setStringValue("Hello");
+    title->setUsage(0);
+    label->useVariable(title, QStringLiteral("text"));
+    ASSERT_TRUE(label->hasVariableValueForProperty("text"));
+    for (int target : {kOSXSwift, kIOSSwift, kCSharp}) {
+        const QString text = drawing(target);
+        EXPECT_FALSE(text.contains("TextContent")) << text.toStdString();
+        EXPECT_FALSE(text.contains("textContent")) << text.toStdString();
+        const QString expression = target == kCSharp ? QStringLiteral("new NSString(title)") : QStringLiteral("NSString(string: title)");
+        EXPECT_EQ(text.count(expression), 2) << text.toStdString();
+    }
+}
+
 TEST_F(QMCodeSwiftCSharpDrawingTest, PathStatements)
 {
     auto box = rectangleAt("box", qm::Rect(0, 0, 10, 10));
