@@ -40,9 +40,19 @@ protected:
         // generator has no group class of its own.
         for (const QString &name : {QMCodeOSXSwift::generatorClassName(), QMCodeIOSSwift::generatorClassName(),
                                     QMCodeIOSMonoTouch::generatorClassName()})
-            if (!QMCodeElement::elementNamed(QMCodeElement::elementClassName(name, QStringLiteral("QMGroup"))))
+            if (!QMCodeElement::elementNamed(QMCodeElement::elementClassName(name, QStringLiteral("QMGroup")))) {
                 QMCodeElement::registerElement(name, QStringLiteral("QMGroup"), std::make_shared<QMCodeProcedural_Group>());
+                sharedGroupFor << name;
+            }
     }
+    void TearDown() override
+    {
+        // The registry outlives the test.
+        for (const QString &name : sharedGroupFor)
+            QMCodeElement::registerElement(name, QStringLiteral("QMGroup"), nullptr);
+        SwiftCSharpTest::TearDown();
+    }
+    QStringList sharedGroupFor;
 
     template <class T>
     std::shared_ptr<T> shape(std::shared_ptr<T> graphic, const QString &name, const qm::Rect &rect)
