@@ -18,6 +18,7 @@
 #include "canvas/render/OracleTestSupport.h"
 #include "codegen/objc/GNUstepTestSupport.h"
 #include "codegen/objc/ObjectiveCCompileTestSupport.h"
+#include "codegen/swift-csharp/SwiftCSharpToolSupport.h"
 #include "codegen/core/QMCode.h"
 #include "common/ExternalTool.h"
 #include "common/QStringPrinting.h"
@@ -275,6 +276,16 @@ TEST_F(ApplicationCommandLineTest, EachTargetWritesItsMainTextTheSameUnderAGerma
             ASSERT_TRUE(outcome.finished);
             EXPECT_EQ(outcome.status, 0) << qPrintable(outcome.messages.join('\n'));
             EXPECT_EQ(contents(code), expected.toUtf8());
+            // What the program wrote compiles (C#, in a harness class against the bindings'
+            // stubs) or parses (Swift).
+            const QString written = QString::fromUtf8(contents(code));
+            if (target.target == 4) {
+                if (const auto faults = qmtest::csharpCompileFaults(written))
+                    EXPECT_EQ(*faults, "") << qPrintable(written);
+            } else if (target.target == 64 || target.target == 128) {
+                if (const auto faults = qmtest::swiftParseFaults(written))
+                    EXPECT_EQ(*faults, "") << qPrintable(written);
+            }
         }
     }
 }

@@ -48,6 +48,25 @@ const QMCodeProcedural_PathGraphic &QMCodeProcedural_PathGraphic::classOfPathGra
     return classInCode<QMCodeProcedural_PathGraphic>(QStringLiteral("QMPathGraphic"), code);
 }
 
+bool QMCodeProcedural_PathGraphic::hasDynamicPlacement(QMGraphic &graphic, QMCodeProcedural &code)
+{
+    if (code.frameOfGraphic(graphic))
+        return true;
+    for (const char *name : {"displayAnchorX", "displayAnchorY", "displayWidth", "displayHeight", "displayX", "displayY"})
+        if (graphic.hasVariableValueForAttribute(QString::fromLatin1(name))
+            || graphic.hasVariableValueForProperty(QString::fromLatin1(name)))
+            return true;
+    return false;
+}
+
+QString QMCodeProcedural_PathGraphic::offsetSumExpression(const QString &base, double offset, QMCodeProcedural &code)
+{
+    if (std::abs(offset) < 0.001)
+        return base;
+    return offset > 0 ? QStringLiteral("%1 + %2").arg(base, code.formattedPrettyFloat2(offset))
+                      : QStringLiteral("%1 - %2").arg(base, code.formattedPrettyFloat2(-offset));
+}
+
 // ---- Path ----------------------------------------------------------------------------------------
 
 QString QMCodeProcedural_PathGraphic::declarationOfBezierPathForBezierPath(const qm::BezierPath &path,

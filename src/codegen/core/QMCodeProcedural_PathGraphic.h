@@ -86,6 +86,11 @@ public:
     virtual QString sanitizedStringOfText(QMGraphic &graphic, QMCodeProcedural &code) const;
 
     static const QMCodeProcedural_PathGraphic &classOfPathGraphic(QMGraphic &graphic, QMCodeProcedural &code);
+    // The shape follows a run-time rectangle: it lies in a frame or its geometry is bound.
+    static bool hasDynamicPlacement(QMGraphic &graphic, QMCodeProcedural &code);
+    // "base + offset" or "base - |offset|" in the code's numbers; base alone for an offset
+    // within 0.001 of 0.
+    static QString offsetSumExpression(const QString &base, double offset, QMCodeProcedural &code);
 
 private:
     // The bound expression of the property, else the model's value with two decimals.

@@ -21,3 +21,16 @@ QString QMCodeProcedural_RoundedRectangle::usageExpressionForCornerRadiusOfGraph
     auto *rect = dynamic_cast<QMRoundedRectangle *>(&graphic);
     return code.formattedPrettyFloat2(rect ? rect->clampedCornerRadius() : 0);
 }
+
+QMCodeProcedural_RoundedRectangle::CodeCorners
+QMCodeProcedural_RoundedRectangle::roundedCornersInCodeSpace(const QMRoundedRectangle &shape, bool flipped)
+{
+    const bool tl = shape.isTopLeftCornerRounded(), tr = shape.isTopRightCornerRounded();
+    const bool bl = shape.isBottomLeftCornerRounded(), br = shape.isBottomRightCornerRounded();
+    CodeCorners corners;
+    corners.minXMinY = flipped ? tl : bl;
+    corners.maxXMinY = flipped ? tr : br;
+    corners.maxXMaxY = flipped ? br : tr;
+    corners.minXMaxY = flipped ? bl : tl;
+    return corners;
+}

@@ -51,16 +51,9 @@ int versionOf(QMCodeProcedural &code)
     return objc ? objc->version() : 0;
 }
 
-// The shape follows a run-time rectangle: it lies in a frame or its geometry is bound.
 bool hasDynamicPlacement(QMGraphic &graphic, QMCodeProcedural &code)
 {
-    if (code.frameOfGraphic(graphic))
-        return true;
-    for (const char *name : {"displayAnchorX", "displayAnchorY", "displayWidth", "displayHeight", "displayX", "displayY"})
-        if (graphic.hasVariableValueForAttribute(QString::fromLatin1(name))
-            || graphic.hasVariableValueForProperty(QString::fromLatin1(name)))
-            return true;
-    return false;
+    return QMCodeProcedural_PathGraphic::hasDynamicPlacement(graphic, code);
 }
 
 QString fillGradient(QMPathGraphic &shape, QMCodeProcedural &code)
@@ -78,13 +71,9 @@ QString cgGradientSuffix(QMCodeProcedural &code)
     return code.needsGradientClass() ? QStringLiteral(".CGGradient") : QString();
 }
 
-// "base + offset" or "base - |offset|"; the base alone for an offset within 0.001 of 0.
-QString plusOffset(const QString &base, double offset)
+QString plusOffset(const QString &base, double offset, QMCodeProcedural &code)
 {
-    if (std::abs(offset) < 0.001)
-        return base;
-    return offset > 0 ? QStringLiteral("%1 + %2").arg(base, QMCodeProcedural::prettyFloat2(offset))
-                      : QStringLiteral("%1 - %2").arg(base, QMCodeProcedural::prettyFloat2(-offset));
+    return QMCodeProcedural_PathGraphic::offsetSumExpression(base, offset, code);
 }
 
 QString ovalDeclaration(const QMCodeProcedural_Oval &cls, QMGraphic &graphic, QMCodeProcedural &code)
@@ -173,20 +162,18 @@ QString roundedRectangleDeclaration(const QMCodeProcedural_RoundedRectangle &cls
             path, pathType,
             ios ? QStringLiteral("[UIBezierPath bezierPathWithRoundedRect: %1 cornerRadius: %2]").arg(frame, radius)
                 : QStringLiteral("[NSBezierPath bezierPathWithRoundedRect: %1 xRadius: %2 yRadius: %2]").arg(frame, radius)));
-    // The model's top corners lie at the larger y on a canvas that is not flipped, while UIKit's
-    // top corners are at the smaller y of the coordinates the code draws in.
+    // UIKit's top corners are at the smaller y of the coordinates the code draws in.
     const bool flipped = code.isFlipped();
+    const auto codeCorners = QMCodeProcedural_RoundedRectangle::roundedCornersInCodeSpace(*shape, flipped);
     if (ios) {
-        const bool minYLeft = flipped ? tl : bl, minYRight = flipped ? tr : br;
-        const bool maxYLeft = flipped ? bl : tl, maxYRight = flipped ? br : tr;
         QStringList corners;
-        if (minYLeft)
+        if (codeCorners.minXMinY)
             corners << QStringLiteral("UIRectCornerTopLeft");
-        if (minYRight)
+        if (codeCorners.maxXMinY)
             corners << QStringLiteral("UIRectCornerTopRight");
-        if (maxYLeft)
+        if (codeCorners.minXMaxY)
             corners << QStringLiteral("UIRectCornerBottomLeft");
-        if (maxYRight)
+        if (codeCorners.maxXMaxY)
             corners << QStringLiteral("UIRectCornerBottomRight");
         return code.line(code.declarationOfVariableWithIdentifier(
                    path, pathType,
@@ -204,7 +191,7 @@ QString roundedRectangleDeclaration(const QMCodeProcedural_RoundedRectangle &cls
         inner, QStringLiteral("NSRect"), QStringLiteral("NSInsetRect(%1, %2, %2)").arg(rect, cornerRadius)));
     text += code.line(code.declarationOfVariableWithIdentifier(path, pathType, QStringLiteral("NSBezierPath.bezierPath")));
     // Corners at (min x, min y), (max x, min y), (max x, max y), (min x, max y).
-    const bool round[4] = {flipped ? tl : bl, flipped ? tr : br, flipped ? br : tr, flipped ? bl : tl};
+    const bool round[4] = {codeCorners.minXMinY, codeCorners.maxXMinY, codeCorners.maxXMaxY, codeCorners.minXMaxY};
     static const char *const arcs[4] = {
         "[%1 appendBezierPathWithArcWithCenter: NSMakePoint(NSMinX(%2), NSMinY(%2)) radius: %3 startAngle: 180 endAngle: 270];",
         "[%1 appendBezierPathWithArcWithCenter: NSMakePoint(NSMaxX(%2), NSMinY(%2)) radius: %3 startAngle: 270 endAngle: 360];",
@@ -589,10 +576,10 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingCodeForImageFillOfGraphicFi
     if (hasDynamicPlacement(graphic, code)) {
         code.requestRectForGraphic(graphic);
         const QString R = this->usageExpressionForFrameRectOfGraphic(graphic, code);
-        x = plusOffset(code.minXFromExpression(R), ox);
+        x = plusOffset(code.minXFromExpression(R), ox, code);
         // Drawn in a y-negated space on a flipped canvas: minus the sum of the edge and the offset.
-        y = flipped ? QLatin1Char('-') + plusOffset(code.minYFromExpression(R), -oy)
-                    : plusOffset(code.minYFromExpression(R), oy);
+        y = flipped ? QLatin1Char('-') + plusOffset(code.minYFromExpression(R), -oy, code)
+                    : plusOffset(code.minYFromExpression(R), oy, code);
     } else {
         const qm::Rect O = shape->originAwareRectInOutermostUntransformedShapeSpace();
         const double tileY = std::floor(oy + O.origin.y + 0.5);
@@ -652,8 +639,8 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingCodeForImageFillOfGraphicFi
         phase = code.sizeFromExpressionX(px, py);
     } else {
         code.requestCGAffineTransform();
-        phase = code.sizeFromExpressionX(plusOffset(QStringLiteral("affineTransform.tx"), ox),
-                                         plusOffset(QStringLiteral("affineTransform.ty"), flipped ? -oy : oy));
+        phase = code.sizeFromExpressionX(plusOffset(QStringLiteral("affineTransform.tx"), ox, code),
+                                         plusOffset(QStringLiteral("affineTransform.ty"), flipped ? -oy : oy, code));
     }
     text += code.line(QStringLiteral("CGContextSetPatternPhase(context, %1);").arg(phase));
     text += code.line(QStringLiteral("[%1 setFill];").arg(pattern));

@@ -10,6 +10,7 @@
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch_Image.h"
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch_RectangularGraphic.h"
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch_Shadow.h"
+#include "codegen/swift-csharp/QMCodeSwiftCSharp_PathGraphic.h"
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch_Variable.h"
 #include "codegen/swift-csharp/QMCodeSwiftSupport.h"
 #include "document/QMCanvas.h"
@@ -35,6 +36,7 @@ void QMCodeIOSMonoTouch::install()
     QMCodeElement::registerElement(name, QStringLiteral("QMImage"), std::make_shared<QMCodeIOSMonoTouch_Image>());
     QMCodeElement::registerElement(name, QStringLiteral("QMFont"), std::make_shared<QMCodeIOSMonoTouch_Font>());
     QMCodeElement::registerElement(name, QStringLiteral("QMShadow"), std::make_shared<QMCodeIOSMonoTouch_Shadow>());
+    registerSwiftCSharpPathGraphics(name, QMCodeSwiftDialect::CSharp);
     QMCode::registerGeneratorClass(name, &QMCodeIOSMonoTouch::allIdentifierSuffixes);
     QMCode::registerMaker(kTarget, [](const Request &request) { return std::make_shared<QMCodeIOSMonoTouch>(request); });
 }

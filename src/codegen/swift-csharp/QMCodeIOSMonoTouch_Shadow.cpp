@@ -71,17 +71,48 @@ QString QMCodeIOSMonoTouch_Shadow::usageSuffixOfShadow(QMShadow &, QMCodeProcedu
 QString QMCodeIOSMonoTouch_Shadow::usageOfShadowAsInnerShadowForGraphic(QMShadow &shadow, QMVariable *variable,
                                                                         QMGraphic &graphic, QMCodeProcedural &code) const
 {
+    const QString path = graphic.identifier() + QStringLiteral("Path");
+    return innerShadowBlock(shadow, variable, graphic, QStringLiteral("Inner Shadow"),
+                            QStringLiteral("context.ClipToRect(%1.Bounds);").arg(path),
+                            [&] {
+                                return code.line(QStringLiteral("context.SetFillColor(opaqueShadow);"))
+                                       + code.line(QStringLiteral("%1.Fill();").arg(path)) + QLatin1Char('\n');
+                            },
+                            code);
+}
+
+QString QMCodeIOSMonoTouch_Shadow::usageOfShadowAsInnerShadowForTextInGraphic(QMShadow &shadow, QMVariable *variable,
+                                                                              QMGraphic &graphic,
+                                                                              QMCodeProcedural &code) const
+{
+    const QMCodeSwiftSupport::TextInnerShadow text = QMCodeSwiftSupport::textInnerShadowOfGraphic(graphic, code);
+    if (text.rect.isEmpty())
+        return {};
+    return innerShadowBlock(shadow, variable, graphic, QStringLiteral("Text Inner Shadow"),
+                            QStringLiteral("context.ClipToRect(%1);").arg(text.clip),
+                            [&] {
+                                return code.line(QStringLiteral("context.SetFillColor(opaqueShadow);")) + QLatin1Char('\n')
+                                       + code.line(QStringLiteral("new NSString(%1).DrawString(%2, %3, UILineBreakMode.WordWrap, %4);")
+                                                       .arg(text.string, text.rect, text.font, text.alignment))
+                                       + QLatin1Char('\n');
+                            },
+                            code);
+}
+
+QString QMCodeIOSMonoTouch_Shadow::innerShadowBlock(QMShadow &shadow, QMVariable *variable, QMGraphic &graphic,
+                                                    const QString &title, const QString &clip,
+                                                    const std::function<QString()> &drawing, QMCodeProcedural &code) const
+{
     code.setShadowNeedsDeclaration(QMCodeSwiftSupport::sharedItem(shadow));
     const QString e = usageExpressionOfShadow(shadow, variable, code);
     const QString blur = e + QStringLiteral(".ShadowBlurRadius");
     const QString offset = e + QStringLiteral(".ShadowOffset");
     const QString color = e + QStringLiteral(".ShadowColor.CGColor");
-    const QString path = graphic.identifier() + QStringLiteral("Path");
     code.requestCGContext();
     QString text = QStringLiteral("\n");
-    text += code.line(QStringLiteral("////// %1 Inner Shadow").arg(QMCodeProcedural_Group::commentSafe(graphic.name())));
+    text += code.line(QStringLiteral("////// %1 %2").arg(QMCodeProcedural_Group::commentSafe(graphic.name()), title));
     text += usagePrefixOfShadow(shadow, code);
-    text += code.line(QStringLiteral("context.ClipToRect(%1.Bounds);").arg(path));
+    text += code.line(clip);
     text += code.line(QStringLiteral("context.SetShadow(new CGSize(0, 0), 0);"));
     text += code.line(QStringLiteral("context.SetAlpha(%1.Alpha);").arg(color));
     text += code.line(QStringLiteral("context.BeginTransparencyLayer();"));
@@ -96,9 +127,7 @@ QString QMCodeIOSMonoTouch_Shadow::usageOfShadowAsInnerShadowForGraphic(QMShadow
     text += code.line(QStringLiteral("context.SetBlendMode(CGBlendMode.SourceOut);"));
     text += code.line(QStringLiteral("context.BeginTransparencyLayer();"));
     text += QLatin1Char('\n');
-    text += code.line(QStringLiteral("context.SetFillColor(opaqueShadow);"));
-    text += code.line(QStringLiteral("%1.Fill();").arg(path));
-    text += QLatin1Char('\n');
+    text += drawing();
     text += code.line(QStringLiteral("context.EndTransparencyLayer();"));
     code.dedent();
     text += code.line(QStringLiteral("}"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "codegen/core/QMCodeProcedural_Shadow.h"
 
 // Shadows in C#: NSShadow values applied through the CGContext object, y pointing down.
@@ -14,4 +16,13 @@ public:
     QString cleanUpOfShadow(QMShadow &, QMCodeProcedural &) const override { return {}; }
     QString usageOfShadowAsInnerShadowForGraphic(QMShadow &shadow, QMVariable *variable, QMGraphic &graphic,
                                                  QMCodeProcedural &code) const override;
+    QString usageOfShadowAsInnerShadowForTextInGraphic(QMShadow &shadow, QMVariable *variable, QMGraphic &graphic,
+                                                       QMCodeProcedural &code) const override;
+
+private:
+    // The inner-shadow block around drawing, which knocks the shape or text out of the layer;
+    // the drawing is written one level deeper, inside the braces.
+    QString innerShadowBlock(QMShadow &shadow, QMVariable *variable, QMGraphic &graphic, const QString &title,
+                             const QString &clip, const std::function<QString()> &drawing,
+                             QMCodeProcedural &code) const;
 };

@@ -8,6 +8,7 @@
 #include "codegen/swift-csharp/QMCodeIOSSwift_Image.h"
 #include "codegen/swift-csharp/QMCodeIOSSwift_RectangularGraphic.h"
 #include "codegen/swift-csharp/QMCodeIOSSwift_Shadow.h"
+#include "codegen/swift-csharp/QMCodeSwiftCSharp_PathGraphic.h"
 #include "codegen/swift-csharp/QMCodeIOSSwift_Variable.h"
 #include "codegen/swift-csharp/QMCodeSwiftSupport.h"
 #include "document/QMCanvas.h"
@@ -31,6 +32,7 @@ void QMCodeIOSSwift::install()
     QMCodeElement::registerElement(name, QStringLiteral("QMImage"), std::make_shared<QMCodeIOSSwift_Image>());
     QMCodeElement::registerElement(name, QStringLiteral("QMFont"), std::make_shared<QMCodeIOSSwift_Font>());
     QMCodeElement::registerElement(name, QStringLiteral("QMShadow"), std::make_shared<QMCodeIOSSwift_Shadow>());
+    registerSwiftCSharpPathGraphics(name, QMCodeSwiftDialect::IOSSwift);
     QMCode::registerGeneratorClass(name, &QMCodeIOSSwift::allIdentifierSuffixes);
     QMCode::registerMaker(kTarget, [](const Request &request) { return std::make_shared<QMCodeIOSSwift>(request); });
 }

@@ -78,18 +78,52 @@ QString QMCodeIOSSwift_Shadow::usageSuffixOfShadow(QMShadow &, QMCodeProcedural 
 QString QMCodeIOSSwift_Shadow::usageOfShadowAsInnerShadowForGraphic(QMShadow &shadow, QMVariable *variable,
                                                                     QMGraphic &graphic, QMCodeProcedural &code) const
 {
+    const QString path = graphic.identifier() + QStringLiteral("Path");
+    const QString opaque = graphic.identifier() + QStringLiteral("OpaqueShadow");
+    return innerShadowBlock(shadow, variable, graphic, QStringLiteral("Inner Shadow"),
+                            QStringLiteral("CGContextClipToRect(context, %1.bounds)").arg(path), opaque,
+                            code.line(QStringLiteral("%1.setFill()").arg(opaque))
+                                + code.line(QStringLiteral("%1.fill()").arg(path)) + QLatin1Char('\n'),
+                            code);
+}
+
+QString QMCodeIOSSwift_Shadow::usageOfShadowAsInnerShadowForTextInGraphic(QMShadow &shadow, QMVariable *variable,
+                                                                          QMGraphic &graphic, QMCodeProcedural &code) const
+{
+    const QMCodeSwiftSupport::TextInnerShadow text = QMCodeSwiftSupport::textInnerShadowOfGraphic(graphic, code);
+    if (text.rect.isEmpty())
+        return {};
+    const QString id = graphic.identifier();
+    const QString opaque = id + QStringLiteral("OpaqueTextShadow");
+    const QString attributes = id + QStringLiteral("InnerShadowFontAttributes");
+    // The text knocks the layer out opaque, as the canvas does; the layer's alpha brings the
+    // shadow colour's own alpha.
+    const QString drawing =
+        code.line(QStringLiteral("%1.setFill()").arg(opaque)) + QLatin1Char('\n')
+        + code.line(code.declarationOfVariableWithIdentifier(
+            attributes, QStringLiteral("let"),
+            QStringLiteral("[NSFontAttributeName: %1, NSForegroundColorAttributeName: %2, NSParagraphStyleAttributeName: %3]")
+                .arg(text.font, opaque, id + QStringLiteral("Style"))))
+        + code.line(QStringLiteral("%1.drawInRect(%2, withAttributes: %3)").arg(text.string, text.rect, attributes))
+        + QLatin1Char('\n');
+    return innerShadowBlock(shadow, variable, graphic, QStringLiteral("Text Inner Shadow"),
+                            QStringLiteral("CGContextClipToRect(context, %1)").arg(text.clip), opaque, drawing, code);
+}
+
+QString QMCodeIOSSwift_Shadow::innerShadowBlock(QMShadow &shadow, QMVariable *variable, QMGraphic &graphic,
+                                                const QString &title, const QString &clip, const QString &opaque,
+                                                const QString &drawing, QMCodeProcedural &code) const
+{
     code.setShadowNeedsDeclaration(QMCodeSwiftSupport::sharedItem(shadow));
     const QString e = usageExpressionOfShadow(shadow, variable, code);
     const QString blur = e + QStringLiteral(".shadowBlurRadius");
     const QString offset = e + QStringLiteral(".shadowOffset");
     const QString color = QStringLiteral("(%1.shadowColor as! UIColor)").arg(e);
-    const QString path = graphic.identifier() + QStringLiteral("Path");
-    const QString opaque = graphic.identifier() + QStringLiteral("OpaqueShadow");
     code.requestCGContext();
     QString text = QStringLiteral("\n");
-    text += code.line(QStringLiteral("////// %1 Inner Shadow").arg(QMCodeProcedural_Group::commentSafe(graphic.name())));
+    text += code.line(QStringLiteral("////// %1 %2").arg(QMCodeProcedural_Group::commentSafe(graphic.name()), title));
     text += usagePrefixOfShadow(shadow, code);
-    text += code.line(QStringLiteral("CGContextClipToRect(context, %1.bounds)").arg(path));
+    text += code.line(clip);
     text += code.line(QStringLiteral("CGContextSetShadow(context, CGSizeMake(0, 0), 0)"));
     text += code.line(QStringLiteral("CGContextSetAlpha(context, CGColorGetAlpha(%1.CGColor))").arg(color));
     text += code.line(QStringLiteral("CGContextBeginTransparencyLayer(context, nil)"));
@@ -101,9 +135,7 @@ QString QMCodeIOSSwift_Shadow::usageOfShadowAsInnerShadowForGraphic(QMShadow &sh
     text += code.line(QStringLiteral("CGContextSetBlendMode(context, kCGBlendModeSourceOut)"));
     text += code.line(QStringLiteral("CGContextBeginTransparencyLayer(context, nil)"));
     text += QLatin1Char('\n');
-    text += code.line(QStringLiteral("%1.setFill()").arg(opaque));
-    text += code.line(QStringLiteral("%1.fill()").arg(path));
-    text += QLatin1Char('\n');
+    text += drawing;
     text += code.line(QStringLiteral("CGContextEndTransparencyLayer(context)"));
     text += code.line(QStringLiteral("CGContextEndTransparencyLayer(context)"));
     text += usageSuffixOfShadow(shadow, code);

@@ -8,6 +8,7 @@
 #include "codegen/swift-csharp/QMCodeOSXSwift_Image.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift_RectangularGraphic.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift_Shadow.h"
+#include "codegen/swift-csharp/QMCodeSwiftCSharp_PathGraphic.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift_Variable.h"
 #include "codegen/swift-csharp/QMCodeSwiftSupport.h"
 #include "document/QMCanvas.h"
@@ -31,6 +32,7 @@ void QMCodeOSXSwift::install()
     QMCodeElement::registerElement(name, QStringLiteral("QMImage"), std::make_shared<QMCodeOSXSwift_Image>());
     QMCodeElement::registerElement(name, QStringLiteral("QMFont"), std::make_shared<QMCodeOSXSwift_Font>());
     QMCodeElement::registerElement(name, QStringLiteral("QMShadow"), std::make_shared<QMCodeOSXSwift_Shadow>());
+    registerSwiftCSharpPathGraphics(name, QMCodeSwiftDialect::OSXSwift);
     QMCode::registerGeneratorClass(name, &QMCodeOSXSwift::allIdentifierSuffixes);
     QMCode::registerMaker(kTarget, [](const Request &request) { return std::make_shared<QMCodeOSXSwift>(request); });
 }

@@ -14,6 +14,14 @@ public:
     QString cleanUpOfShadow(QMShadow &, QMCodeProcedural &) const override { return {}; }
     QString usageOfShadowAsInnerShadowForGraphic(QMShadow &shadow, QMVariable *variable, QMGraphic &graphic,
                                                  QMCodeProcedural &code) const override;
+    QString usageOfShadowAsInnerShadowForTextInGraphic(QMShadow &shadow, QMVariable *variable, QMGraphic &graphic,
+                                                       QMCodeProcedural &code) const override;
     // The shadow made in one expression.
     QString expressionOfShadow(QMShadow &shadow, QMCodeProcedural &code) const;
+
+private:
+    // The inner-shadow block around drawing, which knocks the shape or text out of the layer.
+    QString innerShadowBlock(QMShadow &shadow, QMVariable *variable, QMGraphic &graphic, const QString &title,
+                             const QString &clip, const QString &opaque, const QString &drawing,
+                             QMCodeProcedural &code) const;
 };

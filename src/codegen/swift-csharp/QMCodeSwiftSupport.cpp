@@ -5,9 +5,12 @@
 #include <functional>
 
 #include "codegen/core/QMCodeProcedural.h"
+#include "codegen/core/QMCodeProcedural_PathGraphic.h"
 #include "codegen/core/QMCodeProcedural_Variable.h"
+#include "codegen/swift-csharp/QMCodeIOSMonoTouch.h"
 #include "foundation/StringAdditions.h"
 #include "graphics/QMFrame.h"
+#include "graphics/QMPathGraphic.h"
 #include "graphics/QMRectangularGraphic.h"
 #include "codegen/core/QMCodeProcedural_Color.h"
 #include "library/QMColor.h"
@@ -155,6 +158,39 @@ QString shadowColorExpression(QMShadow &shadow, QMCodeProcedural &code, const QS
     if (std::abs(shadow.opacity() - 1) < 0.001)
         return expression;
     return alphaTemplate.arg(expression, code.formattedPrettyFloat2(color->nsColor().alpha * shadow.opacity()));
+}
+
+TextInnerShadow textInnerShadowOfGraphic(QMGraphic &graphic, QMCodeProcedural &code)
+{
+    auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
+    if (!shape)
+        return {};
+    const bool csharp = dynamic_cast<QMCodeIOSMonoTouch *>(&code) != nullptr;
+    const QString id = graphic.identifier();
+    // The clip names the graphic's rectangle variable.
+    code.requestRectForGraphic(graphic);
+    const auto &graphicClass = QMCodeProcedural_PathGraphic::classOfPathGraphic(graphic, code);
+    TextInnerShadow text;
+    text.string = graphicClass.usageExpressionForTextOfGraphic(graphic, code);
+    text.font = graphicClass.usageExpressionForFontOfGraphic(graphic, code);
+    const int alignment = shape->horizontalAlignment();
+    text.alignment = alignment == 1   ? QStringLiteral("UITextAlignment.Right")
+                     : alignment == 2 ? QStringLiteral("UITextAlignment.Center")
+                                      : QStringLiteral("UITextAlignment.Left");
+    const double dh = shape->textInsetHorizontal(), dv = shape->textInsetVertical();
+    const bool insets = std::abs(dh) >= 0.001 || std::abs(dv) >= 0.001;
+    text.clip = id + (insets ? QStringLiteral("Inset") : QStringLiteral("Rect"));
+    if (shape->verticalAlignment() != 0) {
+        text.rect = id + QStringLiteral("TextRect");
+    } else {
+        text.rect = graphicClass.usageExpressionForFrameRectOfGraphic(graphic, code);
+        if (insets)
+            text.rect = csharp ? QStringLiteral("CGRect.Inflate(%1, %2, %3)")
+                                     .arg(text.rect, code.formattedPrettyFloat2(-dh), code.formattedPrettyFloat2(-dv))
+                               : QStringLiteral("CGRectInset(%1, %2, %3)")
+                                     .arg(text.rect, code.formattedPrettyFloat2(dh), code.formattedPrettyFloat2(dv));
+    }
+    return text;
 }
 
 } // namespace QMCodeSwiftSupport

@@ -41,6 +41,18 @@ QString usageOfVariable(QMVariable &variable, QMCodeProcedural &code);
 QString shadowColorExpression(QMShadow &shadow, QMCodeProcedural &code, const QString &alphaTemplate,
                               const QString &black);
 
+// What the inner shadow of a shape's text draws again: the text, its font and alignment, the
+// rectangle it was drawn in and the clip name (the frame or the inset rectangle). Empty for
+// a graphic without text.
+struct TextInnerShadow {
+    QString string;
+    QString font;
+    QString alignment;
+    QString rect;
+    QString clip;
+};
+TextInnerShadow textInnerShadowOfGraphic(QMGraphic &graphic, QMCodeProcedural &code);
+
 // Which steps of a transformation a graphic needs: an anchor away from zero (or bound, or,
 // with translateWhenFramed, inside a resizing frame), a rotation, a scale other than one.
 struct TransformSteps {

@@ -21,6 +21,7 @@ using System;
 public struct nfloat {
     readonly double v;
     public nfloat(double value) { v = value; }
+    public static readonly nfloat MaxValue = new nfloat(double.MaxValue);
     public static implicit operator nfloat(float value) { return new nfloat(value); }
     public static implicit operator nfloat(int value) { return new nfloat(value); }
     public static explicit operator nfloat(double value) { return new nfloat(value); }

@@ -103,7 +103,7 @@ TEST_F(QMCodeSwiftCSharpGeneratorsTest, WithoutParametersTheStatementsStandAtThe
     for (const QString &text : {mainText<QMCodeOSXSwift>({rect}), mainText<QMCodeIOSSwift>({rect}),
                                 mainText<QMCodeIOSMonoTouch>({rect})}) {
         EXPECT_FALSE(text.contains("func")) << text.toStdString();
-        EXPECT_FALSE(text.contains("Draw")) << text.toStdString();
+        EXPECT_FALSE(text.contains("void Draw")) << text.toStdString();
         EXPECT_FALSE(text.startsWith(' ')) << text.toStdString();
     }
 }
