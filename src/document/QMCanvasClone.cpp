@@ -150,10 +150,15 @@ QMCanvasClone::Ptr QMCanvasClone::cloneOfCanvas(QMCanvas &canvas, QMSymbol *symb
                 document.library()->removeLibraryItem(item);
     }
     UnpackingCanvas unpacking(&canvas);
-    if (replaceNestedSymbols)
+    if (replaceNestedSymbols) {
+        // The pastes name their graphics as batches of their own would, without computing
+        // the reserved names and numbering afresh for each.
+        document.beginCarriedNamesAdditionToNamespace(clone->m_canvas.get());
         for (const auto &graphic : clone->m_canvas->allGraphics())
             if (auto *nested = dynamic_cast<QMSymbol *>(graphic.get()))
                 clone->unpackContentOfSymbol(*nested, true, sourceDocument);
+        document.endCarriedNamesAddition();
+    }
     document.endChanges();
     return clone;
 }
@@ -369,12 +374,12 @@ void QMCanvasClone::placeAsSymbol(QMCanvas &source, QMSymbol &symbol)
         group->removeGraphics({frame});
 }
 
-QMCanvasClone::Graphics QMCanvasClone::importToCanvas(QMCanvas &target, QMGroup *group)
+QMCanvasClone::Graphics QMCanvasClone::importToCanvas(QMCanvas &target, QMGroup *group, bool detached)
 {
     QMDocument *document = target.owningDocument();
-    if (!group)
+    if (!group && !detached)
         group = target.activeGroup() ? target.activeGroup() : target.rootGroup();
-    if (!document || !group || !m_canvas)
+    if (!document || (!group && !detached) || !m_canvas)
         return {};
     const Graphics graphics = m_canvas->rootGroup()->shapesAndGroupsAndFrames();
     qm::KeyedArchiver archiver;
@@ -432,10 +437,13 @@ void QMCanvasClone::unpackContentOfSymbol(QMSymbol &symbol, bool transitively, Q
     auto inner = cloneOfCanvas(*provider, &symbol, values, transitively, sourceDocument);
     if (!inner)
         return;
-    // The group lets the symbol go while its place is filled.
+    // The group lets the symbol go while its place is filled. The graphics join it in that one
+    // change: added first, each addition would rebuild the group's whole member list.
     auto keep = symbol.weak_from_this().lock();
-    const Graphics graphics = inner->importToCanvas(*m_canvas, group);
+    const Graphics graphics = inner->importToCanvas(*m_canvas, nullptr, true);
     group->replaceShape(&symbol, graphics);
+    if (!symbol.group())
+        m_document->graphicsDidLeaveCarriedNamespace({symbol.identifier()});
 }
 
 void QMCanvasClone::removeInvisibleGraphicsFromGroup(QMGroup &group)

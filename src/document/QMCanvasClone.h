@@ -44,8 +44,9 @@ public:
     QMLibrary *library() const;
 
     // Copies of the copy's top-level graphics, with the library items they use, added to the
-    // group (the target's active group when none) without moving; answers them.
-    Graphics importToCanvas(QMCanvas &target, QMGroup *group = nullptr);
+    // group (the target's active group when none) without moving; answers them. Detached, they
+    // are named and placed on the target but left for the caller to put in a group.
+    Graphics importToCanvas(QMCanvas &target, QMGroup *group = nullptr, bool detached = false);
     // Replaces a symbol graphic of the copy by its own clone's content; a symbol whose provider
     // the source document does not know stays.
     void unpackContentOfSymbol(QMSymbol &symbol, bool transitively, QMDocument *sourceDocument);

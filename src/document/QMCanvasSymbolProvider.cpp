@@ -188,10 +188,11 @@ void QMCanvas::libraryItemDidChangeOldIdentifier(const QString &oldIdentifier, c
 
 QStringList QMCanvas::identifiersOfGraphics(const std::vector<const void *> &exceptForObjects) const
 {
+    // A canvas copied whole excepts all its graphics: looked up in a set, not a list.
+    const std::unordered_set<const void *> excepted(exceptForObjects.begin(), exceptForObjects.end());
     QStringList identifiers;
     for (const auto &graphic : allGraphics())
-        if (std::find(exceptForObjects.begin(), exceptForObjects.end(), static_cast<const void *>(graphic.get()))
-            == exceptForObjects.end())
+        if (!excepted.count(static_cast<const void *>(graphic.get())))
             identifiers.append(graphic->identifier());
     return identifiers;
 }

@@ -347,6 +347,14 @@ public:
     void beginMultipleNamesAdditionToNamespace(const QMCanvas *nameSpace,
                                                const std::vector<const void *> &exceptForObjects = {});
     void endMultipleNamesAddition();
+    // Several batches in a row into one canvas namespace (pastes replacing graphics one by one)
+    // share one reserved set and keep their numbering: every batch in between names exactly
+    // what a batch of its own would. Only additions through batches, library items and the
+    // removals reported below may happen in between.
+    void beginCarriedNamesAdditionToNamespace(const QMCanvas *nameSpace);
+    void endCarriedNamesAddition();
+    // Graphics of the carried namespace that left it, by identifier; their names are free again.
+    void graphicsDidLeaveCarriedNamespace(const QStringList &identifiers);
     bool isReservedIdentifier(const QString &identifier, const void *namedObject, const QMCanvas *nameSpace) const;
     // Every identifier reserved in the namespace, less those of the excepted objects.
     QSet<QString> reservedIdentifiers(const QMCanvas *nameSpace,
@@ -751,4 +759,18 @@ private:
 
     std::unique_ptr<QSet<QString>> m_reservedIdentifiersInMultipleNameAddition;
     QHash<QString, qint64> m_lastReservedNumberForIdentifierInMultipleNameAddition;
+    struct CarriedNames {
+        const QMCanvas *nameSpace = nullptr;
+        QSet<QString> reserved;              // what a batch of its own would reserve
+        QSet<QString> reservedByOthers;      // by all but the namespace's graphics
+        QHash<QString, int> graphicForms;    // by the namespace's graphics, counted
+        // Per numbered base: every number up to this one is taken.
+        QHash<QString, qint64> takenUpTo;
+        // The numbers tried per reserved form, to take a freed number up again.
+        QHash<QString, std::vector<std::pair<QString, qint64>>> triedNumbers;
+        bool inBatch = false;
+    };
+    std::unique_ptr<CarriedNames> m_carriedNames;
+    void reserveLibraryIdentifiers(QSet<QString> &reserved, const QMCanvas *nameSpace,
+                                   const std::vector<const void *> &exceptForObjects) const;
 };

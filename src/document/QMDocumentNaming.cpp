@@ -1,4 +1,6 @@
 // Naming: names whose identifiers are free in a namespace, so generated code stays valid.
+#include <utility>
+
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
@@ -34,27 +36,17 @@ bool isTaken(const QSet<QString> &reserved, const QString &identifier)
     return false;
 }
 
-// Numbered candidates repeat from one batch of names to the next (a copy pasted twenty times
-// tries "Rectangle 2", "Rectangle 3"… each time): their identifiers are remembered.
-QString identifierOfNumberedName(const QString &name)
+// Numbered names of one base and spacing are tried in the same order whatever the proposal.
+QString numberingKey(const QString &base, bool useSpaceBeforeNumber)
 {
-    thread_local QHash<QString, QString> known;
-    auto found = known.constFind(name);
-    if (found != known.constEnd())
-        return *found;
-    if (known.size() > 100000)
-        known.clear();
-    const QString identifier = qm::identifierString(name);
-    known.insert(name, identifier);
-    return identifier;
+    return (useSpaceBeforeNumber ? QStringLiteral("1") : QStringLiteral("0")) + base;
 }
 
 } // namespace
 
-QSet<QString> QMDocument::reservedIdentifiers(const QMCanvas *nameSpace,
-                                              const std::vector<const void *> &exceptForObjects) const
+void QMDocument::reserveLibraryIdentifiers(QSet<QString> &reserved, const QMCanvas *nameSpace,
+                                           const std::vector<const void *> &exceptForObjects) const
 {
-    QSet<QString> reserved;
     if (m_library) {
         for (const auto *list : {&m_library->colors(), &m_library->systemColors(), &m_library->shadows(),
                                  &m_library->gradients(), &m_library->images()})
@@ -69,6 +61,13 @@ QSet<QString> QMDocument::reservedIdentifiers(const QMCanvas *nameSpace,
                 reserve(reserved, identifier, Kind::Variable, nameSpace);
         }
     }
+}
+
+QSet<QString> QMDocument::reservedIdentifiers(const QMCanvas *nameSpace,
+                                              const std::vector<const void *> &exceptForObjects) const
+{
+    QSet<QString> reserved;
+    reserveLibraryIdentifiers(reserved, nameSpace, exceptForObjects);
     for (const auto &desk : m_desks) {
         if (!isExcepted(desk.get(), exceptForObjects))
             reserve(reserved, desk->identifier(), Kind::Desk, nameSpace);
@@ -92,9 +91,12 @@ QSet<QString> QMDocument::reservedIdentifiers(const QMCanvas *nameSpace,
 QString QMDocument::firstAvailableNameForProposedName(const QString &proposedName, const QString &defaultName,
                                                       bool useSpaceBeforeNumber, const QMCanvas *nameSpace)
 {
-    const bool inBatch = m_reservedIdentifiersInMultipleNameAddition != nullptr;
+    CarriedNames *carried =
+        m_carriedNames && m_carriedNames->inBatch && m_carriedNames->nameSpace == nameSpace ? m_carriedNames.get() : nullptr;
+    const bool inBatch = carried || m_reservedIdentifiersInMultipleNameAddition != nullptr;
     const QSet<QString> computed = inBatch ? QSet<QString>() : reservedIdentifiers(nameSpace);
-    const QSet<QString> &reserved = inBatch ? *m_reservedIdentifiersInMultipleNameAddition : computed;
+    const QSet<QString> &reserved =
+        carried ? carried->reserved : inBatch ? *m_reservedIdentifiersInMultipleNameAddition : computed;
     const QMIdentifierRules &rules = QMIdentifierRules::shared();
 
     QString proposal = proposedName;
@@ -107,26 +109,53 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
     if (isTaken(reserved, identifier)) {
         const QString base = qm::stringWithoutNumericAndSpaceSuffix(proposal);
         identifier = qm::identifierString(base);
-        qint64 number = inBatch ? m_lastReservedNumberForIdentifierInMultipleNameAddition.value(proposal, 1) : 1;
+        const QString key = carried ? numberingKey(base, useSpaceBeforeNumber) : QString();
+        qint64 number = carried  ? carried->takenUpTo.value(key, 1)
+                        : inBatch ? m_lastReservedNumberForIdentifierInMultipleNameAddition.value(proposal, 1)
+                                  : 1;
         answer = base;
         while (isTaken(reserved, identifier)) {
             ++number;
             // Joined, not formatted: a name may hold "%2" itself.
             answer = base + (useSpaceBeforeNumber ? QStringLiteral(" ") : QString()) + QString::number(number);
-            identifier = identifierOfNumberedName(answer);
+            identifier = qm::identifierString(answer);
+            if (carried)
+                for (const QString &form : rules.allIdentifiersReservedByIdentifier(identifier))
+                    carried->triedNumbers[form].emplace_back(key, number);
         }
-        if (inBatch)
+        if (carried)
+            carried->takenUpTo.insert(key, number);
+        else if (inBatch)
             m_lastReservedNumberForIdentifierInMultipleNameAddition.insert(proposal, number);
     }
-    if (inBatch)
+    if (carried) {
+        // Only graphics of the namespace are named here; their names leave with them.
+        for (const QString &form : rules.allIdentifiersReservedByIdentifier(identifier)) {
+            carried->reserved.insert(form);
+            ++carried->graphicForms[form];
+        }
+    } else if (inBatch) {
         for (const QString &form : rules.allIdentifiersReservedByIdentifier(identifier))
             m_reservedIdentifiersInMultipleNameAddition->insert(form);
+    }
     return answer;
 }
 
 void QMDocument::beginMultipleNamesAdditionToNamespace(const QMCanvas *nameSpace,
                                                        const std::vector<const void *> &exceptForObjects)
 {
+    if (m_carriedNames && m_carriedNames->nameSpace == nameSpace && !m_carriedNames->inBatch) {
+        // Library items may have arrived since the last batch; nothing else but what the
+        // batches named and the reported removals changed the namespace.
+        QSet<QString> library;
+        reserveLibraryIdentifiers(library, nameSpace, exceptForObjects);
+        for (const QString &form : std::as_const(library)) {
+            m_carriedNames->reservedByOthers.insert(form);
+            m_carriedNames->reserved.insert(form);
+        }
+        m_carriedNames->inBatch = true;
+        return;
+    }
     m_reservedIdentifiersInMultipleNameAddition =
         std::make_unique<QSet<QString>>(reservedIdentifiers(nameSpace, exceptForObjects));
     m_lastReservedNumberForIdentifierInMultipleNameAddition.clear();
@@ -134,8 +163,74 @@ void QMDocument::beginMultipleNamesAdditionToNamespace(const QMCanvas *nameSpace
 
 void QMDocument::endMultipleNamesAddition()
 {
+    if (m_carriedNames && m_carriedNames->inBatch) {
+        m_carriedNames->inBatch = false;
+        return;
+    }
     m_reservedIdentifiersInMultipleNameAddition.reset();
     m_lastReservedNumberForIdentifierInMultipleNameAddition.clear();
+}
+
+void QMDocument::beginCarriedNamesAdditionToNamespace(const QMCanvas *nameSpace)
+{
+    auto carried = std::make_unique<CarriedNames>();
+    carried->nameSpace = nameSpace;
+    carried->reserved = reservedIdentifiers(nameSpace);
+    QSet<QString> graphics;
+    for (const auto &desk : m_desks)
+        for (const auto &canvas : desk->canvases())
+            if (!nameSpace || canvas.get() == nameSpace)
+                for (const QString &identifier : canvas->identifiersOfGraphics({}))
+                    if (!identifier.isEmpty())
+                        for (const QString &form :
+                             QMIdentifierRules::shared().identifiersReservedByObject(identifier, Kind::Graphic, nameSpace))
+                            ++carried->graphicForms[form];
+    // What the graphics alone reserve may be reserved by others too: those stay when they leave.
+    QSet<QString> others;
+    reserveLibraryIdentifiers(others, nameSpace, {});
+    for (const auto &desk : m_desks) {
+        reserve(others, desk->identifier(), Kind::Desk, nameSpace);
+        for (const auto &canvas : desk->canvases())
+            reserve(others, canvas->identifier(), Kind::Canvas, nameSpace);
+    }
+    for (const QString &keyword : QMIdentifierRules::shared().keywordIdentifiers())
+        others.insert(keyword);
+    for (const auto &constant : PLNode::constantInfo())
+        others.insert(constant.name);
+    carried->reservedByOthers = std::move(others);
+    m_carriedNames = std::move(carried);
+}
+
+void QMDocument::endCarriedNamesAddition()
+{
+    m_carriedNames.reset();
+}
+
+void QMDocument::graphicsDidLeaveCarriedNamespace(const QStringList &identifiers)
+{
+    CarriedNames *carried = m_carriedNames.get();
+    if (!carried)
+        return;
+    for (const QString &identifier : identifiers) {
+        if (identifier.isEmpty())
+            continue;
+        for (const QString &form :
+             QMIdentifierRules::shared().identifiersReservedByObject(identifier, Kind::Graphic, carried->nameSpace)) {
+            auto count = carried->graphicForms.find(form);
+            if (count == carried->graphicForms.end() || --*count > 0)
+                continue;
+            carried->graphicForms.erase(count);
+            if (carried->reservedByOthers.contains(form))
+                continue;
+            carried->reserved.remove(form);
+            // A number below those known taken may be free now: numbering resumes before it.
+            for (const auto &[key, number] : carried->triedNumbers.value(form)) {
+                auto taken = carried->takenUpTo.find(key);
+                if (taken != carried->takenUpTo.end() && *taken >= number)
+                    *taken = number - 1;
+            }
+        }
+    }
 }
 
 bool QMDocument::isReservedIdentifier(const QString &identifier, const void *namedObject,

@@ -624,7 +624,11 @@ bool QMGraphic::canUseType(int type, const QString &attributeName) const
 
 double QMGraphic::limitValue(double value, const QString &key) const
 {
-    Limits limits = propertyLimits();
+    return limitValue(propertyLimits(), value, key);
+}
+
+double QMGraphic::limitValue(const Limits &limits, double value, const QString &key)
+{
     auto it = limits.find(key);
     if (it == limits.end() || !it->second)
         qFatal("No limit for property: %s", qPrintable(key));

@@ -288,6 +288,8 @@ public:
     // adjustedValueOfVariableProperty has one; a missing one is a programming error.
     virtual Limits propertyLimits() const { return {}; }
     double limitValue(double value, const QString &key) const;
+    // The same with the limits asked once, for callers limiting many values in a row.
+    static double limitValue(const Limits &limits, double value, const QString &key);
 
     // Attribute binding.
     const Providers &propertyValueProviders() const { return m_propertyValueProviders; }

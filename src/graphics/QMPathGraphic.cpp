@@ -1019,7 +1019,8 @@ void QMPathGraphic::initWithCoder(KeyedUnarchiver &coder)
     QMLibraryItemPtr alert = lib ? lib->alertColor() : nullptr;
 
     // Values from outside pass the property limits like any other store.
-    auto limit = [this](double v, const char *key) { return limitValue(v, QString::fromLatin1(key)); };
+    const Limits limits = propertyLimits();
+    auto limit = [&limits](double v, const char *key) { return limitValue(limits, v, QString::fromLatin1(key)); };
 
     if (has("text")) {
         m_font = coder.decodeObjectOfClass<QMFont>(QStringLiteral("font"));

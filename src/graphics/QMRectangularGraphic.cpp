@@ -1312,15 +1312,16 @@ void QMRectangularGraphic::initWithCoder(KeyedUnarchiver &coder)
     };
     // Geometry from outside passes the property limits: no zero or NaN scale (singular
     // transforms), no size below 1, no non-finite position.
-    m_x = limitValue(decode("x", 0), QStringLiteral("displayX"));
-    m_y = limitValue(decode("y", 0), QStringLiteral("displayY"));
-    m_width = limitValue(decode("width", 0), QStringLiteral("width"));
-    m_height = limitValue(decode("height", 0), QStringLiteral("height"));
-    m_anchorX = limitValue(decode("anchorX", 0), QStringLiteral("displayAnchorX"));
-    m_anchorY = limitValue(decode("anchorY", 0), QStringLiteral("displayAnchorY"));
-    m_rotation = limitValue(decode("rotation", 0), QStringLiteral("displayRotation"));
-    m_scaleX = limitValue(decode("scaleX", 1), QStringLiteral("displayScaleX"));
-    m_scaleY = limitValue(decode("scaleY", 1), QStringLiteral("displayScaleY"));
+    const Limits limits = propertyLimits();
+    m_x = limitValue(limits, decode("x", 0), QStringLiteral("displayX"));
+    m_y = limitValue(limits, decode("y", 0), QStringLiteral("displayY"));
+    m_width = limitValue(limits, decode("width", 0), QStringLiteral("width"));
+    m_height = limitValue(limits, decode("height", 0), QStringLiteral("height"));
+    m_anchorX = limitValue(limits, decode("anchorX", 0), QStringLiteral("displayAnchorX"));
+    m_anchorY = limitValue(limits, decode("anchorY", 0), QStringLiteral("displayAnchorY"));
+    m_rotation = limitValue(limits, decode("rotation", 0), QStringLiteral("displayRotation"));
+    m_scaleX = limitValue(limits, decode("scaleX", 1), QStringLiteral("displayScaleX"));
+    m_scaleY = limitValue(limits, decode("scaleY", 1), QStringLiteral("displayScaleY"));
     setShowTransformsInterface(flag("showTransformsInterface", false));
     setIsKeepingAnchorAtDefaultPosition(flag("isKeepingAnchorAtDefaultPosition", true));
     m_flexibleMinX = flag("flexibleMinX", false);

@@ -389,7 +389,7 @@ std::vector<plist_t> itemsOf(plist_t array)
 }
 
 // The lowest address of the calling thread's stack (stacks grow down here), or null.
-const char *stackLimit()
+const char *queriedStackLimit()
 {
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) != 0)
@@ -399,6 +399,13 @@ const char *stackLimit()
     const bool ok = pthread_attr_getstack(&attr, &low, &size) == 0;
     pthread_attr_destroy(&attr);
     return ok ? static_cast<const char *>(low) : nullptr;
+}
+
+// Asked once per thread: for the main thread the query reads the process's memory map.
+const char *stackLimit()
+{
+    thread_local const char *const limit = queriedStackLimit();
+    return limit;
 }
 
 enum class Builtin { None, Array, Set, Dictionary, Value, Null, String, Data };

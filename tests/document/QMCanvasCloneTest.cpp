@@ -200,6 +200,43 @@ TEST_F(CanvasCloneTest, BoundingRectSkipsGraphicsWithoutArea)
     expectRect(QMCanvasClone::boundingRectOfGraphics({empty, box, other}), qm::Rect(10, 0, 50, 60));
 }
 
+TEST_F(CanvasCloneTest, FlatteningNamesThePastesAsOnePasteAtATimeWould)
+{
+    // The host holds "Rectangle" and "Rectangle 3" and three dots, the first named
+    // "Rectangle 2": once it is replaced its number is free for the next paste. Each dot
+    // becomes a group holding its rectangle.
+    canvas->rootGroup()->removeGraphics({symbol.get()});
+    addRectangleTo(*canvas, qm::Rect(0, 0, 5, 5), red)->setName("Rectangle");
+    addRectangleTo(*canvas, qm::Rect(10, 0, 5, 5), red)->setName("Rectangle 3");
+    dot->allGraphics().front()->setName("Rectangle");
+    for (int i = 0; i < 3; ++i) {
+        auto dotSymbol = QMSymbol::symbolWithCanvas(canvas.get());
+        dotSymbol->setFrame(qm::Rect(30 * i, 40, 20, 20));
+        canvas->rootGroup()->addGraphic(dotSymbol);
+        dotSymbol->setSymbolProviderID(dot->symbolProviderID());
+        if (i == 0)
+            dotSymbol->setName("Rectangle 2");
+    }
+    auto namesOf = [](const QMCanvas &c) {
+        QStringList names;
+        for (const auto &graphic : c.allGraphics())
+            names << graphic->name();
+        return names;
+    };
+    auto flattened = QMCanvasClone::cloneOfCanvas(*canvas, nullptr, {}, true, document.get());
+    ASSERT_TRUE(flattened);
+    // Each replacement by itself, every paste naming afresh.
+    auto oneByOne = QMCanvasClone::cloneOfCanvas(*canvas, nullptr, {}, false, document.get());
+    ASSERT_TRUE(oneByOne);
+    for (const auto &graphic : oneByOne->canvas()->allGraphics())
+        if (auto *nested = dynamic_cast<QMSymbol *>(graphic.get()))
+            oneByOne->unpackContentOfSymbol(*nested, true, document.get());
+    EXPECT_EQ(namesOf(*flattened->canvas()), namesOf(*oneByOne->canvas()));
+    EXPECT_EQ(namesOf(*flattened->canvas()),
+              QStringList({"Rectangle", "Rectangle 3", "Group", "Group 2", "Group 3", "Rectangle 4", "Rectangle 2",
+                           "Rectangle 5"}));
+}
+
 TEST_F(CanvasCloneTest, CanvasesShowingOneAnotherInACircleStopWithASymbol)
 {
     // A damaged document: the dot shows the badge, which shows the dot.
