@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "CSharpBindingStubs.h"
 #include "CSharpEvaluationTestSupport.h"
 #include "SwiftCSharpTestSupport.h"
 #include "codegen/core/QMCodeProcedural_Color.h"
@@ -19,77 +20,6 @@
 #include "library/QMImage.h"
 #include "library/QMShadow.h"
 
-namespace {
-
-// The UIKit, Core Graphics and Foundation members the generated C# calls, with the
-// signatures the Xamarin bindings publish; bodies only make the file compile.
-const char *const kBindingStubs = R"cs(
-public struct CGSize {
-    public CGSize(nfloat width, nfloat height) { Width = width; Height = height; }
-    public CGSize(double width, double height) { Width = (nfloat)width; Height = (nfloat)height; }
-    public nfloat Width; public nfloat Height;
-}
-public struct CGPoint { public CGPoint(nfloat x, nfloat y) { X = x; Y = y; } public nfloat X; public nfloat Y; }
-public struct CGRect {
-    public CGRect(nfloat x, nfloat y, nfloat width, nfloat height) { X = x; Y = y; Width = width; Height = height; }
-    public nfloat X; public nfloat Y; public nfloat Width; public nfloat Height;
-}
-public enum CGBlendMode { Normal, SourceOut }
-public class CGColorSpace { public static CGColorSpace CreateDeviceRGB() { return new CGColorSpace(); } }
-public class CGColor {
-    public CGColor(CGColor source, nfloat alpha) { }
-    public nfloat Alpha { get { return 1; } }
-}
-public class CGGradient { public CGGradient(CGColorSpace colorspace, CGColor[] colors, nfloat[] locations) { } }
-public class CGContext {
-    public void SaveState() { }
-    public void RestoreState() { }
-    public void SetShadow(CGSize offset, nfloat blur, CGColor color) { }
-    public void SetShadow(CGSize offset, nfloat blur) { }
-    public void ClipToRect(CGRect rect) { }
-    public void SetAlpha(nfloat alpha) { }
-    public void BeginTransparencyLayer() { }
-    public void EndTransparencyLayer() { }
-    public void SetBlendMode(CGBlendMode mode) { }
-    public void SetFillColor(CGColor color) { }
-}
-public class UIColor {
-    public static UIColor FromRGBA(nfloat red, nfloat green, nfloat blue, nfloat alpha) { return new UIColor(); }
-    public static UIColor FromHSBA(nfloat hue, nfloat saturation, nfloat brightness, nfloat alpha) { return new UIColor(); }
-    public static UIColor Black { get { return new UIColor(); } }
-    public static UIColor White { get { return new UIColor(); } }
-    public UIColor ColorWithAlpha(nfloat alpha) { return this; }
-    public void GetRGBA(out nfloat red, out nfloat green, out nfloat blue, out nfloat alpha) { red = green = blue = alpha = 1; }
-    public void GetHSBA(out nfloat hue, out nfloat saturation, out nfloat brightness, out nfloat alpha) { hue = saturation = brightness = alpha = 1; }
-    public CGColor CGColor { get { return null; } }
-    public void SetFill() { }
-    public void SetStroke() { }
-}
-public class NSShadow {
-    public UIColor ShadowColor { get; set; }
-    public CGSize ShadowOffset { get; set; }
-    public nfloat ShadowBlurRadius { get; set; }
-}
-public class UIFont {
-    public static UIFont FromName(string name, nfloat size) { return new UIFont(); }
-    public static UIFont SystemFontOfSize(nfloat size) { return new UIFont(); }
-    public static UIFont BoldSystemFontOfSize(nfloat size) { return new UIFont(); }
-    public static UIFont ItalicSystemFontOfSize(nfloat size) { return new UIFont(); }
-    public static nfloat LabelFontSize { get { return 17; } }
-    public static nfloat ButtonFontSize { get { return 18; } }
-    public static nfloat SmallSystemFontSize { get { return 12; } }
-    public static nfloat SystemFontSize { get { return 14; } }
-}
-public class UIImage { public static UIImage FromFile(string filename) { return new UIImage(); } }
-public class UIBezierPath { public CGRect Bounds { get { return new CGRect(); } } public void Fill() { } }
-public static class UIGraphics { public static CGContext GetCurrentContext() { return new CGContext(); } }
-// What the Stylebook's colour extension adds.
-public static class UIColorBlendExtension {
-    public static UIColor BlendedColor(this UIColor color, nfloat fraction, UIColor other) { return color; }
-}
-)cs";
-
-} // namespace
 
 // The library items' text checked by real grammars and a real compiler: tree-sitter for
 // Swift (there is no Swift compiler here), mcs against stubs of the bindings for C#.
@@ -173,25 +103,7 @@ protected:
         return declarations + uses;
     }
 
-    // ERROR and MISSING nodes tree-sitter finds in the Swift text; null when node or the
-    // grammars are missing.
-    static std::optional<QString> swiftParseFaults(const QString &text)
-    {
-        const QString tools = QStringLiteral(QM_SOURCE_DIR "/tests/tools");
-        if (!qmtest::hasTool("node") || !QFile::exists(tools + "/node_modules/tree-sitter-wasms/out/tree-sitter-swift.wasm"))
-            return std::nullopt;
-        QTemporaryDir dir;
-        QFile file(dir.filePath("main.swift"));
-        if (!file.open(QIODevice::WriteOnly))
-            return std::nullopt;
-        // The one early form the grammar lacks: "#" before a first parameter label.
-        QString source = text;
-        file.write(source.replace(QRegularExpression("\\(#(\\w+):"), "(\\1:").toUtf8());
-        file.close();
-        const QByteArray out = qmtest::runTool("sh", {"-c", QStringLiteral("node '%1/parse-check.js' swift '%2'; true")
-                                                                .arg(tools, file.fileName())});
-        return QString::fromUtf8(out);
-    }
+    static std::optional<QString> swiftParseFaults(const QString &text) { return qmtest::swiftParseFaults(text); }
 
     std::vector<QMLibraryItemPtr> items;
     std::shared_ptr<QMRectangle> shape;
@@ -232,7 +144,7 @@ TEST_F(QMCodeSwiftCSharpSyntaxTest, CSharpCompilesAgainstTheBindings)
     QFile file(dir.filePath("Library.cs"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QString::fromLatin1(qmtest::csharpStubSource()).toUtf8());
-    file.write(kBindingStubs);
+    file.write(qmtest::csharpBindingStubs());
     file.write("public static class Drawing {\n    public static void DrawLibrary() {\n");
     file.write(body.toUtf8());
     file.write("    }\n}\n");
