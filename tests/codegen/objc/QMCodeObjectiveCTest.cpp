@@ -172,7 +172,7 @@ TEST_F(QMCodeObjectiveCTest, AFrameClipsItsGroup)
     frame->setFrame(qm::Rect(0, 0, 30, 30));
     group->addGraphic(frame);
     group->setClip(frame);
-    EXPECT_TRUE(mainText(kOSX).contains("//// Clip window\nNSRectClip(window);\n")) << mainText(kOSX).toStdString();
-    EXPECT_TRUE(mainText(kIOS).contains("//// Clip window\nCGContextClipToRect(context, window);\n"))
+    EXPECT_TRUE(mainText(kOSX).contains("    //// Clip window\n    NSRectClip(window);\n")) << mainText(kOSX).toStdString();
+    EXPECT_TRUE(mainText(kIOS).contains("    //// Clip window\n    CGContextClipToRect(context, window);\n"))
         << mainText(kIOS).toStdString();
 }
