@@ -292,8 +292,8 @@ TEST_F(ApplicationCommandLineTest, EachTargetWritesItsMainTextTheSameUnderAGerma
 
 TEST_F(ApplicationCommandLineTest, AFlippedOriginGeneratesForTheFlippedCanvas)
 {
-    // The Swift and C# generators do not write shapes yet, so their text does not show the flip.
-    for (const auto &[word, target] : {std::pair{"osx", 1}, std::pair{"ios", 2}}) {
+    for (const auto &[word, target] : {std::pair{"osx", 1}, std::pair{"ios", 2}, std::pair{"osxswift", 64},
+                                       std::pair{"iosswift", 128}, std::pair{"monotouch", 4}}) {
         SCOPED_TRACE(word);
         const QString code = folder.filePath(QStringLiteral("%1-flipped").arg(word));
         const Outcome outcome = run({"quorbelvisk", "-t", word, "-o", "flipped", "-s", kExample, "-cd", code, "-pd",

@@ -403,8 +403,12 @@ void QMCodeProcedural::generateMainResource()
 {
     QString text;
     for (const auto &variable : m_globalVariableFunctions)
-        if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Variable>(variable.get()))
-            text += element->declarationOfVariable(*variable, *this);
+        if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Variable>(variable.get())) {
+            // Written or not, the declaration registers the names it uses.
+            const QString function = element->declarationOfVariable(*variable, *this);
+            if (m_writesGlobalFunctions)
+                text += function;
+        }
     text += areaPrefix();
     const QString frames = declarationsOfFrames();
     QString drawing;

@@ -86,6 +86,9 @@ public:
     bool shouldGenerateClassMethod() const { return m_shouldGenerateClassMethod; }
     void setShouldGenerateClassMethod(bool classMethod) { m_shouldGenerateClassMethod = classMethod; }
     bool isGeneratingStylebookCache() const { return m_isGeneratingStylebookCache; }
+    // Whether the main text carries the function variables (a Stylebook writes them once per file).
+    bool writesGlobalFunctions() const { return m_writesGlobalFunctions; }
+    void setWritesGlobalFunctions(bool writes) { m_writesGlobalFunctions = writes; }
     void setIsGeneratingStylebookCache(bool generating) { m_isGeneratingStylebookCache = generating; }
     // The topmost graphic with text of a control-state canvas of a control that shows a title.
     const GraphicPtr &templateTextGraphicForControl() const { return m_templateTextGraphicForControl; }
@@ -333,6 +336,7 @@ private:
     bool m_alwaysShouldGenerateMethod = false;
     bool m_shouldGenerateClassMethod = false;
     bool m_isGeneratingStylebookCache = false;
+    bool m_writesGlobalFunctions = true;
     bool m_needsCGContext = false;
     bool m_needsCGAffineTransform = false;
     bool m_needsUserSpaceOffset = false;

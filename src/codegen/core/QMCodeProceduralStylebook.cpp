@@ -2,12 +2,14 @@
 
 
 #include <QLocale>
+#include <QSet>
 
 #include "codegen/core/QMCodeProcedural_Color.h"
 #include "codegen/core/QMCodeProcedural_Gradient.h"
 #include "codegen/core/QMCodeProcedural_Library.h"
 #include "codegen/core/QMCodeProcedural_Shadow.h"
 #include "codegen/core/QMCodeProcedural_Variable.h"
+#include "codegen/core/QMIdentifiers.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "foundation/StringAdditions.h"
@@ -63,6 +65,20 @@ QMCodeProceduralStylebook::QMCodeProceduralStylebook(const Arguments &arguments,
 
 QMCodeProceduralStylebook::~QMCodeProceduralStylebook() = default;
 
+QString QMCodeProceduralStylebook::validTypeIdentifier(const QString &name, const QString &fallback)
+{
+    const auto isLetter = [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+               || c == QLatin1Char('_');
+    };
+    if (name.isEmpty() || !isLetter(name.front()) || QMIdentifiers::allKeywords().contains(name))
+        return fallback;
+    for (const QChar c : name)
+        if (!isLetter(c) && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            return fallback;
+    return name;
+}
+
 void QMCodeProceduralStylebook::setClock(Clock clock)
 {
     stylebookClock() = std::move(clock);
@@ -107,6 +123,7 @@ void QMCodeProceduralStylebook::generateDrawingMethods()
                 continue;
             code->setAlwaysShouldGenerateMethod(true);
             code->setShouldGenerateClassMethod(true);
+            code->setWritesGlobalFunctions(false);
             for (int i = 0; i < defaultMethodIndent(); ++i)
                 code->indent();
             code->generate();
@@ -369,6 +386,10 @@ QMCodeProcedural *QMCodeProceduralStylebook::libraryCode()
             return nullptr;
         m_scratchCode->setAlwaysShouldGenerateMethod(true);
         m_scratchCode->setShouldGenerateClassMethod(true);
+        m_scratchCode->setWritesGlobalFunctions(false);
+        // Indented as the canvases' generators are: its declarations go into the class.
+        for (int i = 0; i < defaultMethodIndent(); ++i)
+            m_scratchCode->indent();
         m_scratchCode->generate();
     }
     return m_scratchCode.get();
@@ -730,5 +751,29 @@ QString QMCodeProceduralStylebook::implementationCode()
         text += line(customizationInfrastructureDeclarations());
     }
     text += line(QStringLiteral("@end"));
+    return text;
+}
+
+QString QMCodeProceduralStylebook::globalFunctionsCode()
+{
+    QString text;
+    QSet<std::uint64_t> written;
+    for (const auto &[key, code] : m_codeForCanvas) {
+        for (const auto &variable : code->globalVariableFunctions()) {
+            if (written.contains(variable->key()))
+                continue;
+            written.insert(variable->key());
+            const QMCodeProcedural_Variable *cls = QMCodeProcedural_Variable::classOfVariable(variable.get(), *code);
+            if (!cls)
+                continue;
+            const QString indent = code->indentString();
+            code->setIndentString(m_indentString);
+            code->setWritesGlobalFunctions(true);
+            text += cls->globalFunctionDeclarationOfVariable(*variable, *code);
+            code->setWritesGlobalFunctions(false);
+            code->setIndentString(indent);
+            m_allIdentifiers.insert(cls->usageExpressionOfVariable(*variable, *code));
+        }
+    }
     return text;
 }

@@ -42,6 +42,9 @@ public:
     QMCodeProceduralStylebook(const QMCodeProceduralStylebook &) = delete;
     QMCodeProceduralStylebook &operator=(const QMCodeProceduralStylebook &) = delete;
 
+    // The name when it is a class or namespace name every generated language takes (an ASCII
+    // letter or underscore, then letters, digits and underscores, no keyword), else the fallback.
+    static QString validTypeIdentifier(const QString &name, const QString &fallback);
     // The clock of the header comment's date and year; null restores the system's.
     static void setClock(Clock clock);
 
@@ -144,6 +147,9 @@ public:
     QString variablesDeclarations();
     QString drawingMethodsDeclarations();
     QString generatedImagesDeclarations();
+    // The function variables every canvas calls, each once, at the current indentation; the
+    // canvas generators leave them out of their texts.
+    QString globalFunctionsCode();
 
 protected:
     // Indentation, the text, a line feed; nothing for an empty text.
@@ -154,6 +160,8 @@ protected:
     // A name the generated class uses, which no generated identifier may take.
     void addIdentifier(const QString &identifier) { m_allIdentifiers.insert(identifier); }
     void setNeedsShadowCategory() { m_needsShadowCategory = true; }
+    void setNeedsColorCategory() { m_needsColorCategory = true; }
+    void setNeedsColorBlendCategory() { m_needsColorBlendCategory = true; }
     // The generator the library items' declarations come from: the last canvas's, else one of an
     // empty scratch canvas (generated), else none.
     QMCodeProcedural *libraryCode();

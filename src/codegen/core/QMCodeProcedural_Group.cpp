@@ -181,7 +181,8 @@ QString QMCodeProcedural_Group::drawingOfGraphic(QMGraphic &graphic, QMCodeProce
         if (QMGraphic *clip = group->clip()) {
             text += QLatin1Char('\n');
             text += code.line(QStringLiteral("//// Clip %1").arg(commentSafe(clip->name())));
-            const auto *clipClass = code.codeGenClassOfObject<QMCodeProcedural_PathGraphic>(clip);
+            // A frame clips too: the hook lives on every rectangular graphic's class.
+            const auto *clipClass = code.codeGenClassOfObject<QMCodeProcedural_RectangularGraphic>(clip);
             text += clipClass ? clipClass->clipOfGraphic(*clip, code) : QString();
         }
         text += QStringLiteral("\n\n");

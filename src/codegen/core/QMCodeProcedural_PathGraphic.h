@@ -82,7 +82,7 @@ public:
                                                             QMCodeProcedural &code) const;
     virtual QString drawingCodeForAngleGradientOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const;
     QString drawingOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override;
-    virtual QString clipOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const;
+    QString clipOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override;
     virtual QString sanitizedStringOfText(QMGraphic &graphic, QMCodeProcedural &code) const;
 
     static const QMCodeProcedural_PathGraphic &classOfPathGraphic(QMGraphic &graphic, QMCodeProcedural &code);

@@ -218,3 +218,8 @@ QString QMCodeProcedural_RectangularGraphic::endTransformInCode(QMCodeProcedural
 {
     return QLatin1Char('\n') + code.line(code.restoreGraphicsState());
 }
+
+QString QMCodeProcedural_RectangularGraphic::clipOfGraphic(QMGraphic &, QMCodeProcedural &) const
+{
+    return QStringLiteral("!ClipOfGraphicCodeGenError!");
+}

@@ -33,6 +33,8 @@ public:
     // Saves the state, then translates to the anchor, rotates and scales as needed.
     virtual QString beginTransformOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const;
     virtual QString endTransformInCode(QMCodeProcedural &code) const;
+    // Hook: the clip of a group this graphic clips (a frame or a path graphic).
+    virtual QString clipOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const;
 
 private:
     QString anchorExpression(QMRectangularGraphic &graphic, QMCodeProcedural &code, bool horizontal) const;

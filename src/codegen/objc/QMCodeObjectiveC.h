@@ -70,9 +70,6 @@ public:
     static const Templates &osxTemplates();
     static const Templates &iosTemplates();
 
-    // Off in a Stylebook, whose file defines the function variables once for all its canvases.
-    bool writesGlobalFunctions() const { return m_writesGlobalFunctions; }
-    void setWritesGlobalFunctions(bool writes) { m_writesGlobalFunctions = writes; }
     bool needsNSShadowCategory() const { return m_needsNSShadowCategory; }
     // The drawing then calls the category's shadowWithColor:offset:blurRadius:, so whoever
     // writes categories must write it: the core's flag says so too.
@@ -160,5 +157,4 @@ private:
     int m_memoryManagement = 0;
     int m_version = 0;
     bool m_needsNSShadowCategory = false;
-    bool m_writesGlobalFunctions = true;
 };

@@ -1,7 +1,5 @@
 #include "codegen/objc/QMCodeObjectiveCStylebook.h"
 
-#include <QSet>
-
 #include "codegen/core/QMCodeProcedural_Variable.h"
 #include "codegen/objc/QMCodeObjectiveC.h"
 #include "document/QMCanvas.h"
@@ -26,8 +24,6 @@ std::shared_ptr<QMCodeProcedural> QMCodeObjectiveCStylebook::codeForCanvas(const
     auto code = std::dynamic_pointer_cast<QMCodeObjectiveC>(
         QMCode::codeForCanvas(canvas, selection, library(), operatingSystem(), m_memoryManagement,
                               iosVersionOfCanvases(), osxVersionOfCanvases(), 1, identifier()));
-    if (code)
-        code->setWritesGlobalFunctions(false);
     return code;
 }
 
@@ -57,33 +53,6 @@ QString QMCodeObjectiveCStylebook::declarationOfVariableGetter(QMVariable &varia
     // Lines of their own: the locals come indented one level deeper, ending with a line feed.
     return QStringLiteral("%1\n%2{\n%3%4    return %5;\n%2}")
         .arg(head, indentString(), localDeclarations, indentString(), value);
-}
-
-QString QMCodeObjectiveCStylebook::globalFunctionsCode()
-{
-    QString text;
-    QSet<std::uint64_t> written;
-    for (const auto &[key, procedural] : codeForCanvasMap()) {
-        auto *code = dynamic_cast<QMCodeObjectiveC *>(procedural.get());
-        if (!code)
-            continue;
-        for (const auto &variable : code->globalVariableFunctions()) {
-            if (written.contains(variable->key()))
-                continue;
-            written.insert(variable->key());
-            const QMCodeProcedural_Variable *cls = QMCodeProcedural_Variable::classOfVariable(variable.get(), *code);
-            if (!cls)
-                continue;
-            const QString indent = code->indentString();
-            code->setIndentString(indentString());
-            code->setWritesGlobalFunctions(true);
-            text += cls->globalFunctionDeclarationOfVariable(*variable, *code);
-            code->setWritesGlobalFunctions(false);
-            code->setIndentString(indent);
-            addIdentifier(cls->usageExpressionOfVariable(*variable, *code));
-        }
-    }
-    return text;
 }
 
 QString QMCodeObjectiveCStylebook::implementationCode()

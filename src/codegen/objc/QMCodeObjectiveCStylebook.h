@@ -22,8 +22,6 @@ public:
                                         QMCodeProcedural &code) override;
     QString implementationCode() override;
     QString shadowCategoryCode();
-    // The C functions of the function variables the canvases call, each once.
-    QString globalFunctionsCode();
 
 protected:
     QMCodeObjectiveCStylebook(const Arguments &arguments, int operatingSystem);

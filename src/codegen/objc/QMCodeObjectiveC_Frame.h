@@ -6,5 +6,5 @@
 class QMCodeObjectiveC_Frame : public QMCodeProcedural_Frame {
 public:
     QString declareAffineTransformForGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override;
-    QString clipOfGraphic(QMGraphic &frame, QMCodeProcedural &code) const;
+    QString clipOfGraphic(QMGraphic &frame, QMCodeProcedural &code) const override;
 };

@@ -191,7 +191,7 @@ QString QMCodeObjectiveC_Variable::globalFunctionDeclarationOfVariable(QMVariabl
     const auto *provider = dynamic_cast<const QMValueProviderFunction *>(variable.valueProvider().get());
     const QStringList names = provider ? provider->argumentNames() : QStringList();
     const std::vector<int> types = provider ? provider->argumentTypes() : std::vector<int>();
-    if (auto *objc = dynamic_cast<QMCodeObjectiveC *>(&code); objc && !objc->writesGlobalFunctions()) {
+    if (!code.writesGlobalFunctions()) {
         for (const QString &argument : names)
             code.registerIdentifier(argument);
         return {};

@@ -186,7 +186,11 @@ QString globalFunction(Language language, QMVariable &variable, const QString &n
     const QString result = typeOfValueType(language, variable.type());
     const QString list = parameters.join(QStringLiteral(", "));
     QString text = code.line(cs ? QStringLiteral("public static %1 %2(%3)").arg(result, name, list)
-                                : QStringLiteral("func %1(%2) -> %3").arg(name, list, result));
+                                : QStringLiteral("%1 %2(%3) -> %4")
+                                      // A Stylebook's class methods call it: a class method too.
+                                      .arg(code.shouldGenerateClassMethod() ? QStringLiteral("class func")
+                                                                            : QStringLiteral("func"),
+                                           name, list, result));
     text += code.line(QStringLiteral("{"));
     code.indent();
     text += code.line(QString::fromLatin1(cs ? "return %1;" : "return %1").arg(body));

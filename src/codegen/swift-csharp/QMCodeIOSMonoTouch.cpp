@@ -5,12 +5,16 @@
 #include "codegen/core/QMCodeElement.h"
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch_Color.h"
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch_Font.h"
+#include "codegen/swift-csharp/QMCodeIOSMonoTouch_Frame.h"
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch_Gradient.h"
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch_Graphic.h"
+#include "codegen/swift-csharp/QMCodeIOSMonoTouch_Group.h"
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch_Image.h"
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch_RectangularGraphic.h"
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch_Shadow.h"
 #include "codegen/swift-csharp/QMCodeSwiftCSharp_PathGraphic.h"
+#include "codegen/swift-csharp/QMCodeIOSMonoTouchStylebook.h"
+#include "codegen/swift-csharp/QMCodeIOSMonoTouch_Symbol.h"
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch_Variable.h"
 #include "codegen/swift-csharp/QMCodeSwiftSupport.h"
 #include "document/QMCanvas.h"
@@ -30,6 +34,9 @@ void QMCodeIOSMonoTouch::install()
     QMCodeElement::registerElement(name, QStringLiteral("QMGraphic"), std::make_shared<QMCodeIOSMonoTouch_Graphic>());
     QMCodeElement::registerElement(name, QStringLiteral("QMRectangularGraphic"),
                                    std::make_shared<QMCodeIOSMonoTouch_RectangularGraphic>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMGroup"), std::make_shared<QMCodeIOSMonoTouch_Group>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMFrame"), std::make_shared<QMCodeIOSMonoTouch_Frame>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMSymbol"), std::make_shared<QMCodeIOSMonoTouch_Symbol>());
     QMCodeElement::registerElement(name, QStringLiteral("QMVariable"), std::make_shared<QMCodeIOSMonoTouch_Variable>());
     QMCodeElement::registerElement(name, QStringLiteral("QMColor"), std::make_shared<QMCodeIOSMonoTouch_Color>());
     QMCodeElement::registerElement(name, QStringLiteral("QMGradient"), std::make_shared<QMCodeIOSMonoTouch_Gradient>());
@@ -39,6 +46,7 @@ void QMCodeIOSMonoTouch::install()
     registerSwiftCSharpPathGraphics(name, QMCodeSwiftDialect::CSharp);
     QMCode::registerGeneratorClass(name, &QMCodeIOSMonoTouch::allIdentifierSuffixes);
     QMCode::registerMaker(kTarget, [](const Request &request) { return std::make_shared<QMCodeIOSMonoTouch>(request); });
+    QMCodeIOSMonoTouchStylebook::install();
 }
 
 QMCode::StringSet QMCodeIOSMonoTouch::allIdentifierSuffixes()

@@ -3,12 +3,16 @@
 #include "codegen/core/QMCodeElement.h"
 #include "codegen/swift-csharp/QMCodeIOSSwift_Color.h"
 #include "codegen/swift-csharp/QMCodeIOSSwift_Font.h"
+#include "codegen/swift-csharp/QMCodeIOSSwift_Frame.h"
 #include "codegen/swift-csharp/QMCodeIOSSwift_Gradient.h"
 #include "codegen/swift-csharp/QMCodeIOSSwift_Graphic.h"
+#include "codegen/swift-csharp/QMCodeIOSSwift_Group.h"
 #include "codegen/swift-csharp/QMCodeIOSSwift_Image.h"
 #include "codegen/swift-csharp/QMCodeIOSSwift_RectangularGraphic.h"
 #include "codegen/swift-csharp/QMCodeIOSSwift_Shadow.h"
 #include "codegen/swift-csharp/QMCodeSwiftCSharp_PathGraphic.h"
+#include "codegen/swift-csharp/QMCodeIOSSwiftStylebook.h"
+#include "codegen/swift-csharp/QMCodeIOSSwift_Symbol.h"
 #include "codegen/swift-csharp/QMCodeIOSSwift_Variable.h"
 #include "codegen/swift-csharp/QMCodeSwiftSupport.h"
 #include "document/QMCanvas.h"
@@ -26,6 +30,9 @@ void QMCodeIOSSwift::install()
     QMCodeElement::registerElement(name, QStringLiteral("QMGraphic"), std::make_shared<QMCodeIOSSwift_Graphic>());
     QMCodeElement::registerElement(name, QStringLiteral("QMRectangularGraphic"),
                                    std::make_shared<QMCodeIOSSwift_RectangularGraphic>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMGroup"), std::make_shared<QMCodeIOSSwift_Group>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMFrame"), std::make_shared<QMCodeIOSSwift_Frame>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMSymbol"), std::make_shared<QMCodeIOSSwift_Symbol>());
     QMCodeElement::registerElement(name, QStringLiteral("QMVariable"), std::make_shared<QMCodeIOSSwift_Variable>());
     QMCodeElement::registerElement(name, QStringLiteral("QMColor"), std::make_shared<QMCodeIOSSwift_Color>());
     QMCodeElement::registerElement(name, QStringLiteral("QMGradient"), std::make_shared<QMCodeIOSSwift_Gradient>());
@@ -35,6 +42,7 @@ void QMCodeIOSSwift::install()
     registerSwiftCSharpPathGraphics(name, QMCodeSwiftDialect::IOSSwift);
     QMCode::registerGeneratorClass(name, &QMCodeIOSSwift::allIdentifierSuffixes);
     QMCode::registerMaker(kTarget, [](const Request &request) { return std::make_shared<QMCodeIOSSwift>(request); });
+    QMCodeIOSSwiftStylebook::install();
 }
 
 QMCode::StringSet QMCodeIOSSwift::allIdentifierSuffixes()

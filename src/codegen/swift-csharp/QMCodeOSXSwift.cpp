@@ -3,12 +3,16 @@
 #include "codegen/core/QMCodeElement.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift_Color.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift_Font.h"
+#include "codegen/swift-csharp/QMCodeOSXSwift_Frame.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift_Gradient.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift_Graphic.h"
+#include "codegen/swift-csharp/QMCodeOSXSwift_Group.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift_Image.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift_RectangularGraphic.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift_Shadow.h"
 #include "codegen/swift-csharp/QMCodeSwiftCSharp_PathGraphic.h"
+#include "codegen/swift-csharp/QMCodeOSXSwiftStylebook.h"
+#include "codegen/swift-csharp/QMCodeOSXSwift_Symbol.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift_Variable.h"
 #include "codegen/swift-csharp/QMCodeSwiftSupport.h"
 #include "document/QMCanvas.h"
@@ -26,6 +30,9 @@ void QMCodeOSXSwift::install()
     QMCodeElement::registerElement(name, QStringLiteral("QMGraphic"), std::make_shared<QMCodeOSXSwift_Graphic>());
     QMCodeElement::registerElement(name, QStringLiteral("QMRectangularGraphic"),
                                    std::make_shared<QMCodeOSXSwift_RectangularGraphic>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMGroup"), std::make_shared<QMCodeOSXSwift_Group>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMFrame"), std::make_shared<QMCodeOSXSwift_Frame>());
+    QMCodeElement::registerElement(name, QStringLiteral("QMSymbol"), std::make_shared<QMCodeOSXSwift_Symbol>());
     QMCodeElement::registerElement(name, QStringLiteral("QMVariable"), std::make_shared<QMCodeOSXSwift_Variable>());
     QMCodeElement::registerElement(name, QStringLiteral("QMColor"), std::make_shared<QMCodeOSXSwift_Color>());
     QMCodeElement::registerElement(name, QStringLiteral("QMGradient"), std::make_shared<QMCodeOSXSwift_Gradient>());
@@ -35,6 +42,7 @@ void QMCodeOSXSwift::install()
     registerSwiftCSharpPathGraphics(name, QMCodeSwiftDialect::OSXSwift);
     QMCode::registerGeneratorClass(name, &QMCodeOSXSwift::allIdentifierSuffixes);
     QMCode::registerMaker(kTarget, [](const Request &request) { return std::make_shared<QMCodeOSXSwift>(request); });
+    QMCodeOSXSwiftStylebook::install();
 }
 
 QMCode::StringSet QMCodeOSXSwift::allIdentifierSuffixes()

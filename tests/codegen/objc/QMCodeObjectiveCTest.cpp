@@ -160,3 +160,19 @@ TEST_F(QMCodeObjectiveCTest, MethodFrameOnlyWhenAsked)
         EXPECT_EQ(method->drawingMethodHeaderWithPrefix("drawIt", "NSImage* ", true, ";"), "+ (NSImage*)drawIt;\n");
     }
 }
+
+// A frame that clips its group writes its clip: the group asked only path graphics before.
+TEST_F(QMCodeObjectiveCTest, AFrameClipsItsGroup)
+{
+    auto group = QMGroup::groupWithCanvas(canvas.get());
+    group->setName("Clipped");
+    canvas->rootGroup()->addGraphic(group);
+    auto frame = QMFrame::frameWithCanvas(canvas.get());
+    frame->setName("window");
+    frame->setFrame(qm::Rect(0, 0, 30, 30));
+    group->addGraphic(frame);
+    group->setClip(frame);
+    EXPECT_TRUE(mainText(kOSX).contains("    //// Clip window\n    NSRectClip(window);\n")) << mainText(kOSX).toStdString();
+    EXPECT_TRUE(mainText(kIOS).contains("    //// Clip window\n    CGContextClipToRect(context, window);\n"))
+        << mainText(kIOS).toStdString();
+}

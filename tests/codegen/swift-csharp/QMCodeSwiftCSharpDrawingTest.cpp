@@ -9,7 +9,6 @@
 #include "SwiftCSharpTestSupport.h"
 #include "SwiftCSharpToolSupport.h"
 #include "codegen/core/QMCodeElement.h"
-#include "codegen/core/QMCodeProcedural_Group.h"
 #include "codegen/core/QMCodeProcedural_PathGraphic.h"
 #include "codegen/objc/QMCodeIOSObjectiveC.h"
 #include "codegen/objc/QMCodeOSXObjectiveC.h"
@@ -23,7 +22,6 @@
 
 namespace {
 
-constexpr int kOSXSwift = 64, kIOSSwift = 128, kCSharp = 4;
 constexpr int kOSXObjC = 1, kIOSObjC = 2;
 
 // Path graphics of every kind, fill, stroke, shadow and text as the three languages write them;
@@ -36,23 +34,7 @@ protected:
         SwiftCSharpTest::SetUp();
         QMCodeOSXObjectiveC::install();
         QMCodeIOSObjectiveC::install();
-        // The canvas's own group draws its graphics as the shared class does where a
-        // generator has no group class of its own.
-        for (const QString &name : {QMCodeOSXSwift::generatorClassName(), QMCodeIOSSwift::generatorClassName(),
-                                    QMCodeIOSMonoTouch::generatorClassName()})
-            if (!QMCodeElement::elementNamed(QMCodeElement::elementClassName(name, QStringLiteral("QMGroup")))) {
-                QMCodeElement::registerElement(name, QStringLiteral("QMGroup"), std::make_shared<QMCodeProcedural_Group>());
-                sharedGroupFor << name;
-            }
     }
-    void TearDown() override
-    {
-        // The registry outlives the test.
-        for (const QString &name : sharedGroupFor)
-            QMCodeElement::registerElement(name, QStringLiteral("QMGroup"), nullptr);
-        SwiftCSharpTest::TearDown();
-    }
-    QStringList sharedGroupFor;
 
     template <class T>
     std::shared_ptr<T> shape(std::shared_ptr<T> graphic, const QString &name, const qm::Rect &rect)

@@ -21,6 +21,9 @@ inline void PrintTo(const QString &text, std::ostream *os)
 }
 
 // A canvas named icon with the three generators installed.
+// The targets of the three generators.
+constexpr int kOSXSwift = 64, kIOSSwift = 128, kCSharp = 4;
+
 class SwiftCSharpTest : public CanvasTest {
 protected:
     void SetUp() override

@@ -13,7 +13,7 @@
 namespace qmtest {
 
 // The UIKit, Core Graphics and Foundation members the generated C# calls, with the
-// signatures the Xamarin bindings publish; bodies only make the file compile.
+// signatures the iOS C# bindings publish; bodies only make the file compile.
 inline const char *csharpBindingStubs()
 {
     return R"cs(
@@ -48,7 +48,11 @@ public struct CGAffineTransform {
     public void Rotate(nfloat angle) { }
     public CGPoint TransformPoint(CGPoint point) { return point; }
 }
-public enum CGBlendMode { Normal, SourceOut }
+public enum CGBlendMode {
+    Normal, Multiply, Screen, Overlay, Darken, Lighten, ColorDodge, ColorBurn, SoftLight, HardLight, Difference,
+    Exclusion, Hue, Saturation, Color, Luminosity, Clear, Copy, SourceIn, SourceOut, SourceAtop, DestinationOver,
+    DestinationIn, DestinationOut, DestinationAtop, XOR, PlusDarker, PlusLighter
+}
 [System.Flags] public enum CGGradientDrawingOptions { None = 0, DrawsBeforeStartLocation = 1, DrawsAfterEndLocation = 2 }
 public enum CGLineCap { Butt, Round, Square }
 public enum CGLineJoin { Miter, Round, Bevel }
@@ -100,7 +104,7 @@ public class UIColor {
     public void SetFill() { }
     public void SetStroke() { }
 }
-public class NSShadow {
+public class NSShadow : Foundation.NSObject {
     public UIColor ShadowColor { get; set; }
     public CGSize ShadowOffset { get; set; }
     public nfloat ShadowBlurRadius { get; set; }
@@ -115,12 +119,17 @@ public class UIFont {
     public static nfloat SmallSystemFontSize { get { return 12; } }
     public static nfloat SystemFontSize { get { return 14; } }
 }
-public class UIImage {
+public class UIImage : Foundation.NSObject {
     public static UIImage FromFile(string filename) { return new UIImage(); }
     public CGSize Size { get { return new CGSize(); } }
     public CGImage CGImage { get { return null; } }
+    public UIImage CreateResizableImage(UIEdgeInsets capInsets, UIImageResizingMode resizingMode) { return this; }
+    public UIImage ImageWithRenderingMode(UIImageRenderingMode renderingMode) { return this; }
     public void Draw(CGRect rect) { }
 }
+public struct UIEdgeInsets { public UIEdgeInsets(nfloat top, nfloat left, nfloat bottom, nfloat right) { } }
+public enum UIImageResizingMode { Tile, Stretch }
+public enum UIImageRenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate }
 [System.Flags] public enum UIRectCorner { TopLeft = 1, TopRight = 2, BottomLeft = 4, BottomRight = 8, AllCorners = ~0 }
 public class UIBezierPath {
     public static UIBezierPath FromRect(CGRect rect) { return new UIBezierPath(); }
@@ -161,10 +170,31 @@ public class NSString {
     public CGRect GetBoundingRect(CGSize size, NSStringDrawingOptions options, UIStringAttributes attributes, NSStringDrawingContext context) { return new CGRect(); }
     public CGSize DrawString(CGRect rect, UIFont font, UILineBreakMode mode, UITextAlignment alignment) { return new CGSize(); }
 }
-public static class UIGraphics { public static CGContext GetCurrentContext() { return new CGContext(); } }
+public static class UIGraphics {
+    public static CGContext GetCurrentContext() { return new CGContext(); }
+    public static void BeginImageContextWithOptions(CGSize size, bool opaque, nfloat scale) { }
+    public static UIImage GetImageFromCurrentImageContext() { return new UIImage(); }
+    public static void EndImageContext() { }
+}
 // What the Stylebook's colour extension adds.
 public static class UIColorBlendExtension {
     public static UIColor BlendedColor(this UIColor color, nfloat fraction, UIColor other) { return color; }
+}
+// The namespaces of the Stylebook's using lines and the members it calls there.
+namespace System.Drawing { }
+namespace CoreGraphics { }
+namespace UIKit { }
+namespace ObjCRuntime {
+    public class Selector { public Selector(string name) { } }
+}
+namespace Foundation {
+    public class NSObject {
+        public virtual void PerformSelector(ObjCRuntime.Selector selector, NSObject withObject, double afterDelay) { }
+    }
+    [System.AttributeUsage(System.AttributeTargets.Class)]
+    public sealed class RegisterAttribute : System.Attribute { public RegisterAttribute(string name) { } }
+    [System.AttributeUsage(System.AttributeTargets.Property | System.AttributeTargets.Field)]
+    public sealed class OutletAttribute : System.Attribute { }
 }
 )cs";
 }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "codegen/swift-csharp/QMCodeSwiftCSharp_Symbol.h"
+
+// Symbol instances in IOSMonoTouch: the shared Swift and C# behaviour with this language's statements.
+class QMCodeIOSMonoTouch_Symbol : public QMCodeSwiftCSharp_Symbol {
+public:
+    const Texts &texts() const override;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "codegen/swift-csharp/QMCodeSwiftCSharp_Group.h"
+
+// Groups in IOSSwift: the shared Swift and C# behaviour with this language's statements.
+class QMCodeIOSSwift_Group : public QMCodeSwiftCSharp_Group {
+public:
+    const Texts &texts() const override;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "codegen/swift-csharp/QMCodeSwiftCSharp_Frame.h"
+
+// Frames in OSXSwift: the shared Swift and C# behaviour with this language's statements.
+class QMCodeOSXSwift_Frame : public QMCodeSwiftCSharp_Frame {
+public:
+    const Texts &texts() const override;
+};

@@ -1,0 +1,7 @@
+#include "codegen/swift-csharp/QMCodeOSXSwift_Group.h"
+
+const QMCodeSwiftCSharp_Group::Texts &QMCodeOSXSwift_Group::texts() const
+{
+    static const Texts texts = {"CGContextSetAlpha(context, %1)", "CGContextSetBlendMode(context, %1)", "CGContextBeginTransparencyLayer(context, nil)", "CGContextEndTransparencyLayer(context)", false};
+    return texts;
+}
