@@ -51,8 +51,8 @@ protected:
             double r, g, b;
         };
         const Box boxes[] = {
-            {Rect(14, -20, 10, 6), false, false, true, true, false, false, 1, 0, 0},   // 4, 1
-            {Rect(44, -20, 12, 6), true, false, false, false, false, true, 0, 0, 1},   // 1, 4
+            {Rect(14, -48, 10, 6), false, false, true, false, false, true, 1, 0, 0},   // 4, 4
+            {Rect(44, -20, 12, 6), true, false, false, true, false, false, 0, 0, 1},   // 1, 1
             {Rect(14, -34, 42, 8), false, true, false, false, true, false, 0, 0.6, 0}, // 2, 2
             {Rect(26, -46, 14, 8), true, true, true, true, true, true, 1, 0.5, 0},     // 7, 7
         };
@@ -95,7 +95,7 @@ std::vector<PageFixture> QMCodeHTMLCSSRenderTest::fixtures()
 {
     using T = QMCodeHTMLCSSRenderTest;
     return {
-        {"boxes", 40, 0.03,
+        {"boxes", 40, 0.01,
          [](T &t) {
              auto r = t.rect(Rect(4, -24, 24, 20), t.color(1, 0, 0));
              r->setStrokeColor(t.color(0, 0, 0));
@@ -117,7 +117,7 @@ std::vector<PageFixture> QMCodeHTMLCSSRenderTest::fixtures()
              circle->setStrokeColor(t.none());
              t.commit();
          }},
-        {"gradients", 40, 0.04,
+        {"gradients", 40, 0.01,
          [](T &t) {
              auto g = t.gradient(t.color(1, 0, 0), t.color(0, 0, 1));
              const double angles[] = {0, 45, 90};
@@ -138,7 +138,7 @@ std::vector<PageFixture> QMCodeHTMLCSSRenderTest::fixtures()
              three->setFillGradientAngle(-90);
              t.commit();
          }},
-        {"images", 40, 0.03,
+        {"images", 40, 0.01,
          [](T &t) {
              QImage tile(8, 6, QImage::Format_ARGB32);
              tile.fill(QColor(255, 0, 0));
@@ -149,10 +149,12 @@ std::vector<PageFixture> QMCodeHTMLCSSRenderTest::fixtures()
              for (int type = 0; type < 2; ++type) {
                  auto shape = t.rect(Rect(4 + type * 48, -40, 40, 36), item);
                  shape->setFillPatternType(type);
+                 shape->setFillPatternOffsetX(3);
+                 shape->setFillPatternOffsetY(2);
              }
              t.commit();
          }},
-        {"shadows", 40, 0.12,
+        {"shadows", 40, 0.02,
          [](T &t) {
              auto outer = t.shadow(t.color(0, 0, 0), 3, -3, 4, 0.8);
              auto inner = t.shadow(t.color(0, 0, 0), 2, -2, 3, 0.8);
@@ -165,7 +167,7 @@ std::vector<PageFixture> QMCodeHTMLCSSRenderTest::fixtures()
              d->setFillOuterShadow(outer);
              t.commit();
          }},
-        {"text", 60, 0.06,
+        {"text", 60, 0.05,
          [](T &t) {
              const auto font = QMFont::fontWithFamily(QStringLiteral("DejaVu Sans"), QStringLiteral("Book"),
                                                       QStringLiteral("DejaVuSans"), 1);
@@ -183,18 +185,22 @@ std::vector<PageFixture> QMCodeHTMLCSSRenderTest::fixtures()
              }
              t.commit();
          }},
-        {"transforms", 40, 0.03,
+        {"transforms", 40, 0.01,
          [](T &t) {
              auto turned = t.rect(Rect(10, -40, 30, 16), t.color(1, 0, 0));
              turned->setRotation(25);
              auto scaled = t.rect(Rect(60, -30, 10, 10), t.color(0, 0, 1));
              scaled->setScaleX(2.5);
              scaled->setScaleY(1.5);
-             t.transformedGroup(-20);
+             // The page writes no group opacity: an opaque turned group.
+             auto group = t.namedGroup(QStringLiteral("Turned"));
+             t.rect(Rect(30, -70, 40, 20), t.color(0, 0, 1), group.get());
+             t.rect(Rect(40, -60, 10, 30), t.color(1, 0, 0), group.get());
+             group->setRotation(20);
              t.commit();
          }},
-        {"springs", 40, 0.02, [](T &t) { t.springs(); }},
-        {"springs-resized", 40, 0.02, [](T &t) { t.springs(); },
+        {"springs", 40, 0.01, [](T &t) { t.springs(); }},
+        {"springs-resized", 40, 0.01, [](T &t) { t.springs(); },
          [](T &t, QMCodeHTMLCSS &, QString &css) { t.resizeFrame(css, 86, 64); }},
     };
 }
