@@ -240,3 +240,41 @@ TEST_F(QMCodeHTMLCSSRenderTest, PagesShowWhatTheCanvasShows)
 }
 
 } // namespace
+
+namespace {
+
+// The gradients' SVG images drawn by rsvg-convert at the box's size, against the canvas
+// renderer's picture of the same box.
+TEST_F(QMCodeHTMLCSSRenderTest, GradientImagesDrawTheGradient)
+{
+    if (!qmtest::hasTool(QStringLiteral("rsvg-convert")))
+        GTEST_SKIP() << "rsvg-convert is not installed";
+    auto g = gradient(color(1, 0, 0), color(0, 0, 1));
+    const Rect box(10, -70, 60, 50);
+    for (int type = 0; type < 3; ++type) {
+        clear();
+        auto r = rect(box, g);
+        r->setFillGradientType(type);
+        r->setFillGradientAngle(30);
+        r->setFillGradientStartCenter(type == 1 ? Point(4, -3) : Point(-20, 10));
+        r->setFillGradientEndCenter(type == 1 ? Point(4, -3) : Point(22, -8));
+        r->setFillGradientStartRadius(0);
+        r->setFillGradientEndRadius(24);
+        commit();
+        const QStringList images = svgImagesOf(*page());
+        ASSERT_EQ(images.size(), 1);
+        QString errors;
+        const QByteArray png = qmtest::runTool(QStringLiteral("rsvg-convert"),
+                                               {QStringLiteral("-w"), QStringLiteral("60"), QStringLiteral("-h"),
+                                                QStringLiteral("50"), QStringLiteral("-f"), QStringLiteral("png")},
+                                               images[0].toUtf8(), &errors);
+        const QImage drawn = QImage::fromData(png).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(drawn.isNull()) << errors.toStdString();
+        const QImage ours = render(1, QMCanvasRenderer::kContent).copy(10, 20, 60, 50).convertToFormat(QImage::Format_ARGB32);
+        dumpForInspection(QStringLiteral("svg-image-%1").arg(type), ours, drawn);
+        const ImageDifference d = compareImages(ours, drawn, 24);
+        EXPECT_LE(d.outsideShare, 0.01) << "type " << type << ": " << d.describe().toStdString();
+    }
+}
+
+} // namespace
