@@ -18,6 +18,7 @@
 #include "codegen/web/QMCodeHTMLCSS_Star.h"
 #include "codegen/web/QMCodeHTMLCSS_Symbol.h"
 #include "document/QMCanvas.h"
+#include "graphics/QMFrame.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMOval.h"
 #include "graphics/QMRoundedRectangle.h"
@@ -161,8 +162,7 @@ QString QMCodeHTMLCSS::codeForGraphic(QMGraphic &graphic, const Graphics *siblin
         for (const GraphicPtr &child : children) {
             if (QMGraphic *frame = frameOfGraphic(*child); frame && isChild(frame))
                 continue;
-            if (child.get() == asGroup->clip()
-                && (dynamic_cast<QMRoundedRectangle *>(child.get()) || dynamic_cast<QMOval *>(child.get())))
+            if (child.get() == asGroup->clip() && isBoxClip(child.get()) && !dynamic_cast<QMFrame *>(child.get()))
                 continue;
             text += codeForGraphic(*child, &children);
         }
@@ -239,6 +239,27 @@ QMCodeHTMLCSS::WriterPtr QMCodeHTMLCSS::codeGenClassOfObject(const QMGraphic &gr
     if (!writer)
         qm::Logger::log(QStringLiteral("missing class"));
     return writer;
+}
+
+bool QMCodeHTMLCSS::isBoxClip(const QMGraphic *clip)
+{
+    return dynamic_cast<const QMRoundedRectangle *>(clip) || dynamic_cast<const QMOval *>(clip)
+           || dynamic_cast<const QMFrame *>(clip);
+}
+
+qm::Point QMCodeHTMLCSS::containingBoxOriginOfGraphic(const QMGraphic &graphic) const
+{
+    for (QMGraphicContainer *up = graphic.group(); up; up = up->group()) {
+        QMGroup *group = up->asGroup();
+        if (!group || group->isRootGroup() || group->needsTransformation())
+            break;
+        if (isBoxClip(group->clip()) && isSelected(group)) {
+            // The group's own placement snaps its edges the same way.
+            const qm::Rect r = group->rectInOutermostUntransformedGraphic_ShapeSpace();
+            return {std::ceil(r.origin.x - 0.5), std::ceil(-r.origin.y - r.size.height - 0.5)};
+        }
+    }
+    return {};
 }
 
 double QMCodeHTMLCSS::strokeCompensationOf(const QMGraphic &graphic) const

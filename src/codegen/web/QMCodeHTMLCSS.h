@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "codegen/core/QMCode.h"
+#include "platform/Point.h"
 
 namespace qm {
 struct Color;
@@ -70,6 +71,13 @@ public:
     WriterPtr codeGenClassOfObject(const QMGraphic &graphic) const;
     // The stroke compensation the graphic's own writer answers; 0 without a writer.
     double strokeCompensationOf(const QMGraphic &graphic) const;
+
+    // Where the box that holds the graphic's element starts, in the coordinates of the
+    // graphic's rule: the box of the nearest enclosing group that clips to its box (the page's
+    // origin without one), up to the first transformed group.
+    qm::Point containingBoxOriginOfGraphic(const QMGraphic &graphic) const;
+    // Whether a group with this clip clips its content to its own box.
+    static bool isBoxClip(const QMGraphic *clip);
 
     // One line: the indentation, the text and a line feed; nothing for an empty text.
     QString line(const QString &text) const;

@@ -1,10 +1,7 @@
 #include "codegen/web/QMCodeHTMLCSS_Group.h"
 
 #include "codegen/web/QMCodeHTMLCSS.h"
-#include "graphics/QMFrame.h"
 #include "graphics/QMGroup.h"
-#include "graphics/QMOval.h"
-#include "graphics/QMRoundedRectangle.h"
 #include "library/QMLibraryItem.h"
 
 namespace {
@@ -36,7 +33,7 @@ QString QMCodeHTMLCSS_Group::cssForGraphic(QMGraphic &graphic, QMCodeHTMLCSS &co
         return {};
     QString text;
     QMGraphic *clip = group->clip();
-    if (dynamic_cast<QMRoundedRectangle *>(clip) || dynamic_cast<QMOval *>(clip) || dynamic_cast<QMFrame *>(clip)) {
+    if (QMCodeHTMLCSS::isBoxClip(clip)) {
         text += QMCodeHTMLCSS_RectangularGraphic::cssForGraphic(graphic, code);
         text += code.line(QStringLiteral("overflow: hidden;"));
     } else if (clip) {

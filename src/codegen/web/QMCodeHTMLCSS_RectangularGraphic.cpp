@@ -47,10 +47,13 @@ QString QMCodeHTMLCSS_RectangularGraphic::transformationPropertyFor(QMGraphic &g
     text += code.line(QStringLiteral("        transform-origin: 0 0;"));
     const qm::Point anchor = g->originAwareAnchorInOutermostUntransformedGroup_ShapeSpace();
     const bool moved = !(isNearZero(anchor.x) && isNearZero(anchor.y));
+    // Inside a group that clips to its box the element's origin is that box's corner.
+    const qm::Point box = code.containingBoxOriginOfGraphic(graphic);
+    const qm::Point placed(anchor.x - box.x, anchor.y - box.y);
     QStringList functions;
-    if (moved)
+    if (moved || !(isNearZero(placed.x) && isNearZero(placed.y)))
         functions << QStringLiteral("translate(%1px, %2px)")
-                         .arg(QMCodeHTMLCSS::expressionOfNumber(anchor.x), QMCodeHTMLCSS::expressionOfNumber(anchor.y));
+                         .arg(QMCodeHTMLCSS::expressionOfNumber(placed.x), QMCodeHTMLCSS::expressionOfNumber(placed.y));
     if (!isNearZero(g->rotation()))
         functions << QStringLiteral("rotate(%1deg)").arg(QMCodeHTMLCSS::expressionOfNumber(-g->rotation()));
     if (std::fabs(g->scaleX() - 1) >= 0.001 || std::fabs(g->scaleY() - 1) >= 0.001)
@@ -96,8 +99,9 @@ QString QMCodeHTMLCSS_RectangularGraphic::cssForGraphic(QMGraphic &graphic, QMCo
     auto *frameRect = frame ? frame->asRectangularGraphic() : nullptr;
     if (!frameRect) {
         if (!g->needsTransformation()) {
-            text += code.line(QStringLiteral("left: %1;").arg(px(outerLeft)));
-            text += code.line(QStringLiteral("top: %1;").arg(px(outerTop)));
+            const qm::Point box = code.containingBoxOriginOfGraphic(graphic);
+            text += code.line(QStringLiteral("left: %1;").arg(px(outerLeft - box.x)));
+            text += code.line(QStringLiteral("top: %1;").arg(px(outerTop - box.y)));
         }
         text += code.line(QStringLiteral("width: %1;").arg(px(std::max(0.0, innerRight - innerLeft - 2 * insetH))));
         text += code.line(QStringLiteral("height: %1;").arg(px(std::max(0.0, innerBottom - innerTop - insetV2))));

@@ -199,6 +199,15 @@ std::vector<PageFixture> QMCodeHTMLCSSRenderTest::fixtures()
              group->setRotation(20);
              t.commit();
          }},
+        {"group-clip", 40, 0.01,
+         [](T &t) {
+             auto group = t.namedGroup(QStringLiteral("Clipped"));
+             auto mask = t.rect(Rect(10, -70, 60, 50), t.color(0, 0, 0), group.get());
+             t.rect(Rect(0, -40, 100, 40), t.color(1, 0, 0), group.get());
+             t.rect(Rect(0, -80, 100, 40), t.color(0, 0, 1), group.get());
+             group->setClip(mask);
+             t.commit();
+         }},
         {"springs", 40, 0.01, [](T &t) { t.springs(); }},
         {"springs-resized", 40, 0.01, [](T &t) { t.springs(); },
          [](T &t, QMCodeHTMLCSS &, QString &css) { t.resizeFrame(css, 86, 64); }},

@@ -100,9 +100,9 @@ TEST_F(QMCodeHTMLCSSTest, AGraphicInAnUnselectedGroupGetsItsRuleButNoElement)
     auto group = namedGroup(QStringLiteral("Pair"));
     auto a = rect(Rect(10, -30, 20, 20), color(1, 0, 0), group.get());
     auto code = page({a});
-    EXPECT_FALSE(htmlOf(*code).contains(a->identifier()));
+    EXPECT_FALSE(htmlOf(*code).contains(QStringLiteral("id=\"%1\"").arg(a->identifier())));
     EXPECT_EQ(ruleOf(*code, a->identifier()).value(0), QStringLiteral("position: absolute;"));
-    EXPECT_FALSE(cssOf(*code).contains(group->identifier()));
+    EXPECT_FALSE(cssOf(*code).contains(QStringLiteral("#%1\n").arg(group->identifier())));
 }
 
 TEST_F(QMCodeHTMLCSSTest, AGraphicInASiblingFrameIsWrittenOnceInsideIt)
@@ -124,9 +124,16 @@ TEST_F(QMCodeHTMLCSSTest, OvalAndRoundedClipsClipTheBoxOtherClipsAreWrittenWithA
     auto code = page();
     auto group = std::dynamic_pointer_cast<QMGroup>(canvas->rootGroup()->shapesAndGroups().front());
     ASSERT_TRUE(group && group->clip());
-    EXPECT_FALSE(htmlOf(*code).contains(QStringLiteral("id=\"%1\"").arg(group->clip()->identifier())))
-        << [&] { std::string t; for (auto &c : group->shapesAndGroupsAndFrames()) t += c->identifier().toStdString() + "/" + c->name().toStdString() + " "; return t; }();
-    EXPECT_TRUE(ruleOf(*code, group->identifier()).contains(QStringLiteral("overflow: hidden;")));
+    EXPECT_FALSE(htmlOf(*code).contains(QStringLiteral("id=\"%1\"").arg(group->clip()->identifier())));
+    EXPECT_EQ(ruleOf(*code, group->identifier()),
+              (QStringList{"position: absolute;", "left: 10px;", "top: 10px;", "width: 60px;", "height: 60px;",
+                           "overflow: hidden;"}));
+    // Its content is placed in its box: the red and blue halves lie at 10, 10 and 10, 50 of the page.
+    QStringList placed;
+    for (const auto &child : group->shapesAndGroups())
+        if (child.get() != group->clip())
+            placed << ruleOf(*code, child->identifier()).mid(1, 2).join(QLatin1Char(' '));
+    EXPECT_EQ(placed, (QStringList{"left: 0px; top: 0px;", "left: 0px; top: 40px;"}));
     EXPECT_TRUE(warningsOf(*code).isEmpty());
 
     clear();
@@ -136,7 +143,7 @@ TEST_F(QMCodeHTMLCSSTest, OvalAndRoundedClipsClipTheBoxOtherClipsAreWrittenWithA
     starred->setClip(star);
     commit();
     code = page();
-    EXPECT_TRUE(htmlOf(*code).contains(star->identifier()));
+    EXPECT_TRUE(htmlOf(*code).contains(QStringLiteral("id=\"%1\"").arg(star->identifier())));
     EXPECT_EQ(ruleOf(*code, starred->identifier()), QStringList());
     EXPECT_EQ(warningsOf(*code), (QStringList{QStringLiteral("Clipping is not supported with this shape."),
                                               QStringLiteral("Polygons and stars are not supported in HTML + CSS target.")}));
@@ -152,9 +159,9 @@ TEST_F(QMCodeHTMLCSSTest, AMissingWriterWritesNothingAndIsLogged)
     qm::Logger::clear();
     auto code = page();
     QMCodeHTMLCSS::registerWriterClass(QStringLiteral("QMCodeHTMLCSS_Oval"), writer);
-    EXPECT_FALSE(htmlOf(*code).contains(oval->identifier()));
-    EXPECT_FALSE(cssOf(*code).contains(oval->identifier()));
-    EXPECT_TRUE(htmlOf(*code).contains(box->identifier()));
+    EXPECT_FALSE(htmlOf(*code).contains(QStringLiteral("id=\"%1\"").arg(oval->identifier())));
+    EXPECT_FALSE(cssOf(*code).contains(QStringLiteral("#%1\n").arg(oval->identifier())));
+    EXPECT_TRUE(htmlOf(*code).contains(QStringLiteral("id=\"%1\"").arg(box->identifier())));
     EXPECT_TRUE(qm::Logger::messages().contains(QStringLiteral("missing class")));
     EXPECT_TRUE(warningsOf(*code).isEmpty());
 }
