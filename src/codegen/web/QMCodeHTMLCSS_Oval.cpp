@@ -3,16 +3,6 @@
 #include "codegen/web/QMCodeHTMLCSS.h"
 #include "graphics/QMOval.h"
 
-QString QMCodeHTMLCSS_Oval::openTagForGraphic(QMGraphic &graphic, QMCodeHTMLCSS &code) const
-{
-    return QMCodeHTMLCSS_PathGraphic::openTagForGraphic(graphic, code);
-}
-
-QString QMCodeHTMLCSS_Oval::closeTagForGraphic(QMGraphic &graphic, QMCodeHTMLCSS &code) const
-{
-    return QMCodeHTMLCSS_PathGraphic::closeTagForGraphic(graphic, code);
-}
-
 QString QMCodeHTMLCSS_Oval::cssForGraphic(QMGraphic &graphic, QMCodeHTMLCSS &code) const
 {
     QString text = QMCodeHTMLCSS_PathGraphic::cssForGraphic(graphic, code);

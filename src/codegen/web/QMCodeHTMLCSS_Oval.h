@@ -5,7 +5,5 @@
 // An oval: the path-graphic box with fully rounded corners; arcs and pies draw whole.
 class QMCodeHTMLCSS_Oval : public QMCodeHTMLCSS_PathGraphic {
 public:
-    QString openTagForGraphic(QMGraphic &graphic, QMCodeHTMLCSS &code) const override;
-    QString closeTagForGraphic(QMGraphic &graphic, QMCodeHTMLCSS &code) const override;
     QString cssForGraphic(QMGraphic &graphic, QMCodeHTMLCSS &code) const override;
 };

@@ -60,10 +60,12 @@ QString QMCodeHTMLCSS_RectangularGraphic::transformationPropertyFor(QMGraphic &g
         functions << QStringLiteral("scale(%1, %2)")
                          .arg(QMCodeHTMLCSS::expressionOfNumber(g->scaleX()),
                               QMCodeHTMLCSS::expressionOfNumber(g->scaleY()));
-    if (moved && !g->asGroup())
+    // The box's corner in the turned space; needed wherever it lies, even with the anchor at
+    // the origin.
+    const qm::Point corner(g->x(), -g->height() - g->y());
+    if (!g->asGroup() && (moved || !(isNearZero(corner.x) && isNearZero(corner.y))))
         functions << QStringLiteral("translate(%1px, %2px)")
-                         .arg(QMCodeHTMLCSS::expressionOfNumber(g->x()),
-                              QMCodeHTMLCSS::expressionOfNumber(-g->height() - g->y()));
+                         .arg(QMCodeHTMLCSS::expressionOfNumber(corner.x), QMCodeHTMLCSS::expressionOfNumber(corner.y));
     const QString joined = functions.join(QLatin1Char(' '));
     text += code.line(QStringLiteral("-webkit-transform: %1;").arg(joined));
     text += code.line(QStringLiteral("    -ms-transform: %1;").arg(joined));

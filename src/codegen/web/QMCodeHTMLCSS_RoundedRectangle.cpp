@@ -5,16 +5,6 @@
 #include "codegen/web/QMCodeHTMLCSS.h"
 #include "graphics/QMRoundedRectangle.h"
 
-QString QMCodeHTMLCSS_RoundedRectangle::openTagForGraphic(QMGraphic &graphic, QMCodeHTMLCSS &code) const
-{
-    return QMCodeHTMLCSS_PathGraphic::openTagForGraphic(graphic, code);
-}
-
-QString QMCodeHTMLCSS_RoundedRectangle::closeTagForGraphic(QMGraphic &graphic, QMCodeHTMLCSS &code) const
-{
-    return QMCodeHTMLCSS_PathGraphic::closeTagForGraphic(graphic, code);
-}
-
 QString QMCodeHTMLCSS_RoundedRectangle::cssForGraphic(QMGraphic &graphic, QMCodeHTMLCSS &code) const
 {
     QString text = QMCodeHTMLCSS_PathGraphic::cssForGraphic(graphic, code);

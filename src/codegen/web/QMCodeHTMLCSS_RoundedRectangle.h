@@ -5,7 +5,5 @@
 // A rounded rectangle: the path-graphic box with a border radius on its rounded corners.
 class QMCodeHTMLCSS_RoundedRectangle : public QMCodeHTMLCSS_PathGraphic {
 public:
-    QString openTagForGraphic(QMGraphic &graphic, QMCodeHTMLCSS &code) const override;
-    QString closeTagForGraphic(QMGraphic &graphic, QMCodeHTMLCSS &code) const override;
     QString cssForGraphic(QMGraphic &graphic, QMCodeHTMLCSS &code) const override;
 };

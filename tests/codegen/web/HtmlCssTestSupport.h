@@ -9,6 +9,7 @@
 #include "codegen/core/QMCodeWarning.h"
 #include "codegen/web/QMCodeHTMLCSS.h"
 #include "foundation/Base64.h"
+#include "graphics/QMFrame.h"
 
 // The web fixtures with the HTML with CSS generator installed.
 class HtmlCssTest : public WebFixtureTest {
@@ -21,6 +22,17 @@ protected:
         commit();
     }
 
+    // A frame in root-group space, anchored at its top-left corner as the tools make it.
+    std::shared_ptr<QMFrame> frameAt(const qm::Rect &rect)
+    {
+        auto frame = QMFrame::frameWithCanvas(canvas.get());
+        frame->setName(QStringLiteral("Window"));
+        frame->setAnchor(qm::Point(rect.origin.x, rect.origin.y + rect.size.height));
+        frame->setFrame(qm::Rect(0, -rect.size.height, rect.size.width, rect.size.height));
+        canvas->rootGroup()->addGraphic(frame);
+        commit();
+        return frame;
+    }
     QMCode::GraphicSet wholeCanvas() const
     {
         QMCode::GraphicSet set;

@@ -31,16 +31,6 @@ class QMCodeHTMLCSSRenderTest : public HtmlCssTest {
 protected:
     static std::vector<PageFixture> fixtures();
 
-    std::shared_ptr<QMFrame> frameAt(const Rect &rect)
-    {
-        auto frame = QMFrame::frameWithCanvas(canvas.get());
-        frame->setName(QStringLiteral("Window"));
-        frame->setAnchor(Point(rect.origin.x, rect.origin.y + rect.size.height));
-        frame->setFrame(Rect(0, -rect.size.height, rect.size.width, rect.size.height));
-        canvas->rootGroup()->addGraphic(frame);
-        commit();
-        return frame;
-    }
     // Frame 10..60 by 10..50 (y down) with boxes on every spring code that CSS follows.
     void springs()
     {
@@ -192,6 +182,11 @@ std::vector<PageFixture> QMCodeHTMLCSSRenderTest::fixtures()
              auto scaled = t.rect(Rect(60, -30, 10, 10), t.color(0, 0, 1));
              scaled->setScaleX(2.5);
              scaled->setScaleY(1.5);
+             // Turned about the page's corner, the box away from it.
+             auto aside = t.rect(Rect(0, -80, 12, 6), t.color(0, 0.6, 0));
+             aside->setAnchor(Point(0, 0));
+             aside->setFrame(Rect(70, -76, 12, 6));
+             aside->setRotation(-10);
              // The page writes no group opacity: an opaque turned group.
              auto group = t.namedGroup(QStringLiteral("Turned"));
              t.rect(Rect(30, -70, 40, 20), t.color(0, 0, 1), group.get());

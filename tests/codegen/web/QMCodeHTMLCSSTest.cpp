@@ -22,16 +22,6 @@ namespace {
 
 class QMCodeHTMLCSSTest : public HtmlCssTest {
 protected:
-    std::shared_ptr<QMFrame> frameAt(const Rect &rect, QMGroup *group = nullptr)
-    {
-        auto frame = QMFrame::frameWithCanvas(canvas.get());
-        frame->setName(QStringLiteral("Window"));
-        frame->setAnchor(Point(rect.origin.x, rect.origin.y + rect.size.height));
-        frame->setFrame(Rect(0, -rect.size.height, rect.size.width, rect.size.height));
-        (group ? group : canvas->rootGroup())->addGraphic(frame);
-        commit();
-        return frame;
-    }
     static void setSprings(QMRectangularGraphic &g, bool minX, bool width, bool maxX, bool minY, bool height, bool maxY)
     {
         g.setFlexibleMinX(minX);
@@ -290,13 +280,17 @@ TEST_F(QMCodeHTMLCSSTest, ATransformedGraphicIsPlacedByItsTransformAlone)
                            "        transform: translate(10px, 20px) rotate(-30deg) scale(2, 1) translate(0px, 0px);",
                            "width: 20px;", "height: 10px;", "background: rgb(255, 0, 0);", "border: none;"}));
 
-    // The anchor at the origin: neither translate, whatever x and y are.
+    // The anchor at the origin: no translate to it, but the box still moves to its corner.
     r->setAnchor(Point(0, 0));
     r->setFrame(Rect(5, -10, 20, 10));
     commit();
-    const QStringList rule = ruleOf(*page(), r->identifier());
-    EXPECT_TRUE(rule.contains(QStringLiteral("        transform: rotate(-30deg) scale(2, 1);")))
+    QStringList rule = ruleOf(*page(), r->identifier());
+    EXPECT_TRUE(rule.contains(QStringLiteral("        transform: rotate(-30deg) scale(2, 1) translate(5px, 0px);")))
         << rule.join('\n').toStdString();
+    r->setFrame(Rect(0, -10, 20, 10));
+    commit();
+    rule = ruleOf(*page(), r->identifier());
+    EXPECT_TRUE(rule.contains(QStringLiteral("        transform: rotate(-30deg) scale(2, 1);"))) << rule.join('\n').toStdString();
 }
 
 TEST_F(QMCodeHTMLCSSTest, SpringCodesAndTheirWarnings)
