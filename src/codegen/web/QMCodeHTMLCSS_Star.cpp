@@ -1,0 +1,1 @@
+#include "codegen/web/QMCodeHTMLCSS_Star.h"
