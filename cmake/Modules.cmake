@@ -9,9 +9,10 @@ set(QM_PCH_HEADERS
 set(QM_PCH_TEST_HEADERS ${QM_PCH_HEADERS} <QFile> <QTemporaryDir> <gtest/gtest.h> <gmock/gmock.h>)
 
 # Build-speed properties every target of the project shares. KIND is library (the libraries and
-# the fuzz targets) or test (the test programs): the first target of a kind precompiles its
-# headers and the later ones reuse that precompiled header, so a build parses them twice, not
-# once per target. Reuse needs the same compile flags and no macro the later target lacks: the
+# the fuzz targets), test or optimized_test (test programs with and without
+# QM_TEST_COMPILE_OPTIONS): the first target of a kind precompiles its headers and the later
+# ones reuse that precompiled header, so a build parses them once per kind, not once per target.
+# Reuse needs the same compile flags and no macro the later target lacks: the
 # first library is the lowest (every other links it), the first test program's flags and
 # definitions are those every test program has.
 function(qm_build_speed target)
@@ -21,7 +22,7 @@ function(qm_build_speed target)
     if(host)
       target_precompile_headers(${target} REUSE_FROM ${host})
     else()
-      if(S_KIND STREQUAL "test")
+      if(S_KIND MATCHES "test$")
         target_precompile_headers(${target} PRIVATE ${QM_PCH_TEST_HEADERS})
       else()
         target_precompile_headers(${target} PRIVATE ${QM_PCH_HEADERS})
@@ -38,7 +39,7 @@ function(qm_build_speed target)
     # Names with internal linkage (anonymous namespaces, static functions, file constants)
     # must therefore be unique within a library or test program (see README).
     set(batch ${QM_UNITY_BATCH})
-    if(S_KIND STREQUAL "test")
+    if(S_KIND MATCHES "test$")
       set(batch ${QM_UNITY_TEST_BATCH})
     endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
@@ -94,9 +95,14 @@ function(qm_module folder)
     target_compile_definitions(test_${name} PRIVATE
       QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QM_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
     # Options of the test programs alone (scripts/configure: -O0, which halves their compile time;
-    # the libraries they test keep the build type's optimisation).
-    target_compile_options(test_${name} PRIVATE ${QM_TEST_COMPILE_OPTIONS})
-    qm_build_speed(test_${name} KIND test)
+    # the libraries they test keep the build type's optimisation). Test programs whose own code
+    # does the heavy work (brute-force oracles, random round trips) keep it too.
+    if(folder IN_LIST QM_OPTIMIZED_TESTS)
+      qm_build_speed(test_${name} KIND optimized_test)
+    else()
+      target_compile_options(test_${name} PRIVATE ${QM_TEST_COMPILE_OPTIONS})
+      qm_build_speed(test_${name} KIND test)
+    endif()
     if(M_WIDGETS)
       target_compile_definitions(test_${name} PRIVATE QM_TEST_WIDGETS)
     endif()
