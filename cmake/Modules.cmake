@@ -1,6 +1,6 @@
 # Standard library, Qt and GoogleTest headers that nearly every translation unit parses: with
-# QM_PCH each library and test program precompiles them once (a header of the project costs
-# about 100k lines through QString alone). Only system headers belong here: a project header
+# QM_PCH the libraries share one precompiled header and the test programs another (a header of
+# the project costs about 100k lines through QString alone). Only system headers belong here: a project header
 # in a precompiled header would rebuild every target whenever it changes.
 set(QM_PCH_HEADERS
   <algorithm> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory> <optional> <set>
@@ -8,11 +8,27 @@ set(QM_PCH_HEADERS
   <QByteArray> <QHash> <QString> <QStringList>)
 set(QM_PCH_TEST_HEADERS ${QM_PCH_HEADERS} <QFile> <QTemporaryDir> <gtest/gtest.h> <gmock/gmock.h>)
 
-# Build-speed properties every target of the project shares.
+# Build-speed properties every target of the project shares. KIND is library (the libraries and
+# the fuzz targets), test or optimized_test (test programs with and without
+# QM_TEST_COMPILE_OPTIONS): the first target of a kind precompiles its headers and the later
+# ones reuse that precompiled header, so a build parses them once per kind, not once per target.
+# Reuse needs the same compile flags and no macro the later target lacks: the
+# first library is the lowest (every other links it), the first test program's flags and
+# definitions are those every test program has.
 function(qm_build_speed target)
-  cmake_parse_arguments(S "" "" "PCH" ${ARGN})
+  cmake_parse_arguments(S "" "KIND" "" ${ARGN})
   if(QM_PCH)
-    target_precompile_headers(${target} PRIVATE ${S_PCH})
+    get_property(host GLOBAL PROPERTY QM_PCH_HOST_${S_KIND})
+    if(host)
+      target_precompile_headers(${target} REUSE_FROM ${host})
+    else()
+      if(S_KIND MATCHES "test$")
+        target_precompile_headers(${target} PRIVATE ${QM_PCH_TEST_HEADERS})
+      else()
+        target_precompile_headers(${target} PRIVATE ${QM_PCH_HEADERS})
+      endif()
+      set_property(GLOBAL PROPERTY QM_PCH_HOST_${S_KIND} ${target})
+    endif()
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
       # Without a time stamp in the precompiled header ccache can reuse what was built with it.
       target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
@@ -22,7 +38,11 @@ function(qm_build_speed target)
     # Unity batches: the files of a target compiled a few at a time as one translation unit.
     # Names with internal linkage (anonymous namespaces, static functions, file constants)
     # must therefore be unique within a library or test program (see README).
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BATCH})
+    set(batch ${QM_UNITY_BATCH})
+    if(S_KIND MATCHES "test$")
+      set(batch ${QM_UNITY_TEST_BATCH})
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   endif()
 endfunction()
 
@@ -57,7 +77,7 @@ function(qm_module folder)
     # Coverage for libFuzzer where the fuzz targets reach: the libraries, not the test programs.
     target_compile_options(qm_${name} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
-  qm_build_speed(qm_${name} PCH ${QM_PCH_HEADERS})
+  qm_build_speed(qm_${name} KIND library)
   if(M_WIDGETS)
     set_target_properties(qm_${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(qm_${name} PUBLIC Qt6::Widgets)
@@ -74,7 +94,15 @@ function(qm_module folder)
     target_link_libraries(test_${name} PRIVATE qm_${name} GTest::gtest GTest::gmock)
     target_compile_definitions(test_${name} PRIVATE
       QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QM_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-    qm_build_speed(test_${name} PCH ${QM_PCH_TEST_HEADERS})
+    # Options of the test programs alone (scripts/configure: -O0, which halves their compile time;
+    # the libraries they test keep the build type's optimisation). Test programs whose own code
+    # does the heavy work (brute-force oracles, random round trips) keep it too.
+    if(folder IN_LIST QM_OPTIMIZED_TESTS)
+      qm_build_speed(test_${name} KIND optimized_test)
+    else()
+      target_compile_options(test_${name} PRIVATE ${QM_TEST_COMPILE_OPTIONS})
+      qm_build_speed(test_${name} KIND test)
+    endif()
     if(M_WIDGETS)
       target_compile_definitions(test_${name} PRIVATE QM_TEST_WIDGETS)
     endif()
