@@ -15,6 +15,7 @@
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch.h"
 #include "codegen/swift-csharp/QMCodeIOSSwift.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift.h"
+#include "codegen/web/QMCodeCanvasJavaScript.h"
 #include "codegen/web/QMCodeHTMLCSS.h"
 #include "codegen/web/QMCodeSVG.h"
 #include "document/QMDocument.h"
@@ -48,6 +49,7 @@ void QMInstallApplicationServices()
     QMCodeIOSSwift::install();
     QMCodeIOSMonoTouch::install();
     QMCodeSVG::install();
+    QMCodeCanvasJavaScript::install();
     QMCodeHTMLCSS::install();
     QMRenderers::install();
     QMBytecodeSymbolCompiler::install();

@@ -151,6 +151,16 @@ protected:
     QTemporaryDir folder;
 };
 
+// The start-up installs every generator, those no target code selects included, so their
+// identifier suffixes join the naming rules.
+TEST_F(ApplicationCommandLineTest, StartUpInstallsEveryGenerator)
+{
+    const QStringList registered = QMCode::registeredGeneratorClasses();
+    for (const char *name : {"QMCodeOSXObjectiveC", "QMCodeIOSObjectiveC", "QMCodeOSXSwift", "QMCodeIOSSwift",
+                             "QMCodeIOSMonoTouch", "QMCodeSVG", "QMCodeCanvasJavaScript", "QMCodeHTMLCSS"})
+        EXPECT_TRUE(registered.contains(QLatin1String(name))) << name;
+}
+
 TEST_F(ApplicationCommandLineTest, EachRunEndsWithItsMessageStatusAndFiles)
 {
     const QStringList paths = {"-s", "$SVG", "-cd", "$OUT/code.txt", "-pd", "$OUT/preview.png"};

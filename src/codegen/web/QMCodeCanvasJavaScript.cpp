@@ -18,6 +18,7 @@
 #include "codegen/web/QMCodeCanvasJavaScript_Shadow.h"
 #include "codegen/web/QMCodeCanvasJavaScript_Symbol.h"
 #include "codegen/web/QMCodeCanvasJavaScript_Variable.h"
+#include "codegen/web/QMCodeWebCanvasCopy.h"
 #include "document/QMCanvas.h"
 #include "document/QMCanvasClone.h"
 #include "document/QMDocument.h"
@@ -37,48 +38,9 @@ QString upperFirst(const QString &text)
     return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
 }
 
-// The indices (frames negative) from the root group down to the graphic.
-std::vector<int> placeOf(const QMGraphic &graphic)
-{
-    std::vector<int> place;
-    const QMGraphic *current = &graphic;
-    while (auto *group = current->group() ? current->group()->asGroup() : nullptr) {
-        const auto &members = group->shapesAndGroups();
-        const auto &frames = group->frames();
-        const auto same = [current](const QMGraphic::Ptr &g) { return g.get() == current; };
-        if (auto it = std::find_if(members.begin(), members.end(), same); it != members.end())
-            place.insert(place.begin(), int(it - members.begin()));
-        else if (auto f = std::find_if(frames.begin(), frames.end(), same); f != frames.end())
-            place.insert(place.begin(), -1 - int(f - frames.begin()));
-        else
-            return {};
-        current = group;
-    }
-    return place;
-}
-
-QMGraphic *graphicAtPlace(QMCanvas &canvas, const std::vector<int> &place)
-{
-    QMGraphic *current = canvas.rootGroup();
-    for (int index : place) {
-        auto *group = current ? current->asGroup() : nullptr;
-        if (!group)
-            return nullptr;
-        const auto &list = index >= 0 ? group->shapesAndGroups() : group->frames();
-        const std::size_t i = std::size_t(index >= 0 ? index : -1 - index);
-        if (i >= list.size())
-            return nullptr;
-        current = list[i].get();
-    }
-    return current;
-}
-
 bool needsCopy(QMCanvas &canvas)
 {
-    if (!canvas.isFlipped())
-        return true;
-    const qm::Point origin = canvas.origin();
-    if (std::fabs(origin.x) >= 0.001 || std::fabs(origin.y - canvas.height()) >= 0.001)
+    if (!QMCodeWebCanvasCopy::drawsFromTopLeft(canvas))
         return true;
     for (const QMGraphic::Ptr &graphic : canvas.allShapesAndGroupsAndFramesOuterFirst())
         if (dynamic_cast<QMSymbol *>(graphic.get()))
@@ -93,36 +55,14 @@ QMCodeCanvasJavaScript::Inputs scriptInputsFor(const std::shared_ptr<QMCanvas> &
                                           canvas ? canvas->identifier() : QString()};
     if (!canvas || !needsCopy(*canvas))
         return inputs;
-    // The script draws y down from the top-left corner, and has no drawing of other canvases:
-    // a copy that is flipped, has its origin there and holds its symbols' content.
-    std::shared_ptr<QMCanvasClone> clone =
-        QMCanvasClone::cloneOfCanvas(*canvas, nullptr, {}, true, canvas->owningDocument());
-    if (!clone || !clone->canvas() || !clone->library())
+    // The script has no drawing of other canvases either: the copy holds its symbols' content.
+    QMCodeWebCanvasCopy copy = QMCodeWebCanvasCopy::copyOf(canvas, selection, library, true);
+    if (!copy.clone)
         return inputs;
-    QMCanvas &copy = *clone->canvas();
-    clone->document()->beginChanges();
-    copy.setOrigin(qm::Point(0, copy.height()));
-    copy.setIsFlipped(true);
-    clone->document()->endChanges();
-    // The copy has the same tree, but for symbols that became groups of their content: a
-    // graphic is found by its place, and the content of a selected symbol is selected too.
-    QMCode::GraphicSet mapped;
-    QSet<const QMGraphic *> selectedCopies;
-    for (const QMCode::GraphicPtr &graphic : selection)
-        if (QMGraphic *copied = graphicAtPlace(copy, placeOf(*graphic))) {
-            mapped.insert(QMCode::GraphicPtr(copied->shared_from_this(), copied));
-            selectedCopies.insert(copied);
-        }
-    for (const QMGraphic::Ptr &graphic : copy.allGraphics())
-        for (QMGraphicContainer *up = graphic->group(); up; up = up->group())
-            if (selectedCopies.contains(up) && up != copy.rootGroup()) {
-                mapped.insert(graphic);
-                break;
-            }
-    inputs.clone = clone;
-    inputs.canvas = std::shared_ptr<QMCanvas>(clone, clone->canvas());
-    inputs.library = std::shared_ptr<QMLibrary>(clone, clone->library());
-    inputs.selection = mapped;
+    inputs.clone = copy.clone;
+    inputs.canvas = copy.canvas;
+    inputs.library = copy.library;
+    inputs.selection = copy.selection;
     return inputs;
 }
 

@@ -6,5 +6,5 @@
 class QMCodeCanvasJavaScript_Frame : public QMCodeProcedural_Frame {
 public:
     QString beginTransformOfGraphic(QMGraphic &graphic, QMCodeProcedural &code) const override;
-    QString clipOfGraphic(QMGraphic &frame, QMCodeProcedural &code) const;
+    QString clipOfGraphic(QMGraphic &frame, QMCodeProcedural &code) const override;
 };

@@ -17,6 +17,7 @@
 #include "codegen/web/QMCodeHTMLCSS_RoundedRectangle.h"
 #include "codegen/web/QMCodeHTMLCSS_Star.h"
 #include "codegen/web/QMCodeHTMLCSS_Symbol.h"
+#include "codegen/web/QMCodeWebCanvasCopy.h"
 #include "document/QMCanvas.h"
 #include "graphics/QMFrame.h"
 #include "graphics/QMGroup.h"
@@ -52,6 +53,11 @@ std::shared_ptr<QMCodeHTMLCSS> QMCodeHTMLCSS::codeForCanvas(const std::shared_pt
 {
     if (!canvas || !library)
         return nullptr;
+    if (!QMCodeWebCanvasCopy::drawsFromTopLeft(*canvas)) {
+        // Symbols stay the empty boxes their writer makes.
+        const QMCodeWebCanvasCopy copy = QMCodeWebCanvasCopy::copyOf(canvas, selection, library, false);
+        return std::make_shared<QMCodeHTMLCSS>(copy.canvas, copy.selection, copy.library);
+    }
     return std::make_shared<QMCodeHTMLCSS>(canvas, selection, library);
 }
 

@@ -57,6 +57,30 @@ protected:
         }
         commit();
     }
+    // Boxes, rounded corners (some only) and ovals with borders; dy moves them for a canvas
+    // whose origin is elsewhere.
+    void boxes(double dy = 0)
+    {
+        auto r = rect(Rect(4, -24 + dy, 24, 20), color(1, 0, 0));
+        r->setStrokeColor(color(0, 0, 0));
+        r->setStrokeWidth(2);
+        auto rr = put(QMRoundedRectangle::roundedRectangleWithCanvas(canvas.get()), Rect(34, -24 + dy, 26, 20),
+                        color(0, 0.6, 0));
+        rr->setCornerRadius(6);
+        rr->setStrokeColor(none());
+        auto partly = put(QMRoundedRectangle::roundedRectangleWithCanvas(canvas.get()), Rect(66, -24 + dy, 28, 20),
+                            color(0, 0, 1, 0.6));
+        partly->setCornerRadius(8);
+        partly->setIsTopLeftCornerRounded(false);
+        partly->setIsBottomRightCornerRounded(false);
+        partly->setStrokeColor(none());
+        auto oval = put(QMOval::ovalWithCanvas(canvas.get()), Rect(4, -60 + dy, 40, 28), color(1, 0.5, 0));
+        oval->setStrokeColor(color(0, 0, 0.5));
+        oval->setStrokeWidth(2);
+        auto circle = put(QMOval::ovalWithCanvas(canvas.get()), Rect(54, -74 + dy, 40, 40), color(0.5, 0, 0.5));
+        circle->setStrokeColor(none());
+        commit();
+    }
     // Resizes the frame in the canvas as its handle does and in the page's rule alike.
     void resizeFrame(QString &css, double width, double height)
     {
@@ -85,26 +109,23 @@ std::vector<PageFixture> QMCodeHTMLCSSRenderTest::fixtures()
 {
     using T = QMCodeHTMLCSSRenderTest;
     return {
-        {"boxes", 40, 0.01,
+        {"boxes", 40, 0.01, [](T &t) { t.boxes(); }},
+        {"boxes-unflipped", 40, 0.01,
          [](T &t) {
-             auto r = t.rect(Rect(4, -24, 24, 20), t.color(1, 0, 0));
-             r->setStrokeColor(t.color(0, 0, 0));
-             r->setStrokeWidth(2);
-             auto rr = t.put(QMRoundedRectangle::roundedRectangleWithCanvas(t.canvas.get()), Rect(34, -24, 26, 20),
-                             t.color(0, 0.6, 0));
-             rr->setCornerRadius(6);
-             rr->setStrokeColor(t.none());
-             auto partly = t.put(QMRoundedRectangle::roundedRectangleWithCanvas(t.canvas.get()), Rect(66, -24, 28, 20),
-                                 t.color(0, 0, 1, 0.6));
-             partly->setCornerRadius(8);
-             partly->setIsTopLeftCornerRounded(false);
-             partly->setIsBottomRightCornerRounded(false);
-             partly->setStrokeColor(t.none());
-             auto oval = t.put(QMOval::ovalWithCanvas(t.canvas.get()), Rect(4, -60, 40, 28), t.color(1, 0.5, 0));
-             oval->setStrokeColor(t.color(0, 0, 0.5));
-             oval->setStrokeWidth(2);
-             auto circle = t.put(QMOval::ovalWithCanvas(t.canvas.get()), Rect(54, -74, 40, 40), t.color(0.5, 0, 0.5));
-             circle->setStrokeColor(t.none());
+             t.bottomLeftOrigin();
+             t.boxes(kHeight);
+         }},
+        {"boxes-moved-origin", 40, 0.01,
+         [](T &t) {
+             t.bottomLeftOrigin();
+             t.canvas->setOrigin(Point(20, 30));
+             t.commit();
+             t.boxes(kHeight - 30);
+             // The page writes no group opacity: an opaque turned group.
+             auto group = t.namedGroup(QStringLiteral("Turned"));
+             t.rect(Rect(10, 0, 40, 20), t.color(0, 0, 1), group.get());
+             t.rect(Rect(20, 5, 10, 30), t.color(1, 0, 0), group.get());
+             group->setRotation(20);
              t.commit();
          }},
         {"gradients", 40, 0.01,

@@ -109,6 +109,10 @@ protected:
         QMCanvas &c = target ? *target : *canvas;
         c.rootGroup()->setShapesAndGroups({});
         c.rootGroup()->setFrames({});
+        // Each fixture starts from a flipped canvas with its origin at the top-left corner,
+        // whatever the one before did to it.
+        c.setIsFlipped(true);
+        c.setOrigin(qm::Point(0, c.height()));
         commit();
     }
 };
