@@ -67,6 +67,11 @@ void QMCode::updateUsedFrames()
                 if (dictionary.count(frame->key()))
                     used.insert(frame);
         }
+        // A frame that clips a group is named by the clip, so it is declared even when
+        // nothing resizes with it.
+        if (isExactly(graphic.get(), kGroup))
+            if (QMGraphic *clip = static_cast<QMGroup &>(*graphic).clip(); isExactly(clip, kFrame) && isSelected(clip))
+                used.insert(pointerOf(clip));
         const GraphicPtr container = pointerOf(graphic->autoresizingFrameIgnoringAutoresizingInProgress());
         if (container) {
             m_frameOfGraphic.insert(graphic->key(), container);

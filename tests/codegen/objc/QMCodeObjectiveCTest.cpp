@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "ObjectiveCTestSupport.h"
 #include "codegen/core/QMCodeElement.h"
 #include "codegen/core/QMCodeProcedural_Shadow.h"
@@ -173,6 +175,13 @@ TEST_F(QMCodeObjectiveCTest, AFrameClipsItsGroup)
     group->addGraphic(frame);
     group->setClip(frame);
     EXPECT_TRUE(mainText(kOSX).contains("    //// Clip window\n    NSRectClip(window);\n")) << mainText(kOSX).toStdString();
+    // Nothing resizes with the frame, yet the clip names it: it is declared first.
+    for (int target : {kOSX, kIOS}) {
+        const QString text = mainText(target);
+        const qsizetype declared = text.indexOf(QRegularExpression("(NSRect|CGRect) window = "));
+        EXPECT_GE(declared, 0) << text.toStdString();
+        EXPECT_LT(declared, text.indexOf("Clip window")) << text.toStdString();
+    }
     EXPECT_TRUE(mainText(kIOS).contains("    //// Clip window\n    CGContextClipToRect(context, window);\n"))
         << mainText(kIOS).toStdString();
 }
