@@ -538,3 +538,19 @@ QString QMCodeProcedural_PathGraphic::sanitizedStringOfText(QMGraphic &, QMCodeP
 {
     return QStringLiteral("!SanitizedStringOfTextCodeGenError!");
 }
+
+std::pair<QString, QString> QMCodeProcedural_PathGraphic::axisGradientEnds(double angle, const QString &rect,
+                                                                          QMCodeProcedural &code)
+{
+    const auto near = [angle](double value) { return std::abs(angle - value) < 0.001; };
+    const QString minX = code.minXFromExpression(rect), maxX = code.maxXFromExpression(rect);
+    const QString minY = code.minYFromExpression(rect), maxY = code.maxYFromExpression(rect);
+    const QString midX = code.midXFromExpression(rect), midY = code.midYFromExpression(rect);
+    if (near(0))
+        return {code.pointFromExpressionX(minX, midY), code.pointFromExpressionX(maxX, midY)};
+    if (near(90))
+        return {code.pointFromExpressionX(midX, minY), code.pointFromExpressionX(midX, maxY)};
+    if (near(-90))
+        return {code.pointFromExpressionX(midX, maxY), code.pointFromExpressionX(midX, minY)};
+    return {code.pointFromExpressionX(maxX, midY), code.pointFromExpressionX(minX, midY)};
+}

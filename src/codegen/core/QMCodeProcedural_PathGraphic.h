@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <memory>
 
 #include "codegen/core/QMCodeProcedural_RectangularGraphic.h"
@@ -91,6 +93,9 @@ public:
     // "base + offset" or "base - |offset|" in the code's numbers; base alone for an offset
     // within 0.001 of 0.
     static QString offsetSumExpression(const QString &base, double offset, QMCodeProcedural &code);
+    // The ends of a gradient at 0, 90, -90 or 180 degrees across a rectangle expression: the
+    // middles of its opposite edges.
+    static std::pair<QString, QString> axisGradientEnds(double angle, const QString &rect, QMCodeProcedural &code);
 
 private:
     // The bound expression of the property, else the model's value with two decimals.

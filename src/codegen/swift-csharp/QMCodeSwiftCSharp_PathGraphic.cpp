@@ -1,6 +1,7 @@
 #include "codegen/swift-csharp/QMCodeSwiftCSharp_PathGraphic.h"
 
 #include <cmath>
+#include <tuple>
 #include <type_traits>
 
 #include "codegen/core/QMCode.h"
@@ -623,22 +624,7 @@ QString QMCodeSwiftCSharp_PathGraphicOf<Base, D>::drawingCodeForAngleGradientOfG
             code.requestRectForGraphic(graphic);
             B = this->usageExpressionForFrameRectOfGraphic(graphic, code);
         }
-        const QString minX = code.minXFromExpression(B), maxX = code.maxXFromExpression(B);
-        const QString minY = code.minYFromExpression(B), maxY = code.maxYFromExpression(B);
-        const QString midX = code.midXFromExpression(B), midY = code.midYFromExpression(B);
-        if (near(0)) {
-            start = code.pointFromExpressionX(minX, midY);
-            end = code.pointFromExpressionX(maxX, midY);
-        } else if (near(90)) {
-            start = code.pointFromExpressionX(midX, minY);
-            end = code.pointFromExpressionX(midX, maxY);
-        } else if (near(-90)) {
-            start = code.pointFromExpressionX(midX, maxY);
-            end = code.pointFromExpressionX(midX, minY);
-        } else {
-            start = code.pointFromExpressionX(maxX, midY);
-            end = code.pointFromExpressionX(minX, midY);
-        }
+        std::tie(start, end) = QMCodeProcedural_PathGraphic::axisGradientEnds(angle, B, code);
     } else {
         const QString rotatedPath = id + QStringLiteral("RotatedPath");
         const QString transform = id + QStringLiteral("Transform");
