@@ -224,6 +224,27 @@ std::vector<PageFixture> QMCodeHTMLCSSRenderTest::fixtures()
              group->setClip(mask);
              t.commit();
          }},
+        {"group-clip-turned", 40, 0.01,
+         [](T &t) {
+             auto group = t.namedGroup(QStringLiteral("Clipped"));
+             auto mask = t.rect(Rect(20, -64, 50, 40), t.color(0, 0, 0), group.get());
+             t.rect(Rect(10, -44, 70, 30), t.color(1, 0, 0), group.get());
+             t.rect(Rect(10, -74, 70, 30), t.color(0, 0, 1), group.get());
+             group->setClip(mask);
+             group->setRotation(15);
+             t.commit();
+         }},
+        {"group-clip-turned-about-corner", 40, 0.01,
+         [](T &t) {
+             auto group = t.namedGroup(QStringLiteral("Clipped"));
+             auto mask = t.rect(Rect(20, -64, 50, 40), t.color(0, 0, 0), group.get());
+             t.rect(Rect(10, -44, 70, 30), t.color(1, 0, 0), group.get());
+             t.rect(Rect(10, -74, 70, 30), t.color(0, 0, 1), group.get());
+             group->setClip(mask);
+             group->setAnchor(Point(0, 0));
+             group->setRotation(10);
+             t.commit();
+         }},
         {"springs", 40, 0.01, [](T &t) { t.springs(); }},
         {"springs-resized", 40, 0.01, [](T &t) { t.springs(); },
          [](T &t, QMCodeHTMLCSS &, QString &css) { t.resizeFrame(css, 86, 64); }},
