@@ -4,6 +4,9 @@
 const path = require('path');
 const fs = require('fs');
 const Parser = require('web-tree-sitter');
+// Each process parses a few files: V8's optimising compile of the grammar's WebAssembly would
+// cost seconds more than the parsing itself.
+require('v8').setFlagsFromString('--liftoff-only');
 
 async function main() {
     const [language, ...files] = process.argv.slice(2);

@@ -7,6 +7,9 @@
 const path = require('path');
 const fs = require('fs');
 const Parser = require('web-tree-sitter');
+// Each process parses a few files: V8's optimising compile of the grammar's WebAssembly would
+// cost seconds more than the parsing itself.
+require('v8').setFlagsFromString('--liftoff-only');
 
 const LOCAL_SCOPES = new Set(['function_body', 'computed_property', 'computed_getter', 'computed_setter', 'lambda_literal']);
 
