@@ -81,6 +81,19 @@ protected:
         circle->setStrokeColor(none());
         commit();
     }
+    // A group clipped to its box, turned about its centre or about the canvas's corner.
+    void turnedClippedGroup(bool aboutCorner)
+    {
+        auto group = namedGroup(QStringLiteral("Clipped"));
+        auto mask = rect(Rect(20, -64, 50, 40), color(0, 0, 0), group.get());
+        rect(Rect(10, -44, 70, 30), color(1, 0, 0), group.get());
+        rect(Rect(10, -74, 70, 30), color(0, 0, 1), group.get());
+        group->setClip(mask);
+        if (aboutCorner)
+            group->setAnchor(Point(0, 0));
+        group->setRotation(aboutCorner ? 10 : 15);
+        commit();
+    }
     // Resizes the frame in the canvas as its handle does and in the page's rule alike.
     void resizeFrame(QString &css, double width, double height)
     {
@@ -224,27 +237,8 @@ std::vector<PageFixture> QMCodeHTMLCSSRenderTest::fixtures()
              group->setClip(mask);
              t.commit();
          }},
-        {"group-clip-turned", 40, 0.01,
-         [](T &t) {
-             auto group = t.namedGroup(QStringLiteral("Clipped"));
-             auto mask = t.rect(Rect(20, -64, 50, 40), t.color(0, 0, 0), group.get());
-             t.rect(Rect(10, -44, 70, 30), t.color(1, 0, 0), group.get());
-             t.rect(Rect(10, -74, 70, 30), t.color(0, 0, 1), group.get());
-             group->setClip(mask);
-             group->setRotation(15);
-             t.commit();
-         }},
-        {"group-clip-turned-about-corner", 40, 0.01,
-         [](T &t) {
-             auto group = t.namedGroup(QStringLiteral("Clipped"));
-             auto mask = t.rect(Rect(20, -64, 50, 40), t.color(0, 0, 0), group.get());
-             t.rect(Rect(10, -44, 70, 30), t.color(1, 0, 0), group.get());
-             t.rect(Rect(10, -74, 70, 30), t.color(0, 0, 1), group.get());
-             group->setClip(mask);
-             group->setAnchor(Point(0, 0));
-             group->setRotation(10);
-             t.commit();
-         }},
+        {"group-clip-turned", 40, 0.01, [](T &t) { t.turnedClippedGroup(false); }},
+        {"group-clip-turned-about-corner", 40, 0.01, [](T &t) { t.turnedClippedGroup(true); }},
         {"springs", 40, 0.01, [](T &t) { t.springs(); }},
         {"springs-resized", 40, 0.01, [](T &t) { t.springs(); },
          [](T &t, QMCodeHTMLCSS &, QString &css) { t.resizeFrame(css, 86, 64); }},
