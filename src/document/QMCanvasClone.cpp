@@ -96,6 +96,8 @@ public:
 // document can make canvases show one another in a circle; that symbol then stays a symbol.
 thread_local std::vector<const QMCanvas *> t_canvasesBeingUnpacked;
 
+QMCanvasClone::CopyMethod g_copyMethod = QMCanvasClone::CopyMethod::Direct;
+
 struct UnpackingCanvas {
     explicit UnpackingCanvas(const QMCanvas *canvas) { t_canvasesBeingUnpacked.push_back(canvas); }
     ~UnpackingCanvas() { t_canvasesBeingUnpacked.pop_back(); }
@@ -163,7 +165,22 @@ QMCanvasClone::Ptr QMCanvasClone::cloneOfCanvas(QMCanvas &canvas, QMSymbol *symb
     return clone;
 }
 
+QMCanvasClone::CopyMethod QMCanvasClone::copyMethod()
+{
+    return g_copyMethod;
+}
+
+void QMCanvasClone::setCopyMethod(CopyMethod method)
+{
+    g_copyMethod = method;
+}
+
 bool QMCanvasClone::copyCanvas(QMCanvas &canvas)
+{
+    return copyCanvasThroughArchive(canvas);
+}
+
+bool QMCanvasClone::copyCanvasThroughArchive(QMCanvas &canvas)
 {
     auto original = sharedCanvas(canvas);
     if (!original)

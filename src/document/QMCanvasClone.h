@@ -58,9 +58,16 @@ public:
     // Lets symbols replace themselves by their content (idempotent).
     static void registerSymbolContentReplacer();
 
+    // How canvases and graphics are copied: directly, or by archiving and unarchiving them,
+    // which gives the same copy more slowly (tests compare the two). Direct by default.
+    enum class CopyMethod { Direct, Archive };
+    static CopyMethod copyMethod();
+    static void setCopyMethod(CopyMethod method);
+
 private:
     QMCanvasClone() = default;
     bool copyCanvas(QMCanvas &canvas);
+    bool copyCanvasThroughArchive(QMCanvas &canvas);
     void applyParameters(QMCanvas &source, const ParameterValues &parameters);
     void placeAsSymbol(QMCanvas &source, QMSymbol &symbol);
 
