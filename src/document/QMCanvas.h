@@ -27,6 +27,7 @@ namespace qm {
 class DrawingContext;
 }
 class QMCanvasGraphicDocument;
+class QMGraphicCopier;
 class QMCanvasTransformer;
 class QMStaticMagnet;
 class QMStaticMagnetLineCustom;
@@ -157,6 +158,10 @@ public:
     const Objects &exporters() const { return m_exporters; }
     void setExporters(const Objects &exporters);               // "Change Canvas Export Settings"
     static Objects defaultExporters();
+    // A copy on no desk with the state an archived and unarchived copy has: the graphics come
+    // from the copier, the guides and exporters (copied through the archive) from the caller.
+    static std::shared_ptr<QMCanvas> copyOfCanvas(const QMCanvas &canvas, QMGraphicCopier &copier,
+                                                  Objects customLineMagnets, Objects exporters);
     bool isExported() const { return m_isExported; }
     void setIsExported(bool exported);
     bool isBackgroundExported() const { return m_isBackgroundExported; }

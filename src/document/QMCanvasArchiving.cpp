@@ -8,6 +8,7 @@
 #include "graphics/handles/QMStaticMagnetLine.h"
 #include "graphics/QMBezier.h"
 #include "graphics/QMFrame.h"
+#include "graphics/QMGraphicCopier.h"
 #include "graphics/QMOval.h"
 #include "graphics/QMPathGraphic.h"
 #include "graphics/QMRectangle.h"
@@ -161,6 +162,59 @@ void QMCanvas::encodeWithCoder(qm::KeyedArchiver &coder)
     coder.encodeBool(m_isBackgroundExported, QStringLiteral("isBackgroundExported"));
     coder.encodeBool(m_isExported, QStringLiteral("isExported"));
     coder.encodeObject(encodeObjects(m_exporters, true), QStringLiteral("exporters"));
+}
+
+std::shared_ptr<QMCanvas> QMCanvas::copyOfCanvas(const QMCanvas &other, QMGraphicCopier &copier,
+                                                Objects customLineMagnets, Objects exporters)
+{
+    // As initWithCoder reads what encodeWithCoder writes.
+    std::shared_ptr<QMCanvas> copy = makeForDecoding();
+    QMCanvas &c = *copy;
+    c.m_name = other.m_name;
+    c.m_identifier = other.m_identifier;
+    c.m_usage = other.m_usage;
+    c.m_isAvailableAsSymbol = other.m_isAvailableAsSymbol;
+    c.m_bounds = other.m_bounds;
+    c.m_isFlipped = other.m_isFlipped;
+    c.m_backgroundColor = other.m_backgroundColor;
+    c.m_gridColor = other.m_gridColor;
+    c.m_useBackgroundImage = other.m_useBackgroundImage;
+    c.m_backgroundImage = other.m_backgroundImage;
+    c.m_backgroundOffsetX = other.m_backgroundOffsetX;
+    c.m_backgroundOffsetY = other.m_backgroundOffsetY;
+    auto root = std::dynamic_pointer_cast<QMGroup>(other.m_rootGroup ? copier.copyOf(*other.m_rootGroup) : nullptr);
+    if (!root)
+        return nullptr;
+    c.setRootGroup(root);
+    c.m_displayScale = 1;
+    c.m_selection = GraphicSet();
+    for (const auto &graphic : other.m_selection)
+        if (auto selected = copier.copied(graphic.get()))
+            c.m_selection.insert(selected);
+    c.m_templateGraphic = c.m_selection.size() == 1 ? c.m_selection.begin()->get() : nullptr;
+    c.m_activeGroup = c.m_rootGroup.get();
+    c.m_invalidGraphics.clear();
+    c.m_groupsWaitingForContraction.clear();
+    c.m_graphicsWithPendingKeyChanges.clear();
+    c.m_enabledMagnets = other.m_enabledMagnets;
+    c.m_layoutMagnetColumnWidth = other.m_layoutMagnetColumnWidth;
+    c.m_layoutMagnetRowHeight = other.m_layoutMagnetRowHeight;
+    c.m_layoutMagnetGutterWidth = other.m_layoutMagnetGutterWidth;
+    c.m_layoutMagnetGutterHeight = other.m_layoutMagnetGutterHeight;
+    c.m_customLineMagnets = std::move(customLineMagnets);
+    c.m_capLeftPosition = other.m_capLeftPosition;
+    c.m_capRightPosition = other.m_capRightPosition;
+    c.m_capTopPosition = other.m_capTopPosition;
+    c.m_capBottomPosition = other.m_capBottomPosition;
+    c.m_resizingMode = other.m_resizingMode;
+    c.m_scissorsMode = other.m_scissorsMode;
+    c.m_wantsOutletImageCustomization = other.m_wantsOutletImageCustomization;
+    c.m_imageCustomizationSelector = other.m_imageCustomizationSelector;
+    c.m_exporters = std::move(exporters);
+    c.m_imageRenderingMode = other.m_imageRenderingMode;
+    c.m_isBackgroundExported = other.m_isBackgroundExported;
+    c.m_isExported = other.m_isExported;
+    return copy;
 }
 
 void QMCanvas::initWithCoder(qm::KeyedUnarchiver &coder)

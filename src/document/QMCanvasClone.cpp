@@ -10,6 +10,7 @@
 #include "document/QMKeyedUnarchiver.h"
 #include "document/QMUndoManager.h"
 #include "graphics/QMFrame.h"
+#include "graphics/QMGraphicCopier.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMRectangle.h"
 #include "graphics/QMSymbol.h"
@@ -68,6 +69,62 @@ std::shared_ptr<T> checkedItem(const QMLibraryItemPtr &item, const char *message
         qm::Logger::assertFailed(QString::fromLatin1(message));
     return typed;
 }
+
+// A direct copy of graphics. What copies only through the archive goes there in one batch:
+// the items (those the graphics use, with what they use, and every item a direct copy refers
+// to), the graphics without a direct copy, a canvas's guides and exporters. Encoded together,
+// an item shared by them decodes to one copy, as in an archive of the whole canvas.
+struct DirectCopy {
+    explicit DirectCopy(const std::shared_ptr<QMLibrary> &library) : library(library), copier(library.get()) {}
+
+    // Throws ArchiveError when the archived part cannot be read back.
+    void prepare(const std::vector<QMGraphic *> &roots, const std::vector<QMLibraryItemPtr> &used, const QMCanvas *canvas)
+    {
+        std::vector<QMGraphic::Ptr> archived;
+        QMLibraryItemSet referenced;
+        for (QMGraphic *root : roots)
+            QMGraphicCopier::collect(*root, archived, referenced);
+        std::vector<QMLibraryItemPtr> referencedItems(referenced.begin(), referenced.end());
+        qm::KeyedArchiver archiver;
+        archiver.encodeObject(qm::ArchiveValue::arrayOf(used), QStringLiteral("items"));
+        archiver.encodeObject(qm::ArchiveValue::arrayOf(referencedItems), QStringLiteral("referenced"));
+        archiver.encodeObject(qm::ArchiveValue::arrayOf(archived), QStringLiteral("graphics"));
+        qm::ArchiveValue::Array magnetList, exporterList;
+        if (canvas) {
+            for (const auto &object : canvas->customLineMagnets())
+                magnetList.emplace_back(object);
+            for (const auto &object : canvas->exporters())
+                exporterList.emplace_back(object);
+        }
+        archiver.encodeObject(qm::ArchiveValue::array(std::move(magnetList)), QStringLiteral("customLineMagnets"));
+        archiver.encodeObject(qm::ArchiveValue::array(std::move(exporterList)), QStringLiteral("exporters"));
+        const QByteArray data = archiver.encodedData();
+
+        QMKeyedUnarchiver coder(data);
+        coder.setLibrary(library);
+        items = coder.decodeObject(QStringLiteral("items")).toArrayOfClass<QMLibraryItem>();
+        const auto referencedCopies = coder.decodeObject(QStringLiteral("referenced")).toArrayOfClass<QMLibraryItem>();
+        const auto archivedCopies = coder.decodeObject(QStringLiteral("graphics")).toArrayOfClass<QMGraphic>();
+        if (referencedCopies.size() != referencedItems.size() || archivedCopies.size() != archived.size())
+            throw qm::ArchiveError(QStringLiteral("The copy lost objects"));
+        for (std::size_t i = 0; i < referencedItems.size(); ++i)
+            copier.setItemCopy(referencedItems[i].get(), referencedCopies[i]);
+        for (std::size_t i = 0; i < archived.size(); ++i)
+            copier.setGraphicCopy(archived[i].get(), archivedCopies[i]);
+        for (const auto &value : coder.decodeObject(QStringLiteral("customLineMagnets")).toArray())
+            if (auto object = value.toObject())
+                magnets.push_back(std::move(object));
+        for (const auto &value : coder.decodeObject(QStringLiteral("exporters")).toArray())
+            if (auto object = value.toObject())
+                exporters.push_back(std::move(object));
+    }
+
+    std::shared_ptr<QMLibrary> library;
+    QMGraphicCopier copier;
+    std::vector<QMLibraryItemPtr> items;
+    QMCanvas::Objects magnets;
+    QMCanvas::Objects exporters;
+};
 
 class CloneSymbolContentReplacer : public QMSymbolContentReplacer {
 public:
@@ -177,7 +234,23 @@ void QMCanvasClone::setCopyMethod(CopyMethod method)
 
 bool QMCanvasClone::copyCanvas(QMCanvas &canvas)
 {
-    return copyCanvasThroughArchive(canvas);
+    if (g_copyMethod == CopyMethod::Archive || !canvas.rootGroup() || !canvas.rootGroup()->copiesDirectly())
+        return copyCanvasThroughArchive(canvas);
+    if (!sharedCanvas(canvas))
+        return false;
+    QMDocument &document = *m_document;
+    DirectCopy copy(document.sharedLibrary());
+    try {
+        copy.prepare({canvas.rootGroup()}, itemsToCopy(canvas.usedLibraryItems()), &canvas);
+        m_canvas = QMCanvas::copyOfCanvas(canvas, copy.copier, std::move(copy.magnets), std::move(copy.exporters));
+    } catch (const qm::ArchiveError &error) {
+        qm::Logger::log(QStringLiteral("Canvas copy failed: %1").arg(error.message()));
+        return false;
+    }
+    if (!m_canvas)
+        return false;
+    joinCopyToDocument(copy.items);
+    return true;
 }
 
 bool QMCanvasClone::copyCanvasThroughArchive(QMCanvas &canvas)
@@ -203,7 +276,13 @@ bool QMCanvasClone::copyCanvasThroughArchive(QMCanvas &canvas)
     }
     if (!m_canvas)
         return false;
+    joinCopyToDocument(items);
+    return true;
+}
 
+void QMCanvasClone::joinCopyToDocument(const std::vector<QMLibraryItemPtr> &items)
+{
+    QMDocument &document = *m_document;
     std::vector<QString> identifiers;
     for (const auto &item : items)
         identifiers.push_back(item ? item->identifier() : QString());
@@ -214,7 +293,6 @@ bool QMCanvasClone::copyCanvasThroughArchive(QMCanvas &canvas)
             m_itemsBySourceIdentifier[identifier] = served;
     }
     m_canvas->importToDesk(document.desks().front().get(), document.library(), changes);
-    return true;
 }
 
 void QMCanvasClone::applyParameters(QMCanvas &source, const ParameterValues &parameters)
@@ -399,20 +477,32 @@ QMCanvasClone::Graphics QMCanvasClone::importToCanvas(QMCanvas &target, QMGroup 
     if (!document || (!group && !detached) || !m_canvas)
         return {};
     const Graphics graphics = m_canvas->rootGroup()->shapesAndGroupsAndFrames();
-    qm::KeyedArchiver archiver;
-    archiver.encodeObject(qm::ArchiveValue::arrayOf(graphics), QStringLiteral("graphics"));
     QMLibraryItemSet used;
     for (const auto &graphic : graphics)
         used.insertAll(graphic->usedLibraryItems());
-    archiver.encodeObject(qm::ArchiveValue::arrayOf(itemsToCopy(used)), QStringLiteral("items"));
-    const QByteArray data = archiver.encodedData();
     Graphics copies;
     std::vector<QMLibraryItemPtr> items;
     try {
-        QMKeyedUnarchiver coder(data);
-        coder.setLibrary(document->sharedLibrary());
-        copies = coder.decodeObject(QStringLiteral("graphics")).toArrayOfClass<QMGraphic>();
-        items = coder.decodeObject(QStringLiteral("items")).toArrayOfClass<QMLibraryItem>();
+        if (g_copyMethod == CopyMethod::Archive) {
+            qm::KeyedArchiver archiver;
+            archiver.encodeObject(qm::ArchiveValue::arrayOf(graphics), QStringLiteral("graphics"));
+            archiver.encodeObject(qm::ArchiveValue::arrayOf(itemsToCopy(used)), QStringLiteral("items"));
+            const QByteArray data = archiver.encodedData();
+            QMKeyedUnarchiver coder(data);
+            coder.setLibrary(document->sharedLibrary());
+            copies = coder.decodeObject(QStringLiteral("graphics")).toArrayOfClass<QMGraphic>();
+            items = coder.decodeObject(QStringLiteral("items")).toArrayOfClass<QMLibraryItem>();
+        } else {
+            DirectCopy copy(document->sharedLibrary());
+            std::vector<QMGraphic *> roots;
+            for (const auto &graphic : graphics)
+                roots.push_back(graphic.get());
+            copy.prepare(roots, itemsToCopy(used), nullptr);
+            for (const auto &graphic : graphics)
+                if (auto copied = copy.copier.copyOf(*graphic))
+                    copies.push_back(std::move(copied));
+            items = std::move(copy.items);
+        }
     } catch (const qm::ArchiveError &error) {
         qm::Logger::log(QStringLiteral("Graphics copy failed: %1").arg(error.message()));
         return {};

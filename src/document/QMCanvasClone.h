@@ -68,6 +68,7 @@ private:
     QMCanvasClone() = default;
     bool copyCanvas(QMCanvas &canvas);
     bool copyCanvasThroughArchive(QMCanvas &canvas);
+    void joinCopyToDocument(const std::vector<QMLibraryItemPtr> &items);
     void applyParameters(QMCanvas &source, const ParameterValues &parameters);
     void placeAsSymbol(QMCanvas &source, QMSymbol &symbol);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "graphics/QMGraphicCanvas.h"
+#include "graphics/QMGraphicCopier.h"
 #include "graphics/QMGroup.h"
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/KVClass.h"
@@ -351,6 +352,19 @@ void QMFrame::encodeWithCoder(qm::KeyedArchiver &coder)
 {
     QMRectangularGraphic::encodeWithCoder(coder);
     coder.encodeBool(m_isStrict, QStringLiteral("isStrict"));
+}
+
+QMGraphic::Ptr QMFrame::directCopy(QMGraphicCopier &copier) const
+{
+    auto copy = std::make_shared<QMFrame>();
+    copy->copyStateFrom(*this, copier);
+    return copy;
+}
+
+void QMFrame::copyStateFrom(const QMFrame &other, QMGraphicCopier &copier)
+{
+    QMRectangularGraphic::copyStateFrom(other, copier);
+    m_isStrict = other.m_isStrict;
 }
 
 void QMFrame::initWithCoder(qm::KeyedUnarchiver &coder)

@@ -9,6 +9,8 @@
 // the bytecode compiler: pure functions, deterministic to the last bit.
 class QMFrame : public QMRectangularGraphic {
 public:
+    bool hasDirectCopy() const override { return typeid(*this) == typeid(QMFrame); }
+    QMGraphic::Ptr directCopy(QMGraphicCopier &copier) const override;
     QM_KV_OBJECT
     using Ptr = std::shared_ptr<QMFrame>;
 
@@ -103,6 +105,9 @@ public:
     static bool isValidForGraphicRect(const qm::Rect &frameRect, bool frameIsStrict, bool frameIsBeingCreated,
                                       const qm::Rect &graphicRect, qm::Point graphicAnchor,
                                       int graphicFrameCompatibility, bool graphicIsFrame);
+
+protected:
+    void copyStateFrom(const QMFrame &other, QMGraphicCopier &copier);
 
 private:
     bool m_isStrict = false;

@@ -9,6 +9,7 @@
 #include "graphics/QMCanvasTransformer.h"
 #include "graphics/QMGraphicCanvas.h"
 #include "graphics/QMGraphicContainer.h"
+#include "graphics/QMGraphicCopier.h"
 #include "graphics/QMGraphicDocument.h"
 #include "expressions/PLNode.h"
 #include "library/QMLibrary.h"
@@ -400,6 +401,18 @@ void QMGraphic::initWithCoder(KeyedUnarchiver &coder)
     m_cachedUsedLibraryItems.reset();
     for (auto &[key, provider] : m_propertyValueProviders)
         provider->setDelegate(this);
+}
+
+void QMGraphic::copyStateFrom(const QMGraphic &other, QMGraphicCopier &)
+{
+    // The name comes with its identifier: the copy is on no canvas yet, so nothing else hears.
+    m_name = other.m_name;
+    m_identifier = other.m_identifier;
+    m_isHidden = other.m_isHidden;
+    m_visibilityMode = other.m_visibilityMode;
+    m_propertyValueProviders.clear();
+    m_pendingKeyChanges.clear();
+    m_cachedUsedLibraryItems.reset();
 }
 
 // Hit testing --------------------------------------------------------------------------------
@@ -1151,8 +1164,12 @@ void QMGraphic::importToCanvas(QMGraphicCanvas *canvas, QMLibrary *library, QMGr
                                const std::map<QString, QString> &libraryItemNameChanges)
 {
     (void)library;
-    if (canvas && canvas->document())
-        setName(canvas->document()->firstAvailableNameForProposedName(m_name, defaultName(), canvas));
+    if (canvas && canvas->document()) {
+        // Most names stay: renaming to the same name would only recompute the identifier.
+        const QString name = canvas->document()->firstAvailableNameForProposedName(m_name, defaultName(), canvas);
+        if (name != m_name || m_canvas)
+            setName(name);
+    }
     setCanvas(canvas);
     for (const auto &[oldIdentifier, newIdentifier] : libraryItemNameChanges)
         updateValueProvidersWithOldVariableIdentifier(oldIdentifier, newIdentifier);

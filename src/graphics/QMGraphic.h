@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <typeinfo>
 #include <vector>
 
 #include <QString>
@@ -30,6 +31,7 @@ class QMCanvasTransformer;
 class QMGizmo;
 class QMGraphicCanvas;
 class QMGraphicContainer;
+class QMGraphicCopier;
 class QMGraphicDocument;
 class QMGraphicRenderer;
 class QMGroup;
@@ -336,6 +338,20 @@ public:
     virtual void takeStyleFromGraphic(const QMGraphic &other);
     void checkVariableConsistency();
 
+    // Copying without the archive (QMGraphicCopier). A class that has a direct copy answers
+    // true for its own instances; a graphic copies directly when its class does and no value
+    // provider drives it. The copy is on no canvas and in no group, as a decoded one is; a
+    // group's copy holds copies of its members.
+    virtual bool hasDirectCopy() const { return false; }
+    bool copiesDirectly() const { return hasDirectCopy() && m_propertyValueProviders.empty(); }
+    // Adds the items the direct copy refers to (those the copier must map).
+    virtual void libraryItemsForDirectCopy(QMLibraryItemSet &items) const { (void)items; }
+    virtual Ptr directCopy(QMGraphicCopier &copier) const
+    {
+        (void)copier;
+        return nullptr;
+    }
+
     // Symbol-provider notices from the document: nothing here; groups pass them on, symbols
     // act on them.
     virtual void symbolProvidersDidChange(const std::vector<QMSymbolProvider *> &providers) { (void)providers; }
@@ -371,6 +387,9 @@ public:
     virtual void initWithCanvas(QMGraphicCanvas *canvas);
 
 protected:
+    // Each class's part of a direct copy: what its initWithCoder would make of what its
+    // encodeWithCoder writes.
+    void copyStateFrom(const QMGraphic &other, QMGraphicCopier &copier);
 
     // The registration half of the setter pattern: registers action (the inverse) under the
     // action name; with a coalescing identifier only the first change per undo group does.

@@ -6,6 +6,7 @@
 #include "graphics/QMCanvasTransformer.h"
 #include "graphics/QMFrame.h"
 #include "graphics/QMGraphicCanvas.h"
+#include "graphics/QMGraphicCopier.h"
 #include "graphics/QMGraphicDocument.h"
 #include "foundation/BezierPathGeometry.h"
 #include "library/QMLimit.h"
@@ -1102,6 +1103,41 @@ void QMGroup::encodeWithCoder(KeyedArchiver &coder)
     coder.encodeObject(ArchiveValue::arrayOf(m_shapesAndGroups), QStringLiteral("shapesAndGroups"));
     coder.encodeObject(ArchiveValue::arrayOf(m_frames), QStringLiteral("frames"));
     coder.encodeObject(ArchiveValue(m_clip), QStringLiteral("clip"));
+}
+
+void QMGroup::libraryItemsForDirectCopy(QMLibraryItemSet &items) const
+{
+    if (m_shadow)
+        items.insert(m_shadow);
+}
+
+QMGraphic::Ptr QMGroup::directCopy(QMGraphicCopier &copier) const
+{
+    auto copy = std::make_shared<QMGroup>();
+    copy->copyStateFrom(*this, copier);
+    return copy;
+}
+
+void QMGroup::copyStateFrom(const QMGroup &other, QMGraphicCopier &copier)
+{
+    QMGraphicContainer::copyStateFrom(other, copier);
+    // The archive keeps alpha in single precision.
+    setAlpha(double(float(other.m_alpha)));
+    setBlendMode(other.m_blendMode);
+    setShadow(copier.item(other.m_shadow));
+    setIsExpanded(other.m_isExpanded);
+    Graphics shapesAndGroups;
+    shapesAndGroups.reserve(other.m_shapesAndGroups.size());
+    for (const auto &member : other.m_shapesAndGroups)
+        if (auto copied = copier.copyOf(*member))
+            shapesAndGroups.push_back(std::move(copied));
+    Graphics frames;
+    for (const auto &frame : other.m_frames)
+        if (auto copied = copier.copyOf(*frame))
+            frames.push_back(std::move(copied));
+    setShapesAndGroups(shapesAndGroups);
+    setFrames(frames);
+    setClip(other.m_clip ? copier.copied(other.m_clip.get()) : nullptr);
 }
 
 void QMGroup::initWithCoder(KeyedUnarchiver &coder)

@@ -14,6 +14,9 @@ class QMFrame;
 // outermost dimension change.
 class QMGroup : public QMGraphicContainer {
 public:
+    bool hasDirectCopy() const override { return typeid(*this) == typeid(QMGroup); }
+    QMGraphic::Ptr directCopy(QMGraphicCopier &copier) const override;
+    void libraryItemsForDirectCopy(QMLibraryItemSet &items) const override;
     QMGroup *asGroup() override { return this; }
     QM_KV_OBJECT
     using Ptr = std::shared_ptr<QMGroup>;
@@ -223,6 +226,9 @@ public:
     // A resize snapped to whole-point changes against the rectangle at the start: each of x,
     // y, width and height moves by a whole number (halves away from zero).
     static qm::Rect rectSnappedToWholePointChanges(const qm::Rect &proposed, const qm::Rect &start);
+
+protected:
+    void copyStateFrom(const QMGroup &other, QMGraphicCopier &copier);
 
 private:
     void detachRemoved(const Graphics &oldList, const Graphics &newList);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "graphics/QMGraphicCanvas.h"
+#include "graphics/QMGraphicCopier.h"
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -164,6 +165,21 @@ void QMOval::encodeWithCoder(KeyedArchiver &coder)
     coder.encodeDouble(m_startAngle, QStringLiteral("startAngle"));
     coder.encodeDouble(m_endAngle, QStringLiteral("endAngle"));
     coder.encodeBool(m_isClosed, QStringLiteral("isClosed"));
+}
+
+QMGraphic::Ptr QMOval::directCopy(QMGraphicCopier &copier) const
+{
+    auto copy = std::make_shared<QMOval>();
+    copy->copyStateFrom(*this, copier);
+    return copy;
+}
+
+void QMOval::copyStateFrom(const QMOval &other, QMGraphicCopier &copier)
+{
+    QMPathGraphic::copyStateFrom(other, copier);
+    m_startAngle = other.m_startAngle;
+    m_endAngle = other.m_endAngle;
+    m_isClosed = other.m_isClosed;
 }
 
 void QMOval::initWithCoder(KeyedUnarchiver &coder)

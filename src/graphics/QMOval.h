@@ -6,6 +6,8 @@
 // endAngle (degrees, clockwise), open or closed through the centre (a pie slice).
 class QMOval : public QMPathGraphic {
 public:
+    bool hasDirectCopy() const override { return typeid(*this) == typeid(QMOval); }
+    QMGraphic::Ptr directCopy(QMGraphicCopier &copier) const override;
     QM_KV_OBJECT
     using Ptr = std::shared_ptr<QMOval>;
 
@@ -36,6 +38,9 @@ public:
 
     QMOval();
     void initWithCanvas(QMGraphicCanvas *canvas) override;
+
+protected:
+    void copyStateFrom(const QMOval &other, QMGraphicCopier &copier);
 
 private:
     double m_startAngle = 0;

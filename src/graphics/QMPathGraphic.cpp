@@ -6,6 +6,7 @@
 #include "graphics/QMCanvasTransformer.h"
 #include "graphics/QMGraphicCanvas.h"
 #include "graphics/QMGraphicContainer.h"
+#include "graphics/QMGraphicCopier.h"
 #include "graphics/QMGraphicDocument.h"
 #include "library/QMColor.h"
 #include "library/QMImage.h"
@@ -945,8 +946,12 @@ void QMPathGraphic::importToCanvas(QMGraphicCanvas *canvas, QMLibrary *library, 
             continue;
         }
         auto item = std::dynamic_pointer_cast<QMLibraryItem>(valueForKey(key).toObject());
-        if (item && library)
-            setValueForKey(Value(item->importedToLibrary(library)), key);
+        if (!item || !library)
+            continue;
+        // Items already in the library serve themselves: storing them again changes nothing.
+        QMLibraryItemPtr imported = item->importedToLibrary(library);
+        if (imported != item)
+            setValueForKey(Value(imported), key);
     }
 }
 
@@ -984,6 +989,59 @@ void QMPathGraphic::encodeWithCoder(KeyedArchiver &coder)
     coder.encodeInt(m_verticalAlignment, QStringLiteral("verticalAlignment"));
     coder.encodeDouble(m_textInsetHorizontal, QStringLiteral("textInsetHorizontal"));
     coder.encodeDouble(m_textInsetVertical, QStringLiteral("textInsetVertical"));
+}
+
+void QMPathGraphic::libraryItemsForDirectCopy(QMLibraryItemSet &items) const
+{
+    for (const QMLibraryItemPtr *item : {&m_fill, &m_strokeColor, &m_fillOuterShadow, &m_fillInnerShadow, &m_strokeShadow,
+                                         &m_fontColor, &m_textOuterShadow, &m_textInnerShadow})
+        if (*item)
+            items.insert(*item);
+}
+
+void QMPathGraphic::copyStateFrom(const QMPathGraphic &other, QMGraphicCopier &copier)
+{
+    // As initWithCoder reads what encodeWithCoder writes: every key is there.
+    QMRectangularGraphic::copyStateFrom(other, copier);
+    QMLibrary *lib = copier.library();
+    const QMLibraryItemPtr none = lib && lib->nullItem() ? lib->nullItem() : QMNullItem::nullItem();
+    const QMLibraryItemPtr black = lib ? lib->blackColor() : nullptr;
+    const QMLibraryItemPtr alert = lib ? lib->alertColor() : nullptr;
+    auto itemOr = [&](const QMLibraryItemPtr &original, const QMLibraryItemPtr &fallback) {
+        QMLibraryItemPtr copy = copier.item(original);
+        return copy ? copy : fallback;
+    };
+    m_font = other.m_font ? other.m_font : QMFont::defaultFont();
+    m_fontSize = other.m_fontSize;
+    m_fontColor = itemOr(other.m_fontColor, alert ? alert : none);
+    m_text = other.m_text;
+    if (m_text.isEmpty())
+        m_fontColor = black ? black : none;
+    m_textOuterShadow = itemOr(other.m_textOuterShadow, none);
+    m_textInnerShadow = itemOr(other.m_textInnerShadow, none);
+    m_textInsetVertical = other.m_textInsetVertical;
+    m_textInsetHorizontal = other.m_textInsetHorizontal;
+    m_horizontalAlignment = other.m_horizontalAlignment;
+    m_verticalAlignment = other.m_verticalAlignment;
+
+    m_fill = itemOr(other.m_fill, none);
+    m_fillGradientAngle = other.m_fillGradientAngle;
+    m_fillGradientType = other.m_fillGradientType;
+    m_strokeColor = itemOr(other.m_strokeColor, none);
+    m_strokeWidth = other.m_strokeWidth;
+    m_hasStrokePattern = other.m_hasStrokePattern;
+    m_strokePatternPhase = other.m_strokePatternPhase;
+    m_strokePatternDash = other.m_strokePatternDash;
+    m_strokePatternGap = other.m_strokePatternGap;
+    m_fillOuterShadow = itemOr(other.m_fillOuterShadow, none);
+    m_fillInnerShadow = itemOr(other.m_fillInnerShadow, none);
+    m_strokeShadow = itemOr(other.m_strokeShadow, none);
+    m_fillGradientStartCenter = other.m_fillGradientStartCenter;
+    m_fillGradientStartRadius = other.m_fillGradientStartRadius;
+    m_fillGradientEndCenter = other.m_fillGradientEndCenter;
+    m_fillGradientEndRadius = other.m_fillGradientEndRadius;
+    m_fillPatternOffset = other.m_fillPatternOffset;
+    m_fillPatternType = other.m_fillPatternType;
 }
 
 void QMPathGraphic::initWithCoder(KeyedUnarchiver &coder)

@@ -18,6 +18,7 @@
 // files them under ("QMColor", "QMGradient", "QMImage", "QMShadow").
 class QMPathGraphic : public QMRectangularGraphic {
 public:
+    void libraryItemsForDirectCopy(QMLibraryItemSet &items) const override;
     QM_KV_OBJECT
     using Ptr = std::shared_ptr<QMPathGraphic>;
     using FontPtr = QMFont::FontPtr;
@@ -234,6 +235,7 @@ public:
     static bool isItemOfClass(const QMLibraryItemPtr &item, const char *className);
 
 protected:
+    void copyStateFrom(const QMPathGraphic &other, QMGraphicCopier &copier);
     // The setter pattern: undo (coalesced under identifier when given), willChange, the
     // will-change reports of key and companions, the store, the did-change reports in
     // reverse, didChange.

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "graphics/QMGraphicCanvas.h"
+#include "graphics/QMGraphicCopier.h"
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/KVClass.h"
 #include "platform/KeyedArchiver.h"
@@ -287,6 +288,21 @@ void QMPolygon::encodeWithCoder(KeyedArchiver &coder)
     coder.encodeInteger(m_numberOfSides, QStringLiteral("numberOfSides"));
     coder.encodeBool(m_isFlippedByVerticalAxis, QStringLiteral("isFlippedByVerticalAxis"));
     coder.encodeBool(m_isFlippedByHorizontalAxis, QStringLiteral("isFlippedByHorizontalAxis"));
+}
+
+QMGraphic::Ptr QMPolygon::directCopy(QMGraphicCopier &copier) const
+{
+    auto copy = std::make_shared<QMPolygon>();
+    copy->copyStateFrom(*this, copier);
+    return copy;
+}
+
+void QMPolygon::copyStateFrom(const QMPolygon &other, QMGraphicCopier &copier)
+{
+    QMPathGraphic::copyStateFrom(other, copier);
+    setNumberOfSides(other.m_numberOfSides);
+    setIsFlippedByVerticalAxis(other.m_isFlippedByVerticalAxis);
+    setIsFlippedByHorizontalAxis(other.m_isFlippedByHorizontalAxis);
 }
 
 void QMPolygon::initWithCoder(KeyedUnarchiver &coder)

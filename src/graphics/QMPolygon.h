@@ -15,6 +15,8 @@
 // its width and height are flexible exactly when both margins of that axis are.
 class QMPolygon : public QMPathGraphic {
 public:
+    bool hasDirectCopy() const override { return typeid(*this) == typeid(QMPolygon); }
+    QMGraphic::Ptr directCopy(QMGraphicCopier &copier) const override;
     QM_KV_OBJECT
     using Ptr = std::shared_ptr<QMPolygon>;
 
@@ -95,6 +97,7 @@ public:
                                   bool flippedByHorizontalAxis, std::optional<double> innerRadiusPercentage);
 
 protected:
+    void copyStateFrom(const QMPolygon &other, QMGraphicCopier &copier);
     static int clampedNumberOfSides(long long sides);
 
 private:

@@ -1,5 +1,6 @@
 #include "graphics/QMRectangle.h"
 
+#include "graphics/QMGraphicCopier.h"
 #include "platform/ArchiveClassRegistry.h"
 
 void QMRectangle::registerArchiveClasses()
@@ -19,4 +20,11 @@ void QMRectangle::initWithCanvas(QMGraphicCanvas *canvas)
 {
     QMRoundedRectangle::initWithCanvas(canvas);
     setCornerRadius(0);
+}
+
+QMGraphic::Ptr QMRectangle::directCopy(QMGraphicCopier &copier) const
+{
+    auto copy = std::make_shared<QMRectangle>();
+    copy->copyStateFrom(*this, copier);
+    return copy;
 }

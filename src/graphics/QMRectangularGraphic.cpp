@@ -6,6 +6,7 @@
 
 #include "graphics/QMGraphicCanvas.h"
 #include "graphics/QMGraphicContainer.h"
+#include "graphics/QMGraphicCopier.h"
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -1297,6 +1298,28 @@ void QMRectangularGraphic::encodeWithCoder(KeyedArchiver &coder)
     coder.encodeBool(flexibleMaxY(), QStringLiteral("flexibleMaxY"));
     coder.encodeBool(flexibleWidth(), QStringLiteral("flexibleWidth"));
     coder.encodeBool(flexibleHeight(), QStringLiteral("flexibleHeight"));
+}
+
+void QMRectangularGraphic::copyStateFrom(const QMRectangularGraphic &other, QMGraphicCopier &copier)
+{
+    QMGraphic::copyStateFrom(other, copier);
+    m_x = other.m_x;
+    m_y = other.m_y;
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_anchorX = other.m_anchorX;
+    m_anchorY = other.m_anchorY;
+    m_rotation = other.m_rotation;
+    m_scaleX = other.m_scaleX;
+    m_scaleY = other.m_scaleY;
+    setShowTransformsInterface(other.m_showTransformsInterface);
+    setIsKeepingAnchorAtDefaultPosition(other.m_isKeepingAnchorAtDefaultPosition);
+    m_flexibleMinX = other.m_flexibleMinX;
+    m_flexibleMaxX = other.m_flexibleMaxX;
+    m_flexibleMinY = other.m_flexibleMinY;
+    m_flexibleMaxY = other.m_flexibleMaxY;
+    m_flexibleWidth = other.m_flexibleWidth;
+    m_flexibleHeight = other.m_flexibleHeight;
 }
 
 void QMRectangularGraphic::initWithCoder(KeyedUnarchiver &coder)

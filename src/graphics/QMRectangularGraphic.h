@@ -267,6 +267,7 @@ public:
     static double degreesFromRadians(double radians);
 
 protected:
+    void copyStateFrom(const QMRectangularGraphic &other, QMGraphicCopier &copier);
     // The outline in view coordinates, sharpened to pixels, line width 1.
     std::optional<qm::BezierPath> viewOutlineWithTransformer(const QMCanvasTransformer &transformer);
     // The resize handles that are shown: those near the shown anchor give way to it.

@@ -5,6 +5,7 @@
 
 #include "foundation/ContinuousCorners.h"
 #include "graphics/QMGraphicCanvas.h"
+#include "graphics/QMGraphicCopier.h"
 #include "graphics/QMGraphicDocument.h"
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/KeyedArchiver.h"
@@ -232,6 +233,23 @@ void QMRoundedRectangle::encodeWithCoder(KeyedArchiver &coder)
     coder.encodeBool(m_isTopRightCornerRounded, QStringLiteral("isTopRightCornerRounded"));
     coder.encodeBool(m_isBottomLeftCornerRounded, QStringLiteral("isBottomLeftCornerRounded"));
     coder.encodeBool(m_isBottomRightCornerRounded, QStringLiteral("isBottomRightCornerRounded"));
+}
+
+QMGraphic::Ptr QMRoundedRectangle::directCopy(QMGraphicCopier &copier) const
+{
+    auto copy = std::make_shared<QMRoundedRectangle>();
+    copy->copyStateFrom(*this, copier);
+    return copy;
+}
+
+void QMRoundedRectangle::copyStateFrom(const QMRoundedRectangle &other, QMGraphicCopier &copier)
+{
+    QMPathGraphic::copyStateFrom(other, copier);
+    m_cornerRadius = other.m_cornerRadius;
+    m_isTopLeftCornerRounded = other.m_isTopLeftCornerRounded;
+    m_isTopRightCornerRounded = other.m_isTopRightCornerRounded;
+    m_isBottomLeftCornerRounded = other.m_isBottomLeftCornerRounded;
+    m_isBottomRightCornerRounded = other.m_isBottomRightCornerRounded;
 }
 
 void QMRoundedRectangle::initWithCoder(KeyedUnarchiver &coder)

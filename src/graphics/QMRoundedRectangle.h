@@ -7,6 +7,8 @@
 // arcs otherwise.
 class QMRoundedRectangle : public QMPathGraphic {
 public:
+    bool hasDirectCopy() const override { return typeid(*this) == typeid(QMRoundedRectangle); }
+    QMGraphic::Ptr directCopy(QMGraphicCopier &copier) const override;
     QM_KV_OBJECT
     using Ptr = std::shared_ptr<QMRoundedRectangle>;
 
@@ -49,6 +51,9 @@ public:
 
     QMRoundedRectangle();
     void initWithCanvas(QMGraphicCanvas *canvas) override;
+
+protected:
+    void copyStateFrom(const QMRoundedRectangle &other, QMGraphicCopier &copier);
 
 private:
     void setCorner(bool &field, bool value, const char *key, const char *actionName,

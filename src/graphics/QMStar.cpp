@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "graphics/QMGraphicCopier.h"
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/KVClass.h"
 #include "platform/KeyedArchiver.h"
@@ -73,6 +74,19 @@ void QMStar::encodeWithCoder(KeyedArchiver &coder)
 {
     QMPolygon::encodeWithCoder(coder);
     coder.encodeDouble(m_innerRadiusPercentage, QStringLiteral("innerRadiusPercentage"));
+}
+
+QMGraphic::Ptr QMStar::directCopy(QMGraphicCopier &copier) const
+{
+    auto copy = std::make_shared<QMStar>();
+    copy->copyStateFrom(*this, copier);
+    return copy;
+}
+
+void QMStar::copyStateFrom(const QMStar &other, QMGraphicCopier &copier)
+{
+    QMPolygon::copyStateFrom(other, copier);
+    setInnerRadiusPercentage(other.m_innerRadiusPercentage);
 }
 
 void QMStar::initWithCoder(KeyedUnarchiver &coder)

@@ -7,6 +7,8 @@
 // the number of points.
 class QMStar : public QMPolygon {
 public:
+    bool hasDirectCopy() const override { return typeid(*this) == typeid(QMStar); }
+    QMGraphic::Ptr directCopy(QMGraphicCopier &copier) const override;
     QM_KV_OBJECT
     using Ptr = std::shared_ptr<QMStar>;
 
@@ -28,6 +30,9 @@ public:
 
     QMStar();
     void initWithCanvas(QMGraphicCanvas *canvas) override;
+
+protected:
+    void copyStateFrom(const QMStar &other, QMGraphicCopier &copier);
 
 private:
     double m_innerRadiusPercentage = 60;
