@@ -171,6 +171,44 @@ QString stringByRemovingAccents(const QString &s)
 
 QString identifierString(const QString &displayName)
 {
+    // Plain ASCII names (nearly all) have no accents to remove and change case simply: one
+    // pass, as the general way below would give.
+    bool ascii = true;
+    for (QChar c : displayName)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        QString result;
+        result.reserve(displayName.size());
+        bool wordStart = true;
+        bool firstWord = true;
+        for (QChar qc : displayName) {
+            const char16_t c = qc.unicode();
+            if (!isNameChar(c))
+                continue;
+            if (c == u' ') {
+                // Spaces before the first kept character do not start a second word.
+                if (!result.isEmpty())
+                    firstWord = false;
+                wordStart = true;
+                continue;
+            }
+            if (wordStart) {
+                if (firstWord && c >= u'A' && c <= u'Z')
+                    result += QChar(char16_t(c + 32));
+                else if (!firstWord && c >= u'a' && c <= u'z')
+                    result += QChar(char16_t(c - 32));
+                else
+                    result += qc;
+                wordStart = false;
+            } else {
+                result += qc;
+            }
+        }
+        return result;
+    }
     QString kept;
     for (QChar c : stringByRemovingAccents(displayName))
         if (isNameChar(c.unicode()))

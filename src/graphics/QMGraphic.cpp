@@ -1167,7 +1167,7 @@ void QMGraphic::importToCanvas(QMGraphicCanvas *canvas, QMLibrary *library, QMGr
     if (canvas && canvas->document()) {
         // Most names stay: renaming to the same name would only recompute the identifier.
         const QString name = canvas->document()->firstAvailableNameForProposedName(m_name, defaultName(), canvas);
-        if (name != m_name || m_canvas)
+        if (name != m_name)
             setName(name);
     }
     setCanvas(canvas);

@@ -1137,7 +1137,8 @@ void QMGroup::copyStateFrom(const QMGroup &other, QMGraphicCopier &copier)
             frames.push_back(std::move(copied));
     setShapesAndGroups(shapesAndGroups);
     setFrames(frames);
-    setClip(other.m_clip ? copier.copied(other.m_clip.get()) : nullptr);
+    if (other.m_clip)
+        setClip(copier.copied(other.m_clip.get()));
 }
 
 void QMGroup::initWithCoder(KeyedUnarchiver &coder)

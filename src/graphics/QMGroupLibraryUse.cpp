@@ -102,8 +102,11 @@ void QMGroup::importToCanvas(QMGraphicCanvas *canvas, QMLibrary *library, QMGrap
     QMGraphicContainer::importToCanvas(canvas, library, group, libraryItemNameChanges);
     if (auto provider = valueProviderForProperty(QStringLiteral("shadow")))
         provider->update();
-    else if (library && m_shadow)
-        setShadow(m_shadow->importedToLibrary(library));
+    else if (library && m_shadow) {
+        QMLibraryItemPtr imported = m_shadow->importedToLibrary(library);
+        if (imported != m_shadow)
+            setShadow(imported);
+    }
 
     // The members leave, each brings its own items along, and they come back in one change:
     // adding them one by one would copy the member list once per member.
@@ -118,7 +121,8 @@ void QMGroup::importToCanvas(QMGraphicCanvas *canvas, QMLibrary *library, QMGrap
     }
     setShapesAndGroups(shapes);
     setFrames(frames);
-    setClip(clip);
+    if (clip != m_clip)
+        setClip(clip);
 }
 
 // Drawing rectangle ---------------------------------------------------------------------------

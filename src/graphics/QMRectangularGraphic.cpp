@@ -863,7 +863,8 @@ void QMRectangularGraphic::updateDirtyAnchors()
     Point o = position();
     if (isFlippedCanvas())
         o.y += height();
-    if (shouldMoveAnchorToDefaultPosition()) {
+    // An anchor already at its default place (every copied graphic's) stays.
+    if ((o.x != 0 || o.y != 0) && shouldMoveAnchorToDefaultPosition()) {
         Size d = groupFromShapeTransform().applyToSize({o.x, o.y});
         moveRelativeToAnchorByOffset({-o.x, -o.y});
         setAnchorX(anchorX() + d.width);

@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "foundation/StringAdditions.h"
@@ -28,6 +30,22 @@ TEST(StringAdditions, IdentifierFromDisplayName)
     };
     for (const auto &c : cases)
         EXPECT_EQ(identifierString(c.in), c.out) << c.in.toStdString();
+}
+
+// Plain ASCII names take a shortcut: a dropped emoji sends the same name down the general way.
+TEST(StringAdditions, IdentifierOfAsciiNameAsGeneralWay)
+{
+    const QString alphabet = u"aZ9_ -.Q z"_qs;
+    std::uint32_t seed = 12345;
+    for (int n = 0; n < 2000; ++n) {
+        QString name;
+        const int length = n % 9;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            name += alphabet.at(int((seed >> 16) % std::uint32_t(alphabet.size())));
+        }
+        EXPECT_EQ(identifierString(name), identifierString(name + u"\U0001F600"_qs)) << name.toStdString();
+    }
 }
 
 TEST(StringAdditions, ValidIdentifier)
