@@ -17,7 +17,9 @@
 
 #include "CanvasTestSupport.h"
 #include "document/QMCanvasClone.h"
+#include "document/QMKeyedUnarchiver.h"
 #include "graphics/QMBezier.h"
+#include "graphics/QMBezierPathPointData.h"
 #include "graphics/QMOval.h"
 #include "graphics/QMPolygon.h"
 #include "graphics/QMRoundedRectangle.h"
@@ -25,6 +27,7 @@
 #include "graphics/QMSymbol.h"
 #include "graphics/handles/QMStaticMagnetLineCustom.h"
 #include "library/QMColor.h"
+#include "library/QMFont.h"
 #include "library/QMGradient.h"
 #include "library/QMGradientLinearityStep.h"
 #include "library/QMImage.h"
@@ -33,6 +36,7 @@
 #include "library/QMShadow.h"
 #include "library/QMValueProviderExpression.h"
 #include "library/QMVariable.h"
+#include "platform/ArchiveError.h"
 #include "platform/BezierPath.h"
 #include "platform/FileWrapper.h"
 #include "platform/Image.h"
@@ -547,9 +551,18 @@ public:
         curve->setName(QStringLiteral("Curve"));
         curve->setLineCapStyle(1);
         curve->setLineJoinStyle(2);
+        curve->setWindingRule(1);
+        auto pointData = curve->pathPointData();
+        pointData[curve->path()->identifierOfPointAtIndex(1, 0)]
+            = QMBezierPathPointData::bezierPathPointData()->dataWithXAlignment(2, 1);
+        pointData[curve->path()->identifierOfPointAtIndex(0, 1)]
+            = QMBezierPathPointData::bezierPathPointData()->dataWithXAlignment(0, 2);
+        curve->setPathPointData(pointData);
         canvas->rootGroup()->addGraphic(curve);
         auto label = add(QMRectangle::rectangleWithCanvas(canvas.get()), qm::Rect(4, 100, 120, 40), "Label");
         label->setText(QStringLiteral("Hello, copy\nsecond line"));
+        label->setFont(QMFont::fontWithFamily(QStringLiteral("Georgia"), QStringLiteral("Bold"),
+                                              QStringLiteral("Georgia-Bold"), QMFont::OSX));
         label->setFontSize(17);
         label->setFontColor(derived);
         label->setHorizontalAlignment(2);
@@ -670,7 +683,11 @@ public:
         auto ramp = lib->addGradientWithName(QStringLiteral("Fade"), tint, brand);
         auto glow = lib->addShadowWithName(QStringLiteral("Glow"), tint, 1, 1, 3, 1);
         auto width = lib->addVariableWithName(QStringLiteral("Width"), QMVariableKindNumber);
-        for (const auto &item : std::vector<QMLibraryItemPtr>{tint, ramp, glow, width})
+        auto icon = std::static_pointer_cast<QMImage>(lib->addImageWithName(QStringLiteral("Icon")));
+        QImage pixels(2, 2, QImage::Format_ARGB32_Premultiplied);
+        pixels.fill(0xff804020);
+        icon->addImageResource(QMImageResource::imageWithImage(pixels, 1));
+        for (const auto &item : std::vector<QMLibraryItemPtr>{tint, ramp, glow, width, icon})
             item->setUsage(QMLibraryItemUsageParameter);
         auto frame = QMFrame::frameWithCanvas(badge.get());
         frame->setFrame(qm::Rect(0, 0, 100, 50));
@@ -682,6 +699,7 @@ public:
         body->setFillOuterShadow(glow);
         body->useVariable(width, QStringLiteral("displayWidth"));
         add(QMRectangle::rectangleWithCanvas(badge.get()), qm::Rect(0, 0, 5, 5), "Hidden")->setIsHidden(true);
+        add(QMRectangle::rectangleWithCanvas(badge.get()), qm::Rect(40, 30, 20, 15), "Picture")->setFill(icon);
         addSymbol(*dot, *badge, qm::Rect(60, 10, 20, 20));
         auto symbol = addSymbol(*badge, *canvas, qm::Rect(20, 10, 120, 60));
         symbol->setAnchorX(30);
@@ -817,7 +835,45 @@ TEST_F(CanvasCloneCopyTest, SampleDocumentsCopyTheSameBothWays)
             }
         }
     }
-    EXPECT_GT(canvases, 0);
+    // The canvas archives, each placed on a document of its own with the items it uses.
+    const QDir canvasDir(corpus.filePath(QStringLiteral("canvas_archive")));
+    for (const QString &name : canvasDir.entryList(QDir::Files, QDir::Name)) {
+        QFile file(canvasDir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        auto sample = QMDocument::makeDocument();
+        sample->undoManager()->disableUndoRegistration();
+        std::shared_ptr<QMCanvas> decoded;
+        try {
+            QMKeyedUnarchiver coder(file.readAll());
+            coder.setLibrary(sample->sharedLibrary());
+            decoded = coder.decodeObjectOfClass<QMCanvas>(QStringLiteral("root"));
+        } catch (const qm::ArchiveError &) {
+        }
+        if (!decoded)
+            continue;
+        QMLibraryItemSet used;
+        for (const auto &item : decoded->usedLibraryItems()) {
+            used.insert(item);
+            used.insertAll(item->transitivelyUsedLibraryItems());
+        }
+        QMLibraryItemList items;
+        for (const auto &item : used)
+            if (item && !item->isNull())
+                items.push_back(item);
+        sample->beginChanges();
+        const auto renamed = sample->library()->importLibraryItems(items);
+        decoded->importToDesk(sample->desks().front().get(), sample->library(), renamed);
+        sample->desks().front()->addCanvas(decoded);
+        sample->endChanges();
+        SCOPED_TRACE(name.toStdString());
+        CopyRequest request;
+        request.source = decoded.get();
+        request.sourceDocument = sample.get();
+        request.importIntoAnotherCanvas = true;
+        expectSameCopies(request);
+        ++canvases;
+    }
+    EXPECT_GT(canvases, 4);
 }
 
 } // namespace
