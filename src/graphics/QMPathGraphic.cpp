@@ -120,6 +120,15 @@ void QMPathGraphic::registerArchiveClasses()
     ArchiveClassRegistry::registerClass<QMPathGraphic>("QMPathGraphic", "QMRectangularGraphic");
 }
 
+const std::array<QMLibraryItemPtr QMPathGraphic::*, 8> &QMPathGraphic::itemMembers()
+{
+    static const std::array<QMLibraryItemPtr QMPathGraphic::*, 8> members = {
+        &QMPathGraphic::m_fill,         &QMPathGraphic::m_strokeColor, &QMPathGraphic::m_fillOuterShadow,
+        &QMPathGraphic::m_fillInnerShadow, &QMPathGraphic::m_strokeShadow, &QMPathGraphic::m_fontColor,
+        &QMPathGraphic::m_textOuterShadow, &QMPathGraphic::m_textInnerShadow};
+    return members;
+}
+
 QMLibrary *QMPathGraphic::decoderLibrary()
 {
     return g_decoderLibrary;
@@ -910,11 +919,10 @@ QMLibraryItemSet QMPathGraphic::usedLibraryItems()
     // The base caches the bound items; the plain ones are read fresh, since the base's cache
     // is cleared where this class cannot hear it.
     QMLibraryItemSet items = QMRectangularGraphic::usedLibraryItems();
-    for (const QString &key : itemKeys()) {
-        if (hasVariableValueForProperty(key))
-            continue;
-        auto item = std::dynamic_pointer_cast<QMLibraryItem>(valueForKey(key).toObject());
-        if (item)
+    const QStringList &keys = itemKeys();
+    for (std::size_t i = 0; i < itemMembers().size(); ++i) {
+        const QMLibraryItemPtr &item = this->*itemMembers()[i];
+        if (item && !hasVariableValueForProperty(keys[qsizetype(i)]))
             items.insert(item);
     }
     return items;
@@ -940,12 +948,14 @@ void QMPathGraphic::importToCanvas(QMGraphicCanvas *canvas, QMLibrary *library, 
                                    const std::map<QString, QString> &libraryItemNameChanges)
 {
     QMRectangularGraphic::importToCanvas(canvas, library, group, libraryItemNameChanges);
-    for (const QString &key : itemKeys()) {
+    const QStringList &keys = itemKeys();
+    for (std::size_t i = 0; i < itemMembers().size(); ++i) {
+        const QString &key = keys[qsizetype(i)];
         if (auto provider = valueProviderForProperty(key)) {
             provider->update();
             continue;
         }
-        auto item = std::dynamic_pointer_cast<QMLibraryItem>(valueForKey(key).toObject());
+        const QMLibraryItemPtr item = this->*itemMembers()[i];
         if (!item || !library)
             continue;
         // Items already in the library serve themselves: storing them again changes nothing.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -260,6 +262,8 @@ protected:
     double canvasHeight() const;
 
 private:
+    // The members behind itemKeys(), in its order (read without the key-value layer).
+    static const std::array<QMLibraryItemPtr QMPathGraphic::*, 8> &itemMembers();
     QMLibraryItemPtr m_textOuterShadow;
     QMLibraryItemPtr m_textInnerShadow;
     QMLibraryItemPtr m_strokeShadow;
