@@ -303,6 +303,35 @@ TEST_F(CanvasCloneTest, FlatteningPlacesTheContentAsReplacingOneSymbolAtATimeWou
     expectRect(members[3]->rectInCanvasSpace(), atEnd);
 }
 
+TEST_F(CanvasCloneTest, FlatteningNamesNewItemsAsReplacingOneSymbolAtATimeWould)
+{
+    // The second badge, in red, brings a colour of its own. The first badge's name is free by
+    // then, as when that badge has already been replaced.
+    symbol->setName("Tint 2");
+    auto second = QMSymbol::symbolWithCanvas(canvas.get());
+    second->setFrame(qm::Rect(20, 100, 100, 50));
+    canvas->rootGroup()->addGraphic(second);
+    second->setSymbolProviderID(badge->symbolProviderID());
+    second->setValueForKey(qm::Value(red), QStringLiteral("VIRTUAL__") + tint->identifier());
+    auto namesOf = [](const QMCanvasClone &clone) {
+        QStringList names;
+        for (const auto &graphic : clone.canvas()->allGraphics())
+            names << graphic->name();
+        for (const auto &color : clone.library()->colors())
+            names << color->name();
+        return names;
+    };
+    auto flattened = QMCanvasClone::cloneOfCanvas(*canvas, nullptr, {}, true, document.get());
+    ASSERT_TRUE(flattened);
+    auto oneByOne = QMCanvasClone::cloneOfCanvas(*canvas, nullptr, {}, false, document.get());
+    ASSERT_TRUE(oneByOne);
+    for (const auto &graphic : oneByOne->canvas()->allGraphics())
+        if (auto *nestedSymbol = dynamic_cast<QMSymbol *>(graphic.get()))
+            oneByOne->unpackContentOfSymbol(*nestedSymbol, true, document.get());
+    EXPECT_EQ(namesOf(*flattened).join(", "), namesOf(*oneByOne).join(", "));
+    EXPECT_TRUE(namesOf(*flattened).contains("Tint 2"));
+}
+
 TEST_F(CanvasCloneTest, CanvasesShowingOneAnotherInACircleStopWithASymbol)
 {
     // A damaged document: the dot shows the badge, which shows the dot.
