@@ -3,6 +3,7 @@
 #include "document/QMCanvasClone.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
@@ -213,9 +214,27 @@ QMCanvasClone::Ptr QMCanvasClone::cloneOfCanvas(QMCanvas &canvas, QMSymbol *symb
         // The pastes name their graphics as batches of their own would, without computing
         // the reserved names and numbering afresh for each.
         document.beginCarriedNamesAdditionToNamespace(clone->m_canvas.get());
-        for (const auto &graphic : clone->m_canvas->allGraphics())
-            if (auto *nested = dynamic_cast<QMSymbol *>(graphic.get()))
-                clone->unpackContentOfSymbol(*nested, true, sourceDocument);
+        // Each group takes all its symbols' content in one change.
+        std::vector<std::pair<QMGroup *, QMGroup::Replacements>> replacements;
+        const Graphics graphics = clone->m_canvas->allGraphics();
+        for (const auto &graphic : graphics) {
+            auto *nested = dynamic_cast<QMSymbol *>(graphic.get());
+            if (!nested)
+                continue;
+            auto content = clone->contentOfSymbol(*nested, true, sourceDocument);
+            if (!content)
+                continue;
+            auto *group = dynamic_cast<QMGroup *>(nested->group());
+            if (!group)
+                continue;
+            auto found = std::find_if(replacements.begin(), replacements.end(),
+                                      [group](const auto &entry) { return entry.first == group; });
+            if (found == replacements.end())
+                found = replacements.insert(replacements.end(), {group, {}});
+            found->second.emplace_back(nested, std::move(*content));
+        }
+        for (const auto &[group, list] : replacements)
+            group->replaceShapes(list);
         document.endCarriedNamesAddition();
     }
     document.endChanges();
@@ -522,16 +541,25 @@ QMCanvasClone::Graphics QMCanvasClone::importToCanvas(QMCanvas &target, QMGroup 
 
 void QMCanvasClone::unpackContentOfSymbol(QMSymbol &symbol, bool transitively, QMDocument *sourceDocument)
 {
+    auto keep = symbol.weak_from_this().lock();
+    auto content = contentOfSymbol(symbol, transitively, sourceDocument);
+    if (auto *group = dynamic_cast<QMGroup *>(symbol.group()); content && group)
+        group->replaceShape(&symbol, *content);
+}
+
+std::optional<QMCanvasClone::Graphics> QMCanvasClone::contentOfSymbol(QMSymbol &symbol, bool transitively,
+                                                                      QMDocument *sourceDocument)
+{
     if (!sourceDocument || !symbol.symbolProviderID())
-        return;
+        return std::nullopt;
     auto provider = sourceDocument->symbolProviderWithIDKey(symbol.symbolProviderID()->key());
     auto *group = dynamic_cast<QMGroup *>(symbol.group());
     if (!provider || !group)
-        return;
+        return std::nullopt;
     if (std::find(t_canvasesBeingUnpacked.begin(), t_canvasesBeingUnpacked.end(), provider.get())
         != t_canvasesBeingUnpacked.end()) {
         qm::Logger::log(QStringLiteral("Canvas %1 shows itself through symbols; its symbol stays.").arg(provider->name()));
-        return;
+        return std::nullopt;
     }
     ParameterValues values;
     for (const auto &parameter : provider->symbolParameters()) {
@@ -543,14 +571,12 @@ void QMCanvasClone::unpackContentOfSymbol(QMSymbol &symbol, bool transitively, Q
     }
     auto inner = cloneOfCanvas(*provider, &symbol, values, transitively, sourceDocument);
     if (!inner)
-        return;
-    // The group lets the symbol go while its place is filled. The graphics join it in that one
-    // change: added first, each addition would rebuild the group's whole member list.
-    auto keep = symbol.weak_from_this().lock();
-    const Graphics graphics = inner->importToCanvas(*m_canvas, nullptr, true);
-    group->replaceShape(&symbol, graphics);
-    if (!symbol.group())
-        m_document->graphicsDidLeaveCarriedNamespace({symbol.identifier()});
+        return std::nullopt;
+    // The graphics are named for the copy detached: added first, each addition would rebuild
+    // the group's whole member list. The symbol's name is free for the next ones as it leaves.
+    Graphics graphics = inner->importToCanvas(*m_canvas, nullptr, true);
+    m_document->graphicsDidLeaveCarriedNamespace({symbol.identifier()});
+    return graphics;
 }
 
 void QMCanvasClone::removeInvisibleGraphicsFromGroup(QMGroup &group)

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -71,6 +72,9 @@ private:
     void joinCopyToDocument(const std::vector<QMLibraryItemPtr> &items);
     void applyParameters(QMCanvas &source, const ParameterValues &parameters);
     void placeAsSymbol(QMCanvas &source, QMSymbol &symbol);
+    // The copied content that replaces a nested symbol, named on the copy but in no group;
+    // none when the symbol stays.
+    std::optional<Graphics> contentOfSymbol(QMSymbol &symbol, bool transitively, QMDocument *sourceDocument);
 
     std::shared_ptr<QMDocument> m_document;
     std::shared_ptr<QMCanvas> m_canvas;

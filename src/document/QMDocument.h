@@ -771,6 +771,13 @@ private:
         bool inBatch = false;
     };
     std::unique_ptr<CarriedNames> m_carriedNames;
+    // What reservedIdentifiers answers for all namespaces, but with the carried namespace's
+    // graphics as its batches counted them: the graphics of a flattening may wait outside
+    // the tree, and the symbols they replace may still be in it.
+    QSet<QString> reservedIdentifiersWithCarriedGraphics() const;
+    QSet<QString> reservedIdentifiersCountingGraphicsOf(const QMCanvas *nameSpace,
+                                                        const std::vector<const void *> &exceptForObjects,
+                                                        const QMCanvas *countedApart) const;
     void reserveLibraryIdentifiers(QSet<QString> &reserved, const QMCanvas *nameSpace,
                                    const std::vector<const void *> &exceptForObjects) const;
 };

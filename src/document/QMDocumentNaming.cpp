@@ -66,6 +66,21 @@ void QMDocument::reserveLibraryIdentifiers(QSet<QString> &reserved, const QMCanv
 QSet<QString> QMDocument::reservedIdentifiers(const QMCanvas *nameSpace,
                                               const std::vector<const void *> &exceptForObjects) const
 {
+    return reservedIdentifiersCountingGraphicsOf(nameSpace, exceptForObjects, nullptr);
+}
+
+QSet<QString> QMDocument::reservedIdentifiersWithCarriedGraphics() const
+{
+    QSet<QString> reserved = reservedIdentifiersCountingGraphicsOf(nullptr, {}, m_carriedNames->nameSpace);
+    for (auto form = m_carriedNames->graphicForms.keyBegin(); form != m_carriedNames->graphicForms.keyEnd(); ++form)
+        reserved.insert(*form);
+    return reserved;
+}
+
+QSet<QString> QMDocument::reservedIdentifiersCountingGraphicsOf(const QMCanvas *nameSpace,
+                                                                const std::vector<const void *> &exceptForObjects,
+                                                                const QMCanvas *countedApart) const
+{
     QSet<QString> reserved;
     reserveLibraryIdentifiers(reserved, nameSpace, exceptForObjects);
     for (const auto &desk : m_desks) {
@@ -74,7 +89,7 @@ QSet<QString> QMDocument::reservedIdentifiers(const QMCanvas *nameSpace,
         for (const auto &canvas : desk->canvases()) {
             if (!isExcepted(canvas.get(), exceptForObjects))
                 reserve(reserved, canvas->identifier(), Kind::Canvas, nameSpace);
-            if (!nameSpace || canvas.get() == nameSpace)
+            if ((!nameSpace || canvas.get() == nameSpace) && canvas.get() != countedApart)
                 for (const QString &identifier : canvas->identifiersOfGraphics(exceptForObjects))
                     reserve(reserved, identifier, Kind::Graphic, nameSpace);
         }
@@ -94,7 +109,10 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
     CarriedNames *carried =
         m_carriedNames && m_carriedNames->inBatch && m_carriedNames->nameSpace == nameSpace ? m_carriedNames.get() : nullptr;
     const bool inBatch = carried || m_reservedIdentifiersInMultipleNameAddition != nullptr;
-    const QSet<QString> computed = inBatch ? QSet<QString>() : reservedIdentifiers(nameSpace);
+    // Library items name themselves in every namespace, the carried one included.
+    const QSet<QString> computed = inBatch                      ? QSet<QString>()
+                                   : m_carriedNames && !nameSpace ? reservedIdentifiersWithCarriedGraphics()
+                                                                  : reservedIdentifiers(nameSpace);
     const QSet<QString> &reserved =
         carried ? carried->reserved : inBatch ? *m_reservedIdentifiersInMultipleNameAddition : computed;
     const QMIdentifierRules &rules = QMIdentifierRules::shared();

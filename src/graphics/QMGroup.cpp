@@ -1,6 +1,7 @@
 #include "graphics/QMGroup.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "graphics/QMCanvasTransformer.h"
@@ -449,34 +450,87 @@ void QMGroup::setClip(const QMGraphic::Ptr &clip)
 
 void QMGroup::replaceShape(QMGraphic *graphic, const Graphics &shapes)
 {
-    if (!graphic || !contains(m_shapesAndGroups, graphic)) {
-        Logger::assertFailed(QStringLiteral("The graphic to replace is not a member of the group"));
+    replaceShapes({{graphic, shapes}});
+}
+
+void QMGroup::replaceShapes(const Replacements &replacements)
+{
+    QMGraphicCanvas *c = canvas();
+    std::vector<QMGraphic *> selection = c ? c->selectedGraphics() : std::vector<QMGraphic *>();
+    std::unordered_set<const QMGraphic *> selected(selection.begin(), selection.end());
+    std::unordered_set<const QMGraphic *> members;
+    members.reserve(m_shapesAndGroups.size());
+    for (const auto &g : m_shapesAndGroups)
+        members.insert(g.get());
+    // Membership, selection and clip follow the replacements one after another.
+    std::vector<const Replacements::value_type *> applied;
+    bool clipGoes = false;
+    for (const auto &replacement : replacements) {
+        QMGraphic *graphic = replacement.first;
+        if (!graphic || !members.count(graphic)) {
+            Logger::assertFailed(QStringLiteral("The graphic to replace is not a member of the group"));
+            continue;
+        }
+        applied.push_back(&replacement);
+        members.erase(graphic);
+        for (const auto &g : replacement.second)
+            if (g)
+                members.insert(g.get());
+        clipGoes = clipGoes || m_clip.get() == graphic;
+        if (selected.erase(graphic))
+            for (const auto &g : replacement.second)
+                if (g && selected.insert(g.get()).second)
+                    selection.push_back(g.get());
+    }
+    if (applied.empty())
         return;
+    // While no replacement takes another's shapes or graphic, each graphic's place simply
+    // holds its shapes and the shapes leave every other place.
+    std::unordered_map<const QMGraphic *, const Graphics *> shapesOf;
+    std::unordered_set<const QMGraphic *> moving;
+    bool independent = true;
+    for (const auto *replacement : applied) {
+        shapesOf.emplace(replacement->first, &replacement->second);
+        std::unordered_set<const QMGraphic *> own;
+        for (const auto &g : replacement->second)
+            if (own.insert(g.get()).second && !moving.insert(g.get()).second)
+                independent = false;
     }
-    const bool wasSelected = graphic->isSelected();
-    const bool wasClip = m_clip.get() == graphic;
-    // The replacements leave their old places and fill the graphic's; one that is the graphic
-    // itself stays a member.
+    for (const auto *replacement : applied)
+        if (moving.count(replacement->first))
+            independent = false;
     Graphics list;
-    for (const auto &g : m_shapesAndGroups) {
-        if (g.get() == graphic)
-            list.insert(list.end(), shapes.begin(), shapes.end());
-        else if (!contains(shapes, g.get()))
-            list.push_back(g);
+    if (independent) {
+        list.reserve(m_shapesAndGroups.size() + moving.size());
+        for (const auto &g : m_shapesAndGroups) {
+            auto found = shapesOf.find(g.get());
+            if (found != shapesOf.end())
+                list.insert(list.end(), found->second->begin(), found->second->end());
+            else if (!moving.count(g.get()))
+                list.push_back(g);
+        }
+    } else {
+        list = m_shapesAndGroups;
+        for (const auto *replacement : applied) {
+            const Graphics &shapes = replacement->second;
+            Graphics next;
+            for (const auto &g : list) {
+                if (g.get() == replacement->first)
+                    next.insert(next.end(), shapes.begin(), shapes.end());
+                else if (!contains(shapes, g.get()))
+                    next.push_back(g);
+            }
+            list = std::move(next);
+        }
     }
-    std::vector<QMGraphic *> selection;
-    if (QMGraphicCanvas *c = canvas())
-        for (QMGraphic *g : c->selectedGraphics())
-            if (g != graphic)
-                selection.push_back(g);
-    if (wasSelected)
-        for (const auto &g : shapes)
-            if (g && std::find(selection.begin(), selection.end(), g.get()) == selection.end())
-                selection.push_back(g.get());
+    std::vector<QMGraphic *> stillSelected;
+    for (QMGraphic *g : selection)
+        if (selected.erase(g))
+            stillSelected.push_back(g);
     setShapesAndGroups(list);
-    if (QMGraphicCanvas *c = canvas())
-        c->setSelectedGraphics(selection);
-    if (wasClip && m_clip)
+    if (c)
+        c->setSelectedGraphics(stillSelected);
+    if (clipGoes && m_clip)
         setClip(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "graphics/QMGraphicContainer.h"
@@ -69,6 +70,10 @@ public:
     // Puts the shapes where the graphic was (taking them from wherever they are among the
     // members); they inherit its selection, and the clip goes with it.
     void replaceShape(QMGraphic *graphic, const Graphics &shapes);
+    // Each graphic with its shapes, in turn, as replaceShape would: one change of the member
+    // list, where replacing them one by one re-checks and re-measures the whole list each time.
+    using Replacements = std::vector<std::pair<QMGraphic *, Graphics>>;
+    void replaceShapes(const Replacements &replacements);
     void setCanvas(QMGraphicCanvas *canvas) override;
 
     // Z-order of the children in the set; frames never move. Each recurses into child groups.

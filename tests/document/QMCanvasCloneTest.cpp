@@ -237,6 +237,101 @@ TEST_F(CanvasCloneTest, FlatteningNamesThePastesAsOnePasteAtATimeWould)
                            "Rectangle 5"}));
 }
 
+TEST_F(CanvasCloneTest, FlatteningPlacesTheContentAsReplacingOneSymbolAtATimeWould)
+{
+    // Around the badge, a dot before and after it in the root group and one in a subgroup
+    // between two rectangles.
+    auto addDot = [&](QMGroup &into, const qm::Rect &r) {
+        auto dotSymbol = QMSymbol::symbolWithCanvas(canvas.get());
+        dotSymbol->setFrame(r);
+        into.addGraphic(dotSymbol);
+        dotSymbol->setSymbolProviderID(dot->symbolProviderID());
+        return dotSymbol;
+    };
+    QMGroup &root = *canvas->rootGroup();
+    addDot(root, qm::Rect(0, 0, 20, 20));
+    root.sendToBack({root.shapesAndGroups().back().get()});
+    auto group = QMGroup::groupWithCanvas(canvas.get());
+    root.addGraphic(group);
+    auto first = addRectangleTo(*canvas, qm::Rect(0, 100, 5, 5), red);
+    auto last = addRectangleTo(*canvas, qm::Rect(50, 100, 5, 5), blue);
+    root.removeGraphics({first.get(), last.get()});
+    group->addGraphic(first);
+    const qm::Rect inGroup = addDot(*group, qm::Rect(20, 100, 10, 10))->rectInCanvasSpace();
+    group->addGraphic(last);
+    const qm::Rect atEnd = addDot(root, qm::Rect(300, 0, 40, 40))->rectInCanvasSpace();
+
+    // Every graphic, depth first: its name, its group's name, its place and its fill.
+    auto layoutOf = [](const QMCanvas &c) {
+        QStringList layout;
+        for (const auto &graphic : c.allGraphics()) {
+            const qm::Rect r = graphic->rectInCanvasSpace();
+            QString fill;
+            if (auto rect = std::dynamic_pointer_cast<QMRectangle>(graphic))
+                if (auto color = std::dynamic_pointer_cast<QMColor>(rect->fill()))
+                    fill = color->name();
+            layout << QStringLiteral("%1 in %2 at %3,%4 %5x%6 %7")
+                          .arg(graphic->name(), graphic->group() ? graphic->group()->name() : QString())
+                          .arg(r.origin.x)
+                          .arg(r.origin.y)
+                          .arg(r.size.width)
+                          .arg(r.size.height)
+                          .arg(fill);
+        }
+        return layout;
+    };
+    auto flattened = QMCanvasClone::cloneOfCanvas(*canvas, nullptr, {}, true, document.get());
+    ASSERT_TRUE(flattened);
+    auto oneByOne = QMCanvasClone::cloneOfCanvas(*canvas, nullptr, {}, false, document.get());
+    ASSERT_TRUE(oneByOne);
+    for (const auto &graphic : oneByOne->canvas()->allGraphics())
+        if (auto *nestedSymbol = dynamic_cast<QMSymbol *>(graphic.get()))
+            oneByOne->unpackContentOfSymbol(*nestedSymbol, true, document.get());
+    EXPECT_EQ(layoutOf(*flattened->canvas()), layoutOf(*oneByOne->canvas()));
+    EXPECT_EQ(countOf(*flattened->canvas(), [](QMGraphic &g) { return dynamic_cast<QMSymbol *>(&g) != nullptr; }), 0);
+    // The root holds the first dot, the badge, the subgroup and the last dot, in that order;
+    // the subgroup's dot stays between its rectangles.
+    const auto &members = flattened->canvas()->rootGroup()->shapesAndGroups();
+    ASSERT_EQ(members.size(), 4u);
+    auto *subgroup = dynamic_cast<QMGroup *>(members[2].get());
+    ASSERT_TRUE(subgroup);
+    ASSERT_EQ(subgroup->shapesAndGroups().size(), 3u);
+    EXPECT_TRUE(dynamic_cast<QMRectangle *>(subgroup->shapesAndGroups()[0].get()));
+    EXPECT_TRUE(dynamic_cast<QMGroup *>(subgroup->shapesAndGroups()[1].get()));
+    EXPECT_TRUE(dynamic_cast<QMRectangle *>(subgroup->shapesAndGroups()[2].get()));
+    expectRect(subgroup->shapesAndGroups()[1]->rectInCanvasSpace(), inGroup);
+    expectRect(members[3]->rectInCanvasSpace(), atEnd);
+}
+
+TEST_F(CanvasCloneTest, FlatteningNamesNewItemsAsReplacingOneSymbolAtATimeWould)
+{
+    // The second badge, in red, brings a colour of its own. The first badge's name is free by
+    // then, as when that badge has already been replaced.
+    symbol->setName("Tint 2");
+    auto second = QMSymbol::symbolWithCanvas(canvas.get());
+    second->setFrame(qm::Rect(20, 100, 100, 50));
+    canvas->rootGroup()->addGraphic(second);
+    second->setSymbolProviderID(badge->symbolProviderID());
+    second->setValueForKey(qm::Value(red), QStringLiteral("VIRTUAL__") + tint->identifier());
+    auto namesOf = [](const QMCanvasClone &clone) {
+        QStringList names;
+        for (const auto &graphic : clone.canvas()->allGraphics())
+            names << graphic->name();
+        for (const auto &color : clone.library()->colors())
+            names << color->name();
+        return names;
+    };
+    auto flattened = QMCanvasClone::cloneOfCanvas(*canvas, nullptr, {}, true, document.get());
+    ASSERT_TRUE(flattened);
+    auto oneByOne = QMCanvasClone::cloneOfCanvas(*canvas, nullptr, {}, false, document.get());
+    ASSERT_TRUE(oneByOne);
+    for (const auto &graphic : oneByOne->canvas()->allGraphics())
+        if (auto *nestedSymbol = dynamic_cast<QMSymbol *>(graphic.get()))
+            oneByOne->unpackContentOfSymbol(*nestedSymbol, true, document.get());
+    EXPECT_EQ(namesOf(*flattened).join(", "), namesOf(*oneByOne).join(", "));
+    EXPECT_TRUE(namesOf(*flattened).contains("Tint 2"));
+}
+
 TEST_F(CanvasCloneTest, CanvasesShowingOneAnotherInACircleStopWithASymbol)
 {
     // A damaged document: the dot shows the badge, which shows the dot.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include <QTemporaryFile>
 
 #include "common/ExternalTool.h"
@@ -752,6 +755,88 @@ TEST(QMGroupReplace, AGraphicOutsideTheGroupChangesNothing)
     f.g->replaceShape(nullptr, f.n);
     EXPECT_EQ(f.members(), (std::vector<QMGraphic *>{f.c[0].get(), f.c[1].get(), f.c[2].get()}));
     EXPECT_EQ(f.canvas.selectionChanges, 0);
+}
+
+TEST(QMGroupReplace, ABatchEndsAsReplacingOneAfterAnotherDoes)
+{
+    // Graphics by number: 0-3 the members, 10-13 new shapes.
+    struct Case {
+        const char *what;
+        std::vector<std::pair<int, std::vector<int>>> replacements;
+        std::vector<int> selection;
+        int clip;
+    };
+    const std::vector<Case> cases = {
+        {"two in one group", {{1, {10, 11}}, {3, {12}}}, {1, 0}, 2},
+        {"the clip goes, the selection passes on", {{0, {10}}, {2, {11, 12}}}, {2}, 0},
+        {"a member moves to a replaced place", {{0, {10, 3}}, {2, {11}}}, {3}, -1},
+        {"an earlier replacement's shape is replaced", {{0, {10, 11}}, {11, {12}}}, {0}, 3},
+        {"two replacements share a shape", {{0, {10}}, {2, {10, 11}}}, {0, 2}, -1},
+        {"a stranger and a repeat are skipped", {{13, {10}}, {1, {11}}, {1, {12}}}, {1}, 1},
+    };
+    struct BatchFixture : ReplaceFixture {
+        BatchFixture()
+        {
+            c.push_back(makeRect(g.get(), {30, 0, 5, 5}));
+            for (int i = 0; i < 2; ++i)
+                n.push_back(QMRectangularGraphic::rectangularGraphicWithCanvas(&canvas));
+        }
+        QMGraphic *at(int i) const { return (i < 10 ? c[i] : n[i - 10]).get(); }
+        QMGraphic::Ptr ptr(int i) const { return i < 10 ? c[i] : n[i - 10]; }
+    };
+    for (const Case &k : cases) {
+        BatchFixture one, batch;
+        QMGroup::Replacements replacements;
+        for (BatchFixture *f : {&one, &batch}) {
+            for (int i : k.selection)
+                f->canvas.selection.insert(f->at(i));
+            if (k.clip >= 0)
+                f->g->setClip(f->ptr(k.clip));
+        }
+        for (const auto &[graphic, shapes] : k.replacements) {
+            QMGroup::Graphics ones, batches;
+            for (int i : shapes) {
+                ones.push_back(one.ptr(i));
+                batches.push_back(batch.ptr(i));
+            }
+            one.g->replaceShape(one.at(graphic), ones);
+            replacements.emplace_back(batch.at(graphic), batches);
+        }
+        batch.g->replaceShapes(replacements);
+        // Both ends compared by number.
+        const auto numbersOf = [](const BatchFixture &f, const auto &graphics) {
+            std::vector<int> numbers;
+            for (const QMGraphic *g : graphics)
+                for (int i : {0, 1, 2, 3, 10, 11, 12, 13})
+                    if (f.at(i) == g)
+                        numbers.push_back(i);
+            std::sort(numbers.begin(), numbers.end());
+            return numbers;
+        };
+        std::vector<int> members[2];
+        int index = 0;
+        for (const BatchFixture *f : {&one, &batch}) {
+            for (const auto &m : f->g->shapesAndGroups())
+                for (int i : {0, 1, 2, 3, 10, 11, 12, 13})
+                    if (f->at(i) == m.get())
+                        members[index].push_back(i);
+            ++index;
+        }
+        EXPECT_EQ(members[1], members[0]) << k.what;
+        EXPECT_EQ(numbersOf(batch, batch.canvas.selection), numbersOf(one, one.canvas.selection)) << k.what;
+        EXPECT_EQ(numbersOf(batch, std::vector<QMGraphic *>{batch.g->clip()}),
+                  numbersOf(one, std::vector<QMGraphic *>{one.g->clip()}))
+            << k.what;
+        for (int i : {0, 1, 2, 3, 10, 11, 12, 13})
+            EXPECT_EQ(batch.at(i)->group() == batch.g.get(), one.at(i)->group() == one.g.get()) << k.what << " " << i;
+    }
+    // The first case by itself: the members keep their order around the replaced places.
+    BatchFixture f;
+    f.canvas.selection = {f.at(1)};
+    f.g->replaceShapes({{f.at(1), {f.n[0], f.n[1]}}, {f.at(3), {f.n[2]}}});
+    EXPECT_EQ(f.members(), (std::vector<QMGraphic *>{f.at(0), f.at(10), f.at(11), f.at(2), f.at(12)}));
+    EXPECT_EQ(f.canvas.selection, (std::set<const QMGraphic *>{f.at(10), f.at(11)}));
+    EXPECT_EQ(f.canvas.selectionChanges, 1);
 }
 
 TEST(QMGroupGeometry, ForcedZeroOriginKeepsTheCanvasPicture)
