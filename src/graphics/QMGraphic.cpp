@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <map>
+#include <typeindex>
+#include <unordered_map>
 
 #include "foundation/BezierPathGeometry.h"
 #include "foundation/Precondition.h"
@@ -637,7 +639,14 @@ bool QMGraphic::canUseType(int type, const QString &attributeName) const
 
 double QMGraphic::limitValue(double value, const QString &key) const
 {
-    return limitValue(propertyLimits(), value, key);
+    if (hasOwnPropertyLimits())
+        return limitValue(propertyLimits(), value, key);
+    // Every geometry change limits a value: the class's table is built once.
+    thread_local std::unordered_map<std::type_index, Limits> tables;
+    auto found = tables.find(std::type_index(typeid(*this)));
+    if (found == tables.end())
+        found = tables.emplace(std::type_index(typeid(*this)), propertyLimits()).first;
+    return limitValue(found->second, value, key);
 }
 
 double QMGraphic::limitValue(const Limits &limits, double value, const QString &key)

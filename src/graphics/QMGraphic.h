@@ -289,6 +289,9 @@ public:
     // Property limits. Every numeric property whose setter passes through
     // adjustedValueOfVariableProperty has one; a missing one is a programming error.
     virtual Limits propertyLimits() const { return {}; }
+    // Whether the limits depend on the graphic and not only on its class (a symbol's come from
+    // its provider's parameters): the others are built once per class.
+    virtual bool hasOwnPropertyLimits() const { return false; }
     double limitValue(double value, const QString &key) const;
     // The same with the limits asked once, for callers limiting many values in a row.
     static double limitValue(const Limits &limits, double value, const QString &key);

@@ -52,6 +52,7 @@ public:
     std::vector<QMGraphicAttribute::Ptr> virtualAttributes() const override;
     std::vector<QMGraphicAttribute::Ptr> attributes() const override;
     Limits propertyLimits() const override;
+    bool hasOwnPropertyLimits() const override { return true; }
     void updateVirtualProperties();
     static bool isVirtualKey(const QString &key);
     qm::Value valueForUndefinedKey(const QString &key) const override;
