@@ -9,6 +9,17 @@
 
 namespace {
 
+// The flattened clone made the slow way: each nested symbol replaced by itself.
+QMCanvasClone::Ptr cloneUnpackingOneSymbolAtATime(QMCanvas &canvas, QMDocument &document)
+{
+    auto clone = QMCanvasClone::cloneOfCanvas(canvas, nullptr, {}, false, &document);
+    if (clone)
+        for (const auto &graphic : clone->canvas()->allGraphics())
+            if (auto *nested = dynamic_cast<QMSymbol *>(graphic.get()))
+                clone->unpackContentOfSymbol(*nested, true, &document);
+    return clone;
+}
+
 class CanvasCloneTest : public CanvasTest {
 protected:
     void SetUp() override
@@ -226,11 +237,8 @@ TEST_F(CanvasCloneTest, FlatteningNamesThePastesAsOnePasteAtATimeWould)
     auto flattened = QMCanvasClone::cloneOfCanvas(*canvas, nullptr, {}, true, document.get());
     ASSERT_TRUE(flattened);
     // Each replacement by itself, every paste naming afresh.
-    auto oneByOne = QMCanvasClone::cloneOfCanvas(*canvas, nullptr, {}, false, document.get());
+    auto oneByOne = cloneUnpackingOneSymbolAtATime(*canvas, *document);
     ASSERT_TRUE(oneByOne);
-    for (const auto &graphic : oneByOne->canvas()->allGraphics())
-        if (auto *nested = dynamic_cast<QMSymbol *>(graphic.get()))
-            oneByOne->unpackContentOfSymbol(*nested, true, document.get());
     EXPECT_EQ(namesOf(*flattened->canvas()), namesOf(*oneByOne->canvas()));
     EXPECT_EQ(namesOf(*flattened->canvas()),
               QStringList({"Rectangle", "Rectangle 3", "Group", "Group 2", "Group 3", "Rectangle 4", "Rectangle 2",
@@ -282,11 +290,8 @@ TEST_F(CanvasCloneTest, FlatteningPlacesTheContentAsReplacingOneSymbolAtATimeWou
     };
     auto flattened = QMCanvasClone::cloneOfCanvas(*canvas, nullptr, {}, true, document.get());
     ASSERT_TRUE(flattened);
-    auto oneByOne = QMCanvasClone::cloneOfCanvas(*canvas, nullptr, {}, false, document.get());
+    auto oneByOne = cloneUnpackingOneSymbolAtATime(*canvas, *document);
     ASSERT_TRUE(oneByOne);
-    for (const auto &graphic : oneByOne->canvas()->allGraphics())
-        if (auto *nestedSymbol = dynamic_cast<QMSymbol *>(graphic.get()))
-            oneByOne->unpackContentOfSymbol(*nestedSymbol, true, document.get());
     EXPECT_EQ(layoutOf(*flattened->canvas()), layoutOf(*oneByOne->canvas()));
     EXPECT_EQ(countOf(*flattened->canvas(), [](QMGraphic &g) { return dynamic_cast<QMSymbol *>(&g) != nullptr; }), 0);
     // The root holds the first dot, the badge, the subgroup and the last dot, in that order;
@@ -323,11 +328,8 @@ TEST_F(CanvasCloneTest, FlatteningNamesNewItemsAsReplacingOneSymbolAtATimeWould)
     };
     auto flattened = QMCanvasClone::cloneOfCanvas(*canvas, nullptr, {}, true, document.get());
     ASSERT_TRUE(flattened);
-    auto oneByOne = QMCanvasClone::cloneOfCanvas(*canvas, nullptr, {}, false, document.get());
+    auto oneByOne = cloneUnpackingOneSymbolAtATime(*canvas, *document);
     ASSERT_TRUE(oneByOne);
-    for (const auto &graphic : oneByOne->canvas()->allGraphics())
-        if (auto *nestedSymbol = dynamic_cast<QMSymbol *>(graphic.get()))
-            oneByOne->unpackContentOfSymbol(*nestedSymbol, true, document.get());
     EXPECT_EQ(namesOf(*flattened).join(", "), namesOf(*oneByOne).join(", "));
     EXPECT_TRUE(namesOf(*flattened).contains("Tint 2"));
 }
