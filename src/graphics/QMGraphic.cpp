@@ -137,11 +137,17 @@ QMGraphic::Ptr QMGraphic::sharedGraphic()
     return std::static_pointer_cast<QMGraphic>(weak_from_this().lock());
 }
 
+bool QMGraphic::isRegisteringUndo() const
+{
+    UndoManager *manager = undoManager();
+    return manager && manager->isUndoRegistrationEnabled();
+}
+
 void QMGraphic::registerUndoAction(const QString &actionName, const QString &coalescingIdentifier,
                                    std::function<void()> action)
 {
     UndoManager *manager = undoManager();
-    if (!manager)
+    if (!manager || !manager->isUndoRegistrationEnabled())
         return;
     bool coalescing = !coalescingIdentifier.isEmpty();
     if (coalescing && manager->isCoalescingObject(m_key, coalescingIdentifier))

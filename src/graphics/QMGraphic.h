@@ -400,6 +400,8 @@ protected:
     template <class Self, class Action>
     void registerUndo(const QString &actionName, const QString &coalescingIdentifier, Action action)
     {
+        if (!isRegisteringUndo())
+            return;
         auto self = std::dynamic_pointer_cast<Self>(sharedGraphic());
         if (!self)
             return;
@@ -407,6 +409,8 @@ protected:
     }
     void registerUndoAction(const QString &actionName, const QString &coalescingIdentifier,
                             std::function<void()> action);
+    // An undo manager that records: without one, changes name no action and coalesce nothing.
+    bool isRegisteringUndo() const;
     Ptr sharedGraphic();
     // The used-items cache, dropped by didChange here and in every enclosing group; classes
     // whose answer reaches beyond their value providers store their whole answer in it.

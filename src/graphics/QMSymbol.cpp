@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/QMGraphicCanvas.h"
+#include "graphics/QMGraphicCopier.h"
 #include "graphics/QMGraphicDocument.h"
 #include "library/QMLibraryItem.h"
 #include "library/QMLimitInterval.h"
@@ -477,6 +478,49 @@ void QMSymbol::encodeWithCoder(KeyedArchiver &coder)
     coder.encodeObject(ArchiveValue::dictionary(std::move(pairs)), QStringLiteral("virtualProperties"));
     coder.encodeObject(ArchiveValue(m_symbolProviderID), QStringLiteral("symbolProviderID"));
     coder.encodeBool(m_showSymbolInterface, QStringLiteral("showSymbolInterface"));
+}
+
+void QMSymbol::libraryItemsForDirectCopy(QMLibraryItemSet &items) const
+{
+    for (const auto &[key, value] : m_virtualProperties)
+        if (value.type() == Value::Type::Object)
+            if (auto item = value.toObject<QMLibraryItem>())
+                items.insert(item);
+}
+
+QMGraphic::Ptr QMSymbol::directCopy(QMGraphicCopier &copier) const
+{
+    auto copy = std::make_shared<QMSymbol>();
+    copy->copyStateFrom(*this, copier);
+    return copy;
+}
+
+void QMSymbol::copyStateFrom(const QMSymbol &other, QMGraphicCopier &copier)
+{
+    QMRectangularGraphic::copyStateFrom(other, copier);
+    // The values the archive keeps, as it reads them back; the provider's identity is fixed
+    // once made, so the copy shares it.
+    m_virtualProperties.clear();
+    for (const auto &[key, value] : other.m_virtualProperties) {
+        switch (value.type()) {
+        case Value::Type::Bool:
+        case Value::Type::Double:
+        case Value::Type::String:
+            m_virtualProperties[key] = value;
+            break;
+        case Value::Type::Int:
+            m_virtualProperties[key] = valueOf(archiveValueOf(value));
+            break;
+        case Value::Type::Object:
+            if (auto item = value.toObject<QMLibraryItem>())
+                m_virtualProperties[key] = Value(copier.item(item));
+            break;
+        default:
+            break;
+        }
+    }
+    m_symbolProviderID = other.m_symbolProviderID;
+    m_showSymbolInterface = other.m_showSymbolInterface;
 }
 
 void QMSymbol::initWithCoder(KeyedUnarchiver &coder)

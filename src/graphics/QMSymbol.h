@@ -103,6 +103,10 @@ public:
     void importToCanvas(QMGraphicCanvas *canvas, QMLibrary *library, QMGraphicContainer *group,
                         const std::map<QString, QString> &libraryItemNameChanges) override;
 
+    bool hasDirectCopy() const override { return typeid(*this) == typeid(QMSymbol); }
+    QMGraphic::Ptr directCopy(QMGraphicCopier &copier) const override;
+    void libraryItemsForDirectCopy(QMLibraryItemSet &items) const override;
+
     QString archiveClassName() const override { return QStringLiteral("QMSymbol"); }
     void encodeWithCoder(qm::KeyedArchiver &coder) override;
     void initWithCoder(qm::KeyedUnarchiver &coder) override;
@@ -114,6 +118,9 @@ public:
 
     QMSymbol();
     void initWithCanvas(QMGraphicCanvas *canvas) override;
+
+protected:
+    void copyStateFrom(const QMSymbol &other, QMGraphicCopier &copier);
 
 private:
     QMSymbolProviderSource *providerSource() const;
