@@ -25,9 +25,12 @@ struct Fixture {
     std::shared_ptr<QMCanvas> canvas;
 };
 
-std::shared_ptr<QMRectangle> rectangleAt(QMCanvas &canvas, double x, double y, const QMLibraryItemPtr &fill)
+// Graphics are named as a canvas names those drawn one after another: made in one batch they
+// would all be "Rectangle", which no drawn canvas holds.
+std::shared_ptr<QMRectangle> rectangleAt(QMCanvas &canvas, int number, double x, double y, const QMLibraryItemPtr &fill)
 {
     auto rectangle = QMRectangle::rectangleWithCanvas(&canvas);
+    rectangle->setName(QStringLiteral("Rectangle %1").arg(number));
     rectangle->setAnchor({x, y});
     rectangle->setFrame(qm::Rect(0, 0, 8, 8));
     rectangle->setFill(fill);
@@ -60,12 +63,12 @@ Fixture makeCanvas(bool symbols)
         provider->setSize(qm::Size(50, 10));
         QMGroup::Graphics content;
         for (int i = 0; i < kContent; ++i)
-            content.push_back(rectangleAt(*provider, i * 10, 0, red));
+            content.push_back(rectangleAt(*provider, i + 1, i * 10, 0, red));
         provider->rootGroup()->setShapesAndGroups(content);
     }
     QMGroup::Graphics graphics;
     for (int i = 0; i < kRectangles; ++i)
-        graphics.push_back(rectangleAt(*f.canvas, (i % 50) * 10, -(i / 50) * 10, red));
+        graphics.push_back(rectangleAt(*f.canvas, i + 1, (i % 50) * 10, -(i / 50) * 10, red));
     for (int s = 0; s < kInstances; ++s) {
         const double x = (s % 5) * 60, y = -400 - (s / 5) * 20;
         if (symbols) {
@@ -78,7 +81,7 @@ Fixture makeCanvas(bool symbols)
             auto group = QMGroup::groupWithCanvas(f.canvas.get());
             QMGroup::Graphics content;
             for (int i = 0; i < kContent; ++i)
-                content.push_back(rectangleAt(*f.canvas, x + i * 10, y, red));
+                content.push_back(rectangleAt(*f.canvas, kRectangles + s * kContent + i + 1, x + i * 10, y, red));
             group->setShapesAndGroups(content);
             graphics.push_back(group);
         }
