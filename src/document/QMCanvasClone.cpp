@@ -498,7 +498,7 @@ QMCanvasClone::Graphics QMCanvasClone::importToCanvas(QMCanvas &target, QMGroup 
     const Graphics graphics = m_canvas->rootGroup()->shapesAndGroupsAndFrames();
     QMLibraryItemSet used;
     for (const auto &graphic : graphics)
-        used.insertAll(graphic->usedLibraryItems());
+        graphic->addUsedLibraryItems(used);
     Graphics copies;
     std::vector<QMLibraryItemPtr> items;
     try {

@@ -26,7 +26,7 @@ QMLibraryItemSet QMCanvas::usedLibraryItems() const
     QMLibraryItemSet items;
     for (const Graphics &list : {allShapes(), allGroups(), allFrames()})
         for (const auto &graphic : list)
-            items.insertAll(graphic->usedLibraryItems());
+            graphic->addUsedLibraryItems(items);
     for (const auto &exporter : m_exporters)
         if (auto *used = dynamic_cast<QMCanvasExporterInterface *>(exporter.get()))
             items.insertAll(used->usedLibraryItems());

@@ -160,6 +160,7 @@ public:
     QMLibraryItemSet usedVariables() const;
     bool usesVariable() const override;
     QMLibraryItemSet usedLibraryItems() override;
+    void addUsedLibraryItems(QMLibraryItemSet &items) override { QMGraphic::addUsedLibraryItems(items); }
     void replaceLibraryItem(const QMLibraryItemPtr &oldItem, const QMLibraryItemPtr &newItem) override;
     void libraryDidChangeValuesOfItems(const QMLibraryItemSet &items) override;
     void libraryItemDidChangeOldIdentifier(const QString &oldIdentifier, const QString &newIdentifier) override;

@@ -330,6 +330,9 @@ public:
 
     // Library items.
     virtual QMLibraryItemSet usedLibraryItems();
+    // Adds usedLibraryItems() to items, in its order: walks over whole canvases use it, and
+    // classes that can spare building a set of their own do.
+    virtual void addUsedLibraryItems(QMLibraryItemSet &items) { items.insertAll(usedLibraryItems()); }
     bool usesLibraryItem(const QMLibraryItemPtr &item);
     virtual void replaceLibraryItem(const QMLibraryItemPtr &oldItem, const QMLibraryItemPtr &newItem);
     virtual void libraryDidChangeValuesOfItems(const QMLibraryItemSet &items);

@@ -918,14 +918,20 @@ QMLibraryItemSet QMPathGraphic::usedLibraryItems()
 {
     // The base caches the bound items; the plain ones are read fresh, since the base's cache
     // is cleared where this class cannot hear it.
-    QMLibraryItemSet items = QMRectangularGraphic::usedLibraryItems();
+    QMLibraryItemSet items;
+    QMPathGraphic::addUsedLibraryItems(items);
+    return items;
+}
+
+void QMPathGraphic::addUsedLibraryItems(QMLibraryItemSet &items)
+{
+    items.insertAll(QMRectangularGraphic::usedLibraryItems());
     const QStringList &keys = itemKeys();
     for (std::size_t i = 0; i < itemMembers().size(); ++i) {
         const QMLibraryItemPtr &item = this->*itemMembers()[i];
         if (item && !hasVariableValueForProperty(keys[qsizetype(i)]))
             items.insert(item);
     }
-    return items;
 }
 
 void QMPathGraphic::replaceLibraryItem(const QMLibraryItemPtr &oldItem, const QMLibraryItemPtr &newItem)

@@ -220,6 +220,7 @@ public:
     void takeStyleFromGraphic(const QMGraphic &other) override;
     bool wantsInspectorForProtocol(const QString &protocol) const;
     QMLibraryItemSet usedLibraryItems() override;
+    void addUsedLibraryItems(QMLibraryItemSet &items) override;
     void replaceLibraryItem(const QMLibraryItemPtr &oldItem, const QMLibraryItemPtr &newItem) override;
     void importToCanvas(QMGraphicCanvas *canvas, QMLibrary *library, QMGraphicContainer *group,
                         const std::map<QString, QString> &libraryItemNameChanges) override;
