@@ -3,6 +3,7 @@
 #include "document/QMCanvasClone.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "document/QMCanvas.h"
@@ -85,6 +86,9 @@ struct DirectCopy {
         QMLibraryItemSet referenced;
         for (QMGraphic *root : roots)
             QMGraphicCopier::collect(*root, archived, referenced);
+        if (archived.empty() && (!canvas || (canvas->customLineMagnets().empty() && canvas->exporters().empty()))
+            && copyItemsDirectly(used, referenced))
+            return;
         std::vector<QMLibraryItemPtr> referencedItems(referenced.begin(), referenced.end());
         qm::KeyedArchiver archiver;
         archiver.encodeObject(qm::ArchiveValue::arrayOf(used), QStringLiteral("items"));
@@ -118,6 +122,34 @@ struct DirectCopy {
         for (const auto &value : coder.decodeObject(QStringLiteral("exporters")).toArray())
             if (auto object = value.toObject())
                 exporters.push_back(std::move(object));
+    }
+
+    // Items that all copy directly need no archive (plain colours, the null item).
+    bool copyItemsDirectly(const std::vector<QMLibraryItemPtr> &used, const QMLibraryItemSet &referenced)
+    {
+        std::unordered_map<const QMLibraryItem *, QMLibraryItemPtr> copies;
+        auto copyOf = [&copies](const QMLibraryItemPtr &item) -> QMLibraryItemPtr {
+            auto found = copies.find(item.get());
+            if (found != copies.end())
+                return found->second;
+            QMLibraryItemPtr copy = item->directCopy();
+            if (copy)
+                copies.emplace(item.get(), copy);
+            return copy;
+        };
+        std::vector<QMLibraryItemPtr> usedCopies;
+        for (const auto &item : used) {
+            usedCopies.push_back(copyOf(item));
+            if (!usedCopies.back())
+                return false;
+        }
+        for (const auto &item : referenced)
+            if (!copyOf(item))
+                return false;
+        for (const auto &[original, copy] : copies)
+            copier.setItemCopy(original, copy);
+        items = std::move(usedCopies);
+        return true;
     }
 
     std::shared_ptr<QMLibrary> library;

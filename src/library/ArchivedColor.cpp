@@ -1,5 +1,6 @@
 #include "library/ArchivedColor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QByteArray>
@@ -50,6 +51,21 @@ QList<double> components(const QByteArray &data)
 }
 
 } // namespace
+
+std::optional<qm::Color> ArchivedColor::colorAsRead(const qm::Color &c)
+{
+    for (double v : {c.red, c.green, c.blue, c.alpha})
+        if (!std::isfinite(v))
+            return std::nullopt;
+    auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
+    if (c.isGrayscaleSpace())
+        return qm::Color::white(unit(c.red), unit(c.alpha),
+                                c.space == qm::ColorSpace::DeviceWhite ? qm::ColorSpace::DeviceWhite
+                                                                      : qm::ColorSpace::CalibratedWhite);
+    return qm::Color::rgb(unit(c.red), unit(c.green), unit(c.blue), unit(c.alpha),
+                          c.space == qm::ColorSpace::DeviceRGB ? qm::ColorSpace::DeviceRGB
+                                                               : qm::ColorSpace::CalibratedRGB);
+}
 
 void ArchivedColor::registerArchiveClass()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "platform/Archivable.h"
@@ -13,6 +15,9 @@ public:
     explicit ArchivedColor(const qm::Color &color) : m_color(color) {}
 
     const qm::Color &color() const { return m_color; }
+    // The colour as an archive of it reads back (components clamped to 0…1, the space one of
+    // the four kept); none when it cannot be read back (a component that is not finite).
+    static std::optional<qm::Color> colorAsRead(const qm::Color &color);
 
     static void registerArchiveClass();
     QString archiveClassName() const override { return QStringLiteral("NSColor"); }

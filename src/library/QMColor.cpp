@@ -1,6 +1,7 @@
 #include "library/QMColor.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "foundation/ColorAdditions.h"
 #include "foundation/ImageAdditions.h"
@@ -507,6 +508,26 @@ void QMColor::encodeWithCoder(qm::KeyedArchiver &coder)
     // Nil for a plain colour (its parent is the null item).
     coder.encodeObject(isDerived() ? qm::ArchiveValue(m_parentColor) : qm::ArchiveValue(), QStringLiteral("parentColor"));
     coder.encodeObject(std::make_shared<ArchivedColor>(m_basicNSColor), QStringLiteral("basicNSColor"));
+}
+
+QMLibraryItemPtr QMColor::directCopy() const
+{
+    if (typeid(*this) != typeid(QMColor) || isDerived())
+        return nullptr;
+    const std::optional<qm::Color> basic = ArchivedColor::colorAsRead(m_basicNSColor);
+    if (!basic)
+        return nullptr;
+    // As initWithCoder reads what encodeWithCoder writes: the amount in single precision,
+    // no parent.
+    std::shared_ptr<QMColor> copy(new QMColor());
+    copy->copyItemStateFrom(*this);
+    copy->m_operatingSystem = m_operatingSystem;
+    copy->setOperation(m_operation);
+    const float amount = float(m_operationAmount);
+    copy->setOperationAmount(std::isfinite(amount) ? double(amount) : 0.5);
+    copy->setParentColor(QMNullItem::nullItem());
+    copy->setBasicNSColor(*basic);
+    return copy;
 }
 
 void QMColor::initWithCoder(qm::KeyedUnarchiver &coder)

@@ -48,6 +48,8 @@ public:
     QMColor();
 
     static QString defaultName() { return QStringLiteral("Color"); }
+    // Plain colours (not derived) copy directly.
+    QMLibraryItemPtr directCopy() const override;
     QString archiveClassName() const override { return QStringLiteral("QMColor"); }
     int type() const override { return 5; }
 

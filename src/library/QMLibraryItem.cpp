@@ -80,6 +80,13 @@ void QMLibraryItem::encodeWithCoder(qm::KeyedArchiver &coder)
     coder.encodeInt32(m_usage, QStringLiteral("usage"));
 }
 
+void QMLibraryItem::copyItemStateFrom(const QMLibraryItem &other)
+{
+    m_library = nullptr;
+    storeName(other.m_name);
+    m_usage = other.m_usage;
+}
+
 void QMLibraryItem::initWithCoder(qm::KeyedUnarchiver &coder)
 {
     m_library = nullptr;

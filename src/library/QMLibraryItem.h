@@ -99,6 +99,10 @@ public:
 
     QMLibrary *library() const { return m_library; }
     void setLibrary(QMLibrary *library) { m_library = library; }
+
+    // A copy in no library with the state an archived and unarchived copy has; null when the
+    // item copies only through the archive.
+    virtual QMLibraryItemPtr directCopy() const { return nullptr; }
     const QImage &cachedThumbnail() const { return m_cachedThumbnail; }
     void setCachedThumbnail(const QImage &image) { m_cachedThumbnail = image; }
 
@@ -114,6 +118,8 @@ protected:
                                         handler = std::move(handler)]() { handler(*self); });
     }
     void registerUndoAction(const QString &actionName, std::function<void()> action);
+    // The base's part of a direct copy: what initWithCoder makes of encodeWithCoder's keys.
+    void copyItemStateFrom(const QMLibraryItem &other);
 
 private:
     void storeName(const QString &name);

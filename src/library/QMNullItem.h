@@ -13,6 +13,8 @@ public:
     QString archiveClassName() const override { return QStringLiteral("QMNullItem"); }
     void initWithCoder(qm::KeyedUnarchiver &coder) override;
     std::shared_ptr<qm::Archivable> awakeAfterUsingCoder(qm::KeyedUnarchiver &coder) override;
+    // Read back, it is the shared instance.
+    QMLibraryItemPtr directCopy() const override { return nullItem(); }
 
     QString description() const override { return QStringLiteral("QMNullItem"); }
     void drawPreviewInRect(qm::DrawingContext &context, const qm::Rect &rect) override;

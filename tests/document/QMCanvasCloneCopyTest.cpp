@@ -495,6 +495,33 @@ public:
         }
     }
 
+    // Plain colours only, in each colour space, one with an operation amount: the copy needs
+    // no archive at all. A symbol shows a canvas of its own coloured so.
+    void plainColors()
+    {
+        auto sky = std::static_pointer_cast<QMColor>(
+            lib->addColorWithName(QStringLiteral("Sky"), qm::Color::rgb(0.2, 0.4, 0.9, 0.75)));
+        sky->setOperationAmount(0.3);
+        const QMLibraryItemPtr ink = lib->addColorWithName(
+            QStringLiteral("Ink"), qm::Color::rgb(0.1, 0.15, 0.1, 1, qm::ColorSpace::DeviceRGB));
+        const QMLibraryItemPtr fog = lib->addColorWithName(QStringLiteral("Fog"), qm::Color::white(0.8, 0.5));
+        const QMLibraryItemPtr chalk = lib->addColorWithName(
+            QStringLiteral("Chalk"), qm::Color::white(0.95, 1, qm::ColorSpace::DeviceWhite));
+        auto box = add(QMRectangle::rectangleWithCanvas(canvas.get()), qm::Rect(4, 4, 30, 20), "Box");
+        box->setFill(sky);
+        box->setStrokeColor(ink);
+        add(QMOval::ovalWithCanvas(canvas.get()), qm::Rect(40, 4, 20, 20), "Dot")->setFill(fog);
+        auto label = add(QMRectangle::rectangleWithCanvas(canvas.get()), qm::Rect(4, 30, 60, 20), "Label");
+        label->setText(QStringLiteral("Hi"));
+        label->setFontColor(chalk);
+        auto group = add(QMGroup::groupWithCanvas(canvas.get()), qm::Rect(0, 0, 1, 1), "Cluster");
+        add(QMStar::starWithCanvas(canvas.get()), qm::Rect(70, 4, 20, 20), "Spark", group.get())->setFill(ink);
+        auto tile = addCanvas(QStringLiteral("Tile"), qm::Size(30, 10));
+        add(QMRectangle::rectangleWithCanvas(tile.get()), qm::Rect(0, 0, 10, 10), "Box")->setFill(sky);
+        add(QMRectangle::rectangleWithCanvas(tile.get()), qm::Rect(20, 0, 10, 10), "Label")->setFill(fog);
+        addSymbol(*tile, *canvas, qm::Rect(10, 60, 60, 20));
+    }
+
     // Every kind of shape with fills, strokes, dashes, shadows and text.
     void shapes()
     {
@@ -774,6 +801,15 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"Groups", [](CanvasCloneCopyTest &t) { return plain<&CanvasCloneCopyTest::groups>(t); }},
         CopyCase{"Bindings", [](CanvasCloneCopyTest &t) { return plain<&CanvasCloneCopyTest::bindings>(t); }},
         CopyCase{"CanvasSettings", [](CanvasCloneCopyTest &t) { return plain<&CanvasCloneCopyTest::canvasSettings>(t); }},
+        CopyCase{"PlainColors", [](CanvasCloneCopyTest &t) { return plain<&CanvasCloneCopyTest::plainColors>(t); }},
+        CopyCase{"PlainColorsImported",
+                 [](CanvasCloneCopyTest &t) { return plain<&CanvasCloneCopyTest::plainColors>(t, true); }},
+        CopyCase{"PlainColorsFlattened",
+                 [](CanvasCloneCopyTest &t) {
+                     CopyRequest request = plain<&CanvasCloneCopyTest::plainColors>(t);
+                     request.replaceNestedSymbols = true;
+                     return request;
+                 }},
         CopyCase{"ShapesImported", [](CanvasCloneCopyTest &t) { return plain<&CanvasCloneCopyTest::shapes>(t, true); }},
         CopyCase{"GroupsImported", [](CanvasCloneCopyTest &t) { return plain<&CanvasCloneCopyTest::groups>(t, true); }},
         CopyCase{"BindingsImported", [](CanvasCloneCopyTest &t) { return plain<&CanvasCloneCopyTest::bindings>(t, true); }},
