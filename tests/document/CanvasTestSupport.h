@@ -53,6 +53,15 @@ protected:
         resetUndo(*document);
         return group;
     }
+    // A canvas of that name and size added to the desk.
+    std::shared_ptr<QMCanvas> addCanvas(const QString &name, qm::Size size)
+    {
+        auto c = QMCanvas::canvasWithDesk(desk.get());
+        desk->addCanvas(c);
+        c->setName(name);
+        c->setSize(size);
+        return c;
+    }
     QMCanvas::GraphicSet setOf(std::initializer_list<QMGraphic::Ptr> graphics) { return QMCanvas::GraphicSet(graphics); }
 
     std::shared_ptr<QMDocument> document;

@@ -462,14 +462,6 @@ public:
             ->addGraphic(graphic);
         return graphic;
     }
-    std::shared_ptr<QMCanvas> addCanvas(const QString &name, qm::Size size)
-    {
-        auto c = QMCanvas::canvasWithDesk(desk.get());
-        desk->addCanvas(c);
-        c->setName(name);
-        c->setSize(size);
-        return c;
-    }
     std::shared_ptr<QMSymbol> addSymbol(QMCanvas &provider, QMCanvas &on, const qm::Rect &frame, QMGroup *group = nullptr)
     {
         auto symbol = QMSymbol::symbolWithCanvas(&on);

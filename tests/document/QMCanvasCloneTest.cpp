@@ -57,14 +57,6 @@ protected:
         resetUndo(*document);
     }
     QMLibrary &library() { return *document->library(); }
-    std::shared_ptr<QMCanvas> addCanvas(const QString &name, qm::Size size)
-    {
-        auto c = QMCanvas::canvasWithDesk(desk.get());
-        desk->addCanvas(c);
-        c->setName(name);
-        c->setSize(size);
-        return c;
-    }
     std::shared_ptr<QMRectangle> addRectangleTo(QMCanvas &on, const qm::Rect &r, const QMLibraryItemPtr &fill)
     {
         auto rect = QMRectangle::rectangleWithCanvas(&on);
