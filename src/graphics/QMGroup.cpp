@@ -1,5 +1,6 @@
 #include "graphics/QMGroup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,14 +36,32 @@ const QStringList &dimensionKeys()
 
 Rect boundingBoxInGroup(const QMGraphic &child)
 {
-    if (auto *r = dynamic_cast<const QMRectangularGraphic *>(&child))
-        return BezierPath::rect(r->rectInShapeSpace()).transformed(r->groupFromShapeTransform()).bounds();
+    // The box of the shape rectangle's corners in the group, as the rectangle's path gives it
+    // (its close repeats the first corner), without building the path: groups measure every
+    // member at each change of their content.
+    if (const QMRectangularGraphic *r = const_cast<QMGraphic &>(child).asRectangularGraphic()) {
+        const Rect s = r->rectInShapeSpace().standardized();
+        if (s.isNull())
+            return Rect::null();
+        const AffineTransform t = r->groupFromShapeTransform();
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        const Point corners[] = {{s.minX(), s.minY()}, {s.maxX(), s.minY()}, {s.maxX(), s.maxY()},
+                                 {s.minX(), s.maxY()}, {s.minX(), s.minY()}};
+        for (const Point &corner : corners) {
+            const Point p = t.apply(corner);
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        return Rect(x0, y0, x1 - x0, y1 - y0);
+    }
     return child.rectInGroupSpace();
 }
 
 bool isExactlyEmptyGroup(const QMGraphic &g)
 {
-    auto *group = dynamic_cast<const QMGroup *>(&g);
+    const QMGroup *group = g.asGroup();
     return group && group->archiveClassName() == QLatin1String("QMGroup") && group->isEmpty();
 }
 
