@@ -184,6 +184,9 @@ void QMCanvas::graphicHasPendingKeyChange(QMGraphic &graphic)
 
 bool QMCanvas::isSelected(const QMGraphic &graphic) const
 {
+    // Asked at every change of every graphic: most canvases select nothing.
+    if (m_selection.empty())
+        return false;
     auto shared = std::static_pointer_cast<QMGraphic>(
         std::const_pointer_cast<qm::Object>(graphic.weak_from_this().lock()));
     return shared && m_selection.contains(shared);
