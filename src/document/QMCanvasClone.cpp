@@ -242,13 +242,15 @@ QMCanvasClone::Ptr QMCanvasClone::cloneOfCanvas(QMCanvas &canvas, QMSymbol *symb
                 document.library()->removeLibraryItem(item);
     }
     UnpackingCanvas unpacking(&canvas);
-    if (replaceNestedSymbols) {
+    const Graphics graphics = replaceNestedSymbols ? clone->m_canvas->allGraphics() : Graphics();
+    const bool hasNestedSymbol = std::any_of(graphics.begin(), graphics.end(),
+                                             [](const QMGraphic::Ptr &g) { return g->asSymbol() != nullptr; });
+    if (hasNestedSymbol) {
         // The pastes name their graphics as batches of their own would, without computing
         // the reserved names and numbering afresh for each.
         document.beginCarriedNamesAdditionToNamespace(clone->m_canvas.get());
         // Each group takes all its symbols' content in one change.
         std::vector<std::pair<QMGroup *, QMGroup::Replacements>> replacements;
-        const Graphics graphics = clone->m_canvas->allGraphics();
         for (const auto &graphic : graphics) {
             auto *nested = dynamic_cast<QMSymbol *>(graphic.get());
             if (!nested)
