@@ -754,6 +754,34 @@ QString QMCodeProceduralStylebook::implementationCode()
     return text;
 }
 
+QString QMCodeProceduralStylebook::commentedSectionsCode()
+{
+    using Section = QString (QMCodeProceduralStylebook::*)();
+    const std::pair<const char *, Section> sections[] = {
+        {"//// Cache\n", &QMCodeProceduralStylebook::cacheDeclarations},
+        {"//// Initialization\n", &QMCodeProceduralStylebook::initializationDeclarations},
+        {"//// Colors\n", &QMCodeProceduralStylebook::colorsDeclarations},
+        {"//// Gradients\n", &QMCodeProceduralStylebook::gradientsDeclarations},
+        {"//// Shadows\n", &QMCodeProceduralStylebook::shadowsDeclarations},
+        {"//// Images\n", &QMCodeProceduralStylebook::imagesDeclarations},
+        {"//// Variables\n", &QMCodeProceduralStylebook::variablesDeclarations},
+        {"//// Functions\n", &QMCodeProceduralStylebook::globalFunctionsCode},
+        {"//// Drawing Methods\n", &QMCodeProceduralStylebook::drawingMethodsDeclarations},
+        {"//// Generated Images\n", &QMCodeProceduralStylebook::generatedImagesDeclarations},
+        {"//// Customization Infrastructure\n", &QMCodeProceduralStylebook::customizationInfrastructureDeclarations},
+    };
+    QString text;
+    for (const auto &[heading, operation] : sections) {
+        const QString section = (this->*operation)();
+        if (section.isEmpty())
+            continue;
+        text += line(QString::fromLatin1(heading));
+        text += section;
+        ensureBlankLine(text);
+    }
+    return text;
+}
+
 QString QMCodeProceduralStylebook::globalFunctionsCode()
 {
     QString text;

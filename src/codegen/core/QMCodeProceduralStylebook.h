@@ -150,6 +150,10 @@ public:
     // The function variables every canvas calls, each once, at the current indentation; the
     // canvas generators leave them out of their texts.
     QString globalFunctionsCode();
+    // The class body of the Swift and C# Stylebooks: every section that has code, under a
+    // "////" heading, at the current indentation; the function variables are a section, each
+    // written once as a method of the class that the drawing methods call.
+    QString commentedSectionsCode();
 
 protected:
     // Indentation, the text, a line feed; nothing for an empty text.

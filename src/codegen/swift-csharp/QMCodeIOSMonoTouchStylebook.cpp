@@ -303,29 +303,7 @@ QString QMCodeIOSMonoTouchStylebook::implementationCode()
     text += line(QStringLiteral("{"));
     indent();
     text += QLatin1Char('\n');
-    using Section = QString (QMCodeIOSMonoTouchStylebook::*)();
-    const std::pair<const char *, Section> sections[] = {
-        {"//// Cache\n", &QMCodeIOSMonoTouchStylebook::cacheDeclarations},
-        {"//// Initialization\n", &QMCodeIOSMonoTouchStylebook::initializationDeclarations},
-        {"//// Colors\n", &QMCodeIOSMonoTouchStylebook::colorsDeclarations},
-        {"//// Gradients\n", &QMCodeIOSMonoTouchStylebook::gradientsDeclarations},
-        {"//// Shadows\n", &QMCodeIOSMonoTouchStylebook::shadowsDeclarations},
-        {"//// Images\n", &QMCodeIOSMonoTouchStylebook::imagesDeclarations},
-        {"//// Variables\n", &QMCodeIOSMonoTouchStylebook::variablesDeclarations},
-        // Each function variable once, as a static method the drawing methods call.
-        {"//// Functions\n", &QMCodeIOSMonoTouchStylebook::globalFunctionsCode},
-        {"//// Drawing Methods\n", &QMCodeIOSMonoTouchStylebook::drawingMethodsDeclarations},
-        {"//// Generated Images\n", &QMCodeIOSMonoTouchStylebook::generatedImagesDeclarations},
-        {"//// Customization Infrastructure\n", &QMCodeIOSMonoTouchStylebook::customizationInfrastructureDeclarations},
-    };
-    for (const auto &[heading, operation] : sections) {
-        const QString section = (this->*operation)();
-        if (section.isEmpty())
-            continue;
-        text += line(QString::fromLatin1(heading));
-        text += section;
-        ensureBlankLine(text);
-    }
+    text += commentedSectionsCode();
     dedent();
     text += line(QStringLiteral("}"));
     if (needsColorBlendCategory())

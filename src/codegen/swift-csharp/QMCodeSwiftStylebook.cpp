@@ -261,29 +261,7 @@ QString QMCodeSwiftStylebook::implementationCode()
     text += line(QStringLiteral("public class %1 : NSObject {").arg(identifier()));
     indent();
     text += QLatin1Char('\n');
-    using Section = QString (QMCodeSwiftStylebook::*)();
-    const std::pair<const char *, Section> sections[] = {
-        {"//// Cache\n", &QMCodeSwiftStylebook::cacheDeclarations},
-        {"//// Initialization\n", &QMCodeSwiftStylebook::initializationDeclarations},
-        {"//// Colors\n", &QMCodeSwiftStylebook::colorsDeclarations},
-        {"//// Gradients\n", &QMCodeSwiftStylebook::gradientsDeclarations},
-        {"//// Shadows\n", &QMCodeSwiftStylebook::shadowsDeclarations},
-        {"//// Images\n", &QMCodeSwiftStylebook::imagesDeclarations},
-        {"//// Variables\n", &QMCodeSwiftStylebook::variablesDeclarations},
-        // Each function variable once, as a class method the drawing methods call.
-        {"//// Functions\n", &QMCodeSwiftStylebook::globalFunctionsCode},
-        {"//// Drawing Methods\n", &QMCodeSwiftStylebook::drawingMethodsDeclarations},
-        {"//// Generated Images\n", &QMCodeSwiftStylebook::generatedImagesDeclarations},
-        {"//// Customization Infrastructure\n", &QMCodeSwiftStylebook::customizationInfrastructureDeclarations},
-    };
-    for (const auto &[heading, operation] : sections) {
-        const QString section = (this->*operation)();
-        if (section.isEmpty())
-            continue;
-        text += line(QString::fromLatin1(heading));
-        text += section;
-        ensureBlankLine(text);
-    }
+    text += commentedSectionsCode();
     dedent();
     text += line(QStringLiteral("}"));
     return text + supportCode();
