@@ -342,6 +342,7 @@ public:
     // Graphics name themselves in their canvas's namespace.
     QString firstAvailableNameForProposedName(const QString &proposedName, const QString &defaultName,
                                               QMGraphicCanvas *inNamespace) override;
+    bool isNamingInBatch(QMGraphicCanvas *inNamespace) const override;
     // A batch of names handed out together: no name is given twice, and the reserved set is
     // computed once, without the excepted objects (compared by identity).
     void beginMultipleNamesAdditionToNamespace(const QMCanvas *nameSpace,

@@ -27,12 +27,26 @@ void reserve(QSet<QString> &reserved, const QString &identifier, Kind kind, cons
 }
 
 // An identifier is free only when none of the identifiers generated code makes from it is
-// reserved: "x" beside "xText" would otherwise give both a variable xTextRect.
-bool isTaken(const QSet<QString> &reserved, const QString &identifier)
+// reserved: "x" beside "xText" would otherwise give both a variable xTextRect. A taken one is
+// mostly taken as itself, which is asked before its forms are made. *blocking gets the form
+// found reserved, *forms the forms of a free identifier.
+bool isTaken(const QSet<QString> &reserved, const QString &identifier, QString *blocking = nullptr,
+             QStringList *forms = nullptr)
 {
-    for (const QString &form : QMIdentifierRules::shared().allIdentifiersReservedByIdentifier(identifier))
-        if (reserved.contains(form))
+    if (reserved.contains(identifier)) {
+        if (blocking)
+            *blocking = identifier;
+        return true;
+    }
+    QStringList made = QMIdentifierRules::shared().allIdentifiersReservedByIdentifier(identifier);
+    for (const QString &form : std::as_const(made))
+        if (reserved.contains(form)) {
+            if (blocking)
+                *blocking = form;
             return true;
+        }
+    if (forms)
+        *forms = std::move(made);
     return false;
 }
 
@@ -124,7 +138,10 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
         identifier = qm::identifierString(proposal);
     }
     QString answer = proposal;
-    if (isTaken(reserved, identifier)) {
+    QString blocking;
+    QStringList forms;
+    bool taken = isTaken(reserved, identifier, &blocking, &forms);
+    if (taken) {
         const QString base = qm::stringWithoutNumericAndSpaceSuffix(proposal);
         identifier = qm::identifierString(base);
         const QString key = carried ? numberingKey(base, useSpaceBeforeNumber) : QString();
@@ -132,14 +149,18 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
                         : inBatch ? m_lastReservedNumberForIdentifierInMultipleNameAddition.value(proposal, 1)
                                   : 1;
         answer = base;
-        while (isTaken(reserved, identifier)) {
+        taken = isTaken(reserved, identifier, &blocking, &forms);
+        while (taken) {
             ++number;
             // Joined, not formatted: a name may hold "%2" itself.
             answer = base + (useSpaceBeforeNumber ? QStringLiteral(" ") : QString()) + QString::number(number);
             identifier = qm::identifierString(answer);
+            taken = isTaken(reserved, identifier, &blocking, &forms);
+            // A number comes free again when the form that took it leaves (should another form
+            // still take it then, the next try notes that one), and when the graphic named
+            // with it leaves.
             if (carried)
-                for (const QString &form : rules.allIdentifiersReservedByIdentifier(identifier))
-                    carried->triedNumbers[form].emplace_back(key, number);
+                carried->triedNumbers[taken ? blocking : identifier].emplace_back(key, number);
         }
         if (carried)
             carried->takenUpTo.insert(key, number);
@@ -148,12 +169,12 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
     }
     if (carried) {
         // Only graphics of the namespace are named here; their names leave with them.
-        for (const QString &form : rules.allIdentifiersReservedByIdentifier(identifier)) {
+        for (const QString &form : std::as_const(forms)) {
             carried->reserved.insert(form);
             ++carried->graphicForms[form];
         }
     } else if (inBatch) {
-        for (const QString &form : rules.allIdentifiersReservedByIdentifier(identifier))
+        for (const QString &form : std::as_const(forms))
             m_reservedIdentifiersInMultipleNameAddition->insert(form);
     }
     return answer;

@@ -11,6 +11,13 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
                                              dynamic_cast<const QMCanvas *>(inNamespace));
 }
 
+bool QMDocument::isNamingInBatch(QMGraphicCanvas *inNamespace) const
+{
+    const auto *nameSpace = dynamic_cast<const QMCanvas *>(inNamespace);
+    return (m_carriedNames && m_carriedNames->inBatch && m_carriedNames->nameSpace == nameSpace)
+        || m_reservedIdentifiersInMultipleNameAddition != nullptr;
+}
+
 QMDocument::CanvasList QMDocument::symbolProviderCanvases() const
 {
     CanvasList providers;

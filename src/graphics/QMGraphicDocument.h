@@ -20,6 +20,13 @@ public:
     // default) with a number appended after a space when needed.
     virtual QString firstAvailableNameForProposedName(const QString &proposedName, const QString &defaultName,
                                                       QMGraphicCanvas *inNamespace) = 0;
+    // True while names given in the namespace come from a batch's reserved set, so a graphic
+    // still in the tree does not reserve its own name.
+    virtual bool isNamingInBatch(QMGraphicCanvas *inNamespace) const
+    {
+        (void)inNamespace;
+        return false;
+    }
     virtual int resolutionBehavior() const = 0;
     // Registers its own undo; does nothing when unchanged.
     virtual void setResolutionBehavior(int behavior) = 0;

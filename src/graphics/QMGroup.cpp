@@ -401,6 +401,8 @@ void QMGroup::setShapesAndGroups(const Graphics &proposed)
     willChangeValueForKey(QStringLiteral("validClips"));
     detachRemoved(old, list);
     m_shapesAndGroups = list;
+    // Members that stay keep their place in the canvas: only those that join change.
+    Graphics joined;
     for (const auto &g : list) {
         if (!g || g->group() == this)
             continue;
@@ -409,8 +411,9 @@ void QMGroup::setShapesAndGroups(const Graphics &proposed)
         g->setGroup(this);
         if (g->canvas() != canvas())
             g->setCanvas(canvas());
+        joined.push_back(g);
     }
-    makeAllShapesAndGroupsAndFramesDirty();
+    makeDirty(std::move(joined));
     didChangeValueForKey(QStringLiteral("validClips"));
     if (canvas())
         canvas()->didChangeVariableUsage();
@@ -761,16 +764,22 @@ void QMGroup::didChangeDimensions()
 
 void QMGroup::makeAllShapesAndGroupsAndFramesDirty()
 {
-    Graphics work = shapesAndGroupsAndFrames();
-    std::unordered_set<const QMGraphic *> visited{this};
+    makeDirty(shapesAndGroupsAndFrames());
+}
+
+void QMGroup::makeDirty(Graphics work)
+{
+    // Only groups can lead back into the tree: the walk remembers those alone.
+    std::unordered_set<const QMGraphic *> visitedGroups{this};
     while (!work.empty()) {
-        QMGraphic::Ptr g = work.back();
+        QMGraphic::Ptr g = std::move(work.back());
         work.pop_back();
-        if (!visited.insert(g.get()).second)
+        QMGroup *group = g->asGroup();
+        if (group && !visitedGroups.insert(group).second)
             continue;
         g->willChange();
         g->didChange();
-        if (auto *group = dynamic_cast<QMGroup *>(g.get())) {
+        if (group) {
             const Graphics children = group->shapesAndGroupsAndFrames();
             work.insert(work.end(), children.begin(), children.end());
         }

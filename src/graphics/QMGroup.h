@@ -237,6 +237,8 @@ protected:
 
 private:
     void detachRemoved(const Graphics &oldList, const Graphics &newList);
+    // Reports a change of each graphic and of everything inside them.
+    void makeDirty(Graphics graphics);
     static bool contains(const Graphics &list, const QMGraphic *graphic);
 
     qm::Rect m_bounds;

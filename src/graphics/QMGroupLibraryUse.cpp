@@ -3,6 +3,8 @@
 #include <unordered_set>
 
 #include "graphics/QMGroup.h"
+#include "graphics/QMGraphicCanvas.h"
+#include "graphics/QMGraphicDocument.h"
 #include "graphics/QMFrame.h"
 #include "graphics/QMPathGraphic.h"
 #include "library/QMLibrary.h"
@@ -108,8 +110,20 @@ void QMGroup::importToCanvas(QMGraphicCanvas *canvas, QMLibrary *library, QMGrap
             setShadow(imported);
     }
 
-    // The members leave, each brings its own items along, and they come back in one change:
-    // adding them one by one would copy the member list once per member.
+    // Names handed out from a batch's reserved set do not see the tree: the members can stay.
+    QMGraphicDocument *document = canvas ? canvas->document() : nullptr;
+    if (document && document->isNamingInBatch(canvas)) {
+        // Reported as a change of content all the same: the members' anchors are to be placed
+        // at the end of the batch.
+        willChange();
+        for (const auto &g : shapesAndGroupsAndFrames())
+            g->importToCanvas(canvas, library, nullptr, libraryItemNameChanges);
+        didChange();
+        return;
+    }
+    // Otherwise a member in the tree would find its own name taken. The members leave, each
+    // brings its own items along, and they come back in one change: adding them one by one
+    // would copy the member list once per member.
     const Graphics members = shapesAndGroupsAndFrames();
     const QMGraphic::Ptr clip = m_clip;
     setShapesAndGroups({});
