@@ -128,6 +128,46 @@ TEST_F(CanvasCloneTest, ACloneWithoutSymbolIsAnUnchangedCopyInADocumentOfItsOwn)
     EXPECT_EQ(badge->allGraphics().size(), 4u);
 }
 
+TEST_F(CanvasCloneTest, CopiedGraphicsHaveTheirAnchorsAtTheDefaultPlaceAsPastedOnesDo)
+{
+    // Anchors away from their default place, in the host and in the dot it shows.
+    auto offAnchor = [&](QMCanvas &on) {
+        auto rect = addRectangleTo(on, qm::Rect(5, 6, 10, 10), red);
+        rect->setAnchorX(30);
+        rect->setAnchorY(40);
+        return rect;
+    };
+    auto hostRect = offAnchor(*canvas);
+    offAnchor(*dot);
+    auto dotSymbol = QMSymbol::symbolWithCanvas(canvas.get());
+    dotSymbol->setFrame(qm::Rect(200, 0, 20, 20));
+    canvas->rootGroup()->addGraphic(dotSymbol);
+    dotSymbol->setSymbolProviderID(dot->symbolProviderID());
+    const qm::Rect placed = hostRect->rectInCanvasSpace();
+
+    auto expectAnchorsAtDefaultPlace = [](const QMCanvas &copy) {
+        for (const auto &graphic : copy.allShapes()) {
+            auto *rect = dynamic_cast<QMRectangle *>(graphic.get());
+            ASSERT_TRUE(rect);
+            SCOPED_TRACE(rect->name().toStdString());
+            EXPECT_FALSE(rect->hasDirtyAnchor());
+            EXPECT_EQ(rect->x(), 0);
+            EXPECT_EQ(rect->y(), copy.isFlipped() ? -rect->height() : 0);
+        }
+    };
+    // A copy whose import renames nothing, and one with symbols replaced.
+    auto plain = QMCanvasClone::cloneOfCanvas(*dot, nullptr, {}, false, document.get());
+    ASSERT_TRUE(plain);
+    expectAnchorsAtDefaultPlace(*plain->canvas());
+    auto flattened = QMCanvasClone::cloneOfCanvas(*canvas, nullptr, {}, true, document.get());
+    ASSERT_TRUE(flattened);
+    expectAnchorsAtDefaultPlace(*flattened->canvas());
+    const auto &root = flattened->canvas()->rootGroup()->shapesAndGroups();
+    auto copied = std::find_if(root.begin(), root.end(), [&](const auto &g) { return g->name() == hostRect->name(); });
+    ASSERT_NE(copied, root.end());
+    expectRect((*copied)->rectInCanvasSpace(), placed);
+}
+
 TEST_F(CanvasCloneTest, ASymbolBecomesPlainGraphicsThatDrawTheSameInOneUndoStep)
 {
     const qm::Rect place = symbol->rectInCanvasSpace();
