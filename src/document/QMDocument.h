@@ -769,6 +769,9 @@ private:
         QHash<QString, qint64> takenUpTo;
         // The numbers tried per reserved form, to take a freed number up again.
         QHash<QString, std::vector<std::pair<QString, qint64>>> triedNumbers;
+        // Per numbered base, the identifier its numbers are joined to: a number taken by its
+        // own identifier is not noted, the identifier names it.
+        QHash<QString, QString> numberedStems;
         bool inBatch = false;
     };
     std::unique_ptr<CarriedNames> m_carriedNames;

@@ -143,25 +143,37 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
     bool taken = isTaken(reserved, identifier, &blocking, &forms);
     if (taken) {
         const QString base = qm::stringWithoutNumericAndSpaceSuffix(proposal);
-        identifier = qm::identifierString(base);
+        const QString stem = qm::identifierString(base);
+        const QString separator = useSpaceBeforeNumber ? QStringLiteral(" ") : QString();
+        identifier = stem;
         const QString key = carried ? numberingKey(base, useSpaceBeforeNumber) : QString();
         qint64 number = carried  ? carried->takenUpTo.value(key, 1)
                         : inBatch ? m_lastReservedNumberForIdentifierInMultipleNameAddition.value(proposal, 1)
                                   : 1;
         answer = base;
+        // Digits after the base start a word of their own or end its last one, and keep their
+        // case: a numbered identifier is the base's with the number joined, unless the base
+        // keeps no character.
+        const bool joinsStem = !stem.isEmpty();
+        if (carried && joinsStem)
+            carried->numberedStems.insert(key, stem);
         taken = isTaken(reserved, identifier, &blocking, &forms);
+        bool numbered = false;
         while (taken) {
             ++number;
+            numbered = true;
+            const QString digits = QString::number(number);
             // Joined, not formatted: a name may hold "%2" itself.
-            answer = base + (useSpaceBeforeNumber ? QStringLiteral(" ") : QString()) + QString::number(number);
-            identifier = qm::identifierString(answer);
+            identifier = joinsStem ? stem + digits : qm::identifierString(base + separator + digits);
             taken = isTaken(reserved, identifier, &blocking, &forms);
             // A number comes free again when the form that took it leaves (should another form
             // still take it then, the next try notes that one), and when the graphic named
-            // with it leaves.
-            if (carried)
+            // with it leaves. Numbered identifiers of a stem name their number themselves.
+            if (carried && !(joinsStem && (!taken || blocking == identifier)))
                 carried->triedNumbers[taken ? blocking : identifier].emplace_back(key, number);
         }
+        if (numbered)
+            answer = base + separator + QString::number(number);
         if (carried)
             carried->takenUpTo.insert(key, number);
         else if (inBatch)
@@ -265,6 +277,18 @@ void QMDocument::graphicsDidLeaveCarriedNamespace(const QStringList &identifiers
             // A number below those known taken may be free now: numbering resumes before it.
             for (const auto &[key, number] : carried->triedNumbers.value(form)) {
                 auto taken = carried->takenUpTo.find(key);
+                if (taken != carried->takenUpTo.end() && *taken >= number)
+                    *taken = number - 1;
+            }
+            for (auto stem = carried->numberedStems.cbegin(); stem != carried->numberedStems.cend(); ++stem) {
+                if (form.size() <= stem->size() || !form.startsWith(*stem))
+                    continue;
+                const QString digits = form.mid(stem->size());
+                bool isNumber = false;
+                const qint64 number = digits.toLongLong(&isNumber);
+                if (!isNumber || number < 2 || QString::number(number) != digits)
+                    continue;
+                auto taken = carried->takenUpTo.find(stem.key());
                 if (taken != carried->takenUpTo.end() && *taken >= number)
                     *taken = number - 1;
             }

@@ -48,6 +48,30 @@ TEST(StringAdditions, IdentifierOfAsciiNameAsGeneralWay)
     }
 }
 
+// Naming joins a number to the identifier of a name's base instead of forming the numbered
+// name's identifier afresh: both must agree, with or without the space before the number.
+TEST(StringAdditions, NumberedNameIdentifierIsTheBaseIdentifierWithTheNumber)
+{
+    const QString alphabet = u"aZ9_ -.éß\U0001F600Q"_qs;
+    std::uint32_t seed = 777;
+    for (int n = 0; n < 2000; ++n) {
+        QString name;
+        const int length = n % 9;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            name += alphabet.at(int((seed >> 16) % std::uint32_t(alphabet.size())));
+        }
+        const QString base = stringWithoutNumericAndSpaceSuffix(name);
+        const QString stem = identifierString(base);
+        if (stem.isEmpty())
+            continue;
+        for (const QString &number : {u"2"_qs, u"10"_qs, u"1901"_qs}) {
+            EXPECT_EQ(identifierString(base + u" "_qs + number), stem + number) << name.toStdString();
+            EXPECT_EQ(identifierString(base + number), stem + number) << name.toStdString();
+        }
+    }
+}
+
 TEST(StringAdditions, ValidIdentifier)
 {
     for (const char16_t *valid : {u"fillColor", u"_x1", u"a", u"_"})
