@@ -497,6 +497,8 @@ private:
     void setRootGroup(const QMGroup::Ptr &group);
     void moveRootAnchorWithoutMovingShapesTo(qm::Point anchor);
     static bool isFrame(const QMGraphic &graphic);
+    // Whether a graphic or an exporter uses a library item of one of the classes.
+    bool usesItemOfClasses(const QMDocumentChanges::ClassSet &classes) const;
     // A view coordinate in the middle of its pixel, where hairlines draw crisp.
     static double pixelCentre(double v);
     static qm::Point pixelCentre(qm::Point p);

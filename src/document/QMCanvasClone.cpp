@@ -228,10 +228,12 @@ QMCanvasClone::Ptr QMCanvasClone::cloneOfCanvas(QMCanvas &canvas, QMSymbol *symb
     document.endChanges();
     document.beginChanges();
     if (symbol) {
-        clone->applyParameters(canvas, parameters);
-        // The values reach the copy's graphics, symbols and caches at the end of the batch.
-        document.endChanges();
-        document.beginChanges();
+        if (!parameters.empty()) {
+            clone->applyParameters(canvas, parameters);
+            // The values reach the copy's graphics, symbols and caches at the end of the batch.
+            document.endChanges();
+            document.beginChanges();
+        }
         clone->placeAsSymbol(canvas, *symbol);
         document.endChanges();
         document.beginChanges();
@@ -252,13 +254,13 @@ QMCanvasClone::Ptr QMCanvasClone::cloneOfCanvas(QMCanvas &canvas, QMSymbol *symb
         // Each group takes all its symbols' content in one change.
         std::vector<std::pair<QMGroup *, QMGroup::Replacements>> replacements;
         for (const auto &graphic : graphics) {
-            auto *nested = dynamic_cast<QMSymbol *>(graphic.get());
+            QMSymbol *nested = graphic->asSymbol();
             if (!nested)
                 continue;
             auto content = clone->contentOfSymbol(*nested, true, sourceDocument);
             if (!content)
                 continue;
-            auto *group = dynamic_cast<QMGroup *>(nested->group());
+            QMGroup *group = nested->group() ? nested->group()->asGroup() : nullptr;
             if (!group)
                 continue;
             auto found = std::find_if(replacements.begin(), replacements.end(),
@@ -302,8 +304,28 @@ bool QMCanvasClone::copyCanvas(QMCanvas &canvas)
     }
     if (!m_canvas)
         return false;
+    placeAnchorsBeforeJoining();
     joinCopyToDocument(copy.items);
     return true;
+}
+
+void QMCanvasClone::placeAnchorsBeforeJoining()
+{
+    // Joining the document puts every anchor at its default place at the end of the batch,
+    // with a change reported per graphic. Done first, while the copy is in no document, the
+    // same steps report nothing, and the end of the batch finds the anchors in place. Moving
+    // an anchor bound to values adjusts expressions the join may rename: those wait for it.
+    const Graphics graphics = m_canvas->allGraphics();
+    for (const auto &graphic : graphics)
+        if (!graphic->propertyValueProviders().empty())
+            return;
+    for (const auto &graphic : graphics)
+        if (QMRectangularGraphic *rectangular = graphic->asRectangularGraphic())
+            rectangular->setHasDirtyAnchor(true);
+    if (QMGroup *root = m_canvas->rootGroup()) {
+        root->setHasDirtyAnchor(true);
+        root->updateDirtyAnchors();
+    }
 }
 
 bool QMCanvasClone::copyCanvasThroughArchive(QMCanvas &canvas)

@@ -70,6 +70,7 @@ private:
     bool copyCanvas(QMCanvas &canvas);
     bool copyCanvasThroughArchive(QMCanvas &canvas);
     void joinCopyToDocument(const std::vector<QMLibraryItemPtr> &items);
+    void placeAnchorsBeforeJoining();
     void applyParameters(QMCanvas &source, const ParameterValues &parameters);
     void placeAsSymbol(QMCanvas &source, QMSymbol &symbol);
     // The copied content that replaces a nested symbol, named on the copy but in no group;

@@ -157,13 +157,39 @@ void QMCanvas::libraryDidChangeKindOfVariables(const QMDocumentChanges::Set<QMVa
     document->endInspectorRefresh();
 }
 
+bool QMCanvas::usesItemOfClasses(const QMDocumentChanges::ClassSet &classes) const
+{
+    if (classes.empty())
+        return false;
+    // Gathered as usedLibraryItems gathers them, asking each item once and stopping at the
+    // first of a class asked: a canvas copied into a new library asks of every graphic.
+    QMLibraryItemSet items;
+    auto asksAfter = [&](std::size_t before, QMLibraryItemSet::const_iterator last) {
+        for (auto it = before ? std::next(last) : items.begin(); it != items.end(); ++it)
+            if (classes.contains((*it)->libraryClassName()))
+                return true;
+        return false;
+    };
+    for (const Graphics &list : {allShapes(), allGroups(), allFrames()})
+        for (const auto &graphic : list) {
+            const std::size_t before = items.size();
+            const auto last = before ? std::prev(items.end()) : items.end();
+            graphic->addUsedLibraryItems(items);
+            if (items.size() != before && asksAfter(before, last))
+                return true;
+        }
+    for (const auto &exporter : m_exporters)
+        if (auto *used = dynamic_cast<QMCanvasExporterInterface *>(exporter.get()))
+            for (const auto &item : used->usedLibraryItems())
+                if (classes.contains(item->libraryClassName()))
+                    return true;
+    return false;
+}
+
 void QMCanvas::libraryDidChangeStructureOfClasses(const QMDocumentChanges::ClassSet &classes)
 {
-    QMDocumentChanges::ClassSet usedClasses;
-    for (const auto &item : usedLibraryItems())
-        usedClasses.insert(item->libraryClassName());
     QMDocument *document = owningDocument();
-    if (!meets(classes, usedClasses) || !document)
+    if (!document || !usesItemOfClasses(classes))
         return;
     invalidateSymbolCache();
     document->beginInspectorRefresh();

@@ -56,7 +56,7 @@ bool isGroup(const QMGraphic &g)
 
 bool QMCanvas::isFrame(const QMGraphic &graphic)
 {
-    return dynamic_cast<const QMFrame *>(&graphic) != nullptr;
+    return const_cast<QMGraphic &>(graphic).asFrame() != nullptr;
 }
 
 QMCanvas::Graphics QMCanvas::allShapes() const

@@ -9,6 +9,7 @@
 // the bytecode compiler: pure functions, deterministic to the last bit.
 class QMFrame : public QMRectangularGraphic {
 public:
+    QMFrame *asFrame() override { return this; }
     bool hasDirectCopy() const override { return typeid(*this) == typeid(QMFrame); }
     QMGraphic::Ptr directCopy(QMGraphicCopier &copier) const override;
     QM_KV_OBJECT

@@ -30,6 +30,7 @@ class UndoManager;
 class QMCanvasTransformer;
 class QMGizmo;
 class QMGraphicCanvas;
+class QMFrame;
 class QMGraphicContainer;
 class QMGraphicCopier;
 class QMGraphicDocument;
@@ -68,6 +69,7 @@ public:
     const QMGroup *asGroup() const { return const_cast<QMGraphic *>(this)->asGroup(); }
     virtual QMRectangularGraphic *asRectangularGraphic() { return nullptr; }
     virtual QMSymbol *asSymbol() { return nullptr; }
+    virtual QMFrame *asFrame() { return nullptr; }
 
     // Creates a graphic of class T on the canvas (the designated initialiser's steps).
     template <class T>

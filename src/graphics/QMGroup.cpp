@@ -382,7 +382,7 @@ void QMGroup::setShapesAndGroups(const Graphics &proposed)
     // the groups around it are refused.
     Graphics list;
     for (const auto &g : proposed) {
-        auto *sub = dynamic_cast<const QMGroup *>(g.get());
+        const QMGroup *sub = g ? g->asGroup() : nullptr;
         if (sub && (sub == this || sub->isTransitiveParentGroupOf(this))) {
             QM_ASSERT_PARAM(!"A group cannot hold itself or a group around it");
             continue;

@@ -180,13 +180,37 @@ void QMRectangularGraphic::registerGeometryUndo(const QString &identifier)
 // willChange, the group's dimension bracket, the store and the reports. Adjusted values go
 // through the display property's binding or limit; display-corrected ones are stored first
 // and then moved so that the display value is what the binding or limit admits.
+QMRectangularGraphic::GeometryChangeScope::GeometryChangeScope(QMRectangularGraphic &graphic) : m_graphic(graphic)
+{
+    m_graphic.m_isInGeometryChangeScope = true;
+    m_graphic.m_hasOpenedGeometryChange = false;
+}
+
+QMRectangularGraphic::GeometryChangeScope::~GeometryChangeScope()
+{
+    m_graphic.m_isInGeometryChangeScope = false;
+    if (!m_graphic.m_hasOpenedGeometryChange)
+        return;
+    m_graphic.m_hasOpenedGeometryChange = false;
+    if (QMGraphicContainer *container = m_graphic.m_geometryChangeOpenedIn)
+        container->didChangeDimensions();
+    m_graphic.m_geometryChangeOpenedIn = nullptr;
+    m_graphic.didChange();
+}
+
 void QMRectangularGraphic::storeGeometry(double &field, double value, const QString &key, const QString &displayKey,
                                          bool adjusted)
 {
     QMGraphicContainer *container = group();
-    willChange();
-    if (container)
-        container->willChangeDimensions();
+    if (!m_isInGeometryChangeScope || !m_hasOpenedGeometryChange) {
+        willChange();
+        if (container)
+            container->willChangeDimensions();
+        if (m_isInGeometryChangeScope) {
+            m_hasOpenedGeometryChange = true;
+            m_geometryChangeOpenedIn = container;
+        }
+    }
     {
         ChangeScope scope(this, {key});
         if (adjusted) {
@@ -211,6 +235,8 @@ void QMRectangularGraphic::storeGeometry(double &field, double value, const QStr
             }
         }
     }
+    if (m_isInGeometryChangeScope)
+        return;
     if (container)
         container->didChangeDimensions();
     didChange();
@@ -866,6 +892,9 @@ void QMRectangularGraphic::updateDirtyAnchors()
     // An anchor already at its default place (every copied graphic's) stays.
     if ((o.x != 0 || o.y != 0) && shouldMoveAnchorToDefaultPosition()) {
         Size d = groupFromShapeTransform().applyToSize({o.x, o.y});
+        // One change for the shape and the anchor that moves the other way: every graphic a
+        // paste brings goes through here.
+        GeometryChangeScope scope(*this);
         moveRelativeToAnchorByOffset({-o.x, -o.y});
         setAnchorX(anchorX() + d.width);
         setAnchorY(anchorY() + d.height);
@@ -877,6 +906,10 @@ void QMRectangularGraphic::updateDirtyAnchors()
 
 void QMRectangularGraphic::updateAnchorVariableOffsets()
 {
+    // Only an anchor bound to an expression has an offset to follow.
+    if (!hasVariableValueForProperty(QStringLiteral("displayAnchorX"))
+        && !hasVariableValueForProperty(QStringLiteral("displayAnchorY")))
+        return;
     adjustValueOfVariableProperty(QStringLiteral("displayAnchorX"),
                                   displayAnchorX() - doubleValueForProperty(QStringLiteral("displayAnchorX")));
     adjustValueOfVariableProperty(QStringLiteral("displayAnchorY"),

@@ -280,6 +280,21 @@ private:
     // Steps of the geometry setters.
     void storeGeometry(double &field, double value, const QString &key, const QString &displayKey, bool adjusted);
     void registerGeometryUndo(const QString &identifier);
+    // Several geometry stores reported as one change: the first store opens the change and
+    // the group's dimension bracket, the end of the scope closes them.
+    class GeometryChangeScope {
+    public:
+        explicit GeometryChangeScope(QMRectangularGraphic &graphic);
+        ~GeometryChangeScope();
+        GeometryChangeScope(const GeometryChangeScope &) = delete;
+        GeometryChangeScope &operator=(const GeometryChangeScope &) = delete;
+
+    private:
+        QMRectangularGraphic &m_graphic;
+    };
+    bool m_isInGeometryChangeScope = false;
+    QMGraphicContainer *m_geometryChangeOpenedIn = nullptr;
+    bool m_hasOpenedGeometryChange = false;
     void setSpring(bool &field, bool value, const QString &key, int validation);
 
     double m_width = 100;
