@@ -23,10 +23,20 @@
 
 QMLibraryItemSet QMCanvas::usedLibraryItems() const
 {
+    // Shapes, then groups, then frames, as the lists of them give them; walked in place.
     QMLibraryItemSet items;
-    for (const Graphics &list : {allShapes(), allGroups(), allFrames()})
-        for (const auto &graphic : list)
-            graphic->addUsedLibraryItems(items);
+    forEachGraphic([&items](QMGraphic &graphic) {
+        if (!graphic.asGroup() && !isFrame(graphic))
+            graphic.addUsedLibraryItems(items);
+    });
+    forEachGraphic([&items](QMGraphic &graphic) {
+        if (graphic.asGroup())
+            graphic.addUsedLibraryItems(items);
+    });
+    forEachGraphic([&items](QMGraphic &graphic) {
+        if (typeid(graphic) == typeid(QMFrame))
+            graphic.addUsedLibraryItems(items);
+    });
     for (const auto &exporter : m_exporters)
         if (auto *used = dynamic_cast<QMCanvasExporterInterface *>(exporter.get()))
             items.insertAll(used->usedLibraryItems());
@@ -170,14 +180,18 @@ bool QMCanvas::usesItemOfClasses(const QMDocumentChanges::ClassSet &classes) con
                 return true;
         return false;
     };
-    for (const Graphics &list : {allShapes(), allGroups(), allFrames()})
-        for (const auto &graphic : list) {
-            const std::size_t before = items.size();
-            const auto last = before ? std::prev(items.end()) : items.end();
-            graphic->addUsedLibraryItems(items);
-            if (items.size() != before && asksAfter(before, last))
-                return true;
-        }
+    bool asked = false;
+    forEachGraphic([&](QMGraphic &graphic) {
+        // Frames count as usedLibraryItems counts them: plain frames only.
+        if (asked || (isFrame(graphic) && typeid(graphic) != typeid(QMFrame)))
+            return;
+        const std::size_t before = items.size();
+        const auto last = before ? std::prev(items.end()) : items.end();
+        graphic.addUsedLibraryItems(items);
+        asked = items.size() != before && asksAfter(before, last);
+    });
+    if (asked)
+        return true;
     for (const auto &exporter : m_exporters)
         if (auto *used = dynamic_cast<QMCanvasExporterInterface *>(exporter.get()))
             for (const auto &item : used->usedLibraryItems())

@@ -50,7 +50,7 @@ QMCanvas::Graphics filtered(const QMCanvas::Graphics &graphics, Keep keep)
 
 bool isGroup(const QMGraphic &g)
 {
-    return dynamic_cast<const QMGroup *>(&g) != nullptr;
+    return g.asGroup() != nullptr;
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 // Naming: names whose identifiers are free in a namespace, so generated code stays valid.
+#include <charconv>
 #include <utility>
 
 #include "document/QMCanvas.h"
@@ -28,26 +29,48 @@ void reserve(QSet<QString> &reserved, const QString &identifier, Kind kind, cons
 
 // An identifier is free only when none of the identifiers generated code makes from it is
 // reserved: "x" beside "xText" would otherwise give both a variable xTextRect. A taken one is
-// mostly taken as itself, which is asked before its forms are made. *blocking gets the form
-// found reserved, *forms the forms of a free identifier.
-bool isTaken(const QSet<QString> &reserved, const QString &identifier, QString *blocking = nullptr,
-             QStringList *forms = nullptr)
+// mostly taken as itself, which is asked before its forms are made. *blocking gets the other
+// form found reserved, *forms the forms of a free identifier.
+enum class Taken { No, AsItself, ByForm };
+
+Taken takenHow(const QSet<QString> &reserved, const QString &identifier, QString *blocking = nullptr,
+               QStringList *forms = nullptr)
 {
-    if (reserved.contains(identifier)) {
-        if (blocking)
-            *blocking = identifier;
-        return true;
-    }
+    if (reserved.contains(identifier))
+        return Taken::AsItself;
     QStringList made = QMIdentifierRules::shared().allIdentifiersReservedByIdentifier(identifier);
     for (const QString &form : std::as_const(made))
         if (reserved.contains(form)) {
             if (blocking)
                 *blocking = form;
-            return true;
+            return Taken::ByForm;
         }
     if (forms)
         *forms = std::move(made);
-    return false;
+    return Taken::No;
+}
+
+bool isTaken(const QSet<QString> &reserved, const QString &identifier)
+{
+    return takenHow(reserved, identifier) != Taken::No;
+}
+
+// The keywords of the rules and the expression language's constants (it reads those names
+// as its constants, so nothing named so could be reached from an expression): the same for
+// every namespace, made once per registration of rules.
+const QSet<QString> &wordsReservedEverywhere()
+{
+    thread_local int madeFor = -1;
+    thread_local QSet<QString> words;
+    if (madeFor != QMIdentifierRules::generation()) {
+        words.clear();
+        for (const QString &keyword : QMIdentifierRules::shared().keywordIdentifiers())
+            words.insert(keyword);
+        for (const auto &constant : PLNode::constantInfo())
+            words.insert(constant.name);
+        madeFor = QMIdentifierRules::generation();
+    }
+    return words;
 }
 
 // Numbered names of one base and spacing are tried in the same order whatever the proposal.
@@ -95,7 +118,7 @@ QSet<QString> QMDocument::reservedIdentifiersCountingGraphicsOf(const QMCanvas *
                                                                 const std::vector<const void *> &exceptForObjects,
                                                                 const QMCanvas *countedApart) const
 {
-    QSet<QString> reserved;
+    QSet<QString> reserved = wordsReservedEverywhere();
     reserveLibraryIdentifiers(reserved, nameSpace, exceptForObjects);
     for (const auto &desk : m_desks) {
         if (!isExcepted(desk.get(), exceptForObjects))
@@ -108,12 +131,6 @@ QSet<QString> QMDocument::reservedIdentifiersCountingGraphicsOf(const QMCanvas *
                     reserve(reserved, identifier, Kind::Graphic, nameSpace);
         }
     }
-    for (const QString &keyword : QMIdentifierRules::shared().keywordIdentifiers())
-        reserved.insert(keyword);
-    // The expression language reads these names as its constants, so nothing named so could
-    // be reached from an expression.
-    for (const auto &constant : PLNode::constantInfo())
-        reserved.insert(constant.name);
     return reserved;
 }
 
@@ -140,8 +157,8 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
     QString answer = proposal;
     QString blocking;
     QStringList forms;
-    bool taken = isTaken(reserved, identifier, &blocking, &forms);
-    if (taken) {
+    Taken taken = takenHow(reserved, identifier, &blocking, &forms);
+    if (taken != Taken::No) {
         const QString base = qm::stringWithoutNumericAndSpaceSuffix(proposal);
         const QString stem = qm::identifierString(base);
         const QString separator = useSpaceBeforeNumber ? QStringLiteral(" ") : QString();
@@ -153,25 +170,41 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
         answer = base;
         // Digits after the base start a word of their own or end its last one, and keep their
         // case: a numbered identifier is the base's with the number joined, unless the base
-        // keeps no character.
+        // keeps no character. The numbers are tried in one buffer.
         const bool joinsStem = !stem.isEmpty();
         if (carried && joinsStem)
             carried->numberedStems.insert(key, stem);
-        taken = isTaken(reserved, identifier, &blocking, &forms);
+        QString candidate;
+        if (joinsStem) {
+            candidate.reserve(stem.size() + 20);
+            candidate.append(stem);
+        }
+        taken = takenHow(reserved, identifier, &blocking, &forms);
         bool numbered = false;
-        while (taken) {
+        while (taken != Taken::No) {
             ++number;
             numbered = true;
-            const QString digits = QString::number(number);
-            // Joined, not formatted: a name may hold "%2" itself.
-            identifier = joinsStem ? stem + digits : qm::identifierString(base + separator + digits);
-            taken = isTaken(reserved, identifier, &blocking, &forms);
             // A number comes free again when the form that took it leaves (should another form
             // still take it then, the next try notes that one), and when the graphic named
             // with it leaves. Numbered identifiers of a stem name their number themselves.
-            if (carried && !(joinsStem && (!taken || blocking == identifier)))
-                carried->triedNumbers[taken ? blocking : identifier].emplace_back(key, number);
+            if (joinsStem) {
+                char digits[24];
+                const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+                candidate.truncate(stem.size());
+                candidate.append(QLatin1String(digits, qsizetype(end - digits)));
+                taken = takenHow(reserved, candidate, &blocking, &forms);
+                if (carried && taken == Taken::ByForm)
+                    carried->triedNumbers[blocking].emplace_back(key, number);
+            } else {
+                // Joined, not formatted: a name may hold "%2" itself.
+                identifier = qm::identifierString(base + separator + QString::number(number));
+                taken = takenHow(reserved, identifier, &blocking, &forms);
+                if (carried)
+                    carried->triedNumbers[taken == Taken::ByForm ? blocking : identifier].emplace_back(key, number);
+            }
         }
+        if (joinsStem && numbered)
+            identifier = candidate;
         if (numbered)
             answer = base + separator + QString::number(number);
         if (carried)
@@ -237,17 +270,13 @@ void QMDocument::beginCarriedNamesAdditionToNamespace(const QMCanvas *nameSpace)
                              QMIdentifierRules::shared().identifiersReservedByObject(identifier, Kind::Graphic, nameSpace))
                             ++carried->graphicForms[form];
     // What the graphics alone reserve may be reserved by others too: those stay when they leave.
-    QSet<QString> others;
+    QSet<QString> others = wordsReservedEverywhere();
     reserveLibraryIdentifiers(others, nameSpace, {});
     for (const auto &desk : m_desks) {
         reserve(others, desk->identifier(), Kind::Desk, nameSpace);
         for (const auto &canvas : desk->canvases())
             reserve(others, canvas->identifier(), Kind::Canvas, nameSpace);
     }
-    for (const QString &keyword : QMIdentifierRules::shared().keywordIdentifiers())
-        others.insert(keyword);
-    for (const auto &constant : PLNode::constantInfo())
-        others.insert(constant.name);
     carried->reservedByOthers = std::move(others);
     m_carriedNames = std::move(carried);
 }

@@ -45,4 +45,16 @@ const QMIdentifierRules &QMIdentifierRules::shared()
 void QMIdentifierRules::registerRules(std::unique_ptr<QMIdentifierRules> rules)
 {
     registeredRules() = rules ? std::move(rules) : std::make_unique<QMIdentifierRules>();
+    ++registeredGeneration();
+}
+
+int &QMIdentifierRules::registeredGeneration()
+{
+    static int generation = 0;
+    return generation;
+}
+
+int QMIdentifierRules::generation()
+{
+    return registeredGeneration();
 }

@@ -33,4 +33,9 @@ public:
     static const QMIdentifierRules &shared();
     // Replaces the shared rules; null restores the defaults.
     static void registerRules(std::unique_ptr<QMIdentifierRules> rules);
+    // Changes at each registration: what was derived from the shared rules is made again.
+    static int generation();
+
+private:
+    static int &registeredGeneration();
 };

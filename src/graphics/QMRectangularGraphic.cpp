@@ -445,7 +445,12 @@ void QMRectangularGraphic::importToCanvas(QMGraphicCanvas *canvas, QMLibrary *li
 
 AffineTransform QMRectangularGraphic::groupFromShapeTransform() const
 {
-    return AffineTransform().translated(anchorX(), anchorY()).rotatedByDegrees(rotation()).scaled(scaleX(), scaleY());
+    const double ax = anchorX(), ay = anchorY(), sx = scaleX(), sy = scaleY();
+    // Unrotated (nearly every graphic, and groups measure every member at each change): the
+    // matrix the products below give, zeros' signs included.
+    if (rotation() == 0 && std::isfinite(ax) && std::isfinite(ay) && std::isfinite(sx) && std::isfinite(sy))
+        return AffineTransform(sx + 0.0, 0.0, 0.0, sy + 0.0, ax + 0.0, ay + 0.0);
+    return AffineTransform().translated(ax, ay).rotatedByDegrees(rotation()).scaled(sx, sy);
 }
 
 AffineTransform QMRectangularGraphic::shapeFromGroupTransform() const

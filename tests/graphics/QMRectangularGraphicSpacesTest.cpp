@@ -1,4 +1,5 @@
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -102,6 +103,35 @@ TEST(QMRectangularGraphicSpaces, TransformsAgreeWithMatrixArithmeticOnRandomTree
         }
         expectNear(g->rectInCanvasSpace(), Rect(minX, minY, maxX - minX, maxY - minY));
     }
+}
+
+// An unrotated graphic writes its matrix directly: the same numbers as the composition, down
+// to the sign of every zero (a printed "-0" would differ).
+TEST(QMRectangularGraphicSpaces, UnrotatedTransformIsTheCompositionBitForBit)
+{
+    GraphicFixture f;
+    auto g = f.makeRect();
+    auto sameBits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (double anchor : {0.0, -0.0, 3.5, -7.25, 1e-300})
+        for (double scale : {1.0, -1.0, 2.5, -0.001})
+            for (double rotation : {0.0, -0.0}) {
+                g->setAnchor({5, 5}); // from elsewhere, so that a zero's sign is stored
+                g->setAnchor({anchor, -anchor});
+                g->setScaleX(scale);
+                g->setScaleY(-scale);
+                g->setRotation(rotation);
+                const AffineTransform fast = g->groupFromShapeTransform();
+                const AffineTransform composed = AffineTransform()
+                                                     .translated(g->anchorX(), g->anchorY())
+                                                     .rotatedByDegrees(g->rotation())
+                                                     .scaled(g->scaleX(), g->scaleY());
+                const double got[] = {fast.a, fast.b, fast.c, fast.d, fast.tx, fast.ty};
+                const double want[] = {composed.a, composed.b, composed.c, composed.d, composed.tx, composed.ty};
+                for (int i = 0; i < 6; ++i)
+                    EXPECT_TRUE(sameBits(got[i], want[i]))
+                        << "coefficient " << i << ": " << got[i] << " vs " << want[i] << " (anchor " << anchor
+                        << ", scale " << scale << ")";
+            }
 }
 
 TEST(QMRectangularGraphicSpaces, WorkedExamples)
