@@ -13,6 +13,22 @@ struct Pair {
     QString out;
 };
 
+// 2,000 names of 0 to 8 characters drawn from the alphabet, the same for a seed.
+QStringList generatedNames(const QString &alphabet, std::uint32_t seed)
+{
+    QStringList names;
+    for (int n = 0; n < 2000; ++n) {
+        QString name;
+        const int length = n % 9;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            name += alphabet.at(int((seed >> 16) % std::uint32_t(alphabet.size())));
+        }
+        names.append(name);
+    }
+    return names;
+}
+
 } // namespace
 
 TEST(StringAdditions, IdentifierFromDisplayName)
@@ -35,32 +51,15 @@ TEST(StringAdditions, IdentifierFromDisplayName)
 // Plain ASCII names take a shortcut: a dropped emoji sends the same name down the general way.
 TEST(StringAdditions, IdentifierOfAsciiNameAsGeneralWay)
 {
-    const QString alphabet = u"aZ9_ -.Q z"_qs;
-    std::uint32_t seed = 12345;
-    for (int n = 0; n < 2000; ++n) {
-        QString name;
-        const int length = n % 9;
-        for (int i = 0; i < length; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            name += alphabet.at(int((seed >> 16) % std::uint32_t(alphabet.size())));
-        }
+    for (const QString &name : generatedNames(u"aZ9_ -.Q z"_qs, 12345))
         EXPECT_EQ(identifierString(name), identifierString(name + u"\U0001F600"_qs)) << name.toStdString();
-    }
 }
 
 // Naming joins a number to the identifier of a name's base instead of forming the numbered
 // name's identifier afresh: both must agree, with or without the space before the number.
 TEST(StringAdditions, NumberedNameIdentifierIsTheBaseIdentifierWithTheNumber)
 {
-    const QString alphabet = u"aZ9_ -.éß\U0001F600Q"_qs;
-    std::uint32_t seed = 777;
-    for (int n = 0; n < 2000; ++n) {
-        QString name;
-        const int length = n % 9;
-        for (int i = 0; i < length; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            name += alphabet.at(int((seed >> 16) % std::uint32_t(alphabet.size())));
-        }
+    for (const QString &name : generatedNames(u"aZ9_ -.éß\U0001F600Q"_qs, 777)) {
         const QString base = stringWithoutNumericAndSpaceSuffix(name);
         const QString stem = identifierString(base);
         if (stem.isEmpty())
