@@ -219,8 +219,10 @@ void QMRectangularGraphic::storeGeometry(double &field, double value, const QStr
             field = value;
             if (!(canvas() && canvas()->isFlippingInProgress())) {
                 double d = displayValueForKey(displayKey);
-                double b = doubleValueForProperty(displayKey);
-                double e = adjustedValueOfVariableProperty(displayKey, b, d);
+                // Unbound, the display value is only limited: the bound value is not asked.
+                double e = hasVariableValueForProperty(displayKey)
+                               ? adjustedValueOfVariableProperty(displayKey, doubleValueForProperty(displayKey), d)
+                               : limitValue(d, displayKey);
                 if (!(d == e)) {
                     // The display value is affine in the stored one (slope +1 or -1): solve
                     // for the stored value that displays e.
