@@ -259,16 +259,6 @@ void QMDocument::beginCarriedNamesAdditionToNamespace(const QMCanvas *nameSpace)
 {
     auto carried = std::make_unique<CarriedNames>();
     carried->nameSpace = nameSpace;
-    carried->reserved = reservedIdentifiers(nameSpace);
-    QSet<QString> graphics;
-    for (const auto &desk : m_desks)
-        for (const auto &canvas : desk->canvases())
-            if (!nameSpace || canvas.get() == nameSpace)
-                for (const QString &identifier : canvas->identifiersOfGraphics({}))
-                    if (!identifier.isEmpty())
-                        for (const QString &form :
-                             QMIdentifierRules::shared().identifiersReservedByObject(identifier, Kind::Graphic, nameSpace))
-                            ++carried->graphicForms[form];
     // What the graphics alone reserve may be reserved by others too: those stay when they leave.
     QSet<QString> others = wordsReservedEverywhere();
     reserveLibraryIdentifiers(others, nameSpace, {});
@@ -277,6 +267,18 @@ void QMDocument::beginCarriedNamesAdditionToNamespace(const QMCanvas *nameSpace)
         for (const auto &canvas : desk->canvases())
             reserve(others, canvas->identifier(), Kind::Canvas, nameSpace);
     }
+    // With the graphics' forms, counted, what reservedIdentifiers answers for the namespace.
+    carried->reserved = others;
+    for (const auto &desk : m_desks)
+        for (const auto &canvas : desk->canvases())
+            if (!nameSpace || canvas.get() == nameSpace)
+                for (const QString &identifier : canvas->identifiersOfGraphics({}))
+                    if (!identifier.isEmpty())
+                        for (const QString &form :
+                             QMIdentifierRules::shared().identifiersReservedByObject(identifier, Kind::Graphic, nameSpace)) {
+                            ++carried->graphicForms[form];
+                            carried->reserved.insert(form);
+                        }
     carried->reservedByOthers = std::move(others);
     m_carriedNames = std::move(carried);
 }

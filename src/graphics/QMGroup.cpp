@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "graphics/QMCanvasTransformer.h"
 #include "graphics/QMFrame.h"
@@ -736,8 +737,10 @@ Rect QMGroup::bounds() const
 
 void QMGroup::willChangeDimensions()
 {
-    if (++m_dimensionsChangeDepth != 1)
+    if (++m_dimensionsChangeDepth != 1) {
+        ++m_nestedDimensionChanges;
         return;
+    }
     willChange();
     willChangeInterface();
     if (auto *parent = group())
@@ -750,7 +753,8 @@ void QMGroup::didChangeDimensions()
 {
     if (m_dimensionsChangeDepth <= 0 || --m_dimensionsChangeDepth != 0)
         return;
-    m_bounds = bounds();
+    if (!std::exchange(m_boundsStayThisChange, false))
+        m_bounds = bounds();
     const QStringList &keys = dimensionKeys();
     for (auto it = keys.rbegin(); it != keys.rend(); ++it)
         didChangeValueForKey(*it);
@@ -807,6 +811,8 @@ bool QMGroup::hasTransitiveDirtyAnchor() const
 void QMGroup::updateDirtyAnchors()
 {
     const bool dirty = hasTransitiveDirtyAnchor();
+    const bool opensChange = dirty && m_dimensionsChangeDepth == 0;
+    const std::int64_t nestedBefore = m_nestedDimensionChanges;
     if (dirty)
         willChangeDimensions();
     if (hasDirtyAnchor())
@@ -814,6 +820,9 @@ void QMGroup::updateDirtyAnchors()
     for (const auto &g : shapesAndGroupsAndFrames())
         if (auto *r = g->asRectangularGraphic())
             r->updateDirtyAnchors();
+    // Anchors that were all in place moved nothing: the members measure as before.
+    if (opensChange && m_nestedDimensionChanges == nestedBefore)
+        m_boundsStayThisChange = true;
     if (dirty)
         didChangeDimensions();
     updateAnchorVariableOffsets();

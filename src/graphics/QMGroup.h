@@ -250,4 +250,7 @@ private:
     Graphics m_frames;
     QMGraphic::Ptr m_clip;
     std::int64_t m_dimensionsChangeDepth = 0;
+    // Changes of members' dimensions inside this group's change, counted.
+    std::int64_t m_nestedDimensionChanges = 0;
+    bool m_boundsStayThisChange = false;
 };
