@@ -37,6 +37,34 @@ TEST_F(CanvasChangesTest, GraphicChangesInOneBatchPostOneRecordWithTheGraphicUnd
     EXPECT_FALSE(canvas->hasCachedThumbnail());
 }
 
+// The end of a batch puts dirty anchors at their default place. A group whose anchor moves
+// measures its members again; one whose anchors were all in place keeps its measure.
+TEST_F(CanvasChangesTest, TheEndOfABatchPlacesDirtyAnchorsAndGroupsMeasureTheirMembers)
+{
+    auto measure = [](const QMGroup &g) { return qm::Rect(g.x(), g.y(), g.width(), g.height()); };
+    document->beginChanges();
+    auto group = QMGroup::groupWithCanvas(canvas.get());
+    canvas->rootGroup()->addGraphic(group);
+    auto rect = addRectangle(0, 0, 10, 10, group.get());
+    rect->setAnchorX(30);
+    rect->setAnchorY(40);
+    const qm::Rect placed = rect->rectInCanvasSpace();
+    EXPECT_EQ(measure(*group), qm::Rect(30, 40, 10, 10));
+    document->endChanges();
+    EXPECT_EQ(measure(*group), qm::Rect(0, 0, 10, 10));
+    EXPECT_EQ(measure(*group), group->bounds());
+    EXPECT_TRUE(rect->rectInCanvasSpace().isClose(placed));
+
+    document->beginChanges();
+    rect->setHasDirtyAnchor(true);
+    rect->setFill(rect->fill());
+    document->endChanges();
+    EXPECT_FALSE(rect->hasDirtyAnchor());
+    EXPECT_FALSE(group->hasDirtyAnchor());
+    EXPECT_EQ(measure(*group), qm::Rect(0, 0, 10, 10));
+    EXPECT_TRUE(rect->rectInCanvasSpace().isClose(placed));
+}
+
 TEST_F(CanvasChangesTest, AddingAGraphicIsAStructureChangeAndUndoTakesItOut)
 {
     auto rect = QMRectangle::rectangleWithCanvas(canvas.get());

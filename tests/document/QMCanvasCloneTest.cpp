@@ -146,6 +146,12 @@ TEST_F(CanvasCloneTest, CopiedGraphicsHaveTheirAnchorsAtTheDefaultPlaceAsPastedO
     const qm::Rect placed = hostRect->rectInCanvasSpace();
 
     auto expectAnchorsAtDefaultPlace = [](const QMCanvas &copy) {
+        // Groups whose members moved measure them again.
+        for (const auto &graphic : copy.allGroups()) {
+            const QMGroup &group = *graphic->asGroup();
+            EXPECT_EQ(qm::Rect(group.x(), group.y(), group.width(), group.height()), group.bounds())
+                << group.name().toStdString();
+        }
         for (const auto &graphic : copy.allShapes()) {
             auto *rect = dynamic_cast<QMRectangle *>(graphic.get());
             ASSERT_TRUE(rect);
