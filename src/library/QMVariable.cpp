@@ -439,7 +439,12 @@ void QMVariable::initWithCoder(qm::KeyedUnarchiver &coder)
     QMLibraryItem::initWithCoder(coder);
     m_kind = coder.decodeInt32(QStringLiteral("kind"));
     m_valueProvider = coder.decodeObjectOfClass<QMValueProvider>(QStringLiteral("valueProvider"));
-    if (m_valueProvider)
+    // A damaged archive can give two variables one provider. The provider calls back the
+    // variable it serves, which may be dropped: each variable keeps a provider of its own.
+    if (m_valueProvider && m_valueProvider->delegate()
+        && m_valueProvider->delegate() != static_cast<QMValueProviderDelegate *>(this))
+        m_valueProvider = m_valueProvider->copyWithDelegate(this);
+    else if (m_valueProvider)
         m_valueProvider->setDelegate(this);
     // A provider whose type does not fit the kind is replaced when the library checks its
     // variables; a missing one too.
