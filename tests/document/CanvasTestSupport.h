@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "DocumentTestSupport.h"
+#include "common/CanvasBuilding.h"
 #include "graphics/QMFrame.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMRectangle.h"
@@ -54,14 +55,7 @@ protected:
         return group;
     }
     // A canvas of that name and size added to the desk.
-    std::shared_ptr<QMCanvas> addCanvas(const QString &name, qm::Size size)
-    {
-        auto c = QMCanvas::canvasWithDesk(desk.get());
-        desk->addCanvas(c);
-        c->setName(name);
-        c->setSize(size);
-        return c;
-    }
+    std::shared_ptr<QMCanvas> addCanvas(const QString &name, qm::Size size) { return addCanvasTo(*desk, name, size); }
     QMCanvas::GraphicSet setOf(std::initializer_list<QMGraphic::Ptr> graphics) { return QMCanvas::GraphicSet(graphics); }
 
     std::shared_ptr<QMDocument> document;

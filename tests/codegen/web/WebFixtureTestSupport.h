@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "SvgTestSupport.h"
+#include "common/CanvasBuilding.h"
 #include "graphics/QMBezier.h"
 #include "graphics/QMOval.h"
 #include "graphics/QMPolygon.h"
@@ -83,14 +84,7 @@ protected:
         curve->setLineJoinStyle(1);
         commit();
     }
-    std::shared_ptr<QMCanvas> providerCanvas(const QString &name, qm::Size size)
-    {
-        auto c = QMCanvas::canvasWithDesk(desk.get());
-        desk->addCanvas(c);
-        c->setName(name);
-        c->setSize(size);
-        return c;
-    }
+    std::shared_ptr<QMCanvas> providerCanvas(const QString &name, qm::Size size) { return addCanvasTo(*desk, name, size); }
     std::shared_ptr<QMSymbol> symbolOf(QMCanvas &provider, QMCanvas &on, const Rect &frame, QMGroup *group = nullptr)
     {
         auto symbol = QMSymbol::symbolWithCanvas(&on);
