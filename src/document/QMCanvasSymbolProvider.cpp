@@ -21,6 +21,14 @@
 
 // ---- Library items ------------------------------------------------------------------------------
 
+namespace {
+// The graphics whose items a canvas uses: all but frames of subclasses of QMFrame.
+bool countsTowardUsedItems(QMGraphic &graphic)
+{
+    return !graphic.asFrame() || typeid(graphic) == typeid(QMFrame);
+}
+} // namespace
+
 QMLibraryItemSet QMCanvas::usedLibraryItems() const
 {
     // Shapes, then groups, then frames, as the lists of them give them; walked in place.
@@ -34,7 +42,7 @@ QMLibraryItemSet QMCanvas::usedLibraryItems() const
             graphic.addUsedLibraryItems(items);
     });
     forEachGraphic([&items](QMGraphic &graphic) {
-        if (typeid(graphic) == typeid(QMFrame))
+        if (graphic.asFrame() && countsTowardUsedItems(graphic))
             graphic.addUsedLibraryItems(items);
     });
     for (const auto &exporter : m_exporters)
@@ -182,8 +190,7 @@ bool QMCanvas::usesItemOfClasses(const QMDocumentChanges::ClassSet &classes) con
     };
     bool asked = false;
     forEachGraphic([&](QMGraphic &graphic) {
-        // Frames count as usedLibraryItems counts them: plain frames only.
-        if (asked || (isFrame(graphic) && typeid(graphic) != typeid(QMFrame)))
+        if (asked || !countsTowardUsedItems(graphic))
             return;
         const std::size_t before = items.size();
         const auto last = before ? std::prev(items.end()) : items.end();
