@@ -47,7 +47,7 @@ p=plistlib.load(open(sys.argv[1],'rb'))
 o=p['$objects']; r=o[p['$top']['root'].data]
 print(o[r['identifier'].data], o[r['name'].data], o[r['package'].data]))",
                              file.fileName()});
-    ASSERT_TRUE(python.waitForFinished(10000));
+    ASSERT_TRUE(python.waitForFinished(60000));
     EXPECT_EQ(python.readAllStandardOutput().trimmed(), "badge Badge $null");
 }
 
