@@ -1,6 +1,7 @@
 #include "cli/QMRunCommandLineCodeGeneration.h"
 
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -10,11 +11,11 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 #include <QUrl>
 
 #include "canvas/render/QMCanvasRenderer.h"
+#include "cli/QMCommandLineDiagnostics.h"
 #include "codegen/core/QMCode.h"
 #include "document/QMCanvas.h"
 #include "document/QMDocument.h"
@@ -22,6 +23,7 @@
 #include "import/QMImporter.h"
 #include "platform/Image.h"
 #include "platform/Logger.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -122,18 +124,41 @@ QString mainResourceText(const QMCode &code)
     return std::get<QString>(found->second);
 }
 
-// Atomically: the destination keeps what it held when writing fails.
+const QString kCodeWritingError = QStringLiteral("Code result writing error: %1");
+const QString kPreviewWritingError = QStringLiteral("Preview writing error: %1");
+
+// Atomically, and only over a regular file or at a new path: the destination keeps what it
+// held when writing fails, and a device or pipe there is never replaced.
 std::optional<QString> writeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    QString error;
+    if (!qm::RegularFile::writeAtomically(path, bytes, &error))
+        return error;
     return std::nullopt;
+}
+
+// Before anything is read or written: three different files, and destinations that a write
+// may replace.
+void checkFiles(const Options &options)
+{
+    const std::pair<const char *, QString> files[] = {
+        {"-s", *options.source}, {"-cd", *options.codeDestination}, {"-pd", *options.previewDestination}};
+    for (size_t i = 0; i < std::size(files); ++i)
+        for (size_t j = i + 1; j < std::size(files); ++j)
+            if (qm::RegularFile::isSameFile(files[i].second, files[j].second))
+                throw RunFailure{QStringLiteral("Source, code destination and preview destination must be different "
+                                                "files, but %1 and %2 name the same file")
+                                     .arg(QLatin1String(files[i].first), QLatin1String(files[j].first))};
+    for (const auto &[path, message] : {std::pair{*options.codeDestination, kCodeWritingError},
+                                        std::pair{*options.previewDestination, kPreviewWritingError}})
+        if (const QString reason = qm::RegularFile::reasonNotToReplace(path); !reason.isEmpty())
+            throw RunFailure{message.arg(QStringLiteral("%1: %2").arg(path, reason))};
 }
 
 int run(const QStringList &arguments)
 {
     const Options options = parse(arguments);
+    checkFiles(options);
 
     auto document = QMDocument::makeDocument();
     const auto selected = document->selectedCanvases();
@@ -156,7 +181,7 @@ int run(const QStringList &arguments)
     code->generate();
     const QString text = kHeader + mainResourceText(*code);
     if (const auto error = writeFile(*options.codeDestination, text.toUtf8()))
-        throw RunFailure{QStringLiteral("Code result writing error: %1").arg(*error)};
+        throw RunFailure{kCodeWritingError.arg(*error)};
 
     // The code file stays when the preview cannot be written, but the run has failed.
     const auto renderer = std::dynamic_pointer_cast<QMCanvasRenderer>(canvas->renderer());
@@ -173,10 +198,10 @@ int run(const QStringList &arguments)
         const QString reason = !renderer             ? QStringLiteral("no canvas renderer is installed")
                                : encodingError       ? encodingError.message
                                                      : QStringLiteral("the canvas could not be drawn");
-        throw RunFailure{QStringLiteral("Preview writing error: %1").arg(reason)};
+        throw RunFailure{kPreviewWritingError.arg(reason)};
     }
     if (const auto error = writeFile(*options.previewDestination, png))
-        throw RunFailure{QStringLiteral("Preview writing error: %1").arg(*error)};
+        throw RunFailure{kPreviewWritingError.arg(*error)};
     return 0;
 }
 
@@ -191,14 +216,21 @@ int QMRunCommandLineCodeGeneration(const QStringList &arguments)
 {
     if (!arguments.contains(kTriggerWord))
         return 1;
-    try {
-        return run(arguments);
-    } catch (const RunFailure &failure) {
-        report(failure.message);
-    } catch (const std::exception &exception) {
-        report(QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(exception.what())));
-    } catch (...) {
-        report(QStringLiteral("Error: unknown exception"));
+    QString failure;
+    {
+        QMCommandLineDiagnostics held;
+        try {
+            const int status = run(arguments);
+            held.release();
+            return status;
+        } catch (const RunFailure &runFailure) {
+            failure = runFailure.message;
+        } catch (const std::exception &exception) {
+            failure = QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(exception.what()));
+        } catch (...) {
+            failure = QStringLiteral("Error: unknown exception");
+        }
     }
+    report(failure);
     return 1;
 }

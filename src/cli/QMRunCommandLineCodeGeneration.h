@@ -12,9 +12,11 @@
 // without a word otherwise. The source is imported into the canvas of a new document, which is
 // neither shown nor saved; the code file is a header line, an empty line and the generator's
 // main resource. Status 0 when both files were written, 1 otherwise, with one message line in
-// the log (which echoes it to standard error). Runs on the main thread inside the Qt event loop
-// of a QCoreApplication, after the application has installed its generators, renderers and
-// importers.
+// the log (which echoes it to standard error); what the import and the libraries below it say
+// along the way is held and printed only when the run succeeds. Source, code and preview must
+// be three different files; only regular files are read or replaced. Runs on the main thread
+// inside the Qt event loop of a QCoreApplication, after the application has installed its
+// generators, renderers and importers.
 int QMRunCommandLineCodeGeneration();
 // The same with the arguments given, the program's path first.
 int QMRunCommandLineCodeGeneration(const QStringList &arguments);

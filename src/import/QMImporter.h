@@ -116,9 +116,13 @@ public:
     // imported by its own type.
     static Ptr importerForData(const QByteArray &data, const QString &type, QMDocument &document,
                                const QString &receiver = className());
-    // None for a URL that is not a file URL, a file of no type or one that cannot be read.
+    // None for a URL that is not a file URL, a file of no type or one that cannot be read; only
+    // regular files of at most kMaximumFileSize bytes are read, and reason says why one was not.
     // The importer's title is the file name.
-    static Ptr importerForURL(const QUrl &url, QMDocument &document, const QString &receiver = className());
+    static Ptr importerForURL(const QUrl &url, QMDocument &document, const QString &receiver = className(),
+                              QString *reason = nullptr);
+    // Larger than any drawing or picture an importer keeps.
+    static constexpr qint64 kMaximumFileSize = qint64(256) << 20;
     // One importer per pasteboard item that has an importable type (its own data) or a file URL.
     static std::vector<Ptr> importersFromPasteboard(const qm::Pasteboard &pasteboard, QMDocument &document,
                                                     const QString &receiver = className());
@@ -152,8 +156,9 @@ public:
 
     // The upper-cased preferred extension of a type ("PNG"), or "".
     static QString descriptionOfUTI(const QString &type);
-    // "Cannot import %@" with the type's description, then " (%@)" with the file name.
-    static QMImportIssue issueOfUnsupportedFile(const QUrl &url, const QString &type);
+    // "Cannot import %@" with the type's description, then " (%@)" with the file name and
+    // ": %@" with the reason, if any.
+    static QMImportIssue issueOfUnsupportedFile(const QUrl &url, const QString &type, const QString &reason = {});
 
     // ---- The importer ----------------------------------------------------------------------
     QMImporter(const QByteArray &data, const QString &type, QMDocument &document);

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -15,6 +14,7 @@
 #include "import/QMUniformTypes.h"
 #include "platform/Logger.h"
 #include "platform/Pasteboard.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -213,22 +213,21 @@ QMImporter::Ptr QMImporter::importerForData(const QByteArray &data, const QStrin
     return importerClass->make(data, type, document);
 }
 
-QMImporter::Ptr QMImporter::importerForURL(const QUrl &url, QMDocument &document, const QString &receiver)
+QMImporter::Ptr QMImporter::importerForURL(const QUrl &url, QMDocument &document, const QString &receiver,
+                                           QString *reason)
 {
     // Outside input names the file: anything but a readable local file has no importer.
     if (!url.isLocalFile())
         return nullptr;
     const QString path = url.toLocalFile();
     const QString type = QMUniformTypes::typeOfFile(path);
-    if (type.isEmpty() || QFileInfo(path).isDir())
+    if (type.isEmpty())
         return nullptr;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Folders, pipes and devices are refused unread, larger files before they are read.
+    const std::optional<QByteArray> data = qm::RegularFile::read(path, kMaximumFileSize, reason);
+    if (!data)
         return nullptr;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return nullptr;
-    Ptr importer = importerForData(data, type, document, receiver);
+    Ptr importer = importerForData(*data, type, document, receiver);
     if (importer)
         importer->setTitle(QFileInfo(path).fileName());
     return importer;
@@ -269,10 +268,11 @@ bool QMImporter::importData(const QByteArray &data, const QString &type, QMDocum
 bool QMImporter::importURL(const QUrl &url, QMDocument &document, const std::shared_ptr<QMCanvas> &preferredCanvas,
                            qm::Point preferredPosition, const Delegate &delegate, const QString &receiver)
 {
-    Ptr importer = importerForURL(url, document, receiver);
+    QString reason;
+    Ptr importer = importerForURL(url, document, receiver, &reason);
     if (!importer) {
         if (delegate)
-            delegate->importFailedWithIssue(issueOfUnsupportedFile(url, QString()));
+            delegate->importFailedWithIssue(issueOfUnsupportedFile(url, QString(), reason));
         return false;
     }
     return runImporters({importer}, preferredCanvas, preferredPosition, delegate);
@@ -320,7 +320,7 @@ QString QMImporter::descriptionOfUTI(const QString &type)
     return QMUniformTypes::preferredExtension(type).toUpper();
 }
 
-QMImportIssue QMImporter::issueOfUnsupportedFile(const QUrl &url, const QString &type)
+QMImportIssue QMImporter::issueOfUnsupportedFile(const QUrl &url, const QString &type, const QString &reason)
 {
     const QString fileName = url.isEmpty() ? QString() : QFileInfo(url.path()).fileName();
     QString fileType = type;
@@ -334,6 +334,8 @@ QMImportIssue QMImporter::issueOfUnsupportedFile(const QUrl &url, const QString 
     QString message = QStringLiteral("Cannot import %1").arg(description);
     if (!fileName.isEmpty())
         message += QStringLiteral(" (%1)").arg(fileName);
+    if (!reason.isEmpty())
+        message += QStringLiteral(": %1").arg(reason);
     return QMImportIssue(QMImportIssue::Failure, QMImportIssue::unsupportedFileType(),
                          fileName.isEmpty() ? description : fileName, QString(), message);
 }

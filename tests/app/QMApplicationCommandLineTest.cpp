@@ -1,6 +1,11 @@
 // The built executable run as a user runs it: no display, settings in a scratch folder.
+#include <iostream>
+#include <map>
 #include <memory>
 #include <variant>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QDir>
 #include <QFile>
@@ -49,8 +54,8 @@ struct Row {
     const char *name;
     QStringList arguments;
     int status;
-    // The last lines of standard error; one ending in '*' matches any line that starts with the
-    // rest. Only where the importer reports what it could not read may lines of its own come first.
+    // Standard error, one entry a line; one ending in '*' matches any line that starts with the
+    // rest.
     QStringList messages;
     // Where the files must be; none when nothing may be written.
     QString code;
@@ -60,7 +65,6 @@ struct Row {
     int target = 0;
     int memoryManagement = 1;
     int originType = 1;
-    bool importerDiagnostics = false;
 };
 
 class ApplicationCommandLineTest : public ::testing::Test {
@@ -143,9 +147,14 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // A '*' in the expected line matches any text.
     static bool matches(const QString &line, const QString &expected)
     {
-        return expected.endsWith(QLatin1Char('*')) ? line.startsWith(expected.chopped(1)) : line == expected;
+        QStringList parts = expected.split(QLatin1Char('*'));
+        for (QString &part : parts)
+            part = QRegularExpression::escape(part);
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(parts.join(QLatin1String(".*"))));
+        return pattern.match(line).hasMatch();
     }
 
     QTemporaryDir folder;
@@ -194,8 +203,8 @@ TEST_F(ApplicationCommandLineTest, EachRunEndsWithItsMessageStatusAndFiles)
          {"Import error: Cannot import SVG (absent.svg)"}, {}, {}},
         {"a source no importer takes", {"quorbelvisk", "-s", "$OUT/notes.txt", "-cd", code, "-pd", preview}, 1,
          {"Import error: Cannot import TXT (notes.txt)"}, {}, {}},
-        {"a source whose import fails", {"quorbelvisk", "-s", "$OUT/broken.svg", "-cd", code, "-pd", preview}, 1,
-         {"Import error: Could not parse SVG file."}, {}, {}, 0, 1, 1, true},
+        {"what the import said, printed when the run succeeds",
+         {"quorbelvisk", "-s", "$OUT/warned.svg", "-cd", code, "-pd", preview}, 0, {"SVG rect \"huge\"*"}, code, preview},
         {"a preview in a missing folder", {"quorbelvisk", "-s", "$SVG", "-cd", code, "-pd", "$NONE/preview.png"}, 1,
          {"Preview writing error: *"}, code, {}, 2},
         {"success", QStringList{"quorbelvisk", "-t", "monotouch", "-m", "retainrelease", "-o", "flipped"} + paths, 0, {},
@@ -213,10 +222,11 @@ TEST_F(ApplicationCommandLineTest, EachRunEndsWithItsMessageStatusAndFiles)
             return text;
         };
         {
-            QFile text(resolve("$OUT/notes.txt")), broken(resolve("$OUT/broken.svg"));
-            ASSERT_TRUE(text.open(QIODevice::WriteOnly) && broken.open(QIODevice::WriteOnly));
+            QFile text(resolve("$OUT/notes.txt")), warned(resolve("$OUT/warned.svg"));
+            ASSERT_TRUE(text.open(QIODevice::WriteOnly) && warned.open(QIODevice::WriteOnly));
             text.write("Some notes.\n");
-            broken.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"240\"><rect");
+            warned.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"320\" height=\"200\">"
+                         "<rect id=\"huge\" width=\"1e30\" height=\"1\"/><rect width=\"320\" height=\"200\"/></svg>");
         }
         const QStringList before = QDir(out).entryList(QDir::Files);
         QStringList arguments;
@@ -226,14 +236,9 @@ TEST_F(ApplicationCommandLineTest, EachRunEndsWithItsMessageStatusAndFiles)
         const Outcome outcome = run(arguments, out);
         ASSERT_TRUE(outcome.finished);
         EXPECT_EQ(outcome.status, row.status);
-        if (row.importerDiagnostics) {
-            ASSERT_GE(outcome.messages.size(), row.messages.size());
-        } else {
-            ASSERT_EQ(outcome.messages.size(), row.messages.size()) << qPrintable(outcome.messages.join('\n'));
-        }
-        const QStringList last = outcome.messages.mid(outcome.messages.size() - row.messages.size());
+        ASSERT_EQ(outcome.messages.size(), row.messages.size()) << qPrintable(outcome.messages.join('\n'));
         for (qsizetype i = 0; i < row.messages.size(); ++i)
-            EXPECT_TRUE(matches(last[i], row.messages[i])) << qPrintable(last[i]);
+            EXPECT_TRUE(matches(outcome.messages[i], row.messages[i])) << qPrintable(outcome.messages[i]);
 
         QStringList written = QDir(out).entryList(QDir::Files);
         for (const QString &name : before)
@@ -255,6 +260,127 @@ TEST_F(ApplicationCommandLineTest, EachRunEndsWithItsMessageStatusAndFiles)
         }
         EXPECT_FALSE(QDir(folder.filePath(QStringLiteral("none"))).exists());
     }
+}
+
+// Whatever the files named are, a refused run says so in one line and leaves every file in the
+// folder as it was: source, code and preview are three different files, only regular files are
+// read or replaced, and a read-only file is kept even by root.
+TEST_F(ApplicationCommandLineTest, ARefusedRunSaysOneLineAndLeavesEveryFileAsItWas)
+{
+    const QString same = QStringLiteral("Source, code destination and preview destination must be different files, "
+                                        "but %1 and %2 name the same file");
+    const struct {
+        const char *name;
+        QStringList arguments; // $D: the row's own folder, also the working directory
+        QString message;       // a '*' matches any text
+        bool needsDevice = false;
+    } rows[] = {
+        {"source as code", {"-s", "$D/drawing.svg", "-cd", "$D/drawing.svg", "-pd", "$D/new.png"}, same.arg("-s", "-cd")},
+        {"source as preview through a link", {"-s", "$D/link.svg", "-cd", "$D/new.m", "-pd", "$D/drawing.svg"},
+         same.arg("-s", "-pd")},
+        {"code as preview through a folder and ..",
+         {"-s", "$D/drawing.svg", "-cd", "$D/code.m", "-pd", "$D/folder.svg/../code.m"}, same.arg("-cd", "-pd")},
+        {"code as preview, a new file spelt two ways",
+         {"-s", "$D/drawing.svg", "-cd", "new.m", "-pd", "$D/folder.svg/../new.m"}, same.arg("-cd", "-pd")},
+        {"code into a device", {"-s", "$D/drawing.svg", "-cd", "$D/device", "-pd", "$D/new.png"},
+         "Code result writing error: $D/device: not a regular file", true},
+        {"preview into a pipe", {"-s", "$D/drawing.svg", "-cd", "$D/code.m", "-pd", "$D/pipe"},
+         "Preview writing error: $D/pipe: not a regular file"},
+        {"a read-only code file", {"-s", "$D/drawing.svg", "-cd", "$D/read-only.m", "-pd", "$D/new.png"},
+         "Code result writing error: $D/read-only.m: the file is read-only"},
+        {"a read-only preview", {"-s", "$D/drawing.svg", "-cd", "$D/code.m", "-pd", "$D/read-only.m"},
+         "Preview writing error: $D/read-only.m: the file is read-only"},
+        {"a pipe as source", {"-s", "$D/pipe.svg", "-cd", "$D/new.m", "-pd", "$D/new.png"},
+         "Import error: Cannot import SVG (pipe.svg): not a regular file"},
+        {"a folder as source", {"-s", "$D/folder.svg", "-cd", "$D/new.m", "-pd", "$D/new.png"},
+         "Import error: Cannot import SVG (folder.svg): not a regular file"},
+        {"a device as source", {"-s", "$D/device.svg", "-cd", "$D/new.m", "-pd", "$D/new.png"},
+         "Import error: Cannot import SVG (device.svg): not a regular file", true},
+        {"a source beyond the size limit", {"-s", "$D/large.svg", "-cd", "$D/new.m", "-pd", "$D/new.png"},
+         "Import error: Cannot import SVG (large.svg): larger than 256 MB"},
+        {"a damaged SVG", {"-s", "$D/damaged.svg", "-cd", "$D/code.m", "-pd", "$D/preview.png"},
+         "Import error: Could not parse SVG file: *(line 1, column *"},
+        {"a damaged PNG", {"-s", "$D/damaged.png", "-cd", "$D/code.m", "-pd", "$D/preview.png"},
+         "Import error: Cannot open the image.*"},
+        {"a damaged TIFF", {"-s", "$D/damaged.tiff", "-cd", "$D/code.m", "-pd", "$D/preview.png"},
+         "Import error: Cannot open the image.*"},
+    };
+    // Each entry's kind and mode, with a regular file's size, time and (when small) bytes, a
+    // link's target or a device's number.
+    auto snapshot = [](const QString &path) {
+        std::map<QString, QByteArray> entries;
+        const QDir folder(path);
+        for (const QString &name :
+             folder.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            const QString file = folder.filePath(name);
+            struct stat status {};
+            EXPECT_EQ(::lstat(QFile::encodeName(file).constData(), &status), 0) << qPrintable(file);
+            QByteArray entry = QByteArray::number(status.st_mode, 8);
+            if (S_ISREG(status.st_mode)) {
+                entry += ' ' + QByteArray::number(qint64(status.st_size)) + ' '
+                         + QByteArray::number(qint64(status.st_mtim.tv_sec)) + '.'
+                         + QByteArray::number(qint64(status.st_mtim.tv_nsec));
+                if (status.st_size < (1 << 20))
+                    entry += ' ' + contents(file);
+            } else if (S_ISLNK(status.st_mode)) {
+                entry += ' ' + QFile::encodeName(QFile::symLinkTarget(file));
+            } else if (S_ISCHR(status.st_mode)) {
+                entry += ' ' + QByteArray::number(quint64(status.st_rdev));
+            }
+            entries[name] = entry;
+        }
+        return entries;
+    };
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29);
+    png += QByteArray("\xde\xad\xbe\xef", 4); // not the header's checksum
+    const QByteArray tiff("II*\0\x08\0\0\0\xff\xff\x01\x01", 12);
+    bool haveDevice = true;
+    int index = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString out = folder.filePath(QStringLiteral("files-%1").arg(index++));
+        ASSERT_TRUE(QDir().mkpath(out + QStringLiteral("/folder.svg")));
+        ASSERT_TRUE(QFile::copy(kExample, out + QStringLiteral("/drawing.svg")));
+        ASSERT_TRUE(write(out + QStringLiteral("/code.m"), "// the code a user keeps\n"));
+        ASSERT_TRUE(write(out + QStringLiteral("/preview.png"), "the preview a user keeps"));
+        ASSERT_TRUE(write(out + QStringLiteral("/read-only.m"), "// kept\n"));
+        ASSERT_TRUE(QFile::setPermissions(out + QStringLiteral("/read-only.m"),
+                                          QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        ASSERT_TRUE(write(out + QStringLiteral("/damaged.svg"),
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"240\"><rect"));
+        ASSERT_TRUE(write(out + QStringLiteral("/damaged.png"), png));
+        ASSERT_TRUE(write(out + QStringLiteral("/damaged.tiff"), tiff));
+        QFile large(out + QStringLiteral("/large.svg"));
+        ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(QMImporter::kMaximumFileSize + 1));
+        large.close();
+        ASSERT_TRUE(QFile::link(QStringLiteral("drawing.svg"), out + QStringLiteral("/link.svg")));
+        for (const char *pipe : {"pipe", "pipe.svg"})
+            ASSERT_EQ(::mkfifo(QFile::encodeName(out + '/' + pipe).constData(), 0666), 0);
+        // The numbers of /dev/null, should a faulty run write into it.
+        for (const char *device : {"device", "device.svg"})
+            haveDevice = haveDevice
+                         && ::mknod(QFile::encodeName(out + '/' + device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+        if (row.needsDevice && !haveDevice)
+            continue;
+        const auto before = snapshot(out);
+
+        QStringList arguments{QStringLiteral("quorbelvisk")};
+        for (QString argument : row.arguments)
+            arguments << argument.replace(QLatin1String("$D"), out);
+        const Outcome outcome = run(arguments, out);
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.messages.size(), 1) << qPrintable(outcome.messages.join('\n'));
+        EXPECT_TRUE(matches(outcome.messages.value(0), QString(row.message).replace(QLatin1String("$D"), out)))
+            << qPrintable(outcome.messages.value(0));
+        EXPECT_EQ(snapshot(out), before);
+    }
+    if (!haveDevice)
+        std::cout << "mknod failed: the device rows did not run\n";
 }
 
 TEST_F(ApplicationCommandLineTest, EachTargetWritesItsMainTextTheSameUnderAGermanLocale)

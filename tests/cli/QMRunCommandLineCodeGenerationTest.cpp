@@ -74,4 +74,27 @@ TEST_F(CommandLineDriverTest, AnExceptionDuringTheRunIsReportedAsError)
     EXPECT_FALSE(QFile::exists(preview()));
 }
 
+// A refused run hands its one line alone to the message handler, whatever the import said on
+// the way; the handler before the run is back afterwards.
+TEST_F(CommandLineDriverTest, ARefusedRunHandsOnItsLineAlone)
+{
+    static QStringList seen;
+    seen.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { seen << text; });
+    qm::Logger::setEchoEnabled(true);
+    QStringList arguments = complete();
+    arguments[3] = write(QStringLiteral("damaged.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
+    EXPECT_EQ(QMRunCommandLineCodeGeneration(arguments), 1);
+    const QStringList refused = seen;
+    seen.clear();
+    qWarning("after the run");
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(refused.size(), 1) << qPrintable(refused.join('\n'));
+    EXPECT_TRUE(refused.front().startsWith(QLatin1String("Import error: Could not parse SVG file: ")));
+    EXPECT_GT(qm::Logger::messages().size(), 1);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("after the run")});
+}
+
 } // namespace

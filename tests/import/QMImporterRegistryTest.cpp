@@ -1,3 +1,8 @@
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "ImportTestSupport.h"
@@ -159,14 +164,19 @@ TEST_F(QMImporterRegistryTest, UnsupportedFilesAndData)
                                                         "failed Unsupported File Type: Cannot import TXT"}));
 }
 
-// A URL that is not a file, a missing or unreadable file and a folder get the failure
-// instead of reaching an assertion.
+// A URL that is not a file, a missing or unreadable file, a folder, a pipe and a file beyond the
+// size limit get the failure instead of reaching an assertion, waiting for a writer or being
+// read.
 TEST_F(QMImporterRegistryTest, UrlsThatNameNoReadableFile)
 {
     const QString locked = write("locked.png", encoded(testPicture(2, 2), "png"));
     QFile::setPermissions(locked, QFileDevice::Permissions());
     const bool readable = QFile(locked).open(QIODevice::ReadOnly); // root reads anyway
     QDir(folder.path()).mkdir("folder.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.png")).constData(), 0666), 0);
+    QFile large(path("large.png"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(QMImporter::kMaximumFileSize + 1));
+    large.close();
     struct Case {
         QUrl url;
         QString message;
@@ -174,10 +184,13 @@ TEST_F(QMImporterRegistryTest, UrlsThatNameNoReadableFile)
     std::vector<Case> cases = {
         {QUrl("https://example.com/logo.png"), "Cannot import PNG (logo.png)"},
         {url("missing.png"), "Cannot import PNG (missing.png)"},
-        {url("folder.png"), "Cannot import PNG (folder.png)"},
+        {url("folder.png"), "Cannot import PNG (folder.png): not a regular file"},
+        {url("pipe.png"), "Cannot import PNG (pipe.png): not a regular file"},
+        {url("large.png"), "Cannot import PNG (large.png): larger than 256 MB"},
     };
     if (!readable)
-        cases.push_back({url("locked.png"), "Cannot import PNG (locked.png)"});
+        cases.push_back({url("locked.png"),
+                         "Cannot import PNG (locked.png): " + QString::fromLocal8Bit(std::strerror(EACCES))});
     for (const Case &c : cases) {
         auto delegate = recorder();
         EXPECT_FALSE(QMImporter::importURL(c.url, *document, nullptr, {}, delegate));

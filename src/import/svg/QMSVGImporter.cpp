@@ -64,7 +64,7 @@ void QMSVGImporter::setup()
     m_SVG = std::make_unique<SVGImporter>();
     m_objects = m_SVG->parseXMLData(data(), qm::Size());
     if (!m_objects)
-        registerImportFailure(QStringLiteral("Could not parse SVG file."));
+        registerImportFailure(QStringLiteral("Could not parse SVG file: %1").arg(m_SVG->parseError()));
 }
 
 QString QMSVGImporter::title() const

@@ -40,8 +40,8 @@ SVGImporter::~SVGImporter() = default;
 std::optional<SVGRecordList> SVGImporter::parseXMLData(const QByteArray &data, qm::Size size)
 {
     m_svgSize = qm::Size();
-    QString error;
-    m_xmlDocument = SVGXMLDocument::read(data, &error);
+    m_parseError.clear();
+    m_xmlDocument = SVGXMLDocument::read(data, &m_parseError);
     m_colorNames = std::make_shared<SVGColorTable>();
     m_gradientNames = std::make_shared<SVGGradientTable>();
     m_nodesForIDs.clear();
@@ -54,10 +54,8 @@ std::optional<SVGRecordList> SVGImporter::parseXMLData(const QByteArray &data, q
     m_clipsInProgress.clear();
     m_textBudget = data.size() + SVGXMLDocument::kMaxExpansion;
     m_svgSize = size;
-    if (!m_xmlDocument) {
-        qm::Logger::log(error);
+    if (!m_xmlDocument)
         return std::nullopt;
-    }
 
     // Ids in document order; a later element with the same id replaces an earlier one.
     std::vector<SVGXMLNode *> stack{m_xmlDocument->rootElement()};

@@ -53,6 +53,8 @@ public:
     // The record list, or none when the data is no readable SVG document (malformed XML,
     // or beyond the reader's limits). The size is a lower bound for the document size.
     std::optional<SVGRecordList> parseXMLData(const QByteArray &data, qm::Size size);
+    // Why the last parseXMLData answered none ("" when it did not).
+    const QString &parseError() const { return m_parseError; }
 
     qm::Size svgSize() const { return m_svgSize; }
     QString svgTitle() const { return m_svgTitle; }
@@ -191,6 +193,7 @@ private:
     qm::Size m_svgSize;
     qm::Size m_currentSize;
     QString m_svgTitle;
+    QString m_parseError;
     unsigned long m_colorCounter = 0;
 
     // Guards against hostile files.

@@ -153,7 +153,10 @@ std::unique_ptr<SVGXMLDocument> SVGXMLDocument::read(const QByteArray &data, QSt
         }
     }
     if (reader.hasError())
-        return fail(reader.errorString());
+        return fail(QStringLiteral("%1 (line %2, column %3)")
+                        .arg(reader.errorString())
+                        .arg(reader.lineNumber())
+                        .arg(reader.columnNumber()));
     if (!document->m_root)
         return fail(QStringLiteral("The document has no root element."));
     return document;

@@ -238,7 +238,7 @@ TEST_F(QMSVGImporterTest, EmptyAndUnreadableDocuments)
 
     import("<svg><g></svg>");
     ASSERT_TRUE(delegate->failure);
-    EXPECT_EQ(delegate->failure->message(), "Could not parse SVG file.");
+    EXPECT_TRUE(delegate->failure->message().startsWith("Could not parse SVG file: ")) << qPrintable(delegate->failure->message());
     EXPECT_EQ(desk->canvases().size(), canvases);
 }
 

@@ -143,10 +143,15 @@ TEST(SVGDocument, TitleAndIds)
 
 TEST(SVGDocument, UnreadableData)
 {
-    qm::Logger::clear();
-    for (const char *data : {"", "not xml", "<svg><rect></svg>", "<svg/><svg/>", "<?xml version='1.0'?>"})
-        EXPECT_FALSE(parse(QByteArray(data))) << data;
-    EXPECT_FALSE(qm::Logger::messages().isEmpty());
+    for (const char *data : {"", "not xml", "<svg><rect></svg>", "<svg/><svg/>", "<?xml version='1.0'?>"}) {
+        SVGImporter importer;
+        EXPECT_FALSE(parse(QByteArray(data), &importer)) << data;
+        EXPECT_FALSE(importer.parseError().isEmpty()) << data;
+    }
+    // The reader's errors say where.
+    SVGImporter importer;
+    EXPECT_FALSE(parse(QByteArray("<svg>\n<rect></svg>"), &importer));
+    EXPECT_TRUE(importer.parseError().contains(QLatin1String("(line 2, column "))) << qPrintable(importer.parseError());
 }
 
 TEST(SVGContainers, Groups)

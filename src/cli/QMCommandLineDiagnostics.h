@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+// What the importer, Qt and the libraries below them say while a command-line run goes on,
+// held from construction on: Qt's messages (the logger's echo among them) through a message
+// handler, and what libraries write straight to standard error (libpng's and libtiff's
+// complaints, say) through a pipe put in its place. release() prints what was held, up to a
+// bound; destruction without it drops it. Either way standard error and the message handler are
+// back as they were, so only the run is quiet. Fatal messages and sanitizer reports pass at once.
+class QMCommandLineDiagnostics {
+public:
+    QMCommandLineDiagnostics();
+    ~QMCommandLineDiagnostics();
+    QMCommandLineDiagnostics(const QMCommandLineDiagnostics &) = delete;
+    QMCommandLineDiagnostics &operator=(const QMCommandLineDiagnostics &) = delete;
+
+    void release();
+
+    static constexpr size_t kMaximumMessages = 200;
+    static constexpr qsizetype kMaximumOutputBytes = 64 * 1024;
+
+private:
+    struct Message {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+
+    static void hold(QtMsgType type, const QMessageLogContext &context, const QString &text);
+    void restoreStandardError();
+
+    static std::atomic<QMCommandLineDiagnostics *> s_current;
+    QtMessageHandler m_previous = nullptr;
+    std::mutex m_mutex;
+    std::vector<Message> m_messages;
+    qsizetype m_droppedMessages = 0;
+    // The standard error the run found, and the pipe's end its output is read from.
+    int m_standardError = -1;
+    int m_pipe = -1;
+    std::thread m_reader;
+    QByteArray m_output;
+    qsizetype m_droppedBytes = 0;
+};

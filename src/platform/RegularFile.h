@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+namespace qm {
+
+// Files that hold a drawing's or a result's bytes. Only regular files are read or replaced:
+// reading a pipe or a device may never end, and replacing one destroys it.
+class RegularFile {
+public:
+    // The whole file at the path (a symbolic link followed), or nothing with the reason alone in
+    // error ("not a regular file") when it is not a regular file, holds more than maximumSize
+    // bytes or cannot be read. The size is checked before anything is read, and nothing waits
+    // for a pipe's writer.
+    static std::optional<QByteArray> read(const QString &path, qint64 maximumSize, QString *error = nullptr);
+
+    // Why the item at the path (a symbolic link followed) may not be replaced by a write: it is
+    // not a regular file, or no one may write it (checked by its mode, so root respects it too).
+    // Empty for a regular file that may be written and for a new path.
+    static QString reasonNotToReplace(const QString &path);
+    // Writes the bytes through QSaveFile, so the path keeps what it held when writing fails;
+    // refuses what reasonNotToReplace refuses. The error is "<path>: <reason>".
+    static bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+    // Whether two paths name one file: the same device and inode when both exist, otherwise the
+    // same path once symbolic links are followed (as a write follows them) and the folder is
+    // made canonical.
+    static bool isSameFile(const QString &a, const QString &b);
+};
+
+} // namespace qm
