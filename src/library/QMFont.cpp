@@ -502,6 +502,14 @@ QMFont::FontPtr QMFont::bestFontInFamily(const FontList &family, const QString &
 {
     if (family.empty())
         return nullptr;
+    // Without weight or style every face passes the first test: take the regular face the
+    // text layer matches for the family rather than the first in the table (its lightest).
+    if (weight.isEmpty() && style.isEmpty())
+        if (const qm::FontFamily *known = qm::FontList::shared().family(family.front()->familyName()))
+            if (const qm::FontMember *regular = qm::FontList::matchedMember(*known, 400, false, false))
+                for (const FontPtr &font : family)
+                    if (font->faceName() == regular->faceName)
+                        return font;
     const std::function<bool(const QString &)> tests[] = {
         [&](const QString &face) {
             return (weight.isEmpty() || face.startsWith(weight)) && containsWord(face, style);

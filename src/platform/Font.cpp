@@ -38,7 +38,6 @@ QStringList baseCandidates(const QString &base)
 struct FontResolution {
     static std::optional<Font> byName(const QString &name);
     static std::optional<Font> fromFamily(const FontFamily &family, const FontMember &member);
-    static const FontMember *closest(const FontFamily &family, int weight, bool italic, bool condensed);
 };
 
 std::optional<Font> FontResolution::fromFamily(const FontFamily &family, const FontMember &member)
@@ -54,21 +53,6 @@ std::optional<Font> FontResolution::fromFamily(const FontFamily &family, const F
     f.m_substitute = family.substitute;
     f.m_drawingFamily = family.substitute ? family.substituteFamily : family.name;
     return f;
-}
-
-const FontMember *FontResolution::closest(const FontFamily &family, int weight, bool italic, bool condensed)
-{
-    const FontMember *best = nullptr;
-    int bestScore = 0;
-    for (const FontMember &m : family.members) {
-        const int score = std::abs(m.weight - weight) + (m.italic != italic ? 10000 : 0)
-                          + (m.condensed != condensed ? 5000 : 0);
-        if (!best || score < bestScore) {
-            best = &m;
-            bestScore = score;
-        }
-    }
-    return best;
 }
 
 std::optional<Font> FontResolution::byName(const QString &name)
@@ -155,7 +139,7 @@ std::optional<Font> Font::withFamily(const QString &family, int weight, bool ita
         known = list.familyLoosely(family);
     std::optional<Font> font;
     if (known) {
-        if (const FontMember *member = FontResolution::closest(*known, weight, italic, condensed))
+        if (const FontMember *member = FontList::matchedMember(*known, weight, italic, condensed))
             font = FontResolution::fromFamily(*known, *member);
     } else {
         const QStringList substitutes = FontList::substitutesFor(family);

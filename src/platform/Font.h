@@ -39,8 +39,9 @@ public:
     // known family read from the name ("Avenir-HeavyOblique"). None when nothing matches.
     // A size that is not positive and finite means 12 points.
     static std::optional<Font> withName(const QString &postScriptName, double pointSize);
-    // By family (installed or substitute) and traits: the member of that slant and width
-    // closest in weight (OpenType 100…900). None for an unknown family.
+    // By family (installed or substitute) and traits (OpenType weight 100…900): the member
+    // fontconfig matches, or for a substitute family the member of that slant and width
+    // closest in weight. None for an unknown family.
     static std::optional<Font> withFamily(const QString &family, int weight, bool italic, double pointSize,
                                           bool condensed = false);
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <set>
+#include <tuple>
 
 namespace qm {
 
@@ -312,6 +314,64 @@ const FontFamily *FontList::family(const QString &name) const
         if (f.name == name)
             return &f;
     return nullptr;
+}
+
+const FontMember *FontList::closestMember(const FontFamily &family, int weight, bool italic, bool condensed)
+{
+    const FontMember *best = nullptr;
+    int bestScore = 0;
+    for (const FontMember &m : family.members) {
+        const int score = std::abs(m.weight - weight) + (m.italic != italic ? 10000 : 0)
+                          + (m.condensed != condensed ? 5000 : 0);
+        if (!best || score < bestScore) {
+            best = &m;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+const FontMember *FontList::matchedMember(const FontFamily &family, int weight, bool italic, bool condensed)
+{
+    if (family.members.empty())
+        return nullptr;
+    if (!family.substitute) {
+        // fontconfig's answers do not change while the process runs; families and traits
+        // asked for are few.
+        static std::mutex mutex;
+        static std::map<std::tuple<QString, int, bool, bool>, QString> answers;
+        const auto key = std::make_tuple(family.name, weight, italic, condensed);
+        QString postScriptName;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            const auto known = answers.find(key);
+            if (known != answers.end()) {
+                postScriptName = known->second;
+            } else {
+                FcPattern *pattern = FcPatternCreate();
+                FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.name.toUtf8().constData()));
+                FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(std::clamp(weight, 1, 1000)));
+                FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+                FcPatternAddInteger(pattern, FC_WIDTH, condensed ? FC_WIDTH_CONDENSED : FC_WIDTH_NORMAL);
+                FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+                FcDefaultSubstitute(pattern);
+                FcResult result = FcResultNoMatch;
+                if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
+                    if (fcString(match, FC_FAMILY) == family.name)
+                        postScriptName = fcString(match, FC_POSTSCRIPT_NAME);
+                    FcPatternDestroy(match);
+                }
+                FcPatternDestroy(pattern);
+                if (answers.size() >= 4096)
+                    answers.clear();
+                answers.emplace(key, postScriptName);
+            }
+        }
+        for (const FontMember &m : family.members)
+            if (!postScriptName.isEmpty() && m.postScriptName == postScriptName)
+                return &m;
+    }
+    return closestMember(family, weight, italic, condensed);
 }
 
 const FontFamily *FontList::familyLoosely(const QString &name) const

@@ -42,6 +42,14 @@ public:
     // ignoring case ("timesnewroman" finds "Times New Roman").
     const FontFamily *familyLoosely(const QString &name) const;
 
+    // The face of the family that draws those traits (OpenType weight): the one fontconfig
+    // matches, which is what Pango draws, or where fontconfig answers with another family
+    // (a substitute family), the member of that slant and width closest in weight. None for
+    // a family without members.
+    static const FontMember *matchedMember(const FontFamily &family, int weight, bool italic, bool condensed);
+    // The member of that slant and width closest in weight.
+    static const FontMember *closestMember(const FontFamily &family, int weight, bool italic, bool condensed);
+
     // The installed families that draw a family of the original platform, in order of
     // preference, the first installed one first; empty for an unknown family.
     static QStringList substitutesFor(const QString &familyName);

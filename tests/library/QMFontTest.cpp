@@ -85,7 +85,8 @@ TEST_F(QMFontTest, BestFontInFamilyFollowsTableOrder)
 {
     const auto &helvetica = QMFont::iosFontsDictionary().at("Helvetica");
     EXPECT_EQ(QMFont::bestFontInFamily(helvetica, "Bold", "")->fontName(), "Helvetica-BoldOblique");
-    EXPECT_EQ(QMFont::bestFontInFamily(helvetica, "", "")->fontName(), "Helvetica-LightOblique");
+    // Without weight or style every face passes: the regular one, not the first in the table.
+    EXPECT_EQ(QMFont::bestFontInFamily(helvetica, "", "")->fontName(), "Helvetica");
     EXPECT_EQ(QMFont::bestFontInFamily(helvetica, "Bold", "Oblique")->fontName(), "Helvetica-BoldOblique");
     EXPECT_EQ(QMFont::bestFontInFamily(QMFont::iosFontsDictionary().at("Avenir"), "Roman", "")->fontName(),
               "Avenir-Roman");

@@ -102,7 +102,7 @@ bool QMSVGImporter::import()
             break;
         }
         case SVGRecordClass::Clip: {
-            const std::shared_ptr<QMGraphic> clip = createPathGraphicFromDictionary(record);
+            const std::shared_ptr<QMGraphic> clip = createClipFromDictionary(record);
             if (clip && currentGroup()) {
                 flushCurrentGroup();
                 currentGroup()->setClip(clip);
@@ -198,6 +198,22 @@ std::shared_ptr<QMGraphic> QMSVGImporter::createPathGraphicFromDictionary(const 
     setupPathGraphic(*graphic, record);
     addToCurrentGroup(graphic, record);
     return graphic;
+}
+
+std::shared_ptr<QMGraphic> QMSVGImporter::createClipFromDictionary(const SVGRecord &record)
+{
+    if (!record.bezierPath)
+        return nullptr;
+    if (std::shared_ptr<QMGraphic> clip = createPathGraphicFromDictionary(record))
+        return clip;
+    const qm::Rect bounds = record.bezierPath->controlPointBounds();
+    const std::shared_ptr<QMGraphic> empty =
+        createRectangleWithBounds(qm::Rect(bounds.isNull() ? qm::Point() : bounds.origin, qm::Size()), 0);
+    if (!empty)
+        return nullptr;
+    setupPathGraphic(*empty, record);
+    addToCurrentGroup(empty, record);
+    return empty;
 }
 
 std::shared_ptr<QMGraphic> QMSVGImporter::createOvalFromDictionary(const SVGRecord &record)

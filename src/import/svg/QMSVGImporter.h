@@ -49,6 +49,9 @@ public:
     std::map<QString, qm::Color> createNSColorsFromDictionary(const SVGRecord &record) const;
     std::map<QString, QMLibraryItemPtr> createGradientsFromDictionary(const SVGRecord &record);
     std::shared_ptr<QMGraphic> createPathGraphicFromDictionary(const SVGRecord &record);
+    // The clip of a group: the record's outline, or where that encloses nothing, an empty
+    // rectangle, so that the group draws nothing. None for a record without outline.
+    std::shared_ptr<QMGraphic> createClipFromDictionary(const SVGRecord &record);
     std::shared_ptr<QMGraphic> createOvalFromDictionary(const SVGRecord &record);
     std::shared_ptr<QMGraphic> createRectangleFromDictionary(const SVGRecord &record);
     void handleGroupDictionary(const SVGRecord &record);

@@ -88,6 +88,10 @@ std::optional<QString> SVGImporter::urlReference(const QString &string)
     qsizetype end = string.indexOf(QLatin1Char(')'), hash + 1);
     if (end < 0)
         end = string.size();
+    // The reference may be quoted, as in url('#a') or url("#a").
+    while (end > hash + 1 && (string.at(end - 1).isSpace() || string.at(end - 1) == QLatin1Char('\'')
+                              || string.at(end - 1) == QLatin1Char('"')))
+        --end;
     if (end == hash + 1)
         return std::nullopt;
     return string.mid(hash + 1, end - hash - 1);

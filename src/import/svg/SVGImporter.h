@@ -61,7 +61,8 @@ public:
 
     // The registered element with that id (the last one in document order), or none.
     SVGXMLNode *nodeWithID(const QString &id) const;
-    // The id after the first "#" up to the next ")" or the end: url(#a) and #a give a.
+    // The id after the first "#" up to the next ")" or the end, less a closing quote:
+    // url(#a), url('#a') and #a give a.
     static std::optional<QString> urlReference(const QString &string);
     // "transform" and "id" (empty unless given), then every attribute under its lower-cased
     // name, names ending in "href" under "href". Empty for anything but an element.
@@ -147,8 +148,11 @@ private:
     // Clip paths and clip groups (SVGImporterClipping.cpp).
     void setClipTo(const std::optional<QString> &clipID, const SVGRecord *record,
                    const qm::AffineTransform &transformation, SVGRecordList &out);
+    // The clip path's outline, empty when it clips everything away; none when the id names
+    // no clip path, which clips nothing.
     std::optional<qm::BezierPath> parseClip(const QString &clipID, const qm::Rect &bounds,
                                             const qm::AffineTransform &transformation);
+    static void setClipOutline(SVGRecord &clip, std::optional<qm::BezierPath> outline);
     std::optional<qm::BezierPath> parseClipNode(SVGXMLNode *node, const qm::AffineTransform &transformation);
     std::optional<QString> clipOfNode(const SVGXMLNode *node) const;
     std::optional<QString> getCommonClipNameInGroup(const SVGXMLNode *group) const;

@@ -84,17 +84,29 @@ void SVGImporter::setClipTo(const std::optional<QString> &clipID, const SVGRecor
     SVGRecord clip;
     clip.recordClass = SVGRecordClass::Clip;
     clip.name = *clipID;
-    clip.bezierPath = parseClip(*clipID, bounds, clipTransformation);
+    setClipOutline(clip, parseClip(*clipID, bounds, clipTransformation));
     out.push_back(std::move(clip));
 
     m_clip.currentClipPath = key;
     m_clip.isInClippingGroup = true;
 }
 
+void SVGImporter::setClipOutline(SVGRecord &clip, std::optional<BezierPath> outline)
+{
+    // The clip graphic takes its rule from the record, so the outline's own rule goes there.
+    clip.fillRule.reset();
+    if (outline && outline->windingRule() == qm::WindingRule::EvenOdd)
+        clip.fillRule = QStringLiteral("evenodd");
+    clip.bezierPath = std::move(outline);
+}
+
 std::optional<BezierPath> SVGImporter::parseClip(const QString &clipID, const Rect &bounds,
                                                  const AffineTransform &transformation)
 {
+    // A reference to no clip path clips nothing; a clip path without outline clips everything.
     SVGXMLNode *node = nodeWithID(clipID);
+    if (!node || node->name.compare(QLatin1String("clipPath"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
     const SVGAttributes attributes = attributesWithStyle(node);
     const bool boundingBox =
         attributes.value(QStringLiteral("clippathunits")).toLower() == QLatin1String("objectboundingbox");
@@ -114,22 +126,26 @@ std::optional<BezierPath> SVGImporter::parseClip(const QString &clipID, const Re
         t = t.prepended(AffineTransform(bounds.size.width, 0, 0, bounds.size.height, bounds.origin.x, bounds.origin.y));
         m_currentSize = qm::Size(1, 1);
     }
-    std::optional<BezierPath> path = BezierPath();
-    if (node)
-        for (const auto &child : node->children)
-            if (const std::optional<BezierPath> outline = parseClipNode(child.get(), t))
-                path = qm::pathFromUnionWithPath(*path, *outline);
+    BezierPath path;
+    for (const auto &child : node->children)
+        if (const std::optional<BezierPath> outline = parseClipNode(child.get(), t)) {
+            if (std::optional<BezierPath> united = qm::pathFromUnionWithPath(path, *outline))
+                path = std::move(*united);
+            else
+                path.append(*outline);
+        }
     m_currentSize = savedSize;
 
     const std::optional<QString> reference = urlReference(attributes.value(QStringLiteral("clip-path"), QString()));
-    if (reference && path && canFollowClip(*reference)) {
+    if (reference && canFollowClip(*reference)) {
         const std::optional<AffineTransform> inverse = transformation.inverted();
-        const Rect own = inverse ? path->transformed(*inverse).bounds() : Rect::zero();
-        const std::optional<BezierPath> other = parseClip(*reference, own.isNull() ? Rect::zero() : own, transformation);
-        path = other ? qm::pathFromIntersectionWithPath(*path, *other) : std::nullopt;
+        const Rect own = inverse ? path.transformed(*inverse).bounds() : Rect::zero();
+        if (const std::optional<BezierPath> other =
+                parseClip(*reference, own.isNull() ? Rect::zero() : own, transformation))
+            path = qm::pathFromIntersectionWithPath(path, *other).value_or(BezierPath());
     }
 
-    if (!boundingBox && path)
+    if (!boundingBox)
         m_clipPathNames.emplace(cacheKey, path);
     m_clipsInProgress.erase(clipID);
     return path;
@@ -168,12 +184,8 @@ std::optional<BezierPath> SVGImporter::parseClipNode(SVGXMLNode *node, const Aff
         const std::optional<AffineTransform> inverse = transformation.inverted();
         const Rect own = inverse ? outline.transformed(*inverse).bounds() : Rect::zero();
         const std::optional<BezierPath> other = parseClip(*reference, own.isNull() ? Rect::zero() : own, transformation);
-        if (!other)
-            return std::nullopt;
-        const std::optional<BezierPath> clipped = qm::pathFromIntersectionWithPath(outline, *other);
-        if (!clipped)
-            return std::nullopt;
-        return clipped;
+        if (other)
+            return qm::pathFromIntersectionWithPath(outline, *other);
     }
     return outline;
 }

@@ -111,8 +111,9 @@ void SVGImporter::wrapInGroup(const QString &id, const SVGAttributes &attributes
         record.name = reference;
         boundingBox = reference && clipUsesBoundingBox(*reference);
         if (!boundingBox)
-            record.bezierPath = parseClip(reference.value_or(QString()),
-                                          qm::Rect(0, 0, m_currentSize.width, m_currentSize.height), clipTransformation);
+            setClipOutline(record, parseClip(reference.value_or(QString()),
+                                             qm::Rect(0, 0, m_currentSize.width, m_currentSize.height),
+                                             clipTransformation));
         clipIndex = out.size();
         out.push_back(std::move(record));
         m_clip.currentClipPath = *clip;
@@ -123,7 +124,7 @@ void SVGImporter::wrapInGroup(const QString &id, const SVGAttributes &attributes
     setClipTo(std::nullopt, nullptr, clipTransformation, out);
     // In bounding-box units the clip refers to the box of the group's content.
     if (clipIndex && boundingBox)
-        out[*clipIndex].bezierPath = parseClip(*reference, contentBounds(out, first, clipTransformation), clipTransformation);
+        setClipOutline(out[*clipIndex], parseClip(*reference, contentBounds(out, first, clipTransformation), clipTransformation));
     out.push_back(groupRecord("end", id));
     m_clip = saved;
 }
@@ -207,8 +208,9 @@ void SVGImporter::parseUseNode(SVGXMLNode *node, const SVGAttributes &attributes
     SVGXMLNode *referenced = href.size() < 2 ? nullptr : nodeWithID(href.mid(1));
     if (!referenced)
         return;
-    // A reference back into what is being expanded ends the expansion.
-    if (isAncestorOrSelf(referenced, node) || m_usesInProgress.count(referenced) || m_usesInProgress.count(node)) {
+    // A reference back into what is being expanded ends the expansion. The use element
+    // itself may be what an outer use refers to: that is a chain, not a cycle.
+    if (isAncestorOrSelf(referenced, node) || m_usesInProgress.count(referenced)) {
         qm::Logger::log(QStringLiteral("SVG use \"%1\" refers back to itself and is skipped").arg(href));
         return;
     }

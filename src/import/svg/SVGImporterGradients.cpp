@@ -95,6 +95,19 @@ void SVGImporter::parseGradient(const QString &fill, SVGRecord &record, double a
         parseLinearGradient(holder, attributes, record, alpha);
     else if (name == QLatin1String("radialgradient"))
         parseRadialGradient(holder, attributes, record, alpha);
+    else
+        return;
+    // A single stop paints its colour over the whole shape.
+    const SVGGradientStops *stops = m_gradientNames->find(attributes.value(QStringLiteral("id")));
+    if (stops && stops->colors.size() == 1) {
+        record.fill = stops->colors.front();
+        record.gradient.reset();
+        record.start.reset();
+        record.end.reset();
+        record.center.reset();
+        record.focus.reset();
+        record.radius.reset();
+    }
 }
 
 SVGXMLNode *SVGImporter::resolveGradientDependences(SVGXMLNode *gradient, SVGAttributes &attributes)
@@ -198,10 +211,8 @@ void SVGImporter::registerGradient(SVGXMLNode *holder, const SVGAttributes &attr
         const auto stopOpacity = merged.constFind(QStringLiteral("stop-opacity"));
         const double opacity =
             stopOpacity == merged.constEnd() ? 1.0 : opacityFromString(stopOpacity.value());
-        const auto stopColor = merged.constFind(QStringLiteral("stop-color"));
-        if (stopColor == merged.constEnd())
-            continue;
-        const QString name = parseColor(stopColor.value(), opacity * alpha);
+        // A stop without a colour is black.
+        const QString name = parseColor(merged.value(QStringLiteral("stop-color"), QStringLiteral("black")), opacity * alpha);
         if (name.isNull())
             continue;
         stops.colors << name;

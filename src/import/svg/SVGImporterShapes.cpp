@@ -79,6 +79,28 @@ SVGRecord drawable(SVGRecordClass recordClass, const SVGAttributes &attributes, 
     return record;
 }
 
+// The path less its move-tos that start no segment: they draw nothing, and graphics drop
+// them, so they must not widen the box the outline is placed by.
+BezierPath withoutLoneMoves(const BezierPath &path)
+{
+    BezierPath result = path;
+    result.removeAllPoints();
+    const std::vector<qm::PathElement> &elements = path.elements();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const qm::PathElement &e = elements[i];
+        switch (e.type) {
+        case qm::PathElementType::MoveTo:
+            if (i + 1 < elements.size() && elements[i + 1].type != qm::PathElementType::MoveTo)
+                result.moveTo(e.points[0]);
+            break;
+        case qm::PathElementType::LineTo: result.lineTo(e.points[0]); break;
+        case qm::PathElementType::CurveTo: result.curveTo(e.points[2], e.points[0], e.points[1]); break;
+        case qm::PathElementType::ClosePath: result.closePath(); break;
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 double SVGImporter::length(const SVGAttributes &attributes, const char *name, double reference) const
@@ -234,9 +256,13 @@ std::optional<SVGRecord> SVGImporter::outlineRecord(const SVGAttributes &attribu
 {
     if (!path)
         return std::nullopt;
+    // A path of nothing but move-tos stays as it is: it has no box to shift.
+    BezierPath drawn = withoutLoneMoves(*path);
+    if (drawn.isEmpty())
+        drawn = *path;
     const AffineTransform t = elementTransformation(attributes, inherited);
     SVGRecord record = drawable(SVGRecordClass::Bezier, attributes, t);
-    record.bezierPath = path->transformed(t);
+    record.bezierPath = drawn.transformed(t);
     return record;
 }
 

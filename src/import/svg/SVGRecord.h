@@ -57,6 +57,11 @@ struct SVGGradientStops {
 class SVGGradientTable {
 public:
     bool contains(const QString &id) const { return m_index.count(id) != 0; }
+    const SVGGradientStops *find(const QString &id) const
+    {
+        const auto it = m_index.find(id);
+        return it == m_index.end() ? nullptr : &m_entries[it->second].second;
+    }
     void insert(const QString &id, SVGGradientStops stops);
     const std::vector<std::pair<QString, SVGGradientStops>> &entries() const { return m_entries; }
 
@@ -70,7 +75,8 @@ private:
 // Which members a record has depends on its class (absent members are empty):
 // - Color, Gradient: the parser's live table; every occurrence is the same table.
 // - Group: type ("start" or "end"), id, opacity (start).
-// - Clip: id, name (the clip path's id), bezierPath.
+// - Clip: id, name (the clip path's id), bezierPath (empty when nothing is left to draw),
+//   fillRule.
 // - Bezier, Oval, Rectangle ("drawables"): id, bezierPath and transform (not for text; not
 //   bezierPath for images), x, y, width, height (Oval, Rectangle), cornerRadius (rect),
 //   fillImage (image), text, font, fontSize, alignment, fontStyle, fontWeight (text), and the

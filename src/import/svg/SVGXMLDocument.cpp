@@ -1,5 +1,10 @@
 #include "import/svg/SVGXMLDocument.h"
 
+#include <algorithm>
+#include <optional>
+
+#include <QHash>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 namespace {
@@ -26,7 +31,60 @@ void appendStringValue(const SVGXMLNode &node, QString &out)
     }
 }
 
+QString expansionError()
+{
+    return QStringLiteral("The document expands beyond its size limit.");
+}
+
+// The file's characters as the reader decodes them: the declared encoding, else the one its
+// byte order mark or first character tells, else UTF-8.
+QString decoded(const QByteArray &data, const QString &declared)
+{
+    std::optional<QStringConverter::Encoding> encoding;
+    if (!declared.isEmpty())
+        encoding = QStringConverter::encodingForName(declared.toLatin1().constData());
+    if (!encoding)
+        encoding = QStringConverter::encodingForData(data, u'<');
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    return decoder.decode(data);
+}
+
 } // namespace
+
+// What the reader declared before the root element.
+struct SVGXMLDocument::Prolog {
+    QString dtd; // the document type declaration as the reader gives its text
+    QHash<QString, QString> entities; // internal entities by name
+    bool hasMarkupEntity = false;
+};
+
+// Internal entities expanded by the reader as if undeclared, within one budget of
+// characters for all expansions together (an entity that refers to itself comes back here
+// until the budget ends it).
+class SVGXMLDocument::InternalEntities : public QXmlStreamEntityResolver {
+public:
+    explicit InternalEntities(QHash<QString, QString> entities) : m_entities(std::move(entities)) {}
+
+    QString resolveUndeclaredEntity(const QString &name) override
+    {
+        const auto it = m_entities.constFind(name);
+        if (it == m_entities.constEnd() || exhausted)
+            return {};
+        m_budget -= std::max<qsizetype>(it.value().size(), 1);
+        if (m_budget < 0) {
+            exhausted = true;
+            return {};
+        }
+        // A null string would leave the entity unexpanded.
+        return it.value().isNull() ? QStringLiteral("") : it.value();
+    }
+
+    bool exhausted = false;
+
+private:
+    QHash<QString, QString> m_entities;
+    qsizetype m_budget = kMaxExpansion;
+};
 
 QString SVGXMLNode::stringValue() const
 {
@@ -50,12 +108,42 @@ void SVGXMLNode::setStringValue(const QString &value)
 std::unique_ptr<SVGXMLDocument> SVGXMLDocument::read(const QByteArray &data, QString *error)
 {
     QXmlStreamReader reader(data);
+    Prolog prolog;
+    bool readerFailed = false;
+    std::unique_ptr<SVGXMLDocument> document = readTree(reader, data.size(), &prolog, error, &readerFailed);
+    if (document || !readerFailed || !prolog.hasMarkupEntity)
+        return document;
+
+    // Qt reads the replacement text of a declared entity with a reader of its own that knows
+    // none of the document's namespace prefixes, so markup such as <use xlink:href=…/> in an
+    // entity fails the whole file. Read it again without the declarations, expanding those
+    // entities in place through the resolver, within the same limits.
+    QString text = decoded(data, reader.documentEncoding().toString());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const qsizetype dtd = prolog.dtd.isEmpty() ? -1 : text.indexOf(prolog.dtd);
+    if (dtd < 0)
+        return document;
+    InternalEntities entities(prolog.entities);
+    QXmlStreamReader again(text.mid(dtd + prolog.dtd.size()));
+    again.setEntityResolver(&entities);
+    QString retryError;
+    document = readTree(again, data.size(), nullptr, &retryError, &readerFailed, &entities);
+    if (!document && error)
+        *error = entities.exhausted ? expansionError() : retryError;
+    return document;
+}
+
+std::unique_ptr<SVGXMLDocument> SVGXMLDocument::readTree(QXmlStreamReader &reader, qsizetype dataSize,
+                                                         Prolog *prolog, QString *error, bool *readerFailed,
+                                                         const InternalEntities *entities)
+{
     reader.setNamespaceProcessing(false);
     auto document = std::unique_ptr<SVGXMLDocument>(new SVGXMLDocument);
     // What the file holds without entities, plus what expansion may add: characters of text
     // and attributes, and nodes (an element takes at least three bytes of the file).
-    const qsizetype characterBudget = data.size() + kMaxExpansion;
-    const qsizetype nodeBudget = data.size() / 3 + kMaxExpansion / kNodeCost;
+    const qsizetype characterBudget = dataSize + kMaxExpansion;
+    const qsizetype nodeBudget = dataSize / 3 + kMaxExpansion / kNodeCost;
     qsizetype used = 0, nodes = 0;
     auto overBudget = [&] { return used > characterBudget || nodes > nodeBudget; };
     SVGXMLNode *current = nullptr;
@@ -90,6 +178,8 @@ std::unique_ptr<SVGXMLDocument> SVGXMLDocument::read(const QByteArray &data, QSt
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (reader.hasError())
             break;
+        if (entities && entities->exhausted)
+            return fail(expansionError());
         switch (token) {
         case QXmlStreamReader::StartElement: {
             flushText();
@@ -104,7 +194,7 @@ std::unique_ptr<SVGXMLDocument> SVGXMLDocument::read(const QByteArray &data, QSt
                 used += attribute.qualifiedName().size() + attribute.value().size();
             }
             if (overBudget())
-                return fail(QStringLiteral("The document expands beyond its size limit."));
+                return fail(expansionError());
             if (!current) {
                 if (document->m_root)
                     return fail(QStringLiteral("More than one root element."));
@@ -126,7 +216,7 @@ std::unique_ptr<SVGXMLDocument> SVGXMLDocument::read(const QByteArray &data, QSt
                 break;
             used += reader.text().size();
             if (overBudget())
-                return fail(QStringLiteral("The document expands beyond its size limit."));
+                return fail(expansionError());
             pendingText += reader.text();
             hasPendingText = true;
             break;
@@ -142,21 +232,35 @@ std::unique_ptr<SVGXMLDocument> SVGXMLDocument::read(const QByteArray &data, QSt
             ++nodes;
             used += node->text.size();
             if (overBudget())
-                return fail(QStringLiteral("The document expands beyond its size limit."));
+                return fail(expansionError());
             addChild(std::move(node));
             break;
         }
+        case QXmlStreamReader::DTD:
+            if (prolog) {
+                prolog->dtd = reader.text().toString();
+                for (const QXmlStreamEntityDeclaration &entity : reader.entityDeclarations()) {
+                    if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
+                        continue;
+                    prolog->entities.insert(entity.name().toString(), entity.value().toString());
+                    prolog->hasMarkupEntity |= entity.value().contains(QLatin1Char('<'));
+                }
+            }
+            break;
         default:
-            // The DTD, entity references that were not expanded (external or undeclared
+            // Entity references that were not expanded (external or undeclared
             // entities: never loaded) and the document's start and end.
             break;
         }
     }
-    if (reader.hasError())
+    if (reader.hasError()) {
+        if (readerFailed)
+            *readerFailed = true;
         return fail(QStringLiteral("%1 (line %2, column %3)")
                         .arg(reader.errorString())
                         .arg(reader.lineNumber())
                         .arg(reader.columnNumber()));
+    }
     if (!document->m_root)
         return fail(QStringLiteral("The document has no root element."));
     return document;

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QXmlStreamReader;
+
 // One node of a parsed SVG file: an element with its attributes and children, a run of
 // text, a comment or a processing instruction.
 struct SVGXMLNode {
@@ -33,7 +35,9 @@ struct SVGXMLNode {
 //
 // The file is outside input: DTDs and external entities are never loaded (references to
 // them read as nothing); internal entities expand only under Qt's limit per entity and a
-// limit on the text and attributes of the whole tree; elements nest at most kMaxDepth deep.
+// limit on the text and attributes of the whole tree (entities holding markup that Qt's own
+// expansion refuses are expanded by the tree's reader under the same limit); elements nest at
+// most kMaxDepth deep.
 // Past any limit the file is refused like malformed XML.
 class SVGXMLDocument {
 public:
@@ -49,5 +53,13 @@ public:
     SVGXMLNode *rootElement() const { return m_root.get(); }
 
 private:
+    struct Prolog;
+    class InternalEntities;
+    // The tree from a reader; *readerFailed tells the reader's own errors from the limits.
+    // With a prolog, what the document declares before its root is kept there.
+    static std::unique_ptr<SVGXMLDocument> readTree(QXmlStreamReader &reader, qsizetype dataSize, Prolog *prolog,
+                                                    QString *error, bool *readerFailed,
+                                                    const InternalEntities *entities = nullptr);
+
     std::unique_ptr<SVGXMLNode> m_root;
 };

@@ -123,9 +123,15 @@ TEST(SVGClips, ClipPathOutlines)
          "<clipPath id='c'><use href='#r' x='50'/><use href='#g'/><g><rect width='9' height='9'/></g><text>T</text></clipPath>",
          "<rect width='1' height='1' clip-path='url(#c)'/>", QStringLiteral("QMClip name=c bezierPath=[%1]").arg(rectPath(0, 0, 4, 4))},
         {"<clipPath id='c'><rect width='4' height='4' clip-rule='evenodd'/></clipPath>",
-         "<rect width='1' height='1' clip-path='url(#c)'/>", QStringLiteral("QMClip name=c bezierPath=[%1]").arg(rectPath(0, 0, 4, 4))},
-        // A reference to no element clips to an empty outline.
-        {"", "<rect width='1' height='1' clip-path='url(#none)'/>", QStringLiteral("QMClip name=none bezierPath=[]")},
+         "<rect width='1' height='1' clip-path='url(#c)'/>",
+         QStringLiteral("QMClip name=c bezierPath=[%1] fill-rule=evenodd").arg(rectPath(0, 0, 4, 4))},
+        // A reference to no clip path clips nothing; a clip path without outline clips everything.
+        {"<rect id='r' width='4' height='4'/>", "<rect width='1' height='1' clip-path='url(#r)'/>",
+         QStringLiteral("QMClip name=r")},
+        {"", "<rect width='1' height='1' clip-path='url(#none)'/>", QStringLiteral("QMClip name=none")},
+        {"<clipPath id='c'/>", "<rect width='1' height='1' clip-path='url(#c)'/>", QStringLiteral("QMClip name=c bezierPath=[]")},
+        {"<clipPath id='c'><rect width='0' height='4'/></clipPath>", "<rect width='1' height='1' clip-path='url(#c)'/>",
+         QStringLiteral("QMClip name=c bezierPath=[]")},
     };
     for (const auto &row : table)
         EXPECT_EQ(clipOf(QStringLiteral("<defs>%1</defs>").arg(QLatin1String(row.defs)), QString::fromLatin1(row.content)),
@@ -153,6 +159,7 @@ TEST(SVGClips, ClipPathOutlines)
         "<rect width='1' height='1' clip-path='url(#c)'/>")));
     EXPECT_FALSE((*evenOdd)[3].bezierPath->contains({5, 5}));
     EXPECT_TRUE((*evenOdd)[3].bezierPath->contains({1, 5}));
+    EXPECT_EQ((*evenOdd)[3].fillRule, QStringLiteral("evenodd"));
 }
 
 TEST(SVGClips, UserSpaceClipsFollowEachUse)

@@ -47,6 +47,16 @@ TEST(SVGHostile, EntityExpansionIsCapped)
     const QString markup = QStringLiteral("<!DOCTYPE svg [<!ENTITY r '%1'>]>")
                                .arg(QStringLiteral("<g/>").repeated(1000));
     EXPECT_FALSE(parse(withDoctype(markup, QStringLiteral("&r;").repeated(2000))));
+
+    // Markup with a prefix, which the reader expands itself, under the same limits.
+    QString prefixed = QStringLiteral("<!DOCTYPE svg [<!ENTITY p0 '<x:g/>'>");
+    for (int i = 1; i <= 10; ++i)
+        prefixed += QStringLiteral("<!ENTITY p%1 '%2'>").arg(i).arg(QStringLiteral("&p%1;").arg(i - 1).repeated(10));
+    prefixed += QStringLiteral("]>");
+    EXPECT_FALSE(parse(withDoctype(prefixed, QStringLiteral("&p10;"))));
+    EXPECT_FALSE(parse(withDoctype(QStringLiteral("<!DOCTYPE svg [<!ENTITY r '<x:g>&r;</x:g>'>]>"), QStringLiteral("&r;"))));
+    EXPECT_FALSE(parse(withDoctype(QStringLiteral("<!DOCTYPE svg [<!ENTITY r '&r;<x:g/>'>]>"), QStringLiteral("&r;"))));
+    EXPECT_TRUE(parse(withDoctype(QStringLiteral("<!DOCTYPE svg [<!ENTITY p '<x:g/>'>]>"), QStringLiteral("&p;&p;"))));
 }
 
 TEST(SVGHostile, NothingOutsideTheInputIsRead)
@@ -155,7 +165,7 @@ TEST(SVGHostile, NumbersOutOfRangeDropTheirElement)
         "<text font-size='1e400'>A</text>",
         "<text x='1e400'>A</text>",
         // A gradient and the rectangle it fills, as one element of the table.
-        "<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='1e400'><stop stop-color='red'/></linearGradient><rect width='1' height='1' fill='url(#g)'/>",
+        "<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='1e400'><stop stop-color='red'/><stop offset='1'/></linearGradient><rect width='1' height='1' fill='url(#g)'/>",
     };
     for (const char *content : dropped) {
         const QStringList lines = body(QString::fromLatin1(content), true);

@@ -88,6 +88,70 @@ TEST_F(SVGRenderOracleTest, EachFamilyDrawsAsRsvgDrawsIt)
     }
 }
 
+// Small drawings that once came out plainly wrong, each within 1 % of pixels of the oracle.
+TEST_F(SVGRenderOracleTest, SmallDrawingsDrawAsRsvgDrawsThem)
+{
+    if (!qmtest::hasTool("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert is missing";
+    constexpr double kFixtureOffShare = 0.01;
+    const struct {
+        const char *name;
+        QByteArray svg;
+    } cases[] = {
+        {"one-stop gradient",
+         svgtest::document(QStringLiteral(
+             "<linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"blue\"/></linearGradient>"
+             "<rect x=\"20\" y=\"20\" width=\"160\" height=\"60\" fill=\"url(#g)\"/>"))},
+        {"stop without colour",
+         svgtest::document(QStringLiteral(
+             "<linearGradient id=\"g\"><stop offset=\"0\"/><stop offset=\"1\" stop-color=\"yellow\"/></linearGradient>"
+             "<rect x=\"20\" y=\"20\" width=\"160\" height=\"60\" fill=\"url(#g)\"/>"))},
+        {"clip paths without outline",
+         svgtest::document(QStringLiteral(
+             "<clipPath id=\"c\"/><clipPath id=\"d\"><rect width=\"0\" height=\"50\"/></clipPath>"
+             "<rect x=\"10\" y=\"10\" width=\"50\" height=\"80\" fill=\"red\" clip-path=\"url(#c)\"/>"
+             "<g clip-path=\"url(#d)\"><rect x=\"70\" y=\"10\" width=\"50\" height=\"80\" fill=\"red\"/></g>"
+             "<rect x=\"130\" y=\"10\" width=\"50\" height=\"80\" fill=\"blue\" clip-path=\"url(#none)\"/>"))},
+        {"even-odd clip child",
+         svgtest::document(QStringLiteral(
+             "<clipPath id=\"c\"><path clip-rule=\"evenodd\" d=\"M20 10 H180 V90 H20 Z M60 30 H140 V70 H60 Z\"/>"
+             "</clipPath><rect width=\"200\" height=\"100\" fill=\"green\" clip-path=\"url(#c)\"/>"))},
+        {"use of a use",
+         svgtest::document(QStringLiteral(
+             "<defs><rect id=\"r\" width=\"60\" height=\"40\" fill=\"blue\"/>"
+             "<use id=\"u1\" xlink:href=\"#r\" x=\"10\" y=\"10\"/></defs>"
+             "<use xlink:href=\"#u1\" x=\"100\" y=\"40\"/><use xlink:href=\"#u1\"/>"))},
+        {"quoted references",
+         svgtest::document(QStringLiteral(
+             "<linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"red\"/><stop offset=\"1\" stop-color=\"blue\"/>"
+             "</linearGradient><clipPath id=\"c\"><circle cx=\"100\" cy=\"50\" r=\"45\"/></clipPath>"
+             "<rect x=\"10\" y=\"10\" width=\"180\" height=\"80\" fill=\"url('#g')\" clip-path='url( \"#c\" )'/>"))},
+        {"trailing lone move-to",
+         svgtest::document(QStringLiteral(
+             "<path d=\"M 20 50 L 180 50 M 100 10\" stroke=\"black\" stroke-width=\"6\" fill=\"none\"/>"
+             "<path d=\"M 20 90 L 180 90 L 100 65 Z M 100 5\" fill=\"green\"/>"))},
+        {"family without weight",
+         svgtest::document(QStringLiteral(
+             "<text x=\"20\" y=\"80\" font-family=\"DejaVu Sans\" font-size=\"72\">H</text>"
+             "<text x=\"120\" y=\"80\" font-family=\"DejaVu Sans\" font-size=\"72\">o</text>"))},
+        {"entity with a prefixed attribute",
+         QByteArrayLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY R \"<use xlink:href='#a' x='100'/>\">\n]>\n"
+                           "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                           "width=\"200\" height=\"100\"><rect id=\"a\" x=\"10\" y=\"10\" width=\"80\" height=\"80\" "
+                           "fill=\"purple\"/>&R;</svg>")},
+    };
+    for (const auto &c : cases) {
+        const QImage theirs = oracle(c.svg);
+        const QImage mine = ours(c.svg);
+        ASSERT_FALSE(theirs.isNull()) << c.name;
+        EXPECT_EQ(mine.size(), theirs.size()) << c.name;
+        if (mine.size() != theirs.size())
+            continue;
+        dump(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')), mine, theirs);
+        EXPECT_LE(svgtest::offShare(mine, theirs), kFixtureOffShare) << c.name;
+    }
+}
+
 TEST_F(SVGRenderOracleTest, TextInkBoundsAgree)
 {
     if (!qmtest::hasTool("rsvg-convert"))

@@ -193,8 +193,11 @@ TEST(SVGGradients, StopsAndTable)
         "<rect width='1' height='1' fill='red' stroke='url(#h)'/>")));
     ASSERT_TRUE(records);
     EXPECT_EQ((*records)[0].description(),
-              QStringLiteral("QMColor {color0 1 0 0 0.25} {color1 0 0 1 0.5} {color2 0 0 0 0} {redColor 1 0 0 1}"));
-    EXPECT_EQ((*records)[1].description(), QStringLiteral("QMGradient {g colors=[color0 color1 color2] stops=[0 0.5 1]}"));
+              QStringLiteral("QMColor {color0 1 0 0 0.25} {color1 0 0 1 0.5} {color2 0 0 0 0.5} {color3 0 0 0 0} "
+                             "{redColor 1 0 0 1}"));
+    // A stop without colour is black.
+    EXPECT_EQ((*records)[1].description(),
+              QStringLiteral("QMGradient {g colors=[color0 color1 color2 color3] stops=[0 0.5 1 1]}"));
     // A stroke that refers to a gradient is not painted; stop-color none stays transparent.
     EXPECT_EQ(records->back().description(false),
               QStringLiteral("QMRectangle id= opacity=1 x=0 y=0 width=1 height=1 fill=redColor strokeWidth=1 "

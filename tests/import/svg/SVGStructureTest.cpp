@@ -137,6 +137,9 @@ TEST(SVGDocument, TitleAndIds)
     EXPECT_EQ(lines, QStringList(rect("a", 0, 0, 2, 2)));
     EXPECT_EQ(SVGImporter::urlReference(QStringLiteral("url(#a)")), QStringLiteral("a"));
     EXPECT_EQ(SVGImporter::urlReference(QStringLiteral("#a")), QStringLiteral("a"));
+    EXPECT_EQ(SVGImporter::urlReference(QStringLiteral("url('#a')")), QStringLiteral("a"));
+    EXPECT_EQ(SVGImporter::urlReference(QStringLiteral("url( \"#a\" )")), QStringLiteral("a"));
+    EXPECT_FALSE(SVGImporter::urlReference(QStringLiteral("url('#')")));
     EXPECT_FALSE(SVGImporter::urlReference(QStringLiteral("url(#)")));
     EXPECT_FALSE(SVGImporter::urlReference(QStringLiteral("none")));
 }
