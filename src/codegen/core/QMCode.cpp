@@ -215,6 +215,23 @@ void QMCode::addToResourcesImage(const std::shared_ptr<QMImage> &image)
             addResource(urlForImage(*image, resource->scale(), isWebTarget()), resource->data());
 }
 
+QString QMCode::commentSafe(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    // C splices a line that ends in a backslash (blanks after it too, or the trigraph of one)
+    // with the next one, and the comment would swallow the code below it.
+    qsizetype end = result.size();
+    while (end > 0 && result.at(end - 1) == QLatin1Char(' '))
+        --end;
+    const QStringView kept = QStringView(result).left(end);
+    if (kept.endsWith(QLatin1Char('\\')) || kept.endsWith(QLatin1String("?\?/")))
+        return kept.toString() + QLatin1Char('.');
+    return result;
+}
+
 QString QMCode::urlForImage(const QMImage &image, double scale, bool isWebTarget)
 {
     QString suffix;

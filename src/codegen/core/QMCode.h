@@ -158,6 +158,11 @@ public:
     // "images/<identifier><suffix>.<extension>" of one resolution.
     static QString urlForImage(const QMImage &image, double scale, bool isWebTarget);
 
+    // ---- Comments ----------------------------------------------------------------------------
+    // Outside text (names) inside a line comment of any target language: it stays one line and
+    // never continues onto the next one.
+    static QString commentSafe(const QString &text);
+
     // ---- Geometry ----------------------------------------------------------------------------
     // The graphic's drawing path carried out to the innermost enclosing group that needs a
     // transformation of its own (or the root group); none for a graphic without a path.

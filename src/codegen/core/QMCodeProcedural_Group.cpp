@@ -29,15 +29,6 @@ const QMCodeProcedural_Group &QMCodeProcedural_Group::classOfGroup(QMGraphic &gr
     return classInCode<QMCodeProcedural_Group>(QStringLiteral("QMGroup"), code);
 }
 
-QString QMCodeProcedural_Group::commentSafe(const QString &name)
-{
-    QString text = name;
-    for (QChar &c : text)
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    return text;
-}
-
 QString QMCodeProcedural_Group::expressionForBlendModeOfGroup(QMGraphic &graphic, QMCodeProcedural &) const
 {
     static const std::array<const char *, 28> names = {
@@ -135,7 +126,7 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
             text += cls.declarationsOfGraphic(*x, code) + drawing;
             previous = x;
         } else if (selected) {
-            text += code.line(QStringLiteral("//// %1 Drawing").arg(commentSafe(x->name())));
+            text += code.line(QStringLiteral("//// %1 Drawing").arg(QMCode::commentSafe(x->name())));
             const auto *cls = code.codeGenClassOfObject<QMCodeProcedural_Graphic>(x);
             auto *rect = x->asRectangularGraphic();
             const bool transformed = rect && rect->needsTransformation() && !code.groupsOptimizedAway().contains(x->key());
@@ -170,7 +161,7 @@ QString QMCodeProcedural_Group::drawingOfGraphic(QMGraphic &graphic, QMCodeProce
     const bool ownState = !group->isSimpleGroup() || group->clip() || group->needsTransformation();
     QString text;
     if (headed) {
-        text += code.line(QStringLiteral("//// %1").arg(commentSafe(group->name())));
+        text += code.line(QStringLiteral("//// %1").arg(QMCode::commentSafe(group->name())));
         if (braces) {
             text += code.line(QStringLiteral("{"));
             code.indent();
@@ -180,7 +171,7 @@ QString QMCodeProcedural_Group::drawingOfGraphic(QMGraphic &graphic, QMCodeProce
         text += language.prefixOfGroup(graphic, code);
         if (QMGraphic *clip = group->clip()) {
             text += QLatin1Char('\n');
-            text += code.line(QStringLiteral("//// Clip %1").arg(commentSafe(clip->name())));
+            text += code.line(QStringLiteral("//// Clip %1").arg(QMCode::commentSafe(clip->name())));
             // A frame clips too: the hook lives on every rectangular graphic's class.
             const auto *clipClass = code.codeGenClassOfObject<QMCodeProcedural_RectangularGraphic>(clip);
             text += clipClass ? clipClass->clipOfGraphic(*clip, code) : QString();

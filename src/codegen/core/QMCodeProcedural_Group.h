@@ -23,9 +23,5 @@ public:
     virtual QString prefixOfGroup(QMGraphic &group, QMCodeProcedural &code) const;
     virtual QString suffixOfGroup(QMGraphic &group, QMCodeProcedural &code) const;
 
-    // A name inside a "////" comment: line breaks and other control characters become spaces,
-    // so the comment stays one line.
-    static QString commentSafe(const QString &name);
-
     static const QMCodeProcedural_Group &classOfGroup(QMGraphic &group, QMCodeProcedural &code);
 };

@@ -5,7 +5,6 @@
 #include <QDebug>
 
 #include "codegen/core/QMCodeProcedural.h"
-#include "codegen/core/QMCodeProcedural_Group.h"
 #include "document/QMCanvas.h"
 #include "foundation/StringAdditions.h"
 #include "graphics/QMFrame.h"
@@ -43,7 +42,7 @@ QString QMCodeProcedural_Symbol::drawingOfGraphic(QMGraphic &graphic, QMCodeProc
     if (!dynamic_cast<QMCanvas *>(symbol->drawableSymbolProvider())) {
         const QString name = symbol->symbolProviderID() ? symbol->symbolProviderID()->name() : QString();
         return code.line(
-            QStringLiteral("//// Warning: Symbol '%1' is unavailable!").arg(QMCodeProcedural_Group::commentSafe(name)));
+            QStringLiteral("//// Warning: Symbol '%1' is unavailable!").arg(QMCode::commentSafe(name)));
     }
     const QMCodeProcedural_Symbol &language = classOfSymbol(graphic, code);
     return code.line(code.saveGraphicsState()) + language.codeForClippingSymbol(graphic, code)

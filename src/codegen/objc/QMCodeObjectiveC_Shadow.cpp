@@ -4,7 +4,6 @@
 
 #include "codegen/core/QMCodeProcedural.h"
 #include "codegen/core/QMCodeProcedural_Color.h"
-#include "codegen/core/QMCodeProcedural_Group.h"
 #include "codegen/core/QMCodeProcedural_PathGraphic.h"
 #include "codegen/core/QMCodeProcedural_Variable.h"
 #include "codegen/objc/QMCodeObjectiveC.h"
@@ -136,7 +135,7 @@ QString QMCodeObjectiveC_Shadow::usageOfShadowAsInnerShadowForGraphic(QMShadow &
     const QString s = usageExpressionOfShadow(shadow, variable, code);
     const QString p = graphic.identifier() + QStringLiteral("Path");
     return innerShadowBlock(
-        s, QStringLiteral("%1 Inner Shadow").arg(QMCodeProcedural_Group::commentSafe(graphic.name())),
+        s, QStringLiteral("%1 Inner Shadow").arg(QMCode::commentSafe(graphic.name())),
         p + QStringLiteral(".bounds"), false,
         [&] {
             return code.line(ios ? QStringLiteral("[opaqueShadow setFill];")
@@ -185,7 +184,7 @@ QString QMCodeObjectiveC_Shadow::usageOfShadowAsInnerShadowForTextInGraphic(QMSh
     const QString clip = id + (insets ? QStringLiteral("Inset") : QStringLiteral("Rect"));
 
     return innerShadowBlock(
-        s, QStringLiteral("%1 Text Inner Shadow").arg(QMCodeProcedural_Group::commentSafe(graphic.name())), clip, true,
+        s, QStringLiteral("%1 Text Inner Shadow").arg(QMCode::commentSafe(graphic.name())), clip, true,
         [&] {
             QString text;
             const QString dictionary =

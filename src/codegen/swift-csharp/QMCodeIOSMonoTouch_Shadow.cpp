@@ -1,7 +1,6 @@
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch_Shadow.h"
 
 #include "codegen/core/QMCodeProcedural.h"
-#include "codegen/core/QMCodeProcedural_Group.h"
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch.h"
 #include "codegen/swift-csharp/QMCodeSwiftSupport.h"
 #include "foundation/StringAdditions.h"
@@ -110,7 +109,7 @@ QString QMCodeIOSMonoTouch_Shadow::innerShadowBlock(QMShadow &shadow, QMVariable
     const QString color = e + QStringLiteral(".ShadowColor.CGColor");
     code.requestCGContext();
     QString text = QStringLiteral("\n");
-    text += code.line(QStringLiteral("////// %1 %2").arg(QMCodeProcedural_Group::commentSafe(graphic.name()), title));
+    text += code.line(QStringLiteral("////// %1 %2").arg(QMCode::commentSafe(graphic.name()), title));
     text += usagePrefixOfShadow(shadow, code);
     text += code.line(clip);
     text += code.line(QStringLiteral("context.SetShadow(new CGSize(0, 0), 0);"));

@@ -1,7 +1,6 @@
 #include "codegen/swift-csharp/QMCodeIOSSwift_Shadow.h"
 
 #include "codegen/core/QMCodeProcedural.h"
-#include "codegen/core/QMCodeProcedural_Group.h"
 #include "codegen/swift-csharp/QMCodeSwiftSupport.h"
 #include "graphics/QMGraphic.h"
 #include "library/QMShadow.h"
@@ -121,7 +120,7 @@ QString QMCodeIOSSwift_Shadow::innerShadowBlock(QMShadow &shadow, QMVariable *va
     const QString color = QStringLiteral("(%1.shadowColor as! UIColor)").arg(e);
     code.requestCGContext();
     QString text = QStringLiteral("\n");
-    text += code.line(QStringLiteral("////// %1 %2").arg(QMCodeProcedural_Group::commentSafe(graphic.name()), title));
+    text += code.line(QStringLiteral("////// %1 %2").arg(QMCode::commentSafe(graphic.name()), title));
     text += usagePrefixOfShadow(shadow, code);
     text += code.line(clip);
     text += code.line(QStringLiteral("CGContextSetShadow(context, CGSizeMake(0, 0), 0)"));

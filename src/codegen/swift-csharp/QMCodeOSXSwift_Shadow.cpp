@@ -1,7 +1,6 @@
 #include "codegen/swift-csharp/QMCodeOSXSwift_Shadow.h"
 
 #include "codegen/core/QMCodeProcedural.h"
-#include "codegen/core/QMCodeProcedural_Group.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift.h"
 #include "codegen/swift-csharp/QMCodeSwiftSupport.h"
 #include "graphics/QMGraphic.h"
@@ -115,7 +114,7 @@ QString QMCodeOSXSwift_Shadow::innerShadowBlock(QMShadow &shadow, QMVariable *va
     const QString e = usageExpressionOfShadow(shadow, variable, code);
     code.requestCGContext();
     QString text = QStringLiteral("\n");
-    text += code.line(QStringLiteral("////// %1 %2").arg(QMCodeProcedural_Group::commentSafe(graphic.name()), title));
+    text += code.line(QStringLiteral("////// %1 %2").arg(QMCode::commentSafe(graphic.name()), title));
     text += usagePrefixOfShadow(shadow, code);
     text += code.line(clip);
     text += code.line(QStringLiteral("CGContextSetShadowWithColor(context, CGSizeZero, 0, nil)"));

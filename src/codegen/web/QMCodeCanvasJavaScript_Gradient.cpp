@@ -1,5 +1,7 @@
 #include "codegen/web/QMCodeCanvasJavaScript_Gradient.h"
 
+#include <algorithm>
+
 #include "codegen/core/QMCodeProcedural.h"
 #include "codegen/core/QMCodeProcedural_Variable.h"
 #include "library/QMGradient.h"
@@ -13,9 +15,11 @@ QString QMCodeCanvasJavaScript_Gradient::declarationsOfGradient(QMGradient &grad
     getGradientColors(colors, locations, gradient, code);
     QString text = code.line(QStringLiteral("function %1(g)").arg(gradient.identifier())) + code.line(QStringLiteral("{"));
     code.indent();
+    // addColorStop throws outside 0...1 and the drawing stops there; the canvas clamps such stops.
     for (qsizetype i = 0; i < colors.size() && std::size_t(i) < locations.size(); ++i)
-        text += code.line(QStringLiteral("g.addColorStop(%1, %2);")
-                              .arg(QMCodeProcedural::prettyFloat2(locations[std::size_t(i)]), colors.at(i)));
+        text += code.line(
+            QStringLiteral("g.addColorStop(%1, %2);")
+                .arg(QMCodeProcedural::prettyFloat2(std::clamp(locations[std::size_t(i)], 0.0, 1.0)), colors.at(i)));
     text += code.line(QStringLiteral("return g;"));
     code.dedent();
     return text + code.line(QStringLiteral("}"));

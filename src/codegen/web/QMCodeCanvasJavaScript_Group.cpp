@@ -79,7 +79,8 @@ QString QMCodeCanvasJavaScript_Group::prefixOfGroup(QMGraphic &graphic, QMCodePr
     // The shared drawing clips only by path graphics.
     if (auto *frame = dynamic_cast<QMFrame *>(group->clip()))
         if (const auto *cls = code.codeGenClassOfObject<QMCodeCanvasJavaScript_Frame>(frame))
-            text += code.line(QStringLiteral("//// Clip %1").arg(commentSafe(frame->name()))) + cls->clipOfGraphic(*frame, code);
+            text += code.line(QStringLiteral("//// Clip %1").arg(QMCode::commentSafe(frame->name())))
+                    + cls->clipOfGraphic(*frame, code);
     return text;
 }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "codegen/core/QMCodeProcedural.h"
-#include "codegen/core/QMCodeProcedural_Group.h"
 #include "codegen/core/QMCodeProcedural_Variable.h"
 #include "codegen/web/QMCodeCanvasJavaScript.h"
 #include "codegen/web/QMCodeCanvasJavaScript_Color.h"
@@ -77,7 +76,7 @@ QString QMCodeCanvasJavaScript_Shadow::usageOfShadowAsInnerShadowForGraphic(QMSh
 {
     requestShadow(shadow, code);
     QString text = QStringLiteral("\n");
-    text += code.line(QStringLiteral("////// %1 Inner Shadow").arg(QMCodeProcedural_Group::commentSafe(graphic.name())));
+    text += code.line(QStringLiteral("////// %1 Inner Shadow").arg(QMCode::commentSafe(graphic.name())));
     for (const char *statement : {"context.save();", "context.clip();", "context.moveTo(-10000, -10000);",
                                   "context.lineTo(-10000, 10000);", "context.lineTo(10001, 10000);",
                                   "context.lineTo(10000, -10000);", "context.closePath();"})

@@ -1,7 +1,6 @@
 #include "codegen/web/QMCodeCanvasJavaScript_Symbol.h"
 
 #include "codegen/core/QMCodeProcedural.h"
-#include "codegen/core/QMCodeProcedural_Group.h"
 #include "codegen/web/QMCodeCanvasJavaScript_RectangularGraphic.h"
 #include "document/QMCanvas.h"
 #include "graphics/QMSymbol.h"
@@ -20,7 +19,7 @@ QString QMCodeCanvasJavaScript_Symbol::drawingOfGraphic(QMGraphic &graphic, QMCo
     if (name.isEmpty())
         if (auto *provider = dynamic_cast<QMCanvas *>(symbol->symbolProvider()))
             name = provider->name();
-    return code.line(QStringLiteral("//// Warning: Symbol '%1' is unavailable!").arg(QMCodeProcedural_Group::commentSafe(name)));
+    return code.line(QStringLiteral("//// Warning: Symbol '%1' is unavailable!").arg(QMCode::commentSafe(name)));
 }
 
 QString QMCodeCanvasJavaScript_Symbol::codeForClippingSymbol(QMGraphic &symbol, QMCodeProcedural &code) const

@@ -41,6 +41,9 @@ QString QMCodeHTMLCSS_Group::cssForGraphic(QMGraphic &graphic, QMCodeHTMLCSS &co
     }
     if (group->shadow() && !group->shadow()->isNull())
         code.addWarning(QStringLiteral("Shadow of group is not supported."), graphic);
+    // CSS opacity composites the element with its descendants first, as the canvas's layer does.
+    if (group->alpha() != 1)
+        text += code.line(QStringLiteral("opacity: %1;").arg(QMCodeHTMLCSS::expressionOfNumber(group->alpha())));
     text += transformationPropertyFor(graphic, code);
     return text;
 }

@@ -303,13 +303,16 @@ QMCodeHTMLCSS_PathGraphic::Steps QMCodeHTMLCSS_PathGraphic::gradientStepsForPath
     const auto &linearity = gradient->linearitySteps();
     const auto all = gradient->allGradientColors();
     const auto colorAt = [&all](std::size_t i) { return QMGradient::colorOfItem((*all)[i]->color()); };
+    // The canvas clamps stops to the gradient's ends; CSS would place them beyond.
+    const auto stepOf = [](const QMGradientStep &step) {
+        return QMGradientStep::gradientColorWithColor(step.color(), std::clamp(step.location(), 0.0, 1.0));
+    };
     for (std::size_t i = 0; i < main.size(); ++i) {
-        steps.push_back(QMGradientStep::gradientColorWithColor(main[i]->color(), main[i]->location()));
+        steps.push_back(stepOf(*main[i]));
         if (i >= linearity.size() || !linearity[i] || std::fabs(linearity[i]->location() - 0.5) < 0.001)
             continue;
         if (all && 2 * i + 2 < all->size() && !(colorAt(2 * i) == colorAt(2 * i + 2)))
-            steps.push_back(QMGradientStep::gradientColorWithColor((*all)[2 * i + 1]->color(),
-                                                                   (*all)[2 * i + 1]->location()));
+            steps.push_back(stepOf(*(*all)[2 * i + 1]));
     }
     for (auto &step : steps)
         step = QMGradientStep::gradientColorWithColor(step->color(), step->location() * ratio + offset);

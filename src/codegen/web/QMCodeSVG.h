@@ -82,6 +82,8 @@ public:
 
     // ---- Definitions ---------------------------------------------------------------------------
     QString declarationOfDefinitionsInGroup(const QMGroup &group);
+    // Warns of the blend modes SVG cannot show, in the definitions' order, whatever the library holds.
+    void warnOfBlendModesInGroup(const QMGroup &group);
     QString declareTwoPointGradient(const QMGradient &gradient, const QString &name, qm::Point start, qm::Point end);
     QString gradientStops(const qm::Gradient &gradient);
     QString declareRadialGradient(const QMGradient &gradient, const QString &name, qm::Point startCenter,

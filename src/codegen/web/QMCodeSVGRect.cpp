@@ -9,7 +9,8 @@
 
 QString QMCodeSVGRect::declarationOfRect(const QMRoundedRectangle &graphic, int type, const QMCodeSVG &code)
 {
-    if (!graphic.hasStroke() && !graphic.hasFill())
+    // A clip shape is geometry alone: painted or not, it is the group's outline.
+    if (type != 3 && !graphic.hasStroke() && !graphic.hasFill())
         return {};
     const bool anyRounded = graphic.isTopRightCornerRounded() || graphic.isTopLeftCornerRounded()
                             || graphic.isBottomRightCornerRounded() || graphic.isBottomLeftCornerRounded();

@@ -154,3 +154,22 @@ TEST_F(QMCodeTest, DrawingPathsStopAtTheInnermostTransformedGroup)
     EXPECT_EQ(QMCode::drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*rect)->bounds(),
               Rect(0, 0, 20, 20));
 }
+
+TEST(QMCodeCommentTest, CommentedNamesStayOneLineAndNeverContinueOntoTheNext)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"Card", "Card"},
+        {"a\nb\rc\u2028d\u2029e\x0b", "a b c d e "},
+        {"evil\\", "evil\\."},
+        {"evil\\ ", "evil\\."},
+        {"evil\\ \t ", "evil\\."},
+        {"evil?\?/", "evil?\?/."},
+        {"evil?\?/  ", "evil?\?/."},
+        {"back\\slash", "back\\slash"},
+        {"ends /", "ends /"},
+        {"?/", "?/"},
+        {"\\", "\\."},
+    };
+    for (const auto &[name, comment] : cases)
+        EXPECT_EQ(QMCode::commentSafe(name), comment) << name.toStdString();
+}

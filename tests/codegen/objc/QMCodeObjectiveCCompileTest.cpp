@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -8,6 +10,7 @@
 #include "GNUstepTestSupport.h"
 #include "ObjectiveCCompileTestSupport.h"
 #include "ObjectiveCTestSupport.h"
+#include "common/CanvasBuilding.h"
 #include "common/ExternalTool.h"
 #include "graphics/QMBezier.h"
 #include "graphics/QMGroup.h"
@@ -192,5 +195,24 @@ TEST_F(QMCodeObjectiveCCompileTest, OSXTextCompilesUnderBothOptions)
                 EXPECT_EQ(compile(text, flags, QStringLiteral("AppKitSubset.h")), "") << originType << memoryManagement;
             }
         }
+    }
+}
+
+// A name ending in a line continuation must not pull the next line into its comment.
+TEST_F(QMCodeObjectiveCCompileTest, NamesEndingInALineContinuationStayInTheirComment)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("clang")).isEmpty())
+        GTEST_SKIP() << "clang is not installed";
+    auto ink = color("ink", qm::Color::rgb(0, 0, 0.5));
+    auto inner = shadow("inner", ink, 1, 1, 2);
+    addGroupsNamedLikeLineContinuations(*canvas, ink, inner);
+    // Trigraphs on, and any comment that runs on into the next line is an error.
+    const QStringList strict = {QStringLiteral("-trigraphs"), QStringLiteral("-Werror=comment"),
+                                QStringLiteral("-Werror=backslash-newline-escape")};
+    for (const auto &[target, header, runtime] : {std::tuple{kIOS, "UIKitSubset.h", "-fobjc-runtime=ios-7.0"},
+                                                  std::tuple{kOSX, "AppKitSubset.h", "-fobjc-runtime=macosx"}}) {
+        const QString text = mainText(target);
+        EXPECT_EQ(compile(text, strict + QStringList{QString::fromLatin1(runtime)}, QString::fromLatin1(header)), "")
+            << target;
     }
 }

@@ -12,6 +12,7 @@
 #include "codegen/core/QMCodeProcedural_PathGraphic.h"
 #include "codegen/objc/QMCodeIOSObjectiveC.h"
 #include "codegen/objc/QMCodeOSXObjectiveC.h"
+#include "common/CanvasBuilding.h"
 #include "graphics/QMBezier.h"
 #include "graphics/QMOval.h"
 #include "graphics/QMPolygon.h"
@@ -474,6 +475,19 @@ TEST_F(QMCodeSwiftCSharpDrawingTest, SuffixesOfTextAndCornersAreReported)
                                    "CornerRadius", "Path", "InnerRect", "Transform", "RotatedPath", "OpaqueTextShadow"})
             EXPECT_TRUE(suffixes.contains(suffix)) << name.toStdString() << " " << suffix;
     }
+}
+
+// The names that would continue an Objective-C comment onto the next line, in the other languages.
+TEST_F(QMCodeSwiftCSharpDrawingTest, NamesEndingInALineContinuationStayInTheirComment)
+{
+    auto ink = color("ink", qm::Color::rgb(0, 0, 0.5));
+    addGroupsNamedLikeLineContinuations(*canvas, ink, shadow("inner", ink, 1, 1, 2));
+    const QString cs = drawing(kCSharp);
+    if (const auto built = qmtest::csharpCompileFaults(cs))
+        EXPECT_EQ(*built, "") << cs.toStdString();
+    const QStringList swift = {drawing(kOSXSwift), drawing(kIOSSwift)};
+    if (const auto faults = qmtest::swiftParseFaults(swift))
+        EXPECT_EQ(*faults, "") << swift.join("\n-----\n").toStdString();
 }
 
 } // namespace

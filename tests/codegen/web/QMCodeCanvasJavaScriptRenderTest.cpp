@@ -1,7 +1,7 @@
 // The promise of the canvas script: its page draws what the canvas shows. Each fixture's script
-// passes node --check; headless Chromium loads every page (all fixtures in one sheet, a script
-// error leaves a marker colour instead of the drawing) and each picture is compared with the
-// canvas renderer's bitmap.
+// passes node --check; headless Chromium loads every page (all fixtures in one sheet, each page
+// reporting its script errors to it) and each picture is compared with the canvas renderer's
+// bitmap.
 #include <functional>
 #include <iostream>
 
@@ -105,6 +105,7 @@ std::vector<ScriptFixture> QMCodeCanvasJavaScriptRenderTest::fixtures()
              t.commit();
          }},
         {"gradients-in-frame", 40, 0.04, [](T &t) { t.gradientsInFrame(); }},
+        {"gradient-stops-outside", 40, 0.01, [](T &t) { t.gradientStopsOutside(); }},
         {"symbols-nested", 40, 0.03, [](T &t) { t.nestedSymbols(); },
          [](T &t) {
              auto clone = QMCanvasClone::cloneOfCanvas(*t.canvas, nullptr, {}, true, t.document.get());
@@ -138,14 +139,10 @@ TEST_F(QMCodeCanvasJavaScriptRenderTest, PagesDrawWhatTheCanvasShows)
         ASSERT_TRUE(code) << all[i].name;
         const QString folder = dir.filePath(QStringLiteral("f%1").arg(i));
         ASSERT_TRUE(writeResources(*code, folder));
-        // A script error stops the drawing: the marker stays visible in the screenshot.
-        QString page = pageText(*code);
-        page.replace(QStringLiteral("<body style=\"margin: 0px;\">"),
-                     QStringLiteral("<body style=\"margin: 0px;\"><script>window.onerror = function() { "
-                                    "document.body.style.background = 'rgb(0, 255, 0)'; };</script>"));
+        // A script error stops the drawing and may leave a page that looks right: it is reported.
         QFile file(folder + QStringLiteral("/index.html"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(page.toUtf8());
+        file.write(pageReportingScriptErrors(pageText(*code), QString::fromLatin1(all[i].name)).toUtf8());
         file.close();
         if (const QString dump = qEnvironmentVariable("QM_ORACLE_DUMP"); !dump.isEmpty())
             QFile::copy(folder + QStringLiteral("/scripts/canvas.js"), dump + QLatin1Char('/') + all[i].name + QStringLiteral(".js"));
@@ -158,8 +155,11 @@ TEST_F(QMCodeCanvasJavaScriptRenderTest, PagesDrawWhatTheCanvasShows)
         return;
     }
     QString errors;
-    const std::vector<QImage> chromium = renderInChromium(dir.path(), int(all.size()), &errors, QStringLiteral("index.html"));
+    QStringList scriptErrors;
+    const std::vector<QImage> chromium =
+        renderInChromium(dir.path(), int(all.size()), &errors, QStringLiteral("index.html"), &scriptErrors);
     ASSERT_EQ(chromium.size(), all.size()) << errors.toStdString();
+    EXPECT_EQ(scriptErrors, QStringList());
     for (std::size_t i = 0; i < all.size(); ++i) {
         const QString name = QString::fromLatin1(all[i].name);
         dumpForInspection(name + QStringLiteral("-canvasjs"), ours[i], chromium[i]);

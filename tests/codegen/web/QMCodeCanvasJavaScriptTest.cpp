@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "CanvasScriptTestSupport.h"
 #include "codegen/core/QMCodeProcedural_Variable.h"
 #include "codegen/core/QMIdentifiers.h"
@@ -682,6 +684,18 @@ TEST_F(QMCodeCanvasJavaScriptTest, SingleImagesAndLinesOfTextAsWritten)
     EXPECT_TRUE(framedBody.contains(QStringLiteral("context.drawImage(%1, Math.floor(shiftedRect.x - 3 + 0.5), "
                                                    "Math.floor(shiftedRect.y + 0.5), %1.width, %1.height);").arg(id)))
         << scriptText(*framed).toStdString();
+}
+
+// addColorStop throws outside 0...1, and nothing after it would be drawn.
+TEST_F(QMCodeCanvasJavaScriptTest, GradientStopsOutsideTheGradientAreClampedToItsEnds)
+{
+    gradientStopsOutside();
+    const QString js = scriptText(*script());
+    static const QRegularExpression stop(QStringLiteral("addColorStop\\(([^,]*),"));
+    QStringList locations;
+    for (auto it = stop.globalMatch(js); it.hasNext();)
+        locations << it.next().captured(1);
+    EXPECT_EQ(locations, (QStringList{"0", "1"})) << js.toStdString();
 }
 
 } // namespace

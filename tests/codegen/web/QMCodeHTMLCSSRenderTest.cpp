@@ -134,7 +134,7 @@ std::vector<PageFixture> QMCodeHTMLCSSRenderTest::fixtures()
              t.canvas->setOrigin(Point(20, 30));
              t.commit();
              t.boxes(kHeight - 30);
-             // The page writes no group opacity: an opaque turned group.
+             // An opaque turned group.
              auto group = t.namedGroup(QStringLiteral("Turned"));
              t.rect(Rect(10, 0, 40, 20), t.color(0, 0, 1), group.get());
              t.rect(Rect(20, 5, 10, 30), t.color(1, 0, 0), group.get());
@@ -221,7 +221,7 @@ std::vector<PageFixture> QMCodeHTMLCSSRenderTest::fixtures()
              aside->setAnchor(Point(0, 0));
              aside->setFrame(Rect(70, -76, 12, 6));
              aside->setRotation(-10);
-             // The page writes no group opacity: an opaque turned group.
+             // An opaque turned group.
              auto group = t.namedGroup(QStringLiteral("Turned"));
              t.rect(Rect(30, -70, 40, 20), t.color(0, 0, 1), group.get());
              t.rect(Rect(40, -60, 10, 30), t.color(1, 0, 0), group.get());
@@ -237,6 +237,8 @@ std::vector<PageFixture> QMCodeHTMLCSSRenderTest::fixtures()
              group->setClip(mask);
              t.commit();
          }},
+        {"group-opacity", 40, 0.01, [](T &t) { t.transformedGroup(); }},
+        {"gradient-stops-outside", 40, 0.01, [](T &t) { t.gradientStopsOutside(); }},
         {"group-clip-turned", 40, 0.01, [](T &t) { t.turnedClippedGroup(false); }},
         {"group-clip-turned-about-corner", 40, 0.01, [](T &t) { t.turnedClippedGroup(true); }},
         {"springs", 40, 0.01, [](T &t) { t.springs(); }},

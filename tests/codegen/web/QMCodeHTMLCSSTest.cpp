@@ -85,6 +85,18 @@ TEST_F(QMCodeHTMLCSSTest, AGroupBringsItsVisibleContentAndAPlainGroupGetsAnEmpty
                                 .arg(g1, a1));
 }
 
+TEST_F(QMCodeHTMLCSSTest, AGroupsOpacityIsWrittenWithoutAWarning)
+{
+    auto group = namedGroup(QStringLiteral("Faded"));
+    rect(Rect(10, -30, 20, 20), color(1, 0, 0), group.get());
+    group->setAlpha(0.5);
+    commit();
+    auto code = page();
+    EXPECT_TRUE(cssOf(*code).contains(QStringLiteral("#%1\n{\n    opacity: 0.5;\n}\n").arg(group->identifier())))
+        << cssOf(*code).toStdString();
+    EXPECT_TRUE(code->warnings().empty());
+}
+
 TEST_F(QMCodeHTMLCSSTest, AGraphicInAnUnselectedGroupGetsItsRuleButNoElement)
 {
     auto group = namedGroup(QStringLiteral("Pair"));
@@ -117,7 +129,7 @@ TEST_F(QMCodeHTMLCSSTest, OvalAndRoundedClipsClipTheBoxOtherClipsAreWrittenWithA
     EXPECT_FALSE(htmlOf(*code).contains(QStringLiteral("id=\"%1\"").arg(group->clip()->identifier())));
     EXPECT_EQ(ruleOf(*code, group->identifier()),
               (QStringList{"position: absolute;", "left: 10px;", "top: 10px;", "width: 60px;", "height: 60px;",
-                           "overflow: hidden;"}));
+                           "overflow: hidden;", "opacity: 0.5;"}));
     // Its content is placed in its box: the red and blue halves lie at 10, 10 and 10, 50 of the page.
     QStringList placed;
     for (const auto &child : group->shapesAndGroups())
@@ -572,6 +584,21 @@ TEST_F(QMCodeHTMLCSSTest, HardEdgesKeepTheirOrderEitherWay)
     const QString R = QStringLiteral("rgb(255, 0, 0)@"), B = QStringLiteral("rgb(0, 0, 255)@");
     EXPECT_EQ(colors(0, 1), (QStringList{R + "0", R + "0.5", B + "0.5", B + "1"}));
     EXPECT_EQ(colors(1, -1), (QStringList{B + "0", B + "0.5", R + "0.5", R + "1"}));
+}
+
+TEST_F(QMCodeHTMLCSSTest, StopsOutsideTheGradientAreClampedToItsEndsBeforePlacing)
+{
+    auto red = color(1, 0, 0), blue = color(0, 0, 1);
+    auto r = rect(Rect(10, -30, 20, 20), gradientOf({red, blue}, {-1, 2}));
+    auto code = page();
+    const auto locations = [&](double offset, double ratio) {
+        QStringList list;
+        for (const auto &step : QMCodeHTMLCSS_PathGraphic::gradientStepsForPathGraphic(*r, offset, ratio, *code))
+            list << QMCodeHTMLCSS::expressionOfNumber(step->location());
+        return list;
+    };
+    EXPECT_EQ(locations(0, 1), (QStringList{"0", "1"}));
+    EXPECT_EQ(locations(0.25, 0.5), (QStringList{"0.25", "0.75"}));
 }
 
 TEST_F(QMCodeHTMLCSSTest, RadialGradients)

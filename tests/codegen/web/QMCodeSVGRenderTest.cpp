@@ -50,6 +50,7 @@ std::vector<Fixture> QMCodeSVGRenderTest::fixtures()
              t.transformedGroup(kHeight);
          }},
         {"group-clip", 40, 0.03, [](T &t) { t.clippedGroup(); }},
+        {"group-clip-unpainted-rectangle", 40, 0.01, [](T &t) { t.nestedViewport(); }},
         {"gradients", 40, 0.04,
          [](T &t) {
              auto g = t.gradient(t.color(1, 0, 0), t.color(0, 0, 1));

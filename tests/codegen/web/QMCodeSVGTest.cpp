@@ -347,12 +347,16 @@ TEST_F(QMCodeSVGTest, BlendModeWarningAndClearHidesTheGroup)
     auto clear = namedGroup("Cleared");
     named(QMRectangle::rectangleWithCanvas(canvas.get()), "B", Rect(0, -20, 20, 20), red(), clear.get());
     clear->setBlendMode(16);
-    shadow(color(0, 0, 0), 1, 1, 1); // the definitions walk runs only with library items
-    commit();
-    auto code = generated();
-    ASSERT_EQ(code->warnings().size(), 1u);
-    EXPECT_EQ(code->warnings()[0]->message(), "Unable to export: Blend Mode Multiply.");
-    EXPECT_TRUE(documentOf(*code).contains("<g id=\"canvas-cleared\" display=\"none\">"));
+    // Without and with the library items that need definitions.
+    for (bool definitions : {false, true}) {
+        if (definitions)
+            shadow(color(0, 0, 0), 1, 1, 1);
+        commit();
+        auto code = generated();
+        ASSERT_EQ(code->warnings().size(), 1u) << definitions;
+        EXPECT_EQ(code->warnings()[0]->message(), "Unable to export: Blend Mode Multiply.");
+        EXPECT_TRUE(documentOf(*code).contains("<g id=\"canvas-cleared\" display=\"none\">"));
+    }
 }
 
 TEST_F(QMCodeSVGTest, ImagesWithTwoResolutionsAddTheStyleBlockAndBothFiles)

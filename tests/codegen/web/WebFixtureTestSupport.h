@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include "SvgTestSupport.h"
@@ -9,6 +10,7 @@
 #include "graphics/QMPolygon.h"
 #include "graphics/QMRoundedRectangle.h"
 #include "graphics/QMStar.h"
+#include "library/QMGradient.h"
 #include "platform/BezierPath.h"
 
 // The fixtures the web generators share: a 100 by 80 canvas and builders of its pictures.
@@ -150,6 +152,34 @@ protected:
         group->setAlpha(0.5);
         commit();
     }
+    // A gradient whose stops lie outside 0...1 (SVG files bring such offsets), across a box and
+    // between two points, and a box drawn after them.
+    void gradientStopsOutside()
+    {
+        auto g = gradient(color(1, 0, 0), color(0, 0, 1));
+        const auto &stops = std::dynamic_pointer_cast<QMGradient>(g)->mainColors();
+        stops.front()->setLocation(-1);
+        stops.back()->setLocation(2);
+        auto across = rect(Rect(4, -36, 92, 32), g);
+        across->setFillGradientType(0);
+        auto between = rect(Rect(4, -76, 60, 36), g);
+        between->setFillGradientType(2);
+        between->setFillGradientStartCenter(Point(-10, 0));
+        between->setFillGradientEndCenter(Point(20, 0));
+        rect(Rect(70, -76, 26, 36), color(0, 0.6, 0));
+        commit();
+    }
+    // What a nested SVG element becomes: a group clipped by its viewport, a rectangle that is
+    // neither filled nor stroked.
+    void nestedViewport()
+    {
+        auto group = namedGroup(QStringLiteral("Viewport"));
+        auto viewport = rect(Rect(20, -60, 60, 40), none(), group.get());
+        put(QMOval::ovalWithCanvas(canvas.get()), Rect(10, -90, 80, 80), color(0, 0.5, 0), group.get())
+            ->setStrokeColor(none());
+        group->setClip(viewport);
+        commit();
+    }
     // The three placements of an image pattern.
     void patterns()
     {
@@ -187,14 +217,28 @@ protected:
     }
 };
 
+// A page that reports its script errors to the sheet of renderInChromium, as "label: message".
+inline QString pageReportingScriptErrors(QString page, const QString &label)
+{
+    return page.replace(QStringLiteral("<head>\n"),
+                        QStringLiteral("<head>\n<script>window.onerror = function(message) { "
+                                       "parent.postMessage('%1: ' + message, '*'); };</script>\n")
+                            .arg(label));
+}
+
 // Renders the fixtures' folders in one Chromium page, one cell per fixture; an empty list when
-// Chromium fails.
+// Chromium fails. With scriptErrors, what the pages reported through pageReportingScriptErrors.
 inline std::vector<QImage> renderInChromium(const QString &root, int count, QString *errors,
-                                            const QString &page = QStringLiteral("canvas.svg"))
+                                            const QString &page = QStringLiteral("canvas.svg"),
+                                            QStringList *scriptErrors = nullptr)
 {
     const int columns = 4;
     const int rows = (count + columns - 1) / columns;
-    QString sheet = QStringLiteral("<!DOCTYPE html><html><body style=\"margin:0;background:transparent\">");
+    QString sheet = QStringLiteral("<!DOCTYPE html><html><body style=\"margin:0;background:transparent\">"
+                                   "<script>window.addEventListener('message', function(event) { "
+                                   "var p = document.createElement('pre'); p.className = 'fault'; "
+                                   "p.style.display = 'none'; p.textContent = event.data; "
+                                   "document.body.appendChild(p); });</script>");
     for (int i = 0; i < count; ++i)
         sheet += QStringLiteral("<iframe src=\"f%1/%6\" scrolling=\"no\" style=\"position:absolute;left:%2px;"
                                "top:%3px;width:%4px;height:%5px;border:0\"></iframe>")
@@ -211,20 +255,29 @@ inline std::vector<QImage> renderInChromium(const QString &root, int count, QStr
     file.write(sheet.toUtf8());
     file.close();
     const QString shot = root + QStringLiteral("/sheet.png");
-    const QByteArray out = qmtest::runTool(
-        QStringLiteral("chromium"),
-        {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-         QStringLiteral("--hide-scrollbars"), QStringLiteral("--allow-file-access-from-files"),
-         QStringLiteral("--force-device-scale-factor=1"), QStringLiteral("--default-background-color=00000000"),
-         QStringLiteral("--virtual-time-budget=5000"),
-         // A profile of its own: runs at the same time must not hand over to each other.
-         QStringLiteral("--user-data-dir=") + root + QStringLiteral("/profile"),
-         QStringLiteral("--window-size=%1,%2").arg(columns * webfixtures::kWidth).arg(rows * webfixtures::kHeight),
-         QStringLiteral("--screenshot=") + shot, QUrl::fromLocalFile(root + QStringLiteral("/sheet.html")).toString()},
-        {}, errors);
+    QStringList arguments = {
+        QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+        QStringLiteral("--hide-scrollbars"), QStringLiteral("--allow-file-access-from-files"),
+        QStringLiteral("--force-device-scale-factor=1"), QStringLiteral("--default-background-color=00000000"),
+        QStringLiteral("--virtual-time-budget=5000"),
+        // A profile of its own: runs at the same time must not hand over to each other.
+        QStringLiteral("--user-data-dir=") + root + QStringLiteral("/profile"),
+        QStringLiteral("--window-size=%1,%2").arg(columns * webfixtures::kWidth).arg(rows * webfixtures::kHeight),
+        QStringLiteral("--screenshot=") + shot};
+    // The same run prints the sheet with the reports the pages sent it.
+    if (scriptErrors)
+        arguments << QStringLiteral("--dump-dom");
+    arguments << QUrl::fromLocalFile(root + QStringLiteral("/sheet.html")).toString();
+    const QByteArray out = qmtest::runTool(QStringLiteral("chromium"), arguments, {}, errors);
     const QImage picture(shot);
     if (out.isNull() || picture.isNull())
         return {};
+    if (scriptErrors) {
+        static const QRegularExpression fault(QStringLiteral("<pre class=\"fault\"[^>]*>(.*?)</pre>"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+        for (auto it = fault.globalMatch(QString::fromUtf8(out)); it.hasNext();)
+            *scriptErrors << it.next().captured(1);
+    }
     std::vector<QImage> cells;
     for (int i = 0; i < count; ++i)
         cells.push_back(picture.copy((i % columns) * webfixtures::kWidth, (i / columns) * webfixtures::kHeight, webfixtures::kWidth, webfixtures::kHeight)
