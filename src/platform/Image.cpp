@@ -9,6 +9,7 @@
 #include <QImageWriter>
 
 #include "platform/GifWriter.h"
+#include "platform/PngWriter.h"
 
 namespace qm {
 
@@ -210,6 +211,13 @@ QByteArray Image::encode(ImageFileType type, const ImageEncodeOptions &options,
         pixels.reinterpretAsFormat(QImage::Format_RGB32);
     } else {
         pixels = type == ImageFileType::TIFF ? m_pixels : m_pixels.convertToFormat(QImage::Format_ARGB32);
+    }
+    if (type == ImageFileType::PNG) {
+        QString reason;
+        QByteArray bytes = PngWriter::encode(pixels, &reason);
+        if (bytes.isEmpty())
+            report(error, ImageError::EncodeFailed, QStringLiteral("The image cannot be encoded as png: %1").arg(reason));
+        return bytes;
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QtEndian>
 
@@ -137,6 +138,57 @@ TEST(Image, CodecsRoundTrip)
         EXPECT_LE(maxDifference(back.pixels().convertToFormat(QImage::Format_ARGB32),
                                 expected.convertToFormat(QImage::Format_ARGB32)),
                   c.tolerance);
+    }
+}
+
+// PNG is written through libpng; Qt's own writer is the oracle for what a reader gets back.
+TEST(Image, PngReadsBackAsQtsWriterWritesIt)
+{
+    const QString longLatin1 = QStringLiteral("a value of more than forty Latin-1 characters, \u00e9t\u00e9");
+    const struct {
+        bool alpha;
+        QString key;
+        QString value;
+    } cases[] = {
+        {true, QString(), QString()},
+        {false, QString(), QString()},
+        {true, QStringLiteral("QMPointSize"), QStringLiteral("4.5 3.5")},
+        {true, QStringLiteral("Comment"), longLatin1},
+        {false, QStringLiteral("Title"), QStringLiteral("Gr\u00fc\u00dfe \u2713 \u6f22\u5b57")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        SCOPED_TRACE(c.alpha);
+        QImage source = fixture(true);
+        source.setDotsPerMeterX(2835);
+        source.setDotsPerMeterY(5670);
+        if (!c.key.isEmpty())
+            source.setText(c.key, c.value);
+        const Image image(source);
+        ImageError error;
+        const QByteArray ours = image.encode(ImageFileType::PNG, {c.alpha}, &error);
+        ASSERT_FALSE(error) << error.message.toStdString();
+
+        QImage oracleInput = image.pixels().copy();
+        if (c.alpha)
+            oracleInput = oracleInput.convertToFormat(QImage::Format_ARGB32);
+        else
+            oracleInput.reinterpretAsFormat(QImage::Format_RGB32);
+        QByteArray qts;
+        QBuffer buffer(&qts);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImageWriter(&buffer, "png").write(oracleInput));
+
+        const QImage read = QImage::fromData(ours, "PNG");
+        const QImage expected = QImage::fromData(qts, "PNG");
+        ASSERT_FALSE(read.isNull());
+        EXPECT_EQ(read.format(), expected.format());
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(read.textKeys(), expected.textKeys());
+        if (!c.key.isEmpty())
+            EXPECT_EQ(read.text(c.key), c.value);
+        EXPECT_EQ(read.dotsPerMeterX(), expected.dotsPerMeterX());
+        EXPECT_EQ(read.dotsPerMeterY(), expected.dotsPerMeterY());
     }
 }
 

@@ -1,0 +1,234 @@
+#!/usr/bin/env python3
+"""The command line against rsvg-convert on the same generated SVG files.
+
+For each size (a one-rectangle file and drawings of 100 to 100,000 mixed paths) it runs
+`quillmark quorbelvisk -s f.svg -cd o.m -pd o.png` and `rsvg-convert -o o.png f.svg`,
+alternating which goes first, for several rounds, and prints the medians of CPU time (user +
+system, from the kernel's accounting of each child) and peak memory (maximum resident set),
+their ratios, and the CPU time per path.
+
+    bench/cli-vs-rsvg.py [--program build/release/quillmark] [--rounds 5] [--sizes rect,100,1000,10000,100000]
+"""
+
+import argparse
+import math
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+WIDTH, HEIGHT = 1200, 900
+
+
+def colour(rng):
+    return "#%02x%02x%02x" % (rng.randrange(256), rng.randrange(256), rng.randrange(256))
+
+
+def n(value):
+    return "%.2f" % value
+
+
+def blob(rng):
+    # A closed curved shape: a ring of cubic segments around a centre.
+    cx, cy = rng.uniform(0, WIDTH), rng.uniform(0, HEIGHT)
+    radius = rng.uniform(4, 60)
+    count = rng.randint(3, 8)
+    points = []
+    for i in range(count):
+        r = radius * rng.uniform(0.6, 1.2)
+        angle = 6.283185307 * i / count
+        points.append((cx + r * math.cos(angle), cy + r * math.sin(angle)))
+    d = ["M%s %s" % (n(points[0][0]), n(points[0][1]))]
+    for i in range(count):
+        (x0, y0), (x1, y1) = points[i], points[(i + 1) % count]
+        d.append("C%s %s %s %s %s %s" % (n(x0 + rng.uniform(-15, 15)), n(y0 + rng.uniform(-15, 15)),
+                                         n(x1 + rng.uniform(-15, 15)), n(y1 + rng.uniform(-15, 15)),
+                                         n(x1), n(y1)))
+    d.append("Z")
+    return " ".join(d)
+
+
+def polyline(rng, closed):
+    x, y = rng.uniform(0, WIDTH), rng.uniform(0, HEIGHT)
+    d = ["M%s %s" % (n(x), n(y))]
+    for _ in range(rng.randint(2, 12)):
+        x += rng.uniform(-40, 40)
+        y += rng.uniform(-40, 40)
+        d.append("L%s %s" % (n(x), n(y)))
+    if closed:
+        d.append("Z")
+    return " ".join(d)
+
+
+def relative_curve(rng):
+    # Relative commands with quadratic and smooth segments, as editors write them.
+    x, y = rng.uniform(0, WIDTH), rng.uniform(0, HEIGHT)
+    d = ["m%s,%s" % (n(x), n(y))]
+    for _ in range(rng.randint(2, 6)):
+        kind = rng.choice("cqsl")
+        if kind == "c":
+            d.append("c%s,%s %s,%s %s,%s" % tuple(n(rng.uniform(-30, 30)) for _ in range(6)))
+        elif kind == "q":
+            d.append("q%s,%s %s,%s" % tuple(n(rng.uniform(-30, 30)) for _ in range(4)))
+        elif kind == "s":
+            d.append("s%s,%s %s,%s" % tuple(n(rng.uniform(-30, 30)) for _ in range(4)))
+        else:
+            d.append("l%s,%s" % tuple(n(rng.uniform(-30, 30)) for _ in range(2)))
+    d.append("z")
+    return " ".join(d)
+
+
+def paint(rng, gradients):
+    """Fill and stroke attributes: mostly flat fills, some strokes, a few gradients and opacities."""
+    attributes = []
+    roll = rng.random()
+    if roll < 0.07 and gradients:
+        attributes.append('fill="url(#%s)"' % rng.choice(gradients))
+    elif roll < 0.85:
+        attributes.append('fill="%s"' % colour(rng))
+    else:
+        attributes.append('fill="none"')
+    if roll >= 0.85 or rng.random() < 0.3:
+        attributes.append('stroke="%s" stroke-width="%s"' % (colour(rng), n(rng.uniform(0.5, 4))))
+        if rng.random() < 0.3:
+            attributes.append('stroke-linecap="round" stroke-linejoin="round"')
+    if rng.random() < 0.1:
+        attributes.append('opacity="%s"' % n(rng.uniform(0.3, 0.9)))
+    return " ".join(attributes)
+
+
+def shape(rng, index, gradients):
+    ident = ' id="path%d"' % index if rng.random() < 0.4 else ""
+    roll = rng.random()
+    if roll < 0.45:
+        return '<path%s d="%s" %s/>' % (ident, blob(rng), paint(rng, gradients))
+    if roll < 0.65:
+        closed = rng.random() < 0.5
+        return '<path%s d="%s" %s/>' % (ident, polyline(rng, closed), paint(rng, gradients))
+    if roll < 0.80:
+        return '<path%s d="%s" %s/>' % (ident, relative_curve(rng), paint(rng, gradients))
+    if roll < 0.90:
+        return '<rect%s x="%s" y="%s" width="%s" height="%s" %s/>' % (
+            ident, n(rng.uniform(0, WIDTH)), n(rng.uniform(0, HEIGHT)), n(rng.uniform(2, 80)),
+            n(rng.uniform(2, 80)), paint(rng, gradients))
+    if roll < 0.96:
+        return '<circle%s cx="%s" cy="%s" r="%s" %s/>' % (
+            ident, n(rng.uniform(0, WIDTH)), n(rng.uniform(0, HEIGHT)), n(rng.uniform(2, 40)),
+            paint(rng, gradients))
+    return '<ellipse%s cx="%s" cy="%s" rx="%s" ry="%s" %s/>' % (
+        ident, n(rng.uniform(0, WIDTH)), n(rng.uniform(0, HEIGHT)), n(rng.uniform(2, 40)),
+        n(rng.uniform(2, 40)), paint(rng, gradients))
+
+
+def mixed_drawing(paths, seed=45):
+    """An SVG of `paths` shapes, in groups of 25 (some moved), with a few shared gradients."""
+    rng = random.Random(seed + paths)
+    lines = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+             % (WIDTH, HEIGHT, WIDTH, HEIGHT), "<defs>"]
+    gradients = []
+    for g in range(min(8, max(1, paths // 100))):
+        name = "gradient%d" % g
+        gradients.append(name)
+        lines.append('<linearGradient id="%s" x1="0" y1="0" x2="1" y2="1">'
+                     '<stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/>'
+                     "</linearGradient>" % (name, colour(rng), colour(rng)))
+    lines.append("</defs>")
+    for index in range(paths):
+        if index % 25 == 0:
+            if index:
+                lines.append("</g>")
+            if rng.random() < 0.2:
+                lines.append('<g transform="translate(%s %s)">' % (n(rng.uniform(-20, 20)),
+                                                                  n(rng.uniform(-20, 20))))
+            else:
+                lines.append("<g>")
+        lines.append(shape(rng, index, gradients))
+    if paths:
+        lines.append("</g>")
+    lines.append("</svg>")
+    return "\n".join(lines) + "\n"
+
+
+def one_rectangle():
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">\n'
+            '<rect x="10" y="10" width="80" height="60" fill="#3070c0"/>\n</svg>\n')
+
+
+def measure(command):
+    """CPU seconds (user + system) and peak resident memory in MiB of one run of `command`."""
+    with open(os.devnull, "wb") as null:
+        process = subprocess.Popen(command, stdout=null, stderr=subprocess.PIPE)
+        stderr = process.stderr.read()
+        # wait4 gives this child's own resource use.
+        _, status, usage = os.wait4(process.pid, 0)
+        process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        sys.exit("failed (%d): %s\n%s" % (process.returncode, " ".join(command),
+                                          stderr.decode(errors="replace")))
+    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", default=os.path.join(ROOT, "build/release/quillmark"))
+    parser.add_argument("--rsvg", default=shutil.which("rsvg-convert") or "rsvg-convert")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--sizes", default="rect,100,1000,10000,100000",
+                        help="comma-separated: 'rect' for the one-rectangle file, or path counts")
+    parser.add_argument("--keep", help="write the SVG files and outputs into this folder")
+    arguments = parser.parse_args()
+    if not os.access(arguments.program, os.X_OK):
+        sys.exit("no executable at %s (build the release first)" % arguments.program)
+
+    folder = arguments.keep or tempfile.mkdtemp(prefix="qm-cli-bench-")
+    os.makedirs(folder, exist_ok=True)
+    sizes = [s.strip() for s in arguments.sizes.split(",") if s.strip()]
+    files = {}
+    for size in sizes:
+        path = os.path.join(folder, "%s.svg" % size)
+        with open(path, "w") as file:
+            file.write(one_rectangle() if size == "rect" else mixed_drawing(int(size)))
+        files[size] = path
+
+    results = {size: {"qm": [], "rsvg": []} for size in sizes}
+    for round_index in range(arguments.rounds):
+        for size in sizes:
+            svg = files[size]
+            commands = {
+                "qm": [arguments.program, "quorbelvisk", "-s", svg,
+                       "-cd", os.path.join(folder, "%s.m" % size),
+                       "-pd", os.path.join(folder, "%s-qm.png" % size)],
+                "rsvg": [arguments.rsvg, "-o", os.path.join(folder, "%s-rsvg.png" % size), svg],
+            }
+            order = ["qm", "rsvg"] if round_index % 2 == 0 else ["rsvg", "qm"]
+            for who in order:
+                results[size][who].append(measure(commands[who]))
+        print("round %d of %d done" % (round_index + 1, arguments.rounds), file=sys.stderr)
+
+    print("%-7s %10s %10s %7s %10s %10s %7s %12s %12s" % (
+        "paths", "cpu qm s", "cpu rsvg s", "ratio", "rss qm MiB", "rss rsvg", "ratio",
+        "qm us/path", "rsvg us/path"))
+    per_path = {}
+    for size in sizes:
+        qm_cpu = statistics.median(c for c, _ in results[size]["qm"])
+        rsvg_cpu = statistics.median(c for c, _ in results[size]["rsvg"])
+        qm_rss = statistics.median(m for _, m in results[size]["qm"])
+        rsvg_rss = statistics.median(m for _, m in results[size]["rsvg"])
+        paths = 1 if size == "rect" else int(size)
+        per_path[size] = qm_cpu / paths
+        print("%-7s %10.3f %10.3f %6.2fx %10.1f %10.1f %6.2fx %12.2f %12.2f" % (
+            size, qm_cpu, rsvg_cpu, qm_cpu / rsvg_cpu, qm_rss, rsvg_rss, qm_rss / rsvg_rss,
+            1e6 * qm_cpu / paths, 1e6 * rsvg_cpu / paths))
+    if "10000" in per_path and "100000" in per_path:
+        print("qm CPU per path at 100,000 against 10,000: %.2fx"
+              % (per_path["100000"] / per_path["10000"]))
+    if not arguments.keep:
+        shutil.rmtree(folder)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,130 @@
+#include "platform/PngWriter.h"
+
+#include <csetjmp>
+#include <vector>
+
+#include <png.h>
+
+namespace qm {
+
+namespace {
+
+struct PngOutput {
+    QByteArray *bytes;
+    char message[256];
+};
+
+void appendPngBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<PngOutput *>(png_get_io_ptr(png))->bytes->append(reinterpret_cast<const char *>(data),
+                                                                  qsizetype(length));
+}
+
+void flushPngBytes(png_structp) {}
+
+void keepPngError(png_structp png, png_const_charp message)
+{
+    auto *output = static_cast<PngOutput *>(png_get_error_ptr(png));
+    qstrncpy(output->message, message ? message : "unknown error", sizeof output->message);
+    png_longjmp(png, 1);
+}
+
+void ignorePngWarning(png_structp, png_const_charp) {}
+
+// A text entry the way Qt's handler writes it: Latin-1 tEXt when it can, UTF-8 iTXt when not,
+// compressed from 40 characters on.
+struct PngText {
+    QByteArray key;
+    QByteArray value;
+    QByteArray languageKey;
+    bool international = false;
+    bool compressed = false;
+};
+
+std::vector<PngText> textEntries(const QImage &image)
+{
+    std::vector<PngText> entries;
+    for (const QString &key : image.textKeys()) {
+        if (key.isEmpty())
+            continue;
+        const QString value = image.text(key);
+        PngText entry;
+        entry.key = QStringView(key).left(79).toLatin1();
+        entry.compressed = value.size() >= 40;
+        for (QChar c : value) {
+            const uchar cell = c.cell();
+            if (c.row() || (cell < 0x20 && cell != '\n') || (cell > 0x7e && cell < 0xa0)) {
+                entry.international = true;
+                break;
+            }
+        }
+        entry.value = entry.international ? value.toUtf8() : value.toLatin1();
+        entry.languageKey = key.toUtf8();
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+} // namespace
+
+QByteArray PngWriter::encode(const QImage &pixels, QString *error)
+{
+    // Bytes in file order whatever the host's byte order; the filler byte of RGBX is dropped.
+    const bool alpha = pixels.hasAlphaChannel();
+    const QImage rows = pixels.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+    const std::vector<PngText> texts = textEntries(pixels);
+    std::vector<png_text> records(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        png_text &record = records[i];
+        record.key = const_cast<char *>(texts[i].key.constData());
+        record.text = const_cast<char *>(texts[i].value.constData());
+        if (texts[i].international) {
+            record.compression = texts[i].compressed ? PNG_ITXT_COMPRESSION_zTXt : PNG_ITXT_COMPRESSION_NONE;
+            record.itxt_length = size_t(texts[i].value.size());
+            record.lang = const_cast<char *>("UTF-8");
+            record.lang_key = const_cast<char *>(texts[i].languageKey.constData());
+        } else {
+            record.compression = texts[i].compressed ? PNG_TEXT_COMPRESSION_zTXt : PNG_TEXT_COMPRESSION_NONE;
+            record.text_length = size_t(texts[i].value.size());
+        }
+    }
+    std::vector<png_bytep> rowPointers(size_t(rows.height()));
+    for (int y = 0; y < rows.height(); ++y)
+        rowPointers[size_t(y)] = const_cast<png_bytep>(rows.constScanLine(y));
+
+    QByteArray bytes;
+    PngOutput output{&bytes, {}};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, keepPngError, ignorePngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        if (error)
+            *error = QStringLiteral("out of memory");
+        return {};
+    }
+    // Only plain data lives across the jump: everything with a destructor is made above.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        if (error)
+            *error = QString::fromLatin1(output.message);
+        return {};
+    }
+    png_set_write_fn(png, &output, appendPngBytes, flushPngBytes);
+    png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (pixels.dotsPerMeterX() > 0 || pixels.dotsPerMeterY() > 0)
+        png_set_pHYs(png, info, png_uint_32(pixels.dotsPerMeterX()), png_uint_32(pixels.dotsPerMeterY()),
+                     PNG_RESOLUTION_METER);
+    if (!records.empty())
+        png_set_text(png, info, records.data(), int(records.size()));
+    png_write_info(png, info);
+    if (!alpha)
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    png_write_image(png, rowPointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+} // namespace qm
