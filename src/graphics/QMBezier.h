@@ -152,7 +152,7 @@ public:
     bool needsTransformation() const override;
 
     // Variables of control points.
-    std::vector<QMGraphicAttribute::Ptr> attributes() const override;
+    const QMGraphicAttributeTable &classAttributes() const override;
     Limits propertyLimits() const override;
     void useLibraryItem(const QMLibraryItemPtr &item, const QString &attributeName) override;
     void stopUsingVariableForAttribute(const QString &name) override;

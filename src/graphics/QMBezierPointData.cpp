@@ -6,6 +6,7 @@
 
 #include "foundation/StringAdditions.h"
 #include "graphics/QMBezier.h"
+#include "graphics/QMGraphicAttributeTable.h"
 #include "graphics/QMGraphicCanvas.h"
 #include "library/QMLimit.h"
 #include "library/QMValueProviderExpression.h"
@@ -273,21 +274,17 @@ bool QMBezier::checkConsistency() const
 
 // Attributes ---------------------------------------------------------------------------------
 
-std::vector<QMGraphicAttribute::Ptr> QMBezier::attributes() const
+const QMGraphicAttributeTable &QMBezier::classAttributes() const
 {
     using A = QMGraphicAttribute;
-    static const std::set<QString> dropped = {"displayWidth", "displayHeight",    "displayX", "displayY",
-                                              "displayFrameSize", "displayFrame", "position"};
-    std::vector<A::Ptr> list;
-    for (const auto &attribute : QMPathGraphic::attributes()) {
-        if (!dropped.count(attribute->name()))
-            list.push_back(attribute);
-    }
-    list.push_back(A::graphicAttributeWithName(kX, QStringLiteral("Control Point X"), 2, {{kX, "%@"}}));
-    list.push_back(A::graphicAttributeWithName(kY, QStringLiteral("Control Point Y"), 2, {{kY, "%@"}}));
-    list.push_back(
-        A::graphicAttributeWithName(kPosition, QStringLiteral("Control Point Position"), 9, {{kX, "%@.x"}, {kY, "%@.y"}}));
-    return list;
+    static const QMGraphicAttributeTable table(
+        QMPathGraphic::classAttributes(),
+        {"displayWidth", "displayHeight", "displayX", "displayY", "displayFrameSize", "displayFrame", "position"},
+        {A::graphicAttributeWithName(kX, QStringLiteral("Control Point X"), 2, {{kX, "%@"}}),
+         A::graphicAttributeWithName(kY, QStringLiteral("Control Point Y"), 2, {{kY, "%@"}}),
+         A::graphicAttributeWithName(kPosition, QStringLiteral("Control Point Position"), 9,
+                                     {{kX, "%@.x"}, {kY, "%@.y"}})});
+    return table;
 }
 
 QMGraphic::Limits QMBezier::propertyLimits() const

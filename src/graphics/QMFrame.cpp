@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "graphics/QMGraphicAttributeTable.h"
 #include "graphics/QMGraphicCanvas.h"
 #include "graphics/QMGraphicCopier.h"
 #include "graphics/QMGroup.h"
@@ -337,15 +338,13 @@ void QMFrame::createFromPoint(qm::Point from, qm::Point to, bool square, const Q
     QMRectangularGraphic::createFromPoint(from, to, square, transformer, context);
 }
 
-std::vector<QMGraphicAttribute::Ptr> QMFrame::attributes() const
+const QMGraphicAttributeTable &QMFrame::classAttributes() const
 {
-    static const QStringList excluded = {"displayRotation", "displayX", "displayY", "displayScaleX",
-                                         "displayScaleY", "position", "visibilityMode"};
-    std::vector<QMGraphicAttribute::Ptr> result;
-    for (const auto &a : QMRectangularGraphic::attributes())
-        if (a && !excluded.contains(a->name()))
-            result.push_back(a);
-    return result;
+    static const QMGraphicAttributeTable table(QMRectangularGraphic::classAttributes(),
+                                               {"displayRotation", "displayX", "displayY", "displayScaleX",
+                                                "displayScaleY", "position", "visibilityMode"},
+                                               {});
+    return table;
 }
 
 void QMFrame::encodeWithCoder(qm::KeyedArchiver &coder)

@@ -38,7 +38,7 @@ public:
                           const QMGraphicContext &context) override;
     void changeTransformationUsingCanvasFromOldGroupTransform(const qm::AffineTransform &oldCanvasFromGroup,
                                                               QMRectangularGraphic *toGroup) override;
-    std::vector<QMGraphicAttribute::Ptr> attributes() const override;
+    const QMGraphicAttributeTable &classAttributes() const override;
     // Drawn by the user: while it is being created the frame takes no graphics.
     void createFromPoint(qm::Point from, qm::Point to, bool square, const QMCanvasTransformer &transformer,
                          const QMGraphicContext &context) override;

@@ -9,6 +9,7 @@
 #include "foundation/Precondition.h"
 #include "foundation/StringAdditions.h"
 #include "graphics/QMCanvasTransformer.h"
+#include "graphics/QMGraphicAttributeTable.h"
 #include "graphics/QMGraphicCanvas.h"
 #include "graphics/QMGraphicContainer.h"
 #include "graphics/QMGraphicCopier.h"
@@ -613,19 +614,21 @@ void QMGraphic::setIsInvalid(bool invalid)
 
 // Attributes ---------------------------------------------------------------------------------
 
+const QMGraphicAttributeTable &QMGraphic::classAttributes() const
+{
+    static const QMGraphicAttributeTable table({QMGraphicAttribute::graphicAttributeWithName(
+        QStringLiteral("visibilityMode"), QStringLiteral("Visibility"), 4)});
+    return table;
+}
+
 std::vector<QMGraphicAttribute::Ptr> QMGraphic::attributes() const
 {
-    return {QMGraphicAttribute::graphicAttributeWithName(QStringLiteral("visibilityMode"),
-                                                         QStringLiteral("Visibility"), 4)};
+    return classAttributes().attributes();
 }
 
 QMGraphicAttribute::Ptr QMGraphic::attributeWithName(const QString &name) const
 {
-    for (const auto &attribute : attributes()) {
-        if (attribute->name() == name)
-            return attribute;
-    }
-    return nullptr;
+    return classAttributes().attributeWithName(name);
 }
 
 std::vector<int> QMGraphic::typesOfAttribute(const QString &name) const
@@ -710,6 +713,9 @@ bool QMGraphic::hasVariableValueForProperty(const QString &key) const
 
 bool QMGraphic::hasVariableValueForAttribute(const QString &name) const
 {
+    // Most graphics bind nothing, and code generation asks for each of them.
+    if (m_propertyValueProviders.empty())
+        return false;
     auto attribute = attributeWithName(name);
     if (!attribute)
         return false;

@@ -29,6 +29,7 @@ class UndoManager;
 }
 class QMCanvasTransformer;
 class QMGizmo;
+class QMGraphicAttributeTable;
 class QMGraphicCanvas;
 class QMFrame;
 class QMGraphicContainer;
@@ -281,9 +282,12 @@ public:
     }
     virtual void validateFlexibility() {}
 
-    // Attributes the inspector and variable bindings see.
+    // Attributes the inspector and variable bindings see, in display order: the class's table.
     virtual std::vector<QMGraphicAttribute::Ptr> attributes() const;
-    QMGraphicAttribute::Ptr attributeWithName(const QString &name) const;
+    // The first of the name, found in the class's table without building the list.
+    virtual QMGraphicAttribute::Ptr attributeWithName(const QString &name) const;
+    // The attributes every graphic of the class has, built once per class.
+    virtual const QMGraphicAttributeTable &classAttributes() const;
     std::vector<int> typesOfAttribute(const QString &name) const;
     bool canUseType(int type, const QString &attributeName) const;
     virtual std::vector<QMGraphicAttribute::Ptr> virtualAttributes() const { return {}; }

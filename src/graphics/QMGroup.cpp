@@ -8,6 +8,7 @@
 
 #include "graphics/QMCanvasTransformer.h"
 #include "graphics/QMFrame.h"
+#include "graphics/QMGraphicAttributeTable.h"
 #include "graphics/QMGraphicCanvas.h"
 #include "graphics/QMGraphicCopier.h"
 #include "graphics/QMGraphicDocument.h"
@@ -1169,17 +1170,14 @@ QMGraphic::Limits QMGroup::propertyLimits() const
     return limits;
 }
 
-std::vector<QMGraphicAttribute::Ptr> QMGroup::attributes() const
+const QMGraphicAttributeTable &QMGroup::classAttributes() const
 {
-    static const QStringList excluded = {"displayWidth", "displayHeight", "displayX", "displayY",
-                                         "displayFrameSize", "displayFrame", "position"};
-    std::vector<QMGraphicAttribute::Ptr> result;
-    for (const auto &a : QMGraphicContainer::attributes())
-        if (a && !excluded.contains(a->name()))
-            result.push_back(a);
-    result.push_back(QMGraphicAttribute::graphicAttributeWithName(QStringLiteral("alpha"), QStringLiteral("Alpha"), 2));
-    result.push_back(QMGraphicAttribute::graphicAttributeWithName(QStringLiteral("shadow"), QStringLiteral("Shadow"), 7));
-    return result;
+    static const QMGraphicAttributeTable table(
+        QMGraphicContainer::classAttributes(),
+        {"displayWidth", "displayHeight", "displayX", "displayY", "displayFrameSize", "displayFrame", "position"},
+        {QMGraphicAttribute::graphicAttributeWithName(QStringLiteral("alpha"), QStringLiteral("Alpha"), 2),
+         QMGraphicAttribute::graphicAttributeWithName(QStringLiteral("shadow"), QStringLiteral("Shadow"), 7)});
+    return table;
 }
 
 // Archive -------------------------------------------------------------------------------------

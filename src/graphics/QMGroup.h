@@ -173,7 +173,7 @@ public:
     std::vector<QMGraphic *> orderedFrames() const override;
     int calculatedFrameCompatibility() override;
     Limits propertyLimits() const override;
-    std::vector<QMGraphicAttribute::Ptr> attributes() const override;
+    const QMGraphicAttributeTable &classAttributes() const override;
 
     // Editing interface and hit testing, in view coordinates. The canvas's active group (the
     // one the user entered) shows its bounds, or its clip and what the clip hides; other

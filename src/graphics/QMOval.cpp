@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "graphics/QMGraphicAttributeTable.h"
 #include "graphics/QMGraphicCanvas.h"
 #include "graphics/QMGraphicCopier.h"
 #include "platform/ArchiveClassRegistry.h"
@@ -143,12 +144,13 @@ void QMOval::flipVertical(bool vertical, bool horizontal)
     }
 }
 
-std::vector<QMGraphicAttribute::Ptr> QMOval::attributes() const
+const QMGraphicAttributeTable &QMOval::classAttributes() const
 {
-    auto list = QMPathGraphic::attributes();
-    list.push_back(QMGraphicAttribute::graphicAttributeWithName("startAngle", "Arc Start Angle", 2));
-    list.push_back(QMGraphicAttribute::graphicAttributeWithName("endAngle", "Arc End Angle", 2));
-    return list;
+    static const QMGraphicAttributeTable table(
+        QMPathGraphic::classAttributes(), {},
+        {QMGraphicAttribute::graphicAttributeWithName("startAngle", "Arc Start Angle", 2),
+         QMGraphicAttribute::graphicAttributeWithName("endAngle", "Arc End Angle", 2)});
+    return table;
 }
 
 QMGraphic::Limits QMOval::propertyLimits() const

@@ -29,7 +29,7 @@ public:
 
     std::optional<qm::BezierPath> drawingPathInShape() const override;
     void flipVertical(bool vertical, bool horizontal) override;
-    std::vector<QMGraphicAttribute::Ptr> attributes() const override;
+    const QMGraphicAttributeTable &classAttributes() const override;
     Limits propertyLimits() const override;
 
     QString archiveClassName() const override { return QStringLiteral("QMOval"); }

@@ -4,6 +4,7 @@
 
 #include "foundation/BezierPathGeometry.h"
 #include "graphics/QMCanvasTransformer.h"
+#include "graphics/QMGraphicAttributeTable.h"
 #include "graphics/QMGraphicCanvas.h"
 #include "graphics/QMGraphicContainer.h"
 #include "graphics/QMGraphicCopier.h"
@@ -830,25 +831,26 @@ BezierPath QMPathGraphic::strokeBezierPathForConversion() const
 
 // Attributes, limits, style, library items ---------------------------------------------------
 
-std::vector<QMGraphicAttribute::Ptr> QMPathGraphic::attributes() const
+const QMGraphicAttributeTable &QMPathGraphic::classAttributes() const
 {
     using A = QMGraphicAttribute;
-    auto list = QMRectangularGraphic::attributes();
-    list.push_back(A::graphicAttributeWithName("strokeWidth", "Stroke Width", 2));
-    list.push_back(A::graphicAttributeWithName("strokePatternDash", "Stroke Pattern Dash", 2));
-    list.push_back(A::graphicAttributeWithName("strokePatternGap", "Stroke Pattern Gap", 2));
-    list.push_back(A::graphicAttributeWithName("strokePatternPhase", "Stroke Pattern Phase", 2));
-    list.push_back(A::graphicAttributeWithName("text", "Text", 3));
-    list.push_back(A::graphicAttributeWithName("fontSize", "Text Size", 2));
-    list.push_back(A::graphicAttributeWithName("fill", "Fill", std::vector<int>{5, 6, 8}));
-    list.push_back(A::graphicAttributeWithName("strokeColor", "Stroke", 5));
-    list.push_back(A::graphicAttributeWithName("fontColor", "Text Color", 5));
-    list.push_back(A::graphicAttributeWithName("fillInnerShadow", "Fill Inner Shadow", 7));
-    list.push_back(A::graphicAttributeWithName("fillOuterShadow", "Fill Outer Shadow", 7));
-    list.push_back(A::graphicAttributeWithName("strokeShadow", "Stroke Shadow", 7));
-    list.push_back(A::graphicAttributeWithName("textOuterShadow", "Text Outer Shadow", 7));
-    list.push_back(A::graphicAttributeWithName("textInnerShadow", "Text Inner Shadow", 7));
-    return list;
+    static const QMGraphicAttributeTable table(
+        QMRectangularGraphic::classAttributes(), {},
+        {A::graphicAttributeWithName("strokeWidth", "Stroke Width", 2),
+         A::graphicAttributeWithName("strokePatternDash", "Stroke Pattern Dash", 2),
+         A::graphicAttributeWithName("strokePatternGap", "Stroke Pattern Gap", 2),
+         A::graphicAttributeWithName("strokePatternPhase", "Stroke Pattern Phase", 2),
+         A::graphicAttributeWithName("text", "Text", 3),
+         A::graphicAttributeWithName("fontSize", "Text Size", 2),
+         A::graphicAttributeWithName("fill", "Fill", std::vector<int>{5, 6, 8}),
+         A::graphicAttributeWithName("strokeColor", "Stroke", 5),
+         A::graphicAttributeWithName("fontColor", "Text Color", 5),
+         A::graphicAttributeWithName("fillInnerShadow", "Fill Inner Shadow", 7),
+         A::graphicAttributeWithName("fillOuterShadow", "Fill Outer Shadow", 7),
+         A::graphicAttributeWithName("strokeShadow", "Stroke Shadow", 7),
+         A::graphicAttributeWithName("textOuterShadow", "Text Outer Shadow", 7),
+         A::graphicAttributeWithName("textInnerShadow", "Text Inner Shadow", 7)});
+    return table;
 }
 
 QMGraphic::Limits QMPathGraphic::propertyLimits() const

@@ -214,7 +214,7 @@ public:
     std::optional<qm::BezierPath> textBezierPathForConversion() const;
 
     // Attributes, limits, style and library items.
-    std::vector<QMGraphicAttribute::Ptr> attributes() const override;
+    const QMGraphicAttributeTable &classAttributes() const override;
     Limits propertyLimits() const override;
     std::set<QString> styleProperties() const override;
     void takeStyleFromGraphic(const QMGraphic &other) override;

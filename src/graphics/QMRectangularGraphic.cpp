@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "graphics/QMGraphicAttributeTable.h"
 #include "graphics/QMGraphicCanvas.h"
 #include "graphics/QMGraphicContainer.h"
 #include "graphics/QMGraphicCopier.h"
@@ -1271,30 +1272,31 @@ int QMRectangularGraphic::calculatedFrameCompatibility()
 
 // Attributes and limits ----------------------------------------------------------------------
 
-std::vector<QMGraphicAttribute::Ptr> QMRectangularGraphic::attributes() const
+const QMGraphicAttributeTable &QMRectangularGraphic::classAttributes() const
 {
     using A = QMGraphicAttribute;
-    auto list = QMGraphic::attributes();
-    list.push_back(A::graphicAttributeWithName("displayAnchorX", "X", 2));
-    list.push_back(A::graphicAttributeWithName("displayAnchorY", "Y", 2));
-    list.push_back(A::graphicAttributeWithName("displayWidth", "Width", 2));
-    list.push_back(A::graphicAttributeWithName("displayHeight", "Height", 2));
-    list.push_back(A::graphicAttributeWithName("displayFrame", "Position & Size", 10,
-                                               {{"displayAnchorX", "%@.x"},
-                                                {"displayAnchorY", "%@.y"},
-                                                {"displayWidth", "%@.width"},
-                                                {"displayHeight", "%@.height"}}));
-    list.push_back(A::graphicAttributeWithName("displayFrameSize", "Size", 11,
-                                               {{"displayWidth", "%@.width"}, {"displayHeight", "%@.height"}}));
-    list.push_back(A::graphicAttributeWithName("displayFrameOrigin", "Position", 9,
-                                               {{"displayAnchorX", "%@.x"}, {"displayAnchorY", "%@.y"}}));
-    list.push_back(A::graphicAttributeWithName("position", "Offset", 9, {{"displayX", "%@.x"}, {"displayY", "%@.y"}}));
-    list.push_back(A::graphicAttributeWithName("displayRotation", "Rotation", 2));
-    list.push_back(A::graphicAttributeWithName("displayScaleX", "Scale X", 2));
-    list.push_back(A::graphicAttributeWithName("displayScaleY", "Scale Y", 2));
-    list.push_back(A::graphicAttributeWithName("displayX", "Offset X", 2));
-    list.push_back(A::graphicAttributeWithName("displayY", "Offset Y", 2));
-    return list;
+    static const QMGraphicAttributeTable table(
+        QMGraphic::classAttributes(), {},
+        {A::graphicAttributeWithName("displayAnchorX", "X", 2),
+         A::graphicAttributeWithName("displayAnchorY", "Y", 2),
+         A::graphicAttributeWithName("displayWidth", "Width", 2),
+         A::graphicAttributeWithName("displayHeight", "Height", 2),
+         A::graphicAttributeWithName("displayFrame", "Position & Size", 10,
+                                     {{"displayAnchorX", "%@.x"},
+                                      {"displayAnchorY", "%@.y"},
+                                      {"displayWidth", "%@.width"},
+                                      {"displayHeight", "%@.height"}}),
+         A::graphicAttributeWithName("displayFrameSize", "Size", 11,
+                                     {{"displayWidth", "%@.width"}, {"displayHeight", "%@.height"}}),
+         A::graphicAttributeWithName("displayFrameOrigin", "Position", 9,
+                                     {{"displayAnchorX", "%@.x"}, {"displayAnchorY", "%@.y"}}),
+         A::graphicAttributeWithName("position", "Offset", 9, {{"displayX", "%@.x"}, {"displayY", "%@.y"}}),
+         A::graphicAttributeWithName("displayRotation", "Rotation", 2),
+         A::graphicAttributeWithName("displayScaleX", "Scale X", 2),
+         A::graphicAttributeWithName("displayScaleY", "Scale Y", 2),
+         A::graphicAttributeWithName("displayX", "Offset X", 2),
+         A::graphicAttributeWithName("displayY", "Offset Y", 2)});
+    return table;
 }
 
 QMGraphic::Limits QMRectangularGraphic::propertyLimits() const

@@ -247,7 +247,7 @@ public:
     void drawDrawingRectWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
 
     // Attributes and limits.
-    std::vector<QMGraphicAttribute::Ptr> attributes() const override;
+    const QMGraphicAttributeTable &classAttributes() const override;
     Limits propertyLimits() const override;
 
     void didChange() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/ContinuousCorners.h"
+#include "graphics/QMGraphicAttributeTable.h"
 #include "graphics/QMGraphicCanvas.h"
 #include "graphics/QMGraphicCopier.h"
 #include "graphics/QMGraphicDocument.h"
@@ -204,11 +205,12 @@ void QMRoundedRectangle::flipVertical(bool vertical, bool horizontal)
     }
 }
 
-std::vector<QMGraphicAttribute::Ptr> QMRoundedRectangle::attributes() const
+const QMGraphicAttributeTable &QMRoundedRectangle::classAttributes() const
 {
-    auto list = QMPathGraphic::attributes();
-    list.push_back(QMGraphicAttribute::graphicAttributeWithName("cornerRadius", "Corner Radius", 2));
-    return list;
+    static const QMGraphicAttributeTable table(
+        QMPathGraphic::classAttributes(), {},
+        {QMGraphicAttribute::graphicAttributeWithName("cornerRadius", "Corner Radius", 2)});
+    return table;
 }
 
 QMGraphic::Limits QMRoundedRectangle::propertyLimits() const

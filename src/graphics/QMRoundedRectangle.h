@@ -41,7 +41,7 @@ public:
     std::set<QString> styleProperties() const override;
     void takeStyleFromGraphic(const QMGraphic &other) override;
     void flipVertical(bool vertical, bool horizontal) override;
-    std::vector<QMGraphicAttribute::Ptr> attributes() const override;
+    const QMGraphicAttributeTable &classAttributes() const override;
     Limits propertyLimits() const override;
     void documentDidChangeCodeGenSetting() override;
 

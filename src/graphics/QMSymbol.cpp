@@ -175,6 +175,17 @@ std::vector<QMGraphicAttribute::Ptr> QMSymbol::attributes() const
     return result;
 }
 
+QMGraphicAttribute::Ptr QMSymbol::attributeWithName(const QString &name) const
+{
+    if (auto attribute = QMRectangularGraphic::attributeWithName(name))
+        return attribute;
+    for (const auto &p : providerParameters())
+        for (const auto &attribute : p->attributes())
+            if (attribute->name() == name)
+                return attribute;
+    return nullptr;
+}
+
 QMGraphic::Limits QMSymbol::propertyLimits() const
 {
     Limits limits = QMRectangularGraphic::propertyLimits();

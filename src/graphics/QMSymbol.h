@@ -50,7 +50,9 @@ public:
     QMSymbolProvider *drawableSymbolProvider() const;
 
     std::vector<QMGraphicAttribute::Ptr> virtualAttributes() const override;
+    // The class's attributes, then those of the provider's parameters.
     std::vector<QMGraphicAttribute::Ptr> attributes() const override;
+    QMGraphicAttribute::Ptr attributeWithName(const QString &name) const override;
     Limits propertyLimits() const override;
     bool hasOwnPropertyLimits() const override { return true; }
     void updateVirtualProperties();

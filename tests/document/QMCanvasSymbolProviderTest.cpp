@@ -241,3 +241,18 @@ TEST_F(CanvasSymbolProviderTest, BytecodeComesFromTheRegisteredCompilerOnceUntil
 }
 
 } // namespace
+
+TEST_F(CanvasSymbolProviderTest, ASymbolFindsItsClassAttributesAndItsProvidersParametersByName)
+{
+    parameterVariable("Box", QMVariableKindRectangle, "displayFrame");
+    auto host = addCanvas("Host");
+    auto symbol = addSymbolOf(*host, *canvas);
+    const auto attributes = symbol->attributes();
+    ASSERT_FALSE(attributes.empty());
+    EXPECT_EQ(attributes.back()->description(), "Box Height");
+    for (const auto &attribute : attributes)
+        EXPECT_EQ(symbol->attributeWithName(attribute->name()), attribute) << attribute->name().toStdString();
+    EXPECT_EQ(symbol->attributeWithName("VIRTUAL__box")->description(), "Box");
+    EXPECT_EQ(symbol->attributeWithName("displayFrame")->description(), "Position & Size");
+    EXPECT_FALSE(symbol->attributeWithName("fill"));
+}

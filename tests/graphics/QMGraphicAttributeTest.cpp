@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "PathGraphicTestSupport.h"
+#include "graphics/QMBezier.h"
+#include "graphics/QMFrame.h"
 #include "graphics/QMGraphicAttribute.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMOval.h"
+#include "graphics/QMRectangle.h"
+#include "graphics/QMStar.h"
 
 using A = QMGraphicAttribute;
 
@@ -35,4 +42,46 @@ TEST(QMGraphicAttribute, EqualityIgnoresPropertyExpressionsButNotKind)
     EXPECT_FALSE(a->isEqual(nullptr));
     EXPECT_EQ(a->kind(), 0);
     EXPECT_EQ(a->propertyExpressions().size(), 2u);
+}
+
+TEST(QMGraphicAttribute, EachClassFindsItsOwnAttributesByNameAndNoneItDrops)
+{
+    PathGraphicFixture f;
+    struct Case {
+        QMGraphic::Ptr graphic;
+        QStringList has;
+        QStringList lacks;
+    };
+    const Case cases[] = {
+        {f.make<QMRectangularGraphic>(), {"visibilityMode", "displayFrame", "displayY"}, {"fill", "alpha"}},
+        {f.make<QMPathGraphic>(), {"position", "fill", "textInnerShadow"}, {"cornerRadius", "startAngle"}},
+        {f.make<QMRectangle>(), {"displayWidth", "strokeColor", "cornerRadius"}, {"startAngle"}},
+        {f.make<QMOval>(), {"fontSize", "startAngle", "endAngle"}, {"cornerRadius"}},
+        {f.make<QMStar>(), {"strokeWidth", "textOuterShadow"}, {"cornerRadius", "endAngle"}},
+        {f.make<QMBezier>(),
+         {"visibilityMode", "displayAnchorX", "fill", "displayControlPointX", "displayControlPointPosition"},
+         {"displayWidth", "displayHeight", "displayX", "displayY", "displayFrameSize", "displayFrame", "position"}},
+        {f.make<QMFrame>(),
+         {"displayAnchorX", "displayFrame", "displayFrameOrigin"},
+         {"displayRotation", "displayX", "displayY", "displayScaleX", "displayScaleY", "position", "visibilityMode"}},
+        {f.make<QMGroup>(),
+         {"visibilityMode", "displayRotation", "alpha", "shadow"},
+         {"displayWidth", "displayHeight", "displayX", "displayY", "displayFrameSize", "displayFrame", "position"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.graphic->archiveClassName().toStdString());
+        QStringList names;
+        for (const auto &attribute : c.graphic->attributes()) {
+            names.append(attribute->name());
+            EXPECT_EQ(c.graphic->attributeWithName(attribute->name()), attribute);
+        }
+        for (const QString &name : c.has)
+            EXPECT_TRUE(names.contains(name)) << name.toStdString();
+        for (const QString &name : c.lacks) {
+            EXPECT_FALSE(names.contains(name)) << name.toStdString();
+            EXPECT_FALSE(c.graphic->attributeWithName(name)) << name.toStdString();
+        }
+        EXPECT_FALSE(c.graphic->attributeWithName(QString()));
+        EXPECT_EQ(names.removeDuplicates(), 0);
+    }
 }

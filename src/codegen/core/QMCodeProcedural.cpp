@@ -1,6 +1,7 @@
 #include "codegen/core/QMCodeProcedural.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "codegen/core/QMCodeElement.h"
 #include "codegen/core/QMCodeProcedural_Color.h"
@@ -417,20 +418,28 @@ void QMCodeProcedural::generateMainResource()
             drawing = element->drawingOfGraphic(*m_rootGroup, *this);
     // After the drawing, which makes the requests.
     const QString declared = declarations();
-    text += declared;
-    if (!frames.isEmpty())
-        text += frames + QStringLiteral("\n\n");
-    text += drawing;
     const QString cleanup = cleanupCode();
-    if (!cleanup.isEmpty())
-        text += headingLine(QStringLiteral("//// Cleanup")) + cleanup;
+    const QString cleanupHeading = cleanup.isEmpty() ? QString() : headingLine(QStringLiteral("//// Cleanup"));
+    // Last: the suffix may close the method's indentation.
+    const QString suffix = areaSuffix();
+    // The drawing is most of the text: one buffer of the final size, so it is copied once.
+    text.reserve(text.size() + declared.size() + frames.size() + 2 + drawing.size() + cleanupHeading.size()
+                 + cleanup.size() + 1 + suffix.size());
+    text += declared;
+    if (!frames.isEmpty()) {
+        text += frames;
+        text += QStringLiteral("\n\n");
+    }
+    text += drawing;
+    text += cleanupHeading;
+    text += cleanup;
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1) == QLatin1Char('\n'))
         --end;
     text.truncate(end);
     text += QLatin1Char('\n');
-    text += areaSuffix();
-    addResource(mainResource(), text);
+    text += suffix;
+    addResource(mainResource(), std::move(text));
 }
 
 void QMCodeProcedural::generate()

@@ -1,6 +1,7 @@
 #include "codegen/core/QMCodeProcedural_Group.h"
 
 #include <array>
+#include <utility>
 
 #include "codegen/core/QMCodeProcedural.h"
 #include "codegen/core/QMCodeProcedural_PathGraphic.h"
@@ -122,8 +123,10 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
         }
         if (x->archiveClassName() == QLatin1String("QMGroup")) {
             const QMCodeProcedural_Group &cls = classOfGroup(*x, code);
+            // The drawing first: it makes the requests the declarations answer.
             const QString drawing = cls.drawingOfGraphic(*x, code);
-            text += cls.declarationsOfGraphic(*x, code) + drawing;
+            text += cls.declarationsOfGraphic(*x, code);
+            text += drawing;
             previous = x;
         } else if (selected) {
             text += code.line(QStringLiteral("//// %1 Drawing").arg(QMCode::commentSafe(x->name())));
@@ -135,7 +138,8 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
                 text += rectCls->beginTransformOfGraphic(*x, code);
             if (cls) {
                 const QString drawing = cls->drawingOfGraphic(*x, code);
-                text += cls->declarationsOfGraphic(*x, code) + drawing;
+                text += cls->declarationsOfGraphic(*x, code);
+                text += drawing;
             }
             if (transformed && rectCls)
                 text += rectCls->endTransformInCode(code);
@@ -178,7 +182,12 @@ QString QMCodeProcedural_Group::drawingOfGraphic(QMGraphic &graphic, QMCodeProce
         }
         text += QStringLiteral("\n\n");
     }
-    text += language.drawingOfContentOfGroup(graphic, code);
+    // The content is most of the text: taken over rather than copied when nothing comes before it.
+    QString content = language.drawingOfContentOfGroup(graphic, code);
+    if (text.isEmpty())
+        text = std::move(content);
+    else
+        text += content;
     if (selected && ownState)
         text += language.suffixOfGroup(graphic, code);
     if (braces) {

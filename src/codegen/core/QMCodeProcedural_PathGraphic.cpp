@@ -1,6 +1,7 @@
 #include "codegen/core/QMCodeProcedural_PathGraphic.h"
 
 #include <cmath>
+#include <span>
 
 #include "codegen/core/QMCodeProcedural.h"
 #include "codegen/core/QMCodeProcedural_Font.h"
@@ -52,9 +53,11 @@ bool QMCodeProcedural_PathGraphic::hasDynamicPlacement(QMGraphic &graphic, QMCod
 {
     if (code.frameOfGraphic(graphic))
         return true;
-    for (const char *name : {"displayAnchorX", "displayAnchorY", "displayWidth", "displayHeight", "displayX", "displayY"})
-        if (graphic.hasVariableValueForAttribute(QString::fromLatin1(name))
-            || graphic.hasVariableValueForProperty(QString::fromLatin1(name)))
+    static const QString names[] = {QStringLiteral("displayAnchorX"), QStringLiteral("displayAnchorY"),
+                                    QStringLiteral("displayWidth"),   QStringLiteral("displayHeight"),
+                                    QStringLiteral("displayX"),       QStringLiteral("displayY")};
+    for (const QString &name : names)
+        if (graphic.hasVariableValueForAttribute(name) || graphic.hasVariableValueForProperty(name))
             return true;
     return false;
 }
@@ -308,11 +311,11 @@ bool QMCodeProcedural_PathGraphic::hasDynamicGeometry(QMGraphic &graphic, QMCode
 {
     if (code.frameOfGraphic(graphic))
         return true;
-    QStringList names = {QStringLiteral("displayAnchorX"), QStringLiteral("displayAnchorY"), QStringLiteral("displayX"),
-                         QStringLiteral("displayY")};
-    if (!forImage)
-        names << QStringLiteral("displayWidth") << QStringLiteral("displayHeight");
-    for (const QString &name : names)
+    // The position first; an image keeps its size.
+    static const QString names[] = {QStringLiteral("displayAnchorX"), QStringLiteral("displayAnchorY"),
+                                    QStringLiteral("displayX"),       QStringLiteral("displayY"),
+                                    QStringLiteral("displayWidth"),   QStringLiteral("displayHeight")};
+    for (const QString &name : std::span(names).first(forImage ? 4 : 6))
         if (graphic.hasVariableValueForAttribute(name) || graphic.hasVariableValueForProperty(name))
             return true;
     return false;

@@ -1,0 +1,228 @@
+// The live code of the editor: one property change on a canvas of 5,000 mixed graphics (paths
+// with gradients and shadows, ovals, text, groups), from the setter through the document's
+// change batch until the new iOS Objective-C text is in the code pane, beside drawing the same
+// canvas once into a bitmap with its render snapshot. Both run alternately in one loop and are
+// timed in the thread's CPU time, which a loaded machine disturbs least (both run on this
+// thread); the counter "ratio" is update time over drawing time, and the update should take at
+// most a tenth of the drawing.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <random>
+
+#include "canvas/render/QMCanvasRenderer.h"
+#include "canvas/render/QMRenderers.h"
+#include "codegen/core/QMCodeDocumentGenerator.h"
+#include "codegen/objc/QMCodeIOSObjectiveC.h"
+#include "document/QMCanvas.h"
+#include "document/QMCodeViewInterface.h"
+#include "document/QMDocument.h"
+#include "document/QMUndoManager.h"
+#include "graphics/QMBezier.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMOval.h"
+#include "graphics/QMRectangle.h"
+#include "graphics/QMStar.h"
+#include "library/QMLibrary.h"
+#include "library/QMNullItem.h"
+#include "library/QMStandardLibraryItemMaker.h"
+#include "platform/DrawingContext.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+
+constexpr double kCanvasSide = 1000;
+constexpr int kGroupCount = 200;
+constexpr int kMembersPerGroup = 24; // with the groups, 5,000 graphics
+
+// What the code pane keeps of each update: the main text it shows.
+class CodePaneModel : public QMCodeViewInterface {
+public:
+    bool isFirstResponder() const override { return false; }
+    void setResources(const QMCodeResources &resources, const QString &mainResource,
+                      const QMCodeIdentifiers &) override
+    {
+        const auto found = resources.find(mainResource);
+        text = found == resources.end() ? QString() : std::get<QString>(found->second);
+        ++updates;
+    }
+    QString text;
+    long updates = 0;
+};
+
+struct LiveCanvas {
+    std::shared_ptr<QMDocument> document;
+    std::shared_ptr<QMCanvas> canvas;
+    std::shared_ptr<QMRectangle> edited;
+};
+
+QMPathGraphic::Ptr mixedGraphic(int i, QMCanvas &canvas, QMLibrary &library, const std::vector<QMLibraryItemPtr> &colors,
+                                const std::vector<QMLibraryItemPtr> &gradients,
+                                const std::vector<QMLibraryItemPtr> &shadows, const qm::Rect &frame)
+{
+    const auto color = [&](int n) { return colors[size_t(n) % colors.size()]; };
+    QMPathGraphic::Ptr g;
+    switch (i % 6) {
+    case 0: // gradient, shadow and stroke
+        g = QMRectangle::rectangleWithCanvas(&canvas);
+        g->setFill(gradients[size_t(i) % gradients.size()]);
+        g->setFillGradientAngle(-90);
+        g->setFillOuterShadow(shadows[size_t(i) % shadows.size()]);
+        g->setStrokeColor(color(i + 5));
+        g->setStrokeWidth(2);
+        break;
+    case 1:
+        g = QMOval::ovalWithCanvas(&canvas);
+        g->setFill(color(i));
+        break;
+    case 2: // text
+        g = QMRectangle::rectangleWithCanvas(&canvas);
+        g->setFill(color(i));
+        g->setText(QStringLiteral("Label %1").arg(i));
+        g->setFontSize(12);
+        g->setFontColor(color(i + 3));
+        break;
+    case 3:
+        g = QMStar::starWithCanvas(&canvas);
+        g->setFill(gradients[size_t(i) % gradients.size()]);
+        g->setFillGradientType(1);
+        g->setFillInnerShadow(shadows[size_t(i) % shadows.size()]);
+        break;
+    case 4: {
+        qm::BezierPath zigzag;
+        zigzag.moveTo(frame.origin);
+        zigzag.lineTo(qm::Point(frame.midX(), frame.maxY()));
+        zigzag.curveTo(qm::Point(frame.maxX(), frame.minY()), qm::Point(frame.maxX(), frame.maxY()),
+                       qm::Point(frame.midX(), frame.minY()));
+        g = QMBezier::bezierWithBezierPath(zigzag, &canvas);
+        g->setFill(library.nullItem());
+        g->setStrokeColor(color(i));
+        g->setStrokeWidth(3);
+        g->setStrokeShadow(shadows[size_t(i) % shadows.size()]);
+        break;
+    }
+    default:
+        g = QMOval::ovalWithCanvas(&canvas);
+        g->setFill(gradients[size_t(i) % gradients.size()]);
+        g->setFillGradientType(0);
+        break;
+    }
+    if (i % 6 != 4)
+        g->setFrame(frame);
+    return g;
+}
+
+LiveCanvas makeLiveCanvas()
+{
+    qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
+    QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
+    QMDocument::registerArchiveClasses();
+    QMStandardLibraryItemMaker::install();
+    QMRenderers::install();
+    QMCodeDocumentGenerator::install();
+    QMCodeIOSObjectiveC::install();
+
+    LiveCanvas live;
+    live.document = QMDocument::makeDocument();
+    live.document->setOperatingSystem(2);
+    live.canvas = live.document->allCanvases().front();
+    QMCanvas &canvas = *live.canvas;
+    QMLibrary &library = *live.document->library();
+    live.document->undoManager()->disableUndoRegistration();
+    live.document->beginChanges();
+    canvas.setBounds(qm::Rect(0, 0, kCanvasSide, kCanvasSide));
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> pos(-20, kCanvasSide), size(10, 60), unit(0, 1);
+    std::vector<QMLibraryItemPtr> colors, gradients, shadows;
+    for (int i = 0; i < 16; ++i) {
+        const double r = unit(rng), g = unit(rng), b = unit(rng), a = 0.5 + unit(rng) / 2;
+        colors.push_back(library.addColorWithName(QStringLiteral("Color %1").arg(i), qm::Color::rgb(r, g, b, a)));
+    }
+    for (int i = 0; i < 8; ++i)
+        gradients.push_back(library.addGradientWithName(QStringLiteral("Gradient %1").arg(i), colors[size_t(i)],
+                                                        colors[size_t(i + 8)]));
+    for (int i = 0; i < 4; ++i)
+        shadows.push_back(library.addShadowWithName(QStringLiteral("Shadow %1").arg(i), colors[size_t(i)], 2, -2, 4, 0.6));
+
+    static const char *const kinds[] = {"Panel", "Dot", "Label", "Star", "Curve", "Ball"};
+    QMGroup::Graphics groups;
+    int number = 0;
+    for (int g = 0; g < kGroupCount; ++g) {
+        auto group = QMGroup::groupWithCanvas(&canvas);
+        group->setName(QStringLiteral("Group %1").arg(g + 1));
+        if (g % 4 == 0)
+            group->setAlpha(0.8);
+        if (g % 10 == 5)
+            group->setShadow(shadows[size_t(g) % shadows.size()]);
+        QMGroup::Graphics members;
+        for (int m = 0; m < kMembersPerGroup; ++m, ++number) {
+            const qm::Rect frame(pos(rng), pos(rng), size(rng), size(rng));
+            auto graphic = mixedGraphic(number, canvas, library, colors, gradients, shadows, frame);
+            // Named as a canvas names graphics drawn one after another.
+            graphic->setName(QStringLiteral("%1 %2").arg(QLatin1String(kinds[number % 6])).arg(number + 1));
+            members.push_back(graphic);
+        }
+        group->setShapesAndGroups(members);
+        groups.push_back(group);
+    }
+    canvas.rootGroup()->setShapesAndGroups(groups);
+    live.document->endChanges();
+    live.document->undoManager()->enableUndoRegistration();
+    // A graphic in the middle of the drawing: its group is drawn with alpha.
+    auto middle = std::dynamic_pointer_cast<QMGroup>(groups[kGroupCount / 2]);
+    live.edited = std::dynamic_pointer_cast<QMRectangle>(middle->shapesAndGroups()[0]);
+    return live;
+}
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void BM_LiveCodeUpdateAgainstDrawing(benchmark::State &state)
+{
+    LiveCanvas live = makeLiveCanvas();
+    CodePaneModel pane;
+    live.document->setCodeViewController(&pane);
+    live.document->startObservingChanges();
+    // Undo groups close by hand, one per change, as one per pass of the event loop.
+    QMUndoManager &undo = *live.document->undoManager();
+    undo.closeEventGroup();
+    undo.setGroupsByEvent(false);
+
+    double updateSeconds = 0, drawingSeconds = 0;
+    double radius = 1;
+    for (auto _ : state) {
+        double start = threadSeconds();
+        undo.beginUndoGrouping();
+        live.edited->setCornerRadius(radius);
+        undo.endUndoGrouping();
+        const double update = threadSeconds() - start;
+        updateSeconds += update;
+
+        start = threadSeconds();
+        const auto renderer = std::dynamic_pointer_cast<QMCanvasRenderer>(live.canvas->renderer());
+        auto bitmap = renderer->bitmapForRect(qm::Rect(0, 0, kCanvasSide, kCanvasSide), 1,
+                                              QMCanvasRenderer::kBackground | QMCanvasRenderer::kContent);
+        benchmark::DoNotOptimize(bitmap->pixels());
+        drawingSeconds += threadSeconds() - start;
+
+        state.SetIterationTime(update);
+        radius = radius == 1 ? 2 : 1;
+        undo.removeAllActions();
+    }
+    live.document->setCodeViewController(nullptr);
+    if (pane.updates != state.iterations() || pane.text.isEmpty())
+        state.SkipWithError("expected one code update per change");
+    const double n = double(state.iterations());
+    state.counters["update_ms"] = updateSeconds / n * 1e3;
+    state.counters["drawing_ms"] = drawingSeconds / n * 1e3;
+    state.counters["ratio"] = updateSeconds / drawingSeconds;
+    state.counters["characters"] = double(pane.text.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_LiveCodeUpdateAgainstDrawing)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
