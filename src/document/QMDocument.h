@@ -15,6 +15,8 @@
 
 #include "document/QMDocumentChanges.h"
 #include "document/QMGeneratedCode.h"
+#include "document/QMIdentifierRules.h"
+#include "document/QMReservedIdentifiers.h"
 #include "document/QMUndoManager.h"
 #include "graphics/QMGraphicDocument.h"
 #include "graphics/QMSymbolProvider.h"
@@ -758,13 +760,12 @@ private:
     bool m_isEndingOutermostBatch = false;
     std::shared_ptr<QMDocumentChanges> m_deliveredChanges;
 
-    std::unique_ptr<QSet<QString>> m_reservedIdentifiersInMultipleNameAddition;
+    std::unique_ptr<QMReservedIdentifiers> m_reservedIdentifiersInMultipleNameAddition;
     QHash<QString, qint64> m_lastReservedNumberForIdentifierInMultipleNameAddition;
     struct CarriedNames {
         const QMCanvas *nameSpace = nullptr;
-        QSet<QString> reserved;              // what a batch of its own would reserve
-        QSet<QString> reservedByOthers;      // by all but the namespace's graphics
-        QHash<QString, int> graphicForms;    // by the namespace's graphics, counted
+        QMReservedIdentifiers reserved;      // what a batch of its own would reserve
+        QHash<QString, int> graphicCounts;   // the namespace's graphics by identifier, counted
         // Per numbered base: every number up to this one is taken.
         QHash<QString, qint64> takenUpTo;
         // The numbers tried per reserved form, to take a freed number up again.
@@ -775,13 +776,16 @@ private:
         bool inBatch = false;
     };
     std::unique_ptr<CarriedNames> m_carriedNames;
-    // What reservedIdentifiers answers for all namespaces, but with the carried namespace's
-    // graphics as its batches counted them: the graphics of a flattening may wait outside
-    // the tree, and the symbols they replace may still be in it.
-    QSet<QString> reservedIdentifiersWithCarriedGraphics() const;
-    QSet<QString> reservedIdentifiersCountingGraphicsOf(const QMCanvas *nameSpace,
-                                                        const std::vector<const void *> &exceptForObjects,
-                                                        const QMCanvas *countedApart) const;
-    void reserveLibraryIdentifiers(QSet<QString> &reserved, const QMCanvas *nameSpace,
-                                   const std::vector<const void *> &exceptForObjects) const;
+    using NamedObjectVisitor = std::function<void(const QString &identifier, QMIdentifierRules::ObjectKind kind)>;
+    // The library items and variables that reserve identifiers, less the excepted.
+    void forEachLibraryIdentifier(const std::vector<const void *> &exceptForObjects,
+                                  const NamedObjectVisitor &visit) const;
+    // Every object that reserves identifiers in the namespace, less the excepted and the
+    // graphics of countedApart.
+    void forEachNamedObject(const QMCanvas *nameSpace, const std::vector<const void *> &exceptForObjects,
+                            const QMCanvas *countedApart, const NamedObjectVisitor &visit) const;
+    // What reservedIdentifiers answers, by base identifier.
+    QMReservedIdentifiers reservedIdentifierIndex(const QMCanvas *nameSpace,
+                                                  const std::vector<const void *> &exceptForObjects,
+                                                  const QMCanvas *countedApart) const;
 };

@@ -6,6 +6,7 @@
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "document/QMIdentifierRules.h"
+#include "document/QMReservedIdentifiers.h"
 #include "expressions/PLNode.h"
 #include "library/QMVariable.h"
 #include "foundation/StringAdditions.h"
@@ -19,58 +20,45 @@ bool isExcepted(const void *object, const std::vector<const void *> &exceptForOb
 
 using Kind = QMIdentifierRules::ObjectKind;
 
-void reserve(QSet<QString> &reserved, const QString &identifier, Kind kind, const QMCanvas *nameSpace)
-{
-    if (identifier.isEmpty())
-        return;
-    for (const QString &form : QMIdentifierRules::shared().identifiersReservedByObject(identifier, kind, nameSpace))
-        reserved.insert(form);
-}
-
 // An identifier is free only when none of the identifiers generated code makes from it is
-// reserved: "x" beside "xText" would otherwise give both a variable xTextRect. A taken one is
-// mostly taken as itself, which is asked before its forms are made. *blocking gets the other
-// form found reserved, *forms the forms of a free identifier.
+// reserved: "x" beside "xText" would otherwise give both a variable xTextRect. *blocking gets
+// the first of its other forms found reserved.
 enum class Taken { No, AsItself, ByForm };
 
-Taken takenHow(const QSet<QString> &reserved, const QString &identifier, QString *blocking = nullptr,
-               QStringList *forms = nullptr)
+Taken takenHow(const QMReservedIdentifiers &reserved, const QString &identifier, QString *blocking = nullptr)
 {
-    if (reserved.contains(identifier))
+    const int form = reserved.firstReservedForm(identifier);
+    if (form < 0)
+        return Taken::No;
+    if (form == 0)
         return Taken::AsItself;
-    QStringList made = QMIdentifierRules::shared().allIdentifiersReservedByIdentifier(identifier);
-    for (const QString &form : std::as_const(made))
-        if (reserved.contains(form)) {
-            if (blocking)
-                *blocking = form;
-            return Taken::ByForm;
-        }
-    if (forms)
-        *forms = std::move(made);
-    return Taken::No;
-}
-
-bool isTaken(const QSet<QString> &reserved, const QString &identifier)
-{
-    return takenHow(reserved, identifier) != Taken::No;
+    if (blocking)
+        *blocking = reserved.form(identifier, form);
+    return Taken::ByForm;
 }
 
 // The keywords of the rules and the expression language's constants (it reads those names
-// as its constants, so nothing named so could be reached from an expression): the same for
-// every namespace, made once per registration of rules.
-const QSet<QString> &wordsReservedEverywhere()
+// as its constants, so nothing named so could be reached from an expression).
+QStringList wordsReservedEverywhere()
+{
+    QStringList words = QMIdentifierRules::shared().keywordIdentifiers();
+    for (const auto &constant : PLNode::constantInfo())
+        words.append(constant.name);
+    return words;
+}
+
+// Those words, the same for every namespace: made once per registration of rules.
+const QMReservedIdentifiers &namespaceOfWordsReservedEverywhere()
 {
     thread_local int madeFor = -1;
-    thread_local QSet<QString> words;
+    thread_local std::unique_ptr<QMReservedIdentifiers> words;
     if (madeFor != QMIdentifierRules::generation()) {
-        words.clear();
-        for (const QString &keyword : QMIdentifierRules::shared().keywordIdentifiers())
-            words.insert(keyword);
-        for (const auto &constant : PLNode::constantInfo())
-            words.insert(constant.name);
+        words = std::make_unique<QMReservedIdentifiers>();
+        for (const QString &word : wordsReservedEverywhere())
+            words->addWord(word);
         madeFor = QMIdentifierRules::generation();
     }
-    return words;
+    return *words;
 }
 
 // Numbered names of one base and spacing are tried in the same order whatever the proposal.
@@ -81,21 +69,41 @@ QString numberingKey(const QString &base, bool useSpaceBeforeNumber)
 
 } // namespace
 
-void QMDocument::reserveLibraryIdentifiers(QSet<QString> &reserved, const QMCanvas *nameSpace,
-                                           const std::vector<const void *> &exceptForObjects) const
+void QMDocument::forEachLibraryIdentifier(const std::vector<const void *> &exceptForObjects,
+                                          const NamedObjectVisitor &visit) const
 {
-    if (m_library) {
-        for (const auto *list : {&m_library->colors(), &m_library->systemColors(), &m_library->shadows(),
-                                 &m_library->gradients(), &m_library->images()})
-            for (const auto &item : *list)
-                if (item && !isExcepted(item.get(), exceptForObjects))
-                    reserve(reserved, item->identifier(), Kind::LibraryItem, nameSpace);
-        for (const auto &variable : m_library->variables()) {
-            if (!variable || isExcepted(variable.get(), exceptForObjects))
-                continue;
-            reserve(reserved, variable->identifier(), Kind::Variable, nameSpace);
-            for (const QString &identifier : variable->additionalIdentifiers())
-                reserve(reserved, identifier, Kind::Variable, nameSpace);
+    if (!m_library)
+        return;
+    for (const auto *list : {&m_library->colors(), &m_library->systemColors(), &m_library->shadows(),
+                             &m_library->gradients(), &m_library->images()})
+        for (const auto &item : *list)
+            if (item && !isExcepted(item.get(), exceptForObjects) && !item->identifier().isEmpty())
+                visit(item->identifier(), Kind::LibraryItem);
+    for (const auto &variable : m_library->variables()) {
+        if (!variable || isExcepted(variable.get(), exceptForObjects))
+            continue;
+        if (!variable->identifier().isEmpty())
+            visit(variable->identifier(), Kind::Variable);
+        for (const QString &identifier : variable->additionalIdentifiers())
+            if (!identifier.isEmpty())
+                visit(identifier, Kind::Variable);
+    }
+}
+
+void QMDocument::forEachNamedObject(const QMCanvas *nameSpace, const std::vector<const void *> &exceptForObjects,
+                                    const QMCanvas *countedApart, const NamedObjectVisitor &visit) const
+{
+    forEachLibraryIdentifier(exceptForObjects, visit);
+    for (const auto &desk : m_desks) {
+        if (!isExcepted(desk.get(), exceptForObjects) && !desk->identifier().isEmpty())
+            visit(desk->identifier(), Kind::Desk);
+        for (const auto &canvas : desk->canvases()) {
+            if (!isExcepted(canvas.get(), exceptForObjects) && !canvas->identifier().isEmpty())
+                visit(canvas->identifier(), Kind::Canvas);
+            if ((!nameSpace || canvas.get() == nameSpace) && canvas.get() != countedApart)
+                for (const QString &identifier : canvas->identifiersOfGraphics(exceptForObjects))
+                    if (!identifier.isEmpty())
+                        visit(identifier, Kind::Graphic);
         }
     }
 }
@@ -103,34 +111,23 @@ void QMDocument::reserveLibraryIdentifiers(QSet<QString> &reserved, const QMCanv
 QSet<QString> QMDocument::reservedIdentifiers(const QMCanvas *nameSpace,
                                               const std::vector<const void *> &exceptForObjects) const
 {
-    return reservedIdentifiersCountingGraphicsOf(nameSpace, exceptForObjects, nullptr);
-}
-
-QSet<QString> QMDocument::reservedIdentifiersWithCarriedGraphics() const
-{
-    QSet<QString> reserved = reservedIdentifiersCountingGraphicsOf(nullptr, {}, m_carriedNames->nameSpace);
-    for (auto form = m_carriedNames->graphicForms.keyBegin(); form != m_carriedNames->graphicForms.keyEnd(); ++form)
-        reserved.insert(*form);
+    const QStringList words = wordsReservedEverywhere();
+    QSet<QString> reserved(words.begin(), words.end());
+    const QMIdentifierRules &rules = QMIdentifierRules::shared();
+    forEachNamedObject(nameSpace, exceptForObjects, nullptr, [&](const QString &identifier, Kind kind) {
+        for (const QString &form : rules.identifiersReservedByObject(identifier, kind, nameSpace))
+            reserved.insert(form);
+    });
     return reserved;
 }
 
-QSet<QString> QMDocument::reservedIdentifiersCountingGraphicsOf(const QMCanvas *nameSpace,
-                                                                const std::vector<const void *> &exceptForObjects,
-                                                                const QMCanvas *countedApart) const
+QMReservedIdentifiers QMDocument::reservedIdentifierIndex(const QMCanvas *nameSpace,
+                                                          const std::vector<const void *> &exceptForObjects,
+                                                          const QMCanvas *countedApart) const
 {
-    QSet<QString> reserved = wordsReservedEverywhere();
-    reserveLibraryIdentifiers(reserved, nameSpace, exceptForObjects);
-    for (const auto &desk : m_desks) {
-        if (!isExcepted(desk.get(), exceptForObjects))
-            reserve(reserved, desk->identifier(), Kind::Desk, nameSpace);
-        for (const auto &canvas : desk->canvases()) {
-            if (!isExcepted(canvas.get(), exceptForObjects))
-                reserve(reserved, canvas->identifier(), Kind::Canvas, nameSpace);
-            if ((!nameSpace || canvas.get() == nameSpace) && canvas.get() != countedApart)
-                for (const QString &identifier : canvas->identifiersOfGraphics(exceptForObjects))
-                    reserve(reserved, identifier, Kind::Graphic, nameSpace);
-        }
-    }
+    QMReservedIdentifiers reserved = namespaceOfWordsReservedEverywhere();
+    forEachNamedObject(nameSpace, exceptForObjects, countedApart,
+                       [&](const QString &identifier, Kind kind) { reserved.addObject(identifier, kind, nameSpace); });
     return reserved;
 }
 
@@ -140,12 +137,19 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
     CarriedNames *carried =
         m_carriedNames && m_carriedNames->inBatch && m_carriedNames->nameSpace == nameSpace ? m_carriedNames.get() : nullptr;
     const bool inBatch = carried || m_reservedIdentifiersInMultipleNameAddition != nullptr;
-    // Library items name themselves in every namespace, the carried one included.
-    const QSet<QString> computed = inBatch                      ? QSet<QString>()
-                                   : m_carriedNames && !nameSpace ? reservedIdentifiersWithCarriedGraphics()
-                                                                  : reservedIdentifiers(nameSpace);
-    const QSet<QString> &reserved =
-        carried ? carried->reserved : inBatch ? *m_reservedIdentifiersInMultipleNameAddition : computed;
+    std::optional<QMReservedIdentifiers> computed;
+    if (!inBatch) {
+        // Library items name themselves in every namespace, the carried one included: its
+        // graphics count as its batches counted them, for the graphics of a flattening may
+        // wait outside the tree, and the symbols they replace may still be in it.
+        computed = reservedIdentifierIndex(nameSpace, {}, m_carriedNames && !nameSpace ? m_carriedNames->nameSpace : nullptr);
+        if (m_carriedNames && !nameSpace)
+            for (auto identifier = m_carriedNames->graphicCounts.keyBegin();
+                 identifier != m_carriedNames->graphicCounts.keyEnd(); ++identifier)
+                computed->addIdentifier(*identifier);
+    }
+    QMReservedIdentifiers &reserved =
+        carried ? carried->reserved : inBatch ? *m_reservedIdentifiersInMultipleNameAddition : *computed;
     const QMIdentifierRules &rules = QMIdentifierRules::shared();
 
     QString proposal = proposedName;
@@ -156,8 +160,7 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
     }
     QString answer = proposal;
     QString blocking;
-    QStringList forms;
-    Taken taken = takenHow(reserved, identifier, &blocking, &forms);
+    Taken taken = takenHow(reserved, identifier);
     if (taken != Taken::No) {
         const QString base = qm::stringWithoutNumericAndSpaceSuffix(proposal);
         const QString stem = qm::identifierString(base);
@@ -179,7 +182,7 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
             candidate.reserve(stem.size() + 20);
             candidate.append(stem);
         }
-        taken = takenHow(reserved, identifier, &blocking, &forms);
+        taken = takenHow(reserved, identifier);
         bool numbered = false;
         while (taken != Taken::No) {
             ++number;
@@ -192,13 +195,13 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
                 const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
                 candidate.truncate(stem.size());
                 candidate.append(QLatin1String(digits, qsizetype(end - digits)));
-                taken = takenHow(reserved, candidate, &blocking, &forms);
+                taken = takenHow(reserved, candidate, carried ? &blocking : nullptr);
                 if (carried && taken == Taken::ByForm)
                     carried->triedNumbers[blocking].emplace_back(key, number);
             } else {
                 // Joined, not formatted: a name may hold "%2" itself.
                 identifier = qm::identifierString(base + separator + QString::number(number));
-                taken = takenHow(reserved, identifier, &blocking, &forms);
+                taken = takenHow(reserved, identifier, carried ? &blocking : nullptr);
                 if (carried)
                     carried->triedNumbers[taken == Taken::ByForm ? blocking : identifier].emplace_back(key, number);
             }
@@ -214,13 +217,10 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
     }
     if (carried) {
         // Only graphics of the namespace are named here; their names leave with them.
-        for (const QString &form : std::as_const(forms)) {
-            carried->reserved.insert(form);
-            ++carried->graphicForms[form];
-        }
+        carried->reserved.addIdentifier(identifier);
+        ++carried->graphicCounts[identifier];
     } else if (inBatch) {
-        for (const QString &form : std::as_const(forms))
-            m_reservedIdentifiersInMultipleNameAddition->insert(form);
+        m_reservedIdentifiersInMultipleNameAddition->addIdentifier(identifier);
     }
     return answer;
 }
@@ -231,17 +231,14 @@ void QMDocument::beginMultipleNamesAdditionToNamespace(const QMCanvas *nameSpace
     if (m_carriedNames && m_carriedNames->nameSpace == nameSpace && !m_carriedNames->inBatch) {
         // Library items may have arrived since the last batch; nothing else but what the
         // batches named and the reported removals changed the namespace.
-        QSet<QString> library;
-        reserveLibraryIdentifiers(library, nameSpace, exceptForObjects);
-        for (const QString &form : std::as_const(library)) {
-            m_carriedNames->reservedByOthers.insert(form);
-            m_carriedNames->reserved.insert(form);
-        }
+        forEachLibraryIdentifier(exceptForObjects, [&](const QString &identifier, Kind kind) {
+            m_carriedNames->reserved.addObject(identifier, kind, nameSpace);
+        });
         m_carriedNames->inBatch = true;
         return;
     }
     m_reservedIdentifiersInMultipleNameAddition =
-        std::make_unique<QSet<QString>>(reservedIdentifiers(nameSpace, exceptForObjects));
+        std::make_unique<QMReservedIdentifiers>(reservedIdentifierIndex(nameSpace, exceptForObjects, nullptr));
     m_lastReservedNumberForIdentifierInMultipleNameAddition.clear();
 }
 
@@ -259,27 +256,14 @@ void QMDocument::beginCarriedNamesAdditionToNamespace(const QMCanvas *nameSpace)
 {
     auto carried = std::make_unique<CarriedNames>();
     carried->nameSpace = nameSpace;
-    // What the graphics alone reserve may be reserved by others too: those stay when they leave.
-    QSet<QString> others = wordsReservedEverywhere();
-    reserveLibraryIdentifiers(others, nameSpace, {});
-    for (const auto &desk : m_desks) {
-        reserve(others, desk->identifier(), Kind::Desk, nameSpace);
-        for (const auto &canvas : desk->canvases())
-            reserve(others, canvas->identifier(), Kind::Canvas, nameSpace);
-    }
-    // With the graphics' forms, counted, what reservedIdentifiers answers for the namespace.
-    carried->reserved = others;
-    for (const auto &desk : m_desks)
-        for (const auto &canvas : desk->canvases())
-            if (!nameSpace || canvas.get() == nameSpace)
-                for (const QString &identifier : canvas->identifiersOfGraphics({}))
-                    if (!identifier.isEmpty())
-                        for (const QString &form :
-                             QMIdentifierRules::shared().identifiersReservedByObject(identifier, Kind::Graphic, nameSpace)) {
-                            ++carried->graphicForms[form];
-                            carried->reserved.insert(form);
-                        }
-    carried->reservedByOthers = std::move(others);
+    // What reservedIdentifiers answers for the namespace, with the graphics counted apart:
+    // their names leave with them, unless something else reserves them too.
+    carried->reserved = namespaceOfWordsReservedEverywhere();
+    forEachNamedObject(nameSpace, {}, nullptr, [&](const QString &identifier, Kind kind) {
+        carried->reserved.addObject(identifier, kind, nameSpace);
+        if (kind == Kind::Graphic)
+            ++carried->graphicCounts[identifier];
+    });
     m_carriedNames = std::move(carried);
 }
 
@@ -294,17 +278,17 @@ void QMDocument::graphicsDidLeaveCarriedNamespace(const QStringList &identifiers
     if (!carried)
         return;
     for (const QString &identifier : identifiers) {
-        if (identifier.isEmpty())
+        auto count = carried->graphicCounts.find(identifier);
+        if (identifier.isEmpty() || count == carried->graphicCounts.end())
             continue;
-        for (const QString &form :
-             QMIdentifierRules::shared().identifiersReservedByObject(identifier, Kind::Graphic, carried->nameSpace)) {
-            auto count = carried->graphicForms.find(form);
-            if (count == carried->graphicForms.end() || --*count > 0)
+        carried->reserved.removeIdentifier(identifier);
+        if (--*count > 0)
+            continue;
+        carried->graphicCounts.erase(count);
+        for (int position = 0; position < carried->reserved.formCount(); ++position) {
+            const QString form = carried->reserved.form(identifier, position);
+            if (carried->reserved.contains(form))
                 continue;
-            carried->graphicForms.erase(count);
-            if (carried->reservedByOthers.contains(form))
-                continue;
-            carried->reserved.remove(form);
             // A number below those known taken may be free now: numbering resumes before it.
             for (const auto &[key, number] : carried->triedNumbers.value(form)) {
                 auto taken = carried->takenUpTo.find(key);
@@ -332,5 +316,5 @@ bool QMDocument::isReservedIdentifier(const QString &identifier, const void *nam
 {
     if (QMIdentifierRules::shared().hasReservedPrefix(identifier, nameSpace))
         return true;
-    return isTaken(reservedIdentifiers(nameSpace, {namedObject}), identifier);
+    return takenHow(reservedIdentifierIndex(nameSpace, {namedObject}, nullptr), identifier) != Taken::No;
 }

@@ -1,17 +1,36 @@
 #include "document/QMIdentifierRules.h"
 
+QStringList QMIdentifierRules::identifierSuffixes() const
+{
+    return {};
+}
+
+QStringList QMIdentifierRules::additionalIdentifiersReservedByObject(const QString &identifier, ObjectKind kind,
+                                                                     const QMCanvas *nameSpace) const
+{
+    (void)identifier;
+    (void)kind;
+    (void)nameSpace;
+    return {};
+}
+
 QStringList QMIdentifierRules::allIdentifiersReservedByIdentifier(const QString &identifier) const
 {
-    return {identifier};
+    const QStringList suffixes = identifierSuffixes();
+    QStringList reserved;
+    reserved.reserve(suffixes.size() + 1);
+    reserved.append(identifier);
+    for (const QString &suffix : suffixes)
+        reserved.append(identifier + suffix);
+    return reserved;
 }
 
 QStringList QMIdentifierRules::identifiersReservedByObject(const QString &identifier, ObjectKind kind,
                                                            const QMCanvas *nameSpace) const
 {
-    (void)nameSpace;
     if (kind == ObjectKind::Variable)
         return {identifier};
-    return allIdentifiersReservedByIdentifier(identifier);
+    return allIdentifiersReservedByIdentifier(identifier) + additionalIdentifiersReservedByObject(identifier, kind, nameSpace);
 }
 
 QStringList QMIdentifierRules::keywordIdentifiers() const

@@ -18,13 +18,20 @@ public:
 
     virtual ~QMIdentifierRules() = default;
 
-    // The identifier and every identifier generated code makes from it. Default: itself.
-    virtual QStringList allIdentifiersReservedByIdentifier(const QString &identifier) const;
-    // What an existing object of the kind reserves in the namespace (a canvas, or null for the
-    // document-wide names): a variable its identifier alone (generated code derives nothing from
-    // it), every other object allIdentifiersReservedByIdentifier.
-    virtual QStringList identifiersReservedByObject(const QString &identifier, ObjectKind kind,
-                                                    const QMCanvas *nameSpace) const;
+    // The suffixes generated code appends to an identifier to make its forms, in a fixed order.
+    // Default: none.
+    virtual QStringList identifierSuffixes() const;
+    // What an object of the kind reserves besides its identifier and forms in the namespace (a
+    // canvas, or null for the document-wide names). Default: nothing.
+    virtual QStringList additionalIdentifiersReservedByObject(const QString &identifier, ObjectKind kind,
+                                                              const QMCanvas *nameSpace) const;
+    // The identifier, then the identifier with each suffix.
+    QStringList allIdentifiersReservedByIdentifier(const QString &identifier) const;
+    // What an existing object of the kind reserves in the namespace: a variable its identifier
+    // alone (generated code derives nothing from it), every other object
+    // allIdentifiersReservedByIdentifier and its additional identifiers.
+    QStringList identifiersReservedByObject(const QString &identifier, ObjectKind kind,
+                                            const QMCanvas *nameSpace) const;
     // Keywords and reserved words of all generated languages. Default: none.
     virtual QStringList keywordIdentifiers() const;
     // Without a canvas, identifiers beginning with "alloc", "copy", "mutableCopy" or "new".

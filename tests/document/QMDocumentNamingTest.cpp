@@ -105,10 +105,7 @@ TEST_F(NamingTest, ReservedIdentifiers)
 
 class KeywordRules : public QMIdentifierRules {
 public:
-    QStringList allIdentifiersReservedByIdentifier(const QString &identifier) const override
-    {
-        return {identifier, identifier + "Image"};
-    }
+    QStringList identifierSuffixes() const override { return {"Image"}; }
     QStringList keywordIdentifiers() const override { return {"class", "return"}; }
 };
 

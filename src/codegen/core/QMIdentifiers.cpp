@@ -18,18 +18,20 @@ QMCodeIdentifiers setOf(std::initializer_list<const char *> words)
 // The rules the document's naming asks.
 class CodeIdentifierRules : public QMIdentifierRules {
 public:
-    QStringList allIdentifiersReservedByIdentifier(const QString &identifier) const override
+    QStringList identifierSuffixes() const override
     {
-        return QMIdentifiers::allIdentifiersReservedByIdentifier(identifier);
+        QStringList suffixes;
+        for (const QString &suffix : QMIdentifiers::allIdentifierSuffixes())
+            suffixes.append(suffix);
+        return suffixes;
     }
-    QStringList identifiersReservedByObject(const QString &identifier, ObjectKind kind,
-                                            const QMCanvas *nameSpace) const override
+    QStringList additionalIdentifiersReservedByObject(const QString &identifier, ObjectKind kind,
+                                                      const QMCanvas *nameSpace) const override
     {
-        QStringList reserved = QMIdentifierRules::identifiersReservedByObject(identifier, kind, nameSpace);
         // A global library item named like a canvas's Stylebook method would clash with it.
         if (kind == ObjectKind::Canvas && !nameSpace)
-            reserved += QMIdentifiers::stylebookMethodNamesOfCanvasIdentifier(identifier);
-        return reserved;
+            return QMIdentifiers::stylebookMethodNamesOfCanvasIdentifier(identifier);
+        return {};
     }
     QStringList keywordIdentifiers() const override
     {
