@@ -111,9 +111,16 @@ Image::Image(const QImage &pixels, double scale) : m_scale(scale)
     if (pixels.isNull())
         return;
     m_opaqueSource = !pixels.hasAlphaChannel();
-    m_pixels = pixels.format() == QImage::Format_ARGB32_Premultiplied
-                   ? pixels
-                   : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (pixels.format() == QImage::Format_ARGB32_Premultiplied) {
+        m_pixels = pixels;
+    } else if (m_opaqueSource) {
+        // Opaque pixels (0xffRRGGBB) are premultiplied already; Qt converts most formats to
+        // RGB32 fast, and to premultiplied ARGB32 pixel by pixel.
+        m_pixels = pixels.convertToFormat(QImage::Format_RGB32);
+        m_pixels.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        m_pixels = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
     // Colour spaces are tags only here: pixel values are kept as they are.
     m_pixels.setColorSpace(QColorSpace());
 }

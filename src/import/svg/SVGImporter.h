@@ -50,7 +50,7 @@ public:
     // per kPixelsPerWeight pixels of an image's box (its decoded pixels are shared). The
     // budget keeps the worst expansion to a few seconds and a few hundred megabytes; past it
     // the document is refused.
-    static constexpr qint64 kMaxUseWeight = 500'000;
+    static constexpr qint64 kMaxUseWeight = 250'000;
     static constexpr qint64 kUseElementWeight = 8;
     static constexpr qint64 kRecordWeight = 32;
     static constexpr qint64 kPixelsPerWeight = 256;
