@@ -94,24 +94,26 @@ qm::Size QMImageImporter::size() const
 void QMImageImporter::setup()
 {
     const int type = imageDataTypeForUTI(UTI());
-    // The codecs refuse what is not an image, and images above their pixel limit before
-    // they allocate them.
+    // The codecs refuse what is not an image, and from its header, before they allocate it,
+    // an image above their pixel limit or with a side no PNG holds.
     qm::ImageError error;
-    const qm::Image image = qm::Image::decode(data(), 1, &error);
+    qm::Image image = qm::Image::decode(data(), 1, &error);
     if (image.isNull()) {
         registerImportFailure(QStringLiteral("Cannot open the image."));
         return;
     }
     QString base;
     const double scale = scaleFromFilename(QMImporter::title(), &base);
+    // The resource keeps these pixels: a large image is decoded once and held once.
     std::shared_ptr<QMImageResource> resource;
     if (type == QMImageResource::PNG || type == QMImageResource::JPEG || type == QMImageResource::GIF) {
-        resource = QMImageResource::imageWithFilename(base, data(), type, scale);
+        resource = QMImageResource::imageWithFilename(base, data(), type, scale, image.pixels());
     } else {
         const QByteArray png = image.encode(qm::ImageFileType::PNG);
         if (!png.isEmpty())
-            resource = QMImageResource::imageWithFilename(base, png, QMImageResource::PNG, scale);
+            resource = QMImageResource::imageWithFilename(base, png, QMImageResource::PNG, scale, image.pixels());
     }
+    image = qm::Image();
     if (!resource || resource->bitmapImage().isNull()) {
         registerImportFailure(QStringLiteral("Cannot open the image."));
         return;

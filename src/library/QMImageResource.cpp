@@ -23,12 +23,28 @@ double QMImageResource::sanitizedScale(double scale)
 std::shared_ptr<QMImageResource> QMImageResource::imageWithFilename(const QString &filename, const QByteArray &data,
                                                                     int type, double scale)
 {
+    return imageWithFilename(filename, data, type, scale, std::nullopt);
+}
+
+std::shared_ptr<QMImageResource> QMImageResource::imageWithFilename(const QString &filename, const QByteArray &data,
+                                                                    int type, double scale, const QImage &decoded)
+{
+    return imageWithFilename(filename, data, type, scale, std::optional<QImage>(decoded));
+}
+
+std::shared_ptr<QMImageResource> QMImageResource::imageWithFilename(const QString &filename, const QByteArray &data,
+                                                                    int type, double scale,
+                                                                    const std::optional<QImage> &decoded)
+{
     auto resource = std::make_shared<QMImageResource>();
     resource->m_scale = sanitizedScale(scale);
     resource->m_imageDataType = type;
     resource->m_data = data;
     resource->m_filename = filename;
-    resource->updateBitmapImage();
+    if (decoded)
+        resource->setDecodedPixels(*decoded);
+    else
+        resource->updateBitmapImage();
     resource->updateSolid();
     return resource;
 }
@@ -118,9 +134,14 @@ void QMImageResource::updateBitmapImage()
     const qm::Image decoded = m_data.isEmpty() ? qm::Image() : qm::Image::decode(m_data, 1, &error);
     if (error)
         qm::Logger::log(QStringLiteral("An image resource could not be decoded: %1").arg(error.message));
-    setBitmapImage(imageWithBitmapRepresentationFrom(decoded.pixels(), m_scale));
+    setDecodedPixels(decoded.pixels());
+}
+
+void QMImageResource::setDecodedPixels(const QImage &pixels)
+{
+    setBitmapImage(imageWithBitmapRepresentationFrom(pixels, m_scale));
     m_bitmapImageWithoutScaling =
-        isSameScale(m_scale, 1) ? m_bitmapImage : imageWithBitmapRepresentationFrom(decoded.pixels(), 1);
+        isSameScale(m_scale, 1) ? m_bitmapImage : imageWithBitmapRepresentationFrom(pixels, 1);
 }
 
 void QMImageResource::updateSolid()

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QImage>
@@ -22,6 +23,10 @@ public:
 
     static std::shared_ptr<QMImageResource> imageWithFilename(const QString &filename, const QByteArray &data,
                                                               int type, double scale);
+    // The same for data whose pixels the caller has decoded already, which are kept rather
+    // than decoded a second time.
+    static std::shared_ptr<QMImageResource> imageWithFilename(const QString &filename, const QByteArray &data,
+                                                              int type, double scale, const QImage &decoded);
     // None for a null image; otherwise a PNG resource of the image redrawn at the scale.
     static std::shared_ptr<QMImageResource> imageWithImage(const QImage &image, double scale);
     // Display scales closer than a thousandth are the same scale.
@@ -63,7 +68,13 @@ public:
     void initWithCoder(qm::KeyedUnarchiver &coder) override;
 
 private:
+    // Decodes the data unless its pixels are given.
+    static std::shared_ptr<QMImageResource> imageWithFilename(const QString &filename, const QByteArray &data,
+                                                              int type, double scale,
+                                                              const std::optional<QImage> &decoded);
     void setBitmapImage(const QImage &image);
+    // The bitmaps at the scale and without scaling, of the decoded pixels.
+    void setDecodedPixels(const QImage &pixels);
     static double sanitizedScale(double scale);
 
     bool m_isSolid = true;

@@ -225,6 +225,22 @@ cairo_surface_t *surfaceFromImage(const QImage &image)
     const QImage src = image.format() == QImage::Format_ARGB32_Premultiplied
                            ? image
                            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Cairo's ARGB32 is this format: the surface reads the image's own pixels (sources are
+    // never drawn into) and keeps them alive, rather than copying a large image per draw.
+    if (src.bytesPerLine() == cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, src.width())) {
+        auto *kept = new QImage(src);
+        cairo_surface_t *shared = cairo_image_surface_create_for_data(
+            const_cast<unsigned char *>(kept->constBits()), CAIRO_FORMAT_ARGB32, kept->width(), kept->height(),
+            int(kept->bytesPerLine()));
+        static cairo_user_data_key_t keptImageKey;
+        if (cairo_surface_status(shared) == CAIRO_STATUS_SUCCESS &&
+            cairo_surface_set_user_data(shared, &keptImageKey, kept,
+                                        [](void *image) { delete static_cast<QImage *>(image); }) ==
+                CAIRO_STATUS_SUCCESS)
+            return shared;
+        cairo_surface_destroy(shared);
+        delete kept;
+    }
     cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, src.width(), src.height());
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
@@ -744,6 +760,21 @@ QImage DrawingContext::makeImage() const
     for (int y = 0; y < h; ++y)
         std::memcpy(img.scanLine(y), data + size_t(y) * size_t(stride()), size_t(w) * 4);
     return img;
+}
+
+QImage DrawingContext::takeImage()
+{
+    if (!isBitmap())
+        return {};
+    const int w = pixelWidth(), h = pixelHeight();
+    const uint8_t *data = pixels();
+    if (!data || w <= 0 || h <= 0)
+        return {};
+    // The image keeps the surface alive; a write to the image copies it first.
+    cairo_surface_t *surface = cairo_surface_reference(m_surface);
+    m_finished = true;
+    return QImage(data, w, h, stride(), QImage::Format_ARGB32_Premultiplied,
+                  [](void *s) { cairo_surface_destroy(static_cast<cairo_surface_t *>(s)); }, surface);
 }
 
 // ---- state ----------------------------------------------------------------------------------

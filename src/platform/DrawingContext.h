@@ -115,6 +115,9 @@ public:
     uint32_t pixelAt(int x, int y) const;
     // A deep copy as QImage::Format_ARGB32_Premultiplied (null for documents).
     QImage makeImage() const;
+    // The same image without a copy: it holds the bitmap's own pixels, and the context draws
+    // nothing afterwards. For a large bitmap that is not drawn into again.
+    QImage takeImage();
 
     // Graphics state
     void saveGState();

@@ -1,6 +1,7 @@
 #include "platform/Image.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 #include <QBuffer>
@@ -55,20 +56,53 @@ bool lacksEndMarker(const QByteArray &format, const QByteArray &data)
     return false;
 }
 
-// The pixel count a header announces where Qt's reader does not tell it before decoding:
-// a GIF's logical screen (decoded at that size) and a BMP's info header. -1 when unknown.
-qint64 announcedPixels(const QByteArray &format, const QByteArray &data, const QSize &readerSize)
+// Little-endian fields of a header; 0 past the end of the data.
+qint64 u16At(const QByteArray &data, qsizetype at)
 {
-    auto u16 = [&](qsizetype at) { return qint64(uint8_t(data[at])) | qint64(uint8_t(data[at + 1])) << 8; };
-    auto i32 = [&](qsizetype at) {
-        return qint64(int32_t(uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16));
-    };
-    qint64 pixels = readerSize.isValid() ? qint64(readerSize.width()) * readerSize.height() : -1;
-    if (format == "gif" && data.size() >= 10)
-        pixels = std::max(pixels, u16(6) * u16(8));
-    if (format == "bmp" && data.size() >= 26 && u16(14) >= 40)
-        pixels = std::max(pixels, std::abs(i32(18)) * std::abs(i32(22)));
-    return pixels;
+    if (at < 0 || at + 2 > data.size())
+        return 0;
+    return qint64(uint8_t(data[at])) | qint64(uint8_t(data[at + 1])) << 8;
+}
+
+qint64 u32At(const QByteArray &data, qsizetype at)
+{
+    return u16At(data, at) | u16At(data, at + 2) << 16;
+}
+
+qint64 i32At(const QByteArray &data, qsizetype at)
+{
+    return qint64(int32_t(uint32_t(u32At(data, at))));
+}
+
+// The size a header announces where Qt's reader does not tell it before decoding: a GIF's
+// logical screen (decoded at that size) and a BMP's info header. Empty when unknown.
+QSize announcedSize(const QByteArray &format, const QByteArray &data, const QSize &readerSize)
+{
+    qint64 width = readerSize.isValid() ? readerSize.width() : 0;
+    qint64 height = readerSize.isValid() ? readerSize.height() : 0;
+    if (format == "gif" && data.size() >= 10) {
+        width = std::max(width, u16At(data, 6));
+        height = std::max(height, u16At(data, 8));
+    }
+    if (format == "bmp" && data.size() >= 26 && u16At(data, 14) >= 40) {
+        width = std::max(width, std::abs(i32At(data, 18)));
+        height = std::max(height, std::abs(i32At(data, 22)));
+    }
+    auto clamped = [](qint64 side) { return int(std::min<qint64>(side, std::numeric_limits<int>::max())); };
+    return QSize(clamped(width), clamped(height));
+}
+
+// Whether an uncompressed BMP holds fewer bytes than its rows need. Qt's reader decodes such
+// a file at its full size and leaves the missing rows as they were allocated.
+bool isShortBMP(const QByteArray &data, const QSize &size)
+{
+    if (data.size() < 34 || u16At(data, 14) < 40)
+        return false;
+    const qint64 compression = u32At(data, 30);
+    if (compression != 0 && compression != 3) // run-length data has no fixed length
+        return false;
+    const qint64 rowBytes = (qint64(size.width()) * u16At(data, 28) + 31) / 32 * 4;
+    return u32At(data, 10) + rowBytes * size.height() > data.size();
 }
 
 } // namespace
@@ -78,9 +112,16 @@ Image::Image(const QImage &pixels, double scale) : m_scale(scale)
     if (pixels.isNull())
         return;
     m_opaqueSource = !pixels.hasAlphaChannel();
-    m_pixels = pixels.format() == QImage::Format_ARGB32_Premultiplied
-                   ? pixels
-                   : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (pixels.format() == QImage::Format_ARGB32_Premultiplied) {
+        m_pixels = pixels;
+    } else if (m_opaqueSource) {
+        // Opaque pixels (0xffRRGGBB) are premultiplied already; Qt converts most formats to
+        // RGB32 fast, and to premultiplied ARGB32 pixel by pixel.
+        m_pixels = pixels.convertToFormat(QImage::Format_RGB32);
+        m_pixels.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        m_pixels = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
     // Colour spaces are tags only here: pixel values are kept as they are.
     m_pixels.setColorSpace(QColorSpace());
 }
@@ -143,8 +184,15 @@ Image Image::decode(const QByteArray &data, double scale, ImageError *error)
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
-    if (announcedPixels(format, data, reader.size()) > kMaxPixelCount) {
+    // Refused from the header, before anything is allocated.
+    const QSize announced = announcedSize(format, data, reader.size());
+    if (qint64(announced.width()) * announced.height() > kMaxPixelCount || announced.width() > kMaxSide ||
+        announced.height() > kMaxSide) {
         report(error, ImageError::TooLarge, QStringLiteral("The image is too large."));
+        return {};
+    }
+    if (format == "bmp" && isShortBMP(data, announced)) {
+        report(error, ImageError::Truncated, QStringLiteral("The image data is incomplete."));
         return {};
     }
 
@@ -158,7 +206,8 @@ Image Image::decode(const QByteArray &data, double scale, ImageError *error)
                    QStringLiteral("The image data cannot be read: %1").arg(reader.errorString()));
         return {};
     }
-    if (qint64(pixels.width()) * pixels.height() > kMaxPixelCount) {
+    if (qint64(pixels.width()) * pixels.height() > kMaxPixelCount || pixels.width() > kMaxSide ||
+        pixels.height() > kMaxSide) {
         report(error, ImageError::TooLarge, QStringLiteral("The image is too large."));
         return {};
     }
@@ -209,8 +258,14 @@ QByteArray Image::encode(ImageFileType type, const ImageEncodeOptions &options,
     if (!alpha) {
         pixels = m_pixels.copy();
         pixels.reinterpretAsFormat(QImage::Format_RGB32);
+    } else if (type == ImageFileType::TIFF) {
+        pixels = m_pixels;
+    } else if (isOpaque()) {
+        // Opaque pixels read the same straight: no copy of a large image.
+        pixels = QImage(m_pixels.constBits(), m_pixels.width(), m_pixels.height(), m_pixels.bytesPerLine(),
+                        QImage::Format_ARGB32);
     } else {
-        pixels = type == ImageFileType::TIFF ? m_pixels : m_pixels.convertToFormat(QImage::Format_ARGB32);
+        pixels = m_pixels.convertToFormat(QImage::Format_ARGB32);
     }
     if (type == ImageFileType::PNG) {
         QString reason;

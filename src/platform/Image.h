@@ -29,8 +29,11 @@ struct ImageEncodeOptions {
 // is its pixel size divided by the scale. Copies share pixels (QImage is implicitly shared).
 class Image {
 public:
-    // Decoding refuses images above this many pixels before it allocates them.
+    // Decoding refuses images above this many pixels, or with a side longer than kMaxSide
+    // (the longest PNG holds, which images of other types are converted to), before it
+    // allocates them.
     static constexpr qint64 kMaxPixelCount = 100'000'000;
+    static constexpr int kMaxSide = 1'000'000;
     // Upper bound for any single allocation a codec makes while decoding, in megabytes.
     static constexpr int kAllocationLimitMB = 1024;
 

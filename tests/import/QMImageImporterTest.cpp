@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ImportTestSupport.h"
+#include "common/BitmapTestSupport.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMRectangle.h"
 #include "import/QMImageImporter.h"
@@ -133,6 +134,26 @@ TEST_F(QMImageImporterTest, WhatIsNoImageCannotBeOpened)
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200 * 1024); // kilobytes: no 40 GB bitmap was made
+    EXPECT_TRUE(canvas->rootGroup()->shapesAndGroups().empty());
+    EXPECT_TRUE(document->library()->images().empty());
+}
+
+TEST_F(QMImageImporterTest, BitmapsThatCannotBeKeptAreRefusedFromTheirHeaders)
+{
+    // 76 bytes each: 84 megapixels in more rows than a PNG holds, and 9200 × 9200 pixels
+    // with no data behind them.
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    for (const auto &[name, bytes] : std::vector<std::pair<QString, QByteArray>>{
+             {"column.bmp", qmtest::bmpAnnouncing(80, 1'050'000, 24, 76)},
+             {"square.bmp", qmtest::bmpAnnouncing(9200, 9200, 24, 76)}}) {
+        auto delegate = importFile(name, bytes, canvas, {10, 10});
+        ASSERT_TRUE(delegate->failure) << name.toStdString();
+        EXPECT_EQ(delegate->failure->message(), "Cannot open the image.");
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024); // kilobytes
     EXPECT_TRUE(canvas->rootGroup()->shapesAndGroups().empty());
     EXPECT_TRUE(document->library()->images().empty());
 }

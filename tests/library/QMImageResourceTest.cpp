@@ -76,6 +76,24 @@ TEST_F(QMImageResourceTest, FromFilesByExtension)
     EXPECT_EQ(broken->pointSize(), qm::Size());
 }
 
+TEST_F(QMImageResourceTest, PixelsDecodedByTheCallerAreKept)
+{
+    const QByteArray png = qm::Image(solid(8, 6, 0x80336699)).encode(qm::ImageFileType::PNG);
+    const qm::Image decoded = qm::Image::decode(png);
+    for (double scale : {1.0, 2.0}) {
+        auto r = QMImageResource::imageWithFilename("tile", png, QMImageResource::PNG, scale, decoded.pixels());
+        EXPECT_EQ(r->data(), png);
+        EXPECT_EQ(r->pointSize(), qm::Size(8 / scale, 6 / scale));
+        EXPECT_FALSE(r->isSolid());
+        // Equal to what decoding the bytes gives; at scale 1 the very same pixels.
+        auto again = QMImageResource::imageWithFilename("tile", png, QMImageResource::PNG, scale);
+        EXPECT_EQ(r->bitmapImage(), again->bitmapImage());
+        EXPECT_EQ(r->bitmapImageWithoutScaling(), again->bitmapImageWithoutScaling());
+        if (scale == 1)
+            EXPECT_EQ(r->bitmapImage().constBits(), decoded.pixels().constBits());
+    }
+}
+
 TEST_F(QMImageResourceTest, ArchivesAndMendsBadScales)
 {
     auto r = QMImageResource::imageWithImage(solid(6, 4, 0x80ff0000), 2);

@@ -71,6 +71,28 @@ TEST(DrawingContext, BitmapIsYUpAndScaledToPixels)
     EXPECT_EQ(dc->pixelAt(0, 9), 0xffff0000u);
 }
 
+TEST(DrawingContext, TakenImageHoldsTheBitmapsOwnPixels)
+{
+    auto dc = DrawingContext::makeBitmap(5, 3, 1);
+    ASSERT_TRUE(dc);
+    dc->setFillColor(Color{0, 1, 0, 0.5});
+    dc->fillRect(Rect(0, 0, 2, 1));
+    const QImage copy = dc->makeImage();
+    const uint8_t *bits = dc->pixels();
+    QImage taken = dc->takeImage();
+    EXPECT_EQ(taken.constBits(), bits);
+    dc.reset(); // the image outlives its context
+    EXPECT_EQ(taken, copy);
+    // Drawn as a source (surfaces share an image's pixels), the image stays as it was.
+    auto other = DrawingContext::makeBitmap(5, 3, 1);
+    other->drawImage(Rect(0, 0, 5, 3), taken);
+    other->setFillColor(Color{1, 0, 0, 1});
+    other->fillRect(Rect(0, 0, 5, 3));
+    EXPECT_EQ(taken, copy);
+    taken.setPixel(0, 0, 0xff0000ffu); // writing copies first
+    EXPECT_EQ(taken.pixel(0, 0), 0xff0000ffu);
+}
+
 TEST(DrawingContext, BitmapForSizeTruncatesAndHonoursStride)
 {
     auto dc = DrawingContext::makeBitmapForSize(Size(3, 2), 1.5);

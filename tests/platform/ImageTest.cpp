@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "common/BitmapTestSupport.h"
 #include "platform/Image.h"
 
 using qm::Image;
@@ -241,6 +242,31 @@ TEST(Image, HeadersAnnouncingTooManyPixelsAreRefused)
         EXPECT_TRUE(Image::decode(data, 1, &error).isNull());
         EXPECT_EQ(error.code, ImageError::TooLarge);
     }
+}
+
+TEST(Image, BitmapHeadersAreCheckedBeforeDecoding)
+{
+    // Each in 76 bytes: 84 megapixels in rows longer than a PNG holds; 9200 × 9200 pixels,
+    // bottom-up and top-down; and a small bitmap a byte short.
+    const struct {
+        QByteArray data;
+        ImageError::Code code;
+    } cases[] = {
+        {qmtest::bmpAnnouncing(1'050'000, 80, 24, 76), ImageError::TooLarge},
+        {qmtest::bmpAnnouncing(80, 1'050'000, 24, 76), ImageError::TooLarge},
+        {qmtest::bmpAnnouncing(9200, 9200, 24, 76), ImageError::Truncated},
+        {qmtest::bmpAnnouncing(9200, -9200, 32, 76), ImageError::Truncated},
+        {qmtest::bmpAnnouncing(3, 2, 24, 54 + 2 * 12 - 1), ImageError::Truncated},
+    };
+    for (const auto &c : cases) {
+        ImageError error;
+        EXPECT_TRUE(Image::decode(c.data, 1, &error).isNull());
+        EXPECT_EQ(error.code, c.code) << c.data.size();
+    }
+    // Rows of 9 bytes padded to 12: complete.
+    const Image whole = Image::decode(qmtest::bmpAnnouncing(3, 2, 24, 54 + 2 * 12));
+    EXPECT_EQ(whole.pixelsWide(), 3);
+    EXPECT_EQ(whole.pixelsHigh(), 2);
 }
 
 TEST(Image, GarbageAndEmptyDataAreErrors)

@@ -128,5 +128,5 @@ Image QMCanvasRenderer::imageForRect(const Rect &rect, double scale, std::uint32
     const std::unique_ptr<DrawingContext> bitmap = bitmapForRect(rect, scale, mode);
     if (!bitmap)
         return {};
-    return Image(bitmap->makeImage(), mainScreenBackingScaleFactor());
+    return Image(bitmap->takeImage(), mainScreenBackingScaleFactor());
 }

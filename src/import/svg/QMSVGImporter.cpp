@@ -64,7 +64,9 @@ void QMSVGImporter::setup()
     m_SVG = std::make_unique<SVGImporter>();
     m_objects = m_SVG->parseXMLData(data(), qm::Size());
     if (!m_objects)
-        registerImportFailure(QStringLiteral("Could not parse SVG file: %1").arg(m_SVG->parseError()));
+        registerImportFailure(m_SVG->refusal().isEmpty()
+                                  ? QStringLiteral("Could not parse SVG file: %1").arg(m_SVG->parseError())
+                                  : m_SVG->refusal());
 }
 
 QString QMSVGImporter::title() const
@@ -84,6 +86,7 @@ bool QMSVGImporter::import()
     m_nsColorsByID.clear();
     m_gradientsByID.clear();
     m_groupStack.clear();
+    m_fittedImages.clear();
     m_pendingGraphics.assign(1, {});
     if (!m_objects)
         return true;
@@ -395,8 +398,15 @@ void QMSVGImporter::applyFillOn(QMGraphic &graphic, const SVGRecord &record)
         qm::Point offset;
         const QMRectangularGraphic *box = graphic.asRectangularGraphic();
         const qm::Size size = box ? qm::Size(box->width(), box->height()) : boundsFromDictionary(record).size;
-        const qm::Image fitted = imageFittedToBox(*record.fillImage, size, &offset);
-        path->setFill(libraryImageForNSImage(fitted));
+        // Records of one image in boxes of one size (use elements) share one library image.
+        const auto key = std::make_tuple(record.fillImage.get(), size.width, size.height);
+        auto fitted = m_fittedImages.find(key);
+        if (fitted == m_fittedImages.end()) {
+            const qm::Image pixels = imageFittedToBox(*record.fillImage, size, &offset);
+            fitted = m_fittedImages.emplace(key, std::make_pair(libraryImageForNSImage(pixels), offset)).first;
+        }
+        offset = fitted->second.second;
+        path->setFill(fitted->second.first);
         path->setFillPatternType(0);
         path->setFillPatternOffset(offset);
         return;

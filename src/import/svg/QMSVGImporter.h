@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -89,6 +91,8 @@ private:
     // Graphics waiting to join each open group (and, first, the canvas), in order: each list
     // joins in one change, as adding thousands one by one costs quadratic time.
     std::vector<GraphicList> m_pendingGraphics;
+    // Library images made of a record's image for a box size, with their offset in it.
+    std::map<std::tuple<const qm::Image *, double, double>, std::pair<QMLibraryItemPtr, qm::Point>> m_fittedImages;
     // Library gradients this import has named already.
     std::set<std::uint64_t> m_namedGradients;
 };

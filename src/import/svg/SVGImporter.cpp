@@ -6,6 +6,7 @@
 #include "import/svg/SVGCSSStyleParser.h"
 #include "import/svg/SVGCoordinateParser.h"
 #include "import/svg/SVGXMLDocument.h"
+#include "platform/Image.h"
 #include "platform/Logger.h"
 
 namespace {
@@ -48,8 +49,12 @@ std::optional<SVGRecordList> SVGImporter::parseXMLData(const QByteArray &data, q
     m_clipPathNames.clear();
     m_clip = ClipState();
     m_walkDepth = 0;
-    m_useInstances = 0;
-    m_useLimitLogged = false;
+    m_useWeight = 0;
+    m_weighedRecords = 0;
+    m_refusal.clear();
+    m_embeddedImages.clear();
+    m_embeddedPixels = 0;
+    m_runWidths.clear();
     m_usesInProgress.clear();
     m_clipsInProgress.clear();
     m_textBudget = data.size() + SVGXMLDocument::kMaxExpansion;
@@ -72,7 +77,12 @@ std::optional<SVGRecordList> SVGImporter::parseXMLData(const QByteArray &data, q
         for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
             stack.push_back(it->get());
     }
-    return parseDocument(elements);
+    SVGRecordList records = parseDocument(elements);
+    if (!m_refusal.isEmpty()) {
+        qm::Logger::log(m_refusal);
+        return std::nullopt;
+    }
+    return records;
 }
 
 SVGXMLNode *SVGImporter::nodeWithID(const QString &id) const
@@ -128,6 +138,38 @@ bool SVGImporter::checkObjects(const SVGRecordList &records)
         }
     }
     return depth == 0;
+}
+
+qint64 SVGImporter::weightOf(const SVGRecord &record)
+{
+    qint64 weight = kRecordWeight;
+    if (record.bezierPath)
+        weight += record.bezierPath->elementCount();
+    if (record.text)
+        weight += record.text->size();
+    if (record.fillImage) // the importer fits the image to its box
+        weight += qint64(std::clamp(std::fabs(record.width.value_or(0) * record.height.value_or(0)), 0.0,
+                                    double(qm::Image::kMaxPixelCount))) /
+                  kPixelsPerWeight;
+    return weight;
+}
+
+bool SVGImporter::weighUseExpansion(const SVGRecordList &out, qint64 extra)
+{
+    if (!m_refusal.isEmpty())
+        return false;
+    if (m_usesInProgress.empty()) {
+        m_weighedRecords = out.size();
+        return true;
+    }
+    qint64 weight = extra;
+    for (size_t i = m_weighedRecords; i < out.size(); ++i)
+        weight += weightOf(out[i]);
+    m_weighedRecords = out.size();
+    m_useWeight += weight;
+    if (m_useWeight > kMaxUseWeight)
+        m_refusal = QStringLiteral("The SVG file's use elements repeat more content than can be imported.");
+    return m_refusal.isEmpty();
 }
 
 SVGRecord SVGImporter::tableRecord(SVGRecordClass recordClass) const
@@ -232,14 +274,10 @@ void SVGImporter::parseNode(SVGXMLNode *node, const SVGAttributes &inherited, co
 {
     if (!node || !node->isElement())
         return;
+    if (!weighUseExpansion(out, kUseElementWeight))
+        return;
     if (m_walkDepth >= kMaxWalkDepth) {
         qm::Logger::log(QStringLiteral("SVG elements nest too deep; \"%1\" and its content are skipped").arg(node->name));
-        return;
-    }
-    if (!m_usesInProgress.empty() && ++m_useInstances > kMaxUseInstances) {
-        if (!m_useLimitLogged)
-            qm::Logger::log(QStringLiteral("SVG use elements instantiate too many elements; the rest are skipped"));
-        m_useLimitLogged = true;
         return;
     }
     struct DepthGuard {

@@ -32,16 +32,28 @@ struct SVGXMLNode;
 //
 // The file is outside input. Besides the XML reader's limits (SVGXMLDocument), references
 // that lead back into themselves (use, gradient href, clip-path) end, use expansion is
-// capped, and an element whose numbers are not finite or larger than kMaxMagnitude yields
-// no record. Embedded images decode under the codecs' allocation limit.
+// budgeted by the weight of what it instantiates (a document past the budget is refused),
+// and an element whose numbers are not finite or larger than kMaxMagnitude yields no
+// record. Each embedded image decodes once, under the codecs' allocation limit, and its
+// records share the pixels; the images of a document together hold at most as many pixels
+// as one image may (past that the document is refused).
 class SVGImporter {
 public:
     // The largest number a record may hold (coordinates, sizes, transform entries, widths).
     static constexpr double kMaxMagnitude = 1e6;
     // Element levels the walk descends, use references included.
     static constexpr int kMaxWalkDepth = 512;
-    // Elements that use references may instantiate in one document.
-    static constexpr int kMaxUseInstances = 50'000;
+    // The weight of what use references may instantiate in one document, in units of about
+    // what a path point costs the import, code and preview after it (some 15 µs and 600
+    // bytes): each element instantiated weighs kUseElementWeight, each record made while a
+    // use is expanded kRecordWeight, plus one per path element, per character of text and
+    // per kPixelsPerWeight pixels of an image's box (its decoded pixels are shared). The
+    // budget keeps the worst expansion to a few seconds and a few hundred megabytes; past it
+    // the document is refused.
+    static constexpr qint64 kMaxUseWeight = 250'000;
+    static constexpr qint64 kUseElementWeight = 8;
+    static constexpr qint64 kRecordWeight = 32;
+    static constexpr qint64 kPixelsPerWeight = 256;
     // Steps of a chain of gradient hrefs or nested clip paths that are followed.
     static constexpr int kMaxReferenceChain = 64;
 
@@ -53,8 +65,11 @@ public:
     // The record list, or none when the data is no readable SVG document (malformed XML,
     // or beyond the reader's limits). The size is a lower bound for the document size.
     std::optional<SVGRecordList> parseXMLData(const QByteArray &data, qm::Size size);
-    // Why the last parseXMLData answered none ("" when it did not).
+    // Why the last parseXMLData answered none when the data was no readable XML ("" otherwise).
     const QString &parseError() const { return m_parseError; }
+    // Why the last parse gave no list when the document was readable XML but refused (its
+    // use expansion over budget, or its images over their pixels); empty otherwise.
+    const QString &refusal() const { return m_refusal; }
 
     qm::Size svgSize() const { return m_svgSize; }
     QString svgTitle() const { return m_svgTitle; }
@@ -170,7 +185,7 @@ private:
                        const qm::AffineTransform &transformation, SVGRecordList &out);
     void resolveTextReferencesIn(SVGXMLNode *element);
     void normalizeTextSpaces(SVGXMLNode *text);
-    double measureRun(const QString &run, const SVGRecord &record) const;
+    double measureRun(const QString &run, const SVGRecord &record);
 
     // Containers (SVGImporterContainers.cpp).
     void parseGroupNode(SVGXMLNode *node, const SVGAttributes &attributes, const qm::AffineTransform &transformation,
@@ -200,10 +215,23 @@ private:
     QString m_parseError;
     unsigned long m_colorCounter = 0;
 
+    // The weight of a record as kMaxUseWeight counts it.
+    static qint64 weightOf(const SVGRecord &record);
+    // Adds the weight of the records made since the last call, and extra, to the use
+    // expansion's weight when a use is being expanded. False once the document is refused.
+    bool weighUseExpansion(const SVGRecordList &out, qint64 extra = 0);
+
     // Guards against hostile files.
     int m_walkDepth = 0;
-    int m_useInstances = 0;
-    bool m_useLimitLogged = false;
+    qint64 m_useWeight = 0;
+    size_t m_weighedRecords = 0;
+    QString m_refusal;
+    // Embedded images by their href (null for one that cannot be read), decoded once, and
+    // the pixels they hold.
+    QHash<QString, std::shared_ptr<const qm::Image>> m_embeddedImages;
+    qint64 m_embeddedPixels = 0;
+    // Text run widths by run and font, measured once.
+    QHash<QString, double> m_runWidths;
     std::set<const SVGXMLNode *> m_usesInProgress;
     std::set<QString> m_clipsInProgress;
     qsizetype m_textBudget = 0;

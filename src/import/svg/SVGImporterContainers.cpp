@@ -235,6 +235,8 @@ void SVGImporter::parseUseNode(SVGXMLNode *node, const SVGAttributes &attributes
         handedOn.insert(QStringLiteral("y"), QStringLiteral("0"));
     }
 
+    // What was made before the expansion began does not weigh in it, what it made does.
+    weighUseExpansion(out);
     m_usesInProgress.insert(node);
     m_usesInProgress.insert(referenced);
     auto content = [&] { parseNode(referenced, handedOn, t, false, out); };
@@ -246,6 +248,7 @@ void SVGImporter::parseUseNode(SVGXMLNode *node, const SVGAttributes &attributes
         wrapInGroup(attributes.value(QStringLiteral("id")), attributes, clip, own, content, out);
     else
         content();
+    weighUseExpansion(out);
     m_usesInProgress.erase(node);
     m_usesInProgress.erase(referenced);
     m_currentSize = savedSize;

@@ -273,9 +273,6 @@ std::optional<SVGRecord> SVGImporter::parseImageNode(const SVGAttributes &attrib
     const qsizetype base64 = href.indexOf(QLatin1String("base64,"));
     if (!href.startsWith(QLatin1String("data:image/")) || base64 < 0)
         return std::nullopt;
-    const QByteArray data = qm::dataUsingBase64Decoding(href.mid(base64 + 7));
-    if (data.isEmpty())
-        return std::nullopt;
 
     const double x = length(attributes, "x", m_currentSize.width);
     double y = length(attributes, "y", m_currentSize.height);
@@ -295,15 +292,28 @@ std::optional<SVGRecord> SVGImporter::parseImageNode(const SVGAttributes &attrib
     record.y = origin.y;
     record.width = size.width;
     record.height = size.height;
-    // The codecs refuse what would allocate beyond their limit. An image that cannot be
-    // read draws nothing, as in any SVG viewer.
-    qm::ImageError error;
-    const qm::Image image = qm::Image::decode(data, 1, &error);
-    if (image.isNull()) {
-        qm::Logger::log(QStringLiteral("SVG image \"%1\" is not readable: %2")
-                            .arg(attributes.value(QStringLiteral("id")), error.message));
-        return std::nullopt;
+    // Each image decodes once however often use elements repeat it; its records share the
+    // pixels. The codecs refuse what would allocate beyond their limit. An image that cannot
+    // be read draws nothing, as in any SVG viewer.
+    auto found = m_embeddedImages.constFind(href);
+    if (found == m_embeddedImages.constEnd()) {
+        qm::ImageError error;
+        const QByteArray data = qm::dataUsingBase64Decoding(href.mid(base64 + 7));
+        qm::Image image = data.isEmpty() ? qm::Image() : qm::Image::decode(data, 1, &error);
+        if (image.isNull() && !data.isEmpty())
+            qm::Logger::log(QStringLiteral("SVG image \"%1\" is not readable: %2")
+                                .arg(attributes.value(QStringLiteral("id")), error.message));
+        // Together the document's images may hold as many pixels as one image may.
+        m_embeddedPixels += qint64(image.pixelsWide()) * image.pixelsHigh();
+        if (m_embeddedPixels > qm::Image::kMaxPixelCount) {
+            m_refusal = QStringLiteral("The SVG file's embedded images hold more pixels than can be imported.");
+            return std::nullopt;
+        }
+        found = m_embeddedImages.insert(
+            href, image.isNull() ? nullptr : std::make_shared<const qm::Image>(std::move(image)));
     }
-    record.fillImage = std::make_shared<const qm::Image>(image);
+    if (!found.value())
+        return std::nullopt;
+    record.fillImage = found.value();
     return record;
 }

@@ -120,17 +120,26 @@ void SVGImporter::resolveTextReferencesIn(SVGXMLNode *element)
     }
 }
 
-double SVGImporter::measureRun(const QString &run, const SVGRecord &record) const
+double SVGImporter::measureRun(const QString &run, const SVGRecord &record)
 {
+    // Runs repeat (use elements, the same label twice); laying each out once saves most of the time.
+    const double size = record.fontSize.value_or(12);
+    const QChar separator(0x1f);
+    const QString key = record.font.value_or(QString()) + separator + record.fontWeight.value_or(QString()) +
+                        separator + record.fontStyle.value_or(QString()) + separator + QString::number(size, 'g', 17) +
+                        separator + run;
+    if (const auto found = m_runWidths.constFind(key); found != m_runWidths.constEnd())
+        return found.value();
     const QMFont::FontPtr font =
         QMFont::fontByName(record.font.value_or(QString()), record.fontWeight.value_or(QString()),
                            record.fontStyle.value_or(QString()));
-    const double size = record.fontSize.value_or(12);
     const std::optional<qm::Font> platformFont = qm::Font::withName(font->fontName(), size);
     qm::TextAttributes attributes;
     attributes.font = platformFont ? *platformFont : qm::Font().withSize(size);
     const qm::TextLayout layout(qm::AttributedString(run, attributes));
-    return layout.usedRect().size.width;
+    const double width = layout.usedRect().size.width;
+    m_runWidths.insert(key, width);
+    return width;
 }
 
 void SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &attributes, Point &pen,
@@ -187,7 +196,7 @@ void SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &attribute
         pen.x += advance;
         return;
     }
-    if (!node->isElement())
+    if (!node->isElement() || !m_refusal.isEmpty())
         return;
 
     resolveTextReferencesIn(node);
@@ -216,5 +225,7 @@ void SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &attribute
         ++m_walkDepth;
         parseTextNode(child.get(), childAttributes, pen, t, out);
         --m_walkDepth;
+        if (!weighUseExpansion(out))
+            break;
     }
 }

@@ -242,6 +242,17 @@ TEST_F(QMSVGImporterTest, EmptyAndUnreadableDocuments)
     EXPECT_EQ(desk->canvases().size(), canvases);
 }
 
+TEST_F(QMSVGImporterTest, UseExpansionPastItsBudgetFailsTheImport)
+{
+    const size_t canvases = desk->canvases().size();
+    const QByteArray before = document->archivedData();
+    EXPECT_TRUE(import(svgtest::fannedOut(QStringLiteral("<rect width='5' height='5'/>"), 10)).empty());
+    ASSERT_TRUE(delegate->failure);
+    EXPECT_EQ(delegate->failure->message(), "The SVG file's use elements repeat more content than can be imported.");
+    EXPECT_EQ(desk->canvases().size(), canvases);
+    EXPECT_EQ(document->archivedData(), before);
+}
+
 // Hostile files fail whole or import what is sound in them.
 TEST_F(QMSVGImporterTest, HostileFilesFailOrImportClamped)
 {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "import/svg/SVGTestSupport.h"
+#include "platform/Image.h"
 #include "platform/Logger.h"
 
 using namespace svgtest;
@@ -24,7 +27,70 @@ QByteArray withDoctype(const QString &doctype, const QString &content)
         .toUtf8();
 }
 
+QString heavyPath(int points)
+{
+    QString d = QStringLiteral("M0 0");
+    for (int i = 0; i < points; ++i)
+        d += QStringLiteral(" L%1 %2").arg(i % 97).arg(i * 7 % 89);
+    return QStringLiteral("<path d='%1 Z' fill='blue'/>").arg(d);
+}
+
 } // namespace
+
+TEST(SVGHostile, UseExpansionIsRefusedByItsWeight)
+{
+    // Small files whose fan-out would make gigabytes of records: a rectangle, groups in a
+    // viewport, text, a heavy path, an image of 4 megapixels, a clip of a heavy path.
+    const QString leaves[] = {
+        QStringLiteral("<rect width='5' height='5' fill='red'/>"),
+        QStringLiteral("<svg width='10' height='10'><g><g><rect width='5' height='5'/></g></g></svg>"),
+        QStringLiteral("<text x='1' y='10' font-size='8'>A line of text that weighs by its characters</text>"),
+        heavyPath(1000),
+        QStringLiteral("<image width='20' height='20' xlink:href='%1'/>").arg(pngDataURI(2000, 2000)),
+        QStringLiteral("<clipPath id='k'>%1</clipPath><rect width='5' height='5' clip-path='url(#k)'/>")
+            .arg(heavyPath(1000)),
+    };
+    for (const QString &leaf : leaves) {
+        SVGImporter importer;
+        qm::Logger::clear();
+        EXPECT_FALSE(parse(fannedOut(leaf, 10), &importer)) << leaf.left(80).toStdString();
+        EXPECT_TRUE(importer.refusal().contains(QLatin1String("use elements"))) << leaf.left(80).toStdString();
+        EXPECT_TRUE(qm::Logger::messages().contains(importer.refusal()));
+        // The same leaf repeated a hundred times is an ordinary file.
+        const auto ordinary = parse(fannedOut(leaf, 2), &importer);
+        ASSERT_TRUE(ordinary) << leaf.left(80).toStdString();
+        EXPECT_TRUE(importer.refusal().isEmpty());
+        EXPECT_TRUE(SVGImporter::checkObjects(*ordinary));
+    }
+}
+
+TEST(SVGHostile, EmbeddedImagesDecodeOnce)
+{
+    const QString image = QStringLiteral("<image id='i' width='20' height='20' xlink:href='%1'/>").arg(pngDataURI(40, 30));
+    const auto records = parse(fannedOut(image, 2));
+    ASSERT_TRUE(records);
+    std::set<const qm::Image *> decoded;
+    size_t images = 0;
+    for (const SVGRecord &record : *records)
+        if (record.fillImage) {
+            ++images;
+            decoded.insert(record.fillImage.get());
+        }
+    EXPECT_EQ(images, 100u);
+    EXPECT_EQ(decoded.size(), 1u);
+    EXPECT_EQ((*decoded.begin())->pixelsWide(), 40);
+}
+
+TEST(SVGHostile, EmbeddedImagesTogetherHoldAtMostOneImagesPixels)
+{
+    // Two images of about 50 megapixels each, in a few kilobytes.
+    const QString two = QStringLiteral("<image width='9' height='9' xlink:href='%1'/><image width='9' height='9' "
+                                       "xlink:href='%2'/>")
+                            .arg(pngDataURI(7100, 7100), pngDataURI(7100, 7090));
+    SVGImporter importer;
+    EXPECT_FALSE(parse(document(two), &importer));
+    EXPECT_TRUE(importer.refusal().contains(QLatin1String("pixels")));
+}
 
 TEST(SVGHostile, EntityExpansionIsCapped)
 {
@@ -116,11 +182,10 @@ TEST(SVGHostile, UseExpansionIsBounded)
     for (int i = 1; i <= 30; ++i)
         defs += QStringLiteral("<g id='g%1'><use href='#g%2'/><use href='#g%2' x='1'/></g>").arg(i).arg(i - 1);
     qm::Logger::clear();
-    const auto doubled = parse(document(QStringLiteral("<defs>%1</defs><use href='#g30'/>").arg(defs)));
-    ASSERT_TRUE(doubled);
-    EXPECT_LT(doubled->size(), size_t(3 * SVGImporter::kMaxUseInstances));
-    EXPECT_TRUE(SVGImporter::checkObjects(*doubled));
-    EXPECT_TRUE(qm::Logger::messages().join(QLatin1Char('\n')).contains(QLatin1String("too many")));
+    SVGImporter importer;
+    EXPECT_FALSE(parse(document(QStringLiteral("<defs>%1</defs><use href='#g30'/>").arg(defs)), &importer));
+    EXPECT_FALSE(importer.refusal().isEmpty());
+    EXPECT_TRUE(qm::Logger::messages().join(QLatin1Char('\n')).contains(QLatin1String("use elements")));
 
     // A long chain of uses through groups stops at the walk's depth limit.
     QString chain;

@@ -11,17 +11,6 @@ using namespace svgtest;
 
 namespace {
 
-QString pngDataURI(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + qm::stringByEncodingDataAsBase64(png);
-}
-
 // The records of one element, without "id= " and the default miter limit, to keep rows short.
 QString shape(const QString &content, bool withGeometry = false)
 {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -57,6 +58,32 @@ inline QString only(const QString &content, bool withGeometry = false)
 {
     const QStringList lines = body(content, withGeometry);
     return lines.isEmpty() ? QString() : lines.last();
+}
+
+// A use of the last of a chain of groups, each using the one before ten times: the leaf
+// 10^levels times if nothing stopped it.
+inline QByteArray fannedOut(const QString &leaf, int levels)
+{
+    QString defs = QStringLiteral("<g id='f0'>%1</g>").arg(leaf);
+    for (int i = 1; i <= levels; ++i) {
+        defs += QStringLiteral("<g id='f%1'>").arg(i);
+        for (int k = 0; k < 10; ++k)
+            defs += QStringLiteral("<use xlink:href='#f%1' x='%2'/>").arg(i - 1).arg(k);
+        defs += QStringLiteral("</g>");
+    }
+    return document(QStringLiteral("<defs>%1</defs><use xlink:href='#f%2'/>").arg(defs).arg(levels));
+}
+
+// A data URI of a red PNG of that size.
+inline QString pngDataURI(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
 inline QByteArray testFile(const QString &name)
