@@ -338,6 +338,9 @@ public:
     static std::vector<std::shared_ptr<QMVariable>> allVariablesTransitivelyUsedByGraphics(const Graphics &graphics);
     // Frames, then colour, gradient, shadow and image parameters, then variable parameters.
     std::vector<std::shared_ptr<qm::Object>> parametersForGraphics(const Graphics &graphics) const;
+    // The same, given what allVariablesTransitivelyUsedByGraphics returns for the graphics.
+    std::vector<std::shared_ptr<qm::Object>>
+    parametersForTransitivelyUsedVariables(const std::vector<std::shared_ptr<QMVariable>> &variables) const;
     virtual void libraryDidChangeValuesOfItems(const QMDocumentChanges::Set<QMLibraryItem> &items);
     virtual void libraryDidChangeUsageOfItems(const QMDocumentChanges::Set<QMLibraryItem> &items);
     virtual void libraryDidChangeKindOfVariables(const QMDocumentChanges::Set<QMVariable> &variables);

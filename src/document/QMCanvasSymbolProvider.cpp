@@ -73,10 +73,12 @@ std::vector<std::shared_ptr<QMLibraryItem>> QMCanvas::countedSetOfUsedLibraryIte
 
 std::vector<std::shared_ptr<QMVariable>> QMCanvas::allVariablesTransitivelyUsedByGraphics(const Graphics &graphics)
 {
-    std::vector<QMLibraryItemPtr> stack;
+    // One set for all the graphics rather than one per graphic; the callers ask which variables,
+    // not in what order.
+    QMLibraryItemSet direct;
     for (const auto &graphic : graphics)
-        for (const auto &item : graphic->usedLibraryItems())
-            stack.push_back(item);
+        graphic->addUsedLibraryItems(direct);
+    std::vector<QMLibraryItemPtr> stack(direct.begin(), direct.end());
     // Items that use one another in a cycle (a damaged document) are walked once.
     std::unordered_set<const QMLibraryItem *> visited;
     std::vector<std::shared_ptr<QMVariable>> result;
@@ -95,10 +97,17 @@ std::vector<std::shared_ptr<QMVariable>> QMCanvas::allVariablesTransitivelyUsedB
 
 std::vector<std::shared_ptr<qm::Object>> QMCanvas::parametersForGraphics(const Graphics &graphics) const
 {
+    if (isControlStateCanvas())
+        return {};
+    return parametersForTransitivelyUsedVariables(allVariablesTransitivelyUsedByGraphics(graphics));
+}
+
+std::vector<std::shared_ptr<qm::Object>>
+QMCanvas::parametersForTransitivelyUsedVariables(const std::vector<std::shared_ptr<QMVariable>> &variables) const
+{
     std::vector<std::shared_ptr<qm::Object>> result;
     if (isControlStateCanvas())
         return result;
-    const auto variables = allVariablesTransitivelyUsedByGraphics(graphics);
     for (const auto &graphic : allFrames())
         if (!graphic->hasFrame() && graphic->group() == m_rootGroup.get() && dynamic_cast<QMFrame *>(graphic.get())
             && !graphic->usesVariable() && !m_rootGroup->hasTransitiveFrame())

@@ -42,8 +42,12 @@ public:
     {
         if (this != &other) {
             clear();
-            for (const T &v : other)
-                insert(v);
+            // The elements are distinct already: no lookups, and the index is sized once.
+            m_index.reserve(other.size());
+            for (const T &v : other) {
+                m_list.push_back(v);
+                m_index.emplace(m_list.back(), std::prev(m_list.end()));
+            }
         }
         return *this;
     }

@@ -55,6 +55,29 @@ TEST(OrderedSet, CopiesAreIndependentAndEqualityHeedsOrder)
     EXPECT_EQ(items(moved), (std::vector<int>{1, 2}));
 }
 
+TEST(OrderedSet, CopyAssignmentReplacesContentsKeepingOrderAndIndex)
+{
+    OrderedSet<QString> source;
+    std::vector<QString> expected;
+    for (int i = 200; i > 0; --i) { // enough to outgrow any initial bucket count
+        expected.push_back(QString::number(i * 7 % 201));
+        source.insert(expected.back());
+    }
+    OrderedSet<QString> target{"stale", "7"};
+    target = source;
+    EXPECT_EQ(items(target), expected);
+    EXPECT_FALSE(target.contains("stale"));
+    for (const QString &v : expected)
+        EXPECT_FALSE(target.insert(v)) << v.toStdString();
+    EXPECT_TRUE(target.erase(expected[100])); // through the copy's own index
+    EXPECT_EQ(target.size(), expected.size() - 1);
+    EXPECT_EQ(source.size(), expected.size());
+    const OrderedSet<QString> &alias = target;
+    target = alias;
+    EXPECT_EQ(target.size(), expected.size() - 1);
+    EXPECT_EQ(target.front(), expected.front());
+}
+
 TEST(OrderedSet, HoldsSharedPointersByIdentity)
 {
     auto x = std::make_shared<int>(1), y = std::make_shared<int>(1);

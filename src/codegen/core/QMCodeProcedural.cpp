@@ -61,7 +61,9 @@ QMCodeProcedural::QMCodeProcedural(const std::shared_ptr<QMCanvas> &canvas, cons
     : QMCode(canvas, selection, library), m_stylebookIdentifier(stylebookIdentifier)
 {
     const Graphics selected = this->selection().values();
-    for (const auto &variable : QMCanvas::allVariablesTransitivelyUsedByGraphics(selected))
+    // Walked once: the parameters below come from the same variables.
+    const auto usedVariables = QMCanvas::allVariablesTransitivelyUsedByGraphics(selected);
+    for (const auto &variable : usedVariables)
         m_variableDeclarationRequests.insert(variable);
     m_rootGroup = canvas ? canvas->rootGroup() : nullptr;
     updateUsedFrames();
@@ -83,7 +85,7 @@ QMCodeProcedural::QMCodeProcedural(const std::shared_ptr<QMCanvas> &canvas, cons
             m_needsGradientClass = true;
     }
     if (canvas)
-        m_parameters = canvas->parametersForGraphics(selected);
+        m_parameters = canvas->parametersForTransitivelyUsedVariables(usedVariables);
     // In declaration order (library order, each after the functions it calls), never in the
     // order a set happens to hold them.
     if (QMLibrary *lib = this->library())
