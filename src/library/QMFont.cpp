@@ -116,6 +116,19 @@ QMFont::FontList &unknownFonts()
 
 QMFont::QMFont() = default;
 
+QMFont::QMFont(const QMFont &other)
+    : qm::Archivable(other), std::enable_shared_from_this<QMFont>()
+{
+    other.resolve();
+    m_isSystemFont = other.m_isSystemFont;
+    m_operatingSystem = other.m_operatingSystem;
+    m_familyName = other.m_familyName;
+    m_faceName = other.m_faceName;
+    m_fontName = other.m_fontName;
+    m_systemName = other.m_systemName;
+    m_nsFont = other.m_nsFont;
+}
+
 QMFont::FontPtr QMFont::fontWithFamily(const QString &family, const QString &face, const QString &name,
                                        int operatingSystem)
 {
@@ -188,6 +201,8 @@ void QMFont::resolveSubstituteFont()
 
 bool QMFont::isEqualTo(const QMFont &other) const
 {
+    resolve();
+    other.resolve();
     return m_isSystemFont == other.m_isSystemFont && m_operatingSystem == other.m_operatingSystem
            && sameOptionalString(m_familyName, other.m_familyName)
            && sameOptionalString(m_faceName, other.m_faceName)
@@ -225,10 +240,27 @@ const QMFont::FontList &QMFont::osxFonts()
 {
     static const FontList fonts = [] {
         FontList out;
+        // The default font is Helvetica of this list; it may have been handed out already,
+        // so its instance takes that place.
+        const FontPtr &helvetica = defaultFont();
+        bool placed = false;
         for (const qm::FontFamily &family : qm::FontList::shared().families())
-            for (const qm::FontMember &member : family.members)
-                out.push_back(fontWithFamily(family.name, member.faceName,
-                                             postScriptFontNameForFamily(family.name, member.faceName), OSX));
+            for (const qm::FontMember &member : family.members) {
+                const QString name = postScriptFontNameForFamily(family.name, member.faceName);
+                if (!placed && name == QLatin1String("Helvetica")) {
+                    helvetica->makeNamed(family.name, member.faceName, name, OSX);
+                    out.push_back(helvetica);
+                    placed = true;
+                } else {
+                    out.push_back(fontWithFamily(family.name, member.faceName, name, OSX));
+                }
+            }
+        if (!placed) {
+            // The font list always carries Helvetica as a substitute family; should it not,
+            // the text layer's own default stands in under the same names.
+            const qm::Font fallback;
+            helvetica->makeNamed(fallback.familyName(), fallback.faceName(), fallback.fontName(), OSX);
+        }
         return out;
     }();
     return fonts;
@@ -337,13 +369,9 @@ QMFont::FontPtr QMFont::fontEquivalentWithFont(const QMFont &font)
 QMFont::FontPtr QMFont::defaultFont()
 {
     static const FontPtr font = [] {
-        for (const FontPtr &f : osxFonts())
-            if (f->fontName() == QLatin1String("Helvetica"))
-                return f;
-        // The font list always carries Helvetica as a substitute family; should it not,
-        // the text layer's own default stands in under the same names.
-        const qm::Font helvetica;
-        return fontWithFamily(helvetica.familyName(), helvetica.faceName(), helvetica.fontName(), OSX);
+        auto deferred = std::make_shared<QMFont>();
+        deferred->m_deferred = true;
+        return deferred;
     }();
     return font;
 }
@@ -363,6 +391,7 @@ QMFont::FontPtr QMFont::iosSystemFont()
 
 void QMFont::getFontFamily(QString *family, QString *face) const
 {
+    resolve();
     QString fam, fac;
     if (!m_isSystemFont) {
         fam = m_familyName;
@@ -388,6 +417,7 @@ void QMFont::getFontFamily(QString *family, QString *face) const
 
 QString QMFont::genericWebFontFamily() const
 {
+    resolve();
     const qm::Font font = m_nsFont ? *m_nsFont : qm::Font();
     if (font.isFixedPitch())
         return QStringLiteral("monospace");
@@ -463,6 +493,7 @@ const std::vector<std::pair<QString, QStringList>> &QMFont::webFontStacks()
 
 void QMFont::getWebFontStack(QString *stack, QString *style, QString *weight) const
 {
+    resolve();
     QString family, face;
     getFontFamily(&family, &face);
     QM_ASSERT_MESSAGE(!family.isNull(), "Font Family must not be nil");
@@ -578,6 +609,7 @@ void QMFont::registerArchiveClasses()
 
 void QMFont::encodeWithCoder(qm::KeyedArchiver &coder)
 {
+    resolve();
     coder.encodeInt(m_operatingSystem, QStringLiteral("operatingSystem"));
     coder.encodeBool(m_isSystemFont, QStringLiteral("isSystemFont"));
     auto optional = [](const QString &s) { return s.isNull() ? qm::ArchiveValue() : qm::ArchiveValue(s); };
@@ -624,6 +656,7 @@ std::shared_ptr<qm::Archivable> QMFont::awakeAfterUsingCoder(qm::KeyedUnarchiver
 
 QString QMFont::description() const
 {
+    resolve();
     if (m_isSystemFont)
         return QStringLiteral("%1 (%2)").arg(m_systemName).arg(m_operatingSystem);
     return QStringLiteral("%1 %2 [%3] (%4)").arg(m_familyName, m_faceName, m_fontName).arg(m_operatingSystem);

@@ -32,16 +32,18 @@ public:
     static FontPtr systemFontWithName(const QString &systemName, int operatingSystem);
     // An empty font for the unarchiver.
     QMFont();
+    QMFont(const QMFont &other);
+    QMFont &operator=(const QMFont &) = delete;
 
-    bool isSystemFont() const { return m_isSystemFont; }
-    int operatingSystem() const { return m_operatingSystem; }
-    QString familyName() const { return m_familyName; }
-    QString faceName() const { return m_faceName; }
-    QString fontName() const { return m_fontName; }
-    QString systemName() const { return m_systemName; }
+    bool isSystemFont() const { resolve(); return m_isSystemFont; }
+    int operatingSystem() const { resolve(); return m_operatingSystem; }
+    QString familyName() const { resolve(); return m_familyName; }
+    QString faceName() const { resolve(); return m_faceName; }
+    QString fontName() const { resolve(); return m_fontName; }
+    QString systemName() const { resolve(); return m_systemName; }
     // The font that lays out and draws the text here; none only for a named OS X font
     // that nothing here can draw.
-    const std::optional<qm::Font> &nsFont() const { return m_nsFont; }
+    const std::optional<qm::Font> &nsFont() const { resolve(); return m_nsFont; }
 
     // Same kind, system and names; the platform font is not compared.
     bool isEqualTo(const QMFont &other) const;
@@ -92,6 +94,14 @@ public:
     QString description() const;
 
 private:
+    // The default font goes to every path graphic, with text or without, so it is handed out
+    // before the font list is built (that starts fontconfig and lists every installed font)
+    // and filled in when the list is.
+    void resolve() const
+    {
+        if (m_deferred)
+            osxFonts();
+    }
     void makeNamed(const QString &family, const QString &face, const QString &name, int operatingSystem);
     void makeSystem(const QString &systemName, int operatingSystem);
     // The platform font of a font no table knows: the nearest thing that keeps its look.
@@ -104,4 +114,5 @@ private:
     QString m_fontName;
     QString m_systemName;
     std::optional<qm::Font> m_nsFont;
+    bool m_deferred = false; // set once, on the default font only
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "ItemTestSupport.h"
 #include "library/QMFont.h"
 #include "platform/KeyedArchiver.h"
@@ -122,6 +125,24 @@ TEST_F(QMFontTest, DefaultFontIsHelveticaDrawnByAnInstalledFamily)
     ASSERT_TRUE(font->nsFont());
     EXPECT_FALSE(font->nsFont()->drawingFamily().isEmpty());
     EXPECT_EQ(font->nsFont()->fontName(), "Helvetica");
+}
+
+// Path graphics take the default font before anything builds the font list; the list,
+// built later, must hold that very instance. A fresh process, as this one built the list.
+TEST(QMFontDeathTest, TheDefaultFontTakenBeforeTheFontListIsTheListsHelvetica)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto font = QMFont::defaultFont();
+            const auto &list = QMFont::osxFonts();
+            const auto it = std::find_if(list.begin(), list.end(),
+                                         [](const auto &f) { return f->fontName() == "Helvetica"; });
+            const bool same = it != list.end() && *it == font && font->familyName() == "Helvetica"
+                              && font->nsFont() && font->nsFont()->fontName() == "Helvetica";
+            std::exit(same ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(QMFontTest, SystemFontsAndFamilies)
