@@ -484,6 +484,36 @@ TEST_F(ApplicationCommandLineTest, ThePreviewDrawsAsRsvgConvertDrawsTheSource)
     }
 }
 
+// An imported nested viewport becomes a group clipped by an unpainted rectangle: the SVG the
+// canvas generates draws it as the canvas does.
+TEST_F(ApplicationCommandLineTest, ANestedViewportsGeneratedSVGDrawsAsTheCanvas)
+{
+    if (!qmtest::hasTool("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert is missing";
+    const QString source = folder.filePath(QStringLiteral("nested.svg"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="1200" viewBox="0 0 100 100">)"
+               R"(<rect width="100" height="100" fill="#ffffff"/>)"
+               R"(<svg><circle cx="50" cy="50" r="40" fill="green"/></svg></svg>)");
+    file.close();
+    const QString preview = folder.filePath(QStringLiteral("nested.png"));
+    const Outcome outcome =
+        run({"quorbelvisk", "-s", source, "-cd", folder.filePath("code.m"), "-pd", preview}, folder.path());
+    ASSERT_TRUE(outcome.finished);
+    ASSERT_EQ(outcome.status, 0) << qPrintable(outcome.messages.join('\n'));
+    const QString generated = expectedCode(source, 32, 1, 1).mid(kHeader.size());
+    ASSERT_TRUE(generated.contains(QLatin1String("<clipPath"))) << qPrintable(generated);
+    const QImage drawn = svgtest::rsvgPicture(generated.toUtf8());
+    const QImage ours(preview, "PNG");
+    ASSERT_FALSE(drawn.isNull());
+    ASSERT_EQ(ours.size(), drawn.size());
+    QImage theirs(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+    theirs.fill(Qt::white);
+    QPainter(&theirs).drawImage(0, 0, drawn);
+    EXPECT_LE(svgtest::offShare(ours, theirs), 0.01);
+}
+
 TEST_F(ApplicationCommandLineTest, TheIOSObjectiveCFilePassesTheSyntaxCheck)
 {
     if (!qmtest::hasTool("clang"))
