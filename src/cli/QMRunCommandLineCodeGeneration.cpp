@@ -192,7 +192,7 @@ int run(const QStringList &arguments)
                                                        canvas->displayScale(),
                                                        QMCanvasRenderer::kBackground | QMCanvasRenderer::kContent);
         if (!image.isNull())
-            png = image.encode(qm::ImageFileType::PNG, {}, &encodingError);
+            png = image.encode(qm::ImageFileType::PNG, {.quick = true}, &encodingError);
     }
     if (png.isEmpty()) {
         const QString reason = !renderer             ? QStringLiteral("no canvas renderer is installed")

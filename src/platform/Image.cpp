@@ -105,6 +105,15 @@ bool isShortBMP(const QByteArray &data, const QSize &size)
     return u32At(data, 10) + rowBytes * size.height() > data.size();
 }
 
+QByteArray encodedPng(const QImage &pixels, const ImageEncodeOptions &options, ImageError *error)
+{
+    QString reason;
+    QByteArray bytes = PngWriter::encode(pixels, &reason, options.quick);
+    if (bytes.isEmpty())
+        report(error, ImageError::EncodeFailed, QStringLiteral("The image cannot be encoded as png: %1").arg(reason));
+    return bytes;
+}
+
 } // namespace
 
 Image::Image(const QImage &pixels, double scale) : m_scale(scale)
@@ -252,28 +261,15 @@ QByteArray Image::encode(ImageFileType type, const ImageEncodeOptions &options,
     }
     // JPEG and BMP carry no alpha. Without alpha the premultiplied bytes are kept as they
     // are, which is the picture over black. TIFF stores premultiplied (associated) alpha,
-    // so it takes the pixels unconverted; PNG wants straight alpha.
+    // so it takes the pixels unconverted; the PNG writer makes them straight.
     const bool alpha = options.alpha && type != ImageFileType::JPEG && type != ImageFileType::BMP;
-    QImage pixels;
+    QImage pixels = m_pixels;
     if (!alpha) {
         pixels = m_pixels.copy();
         pixels.reinterpretAsFormat(QImage::Format_RGB32);
-    } else if (type == ImageFileType::TIFF) {
-        pixels = m_pixels;
-    } else if (isOpaque()) {
-        // Opaque pixels read the same straight: no copy of a large image.
-        pixels = QImage(m_pixels.constBits(), m_pixels.width(), m_pixels.height(), m_pixels.bytesPerLine(),
-                        QImage::Format_ARGB32);
-    } else {
-        pixels = m_pixels.convertToFormat(QImage::Format_ARGB32);
     }
-    if (type == ImageFileType::PNG) {
-        QString reason;
-        QByteArray bytes = PngWriter::encode(pixels, &reason);
-        if (bytes.isEmpty())
-            report(error, ImageError::EncodeFailed, QStringLiteral("The image cannot be encoded as png: %1").arg(reason));
-        return bytes;
-    }
+    if (type == ImageFileType::PNG)
+        return encodedPng(pixels, options, error);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -23,6 +23,9 @@ struct ImageError {
 struct ImageEncodeOptions {
     bool alpha = true;   // false drops alpha, which shows premultiplied pixels over black
     int quality = -1;    // JPEG 0…100; -1 is the codec's default
+    // PNG: rows unfiltered, two to three times quicker to write; smaller for flat vector
+    // art, up to a tenth larger for smooth gradients, much larger for photographs.
+    bool quick = false;
 };
 
 // A bitmap: premultiplied ARGB32 pixels with a display scale, so that its size in points

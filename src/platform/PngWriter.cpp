@@ -67,7 +67,7 @@ std::vector<PngText> textEntries(const QImage &image)
 
 } // namespace
 
-QByteArray PngWriter::encode(const QImage &pixels, QString *error)
+QByteArray PngWriter::encode(const QImage &pixels, QString *error, bool unfiltered)
 {
     // Bytes in file order whatever the host's byte order; the filler byte of RGBX is dropped.
     const bool alpha = pixels.hasAlphaChannel();
@@ -118,6 +118,8 @@ QByteArray PngWriter::encode(const QImage &pixels, QString *error)
                      PNG_RESOLUTION_METER);
     if (!records.empty())
         png_set_text(png, info, records.data(), int(records.size()));
+    if (unfiltered)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     if (!alpha)
         png_set_filler(png, 0, PNG_FILLER_AFTER);

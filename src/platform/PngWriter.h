@@ -11,8 +11,9 @@ namespace qm {
 // QImageWriter, which loads every image format plugin to ask whether one writes PNG.
 class PngWriter {
 public:
-    // The file's bytes; empty with the reason in `error` when libpng fails.
-    static QByteArray encode(const QImage &pixels, QString *error = nullptr);
+    // The file's bytes; empty with the reason in `error` when libpng fails. Premultiplied
+    // pixels are written straight. `unfiltered` skips libpng's per-row filter search.
+    static QByteArray encode(const QImage &pixels, QString *error = nullptr, bool unfiltered = false);
 };
 
 } // namespace qm

@@ -157,9 +157,12 @@ TEST(Image, PngReadsBackAsQtsWriterWritesIt)
         {true, QStringLiteral("Comment"), longLatin1},
         {false, QStringLiteral("Title"), QStringLiteral("Gr\u00fc\u00dfe \u2713 \u6f22\u5b57")},
     };
+    // Unfiltered rows must decode to the same pixels.
+    for (const bool quick : {false, true})
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key.toStdString());
         SCOPED_TRACE(c.alpha);
+        SCOPED_TRACE(quick);
         QImage source = fixture(true);
         source.setDotsPerMeterX(2835);
         source.setDotsPerMeterY(5670);
@@ -167,7 +170,7 @@ TEST(Image, PngReadsBackAsQtsWriterWritesIt)
             source.setText(c.key, c.value);
         const Image image(source);
         ImageError error;
-        const QByteArray ours = image.encode(ImageFileType::PNG, {c.alpha}, &error);
+        const QByteArray ours = image.encode(ImageFileType::PNG, {.alpha = c.alpha, .quick = quick}, &error);
         ASSERT_FALSE(error) << error.message.toStdString();
 
         QImage oracleInput = image.pixels().copy();
