@@ -71,7 +71,10 @@ void QMCode::registerGeneratorClass(const QString &className, SuffixFunction all
     unregisterGeneratorClass(className);
     if (!allIdentifierSuffixes)
         allIdentifierSuffixes = [] { return StringSet(); };
+#ifndef NDEBUG
+    // A check of our own tables: checked builds (every test) run it, releases start without it.
     QMIdentifiers::checkSuffixesAreReserved(allIdentifierSuffixes(), className);
+#endif
     generatorClasses().push_back({className, std::move(allIdentifierSuffixes)});
 }
 

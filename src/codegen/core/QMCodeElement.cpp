@@ -42,11 +42,14 @@ void QMCodeElement::registerElement(const QString &generatorClass, const QString
 {
     Registry &r = registry();
     const QString name = elementClassName(generatorClass, modelClass);
-    std::erase_if(r.entries, [&name](const Entry &entry) { return entry.name == name; });
-    r.byName.remove(name);
+    if (r.byName.remove(name))
+        std::erase_if(r.entries, [&name](const Entry &entry) { return entry.name == name; });
     if (!element)
         return;
+#ifndef NDEBUG
+    // As for generator classes: checked builds only.
     QMIdentifiers::checkSuffixesAreReserved(element->allIdentifierSuffixes(), name);
+#endif
     r.byName.insert(name, element);
     r.entries.push_back({generatorClass, name, std::move(element)});
 }
