@@ -276,3 +276,28 @@ TEST_F(CanvasExportFixtureTest, ASymbolFrameCanvasIsLaidOutAtTheExportSize)
     // Laid out, not magnified: the corner mark keeps its 4 points.
     EXPECT_GT(compareImages(twice, magnified, 40).outsideShare, 0.01);
 }
+
+TEST_F(CanvasExportFixtureTest, CanvasDataOfEachType)
+{
+    const auto save = [this](const QByteArray &data, const QString &name) {
+        writeAll({{name, data}});
+        return folder.filePath(name);
+    };
+    // An opaque canvas gives a PNG without alpha; a transparent one keeps it.
+    EXPECT_EQ(tool("/usr/bin/identify", {"-format", "%[channels] %w %h",
+                                          save(QMCanvasExporterPDF::dataOfCanvas(*canvas, QMCanvasExporterPDF::kPNG, 2),
+                                               "opaque.png")}),
+              QStringLiteral("srgb 80 60"));
+    EXPECT_EQ(tool("/usr/bin/identify", {"-format", "%[channels]",
+                                          save(QMCanvasExporterPDF::dataOfCanvas(*banner, QMCanvasExporterPDF::kPNG, 1),
+                                               "clear.png")}),
+              QStringLiteral("srgba"));
+    EXPECT_EQ(identify(save(QMCanvasExporterPDF::dataOfCanvas(*banner, QMCanvasExporterPDF::kTIFF, 1), "clear.tiff")),
+              QStringLiteral("24 16"));
+    const QByteArray eps = QMCanvasExporterPDF::dataOfCanvas(*canvas, QMCanvasExporterPDF::kEPS, 1);
+    EXPECT_TRUE(eps.startsWith("%!PS-Adobe")) << eps.left(40).toStdString();
+    EXPECT_TRUE(eps.contains("%%Title: Badge"));
+    qm::Logger::clear();
+    EXPECT_TRUE(QMCanvasExporterPDF::dataOfCanvas(*canvas, 4, 1).isEmpty());
+    EXPECT_TRUE(qm::Logger::messages().contains(QStringLiteral("ASSERT FAILED: export type not implemented")));
+}
