@@ -4,16 +4,14 @@
 #include <cmath>
 #include <functional>
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "ArtworkTestSupport.h"
 #include "common/ExternalTool.h"
+#include "common/SvgRendering.h"
 
 using qm::DrawingContext;
 using qm::Rect;
@@ -228,19 +226,6 @@ void expectAgreement(const QString &name, const QImage &ours, const QImage &thei
     EXPECT_LE(double(differing) / ink, kOracleShare) << differing << " of " << ink << " pixels differ; " << a.toStdString();
 }
 
-QImage renderOracleSvg(const QString &document, QTemporaryDir &dir, const QString &name)
-{
-    const QString in = dir.filePath(name + QStringLiteral(".svg")), out = dir.filePath(name + QStringLiteral("-rsvg.png"));
-    QFile file(in);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(document.toUtf8());
-    file.close();
-    if (qmtest::runTool(QStringLiteral("rsvg-convert"), {QStringLiteral("-o"), out, in}).isNull())
-        return {};
-    return QImage(out).convertToFormat(QImage::Format_ARGB32);
-}
-
 class ArtworkOracleTest : public testing::Test {
 protected:
     void SetUp() override
@@ -260,7 +245,7 @@ TEST_F(ArtworkOracleTest, ChromeAgreesWithItsTranscription)
         auto context = qmtest::artworkBitmap(c.size.width, c.size.height, kOracleScale);
         c.draw(*context);
         const QImage ours = context->makeImage().convertToFormat(QImage::Format_ARGB32);
-        expectAgreement(name, ours, renderOracleSvg(svgDocument(c), dir, name), dir);
+        expectAgreement(name, ours, qmtest::renderSvgDocument(svgDocument(c)), dir);
     }
 }
 
@@ -306,7 +291,7 @@ TEST_F(ArtworkOracleTest, WindowButtonSymbolsCoverTheirOutline)
                 mask.setPixel(x, y, change(x, y) * 10 >= largest * 4 ? qRgba(0, 0, 0, 255) : qRgba(0, 0, 0, 0));
         const OracleCase c{s.name, {18, 18}, {}, s.svg};
         const QString name = QStringLiteral("%1Symbol").arg(QString::fromLatin1(s.name));
-        QImage theirs = renderOracleSvg(svgDocument(c), dir, name);
+        QImage theirs = qmtest::renderSvgDocument(svgDocument(c));
         // Coverage only: ink where the outline covers at least half a pixel.
         for (int y = 0; y < theirs.height(); ++y)
             for (int x = 0; x < theirs.width(); ++x)
