@@ -48,8 +48,9 @@ TEST(StylebookStateTest, EveryPictureRestoresTheCallersState)
         context->endTransparencyLayer();
         context->restoreGState();
         // The header label is its title alone.
-        if (picture.texts || picture.name != "InspectorHeaderLabel")
+        if (picture.texts || picture.name != "InspectorHeaderLabel") {
             EXPECT_GT(qmtest::inkBox(*context).maxX, 0) << "nothing drawn";
+        }
     }
 }
 
