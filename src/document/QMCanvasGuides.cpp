@@ -21,7 +21,7 @@
 #include "platform/AttributedString.h"
 #include "platform/DrawingContext.h"
 #include "platform/TextLayout.h"
-#include "ui/theme/QMStyle.h"
+#include "theme/QMStyle.h"
 
 using qm::Point;
 using qm::Rect;

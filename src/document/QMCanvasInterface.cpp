@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 
+#include "artwork/QMStylebook.h"
 #include "graphics/handles/QMGizmo.h"
 #include "graphics/handles/QMStaticMagnetLine.h"
 #include "document/QMCanvasBitmapRenderer.h"
@@ -27,12 +28,6 @@ using qm::Point;
 using qm::Rect;
 
 namespace {
-
-// The theme's connection colour, with which variables are marked on the canvas.
-qm::Color connectionColor()
-{
-    return qm::Color::rgb(0.42, 0.048, 0.704, 1);
-}
 
 constexpr double kSmallSystemFontSize = 11;
 constexpr int kPointType = 9;
@@ -68,7 +63,7 @@ qm::TextLayout variableLabel(const QString &name)
 {
     qm::TextAttributes attributes;
     attributes.font = qm::Font::systemFont(QStringLiteral("labelFont")).value_or(qm::Font()).withSize(kSmallSystemFontSize);
-    attributes.color = connectionColor();
+    attributes.color = QMStylebook::connectionColor();
     qm::AttributedString text(name, attributes);
     text.setAlignment(qm::TextAlignment::Left);
     return qm::TextLayout(text);
@@ -153,7 +148,7 @@ void QMCanvas::drawVariable(QMVariable &variable, qm::DrawingContext &context, c
         return;
 
     context.saveGState();
-    context.setStrokeColor(connectionColor());
+    context.setStrokeColor(QMStylebook::connectionColor());
     context.setLineWidth(1);
     Point anchor;
     if (isPoint) {

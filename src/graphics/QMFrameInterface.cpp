@@ -6,7 +6,7 @@
 #include "graphics/QMCanvasTransformer.h"
 #include "graphics/QMGraphicCanvas.h"
 #include "platform/DrawingContext.h"
-#include "ui/theme/QMStyle.h"
+#include "theme/QMStyle.h"
 
 using namespace qm;
 

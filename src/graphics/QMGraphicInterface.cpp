@@ -8,7 +8,7 @@
 #include "graphics/QMGraphicDocument.h"
 #include "graphics/QMGraphicRendererRegistry.h"
 #include "platform/DrawingContext.h"
-#include "ui/theme/QMStyle.h"
+#include "theme/QMStyle.h"
 
 using namespace qm;
 

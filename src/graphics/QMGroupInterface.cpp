@@ -12,7 +12,7 @@
 #include "graphics/QMFrame.h"
 #include "graphics/QMGraphicCanvas.h"
 #include "platform/DrawingContext.h"
-#include "ui/theme/QMStyle.h"
+#include "theme/QMStyle.h"
 
 using namespace qm;
 

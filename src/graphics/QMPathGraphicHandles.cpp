@@ -4,7 +4,7 @@
 #include <typeinfo>
 
 #include "graphics/handles/QMDynamicMagnetPoint.h"
-#include "ui/theme/QMStyle.h"
+#include "theme/QMStyle.h"
 #include "graphics/handles/QMGradientEndpointGizmo.h"
 #include "graphics/handles/QMGradientEndpointRadiusGizmo.h"
 #include "graphics/handles/QMMagnetController.h"

@@ -9,7 +9,7 @@
 #include "graphics/handles/QMAnchorPositionGizmo.h"
 #include "graphics/handles/QMDynamicMagnetPointSide.h"
 #include "graphics/handles/QMDynamicMagnetRectangle.h"
-#include "ui/theme/QMStyle.h"
+#include "theme/QMStyle.h"
 #include "graphics/handles/QMMagnetController.h"
 #include "graphics/handles/QMResizeGizmo.h"
 #include "graphics/handles/QMRotationGizmo.h"

@@ -8,7 +8,7 @@
 #include "library/QMImage.h"
 #include "library/QMShadow.h"
 #include "platform/DrawingContext.h"
-#include "ui/theme/QMStyle.h"
+#include "theme/QMStyle.h"
 
 using namespace qm;
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QSplitterHandle>
 
-#include "ui/theme/QMStyle.h"
+#include "theme/QMStyle.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "foundation/BezierPathInnerShadow.h"
 #include "platform/DrawingContext.h"
-#include "ui/theme/QMStyle.h"
+#include "theme/QMStyle.h"
 
 QMCodeUpCheckBoxCell::QMCodeUpCheckBoxCell(QWidget *parent) : QAbstractButton(parent)
 {

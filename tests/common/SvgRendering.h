@@ -23,9 +23,9 @@ inline QImage renderPath(const qm::BezierPath &path, int width, int height)
     return context->makeImage();
 }
 
-// The SVG content, in a document of that many pixels, rendered by rsvg-convert; a null image
-// when the tool fails.
-inline QImage renderSvg(const QString &svg, int width, int height)
+// A whole SVG document rendered by rsvg-convert at the size it declares; a null image when the
+// tool fails.
+inline QImage renderSvgDocument(const QString &document)
 {
     QTemporaryDir dir;
     const QString in = dir.filePath("in.svg");
@@ -33,15 +33,21 @@ inline QImage renderSvg(const QString &svg, int width, int height)
     QFile file(in);
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    file.write(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\">%3</svg>")
-                   .arg(width)
-                   .arg(height)
-                   .arg(svg)
-                   .toUtf8());
+    file.write(document.toUtf8());
     file.close();
     if (runTool("rsvg-convert", {"-o", out, in}).isNull())
         return {};
     return QImage(out).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The SVG content, in a document of that many pixels, rendered by rsvg-convert; a null image
+// when the tool fails.
+inline QImage renderSvg(const QString &svg, int width, int height)
+{
+    return renderSvgDocument(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\">%3</svg>")
+                                 .arg(width)
+                                 .arg(height)
+                                 .arg(svg));
 }
 
 // The largest distance (pixels, up to limit + 1) from an inked pixel of one image to the

@@ -9,7 +9,7 @@
 #include "graphics/handles/QMStaticMagnetLineSide.h"
 #include "graphics/handles/QMStaticMagnetSharpeningGrid.h"
 #include "library/QMLibrary.h"
-#include "ui/theme/QMStyle.h"
+#include "theme/QMStyle.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "InterfaceTestSupport.h"
-#include "ui/theme/QMStyle.h"
+#include "theme/QMStyle.h"
 
 // The graphic (0, 0, 100, 40) in canvas space lies half outside the 60 × 60 canvas. At zoom 2
 // with offset (20, 20) its bottom edge runs along view y = 20 (sharpened to 20.5) from x = 20

@@ -1,7 +1,7 @@
 #include "canvas/render/QMFrameRenderer.h"
 
 #include "platform/DrawingContext.h"
-#include "ui/theme/QMStyle.h"
+#include "theme/QMStyle.h"
 
 using namespace qm;
 

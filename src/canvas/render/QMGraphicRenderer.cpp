@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "artwork/QMStylebook.h"
 #include "foundation/BezierPathInnerShadow.h"
 #include "foundation/ImageAdditions.h"
 #include "graphics/QMGraphic.h"
@@ -87,7 +88,7 @@ Image QMGraphicRenderer::thumbnailImage(const std::function<void(DrawingContext 
 
 Color QMGraphicRenderer::tableTextColor()
 {
-    return Color::white(0.8);
+    return QMStylebook::tableTextColor();
 }
 
 // ---- Background space ---------------------------------------------------------------------------

@@ -97,7 +97,7 @@ protected:
     static qm::Rect shadowReachRect(const qm::DrawingContext &context, const std::optional<qm::Shadow> &shadow);
     // A new 16 × 16 point image at the screen's scale, drawn by the block (y up).
     static qm::Image thumbnailImage(const std::function<void(qm::DrawingContext &)> &draw);
-    // The text colour of the lists that show thumbnails (light, on the dark theme's tables).
+    // The text colour of unselected rows in the lists that show thumbnails.
     static qm::Color tableTextColor();
 
 private:

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ui/theme/QMStyle.h"
+#include "theme/QMStyle.h"
 #include "graphics/QMModelViewTransformer.h"
 #include "graphics/QMRectangularGraphic.h"
 #include "platform/BezierPath.h"

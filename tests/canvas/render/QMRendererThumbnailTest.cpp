@@ -125,6 +125,18 @@ TEST_F(RendererThumbnailTest, GradientStartsAtTheTop)
     EXPECT_LT(bottom.r, 55);
 }
 
+TEST_F(RendererThumbnailTest, ImageFillShowsTheTableTextGrey)
+{
+    // An image cannot be shown at 16 points: the shape is filled with the lists' text colour.
+    QImage red(4, 4, QImage::Format_ARGB32);
+    red.fill(qRgb(255, 0, 0));
+    auto square = addRect(Rect(0, 0, 50, 50), image({{red, 1}}));
+    const Rgba middle = pixelOf(thumbnail(*square), 8, 8);
+    EXPECT_EQ(middle.a, 255);
+    for (int channel : {middle.r, middle.g, middle.b})
+        EXPECT_NEAR(channel, 0.252 * 255, 1);
+}
+
 TEST_F(RendererThumbnailTest, ClipShapeShowsAFixedGlyph)
 {
     auto group = addGroup();

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/theme/QMStyle.h"
+#include "theme/QMStyle.h"
 
 using qm::Color;
 using qm::ColorSpace;

@@ -1,4 +1,4 @@
-#include "ui/theme/QMStyle.h"
+#include "theme/QMStyle.h"
 
 #include <map>
 #include <memory>
