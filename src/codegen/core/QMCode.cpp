@@ -177,6 +177,12 @@ void QMCode::addResource(const QString &name, QMCodeResource content)
     m_resources.insert_or_assign(name, std::move(content));
 }
 
+const QMCodeIdentifiers &QMCode::allIdentifiers() const
+{
+    static const QMCodeIdentifiers none;
+    return none;
+}
+
 void QMCode::indent()
 {
     m_indentString.prepend(QStringLiteral("    "));

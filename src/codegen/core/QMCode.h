@@ -134,7 +134,7 @@ public:
     QString resourceForCopy() const override { return {}; }
     const QMCodeWarningList &warnings() const override { return m_warnings; }
     // The identifiers the generated text declares; none in the base.
-    QMCodeIdentifiers allIdentifiers() const override { return {}; }
+    const QMCodeIdentifiers &allIdentifiers() const override;
     // The suffixes the generator appends to user identifiers; none in the base.
     static StringSet allIdentifierSuffixes() { return {}; }
     // Fills the resources and warnings; the base does nothing.

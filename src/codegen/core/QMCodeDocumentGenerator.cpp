@@ -53,6 +53,7 @@ std::shared_ptr<QMGeneratedCode> QMCodeDocumentGenerator::codeForCanvasUpdate(
     procedural->setFragmentCache(fragments.get());
     procedural->generate();
     procedural->setFragmentCache(nullptr);
+    fragments->shareIdentifiers(*procedural);
     return code;
 }
 

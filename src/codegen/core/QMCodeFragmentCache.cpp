@@ -105,6 +105,17 @@ void QMCodeFragmentCache::beginRun(const QMCodeProcedural &code, const QMCode::R
     m_reused = 0;
 }
 
+void QMCodeFragmentCache::shareIdentifiers(QMCodeProcedural &code)
+{
+    if (m_identifiers && code.identifierLog() == m_identifierLog && code.helperIdentifierLog() == m_helperIdentifierLog) {
+        code.adoptAllIdentifiers(m_identifiers);
+        return;
+    }
+    m_identifiers = code.sharedAllIdentifiers();
+    m_identifierLog = code.identifierLog();
+    m_helperIdentifierLog = code.helperIdentifierLog();
+}
+
 void QMCodeFragmentCache::clear()
 {
     m_fragments.clear();

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include "codegen/core/QMCode.h"
 #include "platform/Object.h"
@@ -48,6 +49,9 @@ public:
     // The length of a group's content text in the last run, so the next one sizes it once.
     qsizetype contentSizeHint(std::uint64_t groupKey) const { return m_contentSizes.value(groupKey); }
     void noteContentSize(std::uint64_t groupKey, qsizetype size) { m_contentSizes.insert(groupKey, size); }
+    // After a run: the run's identifiers become the set an earlier run made from the same
+    // registrations, or are kept for the next run.
+    void shareIdentifiers(QMCodeProcedural &code);
     // How many fragments the run since beginRun took from the cache.
     void noteReused() { ++m_reused; }
     int reusedInLastRun() const { return m_reused; }
@@ -62,4 +66,7 @@ private:
     QHash<std::uint64_t, Fragment> m_fragments;
     QHash<std::uint64_t, qsizetype> m_contentSizes;
     int m_reused = 0;
+    QStringList m_identifierLog;
+    QStringList m_helperIdentifierLog;
+    std::shared_ptr<const QMCodeIdentifiers> m_identifiers;
 };

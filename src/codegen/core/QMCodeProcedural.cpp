@@ -184,14 +184,14 @@ void QMCodeProcedural::registerIdentifier(const QString &identifier)
 {
     if (recordsMutations())
         recording()->identifiers.append(identifier);
-    m_registeredIdentifiers.insert(identifier);
+    m_identifierLog.append(identifier);
 }
 
 void QMCodeProcedural::registerHelperIdentifier(const QString &identifier)
 {
     if (recordsMutations())
         recording()->helperIdentifiers.append(identifier);
-    m_registeredHelperIdentifiers.insert(identifier);
+    m_helperIdentifierLog.append(identifier);
 }
 
 const std::array<bool QMCodeProcedural::*, 13> &QMCodeProcedural::recordedFlags()
@@ -299,10 +299,8 @@ void QMCodeProcedural::repeatRecording(const FragmentRecording &recorded)
     {
         // The state changes directly; the recording of an enclosing fragment takes the lists whole.
         const MutationScope quiet(*this);
-        for (const QString &identifier : recorded.identifiers)
-            m_registeredIdentifiers.insert(identifier);
-        for (const QString &identifier : recorded.helperIdentifiers)
-            m_registeredHelperIdentifiers.insert(identifier);
+        m_identifierLog += recorded.identifiers;
+        m_helperIdentifierLog += recorded.helperIdentifiers;
         const auto &flags = recordedFlags();
         for (std::size_t i = 0; i < flags.size(); ++i)
             if (recorded.flags & (std::uint32_t(1) << i))
@@ -628,9 +626,50 @@ void QMCodeProcedural::generate()
     generateMainResource();
 }
 
-QMCodeIdentifiers QMCodeProcedural::allIdentifiers() const
+namespace {
+
+void readLog(QMCodeIdentifiers &set, const QStringList &log, qsizetype &read)
 {
-    QMCodeIdentifiers identifiers = m_registeredIdentifiers;
-    identifiers.insertAll(m_registeredHelperIdentifiers);
-    return identifiers;
+    for (; read < log.size(); ++read)
+        set.insert(log[read]);
+}
+
+} // namespace
+
+const QMCodeIdentifiers &QMCodeProcedural::registeredIdentifiers() const
+{
+    readLog(m_registeredIdentifiers, m_identifierLog, m_registeredRead);
+    return m_registeredIdentifiers;
+}
+
+const QMCodeIdentifiers &QMCodeProcedural::registeredHelperIdentifiers() const
+{
+    readLog(m_registeredHelperIdentifiers, m_helperIdentifierLog, m_registeredHelpersRead);
+    return m_registeredHelperIdentifiers;
+}
+
+std::shared_ptr<const QMCodeIdentifiers> QMCodeProcedural::sharedAllIdentifiers() const
+{
+    if (!m_allIdentifiers || m_allRead != m_identifierLog.size() || m_allHelpersRead != m_helperIdentifierLog.size()) {
+        auto identifiers = std::make_shared<QMCodeIdentifiers>(registeredIdentifiers());
+        identifiers->insertAll(registeredHelperIdentifiers());
+        m_allIdentifiers = std::move(identifiers);
+        m_allRead = m_identifierLog.size();
+        m_allHelpersRead = m_helperIdentifierLog.size();
+    }
+    return m_allIdentifiers;
+}
+
+const QMCodeIdentifiers &QMCodeProcedural::allIdentifiers() const
+{
+    return *sharedAllIdentifiers();
+}
+
+void QMCodeProcedural::adoptAllIdentifiers(std::shared_ptr<const QMCodeIdentifiers> identifiers)
+{
+    if (!identifiers)
+        return;
+    m_allIdentifiers = std::move(identifiers);
+    m_allRead = m_identifierLog.size();
+    m_allHelpersRead = m_helperIdentifierLog.size();
 }

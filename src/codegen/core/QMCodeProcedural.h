@@ -66,8 +66,12 @@ public:
     const QMLibraryItemSet &shadowDeclarationRequests() const { return m_shadowDeclarationRequests; }
     const QMLibraryItemSet &gradientDeclarationRequests() const { return m_gradientDeclarationRequests; }
     const QMLibraryItemSet &imageDeclarationRequests() const { return m_imageDeclarationRequests; }
-    const QMCodeIdentifiers &registeredIdentifiers() const { return m_registeredIdentifiers; }
-    const QMCodeIdentifiers &registeredHelperIdentifiers() const { return m_registeredHelperIdentifiers; }
+    // Gathered from the registrations when read: a run registers many and reads them at the end.
+    const QMCodeIdentifiers &registeredIdentifiers() const;
+    const QMCodeIdentifiers &registeredHelperIdentifiers() const;
+    // Every registration in order, repeats included.
+    const QStringList &identifierLog() const { return m_identifierLog; }
+    const QStringList &helperIdentifierLog() const { return m_helperIdentifierLog; }
     const GraphicSet &graphicsRequestingRect() const { return m_graphicsRequestingRect; }
 
     bool needsShadowCategory() const { return m_needsShadowCategory; }
@@ -157,7 +161,11 @@ public:
     // Builds the main text and stores it under mainResource.
     virtual void generateMainResource();
     void generate() override;
-    QMCodeIdentifiers allIdentifiers() const override;
+    const QMCodeIdentifiers &allIdentifiers() const override;
+    // The same as one shared set; adopting one made from the same registrations (by the
+    // fragment cache, from an earlier run) spares building it again.
+    std::shared_ptr<const QMCodeIdentifiers> sharedAllIdentifiers() const;
+    void adoptAllIdentifiers(std::shared_ptr<const QMCodeIdentifiers> identifiers);
     static StringSet allIdentifierSuffixes() { return {}; }
 
     // ---- Fragments kept between runs (QMCodeFragmentCache) -------------------------------------
@@ -360,8 +368,15 @@ private:
     QMLibraryItemSet m_shadowDeclarationRequests;
     QMLibraryItemSet m_gradientDeclarationRequests;
     QMLibraryItemSet m_imageDeclarationRequests;
-    QMCodeIdentifiers m_registeredIdentifiers;
-    QMCodeIdentifiers m_registeredHelperIdentifiers;
+    QStringList m_identifierLog;
+    QStringList m_helperIdentifierLog;
+    mutable QMCodeIdentifiers m_registeredIdentifiers;
+    mutable QMCodeIdentifiers m_registeredHelperIdentifiers;
+    mutable qsizetype m_registeredRead = 0;
+    mutable qsizetype m_registeredHelpersRead = 0;
+    mutable std::shared_ptr<const QMCodeIdentifiers> m_allIdentifiers;
+    mutable qsizetype m_allRead = -1;
+    mutable qsizetype m_allHelpersRead = -1;
     GraphicSet m_graphicsRequestingRect;
     QHash<const void *, const QMCodeElement *> m_codeGenClassDict;
     QHash<const void *, const QMCodeElement *> m_codeGenSuperClassDict;
