@@ -73,6 +73,7 @@ protected:
         kGradientValue,
         kLibraryRename,
         kRename,
+        kRenameFrame,
         kAdd,
         kRemove,
         kReorder,
@@ -113,8 +114,10 @@ protected:
         nested->setName(QStringLiteral("Inner"));
         nested->addGraphic(mixed(20));
         nested->addGraphic(mixed(21));
-        // Members of the last group inside its frame resize with it.
-        addFrame(30, 10, 150, 160, groupAt(2).get())->setName(QStringLiteral("Panel"));
+        // Two rectangles resize with a frame around them.
+        panel = frameAt(QStringLiteral("Panel"), qm::Rect(200, 200, 120, 100));
+        rectangleAt(QStringLiteral("Inset"), qm::Rect(210, 210, 40, 30))->setFill(colors[2]);
+        rectangleAt(QStringLiteral("Corner"), qm::Rect(270, 260, 30, 20))->setFill(gradients[1]);
         groupAt(0)->setAlpha(0.7);
         groupAt(2)->setShadow(shadows[0]);
 
@@ -297,6 +300,10 @@ protected:
             target->setName(unit(rng) < 0.6 ? pick(rng, all)->name() : QStringLiteral("Renamed %1").arg(int(unit(rng) * 9)));
             break;
         }
+        case kRenameFrame:
+            // What resizes with the frame names it without changing itself.
+            panel->setName(QStringLiteral("Panel %1").arg(++renames));
+            break;
         case kAdd: {
             auto *into = containers.empty() || unit(rng) < 0.3 ? canvas->rootGroup() : pick(rng, containers)->asGroup();
             into->addGraphic(mixed(int(unit(rng) * 40)));
@@ -357,13 +364,14 @@ protected:
     FragmentCachePane pane;
     std::vector<QMLibraryItemPtr> colors, gradients, shadows;
     std::shared_ptr<QMVariable> variable;
+    std::shared_ptr<QMFrame> panel;
     int renames = 0;
 };
 
 TEST_P(FragmentCacheTest, EveryEditShowsWhatAFreshGenerationWrites)
 {
     static const char *const names[] = {"graphic property", "group property", "hide", "colour value", "shadow value",
-                                        "gradient value", "library rename", "rename", "add", "remove", "reorder",
+                                        "gradient value", "library rename", "rename", "frame rename", "add", "remove", "reorder",
                                         "group", "ungroup", "variable value", "bind variable", "undo", "redo",
                                         "target", "memory management"};
     static_assert(sizeof(names) / sizeof(names[0]) == kEditCount);
@@ -372,7 +380,7 @@ TEST_P(FragmentCacheTest, EveryEditShowsWhatAFreshGenerationWrites)
     document->updateCode();
     int reusingUpdates = 0;
     for (int step = 0; step < c.steps; ++step) {
-        const Edit edit = c.propertiesOnly ? (step % 2 ? kGraphicProperty : kGroupProperty)
+        const Edit edit = c.propertiesOnly ? std::vector<Edit>{kGraphicProperty, kGroupProperty, kRenameFrame}[step % 3]
                                            : Edit(std::uniform_int_distribution<int>(0, kEditCount - 1)(rng));
         apply(edit, rng);
         QMCodeIdentifiers identifiers;
