@@ -294,7 +294,7 @@ public:
     void endChanges() override;
     bool isBeingChanged() const override;
     void canvasWillChange();
-    void canvasDidChange();
+    void canvasDidChange() { contentDidChange(false); }
     void canvasWillChangeSize();
     void canvasDidChangeSize();
     void canvasWillChangeDisplaySize();
@@ -517,6 +517,8 @@ protected:
 private:
     std::shared_ptr<QMCanvas> self() { return std::static_pointer_cast<QMCanvas>(shared_from_this()); }
     QMDocument *reportingDocument() const;
+    // A content change, reported by one of the graphics or by the canvas itself.
+    void contentDidChange(bool throughGraphic);
     // Registers the inverse (when there is an undo manager) and names the action.
     void registerUndo(const QString &actionName, std::function<void(QMCanvas &)> handler);
     void setCapPosition(double QMCanvas::*field, double position, const QString &identifier,

@@ -59,11 +59,11 @@ QM_FORWARD(willChangeVariableUsage, canvasWillChangeVariableUsage)
 QM_FORWARD(didChangeVariableUsage, canvasDidChangeVariableUsage)
 #undef QM_FORWARD
 
-void QMCanvas::canvasDidChange()
+void QMCanvas::contentDidChange(bool throughGraphic)
 {
     m_hasCachedThumbnail = false;
     if (QMDocument *document = reportingDocument())
-        document->canvasDidChange(this);
+        document->canvasDidChange(this, throughGraphic);
 }
 
 // A size change is an entire-content change too: entire content opens first and closes last.
@@ -127,7 +127,7 @@ void QMCanvas::graphicDidChange(QMGraphic &graphic)
 {
     if (QMDocument *document = reportingDocument())
         document->canvasDidChangeGraphic(this, sharedGraphic(graphic));
-    canvasDidChange();
+    contentDidChange(true);
 }
 
 void QMCanvas::graphicWillChangeName(QMGraphic &graphic, const QString &, const QString &)

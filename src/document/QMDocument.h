@@ -253,7 +253,8 @@ public:
     void deskDidChangeName(QMDesk *desk);
 
     void canvasWillChange(QMCanvas *canvas);
-    void canvasDidChange(QMCanvas *canvas);
+    // throughGraphic: reported by one of its graphics, which the record names as well.
+    void canvasDidChange(QMCanvas *canvas, bool throughGraphic = false);
     void canvasWillChangeSize(QMCanvas *canvas);
     void canvasDidChangeSize(QMCanvas *canvas);
     void canvasWillChangeDisplaySize(QMCanvas *canvas);
@@ -378,6 +379,9 @@ public:
     void updateCode();
     // The document's own warnings: custom image rendering before iOS 7, retired visibility modes.
     QMCodeWarningList documentWarnings() const;
+    // What the code generator keeps between code updates to rewrite only what changed; told of
+    // every change batch while the document observes its changes, dropped otherwise.
+    const std::shared_ptr<qm::Object> &codeCache() const { return m_codeCache; }
     // The generator of the last canvas code generation; null in Stylebook mode or before any.
     const std::shared_ptr<QMGeneratedCode> &code() const { return m_code; }
 
@@ -715,6 +719,7 @@ private:
     std::unique_ptr<QMUndoManager> m_undoManager;
     std::unique_ptr<qm::NotificationCenter::ScopedObserver> m_changeObserver;
     std::shared_ptr<QMGeneratedCode> m_code;
+    std::shared_ptr<qm::Object> m_codeCache;
     std::vector<qm::NotificationCenter::ScopedObserver> m_undoObservers;
 
     int m_operatingSystem = 2;

@@ -231,10 +231,12 @@ void QMDocument::canvasWillChange(QMCanvas *)
     beginChanges();
 }
 
-void QMDocument::canvasDidChange(QMCanvas *canvas)
+void QMDocument::canvasDidChange(QMCanvas *canvas, bool throughGraphic)
 {
     if (canvas) {
         addToSet(&QMDocumentChanges::canvasesWithChangedContent, canvasPointer(canvas));
+        if (!throughGraphic)
+            addToSet(&QMDocumentChanges::canvasesWithChangedOwnContent, canvasPointer(canvas));
         canvas->invalidateSymbolCache();
     }
     endChanges();

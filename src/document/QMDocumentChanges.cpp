@@ -17,7 +17,8 @@ bool QMDocumentChanges::isEmpty() const
         && !inspectorDidChange && libraryItemsWithChangedName.empty() && libraryItemsWithChangedValue.empty()
         && libraryItemsWithChangedUsage.empty() && variablesWithChangedKind.empty()
         && libraryClassesWithChangedStructure.empty() && canvasesWithChangedInterfaces.empty()
-        && canvasesWithChangedContent.empty() && canvasesWithChangedEntireContent.empty()
+        && canvasesWithChangedContent.empty() && canvasesWithChangedOwnContent.empty()
+        && canvasesWithChangedEntireContent.empty()
         && canvasesWithChangedSize.empty() && canvasesWithChangedDisplaySize.empty()
         && canvasesWithChangedStructure.empty() && canvasesWithChangedName.empty()
         && canvasesWithChangedUsage.empty() && canvasesWithChangedVariableUsage.empty()
@@ -80,6 +81,7 @@ QString QMDocumentChanges::description() const
     QM_SET(libraryClassesWithChangedStructure);
     QM_SET(canvasesWithChangedInterfaces);
     QM_SET(canvasesWithChangedContent);
+    QM_SET(canvasesWithChangedOwnContent);
     QM_SET(canvasesWithChangedEntireContent);
     QM_SET(canvasesWithChangedSize);
     QM_SET(canvasesWithChangedDisplaySize);

@@ -44,6 +44,8 @@ public:
     ClassSet libraryClassesWithChangedStructure;
     Set<QMCanvas> canvasesWithChangedInterfaces;
     Set<QMCanvas> canvasesWithChangedContent;
+    // Content changes the canvas made itself (origin, flip, scale, background), not through a graphic.
+    Set<QMCanvas> canvasesWithChangedOwnContent;
     Set<QMCanvas> canvasesWithChangedEntireContent;
     Set<QMCanvas> canvasesWithChangedSize;
     Set<QMCanvas> canvasesWithChangedDisplaySize;

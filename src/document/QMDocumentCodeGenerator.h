@@ -21,6 +21,22 @@ public:
     // settings and Stylebook identifier; null when the target has no generator.
     virtual std::shared_ptr<QMGeneratedCode> codeForCanvas(QMDocument &document, const std::shared_ptr<QMCanvas> &canvas,
                                                            const QMDocumentChanges::Set<QMGraphic> &selection) = 0;
+    // The same for the document's code update, reusing what the cache (made here when null)
+    // kept of earlier updates; the document tells the cache of every change batch since
+    // (codeCacheDidSeeChanges). Without an override, a fresh generation.
+    virtual std::shared_ptr<QMGeneratedCode> codeForCanvasUpdate(QMDocument &document,
+                                                                 const std::shared_ptr<QMCanvas> &canvas,
+                                                                 const QMDocumentChanges::Set<QMGraphic> &selection,
+                                                                 std::shared_ptr<qm::Object> &cache)
+    {
+        (void)cache;
+        return codeForCanvas(document, canvas, selection);
+    }
+    virtual void codeCacheDidSeeChanges(qm::Object &cache, const QMDocumentChanges &changes)
+    {
+        (void)cache;
+        (void)changes;
+    }
     // The document's Stylebook; null while its target has no Stylebook generator.
     virtual std::shared_ptr<QMGeneratedCode> stylebookCode(QMDocument &document)
     {

@@ -51,6 +51,9 @@ bool QMDocument::changesRequireCodeUpdate(const QMDocumentChanges &changes) cons
 
 void QMDocument::documentDidChange(const QMDocumentChanges &changes)
 {
+    if (m_codeCache)
+        if (QMDocumentCodeGenerator *generator = QMDocumentCodeGenerator::registeredGenerator())
+            generator->codeCacheDidSeeChanges(*m_codeCache, changes);
     if (changesRequireCodeUpdate(changes))
         updateCode();
 }
@@ -99,7 +102,12 @@ void QMDocument::updateCode()
         QMDocumentChanges::Set<QMGraphic> selection;
         for (const auto &graphic : canvas->allNonHiddenGraphics())
             selection.insert(graphic);
-        m_code = generator ? generator->codeForCanvas(*this, canvas, selection) : nullptr;
+        // The cache holds only while every change batch reaches it.
+        if (!isObservingChanges())
+            m_codeCache.reset();
+        m_code = !generator               ? nullptr
+                 : isObservingChanges() ? generator->codeForCanvasUpdate(*this, canvas, selection, m_codeCache)
+                                        : generator->codeForCanvas(*this, canvas, selection);
         shown = m_code;
     }
     if (shown) {

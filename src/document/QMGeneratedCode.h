@@ -36,7 +36,7 @@ public:
     virtual QString resourceForCopy() const = 0;
     virtual const QMCodeWarningList &warnings() const = 0;
     // The identifiers the text declares, for colouring.
-    virtual QMCodeIdentifiers allIdentifiers() const = 0;
+    virtual const QMCodeIdentifiers &allIdentifiers() const = 0;
 
     // The resource for copying as text: a text as it is, image bytes as the platform describes
     // data ("<89504e47 0d0a>"), nothing when there is no such resource.

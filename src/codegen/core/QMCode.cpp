@@ -130,8 +130,12 @@ void QMCode::insertIntoSelection(const GraphicPtr &graphic)
 
 void QMCode::closeSelection(const GraphicSet &selection)
 {
-    for (const GraphicPtr &graphic : selection)
-        insertIntoSelection(graphic);
+    // Copied whole: the caller's set holds each graphic once already.
+    m_selection = selection;
+    m_selection.eraseIf([](const GraphicPtr &graphic) { return !graphic; });
+    m_selectedGraphics.reserve(qsizetype(m_selection.size()));
+    for (const GraphicPtr &graphic : m_selection)
+        m_selectedGraphics.insert(graphic.get());
     if (!m_canvas)
         return;
 
@@ -172,7 +176,14 @@ QMCode::Graphics QMCode::selectedOf(const Graphics &list) const
 
 void QMCode::addResource(const QString &name, QMCodeResource content)
 {
+    const MutationScope scope = recordMutation([name, content](QMCode &code) { code.addResource(name, content); });
     m_resources.insert_or_assign(name, std::move(content));
+}
+
+const QMCodeIdentifiers &QMCode::allIdentifiers() const
+{
+    static const QMCodeIdentifiers none;
+    return none;
 }
 
 void QMCode::indent()
@@ -188,6 +199,9 @@ void QMCode::dedent()
 void QMCode::addWarningWithMessage(const QString &message, const QMCodeAffectedObjects &affectedObjects,
                                    bool coalesce)
 {
+    const MutationScope scope = recordMutation([message, affectedObjects, coalesce](QMCode &code) {
+        code.addWarningWithMessage(message, affectedObjects, coalesce);
+    });
     if (coalesce) {
         for (const auto &warning : m_warnings) {
             if (warning->message() == message) {
@@ -207,6 +221,7 @@ void QMCode::addToResourcesImage(const std::shared_ptr<QMImage> &image)
 {
     if (!image)
         return;
+    const MutationScope scope = recordMutation([image](QMCode &code) { code.addToResourcesImage(image); });
     const QString key1 = urlForImage(*image, 1, false);
     if (m_resources.count(key1))
         return;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QHash>
@@ -19,9 +20,11 @@ namespace qm {
 class BezierPath;
 }
 class QMCanvas;
+class QMCodeFragmentCache;
 class QMGraphic;
 class QMImage;
 class QMLibrary;
+class QMLibraryItem;
 
 // The root of every generator: one object turns one canvas, or the part of it a selection
 // names, into resources (source texts and image files) and warnings. It owns the inputs of one
@@ -131,7 +134,7 @@ public:
     QString resourceForCopy() const override { return {}; }
     const QMCodeWarningList &warnings() const override { return m_warnings; }
     // The identifiers the generated text declares; none in the base.
-    QMCodeIdentifiers allIdentifiers() const override { return {}; }
+    const QMCodeIdentifiers &allIdentifiers() const override;
     // The suffixes the generator appends to user identifiers; none in the base.
     static StringSet allIdentifierSuffixes() { return {}; }
     // Fills the resources and warnings; the base does nothing.
@@ -157,6 +160,31 @@ public:
     virtual void addToResourcesImage(const std::shared_ptr<QMImage> &image);
     // "images/<identifier><suffix>.<extension>" of one resolution.
     static QString urlForImage(const QMImage &image, double scale, bool isWebTarget);
+
+    // ---- Fragments kept between runs (QMCodeFragmentCache) ----------------------------------
+    // The cache the document's live code reuses fragments from; none for other runs (Copy,
+    // Stylebook, bytecode), which generate everything.
+    QMCodeFragmentCache *fragmentCache() const { return m_fragmentCache; }
+    void setFragmentCache(QMCodeFragmentCache *cache) { m_fragmentCache = cache; }
+    // How a change of the run's state is repeated when the fragment that made it is reused.
+    using Effect = std::function<void(QMCode &)>;
+    // What one fragment did while it was written: the changes of the run's state in order, and
+    // the keys of the frames its text was written against.
+    struct FragmentRecording {
+        // In the order they were made: warnings, resources and what a language adds.
+        std::vector<Effect> effects;
+        std::vector<std::uint64_t> frameKeys;
+        // The procedural generators' requests, each kind in a list of its own (only the order
+        // within one kind reaches the state), without repeats where repeating changes nothing.
+        QStringList identifiers;
+        QStringList helperIdentifiers;
+        std::uint32_t flags = 0; // a bit per flag turned on
+        std::vector<std::pair<std::shared_ptr<QMLibraryItem>, int>> colors; // components ORed
+        std::vector<std::shared_ptr<QMLibraryItem>> shadows;
+        std::vector<std::shared_ptr<QMLibraryItem>> gradients;
+        std::vector<std::shared_ptr<QMLibraryItem>> images;
+        Graphics rects;
+    };
 
     // ---- Comments ----------------------------------------------------------------------------
     // Outside text (names) inside a line comment of any target language: it stays one line and
@@ -187,6 +215,33 @@ protected:
     // Graphics of the list that are selected, in the list's order.
     Graphics selectedOf(const Graphics &list) const;
 
+    // Every change of the run's state that a fragment may make goes through a mutator that
+    // records how to repeat it while a fragment is being written, and holds the scope over its
+    // body so that the mutators it calls in turn are not recorded twice.
+    class MutationScope {
+    public:
+        explicit MutationScope(QMCode &code) : m_code(code) { ++m_code.m_mutationDepth; }
+        ~MutationScope() { --m_code.m_mutationDepth; }
+        MutationScope(const MutationScope &) = delete;
+        MutationScope &operator=(const MutationScope &) = delete;
+
+    private:
+        QMCode &m_code;
+    };
+    template <class Replay>
+    [[nodiscard]] MutationScope recordMutation(Replay &&replay)
+    {
+        if (m_recording && m_mutationDepth == 0)
+            m_recording->effects.emplace_back(std::forward<Replay>(replay));
+        return MutationScope(*this);
+    }
+    // Whether a mutator called now records itself.
+    bool recordsMutations() const { return m_recording && m_mutationDepth == 0; }
+    // The fragment being written, if any; reads of the frame maps note their keys in it.
+    FragmentRecording *recording() const { return m_recording; }
+    void setRecording(FragmentRecording *recording) { m_recording = recording; }
+    void noteFrameRead(const QMGraphic *frame) const;
+
 private:
     void closeSelection(const GraphicSet &selection);
     void insertIntoSelection(const GraphicPtr &graphic);
@@ -208,4 +263,8 @@ private:
     Graphics m_rootFrames;
     GraphicListMap m_childrenOfFrame;
     KeySet m_groupsOptimizedAway;
+
+    QMCodeFragmentCache *m_fragmentCache = nullptr;
+    FragmentRecording *m_recording = nullptr;
+    int m_mutationDepth = 0;
 };

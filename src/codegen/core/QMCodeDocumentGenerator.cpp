@@ -1,6 +1,8 @@
 #include "codegen/core/QMCodeDocumentGenerator.h"
 
 #include "codegen/core/QMCode.h"
+#include "codegen/core/QMCodeFragmentCache.h"
+#include "codegen/core/QMCodeProcedural.h"
 #include "codegen/core/QMCodeStylebook.h"
 #include "codegen/core/QMCodeWarning.h"
 #include "codegen/core/QMIdentifiers.h"
@@ -17,6 +19,48 @@ std::shared_ptr<QMGeneratedCode> QMCodeDocumentGenerator::codeForCanvas(QMDocume
     if (code)
         code->generate();
     return code;
+}
+
+std::shared_ptr<QMGeneratedCode> QMCodeDocumentGenerator::codeForCanvasUpdate(
+    QMDocument &document, const std::shared_ptr<QMCanvas> &canvas, const QMDocumentChanges::Set<QMGraphic> &selection,
+    std::shared_ptr<qm::Object> &cache)
+{
+    const QMCode::Request request{canvas,
+                                  {},
+                                  document.sharedLibrary(),
+                                  document.operatingSystem(),
+                                  document.memoryManagement(),
+                                  document.iosVersion(),
+                                  document.osxVersion(),
+                                  document.resolutionBehavior(),
+                                  document.stylebookIdentifier()};
+    std::shared_ptr<QMCode> code =
+        QMCode::codeForCanvas(canvas, selection, request.library, request.operatingSystem, request.memoryManagement,
+                              request.iosVersion, request.osxVersion, request.resolutionBehavior,
+                              request.stylebookIdentifier);
+    auto *procedural = dynamic_cast<QMCodeProcedural *>(code.get());
+    if (!procedural) {
+        if (code)
+            code->generate();
+        return code;
+    }
+    auto fragments = std::dynamic_pointer_cast<QMCodeFragmentCache>(cache);
+    if (!fragments) {
+        fragments = QMCodeFragmentCache::fragmentCache();
+        cache = fragments;
+    }
+    fragments->beginRun(*procedural, request);
+    procedural->setFragmentCache(fragments.get());
+    procedural->generate();
+    procedural->setFragmentCache(nullptr);
+    fragments->shareIdentifiers(*procedural);
+    return code;
+}
+
+void QMCodeDocumentGenerator::codeCacheDidSeeChanges(qm::Object &cache, const QMDocumentChanges &changes)
+{
+    if (auto *fragments = dynamic_cast<QMCodeFragmentCache *>(&cache))
+        fragments->documentDidChange(changes);
 }
 
 std::shared_ptr<QMGeneratedCode> QMCodeDocumentGenerator::stylebookCode(QMDocument &document)

@@ -144,12 +144,23 @@ void QMCode::updateUsedFrames()
 
 QMGraphic *QMCode::frameOfGraphic(const QMGraphic &graphic) const
 {
-    return m_frameOfGraphic.value(graphic.key()).get();
+    QMGraphic *frame = m_frameOfGraphic.value(graphic.key()).get();
+    noteFrameRead(frame);
+    return frame;
 }
 
 QMGraphic *QMCode::optimizedFrameForFrame(const QMGraphic &frame) const
 {
-    return m_optimizedFrameForFrame.value(frame.key()).get();
+    QMGraphic *optimized = m_optimizedFrameForFrame.value(frame.key()).get();
+    noteFrameRead(&frame);
+    noteFrameRead(optimized);
+    return optimized;
+}
+
+void QMCode::noteFrameRead(const QMGraphic *frame) const
+{
+    if (m_recording && frame)
+        m_recording->frameKeys.push_back(frame->key());
 }
 
 const QMCode::Graphics *QMCode::childrenOfFrame(const QMGraphic &frame) const

@@ -1,9 +1,11 @@
 #include "codegen/core/QMCodeProcedural.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "codegen/core/QMCodeElement.h"
+#include "codegen/core/QMCodeFragmentCache.h"
 #include "codegen/core/QMCodeProcedural_Color.h"
 #include "codegen/core/QMCodeProcedural_Gradient.h"
 #include "codegen/core/QMCodeProcedural_Graphic.h"
@@ -44,6 +46,13 @@ QString textOfRequested(QMCodeProcedural &code, const QMLibraryItemList &items, 
             text += (element->*write)(*typed, code);
     }
     return text;
+}
+
+template <class T>
+void addOnce(std::vector<T> &list, const T &value)
+{
+    if (std::find(list.begin(), list.end(), value) == list.end())
+        list.push_back(value);
 }
 
 // Controls whose state canvases show a title.
@@ -119,15 +128,16 @@ bool QMCodeProcedural::isFlipped() const
 
 void QMCodeProcedural::setColorNeedsDeclaration(const QMLibraryItemPtr &color)
 {
-    if (color && !m_colorDeclarationRequests.contains(color->key()))
-        m_colorDeclarationRequests.insertOrAssign(color->key(), 0);
+    setColor(color, 0);
 }
 
 void QMCodeProcedural::setColor(const QMLibraryItemPtr &color, int components)
 {
-    if (color)
-        m_colorDeclarationRequests.insertOrAssign(color->key(),
-                                                  m_colorDeclarationRequests.value(color->key()) | components);
+    if (!color)
+        return;
+    if (recordsMutations())
+        addColorRequest(*recording(), color, components);
+    m_colorDeclarationRequests[color->key()] |= components;
 }
 
 bool QMCodeProcedural::colorNeedsDeclarationOfSomeComponents(const QMLibraryItem &color) const
@@ -142,54 +152,221 @@ bool QMCodeProcedural::isColorRequested(const QMLibraryItem &color) const
 
 void QMCodeProcedural::setShadowNeedsDeclaration(const QMLibraryItemPtr &shadow)
 {
-    if (shadow)
-        m_shadowDeclarationRequests.insert(shadow);
+    if (!shadow)
+        return;
+    if (recordsMutations())
+        addOnce(recording()->shadows, shadow);
+    m_shadowDeclarationRequests.insert(shadow);
 }
 
 void QMCodeProcedural::setGradientNeedsDeclaration(const QMLibraryItemPtr &gradient)
 {
-    if (gradient)
-        m_gradientDeclarationRequests.insert(gradient);
+    if (!gradient)
+        return;
+    if (recordsMutations())
+        addOnce(recording()->gradients, gradient);
+    m_gradientDeclarationRequests.insert(gradient);
 }
 
 void QMCodeProcedural::setImageNeedsDeclaration(const QMLibraryItemPtr &image)
 {
     if (!image)
         return;
+    if (recordsMutations())
+        addOnce(recording()->images, image);
+    // The image's resources and warnings come with it when it is repeated.
+    const MutationScope scope(*this);
     addToResourcesImage(std::dynamic_pointer_cast<QMImage>(image));
     m_imageDeclarationRequests.insert(image);
 }
 
 void QMCodeProcedural::registerIdentifier(const QString &identifier)
 {
-    m_registeredIdentifiers.insert(identifier);
+    if (recordsMutations())
+        recording()->identifiers.append(identifier);
+    m_identifierLog.append(identifier);
 }
 
 void QMCodeProcedural::registerHelperIdentifier(const QString &identifier)
 {
-    m_registeredHelperIdentifiers.insert(identifier);
+    if (recordsMutations())
+        recording()->helperIdentifiers.append(identifier);
+    m_helperIdentifierLog.append(identifier);
+}
+
+const std::array<bool QMCodeProcedural::*, 13> &QMCodeProcedural::recordedFlags()
+{
+    static const std::array<bool QMCodeProcedural::*, 13> flags = {
+        &QMCodeProcedural::m_needsShadowCategory,    &QMCodeProcedural::m_needsGradientClass,
+        &QMCodeProcedural::m_needsColorCategory,     &QMCodeProcedural::m_needsColorBlendCategory,
+        &QMCodeProcedural::m_needsCGColorSpace,      &QMCodeProcedural::m_needsCGContext,
+        &QMCodeProcedural::m_needsCGAffineTransform, &QMCodeProcedural::m_needsUserSpaceOffset,
+        &QMCodeProcedural::m_needsMissingColor,      &QMCodeProcedural::m_needsMissingGradient,
+        &QMCodeProcedural::m_needsMissingShadow,     &QMCodeProcedural::m_needsMissingImage,
+        &QMCodeProcedural::m_needsIsRetinaConstant};
+    return flags;
+}
+
+void QMCodeProcedural::setFlag(bool QMCodeProcedural::*flag, bool value)
+{
+    // Recorded even when the flag is on already: a fragment may be repeated where it is not.
+    if (recordsMutations()) {
+        const auto &flags = recordedFlags();
+        const auto found = std::find(flags.begin(), flags.end(), flag);
+        if (value && found != flags.end())
+            recording()->flags |= std::uint32_t(1) << (found - flags.begin());
+        else
+            recording()->effects.emplace_back(
+                [flag, value](QMCode &code) { static_cast<QMCodeProcedural &>(code).setFlag(flag, value); });
+    }
+    this->*flag = value;
+}
+
+void QMCodeProcedural::setNeedsShadowCategory(bool needs)
+{
+    setFlag(&QMCodeProcedural::m_needsShadowCategory, needs);
+}
+
+void QMCodeProcedural::setNeedsGradientClass(bool needs)
+{
+    setFlag(&QMCodeProcedural::m_needsGradientClass, needs);
+}
+
+void QMCodeProcedural::setNeedsColorCategory(bool needs)
+{
+    setFlag(&QMCodeProcedural::m_needsColorCategory, needs);
+}
+
+void QMCodeProcedural::setNeedsColorBlendCategory(bool needs)
+{
+    setFlag(&QMCodeProcedural::m_needsColorBlendCategory, needs);
+}
+
+void QMCodeProcedural::setNeedsCGColorSpace(bool needs)
+{
+    setFlag(&QMCodeProcedural::m_needsCGColorSpace, needs);
+}
+
+void QMCodeProcedural::requestCGContext()
+{
+    setFlag(&QMCodeProcedural::m_needsCGContext);
 }
 
 void QMCodeProcedural::requestCGAffineTransform()
 {
-    m_needsCGAffineTransform = true;
+    setFlag(&QMCodeProcedural::m_needsCGAffineTransform);
     requestCGContext();
 }
 
 void QMCodeProcedural::requestUserSpaceOffset()
 {
-    m_needsUserSpaceOffset = true;
+    setFlag(&QMCodeProcedural::m_needsUserSpaceOffset);
     requestCGContext();
 }
 
 void QMCodeProcedural::requestRectForGraphic(QMGraphic &graphic)
 {
-    m_graphicsRequestingRect.insert(pointerOf(&graphic));
+    GraphicPtr shared = pointerOf(&graphic);
+    if (recordsMutations())
+        addOnce(recording()->rects, shared);
+    m_graphicsRequestingRect.insert(std::move(shared));
 }
 
 bool QMCodeProcedural::didGraphicRequestRect(const QMGraphic &graphic) const
 {
     return m_graphicsRequestingRect.contains(pointerOf(const_cast<QMGraphic *>(&graphic)));
+}
+
+// ---- Fragments kept between runs ----------------------------------------------------------------
+
+std::uint8_t QMCodeProcedural::fragmentFlags() const
+{
+    return std::uint8_t((m_needsShadowCategory ? 1 : 0) | (m_needsGradientClass ? 2 : 0) | (m_needsColorCategory ? 4 : 0));
+}
+
+const QString *QMCodeProcedural::reusedFragment(const QMGraphic &graphic)
+{
+    const QMCodeFragmentCache::Fragment *fragment = fragmentCache()->fragment(graphic.key());
+    if (!fragment || fragment->flags != fragmentFlags() || fragment->indent != indentString())
+        return nullptr;
+    fragmentCache()->noteReused();
+    repeatRecording(fragment->recording);
+    return &fragment->text;
+}
+
+void QMCodeProcedural::repeatRecording(const FragmentRecording &recorded)
+{
+    {
+        // The state changes directly; the recording of an enclosing fragment takes the lists whole.
+        const MutationScope quiet(*this);
+        m_identifierLog += recorded.identifiers;
+        m_helperIdentifierLog += recorded.helperIdentifiers;
+        const auto &flags = recordedFlags();
+        for (std::size_t i = 0; i < flags.size(); ++i)
+            if (recorded.flags & (std::uint32_t(1) << i))
+                this->*flags[i] = true;
+        for (const auto &[color, components] : recorded.colors)
+            setColor(color, components);
+        for (const auto &shadow : recorded.shadows)
+            m_shadowDeclarationRequests.insert(shadow);
+        for (const auto &gradient : recorded.gradients)
+            m_gradientDeclarationRequests.insert(gradient);
+        for (const auto &image : recorded.images)
+            setImageNeedsDeclaration(image);
+        for (const auto &graphic : recorded.rects)
+            m_graphicsRequestingRect.insert(graphic);
+        for (const Effect &effect : recorded.effects)
+            effect(*this);
+    }
+    if (FragmentRecording *outer = recording())
+        mergeRecording(*outer, recorded);
+}
+
+void QMCodeProcedural::addColorRequest(FragmentRecording &recording, const QMLibraryItemPtr &color, int components)
+{
+    for (auto &request : recording.colors)
+        if (request.first == color) {
+            request.second |= components;
+            return;
+        }
+    recording.colors.emplace_back(color, components);
+}
+
+void QMCodeProcedural::mergeRecording(FragmentRecording &into, const FragmentRecording &from)
+{
+    into.effects.insert(into.effects.end(), from.effects.begin(), from.effects.end());
+    into.frameKeys.insert(into.frameKeys.end(), from.frameKeys.begin(), from.frameKeys.end());
+    into.identifiers += from.identifiers;
+    into.helperIdentifiers += from.helperIdentifiers;
+    into.flags |= from.flags;
+    for (const auto &[color, components] : from.colors)
+        addColorRequest(into, color, components);
+    for (const auto &shadow : from.shadows)
+        addOnce(into.shadows, shadow);
+    for (const auto &gradient : from.gradients)
+        addOnce(into.gradients, gradient);
+    for (const auto &image : from.images)
+        addOnce(into.images, image);
+    for (const auto &graphic : from.rects)
+        addOnce(into.rects, graphic);
+}
+
+QMCodeProcedural::FragmentStart QMCodeProcedural::beginFragment(FragmentRecording &own)
+{
+    FragmentStart start{recording(), indentString(), fragmentFlags()};
+    setRecording(&own);
+    return start;
+}
+
+void QMCodeProcedural::endFragment(const QMGraphic &graphic, FragmentRecording &own, const FragmentStart &start,
+                                   const QString &text)
+{
+    setRecording(start.outer);
+    if (start.outer)
+        mergeRecording(*start.outer, own);
+    // A fragment that leaves the indentation changed cannot stand alone.
+    if (indentString() == start.indent)
+        fragmentCache()->keep(graphic.key(), {start.indent, start.flags, text, std::move(own)});
 }
 
 // ---- Per-element classes ------------------------------------------------------------------------
@@ -449,9 +626,50 @@ void QMCodeProcedural::generate()
     generateMainResource();
 }
 
-QMCodeIdentifiers QMCodeProcedural::allIdentifiers() const
+namespace {
+
+void readLog(QMCodeIdentifiers &set, const QStringList &log, qsizetype &read)
 {
-    QMCodeIdentifiers identifiers = m_registeredIdentifiers;
-    identifiers.insertAll(m_registeredHelperIdentifiers);
-    return identifiers;
+    for (; read < log.size(); ++read)
+        set.insert(log[read]);
+}
+
+} // namespace
+
+const QMCodeIdentifiers &QMCodeProcedural::registeredIdentifiers() const
+{
+    readLog(m_registeredIdentifiers, m_identifierLog, m_registeredRead);
+    return m_registeredIdentifiers;
+}
+
+const QMCodeIdentifiers &QMCodeProcedural::registeredHelperIdentifiers() const
+{
+    readLog(m_registeredHelperIdentifiers, m_helperIdentifierLog, m_registeredHelpersRead);
+    return m_registeredHelperIdentifiers;
+}
+
+std::shared_ptr<const QMCodeIdentifiers> QMCodeProcedural::sharedAllIdentifiers() const
+{
+    if (!m_allIdentifiers || m_allRead != m_identifierLog.size() || m_allHelpersRead != m_helperIdentifierLog.size()) {
+        auto identifiers = std::make_shared<QMCodeIdentifiers>(registeredIdentifiers());
+        identifiers->insertAll(registeredHelperIdentifiers());
+        m_allIdentifiers = std::move(identifiers);
+        m_allRead = m_identifierLog.size();
+        m_allHelpersRead = m_helperIdentifierLog.size();
+    }
+    return m_allIdentifiers;
+}
+
+const QMCodeIdentifiers &QMCodeProcedural::allIdentifiers() const
+{
+    return *sharedAllIdentifiers();
+}
+
+void QMCodeProcedural::adoptAllIdentifiers(std::shared_ptr<const QMCodeIdentifiers> identifiers)
+{
+    if (!identifiers)
+        return;
+    m_allIdentifiers = std::move(identifiers);
+    m_allRead = m_identifierLog.size();
+    m_allHelpersRead = m_helperIdentifierLog.size();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -65,20 +66,24 @@ public:
     const QMLibraryItemSet &shadowDeclarationRequests() const { return m_shadowDeclarationRequests; }
     const QMLibraryItemSet &gradientDeclarationRequests() const { return m_gradientDeclarationRequests; }
     const QMLibraryItemSet &imageDeclarationRequests() const { return m_imageDeclarationRequests; }
-    const QMCodeIdentifiers &registeredIdentifiers() const { return m_registeredIdentifiers; }
-    const QMCodeIdentifiers &registeredHelperIdentifiers() const { return m_registeredHelperIdentifiers; }
+    // Gathered from the registrations when read: a run registers many and reads them at the end.
+    const QMCodeIdentifiers &registeredIdentifiers() const;
+    const QMCodeIdentifiers &registeredHelperIdentifiers() const;
+    // Every registration in order, repeats included.
+    const QStringList &identifierLog() const { return m_identifierLog; }
+    const QStringList &helperIdentifierLog() const { return m_helperIdentifierLog; }
     const GraphicSet &graphicsRequestingRect() const { return m_graphicsRequestingRect; }
 
     bool needsShadowCategory() const { return m_needsShadowCategory; }
-    void setNeedsShadowCategory(bool needs) { m_needsShadowCategory = needs; }
+    void setNeedsShadowCategory(bool needs);
     bool needsGradientClass() const { return m_needsGradientClass; }
-    void setNeedsGradientClass(bool needs) { m_needsGradientClass = needs; }
+    void setNeedsGradientClass(bool needs);
     bool needsColorCategory() const { return m_needsColorCategory; }
-    void setNeedsColorCategory(bool needs) { m_needsColorCategory = needs; }
+    void setNeedsColorCategory(bool needs);
     bool needsColorBlendCategory() const { return m_needsColorBlendCategory; }
-    void setNeedsColorBlendCategory(bool needs) { m_needsColorBlendCategory = needs; }
+    void setNeedsColorBlendCategory(bool needs);
     bool needsCGColorSpace() const { return m_needsCGColorSpace; }
-    void setNeedsCGColorSpace(bool needs) { m_needsCGColorSpace = needs; }
+    void setNeedsCGColorSpace(bool needs);
     // Set by the Stylebook generator: always wrap the drawing in a method, make it a class
     // method, and whether the object writes the Stylebook's cache and initialization.
     bool alwaysShouldGenerateMethod() const { return m_alwaysShouldGenerateMethod; }
@@ -107,16 +112,16 @@ public:
     void setImageNeedsDeclaration(const QMLibraryItemPtr &image);
     void registerIdentifier(const QString &identifier);
     void registerHelperIdentifier(const QString &identifier);
-    void requestCGContext() { m_needsCGContext = true; }
+    void requestCGContext();
     void requestCGAffineTransform();
     void requestUserSpaceOffset();
-    void requestCGColorSpace() { m_needsCGColorSpace = true; }
-    void requestColorBlendCategory() { m_needsColorBlendCategory = true; }
-    void requestMissingColor() { m_needsMissingColor = true; }
-    void requestMissingGradient() { m_needsMissingGradient = true; }
-    void requestMissingShadow() { m_needsMissingShadow = true; }
-    void requestMissingImage() { m_needsMissingImage = true; }
-    void requestIsRetinaConstant() { m_needsIsRetinaConstant = true; }
+    void requestCGColorSpace() { setNeedsCGColorSpace(true); }
+    void requestColorBlendCategory() { setNeedsColorBlendCategory(true); }
+    void requestMissingColor() { setFlag(&QMCodeProcedural::m_needsMissingColor); }
+    void requestMissingGradient() { setFlag(&QMCodeProcedural::m_needsMissingGradient); }
+    void requestMissingShadow() { setFlag(&QMCodeProcedural::m_needsMissingShadow); }
+    void requestMissingImage() { setFlag(&QMCodeProcedural::m_needsMissingImage); }
+    void requestIsRetinaConstant() { setFlag(&QMCodeProcedural::m_needsIsRetinaConstant); }
     bool needsCGContext() const { return m_needsCGContext; }
     bool needsCGAffineTransform() const { return m_needsCGAffineTransform; }
     bool needsUserSpaceOffset() const { return m_needsUserSpaceOffset; }
@@ -156,8 +161,33 @@ public:
     // Builds the main text and stores it under mainResource.
     virtual void generateMainResource();
     void generate() override;
-    QMCodeIdentifiers allIdentifiers() const override;
+    const QMCodeIdentifiers &allIdentifiers() const override;
+    // The same as one shared set; adopting one made from the same registrations (by the
+    // fragment cache, from an earlier run) spares building it again.
+    std::shared_ptr<const QMCodeIdentifiers> sharedAllIdentifiers() const;
+    void adoptAllIdentifiers(std::shared_ptr<const QMCodeIdentifiers> identifiers);
     static StringSet allIdentifierSuffixes() { return {}; }
+
+    // ---- Fragments kept between runs (QMCodeFragmentCache) -------------------------------------
+    // A member of a group as write makes it, or as the fragment cache kept it from an earlier
+    // run while nothing it depends on changed, its changes of the run's state repeated. Without
+    // a cache, write alone.
+    template <class Write>
+    QString fragmentOfGraphic(const QMGraphic &graphic, Write &&write)
+    {
+        if (!fragmentCache())
+            return write();
+        if (const QString *kept = reusedFragment(graphic))
+            return *kept;
+        FragmentRecording own;
+        const FragmentStart start = beginFragment(own);
+        QString text = write();
+        endFragment(graphic, own, start, text);
+        return text;
+    }
+    // The flags that fragments read and others may set: a fragment is reused only when they
+    // were the same when it began.
+    std::uint8_t fragmentFlags() const;
 
     // ---- Number formatting: expression texts, never locale-dependent --------------------------
     // At most 12 significant digits (three fraction digits below 0.001), no trailing zeros,
@@ -309,7 +339,24 @@ protected:
     QMCodeProcedural(const std::shared_ptr<QMCanvas> &canvas, const GraphicSet &selection,
                      const std::shared_ptr<QMLibrary> &library, const QString &stylebookIdentifier);
 
+
 private:
+    struct FragmentStart {
+        FragmentRecording *outer;
+        QString indent;
+        std::uint8_t flags;
+    };
+    const QString *reusedFragment(const QMGraphic &graphic);
+    // Makes the state changes a fragment recorded, and hands them on to the enclosing fragment.
+    void repeatRecording(const FragmentRecording &recorded);
+    static void mergeRecording(FragmentRecording &into, const FragmentRecording &from);
+    static void addColorRequest(FragmentRecording &recording, const QMLibraryItemPtr &color, int components);
+    // The flags a recording keeps as bits, by bit.
+    static const std::array<bool QMCodeProcedural::*, 13> &recordedFlags();
+    FragmentStart beginFragment(FragmentRecording &own);
+    void endFragment(const QMGraphic &graphic, FragmentRecording &own, const FragmentStart &start, const QString &text);
+    // Sets one of the flags below, recorded as mutators are.
+    void setFlag(bool QMCodeProcedural::*flag, bool value = true);
     QString declarationOfFrameWithClass(QMGraphic &frame);
 
     QString m_stylebookIdentifier;
@@ -321,8 +368,15 @@ private:
     QMLibraryItemSet m_shadowDeclarationRequests;
     QMLibraryItemSet m_gradientDeclarationRequests;
     QMLibraryItemSet m_imageDeclarationRequests;
-    QMCodeIdentifiers m_registeredIdentifiers;
-    QMCodeIdentifiers m_registeredHelperIdentifiers;
+    QStringList m_identifierLog;
+    QStringList m_helperIdentifierLog;
+    mutable QMCodeIdentifiers m_registeredIdentifiers;
+    mutable QMCodeIdentifiers m_registeredHelperIdentifiers;
+    mutable qsizetype m_registeredRead = 0;
+    mutable qsizetype m_registeredHelpersRead = 0;
+    mutable std::shared_ptr<const QMCodeIdentifiers> m_allIdentifiers;
+    mutable qsizetype m_allRead = -1;
+    mutable qsizetype m_allHelpersRead = -1;
     GraphicSet m_graphicsRequestingRect;
     QHash<const void *, const QMCodeElement *> m_codeGenClassDict;
     QHash<const void *, const QMCodeElement *> m_codeGenSuperClassDict;

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "codegen/core/QMCodeFragmentCache.h"
 #include "codegen/core/QMCodeProcedural.h"
 #include "codegen/core/QMCodeProcedural_PathGraphic.h"
 #include "graphics/QMGroup.h"
@@ -78,6 +79,9 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
     auto *group = graphic.asGroup();
     if (!group)
         return text;
+    QMCodeFragmentCache *cache = code.fragmentCache();
+    if (cache)
+        text.reserve(cache->contentSizeHint(group->key()));
     QMGraphic *previous = nullptr;
     bool blockOpen = false;
     bool openedByElse = false;
@@ -123,26 +127,35 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
         }
         if (x->archiveClassName() == QLatin1String("QMGroup")) {
             const QMCodeProcedural_Group &cls = classOfGroup(*x, code);
-            // The drawing first: it makes the requests the declarations answer.
-            const QString drawing = cls.drawingOfGraphic(*x, code);
-            text += cls.declarationsOfGraphic(*x, code);
-            text += drawing;
+            text += code.fragmentOfGraphic(*x, [&] {
+                // The drawing first: it makes the requests the declarations answer.
+                QString drawing = cls.drawingOfGraphic(*x, code);
+                QString declarations = cls.declarationsOfGraphic(*x, code);
+                if (declarations.isEmpty())
+                    return drawing;
+                declarations += drawing;
+                return declarations;
+            });
             previous = x;
         } else if (selected) {
-            text += code.line(QStringLiteral("//// %1 Drawing").arg(QMCode::commentSafe(x->name())));
-            const auto *cls = code.codeGenClassOfObject<QMCodeProcedural_Graphic>(x);
-            auto *rect = x->asRectangularGraphic();
-            const bool transformed = rect && rect->needsTransformation() && !code.groupsOptimizedAway().contains(x->key());
-            const auto *rectCls = dynamic_cast<const QMCodeProcedural_RectangularGraphic *>(cls);
-            if (transformed && rectCls)
-                text += rectCls->beginTransformOfGraphic(*x, code);
-            if (cls) {
-                const QString drawing = cls->drawingOfGraphic(*x, code);
-                text += cls->declarationsOfGraphic(*x, code);
-                text += drawing;
-            }
-            if (transformed && rectCls)
-                text += rectCls->endTransformInCode(code);
+            text += code.fragmentOfGraphic(*x, [&] {
+                QString piece = code.line(QStringLiteral("//// %1 Drawing").arg(QMCode::commentSafe(x->name())));
+                const auto *cls = code.codeGenClassOfObject<QMCodeProcedural_Graphic>(x);
+                auto *rect = x->asRectangularGraphic();
+                const bool transformed =
+                    rect && rect->needsTransformation() && !code.groupsOptimizedAway().contains(x->key());
+                const auto *rectCls = dynamic_cast<const QMCodeProcedural_RectangularGraphic *>(cls);
+                if (transformed && rectCls)
+                    piece += rectCls->beginTransformOfGraphic(*x, code);
+                if (cls) {
+                    const QString drawing = cls->drawingOfGraphic(*x, code);
+                    piece += cls->declarationsOfGraphic(*x, code);
+                    piece += drawing;
+                }
+                if (transformed && rectCls)
+                    piece += rectCls->endTransformInCode(code);
+                return piece;
+            });
             previous = x;
         }
         if (selected)
@@ -150,6 +163,8 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
     }
     if (blockOpen)
         closeBlock();
+    if (cache)
+        cache->noteContentSize(group->key(), text.size());
     return text;
 }
 

@@ -36,7 +36,7 @@ public:
     QString mainResource() const override { return m_mainResource; }
     QString resourceForCopy() const override { return m_mainResource; }
     const QMCodeWarningList &warnings() const override { return m_warnings; }
-    QMCodeIdentifiers allIdentifiers() const override { return m_allIdentifiers; }
+    const QMCodeIdentifiers &allIdentifiers() const override { return m_allIdentifiers; }
     // Whether a generator ran (false: the target has none, every property is empty).
     bool hasGenerator() const { return m_hasGenerator; }
 

@@ -150,6 +150,8 @@ QMCodeObjectiveC::QMCodeObjectiveC(const Request &request, const Templates &temp
 
 void QMCodeObjectiveC::requestNSShadowCategory()
 {
+    const MutationScope scope =
+        recordMutation([](QMCode &code) { static_cast<QMCodeObjectiveC &>(code).requestNSShadowCategory(); });
     m_needsNSShadowCategory = true;
     setNeedsShadowCategory(true);
 }

@@ -46,7 +46,7 @@ public:
     ~QMCodeSVG() override;
 
     QString className() const override { return generatorClassName(); }
-    QMCodeIdentifiers allIdentifiers() const override { return m_identificators; }
+    const QMCodeIdentifiers &allIdentifiers() const override { return m_identificators; }
     void generate() override;
     bool isWebTarget() const override { return true; }
     QString mainResource() const override { return m_fileStem + QStringLiteral(".svg"); }

@@ -46,10 +46,11 @@ public:
     QString mainResource() const override { return QStringLiteral("Book.m"); }
     QString resourceForCopy() const override { return mainResource(); }
     const QMCodeWarningList &warnings() const override { return m_warnings; }
-    QMCodeIdentifiers allIdentifiers() const override { return {QStringLiteral("Book")}; }
+    const QMCodeIdentifiers &allIdentifiers() const override { return m_identifiers; }
 
 private:
     QMCodeResources m_resources;
+    QMCodeIdentifiers m_identifiers{QStringLiteral("Book")};
     QMCodeWarningList m_warnings{QMCodeWarning::warningWithMessage("from the Stylebook", {})};
 };
 

@@ -1,0 +1,403 @@
+// The document's live code reuses the fragments of earlier updates: after every edit of a
+// seeded random sequence, the code it shows equals a fresh generation of the same canvas.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "SwiftCSharpTestSupport.h"
+#include "codegen/core/QMCodeFragmentCache.h"
+#include "codegen/objc/QMCodeIOSObjectiveC.h"
+#include "codegen/objc/QMCodeOSXObjectiveC.h"
+#include "document/QMCodeViewInterface.h"
+#include "document/QMDesk.h"
+#include "document/QMUndoManager.h"
+#include "graphics/QMBezier.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMOval.h"
+#include "graphics/QMStar.h"
+#include "library/QMColor.h"
+#include "library/QMGradient.h"
+#include "library/QMLibrary.h"
+#include "library/QMNullItem.h"
+#include "library/QMShadow.h"
+
+namespace {
+
+class FragmentCachePane : public QMCodeViewInterface {
+public:
+    bool isFirstResponder() const override { return false; }
+    void setResources(const QMCodeResources &resources, const QString &mainResource,
+                      const QMCodeIdentifiers &shown) override
+    {
+        const auto found = resources.find(mainResource);
+        text = found == resources.end() ? QString() : std::get<QString>(found->second);
+        identifiers = shown;
+        ++updates;
+    }
+    void setWarnings(const QMCodeWarningList &list) override { warnings = list.size(); }
+
+    QString text;
+    QMCodeIdentifiers identifiers;
+    std::size_t warnings = 0;
+    int updates = 0;
+};
+
+// The first line where two texts differ, with its number, for a readable failure.
+std::string firstDifferingLine(const QString &shown, const QString &fresh)
+{
+    const QStringList a = shown.split(QLatin1Char('\n')), b = fresh.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QString x = i < a.size() ? a[i] : QStringLiteral("<end>");
+        const QString y = i < b.size() ? b[i] : QStringLiteral("<end>");
+        if (x != y)
+            return QStringLiteral("line %1: shown \"%2\", fresh \"%3\"").arg(i + 1).arg(x, y).toStdString();
+    }
+    return "the same lines";
+}
+
+
+struct FragmentCacheCase {
+    unsigned seed;
+    int steps;
+    bool propertiesOnly; // edits of single graphics: the cache must keep the rest
+};
+
+class FragmentCacheTest : public SwiftCSharpTest, public ::testing::WithParamInterface<FragmentCacheCase> {
+protected:
+    enum Edit {
+        kGraphicProperty,
+        kGroupProperty,
+        kHide,
+        kColorValue,
+        kShadowValue,
+        kGradientValue,
+        kLibraryRename,
+        kRename,
+        kRenameFrame,
+        kAdd,
+        kRemove,
+        kReorder,
+        kGroup,
+        kUngroup,
+        kVariableValue,
+        kBindVariable,
+        kUndo,
+        kRedo,
+        kTarget,
+        kMemoryManagement,
+        kEditCount
+    };
+
+    void SetUp() override
+    {
+        SwiftCSharpTest::SetUp();
+        QMCodeOSXObjectiveC::install();
+        QMCodeIOSObjectiveC::install();
+        document->setOperatingSystem(2);
+        QMLibrary &lib = *library();
+        for (int i = 0; i < 4; ++i)
+            colors.push_back(lib.addColorWithName(QStringLiteral("Tone %1").arg(i),
+                                                  qm::Color::rgb(0.2 * i, 0.5, 1 - 0.2 * i, 0.6 + 0.1 * i)));
+        gradients.push_back(lib.addGradientWithName(QStringLiteral("Fade"), colors[0], colors[1]));
+        gradients.push_back(lib.addGradientWithName(QStringLiteral("Glow"), colors[2], colors[3]));
+        shadows.push_back(lib.addShadowWithName(QStringLiteral("Drop"), colors[1], 2, -2, 4, 0.6));
+        shadows.push_back(lib.addShadowWithName(QStringLiteral("Halo"), colors[3], 0, 0, 6, 0.8));
+        variable = numberVariable(QStringLiteral("size"), 30);
+
+        for (int g = 0; g < 3; ++g) {
+            auto group = addGroup();
+            group->setName(QStringLiteral("Group %1").arg(g + 1));
+            for (int m = 0; m < 4; ++m)
+                group->addGraphic(mixed(g * 4 + m));
+        }
+        auto nested = addGroup(groupAt(1).get());
+        nested->setName(QStringLiteral("Inner"));
+        nested->addGraphic(mixed(20));
+        nested->addGraphic(mixed(21));
+        // Two rectangles resize with a frame around them.
+        panel = frameAt(QStringLiteral("Panel"), qm::Rect(200, 200, 120, 100));
+        rectangleAt(QStringLiteral("Inset"), qm::Rect(210, 210, 40, 30))->setFill(colors[2]);
+        rectangleAt(QStringLiteral("Corner"), qm::Rect(270, 260, 30, 20))->setFill(gradients[1]);
+        groupAt(0)->setAlpha(0.7);
+        groupAt(2)->setShadow(shadows[0]);
+
+        document->setCodeViewController(&pane);
+        document->startObservingChanges();
+        resetUndo(*document);
+        document->undoManager()->setGroupsByEvent(false);
+    }
+    void TearDown() override
+    {
+        document->setCodeViewController(nullptr);
+        SwiftCSharpTest::TearDown();
+    }
+
+    std::shared_ptr<QMGroup> groupAt(std::size_t index) const
+    {
+        return std::dynamic_pointer_cast<QMGroup>(canvas->rootGroup()->shapesAndGroups().at(index));
+    }
+
+    QMGraphic::Ptr mixed(int i)
+    {
+        const qm::Rect frame(10 + 37 * (i % 5), 15 + 23 * (i % 7), 20 + i % 4 * 5, 18 + i % 3 * 6);
+        QMPathGraphic::Ptr g;
+        switch (i % 5) {
+        case 0:
+            g = QMRectangle::rectangleWithCanvas(canvas.get());
+            g->setFill(gradients[0]);
+            g->setFillOuterShadow(shadows[1]);
+            g->setStrokeColor(colors[2]);
+            break;
+        case 1:
+            g = QMOval::ovalWithCanvas(canvas.get());
+            g->setFill(colors[size_t(i) % colors.size()]);
+            break;
+        case 2:
+            g = QMRectangle::rectangleWithCanvas(canvas.get());
+            g->setFill(colors[1]);
+            g->setText(QStringLiteral("Label %1").arg(i));
+            g->setFontColor(colors[3]);
+            break;
+        case 3:
+            g = QMStar::starWithCanvas(canvas.get());
+            g->setFill(gradients[1]);
+            g->setFillInnerShadow(shadows[0]);
+            break;
+        default: {
+            qm::BezierPath zigzag;
+            zigzag.moveTo(frame.origin);
+            zigzag.lineTo(qm::Point(frame.midX(), frame.maxY()));
+            zigzag.curveTo(qm::Point(frame.maxX(), frame.minY()), qm::Point(frame.maxX(), frame.maxY()),
+                           qm::Point(frame.midX(), frame.minY()));
+            g = QMBezier::bezierWithBezierPath(zigzag, canvas.get());
+            g->setStrokeColor(colors[0]);
+            g->setStrokeWidth(2);
+            break;
+        }
+        }
+        if (i % 5 != 4)
+            g->setFrame(frame);
+        g->setName(QStringLiteral("Shape %1").arg(i));
+        return g;
+    }
+
+    // What the document shows now, generated afresh.
+    QString freshText(QMCodeIdentifiers *identifiers = nullptr) const
+    {
+        QMCodeDocumentGenerator generator;
+        const auto graphics = canvas->allNonHiddenGraphics();
+        const auto code = generator.codeForCanvas(*document, canvas, QMCode::GraphicSet(graphics.begin(), graphics.end()));
+        if (!code)
+            return {};
+        if (identifiers)
+            *identifiers = code->allIdentifiers();
+        return std::get<QString>(code->resources().at(code->mainResource()));
+    }
+
+    template <class T>
+    static T pick(std::mt19937 &rng, const std::vector<T> &list)
+    {
+        return list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(rng)];
+    }
+    std::vector<QMGraphic::Ptr> leaves() const
+    {
+        std::vector<QMGraphic::Ptr> result;
+        for (const auto &graphic : canvas->allGraphics())
+            if (!graphic->asGroup())
+                result.push_back(graphic);
+        return result;
+    }
+    std::vector<QMGraphic::Ptr> groups() const
+    {
+        std::vector<QMGraphic::Ptr> result;
+        for (const auto &graphic : canvas->allGraphics())
+            if (graphic->asGroup() && !graphic->asGroup()->isRootGroup())
+                result.push_back(graphic);
+        return result;
+    }
+
+    void apply(Edit edit, std::mt19937 &rng)
+    {
+        std::uniform_real_distribution<double> unit(0, 1);
+        QMUndoManager &undo = *document->undoManager();
+        if (edit == kUndo || edit == kRedo) {
+            if (edit == kUndo && undo.canUndo())
+                undo.undo();
+            else if (edit == kRedo && undo.canRedo())
+                undo.redo();
+            return;
+        }
+        undo.beginUndoGrouping();
+        const auto all = leaves();
+        const auto containers = groups();
+        switch (edit) {
+        case kGraphicProperty: {
+            const auto graphic = pick(rng, all);
+            auto *shape = dynamic_cast<QMPathGraphic *>(graphic.get());
+            if (!shape) {
+                // A frame: what resizes with it follows.
+                if (auto *rect = graphic->asRectangularGraphic())
+                    rect->setWidth(rect->width() + 5);
+                break;
+            }
+            switch (int(unit(rng) * 5)) {
+            case 0:
+                shape->setStrokeWidth(1 + int(unit(rng) * 4));
+                break;
+            case 1:
+                shape->setFill(unit(rng) < 0.5 ? pick(rng, colors) : pick(rng, gradients));
+                break;
+            case 2:
+                shape->setRotation(int(unit(rng) * 8) * 15);
+                break;
+            case 3:
+                shape->setFillOuterShadow(unit(rng) < 0.7 ? pick(rng, shadows) : library()->nullItem());
+                break;
+            default:
+                if (auto *rect = dynamic_cast<QMRoundedRectangle *>(shape))
+                    rect->setCornerRadius(int(unit(rng) * 6));
+                else
+                    shape->setX(shape->x() + 3);
+            }
+            break;
+        }
+        case kGroupProperty:
+            if (!containers.empty()) {
+                auto *group = pick(rng, containers)->asGroup();
+                const int which = int(unit(rng) * 3);
+                if (which == 0)
+                    group->setAlpha(unit(rng) < 0.5 ? 1 : 0.5);
+                else if (which == 1)
+                    group->setShadow(unit(rng) < 0.5 ? pick(rng, shadows) : library()->nullItem());
+                else
+                    group->setRotation(unit(rng) < 0.5 ? 0 : 20);
+            }
+            break;
+        case kHide: {
+            auto graphic = pick(rng, unit(rng) < 0.7 || containers.empty() ? all : containers);
+            graphic->setIsHidden(!graphic->isHidden());
+            break;
+        }
+        case kColorValue:
+            std::static_pointer_cast<QMColor>(pick(rng, colors))
+                ->setBasicNSColor(qm::Color::rgb(unit(rng), unit(rng), unit(rng), 1));
+            break;
+        case kShadowValue:
+            std::static_pointer_cast<QMShadow>(pick(rng, shadows))->setBlurRadius(1 + int(unit(rng) * 8));
+            break;
+        case kGradientValue: {
+            auto gradient = std::static_pointer_cast<QMGradient>(pick(rng, gradients));
+            if (gradient->mainColors().size() > 1)
+                gradient->setLocationForColor(0.2 + 0.6 * unit(rng), gradient->mainColors().back());
+            break;
+        }
+        case kLibraryRename:
+            pick(rng, colors)->setName(QStringLiteral("Paint %1").arg(++renames));
+            break;
+        case kRename: {
+            // Often the name of another graphic: the naming keeps identifiers apart.
+            const auto target = pick(rng, all);
+            target->setName(unit(rng) < 0.6 ? pick(rng, all)->name() : QStringLiteral("Renamed %1").arg(int(unit(rng) * 9)));
+            break;
+        }
+        case kRenameFrame:
+            // What resizes with the frame names it without changing itself.
+            panel->setName(QStringLiteral("Panel %1").arg(++renames));
+            break;
+        case kAdd: {
+            auto *into = containers.empty() || unit(rng) < 0.3 ? canvas->rootGroup() : pick(rng, containers)->asGroup();
+            into->addGraphic(mixed(int(unit(rng) * 40)));
+            break;
+        }
+        case kRemove:
+            if (all.size() > 3)
+                canvas->deleteGraphics(setOf({pick(rng, all)}));
+            break;
+        case kReorder: {
+            const auto graphic = pick(rng, unit(rng) < 0.5 || containers.empty() ? all : containers);
+            if (unit(rng) < 0.5)
+                canvas->bringForward(setOf({graphic}));
+            else
+                canvas->sendToBack(setOf({graphic}));
+            break;
+        }
+        case kGroup: {
+            // Two members of one group.
+            const auto first = pick(rng, all);
+            auto *parent = first->group() ? first->group()->asGroup() : nullptr;
+            if (!parent || parent->shapesAndGroups().size() < 2)
+                break;
+            const auto second = pick(rng, parent->shapesAndGroups());
+            if (second != first)
+                canvas->groupGraphics(setOf({first, second}));
+            break;
+        }
+        case kUngroup:
+            if (!containers.empty())
+                canvas->ungroupGroup(pick(rng, containers)->asGroup());
+            break;
+        case kVariableValue:
+            variable->setDoubleValue(10 + int(unit(rng) * 40));
+            break;
+        case kBindVariable: {
+            const auto target = pick(rng, all);
+            if (!target->attributeWithName(QStringLiteral("displayWidth")))
+                break;
+            if (target->hasVariableValueForProperty(QStringLiteral("displayWidth")))
+                target->stopUsingVariableForProperty(QStringLiteral("displayWidth"));
+            else
+                target->useVariable(variable, QStringLiteral("displayWidth"));
+            break;
+        }
+        case kTarget:
+            document->setOperatingSystem(pick(rng, std::vector<int>{1, 2, 2, 4, 64, 128}));
+            break;
+        case kMemoryManagement:
+            document->setMemoryManagement(document->memoryManagement() == 0 ? 1 : 0);
+            break;
+        default:
+            break;
+        }
+        undo.endUndoGrouping();
+    }
+
+    FragmentCachePane pane;
+    std::vector<QMLibraryItemPtr> colors, gradients, shadows;
+    std::shared_ptr<QMVariable> variable;
+    std::shared_ptr<QMFrame> panel;
+    int renames = 0;
+};
+
+TEST_P(FragmentCacheTest, EveryEditShowsWhatAFreshGenerationWrites)
+{
+    static const char *const names[] = {"graphic property", "group property", "hide", "colour value", "shadow value",
+                                        "gradient value", "library rename", "rename", "frame rename", "add", "remove", "reorder",
+                                        "group", "ungroup", "variable value", "bind variable", "undo", "redo",
+                                        "target", "memory management"};
+    static_assert(sizeof(names) / sizeof(names[0]) == kEditCount);
+    const FragmentCacheCase &c = GetParam();
+    std::mt19937 rng(c.seed);
+    document->updateCode();
+    int reusingUpdates = 0;
+    for (int step = 0; step < c.steps; ++step) {
+        const Edit edit = c.propertiesOnly ? std::vector<Edit>{kGraphicProperty, kGroupProperty, kRenameFrame}[step % 3]
+                                           : Edit(std::uniform_int_distribution<int>(0, kEditCount - 1)(rng));
+        apply(edit, rng);
+        QMCodeIdentifiers identifiers;
+        const QString fresh = freshText(&identifiers);
+        ASSERT_EQ(pane.text, fresh) << "seed " << c.seed << ", step " << step << " (" << names[edit]
+                                    << "): " << firstDifferingLine(pane.text, fresh);
+        ASSERT_TRUE(pane.identifiers == identifiers) << "seed " << c.seed << ", step " << step << " (" << names[edit] << ")";
+        const auto cache = std::dynamic_pointer_cast<QMCodeFragmentCache>(document->codeCache());
+        if (cache && cache->reusedInLastRun() > 0)
+            ++reusingUpdates;
+    }
+    EXPECT_GT(reusingUpdates, c.propertiesOnly ? c.steps / 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SeededEdits, FragmentCacheTest,
+                         ::testing::Values(FragmentCacheCase{1, 60, false}, FragmentCacheCase{2, 60, false},
+                                           FragmentCacheCase{3, 60, false}, FragmentCacheCase{4, 60, false},
+                                           FragmentCacheCase{5, 30, true}, FragmentCacheCase{6, 30, true}));
+
+} // namespace
