@@ -9,8 +9,8 @@
 namespace qmfuzz {
 
 // What a document needs before the first one is made: defaults and archive classes (the
-// exporters' among them), once. Targets that use it include export/QMExporters.h themselves,
-// which links the export library.
+// exporters' among them), once. The libraries of its includes link with every target that
+// includes it.
 inline void prepareDocuments()
 {
     static const bool prepared = [] {
