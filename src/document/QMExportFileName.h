@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The rules exported file names keep, so that nothing typed or read from a document writes
+// outside the folder the user chose.
+class QMExportFileName {
+public:
+    QMExportFileName() = delete;
+
+    // A suffix goes between a canvas identifier and an extension: no "/", "\", "..", NUL or
+    // other control character. The empty suffix is safe; a null one is not.
+    static bool isSafeSuffix(const QString &suffix);
+    // A file name relative to the export folder: "/" separates subfolders, but the name is not
+    // absolute, has no empty, "." or ".." part, no "\" and no control character.
+    static bool isSafeRelativeName(const QString &name);
+};
