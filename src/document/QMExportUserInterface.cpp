@@ -10,8 +10,6 @@ std::shared_ptr<QMExportUserInterface> &installedExportUserInterface()
 
 } // namespace
 
-QMExportProgressSheet::~QMExportProgressSheet() = default;
-
 QMExportUserInterface::~QMExportUserInterface() = default;
 
 void QMExportUserInterface::setShared(std::shared_ptr<QMExportUserInterface> userInterface)

@@ -5,19 +5,9 @@
 
 #include <QString>
 
-class QMDocument;
+#include "document/QMProgressSheet.h"
 
-// The modal progress sheet of one export: what the application shell's progress window offers.
-class QMExportProgressSheet {
-public:
-    virtual ~QMExportProgressSheet();
-    // Clears the sheet's Cancel state and shows it on the document's window.
-    virtual void showOnWindow(QMDocument &document) = 0;
-    // Ignored after Cancel; lets pending events through so that Cancel is seen in time.
-    virtual void updateProgress(double fraction, const QString &message) = 0;
-    virtual bool didClickCancel() const = 0;
-    virtual void hide() = 0;
-};
+class QMDocument;
 
 // What the export commands show the user, registered by the application shell. Without it an
 // export needs a folder and shows nothing: no panel, no question, no sheet, no alert (the
@@ -25,7 +15,7 @@ public:
 class QMExportUserInterface {
 public:
     virtual ~QMExportUserInterface();
-    virtual std::unique_ptr<QMExportProgressSheet> makeProgressSheet(QMDocument &document) = 0;
+    virtual std::unique_ptr<QMProgressSheet> makeProgressSheet(QMDocument &document) = 0;
     // An open panel as a sheet, titled and prompted "Save", choosing one folder and allowed to
     // create folders; the chosen folder's path, nothing when the user cancelled.
     virtual std::optional<QString> chooseExportFolder(QMDocument &document) = 0;

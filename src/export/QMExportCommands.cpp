@@ -14,6 +14,7 @@
 #include "codegen/core/QMCodeStylebook.h"
 #include "document/QMCanvas.h"
 #include "document/QMDocument.h"
+#include "export/QMCanvasExporterSequence.h"
 #include "export/QMExportProgressController.h"
 #include "export/QMExportWriter.h"
 #include "platform/DrawingContext.h"
@@ -156,6 +157,7 @@ QByteArray QMExportCommands::bitmapDataOfCanvas(QMCanvas &canvas, bool tiff, dou
 
 void QMExportCommands::install()
 {
+    QMCanvasExporterSequence::registerArchiveClasses();
     QMDocument::ExportServices services;
     services.makeProgressController = [](QMDocument &document) -> std::shared_ptr<QMCanvasExporterDelegate> {
         return std::make_shared<QMExportProgressController>(document);

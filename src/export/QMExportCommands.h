@@ -5,7 +5,8 @@
 
 class QMCanvas;
 
-// Connects the document's export commands to this module at start-up: a fresh progress
+// Connects the document's export commands to this module at start-up (and registers the frame
+// sequences' archive classes): a fresh progress
 // controller for every export, the document renderer with the exported canvases, the
 // Stylebook's and the SVG generator's files, and one canvas's data as PNG, TIFF, PDF or EPS.
 class QMExportCommands {

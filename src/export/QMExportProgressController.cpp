@@ -58,7 +58,7 @@ void QMExportProgressController::showSheet()
 {
     if (m_progressSheet && !m_isSheetShown) {
         m_isSheetShown = true;
-        m_progressSheet->showOnWindow(*m_document);
+        m_progressSheet->showProgressPanelOnWindow(*m_document);
     }
 }
 
@@ -126,7 +126,7 @@ void QMExportProgressController::didEndSavingResources()
     m_currentProgress = m_mainProgress;
     if (m_progressSheet && m_isSheetShown) {
         m_isSheetShown = false;
-        m_progressSheet->hide();
+        m_progressSheet->hideProgressPanel();
     }
     if (m_problems.isEmpty() || m_exportShouldCancel)
         return;

@@ -8,7 +8,7 @@
 #include "document/QMCanvasExporterDelegate.h"
 
 class QMDocument;
-class QMExportProgressSheet;
+class QMProgressSheet;
 class QMProgress;
 
 // The delegate of one export: turns the reports of the document, canvases and exporters into
@@ -48,7 +48,7 @@ public:
     // What was not exported and why, in the order reported.
     const QStringList &reportedProblems() const { return m_problems; }
     // The sheet of the registered user interface; null without one.
-    QMExportProgressSheet *progressSheet() const { return m_progressSheet.get(); }
+    QMProgressSheet *progressSheet() const { return m_progressSheet.get(); }
 
     static QString exportingMessageForCanvasName(const QString &canvasName);
     static QString savingMessage();
@@ -63,7 +63,7 @@ private:
     QMDocument *m_document;
     std::shared_ptr<QMProgress> m_mainProgress;
     std::shared_ptr<QMProgress> m_currentProgress;
-    std::unique_ptr<QMExportProgressSheet> m_progressSheet;
+    std::unique_ptr<QMProgressSheet> m_progressSheet;
     bool m_isSheetShown = false;
     QString m_message;
     QStringList m_problems;

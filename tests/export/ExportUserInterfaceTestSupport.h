@@ -34,10 +34,10 @@ class RecordingExportUserInterface : public QMExportUserInterface {
 public:
     explicit RecordingExportUserInterface(std::shared_ptr<ExportUserInterfaceLog> log) : m_log(std::move(log)) {}
 
-    class Sheet : public QMExportProgressSheet {
+    class Sheet : public QMProgressSheet {
     public:
         explicit Sheet(std::shared_ptr<ExportUserInterfaceLog> log) : m_log(std::move(log)) {}
-        void showOnWindow(QMDocument &) override { ++m_log->sheetsShown; }
+        void showProgressPanelOnWindow(QMDocument &) override { ++m_log->sheetsShown; }
         void updateProgress(double fraction, const QString &message) override
         {
             m_log->progressUpdates.emplace_back(fraction, message);
@@ -47,13 +47,13 @@ public:
             ++m_log->cancelQuestions;
             return m_log->cancelAtQuestion > 0 && m_log->cancelQuestions >= m_log->cancelAtQuestion;
         }
-        void hide() override { ++m_log->sheetsHidden; }
+        void hideProgressPanel() override { ++m_log->sheetsHidden; }
 
     private:
         std::shared_ptr<ExportUserInterfaceLog> m_log;
     };
 
-    std::unique_ptr<QMExportProgressSheet> makeProgressSheet(QMDocument &) override
+    std::unique_ptr<QMProgressSheet> makeProgressSheet(QMDocument &) override
     {
         return std::make_unique<Sheet>(m_log);
     }
