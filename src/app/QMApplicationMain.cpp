@@ -19,6 +19,7 @@
 #include "codegen/web/QMCodeHTMLCSS.h"
 #include "codegen/web/QMCodeSVG.h"
 #include "document/QMDocument.h"
+#include "export/QMExporters.h"
 #include "import/QMImporter.h"
 #include "import/svg/QMSVGImporter.h"
 #include "platform/Logger.h"
@@ -53,6 +54,7 @@ void QMInstallApplicationServices()
     QMCodeHTMLCSS::install();
     QMRenderers::install();
     QMBytecodeSymbolCompiler::install();
+    QMExporters::install();
     QMImporter::registerStandardImporters();
     QMSVGImporter::registerImporterClass();
 }

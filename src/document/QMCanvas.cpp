@@ -108,12 +108,6 @@ void QMCanvas::setRootGroup(const QMGroup::Ptr &group)
         group->setCanvas(this);
 }
 
-QMCanvas::Objects QMCanvas::defaultExporters()
-{
-    // The PNG exporter at scale 1 joins once the export classes exist.
-    return {};
-}
-
 void QMCanvas::setDesk(QMDesk *desk)
 {
     willChangeValueForKey(QStringLiteral("originType"));
@@ -550,7 +544,7 @@ void QMCanvas::setExporters(const Objects &exporters)
     QMDocument *document = reportingDocument();
     if (document)
         document->beginInspectorRefresh();
-    m_exporters = exporters;
+    m_exporters = uniqueExporters(exporters);
     if (document)
         document->endInspectorRefresh();
 }

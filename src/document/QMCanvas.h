@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "document/QMCanvasExporterInterface.h"
 #include "document/QMDocumentChanges.h"
 #include "graphics/QMGraphicCanvas.h"
 #include "graphics/QMGroup.h"
@@ -26,6 +27,7 @@
 namespace qm {
 class DrawingContext;
 }
+class QMCanvasExporterDelegate;
 class QMCanvasGraphicDocument;
 class QMGraphicCopier;
 class QMCanvasTransformer;
@@ -154,10 +156,32 @@ public:
     const Objects &customLineMagnets() const override { return m_customLineMagnets; }
     void setCustomLineMagnets(Objects magnets);                // "Change Custom Line Guides"
 
-    // Image export settings; their classes come with the exporters.
+    // Image export settings; their classes come with the exporters (QMCanvasExporterInterface).
     const Objects &exporters() const { return m_exporters; }
     void setExporters(const Objects &exporters);               // "Change Canvas Export Settings"
+    // The set of a new canvas and of one decoded without exporters: what the maker the export
+    // layer registers answers (one PNG exporter at scale 1), empty without one.
     static Objects defaultExporters();
+    using DefaultExportersMaker = std::function<Objects()>;
+    static void setDefaultExportersMaker(DefaultExportersMaker maker);
+    // Whether some exporter can export.
+    bool hasValidExporters() const;
+    // Every exporter's file names for this canvas, in exporter order.
+    QStringList exportedURLs();
+    // Runs the exporters into one dictionary, reporting to the delegate (which may be null);
+    // empty as soon as the delegate cancels. A name that two exporters write, or that would
+    // leave the export folder, is reported and left out. `clashedNames` (optional) carries the
+    // names already refused across canvases.
+    QMExportResources exportedResourcesUsingRenderer(qm::Object &renderer, QMCanvasExporterDelegate *delegate,
+                                                     std::set<QString> *clashedNames = nullptr);
+    // Adds `files` to `into` under the same rules: a name already there, or already refused,
+    // is reported and dropped from both; an unsafe name is reported and dropped.
+    // What was not exported, to the log and to the delegate (which may be null).
+    static void reportExportProblem(QMCanvasExporterDelegate *delegate, const QString &message);
+    // The exporters with every one equal to an earlier one left out.
+    static Objects uniqueExporters(const Objects &exporters);
+    static void mergeExportedResources(QMExportResources &into, QMExportResources files, std::set<QString> &clashedNames,
+                                       QMCanvasExporterDelegate *delegate);
     // A copy on no desk with the state an archived and unarchived copy has: the graphics come
     // from the copier, the guides and exporters (copied through the archive) from the caller.
     static std::shared_ptr<QMCanvas> copyOfCanvas(const QMCanvas &canvas, QMGraphicCopier &copier,

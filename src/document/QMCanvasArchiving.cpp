@@ -109,16 +109,20 @@ void QMCanvas::registerArchiveClasses()
     QMBezier::registerArchiveClasses();
     QMStar::registerArchiveClasses(); // and polygons
     QMStaticMagnetLine::registerArchiveClasses(); // guides
-    // Exporters come with a later subsystem: their records are kept and written back.
-    using qm::ArchivedRecord;
-    ArchivedRecord::registerClass(QStringLiteral("QMCanvasExporter"), QStringLiteral("NSObject"));
-    ArchivedRecord::registerClass(QStringLiteral("QMCanvasExporterBitmap"), QStringLiteral("QMCanvasExporter"));
+    // Exporters come with a later layer: until it registers their classes, their records are
+    // kept and written back. Classes it registered stay registered.
+    const auto keepRecords = [](const QString &className, const QString &superclassName) {
+        if (!qm::ArchiveClassRegistry::isRegistered(className))
+            qm::ArchivedRecord::registerClass(className, superclassName);
+    };
+    keepRecords(QStringLiteral("QMCanvasExporter"), QStringLiteral("NSObject"));
+    keepRecords(QStringLiteral("QMCanvasExporterBitmap"), QStringLiteral("QMCanvasExporter"));
     for (const char *bitmap : {"QMCanvasExporterPNG", "QMCanvasExporterTIFF", "QMCanvasExporterGIF"})
-        ArchivedRecord::registerClass(QString::fromLatin1(bitmap), QStringLiteral("QMCanvasExporterBitmap"));
+        keepRecords(QString::fromLatin1(bitmap), QStringLiteral("QMCanvasExporterBitmap"));
     for (const char *other : {"QMCanvasExporterPDF", "QMCanvasExporterSVG"})
-        ArchivedRecord::registerClass(QString::fromLatin1(other), QStringLiteral("QMCanvasExporter"));
-    ArchivedRecord::registerClass(QStringLiteral("QMCanvasExporterSequence"), QStringLiteral("NSObject"));
-    ArchivedRecord::registerClass(QStringLiteral("QMCanvasExporterSequenceGIF"), QStringLiteral("QMCanvasExporterSequence"));
+        keepRecords(QString::fromLatin1(other), QStringLiteral("QMCanvasExporter"));
+    keepRecords(QStringLiteral("QMCanvasExporterSequence"), QStringLiteral("NSObject"));
+    keepRecords(QStringLiteral("QMCanvasExporterSequenceGIF"), QStringLiteral("QMCanvasExporterSequence"));
     qm::ArchiveClassRegistry::registerClass(QStringLiteral("QMCanvas"), QString(),
                                             [] { return QMCanvas::makeForDecoding(); });
 }
@@ -319,7 +323,7 @@ void QMCanvas::initWithCoder(qm::KeyedUnarchiver &coder)
     m_wantsOutletImageCustomization = boolean(coder, QStringLiteral("wantsOutletImageCustomization"), true);
     m_imageCustomizationSelector = integer(coder, QStringLiteral("imageCustomizationSelector"), 0);
     m_exporters = coder.containsValueForKey(QStringLiteral("exporters"))
-                      ? decodeObjects(coder, QStringLiteral("exporters"))
+                      ? uniqueExporters(decodeObjects(coder, QStringLiteral("exporters")))
                       : defaultExporters();
     m_imageRenderingMode = integer(coder, QStringLiteral("imageRenderingMode"), 0);
     m_isBackgroundExported = boolean(coder, QStringLiteral("isBackgroundExported"), true);

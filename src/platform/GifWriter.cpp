@@ -294,4 +294,24 @@ QByteArray GifWriter::finish(ImageError *error)
     return std::move(m_bytes);
 }
 
+Image GifWriter::ditheredTransparency(const Image &image)
+{
+    if (image.isNull())
+        return image;
+    // A 4 × 4 Bayer matrix: 16 thresholds spread evenly over the alpha range.
+    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    QImage pixels = image.pixels().copy();
+    for (int y = 0; y < pixels.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(pixels.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const int alpha = qAlpha(row[x]);
+            if (alpha == 255)
+                continue;
+            const int threshold = (kBayer[y & 3][x & 3] * 2 + 1) * 255 / 32;
+            row[x] = alpha > threshold ? qUnpremultiply(row[x]) | 0xff000000u : 0u;
+        }
+    }
+    return Image(pixels, image.scale());
+}
+
 } // namespace qm

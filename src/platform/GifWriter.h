@@ -34,6 +34,11 @@ public:
 
     int frameCount() const { return m_frames; }
 
+    // The image with every pixel fully opaque (its colour unpremultiplied) or fully
+    // transparent, by an ordered dither of its alpha: soft edges and translucent areas keep
+    // their coverage on average in a format with one transparent index.
+    static Image ditheredTransparency(const Image &image);
+
 private:
     bool fail(ImageError *error, const QString &message);
     static int output(GifFileType *gif, const unsigned char *bytes, int length);

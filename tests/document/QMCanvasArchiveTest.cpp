@@ -3,6 +3,7 @@
 
 #include "CanvasTestSupport.h"
 #include "common/ExternalTool.h"
+#include "common/KeyedArchivePython.h"
 #include "graphics/QMOval.h"
 #include "graphics/QMPathGraphic.h"
 #include "graphics/QMRoundedRectangle.h"
@@ -66,32 +67,7 @@ protected:
     // what each script printed, when rewrite is false).
     static QList<QByteArray> pythonEach(const QByteArray &data, const QStringList &scripts, bool rewrite = true)
     {
-        QTemporaryDir dir;
-        QFile file(dir.filePath("canvas.plist"));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data);
-        file.close();
-        QString errors;
-        const QByteArray out = qmtest::runTool("python3", {"-c", QStringLiteral(R"(import contextlib,io,math,plistlib,sys
-raw=open(sys.argv[1],'rb').read()
-for i,script in enumerate(sys.stdin.read().split('\0')):
-    p=plistlib.loads(raw); o=p['$objects']
-    env=dict(globals(), p=p, o=o, c=o[p['$top']['root'].data])
-    printed=io.StringIO()
-    with contextlib.redirect_stdout(printed):
-        exec(script, env)
-    if sys.argv[3]=='1': plistlib.dump(p,open('%s/%d.out'%(sys.argv[2],i),'wb'),fmt=plistlib.FMT_BINARY)
-    else: open('%s/%d.out'%(sys.argv[2],i),'w').write(printed.getvalue()))"),
-                                                                dir.filePath("canvas.plist"), dir.path(), rewrite ? "1" : "0"},
-                                               scripts.join(QChar(0)).toUtf8(), &errors);
-        EXPECT_FALSE(out.isNull()) << errors.toStdString();
-        QList<QByteArray> results;
-        for (qsizetype i = 0; i < scripts.size(); ++i) {
-            QFile result(dir.filePath(QStringLiteral("%1.out").arg(i)));
-            EXPECT_TRUE(result.open(QIODevice::ReadOnly)) << i;
-            results << result.readAll();
-        }
-        return results;
+        return qmtest::pythonEachOnArchive(data, scripts, rewrite, QStringLiteral("c"));
     }
     static QByteArray python(const QByteArray &data, const QString &script, bool rewrite = true)
     {

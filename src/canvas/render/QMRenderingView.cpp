@@ -42,11 +42,11 @@ void QMRenderingView::drawRect(DrawingContext &context, const Rect &dirtyRect) c
         m_block(context, dirtyRect);
 }
 
-QByteArray QMRenderingView::documentData(int target, const Rect &rect) const
+QByteArray QMRenderingView::documentData(int target, const Rect &rect, const DocumentInfo &info) const
 {
     QByteArray data;
     {
-        auto context = DrawingContext::makeDocument(DrawingContext::Target(target), &data, rect.size);
+        auto context = DrawingContext::makeDocument(DrawingContext::Target(target), &data, rect.size, info);
         if (!context)
             return {};
         context->translateCTM(-rect.minX(), -rect.minY());
@@ -57,24 +57,24 @@ QByteArray QMRenderingView::documentData(int target, const Rect &rect) const
     return data;
 }
 
-QByteArray QMRenderingView::dataWithPDFInsideRect(const Rect &rect) const
+QByteArray QMRenderingView::dataWithPDFInsideRect(const Rect &rect, const DocumentInfo &info) const
 {
-    return documentData(int(DrawingContext::Target::PDF), rect);
+    return documentData(int(DrawingContext::Target::PDF), rect, info);
 }
 
-QByteArray QMRenderingView::dataWithEPSInsideRect(const Rect &rect) const
+QByteArray QMRenderingView::dataWithEPSInsideRect(const Rect &rect, const DocumentInfo &info) const
 {
-    return documentData(int(DrawingContext::Target::EPS), rect);
+    return documentData(int(DrawingContext::Target::EPS), rect, info);
 }
 
-QByteArray QMRenderingView::PDFDataFromCanvas(QMCanvas &canvas, double scale)
+QByteArray QMRenderingView::PDFDataFromCanvas(QMCanvas &canvas, double scale, const DocumentInfo &info)
 {
     const auto view = viewWithCanvas(canvas, scale);
-    return view->dataWithPDFInsideRect(view->bounds());
+    return view->dataWithPDFInsideRect(view->bounds(), info);
 }
 
-QByteArray QMRenderingView::EPSDataFromCanvas(QMCanvas &canvas, double scale)
+QByteArray QMRenderingView::EPSDataFromCanvas(QMCanvas &canvas, double scale, const DocumentInfo &info)
 {
     const auto view = viewWithCanvas(canvas, scale);
-    return view->dataWithEPSInsideRect(view->bounds());
+    return view->dataWithEPSInsideRect(view->bounds(), info);
 }

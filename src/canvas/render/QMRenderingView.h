@@ -5,11 +5,9 @@
 
 #include <QByteArray>
 
+#include "platform/DrawingContext.h"
 #include "platform/Rect.h"
 
-namespace qm {
-class DrawingContext;
-}
 class QMCanvas;
 
 // A view without a widget: a frame and a drawing function that is handed the rectangle to
@@ -34,15 +32,15 @@ public:
     // Calls the block with the rectangle (view coordinates, y up), when there is a block.
     void drawRect(qm::DrawingContext &context, const qm::Rect &dirtyRect) const;
     // One page of the rectangle's size showing that part of the view; empty when the
-    // document cannot be made.
-    QByteArray dataWithPDFInsideRect(const qm::Rect &rect) const;
-    QByteArray dataWithEPSInsideRect(const qm::Rect &rect) const;
+    // document cannot be made. Documents carry the title, author and creator given.
+    QByteArray dataWithPDFInsideRect(const qm::Rect &rect, const qm::DocumentInfo &info = {}) const;
+    QByteArray dataWithEPSInsideRect(const qm::Rect &rect, const qm::DocumentInfo &info = {}) const;
 
-    static QByteArray PDFDataFromCanvas(QMCanvas &canvas, double scale);
-    static QByteArray EPSDataFromCanvas(QMCanvas &canvas, double scale);
+    static QByteArray PDFDataFromCanvas(QMCanvas &canvas, double scale, const qm::DocumentInfo &info = {});
+    static QByteArray EPSDataFromCanvas(QMCanvas &canvas, double scale, const qm::DocumentInfo &info = {});
 
 private:
-    QByteArray documentData(int target, const qm::Rect &rect) const;
+    QByteArray documentData(int target, const qm::Rect &rect, const qm::DocumentInfo &info = {}) const;
 
     qm::Rect m_frame;
     DrawingBlock m_block;
