@@ -3,9 +3,10 @@
 // sheet, alerts and the repetition into the same folder.
 #include "document/QMDocument.h"
 
+#include <set>
+
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 
 #include "document/QMCanvas.h"
 #include "document/QMCanvasExporterDelegate.h"
@@ -58,7 +59,40 @@ void QMDocument::beginExport(bool stylebook)
 
 void QMDocument::exportImagesWithDestination(const std::optional<QString> &folder)
 {
-    (void)folder; // IMAGE-EXPORT-PENDING
+    beginExport(false);
+    CanvasList exported;
+    for (const auto &canvas : allCanvases())
+        if (canvas->isExported())
+            exported.push_back(canvas);
+    const auto renderer =
+        exportServices().makeRenderer ? exportServices().makeRenderer(*this, exported) : std::shared_ptr<qm::Object>();
+
+    QStringList names;
+    for (const auto &canvas : exported)
+        for (const QString &name : canvas->exportedURLs())
+            if (!names.contains(name))
+                names.push_back(name);
+
+    const auto delegate = m_exportProgressController;
+    ExportResourcesBlock block = [exported, renderer, delegate]() {
+        ExportResources files;
+        if (delegate)
+            delegate->willGenerateResourcesWithCanvases(int(exported.size()));
+        // A name two exporters or two canvases write is reported, and neither file is written.
+        std::set<QString> clashes;
+        for (const auto &canvas : exported)
+            if (renderer)
+                QMCanvas::mergeExportedResources(
+                    files, canvas->exportedResourcesUsingRenderer(*renderer, delegate.get(), &clashes), clashes,
+                    delegate.get());
+        if (delegate)
+            delegate->didEndGeneratingResources();
+        return files;
+    };
+    if (folder)
+        saveMultipleFiles(block, *folder);
+    else
+        saveDialogWithNames(names, block);
 }
 
 void QMDocument::exportStylebookWithDestination(const std::optional<QString> &folder)

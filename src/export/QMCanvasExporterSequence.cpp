@@ -1,5 +1,6 @@
 #include "export/QMCanvasExporterSequence.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/QMCanvas.h"
@@ -34,7 +35,10 @@ std::shared_ptr<QMVariable> QMCanvasExporterSequence::variable() const
 {
     // Undo records keep a deleted variable alive; out of its library it animates nothing.
     auto variable = m_variable.lock();
-    return variable && variable->library() ? variable : nullptr;
+    if (!variable || !variable->library())
+        return nullptr;
+    const QMVariableList &variables = variable->library()->variables();
+    return std::find(variables.begin(), variables.end(), variable) != variables.end() ? variable : nullptr;
 }
 
 double QMCanvasExporterSequence::size() const

@@ -1,9 +1,11 @@
 #include <cmath>
+#include <functional>
 
 #include <QFile>
 
 #include "SequenceTestSupport.h"
 #include "common/ExternalTool.h"
+#include "common/QStringPrinting.h"
 #include "document/QMCanvasExporterDelegate.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -31,18 +33,26 @@ std::shared_ptr<QMCanvasExporterSequence> sequenceFromArchive(const QByteArray &
     return qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMCanvasExporterSequence>();
 }
 
-// The archive after a Python script changed its root object `r` (plistlib; `o` the objects).
-QByteArray editedByPython(const QByteArray &data, const QString &script)
+// The archive after each Python script changed its root object `r` (plistlib; `o` the
+// objects), one Python run for all.
+QList<QByteArray> editedByPython(const QByteArray &data, const QStringList &scripts)
 {
     QString errors;
     const QByteArray out = qmtest::runTool(
         "python3",
-        {"-c", "import plistlib,sys\np=plistlib.loads(sys.stdin.buffer.read()); o=p['$objects']\n"
-               "r=o[p['$top']['root'].data]\n"
-               + script + "\nsys.stdout.buffer.write(plistlib.dumps(p, fmt=plistlib.FMT_BINARY))"},
-        data, &errors);
-    EXPECT_FALSE(out.isEmpty()) << errors.toStdString();
-    return out;
+        {"-c", R"(import base64,plistlib,sys
+raw=sys.stdin.buffer.read(); k=raw.index(b'\n'); n=int(raw[:k]); data=raw[k+1:k+1+n]
+for script in raw[k+1+n:].decode().split('\0'):
+    p=plistlib.loads(data); o=p['$objects']; r=o[p['$top']['root'].data]
+    exec(script)
+    print(base64.b64encode(plistlib.dumps(p, fmt=plistlib.FMT_BINARY)).decode()))"},
+        QByteArray::number(data.size()) + '\n' + data + scripts.join(QChar(0)).toUtf8(), &errors);
+    QList<QByteArray> archives;
+    for (const QByteArray &line : out.split('\n'))
+        if (!line.isEmpty())
+            archives << QByteArray::fromBase64(line);
+    EXPECT_EQ(archives.size(), scripts.size()) << errors.toStdString();
+    return archives;
 }
 
 } // namespace
@@ -59,17 +69,17 @@ TEST_F(SequenceTest, FrameValuesAndNamesFollowTheEasingOverTheRange)
     };
     const double ninth = 100.0 / 9;
     const std::vector<Case> cases = {
-        {"linear over 3", 3, 0, 100, 0, {0, 50, 100}, "GrowBar1.png", "GrowBar3.png"},
-        {"ease in over 3", 3, 0, 100, 1, {0, 25, 100}, "GrowBar1.png", "GrowBar3.png"},
-        {"ease out over 3", 3, 0, 100, 2, {0, 75, 100}, "GrowBar1.png", "GrowBar3.png"},
-        {"ease in and out over 3", 3, 0, 100, 3, {0, 50, 100}, "GrowBar1.png", "GrowBar3.png"},
-        {"an unknown easing is linear", 3, 0, 100, 9, {0, 50, 100}, "GrowBar1.png", "GrowBar3.png"},
-        {"ease in and out over 5", 5, 0, 100, 3, {0, 12.5, 50, 87.5, 100}, "GrowBar1.png", "GrowBar5.png"},
-        {"backwards", 3, 100, 0, 0, {100, 50, 0}, "GrowBar1.png", "GrowBar3.png"},
-        {"9 frames", 9, 0, 8, 0, {0, 1, 8}, "GrowBar1.png", "GrowBar9.png"},
-        {"10 frames", 10, 0, 100, 0, {0, ninth, 100}, "GrowBar01.png", "GrowBar10.png"},
-        {"100 frames", 100, 0, 99, 0, {0, 1, 99}, "GrowBar001.png", "GrowBar100.png"},
-        {"one frame shows the minimal value", 1, 7, 9, 1, {7}, "GrowBar1.png", "GrowBar1.png"},
+        {"linear over 3", 3, 0, 100, 0, {0, 50, 100}, "growBar1.png", "growBar3.png"},
+        {"ease in over 3", 3, 0, 100, 1, {0, 25, 100}, "growBar1.png", "growBar3.png"},
+        {"ease out over 3", 3, 0, 100, 2, {0, 75, 100}, "growBar1.png", "growBar3.png"},
+        {"ease in and out over 3", 3, 0, 100, 3, {0, 50, 100}, "growBar1.png", "growBar3.png"},
+        {"an unknown easing is linear", 3, 0, 100, 9, {0, 50, 100}, "growBar1.png", "growBar3.png"},
+        {"ease in and out over 5", 5, 0, 100, 3, {0, 12.5, 50, 87.5, 100}, "growBar1.png", "growBar5.png"},
+        {"backwards", 3, 100, 0, 0, {100, 50, 0}, "growBar1.png", "growBar3.png"},
+        {"9 frames", 9, 0, 8, 0, {0, 1, 8}, "growBar1.png", "growBar9.png"},
+        {"10 frames", 10, 0, 100, 0, {0, ninth, 100}, "growBar01.png", "growBar10.png"},
+        {"100 frames", 100, 0, 99, 0, {0, 1, 99}, "growBar001.png", "growBar100.png"},
+        {"one frame shows the minimal value", 1, 7, 9, 1, {7}, "growBar1.png", "growBar1.png"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,8 +99,8 @@ TEST_F(SequenceTest, FrameValuesAndNamesFollowTheEasingOverTheRange)
         EXPECT_EQ(names.back(), c.lastName);
     }
     const auto tenAt2x = sequence(10, 0, 1, 0, QStringLiteral("@2x"), 2);
-    EXPECT_EQ(tenAt2x->urlsForCanvas(*canvas).front(), "GrowBar01@2x.png");
-    EXPECT_EQ(tenAt2x->filenameForCanvasName("GrowBar"), "GrowBar##@2x.png");
+    EXPECT_EQ(tenAt2x->urlsForCanvas(*canvas).front(), "growBar01@2x.png");
+    EXPECT_EQ(tenAt2x->filenameForCanvasName("growBar"), "growBar##@2x.png");
     EXPECT_EQ(tenAt2x->extension(), "##.png");
     EXPECT_EQ(tenAt2x->extensionForPopover(), ".png");
 }
@@ -120,7 +130,7 @@ TEST_F(SequenceTest, FrameCountsAreBoundedAndSequencesCopyTheirFrameExporter)
     EXPECT_EQ(s->suffix(), "");
 
     const auto gif = gifSequence(10, 0, 1);
-    EXPECT_EQ(gif->filenameForCanvasName("GrowBar"), "GrowBar.gif");
+    EXPECT_EQ(gif->filenameForCanvasName("growBar"), "growBar.gif");
     EXPECT_EQ(gif->copy()->archiveClassName(), "QMCanvasExporterSequenceGIF");
     EXPECT_EQ(gif->defaultSuffix(), "");
 }
@@ -131,10 +141,16 @@ TEST_F(SequenceTest, WithoutItsVariableASequenceNamesAndExportsNothing)
     const auto gif = gifSequence(4, 0, 1);
     canvas->setExporters({png, gif});
     resetUndo(*document);
+    QMUndoManager &undo = *document->undoManager();
+    const auto step = [&](const std::function<void()> &change) {
+        undo.beginUndoGrouping();
+        change();
+        undo.endUndoGrouping();
+    };
     EXPECT_TRUE(canvas->usedLibraryItems().contains(grow));
 
     // Deleted from the library: the canvas swaps its sequences for ones without a variable.
-    document->library()->removeLibraryItem(grow);
+    step([&] { document->library()->removeLibraryItem(grow); });
     for (const auto &exporter : canvas->exporters()) {
         const auto *s = dynamic_cast<const QMCanvasExporterSequence *>(exporter.get());
         ASSERT_TRUE(s);
@@ -142,7 +158,7 @@ TEST_F(SequenceTest, WithoutItsVariableASequenceNamesAndExportsNothing)
         EXPECT_FALSE(s->isValid());
         EXPECT_TRUE(s->usedLibraryItems().empty());
     }
-    EXPECT_TRUE(canvas->exportedURLs() == QStringList({"GrowBar.gif"}));
+    EXPECT_EQ(canvas->exportedURLs(), QStringList({"growBar.gif"}));
     ProblemRecorder recorder;
     for (const auto &exporter : canvas->exporters())
         EXPECT_TRUE(dynamic_cast<const QMCanvasExporterSequence &>(*exporter)
@@ -154,28 +170,29 @@ TEST_F(SequenceTest, WithoutItsVariableASequenceNamesAndExportsNothing)
     EXPECT_EQ(png->variable(), nullptr);
 
     // Replaced by another number parameter, sequences follow it; by an ordinary one, none.
-    document->undoManager()->undo();
+    undo.undo();
     ASSERT_EQ(png->variable(), grow);
     struct Case {
         int usage;
         bool follows;
     };
     for (const Case &c : {Case{QMLibraryItemUsageParameter, true}, Case{QMLibraryItemUsageOrdinary, false}}) {
-        const auto replacement = numberVariable(QStringLiteral("steps%1").arg(c.usage), c.usage);
-        canvas->setExporters({png});
-        document->library()->replaceLibraryItem(grow, replacement);
+        std::shared_ptr<QMVariable> replacement;
+        step([&] { replacement = numberVariable(QStringLiteral("steps%1").arg(c.usage), c.usage); });
+        step([&] { document->library()->replaceLibraryItem(grow, replacement); });
         const auto *s = dynamic_cast<const QMCanvasExporterSequence *>(canvas->exporters().front().get());
         ASSERT_TRUE(s);
         EXPECT_EQ(s->variable(), c.follows ? replacement : nullptr) << c.usage;
-        document->undoManager()->undo();
-        document->undoManager()->undo();
+        undo.undo();
+        EXPECT_EQ(dynamic_cast<const QMCanvasExporterSequence &>(*canvas->exporters().front()).variable(), grow);
     }
 
     // The sequence does not keep its variable alive.
-    auto lone = numberVariable(QStringLiteral("lone"), QMLibraryItemUsageParameter);
+    std::shared_ptr<QMVariable> lone;
+    step([&] { lone = numberVariable(QStringLiteral("lone"), QMLibraryItemUsageParameter); });
     const auto weak = std::dynamic_pointer_cast<QMCanvasExporterSequence>(png->exporterByChangingVariable(lone));
-    document->library()->removeLibraryItem(lone);
-    resetUndo(*document);
+    step([&] { document->library()->removeLibraryItem(lone); });
+    undo.removeAllActions();
     lone.reset();
     EXPECT_EQ(weak->variable(), nullptr);
 }
@@ -186,7 +203,8 @@ TEST_F(SequenceTest, ArchivesReadBackWithTheLibrarysVariable)
     const QByteArray data = document->archivedData();
 
     auto reread = QMDocument::makeDocument();
-    ASSERT_TRUE(reread->readFromData(data));
+    QMDocument::ReadError readError;
+    ASSERT_TRUE(reread->readFromData(data, &readError)) << readError.message.toStdString();
     const auto readCanvas = reread->allCanvases().front();
     std::shared_ptr<QMVariable> readGrow;
     for (const auto &variable : reread->library()->variables())
@@ -229,31 +247,42 @@ for s in sorted(seqs, key=name):
 
 TEST_F(SequenceTest, MissingAndOutOfRangeKeysReadAsNothing)
 {
-    const QByteArray data = archiveOf(gifSequence(5, 2, 3));
     struct Case {
         const char *script;
         std::int64_t frames;
         bool hasFrameExporter;
     };
-    for (const Case &c : {Case{"for k in list(r):\n    if k!='$class': del r[k]", 0, false},
-                          Case{"r['numberOfFrames']=10**12", 0, true}, Case{"r['numberOfFrames']=0", 0, true},
-                          Case{"r['numberOfFrames']=-7", 0, true}, Case{"r['numberOfFrames']=10000", 10000, true}}) {
+    const std::vector<Case> cases = {
+        {"for k in list(r):\n    if k!='$class': del r[k]", 0, false},
+        {"r['numberOfFrames']=10**12", 0, true},
+        {"r['numberOfFrames']=0", 0, true},
+        {"r['numberOfFrames']=-7", 0, true},
+        {"r['numberOfFrames']=10000", 10000, true},
+    };
+    QStringList scripts;
+    for (const Case &c : cases)
+        scripts << c.script;
+    const QList<QByteArray> archives = editedByPython(archiveOf(gifSequence(5, 2, 3)), scripts);
+    ASSERT_EQ(archives.size(), qsizetype(cases.size()));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
         SCOPED_TRACE(c.script);
-        const auto read = sequenceFromArchive(editedByPython(data, c.script));
+        const auto read = sequenceFromArchive(archives[qsizetype(i)]);
         ASSERT_TRUE(read);
         EXPECT_EQ(read->archiveClassName(), "QMCanvasExporterSequenceGIF");
         EXPECT_EQ(read->variable(), nullptr); // no library holds the archive's variable
         EXPECT_EQ(read->numberOfFrames(), c.frames);
         EXPECT_EQ(bool(read->frameExporter()), c.hasFrameExporter);
         EXPECT_FALSE(read->isValid());
+        if (i == 0) {
+            EXPECT_EQ(read->minimalValue(), 0);
+            EXPECT_EQ(read->maximalValue(), 0);
+            EXPECT_EQ(read->sequenceEasing(), 0);
+            EXPECT_EQ(read->size(), 0);
+            EXPECT_TRUE(read->suffix().isNull());
+            EXPECT_EQ(read->extension(), ".gif");
+        }
     }
-    const auto bare = sequenceFromArchive(editedByPython(data, "for k in list(r):\n    if k!='$class': del r[k]"));
-    EXPECT_EQ(bare->minimalValue(), 0);
-    EXPECT_EQ(bare->maximalValue(), 0);
-    EXPECT_EQ(bare->sequenceEasing(), 0);
-    EXPECT_EQ(bare->size(), 0);
-    EXPECT_TRUE(bare->suffix().isNull());
-    EXPECT_EQ(bare->extension(), ".gif");
 }
 
 TEST_F(SequenceTest, FramesThatCannotBeMadeGiveNoFileAndAReport)
@@ -264,8 +293,8 @@ TEST_F(SequenceTest, FramesThatCannotBeMadeGiveNoFileAndAReport)
     };
     const std::vector<Case> cases = {
         {"GIF of no frame", std::dynamic_pointer_cast<QMCanvasExporterSequence>(
-                                sequenceFromArchive(editedByPython(archiveOf(gifSequence(3, 0, 1)),
-                                                                   "r['numberOfFrames']=0"))
+                                sequenceFromArchive(
+                                    editedByPython(archiveOf(gifSequence(3, 0, 1)), {"r['numberOfFrames']=0"}).value(0))
                                     ->exporterByChangingVariable(grow))},
         {"GIF beyond the bitmap limit", std::dynamic_pointer_cast<QMCanvasExporterSequence>(
                                             gifSequence(3, 0, 1)->exporterByChangingSize(2000))},

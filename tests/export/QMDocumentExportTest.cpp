@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ExportTestSupport.h"
 #include "ExportUserInterfaceTestSupport.h"
 #include "document/DocumentTestSupport.h"
-#include "document/QMCanvasExporterDelegate.h"
+#include "canvas/render/QMRenderers.h"
 #include "export/QMExportCommands.h"
 #include "export/QMExportProgressController.h"
 #include "document/QMExportFileName.h"
@@ -14,32 +15,6 @@
 #include "common/ExternalTool.h"
 
 namespace {
-
-// Every call the document makes on its export delegate, and a sticky cancel.
-class RecordingExporterDelegate : public QMCanvasExporterDelegate {
-public:
-    QStringList calls;
-    bool cancelled = false;
-
-    void willGenerateResourcesWithCanvases(int n) override { calls << QStringLiteral("generate %1").arg(n); }
-    void willExportCanvasOfName(const QString &name, int n) override
-    {
-        calls << QStringLiteral("canvas %1 %2").arg(name).arg(n);
-    }
-    bool exportShouldCancel() override
-    {
-        calls << QStringLiteral("cancel?");
-        return cancelled;
-    }
-    void willUseExporterWithFrames(int n) override { calls << QStringLiteral("frames %1").arg(n); }
-    void didGenerateFrameWithinExporter() override { calls << QStringLiteral("frame"); }
-    void didEndUsingExporter() override { calls << QStringLiteral("end exporter"); }
-    void didEndExportingCanvas() override { calls << QStringLiteral("end canvas"); }
-    void didEndGeneratingResources() override { calls << QStringLiteral("end generate"); }
-    void willSaveResources(int n) override { calls << QStringLiteral("save %1").arg(n); }
-    void didSaveResource() override { calls << QStringLiteral("saved"); }
-    void didEndSavingResources() override { calls << QStringLiteral("end save"); }
-};
 
 QByteArray readFile(const QString &path)
 {
@@ -62,6 +37,7 @@ protected:
     {
         DocumentTest::SetUp();
         ASSERT_TRUE(folder.isValid());
+        QMRenderers::install();
         QMExportCommands::install();
         QMDocument::ExportServices services = QMDocument::exportServices();
         services.makeProgressController = [this](QMDocument &) -> std::shared_ptr<QMCanvasExporterDelegate> {
@@ -149,7 +125,7 @@ TEST_F(DocumentExportTest, AsksOnceNamingTheFilesThatExistAndCancelWritesNothing
             for (const auto &entry : stylebook)
                 if (!c.existing.contains(entry.first))
                     EXPECT_FALSE(QFile::exists(path(entry.first))) << entry.first.toStdString();
-            EXPECT_TRUE(delegates[0]->calls.isEmpty());
+            EXPECT_TRUE(delegates[0]->calls.empty());
             EXPECT_TRUE(document->lastExportURL().isEmpty());
         }
     }
@@ -164,8 +140,8 @@ TEST_F(DocumentExportTest, WritesSubfoldersAndExportAgainNeitherAsksNorWarns)
     EXPECT_EQ(readFile(path("out/new/Kit.m")), "implementation");
     EXPECT_TRUE(ui.log->questions.empty());
     ASSERT_EQ(delegates.size(), 1u);
-    EXPECT_EQ(delegates[0]->calls, QStringList({"save 3", "cancel?", "saved", "cancel?", "saved", "cancel?", "saved",
-                                                "end save"}));
+    EXPECT_EQ(delegates[0]->calls, (std::vector<QString>{"save 3", "cancel?", "saved", "cancel?", "saved", "cancel?",
+                                                         "saved", "end saving"}));
     EXPECT_EQ(stylebookGenerations, 2); // once for the names, once to write
 
     stylebook[QStringLiteral("Kit.m")] = "changed";
@@ -201,14 +177,15 @@ TEST_F(DocumentExportTest, ACancelledExportWritesNothingAndDoesNotStopTheNext)
     QMDocument::ExportServices services = QMDocument::exportServices();
     services.makeProgressController = [this](QMDocument &) -> std::shared_ptr<QMCanvasExporterDelegate> {
         delegates.push_back(std::make_shared<RecordingExporterDelegate>());
-        delegates.back()->cancelled = delegates.size() == 1;
+        if (delegates.size() == 1)
+            delegates.back()->cancelAfterQuestions = 0;
         return delegates.back();
     };
     QMDocument::setExportServices(services);
 
     document->exportStylebookWithDestination(folder.path());
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
-    EXPECT_EQ(delegates[0]->calls, QStringList({"save 3", "cancel?", "end save"}));
+    EXPECT_EQ(delegates[0]->calls, (std::vector<QString>{"save 3", "cancel?", "end saving"}));
     EXPECT_TRUE(ui.log->alerts.empty());
 
     document->exportStylebookWithDestination(folder.path());
@@ -258,14 +235,18 @@ TEST_F(DocumentExportTest, ALinkedSubfolderLeadingOutIsNotWrittenThrough)
     QDir().mkpath(inner);
     QDir().mkpath(path("outside"));
     ASSERT_TRUE(QFile::link(path("outside"), path("inner/images")));
+    writeFile(path("elsewhere.h"), "kept");
+    ASSERT_TRUE(QFile::link(path("elsewhere.h"), path("inner/Kit.h")));
     useRealProgressController();
     ScopedExportUserInterface ui;
     document->exportStylebookWithDestination(inner);
     EXPECT_TRUE(QDir(path("outside")).isEmpty());
+    EXPECT_EQ(readFile(path("elsewhere.h")), "kept");
     EXPECT_EQ(readFile(path("inner/Kit.m")), "implementation");
     ASSERT_EQ(ui.log->alerts.size(), 1u);
-    EXPECT_EQ(ui.log->alerts[0].first, "A file was not exported.");
+    EXPECT_EQ(ui.log->alerts[0].first, "Some files were not exported.");
     EXPECT_TRUE(ui.log->alerts[0].second.contains("\u201Cimages/2x/icon.png\u201D"));
+    EXPECT_TRUE(ui.log->alerts[0].second.contains("\u201CKit.h\u201D"));
 }
 
 TEST_F(DocumentExportTest, AFolderThatCannotBeMadeAbortsWithAnAlert)
@@ -281,7 +262,7 @@ TEST_F(DocumentExportTest, AFolderThatCannotBeMadeAbortsWithAnAlert)
                   + "\u201D. Export has been aborted.");
     // Names are written in order; what was written before the failure stays.
     EXPECT_EQ(readFile(path("Kit.m")), "implementation");
-    EXPECT_EQ(delegates.back()->calls.last(), "end save");
+    EXPECT_EQ(delegates.back()->calls.back(), "end saving");
 }
 
 TEST_F(DocumentExportTest, DataOfCanvasOfAnUnknownTypeIsLogged)

@@ -5,17 +5,13 @@
 #include "ExportUserInterfaceTestSupport.h"
 #include "SequenceTestSupport.h"
 #include "common/ExternalTool.h"
+#include "common/QStringPrinting.h"
 #include "export/QMExportProgressController.h"
 
 namespace {
 
 class ImageExportTest : public SequenceTest {
 protected:
-    void SetUp() override
-    {
-        SequenceTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-    }
     QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
     QStringList writtenFiles() const
     {
@@ -27,15 +23,15 @@ protected:
     {
         QStringList names;
         for (int i = 1; i <= count; ++i)
-            names << QStringLiteral("GrowBar%1.png").arg(i, 2, 10, QLatin1Char('0'));
+            names << QStringLiteral("growBar%1.png").arg(i, 2, 10, QLatin1Char('0'));
         return names;
     }
-    // The mean alpha of an image file (a frame of a GIF with "[k]"), by ImageMagick.
+    // The mean alpha (1 opaque) of an image file (a frame of a GIF with "[k]"), by ImageMagick.
     static double meanAlpha(const QString &file)
     {
-        return qmtest::runTool("/usr/bin/convert", {file, "-format", "%[fx:mean.a]", "info:"}).toDouble();
+        return qmtest::runTool("/usr/bin/convert", {file, "-alpha", "extract", "-format", "%[fx:mean]", "info:"})
+            .toDouble();
     }
-    QTemporaryDir folder;
 };
 
 } // namespace
@@ -50,7 +46,7 @@ TEST_F(ImageExportTest, SequencesAsImageMagickAndGifsicleSeeThem)
     document->exportImagesWithDestination(folder.path());
 
     QStringList expected = frameNames(10);
-    expected.prepend("GrowBar.gif");
+    expected.prepend("growBar.gif");
     EXPECT_EQ(writtenFiles(), expected);
     EXPECT_TRUE(ui.log->alerts.empty());
 
@@ -60,13 +56,13 @@ TEST_F(ImageExportTest, SequencesAsImageMagickAndGifsicleSeeThem)
         EXPECT_EQ(qmtest::runTool("/usr/bin/identify", {"-format", "%w %h %[channels]", file}), "40 20 srgba") << i;
         EXPECT_NEAR(meanAlpha(file), (4 + (i - 1) * 4.0) / 40, 0.03) << i;
     }
-    const QByteArray info = qmtest::runTool("/usr/bin/gifsicle", {"--info", path("GrowBar.gif")});
+    const QByteArray info = qmtest::runTool("/usr/bin/gifsicle", {"--info", path("growBar.gif")});
     EXPECT_TRUE(info.contains("10 images")) << info.toStdString();
     EXPECT_TRUE(info.contains("loop forever")) << info.toStdString();
     EXPECT_EQ(info.count("delay 0.05s"), 10) << info.toStdString();
-    EXPECT_EQ(qmtest::runTool("/usr/bin/identify", {"-format", "%w %h\n", path("GrowBar.gif")}).count("40 20\n"), 10);
-    EXPECT_NEAR(meanAlpha(path("GrowBar.gif") + "[0]"), 0.1, 0.03);
-    EXPECT_NEAR(meanAlpha(path("GrowBar.gif") + "[9]"), 1.0, 0.03);
+    EXPECT_EQ(qmtest::runTool("/usr/bin/identify", {"-format", "%w %h\n", path("growBar.gif")}).count("40 20\n"), 10);
+    EXPECT_NEAR(meanAlpha(path("growBar.gif") + "[0]"), 0.1, 0.03);
+    EXPECT_NEAR(meanAlpha(path("growBar.gif") + "[9]"), 1.0, 0.03);
 
     // What the sheet said: the canvas's name (not its identifier), then the writing.
     bool exporting = false, saving = false;
@@ -126,7 +122,7 @@ TEST_F(ImageExportTest, FilesOfOneNameAreReportedAndNeitherIsWritten)
         {"another canvas whose name ends where the frame number begins",
          [&] {
              canvas->setExporters({sequence(10, 4, 40)});
-             auto other = addCanvasTo(*document->desks().front(), QStringLiteral("GrowBar0"), qm::Size(10, 10));
+             auto other = addCanvasTo(*document->desks().front(), QStringLiteral("growBar0"), qm::Size(10, 10));
              other->setExporters({QMCanvasExporter::exporterWithSuffix<QMCanvasExporterPNG>("1", 1, 0)});
          }},
     };
@@ -141,14 +137,14 @@ TEST_F(ImageExportTest, FilesOfOneNameAreReportedAndNeitherIsWritten)
         expected.removeFirst();
         EXPECT_EQ(writtenFiles(), expected);
         ASSERT_EQ(ui.log->alerts.size(), 1u);
-        EXPECT_TRUE(ui.log->alerts[0].second.contains("GrowBar01.png")) << ui.log->alerts[0].second.toStdString();
+        EXPECT_TRUE(ui.log->alerts[0].second.contains("growBar01.png")) << ui.log->alerts[0].second.toStdString();
     }
 }
 
 TEST_F(ImageExportTest, TheOverwriteQuestionNamesTheImagesThatExist)
 {
     canvas->setExporters({gifSequence(3, 4, 40), QMCanvasExporter::exporterWithSuffix<QMCanvasExporterPNG>("", 2, 0)});
-    QFile existing(path("GrowBar.png"));
+    QFile existing(path("growBar.png"));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.close();
     ScopedExportUserInterface ui;
@@ -156,13 +152,13 @@ TEST_F(ImageExportTest, TheOverwriteQuestionNamesTheImagesThatExist)
     ui.log->replaceAnswer = false;
     document->exportImagesWithDestination(std::nullopt);
     ASSERT_EQ(ui.log->questions.size(), 1u);
-    EXPECT_EQ(ui.log->questions[0].second, "The file \u201CGrowBar.png\u201D already exists in directory \u201C"
+    EXPECT_EQ(ui.log->questions[0].second, "The file \u201CgrowBar.png\u201D already exists in directory \u201C"
                                                + folder.path() + "\u201D. Do you want to replace it?");
-    EXPECT_EQ(writtenFiles(), QStringList({"GrowBar.png"}));
+    EXPECT_EQ(writtenFiles(), QStringList({"growBar.png"}));
     EXPECT_EQ(ui.log->sheetsShown, 0);
 
     ui.log->replaceAnswer = true;
     document->exportImagesWithDestination(std::nullopt);
-    EXPECT_EQ(writtenFiles(), QStringList({"GrowBar.gif", "GrowBar.png"}));
-    EXPECT_EQ(qmtest::runTool("/usr/bin/identify", {"-format", "%w %h", path("GrowBar.png")}), "80 40");
+    EXPECT_EQ(writtenFiles(), QStringList({"growBar.gif", "growBar.png"}));
+    EXPECT_EQ(qmtest::runTool("/usr/bin/identify", {"-format", "%w %h", path("growBar.png")}), "80 40");
 }

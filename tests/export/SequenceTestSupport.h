@@ -3,55 +3,38 @@
 #include <memory>
 #include <optional>
 
-#include <QDir>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include "canvas/render/QMBytecodeSymbolCompiler.h"
-#include "canvas/render/QMRenderers.h"
-#include "document/DocumentTestSupport.h"
+#include "ExportTestSupport.h"
 #include "export/QMCanvasExporterGIF.h"
 #include "export/QMCanvasExporterPNG.h"
 #include "export/QMCanvasExporterSequenceGIF.h"
 #include "export/QMExportCommands.h"
-#include "export/QMExporters.h"
-#include "graphics/QMRectangle.h"
+#include "expressions/PLError.h"
 #include "library/QMLibrary.h"
 #include "library/QMValueProviderExpression.h"
 #include "library/QMVariable.h"
 
 // A document whose canvas "Grow Bar" (40 × 20, background not exported) holds a black bar
-// whose width is the number variable "grow" (a parameter of the drawing), with the
-// exporters, renderers and symbol compiler installed.
-class SequenceTest : public DocumentTest {
+// whose width is the number variable "grow" (a parameter of the drawing), with the export
+// commands' services installed.
+class SequenceTest : public ExportTest {
 protected:
     void SetUp() override
     {
-        DocumentTest::SetUp();
+        ExportTest::SetUp();
         QMDocument::registerArchiveClasses();
-        QMRenderers::install();
-        QMBytecodeSymbolCompiler::install();
-        QMExporters::install();
         QMExportCommands::install();
-        document = QMDocument::makeDocument();
-        canvas = document->allCanvases().front();
+        setCanvasSize(40, 20);
         canvas->setName(QStringLiteral("Grow Bar"));
-        canvas->setSize(qm::Size(40, 20));
         canvas->setIsBackgroundExported(false);
         grow = numberVariable(QStringLiteral("grow"), QMLibraryItemUsageParameter);
         grow->setDoubleValue(10);
-        auto bar = QMRectangle::rectangleWithCanvas(canvas.get());
-        bar->setAnchor(qm::Point(0, 0));
-        bar->setFrame(qm::Rect(0, 0, 10, 20));
-        bar->setFill(document->library()->addColorWithName(QStringLiteral("Ink"), qm::Color{0, 0, 0, 1}));
+        auto bar = addRect(qm::Rect(0, 0, 10, 20), color(0, 0, 0));
         std::optional<PLError> error;
         auto providers = bar->propertyValueProviders();
         providers[QStringLiteral("displayWidth")] = QMValueProviderExpression::providerWithExpression("grow", bar.get(), error);
         bar->setPropertyValueProviders(providers);
-        canvas->rootGroup()->addGraphic(bar);
         canvas->setExporters({});
-        resetUndo(*document);
+        commit();
     }
 
     std::shared_ptr<QMVariable> numberVariable(const QString &name, int usage)
@@ -72,7 +55,5 @@ protected:
         return sequence<QMCanvasExporterSequenceGIF, QMCanvasExporterGIF>(frames, minimal, maximal);
     }
 
-    std::shared_ptr<QMDocument> document;
-    std::shared_ptr<QMCanvas> canvas;
     std::shared_ptr<QMVariable> grow;
 };
