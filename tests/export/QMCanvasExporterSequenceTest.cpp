@@ -5,6 +5,7 @@
 
 #include "SequenceTestSupport.h"
 #include "common/ExternalTool.h"
+#include "common/KeyedArchivePython.h"
 #include "common/QStringPrinting.h"
 #include "document/QMCanvasExporterDelegate.h"
 #include "platform/KeyedArchiver.h"
@@ -33,26 +34,10 @@ std::shared_ptr<QMCanvasExporterSequence> sequenceFromArchive(const QByteArray &
     return qm::KeyedUnarchiver::unarchiveObjectWithData(data).toObjectOfClass<QMCanvasExporterSequence>();
 }
 
-// The archive after each Python script changed its root object `r` (plistlib; `o` the
-// objects), one Python run for all.
+// The archive after each Python script changed its root object `r` (one Python run for all).
 QList<QByteArray> editedByPython(const QByteArray &data, const QStringList &scripts)
 {
-    QString errors;
-    const QByteArray out = qmtest::runTool(
-        "python3",
-        {"-c", R"(import base64,plistlib,sys
-raw=sys.stdin.buffer.read(); k=raw.index(b'\n'); n=int(raw[:k]); data=raw[k+1:k+1+n]
-for script in raw[k+1+n:].decode().split('\0'):
-    p=plistlib.loads(data); o=p['$objects']; r=o[p['$top']['root'].data]
-    exec(script)
-    print(base64.b64encode(plistlib.dumps(p, fmt=plistlib.FMT_BINARY)).decode()))"},
-        QByteArray::number(data.size()) + '\n' + data + scripts.join(QChar(0)).toUtf8(), &errors);
-    QList<QByteArray> archives;
-    for (const QByteArray &line : out.split('\n'))
-        if (!line.isEmpty())
-            archives << QByteArray::fromBase64(line);
-    EXPECT_EQ(archives.size(), scripts.size()) << errors.toStdString();
-    return archives;
+    return qmtest::pythonEachOnArchive(data, scripts, true);
 }
 
 } // namespace
@@ -227,19 +212,18 @@ TEST_F(SequenceTest, ArchivesReadBackWithTheLibrarysVariable)
     EXPECT_EQ(gif->frameExporter()->archiveClassName(), "QMCanvasExporterGIF");
     EXPECT_EQ(reread->archivedData(), data);
 
-    // Python reads the same records and the same variable object.
+    // Python reads the same records, and the sequences' variable is the library's own record.
+    // (A document archive has no "root" object, so the archive helper does not serve.)
     QString errors;
-    const QByteArray out = qmtest::runTool(
-        "python3",
-        {"-c", R"(import plistlib,sys
+    const QByteArray out = qmtest::runTool("python3", {"-c", R"(import plistlib,sys
 p=plistlib.loads(sys.stdin.buffer.read()); o=p['$objects']
 name=lambda r: o[r['$class'].data]['$classname']
-seqs=[r for r in o if isinstance(r,dict) and '$class' in r and name(r).startswith('QMCanvasExporterSequence')]
-lib=[r for r in o if isinstance(r,dict) and '$class' in r and name(r)=='QMVariable']
-for s in sorted(seqs, key=name):
-    v=o[s['variable'].data]; f=o[s['frameExporter'].data]
-    print(name(s), s['numberOfFrames'], s['sequenceEasing'], s['minimalValue'], s['maximalValue'], o[v['name'].data], name(f), o[f['suffix'].data], v in lib))"},
-        data, &errors);
+records=[r for r in o if isinstance(r,dict) and '$class' in r]
+library=[r for r in records if name(r)=='QMLibrary'][0]
+variables=[u.data for u in o[library['variables'].data]['NS.objects']]
+for s in sorted((r for r in records if name(r).startswith('QMCanvasExporterSequence')), key=name):
+    v=s['variable'].data; f=o[s['frameExporter'].data]
+    print(name(s), s['numberOfFrames'], s['sequenceEasing'], s['minimalValue'], s['maximalValue'], o[o[v]['name'].data], name(f), o[f['suffix'].data], v in variables))"}, data, &errors);
     EXPECT_EQ(out.toStdString(), "QMCanvasExporterSequence 12 3 -1.5 30.0 grow QMCanvasExporterPNG @2x True\n"
                                  "QMCanvasExporterSequenceGIF 7 0 0.0 1.0 grow QMCanvasExporterGIF  True\n")
         << errors.toStdString();
