@@ -9,10 +9,15 @@
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
+#include "export/QMExportCommands.h"
+#include "export/QMExporters.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     qmfuzz::prepareDocuments();
+    // Canvases decode real exporters and frame sequences, not their records.
+    static const bool exporters = (QMExporters::install(), QMExportCommands::install(), true);
+    (void)exporters;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     auto document = QMDocument::makeDocument();
     if (!document->readFromData(bytes))
@@ -27,6 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 std::abort();
     }
     (void)document->canvasesInDependencyOrder();
+    for (const auto &canvas : document->allCanvases()) {
+        (void)canvas->hasValidExporters();
+        (void)canvas->exportedURLs();
+    }
     // Use it as the application would: a batch that touches every canvas, then save and reopen.
     document->beginChanges();
     for (const auto &canvas : document->allCanvases()) {
