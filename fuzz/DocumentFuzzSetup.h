@@ -3,16 +3,20 @@
 #include <memory>
 
 #include "document/QMDocument.h"
+#include "export/QMExporters.h"
 #include "platform/UserDefaults.h"
 
 namespace qmfuzz {
 
-// What a document needs before the first one is made: defaults and archive classes, once.
+// What a document needs before the first one is made: defaults and archive classes (the
+// exporters' among them), once. Targets that use it include export/QMExporters.h themselves,
+// which links the export library.
 inline void prepareDocuments()
 {
     static const bool prepared = [] {
         qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
         QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
+        QMExporters::install();
         QMDocument::registerArchiveClasses();
         return true;
     }();

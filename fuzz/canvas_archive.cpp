@@ -1,17 +1,21 @@
 // Decodes a canvas from arbitrary bytes and walks it as the document does after opening: every
-// outcome must be a canvas of 1…20000 points with finite settings, or an ArchiveError.
+// outcome must be a canvas of 1…20000 points with finite settings and exporters that keep
+// their files inside the export folder, or an ArchiveError.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "document/QMCanvas.h"
+#include "document/QMExportFileName.h"
+#include "export/QMCanvasExporter.h"
+#include "export/QMExporters.h"
 #include "platform/ArchiveError.h"
 #include "platform/KeyedUnarchiver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const bool registered = (QMCanvas::registerArchiveClasses(), true);
+    static const bool registered = (QMExporters::install(), QMCanvas::registerArchiveClasses(), true);
     (void)registered;
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
@@ -39,6 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         (void)canvas->topmostGraphicWithTextContent();
         (void)canvas->symbolParameters();
         (void)canvas->symbolSize();
+        // Exporters read from outside name files inside the folder and bitmaps within bounds.
+        (void)canvas->hasValidExporters();
+        for (const auto &object : canvas->exporters()) {
+            const auto *exporter = dynamic_cast<const QMCanvasExporter *>(object.get());
+            if (!exporter)
+                continue;
+            if (!exporter->suffix().isNull() && !QMExportFileName::isSafeSuffix(exporter->suffix()))
+                std::abort();
+            QMCanvasExporter::ExportSize size;
+            if (exporter->exportSizeForCanvas(*canvas, &size, nullptr)
+                && !(size.width >= 1 && size.height >= 1 && size.width <= QMCanvasExporter::kMaxSide
+                     && size.height <= QMCanvasExporter::kMaxSide && std::isfinite(size.scale)))
+                std::abort();
+            (void)exporter->filenameForCanvasName(canvas->identifier());
+        }
         (void)canvas->usedSymbolProviders();
         (void)canvas->countedSetOfUsedLibraryItems();
         canvas->setScissorsMode(3);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "DocumentFuzzSetup.h"
+#include "export/QMExporters.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"

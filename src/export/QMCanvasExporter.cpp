@@ -107,7 +107,8 @@ QString QMCanvasExporter::filenameForCanvasName(const QString &canvasName) const
 
 bool QMCanvasExporter::isValid() const
 {
-    if (!QMExportFileName::isSafeSuffix(m_suffix))
+    // A null suffix (none in the archive, or one the decoder dropped) names like the empty one.
+    if (!m_suffix.isNull() && !QMExportFileName::isSafeSuffix(m_suffix))
         return false;
     if (!usesSize())
         return true;

@@ -68,7 +68,7 @@ public:
     std::size_t exporterHash() const override;
     QString filenameForCanvasName(const QString &canvasName) const override;
     QString defaultSuffix() const override { return defaultSuffixForExporter(*this); }
-    // A safe suffix, and for the bitmaps a finite positive size of a known type.
+    // A safe or null suffix, and for the bitmaps a finite positive size of a known type.
     bool isValid() const override;
 
     static QString filenameOfExporter(const QMCanvasExporterInterface &exporter, const QString &canvasName);

@@ -100,6 +100,7 @@ TEST_F(CanvasExporterArchiveTest, MissingKeysAndUnsafeSuffixesDecodeToNothing)
         EXPECT_EQ(back->suffix().isNull(), cases[i].nullSuffix);
         EXPECT_EQ(back->size(), cases[i].size);
         EXPECT_EQ(back->sizeType(), cases[i].sizeType);
+        EXPECT_EQ(back->isValid(), cases[i].size > 0) << "a dropped suffix names like the empty one";
         written << archived(back);
     }
     // Written again, a dropped suffix stays away.
