@@ -3,13 +3,14 @@
 #include <memory>
 
 #include "document/QMDocument.h"
+#include "export/QMExportCommands.h"
 #include "export/QMExporters.h"
 #include "platform/UserDefaults.h"
 
 namespace qmfuzz {
 
 // What a document needs before the first one is made: defaults and archive classes (the
-// exporters' among them), once. Targets that use it include export/QMExporters.h themselves,
+// exporters' and frame sequences' among them), once. Targets that use it include export/QMExporters.h themselves,
 // which links the export library.
 inline void prepareDocuments()
 {
@@ -17,6 +18,7 @@ inline void prepareDocuments()
         qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
         QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
         QMExporters::install();
+        QMExportCommands::install(); // frame sequences
         QMDocument::registerArchiveClasses();
         return true;
     }();

@@ -6,19 +6,14 @@
 #include <memory>
 
 #include "DocumentFuzzSetup.h"
-#include "export/QMExporters.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
-#include "export/QMExportCommands.h"
 #include "export/QMExporters.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     qmfuzz::prepareDocuments();
-    // Canvases decode real exporters and frame sequences, not their records.
-    static const bool exporters = (QMExporters::install(), QMExportCommands::install(), true);
-    (void)exporters;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     auto document = QMDocument::makeDocument();
     if (!document->readFromData(bytes))

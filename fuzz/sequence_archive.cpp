@@ -8,7 +8,6 @@
 #include "DocumentFuzzSetup.h"
 #include "document/QMCanvas.h"
 #include "export/QMCanvasExporterSequenceGIF.h"
-#include "export/QMExportCommands.h"
 #include "export/QMExporters.h"
 #include "platform/ArchiveError.h"
 #include "platform/KeyedArchiver.h"
@@ -16,13 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const bool registered = [] {
-        qmfuzz::prepareDocuments();
-        QMExporters::install();
-        QMExportCommands::install();
-        return true;
-    }();
-    (void)registered;
+    qmfuzz::prepareDocuments();
     static const auto document = QMDocument::makeDocument();
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
