@@ -3,6 +3,7 @@
 // into a PNG of the same size. Compare the real time per export of BM_ExportPNG3x and
 // BM_RsvgConvert3x; the goal is that the export is no slower. The rsvg-convert run includes the
 // program's start; its CPU time (user + system of the child) is the counter child_cpu_s.
+// BM_ExportBitmap3x is the drawing alone, without the PNG encoding.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -119,6 +120,17 @@ void BM_ExportPNG3x(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kExportedGraphics);
 }
 
+// The drawing alone, without PNG encoding: what of the export is the compiled drawing.
+void BM_ExportBitmap3x(benchmark::State &state)
+{
+    ExportFixture &f = exportFixture();
+    for (auto _ : state) {
+        const qm::Image bitmap = f.png->bitmapImageRepForCanvas(*f.canvas, *f.renderer, {});
+        benchmark::DoNotOptimize(bitmap.pixels().constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * kExportedGraphics);
+}
+
 double childrenCpuSeconds()
 {
     rusage usage{};
@@ -146,4 +158,5 @@ void BM_RsvgConvert3x(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ExportPNG3x)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_ExportBitmap3x)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_RsvgConvert3x)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

@@ -264,6 +264,9 @@ QByteArray Image::encode(ImageFileType type, const ImageEncodeOptions &options,
         // Opaque pixels read the same straight: no copy of a large image.
         pixels = QImage(m_pixels.constBits(), m_pixels.width(), m_pixels.height(), m_pixels.bytesPerLine(),
                         QImage::Format_ARGB32);
+    } else if (type == ImageFileType::PNG) {
+        // Straight RGBA in file order in one pass: the writer takes it as it is.
+        pixels = m_pixels.convertToFormat(QImage::Format_RGBA8888);
     } else {
         pixels = m_pixels.convertToFormat(QImage::Format_ARGB32);
     }
