@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "DocumentFuzzSetup.h"
-#include "export/QMExporters.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
+#include "export/QMExporters.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 std::abort();
     }
     (void)document->canvasesInDependencyOrder();
+    for (const auto &canvas : document->allCanvases()) {
+        (void)canvas->hasValidExporters();
+        (void)canvas->exportedURLs();
+    }
     // Use it as the application would: a batch that touches every canvas, then save and reopen.
     document->beginChanges();
     for (const auto &canvas : document->allCanvases()) {

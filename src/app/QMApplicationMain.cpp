@@ -19,6 +19,7 @@
 #include "codegen/web/QMCodeHTMLCSS.h"
 #include "codegen/web/QMCodeSVG.h"
 #include "document/QMDocument.h"
+#include "export/QMExportCommands.h"
 #include "export/QMExporters.h"
 #include "import/QMImporter.h"
 #include "import/svg/QMSVGImporter.h"
@@ -55,6 +56,7 @@ void QMInstallApplicationServices()
     QMRenderers::install();
     QMBytecodeSymbolCompiler::install();
     QMExporters::install();
+    QMExportCommands::install();
     QMImporter::registerStandardImporters();
     QMSVGImporter::registerImporterClass();
 }

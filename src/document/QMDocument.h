@@ -9,9 +9,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include "document/QMDocumentChanges.h"
 #include "document/QMGeneratedCode.h"
@@ -31,6 +33,7 @@
 
 class QMAreaVisibilityController;
 class QMCanvas;
+class QMCanvasExporterDelegate;
 class QMCanvasViewInterface;
 class QMDesk;
 class QMDeskViewSettings;
@@ -660,6 +663,73 @@ public:
     // failed step leaves is gone and cannot come back.
     void performUndoAndPurgeRedo();
 
+    // ---- Export ----------------------------------------------------------------------
+    // Files of an export: a name relative to the export folder ("/" places a file in a
+    // subfolder) to the file's data.
+    using ExportResources = std::map<QString, QByteArray>;
+    using ExportResourcesBlock = std::function<ExportResources()>;
+    // How writing an export's files ended: an abort's alert texts, empty when none.
+    struct ExportWriteResult {
+        bool completed = false;
+        QString messageText;
+        QString informativeText;
+    };
+    // What the export module registers at start-up; without it there is nothing to export.
+    struct ExportServices {
+        // A fresh delegate for one export (the progress controller).
+        std::function<std::shared_ptr<QMCanvasExporterDelegate>(QMDocument &document)> makeProgressController;
+        // The document renderer with the exported canvases' compiled drawings included.
+        std::function<std::shared_ptr<qm::Object>(QMDocument &document, const CanvasList &canvases)> makeRenderer;
+        std::function<ExportResources(QMDocument &document, bool exportSources, bool exportImages)> stylebookResources;
+        std::function<ExportResources(QMDocument &document, QMCanvas *canvas, bool exportSources, bool exportImages)>
+            svgResources;
+        // Types 1 PNG, 2 PDF, 3 TIFF and 5 EPS; nothing when the canvas cannot be drawn.
+        std::function<std::optional<QByteArray>(QMDocument &document, QMCanvas &canvas, int type, double scale)>
+            dataOfCanvas;
+        // Writes the files into the folder (subfolders made, nothing outside it), reporting to
+        // the delegate, which may be null.
+        std::function<ExportWriteResult(const ExportResources &files, const QString &folder,
+                                        QMCanvasExporterDelegate *delegate)>
+            writeResources;
+    };
+    static void setExportServices(ExportServices services);
+    static const ExportServices &exportServices();
+
+    // The images of every exported canvas into the folder; without one the user picks it (and
+    // is asked before files are replaced). Needs the registered user interface to ask.
+    void exportImagesWithDestination(const std::optional<QString> &folder);
+    // The Stylebook's source and image files, likewise.
+    void exportStylebookWithDestination(const std::optional<QString> &folder);
+    // The last export once more into its folder, without asking; nothing before a first export.
+    void exportAgain();
+    // Asks for the folder and whether existing files may be replaced, then saves.
+    void saveDialogWithNames(const QStringList &names, const ExportResourcesBlock &block);
+    // Generates the files and writes them into the folder. The first folder or file that cannot
+    // be made ends the writing with an alert; a cancel ends it quietly. Files written before stay.
+    void saveMultipleFiles(const ExportResourcesBlock &block, const QString &folder);
+
+    ExportResources stylebookResources(bool exportSources, bool exportImages);
+    // One canvas's SVG files, or every canvas's for null.
+    ExportResources svgResourcesForCanvas(QMCanvas *canvas, bool exportSources, bool exportImages);
+    // Types 1 PNG, 2 PDF, 3 TIFF, 5 EPS; any other is logged ("export type not implemented").
+    std::optional<QByteArray> dataOfCanvas(QMCanvas &canvas, int type, double scale);
+    void openExportSheet();
+    void showProgressBarWithLabel(const QString &label);
+    void hideProgressBar();
+
+    // The folder the last export wrote into; empty until writing began.
+    const QString &lastExportURL() const { return m_lastExportURL; }
+    bool lastExportWasStylebook() const { return m_lastExportWasStylebook; }
+    // The delegate of the running or last export; null before the first.
+    QMCanvasExporterDelegate *exportProgressController() const { return m_exportProgressController.get(); }
+    // What the last export's alert said (also without a user interface to show it); cleared
+    // when an export begins.
+    struct ExportFailure {
+        QString messageText;
+        QString informativeText;
+    };
+    const std::optional<ExportFailure> &lastExportFailure() const { return m_lastExportFailure; }
+
     // ---- Control desks ---------------------------------------------------------------
     // In one change batch: a new desk simulating the control kind (with its state canvases) is
     // appended and selected.
@@ -702,6 +772,14 @@ private:
 
     // private: import
     std::shared_ptr<ImportDelegate> m_importDelegate;
+
+    // private: export
+    void reportExportFailure(const QString &messageText, const QString &informativeText);
+    void beginExport(bool stylebook);
+    QString m_lastExportURL;
+    bool m_lastExportWasStylebook = false;
+    std::shared_ptr<QMCanvasExporterDelegate> m_exportProgressController;
+    std::optional<ExportFailure> m_lastExportFailure;
 
     // private: control desks
 

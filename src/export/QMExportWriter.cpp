@@ -41,6 +41,17 @@ QMExportWriter::Result QMExportWriter::writeResources(const QMExportResources &r
         }
         const QString path = QDir(folder).filePath(name);
         const QString directory = QFileInfo(path).path();
+        // Nothing is made through a link that leads out: not the subfolders, not the file.
+        QString existing = directory;
+        while (!QFileInfo::exists(existing) && QFileInfo(existing).path() != existing)
+            existing = QFileInfo(existing).path();
+        if (canonicalFolder.isEmpty() || !liesInside(existing, canonicalFolder)
+            || (QFileInfo(path).isSymLink() && !liesInside(path, canonicalFolder))) {
+            QMCanvas::reportExportProblem(
+                delegate, QStringLiteral("The file “%1” would be written outside the export folder; it was not written.")
+                              .arg(name));
+            continue;
+        }
         if (name.contains(QLatin1Char('/')) && !QDir().mkpath(directory)) {
             result.message = QStringLiteral("Unable to create directory.");
             result.informativeText =

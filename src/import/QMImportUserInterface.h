@@ -4,19 +4,14 @@
 
 #include <QString>
 
+#include "document/QMProgressSheet.h"
+
 class QMDocument;
 
-// The progress sheet of one document's imports: what the application shell's progress
-// window controller offers.
-class QMImportProgressSheet {
+// The progress sheet of one document's imports.
+class QMImportProgressSheet : public QMProgressSheet {
 public:
-    virtual ~QMImportProgressSheet();
-    // Unless it is shown already: clears the cancel flag, shows progress 0.
-    virtual void showProgressPanelOnWindow(QMDocument &document) = 0;
-    // Ignored after Cancel; lets pending events through so that Cancel is seen in time.
-    virtual void updateProgress(double progress, const QString &message) = 0;
-    virtual bool didClickCancel() const = 0;
-    virtual void hideProgressPanel() = 0;
+    ~QMImportProgressSheet() override;
 };
 
 // What the import progress controller shows the user, registered by the application shell.
