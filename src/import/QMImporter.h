@@ -287,6 +287,9 @@ public:
     static double lineHeightOfFont(const qm::Font &font);
 
 protected:
+    // For an importer that is done with its input once set up: the bytes go (data() is empty).
+    void releaseData() { m_data = QByteArray(); }
+
     // Places a rectangular graphic by its centre, size and rotation (radians) in the source's
     // space, as recognised shapes are placed.
     void positionRecognisedGraphic(QMRectangularGraphic &graphic, qm::Point center, qm::Size size, double rotation);
