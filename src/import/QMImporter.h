@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include <QByteArray>
@@ -338,5 +339,6 @@ private:
     std::vector<std::pair<qm::Gradient, QMLibraryItemPtr>> m_gradientCache;
     std::vector<std::pair<qm::Shadow, QMLibraryItemPtr>> m_shadowCache;
     QHash<QString, std::shared_ptr<QMFont>> m_fontCache;
-    std::vector<std::uint64_t> m_createdItemKeys;
+    // Keys of the library items this import made: looked up once per item it hands out.
+    std::unordered_set<std::uint64_t> m_createdItemKeys;
 };
