@@ -116,7 +116,7 @@ void importSource(QMDocument &document, const std::shared_ptr<QMCanvas> &canvas,
         throw RunFailure{QStringLiteral("Import error: %1").arg(failure->message())};
 }
 
-QString mainResourceText(const QMCode &code)
+const QString &mainResourceText(const QMCode &code)
 {
     const auto found = code.resources().find(code.mainResource());
     if (found == code.resources().end() || !std::holds_alternative<QString>(found->second))
@@ -171,17 +171,22 @@ int run(const QStringList &arguments)
     importSource(*document, canvas, *options.source);
     canvas->setOriginType(options.originType);
 
-    QMCode::GraphicSet selection;
-    selection.insertAll(canvas->allNonHiddenGraphics());
-    const auto code = QMCode::codeForCanvas(canvas, selection, document->sharedLibrary(), options.target,
-                                            options.memoryManagement, kIOSVersion, kOSXVersion, 0,
-                                            QStringLiteral("StylebookIdentifier"));
-    if (!code)
-        throw RunFailure{QStringLiteral("Error: no generator for target %1").arg(options.target)};
-    code->generate();
-    const QString text = kHeader + mainResourceText(*code);
-    if (const auto error = writeFile(*options.codeDestination, text.toUtf8()))
-        throw RunFailure{kCodeWritingError.arg(*error)};
+    {
+        QMCode::GraphicSet selection;
+        selection.insertAll(canvas->allNonHiddenGraphics());
+        const auto code = QMCode::codeForCanvas(canvas, selection, document->sharedLibrary(), options.target,
+                                                options.memoryManagement, kIOSVersion, kOSXVersion, 0,
+                                                QStringLiteral("StylebookIdentifier"));
+        if (!code)
+            throw RunFailure{QStringLiteral("Error: no generator for target %1").arg(options.target)};
+        code->generate();
+        // Written from the generator's own text, without a joined or encoded copy of it; the
+        // generator and its text go before the preview is drawn.
+        QString error;
+        if (!qm::RegularFile::writeUtf8Atomically(*options.codeDestination, {kHeader, mainResourceText(*code)},
+                                                  &error))
+            throw RunFailure{kCodeWritingError.arg(error)};
+    }
 
     // The code file stays when the preview cannot be written, but the run has failed.
     const auto renderer = std::dynamic_pointer_cast<QMCanvasRenderer>(canvas->renderer());

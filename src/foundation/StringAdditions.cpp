@@ -1,6 +1,7 @@
 #include "foundation/StringAdditions.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <QRegularExpression>
@@ -514,6 +515,17 @@ void getLongestUncommonInnerRangesOfString1(const QString &oldText, const QStrin
         *range1 = make(e1);
     if (range2)
         *range2 = make(e2);
+}
+
+void prependToText(QString &text, QStringView head)
+{
+    if (head.isEmpty())
+        return;
+    const qsizetype size = text.size();
+    text.resize(size + head.size());
+    QChar *characters = text.data();
+    std::memmove(characters + head.size(), characters, size_t(size) * sizeof(QChar));
+    std::memcpy(characters, head.data(), size_t(head.size()) * sizeof(QChar));
 }
 
 } // namespace qm

@@ -58,6 +58,11 @@ QString stringByTrimmingTrailingWhitespaceAndNewlineCharacters(const QString &s)
 uint32_t hexadecimalToDecimal(const QString &s);
 QString stringByPaddingToLeftToLength(const QString &s, qsizetype length, const QString &pad, qsizetype startingAtIndex);
 QString prettyFloat1(double number);
+
+// In place, the one exception to purity: head put in front of a large text by growing the
+// text's own buffer (reallocated where it lies) and moving its characters up, so the text
+// never exists twice. head must not lie inside text.
+void prependToText(QString &text, QStringView head);
 bool isValidEmailAddress(const QString &s);
 QString stringEncodedForURL(const QString &s);
 // Bytes as the platform describes data: lower-case hexadecimal in groups of four bytes,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include <QByteArray>
@@ -287,6 +288,9 @@ public:
     static double lineHeightOfFont(const qm::Font &font);
 
 protected:
+    // For an importer that is done with its input once set up: the bytes go (data() is empty).
+    void releaseData() { m_data = QByteArray(); }
+
     // Places a rectangular graphic by its centre, size and rotation (radians) in the source's
     // space, as recognised shapes are placed.
     void positionRecognisedGraphic(QMRectangularGraphic &graphic, qm::Point center, qm::Size size, double rotation);
@@ -335,5 +339,6 @@ private:
     std::vector<std::pair<qm::Gradient, QMLibraryItemPtr>> m_gradientCache;
     std::vector<std::pair<qm::Shadow, QMLibraryItemPtr>> m_shadowCache;
     QHash<QString, std::shared_ptr<QMFont>> m_fontCache;
-    std::vector<std::uint64_t> m_createdItemKeys;
+    // Keys of the library items this import made: looked up once per item it hands out.
+    std::unordered_set<std::uint64_t> m_createdItemKeys;
 };

@@ -39,15 +39,14 @@ void QMImporter::addItemToLibrary(QMLibraryItemPtr &item)
         item = nullptr;
         return;
     }
-    if (held == given && held && std::find(m_createdItemKeys.begin(), m_createdItemKeys.end(), held->key())
-                                     == m_createdItemKeys.end())
-        m_createdItemKeys.push_back(held->key());
+    if (held == given && held)
+        m_createdItemKeys.insert(held->key());
     item = held;
 }
 
 bool QMImporter::didCreateLibraryItem(const QMLibraryItemPtr &item) const
 {
-    return item && std::find(m_createdItemKeys.begin(), m_createdItemKeys.end(), item->key()) != m_createdItemKeys.end();
+    return item && m_createdItemKeys.count(item->key()) != 0;
 }
 
 QString QMImporter::colorNameForIntent(unsigned intent)

@@ -1,5 +1,6 @@
 #include "platform/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -112,6 +113,37 @@ QString RegularFile::reasonNotToReplace(const QString &path)
 
 bool RegularFile::writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
+    return writeThroughSaveFile(
+        path, [&](QSaveFile &file) { return file.write(bytes) == bytes.size(); }, error);
+}
+
+bool RegularFile::writeUtf8Atomically(const QString &path, std::initializer_list<QStringView> texts,
+                                      QString *error)
+{
+    return writeThroughSaveFile(
+        path,
+        [&](QSaveFile &file) {
+            QByteArray slice;
+            for (QStringView text : texts) {
+                while (!text.isEmpty()) {
+                    qsizetype length = std::min(text.size(), kUtf8SliceLength);
+                    // A pair stays whole, so each slice encodes as the whole text would.
+                    if (length < text.size() && text.at(length - 1).isHighSurrogate())
+                        --length;
+                    slice = text.first(length).toUtf8();
+                    if (file.write(slice) != slice.size())
+                        return false;
+                    text = text.sliced(length);
+                }
+            }
+            return true;
+        },
+        error);
+}
+
+bool RegularFile::writeThroughSaveFile(const QString &path, const std::function<bool(QSaveFile &)> &write,
+                                       QString *error)
+{
     auto fail = [&](const QString &reason) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(path, reason);
@@ -122,7 +154,7 @@ bool RegularFile::writeAtomically(const QString &path, const QByteArray &bytes, 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
+    if (!write(file)) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return fail(reason);

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <optional>
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+class QSaveFile;
 
 namespace qm {
 
@@ -24,11 +29,23 @@ public:
     // Writes the bytes through QSaveFile, so the path keeps what it held when writing fails;
     // refuses what reasonNotToReplace refuses. The error is "<path>: <reason>".
     static bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+    // The same with the texts one after the other in UTF-8, each as QString::toUtf8 writes it,
+    // encoded a slice at a time: a large text never exists a second time as a whole.
+    static bool writeUtf8Atomically(const QString &path, std::initializer_list<QStringView> texts,
+                                    QString *error = nullptr);
+    // The UTF-16 units encoded per slice; a slice never ends between the two halves of a pair.
+    static constexpr qsizetype kUtf8SliceLength = 1 << 16;
 
     // Whether two paths name one file: the same device and inode when both exist, otherwise the
     // same path once symbolic links are followed (as a write follows them) and the folder is
     // made canonical.
     static bool isSameFile(const QString &a, const QString &b);
+
+private:
+    // Refuses what reasonNotToReplace refuses, lets write fill the file and commits it; a
+    // failed write leaves the path as it was.
+    static bool writeThroughSaveFile(const QString &path, const std::function<bool(QSaveFile &)> &write,
+                                     QString *error);
 };
 
 } // namespace qm

@@ -234,3 +234,25 @@ TEST(StringAdditions, ChangedRegionReplacesOldWithNew)
             EXPECT_EQ(patched, b) << a.toStdString() << " | " << b.toStdString();
         }
 }
+
+TEST(StringAdditions, PrependToTextPutsTheHeadInFront)
+{
+    // Texts built by appending (room at the end), exact, empty and shared; heads of every size.
+    QString grown;
+    for (int i = 0; i < 5000; ++i)
+        grown += u"line\n"_qs;
+    QString exact = u"exact"_qs;
+    exact.squeeze();
+    const QString texts[] = {grown, exact, QString(), u"x"_qs};
+    const QString heads[] = {QString(), u"h"_qs, u"head\n"_qs, grown};
+    for (const QString &text : texts)
+        for (const QString &head : heads) {
+            QString changed = text; // shares its buffer with text, which must stay as it is
+            prependToText(changed, head);
+            EXPECT_EQ(changed, head + text);
+            EXPECT_EQ(changed.size(), head.size() + text.size());
+            EXPECT_EQ(changed.constData()[changed.size()], QChar(0));
+        }
+    EXPECT_EQ(texts[0], grown);
+    EXPECT_EQ(texts[1], u"exact"_qs);
+}

@@ -1,6 +1,11 @@
 // Frames in generated code: which graphics depend on which frames, relative to which frame or
 // group each graphic's geometry is written, which frames and groups the code needs, how they
 // nest, and which plain groups fold into the frame around them.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include <QHash>
 
 #include "codegen/core/QMCode.h"
@@ -18,6 +23,18 @@ bool isExactly(const QMGraphic *graphic, QLatin1StringView className)
 constexpr QLatin1StringView kFrame("QMFrame");
 constexpr QLatin1StringView kGroup("QMGroup");
 constexpr QLatin1StringView kBezier("QMBezier");
+
+// Orders (key, place) pairs by key alone, for equal_range with a key.
+struct FrameIndexByKey {
+    bool operator()(const std::pair<std::uint64_t, size_t> &entry, std::uint64_t key) const
+    {
+        return entry.first < key;
+    }
+    bool operator()(std::uint64_t key, const std::pair<std::uint64_t, size_t> &entry) const
+    {
+        return key < entry.first;
+    }
+};
 
 } // namespace
 
@@ -60,12 +77,28 @@ void QMCode::updateUsedFrames()
 {
     // 1. The container of every graphic, and what its code needs.
     GraphicSet used;
+    // The places of the frames by key, so a bezier looks up the few frames it names rather
+    // than walking every frame of the canvas.
+    std::vector<std::pair<std::uint64_t, size_t>> frameIndexes;
+    frameIndexes.reserve(m_frames.size());
+    for (size_t i = 0; i < m_frames.size(); ++i)
+        frameIndexes.emplace_back(m_frames[i]->key(), i);
+    std::sort(frameIndexes.begin(), frameIndexes.end());
+    std::vector<size_t> named;
     for (const GraphicPtr &graphic : m_graphics) {
         if (isExactly(graphic.get(), kBezier) && graphic->frameCompatibility() == 2) {
             const auto dictionary = static_cast<QMBezier &>(*graphic).frameToControlPointDictionary();
-            for (const GraphicPtr &frame : m_frames)
-                if (dictionary.count(frame->key()))
-                    used.insert(frame);
+            named.clear();
+            for (const auto &entry : dictionary) {
+                auto [first, last] = std::equal_range(frameIndexes.begin(), frameIndexes.end(), entry.first,
+                                                      FrameIndexByKey());
+                for (; first != last; ++first)
+                    named.push_back(first->second);
+            }
+            // In the frames' order, as a walk over them would insert them.
+            std::sort(named.begin(), named.end());
+            for (const size_t index : named)
+                used.insert(m_frames[index]);
         }
         // A frame that clips a group is named by the clip, so it is declared even when
         // nothing resizes with it.

@@ -15,6 +15,7 @@
 #include "codegen/core/QMCodeProcedural_Variable.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
+#include "foundation/StringAdditions.h"
 #include "graphics/QMGroup.h"
 #include "library/QMColor.h"
 #include "library/QMGradient.h"
@@ -601,15 +602,15 @@ void QMCodeProcedural::generateMainResource()
     const QString cleanupHeading = cleanup.isEmpty() ? QString() : headingLine(QStringLiteral("//// Cleanup"));
     // Last: the suffix may close the method's indentation.
     const QString suffix = areaSuffix();
-    // The drawing is most of the text: one buffer of the final size, so it is copied once.
-    text.reserve(text.size() + declared.size() + frames.size() + 2 + drawing.size() + cleanupHeading.size()
-                 + cleanup.size() + 1 + suffix.size());
+    // The drawing is most of the text: what comes before it is put in front of it, so the
+    // drawing is not copied whole.
     text += declared;
     if (!frames.isEmpty()) {
         text += frames;
         text += QStringLiteral("\n\n");
     }
-    text += drawing;
+    qm::prependToText(drawing, text);
+    text = std::move(drawing);
     text += cleanupHeading;
     text += cleanup;
     qsizetype end = text.size();

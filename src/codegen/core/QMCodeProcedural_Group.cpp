@@ -6,6 +6,7 @@
 #include "codegen/core/QMCodeFragmentCache.h"
 #include "codegen/core/QMCodeProcedural.h"
 #include "codegen/core/QMCodeProcedural_PathGraphic.h"
+#include "foundation/StringAdditions.h"
 #include "graphics/QMGroup.h"
 
 namespace {
@@ -197,12 +198,10 @@ QString QMCodeProcedural_Group::drawingOfGraphic(QMGraphic &graphic, QMCodeProce
         }
         text += QStringLiteral("\n\n");
     }
-    // The content is most of the text: taken over rather than copied when nothing comes before it.
+    // The content is most of the text: taken over, with what comes before it put in front.
     QString content = language.drawingOfContentOfGroup(graphic, code);
-    if (text.isEmpty())
-        text = std::move(content);
-    else
-        text += content;
+    qm::prependToText(content, text);
+    text = std::move(content);
     if (selected && ownState)
         text += language.suffixOfGroup(graphic, code);
     if (braces) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QImage>
+#include <QScopeGuard>
 
 #include "document/QMCanvas.h"
 #include "foundation/QMProgress.h"
@@ -63,6 +64,8 @@ void QMSVGImporter::setup()
 {
     m_SVG = std::make_unique<SVGImporter>();
     m_objects = m_SVG->parseXMLData(data(), qm::Size());
+    // The records say all the import needs from the file.
+    releaseData();
     if (!m_objects)
         registerImportFailure(m_SVG->refusal().isEmpty()
                                   ? QStringLiteral("Could not parse SVG file: %1").arg(m_SVG->parseError())
@@ -90,9 +93,12 @@ bool QMSVGImporter::import()
     m_pendingGraphics.assign(1, {});
     if (!m_objects)
         return true;
-    const SVGRecordList &records = *m_objects;
+    SVGRecordList &records = *m_objects;
     const std::shared_ptr<QMProgress> progress = splitProgressTo(QStringLiteral("Objects"), double(records.size()));
-    for (const SVGRecord &record : records) {
+    for (SVGRecord &record : records) {
+        // Each record is emptied once its graphic is made, so its outline and texts make room
+        // for the graphics that follow.
+        const auto release = qScopeGuard([&record] { record = SVGRecord(); });
         switch (record.recordClass) {
         case SVGRecordClass::Color: {
             for (auto &[name, color] : createNSColorsFromDictionary(record))
@@ -127,6 +133,7 @@ bool QMSVGImporter::import()
         if (progress)
             progress->advanceWorkBy(1);
     }
+    m_objects.reset();
     // Unpaired start records leave nothing open behind them.
     flushAllGroups();
     if (progress)

@@ -64,12 +64,13 @@ std::optional<SVGRecordList> SVGImporter::parseXMLData(const QByteArray &data, q
 
     // Ids in document order; a later element with the same id replaces an earlier one.
     std::vector<SVGXMLNode *> stack{m_xmlDocument->rootElement()};
-    size_t elements = 0;
+    size_t expectedRecords = 0;
     while (!stack.empty()) {
         SVGXMLNode *node = stack.back();
         stack.pop_back();
         if (node->isElement()) {
-            ++elements;
+            // A container brackets its content with a start and an end record.
+            expectedRecords += node->hasChildNodes() ? 2 : 1;
             for (const auto &[name, value] : node->attributes)
                 if (name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
                     m_nodesForIDs.insert(value, node);
@@ -77,7 +78,13 @@ std::optional<SVGRecordList> SVGImporter::parseXMLData(const QByteArray &data, q
         for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
             stack.push_back(it->get());
     }
-    SVGRecordList records = parseDocument(elements);
+    SVGRecordList records = parseDocument(expectedRecords);
+    // The records hold everything the importer needs: the element tree and what was looked
+    // up in it go before the graphics are made.
+    m_xmlDocument.reset();
+    m_nodesForIDs = {};
+    m_clipPathNames.clear();
+    m_runWidths = {};
     if (!m_refusal.isEmpty()) {
         qm::Logger::log(m_refusal);
         return std::nullopt;
@@ -183,7 +190,7 @@ SVGRecord SVGImporter::tableRecord(SVGRecordClass recordClass) const
     return record;
 }
 
-SVGRecordList SVGImporter::parseDocument(size_t elements)
+SVGRecordList SVGImporter::parseDocument(size_t expectedRecords)
 {
     SVGXMLNode *root = m_xmlDocument->rootElement();
     const SVGAttributes attributes = attributesFromNode(root);
@@ -242,8 +249,8 @@ SVGRecordList SVGImporter::parseDocument(size_t elements)
     }
 
     SVGRecordList records;
-    // Most elements give one record; growing a list of large records page by page costs more.
-    records.reserve(std::min<size_t>(elements + 2, 1'000'000));
+    // Growing a list of large records page by page costs more.
+    records.reserve(std::min<size_t>(expectedRecords + 2, 1'000'000));
     records.push_back(tableRecord(SVGRecordClass::Color));
     records.push_back(tableRecord(SVGRecordClass::Gradient));
     parseNodeWithChildren(root, presentation, transformation, records);
