@@ -180,7 +180,13 @@ def main():
     parser.add_argument("--sizes", default="rect,100,1000,10000,100000",
                         help="comma-separated: 'rect' for the one-rectangle file, or path counts")
     parser.add_argument("--keep", help="write the SVG files and outputs into this folder")
+    parser.add_argument("--generate", nargs=2, metavar=("SIZE", "FILE"), help=argparse.SUPPRESS)
     arguments = parser.parse_args()
+    if arguments.generate:
+        size, path = arguments.generate
+        with open(path, "w") as file:
+            file.write(one_rectangle() if size == "rect" else mixed_drawing(int(size)))
+        return
     if not os.access(arguments.program, os.X_OK):
         sys.exit("no executable at %s (build the release first)" % arguments.program)
 
@@ -190,8 +196,9 @@ def main():
     files = {}
     for size in sizes:
         path = os.path.join(folder, "%s.svg" % size)
-        with open(path, "w") as file:
-            file.write(one_rectangle() if size == "rect" else mixed_drawing(int(size)))
+        # Written by a child: a child's peak memory counts the parent's size when it forks,
+        # so this process must not grow by the largest drawing.
+        subprocess.run([sys.executable, os.path.abspath(__file__), "--generate", size, path], check=True)
         files[size] = path
 
     results = {size: {"qm": [], "rsvg": []} for size in sizes}
