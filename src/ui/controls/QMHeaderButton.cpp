@@ -62,6 +62,7 @@ void QMHeaderButton::mouseMoveEvent(QMouseEvent *event)
         return;
     if (const std::optional<double> position = m_drag.move(QMControlDrawing::screenPoint(event))) {
         setDividerPosition(*position);
+        emit dividerMoved(dividerPosition());
         if (m_draggable)
             setCursor(Qt::SizeVerCursor);
         setDown(true);

@@ -31,6 +31,10 @@ public:
     QSize sizeHint() const override { return {160, 24}; }
     void drawControl(qm::DrawingContext &context) const override;
 
+signals:
+    // After each move of the divider by a drag.
+    void dividerMoved(double position);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

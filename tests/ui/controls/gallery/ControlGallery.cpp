@@ -51,7 +51,8 @@ ControlGallery::ControlGallery(QWidget *parent) : QWidget(parent)
         emit reported(QStringLiteral("event %1 %2").arg(name).arg(value, 0, 'g', 12));
     };
 
-    // Value fields: percent, fraction, open angle, a read-only one, and an x/y pair.
+    // Value fields (low in the window, so a drag has room upwards): percent, fraction, open
+    // angle, an x/y pair; a read-only one sits in the dark table.
     const auto valueField = [&](const QString &name, int x, int y, double min, double max, double length, double value) {
         auto *field = add(name, new QMTableEditableTextField(this), x, y, 40, 16);
         field->setMin(min);
@@ -61,11 +62,11 @@ ControlGallery::ControlGallery(QWidget *parent) : QWidget(parent)
         field->setAction([report, name](QMTableEditableTextField *f) { report(name, f->value()); });
         return field;
     };
-    valueField(u"valuePercent"_qs, 20, 20, 0, 100, 100, 50)->setSuffix(u"%"_qs);
-    valueField(u"valueFraction"_qs, 80, 20, 0, 1, 100, 0.5);
-    valueField(u"valueAngle"_qs, 140, 20, -QMTableEditableTextField::kInfinity, QMTableEditableTextField::kInfinity, 360, 0);
-    auto *pointX = valueField(u"valuePointX"_qs, 200, 20, -1e9, 1e9, 1000, 12);
-    auto *pointY = valueField(u"valuePointY"_qs, 240, 20, -1e9, 1e9, 1000, 34);
+    valueField(u"valuePercent"_qs, 20, 530, 0, 100, 100, 50)->setSuffix(u"%"_qs);
+    valueField(u"valueFraction"_qs, 80, 530, 0, 1, 100, 0.5);
+    valueField(u"valueAngle"_qs, 140, 530, -QMTableEditableTextField::kInfinity, QMTableEditableTextField::kInfinity, 360, 0);
+    auto *pointX = valueField(u"valuePointX"_qs, 200, 530, -1e9, 1e9, 1000, 12);
+    auto *pointY = valueField(u"valuePointY"_qs, 240, 530, -1e9, 1e9, 1000, 34);
     pointX->setStyle(QMTableEditableTextField::Left);
     pointY->setStyle(QMTableEditableTextField::Right);
     pointY->setLeftTextField(pointX);
@@ -169,11 +170,13 @@ ControlGallery::ControlGallery(QWidget *parent) : QWidget(parent)
         connect(slider, &QMSlider::valueChanged, this, [report, slider](double v) { report(slider->objectName(), v); });
 
     // Segments.
-    auto *segments = add(u"segmented"_qs, new QMSegmentedControl(this), 400, 280);
+    auto *segments = new QMSegmentedControl(this);
     segments->setSegments({{30, u"One"_qs, {}, true}, {40, u"Two"_qs, {}, false}, {30, u"3"_qs, {}, false}});
+    add(u"segmented"_qs, segments, 400, 280);
     connect(segments, &QMSegmentedControl::segmentSelected, this, [report](int i) { report(u"segmented"_qs, i); });
-    auto *alignment = add(u"segmentedAlignment"_qs, new QMAlignmentSegmentedControl(this), 400, 310);
+    auto *alignment = new QMAlignmentSegmentedControl(this);
     alignment->setSegments({{30, {}, {}, true}, {30, {}, {}, false}, {30, {}, {}, false}, {30, {}, {}, false}});
+    add(u"segmentedAlignment"_qs, alignment, 400, 310);
     x = 560;
     for (const QString &side : {u"left"_qs, u"middle"_qs, u"right"_qs}) {
         auto *button = add(u"segmentButton-"_qs + side, new QMSegmentedButton(this), x, 280);
@@ -196,16 +199,11 @@ ControlGallery::ControlGallery(QWidget *parent) : QWidget(parent)
     auto *disabledButton = add(u"buttonDisabled"_qs, new QMButton(this), 110, 390);
     disabledButton->setText(u"Disabled"_qs);
     disabledButton->setEnabled(false);
-    x = 200;
     for (const QString &corner : {u"lt"_qs, u"rt"_qs, u"lb"_qs, u"rb"_qs}) {
-        auto *button = add(u"corner-"_qs + corner, new QMRoundCornerButton(this), x + (corner.endsWith(u't') ? 0 : 0),
-                           390 + (corner.endsWith(u'b') ? 24 : 0));
+        const int column = corner.startsWith(u'r') ? 1 : 0, row = corner.endsWith(u'b') ? 1 : 0;
+        auto *button = add(u"corner-"_qs + corner, new QMRoundCornerButton(this), 200 + 24 * column, 390 + 24 * row);
         button->setCorner(corner);
         button->setChecked(corner == u"rb"_qs || corner == u"lt"_qs);
-        if (corner == u"rt"_qs)
-            button->move(x + 24, 390);
-        if (corner == u"rb"_qs)
-            button->move(x + 24, 414);
     }
     add(u"roundPlus"_qs, new QMRoundButton(this), 270, 390);
     add(u"roundMinus"_qs, new QMRoundButton(this), 292, 390)->setIsPlus(false);
@@ -244,7 +242,7 @@ ControlGallery::ControlGallery(QWidget *parent) : QWidget(parent)
     header->setIndex(0);
     m_controls[u"header"_qs] = header;
     m_splitter->setSizes({60, 100});
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this, report] { report(u"divider"_qs, m_splitter->sizes().value(0)); });
+    connect(header, &QMHeaderButton::dividerMoved, this, [report](double position) { report(u"divider"_qs, position); });
     auto clicks = std::make_shared<int>(0);
     connect(header, &QAbstractButton::clicked, this, [report, clicks] { report(u"headerClick"_qs, ++*clicks); });
 
