@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QString>
+
+#include "artwork/QMIcons.h"
+#include "platform/DrawingContext.h"
+#include "platform/Image.h"
+
+namespace qmtest {
+
+// Unpremultiplied channels 0…255 of the pixel of an image holding the point (x, y) (points,
+// y up from the lower-left corner); all zero outside the image.
+struct IconsPixel {
+    double r = 0, g = 0, b = 0, a = 0;
+};
+inline IconsPixel iconsPixel(const qm::Image &image, double x, double y)
+{
+    const QImage &pixels = image.pixels();
+    const int px = int(std::floor(x * image.scale()));
+    const int py = pixels.height() - 1 - int(std::floor(y * image.scale()));
+    if (px < 0 || py < 0 || px >= pixels.width() || py >= pixels.height())
+        return {};
+    const QRgb v = pixels.pixel(px, py);
+    const double a = qAlpha(v);
+    if (a == 0)
+        return {};
+    const auto channel = [a](int c) { return c * 255 / a; };
+    return {channel(qRed(v)), channel(qGreen(v)), channel(qBlue(v)), a};
+}
+
+// Every cursor of the older icon class at one angle: its name, size and hot spot in points,
+// whether it is kept, and the request at a scale.
+struct IconsCursorCase {
+    std::string name;
+    qm::Size size;
+    qm::Point hotSpot;
+    bool cached;
+    std::function<QMArtworkCursor(double scale)> make;
+};
+
+inline std::vector<IconsCursorCase> allIconsCursors(double angle = 30)
+{
+    using Make = QMArtworkCursor (*)(double);
+    using MakeAngle = QMArtworkCursor (*)(double, double);
+    std::vector<IconsCursorCase> cases;
+    const qm::Size s23(23, 23);
+    const qm::Point pen(7, 3);
+    const auto kept = [&](const char *name, Make make, qm::Size size = {16, 16}, qm::Point hot = {7, 7}) {
+        cases.push_back({name, size, hot, true, make});
+    };
+    const auto turned = [&](const char *name, MakeAngle make, qm::Size size = {16, 16}, qm::Point hot = {7, 7}) {
+        cases.push_back({name, size, hot, false, [=](double scale) { return make(angle, scale); }});
+    };
+    turned("cursorResizeWithAngle", QMIcons::cursorResizeWithAngle);
+    turned("cursorRotateWithAngle", QMIcons::cursorRotateWithAngle);
+    turned("cursorUpDownWithAngle", QMIcons::cursorUpDownWithAngle);
+    kept("cursorUpDown", QMIcons::cursorUpDown);
+    kept("cursorLeftRight", QMIcons::cursorLeftRight);
+    kept("cursorDiagonal45", QMIcons::cursorDiagonal45);
+    kept("cursorDiagonal135", QMIcons::cursorDiagonal135);
+    kept("cursorRotateTopLeft", QMIcons::cursorRotateTopLeft);
+    kept("cursorRotateTopCenter", QMIcons::cursorRotateTopCenter);
+    kept("cursorRotateTopRight", QMIcons::cursorRotateTopRight);
+    kept("cursorRotateCenterLeft", QMIcons::cursorRotateCenterLeft);
+    kept("cursorRotateCenterRight", QMIcons::cursorRotateCenterRight);
+    kept("cursorRotateBottomLeft", QMIcons::cursorRotateBottomLeft);
+    kept("cursorRotateBottomCenter", QMIcons::cursorRotateBottomCenter);
+    kept("cursorRotateBottomRight", QMIcons::cursorRotateBottomRight);
+    kept("cursorAdd", QMIcons::cursorAdd, {21, 21}, {2, 2});
+    kept("cursorPen", QMIcons::cursorPen, s23, pen);
+    kept("cursorPenAdd", QMIcons::cursorPenAdd, s23, pen);
+    kept("cursorPenClose", QMIcons::cursorPenClose, s23, pen);
+    turned("cursorTextWithAngle", QMIcons::cursorTextWithAngle, s23, {8, 5});
+    cases.push_back({"cursorDuplicate", {26, 24}, {5, 4}, false, QMIcons::cursorDuplicate});
+    return cases;
+}
+
+// The pictures of the older icon class and the device pictures for the list of every picture
+// (a vector of ArtworkPicture): the cursors as their images, at the origin.
+template <class Pictures>
+void appendIconsPictures(Pictures &pictures)
+{
+    for (const IconsCursorCase &c : allIconsCursors()) {
+        const qm::Image image = c.make(2).image;
+        pictures.push_back({c.name, c.size, [image](qm::DrawingContext &context, const qm::Rect &) {
+                                context.drawImage(qm::Rect(qm::Point(), image.size()), image.pixels());
+                            }});
+    }
+}
+
+} // namespace qmtest
