@@ -9,6 +9,7 @@
 
 #include "artwork/QMArtworkDrawing.h"
 #include "artwork/QMArtworkImageCache.h"
+#include "artwork/QMStylebook.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/ShadowAdditions.h"
 #include "platform/AffineTransform.h"
@@ -515,4 +516,170 @@ QMArtworkCursor QMIcons::cursorDuplicate(double scale)
 {
     return iconsCursor(nullptr, Size(kArrowCursorSize.width + 6, kArrowCursorSize.height), kArrowHotSpot, false, scale,
                        drawDuplicatePicture);
+}
+
+// ---- paths, triangles, backgrounds and icons -----------------------------------------------------
+
+namespace {
+
+// Five lines from y0 up in steps of 2; the long ones (second and fourth) run from their own
+// start to their own end.
+BezierPath textAlignPath(const Rect &rect, double offset, double longFrom, double longTo)
+{
+    const double x0 = std::trunc(rect.midX() - offset);
+    const double y0 = std::trunc(rect.midY() - 4) + 0.5;
+    BezierPath path;
+    for (int line = 0; line < 5; ++line) {
+        const bool isLong = line % 2 == 1;
+        const double y = y0 + 2 * line;
+        path.moveTo({x0 + (isLong ? longFrom : 0), y});
+        path.lineTo({x0 + (isLong ? longTo : 23), y});
+    }
+    return path;
+}
+
+// The white shadow cast inward from the upper edges: offset (0, −1) and blur 1, each offset
+// component moved 0.1 further from zero. (Thrown by the cut-out shape moved out of a clip, as the
+// original technique does, it would vanish here: the drawing layer casts shadows of the clipped
+// shape; the common inner shadow paints the same.)
+void drawTriangleInnerShadow(DrawingContext &context, const BezierPath &triangle)
+{
+    D::drawInnerShadow(context, triangle, shadowWithColor(Color::rgb(1, 1, 1), Size(0.1, -1.1), 1));
+}
+
+} // namespace
+
+BezierPath QMIcons::pathForLeftAlignTextIconForRect(const Rect &rect)
+{
+    return textAlignPath(rect, 13, 0, 27);
+}
+
+BezierPath QMIcons::pathForRightAlignTextIconForRect(const Rect &rect)
+{
+    return textAlignPath(rect, 10, -4, 23);
+}
+
+BezierPath QMIcons::pathForMiddleAlignTextIconForRect(const Rect &rect)
+{
+    return textAlignPath(rect, 12, -4, 27);
+}
+
+void QMIcons::drawDisclosureTriangle(DrawingContext &context, bool open, bool active)
+{
+    BezierPath triangle;
+    if (open)
+        triangle = active ? D::polygon({{6.5, 4.5}, {10.5, 10.5}, {2.5, 10.5}}) : D::polygon({{6.5, 3.5}, {11, 11}, {2, 11}});
+    else
+        triangle = active ? D::polygon({{10.5, 7.5}, {3.5, 11.5}, {3.5, 3.5}}) : D::polygon({{10.5, 7.5}, {3, 12}, {3, 3}});
+    if (active) {
+        const Color &selection = QMStyle::tableViewSelectionColor1();
+        D::fillWithGradient(context, triangle, Gradient{{selection, selection}, {0, 1}}, -90);
+        D::stroke(context, triangle, kIconsWhite, 1);
+    } else {
+        D::fillWithGradient(context, triangle,
+                            Gradient{{QMStyle::disclosureColor1(), QMStyle::disclosureColor2()}, {0, 1}}, -90);
+        drawTriangleInnerShadow(context, triangle);
+    }
+}
+
+Image QMIcons::disclosureTriangleClosedAndActive(bool active, double scale)
+{
+    return QMArtworkImageCache::cachedImage(active ? QStringLiteral("QMIcons.triangleClosedActive")
+                                                   : QStringLiteral("QMIcons.triangleClosedInactive"),
+                                            Size(16, 16), scale,
+                                            [active](DrawingContext &context) { drawDisclosureTriangle(context, false, active); });
+}
+
+Image QMIcons::disclosureTriangleOpenAndActive(bool active, double scale)
+{
+    return QMArtworkImageCache::cachedImage(active ? QStringLiteral("QMIcons.triangleOpenActive")
+                                                   : QStringLiteral("QMIcons.triangleOpenInactive"),
+                                            Size(16, 16), scale,
+                                            [active](DrawingContext &context) { drawDisclosureTriangle(context, true, active); });
+}
+
+void QMIcons::drawPlainControlBackground(DrawingContext &context, const Rect &rect)
+{
+    const Rect inner = rect.insetBy(2, 2);
+    const Shadow &ring = QMStyle::pickerRingShadow();
+    context.saveGState();
+    D::setShadow(context, ring);
+    context.setFillColor(ring.color.highlightWithLevel(0.85));
+    context.fillRect(Rect(inner.minX() - 1, inner.minY(), inner.width() + 1, inner.height() + 1));
+    context.restoreGState();
+    context.saveGState();
+    D::stroke(context, BezierPath::rect(inner.offsetBy(-0.5, 0.5)), kIconsWhite, 1);
+    context.restoreGState();
+}
+
+void QMIcons::drawChipInFrame(DrawingContext &context, const Rect &frame)
+{
+    const Rect a = frame.insetBy(2, 4), b = frame.insetBy(3, 5), c = frame.insetBy(12, 10);
+    // The inner control points a quarter and three quarters across the frame.
+    const double quarter = frame.minX() + frame.width() / 4, threeQuarters = frame.minX() + frame.width() * 3 / 4;
+    BezierPath shadowShape;
+    shadowShape.moveTo({c.minX(), c.maxY()});
+    shadowShape.curveTo({c.midX(), a.maxY()}, {c.minX(), c.maxY()}, {quarter, a.maxY()});
+    shadowShape.curveTo({c.maxX(), c.maxY()}, {threeQuarters, a.maxY()}, {c.maxX(), c.maxY()});
+    shadowShape.lineTo({c.maxX(), c.minY()});
+    shadowShape.curveTo({c.midX(), a.minY()}, {c.maxX(), c.minY()}, {threeQuarters, a.minY()});
+    shadowShape.curveTo({c.minX(), c.minY()}, {quarter, a.minY()}, {c.minX(), c.minY()});
+    shadowShape.closePath();
+    D::fillWithShadow(context, shadowShape, QMStyle::chipShadowBackgroundColor(), QMStyle::chipShadow());
+    D::fillWithShadow(context, BezierPath::roundedRect(a, 4, 4), kIconsWhite, QMStyle::chipFrameShadow());
+    D::fillWithGradient(context, BezierPath::roundedRect(b, 3, 3), QMStyle::chipVerticalInnerGradient(), 90);
+}
+
+void QMIcons::drawAttributeIcon(DrawingContext &context, bool connected)
+{
+    D::stroke(context, BezierPath::oval(Rect(3.5, 2.5, 9, 9)), Color::rgb(0, 0, 0, 0.703), 1);
+    if (connected)
+        D::fill(context, BezierPath::oval(Rect(5, 4, 6, 6)), QMStylebook::connectionColor());
+}
+
+Image QMIcons::attributeIconConnected(bool connected, double scale)
+{
+    return QMArtworkImageCache::newImage(Size(16, 16), scale,
+                                         [connected](DrawingContext &context) { drawAttributeIcon(context, connected); });
+}
+
+Image QMIcons::unconnectedAttributeIcon(double scale)
+{
+    return attributeIconConnected(false, scale);
+}
+
+Image QMIcons::connectedAttributeIcon(double scale)
+{
+    return attributeIconConnected(true, scale);
+}
+
+void QMIcons::drawDummyIconWithText(DrawingContext &context, const QString &text)
+{
+    context.setFillColor(Color::rgb(1, 0.933, 0.8));
+    context.fillRect(Rect(3, 11, 25, 11));
+    D::TextStyle style;
+    style.font = D::namedFont(QStringLiteral("Helvetica"), D::kMiniSystemFontSize);
+    style.color = kIconsBlack;
+    style.alignment = TextAlignment::Center;
+    D::drawTextFromTop(context, text, Rect(0, -1, 32, 23), style);
+}
+
+void QMIcons::drawPNGToolIcon(DrawingContext &context)
+{
+    drawDummyIconWithText(context, QStringLiteral("PNG"));
+}
+
+void QMIcons::drawTIFFToolIcon(DrawingContext &context)
+{
+    drawDummyIconWithText(context, QStringLiteral("TIFF"));
+}
+
+void QMIcons::drawPDFToolIcon(DrawingContext &context)
+{
+    drawDummyIconWithText(context, QStringLiteral("PDF"));
+}
+
+void QMIcons::drawSVGToolIcon(DrawingContext &context)
+{
+    drawDummyIconWithText(context, QStringLiteral("SVG"));
 }

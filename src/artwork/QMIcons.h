@@ -71,6 +71,8 @@ public:
         qm::Gradient innerGradientOnHi;   // O shadowed 0.3 → O highlighted 0.1
         qm::Gradient innerLighterGradientOn; // O highlighted 0.4 → 0.7
         qm::Color lineColor;              // white
+
+        friend bool operator==(const ControlColors &, const ControlColors &) = default;
     };
     static ControlColors controlColorsForBaseColor(const qm::Color &base, const qm::Color &on);
     // The inner gradient of the set for a control state (0 off; any other value, −1 mixed
@@ -103,4 +105,36 @@ public:
     static QMArtworkCursor cursorTextWithAngle(double angle, double scale = 1);
     // An arrow with a plus; the arrow is drawn here, as the platform's is out of reach.
     static QMArtworkCursor cursorDuplicate(double scale = 1);
+
+    // Text-alignment symbols for a segment's rectangle: five new horizontal lines (each a move
+    // and a line) on half points, for the caller to stroke. Their start is the rectangle's mid x
+    // less 13 (left), 10 (right) or 12 (middle), cut toward zero, so a start left of the origin
+    // stays negative.
+    static qm::BezierPath pathForLeftAlignTextIconForRect(const qm::Rect &rect);
+    static qm::BezierPath pathForRightAlignTextIconForRect(const qm::Rect &rect);
+    static qm::BezierPath pathForMiddleAlignTextIconForRect(const qm::Rect &rect);
+
+    // 16 × 16 point disclosure triangles, pointing right when closed and down when open, kept
+    // per flag and scale: flat in the table selection colour with a white outline when active,
+    // light grey with a white inner shadow otherwise.
+    static qm::Image disclosureTriangleClosedAndActive(bool active, double scale = 1);
+    static qm::Image disclosureTriangleOpenAndActive(bool active, double scale = 1);
+    static void drawDisclosureTriangle(qm::DrawingContext &context, bool open, bool active);
+
+    // A light well with a soft ring shadow, inside the rectangle inset by 2.
+    static void drawPlainControlBackground(qm::DrawingContext &context, const qm::Rect &rect);
+    static void drawChipInFrame(qm::DrawingContext &context, const qm::Rect &frame);
+
+    // 16 × 16 point ring, with a disc in the connection colour when connected; new per call.
+    static qm::Image attributeIconConnected(bool connected, double scale = 1);
+    static qm::Image unconnectedAttributeIcon(double scale = 1);
+    static qm::Image connectedAttributeIcon(double scale = 1);
+    static void drawAttributeIcon(qm::DrawingContext &context, bool connected);
+
+    // Placeholder tool icons, 32 × 23 points from the origin, with a text label.
+    static void drawDummyIconWithText(qm::DrawingContext &context, const QString &text);
+    static void drawPNGToolIcon(qm::DrawingContext &context);
+    static void drawTIFFToolIcon(qm::DrawingContext &context);
+    static void drawPDFToolIcon(qm::DrawingContext &context);
+    static void drawSVGToolIcon(qm::DrawingContext &context);
 };

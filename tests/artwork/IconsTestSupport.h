@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -92,6 +93,24 @@ void appendIconsPictures(Pictures &pictures)
                                 context.drawImage(qm::Rect(qm::Point(), image.size()), image.pixels());
                             }});
     }
+    using qm::DrawingContext;
+    using qm::Rect;
+    for (bool open : {false, true})
+        for (bool active : {false, true})
+            pictures.push_back({std::string("IconsTriangle") + (open ? "Open" : "Closed") + (active ? "Active" : ""), {16, 16},
+                                [=](DrawingContext &c, const Rect &) { QMIcons::drawDisclosureTriangle(c, open, active); }});
+    for (bool connected : {false, true})
+        pictures.push_back({connected ? "ConnectedAttributeIcon" : "UnconnectedAttributeIcon", {16, 16},
+                            [=](DrawingContext &c, const Rect &) { QMIcons::drawAttributeIcon(c, connected); }});
+    pictures.push_back({"PlainControlBackground", {60, 30}, QMIcons::drawPlainControlBackground});
+    pictures.push_back({"Chip", {80, 40}, QMIcons::drawChipInFrame});
+    using Placeholder = void (*)(DrawingContext &);
+    const std::pair<const char *, Placeholder> placeholders[] = {{"PNGToolIcon", QMIcons::drawPNGToolIcon},
+                                                                 {"TIFFToolIcon", QMIcons::drawTIFFToolIcon},
+                                                                 {"PDFToolIcon", QMIcons::drawPDFToolIcon},
+                                                                 {"SVGToolIcon", QMIcons::drawSVGToolIcon}};
+    for (const auto &[name, placeholder] : placeholders)
+        pictures.push_back({name, {32, 23}, [draw = placeholder](DrawingContext &c, const Rect &) { draw(c); }, 1});
 }
 
 } // namespace qmtest
