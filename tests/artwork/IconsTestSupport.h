@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "artwork/QMIcons.h"
+#include "artwork/QMWyrdlinkIcons.h"
 #include "platform/DrawingContext.h"
 #include "platform/Image.h"
 
@@ -82,6 +83,57 @@ inline std::vector<IconsCursorCase> allIconsCursors(double angle = 30)
     return cases;
 }
 
+// Every device picture: its name, size in points, whether its image is kept, the image at a
+// scale and the drawing (coded portraits with frame code 4 and body code 3).
+struct WyrdlinkPictureCase {
+    std::string name;
+    qm::Size size;
+    bool kept;
+    std::function<qm::Image(double scale)> image;
+    std::function<void(qm::DrawingContext &)> draw;
+};
+
+inline std::vector<WyrdlinkPictureCase> allWyrdlinkPictures(double frameCode = 4, double bodyCode = 3)
+{
+    using W = QMWyrdlinkIcons;
+    using Coded = void (*)(qm::DrawingContext &, double, double);
+    using CodedImage = qm::Image (*)(double, double, double);
+    std::vector<WyrdlinkPictureCase> cases;
+    const auto coded = [&](const char *name, double width, Coded draw, CodedImage image) {
+        cases.push_back({name, {width, 39}, false, [=](double scale) { return image(frameCode, bodyCode, scale); },
+                         [=](qm::DrawingContext &c) { draw(c, frameCode, bodyCode); }});
+    };
+    coded("IPhone6Plus", 23, W::drawIPhone6PlusIconWithFrameColorCode, W::imageOfIPhone6PlusIconWithFrameColorCode);
+    coded("IPhone6", 23, W::drawIPhone6IconWithFrameColorCode, W::imageOfIPhone6IconWithFrameColorCode);
+    coded("IPhone5S", 23, W::drawIPhone5SIconWithFrameColorCode, W::imageOfIPhone5SIconWithFrameColorCode);
+    coded("IPhone5", 23, W::drawIPhone5IconWithFrameColorCode, W::imageOfIPhone5IconWithFrameColorCode);
+    coded("IPhone4", 23, W::drawIPhone4IconWithFrameColorCode, W::imageOfIPhone4IconWithFrameColorCode);
+    coded("IPad", 34, W::drawIPadIconWithFrameColorCode, W::imageOfIPadIconWithFrameColorCode);
+    coded("IPad234", 32, W::drawIPad234IconWithFrameColorCode, W::imageOfIPad234IconWithFrameColorCode);
+    coded("IPadAir", 29, W::drawIPadAirWithFrameColorCode, W::imageOfIPadAirWithFrameColorCode);
+    coded("IPadAir2", 29, W::drawIPadAir2IconWithFrameColorCode, W::imageOfIPadAir2IconWithFrameColorCode);
+    coded("IPadMini", 26, W::drawIPadMiniIconWithFrameColorCode, W::imageOfIPadMiniIconWithFrameColorCode);
+    coded("IPadMini3", 26, W::drawIPadMini3IconWithFrameColorCode, W::imageOfIPadMini3IconWithFrameColorCode);
+    cases.push_back({"IPadWhite", {34, 39}, true, W::imageOfIPadWhiteIcon, W::drawIPadWhiteIcon});
+    cases.push_back({"IPad234White", {33, 39}, true, W::imageOfIPad234IconWhite, W::drawIPad234IconWhite});
+    cases.push_back({"IPhoneOutline", {23, 39}, false,
+                     [=](double scale) { return W::imageOfIPhoneOutlineWithFrameColorCode(8, scale); },
+                     [](qm::DrawingContext &c) { W::drawIPhoneOutlineWithFrameColorCode(c, 8); }});
+    cases.push_back({"WifiConnected", {37, 39}, true, W::imageOfWifiIconConnected, W::drawWifiIconConnected});
+    cases.push_back({"WifiDisconnected", {37, 39}, true, W::imageOfWifiIconDisconnected, W::drawWifiIconDisconnected});
+    for (bool active : {false, true})
+        cases.push_back({active ? "ConnectedActive" : "ConnectedInactive", {32, 32}, false,
+                         [=](double scale) { return W::imageOfConnectedIconWithActive(active, scale); },
+                         [=](qm::DrawingContext &c) { W::drawConnectedIconWithActive(c, active); }});
+    cases.push_back({"NoDeviceAlert", {120, 60}, false,
+                     [](double scale) { return W::imageOfNoDeviceAlertWithDeviceBaseColor(W::hostOfflineColor(), scale); },
+                     [](qm::DrawingContext &c) { W::drawNoDeviceAlertWithDeviceBaseColor(c, W::hostOfflineColor()); }});
+    cases.push_back({"NoDeviceAlert2", {120, 77}, false,
+                     [](double scale) { return W::imageOfNoDeviceAlert2WithDeviceBaseColor(W::hostOfflineColor(), scale); },
+                     [](qm::DrawingContext &c) { W::drawNoDeviceAlert2WithDeviceBaseColor(c, W::hostOfflineColor()); }});
+    return cases;
+}
+
 // The pictures of the older icon class and the device pictures for the list of every picture
 // (a vector of ArtworkPicture): the cursors as their images, at the origin.
 template <class Pictures>
@@ -111,6 +163,8 @@ void appendIconsPictures(Pictures &pictures)
                                                                  {"SVGToolIcon", QMIcons::drawSVGToolIcon}};
     for (const auto &[name, placeholder] : placeholders)
         pictures.push_back({name, {32, 23}, [draw = placeholder](DrawingContext &c, const Rect &) { draw(c); }, 1});
+    for (const WyrdlinkPictureCase &c : allWyrdlinkPictures())
+        pictures.push_back({c.name, c.size, [draw = c.draw](DrawingContext &context, const Rect &) { draw(context); }});
 }
 
 } // namespace qmtest
