@@ -9,8 +9,10 @@ class QMControlCursors {
 public:
     QMControlCursors() = delete;
 
-    // The resize cursor turned by the angle (degrees; 0 resizes up and down).
-    static QCursor resizeCursorWithAngle(double angle);
-    // A platform cursor of the picture at its scale, hot spot in points from the top-left.
-    static QCursor cursorFromArtwork(const QMArtworkCursor &cursor);
+    // The artwork's resize cursor turned by the angle (degrees; 0 resizes up and down), for a
+    // screen of that many pixels per point.
+    static QCursor resizeCursorWithAngle(double angle, double devicePixelRatio);
+    // The picture drawn at the pixel ratio, hot spot in points from its top-left corner; the
+    // arrow for a null picture.
+    static QCursor cursorFromArtwork(const QMArtworkCursor &cursor, double devicePixelRatio);
 };

@@ -4,32 +4,10 @@
 #include <QMouseEvent>
 
 #include "artwork/QMArtworkDrawing.h"
+#include "artwork/QMIcons.h"
 #include "platform/DrawingContext.h"
 #include "theme/QMStyle.h"
 #include "ui/controls/QMControlDrawing.h"
-
-namespace {
-
-// Three short lines of a text-alignment icon in the shape's rectangle (stand-in for the
-// artwork's icon paths).
-qm::BezierPath segmentAlignIconPath(const QString &side, const qm::Rect &r)
-{
-    qm::BezierPath path;
-    const double mid = std::round(r.midX()), y0 = std::round(r.midY()) - 3.5;
-    for (int i = 0; i < 3; ++i) {
-        const double half = (i == 1) ? 3 : 5;
-        double from = mid - half, to = mid + half;
-        if (side == QLatin1String("left"))
-            from = mid - 5, to = mid - 5 + 2 * half;
-        else if (side == QLatin1String("right"))
-            from = mid + 5 - 2 * half, to = mid + 5;
-        path.moveTo({from, y0 + 3 * i + 0.5});
-        path.lineTo({to, y0 + 3 * i + 0.5});
-    }
-    return path;
-}
-
-} // namespace
 
 QMSegmentedButton::QMSegmentedButton(QWidget *parent) : QMControlButton(parent)
 {
@@ -72,10 +50,15 @@ void QMSegmentedButton::drawControl(qm::DrawingContext &c) const
         QMArtworkDrawing::stroke(c, shape, QMStyle::controlBorder());
     }
     QMArtworkDrawing::stroke(c, shape, QMStyle::controlBorder());
-    if (m_segmentSide == QLatin1String("left") || m_segmentSide == QLatin1String("right")
-        || m_segmentSide == QLatin1String("middle"))
-        QMArtworkDrawing::stroke(c, segmentAlignIconPath(m_segmentSide, r),
-                                 isChecked() ? QMStyle::innerShadowColorLight() : QMStyle::symbolColor());
+    qm::BezierPath icon;
+    if (m_segmentSide == QLatin1String("left"))
+        icon = QMIcons::pathForLeftAlignTextIconForRect(r);
+    else if (m_segmentSide == QLatin1String("right"))
+        icon = QMIcons::pathForRightAlignTextIconForRect(r);
+    else if (m_segmentSide == QLatin1String("middle"))
+        icon = QMIcons::pathForMiddleAlignTextIconForRect(r);
+    if (!icon.isEmpty())
+        QMArtworkDrawing::stroke(c, icon, isChecked() ? QMStyle::innerShadowColorLight() : QMStyle::symbolColor());
     c.restoreGState();
     if (isHighlighted())
         QMControlDrawing::darkenPressed(c, frame);

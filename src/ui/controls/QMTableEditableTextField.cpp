@@ -76,7 +76,7 @@ void QMTableEditableTextField::setSelected(bool selected)
 void QMTableEditableTextField::updateCursor()
 {
     if (m_editable)
-        setCursor(QMControlCursors::resizeCursorWithAngle(0));
+        setCursor(QMControlCursors::resizeCursorWithAngle(0, devicePixelRatioF()));
     else
         unsetCursor();
 }

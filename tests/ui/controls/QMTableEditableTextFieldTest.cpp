@@ -136,3 +136,18 @@ TEST(TableEditableTextField, ReadOnlyAndEditableBordersDiffer)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TableEditableTextField, OnlyAnEditableBoxShowsTheResizeCursor)
+{
+    QWidget window;
+    auto *field = new QMTableEditableTextField(&window);
+    EXPECT_TRUE(field->testAttribute(Qt::WA_SetCursor));
+    EXPECT_EQ(field->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(field->cursor().pixmap().isNull());
+    field->setEditable(false);
+    EXPECT_FALSE(field->testAttribute(Qt::WA_SetCursor));
+}
+
+} // namespace
