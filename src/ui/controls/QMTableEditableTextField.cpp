@@ -14,21 +14,17 @@
 #include "ui/controls/QMControlCursors.h"
 #include "ui/controls/QMControlDrawing.h"
 #include "ui/controls/QMTableView.h"
+#include "ui/controls/QMVariableCellStyle.h"
 
 namespace {
 
 QMTableEditableTextField *valueFieldBeingDragged = nullptr;
 
-qm::Color valueFieldEditableColor()
-{
-    return QMArtworkDrawing::evenBlend(QMStylebook::connectionColor(), QMStylebook::staticTextColor());
-}
-
 QMArtworkDrawing::TextStyle valueFieldTextStyle(bool editable)
 {
     QMArtworkDrawing::TextStyle style;
     style.font = QMArtworkDrawing::systemFont(10);
-    style.color = editable ? valueFieldEditableColor() : QMStylebook::staticTextColor();
+    style.color = QMVariableCellStyle::text(editable);
     style.alignment = qm::TextAlignment::Center;
     return style;
 }
@@ -146,8 +142,8 @@ void QMTableEditableTextField::drawControl(qm::DrawingContext &c) const
     const double w = width(), h = height();
     const qm::Rect bounds(0, 0, w, h);
     const bool hot = m_editable && ((m_beingHovered && !valueFieldBeingDragged) || valueFieldBeingDragged == this);
-    const qm::Color fill = hot ? QMStylebook::connectionColor().withAlpha(0.1) : qm::Color::rgb(1, 1, 1, 0.5);
-    const qm::Color border = m_editable ? valueFieldEditableColor().withAlpha(0.7) : qm::Color::hsb(0, 0, 0.463, 0.342);
+    const qm::Color fill = hot ? QMVariableCellStyle::pressedFill() : QMVariableCellStyle::fill();
+    const qm::Color border = QMVariableCellStyle::border(m_editable);
 
     qm::Rect r = bounds.insetBy(0.5, 0.5);
     if (m_style & Top) {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "artwork/QMArtworkDrawing.h"
 #include "artwork/QMStylebook.h"
 #include "common/ExternalTool.h"
 #include "common/XSessionTestSupport.h"
@@ -270,7 +271,59 @@ TEST_F(ControlGalleryX, ScreenshotsAgreeWithTheArtwork)
             inEnabledLayer(c, enabled, [&] { QMStylebook::drawCircularSlider(c, f.offsetBy(5, 4), false, -value); });
         };
     };
+    // The variables table's check box (y down): box, fill, and the check mark when on.
+    const auto variableCheck = [](bool on, bool editable) {
+        return [=](DrawingContext &c, const Rect &) {
+            const qm::Color border = editable ? QMArtworkDrawing::evenBlend(QMStylebook::connectionColor(),
+                                                                             QMStylebook::staticTextColor())
+                                                    .withAlpha(0.7)
+                                              : qm::Color::hsb(0, 0, 0.463, 0.342);
+            QMArtworkDrawing::stroke(c, qm::BezierPath::roundedRect({2.5, 3.5, 12, 12}, 3, 3), border);
+            QMArtworkDrawing::fill(c, qm::BezierPath::roundedRect({3, 4, 11, 11}, 3.5, 3.5), qm::Color::rgb(1, 1, 1, 0.5));
+            if (on)
+                QMArtworkDrawing::stroke(c, QMArtworkDrawing::polyline({{6, 8}, {8.5, 11.5}, {16, 1.5}}), border, 1.5,
+                                         qm::LineCap::Butt, qm::LineJoin::Round);
+        };
+    };
+    // The strip's arrow with its shadow, grey while the pointer is elsewhere; the left one mirrored.
+    const auto scrollArrow = [](bool isRight) {
+        return [=](DrawingContext &c, const Rect &) {
+            if (!isRight) {
+                c.translateCTM(15, 0);
+                c.scaleCTM(-1, 1);
+            }
+            c.saveGState();
+            c.clipToRect({-7, 0, 13, 35});
+            c.drawRadialGradient({{qm::Color::rgb(0, 0, 0, 0.701), qm::Color::rgb(0, 0, 0, 0.35), qm::Color::rgb(0, 0, 0, 0)},
+                                  {0, 0.3, 1}},
+                                 {18, 17.5}, 11.38, {36.71, 17.5}, 35.42, qm::GradientDrawsBeyondBothEnds);
+            c.restoreGState();
+            const qm::BezierPath arrow = QMArtworkDrawing::polygon({{14.5, 17.5}, {9.5, 14.8}, {9.5, 20.2}});
+            QMArtworkDrawing::fill(c, arrow, qm::Color::white(0.833));
+            QMArtworkDrawing::stroke(c, arrow, qm::Color::white(0.667));
+        };
+    };
+    // A rounded-corner picker showing its bottom-right corner (y down), rounded when on.
+    const auto cornerRb = [](bool on) {
+        return [=](DrawingContext &c, const Rect &f) {
+            c.translateCTM(2 - f.width(), 2 - f.height());
+            const Rect r(2.5, 2.5, 2 * (f.width() - 4) - 1, 2 * (f.height() - 4) - 1);
+            const qm::BezierPath path = qm::BezierPath::roundedRect(r, on ? 6 : 0, on ? 6 : 0);
+            QMArtworkDrawing::fillWithGradient(c, path, QMStylebook::inspectorButtonGradient(), 90);
+            QMArtworkDrawing::stroke(c, path, QMStylebook::borderColor());
+            QMArtworkDrawing::strokeLine(c, {r.minX() + 0.5, r.midY() - 0.5}, {r.maxX() - 0.5, r.midY() - 0.5},
+                                         QMStylebook::borderColor());
+            QMArtworkDrawing::strokeLine(c, {r.midX() - 0.5, r.minY() + 0.5}, {r.midX() - 0.5, r.maxY() - 0.5},
+                                         QMStylebook::borderColor());
+        };
+    };
     const std::vector<Case> cases = {
+        {"varCheckOff", true, variableCheck(false, true), QRect()},
+        {"varCheckOn", true, variableCheck(true, true), QRect()},
+        {"varCheckReadOnly", true, variableCheck(true, false), QRect()},
+        {"scrollRight", false, scrollArrow(true), QRect()},
+        {"scrollLeft", false, scrollArrow(false), QRect()},
+        {"corner-rb", true, cornerRb(true), QRect()},
         {"stepper", false, [](DrawingContext &c, const Rect &f) { QMStylebook::drawStepper(c, f.offsetBy(2, -1), false, false); }, QRect()},
         {"sliderHorizontal", false, horizontalSlider(30, true), QRect()},
         {"sliderDisabled", false, horizontalSlider(70, false), QRect()},

@@ -55,3 +55,25 @@ TEST(LightHorizontalLine, IsDarkestInTheMiddleAndClearAtTheEnds)
 }
 
 } // namespace
+
+#include <QTextEdit>
+
+#include "ui/controls/QMEditingTextView.h"
+
+namespace {
+
+TEST(EditingTextView, IsTransparentAndDrawsItsTextWithoutSubpixelSmoothing)
+{
+    QMEditingTextView editor;
+    editor.setPlainText(QStringLiteral("Text"));
+    editor.resize(120, 40);
+    EXPECT_FALSE(editor.viewport()->autoFillBackground());
+    EXPECT_EQ(editor.palette().color(QPalette::Base).alpha(), 0);
+    QImage target(120, 40, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    editor.render(&target);
+    EXPECT_TRUE(editor.document()->defaultFont().styleStrategy() & QFont::NoSubpixelAntialias);
+    EXPECT_EQ(qAlpha(target.pixel(110, 35)), 0) << "nothing behind the text is painted";
+}
+
+} // namespace

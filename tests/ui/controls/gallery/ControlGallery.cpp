@@ -29,9 +29,27 @@
 #include "ui/controls/QMSlider.h"
 #include "ui/controls/QMStepper.h"
 #include "ui/controls/QMStripeBarHeader.h"
+#include "ui/controls/QMTableCheckBoxButton.h"
 #include "ui/controls/QMTableEditableTextField.h"
 #include "ui/controls/QMTableView.h"
 #include "ui/controls/QMTextField.h"
+#include "ui/controls/QMVariableTextCell.h"
+
+namespace {
+
+// A text cell of the variables table standing on its own.
+class VariableTextCellHost : public QMControlView {
+public:
+    using QMControlView::QMControlView;
+    bool isFlipped() const override { return true; }
+    void drawControl(qm::DrawingContext &context, const qm::Rect &) const override
+    {
+        cell.drawWithFrame(context, bounds());
+    }
+    QMVariableTextCell cell;
+};
+
+} // namespace
 
 template <typename T>
 T *ControlGallery::add(const QString &name, T *widget, int x, int y, int w, int h)
@@ -104,6 +122,22 @@ ControlGallery::ControlGallery(QWidget *parent) : QWidget(parent)
     auto *rowSeparated = add(u"auxRowSeparated"_qs, new QMAuxiliaryTableRowView(this), 380, 82, 160, 20);
     rowSeparated->setDrawsRowSeparators(true);
     add(u"stripeBar"_qs, new QMStripeBarHeader(this), 380, 110, 160, 24);
+
+    // The variables table's check boxes and text cells.
+    int cellX = 380;
+    for (auto [name, on, editable] : {std::tuple{u"varCheckOff"_qs, false, true}, std::tuple{u"varCheckOn"_qs, true, true},
+                                      std::tuple{u"varCheckReadOnly"_qs, true, false}}) {
+        auto *box = add(name, new QMTableCheckBoxButton(this), cellX, 145);
+        box->setChecked(on);
+        box->setIsEditable(editable);
+        cellX += 24;
+    }
+    for (auto [name, editable] : {std::pair{u"varText"_qs, true}, std::pair{u"varTextReadOnly"_qs, false}}) {
+        auto *host = add(name, new VariableTextCellHost(this), cellX, 145, 60, 18);
+        host->cell.setTitle(u"Label"_qs);
+        host->cell.setEditable(editable);
+        cellX += 66;
+    }
 
     // Scrollers.
     auto *left = add(u"scrollLeft"_qs, new QMShadowCutScroller(false, this), 560, 60);
