@@ -248,6 +248,18 @@ void inEnabledLayer(qm::DrawingContext &c, bool enabled, const std::function<voi
     c.restoreGState();
 }
 
+// The control's part of the screen against its expected picture.
+void expectScreenAgrees(const QImage &screen, const QRect &frame, bool flipped,
+                        const std::function<void(qm::DrawingContext &, const qm::Rect &)> &draw, QRect part = {})
+{
+    ASSERT_TRUE(frame.isValid());
+    const QImage expected = expectedPicture(frame.size(), flipped, draw);
+    if (part.isNull())
+        part = QRect(QPoint(0, 0), frame.size());
+    const QImage shot = screen.copy(part.translated(frame.topLeft())).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_LE(differingShare(shot, expected.copy(part)), 0.02);
+}
+
 TEST_F(ControlGalleryX, ScreenshotsAgreeWithTheArtwork)
 {
     using qm::DrawingContext;
@@ -370,13 +382,75 @@ TEST_F(ControlGalleryX, ScreenshotsAgreeWithTheArtwork)
     ASSERT_FALSE(screen.isNull());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QRect frame = run->geometry(QString::fromLatin1(c.name));
-        ASSERT_TRUE(frame.isValid());
-        const QImage expected = expectedPicture(frame.size(), c.flipped, c.draw);
-        const QRect part = c.part.isNull() ? QRect(QPoint(0, 0), frame.size()) : c.part;
-        const QImage shot = screen.copy(part.translated(frame.topLeft())).convertToFormat(QImage::Format_ARGB32);
-        EXPECT_LE(differingShare(shot, expected.copy(part)), 0.02);
+        expectScreenAgrees(screen, run->geometry(QString::fromLatin1(c.name)), c.flipped, c.draw, c.part);
     }
+}
+
+// States that only real input brings about: the hover tint of a value field, a stepper's lit
+// half while pressed, a pressed check box.
+TEST_F(ControlGalleryX, PointerStatesAgreeWithTheArtwork)
+{
+    using qm::DrawingContext;
+    using qm::Rect;
+    // The value field's box on its own (style 0) with its fill and its text.
+    const auto valueBox = [](const QString &text, bool hovered) {
+        return [=](DrawingContext &c, const Rect &f) {
+            const qm::Color blend = QMArtworkDrawing::evenBlend(QMStylebook::connectionColor(), QMStylebook::staticTextColor());
+            const Rect r = f.insetBy(0.5, 0.5);
+            QMArtworkDrawing::stroke(c, qm::BezierPath::roundedRect(r, 3.5, 3.5), blend.withAlpha(0.7));
+            c.saveGState();
+            c.clipToRect(f.insetBy(1, 1));
+            QMArtworkDrawing::fill(c, qm::BezierPath::roundedRect(r.insetBy(0.5, 0.5), 3, 3),
+                                   hovered ? QMStylebook::connectionColor().withAlpha(0.1) : qm::Color::rgb(1, 1, 1, 0.5));
+            c.restoreGState();
+            QMArtworkDrawing::TextStyle style;
+            style.font = QMArtworkDrawing::systemFont(10);
+            style.color = blend;
+            style.alignment = qm::TextAlignment::Center;
+            QMArtworkDrawing::drawTextFromTop(c, text, {0, -4, f.width(), 18}, style);
+        };
+    };
+    const QRect field = run->geometry(QStringLiteral("valueAngle"));
+    ASSERT_GT(differingShare(expectedPicture(field.size(), false, valueBox(QStringLiteral("0"), false)),
+                             expectedPicture(field.size(), false, valueBox(QStringLiteral("0"), true))),
+              0.3)
+        << "the tolerance tells the hover tint apart";
+    run->park();
+    expectScreenAgrees(run->session.screenshot(), field, false, valueBox(QStringLiteral("0"), false));
+    ASSERT_TRUE(run->moveTo(field.center()));
+    qmtest::XSession::settle(300);
+    {
+        SCOPED_TRACE("hovered value field");
+        expectScreenAgrees(run->session.screenshot(), field, false, valueBox(QStringLiteral("0"), true));
+    }
+
+    const QRect stepper = run->geometry(QStringLiteral("stepper"));
+    ASSERT_TRUE(run->moveTo(stepper.topLeft() + QPoint(6, 4)));
+    ASSERT_TRUE(run->session.mouseDown());
+    qmtest::XSession::settle(300);
+    {
+        SCOPED_TRACE("pressed stepper");
+        expectScreenAgrees(run->session.screenshot(), stepper, false, [](DrawingContext &c, const Rect &f) {
+            QMStylebook::drawStepper(c, f.offsetBy(2, -1), true, false);
+        });
+    }
+    ASSERT_TRUE(run->session.mouseUp());
+
+    const QRect check = run->geometry(QStringLiteral("checkOff"));
+    ASSERT_TRUE(run->moveTo(check.topLeft() + QPoint(9, 9)));
+    ASSERT_TRUE(run->session.mouseDown());
+    qmtest::XSession::settle(300);
+    {
+        SCOPED_TRACE("pressed check box");
+        expectScreenAgrees(
+            run->session.screenshot(), check, false,
+            [](DrawingContext &c, const Rect &f) { QMStylebook::drawCheckbox(c, {2, f.height() - 16, 14, 14}, true, false); },
+            QRect(0, 0, 18, 18));
+    }
+    // Released away from the box, the click is cancelled.
+    ASSERT_TRUE(run->moveTo({1000, 650}));
+    ASSERT_TRUE(run->session.mouseUp());
+    run->park();
 }
 
 } // namespace
