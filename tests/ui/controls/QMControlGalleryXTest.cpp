@@ -75,16 +75,40 @@ public:
     void forget() { values.clear(); }
 
     // Press, move through the points, release at the last; each step a motion event.
-    bool drag(QPoint from, const std::vector<QPoint> &through)
+    // A move of a drag, and whether the control reports a change for it. The platform merges
+    // motion events the program has not yet read, so a drag waits for each reported step
+    // before the next, and lets unreported ones settle.
+    struct Step {
+        QPoint at;
+        bool reports = false;
+    };
+    bool drag(QPoint from, const std::vector<Step> &steps, const QString &reporter = {})
     {
         if (!moveTo(from) || !session.mouseDown())
             return false;
-        for (QPoint p : through) {
-            if (!moveTo(p))
+        readLines();
+        size_t reports = values.value(reporter).size();
+        for (const Step &step : steps) {
+            if (!moveTo(step.at))
                 return false;
-            qmtest::XSession::settle(20);
+            if (step.reports)
+                waitForReports(reporter, ++reports);
+            else
+                qmtest::XSession::settle(100);
         }
         return session.mouseUp();
+    }
+    // Waits until the control has reported that many changes since forget().
+    bool waitForReports(const QString &name, size_t count, int timeoutMs = 5000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        readLines();
+        while (values.value(name).size() < count && timer.elapsed() < timeoutMs) {
+            process->waitForReadyRead(50);
+            readLines();
+        }
+        return values.value(name).size() >= count;
     }
 
     qmtest::XSession session;
@@ -137,11 +161,14 @@ GalleryRun *ControlGalleryX::run = nullptr;
 TEST_F(ControlGalleryX, DraggingTheValueFieldUpFollowsThePointerAfterTenPoints)
 {
     const QPoint c = run->centre(QStringLiteral("valuePercent"));
-    ASSERT_TRUE(run->drag(c, {c - QPoint(0, 5), c - QPoint(0, 10), c - QPoint(3, 12), c - QPoint(3, 12 + 20),
-                              c - QPoint(-6, 12 + 37)}));
+    const QString field = QStringLiteral("valuePercent");
+    ASSERT_TRUE(run->drag(c,
+                          {{c - QPoint(0, 5)}, {c - QPoint(0, 10)}, {c - QPoint(3, 12), true}, {c - QPoint(3, 12 + 20), true},
+                           {c - QPoint(-6, 12 + 37), true}},
+                          field));
     EXPECT_EQ(run->lastValue(QStringLiteral("valuePercent")), 87);
     // Further up it stops at the maximum.
-    ASSERT_TRUE(run->drag(c, {c - QPoint(0, 20), c - QPoint(0, 100)}));
+    ASSERT_TRUE(run->drag(c, {{c - QPoint(0, 20), true}, {c - QPoint(0, 100), true}}, field));
     EXPECT_EQ(run->lastValue(QStringLiteral("valuePercent")), 100);
 }
 
@@ -161,26 +188,29 @@ TEST_F(ControlGalleryX, TwoTurnsOfTheDialAdd720)
         const double a = angle * M_PI / 180;
         return QPoint(int(std::lround(centre.x() + 12 * std::sin(a))), int(std::lround(centre.y() + 12 * std::cos(a))));
     };
-    std::vector<QPoint> path;
+    std::vector<GalleryRun::Step> path;
     for (int step = 1; step <= 24; ++step)
-        path.push_back(at(step * 30.0));
-    ASSERT_TRUE(run->drag(at(0), path));
+        path.push_back({at(step * 30.0), true});
+    ASSERT_TRUE(run->drag(at(0), path, QStringLiteral("sliderCircular")));
     EXPECT_NEAR(run->lastValue(QStringLiteral("sliderCircular")), 720, 1e-6);
 }
 
 TEST_F(ControlGalleryX, HeaderDragsMoveTheDividerOrClick)
 {
     const QPoint c = run->centre(QStringLiteral("header"));
-    ASSERT_TRUE(run->drag(c, {c + QPoint(0, 1)}));
+    const QString divider = QStringLiteral("divider");
+    ASSERT_TRUE(run->drag(c, {{c + QPoint(0, 1)}}));
     EXPECT_EQ(run->lastValue(QStringLiteral("headerClick")), 1) << "one point is a click";
     EXPECT_TRUE(std::isnan(run->lastValue(QStringLiteral("divider"))));
 
-    ASSERT_TRUE(run->drag(c, {c + QPoint(0, 3)}));
+    ASSERT_TRUE(run->drag(c, {{c + QPoint(0, 3), true}}, divider));
     EXPECT_EQ(run->lastValue(QStringLiteral("divider")), 63);
     EXPECT_EQ(run->reportCount(QStringLiteral("headerClick")), 1) << "three points move without a click";
 
     const QPoint moved = c + QPoint(0, 3);
-    ASSERT_TRUE(run->drag(moved, {moved + QPoint(0, 5), moved + QPoint(0, 10), moved + QPoint(0, 4), moved + QPoint(0, 1)}));
+    ASSERT_TRUE(run->drag(
+        moved, {{moved + QPoint(0, 5), true}, {moved + QPoint(0, 10), true}, {moved + QPoint(0, 4), true}, {moved + QPoint(0, 1)}},
+        divider));
     EXPECT_EQ(run->lastValue(QStringLiteral("headerClick")), 2) << "ten points and back ends in a click";
     EXPECT_EQ(run->lastValue(QStringLiteral("divider")), 67);
 }
