@@ -57,6 +57,10 @@ TEST(IconsCursorTest, AngleZeroGivesTheUnturnedPictures)
     EXPECT_EQ(QMIcons::cursorRotateWithAngle(0).image.pixels(), QMIcons::cursorRotateTopCenter().image.pixels());
     EXPECT_EQ(QMIcons::cursorUpDownWithAngle(0).image.pixels(), QMIcons::cursorUpDown().image.pixels());
     EXPECT_NE(QMIcons::cursorRotateWithAngle(30).image.pixels(), QMIcons::cursorRotateTopCenter().image.pixels());
+    // An angle that is no number turns nothing.
+    const double nan = std::nan("");
+    EXPECT_EQ(QMIcons::cursorResizeWithAngle(nan).image.pixels(), QMIcons::cursorResizeWithAngle(0).image.pixels());
+    EXPECT_EQ(QMIcons::cursorUpDownWithAngle(nan).image.pixels(), QMIcons::cursorUpDown().image.pixels());
 }
 
 TEST(IconsCursorTest, UpDownAtNinetyIsTheUpDownPictureTurnedAboutItsCentre)
