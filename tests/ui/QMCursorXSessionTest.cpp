@@ -140,8 +140,12 @@ TEST(CursorXSessionTest, TheServerShowsTheResizeCursorAtRatiosOneAndTwo)
 
         // The widget's own account of its cursor: the pixmap at the ratio, and the hot spot in its
         // pixels, as the X11 platform takes it.
-        child->waitForReadyRead(5000);
-        const QByteArray report = child->readAllStandardOutput();
+        QByteArray report = child->readAllStandardOutput();
+        const QDeadlineTimer reportDeadline(10000);
+        while (!report.contains('\n' + QByteArray("cursor ")) && !reportDeadline.hasExpired()) {
+            child->waitForReadyRead(200);
+            report += child->readAllStandardOutput();
+        }
         EXPECT_TRUE(report.contains(
             QStringLiteral("hot=%1,%1 pixels=%2x%2 ratio=%3").arg(7 * ratio).arg(16 * ratio).arg(ratio).toLatin1()))
             << report.constData();
