@@ -1,27 +1,27 @@
 #pragma once
 
-// The independent check of pictures: their shapes transcribed by hand into SVG, rendered by
-// rsvg-convert and compared with ImageMagick's compare, all at four times their size.
+// The oracle of the artwork: pictures against their shapes transcribed by hand into SVG,
+// rendered by rsvg-convert and compared with ImageMagick's compare, at four times their size.
 #include <cmath>
+#include <functional>
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
-#include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "common/ExternalTool.h"
-#include "platform/Size.h"
+#include "platform/DrawingContext.h"
 
 namespace qmtest {
 
-inline constexpr double kOracleScale = 4;
+constexpr double kOracleScale = 4;
 // One tolerance for every picture: pixels differing by more than the fuzz once both are laid
 // over mid grey, as a share of the pixels either image inks.
-inline constexpr const char *kOracleFuzz = "5%";
-inline constexpr double kOracleShare = 0.04;
-inline const QString kOracleCompare = QStringLiteral("/usr/bin/compare");
+constexpr const char *kOracleFuzz = "5%";
+constexpr double kOracleShare = 0.04;
 
 inline QString svgHex(double r, double g, double b)
 {
@@ -30,16 +30,22 @@ inline QString svgHex(double r, double g, double b)
 }
 inline QString svgGrey(double w) { return svgHex(w, w, w); }
 
-// The SVG document of content in points (y up, origin at the lower-left corner) for a picture
-// of that size, y flipped and drawn at the oracle's scale.
-inline QString svgDocument(qm::Size size, const QString &content)
+struct OracleCase {
+    const char *name;
+    qm::Size size;
+    std::function<void(qm::DrawingContext &)> draw;
+    QString svg; // in points, y up, origin at the lower-left corner
+};
+
+// The SVG document of the content, y flipped so that it reads in points y up.
+inline QString svgDocument(const OracleCase &c)
 {
     return QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2' viewBox='0 0 %3 %4'>"
                           "<g transform='matrix(1 0 0 -1 0 %4)'>%5</g></svg>")
-        .arg(size.width * kOracleScale).arg(size.height * kOracleScale).arg(size.width).arg(size.height).arg(content);
+        .arg(c.size.width * kOracleScale).arg(c.size.height * kOracleScale).arg(c.size.width).arg(c.size.height).arg(c.svg);
 }
 
-inline int oracleInkedPixels(const QImage &a, const QImage &b)
+inline int inkedPixels(const QImage &a, const QImage &b)
 {
     int n = 0;
     for (int y = 0; y < a.height(); ++y)
@@ -48,12 +54,18 @@ inline int oracleInkedPixels(const QImage &a, const QImage &b)
     return n;
 }
 
+// ImageMagick's own compare, ahead of any other program of that name.
+inline QString oracleCompare()
+{
+    return QFile::exists(QStringLiteral("/usr/bin/compare")) ? QStringLiteral("/usr/bin/compare") : QStringLiteral("compare");
+}
+
 // compare's count of pixels differing by more than the fuzz; -1 when it could not run.
-inline long oracleDifferingPixels(const QString &a, const QString &b)
+inline long differingPixels(const QString &a, const QString &b)
 {
     QProcess process;
-    process.start(kOracleCompare, {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
-                                   QString::fromLatin1(kOracleFuzz), a, b, QStringLiteral("null:")});
+    process.start(oracleCompare(), {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
+                                              QString::fromLatin1(kOracleFuzz), a, b, QStringLiteral("null:")});
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() > 1)
         return -1;
     bool ok = false;
@@ -67,9 +79,7 @@ inline void expectAgreement(const QString &name, const QImage &ours, const QImag
     ASSERT_EQ(ours.size(), theirs.size());
     const QString a = dir.filePath(name + QStringLiteral("-ours.png")), b = dir.filePath(name + QStringLiteral("-svg.png"));
     // compare weighs colours by alpha: over an opaque ground, coverage shows as colour.
-    // Pixel for pixel, whatever pixel ratio the image carries.
-    const auto flattened = [](QImage image) {
-        image.setDevicePixelRatio(1);
+    const auto flattened = [](const QImage &image) {
         QImage ground(image.size(), QImage::Format_RGB32);
         ground.fill(qRgb(128, 128, 128));
         QPainter painter(&ground);
@@ -77,18 +87,18 @@ inline void expectAgreement(const QString &name, const QImage &ours, const QImag
         return ground;
     };
     ASSERT_TRUE(flattened(ours).save(a) && flattened(theirs).save(b));
-    const long differing = oracleDifferingPixels(a, b);
+    const long differing = differingPixels(a, b);
     ASSERT_GE(differing, 0) << "compare failed";
-    const int ink = oracleInkedPixels(ours, theirs);
+    const int ink = inkedPixels(ours, theirs);
     ASSERT_GT(ink, 0);
     EXPECT_LE(double(differing) / ink, kOracleShare) << differing << " of " << ink << " pixels differ; " << a.toStdString();
 }
 
-class ArtworkOracleFixture : public testing::Test {
+class ArtworkOracleTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!hasTool(QStringLiteral("rsvg-convert")) || !hasTool(kOracleCompare))
+        if (!qmtest::hasTool(QStringLiteral("rsvg-convert")) || !qmtest::hasTool(QStringLiteral("compare")))
             GTEST_SKIP() << "rsvg-convert or ImageMagick's compare is missing";
     }
     QTemporaryDir dir;

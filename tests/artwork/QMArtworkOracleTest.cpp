@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -15,12 +16,13 @@
 
 using qm::DrawingContext;
 using qm::Rect;
+using qmtest::ArtworkOracleTest;
+using qmtest::expectAgreement;
 using qmtest::kOracleScale;
+using qmtest::OracleCase;
+using qmtest::svgDocument;
 using qmtest::svgGrey;
 using qmtest::svgHex;
-using qmtest::svgDocument;
-using qmtest::expectAgreement;
-using ArtworkOracleTest = qmtest::ArtworkOracleFixture;
 
 namespace {
 
@@ -44,13 +46,6 @@ QString innerShadowFilter(const QString &id, double dx, double dy, double blur, 
                           "<feComposite in2='rim' operator='in'/></filter>")
         .arg(id).arg(dx).arg(dy).arg(blur / 2).arg(alpha);
 }
-
-struct OracleCase {
-    const char *name;
-    qm::Size size;
-    std::function<void(DrawingContext &)> draw;
-    QString svg; // in points, y up, origin at the lower-left corner
-};
 
 const QString kBorder = svgGrey(0.67), kSymbol = svgGrey(0.348);
 
@@ -168,9 +163,6 @@ std::vector<OracleCase> oracleCases()
     return cases;
 }
 
-
-
-
 TEST_F(ArtworkOracleTest, ChromeAgreesWithItsTranscription)
 {
     int index = 0;
@@ -180,7 +172,7 @@ TEST_F(ArtworkOracleTest, ChromeAgreesWithItsTranscription)
         auto context = qmtest::artworkBitmap(c.size.width, c.size.height, kOracleScale);
         c.draw(*context);
         const QImage ours = context->makeImage().convertToFormat(QImage::Format_ARGB32);
-        expectAgreement(name, ours, qmtest::renderSvgDocument(svgDocument(c.size, c.svg)), dir);
+        expectAgreement(name, ours, qmtest::renderSvgDocument(svgDocument(c)), dir);
     }
 }
 
@@ -226,7 +218,7 @@ TEST_F(ArtworkOracleTest, WindowButtonSymbolsCoverTheirOutline)
                 mask.setPixel(x, y, change(x, y) * 10 >= largest * 4 ? qRgba(0, 0, 0, 255) : qRgba(0, 0, 0, 0));
         const OracleCase c{s.name, {18, 18}, {}, s.svg};
         const QString name = QStringLiteral("%1Symbol").arg(QString::fromLatin1(s.name));
-        QImage theirs = qmtest::renderSvgDocument(svgDocument(c.size, c.svg));
+        QImage theirs = qmtest::renderSvgDocument(svgDocument(c));
         // Coverage only: ink where the outline covers at least half a pixel.
         for (int y = 0; y < theirs.height(); ++y)
             for (int x = 0; x < theirs.width(); ++x)

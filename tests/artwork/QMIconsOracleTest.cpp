@@ -19,9 +19,17 @@ using qmtest::kOracleScale;
 using qmtest::svgDocument;
 using qmtest::svgGrey;
 using qmtest::svgHex;
-using IconsOracleTest = qmtest::ArtworkOracleFixture;
+using IconsOracleTest = qmtest::ArtworkOracleTest;
 
 namespace {
+
+// The image's pixels one for one, whatever scale it was drawn at.
+QImage oracleImage(const qm::Image &image)
+{
+    QImage pixels = image.pixels().convertToFormat(QImage::Format_ARGB32);
+    pixels.setDevicePixelRatio(1);
+    return pixels;
+}
 
 // Pictures drawn without antialiasing are rendered so by rsvg-convert too.
 QString crisp(const QString &content) { return QStringLiteral("<g shape-rendering='crispEdges'>%1</g>").arg(content); }
@@ -120,9 +128,8 @@ TEST_F(IconsOracleTest, CursorsAgreeWithTheirPointLists)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage ours = c.cursor.image.pixels().convertToFormat(QImage::Format_ARGB32);
-        qmtest::expectAgreement(QString::fromLatin1(c.name), ours,
-                                qmtest::renderSvgDocument(svgDocument(c.cursor.image.size(), c.svg)), dir);
+        qmtest::expectAgreement(QString::fromLatin1(c.name), oracleImage(c.cursor.image),
+                                qmtest::renderSvgDocument(svgDocument({c.name, c.cursor.image.size(), {}, c.svg})), dir);
     }
 }
 
@@ -256,8 +263,8 @@ TEST_F(IconsOracleTest, DevicePortraitsAgreeWithTheGeometryTable)
     for (const Case &c : cases) {
         const QString name = QStringLiteral("portrait-%1").arg(index++);
         SCOPED_TRACE(c.portrait.name);
-        qmtest::expectAgreement(name, c.image.pixels().convertToFormat(QImage::Format_ARGB32),
-                                qmtest::renderSvgDocument(svgDocument(c.portrait.size, c.svg)), dir);
+        qmtest::expectAgreement(name, oracleImage(c.image),
+                                qmtest::renderSvgDocument(svgDocument({c.portrait.name, c.portrait.size, {}, c.svg})), dir);
     }
 }
 
