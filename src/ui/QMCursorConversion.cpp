@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 
@@ -18,5 +19,8 @@ QCursor cursorFromArtwork(const QMArtworkCursor &cursor, double devicePixelRatio
         pixels = pixels.scaled(wide, high, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPixmap pixmap = QPixmap::fromImage(pixels);
     pixmap.setDevicePixelRatio(ratio);
-    return QCursor(pixmap, int(std::lround(cursor.hotSpot.x)), int(std::lround(cursor.hotSpot.y)));
+    // The hot spot goes in device-independent pixels, except to the X11 platform, which hands it
+    // to the server unscaled beside the pixmap's own pixels.
+    const double hotScale = QGuiApplication::platformName() == QLatin1String("xcb") ? ratio : 1;
+    return QCursor(pixmap, int(std::lround(cursor.hotSpot.x * hotScale)), int(std::lround(cursor.hotSpot.y * hotScale)));
 }

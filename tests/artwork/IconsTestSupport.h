@@ -16,6 +16,13 @@
 
 namespace qmtest {
 
+// The very same pixels (a kept image handed out again), and equal pixels.
+inline bool isSameImage(const qm::Image &a, const qm::Image &b)
+{
+    return !a.isNull() && a.pixels().constBits() == b.pixels().constBits();
+}
+inline bool hasEqualPixels(const qm::Image &a, const qm::Image &b) { return a.pixels() == b.pixels(); }
+
 // Unpremultiplied channels 0…255 of the pixel of an image holding the point (x, y) (points,
 // y up from the lower-left corner); all zero outside the image.
 struct IconsPixel {

@@ -27,12 +27,12 @@ TEST(IconsCursorTest, EveryCursorHasItsSizeHotSpotAndKeeping)
             EXPECT_EQ(first.image.size(), c.size);
             EXPECT_EQ(first.hotSpot, c.hotSpot);
             // Kept cursors hand out the one image of their slot; the others draw anew.
-            EXPECT_EQ(first.image.pixels().cacheKey() == second.image.pixels().cacheKey(), c.cached);
-            EXPECT_EQ(first.image.pixels(), second.image.pixels());
+            EXPECT_EQ(qmtest::isSameImage(first.image, second.image), c.cached);
+            EXPECT_TRUE(qmtest::hasEqualPixels(first.image, second.image));
             EXPECT_FALSE(first.image.isOpaque());
         }
         // One slot per scale.
-        EXPECT_NE(c.make(1).image.pixels().cacheKey(), c.make(2).image.pixels().cacheKey());
+        EXPECT_FALSE(qmtest::isSameImage(c.make(1).image, c.make(2).image));
     }
 }
 
@@ -54,9 +54,13 @@ TEST(IconsCursorTest, ResizeArrowIsVerticalAtZeroAndHorizontalAtNinety)
 
 TEST(IconsCursorTest, AngleZeroGivesTheUnturnedPictures)
 {
-    EXPECT_EQ(QMIcons::cursorRotateWithAngle(0).image.pixels(), QMIcons::cursorRotateTopCenter().image.pixels());
-    EXPECT_EQ(QMIcons::cursorUpDownWithAngle(0).image.pixels(), QMIcons::cursorUpDown().image.pixels());
-    EXPECT_NE(QMIcons::cursorRotateWithAngle(30).image.pixels(), QMIcons::cursorRotateTopCenter().image.pixels());
+    EXPECT_TRUE(qmtest::hasEqualPixels(QMIcons::cursorRotateWithAngle(0).image, QMIcons::cursorRotateTopCenter().image));
+    EXPECT_TRUE(qmtest::hasEqualPixels(QMIcons::cursorUpDownWithAngle(0).image, QMIcons::cursorUpDown().image));
+    EXPECT_FALSE(qmtest::hasEqualPixels(QMIcons::cursorRotateWithAngle(30).image, QMIcons::cursorRotateTopCenter().image));
+    // An angle that is no number turns nothing.
+    const double nan = std::nan("");
+    EXPECT_TRUE(qmtest::hasEqualPixels(QMIcons::cursorResizeWithAngle(nan).image, QMIcons::cursorResizeWithAngle(0).image));
+    EXPECT_TRUE(qmtest::hasEqualPixels(QMIcons::cursorUpDownWithAngle(nan).image, QMIcons::cursorUpDown().image));
 }
 
 TEST(IconsCursorTest, UpDownAtNinetyIsTheUpDownPictureTurnedAboutItsCentre)

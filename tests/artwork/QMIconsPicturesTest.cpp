@@ -80,13 +80,13 @@ TEST(IconsPicturesTest, DisclosureTrianglesAreKeptPerFlag)
     for (Triangle triangle : {QMIcons::disclosureTriangleClosedAndActive, QMIcons::disclosureTriangleOpenAndActive}) {
         const qm::Image active = triangle(true, 1), inactive = triangle(false, 1);
         EXPECT_EQ(active.size(), qm::Size(16, 16));
-        EXPECT_NE(active.pixels().cacheKey(), inactive.pixels().cacheKey());
-        EXPECT_NE(active.pixels(), inactive.pixels());
-        EXPECT_EQ(triangle(true, 1).pixels().cacheKey(), active.pixels().cacheKey());
-        EXPECT_EQ(triangle(false, 1).pixels().cacheKey(), inactive.pixels().cacheKey());
-        EXPECT_NE(triangle(true, 2).pixels().cacheKey(), active.pixels().cacheKey());
+        EXPECT_FALSE(qmtest::isSameImage(active, inactive));
+        EXPECT_FALSE(qmtest::hasEqualPixels(active, inactive));
+        EXPECT_TRUE(qmtest::isSameImage(triangle(true, 1), active));
+        EXPECT_TRUE(qmtest::isSameImage(triangle(false, 1), inactive));
+        EXPECT_FALSE(qmtest::isSameImage(triangle(true, 2), active));
     }
-    EXPECT_NE(QMIcons::disclosureTriangleClosedAndActive(true).pixels(), QMIcons::disclosureTriangleOpenAndActive(true).pixels());
+    EXPECT_FALSE(qmtest::hasEqualPixels(QMIcons::disclosureTriangleClosedAndActive(true), QMIcons::disclosureTriangleOpenAndActive(true)));
 }
 
 TEST(IconsPicturesTest, DisclosureTriangleLooks)
@@ -110,9 +110,9 @@ TEST(IconsPicturesTest, AttributeIconsAreARingWithOrWithoutTheDisc)
 {
     const qm::Image ring = QMIcons::unconnectedAttributeIcon(2), disc = QMIcons::connectedAttributeIcon(2);
     EXPECT_EQ(ring.size(), qm::Size(16, 16));
-    EXPECT_NE(QMIcons::unconnectedAttributeIcon(2).pixels().cacheKey(), ring.pixels().cacheKey());
-    EXPECT_EQ(QMIcons::unconnectedAttributeIcon(2).pixels(), ring.pixels());
-    EXPECT_EQ(QMIcons::attributeIconConnected(true, 2).pixels(), disc.pixels());
+    EXPECT_FALSE(qmtest::isSameImage(QMIcons::unconnectedAttributeIcon(2), ring));
+    EXPECT_TRUE(qmtest::hasEqualPixels(QMIcons::unconnectedAttributeIcon(2), ring));
+    EXPECT_TRUE(qmtest::hasEqualPixels(QMIcons::attributeIconConnected(true, 2), disc));
     // The ring (radius 4.5 about (8, 7)) in black at 0.703 in both; the disc only when connected.
     for (const qm::Image &image : {ring, disc}) {
         const qmtest::IconsPixel onRing = iconsPixel(image, 3.6, 7.1);

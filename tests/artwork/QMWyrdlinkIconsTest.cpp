@@ -61,8 +61,8 @@ TEST(WyrdlinkIconsTest, SizesAndKeptImages)
         const qm::Image first = c.image(2), second = c.image(2);
         EXPECT_EQ(first.size(), c.size);
         EXPECT_EQ(first.pixelsWide(), int(c.size.width * 2));
-        EXPECT_EQ(first.pixels().cacheKey() == second.pixels().cacheKey(), c.kept);
-        EXPECT_EQ(first.pixels(), second.pixels());
+        EXPECT_EQ(qmtest::isSameImage(first, second), c.kept);
+        EXPECT_TRUE(qmtest::hasEqualPixels(first, second));
     }
     EXPECT_EQ(W::imageOfIPad234IconWhite().size(), qm::Size(33, 39));
     EXPECT_EQ(W::imageOfIPad234IconWithFrameColorCode(1, 1).size(), qm::Size(32, 39));
