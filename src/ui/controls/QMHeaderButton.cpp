@@ -10,6 +10,7 @@
 #include "artwork/QMStylebook.h"
 #include "platform/DrawingContext.h"
 #include "ui/controls/QMControlCursors.h"
+#include "ui/controls/QMCursorConversion.h"
 #include "ui/controls/QMControlDrawing.h"
 
 QMHeaderButton::QMHeaderButton(QWidget *parent) : QMControlButton(parent) {}
@@ -66,7 +67,7 @@ void QMHeaderButton::mouseMoveEvent(QMouseEvent *event)
         setDividerPosition(*position);
         emit dividerMoved(dividerPosition());
         if (m_draggable)
-            setCursor(QMControlCursors::cursorFromArtwork(QMIcons::cursorUpDown(devicePixelRatioF()), devicePixelRatioF()));
+            setCursor(cursorFromArtwork(QMIcons::cursorUpDown(devicePixelRatioF()), devicePixelRatioF()));
         setDown(true);
         update();
     }

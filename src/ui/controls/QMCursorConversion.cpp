@@ -1,4 +1,4 @@
-#include "ui/QMCursorConversion.h"
+#include "ui/controls/QMCursorConversion.h"
 
 #include <cmath>
 

@@ -12,7 +12,7 @@
 
 #include "artwork/QMIcons.h"
 #include "common/XSessionTestSupport.h"
-#include "ui/QMCursorConversion.h"
+#include "ui/controls/QMCursorConversion.h"
 
 namespace {
 

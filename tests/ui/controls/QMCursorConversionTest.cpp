@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "artwork/QMIcons.h"
-#include "ui/QMCursorConversion.h"
+#include "ui/controls/QMCursorConversion.h"
 
 namespace {
 
