@@ -232,7 +232,8 @@ BezierPath QMStylebook::imagesPalmSilhouette()
     return path;
 }
 
-// A cable-stayed bridge: seven closed subpaths of 13 lines and 41 cubic curves, within x
+// A cable-stayed bridge: seven closed subpaths of 13 lines and 41 cubic curves (a deck of 11
+// and 10, two legs and a strut of 2 each, a cap of 4, stays of 6 and 4), within x
 // 0.53 to 26.72 and y −14.96 to −5.19 of the front print.
 BezierPath QMStylebook::imagesBridgeSilhouette()
 {
@@ -241,8 +242,8 @@ BezierPath QMStylebook::imagesBridgeSilhouette()
     constexpr int kDeckCurves = 10;
     const auto deckTop = [](double x) { return -14.2 + 1.6 * (x - 0.53) / 26.19; };
     path.moveTo(Point(0.53, deckTop(0.53)));
-    for (int i = 1; i <= kDeckCurves; ++i) {
-        const double x = 0.53 + 26.19 * i / kDeckCurves;
+    for (int i = 1; i <= kDeckCurves + 1; ++i) {
+        const double x = 0.53 + 26.19 * i / (kDeckCurves + 1);
         bowTo(path, Point(x, deckTop(x)), 0.01);
     }
     path.lineTo(Point(26.72, deckTop(26.72) - 0.8));
@@ -298,6 +299,14 @@ BezierPath QMStylebook::imagesBridgeSilhouette()
     path.lineTo(Point(3.0, deckTop(3.0)));
     bowTo(path, Point(5.2, -6.7), 0.01);
     path.closePath();
+    // Control points stay inside the extents too.
+    for (int i = 0; i < path.elementCount(); ++i) {
+        Point points[3];
+        for (int j = 0; j < 3; ++j)
+            points[j] = Point(std::clamp(path.element(i).points[j].x, 0.53, 26.72),
+                              std::clamp(path.element(i).points[j].y, -14.96, -5.19));
+        path.setElementPoints(i, points);
+    }
     return path;
 }
 
