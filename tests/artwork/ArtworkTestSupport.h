@@ -15,6 +15,9 @@
 #include "artwork/QMStylebookTrafficLights.h"
 #include "platform/DrawingContext.h"
 
+// The older icon class and the device pictures.
+#include "IconsTestSupport.h"
+
 namespace qmtest {
 
 // A transparent bitmap of that many points at the scale.
@@ -76,6 +79,7 @@ inline std::vector<ArtworkPicture> allArtworkPictures()
     using qm::DrawingContext;
     using qm::Rect;
     std::vector<ArtworkPicture> pictures;
+    appendIconsPictures(pictures);
     const auto flagName = [](const char *base, std::initializer_list<bool> flags) {
         std::string name = base;
         for (bool f : flags)
