@@ -147,6 +147,11 @@ QMRegionManager::RegionList QMRegionManager::regionsInRect(const Rect &rect, Cli
     for (auto &entry : m_regions)
         entry.second->isVisited = false;
 
+    // The display mode can change the scale without a zoom change; the tiles follow it.
+    if (scale() != m_renderedScale) {
+        m_renderedScale = scale();
+        m_isCanvasDirty = true;
+    }
     const double t = QMRegion::kPixelSize / scale();
     RegionList result, toUpdate;
     const auto addToUpdate = [&toUpdate](const std::shared_ptr<QMRegion> &region) {

@@ -79,6 +79,7 @@ private:
     QMCanvas *m_canvas = nullptr;
     double m_zoom = 1;
     bool m_isCanvasDirty = false;
+    double m_renderedScale = 0; // the scale the tiles were last asked for at
     // Set by every change notification and a new canvas: only then can a drawing rectangle
     // have moved, so the graphics are walked only then.
     bool m_hasChangesToClean = true;

@@ -100,6 +100,16 @@ TEST_F(RegionManagerTest, ZoomChangesRenderAgainOnlyWhenTheTileScaleChanges)
     }
 }
 
+TEST_F(RegionManagerTest, AChangedDisplayModeRendersTheTilesAtTheirNewScale)
+{
+    manager.setZoom(2);
+    renderWhole();
+    document->setDisplayMode(2);
+    commit();
+    EXPECT_EQ(renderWhole(), everyRegion());
+    EXPECT_EQ(manager.scale(), 2);
+}
+
 TEST_F(RegionManagerTest, ModelChangesRenderTheTilesUnderWhatChanged)
 {
     ChangeForwarder forwarder(document.get(), manager);
