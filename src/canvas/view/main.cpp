@@ -27,23 +27,29 @@
 
 namespace {
 
+std::shared_ptr<QMDocument> openDocumentFile(const QString &path, QString *error)
+{
+    QMDocument::FileError fileError;
+    auto document = QMDocument::makeDocumentWithContentsOfPath(path, QMDocument::typeOfFileAtPath(path), &fileError);
+    if (!document)
+        *error = QStringLiteral("The document could not be opened.");
+    return document;
+}
+
+// A package folder is a document; any other file is imported when an importer takes it, and
+// read as a flat document file otherwise.
 std::shared_ptr<QMDocument> openDocument(const QString &path, QString *error)
 {
-    const QString type = QMDocument::typeOfFileAtPath(path);
-    if (!type.isEmpty()) {
-        QMDocument::FileError fileError;
-        auto document = QMDocument::makeDocumentWithContentsOfPath(path, type, &fileError);
-        if (!document)
-            *error = QStringLiteral("The document could not be opened.");
-        return document;
-    }
+    if (QFileInfo(path).isDir())
+        return openDocumentFile(path, error);
     auto document = QMDocument::makeDocument();
     const auto canvas = document->desks().front()->canvases().front();
     const auto controller = QMImportProgressController::forDocument(*document);
-    if (QMImporter::importURL(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), *document, canvas,
-                              qm::Point(0, 0), controller))
-        while (controller->isImporting())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!QMImporter::importURL(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), *document, canvas,
+                               qm::Point(0, 0), controller))
+        return openDocumentFile(path, error);
+    while (controller->isImporting())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (const auto &failure = controller->lastFailure()) {
         *error = failure->message();
         return nullptr;
@@ -128,5 +134,19 @@ int main(int argc, char **argv)
     window.show();
     view->setDesk(document->selectedDesk());
     view->zoomToFitDesk();
+    if (qEnvironmentVariableIsSet("QM_CANVAS_HOST_LAYOUT")) {
+        // Where the controls are, in window coordinates, for end-to-end tests that click them.
+        QCoreApplication::processEvents();
+        const auto report = [&window](const QString &name, QWidget *widget, QRect rect) {
+            const QPoint origin = widget->mapTo(&window, rect.topLeft());
+            std::printf("%s %d %d %d %d\n", qPrintable(name), origin.x(), origin.y(), rect.width(), rect.height());
+        };
+        report(QStringLiteral("canvasView"), view, view->rect());
+        report(QStringLiteral("zoomInButton"), scrollView->zoomInButton(), scrollView->zoomInButton()->rect());
+        report(QStringLiteral("zoomOutButton"), scrollView->zoomOutButton(), scrollView->zoomOutButton()->rect());
+        report(QStringLiteral("addDeskButton"), addDesk, addDesk->rect());
+        report(QStringLiteral("firstDeskTab"), tabs, tabs->tabRect(0));
+        std::fflush(stdout);
+    }
     return application.exec();
 }
