@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include "canvas/tiles/QMCanvasViewTransformer.h"
+#include "canvas/view/QMCanvasGLSurface.h"
 #include "canvas/tiles/QMDeskViewTransformer.h"
 #include "canvas/tiles/QMRegion.h"
 #include "canvas/tiles/QMRegionTextures.h"
@@ -49,6 +50,38 @@ QMCanvasView::QMCanvasView(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    if (QMCanvasGLSurface::isAvailable()) {
+        m_surface = new QMCanvasGLSurface(this);
+        connect(m_surface, &QMCanvasGLSurface::ready, this, &QMCanvasView::useOpenGLTextures);
+    }
+}
+
+// Tiles made so far have no texture: every cache starts again with the surface's textures.
+void QMCanvasView::useOpenGLTextures()
+{
+    m_textures = m_surface->textures();
+    m_canvasRegions.clear();
+    m_canvasRegionManagers.clear();
+    updateRegionsWithCurrentDeskCanvases();
+    refresh();
+}
+
+qm::Color QMCanvasView::backgroundColor()
+{
+    return kBackgroundColor;
+}
+
+void QMCanvasView::setDrawsInterfaceOverlay(bool draws)
+{
+    m_drawsOverlay = draws;
+    redisplay();
+}
+
+void QMCanvasView::redisplay()
+{
+    update();
+    if (m_surface)
+        m_surface->update();
 }
 
 QMCanvasView::~QMCanvasView()
@@ -189,7 +222,7 @@ void QMCanvasView::documentDidChange(const QMDocumentChanges &changes)
 void QMCanvasView::refresh()
 {
     renderRegions();
-    update();
+    redisplay();
     updateCanvasForPreview();
 }
 
@@ -307,7 +340,7 @@ void QMCanvasView::scrollToOffset()
     m_geometry->setScrollPosition(m_geometry->scrollPositionForOffset(offset()));
     updatePointer();
     emit frameDidChange();
-    update();
+    redisplay();
 }
 
 void QMCanvasView::didScroll(Point position)
@@ -407,7 +440,7 @@ void QMCanvasView::transition(QMTransition *, const QMap<QString, double> &value
     if (values.contains(QStringLiteral("offsetX")) && values.contains(QStringLiteral("offsetY")))
         setOffset(Point(values.value(QStringLiteral("offsetX")), values.value(QStringLiteral("offsetY"))));
     scrollToOffset();
-    update();
+    redisplay();
 }
 
 void QMCanvasView::transitionDidFinish(QMTransition *)
@@ -496,7 +529,7 @@ void QMCanvasView::setTool(int tool)
     m_geometry->tool = tool;
     if (tool != 10)
         m_symbolProviderID.reset();
-    update();
+    redisplay();
 }
 
 void QMCanvasView::setSymbolProviderIDForNewSymbol(std::shared_ptr<QMSymbolProviderID> identifier)
@@ -558,6 +591,8 @@ void QMCanvasView::renderRegions()
 void QMCanvasView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (m_surface)
+        m_surface->setGeometry(rect());
     const Point remembered = offset();
     m_geometry->setVisibleSize(Size(width(), height()));
     setOffset(remembered);
@@ -575,6 +610,8 @@ void QMCanvasView::mouseMoveEvent(QMouseEvent *event)
 
 void QMCanvasView::paintEvent(QPaintEvent *)
 {
+    if (m_surface)
+        return;
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgbF(kBackgroundColor.red, kBackgroundColor.green, kBackgroundColor.blue));
     paintTiles(painter);

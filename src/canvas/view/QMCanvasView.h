@@ -13,11 +13,13 @@
 #include "canvas/tiles/QMRegionManager.h"
 #include "document/QMCanvasViewInterface.h"
 #include "foundation/QMTransitionDelegate.h"
+#include "platform/Color.h"
 
 namespace qm {
 class DrawingContext;
 }
 class QMCanvas;
+class QMCanvasGLSurface;
 class QMCanvasViewTransformer;
 class QMClock;
 class QMDesk;
@@ -53,9 +55,6 @@ public:
     const std::shared_ptr<QMDesk> &desk() const { return m_geometry->desk(); }
     const std::shared_ptr<QMCanvasViewGeometry> &geometry() const { return m_geometry; }
 
-    // Tiles become textures of this sink once set (before the desk); bitmaps drawn with
-    // QPainter otherwise.
-    void setRegionTextures(std::shared_ptr<QMRegionTextures> textures) { m_textures = std::move(textures); }
     const std::shared_ptr<QMRegionTextures> &regionTextures() const { return m_textures; }
     // Tests drive animations by hand and hold modifier keys without a keyboard.
     void setClock(std::shared_ptr<QMClock> clock) { m_clock = std::move(clock); }
@@ -121,7 +120,14 @@ public:
     // The interface overlay of the visible area at the backing scale, transparent where the
     // canvases show through; none for an empty visible area.
     std::unique_ptr<qm::DrawingContext> renderInterfaceOverlay() const;
-    void setDrawsInterfaceOverlay(bool draws) { m_drawsOverlay = draws; update(); }
+    void setDrawsInterfaceOverlay(bool draws);
+    bool drawsInterfaceOverlay() const { return m_drawsOverlay; }
+    static qm::Color backgroundColor();
+    // The OpenGL picture, when this machine makes OpenGL contexts; the painter's otherwise.
+    QMCanvasGLSurface *glSurface() const { return m_surface; }
+    bool isUsingOpenGL() const { return m_surface && m_textures; }
+    // Marks the view, and its OpenGL surface, for display.
+    void redisplay();
     // Name labels shrink to fit their canvas, never below 2 points.
     static double labelFontSizeForName(double nameWidth, double availableWidth, double labelFontSize);
     // The grid lines across one axis: position from the canvas's view edge and width.
@@ -131,7 +137,6 @@ public:
     };
     static std::vector<GridLine> gridLines(double zoom, double length, double originCoordinate);
 
-    // The canvas preview changed; the scroll view and zoom controls follow these.
 signals:
     void frameDidChange();
     void zoomDidChange();
@@ -151,6 +156,7 @@ protected:
 
 private:
     void updateRegionsWithCurrentDeskCanvases();
+    void useOpenGLTextures();
     void updateRegionManagerZooms();
     void adaptToNewCanvasSize();
     void applyFrame();
@@ -181,4 +187,5 @@ private:
     bool m_drawsOverlay = true;
     // Where the pointer was last seen over the widget; its view point moves with scrolling.
     QPointF m_pointerInWidget;
+    QMCanvasGLSurface *m_surface = nullptr;
 };

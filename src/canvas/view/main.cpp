@@ -16,6 +16,7 @@
 #include "canvas/render/QMBytecodeSymbolCompiler.h"
 #include "canvas/render/QMRenderers.h"
 #include "canvas/view/QMCanvasScrollView.h"
+#include "canvas/view/QMCanvasGLSurface.h"
 #include "canvas/view/QMCanvasView.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
@@ -146,6 +147,7 @@ int main(int argc, char **argv)
         report(QStringLiteral("zoomOutButton"), scrollView->zoomOutButton(), scrollView->zoomOutButton()->rect());
         report(QStringLiteral("addDeskButton"), addDesk, addDesk->rect());
         report(QStringLiteral("firstDeskTab"), tabs, tabs->tabRect(0));
+        std::printf("picture %s\n", view->isUsingOpenGL() ? "opengl" : "painter");
         std::fflush(stdout);
     }
     return application.exec();

@@ -54,16 +54,20 @@ TEST(CanvasHostEndToEndTest, OpenZoomScrollAndSwitchDesks)
     const quint64 window = session.waitForWindow(QStringLiteral("harbour\\.svg"));
     ASSERT_NE(window, 0u) << host->readAllStandardError().toStdString();
     QHash<QString, QRect> layout;
-    for (int i = 0; i < 100 && layout.size() < 5; ++i) {
+    QByteArray picture;
+    for (int i = 0; i < 100 && picture.isEmpty(); ++i) {
         host->waitForReadyRead(200);
         while (host->canReadLine()) {
             const QList<QByteArray> words = host->readLine().trimmed().split(' ');
+            if (words.size() == 2 && words[0] == "picture")
+                picture = words[1];
             if (words.size() == 5)
                 layout.insert(QString::fromLatin1(words[0]),
                               QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt()));
         }
     }
     ASSERT_EQ(layout.size(), 5);
+    EXPECT_EQ(picture, "opengl") << "Mesa's OpenGL draws the tiles on this display";
     const QPoint origin = session.windowGeometry(window).topLeft();
     for (QRect &r : layout)
         r.translate(origin);

@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include "CanvasViewTestSupport.h"
 #include "canvas/render/QMBytecodeSymbolCompiler.h"
+#include "canvas/view/QMCanvasGLSurface.h"
+#include "common/XSessionTestSupport.h"
 #include "common/ExternalTool.h"
 #include "graphics/QMSymbol.h"
 
@@ -63,23 +66,23 @@ protected:
         RenderTest::TearDown();
     }
 
-    // compare's count of pixels further apart than the fuzz; -1 when it could not run.
-    static long differingPixels(const QString &a, const QString &b)
+    // The view's picture: the painter's grab, or the OpenGL surface's framebuffer once its
+    // tiles are textures.
+    static QImage picture(QMCanvasView &view, bool openGL)
     {
-        QString errors;
-        qmtest::runTool(QStringLiteral("compare"),
-                        {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"), QStringLiteral("3%"), a,
-                         b, QStringLiteral("null:")},
-                        {}, &errors);
-        bool ok = false;
-        const long n = errors.trimmed().section(QLatin1Char(' '), 0, 0).toLong(&ok);
-        return ok ? n : -1;
+        if (!openGL)
+            return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int i = 0; i < 200 && !view.isUsingOpenGL(); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        if (!view.isUsingOpenGL())
+            return {};
+        view.refresh();
+        return view.glSurface()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     }
-    QTemporaryDir dir;
-};
-
-TEST_F(CanvasViewOracleTest, TheViewShowsWhatTheRendererDrawsOfTheVisibleRectangle)
-{
+    void expectViewShowsRendererPicture(bool openGL)
+    {
     if (!qmtest::hasTool(QStringLiteral("compare")) || !qmtest::hasTool(QStringLiteral("convert")))
         GTEST_SKIP() << "ImageMagick is missing";
     struct Case {
@@ -87,7 +90,7 @@ TEST_F(CanvasViewOracleTest, TheViewShowsWhatTheRendererDrawsOfTheVisibleRectang
         int displayMode;
     };
     for (const Case &c : {Case{0.5, 0}, Case{1, 0}, Case{3, 0}, Case{0.5, 2}, Case{1, 2}, Case{3, 2}}) {
-        const QString name = QStringLiteral("zoom%1-mode%2").arg(c.zoom).arg(c.displayMode);
+        const QString name = QStringLiteral("%1-zoom%2-mode%3").arg(openGL ? "gl" : "painter").arg(c.zoom).arg(c.displayMode);
         document->setDisplayMode(c.displayMode);
         commit();
         QMCanvasView view;
@@ -104,7 +107,7 @@ TEST_F(CanvasViewOracleTest, TheViewShowsWhatTheRendererDrawsOfTheVisibleRectang
         const qm::Rect visible = view.geometry()->modelRectForViewRect(view.geometry()->visibleViewRect(), *canvas);
         ASSERT_NEAR(visible.origin.x, 430, 1e-9) << name.toStdString();
         ASSERT_NEAR(visible.origin.y, 450, 1e-9);
-        const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = picture(view, openGL);
         ASSERT_EQ(shown.size(), QSize(600, 400));
 
         // Below zoom 1 and in display mode 2 the tiles hold the zoom's resolution; otherwise
@@ -146,6 +149,74 @@ TEST_F(CanvasViewOracleTest, TheViewShowsWhatTheRendererDrawsOfTheVisibleRectang
         // Seams would show as whole rows or columns of pixels apart.
         EXPECT_LE(differing, 40) << name.toStdString();
     }
+    }
+
+    // compare's count of pixels further apart than the fuzz; -1 when it could not run.
+    static long differingPixels(const QString &a, const QString &b)
+    {
+        QString errors;
+        qmtest::runTool(QStringLiteral("compare"),
+                        {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"), QStringLiteral("3%"), a,
+                         b, QStringLiteral("null:")},
+                        {}, &errors);
+        bool ok = false;
+        const long n = errors.trimmed().section(QLatin1Char(' '), 0, 0).toLong(&ok);
+        return ok ? n : -1;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(CanvasViewOracleTest, TheViewShowsWhatTheRendererDrawsOfTheVisibleRectangle)
+{
+    expectViewShowsRendererPicture(false);
+}
+
+// On an X display with Mesa's OpenGL, in a child run of this test program.
+TEST_F(CanvasViewOracleTest, TheOpenGLPictureShowsWhatTheRendererDraws)
+{
+    if (qEnvironmentVariableIsSet("QM_CANVAS_VIEW_GL_CHILD")) {
+        ASSERT_TRUE(QMCanvasGLSurface::isAvailable());
+        expectViewShowsRendererPicture(true);
+        // An overlay of odd width (1001 pixels) lands row for row as the painter draws it.
+        desk->setSelectedCanvases(QMDesk::CanvasSet{canvas});
+        commit();
+        QMCanvasView gl;
+        gl.resize(1001, 300);
+        gl.setDocument(document.get());
+        gl.setDesk(desk);
+        gl.show();
+        const QImage withOpenGL = picture(gl, true);
+        ASSERT_EQ(withOpenGL.size(), QSize(1001, 300));
+        qputenv("QM_CANVAS_VIEW_NO_GL", "1");
+        QMCanvasView painted;
+        qunsetenv("QM_CANVAS_VIEW_NO_GL");
+        ASSERT_FALSE(painted.isUsingOpenGL());
+        painted.resize(1001, 300);
+        painted.setDocument(document.get());
+        painted.setDesk(desk);
+        painted.show();
+        painted.refresh();
+        const QImage withPainter = picture(painted, false);
+        const QString a = dir.filePath(QStringLiteral("overlay-gl.png")), b = dir.filePath(QStringLiteral("overlay-painter.png"));
+        ASSERT_TRUE(withOpenGL.save(a) && withPainter.save(b));
+        EXPECT_LE(differingPixels(a, b), 40);
+        return;
+    }
+    qmtest::XSession session;
+    if (!session.isRunning())
+        GTEST_SKIP() << session.error().toStdString();
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("QM_CANVAS_VIEW_GL_CHILD"), QStringLiteral("1"));
+    // The X and D-Bus client libraries keep allocations to the end; the painter's run above
+    // checks the view's own code for leaks.
+    extra.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    QProcess *child = session.start(QCoreApplication::applicationFilePath(),
+                                    {QStringLiteral("--gtest_filter=CanvasViewOracleTest.TheOpenGLPictureShowsWhatTheRendererDraws")},
+                                    extra);
+    ASSERT_TRUE(child->waitForFinished(240000));
+    const QByteArray output = child->readAllStandardOutput() + child->readAllStandardError();
+    EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 } // namespace
