@@ -89,7 +89,7 @@ protected:
         double zoom;
         int displayMode;
     };
-    for (const Case &c : {Case{0.5, 0}, Case{1, 0}, Case{3, 0}, Case{0.5, 2}, Case{1, 2}, Case{3, 2}}) {
+    for (const Case &c : {Case{0.5, 0}, Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{0.5, 2}, Case{1, 2}, Case{2, 2}, Case{3, 2}}) {
         const QString name = QStringLiteral("%1-zoom%2-mode%3").arg(openGL ? "gl" : "painter").arg(c.zoom).arg(c.displayMode);
         document->setDisplayMode(c.displayMode);
         commit();

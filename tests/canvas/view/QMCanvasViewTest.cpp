@@ -147,6 +147,24 @@ TEST_F(CanvasViewTest, SelectedCanvasesAreDrawnLast)
     desk->setSelectedCanvases(QMDesk::CanvasSet{canvas});
     commit();
     EXPECT_EQ(view->canvasesOrderedForRendering(), (std::vector<QMCanvas *>{second.get(), third.get(), canvas.get()}));
+
+    // Overlapping, the selected canvas covers the other one in the picture.
+    canvas->setBounds(qm::Rect(0, 0, 100, 100));
+    canvas->setBackgroundColor(qm::Color::rgb(1, 0, 0));
+    second->setBounds(qm::Rect(50, 50, 100, 100));
+    second->setBackgroundColor(qm::Color::rgb(0, 0, 1));
+    commit();
+    view->setZoom(1);
+    view->setOffset({75, 75});
+    view->scrollToOffset();
+    view->refresh();
+    const QImage picture = view->grab().toImage();
+    const QPointF overlap = view->widgetPointForViewPoint(view->deskViewTransformer()->viewPointForModelPoint({75, 75}));
+    EXPECT_EQ(QColor(picture.pixel(overlap.toPoint())), QColor(Qt::red));
+    desk->setSelectedCanvases(QMDesk::CanvasSet{second});
+    commit();
+    view->refresh();
+    EXPECT_EQ(QColor(view->grab().toImage().pixel(overlap.toPoint())), QColor(Qt::blue));
 }
 
 TEST_F(CanvasViewTest, ScrollBarsStoreTheOffsetAndAnEmptyDeskStaysAtZero)
