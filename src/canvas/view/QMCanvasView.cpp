@@ -20,6 +20,8 @@
 #include "document/QMDeskViewSettings.h"
 #include "document/QMDocument.h"
 #include "document/QMDocumentChanges.h"
+#include "foundation/BezierPathGeometry.h"
+#include "graphics/QMSymbolProviderID.h"
 #include "foundation/QMTransition.h"
 #include "platform/AttributedString.h"
 #include "platform/DrawingContext.h"
@@ -688,6 +690,7 @@ void QMCanvasView::drawInterfaceOverlay(qm::DrawingContext &context) const
         canvas->drawShapeOutlinesWithTransformer(context, *transformer);
         if (canvas == single)
             drawGridForCanvas(context, *canvas);
+        drawSymbolPreview(context, *canvas);
         drawInteractionInterfaceForCanvas(context, *canvas);
     }
     const Rect band = m_geometry->selectionRect;
@@ -808,4 +811,56 @@ void QMCanvasView::drawInteractionInterfaceForCanvas(qm::DrawingContext &context
     if (&canvas == singleSelectedCanvas())
         canvas.drawInterfaceWithTransformer(context, *transformer);
     canvas.drawMagnetsWithTransformer(context, *transformer);
+}
+
+QMCanvas *QMCanvasView::symbolPreviewCanvas() const
+{
+    if (m_geometry->tool != 10 || m_geometry->isCreatingGraphics || !m_symbolProviderID || !m_document || !desk())
+        return nullptr;
+    QMCanvas *under = nullptr;
+    for (QMCanvas *canvas : canvasesOrderedForRendering()) {
+        const Point p = m_geometry->modelPointForViewPoint(m_geometry->pointer, *canvas);
+        if (p.x >= 0 && p.y >= 0 && p.x <= canvas->size().width && p.y <= canvas->size().height)
+            under = canvas; // the topmost wins
+    }
+    auto *provider = dynamic_cast<QMCanvas *>(m_document->symbolProviderWithID(*m_symbolProviderID));
+    if (!under || !provider)
+        return nullptr;
+    const auto providers = m_document->allSymbolProviders();
+    if (std::find(providers.begin(), providers.end(), static_cast<QMSymbolProvider *>(provider)) == providers.end())
+        return nullptr;
+    for (const auto &valid : m_document->validSymbolProvidersForCanvas(under))
+        if (valid.get() == provider)
+            return under;
+    return nullptr;
+}
+
+// The provider's symbol, centred on the pointer at the view's zoom, drawn from its bytecode.
+void QMCanvasView::drawSymbolPreview(qm::DrawingContext &context, QMCanvas &canvas) const
+{
+    if (symbolPreviewCanvas() != &canvas)
+        return;
+    auto *provider = dynamic_cast<QMCanvas *>(m_document->symbolProviderWithID(*m_symbolProviderID));
+    const Size size = provider->symbolSize();
+    const double z = zoom();
+    const Point at = m_geometry->pointer;
+    context.saveGState();
+    context.clipToRect(m_geometry->viewRectForModelRect(Rect(Point(), canvas.size()), canvas));
+    context.translateCTM(at.x, at.y);
+    context.scaleCTM(z, z);
+    context.translateCTM(-size.width / 2, -size.height / 2);
+    if (provider->isFlipped()) {
+        context.scaleCTM(1, -1);
+        context.translateCTM(0, -size.height);
+    }
+    provider->drawSymbolWithParameterValues({}, context, z, provider->isFlipped(), qm::ColorSpace::GenericRGB);
+    context.restoreGState();
+    qm::BezierPath outline =
+        qm::BezierPath::rect(Rect(at.x - z * size.width / 2, at.y - z * size.height / 2, z * size.width, z * size.height));
+    qm::sharpen(outline);
+    context.saveGState();
+    context.setLineWidth(1);
+    context.setStrokeColor(QMStyle::selectedGraphicOutlineColor());
+    context.strokePath(outline);
+    context.restoreGState();
 }

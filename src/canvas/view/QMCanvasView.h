@@ -136,6 +136,9 @@ public:
         double width;
     };
     static std::vector<GridLine> gridLines(double zoom, double length, double originCoordinate);
+    // The canvas the symbol tool would place its symbol on, under the pointer, when the
+    // symbol may go there: never on its provider or a canvas that shows the provider.
+    QMCanvas *symbolPreviewCanvas() const;
 
 signals:
     void frameDidChange();
@@ -168,6 +171,7 @@ private:
     void drawCanvasChrome(qm::DrawingContext &context, QMCanvas &canvas) const;
     void drawGridForCanvas(qm::DrawingContext &context, QMCanvas &canvas) const;
     void drawInteractionInterfaceForCanvas(qm::DrawingContext &context, QMCanvas &canvas) const;
+    void drawSymbolPreview(qm::DrawingContext &context, QMCanvas &canvas) const;
     bool isSelectedCanvas(const QMCanvas &canvas) const;
     QMCanvas *singleSelectedCanvas() const;
 

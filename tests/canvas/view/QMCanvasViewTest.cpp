@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "CanvasViewTestSupport.h"
+#include "canvas/render/QMBytecodeSymbolCompiler.h"
 #include "canvas/tiles/QMDeskViewTransformer.h"
+#include "graphics/QMSymbol.h"
 
 namespace {
 
@@ -255,6 +257,51 @@ TEST_F(CanvasViewTest, FocusingOnACanvasRectangleOnlyZoomsOut)
     view->focusOnNormalizedPoint({0.5, 1}, canvas.get(), 0);
     EXPECT_EQ(view->offset(), qm::Point(2000, 3000));
     EXPECT_DOUBLE_EQ(view->zoom(), 0.25);
+}
+
+TEST_F(CanvasViewTest, TheSymbolPreviewAppearsOnlyOverCanvasesThatMayPlaceTheSymbol)
+{
+    QMBytecodeSymbolCompiler::install();
+    canvas->setBounds(qm::Rect(0, 0, 100, 100));
+    const auto provider = addCanvas(QStringLiteral("Provider"), qm::Size(40, 40));
+    provider->setBounds(qm::Rect(300, 0, 40, 40));
+    // The provider shows this canvas through a symbol: placing the provider there would loop.
+    const auto used = addCanvas(QStringLiteral("Used"), qm::Size(100, 100));
+    used->setBounds(qm::Rect(0, 200, 100, 100));
+    commit();
+    auto mark = QMRectangle::rectangleWithCanvas(provider.get());
+    mark->setFrame(qm::Rect(0, 0, 40, 40));
+    mark->setFill(color(0, 0, 1));
+    provider->rootGroup()->addGraphic(mark);
+    auto placed = QMSymbol::symbolWithCanvas(provider.get());
+    placed->setFrame(qm::Rect(30, 30, 10, 10));
+    provider->rootGroup()->addGraphic(placed);
+    placed->setSymbolProviderID(used->symbolProviderID());
+    commit();
+    view->setZoom(1);
+    view->setTool(10);
+    view->setSymbolProviderIDForNewSymbol(provider->symbolProviderID());
+
+    struct Case {
+        qm::Point desk;
+        QMCanvas *expected;
+    };
+    for (const Case &c : {Case{{50, 50}, canvas.get()}, Case{{50, 250}, nullptr}, Case{{320, 20}, nullptr},
+                          Case{{200, 150}, nullptr}}) {
+        view->setOffset(c.desk);
+        view->scrollToOffset();
+        const qm::Point at = view->deskViewTransformer()->viewPointForModelPoint(c.desk);
+        movePointer(*view, view->widgetPointForViewPoint(at));
+        EXPECT_EQ(view->symbolPreviewCanvas(), c.expected) << c.desk.x << ", " << c.desk.y;
+        const auto overlay = view->renderInterfaceOverlay();
+        ASSERT_TRUE(overlay);
+        const QPointF pixel = view->widgetPointForViewPoint(at);
+        const Rgba shown = Rgba::fromPremultiplied(overlay->pixelAt(int(pixel.x()) + 3, int(pixel.y()) + 3));
+        EXPECT_EQ(shown, c.expected ? kBlue : kTransparent) << c.desk.x << ", " << c.desk.y;
+    }
+    view->setTool(0);
+    EXPECT_EQ(view->symbolProviderIDForNewSymbol(), nullptr);
+    QMBytecodeSymbolCompiler::uninstall();
 }
 
 } // namespace
