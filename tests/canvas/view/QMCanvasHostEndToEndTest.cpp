@@ -1,5 +1,6 @@
 // The canvas view as a user meets it: the host window on a real X display, driven by
 // xdotool, checked through screenshots.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QHash>
 #include <QPainter>
@@ -42,6 +43,26 @@ std::pair<QPoint, double> bestShift(const QImage &shown, const QImage &expected,
     return best;
 }
 
+// The area's next picture once it differs from `previous` and has stopped changing; a loaded
+// machine may take seconds to animate and repaint.
+QImage nextPicture(const qmtest::XSession &session, const QRect &area, const QImage &previous)
+{
+    const QRect all(QPoint(0, 0), area.size());
+    QImage shot;
+    const QDeadlineTimer deadline(30000);
+    do {
+        qmtest::XSession::settle(100);
+        shot = session.screenshot(area);
+    } while (!deadline.hasExpired() && (shot.isNull() || shareApart(shot, previous, all, 0, 0) < 0.001));
+    for (QImage before = shot; !deadline.hasExpired(); before = shot) {
+        qmtest::XSession::settle(300);
+        shot = session.screenshot(area);
+        if (!shot.isNull() && shareApart(shot, before, all, 0, 0) == 0)
+            break;
+    }
+    return shot;
+}
+
 TEST(CanvasHostEndToEndTest, OpenZoomScrollAndSwitchDesks)
 {
     qmtest::XSession session;
@@ -74,10 +95,11 @@ TEST(CanvasHostEndToEndTest, OpenZoomScrollAndSwitchDesks)
     const QRect viewArea = layout.value(QStringLiteral("canvasView"));
     const auto centreOf = [&layout](const char *name) { return layout.value(QString::fromLatin1(name)).center(); };
     session.focus(window);
-    session.settle(500);
 
     // Fitted: the 320 × 200 drawing at 200 %, centred, shows the dusk sky (blue on top).
-    const QImage fitted = session.screenshot(viewArea);
+    QImage blank(viewArea.size(), QImage::Format_ARGB32);
+    blank.fill(Qt::black);
+    const QImage fitted = nextPicture(session, viewArea, blank);
     ASSERT_FALSE(fitted.isNull());
     const QPoint middle(viewArea.width() / 2, viewArea.height() / 2);
     const QRgb sky = fitted.pixel(middle.x(), middle.y() - 190);
@@ -87,8 +109,7 @@ TEST(CanvasHostEndToEndTest, OpenZoomScrollAndSwitchDesks)
 
     // Zoom in: the centre stays and every pixel of the drawing doubles.
     ASSERT_TRUE(session.click(centreOf("zoomInButton")));
-    session.settle(800);
-    const QImage zoomed = session.screenshot(viewArea);
+    const QImage zoomed = nextPicture(session, viewArea, fitted);
     const QRect centre(middle - QPoint(100, 80), QSize(200, 160));
     QImage doubled = fitted.copy(QRect(middle - QPoint(50, 40), QSize(100, 80))).scaled(200, 160);
     QImage expectedZoom = zoomed.copy();
@@ -103,8 +124,7 @@ TEST(CanvasHostEndToEndTest, OpenZoomScrollAndSwitchDesks)
     // Scroll with the wheel over the view: the picture moves up by whole steps.
     ASSERT_TRUE(session.mouseMove(viewArea.center()));
     ASSERT_TRUE(session.xdotool({QStringLiteral("click"), QStringLiteral("5")}));
-    session.settle(800);
-    const QImage scrolled = session.screenshot(viewArea);
+    const QImage scrolled = nextPicture(session, viewArea, zoomed);
     const QRect band(QPoint(100, 100), QSize(viewArea.width() - 200, viewArea.height() - 200));
     const auto [scrollShift, scrollApart] = bestShift(scrolled, zoomed, band, QRect(0, 0, 1, 81));
     EXPECT_LT(scrollApart, 0.01);
@@ -113,12 +133,10 @@ TEST(CanvasHostEndToEndTest, OpenZoomScrollAndSwitchDesks)
 
     // A new desk shows its own empty canvas; back on the first, zoom and scroll are as left.
     ASSERT_TRUE(session.click(centreOf("addDeskButton")));
-    session.settle(800);
-    const QImage otherDesk = session.screenshot(viewArea);
+    const QImage otherDesk = nextPicture(session, viewArea, scrolled);
     EXPECT_GT(shareApart(otherDesk, scrolled, band, 0, 0), 0.2);
     ASSERT_TRUE(session.click(centreOf("firstDeskTab")));
-    session.settle(800);
-    const QImage back = session.screenshot(viewArea);
+    const QImage back = nextPicture(session, viewArea, otherDesk);
     EXPECT_LT(shareApart(back, scrolled, QRect(QPoint(0, 0), viewArea.size()), 0, 0), 0.001);
     EXPECT_EQ(host->state(), QProcess::Running) << host->readAllStandardError().toStdString();
 }

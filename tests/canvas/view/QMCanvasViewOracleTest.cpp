@@ -3,6 +3,7 @@
 // where the geometry puts them and show the resolution the display mode asks for.
 #include <cmath>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -72,7 +73,7 @@ protected:
     {
         if (!openGL)
             return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        for (int i = 0; i < 200 && !view.isUsingOpenGL(); ++i) {
+        for (const QDeadlineTimer deadline(30000); !deadline.hasExpired() && !view.isUsingOpenGL();) {
             QCoreApplication::processEvents();
             QThread::msleep(10);
         }
