@@ -87,6 +87,12 @@ struct TileFixture {
     {
         return qm::Rect(corner, qm::Size(kWindowWidth / zoom, kWindowHeight / zoom));
     }
+    // The same around a centre, which zooming keeps still.
+    static qm::Rect visibleRectAround(qm::Point centre, double zoom)
+    {
+        const double w = kWindowWidth / zoom, h = kWindowHeight / zoom;
+        return qm::Rect(centre.x - w / 2, centre.y - h / 2, w, h);
+    }
 
     // One frame of the view: tiles asked for, rendered if waiting, composed.
     void frame(QMRegionManager &manager, const qm::Rect &visible, double zoom)
@@ -141,20 +147,22 @@ void BM_ScrollFrame(benchmark::State &state)
 }
 BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Zooming between 2 and 3: the tiles keep the display scale and are only magnified.
+// Zooming between 2 and 3 around the window's centre: the tiles keep the display scale and
+// are only magnified.
 void BM_ZoomFrameWithinDisplayScale(benchmark::State &state)
 {
     TileFixture &f = tileFixture();
     QMRegionManager manager;
     manager.setCanvas(f.canvas.get());
     manager.setZoom(2);
-    f.frame(manager, TileFixture::visibleRect({100, 100}, 2), 2);
+    const qm::Point centre(512, 512);
+    f.frame(manager, TileFixture::visibleRectAround(centre, 2), 2);
     bool three = false;
     for (auto _ : state) {
         three = !three;
         const double zoom = three ? 3 : 2;
         manager.setZoom(zoom);
-        f.frame(manager, TileFixture::visibleRect({100, 100}, zoom), zoom);
+        f.frame(manager, TileFixture::visibleRectAround(centre, zoom), zoom);
     }
 }
 BENCHMARK(BM_ZoomFrameWithinDisplayScale)->Unit(benchmark::kMillisecond)->UseRealTime();
