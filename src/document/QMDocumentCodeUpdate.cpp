@@ -49,8 +49,30 @@ bool QMDocument::changesRequireCodeUpdate(const QMDocumentChanges &changes) cons
                        });
 }
 
+void QMDocument::driveCanvasView(const QMDocumentChanges &changes)
+{
+    if (!m_canvasView)
+        return;
+    const auto onSelectedDesk = [this](const QMDocumentChanges::Set<QMCanvas> &canvases) {
+        return std::any_of(canvases.begin(), canvases.end(), [this](const std::shared_ptr<QMCanvas> &canvas) {
+            return canvas && m_selectedDesk && canvas->desk() == m_selectedDesk.get();
+        });
+    };
+    const bool canvasListChanged = changes.desksStructureDidChange || !changes.desksWithChangedStructure.empty();
+    if (canvasListChanged)
+        m_canvasView->adaptToNewCanvases();
+    if (onSelectedDesk(changes.canvasesWithChangedDisplaySize))
+        m_canvasView->adaptToNewDeskDisplaySize();
+    if (canvasListChanged || onSelectedDesk(changes.canvasesWithChangedSize))
+        m_canvasView->adaptToCanvasResize();
+    m_canvasView->documentDidChange(changes);
+    if (!changes.isEmpty())
+        m_canvasView->refresh();
+}
+
 void QMDocument::documentDidChange(const QMDocumentChanges &changes)
 {
+    driveCanvasView(changes);
     if (m_codeCache)
         if (QMDocumentCodeGenerator *generator = QMDocumentCodeGenerator::registeredGenerator())
             generator->codeCacheDidSeeChanges(*m_codeCache, changes);
