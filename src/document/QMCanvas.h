@@ -348,9 +348,11 @@ public:
     virtual void updateDirtyAnchors();
     virtual void documentFinishedAllModelChanges();
     // The canvas's render snapshot (made by the registered QMRendererFactory); built when
-    // none is cached, none without a factory. updateRenderer drops it and builds a new one.
+    // none is cached, none without a factory. The outermost endChanges drops it
+    // (dropRenderer); the next request or the next outermost batch, whichever comes first,
+    // builds the new one, so a batch still sees the snapshot of the state before it.
     const std::shared_ptr<qm::Object> &renderer();
-    void updateRenderer();
+    void dropRenderer() { m_renderer.reset(); }
     virtual void documentDidChangeCodeGenSetting();
     std::size_t numberOfGraphicsWithPendingKeyChanges() const { return m_graphicsWithPendingKeyChanges.size(); }
 

@@ -370,12 +370,6 @@ const std::shared_ptr<qm::Object> &QMCanvas::renderer()
     return QMRendererFactory::cachedRenderer(m_renderer, *this);
 }
 
-void QMCanvas::updateRenderer()
-{
-    m_renderer.reset();
-    renderer();
-}
-
 qm::Image QMCanvas::thumbnail()
 {
     if (m_hasCachedThumbnail && !m_cachedThumbnail.isNull())
