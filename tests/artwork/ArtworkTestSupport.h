@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 
+#include "ArtworkIconPictures.h"
 #include "artwork/QMStylebook.h"
 #include "artwork/QMStylebookExtras.h"
 #include "artwork/QMStylebookTrafficLights.h"
@@ -172,6 +173,7 @@ inline std::vector<ArtworkPicture> allArtworkPictures()
     fixed("TextAlignTop", {19, 19}, QMStylebook::drawTextAlignTop);
     fixed("TextAlignVerticalCenter", {19, 19}, QMStylebook::drawTextAlignVerticalCenter);
     fixed("TextAlignBottom", {19, 19}, QMStylebook::drawTextAlignBottom);
+    appendIconPictures(pictures);
     return pictures;
 }
 
