@@ -2,10 +2,10 @@
 // markers against a transcription into SVG rendered by rsvg-convert, compared in coverage by
 // ImageMagick's compare at four times their size.
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "ArtworkOracleTestSupport.h"
 #include "ArtworkTestSupport.h"
 #include "artwork/QMLineCapJoinIcons.h"
 #include "artwork/QMNamedImages.h"
@@ -101,28 +101,14 @@ QImage capJoinCoverage(const QImage &image)
     return grey;
 }
 
-long capJoinDifferingPixels(const QString &a, const QString &b)
-{
-    QProcess process;
-    process.start(QStringLiteral("compare"),
-                  {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"), QStringLiteral("20%"), a, b,
-                   QStringLiteral("null:")});
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() > 1)
-        return -1;
-    bool ok = false;
-    const long n = QString::fromUtf8(process.readAllStandardError()).trimmed().section(QLatin1Char(' '), 0, 0).toLong(&ok);
-    return ok ? n : -1;
-}
+using LineCapJoinIconsOracle = qmtest::ArtworkOracleTest;
 
-TEST(LineCapJoinIcons, AgreeWithTheirTranscriptionInCoverage)
+TEST_F(LineCapJoinIconsOracle, AgreeWithTheirTranscriptionInCoverage)
 {
-    if (!qmtest::hasTool(QStringLiteral("rsvg-convert")) || !qmtest::hasTool(QStringLiteral("compare")))
-        GTEST_SKIP() << "rsvg-convert or ImageMagick's compare is missing";
-    QTemporaryDir dir;
     for (Icon icon : {Icon::JoinMiter, Icon::JoinBevel, Icon::JoinRound, Icon::CapSquare, Icon::CapButt, Icon::CapRound}) {
         const QString name = QMLineCapJoinIcons::name(icon);
         SCOPED_TRACE(name.toStdString());
-        auto context = qmtest::artworkBitmap(24, 12, 4);
+        auto context = qmtest::artworkBitmap(24, 12, qmtest::kOracleScale);
         QMLineCapJoinIcons::draw(*context, icon);
         const QImage ours = capJoinCoverage(context->makeImage());
         const QImage theirs = qmtest::renderSvgDocument(capJoinTranscription(icon));
@@ -132,14 +118,14 @@ TEST(LineCapJoinIcons, AgreeWithTheirTranscriptionInCoverage)
         const QString a = dir.filePath(name + QStringLiteral("-ours.png"));
         const QString b = dir.filePath(name + QStringLiteral("-svg.png"));
         ASSERT_TRUE(ours.save(a) && theirCoverage.save(b));
-        const long differing = capJoinDifferingPixels(a, b);
+        const long differing = qmtest::differingPixels(a, b);
         ASSERT_GE(differing, 0) << "compare failed";
         int inked = 0;
         for (int y = 0; y < ours.height(); ++y)
             for (int x = 0; x < ours.width(); ++x)
                 inked += qRed(ours.pixel(x, y)) > 0 || qRed(theirCoverage.pixel(x, y)) > 0;
         ASSERT_GT(inked, 0);
-        EXPECT_LE(double(differing) / inked, 0.04) << differing << " of " << inked << " pixels differ";
+        EXPECT_LE(double(differing) / inked, qmtest::kOracleShare) << differing << " of " << inked << " pixels differ";
     }
 }
 

@@ -6,8 +6,10 @@
 #include <QMouseEvent>
 #include <QSplitter>
 
+#include "artwork/QMIcons.h"
 #include "artwork/QMStylebook.h"
 #include "platform/DrawingContext.h"
+#include "ui/controls/QMControlCursors.h"
 #include "ui/controls/QMControlDrawing.h"
 
 QMHeaderButton::QMHeaderButton(QWidget *parent) : QMControlButton(parent) {}
@@ -64,7 +66,7 @@ void QMHeaderButton::mouseMoveEvent(QMouseEvent *event)
         setDividerPosition(*position);
         emit dividerMoved(dividerPosition());
         if (m_draggable)
-            setCursor(Qt::SizeVerCursor);
+            setCursor(QMControlCursors::cursorFromArtwork(QMIcons::cursorUpDown(devicePixelRatioF()), devicePixelRatioF()));
         setDown(true);
         update();
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QCursor>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
@@ -17,6 +16,7 @@
 
 QMTextField::QMTextField(QWidget *parent) : QLineEdit(parent)
 {
+    QMControlDrawing::installLivePointer();
     setFrame(false);
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::transparent);
@@ -156,6 +156,12 @@ QRect QMTextField::hoverRect() const
     return rect().adjusted(-3, -3, 3 + 12, 3);
 }
 
+bool QMTextField::pointerInHoverRect() const
+{
+    const qm::Point p = QMControlDrawing::pointerInView(this, true);
+    return hoverRect().contains(QPoint(int(std::floor(p.x)), int(std::floor(p.y))));
+}
+
 void QMTextField::setStepperVisible(bool visible)
 {
     if (!isEnabled() || !m_stepper)
@@ -173,7 +179,7 @@ void QMTextField::leaveEvent(QEvent *event)
 {
     QLineEdit::leaveEvent(event);
     // Onto the stepper beside it the pointer is still in the field's area.
-    if (!hoverRect().contains(mapFromGlobal(QCursor::pos())) && !hasFocus())
+    if (!pointerInHoverRect() && !hasFocus())
         setStepperVisible(false);
 }
 
@@ -191,8 +197,7 @@ void QMTextField::focusOutEvent(QFocusEvent *event)
 
 bool QMTextField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_stepper && event->type() == QEvent::Leave && !hasFocus()
-        && !hoverRect().contains(mapFromGlobal(QCursor::pos())))
+    if (watched == m_stepper && event->type() == QEvent::Leave && !hasFocus() && !pointerInHoverRect())
         setStepperVisible(false);
     return QLineEdit::eventFilter(watched, event);
 }

@@ -69,6 +69,7 @@ private:
     void setStepperVisible(bool visible);
     // The hover area: the bounds grown by 3 and 12 more to the right (widget coordinates).
     QRect hoverRect() const;
+    bool pointerInHoverRect() const;
 
     QPointer<QMStepper> m_stepper;
     QString m_label, m_rightLabel;

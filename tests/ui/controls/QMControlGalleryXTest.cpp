@@ -75,16 +75,40 @@ public:
     void forget() { values.clear(); }
 
     // Press, move through the points, release at the last; each step a motion event.
-    bool drag(QPoint from, const std::vector<QPoint> &through)
+    // A move of a drag, and whether the control reports a change for it. The platform merges
+    // motion events the program has not yet read, so a drag waits for each reported step
+    // before the next, and lets unreported ones settle.
+    struct Step {
+        QPoint at;
+        bool reports = false;
+    };
+    bool drag(QPoint from, const std::vector<Step> &steps, const QString &reporter = {})
     {
         if (!moveTo(from) || !session.mouseDown())
             return false;
-        for (QPoint p : through) {
-            if (!moveTo(p))
+        readLines();
+        size_t reports = values.value(reporter).size();
+        for (const Step &step : steps) {
+            if (!moveTo(step.at))
                 return false;
-            qmtest::XSession::settle(20);
+            if (step.reports)
+                waitForReports(reporter, ++reports);
+            else
+                qmtest::XSession::settle(100);
         }
         return session.mouseUp();
+    }
+    // Waits until the control has reported that many changes since forget().
+    bool waitForReports(const QString &name, size_t count, int timeoutMs = 5000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        readLines();
+        while (values.value(name).size() < count && timer.elapsed() < timeoutMs) {
+            process->waitForReadyRead(50);
+            readLines();
+        }
+        return values.value(name).size() >= count;
     }
 
     qmtest::XSession session;
@@ -137,11 +161,14 @@ GalleryRun *ControlGalleryX::run = nullptr;
 TEST_F(ControlGalleryX, DraggingTheValueFieldUpFollowsThePointerAfterTenPoints)
 {
     const QPoint c = run->centre(QStringLiteral("valuePercent"));
-    ASSERT_TRUE(run->drag(c, {c - QPoint(0, 5), c - QPoint(0, 10), c - QPoint(3, 12), c - QPoint(3, 12 + 20),
-                              c - QPoint(-6, 12 + 37)}));
+    const QString field = QStringLiteral("valuePercent");
+    ASSERT_TRUE(run->drag(c,
+                          {{c - QPoint(0, 5)}, {c - QPoint(0, 10)}, {c - QPoint(3, 12), true}, {c - QPoint(3, 12 + 20), true},
+                           {c - QPoint(-6, 12 + 37), true}},
+                          field));
     EXPECT_EQ(run->lastValue(QStringLiteral("valuePercent")), 87);
     // Further up it stops at the maximum.
-    ASSERT_TRUE(run->drag(c, {c - QPoint(0, 20), c - QPoint(0, 100)}));
+    ASSERT_TRUE(run->drag(c, {{c - QPoint(0, 20), true}, {c - QPoint(0, 100), true}}, field));
     EXPECT_EQ(run->lastValue(QStringLiteral("valuePercent")), 100);
 }
 
@@ -161,26 +188,29 @@ TEST_F(ControlGalleryX, TwoTurnsOfTheDialAdd720)
         const double a = angle * M_PI / 180;
         return QPoint(int(std::lround(centre.x() + 12 * std::sin(a))), int(std::lround(centre.y() + 12 * std::cos(a))));
     };
-    std::vector<QPoint> path;
+    std::vector<GalleryRun::Step> path;
     for (int step = 1; step <= 24; ++step)
-        path.push_back(at(step * 30.0));
-    ASSERT_TRUE(run->drag(at(0), path));
+        path.push_back({at(step * 30.0), true});
+    ASSERT_TRUE(run->drag(at(0), path, QStringLiteral("sliderCircular")));
     EXPECT_NEAR(run->lastValue(QStringLiteral("sliderCircular")), 720, 1e-6);
 }
 
 TEST_F(ControlGalleryX, HeaderDragsMoveTheDividerOrClick)
 {
     const QPoint c = run->centre(QStringLiteral("header"));
-    ASSERT_TRUE(run->drag(c, {c + QPoint(0, 1)}));
+    const QString divider = QStringLiteral("divider");
+    ASSERT_TRUE(run->drag(c, {{c + QPoint(0, 1)}}));
     EXPECT_EQ(run->lastValue(QStringLiteral("headerClick")), 1) << "one point is a click";
     EXPECT_TRUE(std::isnan(run->lastValue(QStringLiteral("divider"))));
 
-    ASSERT_TRUE(run->drag(c, {c + QPoint(0, 3)}));
+    ASSERT_TRUE(run->drag(c, {{c + QPoint(0, 3), true}}, divider));
     EXPECT_EQ(run->lastValue(QStringLiteral("divider")), 63);
     EXPECT_EQ(run->reportCount(QStringLiteral("headerClick")), 1) << "three points move without a click";
 
     const QPoint moved = c + QPoint(0, 3);
-    ASSERT_TRUE(run->drag(moved, {moved + QPoint(0, 5), moved + QPoint(0, 10), moved + QPoint(0, 4), moved + QPoint(0, 1)}));
+    ASSERT_TRUE(run->drag(
+        moved, {{moved + QPoint(0, 5), true}, {moved + QPoint(0, 10), true}, {moved + QPoint(0, 4), true}, {moved + QPoint(0, 1)}},
+        divider));
     EXPECT_EQ(run->lastValue(QStringLiteral("headerClick")), 2) << "ten points and back ends in a click";
     EXPECT_EQ(run->lastValue(QStringLiteral("divider")), 67);
 }
@@ -246,6 +276,18 @@ void inEnabledLayer(qm::DrawingContext &c, bool enabled, const std::function<voi
     draw();
     c.endTransparencyLayer();
     c.restoreGState();
+}
+
+// The control's part of the screen against its expected picture.
+void expectScreenAgrees(const QImage &screen, const QRect &frame, bool flipped,
+                        const std::function<void(qm::DrawingContext &, const qm::Rect &)> &draw, QRect part = {})
+{
+    ASSERT_TRUE(frame.isValid());
+    const QImage expected = expectedPicture(frame.size(), flipped, draw);
+    if (part.isNull())
+        part = QRect(QPoint(0, 0), frame.size());
+    const QImage shot = screen.copy(part.translated(frame.topLeft())).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_LE(differingShare(shot, expected.copy(part)), 0.02);
 }
 
 TEST_F(ControlGalleryX, ScreenshotsAgreeWithTheArtwork)
@@ -370,13 +412,75 @@ TEST_F(ControlGalleryX, ScreenshotsAgreeWithTheArtwork)
     ASSERT_FALSE(screen.isNull());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QRect frame = run->geometry(QString::fromLatin1(c.name));
-        ASSERT_TRUE(frame.isValid());
-        const QImage expected = expectedPicture(frame.size(), c.flipped, c.draw);
-        const QRect part = c.part.isNull() ? QRect(QPoint(0, 0), frame.size()) : c.part;
-        const QImage shot = screen.copy(part.translated(frame.topLeft())).convertToFormat(QImage::Format_ARGB32);
-        EXPECT_LE(differingShare(shot, expected.copy(part)), 0.02);
+        expectScreenAgrees(screen, run->geometry(QString::fromLatin1(c.name)), c.flipped, c.draw, c.part);
     }
+}
+
+// States that only real input brings about: the hover tint of a value field, a stepper's lit
+// half while pressed, a pressed check box.
+TEST_F(ControlGalleryX, PointerStatesAgreeWithTheArtwork)
+{
+    using qm::DrawingContext;
+    using qm::Rect;
+    // The value field's box on its own (style 0) with its fill and its text.
+    const auto valueBox = [](const QString &text, bool hovered) {
+        return [=](DrawingContext &c, const Rect &f) {
+            const qm::Color blend = QMArtworkDrawing::evenBlend(QMStylebook::connectionColor(), QMStylebook::staticTextColor());
+            const Rect r = f.insetBy(0.5, 0.5);
+            QMArtworkDrawing::stroke(c, qm::BezierPath::roundedRect(r, 3.5, 3.5), blend.withAlpha(0.7));
+            c.saveGState();
+            c.clipToRect(f.insetBy(1, 1));
+            QMArtworkDrawing::fill(c, qm::BezierPath::roundedRect(r.insetBy(0.5, 0.5), 3, 3),
+                                   hovered ? QMStylebook::connectionColor().withAlpha(0.1) : qm::Color::rgb(1, 1, 1, 0.5));
+            c.restoreGState();
+            QMArtworkDrawing::TextStyle style;
+            style.font = QMArtworkDrawing::systemFont(10);
+            style.color = blend;
+            style.alignment = qm::TextAlignment::Center;
+            QMArtworkDrawing::drawTextFromTop(c, text, {0, -4, f.width(), 18}, style);
+        };
+    };
+    const QRect field = run->geometry(QStringLiteral("valueAngle"));
+    ASSERT_GT(differingShare(expectedPicture(field.size(), false, valueBox(QStringLiteral("0"), false)),
+                             expectedPicture(field.size(), false, valueBox(QStringLiteral("0"), true))),
+              0.3)
+        << "the tolerance tells the hover tint apart";
+    run->park();
+    expectScreenAgrees(run->session.screenshot(), field, false, valueBox(QStringLiteral("0"), false));
+    ASSERT_TRUE(run->moveTo(field.center()));
+    qmtest::XSession::settle(300);
+    {
+        SCOPED_TRACE("hovered value field");
+        expectScreenAgrees(run->session.screenshot(), field, false, valueBox(QStringLiteral("0"), true));
+    }
+
+    const QRect stepper = run->geometry(QStringLiteral("stepper"));
+    ASSERT_TRUE(run->moveTo(stepper.topLeft() + QPoint(6, 4)));
+    ASSERT_TRUE(run->session.mouseDown());
+    qmtest::XSession::settle(300);
+    {
+        SCOPED_TRACE("pressed stepper");
+        expectScreenAgrees(run->session.screenshot(), stepper, false, [](DrawingContext &c, const Rect &f) {
+            QMStylebook::drawStepper(c, f.offsetBy(2, -1), true, false);
+        });
+    }
+    ASSERT_TRUE(run->session.mouseUp());
+
+    const QRect check = run->geometry(QStringLiteral("checkOff"));
+    ASSERT_TRUE(run->moveTo(check.topLeft() + QPoint(9, 9)));
+    ASSERT_TRUE(run->session.mouseDown());
+    qmtest::XSession::settle(300);
+    {
+        SCOPED_TRACE("pressed check box");
+        expectScreenAgrees(
+            run->session.screenshot(), check, false,
+            [](DrawingContext &c, const Rect &f) { QMStylebook::drawCheckbox(c, {2, f.height() - 16, 14, 14}, true, false); },
+            QRect(0, 0, 18, 18));
+    }
+    // Released away from the box, the click is cancelled.
+    ASSERT_TRUE(run->moveTo({1000, 650}));
+    ASSERT_TRUE(run->session.mouseUp());
+    run->park();
 }
 
 } // namespace

@@ -122,3 +122,36 @@ TEST(TextField, TheValueAreaLeavesRoomForTheLabels)
 }
 
 } // namespace
+
+#include "common/ScopedPointer.h"
+
+namespace {
+
+TEST(TextField, TheStepperShowsWhileThePointerIsOverTheFieldOrBesideIt)
+{
+    FieldFixture f;
+    const auto enter = [](QWidget *w) {
+        QEnterEvent event(QPointF(1, 1), QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)));
+        QApplication::sendEvent(w, &event);
+    };
+    const auto leave = [](QWidget *w) {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(w, &event);
+    };
+    ScopedPointer pointer(qmtest::screenPointOf(f.field, {40, 10}));
+    enter(f.field);
+    EXPECT_FALSE(f.stepper->isHidden());
+    // Onto the stepper, 6 points right of the field: still inside the field's area.
+    pointer.moveTo(qmtest::screenPointOf(f.field, {86, 10}));
+    leave(f.field);
+    EXPECT_FALSE(f.stepper->isHidden());
+    pointer.moveTo(qmtest::screenPointOf(f.field, {140, 10}));
+    leave(f.stepper);
+    EXPECT_TRUE(f.stepper->isHidden());
+    enter(f.field);
+    pointer.moveTo(qmtest::screenPointOf(f.field, {40, 40}));
+    leave(f.field);
+    EXPECT_TRUE(f.stepper->isHidden());
+}
+
+} // namespace
