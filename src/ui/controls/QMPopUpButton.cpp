@@ -87,6 +87,7 @@ void QMPopUpButton::popUpMenu(QPoint itemAt)
     if (m_selected && m_menu->actions().contains(m_selected.data()))
         at -= m_menu->actionGeometry(m_selected).topLeft();
     m_menu->popup(at);
+    emit menuOpened(m_menu);
 }
 
 void QMPopUpButton::mousePressEvent(QMouseEvent *event)

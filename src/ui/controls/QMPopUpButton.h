@@ -47,6 +47,8 @@ public:
 signals:
     // A choice from the menu, after the button has taken it.
     void activated(QAction *item);
+    // The menu is on the screen.
+    void menuOpened(QMenu *menu);
 
 protected:
     virtual void drawBezel(qm::DrawingContext &context, const qm::Rect &frame) const;

@@ -505,21 +505,20 @@ TEST_F(ControlGalleryX, TheFontPopUpOpensItsSubmenusAndTakesTheIOSSystemFont)
     const QRect menu = changedArea(closed, open);
     EXPECT_GT(menu.width(), 100) << "the family menu is on the screen";
     EXPECT_GT(menu.height(), 60);
-    // The last item is "iOS Fonts": its submenu opens to the side.
-    ASSERT_TRUE(run->session.key(QStringLiteral("End")));
+    // The last item is "iOS Fonts": resting on it opens its submenu to the side.
+    const QImage before = run->session.screenshot();
+    ASSERT_TRUE(run->moveTo({menu.left() + 40, menu.bottom() - 10}));
+    qmtest::XSession::settle(800);
+    const QRect opened = changedArea(before, run->session.screenshot());
+    EXPECT_GT(opened.right(), menu.right() + 60) << "the iOS families' submenu beside the menu";
+    // The gallery says where the items are; the pointer chooses "iOS System Font".
+    run->lastValue(QStringLiteral("fontSize"), 300);
+    const QRect system = run->geometry(QStringLiteral("fontFamily:iOSSystemFont"));
+    ASSERT_TRUE(system.isValid());
+    EXPECT_TRUE(menu.contains(system.center()));
+    ASSERT_TRUE(run->moveTo(system.center() + QPoint(0, 1)));
     qmtest::XSession::settle(300);
-    const QImage onLast = run->session.screenshot();
-    ASSERT_TRUE(run->session.key(QStringLiteral("Right")));
-    qmtest::XSession::settle(500);
-    const QImage submenu = run->session.screenshot();
-    const QRect opened = changedArea(onLast, submenu);
-    EXPECT_GT(opened.width(), 60) << "the iOS families' submenu";
-    EXPECT_GT(opened.right(), menu.right()) << "beside the menu";
-    // Back out of the submenu; two items up is "iOS System Font".
-    ASSERT_TRUE(run->session.key(QStringLiteral("Left")));
-    ASSERT_TRUE(run->session.key(QStringLiteral("Up")));
-    ASSERT_TRUE(run->session.key(QStringLiteral("Up")));
-    ASSERT_TRUE(run->session.key(QStringLiteral("Return")));
+    ASSERT_TRUE(run->click(system.center()));
     EXPECT_EQ(run->lastValue(QStringLiteral("fontSize"), 600), 14) << "the iOS system font resets the size";
     run->park();
 }
@@ -542,14 +541,16 @@ TEST_F(ControlGalleryX, TheLibraryMenuShowsIndentsSubmenusAndCutTitles)
     };
     std::vector<std::pair<int, int>> lines; // first and last text pixel of each pixel row with text
     for (int y = 0; y < shot.height(); ++y) {
-        int first = -1, last = -1;
+        int first = -1, last = -1, count = 0;
         for (int x = 28; x < shot.width() - 24; ++x)
             if (far(shot.pixel(x, y))) {
                 if (first < 0)
                     first = x;
                 last = x;
+                ++count;
             }
-        if (first >= 0)
+        // A highlighted row is far from the ground all along: no text line.
+        if (first >= 0 && count < (shot.width() - 52) / 2)
             lines.emplace_back(first, last);
     }
     ASSERT_FALSE(lines.empty());
@@ -568,14 +569,12 @@ TEST_F(ControlGalleryX, TheLibraryMenuShowsIndentsSubmenusAndCutTitles)
         }
     EXPECT_GE(levels, 3);
     EXPECT_LE(widest, 180 + 2 * 16) << "the long name is cut to 180 points (plus its indent)";
-    // "Images" is the last item: a submenu opens beside the menu.
-    ASSERT_TRUE(run->session.key(QStringLiteral("End")));
-    qmtest::XSession::settle(300);
-    const QImage onLast = run->session.screenshot();
-    ASSERT_TRUE(run->session.key(QStringLiteral("Right")));
-    qmtest::XSession::settle(500);
-    const QRect opened = changedArea(onLast, run->session.screenshot());
-    EXPECT_GT(opened.right(), menu.right());
+    // "Images" is the last item: resting on it opens its submenu beside the menu.
+    const QImage before = run->session.screenshot();
+    ASSERT_TRUE(run->moveTo({menu.left() + 40, menu.bottom() - 10}));
+    qmtest::XSession::settle(800);
+    const QRect opened = changedArea(before, run->session.screenshot());
+    EXPECT_GT(opened.right(), menu.right() + 30);
     ASSERT_TRUE(run->session.key(QStringLiteral("Escape")));
     ASSERT_TRUE(run->session.key(QStringLiteral("Escape")));
     run->park();

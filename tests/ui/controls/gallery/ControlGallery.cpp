@@ -36,6 +36,7 @@
 #include "ui/controls/QMVariableTextCell.h"
 
 #include <QMenu>
+#include <QTimer>
 
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
@@ -367,6 +368,23 @@ void ControlGallery::addPickersAndWells()
     auto *family = add(u"fontFamily"_qs, new QMFontFamilyPopUpButton(this), 20, 580, 150, 22);
     auto *face = add(u"fontFace"_qs, new QMFontFacePopUpButton(this), 180, 580, 110, 22);
     auto *size = add(u"fontSize"_qs, new QMFontSizePopUpButton(this), 300, 580, 100, 22);
+    // Where the family menu's items are once it is open, for the end-to-end test's pointer.
+    connect(family, &QMPopUpButton::menuOpened, this, [this](QMenu *menu) {
+        QTimer::singleShot(200, menu, [this, menu] {
+            for (QAction *item : menu->actions()) {
+                if (item->isSeparator())
+                    continue;
+                const QRect r = menu->actionGeometry(item);
+                const QPoint at = menu->mapToGlobal(r.topLeft());
+                emit reported(QStringLiteral("geometry fontFamily:%1 %2 %3 %4 %5")
+                                  .arg(QString(item->text()).remove(QLatin1Char(' ')))
+                                  .arg(at.x())
+                                  .arg(at.y())
+                                  .arg(r.width())
+                                  .arg(r.height()));
+            }
+        });
+    });
     auto *fonts = new QMFontSelectionController(this);
     fonts->setPopUps(family, face, size);
     size->bind(m_target.get(), QStringLiteral("fontSize"));
