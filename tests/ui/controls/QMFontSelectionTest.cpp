@@ -106,7 +106,6 @@ TEST_F(FontSelectionTest, AnIOSFamilyIsRepeatedAtTheTopAndLeavesTheSize)
 
 TEST_F(FontSelectionTest, TheIOSSizeMenuNamesSizesAndFallsBackToCustom)
 {
-    QMFont::iosSystemFonts().front();
     controller.setSelectedFont(QMFont::iosSystemFonts().front());
     EXPECT_EQ(menuTitles(size.menu()),
               (std::vector<QString>{QStringLiteral("Custom"), QStringLiteral("---"), QStringLiteral("Small System"),

@@ -17,6 +17,8 @@
 
 #include "ControlTestSupport.h"
 #include "ui/controls/QMColorButton.h"
+#include "ui/controls/QMColorPreviewView.h"
+#include "ui/controls/QMColorWell.h"
 #include "ui/controls/QMImageView.h"
 #include "ui/controls/QMObjectController.h"
 #include "ui/controls/QMStringButton.h"
@@ -374,6 +376,47 @@ TEST(QMViewControllerWidget, TheViewTakesThePlaceholdersPlace)
     without.setView(&kept);
     without.awakeFromNib();
     EXPECT_EQ(kept.geometry(), QRect(1, 2, 3, 4));
+}
+
+} // namespace
+
+namespace {
+
+TEST(QMColorPreviewViewWidget, StartsBlackOnTheLeftAndWhiteOnTheRight)
+{
+    QMColorPreviewView view;
+    view.resize(40, 20);
+    const auto picture = [&] {
+        return qmtest::controlPicture({40, 20}, false, [&](qm::DrawingContext &c, const qm::Rect &d) { view.drawControl(c, d); });
+    };
+    QImage shown = picture();
+    EXPECT_EQ(qmtest::pixelUp(shown, 10, 10) & 0xffffff, 0x000000u);
+    EXPECT_EQ(qmtest::pixelUp(shown, 30, 10) & 0xffffff, 0xffffffu);
+    EXPECT_EQ(qAlpha(qmtest::pixelUp(shown, 2.5, 10)), 255) << "the white frame";
+    view.setColorB(qm::Color{0, 0, 1, 1});
+    shown = picture();
+    EXPECT_EQ(qmtest::pixelUp(shown, 30, 10) & 0xffffff, 0x0000ffu);
+}
+
+TEST(QMColorWellWidget, IgnoresClicksAndFocusUntilToldOtherwise)
+{
+    QWidget window;
+    auto *well = new QMColorWell(&window);
+    well->resize(40, 24);
+    window.show();
+    int activations = 0;
+    QObject::connect(well, &QMColorWell::activated, [&] { ++activations; });
+    qmtest::sendMouse(well, QEvent::MouseButtonPress, {10, 10});
+    qmtest::sendMouse(well, QEvent::MouseButtonRelease, {10, 10});
+    well->setFocus();
+    EXPECT_FALSE(well->hasFocus()) << "respond NO: never first responder";
+    EXPECT_EQ(activations, 0);
+    well->setAcceptClick(true);
+    qmtest::sendMouse(well, QEvent::MouseButtonPress, {10, 10});
+    qmtest::sendMouse(well, QEvent::MouseButtonRelease, {10, 10});
+    EXPECT_EQ(activations, 1);
+    well->setRespond(true);
+    EXPECT_EQ(well->focusPolicy(), Qt::StrongFocus);
 }
 
 } // namespace

@@ -46,6 +46,8 @@
 #include "library/QMImage.h"
 #include "library/QMLibrary.h"
 #include "ui/controls/QMColorButton.h"
+#include "ui/controls/QMColorPreviewView.h"
+#include "ui/controls/QMColorWell.h"
 #include "ui/controls/QMDarkPopUpButton.h"
 #include "ui/controls/QMFontFacePopUpButton.h"
 #include "ui/controls/QMFontFamilyPopUpButton.h"
@@ -470,6 +472,11 @@ void ControlGallery::addPickersAndWells()
     // Wells and the resizing springs.
     auto *swatch = add(u"colorButton"_qs, new QMColorButton(this), 550, 620, 40, 30);
     swatch->setColor(qm::Color{1, 0, 0, 0.5});
+    auto *compare = add(u"colorPreview"_qs, new QMColorPreviewView(this), 790, 600, 60, 24);
+    compare->setColorB(qm::Color{0.1, 0.4, 0.7, 1});
+    auto *colorWell = add(u"colorWell"_qs, new QMColorWell(this), 790, 640, 40, 24);
+    colorWell->setColor(qm::Color{0.8, 0.9, 1, 1});
+    colorWell->setAcceptClick(true);
     auto *well = add(u"imageWell"_qs, new QMImageView(this), 600, 610, 60, 60);
     connect(well, &QMImageView::activated, this, [report] { report(u"imageWell"_qs, 1); });
     auto *springs = add(u"springs"_qs, new QMStringButtonView(this), 690, 600, 80, 80);
