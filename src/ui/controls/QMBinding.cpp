@@ -16,20 +16,22 @@ QMBinding::QMBinding(QObject *owner, QMObjectController *controller, const QStri
 {
     if (!m_options.valueTransformerName.isEmpty())
         m_transformer = QMValueTransformer::transformerWithName(m_options.valueTransformerName);
-    if (m_controller)
+    if (m_controller) {
+        m_controllerLifetime = m_controller->lifetime();
         m_token = m_controller->observeBindingPath(m_keyPath, [this] { refresh(); });
+    }
     refresh();
 }
 
 QMBinding::~QMBinding()
 {
-    if (m_controller && m_token)
+    if (m_controller && m_token && !m_controllerLifetime.expired())
         m_controller->stopObserving(m_token);
 }
 
 qm::Value QMBinding::boundValue() const
 {
-    return m_controller ? m_controller->valueForBindingPath(m_keyPath) : QMObjectController::noSelectionMarker();
+    return m_controller && !m_controllerLifetime.expired() ? m_controller->valueForBindingPath(m_keyPath) : QMObjectController::noSelectionMarker();
 }
 
 qm::Value QMBinding::value() const
@@ -47,7 +49,7 @@ qm::Value QMBinding::value() const
 
 void QMBinding::write(const qm::Value &value)
 {
-    if (!m_controller)
+    if (!m_controller || m_controllerLifetime.expired())
         return;
     if (m_transformer && !m_transformer->allowsReverseTransformation())
         return;

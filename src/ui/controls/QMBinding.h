@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QObject>
 #include <QPointer>
@@ -14,8 +15,8 @@ class QMValueTransformer;
 // Keeps one property of a control in step with a key path of an object controller: the
 // setter hears the value now and after every change; write() sends a new value back. The
 // markers of the selection become the placeholders; a transformer named by class name turns
-// the value on its way in (and back, when it allows). Ends with its owner; the controller
-// outlives the bindings to it.
+// the value on its way in (and back, when it allows). Ends with its owner, or goes quiet when
+// the controller goes first.
 class QMBinding : public QObject {
     Q_OBJECT
 
@@ -52,4 +53,5 @@ private:
     Options m_options;
     const QMValueTransformer *m_transformer = nullptr;
     int m_token = 0;
+    std::weak_ptr<void> m_controllerLifetime;
 };

@@ -40,6 +40,9 @@ public:
     int observeBindingPath(const QString &path, std::function<void()> changed);
     void stopObserving(int token);
 
+    // Expires when the controller goes away, so bindings that outlive it let it be.
+    std::weak_ptr<void> lifetime() const { return m_lifetime; }
+
     qm::Value valueForUndefinedKey(const QString &key) const override;
     void setValueForUndefinedKey(const qm::Value &value, const QString &key) override;
 
@@ -57,4 +60,5 @@ private:
     std::map<QString, qm::Value> m_values;
     std::map<int, Observation> m_observations;
     int m_nextToken = 1;
+    std::shared_ptr<void> m_lifetime = std::make_shared<char>(0);
 };

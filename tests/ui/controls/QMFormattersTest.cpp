@@ -214,6 +214,14 @@ TEST(QMBinding, SelectionAnswersTheCommonValueOrAPlaceholderAndWritesAll)
     const size_t count = shown.size();
     first->setValueForKey(QStringLiteral("After"), QStringLiteral("name"));
     EXPECT_EQ(shown.size(), count);
+
+    // A controller that goes first leaves its bindings quiet, not dangling.
+    auto shortLived = std::make_unique<QMObjectController>();
+    auto *orphan = new QMBinding(&owner, shortLived.get(), QStringLiteral("key"), [](const qm::Value &) {});
+    shortLived.reset();
+    orphan->write(1);
+    EXPECT_EQ(orphan->boundValue(), QMObjectController::noSelectionMarker());
+    delete orphan;
 }
 
 } // namespace
