@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -14,6 +15,7 @@
 #include "platform/KVObject.h"
 #include "platform/Point.h"
 #include "ui/controls/QMControlDrawing.h"
+#include "ui/controls/QMMenuAdditions.h"
 
 namespace qmtest {
 
@@ -57,6 +59,15 @@ inline qm::Point screenPointOf(QWidget *widget, QPointF at)
 {
     const QPointF global = widget->mapToGlobal(at);
     return {global.x(), -global.y()};
+}
+
+// A menu of titled items with tags.
+inline QMenu *menuOf(std::initializer_list<std::pair<const char *, int>> items)
+{
+    auto *menu = new QMenu;
+    for (const auto &[title, tag] : items)
+        setMenuItemTag(menu->addAction(QString::fromLatin1(title)), tag);
+    return menu;
 }
 
 // A selected object with free keys that counts what is written to each.

@@ -37,21 +37,22 @@ QImage popUpPicture(const QMPopUpButton &button)
                                   [&](qm::DrawingContext &c, const qm::Rect &dirty) { button.drawControl(c, dirty); });
 }
 
-QMenu *menuOf(std::initializer_list<std::pair<const char *, int>> items)
+using qmtest::menuOf;
+
+// The button's picture enabled, then disabled.
+std::pair<QImage, QImage> enabledAndDisabled(QMPopUpButton &button)
 {
-    auto *menu = new QMenu;
-    for (const auto &[title, tag] : items)
-        setMenuItemTag(menu->addAction(QString::fromLatin1(title)), tag);
-    return menu;
+    button.setEnabled(true);
+    const QImage enabled = popUpPicture(button);
+    button.setEnabled(false);
+    return {enabled, popUpPicture(button)};
 }
 
 TEST(QMPopUpButtonWidget, ADisabledBezelDrawsAtSixtyPercent)
 {
     QMPopUpButton button;
     button.resize(120, 22);
-    const QImage enabled = popUpPicture(button);
-    button.setEnabled(false);
-    const QImage disabled = popUpPicture(button);
+    const auto [enabled, disabled] = enabledAndDisabled(button);
     int opaque = 0;
     for (int y = 0; y < enabled.height(); ++y)
         for (int x = 0; x < enabled.width(); ++x)
@@ -66,9 +67,7 @@ TEST(QMPopUpButtonWidget, AHeaderBarPopUpFadesItsGradientAndItsArrowsApart)
 {
     QMDarkPopUpButton button;
     button.resize(80, 24);
-    const QImage enabled = popUpPicture(button);
-    button.setEnabled(false);
-    const QImage disabled = popUpPicture(button);
+    const auto [enabled, disabled] = enabledAndDisabled(button);
     // Gradient only, away from lines, arrows and title.
     const double gradientOn = qAlpha(enabled.pixel(4, 4)) / 255.0;
     const double gradientOff = qAlpha(disabled.pixel(4, 4)) / 255.0;

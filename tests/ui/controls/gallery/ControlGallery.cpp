@@ -1,5 +1,7 @@
 #include "ControlGallery.h"
 
+#include "ui/controls/ControlTestSupport.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
@@ -443,12 +445,7 @@ void ControlGallery::addPickersAndWells()
     });
 
     // Header-bar, plain and memory-management pop-ups.
-    const auto menuOf = [](std::initializer_list<std::pair<const char *, int>> items) {
-        auto *menu = new QMenu;
-        for (const auto &[title, tag] : items)
-            setMenuItemTag(menu->addAction(QString::fromLatin1(title)), tag);
-        return menu;
-    };
+    using qmtest::menuOf;
     auto *dark = add(u"darkPopUp"_qs, new QMDarkPopUpButton(this), 20, 620, 100, 24);
     dark->setMenu(menuOf({{"iOS", 0}, {"OS X", 1}}));
     dark->selectItemAtIndex(0);
