@@ -11,6 +11,7 @@
 #include "document/QMDocument.h"
 #include "theme/QMStyle.h"
 #include "ui/controls/QMBinding.h"
+#include "ui/controls/QMColoredMenu.h"
 #include "ui/controls/QMControlDrawing.h"
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/controls/QMObjectController.h"
@@ -127,7 +128,7 @@ bool QMSymbolPopUpButton::selectItemWithSymbolProviderID(const QMSymbolProviderI
 
 void QMSymbolPopUpButton::updateMenu()
 {
-    auto *menu = new QMenu(QStringLiteral("Symbol Providers Menu"));
+    auto *menu = new QMColoredMenu(QStringLiteral("Symbol Providers Menu"));
     if (m_document) {
         QMDocumentChanges::Set<QMCanvas> valid;
         for (const auto &provider : m_providers)
@@ -161,8 +162,7 @@ void QMSymbolPopUpButton::updateMenu()
         auto *invalid = new QAction(noSymbolIcon(), m_identifier->name(), menu);
         setRepresentedObject(invalid, m_identifier);
         invalid->setCheckable(true);
-        // Menus draw every title in one colour; the item says it is invalid for a styled menu.
-        invalid->setProperty("qmTextColor", QMControlDrawing::qColor(QMStylebook::invalidColor()));
+        QMColoredMenu::setItemTextColor(invalid, QMControlDrawing::qColor(QMStylebook::invalidColor()));
         menu->addAction(invalid);
     }
     setMenu(menu);

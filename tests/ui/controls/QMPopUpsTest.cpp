@@ -229,6 +229,24 @@ TEST_F(SymbolPopUpTest, AnInvalidChoiceStaysListedLastInTheErrorColour)
     EXPECT_FALSE(last->icon().isNull());
     EXPECT_EQ(last->property("qmTextColor").value<QColor>(), QMControlDrawing::qColor(QMStylebook::invalidColor()));
     EXPECT_EQ(button.textColor(), QMStylebook::invalidColor());
+    // The menu draws that title in the error colour: reddish pixels in its row only.
+    button.menu()->ensurePolished();
+    button.menu()->adjustSize();
+    const QImage picture = button.menu()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const auto reddish = [&](const QRect &row) {
+        int count = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                count += c.red() > 150 && c.red() > c.green() + 80 && c.red() > c.blue() + 80;
+            }
+        return count;
+    };
+    const QRect invalidRow = button.menu()->actionGeometry(last).adjusted(24, 0, 0, 0); // past the icon
+    EXPECT_GT(reddish(invalidRow), 5);
+    EXPECT_EQ(reddish(button.menu()->actionGeometry(button.menu()->actions()[2])), 0);
+    EXPECT_EQ(reddish(button.menu()->actionGeometry(button.menu()->actions()[0]).adjusted(24, 0, 0, 0)), 0)
+        << "the no-symbol image of \"No Symbol\" stays left of the probed part";
 }
 
 TEST_F(SymbolPopUpTest, WritesOnlyAChoiceThatDiffers)
