@@ -5,12 +5,17 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <map>
+
 #include "platform/DrawingContext.h"
+#include "platform/KVObject.h"
 #include "platform/Point.h"
 #include "ui/controls/QMControlDrawing.h"
+#include "ui/controls/QMMenuAdditions.h"
 
 namespace qmtest {
 
@@ -55,5 +60,33 @@ inline qm::Point screenPointOf(QWidget *widget, QPointF at)
     const QPointF global = widget->mapToGlobal(at);
     return {global.x(), -global.y()};
 }
+
+// A menu of titled items with tags.
+inline QMenu *menuOf(std::initializer_list<std::pair<const char *, int>> items)
+{
+    auto *menu = new QMenu;
+    for (const auto &[title, tag] : items)
+        setMenuItemTag(menu->addAction(QString::fromLatin1(title)), tag);
+    return menu;
+}
+
+// A selected object with free keys that counts what is written to each.
+class SelectionStub : public qm::KVObject {
+public:
+    qm::Value valueForUndefinedKey(const QString &key) const override
+    {
+        auto found = values.find(key);
+        return found == values.end() ? qm::Value() : found->second;
+    }
+    void setValueForUndefinedKey(const qm::Value &value, const QString &key) override
+    {
+        willChangeValueForKey(key);
+        values[key] = value;
+        ++writes[key];
+        didChangeValueForKey(key);
+    }
+    std::map<QString, qm::Value> values;
+    std::map<QString, int> writes;
+};
 
 } // namespace qmtest

@@ -3,6 +3,7 @@
 // artwork drawn straight into a bitmap at the control's frame.
 #include <cmath>
 #include <map>
+#include <set>
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -480,6 +481,131 @@ TEST_F(ControlGalleryX, PointerStatesAgreeWithTheArtwork)
     // Released away from the box, the click is cancelled.
     ASSERT_TRUE(run->moveTo({1000, 650}));
     ASSERT_TRUE(run->session.mouseUp());
+    run->park();
+}
+
+// The bounding box of the pixels that differ between two screenshots of the same area.
+QRect changedArea(const QImage &before, const QImage &after)
+{
+    QRect box;
+    for (int y = 0; y < std::min(before.height(), after.height()); ++y)
+        for (int x = 0; x < std::min(before.width(), after.width()); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST_F(ControlGalleryX, TheFontPopUpOpensItsSubmenusAndTakesTheIOSSystemFont)
+{
+    run->park();
+    const QImage closed = run->session.screenshot();
+    ASSERT_TRUE(run->click(run->centre(QStringLiteral("fontFamily"))));
+    qmtest::XSession::settle(500);
+    const QImage open = run->session.screenshot();
+    const QRect menu = changedArea(closed, open);
+    EXPECT_GT(menu.width(), 100) << "the family menu is on the screen";
+    EXPECT_GT(menu.height(), 60);
+    // The last item is "iOS Fonts": resting on it opens its submenu to the side.
+    const QImage before = run->session.screenshot();
+    ASSERT_TRUE(run->moveTo({menu.left() + 40, menu.bottom() - 10}));
+    qmtest::XSession::settle(800);
+    const QRect opened = changedArea(before, run->session.screenshot());
+    EXPECT_GT(opened.right(), menu.right() + 60) << "the iOS families' submenu beside the menu";
+    // The gallery says where the items are; the pointer chooses "iOS System Font".
+    run->lastValue(QStringLiteral("fontSize"), 300);
+    const QRect system = run->geometry(QStringLiteral("fontFamily:iOSSystemFont"));
+    ASSERT_TRUE(system.isValid());
+    EXPECT_TRUE(menu.contains(system.center()));
+    ASSERT_TRUE(run->moveTo(system.center() + QPoint(0, 1)));
+    qmtest::XSession::settle(300);
+    ASSERT_TRUE(run->click(system.center()));
+    EXPECT_EQ(run->lastValue(QStringLiteral("fontSize"), 600), 14) << "the iOS system font resets the size";
+    run->park();
+}
+
+TEST_F(ControlGalleryX, TheLibraryMenuShowsIndentsSubmenusAndCutTitles)
+{
+    run->park();
+    const QImage closed = run->session.screenshot();
+    ASSERT_TRUE(run->click(run->centre(QStringLiteral("libraryMenu"))));
+    qmtest::XSession::settle(500);
+    const QImage open = run->session.screenshot();
+    const QRect menu = changedArea(closed, open);
+    ASSERT_GT(menu.height(), 100);
+    const QImage shot = open.copy(menu).convertToFormat(QImage::Format_ARGB32);
+    // Where the text of each line of the menu begins and ends: pixels far from the menu's own
+    // colour, right of the thumbnail column.
+    const QRgb ground = shot.pixel(shot.width() - 3, shot.height() / 2);
+    const auto far = [&](QRgb p) {
+        return std::abs(qGray(p) - qGray(ground)) > 90;
+    };
+    std::vector<std::pair<int, int>> lines; // first and last text pixel of each pixel row with text
+    for (int y = 0; y < shot.height(); ++y) {
+        int first = -1, last = -1, count = 0;
+        for (int x = 28; x < shot.width() - 24; ++x)
+            if (far(shot.pixel(x, y))) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                ++count;
+            }
+        // A highlighted row is far from the ground all along: no text line.
+        if (first >= 0 && count < (shot.width() - 52) / 2)
+            lines.emplace_back(first, last);
+    }
+    ASSERT_FALSE(lines.empty());
+    std::set<int> starts;
+    int widest = 0;
+    for (const auto &[first, last] : lines) {
+        starts.insert(first);
+        widest = std::max(widest, last - first);
+    }
+    // Levels 0, 1 and 2 of the derived colours start at three places at least 8 pixels apart.
+    int levels = 0, previous = -100;
+    for (int start : starts)
+        if (start - previous >= 8) {
+            ++levels;
+            previous = start;
+        }
+    EXPECT_GE(levels, 3);
+    EXPECT_LE(widest, 180 + 2 * 16) << "the long name is cut to 180 points (plus its indent)";
+    // "Images" is the last item: resting on it opens its submenu beside the menu.
+    const QImage before = run->session.screenshot();
+    ASSERT_TRUE(run->moveTo({menu.left() + 40, menu.bottom() - 10}));
+    qmtest::XSession::settle(800);
+    const QRect opened = changedArea(before, run->session.screenshot());
+    EXPECT_GT(opened.right(), menu.right() + 30);
+    ASSERT_TRUE(run->session.key(QStringLiteral("Escape")));
+    ASSERT_TRUE(run->session.key(QStringLiteral("Escape")));
+    run->park();
+}
+
+TEST_F(ControlGalleryX, ThePopoverDrawsItsGradientAndAClickOutsideClosesIt)
+{
+    run->park();
+    const QRect button = run->geometry(QStringLiteral("popoverButton"));
+    ASSERT_TRUE(run->click(button.center()));
+    EXPECT_EQ(run->lastValue(QStringLiteral("popover"), 600), 1);
+    const QImage screen = run->session.screenshot().convertToFormat(QImage::Format_ARGB32);
+    // Above the button, centred on it: 226 × 126 with the gradient from the bottom colour up.
+    const QRect frame(button.center().x() - 113, button.top() - 126, 226, 126);
+    int checked = 0;
+    for (int y = 12; y < 114; y += 6) {
+        const double t = (126 - y - 0.5) / 126;
+        const QColor expected = QColor::fromRgbF(float(0.905 + (0.993 - 0.905) * t), float(0.723 + (0.932 - 0.723) * t),
+                                                 float(0.114 + (0.464 - 0.114) * t));
+        for (int x : {20, 113, 200}) {
+            const QColor shown = screen.pixelColor(frame.x() + x, frame.y() + y);
+            EXPECT_NEAR(shown.red(), expected.red(), 6) << x << "," << y;
+            EXPECT_NEAR(shown.green(), expected.green(), 6) << x << "," << y;
+            EXPECT_NEAR(shown.blue(), expected.blue(), 6) << x << "," << y;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 40);
+    // A click on the gallery's ground, away from the popover.
+    ASSERT_TRUE(run->click({860, 690}));
+    EXPECT_EQ(run->lastValue(QStringLiteral("popover"), 600), 0);
     run->park();
 }
 

@@ -1,5 +1,7 @@
 #include "ControlGallery.h"
 
+#include "ui/controls/ControlTestSupport.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
@@ -35,6 +37,36 @@
 #include "ui/controls/QMTextField.h"
 #include "ui/controls/QMVariableTextCell.h"
 
+#include <QMenu>
+#include <QTimer>
+
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "library/QMColor.h"
+#include "library/QMGradient.h"
+#include "library/QMImage.h"
+#include "library/QMLibrary.h"
+#include "ui/controls/QMColorButton.h"
+#include "ui/controls/QMColorPreviewView.h"
+#include "ui/controls/QMColorWell.h"
+#include "ui/controls/QMDarkPopUpButton.h"
+#include "ui/controls/QMFontFacePopUpButton.h"
+#include "ui/controls/QMFontFamilyPopUpButton.h"
+#include "ui/controls/QMFontSelectionController.h"
+#include "ui/controls/QMFontSizePopUpButton.h"
+#include "ui/controls/QMImageView.h"
+#include "ui/controls/QMLibraryMenus.h"
+#include "ui/controls/QMMemoryManagementPopUpButton.h"
+#include "ui/controls/QMMenuAdditions.h"
+#include "ui/controls/QMObjectController.h"
+#include "ui/controls/QMPlainPopUpButton.h"
+#include "ui/controls/QMPopover.h"
+#include "ui/controls/QMStringButton.h"
+#include "ui/controls/QMStringButtonView.h"
+#include "ui/controls/QMSymbolPopUpButton.h"
+#include "ui/controls/QMValueBox.h"
+
 namespace {
 
 // A text cell of the variables table standing on its own.
@@ -63,8 +95,8 @@ T *ControlGallery::add(const QString &name, T *widget, int x, int y, int w, int 
 
 ControlGallery::ControlGallery(QWidget *parent) : QWidget(parent)
 {
-    setFixedSize(900, 560);
-    add(u"ground"_qs, new QMFlippedView(this), 0, 0, 900, 560);
+    setFixedSize(900, 700);
+    add(u"ground"_qs, new QMFlippedView(this), 0, 0, 900, 700);
     const auto report = [this](const QString &name, double value) {
         emit reported(QStringLiteral("event %1 %2").arg(name).arg(value, 0, 'g', 12));
     };
@@ -297,6 +329,8 @@ ControlGallery::ControlGallery(QWidget *parent) : QWidget(parent)
         label->setPixmap(pixmap);
         x += 34;
     }
+
+    addPickersAndWells();
 }
 
 QWidget *ControlGallery::control(const QString &name) const
@@ -319,4 +353,139 @@ QByteArray ControlGallery::geometryReport() const
                    .toUtf8();
     }
     return out;
+}
+
+void ControlGallery::addPickersAndWells()
+{
+    const auto report = [this](const QString &name, double value) {
+        emit reported(QStringLiteral("event %1 %2").arg(name).arg(value, 0, 'g', 12));
+    };
+    m_document = QMDocument::makeDocument();
+    m_target = std::make_unique<QMObjectController>();
+    m_target->setValueForKey(QMValueBox<QMFont>::box(QMFont::defaultFont()), QStringLiteral("font"));
+    m_target->setValueForKey(12.0, QStringLiteral("fontSize"));
+    m_target->observeBindingPath(QStringLiteral("fontSize"), [this, report] {
+        report(u"fontSize"_qs, m_target->valueForKey(QStringLiteral("fontSize")).toDouble());
+    });
+
+    // Font selection: family, face, size.
+    auto *family = add(u"fontFamily"_qs, new QMFontFamilyPopUpButton(this), 20, 580, 150, 22);
+    auto *face = add(u"fontFace"_qs, new QMFontFacePopUpButton(this), 180, 580, 110, 22);
+    auto *size = add(u"fontSize"_qs, new QMFontSizePopUpButton(this), 300, 580, 100, 22);
+    // Where the family menu's items are once it is open, for the end-to-end test's pointer.
+    connect(family, &QMPopUpButton::menuOpened, this, [this](QMenu *menu) {
+        QTimer::singleShot(200, menu, [this, menu] {
+            for (QAction *item : menu->actions()) {
+                if (item->isSeparator())
+                    continue;
+                const QRect r = menu->actionGeometry(item);
+                const QPoint at = menu->mapToGlobal(r.topLeft());
+                emit reported(QStringLiteral("geometry fontFamily:%1 %2 %3 %4 %5")
+                                  .arg(QString(item->text()).remove(QLatin1Char(' ')))
+                                  .arg(at.x())
+                                  .arg(at.y())
+                                  .arg(r.width())
+                                  .arg(r.height()));
+            }
+        });
+    });
+    auto *fonts = new QMFontSelectionController(this);
+    fonts->setPopUps(family, face, size);
+    size->bind(m_target.get(), QStringLiteral("fontSize"));
+    fonts->bind(m_target.get(), QStringLiteral("font"));
+
+    // A library menu: a colour derived twice, a name too long for a menu, gradients and images.
+    QMLibrary *library = m_document->library();
+    const auto color = [&](const char *name, qm::Color value) {
+        return QMColor::colorWithName(QString::fromLatin1(name), value, library);
+    };
+    auto sea = color("Sea", qm::Color{0.1, 0.4, 0.7, 1});
+    auto shallows = color("Shallows", qm::Color{0.3, 0.6, 0.8, 1});
+    auto foam = color("Foam", qm::Color{0.8, 0.9, 1, 1});
+    auto longName = color("A colour whose name is far too long to be shown whole in any menu of this kit", qm::Color{1, 0.5, 0, 1});
+    QMLibraryItemList colors = library->colors();
+    colors.insert(colors.end(), {sea, shallows, foam, longName});
+    library->setColors(colors);
+    shallows->setParentColor(sea);
+    foam->setParentColor(shallows);
+    if (auto ramp = QMGradient::gradientWithName(QStringLiteral("Ramp"), {sea, foam}, {0, 1}, library))
+        library->setGradients({ramp});
+    library->setImages({QMImage::imageWithName(QStringLiteral("Logo"), library)});
+    struct LibraryReport : QMLibraryMenuTarget {
+        std::function<void(QAction *)> chosen;
+        void menuDidChangeSelection(QAction *item) override { chosen(item); }
+    };
+    auto *libraryTarget = new LibraryReport;
+    libraryTarget->chosen = [report](QAction *item) { report(u"libraryItem"_qs, QMLibraryMenus::indentationLevel(item)); };
+    QMLibraryMenus::Contents contents;
+    contents.includeNullItem = true;
+    contents.nullItemTitle = QStringLiteral("No Color");
+    contents.includeColors = true;
+    contents.includeGradients = true;
+    contents.includeImages = true;
+    auto *libraryButton = add(u"libraryMenu"_qs, new QMPopUpButton(this), 420, 580, 140, 22);
+    QMenu *libraryMenu = QMLibraryMenus::menuWithLibrary(library, libraryTarget, contents);
+    libraryMenu->setObjectName(u"libraryMenuItems"_qs);
+    libraryButton->setMenu(libraryMenu);
+    libraryButton->selectItemAtIndex(0);
+    connect(libraryButton, &QObject::destroyed, [libraryTarget] { delete libraryTarget; });
+
+    // The popover, opened by a button, closed by a click outside.
+    auto *popoverButton = add(u"popoverButton"_qs, new QMButton(this), 580, 580, 90, 22);
+    popoverButton->setText(u"Popover"_qs);
+    auto *popover = new QMPopover(this);
+    auto *content = new QWidget;
+    content->resize(200, 100);
+    popover->setContentWidget(content);
+    m_controls[u"popover"_qs] = popover;
+    popover->popoverDidShow = [report] { report(u"popover"_qs, 1); };
+    popover->popoverDidClose = [report] { report(u"popover"_qs, 0); };
+    connect(popoverButton, &QAbstractButton::clicked, this, [popoverButton, popover] {
+        popover->showRelativeToRect(popoverButton->rect(), popoverButton, Qt::TopEdge);
+    });
+
+    // Header-bar, plain and memory-management pop-ups.
+    using qmtest::menuOf;
+    auto *dark = add(u"darkPopUp"_qs, new QMDarkPopUpButton(this), 20, 620, 100, 24);
+    dark->setMenu(menuOf({{"iOS", 0}, {"OS X", 1}}));
+    dark->selectItemAtIndex(0);
+    auto *plain = add(u"plainPopUp"_qs, new QMPlainPopUpButton(this), 140, 620, 120, 20);
+    plain->setMenu(menuOf({{"Fit Width", 0}, {"Actual Size", 1}}));
+    plain->selectItemAtIndex(0);
+    auto *memory = add(u"memoryPopUp"_qs, new QMMemoryManagementPopUpButton(this), 280, 620, 105, 22);
+    memory->setMenu(menuOf({{"Retain Release", 0}, {"ARC", 1}}));
+    memory->setMemoryManagement(0);
+
+    // The symbol pop-up with a provider that is no longer valid.
+    auto desk = m_document->desks().front();
+    auto badge = QMCanvas::canvasWithDesk(desk.get());
+    desk->addCanvas(badge);
+    badge->setName(QStringLiteral("Badge"));
+    auto *symbol = add(u"symbolPopUp"_qs, new QMSymbolPopUpButton(this), 400, 620, 130, 22);
+    symbol->setDocument(m_document.get());
+    symbol->setValidSymbolProviders({desk->canvases().front()});
+    symbol->setSymbolProviderID(badge->symbolProviderID());
+
+    // Wells and the resizing springs.
+    auto *swatch = add(u"colorButton"_qs, new QMColorButton(this), 550, 620, 40, 30);
+    swatch->setColor(qm::Color{1, 0, 0, 0.5});
+    auto *compare = add(u"colorPreview"_qs, new QMColorPreviewView(this), 790, 600, 60, 24);
+    compare->setColorB(qm::Color{0.1, 0.4, 0.7, 1});
+    auto *colorWell = add(u"colorWell"_qs, new QMColorWell(this), 790, 640, 40, 24);
+    colorWell->setColor(qm::Color{0.8, 0.9, 1, 1});
+    colorWell->setAcceptClick(true);
+    auto *well = add(u"imageWell"_qs, new QMImageView(this), 600, 610, 60, 60);
+    connect(well, &QMImageView::activated, this, [report] { report(u"imageWell"_qs, 1); });
+    auto *springs = add(u"springs"_qs, new QMStringButtonView(this), 690, 600, 80, 80);
+    springs->rightButton()->setState(QMStringButton::On);
+    springs->widthButton()->setState(QMStringButton::Mixed);
+    springs->setRotation(30);
+    for (QMStringButton *button : {springs->leftButton(), springs->rightButton(), springs->topButton(),
+                                   springs->bottomButton(), springs->widthButton(), springs->heightButton()})
+        connect(button, &QMStringButton::clicked, this,
+                [report, button, springs] {
+                    const QMStringButton *order[] = {springs->leftButton(), springs->rightButton(), springs->topButton(),
+                                                     springs->bottomButton(), springs->widthButton(), springs->heightButton()};
+                    report(u"spring"_qs, double(std::find(std::begin(order), std::end(order), button) - std::begin(order)));
+                });
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include <QString>
 #include <QWidget>
 
+#include "ui/controls/QMObjectController.h"
+
 class QSplitter;
+class QMDocument;
 
 // Every control of the kit in its states, at fixed places on a dark ground, each under a name.
 // The gallery program shows it; the end-to-end tests drive it and read what it reports.
@@ -26,9 +30,14 @@ signals:
     void reported(const QString &line);
 
 private:
+    // The pickers, pop-ups, wells, springs and the popover, in the band below the others.
+    void addPickersAndWells();
+
     template <typename T>
     T *add(const QString &name, T *widget, int x, int y, int w = 0, int h = 0);
 
     std::map<QString, QWidget *> m_controls;
     QSplitter *m_splitter = nullptr;
+    std::shared_ptr<QMDocument> m_document;
+    std::unique_ptr<QMObjectController> m_target;
 };
