@@ -460,6 +460,9 @@ public:
 
     // ---- Interface drawing, thumbnail and hit testing --------------------------------
     // The graphics' handles and guides, the visible variables' markers, then the cap lines.
+    // The size of a variable's name label as the canvas draws it beside the variable; the
+    // variable handles measure their hit areas with it.
+    static qm::Size variableLabelSize(const QString &name);
     void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
     // Outlines of all graphics; clipped to the canvas unless the canvas is selected.
     void drawShapeOutlinesWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);

@@ -47,6 +47,11 @@ qm::TextLayout variableLabel(const QString &name)
 
 // ---- Drawing ---------------------------------------------------------------------------------------
 
+qm::Size QMCanvas::variableLabelSize(const QString &name)
+{
+    return variableLabel(name).usedRect().size;
+}
+
 // First to five decimals, then onto the centre of its pixel.
 double QMCanvas::pixelCentre(double v)
 {

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "canvas/tiles/QMCanvasGizmos.h"
 #include "canvas/tiles/QMCanvasViewTransformer.h"
 #include "canvas/view/QMCanvasGLSurface.h"
 #include "canvas/tiles/QMDeskViewTransformer.h"
@@ -84,6 +85,11 @@ void QMCanvasView::redisplay()
     update();
     if (m_surface)
         m_surface->update();
+}
+
+void QMCanvasView::install()
+{
+    QMCanvasGizmos::install();
 }
 
 QMCanvasView::~QMCanvasView()

@@ -48,6 +48,10 @@ public:
     explicit QMCanvasView(QWidget *parent = nullptr);
     ~QMCanvasView() override;
 
+    // Registers what the view supplies to the document (the canvases' own handles); once at
+    // start-up.
+    static void install();
+
     // Not owned.
     void setDocument(QMDocument *document);
     QMDocument *document() const { return m_document; }

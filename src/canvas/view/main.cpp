@@ -69,6 +69,7 @@ int main(int argc, char **argv)
     QMDocument::registerArchiveClasses();
     QMRenderers::install();
     QMBytecodeSymbolCompiler::install();
+    QMCanvasView::install();
     QMImporter::registerStandardImporters();
     QMSVGImporter::registerImporterClass();
 
