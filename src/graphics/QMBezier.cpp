@@ -509,6 +509,11 @@ void QMBezier::breakIntoMultipleBeziers()
             piece->setName(doc->firstAvailableNameForProposedName(name(), defaultName(), canvas()));
         piece->setAnchorX(piece->anchorX() + anchorX());
         piece->setAnchorY(piece->anchorY() + anchorY());
+        // The contour is in this bezier's shape space: without the same turn and scale it
+        // would jump on a transformed bezier.
+        piece->setRotation(rotation());
+        piece->setScaleX(scaleX());
+        piece->setScaleY(scaleY());
         piece->updatePathPointDataForCurrentPath();
         if (QMGraphicContainer *container = group())
             container->addGraphic(piece);

@@ -11,6 +11,7 @@
 #include "graphics/QMControlPoint.h"
 #include "graphics/QMPath.h"
 #include "graphics/QMPathGraphic.h"
+#include "platform/MenuItem.h"
 
 class QMStaticMagnet;
 class QMVariable;
@@ -131,6 +132,34 @@ public:
     // data; split-off contours take theirs into the new beziers.
     void duplicatePointAndOpenPath(const QMControlPoint &controlPoint);
     void breakIntoMultipleBeziers();
+
+    // The point commands of the context menu. The single-point ones act on the hovered
+    // handle and do nothing without one; the segment ones act where the last hover was.
+    void makePointSharp();
+    void makePointRound();
+    void makePointsSharp();
+    void makePointsRound();
+    void removePointAndOpenPath();
+    void removeSegment();
+    void addTwoPointsAndOpenPathBetweenThem();
+    void mergePoints();
+    // The hovered point's contour, else the given contour.
+    void reversePath(std::int64_t contourIndex);
+    // Bakes rotation and scale into the points; the drawing stays where it is.
+    void applyTransformation();
+    // The items the bezier adds to the canvas view's context menu; each carries the bezier
+    // as its represented object and is run by performMenuAction.
+    qm::MenuItem &populatePopUpMenu(qm::MenuItem &menu);
+    // Runs a command of an item populatePopUpMenu made; false for any other action.
+    bool performMenuAction(const qm::MenuItem &item);
+
+    // Keyboard: stepping the point selection (only while being edited) and nudging, which
+    // moves the selected points while being edited and the whole bezier otherwise.
+    void selectPreviousPathPoint();
+    void selectSubsequentPathPoint();
+    void fineMoveByOffset(qm::Point offset) override;
+    // Rubber-band selection of points: the central points inside the view-space path.
+    ControlPoints selectionInBezierPath(const qm::BezierPath &viewPath, const QMCanvasTransformer &transformer) const;
 
     // Per-point data.
     const PathPointData &pathPointData() const { return m_pathPointData; }
