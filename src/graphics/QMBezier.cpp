@@ -6,6 +6,7 @@
 #include "graphics/QMGraphicContainer.h"
 #include "graphics/QMGraphicDocument.h"
 #include "graphics/handles/QMBezierControlPointGizmo.h"
+#include "graphics/handles/QMMagnetController.h"
 #include "library/QMLibrary.h"
 #include "library/QMNullItem.h"
 #include "platform/ArchiveClassRegistry.h"
@@ -331,7 +332,11 @@ std::function<QMBezier::MagnetList(QMBezier &)> &QMBezier::staticMagnetsForEditi
 void QMBezier::updateStaticMagnetsForEditing()
 {
     auto &builder = staticMagnetsForEditingBuilder();
-    setStaticMagnetsForEditing(builder ? builder(*this) : MagnetList());
+    MagnetList magnets = builder ? builder(*this) : MagnetList();
+    std::erase(magnets, nullptr);
+    for (auto &magnet : editingMagnets())
+        magnets.push_back(std::move(magnet));
+    setStaticMagnetsForEditing(QMMagnetController::sortMagnets(magnets));
 }
 
 std::optional<QMControlPoint> QMBezier::selectedControlPointGizmo() const

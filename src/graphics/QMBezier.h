@@ -109,7 +109,9 @@ public:
     // is editing state, not document content.
     const MagnetList &staticMagnetsForEditing() const { return m_staticMagnetsForEditing; }
     void setStaticMagnetsForEditing(MagnetList magnets);
-    // The canvas view installs how the editing magnets are built (they are its objects).
+    // The canvas view installs how the canvas's own editing magnets are built (they are its
+    // objects); the bezier adds the pixel grid, lines through its points, the points of the
+    // other beziers and the cross through the selected point.
     static std::function<MagnetList(QMBezier &)> &staticMagnetsForEditingBuilder();
     void updateStaticMagnetsForEditing();
     std::optional<QMControlPoint> selectedControlPointGizmo() const;
@@ -160,6 +162,20 @@ public:
     void fineMoveByOffset(qm::Point offset) override;
     // Rubber-band selection of points: the central points inside the view-space path.
     ControlPoints selectionInBezierPath(const qm::BezierPath &viewPath, const QMCanvasTransformer &transformer) const;
+
+    // Handles. Point handles are hit while being edited and, on a straight two-point line,
+    // instead of the resize handles.
+    static bool isPathControlPointGizmo(const QMGizmo *gizmo);
+    std::shared_ptr<QMGizmo> gizmoAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer) override;
+    bool includeGradientGizmosInHitTesting() const override;
+    bool includeAnchorPositionInHitTesting() const override;
+    bool includeAnchorRotationInHitTesting() const override;
+    bool includeResizeGizmosInHitTesting() const override;
+    // Moving, resizing (across the opposite edge it mirrors) and a straight line's end points.
+    std::optional<QMGraphicContext> beginModificationAtPoint(qm::Point viewPoint, bool onlyAllowMoving,
+                                                             const QMCanvasTransformer &transformer) override;
+    void makeModificationAtPoint(qm::Point viewPoint, const QMGraphicContext &context,
+                                 const QMCanvasTransformer &transformer) override;
 
     // Per-point data.
     const PathPointData &pathPointData() const { return m_pathPointData; }
@@ -265,6 +281,7 @@ private:
     bool isFlippedCanvasForPoints() const;
     // A bezier on the group path of one contour of this one, with copies of its points' data.
     Ptr bezierOfContour(std::int64_t contourIndex) const;
+    MagnetList editingMagnets();
     int currentFrameCompatibility() const;
     bool hasNoSpan(bool horizontal) const;
 
