@@ -11,6 +11,7 @@
 #include "graphics/QMControlPoint.h"
 #include "graphics/QMPath.h"
 #include "graphics/QMPathGraphic.h"
+#include "graphics/handles/QMGizmoCursor.h"
 #include "platform/MenuItem.h"
 
 class QMStaticMagnet;
@@ -176,6 +177,21 @@ public:
                                                              const QMCanvasTransformer &transformer) override;
     void makeModificationAtPoint(qm::Point viewPoint, const QMGraphicContext &context,
                                  const QMCanvasTransformer &transformer) override;
+
+    // Point editing. The tolerances are model lengths: how far from a segment a point can be
+    // inserted, and how far from a point it must stay.
+    static double segmentToleranceWithTransformer(const QMCanvasTransformer &transformer);
+    static double safetyMarginWithTransformer(const QMCanvasTransformer &transformer);
+    // Whether a press edits the points: extends, hits a handle or inserts on a segment.
+    bool wantsEditAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
+    bool canExtendToPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
+    // Records where a point could be inserted and answers the cursor; none for the view's own.
+    std::optional<QMGizmoCursor> hoverAtPointWhileEditing(qm::Point viewPoint, const QMCanvasTransformer &transformer);
+    void deleteWhileEditing();
+    // The pen's first drag: one smooth point at the press whose exiting handle reaches to the
+    // drag's end; the bezier then wants to be extended.
+    void createFromPoint(qm::Point from, qm::Point to, bool square, const QMCanvasTransformer &transformer,
+                         const QMGraphicContext &context) override;
 
     // Per-point data.
     const PathPointData &pathPointData() const { return m_pathPointData; }

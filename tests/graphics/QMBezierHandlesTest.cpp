@@ -13,16 +13,6 @@ using pathmodel::expectPoint;
 
 namespace {
 
-// The modifier keys held, whatever the machine's keyboard says.
-struct HeldKeys {
-    explicit HeldKeys(unsigned flags = 0)
-        : previous(QMMagnetController::setModifierFlagsProvider([flags] { return flags; }))
-    {
-    }
-    ~HeldKeys() { QMMagnetController::setModifierFlagsProvider(previous); }
-    QMMagnetController::ModifierFlagsProvider previous;
-};
-
 // A drag from one model point to another, in view coordinates of the transformer.
 void drag(QMBezier &b, const TestViewTransformer &t, qm::Point from, qm::Point to)
 {
@@ -45,7 +35,7 @@ std::vector<qm::Point> canvasPositions(const QMBezier &b)
 
 TEST(QMBezierHandles, HitTestingSwitchesFollowEditingAndStraightLines)
 {
-    HeldKeys keys;
+    HeldModifierKeys keys;
     struct Case {
         const char *name;
         bool line;
@@ -75,7 +65,7 @@ TEST(QMBezierHandles, HitTestingSwitchesFollowEditingAndStraightLines)
 
 TEST(QMBezierHandles, ResizingAcrossTheOppositeEdgeMirrorsTheShape)
 {
-    HeldKeys keys;
+    HeldModifierKeys keys;
     BezierFixture f;
     TestViewTransformer t;
     // A right triangle with its right angle at the left: mirrored, the right angle is at the right.
@@ -94,7 +84,7 @@ TEST(QMBezierHandles, ResizingAcrossTheOppositeEdgeMirrorsTheShape)
 
 TEST(QMBezierHandles, ResizingAVerticalPolylineDoesNothing)
 {
-    HeldKeys keys;
+    HeldModifierKeys keys;
     BezierFixture f;
     TestViewTransformer t;
     auto b = f.bezier(makePath({polyline({{5, 0}, {5, 10}, {5, 30}})}));
@@ -107,7 +97,7 @@ TEST(QMBezierHandles, ResizingAVerticalPolylineDoesNothing)
 
 TEST(QMBezierHandles, CornerDragNearTheDiagonalKeepsTheProportions)
 {
-    HeldKeys keys(QMMagnetController::ShiftKey);
+    HeldModifierKeys keys(QMMagnetController::ShiftKey);
     BezierFixture f;
     TestViewTransformer t;
     auto b = f.bezier(makePath({polyline({{0, 0}, {20, 0}, {20, 10}, {0, 10}}, true, 0)}));
@@ -122,7 +112,7 @@ TEST(QMBezierHandles, CornerDragNearTheDiagonalKeepsTheProportions)
 TEST(QMBezierHandles, AStraightLinesEndSnapsToTheCrossThroughTheOtherEnd)
 {
     // Control switches the pixel grid off, which would move the end onto a pixel centre.
-    HeldKeys keys(QMMagnetController::ShiftKey | QMMagnetController::ControlKey);
+    HeldModifierKeys keys(QMMagnetController::ShiftKey | QMMagnetController::ControlKey);
     BezierFixture f;
     TestViewTransformer t;
     auto b = f.bezier(makePath({polyline({{0, 0}, {10, 10}})}));

@@ -3,7 +3,7 @@
 // The cursor a handle asks the canvas view to show: a kind and, for the turning cursors, an
 // angle in degrees (0 is a vertical resize arrow). The view maps it onto its own cursors.
 struct QMGizmoCursor {
-    enum class Kind { OpenHand, ClosedHand, Resize, Rotate, Pen };
+    enum class Kind { OpenHand, ClosedHand, Resize, Rotate, Pen, PenAdd, PenClose };
     Kind kind = Kind::OpenHand;
     double angle = 0;
 
@@ -12,5 +12,8 @@ struct QMGizmoCursor {
     static QMGizmoCursor resizeWithAngle(double angle) { return {Kind::Resize, angle}; }
     static QMGizmoCursor rotateWithAngle(double angle) { return {Kind::Rotate, angle}; }
     static QMGizmoCursor pen() { return {Kind::Pen, 0}; }
+    // The pen where a click adds a point, and where it closes the contour.
+    static QMGizmoCursor penAdd() { return {Kind::PenAdd, 0}; }
+    static QMGizmoCursor penClose() { return {Kind::PenClose, 0}; }
     friend bool operator==(const QMGizmoCursor &, const QMGizmoCursor &) = default;
 };
