@@ -6,6 +6,7 @@
 #include "graphics/QMGraphicContainer.h"
 #include "graphics/QMGraphicDocument.h"
 #include "graphics/handles/QMBezierControlPointGizmo.h"
+#include "graphics/handles/QMMagnetController.h"
 #include "library/QMLibrary.h"
 #include "library/QMNullItem.h"
 #include "platform/ArchiveClassRegistry.h"
@@ -331,7 +332,11 @@ std::function<QMBezier::MagnetList(QMBezier &)> &QMBezier::staticMagnetsForEditi
 void QMBezier::updateStaticMagnetsForEditing()
 {
     auto &builder = staticMagnetsForEditingBuilder();
-    setStaticMagnetsForEditing(builder ? builder(*this) : MagnetList());
+    MagnetList magnets = builder ? builder(*this) : MagnetList();
+    std::erase(magnets, nullptr);
+    for (auto &magnet : editingMagnets())
+        magnets.push_back(std::move(magnet));
+    setStaticMagnetsForEditing(QMMagnetController::sortMagnets(magnets));
 }
 
 std::optional<QMControlPoint> QMBezier::selectedControlPointGizmo() const
@@ -509,6 +514,11 @@ void QMBezier::breakIntoMultipleBeziers()
             piece->setName(doc->firstAvailableNameForProposedName(name(), defaultName(), canvas()));
         piece->setAnchorX(piece->anchorX() + anchorX());
         piece->setAnchorY(piece->anchorY() + anchorY());
+        // The contour is in this bezier's shape space: without the same turn and scale it
+        // would jump on a transformed bezier.
+        piece->setRotation(rotation());
+        piece->setScaleX(scaleX());
+        piece->setScaleY(scaleY());
         piece->updatePathPointDataForCurrentPath();
         if (QMGraphicContainer *container = group())
             container->addGraphic(piece);

@@ -11,6 +11,8 @@
 #include "graphics/QMControlPoint.h"
 #include "graphics/QMPath.h"
 #include "graphics/QMPathGraphic.h"
+#include "graphics/handles/QMGizmoCursor.h"
+#include "platform/MenuItem.h"
 
 class QMStaticMagnet;
 class QMVariable;
@@ -108,7 +110,9 @@ public:
     // is editing state, not document content.
     const MagnetList &staticMagnetsForEditing() const { return m_staticMagnetsForEditing; }
     void setStaticMagnetsForEditing(MagnetList magnets);
-    // The canvas view installs how the editing magnets are built (they are its objects).
+    // The canvas view installs how the canvas's own editing magnets are built (they are its
+    // objects); the bezier adds the pixel grid, lines through its points, the points of the
+    // other beziers and the cross through the selected point.
     static std::function<MagnetList(QMBezier &)> &staticMagnetsForEditingBuilder();
     void updateStaticMagnetsForEditing();
     std::optional<QMControlPoint> selectedControlPointGizmo() const;
@@ -131,6 +135,63 @@ public:
     // data; split-off contours take theirs into the new beziers.
     void duplicatePointAndOpenPath(const QMControlPoint &controlPoint);
     void breakIntoMultipleBeziers();
+
+    // The point commands of the context menu. The single-point ones act on the hovered
+    // handle and do nothing without one; the segment ones act where the last hover was.
+    void makePointSharp();
+    void makePointRound();
+    void makePointsSharp();
+    void makePointsRound();
+    void removePointAndOpenPath();
+    void removeSegment();
+    void addTwoPointsAndOpenPathBetweenThem();
+    void mergePoints();
+    // The hovered point's contour, else the given contour.
+    void reversePath(std::int64_t contourIndex);
+    // Bakes rotation and scale into the points; the drawing stays where it is.
+    void applyTransformation();
+    // The items the bezier adds to the canvas view's context menu; each carries the bezier
+    // as its represented object and is run by performMenuAction.
+    qm::MenuItem &populatePopUpMenu(qm::MenuItem &menu);
+    // Runs a command of an item populatePopUpMenu made; false for any other action.
+    bool performMenuAction(const qm::MenuItem &item);
+
+    // Keyboard: stepping the point selection (only while being edited) and nudging, which
+    // moves the selected points while being edited and the whole bezier otherwise.
+    void selectPreviousPathPoint();
+    void selectSubsequentPathPoint();
+    void fineMoveByOffset(qm::Point offset) override;
+    // Rubber-band selection of points: the central points inside the view-space path.
+    ControlPoints selectionInBezierPath(const qm::BezierPath &viewPath, const QMCanvasTransformer &transformer) const;
+
+    // Handles. Point handles are hit while being edited and, on a straight two-point line,
+    // instead of the resize handles.
+    static bool isPathControlPointGizmo(const QMGizmo *gizmo);
+    std::shared_ptr<QMGizmo> gizmoAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer) override;
+    bool includeGradientGizmosInHitTesting() const override;
+    bool includeAnchorPositionInHitTesting() const override;
+    bool includeAnchorRotationInHitTesting() const override;
+    bool includeResizeGizmosInHitTesting() const override;
+    // Moving, resizing (across the opposite edge it mirrors) and a straight line's end points.
+    std::optional<QMGraphicContext> beginModificationAtPoint(qm::Point viewPoint, bool onlyAllowMoving,
+                                                             const QMCanvasTransformer &transformer) override;
+    void makeModificationAtPoint(qm::Point viewPoint, const QMGraphicContext &context,
+                                 const QMCanvasTransformer &transformer) override;
+
+    // Point editing. The tolerances are model lengths: how far from a segment a point can be
+    // inserted, and how far from a point it must stay.
+    static double segmentToleranceWithTransformer(const QMCanvasTransformer &transformer);
+    static double safetyMarginWithTransformer(const QMCanvasTransformer &transformer);
+    // Whether a press edits the points: extends, hits a handle or inserts on a segment.
+    bool wantsEditAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
+    bool canExtendToPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
+    // Records where a point could be inserted and answers the cursor; none for the view's own.
+    std::optional<QMGizmoCursor> hoverAtPointWhileEditing(qm::Point viewPoint, const QMCanvasTransformer &transformer);
+    void deleteWhileEditing();
+    // The pen's first drag: one smooth point at the press whose exiting handle reaches to the
+    // drag's end; the bezier then wants to be extended.
+    void createFromPoint(qm::Point from, qm::Point to, bool square, const QMCanvasTransformer &transformer,
+                         const QMGraphicContext &context) override;
 
     // Per-point data.
     const PathPointData &pathPointData() const { return m_pathPointData; }
@@ -236,6 +297,7 @@ private:
     bool isFlippedCanvasForPoints() const;
     // A bezier on the group path of one contour of this one, with copies of its points' data.
     Ptr bezierOfContour(std::int64_t contourIndex) const;
+    MagnetList editingMagnets();
     int currentFrameCompatibility() const;
     bool hasNoSpan(bool horizontal) const;
 

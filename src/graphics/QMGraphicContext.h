@@ -19,6 +19,8 @@ struct QMRadialGradientInfo {
 // autoresizing is locked (an autoresizing context). Missing rectangles read as the zero
 // rectangle, missing points as the zero point, and mapping through a missing transform
 // gives the zero point.
+class QMPath;
+
 struct QMGraphicContext {
     // Present only in autoresizing contexts.
     bool isAutoresizing = false;
@@ -41,6 +43,8 @@ struct QMGraphicContext {
     std::optional<std::shared_ptr<QMGizmo>> activeGizmo;
     // Path graphics: the gradient geometry at the start, which resizing scales from.
     std::optional<QMRadialGradientInfo> radialGradientInfo;
+    // Beziers: the path at the start; every step of the drag changes a copy of it.
+    std::shared_ptr<QMPath> path;
 
     qm::Rect shapeRect() const { return rectInShapeSpace.value_or(qm::Rect()); }
     qm::Point anchorPoint() const { return anchor.value_or(qm::Point()); }

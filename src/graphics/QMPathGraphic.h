@@ -154,7 +154,7 @@ public:
     virtual bool supportsText() const { return true; }
     virtual bool isGradientBasedOnPathBounds() const { return false; }
     virtual int windingRule() const { return 0; }
-    bool includeGradientGizmosInHitTesting() const;
+    virtual bool includeGradientGizmosInHitTesting() const;
     bool showBoundsWhenIsBeingModified() const override { return hasTextContent() && !hasFillOrStroke(); }
 
     // Geometry.

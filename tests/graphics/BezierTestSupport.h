@@ -6,11 +6,24 @@
 #include "PathGraphicTestSupport.h"
 #include "PathModelSupport.h"
 #include "graphics/QMBezier.h"
+#include "graphics/handles/QMMagnetController.h"
 #include "library/QMValueProviderExpression.h"
 #include "library/QMVariable.h"
 #include "platform/ArchiveValue.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+
+// The modifier keys the snapping reads while it lives, whatever the machine's keyboard says.
+struct HeldModifierKeys {
+    explicit HeldModifierKeys(unsigned flags = 0)
+        : previous(QMMagnetController::setModifierFlagsProvider([flags] { return flags; }))
+    {
+    }
+    ~HeldModifierKeys() { QMMagnetController::setModifierFlagsProvider(previous); }
+    HeldModifierKeys(const HeldModifierKeys &) = delete;
+    HeldModifierKeys &operator=(const HeldModifierKeys &) = delete;
+    QMMagnetController::ModifierFlagsProvider previous;
+};
 
 // Beziers on the path-graphic fixture's canvas, with a number variable v (100) and a point
 // variable pv (5, 7) in the library.
