@@ -4,6 +4,7 @@
 
 #include "graphics/QMCanvasTransformer.h"
 #include "graphics/QMGraphicContext.h"
+#include "graphics/QMGraphicDocument.h"
 #include "graphics/handles/QMBezierControlPointGizmo.h"
 #include "graphics/handles/QMDynamicMagnetPoint.h"
 #include "graphics/handles/QMMagnetController.h"
