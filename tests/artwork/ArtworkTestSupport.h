@@ -13,6 +13,7 @@
 #include "artwork/QMStylebookExtras.h"
 #include "artwork/QMStylebookTrafficLights.h"
 #include "platform/DrawingContext.h"
+#include "platform/qt/QtImage.h"
 
 namespace qmtest {
 

@@ -7,6 +7,7 @@
 
 #include "BytecodeTestSupport.h"
 #include "common/SvgRendering.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ Program fill(const Program &pathProgram)
 
 QImage draw(const Program &program, int width, int height, RunOptions options = {})
 {
-    return drawProgram(program.code, width, height, std::move(options))->makeImage();
+    return qm::toQImage(drawProgram(program.code, width, height, std::move(options))->makeImage());
 }
 
 // A red-to-blue gradient with a half-transparent green at 0.3.
@@ -367,7 +368,7 @@ TEST(INKDrawing, TextHangsFromTheTopEdgeWrapsInTheWidthAndStandsUprightWhenFlipp
     flipped.flipped = true;
     flipped.context = flippedContext.get();
     ASSERT_TRUE(runProgram(Program().then(text("Hello", 10, 20, 200, 10)).halt().code, flipped).halted);
-    EXPECT_LE(inkDistance(flippedContext->makeImage(), one->makeImage(), 3), 1);
+    EXPECT_LE(inkDistance(qm::toQImage(flippedContext->makeImage()), qm::toQImage(one->makeImage()), 3), 1);
 }
 
 TEST(INKDrawing, TextMeasuresInItsContainerWithAtLeastThreePointFonts)

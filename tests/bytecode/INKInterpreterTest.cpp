@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "BytecodeTestSupport.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "document/QMSimulatedUITextField.h"
 #include "library/QMStandardLibraryItemMaker.h"
 #include "platform/DrawingContext.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "foundation/ImageAdditions.h"
 #include "foundation/ShadowAdditions.h"
 #include "platform/DrawingContext.h"
+#include "platform/qt/QtImage.h"
 
 using namespace qm;
 using qmtest::expectColor;

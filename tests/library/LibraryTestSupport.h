@@ -11,6 +11,7 @@
 #include "library/QMLibraryObserver.h"
 #include "library/QMVariable.h"
 #include "platform/UndoManager.h"
+#include "platform/qt/QtImage.h"
 
 // Records every message of the library, in order, as short lines ("willChangeStructure
 // QMVariable", "willChangeValue b"), and answers like a document: a real undo manager,

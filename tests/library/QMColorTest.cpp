@@ -8,6 +8,7 @@
 #include "library/QMColor.h"
 #include "library/QMNullItem.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 using namespace itemtest;
 using qmtest::expectColor;

@@ -7,6 +7,7 @@
 #include "library/QMGradient.h"
 #include "library/QMGradientColor.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 using namespace itemtest;
 

@@ -6,6 +6,7 @@
 #include "ItemTestSupport.h"
 #include "library/QMImageResource.h"
 #include "platform/Image.h"
+#include "platform/qt/QtImage.h"
 
 using namespace itemtest;
 
@@ -40,7 +41,7 @@ TEST_F(QMImageResourceTest, FromAnImage)
     // The bytes are a real PNG of the pixels.
     const qm::Image decoded = qm::Image::decode(r->data());
     EXPECT_EQ(decoded.pixelsWide(), 40);
-    EXPECT_EQ(decoded.pixels().pixel(5, 5), 0xff00ff00);
+    EXPECT_EQ(qm::toQImage(decoded).pixel(5, 5), 0xff00ff00);
     EXPECT_FALSE(QMImageResource::imageWithImage(QImage(), 1));
     EXPECT_FALSE(QMImageResource::imageWithImage(solid(4, 4, 0x40000000), 1)->isSolid());
 }
@@ -48,8 +49,8 @@ TEST_F(QMImageResourceTest, FromAnImage)
 TEST_F(QMImageResourceTest, FromFilesByExtension)
 {
     const QImage pixels = solid(8, 6, 0xffcc0000);
-    const QByteArray jpeg = qm::Image(pixels).encode(qm::ImageFileType::JPEG);
-    const QByteArray bmp = qm::Image(pixels).encode(qm::ImageFileType::BMP);
+    const QByteArray jpeg = qm::imageFromQImage(pixels).encode(qm::ImageFileType::JPEG);
+    const QByteArray bmp = qm::imageFromQImage(pixels).encode(qm::ImageFileType::BMP);
     ASSERT_FALSE(bmp.isEmpty());
 
     auto j = QMImageResource::imageWithUrl(write("photo.JPEG", jpeg), 1);
@@ -78,10 +79,10 @@ TEST_F(QMImageResourceTest, FromFilesByExtension)
 
 TEST_F(QMImageResourceTest, PixelsDecodedByTheCallerAreKept)
 {
-    const QByteArray png = qm::Image(solid(8, 6, 0x80336699)).encode(qm::ImageFileType::PNG);
+    const QByteArray png = qm::imageFromQImage(solid(8, 6, 0x80336699)).encode(qm::ImageFileType::PNG);
     const qm::Image decoded = qm::Image::decode(png);
     for (double scale : {1.0, 2.0}) {
-        auto r = QMImageResource::imageWithFilename("tile", png, QMImageResource::PNG, scale, decoded.pixels());
+        auto r = QMImageResource::imageWithFilename("tile", png, QMImageResource::PNG, scale, qm::toQImage(decoded));
         EXPECT_EQ(r->data(), png);
         EXPECT_EQ(r->pointSize(), qm::Size(8 / scale, 6 / scale));
         EXPECT_FALSE(r->isSolid());
@@ -90,7 +91,7 @@ TEST_F(QMImageResourceTest, PixelsDecodedByTheCallerAreKept)
         EXPECT_EQ(r->bitmapImage(), again->bitmapImage());
         EXPECT_EQ(r->bitmapImageWithoutScaling(), again->bitmapImageWithoutScaling());
         if (scale == 1)
-            EXPECT_EQ(r->bitmapImage().constBits(), decoded.pixels().constBits());
+            EXPECT_EQ(r->bitmapImage().constBits(), qm::toQImage(decoded).constBits());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/DrawingContext.h"
 #include "platform/Image.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 using namespace itemtest;
 

@@ -5,6 +5,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "library/QMColor.h"
 #include "library/QMShadow.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 using namespace itemtest;
 

@@ -5,6 +5,7 @@
 #include "library/QMValueProviderExpression.h"
 #include "platform/KVObserver.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 #include <cmath>
 

@@ -4,6 +4,7 @@
 
 #include "canvas/render/QMPathGraphicRenderer.h"
 #include "graphics/QMRoundedRectangle.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Point;
 using qm::Rect;

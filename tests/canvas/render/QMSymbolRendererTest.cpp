@@ -7,6 +7,7 @@
 #include "graphics/QMFrame.h"
 #include "library/QMColor.h"
 #include "library/QMVariable.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Point;
 using qm::Rect;
@@ -164,7 +165,7 @@ TEST_F(SymbolRendererTest, ThumbnailShowsTheSymbolScaledToFit)
     compiler.setProgram(*provider, {{Rect(0, 0, 50, 50), qm::Color::rgb(1, 0, 0)}});
     auto symbol = addSymbol(*canvas, *provider, Rect(30, 30, 100, 50));
     // 16 / 100: the symbol becomes 16 × 8 points, centred from y 4 to 12.
-    const QImage icon = symbol->miniThumbnail().pixels();
+    const QImage icon = qm::toQImage(symbol->miniThumbnail());
     ASSERT_EQ(icon.width(), 16);
     EXPECT_EQ(pixelOf(icon, 8, 8), kRed);
     EXPECT_EQ(pixelOf(icon, 0, 11), kRed);
