@@ -66,20 +66,14 @@ std::vector<PngText> textEntries(const Image &image)
     return entries;
 }
 
-} // namespace
-
-QByteArray PngWriter::encode(const Image &pixels, bool alpha, QString *error, bool unfiltered)
+// Bytes in file order whatever the host's byte order: straight RGBA, or RGBX whose filler byte
+// libpng drops (the premultiplied colour as it is, the picture over black). Out of line, so
+// that nothing it builds lives in the frame that setjmp returns to.
+[[gnu::noinline]] std::vector<png_byte> fileOrderRows(const Image &pixels, bool alpha)
 {
-    if (pixels.isNull()) {
-        if (error)
-            *error = QStringLiteral("no pixels");
-        return {};
-    }
-    // Bytes in file order whatever the host's byte order: straight RGBA, or RGBX whose filler
-    // byte is dropped (the premultiplied colour as it is, the picture over black).
     const int width = pixels.pixelsWide(), height = pixels.pixelsHigh();
     const size_t rowBytes = size_t(width) * 4;
-    std::vector<png_byte> rows(rowBytes * size_t(height), 0);
+    std::vector<png_byte> rows(rowBytes * size_t(height));
     for (int y = 0; y < height; ++y) {
         const uint32_t *in = pixels.constRow(y);
         png_byte *out = rows.data() + size_t(y) * rowBytes;
@@ -91,6 +85,21 @@ QByteArray PngWriter::encode(const Image &pixels, bool alpha, QString *error, bo
             out[3] = alpha ? png_byte(p >> 24) : png_byte(0xff);
         }
     }
+    return rows;
+}
+
+} // namespace
+
+QByteArray PngWriter::encode(const Image &pixels, bool alpha, QString *error, bool unfiltered)
+{
+    if (pixels.isNull()) {
+        if (error)
+            *error = QStringLiteral("no pixels");
+        return {};
+    }
+    const int width = pixels.pixelsWide(), height = pixels.pixelsHigh();
+    const size_t rowBytes = size_t(width) * 4;
+    const std::vector<png_byte> rows = fileOrderRows(pixels, alpha);
     const std::vector<PngText> texts = textEntries(pixels);
     std::vector<png_text> records(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {

@@ -232,7 +232,7 @@ TEST(INKDrawing, PatternColoursRepeatTheImage)
     for (int i = 0; i < 6; ++i)
         tile.setPixel(i % 3, i / 3, colors[i]);
     StubInterpreterContext stub;
-    stub.images[QStringLiteral("tile")] = {std::make_shared<QImage>(tile), 1};
+    stub.images[QStringLiteral("tile")] = {std::make_shared<const qm::Image>(qm::imageFromQImage(tile)), 1};
     RunOptions o;
     o.interpreterContext = &stub;
     const Program p = Program()
@@ -263,7 +263,7 @@ TEST(INKDrawing, ImagesDrawUprightAtTheirDensity)
     image.setPixel(0, 1, 0xFF0000FF);
     image.setPixel(1, 1, 0xFF0000FF);
     StubInterpreterContext stub;
-    stub.images[QStringLiteral("flag")] = {std::make_shared<QImage>(image), 2};
+    stub.images[QStringLiteral("flag")] = {std::make_shared<const qm::Image>(qm::imageFromQImage(image)), 2};
     RunOptions o;
     o.interpreterContext = &stub;
     const Program single = Program().s("flag").op(INKInstructionMakeImage).set(0)

@@ -193,11 +193,12 @@ TEST_F(DocumentRendererTest, LibraryItemsByIdentifier)
     EXPECT_FALSE(renderer->gradientWithName(QStringLiteral("missing")));
     EXPECT_EQ(renderer->shadowWithName(drop->identifier()).offset, Size(2.1, -3.1));
     EXPECT_FALSE(renderer->shadowWithName(QStringLiteral("missing")).castsShadow());
-    EXPECT_EQ(renderer->imageWithName(twice->identifier(), 1).width(), 4);
+    EXPECT_EQ(renderer->imageWithName(twice->identifier(), 1).pixelsWide(), 4);
     EXPECT_EQ(renderer->pixelDensityOfImageWithName(twice->identifier(), 1), 2);
     // Without bitmaps: the placeholder, at the display scale.
     EXPECT_EQ(renderer->pixelDensityOfImageWithName(empty->identifier(), 3), 3);
-    EXPECT_EQ(renderer->imageWithName(QStringLiteral("missing"), 1), QMImage::defaultImageWithScale(1)->bitmapImage());
+    EXPECT_TRUE(renderer->imageWithName(QStringLiteral("missing"), 1)
+                    .sharesPixelsWith(QMImage::defaultImageWithScale(1)->bitmapImage()));
     // Later changes of the library do not reach the snapshot.
     std::static_pointer_cast<QMColor>(red)->setBasicNSColor(qm::Color::rgb(0, 1, 0));
     ASSERT_EQ(std::static_pointer_cast<QMColor>(red)->nsColor(), qm::Color::rgb(0, 1, 0));

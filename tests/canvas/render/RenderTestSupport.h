@@ -127,7 +127,7 @@ protected:
     {
         auto item = std::static_pointer_cast<QMImage>(document->library()->addImageWithName(QStringLiteral("Image")));
         for (const auto &[pixels, scale] : bitmaps)
-            item->addImageResource(QMImageResource::imageWithImage(pixels, scale));
+            item->addImageResource(QMImageResource::imageWithImage(qm::imageFromQImage(pixels), scale));
         return item;
     }
     QMLibraryItemPtr none() const { return document->library()->nullItem(); }
