@@ -99,7 +99,7 @@ QByteArray PngWriter::encode(const Image &pixels, bool alpha, QString *error, bo
     }
     const int width = pixels.pixelsWide(), height = pixels.pixelsHigh();
     const size_t rowBytes = size_t(width) * 4;
-    const std::vector<png_byte> rows = fileOrderRows(pixels, alpha);
+    std::vector<png_byte> rows = fileOrderRows(pixels, alpha);
     const std::vector<PngText> texts = textEntries(pixels);
     std::vector<png_text> records(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
