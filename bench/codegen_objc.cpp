@@ -7,6 +7,8 @@
 // most a tenth of the drawing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <random>
 
@@ -225,4 +227,14 @@ void BM_LiveCodeUpdateAgainstDrawing(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_LiveCodeUpdateAgainstDrawing)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+// QM_BENCH_ITERATIONS=n runs exactly n changes (the first generates everything), for
+// instruction counts under callgrind.
+[[maybe_unused]] const bool kLiveCodeRegistered = [] {
+    auto *bench = benchmark::RegisterBenchmark("BM_LiveCodeUpdateAgainstDrawing", BM_LiveCodeUpdateAgainstDrawing);
+    bench->UseManualTime()->Unit(benchmark::kMillisecond);
+    if (const char *iterations = std::getenv("QM_BENCH_ITERATIONS"))
+        bench->Iterations(std::max(1, std::atoi(iterations)));
+    else
+        bench->MinTime(3);
+    return true;
+}();

@@ -348,9 +348,11 @@ public:
     virtual void updateDirtyAnchors();
     virtual void documentFinishedAllModelChanges();
     // The canvas's render snapshot (made by the registered QMRendererFactory); built when
-    // none is cached, none without a factory. updateRenderer drops it and builds a new one.
+    // none is cached, none without a factory. The outermost endChanges drops it
+    // (dropRenderer); the next request or the next outermost batch, whichever comes first,
+    // builds the new one, so a batch still sees the snapshot of the state before it.
     const std::shared_ptr<qm::Object> &renderer();
-    void updateRenderer();
+    void dropRenderer() { m_renderer.reset(); }
     virtual void documentDidChangeCodeGenSetting();
     std::size_t numberOfGraphicsWithPendingKeyChanges() const { return m_graphicsWithPendingKeyChanges.size(); }
 
@@ -458,6 +460,9 @@ public:
 
     // ---- Interface drawing, thumbnail and hit testing --------------------------------
     // The graphics' handles and guides, the visible variables' markers, then the cap lines.
+    // The size of a variable's name label as the canvas draws it beside the variable; the
+    // variable handles measure their hit areas with it.
+    static qm::Size variableLabelSize(const QString &name);
     void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
     // Outlines of all graphics; clipped to the canvas unless the canvas is selected.
     void drawShapeOutlinesWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);

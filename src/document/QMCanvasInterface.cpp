@@ -33,32 +33,6 @@ constexpr double kSmallSystemFontSize = 11;
 constexpr int kPointType = 9;
 constexpr int kRectType = 10;
 
-// First to five decimals, then onto the centre of its pixel.
-// A pair of scissors seen from the side, blades along +x, about 11.7 × 6.9 points around the
-// centre, turned by −angle degrees; filled black with its finger holes open.
-void drawIconScissors(qm::DrawingContext &context, Point center, double angle)
-{
-    context.saveGState();
-    context.translateCTM(center.x, center.y);
-    context.rotateCTM(-angle * M_PI / 180);
-    BezierPath glyph;
-    // Blades: from the rings to the tips, crossing at the pivot.
-    glyph.moveTo({-3.8, 1.2});
-    glyph.lineTo({5.35, 1.83});
-    glyph.lineTo({0.4, -0.02});
-    glyph.lineTo({5.35, -1.86});
-    glyph.lineTo({-3.8, -1.2});
-    glyph.lineTo({0.4, -0.02});
-    glyph.closePath();
-    glyph.append(BezierPath::oval({-6.31, 0.81, 2.75, 2.63}));
-    glyph.append(BezierPath::oval({-6.31, -3.47, 2.75, 2.62}));
-    glyph.append(BezierPath::oval({-5.89, 1.25, 1.91, 1.78}));
-    glyph.append(BezierPath::oval({-5.89, -3.06, 1.91, 1.79}));
-    context.setFillColor(qm::Color::rgb(0, 0, 0, 1));
-    context.fillPath(glyph, qm::WindingRule::EvenOdd);
-    context.restoreGState();
-}
-
 qm::TextLayout variableLabel(const QString &name)
 {
     qm::TextAttributes attributes;
@@ -73,6 +47,12 @@ qm::TextLayout variableLabel(const QString &name)
 
 // ---- Drawing ---------------------------------------------------------------------------------------
 
+qm::Size QMCanvas::variableLabelSize(const QString &name)
+{
+    return variableLabel(name).usedRect().size;
+}
+
+// First to five decimals, then onto the centre of its pixel.
 double QMCanvas::pixelCentre(double v)
 {
     return std::floor(std::floor(v * 100000 + 0.5) / 100000) + 0.5;
@@ -269,11 +249,11 @@ void QMCanvas::drawCapLines(qm::DrawingContext &context, const QMCanvasTransform
     std::size_t index = 0;
     if (m_scissorsMode & 1) {
         for (int k = 0; k < 2; ++k)
-            drawIconScissors(context, pixelCentre(lines[index++].end), 270);
+            QMStylebook::drawIconScissors(context, pixelCentre(lines[index++].end), 270);
     }
     if (m_scissorsMode & 2) {
         for (int k = 0; k < 2; ++k)
-            drawIconScissors(context, pixelCentre(lines[index++].start), 0);
+            QMStylebook::drawIconScissors(context, pixelCentre(lines[index++].start), 0);
     }
     context.restoreGState();
 }
@@ -393,12 +373,6 @@ std::shared_ptr<QMGizmo> QMCanvas::gizmoAtPoint(Point viewPoint, const QMCanvasT
 const std::shared_ptr<qm::Object> &QMCanvas::renderer()
 {
     return QMRendererFactory::cachedRenderer(m_renderer, *this);
-}
-
-void QMCanvas::updateRenderer()
-{
-    m_renderer.reset();
-    renderer();
 }
 
 qm::Image QMCanvas::thumbnail()

@@ -113,6 +113,17 @@ QMCanvas::parametersForTransitivelyUsedVariables(const std::vector<std::shared_p
             && !graphic->usesVariable() && !m_rootGroup->hasTransitiveFrame())
             result.push_back(graphic);
 
+    QMDocument *document = owningDocument();
+    QMLibrary *library = document ? document->library() : nullptr;
+    if (!library)
+        return result;
+    const QMLibraryItemList *const itemLists[] = {&library->colors(), &library->gradients(), &library->shadows(),
+                                                  &library->images()};
+    // Without parameter items the canvas's items decide nothing: not gathered at all.
+    bool anyParameterItem = false;
+    for (const QMLibraryItemList *list : itemLists)
+        for (const auto &item : *list)
+            anyParameterItem = anyParameterItem || item->usage() == QMLibraryItemUsageParameter;
     QMLibraryItemSet used;
     QSet<QString> identifiers;
     auto collect = [&](const QMLibraryItemPtr &item) {
@@ -122,17 +133,14 @@ QMCanvas::parametersForTransitivelyUsedVariables(const std::vector<std::shared_p
             qm::Logger::assertFailed(QStringLiteral("duplicate identifiers %1").arg(item->identifier()));
         identifiers.insert(item->identifier());
     };
-    for (const auto &item : usedLibraryItems()) {
-        collect(item);
-        if (item->usage() != QMLibraryItemUsageParameter)
-            for (const auto &transitive : item->transitivelyUsedLibraryItems())
-                collect(transitive);
-    }
-    QMDocument *document = owningDocument();
-    QMLibrary *library = document ? document->library() : nullptr;
-    if (!library)
-        return result;
-    for (const QMLibraryItemList *list : {&library->colors(), &library->gradients(), &library->shadows(), &library->images()})
+    if (anyParameterItem)
+        for (const auto &item : usedLibraryItems()) {
+            collect(item);
+            if (item->usage() != QMLibraryItemUsageParameter)
+                for (const auto &transitive : item->transitivelyUsedLibraryItems())
+                    collect(transitive);
+        }
+    for (const QMLibraryItemList *list : itemLists)
         for (const auto &item : *list)
             if (used.contains(item) && item->usage() == QMLibraryItemUsageParameter)
                 result.push_back(item);

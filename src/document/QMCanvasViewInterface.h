@@ -6,6 +6,7 @@
 #include "platform/Rect.h"
 
 class QMCanvas;
+class QMDocumentChanges;
 class QMSymbolProviderID;
 
 // What the document's commands ask of the canvas view showing it. The canvas view implements
@@ -24,6 +25,15 @@ public:
     // Deletes selected bezier points while editing them, else the selected graphics of the
     // single selected canvas, else the selected canvases.
     virtual void deleteSelection() = 0;
+
+    // The document's change observer calls these after every change batch, in this order
+    // and each only when the batch asks for it: a desk's canvas list changed; a canvas of the
+    // selected desk changed its display size; a desk's canvas list or the size of a canvas of
+    // the selected desk changed; always; anything changed.
+    virtual void adaptToNewCanvases() {}
+    virtual void adaptToNewDeskDisplaySize() {}
+    virtual void adaptToCanvasResize() {}
+    virtual void documentDidChange(const QMDocumentChanges &changes) { (void)changes; }
     virtual void refresh() {}
     // The canvas whose code is shown while no single canvas is selected: brought up to date,
     // then asked for (none without a view).

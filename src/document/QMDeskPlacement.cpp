@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "artwork/QMStylebook.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMMenuItemCanvasAlignment.h"
@@ -291,9 +292,14 @@ std::shared_ptr<qm::MenuItem> QMDesk::menuForAlignmentOfCanvases(const CanvasSet
     auto menu = qm::MenuItem::make(QStringLiteral("Align Canvases"));
     const QString titles[] = {QStringLiteral("Arrange Canvases into Row"), QStringLiteral("Arrange Canvases into Column"),
                               QStringLiteral("Arrange Canvases into Grid")};
+    qm::Image (*const images[])(double) = {QMStylebook::imageOfIconArrangeInRow, QMStylebook::imageOfIconArrangeInColumn,
+                                           QMStylebook::imageOfIconArrangeInGrid};
+    // Sharp on screens of two pixels a point and above; the menu shows it at its size in points.
+    constexpr double kMenuImageScale = 2;
     for (std::uint64_t type = 0; type < 3; ++type) {
         auto item = std::make_shared<QMMenuItemCanvasAlignment>();
         item->title = titles[type];
+        item->image = images[type](kMenuImageScale);
         item->action = QStringLiteral("alignCanvases:");
         item->canvases = canvases;
         item->alignmentType = type;

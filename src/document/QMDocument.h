@@ -372,9 +372,11 @@ public:
     // The window set-up calls it before any other observer registers; idempotent.
     void startObservingChanges();
     bool isObservingChanges() const { return m_changeObserver != nullptr; }
-    // What a finished change batch requires of the document: regenerates the code when the
-    // record touches what the code shows.
+    // What a finished change batch requires of the document: drives the canvas view, then
+    // regenerates the code when the record touches what the code shows.
     void documentDidChange(const QMDocumentChanges &changes);
+    // The canvas view's part of it (QMCanvasViewInterface gives the calls and their order).
+    void driveCanvasView(const QMDocumentChanges &changes);
     // Whether a change record touches the generated code.
     bool changesRequireCodeUpdate(const QMDocumentChanges &changes) const;
     // Regenerates the code of the selected canvas (or of the canvas view's preview canvas) or,

@@ -27,6 +27,9 @@ void QMDocument::beginChanges()
             m_changes = QMDocumentChanges::documentChanges();
     }
     if (m_changeDepth == 0) {
+        // The snapshots show the state before the batch until it ends.
+        for (const auto &canvas : allCanvases())
+            canvas->renderer();
         m_changes = QMDocumentChanges::documentChanges();
         m_isForbiddenToReadModifiedModelProperties = true;
     }
@@ -105,10 +108,12 @@ void QMDocument::runOutermostEnd()
     keepLiving(record->desksWithChangedSelectedCanvas);
     keepLiving(record->desksWithChangedStructure);
 
-    // Symbols snapshot the document's renderer, so it comes first.
+    // Symbols snapshot the document's renderer, so it comes first. A canvas's snapshot is
+    // made when first needed: a run that never draws (or draws once after other work) does
+    // not hold it meanwhile.
     updateRenderer();
     for (const auto &canvas : allCanvases())
-        canvas->updateRenderer();
+        canvas->dropRenderer();
 
     m_isPostingNotification = true;
     m_deliveredChanges = record;

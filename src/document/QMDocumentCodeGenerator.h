@@ -21,17 +21,13 @@ public:
     // settings and Stylebook identifier; null when the target has no generator.
     virtual std::shared_ptr<QMGeneratedCode> codeForCanvas(QMDocument &document, const std::shared_ptr<QMCanvas> &canvas,
                                                            const QMDocumentChanges::Set<QMGraphic> &selection) = 0;
-    // The same for the document's code update, reusing what the cache (made here when null)
-    // kept of earlier updates; the document tells the cache of every change batch since
-    // (codeCacheDidSeeChanges). Without an override, a fresh generation.
+    // The code of every non-hidden graphic of the canvas for the document's code update,
+    // reusing what the cache (made here when null) kept of earlier updates; the document tells
+    // the cache of every change batch since (codeCacheDidSeeChanges). Without an override, a
+    // fresh generation.
     virtual std::shared_ptr<QMGeneratedCode> codeForCanvasUpdate(QMDocument &document,
                                                                  const std::shared_ptr<QMCanvas> &canvas,
-                                                                 const QMDocumentChanges::Set<QMGraphic> &selection,
-                                                                 std::shared_ptr<qm::Object> &cache)
-    {
-        (void)cache;
-        return codeForCanvas(document, canvas, selection);
-    }
+                                                                 std::shared_ptr<qm::Object> &cache);
     virtual void codeCacheDidSeeChanges(qm::Object &cache, const QMDocumentChanges &changes)
     {
         (void)cache;
@@ -45,6 +41,9 @@ public:
     }
     virtual std::shared_ptr<QMCodeWarning> warningWithMessage(const QString &message,
                                                               const QMCodeAffectedObjects &affectedObjects) = 0;
+
+    // The selection of the code update: every non-hidden graphic, in canvas order.
+    static QMDocumentChanges::Set<QMGraphic> nonHiddenGraphicsOf(const QMCanvas &canvas);
 
     // Null unregisters.
     static void registerGenerator(std::shared_ptr<QMDocumentCodeGenerator> generator);

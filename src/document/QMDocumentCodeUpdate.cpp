@@ -49,8 +49,30 @@ bool QMDocument::changesRequireCodeUpdate(const QMDocumentChanges &changes) cons
                        });
 }
 
+void QMDocument::driveCanvasView(const QMDocumentChanges &changes)
+{
+    if (!m_canvasView)
+        return;
+    const auto onSelectedDesk = [this](const QMDocumentChanges::Set<QMCanvas> &canvases) {
+        return std::any_of(canvases.begin(), canvases.end(), [this](const std::shared_ptr<QMCanvas> &canvas) {
+            return canvas && m_selectedDesk && canvas->desk() == m_selectedDesk.get();
+        });
+    };
+    const bool canvasListChanged = changes.desksStructureDidChange || !changes.desksWithChangedStructure.empty();
+    if (canvasListChanged)
+        m_canvasView->adaptToNewCanvases();
+    if (onSelectedDesk(changes.canvasesWithChangedDisplaySize))
+        m_canvasView->adaptToNewDeskDisplaySize();
+    if (canvasListChanged || onSelectedDesk(changes.canvasesWithChangedSize))
+        m_canvasView->adaptToCanvasResize();
+    m_canvasView->documentDidChange(changes);
+    if (!changes.isEmpty())
+        m_canvasView->refresh();
+}
+
 void QMDocument::documentDidChange(const QMDocumentChanges &changes)
 {
+    driveCanvasView(changes);
     if (m_codeCache)
         if (QMDocumentCodeGenerator *generator = QMDocumentCodeGenerator::registeredGenerator())
             generator->codeCacheDidSeeChanges(*m_codeCache, changes);
@@ -69,14 +91,15 @@ QMCodeWarningList QMDocument::documentWarnings() const
             warnings.push_back(generator->warningWithMessage(
                 QStringLiteral("Custom UIImage rendering mode for canvas is only supported on iOS 7 and higher."),
                 {canvas}));
-        for (const auto &graphic : canvas->allGraphics()) {
-            const int mode = graphic->visibilityMode();
-            if ((mode == 2 || mode == 3) && !graphic->hasVariableValueForProperty(QStringLiteral("visibilityMode")))
+        // Walked in place: this runs on every code update.
+        canvas->forEachGraphic([&](QMGraphic &graphic) {
+            const int mode = graphic.visibilityMode();
+            if ((mode == 2 || mode == 3) && !graphic.hasVariableValueForProperty(QStringLiteral("visibilityMode")))
                 warnings.push_back(generator->warningWithMessage(
                     QStringLiteral("This visibility mode is no longer supported. Use Boolean variable instead in '%1'.")
-                        .arg(graphic->name()),
-                    {graphic}));
-        }
+                        .arg(graphic.name()),
+                    {std::static_pointer_cast<QMGraphic>(graphic.shared_from_this())}));
+        });
     }
     return warnings;
 }
@@ -99,15 +122,16 @@ void QMDocument::updateCode()
         m_code.reset();
         shown = generator ? generator->stylebookCode(*this) : nullptr;
     } else if (canvas && m_shouldGenerateCode) {
-        QMDocumentChanges::Set<QMGraphic> selection;
-        for (const auto &graphic : canvas->allNonHiddenGraphics())
-            selection.insert(graphic);
         // The cache holds only while every change batch reaches it.
         if (!isObservingChanges())
             m_codeCache.reset();
-        m_code = !generator               ? nullptr
-                 : isObservingChanges() ? generator->codeForCanvasUpdate(*this, canvas, selection, m_codeCache)
-                                        : generator->codeForCanvas(*this, canvas, selection);
+        if (!generator) {
+            m_code = nullptr;
+        } else if (isObservingChanges()) {
+            m_code = generator->codeForCanvasUpdate(*this, canvas, m_codeCache);
+        } else {
+            m_code = generator->codeForCanvas(*this, canvas, QMDocumentCodeGenerator::nonHiddenGraphicsOf(*canvas));
+        }
         shown = m_code;
     }
     if (shown) {

@@ -1,5 +1,6 @@
 #include "foundation/StringAdditions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -521,11 +522,30 @@ void prependToText(QString &text, QStringView head)
 {
     if (head.isEmpty())
         return;
+    QString::DataPointer &data = text.data_ptr();
+    if (!data.needsDetach() && data.freeSpaceAtBegin() >= head.size()) {
+        data.setBegin(data.data() - head.size());
+        data.size += head.size();
+        std::memcpy(data.data(), head.data(), size_t(head.size()) * sizeof(QChar));
+        return;
+    }
     const qsizetype size = text.size();
     text.resize(size + head.size());
     QChar *characters = text.data();
     std::memmove(characters + head.size(), characters, size_t(size) * sizeof(QChar));
     std::memcpy(characters, head.data(), size_t(head.size()) * sizeof(QChar));
+}
+
+void reserveTextWithHead(QString &text, qsizetype head, qsizetype body)
+{
+    text.clear();
+    head = std::max<qsizetype>(head, 0);
+    text.reserve(head + std::max<qsizetype>(body, 1));
+    QString::DataPointer &data = text.data_ptr();
+    if (head > 0 && !data.needsDetach() && data.freeSpaceAtEnd() > head) {
+        data.setBegin(data.data() + head);
+        *data.data() = u'\0';
+    }
 }
 
 } // namespace qm

@@ -63,6 +63,9 @@ QString prettyFloat1(double number);
 // text's own buffer (reallocated where it lies) and moving its characters up, so the text
 // never exists twice. head must not lie inside text.
 void prependToText(QString &text, QStringView head);
+// An empty text with room for body characters and, in front of them, for a head that
+// prependToText then writes where it is without moving the body.
+void reserveTextWithHead(QString &text, qsizetype head, qsizetype body);
 bool isValidEmailAddress(const QString &s);
 QString stringEncodedForURL(const QString &s);
 // Bytes as the platform describes data: lower-case hexadecimal in groups of four bytes,

@@ -968,6 +968,11 @@ void DrawingContext::setShouldAntialias(bool on)
         cairo_set_antialias(m_cr, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 
+bool DrawingContext::shouldAntialias() const
+{
+    return usable() && cairo_get_antialias(m_cr) != CAIRO_ANTIALIAS_NONE;
+}
+
 void DrawingContext::setShouldInterpolate(bool on) { m_state.interpolate = on; }
 
 // ---- sources --------------------------------------------------------------------------------

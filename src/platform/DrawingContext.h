@@ -164,6 +164,7 @@ public:
     double lineWidth() const;
 
     void setShouldAntialias(bool on);
+    bool shouldAntialias() const;
     void setShouldInterpolate(bool on); // image sampling: smooth or nearest pixel
     bool shouldInterpolate() const { return m_state.interpolate; }
 

@@ -9,11 +9,15 @@
 #include <QImage>
 #include <QString>
 
+#include "ArtworkIconPictures.h"
 #include "artwork/QMStylebook.h"
 #include "artwork/QMStylebookExtras.h"
 #include "artwork/QMStylebookTrafficLights.h"
 #include "platform/DrawingContext.h"
 #include "platform/qt/QtImage.h"
+
+// The older icon class and the device pictures.
+#include "IconsTestSupport.h"
 
 namespace qmtest {
 
@@ -76,6 +80,7 @@ inline std::vector<ArtworkPicture> allArtworkPictures()
     using qm::DrawingContext;
     using qm::Rect;
     std::vector<ArtworkPicture> pictures;
+    appendIconsPictures(pictures);
     const auto flagName = [](const char *base, std::initializer_list<bool> flags) {
         std::string name = base;
         for (bool f : flags)
@@ -169,6 +174,7 @@ inline std::vector<ArtworkPicture> allArtworkPictures()
     fixed("TextAlignTop", {19, 19}, QMStylebook::drawTextAlignTop);
     fixed("TextAlignVerticalCenter", {19, 19}, QMStylebook::drawTextAlignVerticalCenter);
     fixed("TextAlignBottom", {19, 19}, QMStylebook::drawTextAlignBottom);
+    appendIconPictures(pictures);
     return pictures;
 }
 

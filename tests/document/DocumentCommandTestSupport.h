@@ -20,7 +20,13 @@ public:
         m_symbol = std::move(identifier);
     }
     void deleteSelection() override { ++deletions; }
+    void adaptToNewCanvases() override { calls.push_back("adaptToNewCanvases"); }
+    void adaptToNewDeskDisplaySize() override { calls.push_back("adaptToNewDeskDisplaySize"); }
+    void adaptToCanvasResize() override { calls.push_back("adaptToCanvasResize"); }
+    void documentDidChange(const QMDocumentChanges &) override { calls.push_back("documentDidChange"); }
+    void refresh() override { calls.push_back("refresh"); }
 
+    std::vector<std::string> calls;
     int m_tool = 0;
     std::shared_ptr<QMSymbolProviderID> m_symbol;
     int deletions = 0;

@@ -1,8 +1,10 @@
+#include <cmath>
 #include <set>
 
 #include <QColor>
 #include <QStringList>
 
+#include "artwork/QMStylebook.h"
 #include "CanvasInterfaceTestSupport.h"
 #include "graphics/handles/QMGizmo.h"
 #include "graphics/handles/QMResizeGizmo.h"
@@ -344,6 +346,31 @@ TEST_F(QMCanvasInterfaceTest, CapLinesShowOutsideTheCanvasUnlessAHandleIsActive)
     canvas->setDraggedCapInsetGizmo(nullptr);
     for (int y = 30; y < 170; y += 10)
         EXPECT_EQ(alpha(pixel(*context, leftView, y)), 255) << y; // the solid two-point line
+}
+
+TEST_F(QMCanvasInterfaceTest, CapLineEndsCarryTheArtworksScissors)
+{
+    // Both scissors of a vertical line at 270° (blades up) below the canvas, half opaque while
+    // no cap handle is active: the same pixels as the artwork's glyph beside the dashed line.
+    canvas->setScissorsMode(1);
+    canvas->setCapLeftPosition(canvas->capLeftPosition() + 10);
+    const qm::Point bottom =
+        transformer.viewPointForModelPoint({canvas->origin().x + canvas->capLeftPosition(), 0});
+    // The line's lower end, 15 below the canvas, on the centre of its pixel.
+    const qm::Point centre(std::floor(bottom.x) + 0.5, std::floor(bottom.y - 15) + 0.5);
+    auto drawn = bitmap();
+    canvas->drawCapLines(*drawn, transformer);
+    auto glyph = bitmap();
+    glyph->setAlpha(0.5);
+    QMStylebook::drawIconScissors(*glyph, centre, 270);
+    int inked = 0;
+    for (double y = centre.y - 7; y <= centre.y + 7; ++y)
+        for (double dx : {-4.0, -3.0, -2.0, 2.0, 3.0}) {
+            const uint32_t want = pixel(*glyph, centre.x + dx, y);
+            inked += alpha(want) > 0;
+            EXPECT_NEAR(alpha(pixel(*drawn, centre.x + dx, y)), alpha(want), 1) << dx << ", " << y;
+        }
+    EXPECT_GT(inked, 10);
 }
 
 // ---- Outlines -----------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "artwork/QMStylebook.h"
 #include "CanvasTestSupport.h"
 #include "document/QMMenuItemCanvasAlignment.h"
 #include "document/QMMenuItemCanvasSize.h"
@@ -146,6 +147,8 @@ TEST_F(DeskPlacementTest, AlignmentMenuOffersRowColumnAndGrid)
     auto menu = desk->menuForAlignmentOfCanvases(setOf(canvases), qm::Point());
     EXPECT_EQ(menu->title, "Align Canvases");
     const char *titles[] = {"Arrange Canvases into Row", "Arrange Canvases into Column", "Arrange Canvases into Grid"};
+    qm::Image (*const images[])(double) = {QMStylebook::imageOfIconArrangeInRow, QMStylebook::imageOfIconArrangeInColumn,
+                                           QMStylebook::imageOfIconArrangeInGrid};
     ASSERT_EQ(menu->submenu.size(), 3u);
     for (std::uint64_t i = 0; i < 3; ++i) {
         auto *item = dynamic_cast<QMMenuItemCanvasAlignment *>(menu->submenu[i].get());
@@ -155,7 +158,11 @@ TEST_F(DeskPlacementTest, AlignmentMenuOffersRowColumnAndGrid)
         EXPECT_EQ(item->action, "alignCanvases:");
         EXPECT_EQ(item->target, desk.get());
         EXPECT_EQ(item->canvases.size(), 2u);
+        // The arrangement's picture, at its size in points.
+        EXPECT_EQ(item->image.size(), qm::Size(15, 15));
+        EXPECT_EQ(item->image.pixels(), images[i](item->image.scale()).pixels());
     }
+    EXPECT_NE(menu->submenu[0]->image.pixels(), menu->submenu[1]->image.pixels());
     desk->alignCanvases(*static_cast<QMMenuItemCanvasAlignment *>(menu->submenu[0].get()));
     EXPECT_EQ(canvases[1]->position().x - canvases[0]->position().x, 17);
 }

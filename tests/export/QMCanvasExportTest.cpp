@@ -83,7 +83,10 @@ TEST_F(CanvasExportTest, TwoExportersOfOneFileNameWriteNeither)
 
 TEST_F(CanvasExportTest, TheWriterMakesSubfoldersKeepsInsideTheFolderAndStopsOnCancel)
 {
-    QTemporaryDir dir;
+    // The export folder sits in a fresh folder of its own, so that "../c.png" would land there.
+    QTemporaryDir outer;
+    ASSERT_TRUE(QDir(outer.path()).mkdir(QStringLiteral("export")));
+    const QDir dir(outer.filePath(QStringLiteral("export")));
     QTemporaryDir elsewhere;
     ASSERT_TRUE(QFile::link(elsewhere.path(), dir.filePath(QStringLiteral("link"))));
     const QMExportResources files = {{QStringLiteral("a.png"), "1"},

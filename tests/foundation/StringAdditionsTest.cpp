@@ -256,3 +256,27 @@ TEST(StringAdditions, PrependToTextPutsTheHeadInFront)
     EXPECT_EQ(texts[0], grown);
     EXPECT_EQ(texts[1], u"exact"_qs);
 }
+
+TEST(StringAdditions, ReservedHeadGoesInFrontWithoutMovingTheBody)
+{
+    // Heads that fit the room in front (the body stays where it is), that do not, and a text
+    // shared with another, whose buffer must not change.
+    for (const qsizetype room : {0, 8})
+        for (const QString &head : {QString(), u"head"_qs, u"8 chars!"_qs, u"nine char"_qs})
+            for (const bool shared : {false, true}) {
+                QString text;
+                reserveTextWithHead(text, room, 100);
+                EXPECT_EQ(text, QString());
+                EXPECT_EQ(text.constData()[0], QChar(0));
+                text += u"body"_qs;
+                const QChar *body = text.constData();
+                const QString other = shared ? text : QString();
+                prependToText(text, head);
+                EXPECT_EQ(text, head + u"body"_qs);
+                EXPECT_EQ(text.constData()[text.size()], QChar(0));
+                if (shared)
+                    EXPECT_EQ(other, u"body"_qs);
+                else if (head.size() <= room)
+                    EXPECT_EQ(text.constData() + head.size(), body);
+            }
+}

@@ -8,6 +8,26 @@
 
 using namespace qm;
 
+namespace {
+
+// Clips a bitmap context to the whole device pixels around a shape-space rectangle, one more
+// on each side: the clip's edges fall between pixels, so nothing drawn inside changes.
+void clipToPixelsAround(DrawingContext &context, const Rect &bounds)
+{
+    const AffineTransform deviceFromShape = context.ctm();
+    const Rect device = deviceFromShape.applyToRect(bounds);
+    const double x0 = std::floor(device.minX()) - 1, y0 = std::floor(device.minY()) - 1;
+    const double x1 = std::ceil(device.maxX()) + 1, y1 = std::ceil(device.maxY()) + 1;
+    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)))
+        return;
+    if (!context.setCTM(AffineTransform::identity()))
+        return;
+    context.clipToRect(Rect(x0, y0, x1 - x0, y1 - y0));
+    context.setCTM(deviceFromShape);
+}
+
+} // namespace
+
 void QMGroupRenderer::initWithGraphic(QMGraphic &graphic)
 {
     QMGraphicRenderer::initWithGraphic(graphic);
@@ -26,6 +46,14 @@ void QMGroupRenderer::initWithGraphic(QMGraphic &graphic)
             m_clipWindingRule = path->windingRule();
             m_clipPathInGroup = std::move(path);
         }
+    // A layer without shadow whose blend mode leaves the destination alone where the layer is
+    // empty needs to cover only what its members draw; a bitmap layer over the whole clip costs
+    // a surface of that size per group.
+    const Rect drawn = drawingRectInCanvasSpace();
+    if (!m_isSimpleGroup && !m_shadow && std::isfinite(drawn.minX()) && std::isfinite(drawn.minY())
+        && std::isfinite(drawn.width()) && std::isfinite(drawn.height()))
+        if (const std::optional<AffineTransform> shapeFromCanvas = group->canvasFromShapeTransform().inverted())
+            m_layerBoundsInShape = shapeFromCanvas->applyToRect(drawn);
     for (const QMGraphic::Ptr &member : group->shapesAndGroups())
         if (std::shared_ptr<QMGraphicRenderer> renderer = member ? member->renderer() : nullptr)
             m_shapesAndGroupsRenderers.push_back(std::move(renderer));
@@ -53,10 +81,13 @@ void QMGroupRenderer::renderInRect(DrawingContext &context, const Rect &rect, do
             context.setBlendMode(m_blendMode);
         // With a shadow the layer reaches past the area as far as the shadow can fall back
         // into it, so that the shadow is complete at the edges of a tile.
-        if (scaled)
+        if (scaled) {
             context.beginTransparencyLayer(shadowReachRect(context, scaled));
-        else
+        } else {
+            if (m_layerBoundsInShape && context.isBitmap())
+                clipToPixelsAround(context, *m_layerBoundsInShape);
             context.beginTransparencyLayer();
+        }
     }
     if (m_clipPathInGroup)
         context.clipToPath(*m_clipPathInGroup, m_clipWindingRule);

@@ -47,5 +47,7 @@ private:
     qm::WindingRule m_clipWindingRule = qm::WindingRule::NonZero;
     std::optional<qm::BezierPath> m_clipPathInGroup;
     double m_alpha = 1;
+    // What the members draw, in the group's shape space, when the layer may be cut to it.
+    std::optional<qm::Rect> m_layerBoundsInShape;
     std::vector<std::shared_ptr<QMGraphicRenderer>> m_shapesAndGroupsRenderers;
 };

@@ -47,7 +47,15 @@ std::shared_ptr<QMCode> QMCode::codeForCanvas(const std::shared_ptr<QMCanvas> &c
     if (!maker)
         return nullptr;
     return maker(Request{canvas, selection, library, operatingSystem, memoryManagement, iosVersion, osxVersion,
-                         resolutionBehavior, stylebookIdentifier});
+                         resolutionBehavior, stylebookIdentifier, nullptr});
+}
+
+std::shared_ptr<QMCode> QMCode::codeForRequest(const Request &request)
+{
+    if (!request.canvas || !request.library)
+        return nullptr;
+    const Maker maker = makers().value(request.operatingSystem);
+    return maker ? maker(request) : nullptr;
 }
 
 void QMCode::registerMaker(int operatingSystem, Maker maker)
@@ -103,16 +111,31 @@ QMCode::StringSet QMCode::allIdentifierSuffixesOfGeneratorClass(const QString &c
 // ---- Initialization -----------------------------------------------------------------------------
 
 QMCode::QMCode(const std::shared_ptr<QMCanvas> &canvas, const GraphicSet &selection,
-               const std::shared_ptr<QMLibrary> &library)
+               const std::shared_ptr<QMLibrary> &library, std::shared_ptr<const SetUp> setUp)
     : m_canvas(canvas), m_library(library)
 {
+    m_resources.emplace(QStringLiteral("main"), QString(QLatin1String("")));
+    if (setUp) {
+        m_setUp = std::move(setUp);
+        m_tookSetUp = true;
+        return;
+    }
+    m_setUp = std::make_shared<SetUp>();
     closeSelection(selection);
     if (m_canvas) {
-        m_graphics = selectedOf(m_canvas->allNonHiddenGraphics());
-        m_shapes = selectedOf(m_canvas->allNonHiddenShapes());
-        m_frames = selectedOf(m_canvas->allNonHiddenGroupsAndFrames());
+        SetUp &own = ownSetUp();
+        own.graphics = selectedOf(m_canvas->allNonHiddenGraphics());
+        own.shapes = selectedOf(m_canvas->allNonHiddenShapes());
+        own.frames = selectedOf(m_canvas->allNonHiddenGroupsAndFrames());
     }
-    m_resources.emplace(QStringLiteral("main"), QString(QLatin1String("")));
+}
+
+QMCode::SetUp &QMCode::ownSetUp()
+{
+    if (m_setUp.use_count() > 1)
+        m_setUp = std::make_shared<SetUp>(*m_setUp);
+    // Made here, never const itself.
+    return const_cast<SetUp &>(*m_setUp);
 }
 
 QMCode::~QMCode() = default;
@@ -124,18 +147,20 @@ QMCode::GraphicPtr QMCode::pointerOf(QMGraphic *graphic)
 
 void QMCode::insertIntoSelection(const GraphicPtr &graphic)
 {
-    if (graphic && m_selection.insert(graphic))
-        m_selectedGraphics.insert(graphic.get());
+    SetUp &setUp = ownSetUp();
+    if (graphic && setUp.selection.insert(graphic))
+        setUp.selectedGraphics.insert(graphic.get());
 }
 
 void QMCode::closeSelection(const GraphicSet &selection)
 {
     // Copied whole: the caller's set holds each graphic once already.
-    m_selection = selection;
-    m_selection.eraseIf([](const GraphicPtr &graphic) { return !graphic; });
-    m_selectedGraphics.reserve(qsizetype(m_selection.size()));
-    for (const GraphicPtr &graphic : m_selection)
-        m_selectedGraphics.insert(graphic.get());
+    SetUp &setUp = ownSetUp();
+    setUp.selection = selection;
+    setUp.selection.eraseIf([](const GraphicPtr &graphic) { return !graphic; });
+    setUp.selectedGraphics.reserve(qsizetype(setUp.selection.size()));
+    for (const GraphicPtr &graphic : setUp.selection)
+        setUp.selectedGraphics.insert(graphic.get());
     if (!m_canvas)
         return;
 
@@ -149,7 +174,7 @@ void QMCode::closeSelection(const GraphicSet &selection)
             insertIntoSelection(graphic);
 
     // A mask shape brings its group.
-    for (const GraphicPtr &graphic : m_selection.values()) {
+    for (const GraphicPtr &graphic : setUp.selection.values()) {
         QMGraphicContainer *container = graphic->group();
         QMGroup *group = container ? container->asGroup() : nullptr;
         if (group && group->clip() == graphic.get())
@@ -157,7 +182,7 @@ void QMCode::closeSelection(const GraphicSet &selection)
     }
 
     // A plain group brings its visible members.
-    for (const GraphicPtr &graphic : m_selection.values())
+    for (const GraphicPtr &graphic : setUp.selection.values())
         if (graphic->archiveClassName() == QLatin1String("QMGroup"))
             for (QMGraphic *member : graphic->asGroup()->allNonHiddenGraphicsRecursive())
                 insertIntoSelection(pointerOf(member));

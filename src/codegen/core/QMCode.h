@@ -25,6 +25,7 @@ class QMGraphic;
 class QMImage;
 class QMLibrary;
 class QMLibraryItem;
+class QMVariable;
 
 // The root of every generator: one object turns one canvas, or the part of it a selection
 // names, into resources (source texts and image files) and warnings. It owns the inputs of one
@@ -45,6 +46,29 @@ public:
     using GraphicListMap = QHash<std::uint64_t, Graphics>;
     using KeySet = QSet<std::uint64_t>;
 
+    // What construction derives from the canvas, the selection and the library, before any
+    // text: the closed selection and its lists, the frame maps, and for the procedural
+    // generators the variables the selection uses and the parameters. A run may take it whole
+    // from an earlier run whose inputs it knows to be unchanged (QMCodeFragmentCache); once
+    // shared it is never written again.
+    struct SetUp {
+        GraphicSet selection;
+        QSet<const QMGraphic *> selectedGraphics;
+        Graphics graphics;
+        Graphics shapes;
+        Graphics frames;
+        GraphicMap frameOfGraphic;
+        GraphicMap optimizedFrameForFrame;
+        GraphicSet optimizedUsedFrames;
+        Graphics rootFrames;
+        GraphicListMap childrenOfFrame;
+        KeySet groupsOptimizedAway;
+        bool hasFrameMaps = false;
+        std::vector<std::shared_ptr<QMVariable>> usedVariables;
+        std::vector<std::shared_ptr<qm::Object>> parameters;
+        bool hasVariablesAndParameters = false;
+    };
+
     // ---- Factory -----------------------------------------------------------------------------
     // Everything a language's maker may take from the caller. The resolution behaviour reaches
     // no generator.
@@ -58,6 +82,8 @@ public:
         int osxVersion = 0;
         int resolutionBehavior = 0;
         QString stylebookIdentifier;
+        // A set-up to take instead of deriving one from the canvas and selection.
+        std::shared_ptr<const SetUp> setUp;
     };
     using Maker = std::function<std::shared_ptr<QMCode>(const Request &request)>;
     // A new generator of the target (1 OS X Objective-C, 2 iOS Objective-C, 4 iOS C#, 32 SVG,
@@ -71,6 +97,8 @@ public:
     // HTML with CSS (16) generators are never made by the factory: their codes are refused.
     static void registerMaker(int operatingSystem, Maker maker);
     static Maker registeredMaker(int operatingSystem);
+    // The same for a whole request.
+    static std::shared_ptr<QMCode> codeForRequest(const Request &request);
     // The generator classes of the system with their identifier suffixes (the class method
     // allIdentifierSuffixes), including those the factory does not make. Registration checks
     // that the naming reserves every suffix.
@@ -93,13 +121,16 @@ public:
     QMLibrary *library() const { return m_library.get(); }
     const std::shared_ptr<QMLibrary> &sharedLibrary() const { return m_library; }
     // The graphics to generate after the closure of the initializer.
-    const GraphicSet &selection() const { return m_selection; }
-    bool isSelected(const QMGraphic *graphic) const { return graphic && m_selectedGraphics.contains(graphic); }
+    const GraphicSet &selection() const { return m_setUp->selection; }
+    bool isSelected(const QMGraphic *graphic) const { return graphic && m_setUp->selectedGraphics.contains(graphic); }
     // The canvas's non-hidden graphics, and shapes, that are selected, in canvas order.
-    const Graphics &graphics() const { return m_graphics; }
-    const Graphics &shapes() const { return m_shapes; }
+    const Graphics &graphics() const { return m_setUp->graphics; }
+    const Graphics &shapes() const { return m_setUp->shapes; }
     // The selected non-hidden groups, then the selected frames (hidden or not), each in canvas order.
-    const Graphics &frames() const { return m_frames; }
+    const Graphics &frames() const { return m_setUp->frames; }
+    // The set-up of this run, to hand to a later one; whether it was taken from an earlier run.
+    std::shared_ptr<const SetUp> sharedSetUp() const { return m_setUp; }
+    bool tookSetUp() const { return m_tookSetUp; }
 
     // ---- Frame maps (QMCodeFrames.cpp) -------------------------------------------------------
     // Every graphic of the canvas that depends on one of the frames, directly or through nested
@@ -109,20 +140,20 @@ public:
     void updateUsedFrames();
     // The frame or group relative to which the graphic's geometry is expressed; null when none.
     virtual QMGraphic *frameOfGraphic(const QMGraphic &graphic) const;
-    const GraphicMap &frameOfGraphicMap() const { return m_frameOfGraphic; }
-    void setFrameOfGraphicMap(GraphicMap map) { m_frameOfGraphic = std::move(map); }
+    const GraphicMap &frameOfGraphicMap() const { return m_setUp->frameOfGraphic; }
+    void setFrameOfGraphicMap(GraphicMap map) { ownSetUp().frameOfGraphic = std::move(map); }
     // Selected frame or group key to the frame or group that stands for it in the code.
-    const GraphicMap &optimizedFrameForFrame() const { return m_optimizedFrameForFrame; }
-    void setOptimizedFrameForFrame(GraphicMap map) { m_optimizedFrameForFrame = std::move(map); }
+    const GraphicMap &optimizedFrameForFrame() const { return m_setUp->optimizedFrameForFrame; }
+    void setOptimizedFrameForFrame(GraphicMap map) { ownSetUp().optimizedFrameForFrame = std::move(map); }
     QMGraphic *optimizedFrameForFrame(const QMGraphic &frame) const;
-    const GraphicSet &optimizedUsedFrames() const { return m_optimizedUsedFrames; }
+    const GraphicSet &optimizedUsedFrames() const { return m_setUp->optimizedUsedFrames; }
     // The needed frames and groups without a frame of their own, in the reverse of frames' order.
-    const Graphics &rootFrames() const { return m_rootFrames; }
-    const GraphicListMap &childrenOfFrame() const { return m_childrenOfFrame; }
-    void setChildrenOfFrame(GraphicListMap map) { m_childrenOfFrame = std::move(map); }
+    const Graphics &rootFrames() const { return m_setUp->rootFrames; }
+    const GraphicListMap &childrenOfFrame() const { return m_setUp->childrenOfFrame; }
+    void setChildrenOfFrame(GraphicListMap map) { ownSetUp().childrenOfFrame = std::move(map); }
     const Graphics *childrenOfFrame(const QMGraphic &frame) const;
     // Keys of groups folded into an enclosing frame or group.
-    const KeySet &groupsOptimizedAway() const { return m_groupsOptimizedAway; }
+    const KeySet &groupsOptimizedAway() const { return m_setUp->groupsOptimizedAway; }
 
     // ---- Result ----------------------------------------------------------------------------
     const QMCodeResources &resources() const override { return m_resources; }
@@ -208,7 +239,9 @@ protected:
     // The run's inputs, the closed selection and its lists; the frame maps stay empty until
     // updateUsedFrames.
     QMCode(const std::shared_ptr<QMCanvas> &canvas, const GraphicSet &selection,
-           const std::shared_ptr<QMLibrary> &library);
+           const std::shared_ptr<QMLibrary> &library, std::shared_ptr<const SetUp> setUp = nullptr);
+    // The set-up to write while constructing; a shared one is copied first.
+    SetUp &ownSetUp();
 
     // The shared pointer of a graphic of the run's canvas.
     static GraphicPtr pointerOf(QMGraphic *graphic);
@@ -248,21 +281,12 @@ private:
 
     std::shared_ptr<QMCanvas> m_canvas;
     std::shared_ptr<QMLibrary> m_library;
-    GraphicSet m_selection;
-    QSet<const QMGraphic *> m_selectedGraphics;
-    Graphics m_graphics;
-    Graphics m_shapes;
-    Graphics m_frames;
+    // Never null; shared with later runs once handed out.
+    std::shared_ptr<const SetUp> m_setUp;
+    bool m_tookSetUp = false;
     QString m_indentString;
     QMCodeWarningList m_warnings;
     QMCodeResources m_resources;
-
-    GraphicMap m_frameOfGraphic;
-    GraphicMap m_optimizedFrameForFrame;
-    GraphicSet m_optimizedUsedFrames;
-    Graphics m_rootFrames;
-    GraphicListMap m_childrenOfFrame;
-    KeySet m_groupsOptimizedAway;
 
     QMCodeFragmentCache *m_fragmentCache = nullptr;
     FragmentRecording *m_recording = nullptr;

@@ -22,38 +22,46 @@ std::shared_ptr<QMGeneratedCode> QMCodeDocumentGenerator::codeForCanvas(QMDocume
 }
 
 std::shared_ptr<QMGeneratedCode> QMCodeDocumentGenerator::codeForCanvasUpdate(
-    QMDocument &document, const std::shared_ptr<QMCanvas> &canvas, const QMDocumentChanges::Set<QMGraphic> &selection,
-    std::shared_ptr<qm::Object> &cache)
+    QMDocument &document, const std::shared_ptr<QMCanvas> &canvas, std::shared_ptr<qm::Object> &cache)
 {
-    const QMCode::Request request{canvas,
-                                  {},
-                                  document.sharedLibrary(),
-                                  document.operatingSystem(),
-                                  document.memoryManagement(),
-                                  document.iosVersion(),
-                                  document.osxVersion(),
-                                  document.resolutionBehavior(),
-                                  document.stylebookIdentifier()};
-    std::shared_ptr<QMCode> code =
-        QMCode::codeForCanvas(canvas, selection, request.library, request.operatingSystem, request.memoryManagement,
-                              request.iosVersion, request.osxVersion, request.resolutionBehavior,
-                              request.stylebookIdentifier);
+    auto fragments = std::dynamic_pointer_cast<QMCodeFragmentCache>(cache);
+    if (!fragments) {
+        fragments = QMCodeFragmentCache::fragmentCache();
+        cache = fragments;
+    }
+    QMCode::Request request{canvas,
+                            {},
+                            document.sharedLibrary(),
+                            document.operatingSystem(),
+                            document.memoryManagement(),
+                            document.iosVersion(),
+                            document.osxVersion(),
+                            document.resolutionBehavior(),
+                            document.stylebookIdentifier(),
+                            canvas ? fragments->setUpFor(*canvas) : nullptr};
+    // The selection is every non-hidden graphic; a kept set-up holds it already.
+    if (canvas && !request.setUp)
+        request.selection = nonHiddenGraphicsOf(*canvas);
+    std::shared_ptr<QMCode> code = QMCode::codeForRequest(request);
+    // A language that makes its own set-up needs the selection after all.
+    if (code && request.setUp && !code->tookSetUp()) {
+        request.setUp = nullptr;
+        request.selection = nonHiddenGraphicsOf(*canvas);
+        code = QMCode::codeForRequest(request);
+    }
     auto *procedural = dynamic_cast<QMCodeProcedural *>(code.get());
     if (!procedural) {
         if (code)
             code->generate();
         return code;
     }
-    auto fragments = std::dynamic_pointer_cast<QMCodeFragmentCache>(cache);
-    if (!fragments) {
-        fragments = QMCodeFragmentCache::fragmentCache();
-        cache = fragments;
-    }
     fragments->beginRun(*procedural, request);
     procedural->setFragmentCache(fragments.get());
     procedural->generate();
     procedural->setFragmentCache(nullptr);
     fragments->shareIdentifiers(*procedural);
+    if (!procedural->tookSetUp() && procedural->library())
+        fragments->keepSetUp(*canvas, *procedural->library(), procedural->sharedSetUp());
     return code;
 }
 

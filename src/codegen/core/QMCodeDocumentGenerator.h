@@ -9,10 +9,9 @@ class QMCodeDocumentGenerator : public QMDocumentCodeGenerator {
 public:
     std::shared_ptr<QMGeneratedCode> codeForCanvas(QMDocument &document, const std::shared_ptr<QMCanvas> &canvas,
                                                    const QMDocumentChanges::Set<QMGraphic> &selection) override;
-    // A procedural generator reuses the fragments of the cache (a QMCodeFragmentCache) that
-    // nothing changed since; other generators run afresh.
+    // A procedural generator reuses the set-up and the fragments of the cache (a
+    // QMCodeFragmentCache) that nothing changed since; other generators run afresh.
     std::shared_ptr<QMGeneratedCode> codeForCanvasUpdate(QMDocument &document, const std::shared_ptr<QMCanvas> &canvas,
-                                                         const QMDocumentChanges::Set<QMGraphic> &selection,
                                                          std::shared_ptr<qm::Object> &cache) override;
     void codeCacheDidSeeChanges(qm::Object &cache, const QMDocumentChanges &changes) override;
     // The Stylebook of the document's target from its desks, library and names; null while the

@@ -7,7 +7,9 @@
 #include "codegen/core/QMCodeProcedural.h"
 #include "document/QMCanvas.h"
 #include "document/QMDocumentChanges.h"
+#include "graphics/QMBezier.h"
 #include "graphics/QMGroup.h"
+#include "library/QMLibrary.h"
 #include "library/QMVariable.h"
 
 // Everything a fragment may read besides its graphics and the state it changes itself.
@@ -27,15 +29,8 @@ struct QMCodeFragmentCache::RunInputs {
     bool generatingStylebookCache = false;
     std::uint8_t flags = 0;
     const void *templateTextGraphic = nullptr;
-    std::vector<const void *> parameters;
     std::vector<const void *> globalVariableFunctions;
-    QMCode::Graphics frames;
-    qsizetype selectionSize = 0;
-    QMCode::GraphicMap frameOfGraphic;
-    QMCode::GraphicMap optimizedFrameForFrame;
-    QMCode::KeySet groupsOptimizedAway;
-    QMCode::Graphics rootFrames;
-    QMCode::GraphicListMap childrenOfFrame;
+    std::shared_ptr<const QMCode::SetUp> setUp;
 
     RunInputs(const QMCodeProcedural &code, const QMCode::Request &request)
         : className(code.className())
@@ -53,16 +48,8 @@ struct QMCodeFragmentCache::RunInputs {
         , generatingStylebookCache(code.isGeneratingStylebookCache())
         , flags(code.fragmentFlags())
         , templateTextGraphic(code.templateTextGraphicForControl().get())
-        , frames(code.frames())
-        , selectionSize(qsizetype(code.selection().size()))
-        , frameOfGraphic(code.frameOfGraphicMap())
-        , optimizedFrameForFrame(code.optimizedFrameForFrame())
-        , groupsOptimizedAway(code.groupsOptimizedAway())
-        , rootFrames(code.rootFrames())
-        , childrenOfFrame(code.childrenOfFrame())
+        , setUp(code.sharedSetUp())
     {
-        for (const auto &parameter : code.parameters())
-            parameters.push_back(parameter.get());
         for (const auto &variable : code.globalVariableFunctions())
             globalVariableFunctions.push_back(variable.get());
     }
@@ -77,12 +64,17 @@ struct QMCodeFragmentCache::RunInputs {
                && alwaysShouldGenerateMethod == other.alwaysShouldGenerateMethod
                && shouldGenerateClassMethod == other.shouldGenerateClassMethod
                && generatingStylebookCache == other.generatingStylebookCache && flags == other.flags
-               && templateTextGraphic == other.templateTextGraphic && parameters == other.parameters
-               && globalVariableFunctions == other.globalVariableFunctions && frames == other.frames
-               && selectionSize == other.selectionSize && frameOfGraphic == other.frameOfGraphic
-               && optimizedFrameForFrame == other.optimizedFrameForFrame
-               && groupsOptimizedAway == other.groupsOptimizedAway && rootFrames == other.rootFrames
-               && childrenOfFrame == other.childrenOfFrame;
+               && templateTextGraphic == other.templateTextGraphic
+               && globalVariableFunctions == other.globalVariableFunctions && sameSetUp(*setUp, *other.setUp);
+    }
+
+    static bool sameSetUp(const QMCode::SetUp &a, const QMCode::SetUp &b)
+    {
+        return &a == &b
+               || (a.parameters == b.parameters && a.frames == b.frames && a.selection.size() == b.selection.size()
+                   && a.frameOfGraphic == b.frameOfGraphic && a.optimizedFrameForFrame == b.optimizedFrameForFrame
+                   && a.groupsOptimizedAway == b.groupsOptimizedAway && a.rootFrames == b.rootFrames
+                   && a.childrenOfFrame == b.childrenOfFrame);
     }
 };
 
@@ -103,6 +95,7 @@ void QMCodeFragmentCache::beginRun(const QMCodeProcedural &code, const QMCode::R
     m_inputs = std::move(inputs);
     m_canvasKey = canvasKey;
     m_reused = 0;
+    m_tookSetUp = code.tookSetUp();
 }
 
 void QMCodeFragmentCache::shareIdentifiers(QMCodeProcedural &code)
@@ -119,6 +112,100 @@ void QMCodeFragmentCache::shareIdentifiers(QMCodeProcedural &code)
 void QMCodeFragmentCache::clear()
 {
     m_fragments.clear();
+    m_setUp.reset();
+    m_setUpDigests.clear();
+}
+
+namespace {
+
+std::uint64_t mixed(std::uint64_t digest, std::uint64_t value)
+{
+    digest ^= value + 0x9e3779b97f4a7c15ULL + (digest << 12) + (digest >> 4);
+    return digest * 0xff51afd7ed558ccdULL;
+}
+
+std::uint64_t mixed(std::uint64_t digest, const void *pointer)
+{
+    return mixed(digest, std::uint64_t(reinterpret_cast<std::uintptr_t>(pointer)));
+}
+
+} // namespace
+
+std::uint64_t QMCodeFragmentCache::setUpDigest(QMGraphic &graphic) const
+{
+    // What the selection's closure, the lists and the frame maps read of one graphic.
+    std::uint64_t digest = mixed(graphic.isHidden() ? 1 : 2, graphic.group());
+    digest = mixed(digest, graphic.autoresizingFrameIgnoringAutoresizingInProgress());
+    digest = mixed(digest, std::uint64_t(graphic.frameCompatibility()));
+    if (const QMRectangularGraphic *rect = graphic.asRectangularGraphic(); rect)
+        digest = mixed(digest, std::uint64_t(rect->flexibleMinX()) | std::uint64_t(rect->flexibleMaxX()) << 1
+                                   | std::uint64_t(rect->flexibleMinY()) << 2 | std::uint64_t(rect->flexibleMaxY()) << 3
+                                   | std::uint64_t(rect->flexibleWidth()) << 4
+                                   | std::uint64_t(rect->flexibleHeight()) << 5
+                                   | std::uint64_t(rect->needsTransformation()) << 6);
+    if (const QMGroup *group = graphic.asGroup(); group) {
+        digest = mixed(digest, group->clip());
+        for (const auto *members : {&group->shapesAndGroups(), &group->frames()}) {
+            digest = mixed(digest, std::uint64_t(members->size()));
+            for (const auto &member : *members)
+                digest = mixed(digest, member.get());
+        }
+    }
+    if (graphic.archiveClassName() == QLatin1String("QMBezier"))
+        for (const auto &entry : static_cast<QMBezier &>(graphic).frameToControlPointDictionary())
+            digest = mixed(digest, entry.first);
+    if (m_setUpReadsItems)
+        for (const auto &item : graphic.usedLibraryItems())
+            digest = mixed(digest, item.get());
+    return digest;
+}
+
+std::shared_ptr<const QMCode::SetUp> QMCodeFragmentCache::setUpFor(const QMCanvas &canvas) const
+{
+    return m_setUp && m_setUpCanvasKey == canvas.key() ? m_setUp : nullptr;
+}
+
+void QMCodeFragmentCache::keepSetUp(const QMCanvas &canvas, const QMLibrary &library,
+                                    std::shared_ptr<const QMCode::SetUp> setUp)
+{
+    m_setUp = std::move(setUp);
+    m_setUpCanvasKey = canvas.key();
+    m_setUpReadsItems = !m_setUp->usedVariables.empty() || !library.variables().empty();
+    for (const QMLibraryItemList *list : {&library.colors(), &library.gradients(), &library.shadows(), &library.images()})
+        for (const auto &item : *list)
+            m_setUpReadsItems = m_setUpReadsItems || (item && item->usage() == QMLibraryItemUsageParameter);
+    m_setUpDigests.clear();
+    if (QMGroup *root = canvas.rootGroup())
+        m_setUpDigests.insert(root->key(), setUpDigest(*root));
+    canvas.forEachGraphic([this](QMGraphic &graphic) { m_setUpDigests.insert(graphic.key(), setUpDigest(graphic)); });
+    // Fragments of graphics no longer on the canvas would only hold them.
+    for (auto it = m_fragments.begin(); it != m_fragments.end();)
+        it = m_setUpDigests.contains(it.key()) ? std::next(it) : m_fragments.erase(it);
+}
+
+void QMCodeFragmentCache::forgetSetUpUnlessDigestsHold(const QMCode::Graphics &graphics)
+{
+    if (!m_setUp)
+        return;
+    const auto holds = [this](QMGraphic &graphic) {
+        // A frame decides which of the graphics around it resize with it.
+        if (graphic.asFrame())
+            return false;
+        const auto found = m_setUpDigests.constFind(graphic.key());
+        return found != m_setUpDigests.constEnd() && *found == setUpDigest(graphic);
+    };
+    for (const auto &graphic : graphics) {
+        if (!graphic)
+            continue;
+        bool held = holds(*graphic);
+        for (QMGraphic *around = graphic->group(); held && around; around = around->group())
+            held = holds(*around);
+        if (!held) {
+            m_setUp.reset();
+            m_setUpDigests.clear();
+            return;
+        }
+    }
 }
 
 const QMCodeFragmentCache::Fragment *QMCodeFragmentCache::fragment(std::uint64_t graphicKey) const
@@ -134,7 +221,7 @@ void QMCodeFragmentCache::keep(std::uint64_t graphicKey, Fragment fragment)
 
 void QMCodeFragmentCache::documentDidChange(const QMDocumentChanges &changes)
 {
-    if (m_fragments.isEmpty())
+    if (m_fragments.isEmpty() && !m_setUp)
         return;
     // Whatever is not a change of single graphics of the cached canvas may reach any fragment.
     const bool elsewhere =
@@ -156,15 +243,20 @@ void QMCodeFragmentCache::documentDidChange(const QMDocumentChanges &changes)
         for (const auto &canvas : *canvases)
             otherCanvas = otherCanvas || !canvas || canvas->key() != m_canvasKey;
     QMCode::Graphics changed;
+    // The set-up reads no names.
+    qsizetype appearanceChanged = 0;
     for (const auto *map : {&changes.graphicsWithChangedAppearanceInCanvases, &changes.graphicsWithChangedNameInCanvases})
         for (const auto &entry : *map) {
             otherCanvas = otherCanvas || entry.first != m_canvasKey;
             changed.insert(changed.end(), entry.second.begin(), entry.second.end());
+            if (map == &changes.graphicsWithChangedAppearanceInCanvases)
+                appearanceChanged = qsizetype(changed.size());
         }
     if (elsewhere || otherCanvas) {
         clear();
         return;
     }
+    forgetSetUpUnlessDigestsHold(QMCode::Graphics(changed.begin(), changed.begin() + appearanceChanged));
     forgetGraphicsAndDependents(changed);
 }
 

@@ -4,13 +4,17 @@
 #include <memory>
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include "codegen/core/QMCode.h"
 #include "platform/Object.h"
 
+class QMCanvas;
 class QMCodeProcedural;
+class QMGraphic;
+class QMLibrary;
 class QMDocumentChanges;
 
 // The fragments of the document's live code, kept from one run to the next: per member of a
@@ -25,6 +29,13 @@ class QMDocumentChanges;
 // batch that changes anything else the code reads (library items, the canvas's structure or
 // own settings, other canvases) forgets everything. A run under other inputs (canvas, target,
 // settings, frame maps, parameters) starts afresh.
+//
+// The cache also keeps the last run's set-up (QMCode::SetUp: the selection of every non-hidden
+// graphic, its lists, frame maps, used variables and parameters) with a digest of what of each
+// graphic it was made from (hidden, container, frame, springs, transformation, members, library
+// items while those can reach variables or parameters). The next run takes it while every
+// graphic whose appearance changed and the groups around it digest as before and no frame
+// changed.
 class QMCodeFragmentCache : public qm::Object {
 public:
     struct Fragment {
@@ -43,30 +54,53 @@ public:
     void documentDidChange(const QMDocumentChanges &changes);
     void clear();
 
+    // The set-up of the last run on the canvas, while it still holds; null otherwise.
+    std::shared_ptr<const QMCode::SetUp> setUpFor(const QMCanvas &canvas) const;
+    // After a run that made its set-up afresh: keeps it with the digests of the canvas's graphics.
+    void keepSetUp(const QMCanvas &canvas, const QMLibrary &library, std::shared_ptr<const QMCode::SetUp> setUp);
+
     const Fragment *fragment(std::uint64_t graphicKey) const;
     void keep(std::uint64_t graphicKey, Fragment fragment);
     qsizetype count() const { return m_fragments.size(); }
     // The length of a group's content text in the last run, so the next one sizes it once.
     qsizetype contentSizeHint(std::uint64_t groupKey) const { return m_contentSizes.value(groupKey); }
     void noteContentSize(std::uint64_t groupKey, qsizetype size) { m_contentSizes.insert(groupKey, size); }
+    // The same for the text put in front of a group's content, and in front of the drawing.
+    qsizetype headSizeHint(std::uint64_t groupKey) const { return m_headSizes.value(groupKey); }
+    void noteHeadSize(std::uint64_t groupKey, qsizetype size) { m_headSizes.insert(groupKey, size); }
+    qsizetype mainHeadSizeHint() const { return m_mainHeadSize; }
+    void noteMainHeadSize(qsizetype size) { m_mainHeadSize = size; }
     // After a run: the run's identifiers become the set an earlier run made from the same
     // registrations, or are kept for the next run.
     void shareIdentifiers(QMCodeProcedural &code);
     // How many fragments the run since beginRun took from the cache.
     void noteReused() { ++m_reused; }
     int reusedInLastRun() const { return m_reused; }
+    // Whether the run since beginRun took the set-up of an earlier one.
+    bool tookSetUpInLastRun() const { return m_tookSetUp; }
 
 private:
     QMCodeFragmentCache();
     void forgetGraphicsAndDependents(const QMCode::Graphics &graphics);
+    void forgetSetUpUnlessDigestsHold(const QMCode::Graphics &graphics);
+    std::uint64_t setUpDigest(QMGraphic &graphic) const;
 
     struct RunInputs;
     std::unique_ptr<RunInputs> m_inputs;
     std::uint64_t m_canvasKey = 0;
     QHash<std::uint64_t, Fragment> m_fragments;
     QHash<std::uint64_t, qsizetype> m_contentSizes;
+    QHash<std::uint64_t, qsizetype> m_headSizes;
+    qsizetype m_mainHeadSize = 0;
     int m_reused = 0;
+    bool m_tookSetUp = false;
     QStringList m_identifierLog;
     QStringList m_helperIdentifierLog;
     std::shared_ptr<const QMCodeIdentifiers> m_identifiers;
+    std::shared_ptr<const QMCode::SetUp> m_setUp;
+    std::uint64_t m_setUpCanvasKey = 0;
+    // Whether the graphics' library items reach the set-up (the library has variables or
+    // parameters, or the selection uses a variable).
+    bool m_setUpReadsItems = false;
+    QHash<std::uint64_t, std::uint64_t> m_setUpDigests;
 };

@@ -75,17 +75,20 @@ QMCode::Graphics QMCode::allGraphicsDependingOnSomeOfFrames(const Graphics &fram
 
 void QMCode::updateUsedFrames()
 {
+    SetUp &setUp = ownSetUp();
+    setUp.hasFrameMaps = true;
+    const Graphics &frames = setUp.frames;
     // 1. The container of every graphic, and what its code needs.
     GraphicSet used;
     // The places of the frames by key, so a bezier looks up the few frames it names rather
     // than walking every frame of the canvas.
     std::vector<std::pair<std::uint64_t, size_t>> frameIndexes;
-    frameIndexes.reserve(m_frames.size());
-    for (size_t i = 0; i < m_frames.size(); ++i)
-        frameIndexes.emplace_back(m_frames[i]->key(), i);
+    frameIndexes.reserve(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        frameIndexes.emplace_back(frames[i]->key(), i);
     std::sort(frameIndexes.begin(), frameIndexes.end());
     std::vector<size_t> named;
-    for (const GraphicPtr &graphic : m_graphics) {
+    for (const GraphicPtr &graphic : setUp.graphics) {
         if (isExactly(graphic.get(), kBezier) && graphic->frameCompatibility() == 2) {
             const auto dictionary = static_cast<QMBezier &>(*graphic).frameToControlPointDictionary();
             named.clear();
@@ -98,7 +101,7 @@ void QMCode::updateUsedFrames()
             // In the frames' order, as a walk over them would insert them.
             std::sort(named.begin(), named.end());
             for (const size_t index : named)
-                used.insert(m_frames[index]);
+                used.insert(frames[index]);
         }
         // A frame that clips a group is named by the clip, so it is declared even when
         // nothing resizes with it.
@@ -107,16 +110,16 @@ void QMCode::updateUsedFrames()
                 used.insert(pointerOf(clip));
         const GraphicPtr container = pointerOf(graphic->autoresizingFrameIgnoringAutoresizingInProgress());
         if (container) {
-            m_frameOfGraphic.insert(graphic->key(), container);
+            setUp.frameOfGraphic.insert(graphic->key(), container);
             used.insert(container);
         } else {
-            m_frameOfGraphic.remove(graphic->key());
+            setUp.frameOfGraphic.remove(graphic->key());
         }
     }
 
     // 2. The effective frame of every selected group and frame: plain groups fold into the
     // frame or group around them unless they need a transformation or resize on their own.
-    for (const GraphicPtr &frame : m_frames) {
+    for (const GraphicPtr &frame : frames) {
         GraphicPtr current = frame;
         bool transformed = false;
         // Each step moves to an enclosing container; a tree that somehow holds a cycle ends the
@@ -129,7 +132,7 @@ void QMCode::updateUsedFrames()
                 transformed = true;
                 break;
             }
-            const GraphicPtr container = m_frameOfGraphic.value(current->key());
+            const GraphicPtr container = setUp.frameOfGraphic.value(current->key());
             bool fold = !container || !isSelected(container.get()) || isExactly(container.get(), kGroup);
             if (!fold) {
                 const bool anchoredTopLeft = !group->flexibleMinX() && group->flexibleMaxX() && group->flexibleMinY()
@@ -139,52 +142,52 @@ void QMCode::updateUsedFrames()
             }
             if (!fold)
                 break;
-            m_groupsOptimizedAway.insert(current->key());
+            setUp.groupsOptimizedAway.insert(current->key());
             current = container;
         }
         if (!transformed && current && isSelected(current.get()))
-            m_optimizedFrameForFrame.insert(frame->key(), current);
+            setUp.optimizedFrameForFrame.insert(frame->key(), current);
         else
-            m_optimizedFrameForFrame.remove(frame->key());
+            setUp.optimizedFrameForFrame.remove(frame->key());
     }
 
     // 3. Graphics are written relative to the effective frame of their container.
-    for (const GraphicPtr &graphic : m_graphics) {
-        const GraphicPtr container = m_frameOfGraphic.value(graphic->key());
-        const GraphicPtr effective = container ? m_optimizedFrameForFrame.value(container->key()) : nullptr;
+    for (const GraphicPtr &graphic : setUp.graphics) {
+        const GraphicPtr container = setUp.frameOfGraphic.value(graphic->key());
+        const GraphicPtr effective = container ? setUp.optimizedFrameForFrame.value(container->key()) : nullptr;
         if (effective)
-            m_frameOfGraphic.insert(graphic->key(), effective);
+            setUp.frameOfGraphic.insert(graphic->key(), effective);
         else
-            m_frameOfGraphic.remove(graphic->key());
+            setUp.frameOfGraphic.remove(graphic->key());
     }
 
     // 4. The frames and groups the code needs.
     for (const GraphicPtr &frame : used)
-        if (const GraphicPtr effective = m_optimizedFrameForFrame.value(frame->key()))
-            m_optimizedUsedFrames.insert(effective);
+        if (const GraphicPtr effective = setUp.optimizedFrameForFrame.value(frame->key()))
+            setUp.optimizedUsedFrames.insert(effective);
 
     // 5. Their nesting, visited from last to first.
-    for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
         const GraphicPtr &frame = *it;
-        if (!m_optimizedUsedFrames.contains(frame))
+        if (!setUp.optimizedUsedFrames.contains(frame))
             continue;
         if (QMGraphic *parent = frameOfGraphic(*frame))
-            m_childrenOfFrame[parent->key()].push_back(frame);
+            setUp.childrenOfFrame[parent->key()].push_back(frame);
         else
-            m_rootFrames.push_back(frame);
+            setUp.rootFrames.push_back(frame);
     }
 }
 
 QMGraphic *QMCode::frameOfGraphic(const QMGraphic &graphic) const
 {
-    QMGraphic *frame = m_frameOfGraphic.value(graphic.key()).get();
+    QMGraphic *frame = m_setUp->frameOfGraphic.value(graphic.key()).get();
     noteFrameRead(frame);
     return frame;
 }
 
 QMGraphic *QMCode::optimizedFrameForFrame(const QMGraphic &frame) const
 {
-    QMGraphic *optimized = m_optimizedFrameForFrame.value(frame.key()).get();
+    QMGraphic *optimized = m_setUp->optimizedFrameForFrame.value(frame.key()).get();
     noteFrameRead(&frame);
     noteFrameRead(optimized);
     return optimized;
@@ -198,6 +201,6 @@ void QMCode::noteFrameRead(const QMGraphic *frame) const
 
 const QMCode::Graphics *QMCode::childrenOfFrame(const QMGraphic &frame) const
 {
-    const auto found = m_childrenOfFrame.constFind(frame.key());
-    return found == m_childrenOfFrame.constEnd() ? nullptr : &*found;
+    const auto found = m_setUp->childrenOfFrame.constFind(frame.key());
+    return found == m_setUp->childrenOfFrame.constEnd() ? nullptr : &*found;
 }

@@ -67,16 +67,24 @@ bool isTextBearingControl(int control)
 // ---- Initialization -----------------------------------------------------------------------------
 
 QMCodeProcedural::QMCodeProcedural(const std::shared_ptr<QMCanvas> &canvas, const GraphicSet &selection,
-                                   const std::shared_ptr<QMLibrary> &library, const QString &stylebookIdentifier)
-    : QMCode(canvas, selection, library), m_stylebookIdentifier(stylebookIdentifier)
+                                   const std::shared_ptr<QMLibrary> &library, const QString &stylebookIdentifier,
+                                   std::shared_ptr<const SetUp> setUp)
+    : QMCode(canvas, selection, library,
+             setUp && setUp->hasFrameMaps && setUp->hasVariablesAndParameters ? std::move(setUp) : nullptr)
+    , m_stylebookIdentifier(stylebookIdentifier)
 {
-    const Graphics selected = this->selection().values();
-    // Walked once: the parameters below come from the same variables.
-    const auto usedVariables = QMCanvas::allVariablesTransitivelyUsedByGraphics(selected);
-    for (const auto &variable : usedVariables)
+    if (!tookSetUp()) {
+        SetUp &own = ownSetUp();
+        // Walked once: the parameters below come from the same variables.
+        own.usedVariables = QMCanvas::allVariablesTransitivelyUsedByGraphics(own.selection.values());
+        own.parameters = canvas ? canvas->parametersForTransitivelyUsedVariables(own.usedVariables) : Objects();
+        own.hasVariablesAndParameters = true;
+        updateUsedFrames();
+    }
+    const SetUp &made = *sharedSetUp();
+    for (const auto &variable : made.usedVariables)
         m_variableDeclarationRequests.insert(variable);
     m_rootGroup = canvas ? canvas->rootGroup() : nullptr;
-    updateUsedFrames();
 
     if (QMLibrary *lib = this->library()) {
         const auto &colors = lib->colors();
@@ -94,8 +102,7 @@ QMCodeProcedural::QMCodeProcedural(const std::shared_ptr<QMCanvas> &canvas, cons
         else if (variable->type() == 6)
             m_needsGradientClass = true;
     }
-    if (canvas)
-        m_parameters = canvas->parametersForTransitivelyUsedVariables(usedVariables);
+    m_parameters = made.parameters;
     // In declaration order (library order, each after the functions it calls), never in the
     // order a set happens to hold them.
     if (QMLibrary *lib = this->library())
@@ -267,15 +274,14 @@ void QMCodeProcedural::requestUserSpaceOffset()
 
 void QMCodeProcedural::requestRectForGraphic(QMGraphic &graphic)
 {
-    GraphicPtr shared = pointerOf(&graphic);
     if (recordsMutations())
-        addOnce(recording()->rects, shared);
-    m_graphicsRequestingRect.insert(std::move(shared));
+        addOnce(recording()->rects, pointerOf(&graphic));
+    m_graphicsRequestingRect.insert(&graphic);
 }
 
 bool QMCodeProcedural::didGraphicRequestRect(const QMGraphic &graphic) const
 {
-    return m_graphicsRequestingRect.contains(pointerOf(const_cast<QMGraphic *>(&graphic)));
+    return m_graphicsRequestingRect.contains(&graphic);
 }
 
 // ---- Fragments kept between runs ----------------------------------------------------------------
@@ -315,7 +321,7 @@ void QMCodeProcedural::repeatRecording(const FragmentRecording &recorded)
         for (const auto &image : recorded.images)
             setImageNeedsDeclaration(image);
         for (const auto &graphic : recorded.rects)
-            m_graphicsRequestingRect.insert(graphic);
+            m_graphicsRequestingRect.insert(graphic.get());
         for (const Effect &effect : recorded.effects)
             effect(*this);
     }
@@ -609,6 +615,8 @@ void QMCodeProcedural::generateMainResource()
         text += frames;
         text += QStringLiteral("\n\n");
     }
+    if (QMCodeFragmentCache *cache = fragmentCache())
+        cache->noteMainHeadSize(text.size());
     qm::prependToText(drawing, text);
     text = std::move(drawing);
     text += cleanupHeading;

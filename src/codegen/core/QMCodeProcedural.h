@@ -72,7 +72,6 @@ public:
     // Every registration in order, repeats included.
     const QStringList &identifierLog() const { return m_identifierLog; }
     const QStringList &helperIdentifierLog() const { return m_helperIdentifierLog; }
-    const GraphicSet &graphicsRequestingRect() const { return m_graphicsRequestingRect; }
 
     bool needsShadowCategory() const { return m_needsShadowCategory; }
     void setNeedsShadowCategory(bool needs);
@@ -337,7 +336,8 @@ protected:
     // initWithCanvas:selection:library:stylebookIdentifier: — the base's initialization, then
     // the requests, the frame maps and the library-wide flags.
     QMCodeProcedural(const std::shared_ptr<QMCanvas> &canvas, const GraphicSet &selection,
-                     const std::shared_ptr<QMLibrary> &library, const QString &stylebookIdentifier);
+                     const std::shared_ptr<QMLibrary> &library, const QString &stylebookIdentifier,
+                     std::shared_ptr<const SetUp> setUp = nullptr);
 
 
 private:
@@ -377,7 +377,8 @@ private:
     mutable std::shared_ptr<const QMCodeIdentifiers> m_allIdentifiers;
     mutable qsizetype m_allRead = -1;
     mutable qsizetype m_allHelpersRead = -1;
-    GraphicSet m_graphicsRequestingRect;
+    // Only asked whether it holds a graphic: the run's selection keeps the graphics.
+    QSet<const QMGraphic *> m_graphicsRequestingRect;
     QHash<const void *, const QMCodeElement *> m_codeGenClassDict;
     QHash<const void *, const QMCodeElement *> m_codeGenSuperClassDict;
     GraphicPtr m_templateTextGraphicForControl;

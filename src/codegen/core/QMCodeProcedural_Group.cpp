@@ -81,8 +81,15 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
     if (!group)
         return text;
     QMCodeFragmentCache *cache = code.fragmentCache();
-    if (cache)
-        text.reserve(cache->contentSizeHint(group->key()));
+    // Sized as last time, with room in front for what goes before it; the root's with some
+    // slack, as the declarations and clean-up may grow.
+    if (cache) {
+        const qsizetype slack = group->isRootGroup() ? 4096 : 0;
+        qm::reserveTextWithHead(text,
+                                cache->headSizeHint(group->key())
+                                    + (group->isRootGroup() ? cache->mainHeadSizeHint() + slack : 0),
+                                cache->contentSizeHint(group->key()) + slack);
+    }
     QMGraphic *previous = nullptr;
     bool blockOpen = false;
     bool openedByElse = false;
@@ -200,6 +207,8 @@ QString QMCodeProcedural_Group::drawingOfGraphic(QMGraphic &graphic, QMCodeProce
     }
     // The content is most of the text: taken over, with what comes before it put in front.
     QString content = language.drawingOfContentOfGroup(graphic, code);
+    if (QMCodeFragmentCache *cache = code.fragmentCache())
+        cache->noteHeadSize(group->key(), text.size());
     qm::prependToText(content, text);
     text = std::move(content);
     if (selected && ownState)

@@ -141,7 +141,7 @@ const QMCodeObjectiveC::Templates &QMCodeObjectiveC::templatesOf(const QMCodePro
 }
 
 QMCodeObjectiveC::QMCodeObjectiveC(const Request &request, const Templates &templates, int version)
-    : QMCodeProcedural(request.canvas, request.selection, request.library, request.stylebookIdentifier)
+    : QMCodeProcedural(request.canvas, request.selection, request.library, request.stylebookIdentifier, request.setUp)
     , m_templates(&templates)
     , m_memoryManagement(request.memoryManagement)
     , m_version(version)

@@ -24,7 +24,7 @@
 #include "platform/Logger.h"
 
 QMCodeIOSMonoTouch::QMCodeIOSMonoTouch(const Request &request)
-    : QMCodeProcedural(request.canvas, request.selection, request.library, request.stylebookIdentifier)
+    : QMCodeProcedural(request.canvas, request.selection, request.library, request.stylebookIdentifier, request.setUp)
 {
 }
 

@@ -20,7 +20,7 @@
 #include "platform/NumberFormatter.h"
 
 QMCodeIOSSwift::QMCodeIOSSwift(const Request &request)
-    : QMCodeProcedural(request.canvas, request.selection, request.library, request.stylebookIdentifier)
+    : QMCodeProcedural(request.canvas, request.selection, request.library, request.stylebookIdentifier, request.setUp)
 {
 }
 

@@ -19,7 +19,7 @@
 #include "foundation/StringAdditions.h"
 
 QMCodeOSXSwift::QMCodeOSXSwift(const Request &request)
-    : QMCodeProcedural(request.canvas, request.selection, request.library, request.stylebookIdentifier)
+    : QMCodeProcedural(request.canvas, request.selection, request.library, request.stylebookIdentifier, request.setUp)
     , m_osxVersion(request.osxVersion)
 {
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 // The cursor a handle asks the canvas view to show: a kind and, for the turning cursors, an
-// angle in degrees (0 is a vertical resize arrow). The view maps it onto its own cursors.
+// angle in degrees (0 is a vertical resize or up-down arrow). The view maps it onto its own
+// cursors. The disappearing item tells that releasing removes what is dragged.
 struct QMGizmoCursor {
-    enum class Kind { OpenHand, ClosedHand, Resize, Rotate, Pen };
+    enum class Kind { OpenHand, ClosedHand, Resize, Rotate, Pen, UpDown, DisappearingItem };
     Kind kind = Kind::OpenHand;
     double angle = 0;
 
@@ -12,5 +13,7 @@ struct QMGizmoCursor {
     static QMGizmoCursor resizeWithAngle(double angle) { return {Kind::Resize, angle}; }
     static QMGizmoCursor rotateWithAngle(double angle) { return {Kind::Rotate, angle}; }
     static QMGizmoCursor pen() { return {Kind::Pen, 0}; }
+    static QMGizmoCursor upDownWithAngle(double angle) { return {Kind::UpDown, angle}; }
+    static QMGizmoCursor disappearingItem() { return {Kind::DisappearingItem, 0}; }
     friend bool operator==(const QMGizmoCursor &, const QMGizmoCursor &) = default;
 };

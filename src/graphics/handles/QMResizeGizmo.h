@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "graphics/handles/QMGizmo.h"
 
@@ -27,6 +28,13 @@ public:
     {
         return hoverCursorForPoint(viewPoint, transformer);
     }
+
+    // The arrow of a handle with the offsets on a rectangle of the size with the centre:
+    // of the four mirror images of the handle, the one whose view point lies nearest the
+    // mouse tells which way it points (a mirrored rectangle turns its handles round).
+    static double mirrorCandidateAngle(qm::Point centre, double width, double height, std::int64_t xOffset,
+                                       std::int64_t yOffset, qm::Point mouse,
+                                       const std::function<qm::Point(qm::Point)> &viewPointForPoint);
 
     std::int64_t xOffset() const { return m_xOffset; }
     void setXOffset(std::int64_t offset) { m_xOffset = offset; }

@@ -151,6 +151,13 @@ TEST_F(CanvasRendererTest, OutermostBatchRebuildsTheRenderers)
     // The old snapshot still draws the canvas as it was.
     const auto old = std::dynamic_pointer_cast<QMCanvasRenderer>(before)->bitmapForRect(Rect(0, 0, 100, 100), 1, 2);
     EXPECT_EQ(at(qm::toQImage(old->makeImage()), 5, 5), kTransparent);
+    // Not asked for after a batch, the snapshot a later batch sees is still the state before it.
+    commit();
+    document->beginChanges();
+    addRect(Rect(20, 0, 10, 10), color(0, 0, 1));
+    EXPECT_EQ(at(render(1, 2), 25, 5), kTransparent);
+    document->endChanges();
+    EXPECT_EQ(at(render(1, 2), 25, 5), kBlue);
 }
 
 TEST_F(CanvasRendererTest, ThumbnailsAndSimulatedControlsShowContent)

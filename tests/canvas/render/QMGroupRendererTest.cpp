@@ -94,6 +94,62 @@ TEST_F(GroupRendererTest, BlendModeCompositesTheGroupOnce)
 
 }
 
+// A group's layer covers only what its members draw: a group at 99 % opacity shows the same
+// pixels as the same group drawn straight (at full opacity), within that per cent, whatever
+// reaches past the members' frames.
+TEST_F(GroupRendererTest, LayerOfAGroupHoldsEverythingItsMembersDraw)
+{
+    struct Case {
+        const char *what;
+        std::function<void(QMGroup &)> fill;
+    };
+    const Case cases[] = {
+        {"sharp miter of a wide stroke",
+         [&](QMGroup &group) {
+             qm::BezierPath wedge;
+             wedge.moveTo(Point(20, 20));
+             wedge.lineTo(Point(80, 30));
+             wedge.lineTo(Point(20, 40));
+             auto bezier = QMBezier::bezierWithBezierPath(wedge, canvas.get());
+             bezier->setFill(none());
+             bezier->setStrokeColor(color(0, 0, 1));
+             bezier->setStrokeWidth(9);
+             bezier->setMiterLimit(40);
+             group.addGraphic(bezier);
+         }},
+        {"blurred, offset shadow of a member",
+         [&](QMGroup &group) {
+             auto oval = addOval(Rect(30, 30, 20, 20), color(1, 0, 0), &group);
+             oval->setFillOuterShadow(shadow(color(0, 1, 0), 15, -12, 6));
+         }},
+        {"rotated, moved inner group with a thick stroke",
+         [&](QMGroup &group) {
+             auto inner = addGroup(&group);
+             auto square = addRect(Rect(45, 45, 30, 20), color(1, 1, 0), inner.get());
+             square->setStrokeColor(color(0, 0, 0));
+             square->setStrokeWidth(7);
+             inner->setAlpha(0.8);
+             inner->setRotation(33);
+         }},
+    };
+    for (const Case &c : cases)
+        for (const double scale : {1.0, 2.5}) {
+            auto group = addGroup();
+            c.fill(*group);
+            group->setRotation(-17);
+            commit();
+            const QImage straight = render(scale, 2);
+            group->setAlpha(0.99);
+            commit();
+            ASSERT_FALSE(std::dynamic_pointer_cast<QMGroupRenderer>(group->renderer())->isSimpleGroup());
+            int x = 0, y = 0;
+            EXPECT_LE(maxPremultipliedDifference(render(scale, 2), straight, &x, &y), 3)
+                << c.what << " at " << scale << ": " << x << ", " << y;
+            canvas->deleteGraphics(setOf({group}));
+            commit();
+        }
+}
+
 class BezierRendererTest : public RenderTest {
 protected:
     std::shared_ptr<QMBezier> penBezier(const QMLibraryItemPtr &stroke)

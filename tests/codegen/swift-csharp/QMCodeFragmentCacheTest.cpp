@@ -85,6 +85,8 @@ protected:
         kRedo,
         kTarget,
         kMemoryManagement,
+        kMoveAcrossFrame,
+        kParameterFill,
         kEditCount
     };
 
@@ -103,6 +105,9 @@ protected:
         shadows.push_back(lib.addShadowWithName(QStringLiteral("Drop"), colors[1], 2, -2, 4, 0.6));
         shadows.push_back(lib.addShadowWithName(QStringLiteral("Halo"), colors[3], 0, 0, 6, 0.8));
         variable = numberVariable(QStringLiteral("size"), 30);
+        // A colour the drawing method takes as a parameter while some graphic uses it.
+        parameterColor = lib.addColorWithName(QStringLiteral("Accent"), qm::Color::rgb(0.9, 0.3, 0.1, 1));
+        parameterColor->setUsage(QMLibraryItemUsageParameter);
 
         for (int g = 0; g < 3; ++g) {
             auto group = addGroup();
@@ -355,6 +360,26 @@ protected:
         case kMemoryManagement:
             document->setMemoryManagement(document->memoryManagement() == 0 ? 1 : 0);
             break;
+        case kMoveAcrossFrame: {
+            // The frame over some of the groups' graphics, which then resize with it, or back.
+            if (unit(rng) < 0.3) {
+                panel->setFrame(panel->x() < 100 ? qm::Rect(200, 200, 120, 100) : qm::Rect(5, 5, 120, 100));
+                break;
+            }
+            // A graphic into the frame, where it resizes with it, or out of it again.
+            auto *shape = dynamic_cast<QMPathGraphic *>(pick(rng, all).get());
+            if (!shape || shape->asFrame())
+                break;
+            const bool inside = panel->frame().contains(shape->frame().origin);
+            shape->setFrame(inside ? qm::Rect(20, 20, 16, 12) : qm::Rect(230, 230, 16, 12));
+            break;
+        }
+        case kParameterFill: {
+            auto *shape = dynamic_cast<QMPathGraphic *>(pick(rng, all).get());
+            if (shape)
+                shape->setFill(shape->fill() == parameterColor ? colors[0] : parameterColor);
+            break;
+        }
         default:
             break;
         }
@@ -364,6 +389,7 @@ protected:
     FragmentCachePane pane;
     std::vector<QMLibraryItemPtr> colors, gradients, shadows;
     std::shared_ptr<QMVariable> variable;
+    QMLibraryItemPtr parameterColor;
     std::shared_ptr<QMFrame> panel;
     int renames = 0;
 };
@@ -373,12 +399,12 @@ TEST_P(FragmentCacheTest, EveryEditShowsWhatAFreshGenerationWrites)
     static const char *const names[] = {"graphic property", "group property", "hide", "colour value", "shadow value",
                                         "gradient value", "library rename", "rename", "frame rename", "add", "remove", "reorder",
                                         "group", "ungroup", "variable value", "bind variable", "undo", "redo",
-                                        "target", "memory management"};
+                                        "target", "memory management", "move across frame", "parameter fill"};
     static_assert(sizeof(names) / sizeof(names[0]) == kEditCount);
     const FragmentCacheCase &c = GetParam();
     std::mt19937 rng(c.seed);
     document->updateCode();
-    int reusingUpdates = 0;
+    int reusingUpdates = 0, setUpTakingUpdates = 0;
     for (int step = 0; step < c.steps; ++step) {
         const Edit edit = c.propertiesOnly ? std::vector<Edit>{kGraphicProperty, kGroupProperty, kRenameFrame}[step % 3]
                                            : Edit(std::uniform_int_distribution<int>(0, kEditCount - 1)(rng));
@@ -391,8 +417,11 @@ TEST_P(FragmentCacheTest, EveryEditShowsWhatAFreshGenerationWrites)
         const auto cache = std::dynamic_pointer_cast<QMCodeFragmentCache>(document->codeCache());
         if (cache && cache->reusedInLastRun() > 0)
             ++reusingUpdates;
+        if (cache && cache->tookSetUpInLastRun())
+            ++setUpTakingUpdates;
     }
     EXPECT_GT(reusingUpdates, c.propertiesOnly ? c.steps / 2 : 0);
+    EXPECT_GT(setUpTakingUpdates, c.propertiesOnly ? c.steps / 2 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(SeededEdits, FragmentCacheTest,

@@ -126,8 +126,10 @@ std::vector<Fixture> QMCodeSVGRenderTest::fixtures()
          [](T &t) {
              const auto font = QMFont::fontWithFamily(QStringLiteral("DejaVu Sans"), QStringLiteral("Book"),
                                                       QStringLiteral("DejaVuSans"), 1);
+             // A character beyond the basic plane that the font itself has: emoji come from
+             // whichever colour font each engine falls back to.
              const QString texts[] = {QStringLiteral("office fit"), QStringLiteral("cafe\u0301 \u00e9t\u00e9"),
-                                      QStringLiteral("smile \U0001F600")};
+                                      QStringLiteral("bold \U0001D400")};
              for (int alignment = 0; alignment < 3; ++alignment) {
                  auto box = t.rect(Rect(4, -4 - (alignment + 1) * 24, 92, 24), t.none());
                  box->setFont(font);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/Rect.h"
+
+namespace qm {
+class DrawingContext;
+}
+class QMRegionManager;
+class QMRegionTextures;
+
+// One square tile of a canvas, kPixelSize pixels a side at its manager's scale: the bitmap
+// last rendered for it and, when the view draws through a GPU, a texture holding it.
+class QMRegion {
+public:
+    static constexpr int kPixelSize = 512;
+
+    QMRegion(QMRegionManager *manager, std::int64_t column, std::int64_t row);
+    ~QMRegion();
+    QMRegion(const QMRegion &) = delete;
+    QMRegion &operator=(const QMRegion &) = delete;
+
+    static int pixelSize() { return kPixelSize; }
+    // The canvas rectangle the tile covers: with t = 512 / scale, (column × t, row × t, t, t).
+    qm::Rect pointDrawingRect() const;
+    static qm::Rect pointDrawingRect(std::int64_t column, std::int64_t row, double scale);
+
+    std::int64_t column() const { return m_column; }
+    std::int64_t row() const { return m_row; }
+    QMRegionManager *manager() const { return m_manager; }
+    // The scale the bitmap was rendered at.
+    double bitmapScale() const { return m_bitmapScale; }
+    // The canvas rectangle the bitmap holds.
+    const qm::Rect &bitmapRect() const { return m_bitmapRect; }
+    const std::shared_ptr<const qm::DrawingContext> &bitmap() const { return m_bitmap; }
+    std::uint32_t texture() const { return m_texture; }
+
+    // Set while the tile cache gathers the regions still needed.
+    bool isVisited = false;
+    // Never uploaded: the region has never been rendered.
+    bool isEmpty = true;
+    // Uploaded, and not fetched from the cache since.
+    bool isJustUpdated = false;
+
+    // Renders the bitmap through the manager; runs on a worker thread.
+    void updateRegionBitmap();
+    // Hands the bitmap to the textures, if any, and marks the region rendered.
+    void updateTextureWithCurrentBitmap();
+
+private:
+    QMRegionManager *m_manager;
+    std::int64_t m_column;
+    std::int64_t m_row;
+    double m_bitmapScale = 0;
+    qm::Rect m_bitmapRect;
+    std::shared_ptr<const qm::DrawingContext> m_bitmap;
+    std::shared_ptr<QMRegionTextures> m_textures;
+    std::uint32_t m_texture = 0;
+};

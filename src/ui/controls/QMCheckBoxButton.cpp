@@ -1,0 +1,31 @@
+#include "ui/controls/QMCheckBoxButton.h"
+
+#include "artwork/QMArtworkDrawing.h"
+#include "artwork/QMStylebook.h"
+#include "platform/DrawingContext.h"
+#include "ui/controls/QMControlDrawing.h"
+
+QMCheckBoxButton::QMCheckBoxButton(QWidget *parent) : QMControlButton(parent)
+{
+    setCheckable(true);
+}
+
+double QMCheckBoxButton::titleFontSize() const
+{
+    return m_fontSize > 0 ? m_fontSize : QMArtworkDrawing::kLabelFontSize;
+}
+
+void QMCheckBoxButton::drawControl(qm::DrawingContext &c) const
+{
+    const qm::Rect frame = bounds();
+    QMControlDrawing::beginEnabledLayer(c, isEnabled());
+    // The box 2 points in from the top-left corner.
+    QMStylebook::drawCheckbox(c, {2, frame.height() - 16, 14, 14}, isHighlighted(), isChecked());
+    if (!text().isEmpty()) {
+        QMArtworkDrawing::TextStyle style;
+        style.font = QMArtworkDrawing::systemFont(titleFontSize());
+        style.color = QMStylebook::staticTextColor();
+        QMArtworkDrawing::drawCenteredText(c, text(), {20, frame.height() - 18, frame.width() - 20, 16}, style);
+    }
+    QMControlDrawing::endEnabledLayer(c);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QLabel>
+
+// A label that shows its tool tip at the pointer when clicked (the name check's message).
+class QMErrorLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};

@@ -1,0 +1,50 @@
+#include "ui/controls/QMIconTextFieldCell.h"
+
+#include "artwork/QMArtworkDrawing.h"
+#include "platform/DrawingContext.h"
+
+namespace {
+
+qm::Size iconCellImageSize(const qm::Image &image)
+{
+    if (image.isNull() || !(image.scale() > 0))
+        return {0, 0};
+    return {image.pixelsWide() / image.scale(), image.pixelsHigh() / image.scale()};
+}
+
+} // namespace
+
+qm::Rect QMIconTextFieldCell::imageRect(const qm::Rect &r) const
+{
+    const qm::Size size = iconCellImageSize(m_image);
+    return {r.minX() + m_imageOffset.x + 2, r.minY() + m_imageOffset.y + (r.height() - size.height) / 2, size.width,
+            size.height};
+}
+
+qm::Rect QMIconTextFieldCell::textRect(const qm::Rect &r) const
+{
+    const double w = iconCellImageSize(m_image).width;
+    return {r.minX() + w + 7, r.minY() + 5, r.width() - w, r.height()};
+}
+
+void QMIconTextFieldCell::drawInteriorWithFrame(qm::DrawingContext &c, const qm::Rect &frame) const
+{
+    if (!m_image.isNull()) {
+        // Upright in the flipped frame.
+        const qm::Rect r = imageRect(frame);
+        c.saveGState();
+        c.translateCTM(0, 2 * r.minY() + r.height());
+        c.scaleCTM(1, -1);
+        c.drawImage(r, m_image.pixels());
+        c.restoreGState();
+    }
+    const qm::Rect t = textRect(frame);
+    QMArtworkDrawing::TextStyle style;
+    style.font = QMArtworkDrawing::systemFont(QMArtworkDrawing::kSmallSystemFontSize);
+    style.color = m_textColor;
+    c.saveGState();
+    c.translateCTM(0, 2 * t.minY() + t.height());
+    c.scaleCTM(1, -1);
+    QMArtworkDrawing::drawTextFromTop(c, m_title, t, style);
+    c.restoreGState();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+#include "platform/KVObject.h"
+
+// What bound controls talk to: a controller of selected model objects. Key paths that start
+// with "items.selection." reach the selection: reading answers the value every selected object
+// shares, or one of the markers below; writing sets every selected object. Any other key path
+// is a key of the controller itself, which keeps such values as a plain dictionary.
+class QMObjectController : public qm::KVObject, private qm::KVObserver {
+public:
+    QM_KV_OBJECT
+
+    QMObjectController();
+    ~QMObjectController() override;
+
+    // The markers a selection answers instead of a value.
+    static const qm::Value &multipleValuesMarker();
+    static const qm::Value &noSelectionMarker();
+    static const qm::Value &notApplicableMarker();
+    static bool isMarker(const qm::Value &value);
+
+    static QString selectionPrefix() { return QStringLiteral("items.selection."); }
+
+    // The selected objects are kept alive by the controller.
+    void setSelectedObjects(std::vector<std::shared_ptr<qm::KVObject>> objects);
+    const std::vector<std::shared_ptr<qm::KVObject>> &selectedObjects() const { return m_selection; }
+
+    qm::Value valueForBindingPath(const QString &path) const;
+    void setValueForBindingPath(const qm::Value &value, const QString &path);
+
+    // Calls the function after each change of the value at the path (also when the selection
+    // changes); the answer ends it through stopObserving.
+    int observeBindingPath(const QString &path, std::function<void()> changed);
+    void stopObserving(int token);
+
+    // Expires when the controller goes away, so bindings that outlive it let it be.
+    std::weak_ptr<void> lifetime() const { return m_lifetime; }
+
+    qm::Value valueForUndefinedKey(const QString &key) const override;
+    void setValueForUndefinedKey(const qm::Value &value, const QString &key) override;
+
+private:
+    void observeValueForKeyPath(const QString &keyPath, qm::KVObject *object, const qm::KVChange &change,
+                                void *context) override;
+    void watchSelection(bool on);
+    void notify(const QString &path);
+
+    struct Observation {
+        QString path;
+        std::function<void()> changed;
+    };
+    std::vector<std::shared_ptr<qm::KVObject>> m_selection;
+    std::map<QString, qm::Value> m_values;
+    std::map<int, Observation> m_observations;
+    int m_nextToken = 1;
+    std::shared_ptr<void> m_lifetime = std::make_shared<char>(0);
+};

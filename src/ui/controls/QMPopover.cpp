@@ -1,0 +1,133 @@
+#include "ui/controls/QMPopover.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "ui/controls/QMPopoverView.h"
+
+QMPopover::QMPopover(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+QMPopover::~QMPopover()
+{
+    qApp->removeEventFilter(this);
+}
+
+void QMPopover::setContentWidget(QWidget *content)
+{
+    if (m_content && m_content != content)
+        m_content->deleteLater();
+    m_content = content;
+    if (content) {
+        content->setParent(this);
+        content->move(kBorder, kBorder);
+    }
+}
+
+QSize QMPopover::contentSize() const
+{
+    return m_content ? m_content->size() : QSize();
+}
+
+QMPopoverView *QMPopover::backgroundView() const
+{
+    for (QObject *child : children())
+        if (child->metaObject() == &QMPopoverView::staticMetaObject) // exactly the plain background
+            return static_cast<QMPopoverView *>(child);
+    return nullptr;
+}
+
+void QMPopover::showRelativeToRect(const QRect &rect, QWidget *view, Qt::Edge edge)
+{
+    if (popoverWillShow)
+        popoverWillShow();
+    const QSize content = contentSize();
+    const QRect backgroundFrame(0, 0, content.width() + 2 * kBorder, content.height() + 2 * kBorder);
+    resize(backgroundFrame.size());
+
+    const QRect anchor = view ? QRect(view->mapToGlobal(rect.topLeft()), rect.size()) : rect;
+    QPoint at;
+    switch (edge) {
+    case Qt::TopEdge:
+        at = {anchor.center().x() - width() / 2, anchor.top() - height()};
+        break;
+    case Qt::LeftEdge:
+        at = {anchor.left() - width(), anchor.center().y() - height() / 2};
+        break;
+    case Qt::RightEdge:
+        at = {anchor.right() + 1, anchor.center().y() - height() / 2};
+        break;
+    case Qt::BottomEdge:
+        at = {anchor.center().x() - width() / 2, anchor.bottom() + 1};
+        break;
+    }
+    if (const QScreen *screen = view ? view->screen() : QGuiApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - height())));
+    }
+    move(at);
+
+    QMPopoverView *background = backgroundView();
+    if (background) {
+        background->setGeometry(backgroundFrame);
+    } else {
+        background = new QMPopoverView(this);
+        background->setGeometry(backgroundFrame);
+        background->setAppearance(m_appearance);
+    }
+    background->lower();
+    background->show();
+    background->setPositioningView(view);
+    background->setPositioningRect(rect);
+
+    show();
+    raise();
+    if (!m_shown)
+        qApp->installEventFilter(this);
+    m_shown = true;
+    if (popoverDidShow)
+        popoverDidShow();
+}
+
+bool QMPopover::performClose()
+{
+    if (!m_shown || m_closing)
+        return false;
+    if (popoverShouldClose && !popoverShouldClose())
+        return false;
+    m_closing = true;
+    if (popoverWillClose)
+        popoverWillClose();
+    qApp->removeEventFilter(this);
+    m_shown = false;
+    hide();
+    m_closing = false;
+    if (popoverDidClose)
+        popoverDidClose();
+    return true;
+}
+
+void QMPopover::closeEvent(QCloseEvent *event)
+{
+    if (m_shown && !performClose())
+        event->ignore();
+}
+
+bool QMPopover::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (widget->window() != this && !geometry().contains(mouse->globalPosition().toPoint()))
+            performClose();
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include "ui/controls/QMPopoverView.h"
+
+// A popover of our own: a frameless window holding a content widget over a gradient
+// background (QMPopoverView), shown next to a rectangle of a view on one of its edges.
+// A click outside closes it when popoverShouldClose agrees. It is no Qt::Popup, whose
+// pointer grab would keep the eyedropper from reading clicks elsewhere.
+class QMPopover : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit QMPopover(QWidget *parent = nullptr);
+    ~QMPopover() override;
+
+    // Owned by the popover from now on; its size is the content size.
+    void setContentWidget(QWidget *content);
+    QWidget *contentWidget() const { return m_content; }
+    QSize contentSize() const;
+
+    // What a new background view gets; one shown already keeps what it was made with.
+    const QMPopoverAppearance &appearance() const { return m_appearance; }
+    void setAppearance(const QMPopoverAppearance &appearance) { m_appearance = appearance; }
+
+    // The room the background takes around the content on each side.
+    static constexpr int kBorder = 13;
+
+    // Shows the popover beside rect (in view's coordinates) on that edge of it.
+    void showRelativeToRect(const QRect &rect, QWidget *view, Qt::Edge edge);
+    // Closes when popoverShouldClose agrees (or is not set); true when it closed.
+    bool performClose();
+    // The platform popover's transparency has no counterpart here.
+    void turnOffTransparency() {}
+
+    QMPopoverView *backgroundView() const;
+    bool isShown() const { return m_shown; }
+
+    std::function<bool()> popoverShouldClose;
+    std::function<void()> popoverWillShow;
+    std::function<void()> popoverDidShow;
+    std::function<void()> popoverWillClose;
+    std::function<void()> popoverDidClose;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QPointer<QWidget> m_content;
+    QMPopoverAppearance m_appearance{7, 5, {0.905, 0.723, 0.114, 1}, {0.993, 0.932, 0.464, 1}};
+    bool m_shown = false;
+    bool m_closing = false;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/controls/QMControlView.h"
+
+// A line along the top of its bounds with the theme's separator shadow.
+class QMSeparator : public QMControlView {
+    Q_OBJECT
+
+public:
+    using QMControlView::QMControlView;
+    void drawControl(qm::DrawingContext &context, const qm::Rect &dirty) const override;
+};

@@ -1,0 +1,252 @@
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "TilesTestSupport.h"
+#include "graphics/QMGroup.h"
+
+namespace {
+
+class RegionManagerTest : public RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        setCanvasSize(1024, 1024);
+        manager.setCanvas(canvas.get());
+    }
+    std::map<RegionKey, int> renderWhole() { return manager.renderRect(qm::Rect(qm::Point(), canvas->size())); }
+    static std::map<RegionKey, int> once(std::initializer_list<RegionKey> keys)
+    {
+        std::map<RegionKey, int> result;
+        for (const RegionKey &key : keys)
+            result[key] = 1;
+        return result;
+    }
+    std::map<RegionKey, int> everyRegion() const
+    {
+        std::map<RegionKey, int> result;
+        const double t = QMRegion::kPixelSize / manager.scale();
+        for (std::int64_t c = 0; c <= std::int64_t(std::floor(canvas->size().width / t)); ++c)
+            for (std::int64_t r = 0; r <= std::int64_t(std::floor(canvas->size().height / t)); ++r)
+                result[{c, r}] = 1;
+        return result;
+    }
+    RecordingRegionManager manager;
+};
+
+TEST_F(RegionManagerTest, ACanvasSeenWholeNeedsTheTilesUpToAndIncludingItsFarEdges)
+{
+    struct Case {
+        qm::Size size;
+        double zoom;
+        std::int64_t lastColumn, lastRow;
+    };
+    for (const Case &c : {Case{{1000, 600}, 1, 1, 1}, Case{{512, 512}, 1, 1, 1}, Case{{511, 100}, 1, 0, 0},
+                          Case{{1000, 600}, 0.5, 0, 0}}) {
+        setCanvasSize(c.size.width, c.size.height);
+        manager.setCanvas(canvas.get());
+        manager.setZoom(c.zoom);
+        const auto regions = manager.regionsInRect(qm::Rect(qm::Point(), c.size), 1);
+        ASSERT_FALSE(regions.empty());
+        EXPECT_EQ(regions.front()->column(), 0);
+        EXPECT_EQ(regions.front()->row(), 0);
+        EXPECT_EQ(regions.back()->column(), c.lastColumn) << c.size.width;
+        EXPECT_EQ(regions.back()->row(), c.lastRow) << c.size.width;
+        EXPECT_EQ(regions.size(), std::size_t((c.lastColumn + 1) * (c.lastRow + 1)));
+        // Column by column, row by row within a column.
+        if (regions.size() > 1)
+            EXPECT_EQ(regions[1]->column(), 0);
+    }
+    // Nothing in common with the canvas: the single tile (0, 0).
+    const auto outside = manager.regionsInRect(qm::Rect(-900, -900, 10, 10), 1);
+    ASSERT_EQ(outside.size(), 1u);
+    EXPECT_EQ(outside.front()->column(), 0);
+}
+
+TEST_F(RegionManagerTest, TilesCoverFewerPointsAtHigherScales)
+{
+    EXPECT_EQ(QMRegion::pointDrawingRect(3, -1, 2), qm::Rect(768, -256, 256, 256));
+    manager.setZoom(0.5);
+    EXPECT_EQ(manager.regionAtColumn(1, 0)->pointDrawingRect(), qm::Rect(1024, 0, 1024, 1024));
+    document->setDisplayMode(2);
+    manager.setZoom(2);
+    EXPECT_EQ(manager.scale(), 2);
+    EXPECT_EQ(manager.regionAtColumn(3, -1)->pointDrawingRect(), qm::Rect(768, -256, 256, 256));
+}
+
+TEST_F(RegionManagerTest, ZoomChangesRenderAgainOnlyWhenTheTileScaleChanges)
+{
+    struct Case {
+        int displayMode;
+        double from, to;
+        bool everything;
+    };
+    for (const Case &c : {Case{0, 2, 3, false}, Case{0, 1, 4, false}, Case{0, 1, 0.5, true}, Case{0, 0.5, 0.75, true},
+                          Case{0, 0.5, 1, true}, Case{2, 2, 3, true}, Case{2, 1, 1.5, true}, Case{0, 3, 3, false}}) {
+        document->setDisplayMode(c.displayMode);
+        commit();
+        manager.setCanvas(canvas.get());
+        manager.setZoom(c.from);
+        renderWhole();
+        manager.setZoom(c.to);
+        const auto rendered = renderWhole();
+        const std::map<RegionKey, int> expected = c.everything ? everyRegion() : std::map<RegionKey, int>();
+        EXPECT_EQ(rendered, expected)
+            << "mode " << c.displayMode << " from " << c.from << " to " << c.to;
+    }
+}
+
+TEST_F(RegionManagerTest, AChangedDisplayModeRendersTheTilesAtTheirNewScale)
+{
+    manager.setZoom(2);
+    renderWhole();
+    document->setDisplayMode(2);
+    commit();
+    EXPECT_EQ(renderWhole(), everyRegion());
+    EXPECT_EQ(manager.scale(), 2);
+}
+
+TEST_F(RegionManagerTest, ModelChangesRenderTheTilesUnderWhatChanged)
+{
+    ChangeForwarder forwarder(document.get(), manager);
+    const auto red = color(1, 0, 0), blue = color(0, 0, 1);
+    const auto shape = addRect(qm::Rect(10, 10, 50, 50), red);
+    const auto moved = addRect(qm::Rect(600, 10, 50, 50), red);
+    EXPECT_EQ(renderWhole(), everyRegion());
+    EXPECT_TRUE(renderWhole().empty()) << "nothing changed";
+
+    shape->setFill(blue);
+    commit();
+    EXPECT_EQ(renderWhole(), once({{0, 0}}));
+
+    // Moving renders the area left and the area reached.
+    moved->setFrame(qm::Rect(600, 600, 50, 50));
+    commit();
+    EXPECT_EQ(renderWhole(), once({{1, 0}, {1, 1}}));
+
+    // A deleted graphic is found by its last recorded rectangle.
+    canvas->deleteGraphics(setOf({moved}));
+    commit();
+    EXPECT_EQ(renderWhole(), once({{1, 1}}));
+}
+
+TEST_F(RegionManagerTest, GroupsRenderTheirOwnRectangleOnlyWhenTheyDrawBeyondTheirMembers)
+{
+    ChangeForwarder forwarder(document.get(), manager);
+    const auto group = addGroup();
+    addRect(qm::Rect(10, 10, 50, 50), color(1, 0, 0), group.get());
+    addRect(qm::Rect(900, 900, 50, 50), color(1, 0, 0), group.get());
+    commit();
+    renderWhole();
+
+    // Multiply: the members draw again where they are, the group adds nothing between them.
+    group->setBlendMode(1);
+    commit();
+    EXPECT_EQ(renderWhole(), once({{0, 0}, {1, 1}}));
+
+    // Copy clears everything under the group's drawing rectangle, which is the whole canvas.
+    group->setBlendMode(17);
+    commit();
+    EXPECT_EQ(renderWhole(), everyRegion());
+}
+
+TEST_F(RegionManagerTest, TheWholeCanvasRendersAgainWhenItsEntireContentChanged)
+{
+    ChangeForwarder forwarder(document.get(), manager);
+    renderWhole();
+    document->beginChanges();
+    canvas->canvasWillChangeEntireContent();
+    canvas->canvasDidChangeEntireContent();
+    document->endChanges();
+    EXPECT_EQ(renderWhole(), everyRegion());
+}
+
+TEST_F(RegionManagerTest, TilesScrolledOutOfEveryClientAreDropped)
+{
+    manager.regionsInRect(qm::Rect(0, 0, 1024, 1024), 1);
+    manager.regionsInRect(qm::Rect(0, 0, 10, 10), 2);
+    EXPECT_EQ(manager.regionCount(), 9u);
+    manager.regionsInRect(qm::Rect(0, 0, 10, 10), 1);
+    EXPECT_EQ(manager.regionCount(), 1u);
+}
+
+TEST_F(RegionManagerTest, InOutlineModeTheTilesHoldTheBackgroundOnly)
+{
+    canvas->setBackgroundColor(qm::Color::rgb(0, 1, 0));
+    addRect(qm::Rect(0, 0, 1024, 1024), color(1, 0, 0));
+    document->setDrawOutlinesOnly(true);
+    commit();
+    const auto regions = manager.regionsInRect(qm::Rect(0, 0, 10, 10), 1);
+    QMRegionManager::renderRegionsOfManagers({&manager});
+    ASSERT_TRUE(regions.front()->bitmap());
+    EXPECT_EQ(Rgba::fromPremultiplied(regions.front()->bitmap()->pixelAt(100, 100)), kGreen);
+}
+
+// Each render waits until another has started, so the pass only ends when they overlap.
+TEST_F(RegionManagerTest, APassRendersTheTilesOfSeveralCanvasesConcurrentlyThenUploadsThemInOrder)
+{
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core";
+    const auto textures = std::make_shared<RecordingTextures>();
+    RecordingRegionManager first(textures), second(textures);
+    const auto other = addCanvas(QStringLiteral("Other"), qm::Size(1024, 512));
+    commit();
+    first.setCanvas(canvas.get());
+    second.setCanvas(other.get());
+    std::mutex mutex;
+    std::condition_variable started;
+    int running = 0, overlapped = 0;
+    const auto meet = [&] {
+        std::unique_lock lock(mutex);
+        ++running;
+        started.notify_all();
+        if (started.wait_for(lock, std::chrono::seconds(10), [&] { return running > 1; }))
+            ++overlapped;
+    };
+    first.beforeRender = second.beforeRender = meet;
+    const auto a = first.regionsInRect(qm::Rect(0, 0, 1000, 1000), 1);  // 2 × 2
+    const auto b = second.regionsInRect(qm::Rect(0, 0, 1024, 512), 1); // 3 × 2
+    ASSERT_EQ(a.size() + b.size(), 10u);
+    textures->calls.clear();
+    QMRegionManager::renderRegionsOfManagers({&first, &second});
+    EXPECT_EQ(first.totalRenders() + second.totalRenders(), 10);
+    EXPECT_GT(overlapped, 0);
+    std::vector<const QMRegion *> expected;
+    for (const auto &list : {first.regionsWaitingForUpdate(), second.regionsWaitingForUpdate()})
+        EXPECT_TRUE(list.empty());
+    for (const auto &list : {a, b})
+        for (const auto &region : list)
+            expected.push_back(region.get());
+    // Waiting lists are in no particular order; each manager's come before the next's.
+    ASSERT_EQ(textures->uploads.size(), 10u);
+    EXPECT_TRUE(std::is_permutation(textures->uploads.begin(), textures->uploads.begin() + 4, expected.begin()));
+    EXPECT_TRUE(std::is_permutation(textures->uploads.begin() + 4, textures->uploads.end(), expected.begin() + 4));
+    EXPECT_EQ(textures->calls.back(), "finish");
+    EXPECT_EQ(std::count(textures->calls.begin(), textures->calls.end(), std::string("finish")), 1);
+    for (const auto &region : a)
+        EXPECT_FALSE(region->isEmpty);
+
+    // Nothing waits: no texture call at all.
+    first.beforeRender = second.beforeRender = nullptr;
+    textures->calls.clear();
+    first.regionsInRect(qm::Rect(0, 0, 1000, 1000), 1);
+    QMRegionManager::renderRegionsOfManagers({&first, &second});
+    EXPECT_TRUE(textures->calls.empty());
+
+    // Rendered again, a tile keeps its texture name.
+    first.setZoom(0.5);
+    first.setZoom(1);
+    const auto again = first.regionsInRect(qm::Rect(0, 0, 1000, 1000), 1);
+    textures->uploadedTextures.clear();
+    QMRegionManager::renderRegionsOfManagers({&first});
+    EXPECT_EQ(textures->uploadedTextures.size(), 4u);
+    for (const auto &region : again)
+        EXPECT_EQ(std::count(textures->uploadedTextures.begin(), textures->uploadedTextures.end(), region->texture()), 1);
+    EXPECT_EQ(std::count(textures->calls.begin(), textures->calls.end(), std::string("create")), 0);
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#pragma once
+
+// End-to-end tests with real X input: an Xvfb server on a display it picks itself, programs
+// started on it, xdotool for the pointer and keyboard, and screenshots of the root window.
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+namespace qmtest {
+
+class XSession {
+public:
+    // Starts Xvfb with GLX (Mesa llvmpipe) on a free display; error() says why not.
+    explicit XSession(QSize screen = {1280, 800})
+    {
+        m_server.setProgram(QStringLiteral("Xvfb"));
+        m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                               QStringLiteral("0"),
+                               QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                               QStringLiteral("+extension"), QStringLiteral("GLX"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        m_server.setProcessChannelMode(QProcess::SeparateChannels);
+        m_server.start();
+        if (!m_server.waitForStarted(10000)) {
+            m_error = QStringLiteral("Xvfb did not start (is it installed?)");
+            return;
+        }
+        // With -displayfd the server writes its display number once it accepts connections.
+        QByteArray number;
+        const QDeadlineTimer deadline(20000);
+        while (!number.contains('\n') && !deadline.hasExpired() && m_server.state() == QProcess::Running) {
+            m_server.waitForReadyRead(200);
+            number += m_server.readAllStandardOutput();
+        }
+        if (!number.contains('\n')) {
+            m_error = QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
+            stopServer();
+            return;
+        }
+        m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        m_screen = screen;
+    }
+
+    ~XSession()
+    {
+        for (auto &program : m_programs) {
+            if (program->state() != QProcess::NotRunning) {
+                program->terminate();
+                if (!program->waitForFinished(3000)) {
+                    program->kill();
+                    program->waitForFinished(3000);
+                }
+            }
+        }
+        m_programs.clear();
+        stopServer();
+    }
+
+    XSession(const XSession &) = delete;
+    XSession &operator=(const XSession &) = delete;
+
+    bool isRunning() const { return !m_display.isEmpty() && m_server.state() == QProcess::Running; }
+    QString error() const { return m_error; }
+    QString display() const { return m_display; }
+    QSize screenSize() const { return m_screen; }
+
+    // The environment of programs on this display: Qt's X11 platform, no pixel ratio guessing.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+        env.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
+        env.insert(QStringLiteral("QT_AUTO_SCREEN_SCALE_FACTOR"), QStringLiteral("0"));
+        // Sanitizer reports of a child end up in its stderr, which the test reads.
+        return env;
+    }
+
+    // Starts a program on the display; it is ended with the session. Its output stays readable.
+    QProcess *start(const QString &program, const QStringList &arguments, const QProcessEnvironment &extra = {})
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = environment();
+        for (const QString &key : extra.keys())
+            env.insert(key, extra.value(key));
+        process->setProcessEnvironment(env);
+        process->start(program, arguments);
+        process->waitForStarted(10000);
+        m_programs.push_back(std::move(process));
+        return m_programs.back().get();
+    }
+
+    // Runs xdotool on the display; true when it ends with status 0. Output in *out.
+    bool xdotool(const QStringList &arguments, QByteArray *out = nullptr, int timeoutMs = 30000) const
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForStarted(10000))
+            return false;
+        if (!tool.waitForFinished(timeoutMs)) {
+            tool.kill();
+            tool.waitForFinished(3000);
+            return false;
+        }
+        if (out)
+            *out = tool.readAllStandardOutput();
+        return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    }
+
+    // The first visible window whose name matches the regular expression, waiting for it to
+    // appear; 0 when none does in time.
+    quint64 waitForWindow(const QString &namePattern, int timeoutMs = 20000) const
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            QByteArray out;
+            if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                         namePattern},
+                        &out)) {
+                const QList<QByteArray> ids = out.trimmed().split('\n');
+                bool ok = false;
+                const quint64 id = ids.value(0).toULongLong(&ok);
+                if (ok && id)
+                    return id;
+            }
+            QThread::msleep(100);
+        }
+        return 0;
+    }
+
+    // The window's frame in root coordinates (no window manager: it is where the program put it).
+    QRect windowGeometry(quint64 window) const
+    {
+        QByteArray out;
+        if (!xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)}, &out))
+            return {};
+        int x = 0, y = 0, w = 0, h = 0;
+        for (const QByteArray &line : out.split('\n')) {
+            const int eq = line.indexOf('=');
+            if (eq < 0)
+                continue;
+            const QByteArray key = line.left(eq);
+            const int value = line.mid(eq + 1).toInt();
+            if (key == "X")
+                x = value;
+            else if (key == "Y")
+                y = value;
+            else if (key == "WIDTH")
+                w = value;
+            else if (key == "HEIGHT")
+                h = value;
+        }
+        return QRect(x, y, w, h);
+    }
+
+    bool focus(quint64 window) const
+    {
+        return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
+    }
+
+    bool mouseMove(QPoint p) const
+    {
+        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
+                        QString::number(p.y())});
+    }
+    bool mouseDown(int button = 1) const { return xdotool({QStringLiteral("mousedown"), QString::number(button)}); }
+    bool mouseUp(int button = 1) const { return xdotool({QStringLiteral("mouseup"), QString::number(button)}); }
+    bool click(QPoint p, int button = 1) const
+    {
+        return mouseMove(p) && xdotool({QStringLiteral("click"), QString::number(button)});
+    }
+    // Press at from, move in steps (each one a motion event), release at to.
+    bool drag(QPoint from, QPoint to, int steps = 10, int button = 1) const
+    {
+        if (!mouseMove(from) || !mouseDown(button))
+            return false;
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint p = from + (to - from) * i / steps;
+            if (!mouseMove(p))
+                return false;
+            QThread::msleep(15);
+        }
+        return mouseUp(button);
+    }
+    // Key names as xdotool knows them: "Up", "shift+Tab", "Return", "a".
+    bool key(const QString &keys) const { return xdotool({QStringLiteral("key"), keys}); }
+    bool keyDown(const QString &keys) const { return xdotool({QStringLiteral("keydown"), keys}); }
+    bool keyUp(const QString &keys) const { return xdotool({QStringLiteral("keyup"), keys}); }
+    bool type(const QString &text) const { return xdotool({QStringLiteral("type"), text}); }
+
+    // The root window's pixels (or the area of them); null when the capture fails.
+    QImage screenshot(const QRect &area = {}) const
+    {
+        QProcess import;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        import.setProcessEnvironment(env);
+        QStringList arguments{QStringLiteral("-window"), QStringLiteral("root")};
+        if (area.isValid())
+            arguments << QStringLiteral("-crop")
+                      << QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+        arguments << QStringLiteral("png:-");
+        import.start(QStringLiteral("/usr/bin/import"), arguments);
+        if (!import.waitForFinished(30000) || import.exitCode() != 0)
+            return {};
+        QImage image;
+        image.loadFromData(import.readAllStandardOutput(), "PNG");
+        return image.convertToFormat(QImage::Format_ARGB32);
+    }
+
+    // Lets the programs on the display catch up (paint, handle input) without a signal to wait on.
+    static void settle(int ms = 200) { QThread::msleep(ms); }
+
+private:
+    void stopServer()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(5000)) {
+                m_server.kill();
+                m_server.waitForFinished(3000);
+            }
+        }
+    }
+
+    QProcess m_server;
+    QString m_display;
+    QString m_error;
+    QSize m_screen;
+    std::vector<std::unique_ptr<QProcess>> m_programs;
+};
+
+} // namespace qmtest

@@ -1,0 +1,302 @@
+// The pop-up buttons as themselves: fading when disabled, fitted widths, the parent colour
+// report, and the symbol and clip menus against a selection that counts its writes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QMenu>
+
+#include "ControlTestSupport.h"
+#include "artwork/QMStylebook.h"
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMOval.h"
+#include "library/QMColor.h"
+#include "library/QMLibrary.h"
+#include "theme/QMStyle.h"
+#include "ui/controls/QMClipShapePopUpButton.h"
+#include "ui/controls/QMControlDrawing.h"
+#include "ui/controls/QMDarkPopUpButton.h"
+#include "ui/controls/QMMemoryManagementPopUpButton.h"
+#include "ui/controls/QMMenuAdditions.h"
+#include "ui/controls/QMObjectController.h"
+#include "ui/controls/QMParentColorPopUpButton.h"
+#include "ui/controls/QMPlainPopUpButton.h"
+#include "ui/controls/QMSymbolPopUpButton.h"
+#include "ui/controls/QMValueBox.h"
+
+namespace {
+
+using qmtest::SelectionStub;
+
+QImage popUpPicture(const QMPopUpButton &button)
+{
+    return qmtest::controlPicture({double(button.width()), double(button.height())}, true,
+                                  [&](qm::DrawingContext &c, const qm::Rect &dirty) { button.drawControl(c, dirty); });
+}
+
+using qmtest::menuOf;
+
+// The button's picture enabled, then disabled.
+std::pair<QImage, QImage> enabledAndDisabled(QMPopUpButton &button)
+{
+    button.setEnabled(true);
+    const QImage enabled = popUpPicture(button);
+    button.setEnabled(false);
+    return {enabled, popUpPicture(button)};
+}
+
+TEST(QMPopUpButtonWidget, ADisabledBezelDrawsAtSixtyPercent)
+{
+    QMPopUpButton button;
+    button.resize(120, 22);
+    const auto [enabled, disabled] = enabledAndDisabled(button);
+    int opaque = 0;
+    for (int y = 0; y < enabled.height(); ++y)
+        for (int x = 0; x < enabled.width(); ++x)
+            if (qAlpha(enabled.pixel(x, y)) == 255) {
+                ++opaque;
+                EXPECT_NEAR(qAlpha(disabled.pixel(x, y)), 153, 2) << x << "," << y;
+            }
+    EXPECT_GT(opaque, 500);
+}
+
+TEST(QMPopUpButtonWidget, AHeaderBarPopUpFadesItsGradientAndItsArrowsApart)
+{
+    QMDarkPopUpButton button;
+    button.resize(80, 24);
+    const auto [enabled, disabled] = enabledAndDisabled(button);
+    // Gradient only, away from lines, arrows and title.
+    const double gradientOn = qAlpha(enabled.pixel(4, 4)) / 255.0;
+    const double gradientOff = qAlpha(disabled.pixel(4, 4)) / 255.0;
+    ASSERT_GT(gradientOn, 0.1);
+    EXPECT_NEAR(gradientOff / gradientOn, 0.08 / 0.4, 0.03);
+    // Inside the up arrow: the symbol's layer at 0.3 over the gradient at 0.08.
+    const int x0 = 80 - 14;
+    const int y0 = int(std::floor((24 - 10) / 2.0 + 0.5)) - 1;
+    const QRgb arrowOn = enabled.pixel(x0 + 2, y0 + 3);
+    ASSERT_EQ(qAlpha(arrowOn), 255);
+    const double arrowOff = qAlpha(disabled.pixel(x0 + 2, y0 + 3)) / 255.0;
+    const double under = qAlpha(disabled.pixel(x0 + 2, 4)) / 255.0;
+    EXPECT_NEAR(arrowOff, 0.3 + under * 0.7, 0.03);
+
+    button.setZoomPopUp(true);
+    button.setEnabled(true);
+    const QImage zoom = popUpPicture(button);
+    EXPECT_LT(qAlpha(zoom.pixel(x0 + 2, y0 + 3)), 200) << "a zoom pop-up has no arrows";
+}
+
+TEST(QMPopUpButtonWidget, APlainBezelHugsTheLeadingWordsThatFit)
+{
+    QMPlainPopUpButton button;
+    button.resize(110, 20);
+    button.setMenu(menuOf({{"Alpha Beta Gamma Delta", 0}, {"Supercalifragilisticexpialidocious", 0}}));
+    button.selectItemAtIndex(0);
+    const qm::Rect frame = button.bounds();
+    const double room = frame.width() - 28;
+    QString fits;
+    for (const QString &candidate : {QStringLiteral("Alpha Beta Gamma Delta"), QStringLiteral("Alpha Beta Gamma"),
+                                     QStringLiteral("Alpha Beta"), QStringLiteral("Alpha")})
+        if (fits.isEmpty() && QMPopUpButton::smallSystemTextWidth(candidate) <= room)
+            fits = candidate;
+    ASSERT_FALSE(fits.isEmpty());
+    ASSERT_NE(fits, QStringLiteral("Alpha Beta Gamma Delta"));
+    const double width = QMPopUpButton::smallSystemTextWidth(fits);
+    EXPECT_DOUBLE_EQ(button.bezelRect(frame).width(), width + 16);
+    EXPECT_DOUBLE_EQ(button.bezelRect(frame).maxX(), frame.maxX() - 8);
+    button.selectItemAtIndex(1);
+    EXPECT_DOUBLE_EQ(button.bezelRect(frame).width(), 16) << "not even the first word fits";
+}
+
+TEST(QMPopUpButtonWidget, MemoryManagementTakesTheWidthOfItsChoice)
+{
+    QMMemoryManagementPopUpButton button;
+    button.resize(80, 20);
+    button.setMenu(menuOf({{"Retain Release", 0}, {"ARC", 1}}));
+    button.menu()->actions()[1]->trigger();
+    EXPECT_EQ(button.width(), 47);
+    EXPECT_EQ(button.memoryManagement(), 1);
+    button.menu()->actions()[0]->trigger();
+    EXPECT_EQ(button.width(), 105);
+    button.setMemoryManagement(1);
+    EXPECT_EQ(button.width(), 47);
+    EXPECT_EQ(button.titleOfSelectedItem(), QStringLiteral("ARC"));
+    EXPECT_EQ(button.height(), 20);
+}
+
+TEST(QMPopUpButtonWidget, AParentColourChangeSendsThePreviousColour)
+{
+    auto document = QMDocument::makeDocument();
+    QMLibrary *library = document->library();
+    auto red = QMColor::colorWithName(QStringLiteral("Red"), qm::Color{1, 0, 0, 1}, library);
+    auto blue = QMColor::colorWithName(QStringLiteral("Blue"), qm::Color{0, 0, 1, 1}, library);
+    auto edited = QMColor::colorWithName(QStringLiteral("Edited"), qm::Color{0.5, 0.5, 0.5, 1}, library);
+    library->setColors({red, blue, edited});
+    edited->setParentColor(red);
+    QMParentColorPopUpButton button;
+    auto *menu = new QMenu;
+    for (const auto &color : {red, blue})
+        setRepresentedObject(menu->addAction(color->name()), QMLibraryItemPtr(color));
+    button.setMenu(menu);
+    button.setEditedColor(edited);
+    std::vector<qm::Color> sent;
+    QObject::connect(&button, &QMParentColorPopUpButton::colorReplaced, [&](const qm::Color &c) { sent.push_back(c); });
+    menu->actions()[1]->trigger();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front().red, 1);
+    EXPECT_EQ(sent.front().blue, 0);
+    EXPECT_EQ(edited->parentColor(), QMLibraryItemPtr(blue));
+}
+
+class SymbolPopUpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        document = QMDocument::makeDocument();
+        auto first = document->desks().front();
+        first->setName(QStringLiteral("First Desk"));
+        for (const char *name : {"Badge", "Button"})
+            canvases.push_back(addCanvas(first, name));
+        auto second = document->addNewDesk();
+        second->setName(QStringLiteral("Second Desk"));
+        canvases.push_back(addCanvas(second, "Icon"));
+        stub = std::make_shared<SelectionStub>();
+        controller.setSelectedObjects({stub});
+    }
+
+    std::shared_ptr<QMCanvas> addCanvas(const std::shared_ptr<QMDesk> &desk, const char *name)
+    {
+        auto canvas = QMCanvas::canvasWithDesk(desk.get());
+        desk->addCanvas(canvas);
+        canvas->setName(QString::fromLatin1(name));
+        return canvas;
+    }
+
+    void offer(std::initializer_list<int> indices)
+    {
+        qm::ValueList providers;
+        for (int i : indices)
+            providers.push_back(qm::Value(canvases[i]));
+        stub->setValueForKey(qm::Value(providers), QStringLiteral("validSymbolProviders"));
+    }
+
+    std::vector<QString> titles() const
+    {
+        std::vector<QString> out;
+        for (QAction *item : button.menu()->actions())
+            out.push_back(item->isSeparator() ? QStringLiteral("---") : item->text());
+        return out;
+    }
+
+    std::shared_ptr<QMDocument> document;
+    std::vector<std::shared_ptr<QMCanvas>> canvases;
+    std::shared_ptr<SelectionStub> stub;
+    QMObjectController controller;
+    QMSymbolPopUpButton button;
+};
+
+TEST_F(SymbolPopUpTest, ListsFlatForOneDeskAndInSubmenusForSeveral)
+{
+    button.bind(&controller, document.get());
+    EXPECT_EQ(titles(), std::vector<QString>{QStringLiteral("No Symbol")});
+    offer({0, 1});
+    EXPECT_EQ(titles(), (std::vector<QString>{QStringLiteral("No Symbol"), QStringLiteral("---"),
+                                              QStringLiteral("Badge"), QStringLiteral("Button")}));
+    EXPECT_FALSE(button.menu()->actions().first()->icon().isNull()) << "the no-symbol image";
+    offer({0, 1, 2});
+    stub->setValueForKey(QMValueBox<QMSymbolProviderID>::box(canvases[2]->symbolProviderID()),
+                         QStringLiteral("symbolProviderID"));
+    EXPECT_EQ(titles(), (std::vector<QString>{QStringLiteral("No Symbol"), QStringLiteral("---"),
+                                              QStringLiteral("First Desk"), QStringLiteral("Second Desk"),
+                                              QStringLiteral("---"), QStringLiteral("Icon")}));
+    EXPECT_EQ(button.selectedItem(), button.menu()->actions().last());
+    EXPECT_EQ(button.textColor(), QMStyle::popUpTextColor());
+}
+
+TEST_F(SymbolPopUpTest, AnInvalidChoiceStaysListedLastInTheErrorColour)
+{
+    button.bind(&controller, document.get());
+    offer({0});
+    stub->setValueForKey(QMValueBox<QMSymbolProviderID>::box(canvases[1]->symbolProviderID()),
+                         QStringLiteral("symbolProviderID"));
+    const std::vector<QString> shown = titles();
+    EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("No Symbol"), QStringLiteral("---"),
+                                           QStringLiteral("Badge"), QStringLiteral("---"), QStringLiteral("Button")}));
+    QAction *last = button.menu()->actions().last();
+    EXPECT_EQ(button.selectedItem(), last);
+    EXPECT_FALSE(last->icon().isNull());
+    EXPECT_EQ(last->property("qmTextColor").value<QColor>(), QMControlDrawing::qColor(QMStylebook::invalidColor()));
+    EXPECT_EQ(button.textColor(), QMStylebook::invalidColor());
+    // The menu draws that title in the error colour: reddish pixels in its row only.
+    button.menu()->ensurePolished();
+    button.menu()->adjustSize();
+    const QImage picture = button.menu()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const auto reddish = [&](const QRect &row) {
+        int count = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                count += c.red() > 150 && c.red() > c.green() + 80 && c.red() > c.blue() + 80;
+            }
+        return count;
+    };
+    const QRect invalidRow = button.menu()->actionGeometry(last).adjusted(24, 0, 0, 0); // past the icon
+    EXPECT_GT(reddish(invalidRow), 5);
+    EXPECT_EQ(reddish(button.menu()->actionGeometry(button.menu()->actions()[2])), 0);
+    EXPECT_EQ(reddish(button.menu()->actionGeometry(button.menu()->actions()[0]).adjusted(24, 0, 0, 0)), 0)
+        << "the no-symbol image of \"No Symbol\" stays left of the probed part";
+}
+
+TEST_F(SymbolPopUpTest, WritesOnlyAChoiceThatDiffers)
+{
+    button.bind(&controller, document.get());
+    offer({0, 1});
+    stub->setValueForKey(QMValueBox<QMSymbolProviderID>::box(canvases[0]->symbolProviderID()),
+                         QStringLiteral("symbolProviderID"));
+    const int before = stub->writes[QStringLiteral("symbolProviderID")];
+    button.selectedItem()->trigger();
+    EXPECT_EQ(stub->writes[QStringLiteral("symbolProviderID")], before) << "re-choosing writes nothing";
+    button.menu()->actions()[3]->trigger(); // "Button"
+    EXPECT_EQ(stub->writes[QStringLiteral("symbolProviderID")], before + 1);
+    const auto held = QMValueBox<QMSymbolProviderID>::unbox(stub->values[QStringLiteral("symbolProviderID")]);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->isEqual(*canvases[1]->symbolProviderID()));
+    EXPECT_EQ(button.titleOfSelectedItem(), QStringLiteral("Button"));
+}
+
+TEST(QMClipShapePopUpButtonWidget, ClipKSelectsItemKPlusOneAndNoClipClears)
+{
+    auto document = QMDocument::makeDocument();
+    auto canvas = document->desks().front()->canvases().front();
+    std::vector<QMGraphic::Ptr> clips;
+    qm::ValueList valid;
+    for (const char *name : {"Circle", "Ring", "Disc"}) {
+        auto oval = QMOval::ovalWithCanvas(canvas.get());
+        canvas->rootGroup()->addGraphic(oval);
+        oval->setName(QString::fromLatin1(name));
+        clips.push_back(oval);
+        valid.push_back(qm::Value(QMGraphic::Ptr(oval)));
+    }
+    auto stub = std::make_shared<SelectionStub>();
+    stub->setValueForKey(qm::Value(valid), QStringLiteral("validClips"));
+    stub->setValueForKey(qm::Value(clips[1]), QStringLiteral("clip"));
+    QMObjectController controller;
+    controller.setSelectedObjects({stub});
+    QMClipShapePopUpButton button;
+    button.bind(&controller);
+    EXPECT_EQ(button.indexOfSelectedItem(), 2);
+    EXPECT_EQ(button.titleOfSelectedItem(), QStringLiteral("Ring"));
+    const int writes = stub->writes[QStringLiteral("clip")];
+    button.menu()->actions()[3]->trigger();
+    EXPECT_EQ(stub->values[QStringLiteral("clip")].toObject<QMGraphic>(), clips[2]);
+    EXPECT_EQ(button.indexOfSelectedItem(), 3);
+    button.menu()->actions()[3]->trigger();
+    EXPECT_EQ(stub->writes[QStringLiteral("clip")], writes + 1) << "the same clip again writes nothing";
+    button.menu()->actions()[0]->trigger();
+    EXPECT_TRUE(stub->values[QStringLiteral("clip")].isNull());
+    EXPECT_EQ(button.titleOfSelectedItem(), QStringLiteral("No Clip"));
+}
+
+} // namespace
