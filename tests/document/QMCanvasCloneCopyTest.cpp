@@ -448,7 +448,7 @@ public:
         pixels.fill(0xff336699);
         pixels.setPixel(1, 1, 0xffff0000);
         logo->addImageResource(QMImageResource::imageWithImage(qm::imageFromQImage(pixels), 1));
-        logo->addImageResource(QMImageResource::imageWithImage(pixels.scaled(8, 6), 2));
+        logo->addImageResource(QMImageResource::imageWithImage(qm::imageFromQImage(pixels.scaled(8, 6)), 2));
         image = logo;
     }
 

@@ -169,7 +169,7 @@ TEST(QMSymbolInterface, ParameterValuesAsDrawingObjects)
     ASSERT_TRUE(std::holds_alternative<QMSymbol::ParameterImage>(object(2, 1)));
     const auto image = std::get<QMSymbol::ParameterImage>(object(2, 1));
     EXPECT_EQ(image.pixelDensity, 2);
-    EXPECT_EQ(image.image.width(), 4);
+    EXPECT_EQ(image.image.pixelsWide(), 4);
     const auto placeholder = std::get<QMSymbol::ParameterImage>(object(3, 3));
     EXPECT_EQ(placeholder.pixelDensity, 3);
     EXPECT_FALSE(placeholder.image.isNull());

@@ -97,7 +97,7 @@ TEST_F(QMImageResourceTest, PixelsDecodedByTheCallerAreKept)
 
 TEST_F(QMImageResourceTest, ArchivesAndMendsBadScales)
 {
-    auto r = QMImageResource::imageWithImage(solid(6, 4, 0x80ff0000), 2);
+    auto r = QMImageResource::imageWithImage(qm::imageFromQImage(solid(6, 4, 0x80ff0000)), 2);
     auto read = roundTrip(r);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->scale(), 2);

@@ -15,7 +15,7 @@ namespace {
 
 QMImage::ResourcePtr resource(int w, int h, double scale, QRgb color = 0xff336699)
 {
-    return QMImageResource::imageWithImage(solid(w, h, color), scale);
+    return QMImageResource::imageWithImage(qm::imageFromQImage(solid(w, h, color)), scale);
 }
 
 QMImagePtr imageWith(std::initializer_list<double> scales)

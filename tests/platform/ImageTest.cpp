@@ -150,6 +150,26 @@ TEST(Image, CodecsRoundTrip)
     }
 }
 
+// Without alpha a translucent picture is written opaque, over black: what the premultiplied
+// bytes hold, with alpha 255. GIF too, though it has a transparent index it could keep.
+TEST(Image, WithoutAlphaTranslucentPixelsAreWrittenOverBlack)
+{
+    const Image source = qm::imageFromQImage(fixture(true));
+    ASSERT_FALSE(source.isOpaque());
+    for (ImageFileType type : {ImageFileType::GIF, ImageFileType::PNG, ImageFileType::TIFF, ImageFileType::BMP}) {
+        SCOPED_TRACE(int(type));
+        ImageError error;
+        const Image back = Image::decode(source.encode(type, {.alpha = false}, &error), 1, &error);
+        ASSERT_FALSE(error) << error.message.toStdString();
+        ASSERT_EQ(back.pixelsWide(), source.pixelsWide());
+        ASSERT_EQ(back.pixelsHigh(), source.pixelsHigh());
+        EXPECT_TRUE(back.isOpaque());
+        for (int y = 0; y < source.pixelsHigh(); ++y)
+            for (int x = 0; x < source.pixelsWide(); ++x)
+                ASSERT_EQ(back.pixelAt(x, y), source.pixelAt(x, y) | 0xff000000u) << x << ", " << y;
+    }
+}
+
 // PNG is written through libpng; Qt's own writer is the oracle for what a reader gets back.
 TEST(Image, PngReadsBackAsQtsWriterWritesIt)
 {
