@@ -126,7 +126,7 @@ void BM_ExportBitmap3x(benchmark::State &state)
     ExportFixture &f = exportFixture();
     for (auto _ : state) {
         const qm::Image bitmap = f.png->bitmapImageRepForCanvas(*f.canvas, *f.renderer, {});
-        benchmark::DoNotOptimize(bitmap.pixels().constBits());
+        benchmark::DoNotOptimize(bitmap.constData());
     }
     state.SetItemsProcessed(state.iterations() * kExportedGraphics);
 }

@@ -91,7 +91,8 @@ function(qm_module folder)
   if(QM_TESTS AND tests)
     add_executable(test_${name} ${tests} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
     target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(test_${name} PRIVATE qm_${name} GTest::gtest GTest::gmock)
+    # Tests compare pictures through QImage (platform/qt).
+    target_link_libraries(test_${name} PRIVATE qm_${name} qm_platform_qt GTest::gtest GTest::gmock)
     target_compile_definitions(test_${name} PRIVATE
       QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QM_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
     # Options of the test programs alone (scripts/configure: -O0, which halves their compile time;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include <QImage>
 
 #include "bytecode/INKBytecode.h"
 #include "bytecode/INKInterpreter.h"
@@ -27,9 +26,10 @@ public:
     {
         m_red = INKColor::make(qm::Color{1, 0, 0, 1});
         m_ramp = std::make_shared<qm::Gradient>(qm::Gradient{{{1, 0, 0, 1}, {0, 0, 1, 0.5}}, {0, 1}});
-        QImage dot(4, 3, QImage::Format_ARGB32);
-        dot.fill(0x80FF8000);
-        m_dot = std::make_shared<QImage>(dot);
+        qm::Image dot = qm::Image::blank(4, 3);
+        for (int y = 0; y < dot.pixelsHigh(); ++y)
+            std::fill_n(dot.row(y), dot.pixelsWide(), 0x80804000u); // orange at half alpha, premultiplied
+        m_dot = std::make_shared<const qm::Image>(dot);
         // Begin, an oval in (1, 2, 3, 4) filled red, End, Halt.
         m_nested = INKBytecode(QByteArray::fromHex("01 1701 1702 1703 1704 64 AD 1701 1700 1700 1701 78 B5 02 03"));
     }

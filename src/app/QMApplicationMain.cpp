@@ -72,6 +72,9 @@ int QMApplicationMain(int argc, char **argv)
         QMInstallApplicationServices();
         return QMRunCommandLineCodeGeneration();
     }
+    // The window's place. It will live in the interface module (Qt Widgets, QtGui, the system
+    // clipboard through platform/qt), a shared library loaded here and only here, so the
+    // command line above never maps QtGui; the executable links none of it.
     const QString program = argc > 0 && argv[0] ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()
                                                  : QStringLiteral("quillmark");
     qm::Logger::log(QStringLiteral("The application window is not built yet."));

@@ -33,8 +33,8 @@ Image QMArtworkImageCache::newImage(Size size, double scale, const Picture &draw
 {
     if (!(std::isfinite(scale) && scale > 0))
         return Image();
-    const QImage pixels = bitmapImageWithSize(size, scale, draw);
-    return pixels.isNull() ? Image() : Image(pixels, scale);
+    const qm::Image pixels = bitmapImageWithSize(size, scale, draw);
+    return pixels.isNull() ? Image() : pixels.withScale(scale);
 }
 
 Image QMArtworkImageCache::cachedImage(const QString &name, Size size, double scale, const Picture &draw)

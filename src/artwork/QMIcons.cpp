@@ -416,7 +416,7 @@ QMArtworkCursor QMIcons::cursorUpDownWithAngle(double angle, double scale)
         context.translateCTM(7.5, 7.5);
         context.rotateCTM(angle * M_PI / 180);
         context.setBlendMode(BlendMode::Copy);
-        context.drawImage(Rect(-7.5, -7.5, 16, 16), upDown.pixels());
+        context.drawImage(Rect(-7.5, -7.5, 16, 16), upDown);
     });
 }
 

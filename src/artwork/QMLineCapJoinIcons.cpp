@@ -132,7 +132,7 @@ const qm::Image &QMLineCapJoinIcons::icon(Icon icon)
     if (context) {
         draw(*context, icon);
         ++capJoinIconsDrawn;
-        image = qm::Image(context->makeImage(), kScale);
+        image = context->makeImage().withScale(kScale);
     }
     return QMNamedImages::registerImage(iconName, image);
 }

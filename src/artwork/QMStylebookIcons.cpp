@@ -504,7 +504,7 @@ void QMStylebook::drawUpperToolbar(DrawingContext &context, const Rect &f)
     context.saveGState();
     context.beginTransparencyLayer();
     context.clipToRect(strip);
-    context.drawTiledImage(Rect(strip.origin, tile.size()), tile.pixels());
+    context.drawTiledImage(Rect(strip.origin, tile.size()), tile);
     context.endTransparencyLayer();
     context.restoreGState();
 }

@@ -545,7 +545,7 @@ void QMStylebook::drawImageThumbnail(DrawingContext &context, const Image &libra
     context.saveGState();
     context.beginTransparencyLayer();
     context.clipToRect(Rect(0, 0, 14, 14));
-    context.drawTiledImage(Rect(Point(), libraryImage.size()), libraryImage.pixels());
+    context.drawTiledImage(Rect(Point(), libraryImage.size()), libraryImage);
     context.endTransparencyLayer();
     context.restoreGState();
 }

@@ -83,7 +83,7 @@ INKColorRef QMColorCreateWithHSBA(qm::ColorSpace colorSpace, const double hsba[4
     return INKColor::make(qm::Color{rgb[0], rgb[1], rgb[2], hsba[3], colorSpace});
 }
 
-INKColorRef QMPatternColorCreateWithImage(const QImage &image)
+INKColorRef QMPatternColorCreateWithImage(const qm::Image &image)
 {
     if (image.isNull())
         return nullptr;

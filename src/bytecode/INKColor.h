@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include <QImage>
+#include "platform/Image.h"
 
 #include "platform/Color.h"
 
@@ -24,16 +24,16 @@ public:
 
     bool isPattern() const { return !m_pattern.isNull(); }
     const qm::Color &color() const { return m_color; }
-    const QImage &patternImage() const { return m_pattern; }
+    const qm::Image &patternImage() const { return m_pattern; }
 
     // Makes this the context's fill (or stroke) colour.
     void setFill(qm::DrawingContext &context) const;
     void setStroke(qm::DrawingContext &context) const;
 
 private:
-    friend INKColorRef QMPatternColorCreateWithImage(const QImage &image);
+    friend INKColorRef QMPatternColorCreateWithImage(const qm::Image &image);
     qm::Color m_color;
-    QImage m_pattern;
+    qm::Image m_pattern;
 };
 
 // Hue (0 up to 1), saturation, brightness and alpha of a colour's components; a pattern
@@ -43,7 +43,7 @@ void QMColorGetHSBA(const INKColor &color, double hsba[4]);
 // negative hue gives black of that alpha; a hue that is not finite counts as 0.
 INKColorRef QMColorCreateWithHSBA(qm::ColorSpace colorSpace, const double hsba[4]);
 // A colour that fills by repeating the image; null for a null image.
-INKColorRef QMPatternColorCreateWithImage(const QImage &image);
+INKColorRef QMPatternColorCreateWithImage(const qm::Image &image);
 // Hue, saturation and brightness in single precision; with keepHue the hue of a grey stays,
 // and so does a hue that would only jump between 0 and 1 (both red).
 void QMGetHSBFromRGB(double *hue, double *saturation, double *brightness, bool keepHue, double red, double green,

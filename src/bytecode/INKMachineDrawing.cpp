@@ -248,7 +248,7 @@ void INKMachine::images(std::uint8_t code, const INKInlineOperand &)
     case INKInstructionImageAccessSize:
         if (take({{"item", INKStackItemTypeImage}}, ops)) {
             const INKImageRef image = ops[0].imageRef();
-            push(INKStackItem::size(image ? qm::Size(image->width(), image->height()) : qm::Size()));
+            push(INKStackItem::size(image ? qm::Size(image->pixelsWide(), image->pixelsHigh()) : qm::Size()));
         }
         return;
     default: {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <variant>
 
-#include <QImage>
+#include "platform/Image.h"
 #include <QString>
 
 #include "bytecode/INKColor.h"
@@ -12,7 +12,7 @@
 #include "platform/Rect.h"
 
 using INKGradientRef = std::shared_ptr<const qm::Gradient>;
-using INKImageRef = std::shared_ptr<const QImage>;
+using INKImageRef = std::shared_ptr<const qm::Image>;
 using INKStringRef = std::shared_ptr<const QString>;
 
 // A shadow as it crosses the interpreter's edge: offset, blur radius and colour in the

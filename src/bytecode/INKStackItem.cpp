@@ -152,7 +152,7 @@ INKGradientRef INKStackItem::gradientRef() const
 
 INKImageRef INKStackItem::imageRef() const
 {
-    return m_type == INKStackItemTypeImage ? refAs<QImage>(m_ref) : nullptr;
+    return m_type == INKStackItemTypeImage ? refAs<qm::Image>(m_ref) : nullptr;
 }
 
 std::shared_ptr<qm::BezierPath> INKStackItem::pathRef() const

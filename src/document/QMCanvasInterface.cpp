@@ -416,8 +416,8 @@ qm::Image QMCanvas::thumbnail()
         context->fillRect(target);
     }
     if (!bitmap.isNull())
-        context->drawImage(target, bitmap.pixels());
-    qm::Image image(context->makeImage(), backing);
+        context->drawImage(target, bitmap);
+    qm::Image image = context->makeImage().withScale(backing);
     // Without a renderer the picture is incomplete: it is made again once one is registered.
     if (renderer) {
         m_cachedThumbnail = image;

@@ -73,25 +73,25 @@ qm::Size QMSimulatedControl::stateControlSize(const QString &state) const
                     std::max(0.0, canvas->height() - 2 * kStateCanvasMargin));
 }
 
-QImage QMSimulatedControl::stateImage(const QString &state, int mode) const
+qm::Image QMSimulatedControl::stateImage(const QString &state, int mode) const
 {
     const auto canvas = stateCanvas(state);
     const CanvasImageRenderer &renderer = canvasImageRenderer();
     if (!canvas || !renderer)
-        return QImage();
+        return qm::Image();
     const qm::Size controlSize = stateControlSize(state);
     if (controlSize.width <= 0 || controlSize.height <= 0)
-        return QImage();
+        return qm::Image();
     const qm::Rect rect(kStateCanvasMargin, kStateCanvasMargin, controlSize.width, controlSize.height);
     return renderer(*canvas, rect, 1.0, mode);
 }
 
-qm::Size QMSimulatedControl::imageSize(const QImage &image)
+qm::Size QMSimulatedControl::imageSize(const qm::Image &image)
 {
     return qm::imagePointSize(image);
 }
 
-void QMSimulatedControl::drawImage(qm::DrawingContext &context, const QImage &image, const qm::Rect &rect)
+void QMSimulatedControl::drawImage(qm::DrawingContext &context, const qm::Image &image, const qm::Rect &rect)
 {
     if (image.isNull() || !(rect.size.width > 0) || !(rect.size.height > 0))
         return;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include <QImage>
+#include "platform/Image.h"
 #include <QString>
 
 #include "platform/Point.h"
@@ -26,7 +26,7 @@ public:
     // Renders the rectangle of a canvas (in canvas coordinates) at a scale; mode 2 draws the
     // content, 3 the background and the content. The canvas renderers register it at
     // start-up; without one, controls draw nothing.
-    using CanvasImageRenderer = std::function<QImage(QMCanvas &canvas, const qm::Rect &rect, double scale, int mode)>;
+    using CanvasImageRenderer = std::function<qm::Image(QMCanvas &canvas, const qm::Rect &rect, double scale, int mode)>;
     static void setCanvasImageRenderer(CanvasImageRenderer renderer);
     static const CanvasImageRenderer &canvasImageRenderer();
 
@@ -62,11 +62,11 @@ protected:
     qm::Size stateControlSize(const QString &state) const;
     // The control rectangle of the state canvas rendered at scale 1; null without a canvas or
     // a renderer.
-    QImage stateImage(const QString &state, int mode) const;
+    qm::Image stateImage(const QString &state, int mode) const;
     // The image's size in points.
-    static qm::Size imageSize(const QImage &image);
+    static qm::Size imageSize(const qm::Image &image);
     // Draws the whole image into the rectangle, shown only where the destination is opaque.
-    static void drawImage(qm::DrawingContext &context, const QImage &image, const qm::Rect &rect);
+    static void drawImage(qm::DrawingContext &context, const qm::Image &image, const qm::Rect &rect);
 
 private:
     std::shared_ptr<QMDesk> m_desk;

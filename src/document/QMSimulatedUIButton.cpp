@@ -7,7 +7,7 @@ qm::Size QMSimulatedUIButton::size() const
 
 void QMSimulatedUIButton::draw(qm::DrawingContext &context)
 {
-    const QImage image = stateImage(m_isPressed ? QStringLiteral("Highlighted") : QStringLiteral("Normal"), 3);
+    const qm::Image image = stateImage(m_isPressed ? QStringLiteral("Highlighted") : QStringLiteral("Normal"), 3);
     const qm::Size imageSize = QMSimulatedControl::imageSize(image);
     drawImage(context, image, qm::Rect(0, 0, imageSize.width, imageSize.height));
 }

@@ -16,8 +16,8 @@ qm::Size QMSimulatedUIProgressView::size() const
 
 void QMSimulatedUIProgressView::draw(qm::DrawingContext &context)
 {
-    const QImage progress = stateImage(QStringLiteral("Progress"), 3);
-    const QImage track = stateImage(QStringLiteral("Track"), 3);
+    const qm::Image progress = stateImage(QStringLiteral("Progress"), 3);
+    const qm::Image track = stateImage(QStringLiteral("Track"), 3);
     const qm::Size trackSize = imageSize(track);
     drawImage(context, track, qm::Rect(0, 0, trackSize.width, trackSize.height));
     // Stretched or squeezed to the filled part.

@@ -22,9 +22,9 @@ QMSimulatedUISlider::Layout QMSimulatedUISlider::layout(double v, qm::Size minim
 
 void QMSimulatedUISlider::draw(qm::DrawingContext &context)
 {
-    const QImage minimum = stateImage(QStringLiteral("Track Minimum"), 3);
-    const QImage maximum = stateImage(QStringLiteral("Track Maximum"), 3);
-    const QImage thumb = stateImage(m_isHighlighted ? QStringLiteral("Thumb Highlighted") : QStringLiteral("Thumb Normal"), 2);
+    const qm::Image minimum = stateImage(QStringLiteral("Track Minimum"), 3);
+    const qm::Image maximum = stateImage(QStringLiteral("Track Maximum"), 3);
+    const qm::Image thumb = stateImage(m_isHighlighted ? QStringLiteral("Thumb Highlighted") : QStringLiteral("Thumb Normal"), 2);
     const Layout l = layout(m_value, imageSize(minimum), imageSize(maximum), imageSize(thumb));
     drawImage(context, maximum, l.trackMaximum);
     drawImage(context, minimum, l.trackMinimum);

@@ -7,7 +7,7 @@ qm::Size QMSimulatedUITextField::size() const
 
 void QMSimulatedUITextField::draw(qm::DrawingContext &context)
 {
-    const QImage image = stateImage(QStringLiteral("Normal"), 3);
+    const qm::Image image = stateImage(QStringLiteral("Normal"), 3);
     const qm::Size imageSize = QMSimulatedControl::imageSize(image);
     drawImage(context, image, qm::Rect(0, 0, imageSize.width, imageSize.height));
 }

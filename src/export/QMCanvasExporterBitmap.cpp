@@ -55,7 +55,7 @@ qm::Image QMCanvasExporterBitmap::bitmapImageRepForCanvas(QMCanvas &canvas, qm::
                               frame ? 1.0 : s, flipped, renderer, document && document->isIOS7());
     }
     context->restoreGState();
-    return qm::Image(context->takeImage(), 1);
+    return context->takeImage();
 }
 
 QMExportResources QMCanvasExporterBitmap::resourcesForCanvas(QMCanvas &canvas, qm::Object &renderer,

@@ -24,13 +24,6 @@ uint32_t wordAt(const uint8_t *row, int x)
     return word;
 }
 
-QImage premultipliedArgb(const QImage &image)
-{
-    if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32)
-        return image;
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
 } // namespace
 
 bool isOpaque(const uint8_t *pixels, int w, int h, qsizetype bytesPerRow)
@@ -46,14 +39,9 @@ bool isOpaque(const uint8_t *pixels, int w, int h, qsizetype bytesPerRow)
     return true;
 }
 
-bool isOpaque(const QImage &image)
+bool isOpaque(const Image &image)
 {
-    if (image.isNull())
-        return true;
-    const QImage argb = premultipliedArgb(image);
-    if (argb.format() == QImage::Format_RGB32)
-        return true;
-    return isOpaque(argb.constBits(), argb.width(), argb.height(), argb.bytesPerLine());
+    return image.isOpaque();
 }
 
 bool isOpaque(const DrawingContext &bitmap)
@@ -61,37 +49,34 @@ bool isOpaque(const DrawingContext &bitmap)
     return isOpaque(bitmap.pixels(), bitmap.pixelWidth(), bitmap.pixelHeight(), bitmap.stride());
 }
 
-QImage bitmapImageRepWithoutAlphaChannel(const uint8_t *pixels, int w, int h, qsizetype bytesPerRow)
+Image bitmapImageRepWithoutAlphaChannel(const uint8_t *pixels, int w, int h, qsizetype bytesPerRow)
 {
     if (!validLayout(pixels, w, h, bytesPerRow) || w == 0 || h == 0)
-        return QImage();
-    QImage out(w, h, QImage::Format_RGB888);
+        return Image();
+    Image out = Image::blank(w, h);
     if (out.isNull())
         return out;
     for (int y = 0; y < h; ++y) {
         const uint8_t *row = pixels + qsizetype(y) * bytesPerRow;
-        uint8_t *dst = out.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const uint32_t word = wordAt(row, x);
-            dst[3 * x] = uint8_t(word >> 16);
-            dst[3 * x + 1] = uint8_t(word >> 8);
-            dst[3 * x + 2] = uint8_t(word);
-        }
+        uint32_t *dst = out.row(y);
+        for (int x = 0; x < w; ++x)
+            dst[x] = wordAt(row, x) | 0xff000000u;
     }
+    out.setHasOpaqueSource(true);
     return out;
 }
 
-QImage bitmapImageRepWithoutAlphaChannel(const QImage &image)
+Image bitmapImageRepWithoutAlphaChannel(const Image &image)
 {
     if (image.isNull())
-        return QImage();
-    const QImage argb = premultipliedArgb(image);
-    QImage out = bitmapImageRepWithoutAlphaChannel(argb.constBits(), argb.width(), argb.height(), argb.bytesPerLine());
-    out.setDevicePixelRatio(image.devicePixelRatio());
+        return Image();
+    Image out = bitmapImageRepWithoutAlphaChannel(image.constData(), image.pixelsWide(), image.pixelsHigh(),
+                                                  image.stride());
+    out.setScale(image.scale());
     return out;
 }
 
-QImage bitmapImageRepWithoutAlphaChannel(const DrawingContext &bitmap)
+Image bitmapImageRepWithoutAlphaChannel(const DrawingContext &bitmap)
 {
     return bitmapImageRepWithoutAlphaChannel(bitmap.pixels(), bitmap.pixelWidth(), bitmap.pixelHeight(),
                                              bitmap.stride());

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include <QImage>
+#include "platform/Image.h"
 
 namespace qm {
 
@@ -14,15 +14,15 @@ class DrawingContext;
 // True when every pixel's alpha is 255, and for a bitmap without pixels. A layout that
 // cannot hold the pixels (null data, rows shorter than the width) is not opaque.
 bool isOpaque(const uint8_t *pixels, int pixelsWide, int pixelsHigh, qsizetype bytesPerRow);
-bool isOpaque(const QImage &image);
+bool isOpaque(const Image &image);
 bool isOpaque(const DrawingContext &bitmap);
 
-// A 24-bit bitmap (QImage::Format_RGB888) of the same pixel size holding the red, green
-// and blue of each pixel as stored (premultiplied, so translucent pixels show over black).
-// Null for a layout that cannot hold the pixels.
-QImage bitmapImageRepWithoutAlphaChannel(const uint8_t *pixels, int pixelsWide, int pixelsHigh,
-                                         qsizetype bytesPerRow);
-QImage bitmapImageRepWithoutAlphaChannel(const QImage &image);
-QImage bitmapImageRepWithoutAlphaChannel(const DrawingContext &bitmap);
+// A bitmap of the same pixel size without alpha (every alpha 255, known opaque) holding the
+// red, green and blue of each pixel as stored (premultiplied, so translucent pixels show over
+// black). Null for a layout that cannot hold the pixels.
+Image bitmapImageRepWithoutAlphaChannel(const uint8_t *pixels, int pixelsWide, int pixelsHigh,
+                                        qsizetype bytesPerRow);
+Image bitmapImageRepWithoutAlphaChannel(const Image &image);
+Image bitmapImageRepWithoutAlphaChannel(const DrawingContext &bitmap);
 
 } // namespace qm

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QColor>
 
+#include "foundation/ColorKeywords.h"
 #include "foundation/StringAdditions.h"
 #include "platform/NumberFormatter.h"
 
@@ -39,9 +39,9 @@ constexpr const char *kHTMLColorNames[] = {
 // The values come from Qt's table of the same keywords.
 QString hexOfName(const char *name)
 {
-    const QColor c = QColor::fromString(QString::fromLatin1(name).toLower());
+    const uint32_t rgb = rgbOfColorKeyword(QString::fromLatin1(name).toLower()).value_or(0);
     QString hex = QStringLiteral("#");
-    for (int component : {c.red(), c.green(), c.blue()})
+    for (uint32_t component : {(rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff})
         hex += NumberFormatter::qformat("%02X", double(component));
     return hex;
 }

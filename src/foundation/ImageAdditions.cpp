@@ -1,9 +1,7 @@
 #include "foundation/ImageAdditions.h"
 
+#include <atomic>
 #include <cmath>
-
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "platform/DrawingContext.h"
 
@@ -14,25 +12,25 @@ namespace {
 const QString kPointSizeKey = QStringLiteral("QMPointSize");
 } // namespace
 
-QImage bitmapImageWithSize(Size size, double retinaFactor, const DrawingBlock &block)
+Image bitmapImageWithSize(Size size, double retinaFactor, const DrawingBlock &block)
 {
     const double w = std::trunc(size.width * retinaFactor);
     const double h = std::trunc(size.height * retinaFactor);
     if (!(w >= 1 && h >= 1 && w <= 32767 && h <= 32767))
-        return QImage();
+        return Image();
     const double scale = std::fabs(retinaFactor - 1) >= 0.001 ? retinaFactor : 1;
     auto context = DrawingContext::makeBitmap(int(w), int(h), scale);
     if (!context)
-        return QImage();
+        return Image();
     if (block)
         block(*context);
-    QImage image = context->makeImage();
-    image.setDevicePixelRatio(retinaFactor);
+    Image image = context->takeImage();
+    image.setScale(retinaFactor);
     image.setText(kPointSizeKey, QStringLiteral("%1 %2").arg(size.width, 0, 'g', 17).arg(size.height, 0, 'g', 17));
     return image;
 }
 
-Size imagePointSize(const QImage &image)
+Size imagePointSize(const Image &image)
 {
     if (image.isNull())
         return Size(0, 0);
@@ -43,24 +41,30 @@ Size imagePointSize(const QImage &image)
         if (okWidth && okHeight)
             return Size(w, h);
     }
-    const double ratio = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1;
-    return Size(image.width() / ratio, image.height() / ratio);
+    const double ratio = image.scale() > 0 ? image.scale() : 1;
+    return Size(image.pixelsWide() / ratio, image.pixelsHigh() / ratio);
 }
 
-QImage bitmapImageWithSize(Size size, const DrawingBlock &block)
+Image bitmapImageWithSize(Size size, const DrawingBlock &block)
 {
     return bitmapImageWithSize(size, mainScreenBackingScaleFactor(), block);
 }
 
+namespace {
+std::atomic<double> screenScaleFactor{1};
+} // namespace
+
 double mainScreenBackingScaleFactor()
 {
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        if (QScreen *screen = app->primaryScreen())
-            return screen->devicePixelRatio();
-    return 1;
+    return screenScaleFactor.load(std::memory_order_relaxed);
 }
 
-QImage checkerboardImageWithSize(double side)
+void setMainScreenBackingScaleFactor(double factor)
+{
+    screenScaleFactor.store(factor > 0 && std::isfinite(factor) ? factor : 1, std::memory_order_relaxed);
+}
+
+Image checkerboardImageWithSize(double side)
 {
     return bitmapImageWithSize(Size(side, side), 1, [side](DrawingContext &c) {
         c.setFillColor(Color::rgb(1, 1, 1, 1));
@@ -72,22 +76,24 @@ QImage checkerboardImageWithSize(double side)
     });
 }
 
-QImage hueImageVertical(bool vertical)
+Image hueImageVertical(bool vertical)
 {
-    QImage image(vertical ? 1 : 256, vertical ? 256 : 1, QImage::Format_RGB32);
+    Image image = Image::blank(vertical ? 1 : 256, vertical ? 256 : 1);
     for (int i = 0; i < 256; ++i) {
         const Color c = Color::hsb(i / 255.0, 1, 1, 1).convertedTo(ColorSpace::CalibratedRGB);
-        const auto byte = [](double v) { return int(std::trunc(std::clamp(v, 0.0, 1.0) * 255)); };
-        image.setPixel(vertical ? 0 : i, vertical ? i : 0, qRgb(byte(c.red), byte(c.green), byte(c.blue)));
+        const auto byte = [](double v) { return uint32_t(std::trunc(std::clamp(v, 0.0, 1.0) * 255)); };
+        image.row(vertical ? i : 0)[vertical ? 0 : i] =
+            0xff000000u | byte(c.red) << 16 | byte(c.green) << 8 | byte(c.blue);
     }
+    image.setHasOpaqueSource(true);
     return image;
 }
 
-QImage imageRotatedByDegrees(const QImage &image, double degrees)
+Image imageRotatedByDegrees(const Image &image, double degrees)
 {
     if (image.isNull())
-        return QImage();
-    const double ratio = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1;
+        return Image();
+    const double ratio = image.scale() > 0 ? image.scale() : 1;
     const Size points = imagePointSize(image);
     const double w = points.width, h = points.height;
     return bitmapImageWithSize(Size(h, w), ratio, [&](DrawingContext &c) {

@@ -2,12 +2,11 @@
 
 #include <functional>
 
-#include <QImage>
-
+#include "platform/Image.h"
 #include "platform/Size.h"
 
-// Images drawn offscreen: premultiplied ARGB32 QImages whose device pixel ratio is the
-// scale factor, so their size in points is their pixel size divided by it.
+// Images drawn offscreen: bitmaps whose scale is the scale factor, so their size in points is
+// their pixel size divided by it.
 namespace qm {
 
 class DrawingContext;
@@ -17,20 +16,21 @@ using DrawingBlock = std::function<void(DrawingContext &context)>;
 // trunc(width × factor) by trunc(height × factor) pixels; the block draws in points
 // (y up) unless the factor is within 0.001 of 1. Null for sizes that give no pixels or
 // more than the drawing layer allows.
-QImage bitmapImageWithSize(Size size, double retinaFactor, const DrawingBlock &block);
+Image bitmapImageWithSize(Size size, double retinaFactor, const DrawingBlock &block);
 // At the primary screen's scale factor (1 without a screen).
-QImage bitmapImageWithSize(Size size, const DrawingBlock &block);
+Image bitmapImageWithSize(Size size, const DrawingBlock &block);
 // The image's size in points: the size bitmapImageWithSize was asked for (the truncated
-// pixels over the factor may be less), else the pixel size over the device pixel ratio.
-Size imagePointSize(const QImage &image);
-// The primary screen's pixels per point; 1 without a screen.
+// pixels over the factor may be less), else the pixel size over the scale.
+Size imagePointSize(const Image &image);
+// The primary screen's pixels per point; 1 until the interface sets it.
 double mainScreenBackingScaleFactor();
+void setMainScreenBackingScaleFactor(double factor);
 // White with the lower-left and upper-right quarters replaced by black of alpha 0.1.
-QImage checkerboardImageWithSize(double side);
+Image checkerboardImageWithSize(double side);
 // 1 × 256 pixels (vertical) or 256 × 1, opaque: pixel i in memory order has hue i/255.
-QImage hueImageVertical(bool vertical);
+Image hueImageVertical(bool vertical);
 // Width and height exchanged; the image rotated counter-clockwise about its centre into
 // the centre of the new size, copying its pixels.
-QImage imageRotatedByDegrees(const QImage &image, double degrees);
+Image imageRotatedByDegrees(const Image &image, double degrees);
 
 } // namespace qm

@@ -3,7 +3,7 @@
 #include <map>
 #include <variant>
 
-#include <QImage>
+#include "platform/Image.h"
 
 #include <QString>
 
@@ -65,7 +65,7 @@ public:
 
     // An image parameter as the interpreter draws it: the bitmap and its pixels per point.
     struct ParameterImage {
-        QImage image;
+        qm::Image image;
         double pixelDensity = 1;
     };
     using ParameterObject = std::variant<qm::Value, qm::Color, qm::Gradient, qm::Shadow, ParameterImage>;

@@ -107,11 +107,11 @@ void QMImageImporter::setup()
     // The resource keeps these pixels: a large image is decoded once and held once.
     std::shared_ptr<QMImageResource> resource;
     if (type == QMImageResource::PNG || type == QMImageResource::JPEG || type == QMImageResource::GIF) {
-        resource = QMImageResource::imageWithFilename(base, data(), type, scale, image.pixels());
+        resource = QMImageResource::imageWithFilename(base, data(), type, scale, image);
     } else {
         const QByteArray png = image.encode(qm::ImageFileType::PNG);
         if (!png.isEmpty())
-            resource = QMImageResource::imageWithFilename(base, png, QMImageResource::PNG, scale, image.pixels());
+            resource = QMImageResource::imageWithFilename(base, png, QMImageResource::PNG, scale, image);
     }
     image = qm::Image();
     if (!resource || resource->bitmapImage().isNull()) {

@@ -166,7 +166,7 @@ QMLibraryItemPtr QMImporter::libraryImageForNSImage(const qm::Image &image, int 
     if (image.isNull())
         return nullItem();
     std::shared_ptr<QMImageResource> resource = data.isEmpty()
-                                                    ? QMImageResource::imageWithImage(image.pixels(), 1)
+                                                    ? QMImageResource::imageWithImage(image, 1)
                                                     : QMImageResource::imageWithFilename(QString(), data, type, 1);
     auto libraryImage = QMImage::imageWithName(QMImage::defaultName(), nullptr);
     if (resource)

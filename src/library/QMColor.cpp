@@ -340,7 +340,7 @@ void QMColor::setNsColor(const qm::Color &color)
     willChangeValueForKey(QStringLiteral("thumbnail"));
     willChangeValue();
     m_nsColor = color;
-    setCachedThumbnail(QImage());
+    setCachedThumbnail(qm::Image());
     updateDerivedItems();
     didChangeValue();
     didChangeValueForKey(QStringLiteral("thumbnail"));
@@ -425,13 +425,13 @@ void QMColor::drawPreviewInRect(qm::DrawingContext &context, const qm::Rect &rec
     context.fillRect(rect);
 }
 
-QImage QMColor::thumbnail()
+qm::Image QMColor::thumbnail()
 {
     if (!cachedThumbnail().isNull())
         return cachedThumbnail();
     const qm::Size size = thumbnailSize();
     const qm::Color frame = qm::colorOverColor(thumbnailFrameColor(), m_nsColor);
-    QImage image = qm::bitmapImageWithSize(size, 2, [this, size, frame](qm::DrawingContext &context) {
+    qm::Image image = qm::bitmapImageWithSize(size, 2, [this, size, frame](qm::DrawingContext &context) {
         const qm::Rect bounds{{0, 0}, size};
         const qm::BezierPath oval = qm::BezierPath::oval(bounds.insetBy(1.5, 1.5));
         context.saveGState();

@@ -92,7 +92,7 @@ public:
     bool isEquivalentTo(const QMLibraryItem &other) const override;
     std::size_t equivalenceHash() const override;
     void drawPreviewInRect(qm::DrawingContext &context, const qm::Rect &rect) override;
-    QImage thumbnail() override;
+    qm::Image thumbnail() override;
     QString description() const override { return name(); }
 
     static double matchFitnessBetweenColor1(const qm::Color &color1, const qm::Color &color2);

@@ -16,9 +16,9 @@
 
 namespace {
 
-const QImage &checkerboard()
+const qm::Image &checkerboard()
 {
-    static const QImage image = qm::checkerboardImageWithSize(4);
+    static const qm::Image image = qm::checkerboardImageWithSize(4);
     return image;
 }
 
@@ -282,7 +282,7 @@ void QMGradient::setNsGradient(const std::optional<qm::Gradient> &gradient)
     willChangeValueForKey(QStringLiteral("thumbnail"));
     willChangeValue();
     m_nsGradient = gradient;
-    setCachedThumbnail(QImage());
+    setCachedThumbnail(qm::Image());
     updateDerivedItems();
     didChangeValue();
     didChangeValueForKey(QStringLiteral("thumbnail"));
@@ -348,12 +348,12 @@ void QMGradient::drawPreviewInRect(qm::DrawingContext &context, const qm::Rect &
     context.restoreGState();
 }
 
-QImage QMGradient::thumbnail()
+qm::Image QMGradient::thumbnail()
 {
     if (!cachedThumbnail().isNull())
         return cachedThumbnail();
     const qm::Size size = thumbnailSize();
-    QImage image = qm::bitmapImageWithSize(size, 1, [this, size](qm::DrawingContext &context) {
+    qm::Image image = qm::bitmapImageWithSize(size, 1, [this, size](qm::DrawingContext &context) {
         const qm::Rect bounds{{0, 0}, size};
         drawPreviewInRect(context, bounds.insetBy(1, 1));
         context.setLineWidth(1);

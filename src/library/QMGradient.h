@@ -67,7 +67,7 @@ public:
     QMLibraryItemPtr importedToLibrary(QMLibrary *library, bool forceAdd) override;
     bool isEquivalentTo(const QMLibraryItem &other) const override;
     void drawPreviewInRect(qm::DrawingContext &context, const qm::Rect &rect) override;
-    QImage thumbnail() override;
+    qm::Image thumbnail() override;
 
     static double matchFitnessBetweenGradient1(const qm::Gradient &gradient1, const qm::Gradient &gradient2);
     // The colour of a step's item (the alert red for anything that is not a colour).

@@ -60,7 +60,7 @@ void QMImage::setImageResources(const ResourceList &resources)
     m_imageResources = resources;
     checkConsistency();
     didChangeValueForKey(QStringLiteral("thumbnail"));
-    setCachedThumbnail(QImage());
+    setCachedThumbnail(qm::Image());
     didChangeValue();
     updateDerivedItems();
 }
@@ -163,10 +163,10 @@ bool QMImage::hasImageWithScale(double scale) const
     return imageResourceWithScale(scale) != nullptr;
 }
 
-QImage QMImage::nsImageWithScale(double scale) const
+qm::Image QMImage::nsImageWithScale(double scale) const
 {
     const ResourcePtr r = imageResourceWithScale(scale);
-    return r ? r->bitmapImage() : QImage();
+    return r ? r->bitmapImage() : qm::Image();
 }
 
 double QMImage::scaleOfBestAvailableImageWithScale(double scale) const
@@ -174,17 +174,17 @@ double QMImage::scaleOfBestAvailableImageWithScale(double scale) const
     return scaleOfBestAvailableImageWithScale(scale, m_imageResources);
 }
 
-QImage QMImage::bestAvailableNSImageWithScale(double scale, bool allowDefault) const
+qm::Image QMImage::bestAvailableNSImageWithScale(double scale, bool allowDefault) const
 {
     return bestAvailableNSImageWithScale(scale, allowDefault, m_imageResources);
 }
 
-QImage QMImage::bestAvailableNSImageWithScale(double scale, bool allowDefault, const ResourceList &resources)
+qm::Image QMImage::bestAvailableNSImageWithScale(double scale, bool allowDefault, const ResourceList &resources)
 {
     if (resources.empty())
-        return allowDefault ? defaultImageWithScale(scale)->bitmapImage() : QImage();
+        return allowDefault ? defaultImageWithScale(scale)->bitmapImage() : qm::Image();
     const ResourcePtr r = imageResourceWithScale(scaleOfBestAvailableImageWithScale(scale, resources), false, resources);
-    return r ? r->bitmapImage() : QImage();
+    return r ? r->bitmapImage() : qm::Image();
 }
 
 QByteArray QMImage::imageDataWithScale(double scale) const
@@ -203,7 +203,7 @@ QString QMImage::extensionForScale(double scale) const
 
 qm::Size QMImage::size() const
 {
-    const QImage image = bestAvailableNSImageWithScale(1);
+    const qm::Image image = bestAvailableNSImageWithScale(1);
     if (image.isNull())
         return {};
     return qm::imagePointSize(image);
@@ -221,7 +221,7 @@ QMImage::ResourcePtr QMImage::defaultImageWithScale(double scale)
     for (const auto &r : placeholders)
         if (QMImageResource::isSameScale(r->scale(), scale))
             return r;
-    const QImage image = qm::bitmapImageWithSize(qm::Size(50 * scale, 50 * scale), 1, [scale](qm::DrawingContext &c) {
+    const qm::Image image = qm::bitmapImageWithSize(qm::Size(50 * scale, 50 * scale), 1, [scale](qm::DrawingContext &c) {
         c.scaleCTM(scale, scale);
         const auto emoji = qm::Font::withName(QStringLiteral("AppleColorEmoji"), 40);
         drawCentredText(c, QStringLiteral("\u26A0"), emoji ? *emoji : qm::Font().withSize(40),
@@ -230,8 +230,8 @@ QMImage::ResourcePtr QMImage::defaultImageWithScale(double scale)
         drawCentredText(c, QStringLiteral("No Image"), bold ? *bold : qm::Font().withSize(6),
                         qm::Color::rgb(0.5, 0.5, 0.5, 1), qm::Rect(0, 0, 50, 9));
     });
-    QImage scaled = image;
-    scaled.setDevicePixelRatio(scale);
+    qm::Image scaled = image;
+    scaled.setScale(scale);
     ResourcePtr resource = QMImageResource::imageWithImage(scaled, scale);
     placeholders.push_back(resource);
     return resource;
@@ -279,7 +279,7 @@ void QMImage::drawPreviewInRect(qm::DrawingContext &context, const qm::Rect &rec
         target.origin.x = std::round(target.origin.x);
         target.origin.y = std::round(target.origin.y);
     }
-    const QImage image = bestAvailableNSImageWithScale(1, true);
+    const qm::Image image = bestAvailableNSImageWithScale(1, true);
     if (image.isNull())
         return;
     context.saveGState();
@@ -289,12 +289,12 @@ void QMImage::drawPreviewInRect(qm::DrawingContext &context, const qm::Rect &rec
     context.restoreGState();
 }
 
-QImage QMImage::thumbnail()
+qm::Image QMImage::thumbnail()
 {
     if (!cachedThumbnail().isNull())
         return cachedThumbnail();
     const qm::Size size = thumbnailSize();
-    QImage image = qm::bitmapImageWithSize(size, 2, [this, size](qm::DrawingContext &context) {
+    qm::Image image = qm::bitmapImageWithSize(size, 2, [this, size](qm::DrawingContext &context) {
         drawPreviewInRect(context, qm::Rect{{0, 0}, size});
     });
     setCachedThumbnail(image);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include <QByteArray>
-#include <QImage>
+#include "platform/Image.h"
 
 #include "library/QMImageResource.h"
 #include "library/QMLibraryItem.h"
@@ -43,13 +43,13 @@ public:
     static double scaleOfBestAvailableImageWithScale(double scale, const ResourceList &resources);
     // The bitmap of the resource that serves the scale best; without resources the default
     // image at the scale when allowed, else a null image.
-    static QImage bestAvailableNSImageWithScale(double scale, bool allowDefault, const ResourceList &resources);
+    static qm::Image bestAvailableNSImageWithScale(double scale, bool allowDefault, const ResourceList &resources);
     ResourcePtr imageResourceWithScale(double scale) const;
     ResourcePtr imageResourceWithScale(double scale, bool allowDefault) const;
     bool hasImageWithScale(double scale) const;
-    QImage nsImageWithScale(double scale) const;
+    qm::Image nsImageWithScale(double scale) const;
     double scaleOfBestAvailableImageWithScale(double scale) const;
-    QImage bestAvailableNSImageWithScale(double scale, bool allowDefault = true) const;
+    qm::Image bestAvailableNSImageWithScale(double scale, bool allowDefault = true) const;
     QByteArray imageDataWithScale(double scale) const;
     QString extensionForScale(double scale) const;
     QString extension() const { return extensionForScale(1); }
@@ -61,7 +61,7 @@ public:
     void update() override;
     bool isEquivalentTo(const QMLibraryItem &other) const override;
     void drawPreviewInRect(qm::DrawingContext &context, const qm::Rect &rect) override;
-    QImage thumbnail() override;
+    qm::Image thumbnail() override;
 
     void encodeWithCoder(qm::KeyedArchiver &coder) override;
     void initWithCoder(qm::KeyedUnarchiver &coder) override;

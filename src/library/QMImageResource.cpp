@@ -27,14 +27,14 @@ std::shared_ptr<QMImageResource> QMImageResource::imageWithFilename(const QStrin
 }
 
 std::shared_ptr<QMImageResource> QMImageResource::imageWithFilename(const QString &filename, const QByteArray &data,
-                                                                    int type, double scale, const QImage &decoded)
+                                                                    int type, double scale, const qm::Image &decoded)
 {
-    return imageWithFilename(filename, data, type, scale, std::optional<QImage>(decoded));
+    return imageWithFilename(filename, data, type, scale, std::optional<qm::Image>(decoded));
 }
 
 std::shared_ptr<QMImageResource> QMImageResource::imageWithFilename(const QString &filename, const QByteArray &data,
                                                                     int type, double scale,
-                                                                    const std::optional<QImage> &decoded)
+                                                                    const std::optional<qm::Image> &decoded)
 {
     auto resource = std::make_shared<QMImageResource>();
     resource->m_scale = sanitizedScale(scale);
@@ -49,7 +49,7 @@ std::shared_ptr<QMImageResource> QMImageResource::imageWithFilename(const QStrin
     return resource;
 }
 
-std::shared_ptr<QMImageResource> QMImageResource::imageWithImage(const QImage &image, double scale)
+std::shared_ptr<QMImageResource> QMImageResource::imageWithImage(const qm::Image &image, double scale)
 {
     if (image.isNull())
         return nullptr;
@@ -80,19 +80,17 @@ std::shared_ptr<QMImageResource> QMImageResource::imageWithUrl(const QString &pa
         type = JPEG;
     } else if (extension != QLatin1String("png")) {
         const qm::Image decoded = qm::Image::decode(data);
-        const QImage redrawn = imageWithBitmapRepresentationFrom(decoded.pixels(), 1);
-        data = redrawn.isNull() ? QByteArray() : qm::Image(redrawn).encode(qm::ImageFileType::PNG);
+        const qm::Image redrawn = imageWithBitmapRepresentationFrom(decoded, 1);
+        data = redrawn.isNull() ? QByteArray() : redrawn.encode(qm::ImageFileType::PNG);
     }
     return imageWithFilename(info.fileName(), data, type, scale);
 }
 
-QImage QMImageResource::imageWithBitmapRepresentationFrom(const QImage &image, double displayScale)
+qm::Image QMImageResource::imageWithBitmapRepresentationFrom(const qm::Image &image, double displayScale)
 {
     if (image.isNull())
-        return QImage();
-    QImage bitmap = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    bitmap.setDevicePixelRatio(sanitizedScale(displayScale));
-    return bitmap;
+        return qm::Image();
+    return image.withScale(sanitizedScale(displayScale));
 }
 
 QString QMImageResource::pathExtension() const
@@ -108,7 +106,7 @@ qm::Size QMImageResource::pointSize() const
 {
     if (m_bitmapImage.isNull())
         return qm::Size();
-    return qm::Size(m_bitmapImage.width() / m_scale, m_bitmapImage.height() / m_scale);
+    return qm::Size(m_bitmapImage.pixelsWide() / m_scale, m_bitmapImage.pixelsHigh() / m_scale);
 }
 
 QByteArray QMImageResource::dataFromBitmap() const
@@ -120,10 +118,10 @@ QByteArray QMImageResource::dataFromBitmap() const
         type = qm::ImageFileType::GIF;
     else if (m_imageDataType == JPEG)
         type = qm::ImageFileType::JPEG;
-    return qm::Image(m_bitmapImage).encode(type);
+    return m_bitmapImage.encode(type);
 }
 
-void QMImageResource::setBitmapImage(const QImage &image)
+void QMImageResource::setBitmapImage(const qm::Image &image)
 {
     m_bitmapImage = image;
 }
@@ -134,10 +132,10 @@ void QMImageResource::updateBitmapImage()
     const qm::Image decoded = m_data.isEmpty() ? qm::Image() : qm::Image::decode(m_data, 1, &error);
     if (error)
         qm::Logger::log(QStringLiteral("An image resource could not be decoded: %1").arg(error.message));
-    setDecodedPixels(decoded.pixels());
+    setDecodedPixels(decoded);
 }
 
-void QMImageResource::setDecodedPixels(const QImage &pixels)
+void QMImageResource::setDecodedPixels(const qm::Image &pixels)
 {
     setBitmapImage(imageWithBitmapRepresentationFrom(pixels, m_scale));
     m_bitmapImageWithoutScaling =
@@ -146,7 +144,7 @@ void QMImageResource::setDecodedPixels(const QImage &pixels)
 
 void QMImageResource::updateSolid()
 {
-    m_isSolid = qm::Image(m_bitmapImage).isOpaque();
+    m_isSolid = m_bitmapImage.isOpaque();
 }
 
 bool QMImageResource::isConsistentWithResource(const QMImageResource &other) const

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include <QByteArray>
-#include <QImage>
+#include "platform/Image.h"
 #include <QString>
 
 #include "platform/Archivable.h"
@@ -13,7 +13,7 @@
 
 // One bitmap of a library image at one display scale: the encoded file bytes (what is
 // archived and copied into generated resources) and the decoded pixels. Bitmaps are
-// QImages whose device pixel ratio is the scale, so their size in points is their pixel
+// images whose scale is the scale, so their size in points is their pixel
 // size divided by it. Immutable once made; compared by identity.
 class QMImageResource : public qm::Archivable, public std::enable_shared_from_this<QMImageResource> {
 public:
@@ -26,9 +26,9 @@ public:
     // The same for data whose pixels the caller has decoded already, which are kept rather
     // than decoded a second time.
     static std::shared_ptr<QMImageResource> imageWithFilename(const QString &filename, const QByteArray &data,
-                                                              int type, double scale, const QImage &decoded);
+                                                              int type, double scale, const qm::Image &decoded);
     // None for a null image; otherwise a PNG resource of the image redrawn at the scale.
-    static std::shared_ptr<QMImageResource> imageWithImage(const QImage &image, double scale);
+    static std::shared_ptr<QMImageResource> imageWithImage(const qm::Image &image, double scale);
     // Display scales closer than a thousandth are the same scale.
     static bool isSameScale(double a, double b) { return std::fabs(a - b) < 0.001; }
     // The file at a path: PNG, GIF and JPEG keep their bytes; anything else is decoded and
@@ -36,22 +36,22 @@ public:
     static std::shared_ptr<QMImageResource> imageWithUrl(const QString &path, double scale);
     // The image's pixels in a new premultiplied RGBA bitmap whose size in points is its
     // pixel size divided by the display scale. Null for a null image.
-    static QImage imageWithBitmapRepresentationFrom(const QImage &image, double displayScale);
+    static qm::Image imageWithBitmapRepresentationFrom(const qm::Image &image, double displayScale);
 
     bool isSolid() const { return m_isSolid; }
     int imageDataType() const { return m_imageDataType; }
     const QByteArray &data() const { return m_data; }
-    const QImage &bitmapImage() const { return m_bitmapImage; }
-    const QImage &bitmapImageWithoutScaling() const { return m_bitmapImageWithoutScaling; }
+    const qm::Image &bitmapImage() const { return m_bitmapImage; }
+    const qm::Image &bitmapImageWithoutScaling() const { return m_bitmapImageWithoutScaling; }
     const QString &filename() const { return m_filename; }
     double scale() const { return m_scale; }
     // What tiles the bitmap (a pattern colour of the original platform).
-    const QImage &patternColor() const { return m_bitmapImage; }
-    const QImage &nsPatternColor() const { return m_bitmapImage; }
+    const qm::Image &patternColor() const { return m_bitmapImage; }
+    const qm::Image &nsPatternColor() const { return m_bitmapImage; }
 
     QString pathExtension() const;
-    int pixelsWide() const { return m_bitmapImage.width(); }
-    int pixelsHigh() const { return m_bitmapImage.height(); }
+    int pixelsWide() const { return m_bitmapImage.pixelsWide(); }
+    int pixelsHigh() const { return m_bitmapImage.pixelsHigh(); }
     // Pixels divided by the scale; zero without a bitmap.
     qm::Size pointSize() const;
 
@@ -71,17 +71,17 @@ private:
     // Decodes the data unless its pixels are given.
     static std::shared_ptr<QMImageResource> imageWithFilename(const QString &filename, const QByteArray &data,
                                                               int type, double scale,
-                                                              const std::optional<QImage> &decoded);
-    void setBitmapImage(const QImage &image);
+                                                              const std::optional<qm::Image> &decoded);
+    void setBitmapImage(const qm::Image &image);
     // The bitmaps at the scale and without scaling, of the decoded pixels.
-    void setDecodedPixels(const QImage &pixels);
+    void setDecodedPixels(const qm::Image &pixels);
     static double sanitizedScale(double scale);
 
     bool m_isSolid = true;
     int m_imageDataType = 0;
     QByteArray m_data;
-    QImage m_bitmapImage;
-    QImage m_bitmapImageWithoutScaling;
+    qm::Image m_bitmapImage;
+    qm::Image m_bitmapImageWithoutScaling;
     QString m_filename;
     double m_scale = 1;
 };

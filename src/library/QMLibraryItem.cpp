@@ -96,7 +96,7 @@ void QMLibraryItem::initWithCoder(qm::KeyedUnarchiver &coder)
 
 void QMLibraryItem::drawPreviewInRect(qm::DrawingContext &, const qm::Rect &) {}
 
-QImage QMLibraryItem::thumbnail()
+qm::Image QMLibraryItem::thumbnail()
 {
     qm::Logger::assertFailed(QStringLiteral("The thumbnail method should be overriden"));
     return {};

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include <QImage>
+#include "platform/Image.h"
 #include <QString>
 
 #include "platform/Archivable.h"
@@ -60,7 +60,7 @@ public:
     virtual int type() const { return 0; }
     virtual QString description() const { return m_name; }
     virtual void drawPreviewInRect(qm::DrawingContext &context, const qm::Rect &rect);
-    virtual QImage thumbnail();
+    virtual qm::Image thumbnail();
     virtual bool isEditable() const { return true; }
     virtual bool isNull() const { return false; }
     virtual void update() {}
@@ -103,8 +103,8 @@ public:
     // A copy in no library with the state an archived and unarchived copy has; null when the
     // item copies only through the archive.
     virtual QMLibraryItemPtr directCopy() const { return nullptr; }
-    const QImage &cachedThumbnail() const { return m_cachedThumbnail; }
-    void setCachedThumbnail(const QImage &image) { m_cachedThumbnail = image; }
+    const qm::Image &cachedThumbnail() const { return m_cachedThumbnail; }
+    void setCachedThumbnail(const qm::Image &image) { m_cachedThumbnail = image; }
 
 protected:
     explicit QMLibraryItem(const QString &name = QString());
@@ -129,5 +129,5 @@ private:
     QString m_name;
     QString m_identifier;
     QMLibrary *m_library = nullptr;
-    QImage m_cachedThumbnail;
+    qm::Image m_cachedThumbnail;
 };

@@ -45,12 +45,12 @@ void QMNullItem::drawPreviewInRect(qm::DrawingContext &context, const qm::Rect &
     context.strokePath(line);
 }
 
-QImage QMNullItem::thumbnail()
+qm::Image QMNullItem::thumbnail()
 {
     if (!cachedThumbnail().isNull())
         return cachedThumbnail();
     const qm::Size size = thumbnailSize();
-    QImage image = qm::bitmapImageWithSize(size, 2, [size](qm::DrawingContext &context) {
+    qm::Image image = qm::bitmapImageWithSize(size, 2, [size](qm::DrawingContext &context) {
         const qm::Rect bounds{{0, 0}, size};
         const qm::BezierPath oval = qm::BezierPath::oval(bounds.insetBy(1.5, 1.5));
         context.saveGState();

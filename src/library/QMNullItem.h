@@ -18,7 +18,7 @@ public:
 
     QString description() const override { return QStringLiteral("QMNullItem"); }
     void drawPreviewInRect(qm::DrawingContext &context, const qm::Rect &rect) override;
-    QImage thumbnail() override;
+    qm::Image thumbnail() override;
     bool isNull() const override { return true; }
     bool isEquivalentTo(const QMLibraryItem &other) const override { return other.isNull(); }
 

@@ -175,7 +175,7 @@ void QMShadow::setNsShadow(const qm::Shadow &shadow)
     willChangeValueForKey(QStringLiteral("thumbnail"));
     willChangeValue();
     m_nsShadow = shadow;
-    setCachedThumbnail(QImage());
+    setCachedThumbnail(qm::Image());
     updateDerivedItems();
     didChangeValue();
     didChangeValueForKey(QStringLiteral("thumbnail"));
@@ -234,12 +234,12 @@ void QMShadow::drawPreviewInRect(qm::DrawingContext &context, const qm::Rect &re
     context.drawRadialGradient(gradient, center, 0, center, radius, 0);
 }
 
-QImage QMShadow::thumbnail()
+qm::Image QMShadow::thumbnail()
 {
     if (!cachedThumbnail().isNull())
         return cachedThumbnail();
     const qm::Size size = thumbnailSize();
-    QImage image = qm::bitmapImageWithSize(size, 2, [this, size](qm::DrawingContext &context) {
+    qm::Image image = qm::bitmapImageWithSize(size, 2, [this, size](qm::DrawingContext &context) {
         drawPreviewInRect(context, qm::Rect{{0, 0}, size});
     });
     setCachedThumbnail(image);

@@ -45,7 +45,7 @@ public:
     QMLibraryItemPtr importedToLibrary(QMLibrary *library, bool forceAdd) override;
     bool isEquivalentTo(const QMLibraryItem &other) const override;
     void drawPreviewInRect(qm::DrawingContext &context, const qm::Rect &rect) override;
-    QImage thumbnail() override;
+    qm::Image thumbnail() override;
 
     // A change of "color" is one library change batch.
     void willChangeValueForKey(const QString &key) override;

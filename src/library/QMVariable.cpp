@@ -394,7 +394,7 @@ bool QMVariable::isEquivalentTo(const QMLibraryItem &other) const
     return m_valueProvider->isEquivalentTo(*o.m_valueProvider);
 }
 
-QImage QMVariable::thumbnail()
+qm::Image QMVariable::thumbnail()
 {
     if (auto item = value().toObject<QMLibraryItem>())
         return item->thumbnail();
@@ -403,7 +403,7 @@ QImage QMVariable::thumbnail()
     return cachedThumbnail();
 }
 
-QImage QMVariable::defaultThumbnail()
+qm::Image QMVariable::defaultThumbnail()
 {
     return qm::bitmapImageWithSize(thumbnailSize(), 2, [](qm::DrawingContext &context) {
         qm::TextAttributes attributes;
@@ -488,7 +488,7 @@ void QMVariable::willChangeValueOfProvider(QMValueProvider &)
 
 void QMVariable::didChangeValueOfProvider(QMValueProvider &)
 {
-    setCachedThumbnail(QImage());
+    setCachedThumbnail(qm::Image());
     for (const QString &key : valueKeys())
         didChangeValueForKey(key);
     if (QMLibrary *library = this->library())

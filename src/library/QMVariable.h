@@ -74,8 +74,8 @@ public:
     void boundVariableDidChangeOldIdentifier(const QString &oldIdentifier, const QString &newIdentifier);
     void replaceLibraryItem(const QMLibraryItemPtr &item, const QMLibraryItemPtr &replacement) override;
     bool isEquivalentTo(const QMLibraryItem &other) const override;
-    QImage thumbnail() override;
-    static QImage defaultThumbnail();
+    qm::Image thumbnail() override;
+    static qm::Image defaultThumbnail();
 
     QString archiveClassName() const override { return QStringLiteral("QMVariable"); }
     void encodeWithCoder(qm::KeyedArchiver &coder) override;

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-#include <QPainterPath>
-#include <QPainterPathStroker>
+#include <QDebug>
+#include <QList>
 #include <cairo.h>
+
+#include "platform/GuiModule.h"
 
 namespace qm {
 
@@ -151,11 +153,14 @@ void include(double &x0, double &y0, double &x1, double &y1, Point p)
     y1 = std::max(y1, p.y);
 }
 
-QList<qreal> qtDashPattern(const std::vector<double> &pattern, double lineWidth)
+// QPainterPath's element types.
+constexpr int kQtMoveTo = 0, kQtLineTo = 1, kQtCurveTo = 2, kQtCurveToData = 3;
+
+QList<double> qtDashPattern(const std::vector<double> &pattern, double lineWidth)
 {
     // Qt measures dashes in line widths and wants pairs; an odd pattern repeats once, as
     // the platform repeats it. A pattern without length, or with a bad entry, is solid.
-    QList<qreal> dashes;
+    QList<double> dashes;
     double sum = 0;
     for (double d : pattern) {
         if (!(d >= 0) || !std::isfinite(d))
@@ -543,28 +548,44 @@ BezierPath BezierPath::strokeOutline() const
     // Qt strokes a width of 0 as a hairline of 1; here it strokes nothing.
     if (m_elements.empty() || !(m_lineWidth > 0) || !std::isfinite(m_lineWidth))
         return result;
-    QPainterPathStroker stroker;
-    stroker.setWidth(m_lineWidth);
+    QString failure;
+    const GuiModule *module = loadGuiModule(&failure);
+    if (!module) {
+        qWarning("A stroke cannot be outlined: %s", qPrintable(failure));
+        return result;
+    }
+    GuiStroke stroke;
+    stroke.width = m_lineWidth;
     // Qt's default (0.25) puts offset curves visibly off at high zoom.
-    stroker.setCurveThreshold(kStrokeCurveThreshold);
+    stroke.curveThreshold = kStrokeCurveThreshold;
     switch (m_lineCap) {
-    case LineCap::Butt: stroker.setCapStyle(Qt::FlatCap); break;
-    case LineCap::Round: stroker.setCapStyle(Qt::RoundCap); break;
-    case LineCap::Square: stroker.setCapStyle(Qt::SquareCap); break;
+    case LineCap::Butt: stroke.cap = Qt::FlatCap; break;
+    case LineCap::Round: stroke.cap = Qt::RoundCap; break;
+    case LineCap::Square: stroke.cap = Qt::SquareCap; break;
     }
     switch (m_lineJoin) {
     // Beyond the limit a miter becomes a bevel, as in SVG.
-    case LineJoin::Miter: stroker.setJoinStyle(Qt::SvgMiterJoin); break;
-    case LineJoin::Round: stroker.setJoinStyle(Qt::RoundJoin); break;
-    case LineJoin::Bevel: stroker.setJoinStyle(Qt::BevelJoin); break;
+    case LineJoin::Miter: stroke.join = Qt::SvgMiterJoin; break;
+    case LineJoin::Round: stroke.join = Qt::RoundJoin; break;
+    case LineJoin::Bevel: stroke.join = Qt::BevelJoin; break;
     }
-    stroker.setMiterLimit(std::isfinite(m_miterLimit) && m_miterLimit >= 1 ? m_miterLimit : 1.0);
-    const QList<qreal> dashes = qtDashPattern(m_dash, m_lineWidth);
-    if (!dashes.isEmpty()) {
-        stroker.setDashPattern(dashes);
-        stroker.setDashOffset(std::isfinite(m_dashPhase) ? m_dashPhase / m_lineWidth : 0);
+    stroke.miterLimit = std::isfinite(m_miterLimit) && m_miterLimit >= 1 ? m_miterLimit : 1.0;
+    stroke.dashes = qtDashPattern(m_dash, m_lineWidth);
+    if (!stroke.dashes.isEmpty())
+        stroke.dashOffset = std::isfinite(m_dashPhase) ? m_dashPhase / m_lineWidth : 0;
+    std::vector<GuiPathSegment> segments;
+    segments.reserve(m_elements.size());
+    for (const PathElement &e : m_elements) {
+        GuiPathSegment segment;
+        segment.kind = int(e.type == PathElementType::MoveTo ? 0 : e.type == PathElementType::LineTo ? 1
+                           : e.type == PathElementType::CurveTo ? 2 : 3);
+        for (int i = 0; i < 3; ++i) {
+            segment.points[2 * i] = e.points[i].x;
+            segment.points[2 * i + 1] = e.points[i].y;
+        }
+        segments.push_back(segment);
     }
-    result = fromQPainterPath(stroker.createStroke(toQPainterPath()));
+    result = fromQtPathPoints(module->strokeOutline(segments, m_windingRule == WindingRule::EvenOdd, stroke), false);
     result.setWindingRule(WindingRule::NonZero);
     return result;
 }
@@ -638,38 +659,14 @@ BezierPath BezierPath::fromCairoPath(const cairo_path_t *path)
     return out;
 }
 
-QPainterPath BezierPath::toQPainterPath() const
-{
-    QPainterPath qp;
-    qp.setFillRule(m_windingRule == WindingRule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
-    for (const PathElement &e : m_elements) {
-        switch (e.type) {
-        case PathElementType::MoveTo:
-            qp.moveTo(e.points[0].x, e.points[0].y);
-            break;
-        case PathElementType::LineTo:
-            qp.lineTo(e.points[0].x, e.points[0].y);
-            break;
-        case PathElementType::CurveTo:
-            qp.cubicTo(e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y,
-                       e.points[2].x, e.points[2].y);
-            break;
-        case PathElementType::ClosePath:
-            qp.closeSubpath();
-            break;
-        }
-    }
-    return qp;
-}
-
-BezierPath BezierPath::fromQPainterPath(const QPainterPath &qp)
+BezierPath BezierPath::fromQtPathPoints(const std::vector<GuiPathPoint> &points, bool evenOdd)
 {
     // Qt has no close element: closing adds a line back to the start when needed. A subpath
     // that ends on its start point therefore reads back as closed, its final line (if it
     // is one) becoming the close.
     BezierPath out;
-    out.setWindingRule(qp.fillRule() == Qt::OddEvenFill ? WindingRule::EvenOdd : WindingRule::NonZero);
-    const int count = qp.elementCount();
+    out.setWindingRule(evenOdd ? WindingRule::EvenOdd : WindingRule::NonZero);
+    const int count = int(points.size());
     out.m_elements.reserve(size_t(std::max(count, 0)));
     int segments = 0;
     auto endSubpath = [&] {
@@ -687,28 +684,28 @@ BezierPath BezierPath::fromQPainterPath(const QPainterPath &qp)
         out.closePath();
     };
     for (int i = 0; i < count; ++i) {
-        const QPainterPath::Element e = qp.elementAt(i);
+        const GuiPathPoint &e = points[size_t(i)];
         switch (e.type) {
-        case QPainterPath::MoveToElement:
+        case kQtMoveTo:
             endSubpath();
             segments = 0;
             out.moveTo({e.x, e.y});
             break;
-        case QPainterPath::LineToElement:
+        case kQtLineTo:
             out.lineTo({e.x, e.y});
             ++segments;
             break;
-        case QPainterPath::CurveToElement:
-            if (i + 2 < count && qp.elementAt(i + 1).type == QPainterPath::CurveToDataElement
-                && qp.elementAt(i + 2).type == QPainterPath::CurveToDataElement) {
-                const QPainterPath::Element c2 = qp.elementAt(i + 1), end = qp.elementAt(i + 2);
+        case kQtCurveTo:
+            if (i + 2 < count && points[size_t(i + 1)].type == kQtCurveToData
+                && points[size_t(i + 2)].type == kQtCurveToData) {
+                const GuiPathPoint &c2 = points[size_t(i + 1)], &end = points[size_t(i + 2)];
                 out.curveTo({end.x, end.y}, {e.x, e.y}, {c2.x, c2.y});
                 ++segments;
                 i += 2;
             }
             break;
-        case QPainterPath::CurveToDataElement:
-            break; // only as part of a curve
+        default:
+            break; // curve data only as part of a curve
         }
     }
     endSubpath();

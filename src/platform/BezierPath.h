@@ -4,11 +4,12 @@
 
 #include "platform/AffineTransform.h"
 
-class QPainterPath;
 typedef struct _cairo cairo_t;
 typedef struct cairo_path cairo_path_t;
 
 namespace qm {
+
+struct GuiPathPoint;
 
 enum class PathElementType { MoveTo, LineTo, CurveTo, ClosePath };
 enum class WindingRule { NonZero = 0, EvenOdd = 1 };
@@ -128,10 +129,10 @@ public:
     // is dropped when nothing follows it.
     void addToCairo(cairo_t *cr) const;           // appends the elements to cr's current path
     static BezierPath fromCairoPath(const cairo_path_t *path);
-    // Qt has no close element: a close becomes a line back to the start where needed, and
-    // a subpath ending on its start point reads back as closed.
-    QPainterPath toQPainterPath() const;
-    static BezierPath fromQPainterPath(const QPainterPath &path);
+    // Elements as QPainterPath lists them (platform/GuiModule.h). Qt has no close element: a
+    // close becomes a line back to the start where needed, and a subpath ending on its start
+    // point reads back as closed. platform/qt converts whole QPainterPaths.
+    static BezierPath fromQtPathPoints(const std::vector<GuiPathPoint> &points, bool evenOdd);
 
 private:
     void beginSegment(Point firstPoint);

@@ -216,32 +216,28 @@ bool changesDestinationOutsideSource(BlendMode m)
     }
 }
 
-// A Cairo-owned premultiplied copy, so that documents that keep a reference to the
-// surface until they are finished never see freed pixels.
-cairo_surface_t *surfaceFromImage(const QImage &image)
+// A surface reading the image's own pixels (Cairo's ARGB32 is their format; sources are never
+// drawn into) and keeping them alive, so documents that keep a reference to the surface until
+// they are finished never see freed pixels, without a copy of a large image per draw.
+cairo_surface_t *surfaceFromImage(const Image &image)
 {
-    if (image.isNull() || image.width() > kMaxSurfaceSide || image.height() > kMaxSurfaceSide)
+    if (image.isNull() || image.pixelsWide() > kMaxSurfaceSide || image.pixelsHigh() > kMaxSurfaceSide)
         return nullptr;
-    const QImage src = image.format() == QImage::Format_ARGB32_Premultiplied
-                           ? image
-                           : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Cairo's ARGB32 is this format: the surface reads the image's own pixels (sources are
-    // never drawn into) and keeps them alive, rather than copying a large image per draw.
-    if (src.bytesPerLine() == cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, src.width())) {
-        auto *kept = new QImage(src);
+    if (image.stride() == cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, image.pixelsWide())) {
+        auto *kept = new Image(image);
         cairo_surface_t *shared = cairo_image_surface_create_for_data(
-            const_cast<unsigned char *>(kept->constBits()), CAIRO_FORMAT_ARGB32, kept->width(), kept->height(),
-            int(kept->bytesPerLine()));
+            const_cast<unsigned char *>(kept->constData()), CAIRO_FORMAT_ARGB32, kept->pixelsWide(),
+            kept->pixelsHigh(), int(kept->stride()));
         static cairo_user_data_key_t keptImageKey;
         if (cairo_surface_status(shared) == CAIRO_STATUS_SUCCESS &&
             cairo_surface_set_user_data(shared, &keptImageKey, kept,
-                                        [](void *image) { delete static_cast<QImage *>(image); }) ==
+                                        [](void *image) { delete static_cast<Image *>(image); }) ==
                 CAIRO_STATUS_SUCCESS)
             return shared;
         cairo_surface_destroy(shared);
         delete kept;
     }
-    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, src.width(), src.height());
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.pixelsWide(), image.pixelsHigh());
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;
@@ -249,20 +245,18 @@ cairo_surface_t *surfaceFromImage(const QImage &image)
     cairo_surface_flush(s);
     unsigned char *data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < src.height(); ++y)
-        std::memcpy(data + size_t(y) * size_t(stride), src.constScanLine(y), size_t(src.width()) * 4);
+    for (int y = 0; y < image.pixelsHigh(); ++y)
+        std::memcpy(data + size_t(y) * size_t(stride), image.constRow(y), size_t(image.pixelsWide()) * 4);
     cairo_surface_mark_dirty(s);
     return s;
 }
 
 // Alpha of the image when it has one, else its grey level.
-cairo_surface_t *maskSurfaceFromImage(const QImage &image)
+cairo_surface_t *maskSurfaceFromImage(const Image &image)
 {
-    if (image.isNull() || image.width() > kMaxSurfaceSide || image.height() > kMaxSurfaceSide)
+    if (image.isNull() || image.pixelsWide() > kMaxSurfaceSide || image.pixelsHigh() > kMaxSurfaceSide)
         return nullptr;
-    const bool useAlpha = image.hasAlphaChannel();
-    const QImage src = image.convertToFormat(useAlpha ? QImage::Format_Alpha8 : QImage::Format_Grayscale8);
-    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_A8, src.width(), src.height());
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_A8, image.pixelsWide(), image.pixelsHigh());
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;
@@ -270,8 +264,16 @@ cairo_surface_t *maskSurfaceFromImage(const QImage &image)
     cairo_surface_flush(s);
     unsigned char *data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < src.height(); ++y)
-        std::memcpy(data + size_t(y) * size_t(stride), src.constScanLine(y), size_t(src.width()));
+    for (int y = 0; y < image.pixelsHigh(); ++y) {
+        const uint32_t *in = image.constRow(y);
+        unsigned char *out = data + size_t(y) * size_t(stride);
+        for (int x = 0; x < image.pixelsWide(); ++x) {
+            const uint32_t p = in[x];
+            out[x] = image.hasOpaqueSource()
+                         ? (unsigned char)((((p >> 16) & 0xff) * 11 + ((p >> 8) & 0xff) * 16 + (p & 0xff) * 5) / 32)
+                         : (unsigned char)(p >> 24);
+        }
+    }
     cairo_surface_mark_dirty(s);
     return s;
 }
@@ -748,21 +750,22 @@ uint32_t DrawingContext::pixelAt(int x, int y) const
     return v;
 }
 
-QImage DrawingContext::makeImage() const
+Image DrawingContext::makeImage() const
 {
     if (!isBitmap())
         return {};
     const int w = pixelWidth(), h = pixelHeight();
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (img.isNull())
+    Image img = Image::blank(w, h);
+    uint8_t *out = img.data();
+    if (!out)
         return {};
     const uint8_t *data = pixels();
     for (int y = 0; y < h; ++y)
-        std::memcpy(img.scanLine(y), data + size_t(y) * size_t(stride()), size_t(w) * 4);
+        std::memcpy(out + size_t(y) * size_t(img.stride()), data + size_t(y) * size_t(stride()), size_t(w) * 4);
     return img;
 }
 
-QImage DrawingContext::takeImage()
+Image DrawingContext::takeImage()
 {
     if (!isBitmap())
         return {};
@@ -773,8 +776,9 @@ QImage DrawingContext::takeImage()
     // The image keeps the surface alive; a write to the image copies it first.
     cairo_surface_t *surface = cairo_surface_reference(m_surface);
     m_finished = true;
-    return QImage(data, w, h, stride(), QImage::Format_ARGB32_Premultiplied,
-                  [](void *s) { cairo_surface_destroy(static_cast<cairo_surface_t *>(s)); }, surface);
+    return Image::wrap(data, w, h, stride(), std::shared_ptr<const void>(surface, [](const void *s) {
+        cairo_surface_destroy(static_cast<cairo_surface_t *>(const_cast<void *>(s)));
+    }));
 }
 
 // ---- state ----------------------------------------------------------------------------------
@@ -879,27 +883,27 @@ void DrawingContext::setStrokeColor(const Color &c)
     m_state.strokePattern.reset();
 }
 
-void DrawingContext::setFillPatternImage(const QImage &image)
+void DrawingContext::setFillPatternImage(const Image &image)
 {
     cairo_surface_t *s = surfaceFromImage(image);
     if (!s)
         return;
     auto p = std::make_shared<ImagePattern>();
     p->surface = s;
-    p->width = image.width();
-    p->height = image.height();
+    p->width = image.pixelsWide();
+    p->height = image.pixelsHigh();
     m_state.fillPattern = p;
 }
 
-void DrawingContext::setStrokePatternImage(const QImage &image)
+void DrawingContext::setStrokePatternImage(const Image &image)
 {
     cairo_surface_t *s = surfaceFromImage(image);
     if (!s)
         return;
     auto p = std::make_shared<ImagePattern>();
     p->surface = s;
-    p->width = image.width();
-    p->height = image.height();
+    p->width = image.pixelsWide();
+    p->height = image.pixelsHigh();
     m_state.strokePattern = p;
 }
 
@@ -1094,11 +1098,11 @@ void DrawingContext::drawCustom(const std::function<void(cairo_t *)> &draw, std:
 }
 
 // The image as a pattern mapped onto r, or null when it cannot be drawn there.
-cairo_pattern_t *DrawingContext::imagePattern(const Rect &r, const QImage &image, bool tiled) const
+cairo_pattern_t *DrawingContext::imagePattern(const Rect &r, const Image &image, bool tiled) const
 {
     if (!usable() || !finiteRect(r) || r.size.width == 0 || r.size.height == 0)
         return nullptr;
-    const cairo_matrix_t m = imageMatrix(r, image.width(), image.height());
+    const cairo_matrix_t m = imageMatrix(r, image.pixelsWide(), image.pixelsHigh());
     if (!imagePatternFits(m_cr, m))
         return nullptr;
     cairo_surface_t *s = surfaceFromImage(image);
@@ -1112,7 +1116,7 @@ cairo_pattern_t *DrawingContext::imagePattern(const Rect &r, const QImage &image
     return pattern;
 }
 
-void DrawingContext::drawImage(const Rect &r, const QImage &image)
+void DrawingContext::drawImage(const Rect &r, const Image &image)
 {
     cairo_pattern_t *pattern = imagePattern(r, image, false);
     if (!pattern)
@@ -1124,7 +1128,7 @@ void DrawingContext::drawImage(const Rect &r, const QImage &image)
     perform(op);
 }
 
-void DrawingContext::drawTiledImage(const Rect &tile, const QImage &image)
+void DrawingContext::drawTiledImage(const Rect &tile, const Image &image)
 {
     cairo_pattern_t *pattern = imagePattern(tile, image, true);
     if (!pattern)
@@ -1262,7 +1266,7 @@ void DrawingContext::replaceClips(std::vector<BezierPath> devicePaths)
     m_state.clips = std::move(clips);
 }
 
-void DrawingContext::clipToMask(const Rect &r, const QImage &mask)
+void DrawingContext::clipToMask(const Rect &r, const Image &mask)
 {
     ScopedCairoLeakAllowance allowance(m_target == Target::SVG);
     if (!usable())
@@ -1292,7 +1296,7 @@ void DrawingContext::clipToMask(const Rect &r, const QImage &mask)
         cairo_set_matrix(t, &full);
         cairo_pattern_t *p = cairo_pattern_create_for_surface(src);
         cairo_surface_destroy(src);
-        cairo_matrix_t m = imageMatrix(r, mask.width(), mask.height());
+        cairo_matrix_t m = imageMatrix(r, mask.pixelsWide(), mask.pixelsHigh());
         cairo_pattern_set_matrix(p, &m);
         cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
         cairo_pattern_set_filter(p, m_state.interpolate ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);

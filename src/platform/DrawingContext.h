@@ -7,13 +7,13 @@
 #include <vector>
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 
 #include "platform/AffineTransform.h"
 #include "platform/BezierPath.h"
 #include "platform/Color.h"
 #include "platform/Gradient.h"
+#include "platform/Image.h"
 #include "platform/Shadow.h"
 
 typedef struct _cairo cairo_t;
@@ -113,11 +113,11 @@ public:
     void pixelsChanged();
     // Premultiplied ARGB of pixel (x, y) counted from the top-left corner; 0 outside.
     uint32_t pixelAt(int x, int y) const;
-    // A deep copy as QImage::Format_ARGB32_Premultiplied (null for documents).
-    QImage makeImage() const;
+    // A deep copy of the pixels at scale 1 (null for documents).
+    Image makeImage() const;
     // The same image without a copy: it holds the bitmap's own pixels, and the context draws
     // nothing afterwards. For a large bitmap that is not drawn into again.
-    QImage takeImage();
+    Image takeImage();
 
     // Graphics state
     void saveGState();
@@ -149,8 +149,8 @@ public:
     void setStrokeColor(const Color &c);
     // A colour that tiles the image: one image pixel covers one user-space unit at the
     // time of drawing, shifted by the pattern phase.
-    void setFillPatternImage(const QImage &image);
-    void setStrokePatternImage(const QImage &image);
+    void setFillPatternImage(const Image &image);
+    void setStrokePatternImage(const Image &image);
     void setPatternPhase(Size phase); // in device space
     Color fillColor() const { return m_state.fillColor; }
     Color strokeColor() const { return m_state.strokeColor; }
@@ -185,7 +185,7 @@ public:
     void clipToRect(const Rect &r);
     // Clips to the image's alpha when it has one, else to its grey level (white shows),
     // stretched over the rectangle.
-    void clipToMask(const Rect &r, const QImage &mask);
+    void clipToMask(const Rect &r, const Image &mask);
     Rect clipBoundingBox() const; // in user space
 
     // Transparency layers: inside, alpha, shadow and blend mode are reset; they apply once
@@ -203,9 +203,9 @@ public:
                             double endRadius, unsigned options);
 
     // Images: drawn upright (first row at the rectangle's top, max y) into the rectangle.
-    void drawImage(const Rect &r, const QImage &image);
+    void drawImage(const Rect &r, const Image &image);
     // Tiles the whole clip with copies of the image, one of them filling `tile`.
-    void drawTiledImage(const Rect &tile, const QImage &image);
+    void drawTiledImage(const Rect &tile, const Image &image);
 
     // Hook for text and other Cairo drawing: `draw` paints with its own sources using the
     // operator OVER in the context's user space (y-up, so text flips itself). It runs as one
@@ -233,7 +233,7 @@ private:
     void recordClip(const BezierPath &userPath, WindingRule rule);
     void replaceClips(std::vector<BezierPath> devicePaths);
     void paintRect(const Rect &r, bool stroke);
-    cairo_pattern_t *imagePattern(const Rect &r, const QImage &image, bool tiled) const;
+    cairo_pattern_t *imagePattern(const Rect &r, const Image &image, bool tiled) const;
     struct GState {
         AffineTransform ctm;
         double alpha = 1;

@@ -18,24 +18,49 @@ struct Quantized {
 
 constexpr int kAlphaThreshold = 128;
 
+int gifAlpha(uint32_t c) { return int(c >> 24); }
+int gifRed(uint32_t c) { return int((c >> 16) & 0xff); }
+int gifGreen(uint32_t c) { return int((c >> 8) & 0xff); }
+int gifBlue(uint32_t c) { return int(c & 0xff); }
+
+// Straight (unpremultiplied) ARGB32 pixels of a frame, rows packed.
+struct StraightPixels {
+    std::vector<uint32_t> pixels;
+    int w = 0;
+    int h = 0;
+
+    explicit StraightPixels(const Image &image) : pixels(size_t(image.pixelsWide()) * size_t(image.pixelsHigh())),
+        w(image.pixelsWide()), h(image.pixelsHigh())
+    {
+        for (int y = 0; y < h; ++y) {
+            const uint32_t *row = image.constRow(y);
+            for (int x = 0; x < w; ++x)
+                pixels[size_t(y) * size_t(w) + size_t(x)] = unpremultipliedPixel(row[x]);
+        }
+    }
+    int width() const { return w; }
+    int height() const { return h; }
+    const uchar *constScanLine(int y) const { return reinterpret_cast<const uchar *>(pixels.data() + size_t(y) * size_t(w)); }
+};
+
 // Colours as they are, in order of first appearance, when they fit; false when they don't.
-bool exactPalette(const QImage &image, int maxColors, Quantized &q)
+bool exactPalette(const StraightPixels &image, int maxColors, Quantized &q)
 {
-    std::unordered_map<QRgb, GifByteType> index;
+    std::unordered_map<uint32_t, GifByteType> index;
     const int w = image.width(), h = image.height();
     q.indices.resize(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const uint32_t *row = reinterpret_cast<const uint32_t *>(image.constScanLine(y));
         for (int x = 0; x < w; ++x) {
-            if (qAlpha(row[x]) < kAlphaThreshold)
+            if (gifAlpha(row[x]) < kAlphaThreshold)
                 continue;
-            const QRgb rgb = row[x] & 0xFFFFFF;
+            const uint32_t rgb = row[x] & 0xFFFFFF;
             auto it = index.find(rgb);
             if (it == index.end()) {
                 if (int(index.size()) == maxColors)
                     return false;
                 it = index.emplace(rgb, GifByteType(index.size())).first;
-                q.palette.push_back({GifByteType(qRed(rgb)), GifByteType(qGreen(rgb)), GifByteType(qBlue(rgb))});
+                q.palette.push_back({GifByteType(gifRed(rgb)), GifByteType(gifGreen(rgb)), GifByteType(gifBlue(rgb))});
             }
             q.indices[size_t(y) * size_t(w) + size_t(x)] = it->second;
         }
@@ -45,7 +70,7 @@ bool exactPalette(const QImage &image, int maxColors, Quantized &q)
 
 // Median cut over a 6-bit-per-channel histogram; each box's colour is the mean of the
 // pixels that fell into it.
-void medianCut(const QImage &image, int maxColors, Quantized &q)
+void medianCut(const StraightPixels &image, int maxColors, Quantized &q)
 {
     constexpr int kBins = 1 << 18;
     struct Bin {
@@ -53,18 +78,18 @@ void medianCut(const QImage &image, int maxColors, Quantized &q)
         uint64_t r = 0, g = 0, b = 0;
     };
     std::vector<Bin> bins(kBins);
-    auto binOf = [](QRgb c) { return ((qRed(c) >> 2) << 12) | ((qGreen(c) >> 2) << 6) | (qBlue(c) >> 2); };
+    auto binOf = [](uint32_t c) { return ((gifRed(c) >> 2) << 12) | ((gifGreen(c) >> 2) << 6) | (gifBlue(c) >> 2); };
     const int w = image.width(), h = image.height();
     for (int y = 0; y < h; ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const uint32_t *row = reinterpret_cast<const uint32_t *>(image.constScanLine(y));
         for (int x = 0; x < w; ++x) {
-            if (qAlpha(row[x]) < kAlphaThreshold)
+            if (gifAlpha(row[x]) < kAlphaThreshold)
                 continue;
             Bin &bin = bins[size_t(binOf(row[x]))];
             ++bin.count;
-            bin.r += uint64_t(qRed(row[x]));
-            bin.g += uint64_t(qGreen(row[x]));
-            bin.b += uint64_t(qBlue(row[x]));
+            bin.r += uint64_t(gifRed(row[x]));
+            bin.g += uint64_t(gifGreen(row[x]));
+            bin.b += uint64_t(gifBlue(row[x]));
         }
     }
     std::vector<int> used;
@@ -140,21 +165,21 @@ void medianCut(const QImage &image, int maxColors, Quantized &q)
     }
     q.indices.assign(size_t(w) * size_t(h), 0);
     for (int y = 0; y < h; ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const uint32_t *row = reinterpret_cast<const uint32_t *>(image.constScanLine(y));
         for (int x = 0; x < w; ++x)
-            if (qAlpha(row[x]) >= kAlphaThreshold)
+            if (gifAlpha(row[x]) >= kAlphaThreshold)
                 q.indices[size_t(y) * size_t(w) + size_t(x)] = binToIndex[size_t(binOf(row[x]))];
     }
 }
 
-Quantized quantize(const QImage &straight)
+Quantized quantize(const StraightPixels &straight)
 {
     Quantized q;
     bool transparent = false;
     for (int y = 0; y < straight.height() && !transparent; ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(straight.constScanLine(y));
+        const uint32_t *row = reinterpret_cast<const uint32_t *>(straight.constScanLine(y));
         for (int x = 0; x < straight.width(); ++x)
-            if (qAlpha(row[x]) < kAlphaThreshold) {
+            if (gifAlpha(row[x]) < kAlphaThreshold) {
                 transparent = true;
                 break;
             }
@@ -169,13 +194,26 @@ Quantized quantize(const QImage &straight)
         q.palette.push_back({0, 0, 0});
         const int w = straight.width();
         for (int y = 0; y < straight.height(); ++y) {
-            const QRgb *row = reinterpret_cast<const QRgb *>(straight.constScanLine(y));
+            const uint32_t *row = reinterpret_cast<const uint32_t *>(straight.constScanLine(y));
             for (int x = 0; x < w; ++x)
-                if (qAlpha(row[x]) < kAlphaThreshold)
+                if (gifAlpha(row[x]) < kAlphaThreshold)
                     q.indices[size_t(y) * size_t(w) + size_t(x)] = GifByteType(q.transparentIndex);
         }
     }
     return q;
+}
+
+// Qt's scalar unpremultiply: 0x00ff00ff / alpha in 16.16 fixed point, rounded.
+uint32_t integerUnpremultiplied(uint32_t p)
+{
+    const uint32_t alpha = p >> 24;
+    if (alpha == 255)
+        return p;
+    if (alpha == 0)
+        return 0;
+    const uint32_t inverse = 0x00ff00ffu / alpha;
+    auto channel = [inverse](uint32_t v) { return (v * inverse + 0x8000) >> 16; };
+    return alpha << 24 | channel((p >> 16) & 0xff) << 16 | channel((p >> 8) & 0xff) << 8 | channel(p & 0xff);
 }
 
 } // namespace
@@ -240,7 +278,7 @@ bool GifWriter::addFrame(const Image &frame, int delayCentiseconds, Disposal dis
         return fail(error, QStringLiteral("GIF frames must all have the same size."));
     }
 
-    const QImage straight = frame.pixels().convertToFormat(QImage::Format_ARGB32);
+    const StraightPixels straight(frame);
     const Quantized q = quantize(straight);
 
     GraphicsControlBlock gcb{};
@@ -300,18 +338,18 @@ Image GifWriter::ditheredTransparency(const Image &image)
         return image;
     // A 4 × 4 Bayer matrix: 16 thresholds spread evenly over the alpha range.
     static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    QImage pixels = image.pixels().copy();
-    for (int y = 0; y < pixels.height(); ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(pixels.scanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
-            const int alpha = qAlpha(row[x]);
+    Image pixels = image.copy();
+    for (int y = 0; y < pixels.pixelsHigh(); ++y) {
+        uint32_t *row = pixels.row(y);
+        for (int x = 0; x < pixels.pixelsWide(); ++x) {
+            const int alpha = gifAlpha(row[x]);
             if (alpha == 255)
                 continue;
             const int threshold = (kBayer[y & 3][x & 3] * 2 + 1) * 255 / 32;
-            row[x] = alpha > threshold ? qUnpremultiply(row[x]) | 0xff000000u : 0u;
+            row[x] = alpha > threshold ? integerUnpremultiplied(row[x]) | 0xff000000u : 0u;
         }
     }
-    return Image(pixels, image.scale());
+    return pixels;
 }
 
 } // namespace qm

@@ -1,30 +1,25 @@
 #include "platform/Image.h"
 
 #include <algorithm>
-#include <limits>
-#include <mutex>
+#include <cstdlib>
+#include <cstring>
 
-#include <QBuffer>
-#include <QColorSpace>
-#include <QImageReader>
-#include <QImageWriter>
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/GifWriter.h"
+#include "platform/GuiModule.h"
 #include "platform/PngWriter.h"
 
 namespace qm {
 
 namespace {
 
-ImageError makeError(ImageError::Code code, const QString &message)
-{
-    return ImageError{code, message};
-}
-
 void report(ImageError *out, ImageError::Code code, const QString &message)
 {
     if (out)
-        *out = makeError(code, message);
+        *out = ImageError{code, message};
 }
 
 // Raster formats we accept from outside; vector and exotic formats stay out.
@@ -38,120 +33,123 @@ bool isAcceptedFormat(const QByteArray &format)
     return false;
 }
 
-// Whether the end marker of the format is absent, which is how a cut-off file shows.
-bool lacksEndMarker(const QByteArray &format, const QByteArray &data)
-{
-    if (format == "png")
-        return !data.contains("IEND");
-    if (format == "jpeg" || format == "jpg") {
-        // Markers in entropy-coded data are byte-stuffed, so FF D9 after the last
-        // start-of-scan can only be the end-of-image marker.
-        qsizetype sos = data.lastIndexOf(QByteArray("\xFF\xDA", 2));
-        if (sos < 0)
-            return true;
-        return data.indexOf(QByteArray("\xFF\xD9", 2), sos) < 0;
-    }
-    if (format == "gif")
-        return data.isEmpty() || data.back() != char(0x3B);
-    return false;
-}
-
-// Little-endian fields of a header; 0 past the end of the data.
-qint64 u16At(const QByteArray &data, qsizetype at)
-{
-    if (at < 0 || at + 2 > data.size())
-        return 0;
-    return qint64(uint8_t(data[at])) | qint64(uint8_t(data[at + 1])) << 8;
-}
-
-qint64 u32At(const QByteArray &data, qsizetype at)
-{
-    return u16At(data, at) | u16At(data, at + 2) << 16;
-}
-
-qint64 i32At(const QByteArray &data, qsizetype at)
-{
-    return qint64(int32_t(uint32_t(u32At(data, at))));
-}
-
-// The size a header announces where Qt's reader does not tell it before decoding: a GIF's
-// logical screen (decoded at that size) and a BMP's info header. Empty when unknown.
-QSize announcedSize(const QByteArray &format, const QByteArray &data, const QSize &readerSize)
-{
-    qint64 width = readerSize.isValid() ? readerSize.width() : 0;
-    qint64 height = readerSize.isValid() ? readerSize.height() : 0;
-    if (format == "gif" && data.size() >= 10) {
-        width = std::max(width, u16At(data, 6));
-        height = std::max(height, u16At(data, 8));
-    }
-    if (format == "bmp" && data.size() >= 26 && u16At(data, 14) >= 40) {
-        width = std::max(width, std::abs(i32At(data, 18)));
-        height = std::max(height, std::abs(i32At(data, 22)));
-    }
-    auto clamped = [](qint64 side) { return int(std::min<qint64>(side, std::numeric_limits<int>::max())); };
-    return QSize(clamped(width), clamped(height));
-}
-
-// Whether an uncompressed BMP holds fewer bytes than its rows need. Qt's reader decodes such
-// a file at its full size and leaves the missing rows as they were allocated.
-bool isShortBMP(const QByteArray &data, const QSize &size)
-{
-    if (data.size() < 34 || u16At(data, 14) < 40)
-        return false;
-    const qint64 compression = u32At(data, 30);
-    if (compression != 0 && compression != 3) // run-length data has no fixed length
-        return false;
-    const qint64 rowBytes = (qint64(size.width()) * u16At(data, 28) + 31) / 32 * 4;
-    return u32At(data, 10) + rowBytes * size.height() > data.size();
-}
-
-QByteArray encodedPng(const QImage &pixels, const ImageEncodeOptions &options, ImageError *error)
+QByteArray encodedPng(const Image &pixels, bool alpha, const ImageEncodeOptions &options, ImageError *error)
 {
     QString reason;
-    QByteArray bytes = PngWriter::encode(pixels, &reason, options.quick);
+    QByteArray bytes = PngWriter::encode(pixels, alpha, &reason, options.quick);
     if (bytes.isEmpty())
         report(error, ImageError::EncodeFailed, QStringLiteral("The image cannot be encoded as png: %1").arg(reason));
     return bytes;
 }
 
+const GuiModule *codecModule(ImageError *error)
+{
+    QString failure;
+    const GuiModule *module = loadGuiModule(&failure);
+    if (!module)
+        report(error, ImageError::Unsupported, QStringLiteral("The image codecs cannot be loaded: %1").arg(failure));
+    return module;
+}
+
+void releaseCodecPixels(CodecPixels &pixels)
+{
+    if (pixels.owner && pixels.release)
+        pixels.release(pixels.owner);
+    pixels.owner = nullptr;
+}
+
 } // namespace
 
-Image::Image(const QImage &pixels, double scale) : m_scale(scale)
+Image Image::adopt(std::shared_ptr<Pixels> pixels, double scale)
 {
-    if (pixels.isNull())
-        return;
-    m_opaqueSource = !pixels.hasAlphaChannel();
-    if (pixels.format() == QImage::Format_ARGB32_Premultiplied) {
-        m_pixels = pixels;
-    } else if (m_opaqueSource) {
-        // Opaque pixels (0xffRRGGBB) are premultiplied already; Qt converts most formats to
-        // RGB32 fast, and to premultiplied ARGB32 pixel by pixel.
-        m_pixels = pixels.convertToFormat(QImage::Format_RGB32);
-        m_pixels.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-    } else {
-        m_pixels = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
-    // Colour spaces are tags only here: pixel values are kept as they are.
-    m_pixels.setColorSpace(QColorSpace());
+    Image image;
+    image.m_pixels = std::move(pixels);
+    image.m_scale = scale;
+    return image;
 }
 
 Image Image::blank(int pixelsWide, int pixelsHigh, double scale)
 {
     if (pixelsWide <= 0 || pixelsHigh <= 0 || qint64(pixelsWide) * pixelsHigh > kMaxPixelCount)
         return {};
-    QImage pixels(pixelsWide, pixelsHigh, QImage::Format_ARGB32_Premultiplied);
-    if (pixels.isNull())
+    const qsizetype stride = qsizetype(pixelsWide) * 4;
+    void *bits = std::calloc(size_t(pixelsHigh), size_t(stride));
+    if (!bits)
         return {};
-    pixels.fill(Qt::transparent);
-    return Image(pixels, scale);
+    auto pixels = std::make_shared<Pixels>();
+    pixels->bits = static_cast<uint8_t *>(bits);
+    pixels->width = pixelsWide;
+    pixels->height = pixelsHigh;
+    pixels->stride = stride;
+    pixels->owner = std::shared_ptr<const void>(bits, [](const void *p) { std::free(const_cast<void *>(p)); });
+    return adopt(std::move(pixels), scale);
+}
+
+Image Image::wrap(const uint8_t *bits, int pixelsWide, int pixelsHigh, qsizetype stride,
+                  std::shared_ptr<const void> owner, double scale)
+{
+    if (!bits || pixelsWide <= 0 || pixelsHigh <= 0 || stride < qsizetype(pixelsWide) * 4)
+        return {};
+    auto pixels = std::make_shared<Pixels>();
+    pixels->bits = const_cast<uint8_t *>(bits);
+    pixels->width = pixelsWide;
+    pixels->height = pixelsHigh;
+    pixels->stride = stride;
+    pixels->owner = std::move(owner);
+    pixels->borrowed = true;
+    return adopt(std::move(pixels), scale);
+}
+
+Image Image::withScale(double scale) const
+{
+    Image image = *this;
+    image.m_scale = scale;
+    return image;
+}
+
+Image Image::copy() const
+{
+    if (isNull())
+        return {};
+    Image image = blank(pixelsWide(), pixelsHigh(), m_scale);
+    if (image.isNull())
+        return {};
+    for (int y = 0; y < pixelsHigh(); ++y)
+        std::memcpy(image.m_pixels->bits + qsizetype(y) * image.stride(), constRow(y), size_t(pixelsWide()) * 4);
+    image.m_opaqueSource = m_opaqueSource;
+    image.m_dotsPerMeterX = m_dotsPerMeterX;
+    image.m_dotsPerMeterY = m_dotsPerMeterY;
+    image.m_texts = m_texts;
+    return image;
+}
+
+uint8_t *Image::data()
+{
+    if (!m_pixels)
+        return nullptr;
+    if (m_pixels->borrowed || m_pixels.use_count() > 1) {
+        Image own = copy();
+        if (own.isNull())
+            return nullptr;
+        m_pixels = std::move(own.m_pixels);
+    }
+    m_opaqueSource = false;
+    return m_pixels->bits;
+}
+
+uint32_t Image::pixelAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= pixelsWide() || y >= pixelsHigh())
+        return 0;
+    return constRow(y)[x];
 }
 
 bool Image::detectType(const QByteArray &data, ImageFileType *type)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    const QByteArray format = QImageReader::imageFormat(&buffer);
+    const GuiModule *module = codecModule(nullptr);
+    if (!module)
+        return false;
+    const QByteArray format = module->imageFormat(data);
     ImageFileType t;
     if (format == "png")
         t = ImageFileType::PNG;
@@ -178,55 +176,79 @@ Image Image::decode(const QByteArray &data, double scale, ImageError *error)
         report(error, ImageError::Corrupt, QStringLiteral("The image data is empty."));
         return {};
     }
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    const QByteArray format = QImageReader::imageFormat(&buffer);
+    const GuiModule *module = codecModule(error);
+    if (!module)
+        return {};
+    const QByteArray format = module->imageFormat(data);
     if (format.isEmpty() || !isAcceptedFormat(format)) {
         report(error, ImageError::Unsupported, QStringLiteral("The image format is not supported."));
         return {};
     }
-    buffer.seek(0);
+    CodecPixels decoded;
+    ImageError failure;
+    if (!module->decode(data, format, &decoded, &failure)) {
+        releaseCodecPixels(decoded);
+        if (error)
+            *error = failure;
+        return {};
+    }
+    Image image = fromCodecPixels(decoded, scale);
+    if (image.isNull())
+        report(error, ImageError::Corrupt, QStringLiteral("The image data cannot be read: no pixels"));
+    return image;
+}
 
-    static std::once_flag limitSet;
-    std::call_once(limitSet, [] { QImageReader::setAllocationLimit(kAllocationLimitMB); });
-    QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(false);
-    // Refused from the header, before anything is allocated.
-    const QSize announced = announcedSize(format, data, reader.size());
-    if (qint64(announced.width()) * announced.height() > kMaxPixelCount || announced.width() > kMaxSide ||
-        announced.height() > kMaxSide) {
-        report(error, ImageError::TooLarge, QStringLiteral("The image is too large."));
+Image Image::fromCodecPixels(CodecPixels &decoded, double scale)
+{
+    void *owner = decoded.owner;
+    auto release = decoded.release;
+    decoded.owner = nullptr;
+    std::shared_ptr<const void> keeper;
+    if (owner && release)
+        keeper = std::shared_ptr<const void>(owner, [release](const void *o) { release(const_cast<void *>(o)); });
+    Image image = wrap(decoded.bits, decoded.width, decoded.height, decoded.stride, std::move(keeper), scale);
+    if (image.isNull())
         return {};
-    }
-    if (format == "bmp" && isShortBMP(data, announced)) {
-        report(error, ImageError::Truncated, QStringLiteral("The image data is incomplete."));
-        return {};
-    }
+    image.m_opaqueSource = !decoded.hasAlpha;
+    image.setDotsPerMeter(decoded.dotsPerMeterX, decoded.dotsPerMeterY);
+    for (const auto &[key, value] : decoded.texts)
+        image.setText(key, value);
+    return image;
+}
 
-    QImage pixels;
-    const bool ok = reader.read(&pixels);
-    if (!ok || pixels.isNull()) {
-        if (lacksEndMarker(format, data))
-            report(error, ImageError::Truncated, QStringLiteral("The image data is incomplete."));
-        else
-            report(error, ImageError::Corrupt,
-                   QStringLiteral("The image data cannot be read: %1").arg(reader.errorString()));
+CodecSource Image::codecSource(bool alpha) const
+{
+    CodecSource source;
+    source.bits = constData();
+    source.width = pixelsWide();
+    source.height = pixelsHigh();
+    source.stride = stride();
+    source.alpha = alpha;
+    source.dotsPerMeterX = m_dotsPerMeterX;
+    source.dotsPerMeterY = m_dotsPerMeterY;
+    for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it)
+        source.texts.append({it.key(), it.value()});
+    return source;
+}
+
+Image Image::scaled(int w, int h, ImageError *error) const
+{
+    if (error)
+        *error = {};
+    if (isNull() || w <= 0 || h <= 0 || qint64(w) * h > kMaxPixelCount) {
+        report(error, ImageError::TooLarge, QStringLiteral("The image cannot be scaled to that size."));
         return {};
     }
-    if (qint64(pixels.width()) * pixels.height() > kMaxPixelCount || pixels.width() > kMaxSide ||
-        pixels.height() > kMaxSide) {
-        report(error, ImageError::TooLarge, QStringLiteral("The image is too large."));
+    const GuiModule *module = codecModule(error);
+    if (!module)
+        return {};
+    CodecPixels out;
+    if (!module->scaled(codecSource(true), w, h, &out)) {
+        releaseCodecPixels(out);
+        report(error, ImageError::TooLarge, QStringLiteral("The image cannot be scaled to that size."));
         return {};
     }
-    // Some codecs fill a cut-off file with grey and call it success; that would lose data
-    // quietly, so it is an error here.
-    if (lacksEndMarker(format, data)) {
-        report(error, ImageError::Truncated, QStringLiteral("The image data is incomplete."));
-        return {};
-    }
-    return Image(pixels, scale);
+    return fromCodecPixels(out, m_scale);
 }
 
 QByteArray Image::encode(ImageFileType type, const ImageEncodeOptions &options,
@@ -242,9 +264,13 @@ QByteArray Image::encode(ImageFileType type, const ImageEncodeOptions &options,
         GifWriter writer(GifWriter::kNoLoop);
         Image frame = *this;
         if (!options.alpha) {
-            QImage opaque = m_pixels.copy();
-            opaque.reinterpretAsFormat(QImage::Format_RGB32);
-            frame = Image(opaque, m_scale);
+            // Opaque: the premultiplied bytes with alpha 255, the picture over black.
+            frame = copy();
+            for (int y = 0; y < frame.pixelsHigh(); ++y) {
+                uint32_t *row = frame.row(y);
+                for (int x = 0; x < frame.pixelsWide(); ++x)
+                    row[x] |= 0xff000000u;
+            }
         }
         if (!writer.addFrame(frame, 0, GifWriter::Disposal::Unspecified, error))
             return {};
@@ -263,25 +289,20 @@ QByteArray Image::encode(ImageFileType type, const ImageEncodeOptions &options,
     // are, which is the picture over black. TIFF stores premultiplied (associated) alpha,
     // so it takes the pixels unconverted; the PNG writer makes them straight.
     const bool alpha = options.alpha && type != ImageFileType::JPEG && type != ImageFileType::BMP;
-    QImage pixels = m_pixels;
-    if (!alpha) {
-        pixels = m_pixels.copy();
-        pixels.reinterpretAsFormat(QImage::Format_RGB32);
-    }
     if (type == ImageFileType::PNG)
-        return encodedPng(pixels, options, error);
+        return encodedPng(*this, alpha, options, error);
+    const GuiModule *module = codecModule(error);
+    if (!module) {
+        if (error)
+            error->code = ImageError::EncodeFailed;
+        return {};
+    }
+    const CodecSource source = codecSource(alpha);
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (type == ImageFileType::JPEG && options.quality >= 0)
-        writer.setQuality(std::min(options.quality, 100));
-    if (type == ImageFileType::TIFF)
-        writer.setCompression(1); // LZW
-    if (!writer.write(pixels)) {
+    QString reason;
+    if (!module->encode(source, format, options.quality, &bytes, &reason)) {
         report(error, ImageError::EncodeFailed,
-               QStringLiteral("The image cannot be encoded as %1: %2")
-                   .arg(QString::fromLatin1(format), writer.errorString()));
+               QStringLiteral("The image cannot be encoded as %1: %2").arg(QString::fromLatin1(format), reason));
         return {};
     }
     return bytes;
@@ -291,20 +312,44 @@ Size Image::size() const
 {
     if (isNull() || !(m_scale > 0))
         return {};
-    return {m_pixels.width() / m_scale, m_pixels.height() / m_scale};
+    return {pixelsWide() / m_scale, pixelsHigh() / m_scale};
 }
 
 bool Image::isOpaque() const
 {
     if (m_opaqueSource)
         return true; // no need to scan what had no alpha to begin with
-    for (int y = 0; y < m_pixels.height(); ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(m_pixels.constScanLine(y));
-        for (int x = 0; x < m_pixels.width(); ++x)
-            if (qAlpha(row[x]) != 255)
+    for (int y = 0; y < pixelsHigh(); ++y) {
+        const uint32_t *row = constRow(y);
+        for (int x = 0; x < pixelsWide(); ++x)
+            if ((row[x] >> 24) != 255)
                 return false;
     }
     return true;
+}
+
+uint32_t unpremultipliedPixel(uint32_t p)
+{
+    const uint32_t alpha = p >> 24;
+    if (alpha == 255)
+        return p;
+    if (alpha == 0)
+        return 0;
+    // Qt's vector conversion: the reciprocal estimate refined by one Newton-Raphson step,
+    // times 255, each channel multiplied and rounded to nearest.
+#if defined(__SSE__) || defined(__x86_64__)
+    const __m128 a = _mm_set_ss(float(alpha));
+    __m128 inverse = _mm_rcp_ss(a);
+    inverse = _mm_sub_ss(_mm_add_ss(inverse, inverse), _mm_mul_ss(inverse, _mm_mul_ss(inverse, a)));
+    const float factor = _mm_cvtss_f32(_mm_mul_ss(inverse, _mm_set_ss(255.0f)));
+    auto channel = [factor](uint32_t v) {
+        return uint32_t(std::clamp(_mm_cvtss_si32(_mm_set_ss(float(v) * factor)), 0, 255));
+    };
+#else
+    const float factor = 255.0f / float(alpha);
+    auto channel = [factor](uint32_t v) { return uint32_t(std::clamp(int(std::nearbyint(float(v) * factor)), 0, 255)); };
+#endif
+    return alpha << 24 | channel((p >> 16) & 0xff) << 16 | channel((p >> 8) & 0xff) << 8 | channel(p & 0xff);
 }
 
 } // namespace qm

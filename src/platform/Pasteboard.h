@@ -12,8 +12,9 @@ namespace qm {
 
 // A pasteboard: an ordered list of declared types, each with its bytes. Declaring types
 // starts new contents; data given for a type that was not declared is refused, as the
-// platform's pasteboard does. The general pasteboard is the system clipboard while a
-// QGuiApplication exists, else one in-memory pasteboard of the process (tests, tools).
+// platform's pasteboard does. The general pasteboard is the system pasteboard the interface
+// installs (platform/qt's clipboard), else one in-memory pasteboard of the process (the
+// command line, tests, tools).
 class Pasteboard {
 public:
     virtual ~Pasteboard();
@@ -26,6 +27,9 @@ public:
     // Replaces the process's general pasteboard (null restores the default); for tests and
     // for an application that wants its own.
     static void setGeneralPasteboard(std::shared_ptr<Pasteboard> pasteboard);
+    // The system pasteboard, which the interface installs when it starts (null removes it);
+    // the general pasteboard unless one was set above.
+    static void setSystemPasteboard(std::shared_ptr<Pasteboard> pasteboard);
 
     // Clears the contents and declares the types, in order; answers the change count.
     virtual int declareTypes(const QStringList &types) = 0;
@@ -54,22 +58,6 @@ public:
 private:
     QStringList m_declared;
     std::vector<std::pair<QString, QByteArray>> m_contents;
-    int m_changeCount = 0;
-};
-
-// The system clipboard through QClipboard; usable only while a QGuiApplication exists. Our own
-// types keep their names as clipboard formats, the string type becomes plain text.
-class ClipboardPasteboard : public Pasteboard {
-public:
-    int declareTypes(const QStringList &types) override;
-    bool setData(const QByteArray &data, const QString &type) override;
-    QStringList types() const override;
-    QByteArray dataForType(const QString &type) const override;
-    int changeCount() const override { return m_changeCount; }
-
-private:
-    static QString formatForType(const QString &type);
-    QStringList m_declared;
     int m_changeCount = 0;
 };
 

@@ -41,13 +41,14 @@ struct PngText {
     bool compressed = false;
 };
 
-std::vector<PngText> textEntries(const QImage &image)
+std::vector<PngText> textEntries(const Image &image)
 {
     std::vector<PngText> entries;
-    for (const QString &key : image.textKeys()) {
+    for (auto it = image.texts().cbegin(); it != image.texts().cend(); ++it) {
+        const QString &key = it.key();
         if (key.isEmpty())
             continue;
-        const QString value = image.text(key);
+        const QString &value = it.value();
         PngText entry;
         entry.key = QStringView(key).left(79).toLatin1();
         entry.compressed = value.size() >= 40;
@@ -65,13 +66,40 @@ std::vector<PngText> textEntries(const QImage &image)
     return entries;
 }
 
+// Bytes in file order whatever the host's byte order: straight RGBA, or RGBX whose filler byte
+// libpng drops (the premultiplied colour as it is, the picture over black). Out of line, so
+// that nothing it builds lives in the frame that setjmp returns to.
+[[gnu::noinline]] std::vector<png_byte> fileOrderRows(const Image &pixels, bool alpha)
+{
+    const int width = pixels.pixelsWide(), height = pixels.pixelsHigh();
+    const size_t rowBytes = size_t(width) * 4;
+    std::vector<png_byte> rows(rowBytes * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const uint32_t *in = pixels.constRow(y);
+        png_byte *out = rows.data() + size_t(y) * rowBytes;
+        for (int x = 0; x < width; ++x, out += 4) {
+            const uint32_t p = alpha ? unpremultipliedPixel(in[x]) : in[x];
+            out[0] = png_byte(p >> 16);
+            out[1] = png_byte(p >> 8);
+            out[2] = png_byte(p);
+            out[3] = alpha ? png_byte(p >> 24) : png_byte(0xff);
+        }
+    }
+    return rows;
+}
+
 } // namespace
 
-QByteArray PngWriter::encode(const QImage &pixels, QString *error, bool unfiltered)
+QByteArray PngWriter::encode(const Image &pixels, bool alpha, QString *error, bool unfiltered)
 {
-    // Bytes in file order whatever the host's byte order; the filler byte of RGBX is dropped.
-    const bool alpha = pixels.hasAlphaChannel();
-    const QImage rows = pixels.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+    if (pixels.isNull()) {
+        if (error)
+            *error = QStringLiteral("no pixels");
+        return {};
+    }
+    const int width = pixels.pixelsWide(), height = pixels.pixelsHigh();
+    const size_t rowBytes = size_t(width) * 4;
+    std::vector<png_byte> rows = fileOrderRows(pixels, alpha);
     const std::vector<PngText> texts = textEntries(pixels);
     std::vector<png_text> records(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -88,9 +116,9 @@ QByteArray PngWriter::encode(const QImage &pixels, QString *error, bool unfilter
             record.text_length = size_t(texts[i].value.size());
         }
     }
-    std::vector<png_bytep> rowPointers(size_t(rows.height()));
-    for (int y = 0; y < rows.height(); ++y)
-        rowPointers[size_t(y)] = const_cast<png_bytep>(rows.constScanLine(y));
+    std::vector<png_bytep> rowPointers(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rowPointers[size_t(y)] = rows.data() + size_t(y) * rowBytes;
 
     QByteArray bytes;
     PngOutput output{&bytes, {}};
@@ -110,7 +138,7 @@ QByteArray PngWriter::encode(const QImage &pixels, QString *error, bool unfilter
         return {};
     }
     png_set_write_fn(png, &output, appendPngBytes, flushPngBytes);
-    png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8,
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     if (pixels.dotsPerMeterX() > 0 || pixels.dotsPerMeterY() > 0)

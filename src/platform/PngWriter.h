@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
+
+#include "platform/Image.h"
 
 namespace qm {
 
@@ -11,9 +12,10 @@ namespace qm {
 // QImageWriter, which loads every image format plugin to ask whether one writes PNG.
 class PngWriter {
 public:
-    // The file's bytes; empty with the reason in `error` when libpng fails. Premultiplied
-    // pixels are written straight. `unfiltered` skips libpng's per-row filter search.
-    static QByteArray encode(const QImage &pixels, QString *error = nullptr, bool unfiltered = false);
+    // The file's bytes; empty with the reason in `error` when libpng fails. With alpha the
+    // premultiplied pixels are written straight, without it as RGB as they are.
+    // `unfiltered` skips libpng's per-row filter search.
+    static QByteArray encode(const Image &pixels, bool alpha, QString *error = nullptr, bool unfiltered = false);
 };
 
 } // namespace qm

@@ -6,6 +6,7 @@
 
 #include "foundation/BezierPathInnerShadow.h"
 #include "platform/DrawingContext.h"
+#include "platform/qt/QtImage.h"
 #include "theme/QMStyle.h"
 
 QMCodeUpCheckBoxCell::QMCodeUpCheckBoxCell(QWidget *parent) : QAbstractButton(parent)
@@ -76,9 +77,7 @@ QImage QMCodeUpCheckBoxCell::toggleImage(QSize size, bool highlighted, bool on, 
         c.setFillColor(qm::Color::rgb(0, 0, 0, 0.1));
         c.fillRect({0, 0, w, h});
     }
-    QImage image = c.makeImage();
-    image.setDevicePixelRatio(scale);
-    return image;
+    return qm::toQImage(c.takeImage().withScale(scale));
 }
 
 void QMCodeUpCheckBoxCell::paintEvent(QPaintEvent *)

@@ -34,8 +34,10 @@
 #include "import/QMImportSequence.h"
 #include "import/QMImporter.h"
 #include "import/svg/SVGTestSupport.h"
+#include "platform/Image.h"
 #include "platform/Logger.h"
 #include "platform/UserDefaults.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -85,9 +87,12 @@ protected:
 
     QString configFolder() const { return folder.filePath(QStringLiteral("config")); }
 
-    Outcome run(const QStringList &arguments, const QString &workingDirectory, const QString &locale = {}) const
+    Outcome run(const QStringList &arguments, const QString &workingDirectory, const QString &locale = {},
+                const QList<QPair<QString, QString>> &variables = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto &[name, value] : variables)
+            environment.insert(name, value);
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
@@ -481,6 +486,51 @@ TEST_F(ApplicationCommandLineTest, ThePreviewDrawsAsRsvgConvertDrawsTheSource)
         theirs.fill(Qt::white);
         QPainter(&theirs).drawImage(0, 0, drawn);
         EXPECT_LE(svgtest::offShare(ours, theirs), svgtest::kOffShare);
+    }
+}
+
+// The command line maps only what it uses: QtGui, with its OpenGL, X11 and D-Bus chain, is not
+// among the program's libraries, and the GUI module brings it in only for a drawing whose
+// image needs Qt's decoders.
+TEST_F(ApplicationCommandLineTest, QtGuiLoadsOnlyForImagesThatNeedItsDecoders)
+{
+    if (!qmtest::hasTool("readelf"))
+        GTEST_SKIP() << "readelf is missing";
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(QM_PROGRAM)});
+    ASSERT_TRUE(readelf.waitForFinished(60000));
+    const QString dynamic = QString::fromUtf8(readelf.readAllStandardOutput());
+    ASSERT_TRUE(dynamic.contains(QLatin1String("libQt6Core.so"))) << qPrintable(dynamic);
+    for (const char *library : {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libEGL", "libGLX", "libOpenGL", "libX11",
+                                "libxkbcommon", "libqm_gui_module"})
+        EXPECT_FALSE(dynamic.contains(QLatin1String(library))) << library;
+
+    const QByteArray png = qm::Image::blank(2, 2).encode(qm::ImageFileType::PNG).toBase64();
+    const struct {
+        const char *name;
+        QByteArray content;
+        bool loadsQtGui;
+    } cases[] = {
+        {"rectangle", R"(<rect x="10" y="10" width="50" height="30" fill="#3070c0"/>)", false},
+        {"image", R"(<image x="5" y="5" width="20" height="20" href="data:image/png;base64,)" + png + R"("/>)", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = folder.filePath(QLatin1String(c.name) + QStringLiteral(".svg"));
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)" + c.content + "</svg>");
+        file.close();
+        const QString preview = folder.filePath(QLatin1String(c.name) + QStringLiteral(".png"));
+        // The loader lists on standard error every library it maps.
+        const Outcome outcome = run({"quorbelvisk", "-s", source, "-cd", folder.filePath("code.m"), "-pd", preview},
+                                    folder.path(), {}, {{QStringLiteral("LD_DEBUG"), QStringLiteral("libs")}});
+        ASSERT_TRUE(outcome.finished);
+        ASSERT_EQ(outcome.status, 0);
+        const QString loaded = outcome.messages.join(QLatin1Char('\n'));
+        EXPECT_EQ(loaded.contains(QLatin1String("libQt6Gui.so")), c.loadsQtGui);
+        EXPECT_EQ(loaded.contains(QLatin1String("libqm_gui_module.so")), c.loadsQtGui);
+        EXPECT_FALSE(QImage(preview, "PNG").isNull());
     }
 }
 

@@ -14,6 +14,7 @@
 #include "artwork/QMStylebookExtras.h"
 #include "artwork/QMStylebookTrafficLights.h"
 #include "platform/DrawingContext.h"
+#include "platform/qt/QtImage.h"
 
 // The older icon class and the device pictures.
 #include "IconsTestSupport.h"

@@ -13,15 +13,16 @@
 #include "artwork/QMWyrdlinkIcons.h"
 #include "platform/DrawingContext.h"
 #include "platform/Image.h"
+#include "platform/qt/QtImage.h"
 
 namespace qmtest {
 
 // The very same pixels (a kept image handed out again), and equal pixels.
 inline bool isSameImage(const qm::Image &a, const qm::Image &b)
 {
-    return !a.isNull() && a.pixels().constBits() == b.pixels().constBits();
+    return a.sharesPixelsWith(b);
 }
-inline bool hasEqualPixels(const qm::Image &a, const qm::Image &b) { return a.pixels() == b.pixels(); }
+inline bool hasEqualPixels(const qm::Image &a, const qm::Image &b) { return qm::toQImage(a) == qm::toQImage(b); }
 
 // Unpremultiplied channels 0…255 of the pixel of an image holding the point (x, y) (points,
 // y up from the lower-left corner); all zero outside the image.
@@ -30,7 +31,7 @@ struct IconsPixel {
 };
 inline IconsPixel iconsPixel(const qm::Image &image, double x, double y)
 {
-    const QImage &pixels = image.pixels();
+    const QImage pixels = qm::toQImage(image);
     const int px = int(std::floor(x * image.scale()));
     const int py = pixels.height() - 1 - int(std::floor(y * image.scale()));
     if (px < 0 || py < 0 || px >= pixels.width() || py >= pixels.height())
@@ -149,7 +150,7 @@ void appendIconsPictures(Pictures &pictures)
     for (const IconsCursorCase &c : allIconsCursors()) {
         const qm::Image image = c.make(2).image;
         pictures.push_back({c.name, c.size, [image](qm::DrawingContext &context, const qm::Rect &) {
-                                context.drawImage(qm::Rect(qm::Point(), image.size()), image.pixels());
+                                context.drawImage(qm::Rect(qm::Point(), image.size()), image);
                             }});
     }
     using qm::DrawingContext;

@@ -8,6 +8,7 @@
 
 #include "ArtworkTestSupport.h"
 #include "artwork/QMArtworkDrawing.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(ArtworkContactSheetTest, WritesEveryPicture)
         QMArtworkDrawing::drawTextFromTop(*sheet, QString::fromStdString(p.name), qm::Rect(x, top - 64, kCell - 10, 12),
                                           label);
     }
-    const QByteArray png = qm::Image(sheet->makeImage(), kScale).encode(qm::ImageFileType::PNG);
+    const QByteArray png = sheet->makeImage().withScale(kScale).encode(qm::ImageFileType::PNG);
     ASSERT_FALSE(png.isEmpty());
     const QString path = QDir::current().filePath(QStringLiteral("artwork-contact-sheet.png"));
     QFile file(path);

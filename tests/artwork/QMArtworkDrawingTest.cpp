@@ -8,6 +8,7 @@
 #include "artwork/QMArtworkImageCache.h"
 #include "artwork/QMStylebook.h"
 #include "artwork/QMStylebookExtras.h"
+#include "platform/qt/QtImage.h"
 
 using qm::BezierPath;
 using qm::Color;
@@ -118,7 +119,7 @@ TEST(ArtworkImageTest, ParameterlessImageIsDrawnOncePerScale)
     const qm::Image first = QMStylebook::imageOfTextAlignCenter(1);
     const qm::Image again = QMStylebook::imageOfTextAlignCenter(1);
     EXPECT_EQ(QMArtworkImageCache::timesDrawn(name, 1), 1);
-    EXPECT_EQ(first.pixels().cacheKey(), again.pixels().cacheKey());
+    EXPECT_EQ(first.constData(), again.constData());
     EXPECT_EQ(first.pixelsWide(), 19);
 
     const qm::Image retina = QMStylebook::imageOfTextAlignCenter(2);
@@ -136,8 +137,8 @@ TEST(ArtworkImageTest, ImageWithParametersIsNewPerCall)
 {
     const qm::Image a = QMStylebookExtras::imageOfDisclosureTriangle(true, false, false);
     const qm::Image b = QMStylebookExtras::imageOfDisclosureTriangle(true, false, false);
-    EXPECT_NE(a.pixels().cacheKey(), b.pixels().cacheKey());
-    EXPECT_EQ(a.pixels(), b.pixels());
+    EXPECT_NE(a.constData(), b.constData());
+    EXPECT_EQ(qm::toQImage(a), qm::toQImage(b));
     EXPECT_EQ(a.size(), qm::Size(16, 16));
 }
 

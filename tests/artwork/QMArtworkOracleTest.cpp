@@ -13,6 +13,7 @@
 #include "ArtworkTestSupport.h"
 #include "common/ExternalTool.h"
 #include "common/SvgRendering.h"
+#include "platform/qt/QtImage.h"
 
 using qm::DrawingContext;
 using qm::Rect;
@@ -171,7 +172,7 @@ TEST_F(ArtworkOracleTest, ChromeAgreesWithItsTranscription)
         SCOPED_TRACE(name.toStdString());
         auto context = qmtest::artworkBitmap(c.size.width, c.size.height, kOracleScale);
         c.draw(*context);
-        const QImage ours = context->makeImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage ours = qm::toQImage(context->makeImage()).convertToFormat(QImage::Format_ARGB32);
         expectAgreement(name, ours, qmtest::renderSvgDocument(svgDocument(c)), dir);
     }
 }
@@ -201,7 +202,7 @@ TEST_F(ArtworkOracleTest, WindowButtonSymbolsCoverTheirOutline)
         auto plain = qmtest::artworkBitmap(18, 18, kOracleScale), hovered = qmtest::artworkBitmap(18, 18, kOracleScale);
         s.draw(*plain, false, false);
         s.draw(*hovered, true, false);
-        const QImage a = plain->makeImage(), b = hovered->makeImage();
+        const QImage a = qm::toQImage(plain->makeImage()), b = qm::toQImage(hovered->makeImage());
         // A pixel belongs to the symbol where it changes by at least 40 % of the largest change,
         // so that edge pixels count from about half coverage, as on the other side.
         const auto change = [&](int x, int y) {

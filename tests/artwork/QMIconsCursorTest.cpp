@@ -7,6 +7,7 @@
 #include "ArtworkTestSupport.h"
 #include "IconsTestSupport.h"
 #include "artwork/QMIcons.h"
+#include "platform/qt/QtImage.h"
 
 using qmtest::iconsPixel;
 
@@ -65,8 +66,8 @@ TEST(IconsCursorTest, AngleZeroGivesTheUnturnedPictures)
 
 TEST(IconsCursorTest, UpDownAtNinetyIsTheUpDownPictureTurnedAboutItsCentre)
 {
-    const QImage upDown = QMIcons::cursorUpDown().image.pixels();
-    const QImage turned = QMIcons::cursorUpDownWithAngle(90).image.pixels();
+    const QImage upDown = qm::toQImage(QMIcons::cursorUpDown().image);
+    const QImage turned = qm::toQImage(QMIcons::cursorUpDownWithAngle(90).image);
     ASSERT_EQ(turned.size(), upDown.size());
     // A quarter turn about (7.5, 7.5) y up moves the pixel at column a, b rows from the bottom
     // to column 14 − b, a rows from the bottom; column 15 is left empty.

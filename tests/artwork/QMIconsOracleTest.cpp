@@ -14,6 +14,7 @@
 #include "artwork/QMIcons.h"
 #include "artwork/QMWyrdlinkIcons.h"
 #include "common/SvgRendering.h"
+#include "platform/qt/QtImage.h"
 
 using qmtest::kOracleScale;
 using qmtest::svgDocument;
@@ -26,7 +27,7 @@ namespace {
 // The image's pixels one for one, whatever scale it was drawn at.
 QImage oracleImage(const qm::Image &image)
 {
-    QImage pixels = image.pixels().convertToFormat(QImage::Format_ARGB32);
+    QImage pixels = qm::toQImage(image).convertToFormat(QImage::Format_ARGB32);
     pixels.setDevicePixelRatio(1);
     return pixels;
 }

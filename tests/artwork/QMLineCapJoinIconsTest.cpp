@@ -11,6 +11,7 @@
 #include "artwork/QMNamedImages.h"
 #include "common/ExternalTool.h"
 #include "common/SvgRendering.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ TEST(LineCapJoinIcons, AreDrawnOnceAndRegisteredUnderTheirNames)
     QMNamedImages::registerImage(QStringLiteral("capRound"), mine);
     const int drawnBefore = QMLineCapJoinIcons::timesDrawn();
     const qm::Image &capRound = QMLineCapJoinIcons::capRound();
-    EXPECT_EQ(capRound.pixels().cacheKey(), mine.pixels().cacheKey());
+    EXPECT_TRUE(capRound.sharesPixelsWith(mine));
     EXPECT_EQ(QMLineCapJoinIcons::timesDrawn(), drawnBefore);
 
     for (Icon icon : {Icon::JoinMiter, Icon::JoinBevel, Icon::JoinRound, Icon::CapSquare, Icon::CapButt}) {
@@ -110,7 +111,7 @@ TEST_F(LineCapJoinIconsOracle, AgreeWithTheirTranscriptionInCoverage)
         SCOPED_TRACE(name.toStdString());
         auto context = qmtest::artworkBitmap(24, 12, qmtest::kOracleScale);
         QMLineCapJoinIcons::draw(*context, icon);
-        const QImage ours = capJoinCoverage(context->makeImage());
+        const QImage ours = capJoinCoverage(qm::toQImage(context->makeImage()));
         const QImage theirs = qmtest::renderSvgDocument(capJoinTranscription(icon));
         ASSERT_FALSE(theirs.isNull()) << "rsvg-convert failed";
         ASSERT_EQ(ours.size(), theirs.size());
@@ -135,7 +136,7 @@ TEST(LineCapJoinIcons, JoinsDifferOnlyAtTheirOuterCorners)
     const auto draw = [](Icon icon) {
         auto context = qmtest::artworkBitmap(24, 12, 4);
         QMLineCapJoinIcons::draw(*context, icon);
-        return context->makeImage().convertToFormat(QImage::Format_ARGB32);
+        return qm::toQImage(context->makeImage()).convertToFormat(QImage::Format_ARGB32);
     };
     const QImage miter = draw(Icon::JoinMiter), bevel = draw(Icon::JoinBevel), round = draw(Icon::JoinRound);
     // The top-left corner pixel: filled when mitred, cut off when bevelled or rounded.

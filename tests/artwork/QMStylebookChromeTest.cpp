@@ -5,6 +5,7 @@
 
 #include "ArtworkTestSupport.h"
 #include "artwork/QMArtworkDrawing.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Rect;
 using qmtest::artworkPixel;
@@ -48,7 +49,7 @@ TEST(StylebookChromeTest, CollapseHeaderTriangle)
         return context;
     };
     // Held down turns the triangle half-way, whether the section is open or not.
-    EXPECT_EQ(header(true, true)->makeImage(), header(true, false)->makeImage());
+    EXPECT_EQ(qm::toQImage(header(true, true)->makeImage()), qm::toQImage(header(true, false)->makeImage()));
     auto turned = header(true, true), open = header(false, true), closed = header(false, false);
     EXPECT_EQ(artworkPixel(*turned, 13.3, 8.8).a, 255);   // inside the turned triangle
     EXPECT_EQ(artworkPixel(*turned, 16.5, 6.5).a, 0);     // only the open one reaches here
@@ -121,8 +122,8 @@ TEST(StylebookChromeTest, TextFieldWithoutLabelsIsTheFieldAlone)
     QMStylebook::drawTextfield(*empty, frame, QStringLiteral(""), QStringLiteral(""));
     EXPECT_EQ(QMArtworkDrawing::textLayoutCount(), layouts);
     QMStylebook::drawTextfield(*labelled, frame, QStringLiteral("W"), QStringLiteral("pt"));
-    EXPECT_EQ(bare->makeImage(), empty->makeImage());
-    EXPECT_NE(bare->makeImage(), labelled->makeImage());
+    EXPECT_EQ(qm::toQImage(bare->makeImage()), qm::toQImage(empty->makeImage()));
+    EXPECT_NE(qm::toQImage(bare->makeImage()), qm::toQImage(labelled->makeImage()));
     expectRgb(artworkPixel(*bare, 40, 8), 255, 255, 255);
 }
 
@@ -166,7 +167,7 @@ TEST(StylebookChromeTest, WindowButtonsPressedWithoutHoverAreDarkenedWithoutSymb
     auto once = qmtest::artworkBitmap(18, 18), twice = qmtest::artworkBitmap(18, 18);
     QMStylebookTrafficLights::drawInactiveSemaphore(*once);
     QMStylebookTrafficLights::drawInactiveSemaphore(*twice);
-    EXPECT_EQ(once->makeImage(), twice->makeImage());
+    EXPECT_EQ(qm::toQImage(once->makeImage()), qm::toQImage(twice->makeImage()));
     EXPECT_GT(artworkPixel(*once, 9, 10).a, 250);
 }
 
@@ -196,7 +197,7 @@ TEST(StylebookChromeTest, DisclosureTriangleColours)
             SCOPED_TRACE(testing::Message() << "open " << open << " selected " << c.selected << " active " << c.active);
             const qm::Image image = QMStylebookExtras::imageOfDisclosureTriangle(open, c.selected, c.active);
             auto context = qmtest::artworkBitmap(16, 16);
-            context->drawImage(Rect(0, 0, 16, 16), image.pixels());
+            context->drawImage(Rect(0, 0, 16, 16), image);
             expectRgb(artworkPixel(*context, fillAt.x, fillAt.y), c.fill[0], c.fill[1], c.fill[2], 255, 2.5);
             expectRgb(artworkPixel(*context, edgeAt.x, edgeAt.y), c.outline[0], c.outline[1], c.outline[2], 255, 2.5);
         }

@@ -9,6 +9,7 @@
 #include "ArtworkOracleTestSupport.h"
 #include "ArtworkTestSupport.h"
 #include "common/SvgRendering.h"
+#include "platform/qt/QtImage.h"
 
 using qmtest::ArtworkOracleTest;
 using qmtest::expectAgreement;
@@ -246,7 +247,7 @@ TEST_F(ArtworkOracleTest, IconsAgreeWithTheirTranscription)
         SCOPED_TRACE(name.toStdString());
         auto context = qmtest::artworkBitmap(c.picture.size.width, c.picture.size.height, kOracleScale);
         c.picture.draw(*context);
-        const QImage ours = context->makeImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage ours = qm::toQImage(context->makeImage()).convertToFormat(QImage::Format_ARGB32);
         const QImage theirs = qmtest::renderSvgDocument(svgDocument(c.picture));
         ASSERT_FALSE(theirs.isNull());
         expectAgreement(name, withoutRects(ours, c.masked, c.picture.size.height),

@@ -5,6 +5,7 @@
 
 #include "ArtworkTestSupport.h"
 #include "artwork/QMArtworkDrawing.h"
+#include "platform/qt/QtImage.h"
 
 using qm::DrawingContext;
 using qm::Rect;
@@ -53,10 +54,10 @@ TEST(StylebookMenuIconsTest, Canvas7LeavesTheContextUntouched)
     auto c = artworkBitmap(23, 15);
     c->setFillColor(qm::Color::rgb(0.2, 0.4, 0.6, 0.5));
     c->fillRect(Rect(3, 3, 10, 5));
-    const QImage before = c->makeImage();
+    const QImage before = qm::toQImage(c->makeImage());
     const qm::AffineTransform ctm = c->ctm();
     S::drawCanvas7(*c);
-    EXPECT_EQ(c->makeImage(), before);
+    EXPECT_EQ(qm::toQImage(c->makeImage()), before);
     EXPECT_EQ(c->ctm(), ctm);
     EXPECT_EQ(c->fillColor(), qm::Color::rgb(0.2, 0.4, 0.6, 0.5));
 }
@@ -66,7 +67,7 @@ TEST(StylebookMenuIconsTest, ToolbarPictureIsCutAtTheImagesTop)
     auto tall = artworkBitmap(23, 20, 2);
     S::drawIconUIToolbar(*tall);
     EXPECT_GT(qmtest::inkBox(*tall).maxY, 15); // the body's top and the grey screen run on
-    const QImage image = S::imageOfIconUIToolbar(2).pixels();
+    const QImage image = qm::toQImage(S::imageOfIconUIToolbar(2));
     ASSERT_EQ(image.height(), 30);
     // Its top row shows the grey screen band.
     const QRgb top = image.pixel(23, 0);
@@ -82,10 +83,10 @@ TEST(StylebookMarksTest, LinearityStopIgnoresTheWidthAndGrowsWhenHighlighted)
         S::drawLinearityStop(*c, frame, stop, highlighted);
         return c;
     };
-    const QImage reference = draw(Rect(5, 5, 20, 30), false)->makeImage();
-    EXPECT_EQ(draw(Rect(5, 5, 50, 30), false)->makeImage(), reference);
-    EXPECT_EQ(draw(Rect(5, 20, 3, 15), false)->makeImage(), reference); // same top edge
-    EXPECT_NE(draw(Rect(6, 5, 20, 30), false)->makeImage(), reference);
+    const QImage reference = qm::toQImage(draw(Rect(5, 5, 20, 30), false)->makeImage());
+    EXPECT_EQ(qm::toQImage(draw(Rect(5, 5, 50, 30), false)->makeImage()), reference);
+    EXPECT_EQ(qm::toQImage(draw(Rect(5, 20, 3, 15), false)->makeImage()), reference); // same top edge
+    EXPECT_NE(qm::toQImage(draw(Rect(6, 5, 20, 30), false)->makeImage()), reference);
     // Across its diagonal the inner (stop-coloured) square grows by 2√2 and so does the outer.
     const auto widths = [&](bool highlighted) {
         auto c = draw(Rect(5, 5, 20, 30), highlighted);
@@ -144,7 +145,7 @@ TEST(StylebookMarksTest, StylebookIconShowsTheFoldShadowNotItsCaster)
     S::drawStylebook(*tall);
     EXPECT_GT(qmtest::inkBox(*tall).maxY, 34); // the caster lies above the icon
     // Its shadow falls beside the fold: darker than the fold's light blue around it.
-    const QImage icon = S::imageOfStylebook(4).pixels();
+    const QImage icon = qm::toQImage(S::imageOfStylebook(4));
     const auto lum = [&](double x, double y) {
         const QRgb v = icon.pixel(int(x * 4), icon.height() - 1 - int(y * 4));
         return qRed(v) + qGreen(v) + qBlue(v);
@@ -176,7 +177,7 @@ TEST(StylebookButtonsTest, BezelSizes)
     auto arrows = artworkBitmap(60, 20), idle = artworkBitmap(60, 20);
     S::drawPlainPopUpButton(*arrows, Rect(0, 0, 60, 20), true, false);
     S::drawPlainPopUpButton(*idle, Rect(0, 0, 60, 20), false, false);
-    EXPECT_EQ(arrows->makeImage(), idle->makeImage());
+    EXPECT_EQ(qm::toQImage(arrows->makeImage()), qm::toQImage(idle->makeImage()));
     EXPECT_EQ(qmtest::inkBox(*arrows), (qmtest::InkBox{52, 5, 57, 15}));
 }
 
@@ -351,9 +352,9 @@ TEST(ExportFormatIconsTest, FactoryMakesANewImageEachTime)
     const qm::Image a = qm::toolbarIconUsingSelector(qm::svgToolBarIcon, 2);
     const qm::Image b = qm::toolbarIconUsingSelector(qm::svgToolBarIcon, 2);
     EXPECT_EQ(a.size(), qm::Size(32, 32));
-    EXPECT_EQ(a.pixels(), b.pixels());
-    EXPECT_NE(a.pixels().cacheKey(), b.pixels().cacheKey());
-    EXPECT_NE(a.pixels(), qm::toolbarIconUsingSelector(qm::pdfToolBarIcon, 2).pixels());
+    EXPECT_EQ(qm::toQImage(a), qm::toQImage(b));
+    EXPECT_FALSE(a.sharesPixelsWith(b));
+    EXPECT_NE(qm::toQImage(a), qm::toQImage(qm::toolbarIconUsingSelector(qm::pdfToolBarIcon, 2)));
     EXPECT_TRUE(qm::toolbarIconUsingSelector(nullptr).isNull());
 }
 

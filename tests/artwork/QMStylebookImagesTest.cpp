@@ -6,6 +6,7 @@
 #include "artwork/QMArtworkImageCache.h"
 #include "artwork/QMStylebook.h"
 #include "platform/DrawingContext.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -82,18 +83,18 @@ TEST(StylebookImagesTest, EveryKeptImage)
             EXPECT_EQ(first.size(), k.size);
             EXPECT_EQ(first.pixelsWide(), int(k.size.width * scale));
             // The second call hands out the very image, without drawing again.
-            EXPECT_EQ(k.image(scale).pixels().cacheKey(), first.pixels().cacheKey());
+            EXPECT_TRUE(k.image(scale).sharesPixelsWith(first));
             EXPECT_EQ(QMArtworkImageCache::timesDrawn(name, scale), 1);
-            EXPECT_EQ(first.pixels(), QMArtworkImageCache::newImage(k.size, scale, k.draw).pixels());
+            EXPECT_EQ(qm::toQImage(first), qm::toQImage(QMArtworkImageCache::newImage(k.size, scale, k.draw)));
         }
-        EXPECT_NE(k.image(1).pixels().cacheKey(), k.image(2).pixels().cacheKey());
+        EXPECT_FALSE(k.image(1).sharesPixelsWith(k.image(2)));
     }
 }
 
 TEST(StylebookImagesTest, NoSymbolCursorIsItsImageWithTheHotSpotInside)
 {
     const QMArtworkCursor cursor = QMStylebook::noSymbolCursor(2);
-    EXPECT_EQ(cursor.image.pixels().cacheKey(), QMStylebook::imageOfIconNoSymbol(2).pixels().cacheKey());
+    EXPECT_TRUE(cursor.image.sharesPixelsWith(QMStylebook::imageOfIconNoSymbol(2)));
     EXPECT_EQ(cursor.hotSpot, qm::Point(20, 12));
 }
 

@@ -3,6 +3,7 @@
 
 #include "ArtworkTestSupport.h"
 #include "artwork/QMArtworkDrawing.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ TEST(StylebookStateTest, AbsentTitleLeavesTheRestDrawn)
     QMStylebook::drawInspectorHeader(*absent, frame, QString(), false);
     QMStylebook::drawInspectorHeader(*empty, frame, QStringLiteral(""), false);
     QMStylebook::drawInspectorHeader(*titled, frame, QStringLiteral("Fill"), false);
-    EXPECT_EQ(absent->makeImage(), empty->makeImage());
-    EXPECT_NE(absent->makeImage(), titled->makeImage());
+    EXPECT_EQ(qm::toQImage(absent->makeImage()), qm::toQImage(empty->makeImage()));
+    EXPECT_NE(qm::toQImage(absent->makeImage()), qm::toQImage(titled->makeImage()));
     EXPECT_EQ(absent->pixelAt(5, 12), titled->pixelAt(5, 12)); // the band left of the text
     EXPECT_EQ(qmtest::artworkPixel(*absent, 80, 12).a, 255);
 }

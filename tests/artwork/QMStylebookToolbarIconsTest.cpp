@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ArtworkTestSupport.h"
+#include "platform/qt/QtImage.h"
 
 using qm::DrawingContext;
 using qm::Rect;
@@ -22,7 +23,7 @@ QImage toolIcon(Draw draw, double width = 32, double height = 32)
 {
     auto context = artworkBitmap(width, height, kToolScale);
     draw(*context);
-    return context->makeImage();
+    return qm::toQImage(context->makeImage());
 }
 
 ArtworkPixel pixelOf(const QImage &image, double x, double y)
@@ -97,12 +98,12 @@ TEST(StylebookToolIconsTest, FrameIconIsGreyOrBlueWithItsDottedSquare)
 TEST(StylebookToolIconsTest, ToolbarButtonPicksTheIconByName)
 {
     const qm::Size frame(32, 32);
-    EXPECT_EQ(S::toolbarButtonImage(QStringLiteral("rect"), frame, false, true, 2).pixels(),
-              S::toolbarButtonImage(QStringLiteral("roundedrect"), frame, false, true, 2).pixels());
+    EXPECT_EQ(qm::toQImage(S::toolbarButtonImage(QStringLiteral("rect"), frame, false, true, 2)),
+              qm::toQImage(S::toolbarButtonImage(QStringLiteral("roundedrect"), frame, false, true, 2)));
     const qm::Image unknown = S::toolbarButtonImage(QStringLiteral("lasso"), frame, true, true, 2);
     ASSERT_FALSE(unknown.isNull());
     EXPECT_EQ(unknown.size(), frame);
-    EXPECT_EQ(unknown.pixels(), qm::Image::blank(64, 64, 2).pixels());
+    EXPECT_EQ(qm::toQImage(unknown), qm::toQImage(qm::Image::blank(64, 64, 2)));
     // Each name draws its own method with the flags the table passes.
     const struct {
         const char *name;
@@ -114,8 +115,8 @@ TEST(StylebookToolIconsTest, ToolbarButtonPicksTheIconByName)
     for (const auto &n : named) {
         auto expected = artworkBitmap(32, 32, 2);
         n.draw(*expected);
-        EXPECT_EQ(S::toolbarButtonImage(QString::fromLatin1(n.name), frame, false, true, 2).pixels(),
-                  expected->makeImage())
+        EXPECT_EQ(qm::toQImage(S::toolbarButtonImage(QString::fromLatin1(n.name), frame, false, true, 2)),
+                  qm::toQImage(expected->makeImage()))
             << n.name;
     }
 }
@@ -124,8 +125,8 @@ TEST(StylebookToolIconsTest, HighlightDarkensOnlyPaintedPixels)
 {
     // A frame larger than the icon: the icon stays at its lower-left corner, unscaled.
     const qm::Size frame(40, 36);
-    const QImage plain = S::toolbarButtonImage(QStringLiteral("circle"), frame, false, false, 2).pixels();
-    const QImage lit = S::toolbarButtonImage(QStringLiteral("circle"), frame, true, false, 2).pixels();
+    const QImage plain = qm::toQImage(S::toolbarButtonImage(QStringLiteral("circle"), frame, false, false, 2));
+    const QImage lit = qm::toQImage(S::toolbarButtonImage(QStringLiteral("circle"), frame, true, false, 2));
     ASSERT_EQ(plain.size(), QSize(80, 72));
     int darkened = 0;
     for (int y = 0; y < plain.height(); ++y)
@@ -143,7 +144,7 @@ TEST(StylebookToolIconsTest, HighlightDarkensOnlyPaintedPixels)
     for (const char *name : {"group", "ungroup", "expand", "contract"}) {
         auto c = artworkBitmap(32, 32, 2);
         S::drawToolbarIcon(*c, QString::fromLatin1(name), true, false);
-        EXPECT_EQ(S::toolbarButtonImage(QString::fromLatin1(name), {32, 32}, true, false, 2).pixels(), c->makeImage())
+        EXPECT_EQ(qm::toQImage(S::toolbarButtonImage(QString::fromLatin1(name), {32, 32}, true, false, 2)), qm::toQImage(c->makeImage()))
             << name;
     }
 }
@@ -247,9 +248,9 @@ TEST(StylebookStateIconsTest, FullScreenGlyphHangsFromTheFrameUnscaled)
     EXPECT_EQ(b.maxY - a.maxY, 26);
     EXPECT_EQ(b.maxX - b.minX, a.maxX - a.minX);
     EXPECT_EQ(b.maxY - b.minY, a.maxY - a.minY);
-    EXPECT_EQ(glyph(Rect(0, 0, 18, 17), true, true)->makeImage(), glyph(Rect(0, 0, 18, 17), true, false)->makeImage());
-    EXPECT_NE(glyph(Rect(0, 0, 18, 17), true, true)->makeImage(), glyph(Rect(0, 0, 18, 17), false, true)->makeImage());
-    EXPECT_NE(glyph(Rect(0, 0, 18, 17), false, true)->makeImage(), small->makeImage());
+    EXPECT_EQ(qm::toQImage(glyph(Rect(0, 0, 18, 17), true, true)->makeImage()), qm::toQImage(glyph(Rect(0, 0, 18, 17), true, false)->makeImage()));
+    EXPECT_NE(qm::toQImage(glyph(Rect(0, 0, 18, 17), true, true)->makeImage()), qm::toQImage(glyph(Rect(0, 0, 18, 17), false, true)->makeImage()));
+    EXPECT_NE(qm::toQImage(glyph(Rect(0, 0, 18, 17), false, true)->makeImage()), qm::toQImage(small->makeImage()));
 }
 
 } // namespace

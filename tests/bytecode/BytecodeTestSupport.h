@@ -14,6 +14,7 @@
 #include "bytecode/INKInterpreterContext.h"
 #include "platform/DrawingContext.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 

@@ -20,6 +20,7 @@
 #include "library/QMShadow.h"
 #include "platform/DrawingContext.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "BytecodeTestSupport.h"
 #include "common/SvgRendering.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ Program fill(const Program &pathProgram)
 
 QImage draw(const Program &program, int width, int height, RunOptions options = {})
 {
-    return drawProgram(program.code, width, height, std::move(options))->makeImage();
+    return qm::toQImage(drawProgram(program.code, width, height, std::move(options))->makeImage());
 }
 
 // A red-to-blue gradient with a half-transparent green at 0.3.
@@ -231,7 +232,7 @@ TEST(INKDrawing, PatternColoursRepeatTheImage)
     for (int i = 0; i < 6; ++i)
         tile.setPixel(i % 3, i / 3, colors[i]);
     StubInterpreterContext stub;
-    stub.images[QStringLiteral("tile")] = {std::make_shared<QImage>(tile), 1};
+    stub.images[QStringLiteral("tile")] = {std::make_shared<const qm::Image>(qm::imageFromQImage(tile)), 1};
     RunOptions o;
     o.interpreterContext = &stub;
     const Program p = Program()
@@ -262,7 +263,7 @@ TEST(INKDrawing, ImagesDrawUprightAtTheirDensity)
     image.setPixel(0, 1, 0xFF0000FF);
     image.setPixel(1, 1, 0xFF0000FF);
     StubInterpreterContext stub;
-    stub.images[QStringLiteral("flag")] = {std::make_shared<QImage>(image), 2};
+    stub.images[QStringLiteral("flag")] = {std::make_shared<const qm::Image>(qm::imageFromQImage(image)), 2};
     RunOptions o;
     o.interpreterContext = &stub;
     const Program single = Program().s("flag").op(INKInstructionMakeImage).set(0)
@@ -367,7 +368,7 @@ TEST(INKDrawing, TextHangsFromTheTopEdgeWrapsInTheWidthAndStandsUprightWhenFlipp
     flipped.flipped = true;
     flipped.context = flippedContext.get();
     ASSERT_TRUE(runProgram(Program().then(text("Hello", 10, 20, 200, 10)).halt().code, flipped).halted);
-    EXPECT_LE(inkDistance(flippedContext->makeImage(), one->makeImage(), 3), 1);
+    EXPECT_LE(inkDistance(qm::toQImage(flippedContext->makeImage()), qm::toQImage(one->makeImage()), 3), 1);
 }
 
 TEST(INKDrawing, TextMeasuresInItsContainerWithAtLeastThreePointFonts)

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "BytecodeTestSupport.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -303,10 +304,10 @@ TEST(INKInterpreter, ParametersTakeValuesByNameClampedOrTheirDefaults)
                                         .op(INKInstructionShadowAccessBlurRadius);
     EXPECT_EQ(number(evaluate(shadowParameter, shadow)), 4);
     StubInterpreterContext images;
-    images.images[QStringLiteral("dot")] = {std::make_shared<QImage>(2, 2, QImage::Format_ARGB32), 2};
+    images.images[QStringLiteral("dot")] = {std::make_shared<const qm::Image>(qm::Image::blank(2, 2)), 2};
     RunOptions image;
     image.interpreterContext = &images;
-    image.parameters[QStringLiteral("picture")] = INKObject::image({std::make_shared<QImage>(4, 4, QImage::Format_ARGB32), 0.1});
+    image.parameters[QStringLiteral("picture")] = INKObject::image({std::make_shared<const qm::Image>(qm::Image::blank(4, 4)), 0.1});
     Program imageParameter = Program().s("picture").identifier(0).s("dot").op(INKInstructionMakeImage)
                                  .op(INKInstructionParameterImage).id(0);
     Program p;
@@ -316,7 +317,7 @@ TEST(INKInterpreter, ParametersTakeValuesByNameClampedOrTheirDefaults)
     const auto *picture = images.symbolCalls[0].parameters[QStringLiteral("v")].as<INKImageObject>();
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixelDensity, double(0.1f));
-    EXPECT_EQ(picture->image->width(), 4);
+    EXPECT_EQ(picture->image->pixelsWide(), 4);
 }
 
 TEST(INKInterpreter, NestedSymbolsReceiveTheirParametersAndTheState)

@@ -11,6 +11,7 @@
 #include "common/ExternalTool.h"
 #include "platform/BezierPath.h"
 #include "platform/DrawingContext.h"
+#include "platform/qt/QtImage.h"
 
 namespace qmtest {
 
@@ -20,7 +21,7 @@ inline QImage renderPath(const qm::BezierPath &path, int width, int height)
     auto context = qm::DrawingContext::makeBitmap(width, height);
     context->setFillColor(qm::Color::rgb(0, 0, 0));
     context->fillPath(path);
-    return context->makeImage();
+    return qm::toQImage(context->makeImage());
 }
 
 // A whole SVG document rendered by rsvg-convert at the size it declares; a null image when the

@@ -41,6 +41,7 @@
 #include "platform/FileWrapper.h"
 #include "platform/Image.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -446,8 +447,8 @@ public:
         QImage pixels(4, 3, QImage::Format_ARGB32_Premultiplied);
         pixels.fill(0xff336699);
         pixels.setPixel(1, 1, 0xffff0000);
-        logo->addImageResource(QMImageResource::imageWithImage(pixels, 1));
-        logo->addImageResource(QMImageResource::imageWithImage(pixels.scaled(8, 6), 2));
+        logo->addImageResource(QMImageResource::imageWithImage(qm::imageFromQImage(pixels), 1));
+        logo->addImageResource(QMImageResource::imageWithImage(qm::imageFromQImage(pixels.scaled(8, 6)), 2));
         image = logo;
     }
 
@@ -668,7 +669,7 @@ public:
         canvas->setGridColor(qm::Color::rgb(0.1, 0.2, 0.3, 0.5));
         QImage pixels(3, 2, QImage::Format_ARGB32);
         pixels.fill(0xff00ff00);
-        canvas->setBackgroundImage(qm::Image(pixels, 2));
+        canvas->setBackgroundImage(qm::imageFromQImage(pixels, 2));
         canvas->setUseBackgroundImage(true);
         canvas->setBackgroundOffsetX(4);
         canvas->setBackgroundOffsetY(-6);
@@ -705,7 +706,7 @@ public:
         auto icon = std::static_pointer_cast<QMImage>(lib->addImageWithName(QStringLiteral("Icon")));
         QImage pixels(2, 2, QImage::Format_ARGB32_Premultiplied);
         pixels.fill(0xff804020);
-        icon->addImageResource(QMImageResource::imageWithImage(pixels, 1));
+        icon->addImageResource(QMImageResource::imageWithImage(qm::imageFromQImage(pixels), 1));
         for (const auto &item : std::vector<QMLibraryItemPtr>{tint, ramp, glow, width, icon})
             item->setUsage(QMLibraryItemUsageParameter);
         auto frame = QMFrame::frameWithCanvas(badge.get());

@@ -15,6 +15,7 @@
 #include "library/QMLibrary.h"
 #include "library/QMValueProviderExpression.h"
 #include "library/QMVariable.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ public:
         QImage pixels(int(std::ceil(rect.size.width * scale)), int(std::ceil(rect.size.height * scale)),
                       QImage::Format_ARGB32_Premultiplied);
         pixels.fill(QColor(0, 0, 255));
-        return qm::Image(pixels, 1);
+        return qm::imageFromQImage(pixels, 1);
     }
 };
 
@@ -448,14 +449,14 @@ TEST_F(QMCanvasInterfaceTest, ThumbnailBackground)
     QMCanvasBitmapRenderer::registerRenderer(&renderer);
     canvas->setSize({100, 100}); // 25 × 25 points, centred: x from 8 (7.5 rounded) to 33
     qm::Image image = canvas->thumbnail();
-    EXPECT_EQ(qAlpha(image.pixels().pixel(2, 12)), 0);
-    EXPECT_EQ(image.pixels().pixel(20, 12), qRgb(0, 0, 255));
+    EXPECT_EQ(qAlpha(qm::toQImage(image).pixel(2, 12)), 0);
+    EXPECT_EQ(qm::toQImage(image).pixel(20, 12), qRgb(0, 0, 255));
 
     // Any other colour: the renderer draws it too, and the rectangle is filled first.
     canvas->setBackgroundColor(qm::Color::rgb(1, 0, 0));
     image = canvas->thumbnail();
     EXPECT_EQ(renderer.requests.back().mode, QMCanvasBitmapRenderer::kContent | QMCanvasBitmapRenderer::kBackground);
-    EXPECT_EQ(qAlpha(image.pixels().pixel(2, 12)), 0);
+    EXPECT_EQ(qAlpha(qm::toQImage(image).pixel(2, 12)), 0);
 }
 
 TEST_F(QMCanvasInterfaceTest, ThumbnailWithoutRendererIsNotCached)

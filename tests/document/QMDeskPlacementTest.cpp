@@ -7,6 +7,7 @@
 #include "CanvasTestSupport.h"
 #include "document/QMMenuItemCanvasAlignment.h"
 #include "document/QMMenuItemCanvasSize.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -160,9 +161,9 @@ TEST_F(DeskPlacementTest, AlignmentMenuOffersRowColumnAndGrid)
         EXPECT_EQ(item->canvases.size(), 2u);
         // The arrangement's picture, at its size in points.
         EXPECT_EQ(item->image.size(), qm::Size(15, 15));
-        EXPECT_EQ(item->image.pixels(), images[i](item->image.scale()).pixels());
+        EXPECT_EQ(qm::toQImage(item->image), qm::toQImage(images[i](item->image.scale())));
     }
-    EXPECT_NE(menu->submenu[0]->image.pixels(), menu->submenu[1]->image.pixels());
+    EXPECT_NE(qm::toQImage(menu->submenu[0]->image), qm::toQImage(menu->submenu[1]->image));
     desk->alignCanvases(*static_cast<QMMenuItemCanvasAlignment *>(menu->submenu[0].get()));
     EXPECT_EQ(canvases[1]->position().x - canvases[0]->position().x, 17);
 }

@@ -20,6 +20,7 @@
 #include "library/QMVariable.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ protected:
         auto logo = std::static_pointer_cast<QMImage>(lib.addImageWithName("Logo"));
         QImage pixels(2, 2, QImage::Format_ARGB32_Premultiplied);
         pixels.fill(0xff336699);
-        logo->addImageResource(QMImageResource::imageWithImage(pixels, 1));
+        logo->addImageResource(QMImageResource::imageWithImage(qm::imageFromQImage(pixels), 1));
         for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 13, 14})
             lib.addVariableWithName(QStringLiteral("v%1").arg(kind), kind);
 

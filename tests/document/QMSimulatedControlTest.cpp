@@ -11,6 +11,7 @@
 #include "document/QMSimulatedUITextField.h"
 #include "library/QMStandardLibraryItemMaker.h"
 #include "platform/DrawingContext.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ public:
             requests.push_back({canvas.name(), rect, scale, mode});
             QImage image(int(rect.size.width), int(rect.size.height), QImage::Format_ARGB32_Premultiplied);
             image.fill(colors.count(canvas.name()) ? colors[canvas.name()] : QColor(Qt::magenta));
-            return image;
+            return qm::imageFromQImage(image);
         });
     }
     ~FakeStateRenderer() { QMSimulatedControl::setCanvasImageRenderer(nullptr); }

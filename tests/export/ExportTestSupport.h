@@ -18,6 +18,7 @@
 #include "export/QMCanvasExporterSVG.h"
 #include "export/QMCanvasExporterTIFF.h"
 #include "export/QMExporters.h"
+#include "platform/qt/QtImage.h"
 
 // Every message of an export run, in order, as one word each ("cancel?" for exportShouldCancel).
 class RecordingExporterDelegate : public QMCanvasExporterDelegate {

@@ -11,6 +11,7 @@
 #include "graphics/QMFrame.h"
 #include "graphics/QMSymbol.h"
 #include "library/QMVariable.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ protected:
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
                 pattern.setPixel(x, y, qRgba(200, 200 - 30 * y, 40 * x, 255));
-        canvas->setBackgroundImage(qm::Image(pattern));
+        canvas->setBackgroundImage(qm::imageFromQImage(pattern));
         canvas->setUseBackgroundImage(true);
         canvas->setBackgroundOffsetX(30);
         canvas->setBackgroundOffsetY(2);

@@ -12,6 +12,7 @@
 #include "foundation/ImageAdditions.h"
 #include "foundation/ShadowAdditions.h"
 #include "platform/DrawingContext.h"
+#include "platform/qt/QtImage.h"
 
 using namespace qm;
 using qmtest::expectColor;
@@ -96,10 +97,11 @@ TEST(GradientAdditions, PreviewDictionaries)
 TEST(ImageAdditions, OffscreenBitmapSizes)
 {
     // Factor 2: 20 × 20 pixels for 10 × 10 points; the block draws in points, y up.
-    const QImage twice = bitmapImageWithSize(Size(10, 10), 2, [](DrawingContext &c) {
+    const qm::Image twiceImage = bitmapImageWithSize(Size(10, 10), 2, [](DrawingContext &c) {
         c.setFillColor(Color::rgb(1, 0, 0));
         c.fillRect(Rect(0, 0, 5, 5));
     });
+    const QImage twice = qm::toQImage(twiceImage);
     ASSERT_EQ(twice.size(), QSize(20, 20));
     EXPECT_EQ(twice.deviceIndependentSize(), QSizeF(10, 10));
     EXPECT_EQ(twice.pixel(0, 19), qRgba(255, 0, 0, 255));
@@ -108,27 +110,29 @@ TEST(ImageAdditions, OffscreenBitmapSizes)
     EXPECT_EQ(qAlpha(twice.pixel(0, 0)), 0);
 
     // Within 0.001 of 1 no scale is applied.
-    const QImage one = bitmapImageWithSize(Size(4, 4), 1.0005, [](DrawingContext &c) {
+    const qm::Image one = bitmapImageWithSize(Size(4, 4), 1.0005, [](DrawingContext &c) {
         EXPECT_EQ(c.ctm().a, 1);
     });
-    EXPECT_EQ(one.size(), QSize(4, 4));
+    EXPECT_EQ(one.pixelsWide(), 4);
+    EXPECT_EQ(one.pixelsHigh(), 4);
 
     // 4.5 pixels truncate to 4; rows are read through their stride.
-    const QImage odd = bitmapImageWithSize(Size(3, 2), 1.5, [](DrawingContext &c) {
+    const qm::Image odd = bitmapImageWithSize(Size(3, 2), 1.5, [](DrawingContext &c) {
         c.setFillColor(Color::rgb(0, 1, 0));
         c.fillRect(Rect(0, 0, 3, 2));
     });
-    ASSERT_EQ(odd.size(), QSize(4, 3));
-    EXPECT_GE(odd.bytesPerLine(), 16);
+    ASSERT_EQ(odd.pixelsWide(), 4);
+    ASSERT_EQ(odd.pixelsHigh(), 3);
+    EXPECT_GE(odd.stride(), 16);
     EXPECT_TRUE(isOpaque(odd));
-    // The image keeps the point size it was asked for, not 4 / 1.5 by 3 / 1.5.
+    // The image keeps the point size it was asked for, not 4 / 1.5 by 3 / 1.5, through copies
+    // and through QImage.
     EXPECT_EQ(imagePointSize(odd), Size(3, 2));
-    EXPECT_EQ(imagePointSize(QImage(odd)), Size(3, 2));
+    EXPECT_EQ(imagePointSize(odd.copy()), Size(3, 2));
+    EXPECT_EQ(imagePointSize(qm::imageFromQImage(qm::toQImage(odd), odd.scale())), Size(3, 2));
     EXPECT_EQ(imagePointSize(imageRotatedByDegrees(odd, 90)), Size(2, 3));
-    EXPECT_EQ(imagePointSize(twice), Size(10, 10));
-    QImage plain(6, 4, QImage::Format_ARGB32_Premultiplied);
-    plain.setDevicePixelRatio(2);
-    EXPECT_EQ(imagePointSize(plain), Size(3, 2));
+    EXPECT_EQ(imagePointSize(twiceImage), Size(10, 10));
+    EXPECT_EQ(imagePointSize(qm::Image::blank(6, 4, 2)), Size(3, 2));
 
     EXPECT_TRUE(bitmapImageWithSize(Size(0.4, 10), 1, nullptr).isNull());
     EXPECT_TRUE(bitmapImageWithSize(Size(std::nan(""), 10), 1, nullptr).isNull());
@@ -137,7 +141,7 @@ TEST(ImageAdditions, OffscreenBitmapSizes)
 
 TEST(ImageAdditions, CheckerboardHueAndRotation)
 {
-    const QImage board = checkerboardImageWithSize(8);
+    const QImage board = qm::toQImage(checkerboardImageWithSize(8));
     ASSERT_EQ(board.size(), QSize(8, 8));
     // Black of alpha 0.1 (25.5 of 255) replacing the white: lower left and upper right.
     for (const QRgb shade : {board.pixel(0, 7), board.pixel(7, 0), board.pixel(3, 4)}) {
@@ -148,14 +152,15 @@ TEST(ImageAdditions, CheckerboardHueAndRotation)
     EXPECT_EQ(board.pixel(7, 7), qRgba(255, 255, 255, 255));
 
     for (bool vertical : {true, false}) {
-        const QImage hue = hueImageVertical(vertical);
+        const qm::Image hueImage = hueImageVertical(vertical);
+        EXPECT_TRUE(isOpaque(hueImage));
+        const QImage hue = qm::toQImage(hueImage);
         ASSERT_EQ(hue.size(), vertical ? QSize(1, 256) : QSize(256, 1));
         const auto at = [&](int i) { return vertical ? hue.pixel(0, i) : hue.pixel(i, 0); };
         EXPECT_EQ(at(0), qRgb(255, 0, 0));
         EXPECT_EQ(at(255), qRgb(255, 0, 0));
         EXPECT_EQ(at(85), qRgb(0, 255, 0));
         EXPECT_EQ(at(170), qRgb(0, 0, 255));
-        EXPECT_TRUE(isOpaque(hue));
     }
 
     // A 4 × 2 image with its left half red turns a quarter counter-clockwise: 2 × 4, the
@@ -165,7 +170,7 @@ TEST(ImageAdditions, CheckerboardHueAndRotation)
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
             source.setPixel(x, y, qRgba(255, 0, 0, 255));
-    const QImage rotated = imageRotatedByDegrees(source, 90);
+    const QImage rotated = qm::toQImage(imageRotatedByDegrees(qm::imageFromQImage(source), 90));
     ASSERT_EQ(rotated.size(), QSize(2, 4));
     EXPECT_EQ(rotated.pixel(0, 3), qRgba(255, 0, 0, 255));
     EXPECT_EQ(rotated.pixel(1, 2), qRgba(255, 0, 0, 255));
@@ -184,11 +189,12 @@ TEST(BitmapAdditions, OpacityHonoursRowPadding)
     EXPECT_TRUE(isOpaque(nullptr, 0, 0, 0));
     EXPECT_FALSE(isOpaque(padded.data(), 4, 2, 12)); // rows too short for the pixels
 
-    // The same through QImage and the drawing layer.
-    QImage image(3, 3, QImage::Format_ARGB32_Premultiplied);
-    image.fill(qRgba(1, 2, 3, 255));
+    // The same through an image and the drawing layer.
+    qm::Image image = qm::Image::blank(3, 3);
+    for (int y = 0; y < 3; ++y)
+        std::fill_n(image.row(y), 3, 0xFF010203u);
     EXPECT_TRUE(isOpaque(image));
-    image.setPixel(2, 2, qRgba(1, 2, 3, 254));
+    image.row(2)[2] = 0xFE010203u;
     EXPECT_FALSE(isOpaque(image));
     auto context = DrawingContext::makeBitmap(5, 3);
     ASSERT_TRUE(context);
@@ -201,16 +207,17 @@ TEST(BitmapAdditions, OpacityHonoursRowPadding)
 TEST(BitmapAdditions, AlphaRemovalHonoursRowPadding)
 {
     const auto bytes = bitmap({{0xFF0A141Eu, 0xFF28323Cu}, {0x80402000u, 0x00000000u}}, 12);
-    const QImage rgb = bitmapImageRepWithoutAlphaChannel(bytes.data(), 2, 2, 12);
-    ASSERT_EQ(rgb.format(), QImage::Format_RGB888);
-    ASSERT_EQ(rgb.size(), QSize(2, 2));
-    const uint8_t row0[] = {10, 20, 30, 40, 50, 60};
-    EXPECT_EQ(std::memcmp(rgb.constScanLine(0), row0, 6), 0);
-    const uint8_t row1[] = {0x40, 0x20, 0x00, 0, 0, 0}; // premultiplied: over black
-    EXPECT_EQ(std::memcmp(rgb.constScanLine(1), row1, 6), 0);
+    const qm::Image rgb = bitmapImageRepWithoutAlphaChannel(bytes.data(), 2, 2, 12);
+    ASSERT_EQ(rgb.pixelsWide(), 2);
+    ASSERT_EQ(rgb.pixelsHigh(), 2);
+    EXPECT_TRUE(rgb.hasOpaqueSource());
+    EXPECT_EQ(rgb.pixelAt(0, 0), 0xFF0A141Eu);
+    EXPECT_EQ(rgb.pixelAt(1, 0), 0xFF28323Cu);
+    EXPECT_EQ(rgb.pixelAt(0, 1), 0xFF402000u); // premultiplied: over black
+    EXPECT_EQ(rgb.pixelAt(1, 1), 0xFF000000u);
     EXPECT_TRUE(bitmapImageRepWithoutAlphaChannel(bytes.data(), 2, 2, 7).isNull());
 
-    const QImage fromImage = bitmapImageRepWithoutAlphaChannel(checkerboardImageWithSize(4));
+    const QImage fromImage = qm::toQImage(bitmapImageRepWithoutAlphaChannel(checkerboardImageWithSize(4)));
     EXPECT_EQ(QColor(fromImage.pixel(3, 3)), QColor(255, 255, 255));
     EXPECT_EQ(QColor(fromImage.pixel(0, 3)), QColor(0, 0, 0));
 }

@@ -12,6 +12,7 @@
 #include "library/QMLibraryItem.h"
 #include "platform/BezierPath.h"
 #include "platform/KeyedArchiver.h"
+#include "platform/qt/QtImage.h"
 
 // Stand-ins for the library's colours, shadows and images: items filed under the library's
 // class names, archived under names of their own.

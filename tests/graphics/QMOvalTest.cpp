@@ -8,6 +8,7 @@
 #include "library/QMValueProviderExpression.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NumberFormatter.h"
+#include "platform/qt/QtImage.h"
 
 using namespace qm;
 

@@ -5,6 +5,7 @@
 #include "graphics/QMRoundedRectangle.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NumberFormatter.h"
+#include "platform/qt/QtImage.h"
 
 using namespace qm;
 

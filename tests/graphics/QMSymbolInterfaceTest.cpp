@@ -11,6 +11,7 @@
 #include "library/QMImageResource.h"
 #include "library/QMLimit.h"
 #include "library/QMShadow.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST(QMSymbolInterface, ParameterValuesAsDrawingObjects)
     auto picture = std::make_shared<QMImage>();
     QImage pixels(4, 4, QImage::Format_ARGB32_Premultiplied);
     pixels.fill(Qt::green);
-    picture->addImageResource(QMImageResource::imageWithImage(pixels, 2));
+    picture->addImageResource(QMImageResource::imageWithImage(qm::imageFromQImage(pixels), 2));
     auto blank = std::make_shared<QMImage>();
     auto stranger = FakeItem::make("QMColor", "Stranger");
     auto &params = f.document.provider.parameters;
@@ -168,7 +169,7 @@ TEST(QMSymbolInterface, ParameterValuesAsDrawingObjects)
     ASSERT_TRUE(std::holds_alternative<QMSymbol::ParameterImage>(object(2, 1)));
     const auto image = std::get<QMSymbol::ParameterImage>(object(2, 1));
     EXPECT_EQ(image.pixelDensity, 2);
-    EXPECT_EQ(image.image.width(), 4);
+    EXPECT_EQ(image.image.pixelsWide(), 4);
     const auto placeholder = std::get<QMSymbol::ParameterImage>(object(3, 3));
     EXPECT_EQ(placeholder.pixelDensity, 3);
     EXPECT_FALSE(placeholder.image.isNull());

@@ -29,6 +29,7 @@
 #include "platform/Image.h"
 #include "platform/NumberFormatter.h"
 #include "platform/UserDefaults.h"
+#include "platform/qt/QtImage.h"
 
 
 namespace importtest {
@@ -214,7 +215,7 @@ inline QImage testPicture(int width, int height, bool alpha = true)
 inline QByteArray encoded(const QImage &image, const char *format)
 {
     if (QByteArray(format) == "gif") // Qt reads GIF but does not write it
-        return qm::Image(image).encode(qm::ImageFileType::GIF);
+        return qm::imageFromQImage(image).encode(qm::ImageFileType::GIF);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -10,6 +10,7 @@
 #include "library/QMImageResource.h"
 #include "library/QMLibrary.h"
 #include "platform/Image.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -113,8 +114,8 @@ TEST_F(QMImageImporterTest, OtherTypesBecomePngWithEqualPixels)
     qm::ImageFileType detected;
     ASSERT_TRUE(qm::Image::detectType(resource->data(), &detected));
     EXPECT_EQ(detected, qm::ImageFileType::PNG);
-    const QImage decoded = qm::Image::decode(resource->data()).pixels().convertToFormat(QImage::Format_ARGB32);
-    const QImage original = qm::Image::decode(encoded(picture, "tiff")).pixels().convertToFormat(QImage::Format_ARGB32);
+    const QImage decoded = qm::toQImage(qm::Image::decode(resource->data())).convertToFormat(QImage::Format_ARGB32);
+    const QImage original = qm::toQImage(qm::Image::decode(encoded(picture, "tiff"))).convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(decoded, original);
 }
 

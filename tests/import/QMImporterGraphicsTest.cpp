@@ -192,7 +192,7 @@ TEST_F(QMImporterGraphicsTest, PicturesAndLabels)
 {
     auto importer = std::make_shared<ScriptedImporter>(*document, [](ScriptedImporter &i) {
         auto image = i.libraryImageWithName("photo");
-        image->addImageResource(QMImageResource::imageWithImage(testPicture(8, 6), 2));
+        image->addImageResource(QMImageResource::imageWithImage(qm::imageFromQImage(testPicture(8, 6)), 2));
         auto picture = i.createImageRectangleWithImage(image);
         EXPECT_EQ(picture->name(), "Picture");
         EXPECT_EQ(picture->frame(), qm::Rect(0, 0, 4, 3));

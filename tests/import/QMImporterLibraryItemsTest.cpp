@@ -9,6 +9,7 @@
 #include "library/QMNullItem.h"
 #include "library/QMShadow.h"
 #include "platform/Image.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(QMImporterLibraryItemsTest, GradientsShadowsImagesAndFonts)
         oneStop = i.libraryGradientForNSGradient(qm::Gradient{{qm::Color::rgb(1, 0, 0)}, {0}});
         libraryShadow = i.libraryShadowForNSShadow(shadow);
         noShadow = i.libraryShadowForNSShadow(std::nullopt);
-        image = i.libraryImageForNSImage(qm::Image(testPicture(6, 4)));
+        image = i.libraryImageForNSImage(qm::imageFromQImage(testPicture(6, 4)));
         unknown = i.fontForNSFont(qm::Font::withFamily("No Such Family Anywhere", 400, false, 12)
                                       .value_or(qm::Font::withName("NoSuchFont-Regular", 12).value_or(qm::Font())));
         known = i.fontForNSFont(std::nullopt);

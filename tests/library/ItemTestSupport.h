@@ -14,6 +14,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
+#include "platform/qt/QtImage.h"
 
 namespace itemtest {
 

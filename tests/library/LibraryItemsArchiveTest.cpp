@@ -9,6 +9,7 @@
 #include "library/QMGradient.h"
 #include "library/QMImage.h"
 #include "library/QMShadow.h"
+#include "platform/qt/QtImage.h"
 
 using namespace itemtest;
 
@@ -45,7 +46,7 @@ TEST_F(LibraryItemsArchiveTest, EveryKindOfItemReadsBackThroughTheLibrary)
     auto logo = std::static_pointer_cast<QMImage>(lib.addImageWithName("Logo"));
     QImage pixels(4, 2, QImage::Format_ARGB32_Premultiplied);
     pixels.fill(0xff112233);
-    logo->addImageResource(QMImageResource::imageWithImage(pixels, 2));
+    logo->addImageResource(QMImageResource::imageWithImage(qm::imageFromQImage(pixels), 2));
     drop->setUsage(4);
 
     const QByteArray data = qm::KeyedArchiver::archivedDataWithRootObject(doc.library);

@@ -11,6 +11,7 @@
 #include "library/QMLibraryObserver.h"
 #include "library/QMVariable.h"
 #include "platform/UndoManager.h"
+#include "platform/qt/QtImage.h"
 
 // Records every message of the library, in order, as short lines ("willChangeStructure
 // QMVariable", "willChangeValue b"), and answers like a document: a real undo manager,
@@ -61,7 +62,7 @@ public:
     QString archiveClassName() const override { return QStringLiteral("QMTestColor"); }
     QString libraryClassName() const override { return QStringLiteral("QMColor"); }
     int type() const override { return 5; }
-    QImage thumbnail() override { return {}; }
+    qm::Image thumbnail() override { return {}; }
     QMLibraryItemSet usedLibraryItems() const override;
     void replaceLibraryItem(const QMLibraryItemPtr &item, const QMLibraryItemPtr &replacement) override;
     void encodeWithCoder(qm::KeyedArchiver &coder) override;

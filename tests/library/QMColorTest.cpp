@@ -8,6 +8,7 @@
 #include "library/QMColor.h"
 #include "library/QMNullItem.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 using namespace itemtest;
 using qmtest::expectColor;
@@ -261,7 +262,8 @@ TEST_F(QMColorTest, AStoredSystemParentIsDropped)
 TEST_F(QMColorTest, ThumbnailShowsTheColourInsideItsRing)
 {
     auto color = QMColor::colorWithName("Blue", qm::Color::rgb(0, 0, 1), nullptr);
-    const QImage thumbnail = color->thumbnail();
+    const qm::Image cached = color->thumbnail();
+    const QImage thumbnail = qm::toQImage(cached);
     ASSERT_EQ(thumbnail.width(), 32);
     const unsigned centre = thumbnail.pixel(16, 16);
     EXPECT_EQ(blueOf(centre), 255u);
@@ -270,9 +272,9 @@ TEST_F(QMColorTest, ThumbnailShowsTheColourInsideItsRing)
     // The ring is darker than the colour.
     EXPECT_LT(blueOf(thumbnail.pixel(16, 2)), 200u);
     // Cached until the colour changes.
-    EXPECT_EQ(color->thumbnail().cacheKey(), thumbnail.cacheKey());
+    EXPECT_TRUE(color->thumbnail().sharesPixelsWith(cached));
     color->setBasicNSColor(qm::Color::rgb(1, 0, 0));
-    EXPECT_EQ(redOf(color->thumbnail().pixel(16, 16)), 255u);
+    EXPECT_EQ(redOf(color->thumbnail().pixelAt(16, 16)), 255u);
 }
 
 // The library's quick equivalence test must follow every change of a colour's value, and

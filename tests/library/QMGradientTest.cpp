@@ -7,6 +7,7 @@
 #include "library/QMGradient.h"
 #include "library/QMGradientColor.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 using namespace itemtest;
 
@@ -228,7 +229,7 @@ TEST_F(QMGradientTest, Equivalence)
 TEST_F(QMGradientTest, ThumbnailRunsFromLeftToRightInsideItsFrame)
 {
     auto g = make({red, blue}, {0, 1});
-    const QImage thumbnail = g->thumbnail();
+    const QImage thumbnail = qm::toQImage(g->thumbnail());
     ASSERT_EQ(thumbnail.width(), 16);
     EXPECT_GT(redOf(thumbnail.pixel(3, 8)), 200u);
     EXPECT_LT(blueOf(thumbnail.pixel(3, 8)), 60u);

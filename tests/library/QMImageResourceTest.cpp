@@ -6,6 +6,7 @@
 #include "ItemTestSupport.h"
 #include "library/QMImageResource.h"
 #include "platform/Image.h"
+#include "platform/qt/QtImage.h"
 
 using namespace itemtest;
 
@@ -30,26 +31,26 @@ protected:
 
 TEST_F(QMImageResourceTest, FromAnImage)
 {
-    auto r = QMImageResource::imageWithImage(solid(40, 20, 0xff00ff00), 2);
+    auto r = QMImageResource::imageWithImage(qm::imageFromQImage(solid(40, 20, 0xff00ff00)), 2);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->imageDataType(), QMImageResource::PNG);
     EXPECT_EQ(r->pointSize(), qm::Size(20, 10));
-    EXPECT_EQ(r->bitmapImageWithoutScaling().devicePixelRatio(), 1);
+    EXPECT_EQ(r->bitmapImageWithoutScaling().scale(), 1);
     EXPECT_TRUE(r->isSolid());
     EXPECT_TRUE(r->filename().isNull());
     // The bytes are a real PNG of the pixels.
     const qm::Image decoded = qm::Image::decode(r->data());
     EXPECT_EQ(decoded.pixelsWide(), 40);
-    EXPECT_EQ(decoded.pixels().pixel(5, 5), 0xff00ff00);
-    EXPECT_FALSE(QMImageResource::imageWithImage(QImage(), 1));
-    EXPECT_FALSE(QMImageResource::imageWithImage(solid(4, 4, 0x40000000), 1)->isSolid());
+    EXPECT_EQ(qm::toQImage(decoded).pixel(5, 5), 0xff00ff00);
+    EXPECT_FALSE(QMImageResource::imageWithImage(qm::Image(), 1));
+    EXPECT_FALSE(QMImageResource::imageWithImage(qm::imageFromQImage(solid(4, 4, 0x40000000)), 1)->isSolid());
 }
 
 TEST_F(QMImageResourceTest, FromFilesByExtension)
 {
     const QImage pixels = solid(8, 6, 0xffcc0000);
-    const QByteArray jpeg = qm::Image(pixels).encode(qm::ImageFileType::JPEG);
-    const QByteArray bmp = qm::Image(pixels).encode(qm::ImageFileType::BMP);
+    const QByteArray jpeg = qm::imageFromQImage(pixels).encode(qm::ImageFileType::JPEG);
+    const QByteArray bmp = qm::imageFromQImage(pixels).encode(qm::ImageFileType::BMP);
     ASSERT_FALSE(bmp.isEmpty());
 
     auto j = QMImageResource::imageWithUrl(write("photo.JPEG", jpeg), 1);
@@ -78,25 +79,25 @@ TEST_F(QMImageResourceTest, FromFilesByExtension)
 
 TEST_F(QMImageResourceTest, PixelsDecodedByTheCallerAreKept)
 {
-    const QByteArray png = qm::Image(solid(8, 6, 0x80336699)).encode(qm::ImageFileType::PNG);
+    const QByteArray png = qm::imageFromQImage(solid(8, 6, 0x80336699)).encode(qm::ImageFileType::PNG);
     const qm::Image decoded = qm::Image::decode(png);
     for (double scale : {1.0, 2.0}) {
-        auto r = QMImageResource::imageWithFilename("tile", png, QMImageResource::PNG, scale, decoded.pixels());
+        auto r = QMImageResource::imageWithFilename("tile", png, QMImageResource::PNG, scale, decoded);
         EXPECT_EQ(r->data(), png);
         EXPECT_EQ(r->pointSize(), qm::Size(8 / scale, 6 / scale));
         EXPECT_FALSE(r->isSolid());
         // Equal to what decoding the bytes gives; at scale 1 the very same pixels.
         auto again = QMImageResource::imageWithFilename("tile", png, QMImageResource::PNG, scale);
-        EXPECT_EQ(r->bitmapImage(), again->bitmapImage());
-        EXPECT_EQ(r->bitmapImageWithoutScaling(), again->bitmapImageWithoutScaling());
+        EXPECT_EQ(qm::toQImage(r->bitmapImage()), qm::toQImage(again->bitmapImage()));
+        EXPECT_EQ(qm::toQImage(r->bitmapImageWithoutScaling()), qm::toQImage(again->bitmapImageWithoutScaling()));
         if (scale == 1)
-            EXPECT_EQ(r->bitmapImage().constBits(), decoded.pixels().constBits());
+            EXPECT_EQ(r->bitmapImage().constData(), decoded.constData());
     }
 }
 
 TEST_F(QMImageResourceTest, ArchivesAndMendsBadScales)
 {
-    auto r = QMImageResource::imageWithImage(solid(6, 4, 0x80ff0000), 2);
+    auto r = QMImageResource::imageWithImage(qm::imageFromQImage(solid(6, 4, 0x80ff0000)), 2);
     auto read = roundTrip(r);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->scale(), 2);

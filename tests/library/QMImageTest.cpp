@@ -7,6 +7,7 @@
 #include "platform/DrawingContext.h"
 #include "platform/Image.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 using namespace itemtest;
 
@@ -14,7 +15,7 @@ namespace {
 
 QMImage::ResourcePtr resource(int w, int h, double scale, QRgb color = 0xff336699)
 {
-    return QMImageResource::imageWithImage(solid(w, h, color), scale);
+    return QMImageResource::imageWithImage(qm::imageFromQImage(solid(w, h, color)), scale);
 }
 
 QMImagePtr imageWith(std::initializer_list<double> scales)
@@ -53,8 +54,8 @@ TEST_F(QMImageTest, BestAvailableScale)
 TEST_F(QMImageTest, LookupsFallBackToThePlaceholder)
 {
     auto empty = imageWith({});
-    const QImage placeholder = empty->bestAvailableNSImageWithScale(2);
-    EXPECT_EQ(placeholder.width(), 100);
+    const qm::Image placeholder = empty->bestAvailableNSImageWithScale(2);
+    EXPECT_EQ(placeholder.pixelsWide(), 100);
     EXPECT_EQ(QMImage::defaultImageWithScale(2), QMImage::defaultImageWithScale(2.0004));
     EXPECT_EQ(empty->extension(), "png");
     EXPECT_EQ(empty->size(), qm::Size(50, 50));
@@ -64,12 +65,12 @@ TEST_F(QMImageTest, LookupsFallBackToThePlaceholder)
     EXPECT_EQ(only1x->imageDataWithScale(1), only1x->imageResources()[0]->data());
     EXPECT_FALSE(only1x->hasImageWithScale(2));
     EXPECT_TRUE(only1x->nsImageWithScale(2).isNull());
-    EXPECT_EQ(only1x->bestAvailableNSImageWithScale(3).width(), 10);
+    EXPECT_EQ(only1x->bestAvailableNSImageWithScale(3).pixelsWide(), 10);
 }
 
 TEST_F(QMImageTest, PlaceholderShowsAWarningSignAndCaption)
 {
-    const QImage p = QMImage::defaultImageWithScale(1)->bitmapImage();
+    const QImage p = qm::toQImage(QMImage::defaultImageWithScale(1)->bitmapImage());
     ASSERT_EQ(p.width(), 50);
     // The sign in the upper part (dark), the caption near the bottom (grey), nothing at the edges.
     int dark = 0, grey = 0;

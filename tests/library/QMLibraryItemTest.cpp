@@ -5,6 +5,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -104,7 +105,8 @@ TEST(QMLibraryItemTest, NullItemIsASingletonThroughArchives)
 
 TEST(QMLibraryItemTest, NullItemThumbnailShowsTheRedLine)
 {
-    const QImage image = QMNullItem::nullItem()->thumbnail();
+    const qm::Image cached = QMNullItem::nullItem()->thumbnail();
+    const QImage image = qm::toQImage(cached);
     ASSERT_EQ(image.width(), 32);
     // White inside the circle, red on the diagonal, transparent in the corners.
     // y up: the line runs from the lower left to the upper right pixel.
@@ -114,7 +116,7 @@ TEST(QMLibraryItemTest, NullItemThumbnailShowsTheRedLine)
     const QColor offDiagonal = image.pixelColor(22, 22);
     EXPECT_GT(offDiagonal.green(), 200);
     EXPECT_EQ(image.pixelColor(0, 31).alpha(), 0);
-    EXPECT_EQ(QMNullItem::nullItem()->thumbnail().cacheKey(), image.cacheKey());
+    EXPECT_TRUE(QMNullItem::nullItem()->thumbnail().sharesPixelsWith(cached));
 }
 
 TEST(QMLibraryItemTest, BaseThumbnailIsAProgrammingError)

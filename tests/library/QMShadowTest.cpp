@@ -6,6 +6,7 @@
 #include "library/QMColor.h"
 #include "library/QMShadow.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 using namespace itemtest;
 
@@ -148,7 +149,7 @@ TEST_F(QMShadowTest, ThumbnailIsARadialFadeOfTheShadowColour)
 {
     auto shadow = QMShadow::shadowWithName("S", QMColor::colorWithName("C", qm::Color::rgb(0, 0, 1), nullptr), 0, 0,
                                            0, 1, nullptr);
-    const QImage thumbnail = shadow->thumbnail();
+    const QImage thumbnail = qm::toQImage(shadow->thumbnail());
     ASSERT_EQ(thumbnail.width(), 32);
     const unsigned centre = thumbnail.pixel(16, 16), edge = thumbnail.pixel(16, 2);
     EXPECT_GT(alphaOf(centre), 200u);

@@ -5,6 +5,7 @@
 #include "library/QMValueProviderExpression.h"
 #include "platform/KVObserver.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 #include <cmath>
 
@@ -162,7 +163,7 @@ namespace {
 
 TEST(QMVariableTest, DefaultThumbnailShowsText)
 {
-    const QImage image = QMVariable::defaultThumbnail();
+    const QImage image = qm::toQImage(QMVariable::defaultThumbnail());
     ASSERT_EQ(image.size(), QSize(32, 32));
     // "a+" on the left, "b" on the right, nothing in the bottom rows below the box.
     int left = 0, right = 0, bottom = 0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/BezierPath.h"
+#include "platform/qt/QtPainterPath.h"
 
 using qm::BezierPath;
 using qm::PathElement;
@@ -467,12 +468,12 @@ TEST(BezierPath, QtRoundTripKeepsElements)
         open,
     };
     for (const BezierPath &p : paths)
-        expectSameElements(BezierPath::fromQPainterPath(p.toQPainterPath()), p);
+        expectSameElements(qm::bezierPathFromQPainterPath(qm::toQPainterPath(p)), p);
 
     BezierPath evenOdd = open;
     evenOdd.setWindingRule(WindingRule::EvenOdd);
-    EXPECT_EQ(evenOdd.toQPainterPath().fillRule(), Qt::OddEvenFill);
-    EXPECT_EQ(BezierPath::fromQPainterPath(evenOdd.toQPainterPath()).windingRule(), WindingRule::EvenOdd);
+    EXPECT_EQ(qm::toQPainterPath(evenOdd).fillRule(), Qt::OddEvenFill);
+    EXPECT_EQ(qm::bezierPathFromQPainterPath(qm::toQPainterPath(evenOdd)).windingRule(), WindingRule::EvenOdd);
 }
 
 TEST(BezierPath, ArcsFollowPostScriptAngles)

@@ -14,6 +14,7 @@
 #include <cairo.h>
 
 #include "platform/DrawingContext.h"
+#include "platform/qt/QtImage.h"
 
 using namespace qm;
 
@@ -77,20 +78,21 @@ TEST(DrawingContext, TakenImageHoldsTheBitmapsOwnPixels)
     ASSERT_TRUE(dc);
     dc->setFillColor(Color{0, 1, 0, 0.5});
     dc->fillRect(Rect(0, 0, 2, 1));
-    const QImage copy = dc->makeImage();
+    const qm::Image copy = dc->makeImage();
     const uint8_t *bits = dc->pixels();
-    QImage taken = dc->takeImage();
-    EXPECT_EQ(taken.constBits(), bits);
+    qm::Image taken = dc->takeImage();
+    EXPECT_EQ(taken.constData(), bits);
     dc.reset(); // the image outlives its context
-    EXPECT_EQ(taken, copy);
+    EXPECT_EQ(qm::toQImage(taken), qm::toQImage(copy));
     // Drawn as a source (surfaces share an image's pixels), the image stays as it was.
     auto other = DrawingContext::makeBitmap(5, 3, 1);
     other->drawImage(Rect(0, 0, 5, 3), taken);
     other->setFillColor(Color{1, 0, 0, 1});
     other->fillRect(Rect(0, 0, 5, 3));
-    EXPECT_EQ(taken, copy);
-    taken.setPixel(0, 0, 0xff0000ffu); // writing copies first
-    EXPECT_EQ(taken.pixel(0, 0), 0xff0000ffu);
+    EXPECT_EQ(qm::toQImage(taken), qm::toQImage(copy));
+    taken.row(0)[0] = 0xff0000ffu; // writing copies first
+    EXPECT_EQ(taken.pixelAt(0, 0), 0xff0000ffu);
+    EXPECT_EQ(copy.pixelAt(0, 0), qm::toQImage(copy).pixel(0, 0));
 }
 
 TEST(DrawingContext, BitmapForSizeTruncatesAndHonoursStride)
@@ -102,7 +104,7 @@ TEST(DrawingContext, BitmapForSizeTruncatesAndHonoursStride)
     EXPECT_GE(dc->stride(), 16);
     dc->setFillColor(Color{0, 1, 0, 0.5});
     dc->fillRect(Rect(0, 0, 3, 2));
-    const QImage img = dc->makeImage();
+    const QImage img = qm::toQImage(dc->makeImage());
     ASSERT_EQ(img.format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(img.size(), QSize(4, 3));
     EXPECT_EQ(img.pixel(3, 2), dc->pixelAt(3, 2));
@@ -705,7 +707,7 @@ TEST(DrawingContext, ClipsByPathRuleRectAndMask)
     mask.setPixel(0, 0, qRgb(255, 255, 255));
     mask.setPixel(1, 0, qRgb(0, 0, 0));
     dc->setShouldInterpolate(false);
-    dc->clipToMask(Rect(0, 0, 20, 10), mask);
+    dc->clipToMask(Rect(0, 0, 20, 10), qm::imageFromQImage(mask));
     dc->clipToRect(Rect(0, 0, 20, 5));
     dc->fillRect(Rect(0, 0, 20, 10));
     EXPECT_EQ(up(*dc, 5, 2).a, 1);
@@ -721,7 +723,7 @@ TEST(DrawingContext, ImagesAreUprightAndInterpolateOnlyWhenAsked)
     img.setPixel(0, 1, qRgb(0, 0, 255));
     img.setPixel(1, 1, qRgb(255, 255, 255));
     auto dc = bitmap(2, 2);
-    dc->drawImage(Rect(0, 0, 2, 2), img);
+    dc->drawImage(Rect(0, 0, 2, 2), qm::imageFromQImage(img));
     EXPECT_EQ(dc->pixelAt(0, 0), 0xffff0000u);
     EXPECT_EQ(dc->pixelAt(1, 0), 0xff00ff00u);
     EXPECT_EQ(dc->pixelAt(0, 1), 0xff0000ffu);
@@ -732,7 +734,7 @@ TEST(DrawingContext, ImagesAreUprightAndInterpolateOnlyWhenAsked)
     for (bool smooth : {false, true}) {
         auto big = bitmap(20, 1);
         big->setShouldInterpolate(smooth);
-        big->drawImage(Rect(0, 0, 20, 1), bar);
+        big->drawImage(Rect(0, 0, 20, 1), qm::imageFromQImage(bar));
         const Px p = up(*big, 8, 0);
         if (smooth)
             EXPECT_GT(p.r, 0.05);
@@ -749,7 +751,7 @@ TEST(DrawingContext, TiledImagesAndPatternColoursRepeat)
     img.fill(qRgb(0, 0, 255));
     img.setPixel(0, 1, qRgb(255, 0, 0)); // bottom-left of each tile in y-up space
     auto dc = bitmap(9, 4);
-    dc->setFillPatternImage(img);
+    dc->setFillPatternImage(qm::imageFromQImage(img));
     dc->setShouldInterpolate(false);
     dc->fillRect(Rect(0, 0, 9, 4));
     for (int x = 0; x < 9; ++x)
@@ -759,7 +761,7 @@ TEST(DrawingContext, TiledImagesAndPatternColoursRepeat)
     auto tiled = bitmap(9, 4);
     tiled->setShouldInterpolate(false);
     tiled->clipToRect(Rect(0, 0, 6, 4));
-    tiled->drawTiledImage(Rect(1, 0, 3, 2), img);
+    tiled->drawTiledImage(Rect(1, 0, 3, 2), qm::imageFromQImage(img));
     EXPECT_EQ(up(*tiled, 1, 0).r, 1);
     EXPECT_EQ(up(*tiled, 4, 2).r, 1);
     EXPECT_EQ(up(*tiled, 0, 0).b, 1);
@@ -857,7 +859,7 @@ struct Diff {
 Diff compareOnWhite(const DrawingContext &bitmapContext, const QImage &rendered)
 {
     Diff d;
-    const QImage ref = bitmapContext.makeImage();
+    const QImage ref = qm::toQImage(bitmapContext.makeImage());
     if (rendered.size() != ref.size()) {
         ADD_FAILURE() << "size " << rendered.width() << "x" << rendered.height();
         return d;
@@ -1066,7 +1068,7 @@ TEST(DrawingContext, DestinationReadsLineUpInsideOffsetLayers)
     mask.setPixel(0, 1, qRgb(0, 0, 0));
     dc->saveGState();
     dc->setShouldInterpolate(false);
-    dc->clipToMask(Rect(10, 10, 5, 20), mask);
+    dc->clipToMask(Rect(10, 10, 5, 20), qm::imageFromQImage(mask));
     dc->setFillColor(Color{0, 1, 0, 1});
     dc->fillRect(Rect(10, 10, 5, 20));
     dc->restoreGState();
@@ -1110,17 +1112,17 @@ TEST(DrawingContext, HostileNumbersNeverBreakTheContext)
     dc->drawRadialGradient(Gradient{{kRed}, {}}, Point(0, 0), big, Point(1, 1), nan, 1);
     QImage img(2, 2, QImage::Format_ARGB32);
     img.fill(qRgb(1, 2, 3));
-    dc->drawImage(Rect(0, 0, big, 1e-300), img);
-    dc->drawTiledImage(Rect(0, 0, 1e-300, 1e-300), img);
+    dc->drawImage(Rect(0, 0, big, 1e-300), qm::imageFromQImage(img));
+    dc->drawTiledImage(Rect(0, 0, 1e-300, 1e-300), qm::imageFromQImage(img));
     dc->beginTransparencyLayer(Rect(-big, -big, big, inf));
     dc->beginTransparencyLayer(Rect(-big, -big, 2 * big, 2 * big));
-    dc->clipToMask(Rect(0, 0, big, big), img);
+    dc->clipToMask(Rect(0, 0, big, big), qm::imageFromQImage(img));
     dc->fillRect(Rect(0, 0, 4, 4));
     dc->endTransparencyLayer();
     dc->setFillColor(Color{nan, inf, -1, nan});
     dc->fillRect(Rect(0, 0, 4, 4));
     dc->setPatternPhase(Size(nan, big));
-    dc->setFillPatternImage(img);
+    dc->setFillPatternImage(qm::imageFromQImage(img));
     dc->fillRect(Rect(0, 0, 4, 4));
     EXPECT_EQ(cairo_status(dc->cairoContext()), CAIRO_STATUS_SUCCESS);
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/GifWriter.h"
+#include "platform/qt/QtImage.h"
 
 using qm::GifWriter;
 using qm::Image;
@@ -19,7 +20,7 @@ Image solid(QRgb color, int w = 6, int h = 4)
 {
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(color);
-    return Image(img);
+    return qm::imageFromQImage(img);
 }
 
 struct Reader {
@@ -106,14 +107,14 @@ TEST(GifWriter, ManyColoursAreQuantisedClosely)
         for (int x = 0; x < img.width(); ++x)
             img.setPixel(x, y, qRgb(x * 255 / 95, y * 255 / 63, (x + y) * 255 / 158));
     GifWriter writer;
-    ASSERT_TRUE(writer.addFrame(Image(img), 4));
+    ASSERT_TRUE(writer.addFrame(qm::imageFromQImage(img), 4));
     const Image back = Image::decode(writer.finish());
     ASSERT_FALSE(back.isNull());
     double total = 0;
     int worst = 0;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
-            const QRgb p = img.pixel(x, y), q = back.pixels().pixel(x, y);
+            const QRgb p = img.pixel(x, y), q = qm::toQImage(back).pixel(x, y);
             const int d = std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
             total += d;
             worst = std::max(worst, d);

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "common/BitmapTestSupport.h"
+#include "platform/GuiModule.h"
 #include "platform/Image.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Image;
 using qm::ImageError;
@@ -83,18 +91,18 @@ QByteArray pngChunk(const char *type, const QByteArray &payload)
 
 TEST(Image, KeepsPixelSizeAndScale)
 {
-    const Image image(fixture(false), 2);
+    const Image image = qm::imageFromQImage(fixture(false), 2);
     EXPECT_EQ(image.pixelsWide(), 9);
     EXPECT_EQ(image.pixelsHigh(), 7);
     EXPECT_DOUBLE_EQ(image.size().width, 4.5);
     EXPECT_DOUBLE_EQ(image.size().height, 3.5);
-    EXPECT_EQ(image.pixels().format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(qm::toQImage(image).format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_TRUE(image.isOpaque());
-    EXPECT_FALSE(Image(fixture(true)).isOpaque());
+    EXPECT_FALSE(qm::imageFromQImage(fixture(true)).isOpaque());
     EXPECT_TRUE(Image().isOpaque());
     QImage rgb(3, 2, QImage::Format_RGB32);
     rgb.fill(Qt::red);
-    EXPECT_TRUE(Image(rgb).isOpaque());
+    EXPECT_TRUE(qm::imageFromQImage(rgb).isOpaque());
     EXPECT_EQ(Image().size(), qm::Size());
 }
 
@@ -112,7 +120,7 @@ TEST(Image, CodecsRoundTrip)
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.type));
         SCOPED_TRACE(c.alpha);
-        const Image source(fixture(c.alpha), 2);
+        const Image source = qm::imageFromQImage(fixture(c.alpha), 2);
         ImageError error;
         const QByteArray bytes = source.encode(c.type, {c.alpha, 95}, &error);
         ASSERT_FALSE(error) << error.message.toStdString();
@@ -125,20 +133,40 @@ TEST(Image, CodecsRoundTrip)
         ASSERT_EQ(back.pixelsWide(), 9);
         ASSERT_EQ(back.pixelsHigh(), 7);
         EXPECT_DOUBLE_EQ(back.scale(), 2);
-        EXPECT_EQ(back.pixels().format(), QImage::Format_ARGB32_Premultiplied);
-        QImage expected = source.pixels();
+        EXPECT_EQ(qm::toQImage(back).format(), QImage::Format_ARGB32_Premultiplied);
+        QImage expected = qm::toQImage(source);
         if (c.type == ImageFileType::GIF && c.alpha) {
             // GIF has one transparent index: alpha below half vanishes, the rest is opaque.
-            expected = source.pixels().convertToFormat(QImage::Format_ARGB32);
+            expected = qm::toQImage(source).convertToFormat(QImage::Format_ARGB32);
             for (int y = 0; y < expected.height(); ++y)
                 for (int x = 0; x < expected.width(); ++x) {
                     const QRgb p = expected.pixel(x, y);
                     expected.setPixel(x, y, qAlpha(p) < 128 ? 0 : (p | 0xFF000000));
                 }
         }
-        EXPECT_LE(maxDifference(back.pixels().convertToFormat(QImage::Format_ARGB32),
+        EXPECT_LE(maxDifference(qm::toQImage(back).convertToFormat(QImage::Format_ARGB32),
                                 expected.convertToFormat(QImage::Format_ARGB32)),
                   c.tolerance);
+    }
+}
+
+// Without alpha a translucent picture is written opaque, over black: what the premultiplied
+// bytes hold, with alpha 255. GIF too, though it has a transparent index it could keep.
+TEST(Image, WithoutAlphaTranslucentPixelsAreWrittenOverBlack)
+{
+    const Image source = qm::imageFromQImage(fixture(true));
+    ASSERT_FALSE(source.isOpaque());
+    for (ImageFileType type : {ImageFileType::GIF, ImageFileType::PNG, ImageFileType::TIFF, ImageFileType::BMP}) {
+        SCOPED_TRACE(int(type));
+        ImageError error;
+        const Image back = Image::decode(source.encode(type, {.alpha = false}, &error), 1, &error);
+        ASSERT_FALSE(error) << error.message.toStdString();
+        ASSERT_EQ(back.pixelsWide(), source.pixelsWide());
+        ASSERT_EQ(back.pixelsHigh(), source.pixelsHigh());
+        EXPECT_TRUE(back.isOpaque());
+        for (int y = 0; y < source.pixelsHigh(); ++y)
+            for (int x = 0; x < source.pixelsWide(); ++x)
+                ASSERT_EQ(back.pixelAt(x, y), source.pixelAt(x, y) | 0xff000000u) << x << ", " << y;
     }
 }
 
@@ -168,12 +196,12 @@ TEST(Image, PngReadsBackAsQtsWriterWritesIt)
         source.setDotsPerMeterY(5670);
         if (!c.key.isEmpty())
             source.setText(c.key, c.value);
-        const Image image(source);
+        const Image image = qm::imageFromQImage(source);
         ImageError error;
         const QByteArray ours = image.encode(ImageFileType::PNG, {.alpha = c.alpha, .quick = quick}, &error);
         ASSERT_FALSE(error) << error.message.toStdString();
 
-        QImage oracleInput = image.pixels().copy();
+        QImage oracleInput = qm::toQImage(image).copy();
         if (c.alpha)
             oracleInput = oracleInput.convertToFormat(QImage::Format_ARGB32);
         else
@@ -200,11 +228,11 @@ TEST(Image, WithoutAlphaShowsPixelsOverBlack)
 {
     QImage half(1, 1, QImage::Format_ARGB32);
     half.setPixel(0, 0, qRgba(200, 100, 50, 128));
-    const QByteArray bytes = Image(half).encode(ImageFileType::PNG, {false});
+    const QByteArray bytes = qm::imageFromQImage(half).encode(ImageFileType::PNG, {false});
     const Image back = Image::decode(bytes);
     ASSERT_FALSE(back.isNull());
     EXPECT_TRUE(back.isOpaque());
-    const QRgb p = back.pixels().pixel(0, 0);
+    const QRgb p = qm::toQImage(back).pixel(0, 0);
     EXPECT_NEAR(qRed(p), 100, 1);
     EXPECT_NEAR(qGreen(p), 50, 1);
     EXPECT_NEAR(qBlue(p), 25, 1);
@@ -218,7 +246,7 @@ TEST(Image, CutOffFilesAreTruncated)
             big.setPixel(x, y, qRgba(x * 4, y * 4, (x * y) & 255, 255));
     for (ImageFileType type : {ImageFileType::PNG, ImageFileType::JPEG, ImageFileType::GIF}) {
         SCOPED_TRACE(int(type));
-        const QByteArray bytes = Image(big).encode(type);
+        const QByteArray bytes = qm::imageFromQImage(big).encode(type);
         ASSERT_FALSE(bytes.isEmpty());
         for (qsizetype keep : {bytes.size() / 2, bytes.size() - 20}) {
             ImageError error;
@@ -296,4 +324,119 @@ TEST(Image, CodecPluginsArePresent)
     const auto formats = QImageWriter::supportedImageFormats();
     for (const char *f : {"png", "jpeg", "tiff", "bmp"})
         EXPECT_TRUE(formats.contains(f)) << f;
+}
+
+TEST(Image, CopiesSharePixelsUntilOneIsWritten)
+{
+    Image original = Image::blank(3, 2);
+    original.row(1)[2] = 0xff102030;
+    Image copy = original;
+    EXPECT_TRUE(copy.sharesPixelsWith(original));
+    copy.row(0)[0] = 0x80402010;
+    EXPECT_FALSE(copy.sharesPixelsWith(original));
+    EXPECT_EQ(original.pixelAt(0, 0), 0u);
+    EXPECT_EQ(copy.pixelAt(0, 0), 0x80402010u);
+    EXPECT_EQ(copy.pixelAt(2, 1), 0xff102030u);
+    // An image alone with its pixels writes them in place.
+    const uint8_t *before = copy.constData();
+    copy.row(1)[0] = 1;
+    EXPECT_EQ(copy.constData(), before);
+    // Borrowed pixels are never written: the first write copies them.
+    auto owner = std::make_shared<std::vector<uint32_t>>(6, 0xff00ff00u);
+    Image borrowed = Image::wrap(reinterpret_cast<const uint8_t *>(owner->data()), 3, 2, 12, owner);
+    borrowed.row(0)[0] = 0xffffffffu;
+    EXPECT_EQ((*owner)[0], 0xff00ff00u);
+    EXPECT_EQ(borrowed.pixelAt(0, 0), 0xffffffffu);
+    EXPECT_EQ(borrowed.pixelAt(1, 0), 0xff00ff00u);
+    EXPECT_TRUE(Image::wrap(nullptr, 3, 2, 12, owner).isNull());
+    EXPECT_TRUE(Image::wrap(reinterpret_cast<const uint8_t *>(owner->data()), 3, 2, 8, owner).isNull());
+}
+
+TEST(Image, PixelsRoundTripThroughQImage)
+{
+    const QImage source = fixture(true);
+    const Image image = qm::imageFromQImage(source, 2);
+    EXPECT_DOUBLE_EQ(image.scale(), 2);
+    const QImage back = qm::toQImage(image);
+    EXPECT_EQ(back.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_DOUBLE_EQ(back.devicePixelRatio(), 2);
+    EXPECT_EQ(back, source.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // Neither direction copies premultiplied pixels, and a write to the QImage leaves the
+    // image as it was.
+    EXPECT_EQ(back.constBits(), image.constData());
+    EXPECT_EQ(qm::imageFromQImage(back).constData(), image.constData());
+    QImage written = back;
+    written.setPixel(0, 0, qRgba(1, 2, 3, 255));
+    EXPECT_EQ(image.pixelAt(0, 0), 0u);
+    // Resolution and text entries travel along; formats without alpha are known opaque.
+    QImage tagged(2, 2, QImage::Format_RGB888);
+    tagged.fill(Qt::blue);
+    tagged.setDotsPerMeterX(1000);
+    tagged.setText(QStringLiteral("Key"), QStringLiteral("Value"));
+    const Image opaque = qm::imageFromQImage(tagged);
+    EXPECT_TRUE(opaque.hasOpaqueSource());
+    EXPECT_EQ(opaque.pixelAt(1, 1), 0xff0000ffu);
+    EXPECT_EQ(opaque.dotsPerMeterX(), 1000);
+    EXPECT_EQ(qm::toQImage(opaque).text(QStringLiteral("Key")), QStringLiteral("Value"));
+    EXPECT_TRUE(qm::toQImage(Image()).isNull());
+    EXPECT_TRUE(qm::imageFromQImage(QImage()).isNull());
+}
+
+// Written files keep their bytes only if straight colours round exactly as Qt's conversion
+// rounds them: every alpha and value, at every position of a row (Qt converts in blocks).
+TEST(Image, UnpremultipliedPixelsMatchQtsConversion)
+{
+    for (const int width : {256, 13, 3}) {
+        SCOPED_TRACE(width);
+        QImage premultiplied(width, 256 * 256 / width + 1, QImage::Format_ARGB32_Premultiplied);
+        int n = 0;
+        for (int y = 0; y < premultiplied.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(premultiplied.scanLine(y));
+            for (int x = 0; x < width; ++x, ++n) {
+                const int alpha = (n >> 8) & 255, value = std::min(n & 255, alpha);
+                row[x] = qRgba(value, value / 2, alpha - value, alpha);
+            }
+        }
+        const QImage straight = premultiplied.convertToFormat(QImage::Format_ARGB32);
+        int mismatches = 0;
+        for (int y = 0; y < premultiplied.height(); ++y)
+            for (int x = 0; x < width; ++x)
+                mismatches += qm::unpremultipliedPixel(reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y))[x]) !=
+                              reinterpret_cast<const QRgb *>(straight.constScanLine(y))[x];
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
+// In a process of its own, so that no earlier test has loaded the module.
+TEST(Image, WithoutTheGuiModuleCodecsFailWithAReason)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString garbage = folder.filePath(QStringLiteral("libqm_gui_module.so"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a library");
+    file.close();
+    const QByteArray png = qm::imageFromQImage(fixture(true)).encode(ImageFileType::PNG);
+    ASSERT_FALSE(png.isEmpty());
+    for (const QString &path : {folder.filePath(QStringLiteral("missing.so")), garbage}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EXIT(
+            {
+                qm::setGuiModulePath(path);
+                ImageError error;
+                const bool refused = Image::decode(png, 1, &error).isNull() && error.code == ImageError::Unsupported &&
+                                     error.message.startsWith(QStringLiteral("The image codecs cannot be loaded: "));
+                const Image image = Image::blank(2, 2);
+                const bool notEncoded = image.encode(ImageFileType::JPEG, {}, &error).isEmpty() &&
+                                        error.code == ImageError::EncodeFailed;
+                // PNG and GIF need no module.
+                const bool ownWriters = !image.encode(ImageFileType::PNG).isEmpty() &&
+                                        !image.encode(ImageFileType::GIF).isEmpty();
+                std::fprintf(stderr, "%s\n", qPrintable(error.message));
+                std::_Exit(refused && notEncoded && ownWriters ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "The image codecs cannot be loaded: ");
+    }
 }

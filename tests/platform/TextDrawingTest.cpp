@@ -8,6 +8,7 @@
 #include "platform/BezierPathText.h"
 #include "platform/DrawingContext.h"
 #include "platform/TextLayout.h"
+#include "platform/qt/QtImage.h"
 
 using qm::AttributedString;
 using qm::BezierPath;
@@ -123,7 +124,7 @@ TEST(TextDrawing, DrawsUprightWhereItsOutlineIs)
     auto filled = qm::DrawingContext::makeBitmap(100, 60);
     filled->fillPath(layout.outlinePath(topLeft));
 
-    const QImage text = drawn->makeImage(), outline = filled->makeImage();
+    const QImage text = qm::toQImage(drawn->makeImage()), outline = qm::toQImage(filled->makeImage());
     const QRect a = inkBounds(text), b = inkBounds(outline);
     ASSERT_FALSE(a.isEmpty());
     EXPECT_LE(std::abs(a.left() - b.left()), 1);
@@ -147,7 +148,7 @@ TEST(TextDrawing, CastsTheContextsShadow)
     auto shadowed = qm::DrawingContext::makeBitmap(80, 60);
     shadowed->setShadow({20, 0}, 0, {0, 0, 1, 1});
     layout.draw(*shadowed, {10, 55});
-    const QRect a = inkBounds(plain->makeImage()), b = inkBounds(shadowed->makeImage());
+    const QRect a = inkBounds(qm::toQImage(plain->makeImage())), b = inkBounds(qm::toQImage(shadowed->makeImage()));
     EXPECT_EQ(b.left(), a.left());
     EXPECT_NEAR(b.right(), a.right() + 20, 1);
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "ui/QMCodeUpCheckBoxCell.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 

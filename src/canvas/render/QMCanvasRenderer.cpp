@@ -63,7 +63,7 @@ void QMCanvasRenderer::renderBackgroundInRect(DrawingContext &context, const Rec
             if (m_drawOutlinesOnly)
                 context.setAlpha(0.4);
             context.drawImage(Rect(Point(m_backgroundOffsetX, m_backgroundOffsetY), m_backgroundImage.size()),
-                              m_backgroundImage.pixels());
+                              m_backgroundImage);
             context.restoreGState();
         }
     }
@@ -128,5 +128,5 @@ Image QMCanvasRenderer::imageForRect(const Rect &rect, double scale, std::uint32
     const std::unique_ptr<DrawingContext> bitmap = bitmapForRect(rect, scale, mode);
     if (!bitmap)
         return {};
-    return Image(bitmap->takeImage(), mainScreenBackingScaleFactor());
+    return bitmap->takeImage().withScale(mainScreenBackingScaleFactor());
 }

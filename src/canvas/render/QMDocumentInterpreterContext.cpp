@@ -40,7 +40,7 @@ INKImageRef QMDocumentInterpreterContext::imageWithName(const QString &name, qm:
     const QString key = name + QLatin1Char('@') + QString::number(displayScale);
     if (const auto it = m_images.constFind(key); it != m_images.cend())
         return *it;
-    INKImageRef ref = std::make_shared<const QImage>(m_renderer.imageWithName(name, displayScale));
+    INKImageRef ref = std::make_shared<const qm::Image>(m_renderer.imageWithName(name, displayScale));
     m_images.insert(key, ref);
     return ref;
 }
@@ -71,7 +71,7 @@ INKObject QMDocumentInterpreterContext::objectOfParameter(const QMSymbol::Parame
                                                  INKColor::make(shadow->hasColor ? shadow->color
                                                                                  : qm::Color::rgb(0, 0, 0, 0))});
     if (const auto *image = std::get_if<QMSymbol::ParameterImage>(&value))
-        return INKObject::image(INKImageObject{std::make_shared<const QImage>(image->image), image->pixelDensity});
+        return INKObject::image(INKImageObject{std::make_shared<const qm::Image>(image->image), image->pixelDensity});
     const qm::Value &plain = std::get<qm::Value>(value);
     switch (plain.type()) {
     case qm::Value::Type::Bool: return INKObject::boolean(plain.toBool());
@@ -112,7 +112,7 @@ QMSymbol::ParameterObject QMDocumentInterpreterContext::parameterOfObject(const 
         return result;
     }
     if (const auto *image = value.as<INKImageObject>())
-        return QMSymbol::ParameterImage{image->image ? *image->image : QImage(), image->pixelDensity};
+        return QMSymbol::ParameterImage{image->image ? *image->image : qm::Image(), image->pixelDensity};
     return qm::Value();
 }
 

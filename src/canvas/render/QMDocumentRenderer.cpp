@@ -101,7 +101,7 @@ Shadow QMDocumentRenderer::shadowWithName(const QString &identifier) const
     return m_nsShadows.value(identifier, Shadow::none());
 }
 
-QImage QMDocumentRenderer::imageWithName(const QString &identifier, double displayScale) const
+qm::Image QMDocumentRenderer::imageWithName(const QString &identifier, double displayScale) const
 {
     return QMImageRenderer::bestAvailableImage(m_imageResources.value(identifier), displayScale);
 }

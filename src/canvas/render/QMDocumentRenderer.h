@@ -7,7 +7,7 @@
 #include <vector>
 
 #include <QHash>
-#include <QImage>
+#include "platform/Image.h"
 #include <QString>
 
 #include "graphics/QMSymbol.h"
@@ -64,7 +64,7 @@ public:
     qm::Shadow shadowWithName(const QString &identifier) const;
     // The bitmap that serves the display scale best; the "No Image" placeholder for an image
     // without bitmaps or an unknown identifier.
-    QImage imageWithName(const QString &identifier, double displayScale) const;
+    qm::Image imageWithName(const QString &identifier, double displayScale) const;
     // The scale of the bitmap imageWithName picks; the display scale without bitmaps.
     double pixelDensityOfImageWithName(const QString &identifier, double displayScale) const;
     // A nested symbol: runs the provider's compiled drawing with a copy of the parameters;

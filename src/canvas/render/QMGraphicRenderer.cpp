@@ -82,8 +82,7 @@ Rect QMGraphicRenderer::shadowReachRect(const DrawingContext &context, const std
 
 Image QMGraphicRenderer::thumbnailImage(const std::function<void(DrawingContext &)> &draw)
 {
-    const QImage image = bitmapImageWithSize(Size(16, 16), draw);
-    return image.isNull() ? Image() : Image(image, image.devicePixelRatio());
+    return bitmapImageWithSize(Size(16, 16), draw);
 }
 
 Color QMGraphicRenderer::tableTextColor()

@@ -5,7 +5,7 @@ QMImageRenderer::QMImageRenderer(ResourceList resources)
 {
 }
 
-QImage QMImageRenderer::NSImageWithContext(double displayScale) const
+qm::Image QMImageRenderer::NSImageWithContext(double displayScale) const
 {
     return bestAvailableImage(m_imageResources, displayScale);
 }
@@ -15,7 +15,7 @@ double QMImageRenderer::pixelDensityOfImageWithDisplayScale(double displayScale)
     return pixelDensity(m_imageResources, displayScale);
 }
 
-QImage QMImageRenderer::bestAvailableImage(const ResourceList &resources, double displayScale)
+qm::Image QMImageRenderer::bestAvailableImage(const ResourceList &resources, double displayScale)
 {
     return QMImage::bestAvailableNSImageWithScale(displayScale, true, resources);
 }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include <QImage>
+#include "platform/Image.h"
 
 #include "library/QMImage.h"
 
@@ -24,12 +24,12 @@ public:
     // The bitmap that serves the display scale best (its device pixel ratio is its scale, so
     // its size in points is the image's), or the "No Image" placeholder at that scale when
     // there are no bitmaps. Colour spaces are tags only, so no retagging is needed.
-    QImage NSImageWithContext(double displayScale) const;
+    qm::Image NSImageWithContext(double displayScale) const;
     // The scale of the bitmap NSImageWithContext picks; the display scale without bitmaps.
     double pixelDensityOfImageWithDisplayScale(double displayScale) const;
 
     // The same two choices for any set of resources (the document renderer's images).
-    static QImage bestAvailableImage(const ResourceList &resources, double displayScale);
+    static qm::Image bestAvailableImage(const ResourceList &resources, double displayScale);
     static double pixelDensity(const ResourceList &resources, double displayScale);
 
 private:

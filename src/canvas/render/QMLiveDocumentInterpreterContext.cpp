@@ -56,7 +56,7 @@ INKObject objectOfValue(const qm::Value &value, double displayScale)
         return INKObject::shadow(shadowObject(shadow->nsShadow()));
     if (const auto *image = dynamic_cast<const QMImage *>(object.get()))
         return INKObject::image(
-            INKImageObject{std::make_shared<const QImage>(
+            INKImageObject{std::make_shared<const qm::Image>(
                                QMImageRenderer::bestAvailableImage(image->imageResources(), displayScale)),
                            QMImageRenderer::pixelDensity(image->imageResources(), displayScale)});
     return {};
@@ -104,7 +104,7 @@ INKImageRef QMLiveDocumentInterpreterContext::imageWithName(const QString &name,
     if (const auto it = m_images.constFind(key); it != m_images.cend())
         return *it;
     INKImageRef ref =
-        std::make_shared<const QImage>(QMImageRenderer::bestAvailableImage(image->imageResources(), displayScale));
+        std::make_shared<const qm::Image>(QMImageRenderer::bestAvailableImage(image->imageResources(), displayScale));
     m_images.insert(key, ref);
     return ref;
 }

@@ -187,11 +187,11 @@ void QMPathGraphicRenderer::drawGradient(DrawingContext &context, const Gradient
 void QMPathGraphicRenderer::drawImage(DrawingContext &context, const QMImageRenderer &renderer,
                                       double displayScale) const
 {
-    const QImage image = renderer.NSImageWithContext(displayScale);
+    const qm::Image image = renderer.NSImageWithContext(displayScale);
     if (image.isNull())
         return;
-    const double ratio = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1;
-    const Size size(image.width() / ratio, image.height() / ratio);
+    const double ratio = image.scale() > 0 ? image.scale() : 1;
+    const Size size(image.pixelsWide() / ratio, image.pixelsHigh() / ratio);
     context.saveGState();
     context.clipToPath(drawingPathInShape());
     switch (m_fillPatternType) {

@@ -70,10 +70,7 @@ void QMRenderers::install()
             QString::fromLatin1(name), make, [](const QMGraphicRenderer &renderer) { return renderer.miniThumbnail(); });
     QMCanvasBitmapRenderer::registerRenderer(&canvasBitmap());
     QMSimulatedControl::setCanvasImageRenderer([](QMCanvas &canvas, const qm::Rect &rect, double scale, int mode) {
-        const qm::Image image = canvasImage(canvas, rect, scale, mode);
-        QImage pixels = image.pixels();
-        pixels.setDevicePixelRatio(image.scale());
-        return pixels;
+        return canvasImage(canvas, rect, scale, mode);
     });
     QMRendererFactory::registerFactory(&factory());
 }

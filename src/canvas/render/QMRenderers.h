@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QImage>
+#include "platform/Image.h"
 
 #include "platform/Image.h"
 #include "platform/Rect.h"

@@ -129,9 +129,7 @@ bool QMCodeCanvasJavaScript::declaresLibraryItemLocally(const QMLibraryItem &ite
 QByteArray QMCodeCanvasJavaScript::placeholderImageData()
 {
     static const QByteArray data = [] {
-        QImage pixels(8, 8, QImage::Format_ARGB32_Premultiplied);
-        pixels.fill(Qt::transparent);
-        return qm::Image(pixels).encode(qm::ImageFileType::PNG);
+        return qm::Image::blank(8, 8).encode(qm::ImageFileType::PNG);
     }();
     return data;
 }

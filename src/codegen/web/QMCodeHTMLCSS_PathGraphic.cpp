@@ -276,12 +276,12 @@ QString QMCodeHTMLCSS_PathGraphic::highResCssForGraphic(QMGraphic &graphic, QMCo
     if (!image)
         return {};
     code.addToResourcesImage(image);
-    const QImage twice = image->nsImageWithScale(2);
+    const qm::Image twice = image->nsImageWithScale(2);
     if (twice.isNull())
         return {};
     // The 2x bitmap's size in points.
-    const double ratio = twice.devicePixelRatio() > 0 ? twice.devicePixelRatio() : 2;
-    const qm::Size size(twice.width() / ratio, twice.height() / ratio);
+    const double ratio = twice.scale() > 0 ? twice.scale() : 2;
+    const qm::Size size(twice.pixelsWide() / ratio, twice.pixelsHigh() / ratio);
     QString text = code.line(QStringLiteral("background-image: url(%1);").arg(QMCode::urlForImage(*image, 2, true)));
     text += code.line(QStringLiteral("background-size: %1px %2px;").arg(cssNumber(size.width), cssNumber(size.height)));
     return text;

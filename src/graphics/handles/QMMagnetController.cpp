@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include <QGuiApplication>
-
 #include "graphics/handles/QMDynamicMagnetRectangle.h"
 #include "graphics/handles/QMMagnetUserInfo.h"
 #include "graphics/handles/QMStaticMagnetCircle.h"
@@ -19,24 +17,6 @@
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-unsigned liveModifierFlags()
-{
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return 0;
-    // Command is Ctrl and Control is Meta on this platform.
-    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
-    unsigned flags = 0;
-    if (modifiers & Qt::ShiftModifier)
-        flags |= QMMagnetController::ShiftKey;
-    if (modifiers & Qt::MetaModifier)
-        flags |= QMMagnetController::ControlKey;
-    if (modifiers & Qt::AltModifier)
-        flags |= QMMagnetController::OptionKey;
-    if (modifiers & Qt::ControlModifier)
-        flags |= QMMagnetController::CommandKey;
-    return flags;
-}
 
 QMMagnetController::ModifierFlagsProvider &modifierFlagsProvider()
 {
@@ -62,7 +42,7 @@ double sortablePriority(const QMStaticMagnet &magnet)
 unsigned QMMagnetController::currentModifierFlags()
 {
     const ModifierFlagsProvider &provider = modifierFlagsProvider();
-    return provider ? provider() : liveModifierFlags();
+    return provider ? provider() : 0;
 }
 
 QMMagnetController::ModifierFlagsProvider QMMagnetController::setModifierFlagsProvider(ModifierFlagsProvider provider)

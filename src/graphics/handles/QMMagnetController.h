@@ -25,7 +25,8 @@ public:
         CommandKey = 1u << 3,
     };
     using ModifierFlagsProvider = std::function<unsigned()>;
-    // The current modifier state; by default the application's live keyboard state.
+    // The current modifier state: what the provider answers (the interface installs one that
+    // reads the live keyboard state); none without a provider.
     static unsigned currentModifierFlags();
     // Replaces where the modifier state comes from (tests, recorded input); an empty
     // provider restores the default. Returns the previous one.

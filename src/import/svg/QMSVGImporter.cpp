@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QImage>
 #include <QScopeGuard>
 
 #include "document/QMCanvas.h"
@@ -19,6 +18,7 @@
 #include "library/QMGradient.h"
 #include "library/QMNullItem.h"
 #include "platform/Image.h"
+#include "platform/Logger.h"
 
 namespace {
 
@@ -487,16 +487,22 @@ std::optional<qm::Color> QMSVGImporter::colorNamed(const std::optional<QString> 
 qm::Image QMSVGImporter::imageFittedToBox(const qm::Image &image, qm::Size box, qm::Point *offset)
 {
     *offset = qm::Point();
-    const QImage &pixels = image.pixels();
+    const qm::Image &pixels = image;
     if (pixels.isNull() || !(box.width >= 1) || !(box.height >= 1))
         return image;
-    const double scale = std::min(box.width / pixels.width(), box.height / pixels.height());
-    const double width = std::round(pixels.width() * scale), height = std::round(pixels.height() * scale);
+    const double scale = std::min(box.width / pixels.pixelsWide(), box.height / pixels.pixelsHigh());
+    const double width = std::round(pixels.pixelsWide() * scale), height = std::round(pixels.pixelsHigh() * scale);
     if (width < 1 || height < 1 || width * height > double(qm::Image::kMaxPixelCount))
         return image;
-    if (int(width) == pixels.width() && int(height) == pixels.height())
+    if (int(width) == pixels.pixelsWide() && int(height) == pixels.pixelsHigh())
         return image;
     // Centred in the box; the offset is upwards from the bottom edge, as the graphic sees it.
     *offset = qm::Point(std::round((box.width - width) / 2), std::round((box.height - height) / 2));
-    return qm::Image(pixels.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    qm::ImageError error;
+    qm::Image scaled = pixels.scaled(int(width), int(height), &error);
+    if (scaled.isNull()) {
+        qm::Logger::log(error.message);
+        return image;
+    }
+    return scaled.withScale(1);
 }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include <QColor>
 
+#include "foundation/ColorKeywords.h"
 #include "import/svg/SVGScanner.h"
 
 qm::Color colorWithByteRed(double red, double green, double blue)
@@ -51,10 +51,10 @@ std::optional<qm::Color> SVGColorParser::parseNameColor(const QString &string)
     for (QChar c : string)
         if (c < QLatin1Char('a') || c > QLatin1Char('z'))
             return std::nullopt;
-    const QColor color = QColor::fromString(string);
-    if (!color.isValid())
+    const std::optional<uint32_t> rgb = qm::rgbOfColorKeyword(string);
+    if (!rgb)
         return std::nullopt;
-    return colorWithByteRed(color.red(), color.green(), color.blue());
+    return colorWithByteRed(int((*rgb >> 16) & 0xff), int((*rgb >> 8) & 0xff), int(*rgb & 0xff));
 }
 
 std::optional<qm::Color> SVGColorParser::parseHexColor(const QString &string)

@@ -9,6 +9,7 @@
 
 #include "graphics/handles/QMPointerLocation.h"
 #include "platform/DrawingContext.h"
+#include "platform/qt/QtImage.h"
 
 QImage QMControlDrawing::render(qm::Size size, double scale, bool flipped, const Draw &draw,
                                 std::optional<qm::Rect> dirty)
@@ -31,8 +32,9 @@ QImage QMControlDrawing::render(qm::Size size, double scale, bool flipped, const
     context->clipToRect(area);
     draw(*context, area);
     context->restoreGState();
-    QImage image = context->takeImage();
-    image.setDevicePixelRatio(scale);
+    QImage image = qm::toQImage(context->takeImage());
+    if (image.devicePixelRatio() != scale)
+        image.setDevicePixelRatio(scale);
     return image;
 }
 

@@ -1,4 +1,5 @@
 #include "ui/controls/QMCursorConversion.h"
+#include "platform/qt/QtImage.h"
 
 #include <cmath>
 
@@ -14,7 +15,7 @@ QCursor cursorFromArtwork(const QMArtworkCursor &cursor, double devicePixelRatio
     const qm::Size points = cursor.image.size();
     const int wide = std::max(1, int(std::lround(points.width * ratio)));
     const int high = std::max(1, int(std::lround(points.height * ratio)));
-    QImage pixels = cursor.image.pixels();
+    QImage pixels = qm::toQImage(cursor.image);
     if (pixels.width() != wide || pixels.height() != high)
         pixels = pixels.scaled(wide, high, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPixmap pixmap = QPixmap::fromImage(pixels);

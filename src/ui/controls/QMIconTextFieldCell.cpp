@@ -35,7 +35,7 @@ void QMIconTextFieldCell::drawInteriorWithFrame(qm::DrawingContext &c, const qm:
         c.saveGState();
         c.translateCTM(0, 2 * r.minY() + r.height());
         c.scaleCTM(1, -1);
-        c.drawImage(r, m_image.pixels());
+        c.drawImage(r, m_image);
         c.restoreGState();
     }
     const qm::Rect t = textRect(frame);

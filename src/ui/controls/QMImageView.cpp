@@ -16,6 +16,7 @@
 #include "ui/controls/QMBinding.h"
 #include "ui/controls/QMObjectController.h"
 #include "ui/controls/QMValueBox.h"
+#include "platform/qt/QtImage.h"
 
 QMImageView::QMImageView(QWidget *parent) : QMControlView(parent)
 {
@@ -178,5 +179,5 @@ void QMImageView::drawControl(qm::DrawingContext &context, const qm::Rect &) con
     const double scale = std::min({1.0, b.width() / m_image.width(), b.height() / m_image.height()});
     const double w = m_image.width() * scale;
     const double h = m_image.height() * scale;
-    context.drawImage({b.midX() - w / 2, b.midY() - h / 2, w, h}, m_image);
+    context.drawImage({b.midX() - w / 2, b.midY() - h / 2, w, h}, qm::imageFromQImage(m_image));
 }

@@ -13,6 +13,7 @@
 #include "library/QMNullItem.h"
 #include "library/QMVariable.h"
 #include "ui/controls/QMMenuAdditions.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ void QMLibraryMenus::addItems(const QMLibraryItemList &items, QMenu *menu, bool 
         auto *action = new QAction(libraryMenuIndent(level) + ellipsisedMenuItemString(name), into);
         action->setProperty("qmIndentation", level);
         setRepresentedObject(action, item);
-        action->setIcon(QPixmap::fromImage(item->thumbnail()));
+        action->setIcon(QPixmap::fromImage(qm::toQImage(item->thumbnail())));
         action->setProperty("qmDocument", QVariant::fromValue(quintptr(library ? library->observer() : nullptr)));
         if (target)
             QObject::connect(action, &QAction::triggered, action, [target, action] { target->menuDidChangeSelection(action); });

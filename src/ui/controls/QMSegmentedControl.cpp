@@ -135,7 +135,7 @@ bool QMSegmentedControl::drawImageForSegment(qm::DrawingContext &c, int index, c
     const double w = image.pixelsWide() / image.scale(), h = image.pixelsHigh() / image.scale();
     c.saveGState();
     c.setBlendMode(qm::BlendMode::SourceAtop);
-    c.drawImage({rect.midX() - w / 2, rect.midY() - h / 2, w, h}, image.pixels());
+    c.drawImage({rect.midX() - w / 2, rect.midY() - h / 2, w, h}, image);
     c.restoreGState();
     return true;
 }

@@ -16,6 +16,7 @@
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/controls/QMObjectController.h"
 #include "ui/controls/QMValueBox.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const QString &symbolProviderIDPath()
 
 QIcon noSymbolIcon()
 {
-    return QIcon(QPixmap::fromImage(QMStylebook::imageOfIconNoSymbol(2).pixels()));
+    return QIcon(QPixmap::fromImage(qm::toQImage(QMStylebook::imageOfIconNoSymbol(2))));
 }
 
 // The model's menu as a Qt menu; leaves carry their provider's ID.

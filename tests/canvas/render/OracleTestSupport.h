@@ -10,6 +10,7 @@
 
 #include "RenderTestSupport.h"
 #include "common/ExternalTool.h"
+#include "platform/qt/QtImage.h"
 
 // How far a picture is from its oracle's: the share of pixels whose premultiplied channels
 // differ by more than the tolerance, and the largest difference.

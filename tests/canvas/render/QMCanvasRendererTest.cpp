@@ -5,6 +5,7 @@
 #include "canvas/render/QMRenderingView.h"
 #include "document/QMSimulatedControl.h"
 #include "foundation/ImageAdditions.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Point;
 using qm::Rect;
@@ -57,7 +58,7 @@ TEST_F(CanvasRendererTest, OutlineModeDrawsTheBackgroundImageAtFortyPercent)
 {
     QImage red(20, 20, QImage::Format_ARGB32_Premultiplied);
     red.fill(0xffff0000);
-    canvas->setBackgroundImage(qm::Image(red));
+    canvas->setBackgroundImage(qm::imageFromQImage(red));
     canvas->setUseBackgroundImage(true);
     canvas->setBackgroundOffsetX(10);
     canvas->setBackgroundOffsetY(10);
@@ -112,7 +113,7 @@ TEST_F(CanvasRendererTest, RenderingViewAlwaysDrawsTheWholeCanvas)
     EXPECT_EQ(view->frame(), Rect(0, 0, 640, 960));
     auto context = qm::DrawingContext::makeBitmap(640, 960, 1);
     view->drawRect(*context, Rect(0, 0, 1, 1));
-    const QImage image = context->makeImage();
+    const QImage image = qm::toQImage(context->makeImage());
     EXPECT_EQ(at(image, 5, 5, 2), kRed);
     EXPECT_EQ(at(image, 315, 475, 2), kBlue);
     EXPECT_EQ(at(image, 100, 100, 2), kWhite); // the canvas exports its background
@@ -121,7 +122,7 @@ TEST_F(CanvasRendererTest, RenderingViewAlwaysDrawsTheWholeCanvas)
     commit();
     auto bare = qm::DrawingContext::makeBitmap(640, 960, 1);
     view->drawRect(*bare, Rect(0, 0, 1, 1));
-    EXPECT_EQ(at(bare->makeImage(), 100, 100, 2), kTransparent);
+    EXPECT_EQ(at(qm::toQImage(bare->makeImage()), 100, 100, 2), kTransparent);
 
     // A view made with a block draws only through it.
     int calls = 0;
@@ -149,7 +150,7 @@ TEST_F(CanvasRendererTest, OutermostBatchRebuildsTheRenderers)
     EXPECT_EQ(at(render(1, 2), 5, 5), kRed);
     // The old snapshot still draws the canvas as it was.
     const auto old = std::dynamic_pointer_cast<QMCanvasRenderer>(before)->bitmapForRect(Rect(0, 0, 100, 100), 1, 2);
-    EXPECT_EQ(at(old->makeImage(), 5, 5), kTransparent);
+    EXPECT_EQ(at(qm::toQImage(old->makeImage()), 5, 5), kTransparent);
     // Not asked for after a batch, the snapshot a later batch sees is still the state before it.
     commit();
     document->beginChanges();
@@ -164,7 +165,7 @@ TEST_F(CanvasRendererTest, ThumbnailsAndSimulatedControlsShowContent)
     setCanvasSize(80, 50);
     addRect(Rect(0, 0, 40, 50), color(1, 0, 0));
     // 80 × 50 fits 40 × 25 at a half.
-    const QImage thumbnail = canvas->thumbnail().pixels();
+    const QImage thumbnail = qm::toQImage(canvas->thumbnail());
     EXPECT_EQ(pixelOf(thumbnail, 10, 12), kRed);
     EXPECT_EQ(pixelOf(thumbnail, 30, 12), kTransparent);
 
@@ -176,7 +177,7 @@ TEST_F(CanvasRendererTest, ThumbnailsAndSimulatedControlsShowContent)
     context->setFillColor(qm::Color::white(1));
     context->fillRect(Rect(qm::Point(), control->size()));
     control->draw(*context);
-    const QImage drawn = context->makeImage();
+    const QImage drawn = qm::toQImage(context->makeImage());
     int shown = 0;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)

@@ -6,6 +6,7 @@
 
 #include "canvas/render/QMCanvasRenderer.h"
 #include "graphics/QMOval.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Point;
 using qm::Rect;
@@ -24,7 +25,7 @@ protected:
         const auto renderer = canvasRenderer();
         const auto whole = renderer->bitmapForRect(Rect(0, 0, kSide, kSide), kScale, 3);
         ASSERT_TRUE(whole);
-        const QImage piece = whole->makeImage();
+        const QImage piece = qm::toQImage(whole->makeImage());
         const double side = kSide / perSide;
         std::vector<QImage> tiles(size_t(perSide * perSide));
         std::vector<std::thread> workers;
@@ -32,7 +33,7 @@ protected:
             workers.emplace_back([&, i] {
                 const Rect tile((i % perSide) * side, (i / perSide) * side, side, side);
                 if (const auto bitmap = renderer->bitmapForRect(tile, kScale, 3))
-                    tiles[size_t(i)] = bitmap->makeImage();
+                    tiles[size_t(i)] = qm::toQImage(bitmap->makeImage());
             });
         for (std::thread &worker : workers)
             worker.join();

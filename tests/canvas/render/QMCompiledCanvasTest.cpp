@@ -18,6 +18,7 @@
 #include "library/QMVariable.h"
 #include "platform/BezierPath.h"
 #include "platform/DrawingContext.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ protected:
         for (const QString &line : messages)
             EXPECT_FALSE(line.contains(QStringLiteral("non-empty stack")) || line.startsWith(QStringLiteral("ERROR")))
                 << line.toStdString();
-        return context->makeImage();
+        return qm::toQImage(context->makeImage());
     }
 
     // Both drawings at scales 1 and 2, on an unflipped and a flipped canvas.
@@ -384,8 +385,8 @@ TEST_F(QMCompiledCanvasTest, FrameParameterRunAtALargerSizeDrawsLikeTheResizedFr
     commit();
     const QImage oracle = render(1, QMCanvasRenderer::kContent);
     EXPECT_GT(pixelOf(oracle, 80, 100 - 1 - 65).a, 0) << "the pinned rectangle moved with the frame";
-    const ImageDifference difference = compareImages(context->makeImage(), oracle, 40);
-    dumpForInspection(QStringLiteral("frame"), context->makeImage(), oracle);
+    const ImageDifference difference = compareImages(qm::toQImage(context->makeImage()), oracle, 40);
+    dumpForInspection(QStringLiteral("frame"), qm::toQImage(context->makeImage()), oracle);
     EXPECT_LE(difference.outsideShare, 0.01) << difference.describe().toStdString();
 }
 
@@ -454,7 +455,7 @@ protected:
         qm::Logger::clear();
         EXPECT_TRUE(INKInterpret(*bytecode, *context, qm::ColorSpace::SRGB, {}, false, &names, 1, document->isIOS7()))
             << qm::Logger::messages().join('\n').toStdString();
-        return context->makeImage();
+        return qm::toQImage(context->makeImage());
     }
     void expectSameAsContent(const char *name, const std::shared_ptr<QMSymbol> &symbol)
     {

@@ -3,6 +3,7 @@
 
 #include "canvas/render/QMBezierRenderer.h"
 #include "canvas/render/QMGroupRenderer.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Point;
 using qm::Rect;

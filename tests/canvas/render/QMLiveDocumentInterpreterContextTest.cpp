@@ -7,6 +7,7 @@
 #include "document/QMSymbolDrawingGuard.h"
 #include "library/QMColor.h"
 #include "library/QMShadow.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(QMLiveDocumentInterpreterContextTest, AnswersLibraryItemsByIdentifier)
     const auto retina = std::static_pointer_cast<QMImage>(library().addImageWithName(QStringLiteral("Retina")));
     QImage pixels(8, 8, QImage::Format_ARGB32_Premultiplied);
     pixels.fill(Qt::green);
-    retina->addImageResource(QMImageResource::imageWithImage(pixels, 2));
+    retina->addImageResource(QMImageResource::imageWithImage(qm::imageFromQImage(pixels), 2));
 
     QMLiveDocumentInterpreterContext names(*document);
     const INKColorRef color = names.colorWithName(red->identifier());
@@ -93,7 +94,7 @@ TEST_F(QMLiveDocumentInterpreterContextTest, AnswersLibraryItemsByIdentifier)
     EXPECT_FALSE(names.shadowWithName(QStringLiteral("nothing")));
     EXPECT_FALSE(names.imageWithName(QStringLiteral("nothing"), *context, false, 1, qm::ColorSpace::SRGB));
     names.drawSymbolWithIdentifier(QStringLiteral("nothing"), *context, qm::ColorSpace::SRGB, {}, 1, false);
-    EXPECT_EQ(at(context->makeImage(), 1, 1), (Rgba{}));
+    EXPECT_EQ(at(qm::toQImage(context->makeImage()), 1, 1), (Rgba{}));
 }
 
 TEST_F(QMLiveDocumentInterpreterContextTest, DrawsNestedSymbolsWithParameterValuesWithoutARenderer)
@@ -120,7 +121,7 @@ TEST_F(QMLiveDocumentInterpreterContextTest, DrawsNestedSymbolsWithParameterValu
         auto context = qm::DrawingContext::makeBitmap(40, 40);
         outer->drawSymbolWithParameterValues({{tint->identifier(), qm::Value(blue)}}, *context, 1, false,
                                              qm::ColorSpace::SRGB);
-        return context->makeImage();
+        return qm::toQImage(context->makeImage());
     };
     const QImage drawn = draw();
     EXPECT_EQ(at(drawn, 10, 10), (Rgba{255, 0, 0, 255}));

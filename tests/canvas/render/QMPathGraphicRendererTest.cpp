@@ -4,6 +4,7 @@
 
 #include "canvas/render/QMPathGraphicRenderer.h"
 #include "graphics/QMRoundedRectangle.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Point;
 using qm::Rect;
@@ -234,7 +235,7 @@ TEST_F(PathGraphicRendererTest, ImagesComeFromTheBitmapThatServesTheScale)
     // Without bitmaps the placeholder is drawn.
     square->setFill(document->library()->addImageWithName(QStringLiteral("Empty")));
     commit();
-    const QImage placeholder = QMImage::defaultImageWithScale(1)->bitmapImage();
+    const QImage placeholder = qm::toQImage(QMImage::defaultImageWithScale(1)->bitmapImage());
     const QImage image = render(1, 2);
     int same = 0, drawn = 0;
     for (int y = 0; y < placeholder.height(); ++y)

@@ -13,6 +13,7 @@
 #include "library/QMGradient.h"
 #include "library/QMShadow.h"
 #include "platform/TextLayout.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Point;
 using qm::Rect;

@@ -3,6 +3,7 @@
 
 #include "graphics/QMFrame.h"
 #include "platform/BezierPathText.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Point;
 using qm::Rect;
@@ -44,7 +45,7 @@ protected:
         const qm::Image image = graphic.miniThumbnail();
         EXPECT_EQ(image.pixelsWide(), 16);
         EXPECT_EQ(image.pixelsHigh(), 16);
-        return image.pixels();
+        return qm::toQImage(image);
     }
     static bool opaque(const Rgba &p) { return p.a > 0; }
 };

@@ -7,6 +7,7 @@
 #include "bytecode/INKInstruction.h"
 #include "canvas/render/QMBytecodeSymbolCompiler.h"
 #include "document/SymbolCycleTestSupport.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_P(QMSymbolCycleTest, DrawsCompilesAndReplacesToTheEnd)
         EXPECT_EQ(at(drawn, 10, 6).a, 255) << "the canvas's own rectangle";
         auto context = qm::DrawingContext::makeBitmap(40, 40);
         canvas->drawSymbolWithParameterValues({}, *context, 1, false, qm::ColorSpace::SRGB);
-        EXPECT_EQ(at(context->makeImage(), 10, 6).a, 255) << "the canvas drawn as a symbol";
+        EXPECT_EQ(at(qm::toQImage(context->makeImage()), 10, 6).a, 255) << "the canvas drawn as a symbol";
         EXPECT_FALSE(canvas->thumbnail().isNull());
     }
     EXPECT_EQ(cyclic, c.origin == Origin::Move ? 0 : c.length);

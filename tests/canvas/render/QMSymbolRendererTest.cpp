@@ -7,6 +7,7 @@
 #include "graphics/QMFrame.h"
 #include "library/QMColor.h"
 #include "library/QMVariable.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Point;
 using qm::Rect;
@@ -164,7 +165,7 @@ TEST_F(SymbolRendererTest, ThumbnailShowsTheSymbolScaledToFit)
     compiler.setProgram(*provider, {{Rect(0, 0, 50, 50), qm::Color::rgb(1, 0, 0)}});
     auto symbol = addSymbol(*canvas, *provider, Rect(30, 30, 100, 50));
     // 16 / 100: the symbol becomes 16 × 8 points, centred from y 4 to 12.
-    const QImage icon = symbol->miniThumbnail().pixels();
+    const QImage icon = qm::toQImage(symbol->miniThumbnail());
     ASSERT_EQ(icon.width(), 16);
     EXPECT_EQ(pixelOf(icon, 8, 8), kRed);
     EXPECT_EQ(pixelOf(icon, 0, 11), kRed);
@@ -192,11 +193,12 @@ TEST_F(DocumentRendererTest, LibraryItemsByIdentifier)
     EXPECT_FALSE(renderer->gradientWithName(QStringLiteral("missing")));
     EXPECT_EQ(renderer->shadowWithName(drop->identifier()).offset, Size(2.1, -3.1));
     EXPECT_FALSE(renderer->shadowWithName(QStringLiteral("missing")).castsShadow());
-    EXPECT_EQ(renderer->imageWithName(twice->identifier(), 1).width(), 4);
+    EXPECT_EQ(renderer->imageWithName(twice->identifier(), 1).pixelsWide(), 4);
     EXPECT_EQ(renderer->pixelDensityOfImageWithName(twice->identifier(), 1), 2);
     // Without bitmaps: the placeholder, at the display scale.
     EXPECT_EQ(renderer->pixelDensityOfImageWithName(empty->identifier(), 3), 3);
-    EXPECT_EQ(renderer->imageWithName(QStringLiteral("missing"), 1), QMImage::defaultImageWithScale(1)->bitmapImage());
+    EXPECT_TRUE(renderer->imageWithName(QStringLiteral("missing"), 1)
+                    .sharesPixelsWith(QMImage::defaultImageWithScale(1)->bitmapImage()));
     // Later changes of the library do not reach the snapshot.
     std::static_pointer_cast<QMColor>(red)->setBasicNSColor(qm::Color::rgb(0, 1, 0));
     ASSERT_EQ(std::static_pointer_cast<QMColor>(red)->nsColor(), qm::Color::rgb(0, 1, 0));

@@ -19,6 +19,7 @@
 #include "library/QMNullItem.h"
 #include "platform/DrawingContext.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 // A straight (not premultiplied) colour of one pixel, 0…255.
 struct Rgba {
@@ -126,7 +127,7 @@ protected:
     {
         auto item = std::static_pointer_cast<QMImage>(document->library()->addImageWithName(QStringLiteral("Image")));
         for (const auto &[pixels, scale] : bitmaps)
-            item->addImageResource(QMImageResource::imageWithImage(pixels, scale));
+            item->addImageResource(QMImageResource::imageWithImage(qm::imageFromQImage(pixels), scale));
         return item;
     }
     QMLibraryItemPtr none() const { return document->library()->nullItem(); }
@@ -161,7 +162,7 @@ protected:
     {
         QMCanvas &c = target ? *target : *canvas;
         const auto bitmap = canvasRenderer(&c)->bitmapForRect(rect ? *rect : qm::Rect(qm::Point(), c.size()), scale, mode);
-        return bitmap ? bitmap->makeImage() : QImage();
+        return bitmap ? qm::toQImage(bitmap->makeImage()) : QImage();
     }
     // The pixel under a canvas point (y up) of a bitmap of the whole canvas at the scale.
     static Rgba at(const QImage &image, double x, double y, double scale = 1)

@@ -17,6 +17,7 @@
 #include "common/XSessionTestSupport.h"
 #include "common/ExternalTool.h"
 #include "graphics/QMSymbol.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ protected:
         oracle.fill(Qt::white);
         {
             QPainter painter(&oracle);
-            painter.drawImage(0, 0, straight->makeImage());
+            painter.drawImage(0, 0, qm::toQImage(straight->makeImage()));
         }
         const QString oraclePath = dir.filePath(name + QStringLiteral("-oracle.png"));
         ASSERT_TRUE(oracle.save(oraclePath));

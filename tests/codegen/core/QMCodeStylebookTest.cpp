@@ -22,6 +22,7 @@
 #include "library/QMImageResource.h"
 #include "library/QMLibrary.h"
 #include "library/QMVariable.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Rect;
 
@@ -313,7 +314,7 @@ TEST_F(QMCodeStylebookTest, TwoGlobalImagesAtTwoScalesAddFourImageFiles)
         for (double scale : {1.0, 2.0}) {
             QImage pixels(int(2 * scale), int(2 * scale), QImage::Format_ARGB32);
             pixels.fill(Qt::red);
-            image->addImageResource(QMImageResource::imageWithImage(pixels, scale));
+            image->addImageResource(QMImageResource::imageWithImage(qm::imageFromQImage(pixels), scale));
         }
     }
     library()->addImageWithName("Local"); // usage 0: not in the Stylebook

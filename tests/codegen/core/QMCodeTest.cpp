@@ -6,6 +6,7 @@
 #include "codegen/core/QMCodeWarning.h"
 #include "library/QMImage.h"
 #include "platform/BezierPath.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Rect;
 
@@ -29,7 +30,7 @@ protected:
             QImage pixels(side, side, QImage::Format_ARGB32_Premultiplied);
             pixels.fill(QColor(shade, 0, 0));
             shade += 40;
-            image->addImageResource(QMImageResource::imageWithImage(pixels, scale));
+            image->addImageResource(QMImageResource::imageWithImage(qm::imageFromQImage(pixels), scale));
         }
         return image;
     }

@@ -27,6 +27,7 @@
 #include "graphics/QMStar.h"
 #include "library/QMFont.h"
 #include "library/QMImage.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "codegen/web/QMCodeCanvasJavaScript.h"
 #include "graphics/QMFrame.h"
 #include "graphics/QMBezierPathPointData.h"
+#include "platform/qt/QtImage.h"
 
 // The web fixtures with the canvas script generator installed.
 class CanvasScriptTest : public WebFixtureTest {

@@ -21,6 +21,7 @@
 #include "library/QMLibrary.h"
 #include "library/QMValueProviderExpression.h"
 #include "library/QMVariable.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "canvas/render/OracleTestSupport.h"
 #include "graphics/QMFrame.h"
 #include "library/QMFont.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Point;
 using qm::Rect;

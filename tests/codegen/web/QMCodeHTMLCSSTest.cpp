@@ -14,6 +14,7 @@
 #include "library/QMImageResource.h"
 #include "library/QMLibrary.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Point;
 using qm::Rect;

@@ -9,6 +9,7 @@
 #include "WebFixtureTestSupport.h"
 #include "canvas/render/OracleTestSupport.h"
 #include "library/QMFont.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Point;
 using qm::Rect;

@@ -19,6 +19,7 @@
 #include "library/QMGradient.h"
 #include "library/QMShadow.h"
 #include "platform/BezierPath.h"
+#include "platform/qt/QtImage.h"
 
 using qm::Point;
 using qm::Rect;

@@ -16,6 +16,7 @@
 #include "common/ExternalTool.h"
 #include "document/QMCanvasClone.h"
 #include "graphics/QMSymbol.h"
+#include "platform/qt/QtImage.h"
 
 // Readable failures of document comparisons.
 inline void PrintTo(const QString &text, std::ostream *os)

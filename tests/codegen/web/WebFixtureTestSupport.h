@@ -12,6 +12,7 @@
 #include "graphics/QMStar.h"
 #include "library/QMGradient.h"
 #include "platform/BezierPath.h"
+#include "platform/qt/QtImage.h"
 
 // The fixtures the web generators share: a 100 by 80 canvas and builders of its pictures.
 namespace webfixtures {

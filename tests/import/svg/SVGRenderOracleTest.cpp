@@ -13,6 +13,7 @@
 #include "import/ImportTestSupport.h"
 #include "import/svg/QMSVGImporter.h"
 #include "import/svg/SVGTestSupport.h"
+#include "platform/qt/QtImage.h"
 
 using namespace importtest;
 
@@ -43,7 +44,7 @@ protected:
         const auto renderer = QMCanvasRenderer::rendererWithCanvas(canvas);
         const auto bitmap = renderer->bitmapForRect(qm::Rect(0, 0, canvas.width(), canvas.height()), 1,
                                                     QMCanvasRenderer::kContent);
-        return bitmap ? bitmap->makeImage() : QImage();
+        return bitmap ? qm::toQImage(bitmap->makeImage()) : QImage();
     }
 
     static QImage oracle(const QByteArray &svg) { return svgtest::rsvgPicture(svg); }

@@ -6,6 +6,7 @@
 #include "foundation/Base64.h"
 #include "platform/Image.h"
 #include "import/svg/SVGTestSupport.h"
+#include "platform/qt/QtImage.h"
 
 using namespace svgtest;
 

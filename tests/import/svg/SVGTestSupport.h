@@ -17,6 +17,7 @@
 #include "common/QStringPrinting.h"
 #include "import/svg/SVGImporter.h"
 #include "import/svg/SVGRecord.h"
+#include "platform/qt/QtImage.h"
 
 
 namespace svgtest {

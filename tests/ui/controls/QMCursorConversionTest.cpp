@@ -4,6 +4,7 @@
 
 #include "artwork/QMIcons.h"
 #include "ui/controls/QMCursorConversion.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ TEST(CursorConversionTest, AWidgetShowsTheCursorsPixelsAndHotSpot)
         EXPECT_EQ(cursor.hotSpot(), QPoint(7, 7));
         const QPixmap pixmap = cursor.pixmap();
         EXPECT_EQ(pixmap.devicePixelRatio(), ratio);
-        EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), artwork.image.pixels());
+        EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), qm::toQImage(artwork.image));
     }
 }
 

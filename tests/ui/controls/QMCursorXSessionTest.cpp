@@ -13,6 +13,7 @@
 #include "artwork/QMIcons.h"
 #include "common/XSessionTestSupport.h"
 #include "ui/controls/QMCursorConversion.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST(CursorXSessionTest, TheServerShowsTheResizeCursorAtRatiosOneAndTwo)
         ASSERT_NE(window, 0u) << child->readAllStandardError().constData();
         ASSERT_TRUE(session.mouseMove(session.windowGeometry(window).center()));
 
-        const QImage expected = QMIcons::cursorResizeWithAngle(45, ratio).image.pixels();
+        const QImage expected = qm::toQImage(QMIcons::cursorResizeWithAngle(45, ratio).image);
         ServerCursorReader::Cursor shown;
         const QDeadlineTimer deadline(10000);
         do {

@@ -11,6 +11,7 @@
 #include "ui/controls/QMSegmentedButton.h"
 #include "ui/controls/QMSegmentedCellImageProvider.h"
 #include "ui/controls/QMSegmentedControl.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(SegmentedControl, ProviderBeforeImageBeforeLabel)
     control.resize(80, 24);
     QImage redPixels(8, 8, QImage::Format_ARGB32_Premultiplied);
     redPixels.fill(Qt::red);
-    control.setSegments({{30, QStringLiteral("Label"), qm::Image(redPixels), true}, {40, QStringLiteral("Label"), {}, false}});
+    control.setSegments({{30, QStringLiteral("Label"), qm::imageFromQImage(redPixels), true}, {40, QStringLiteral("Label"), {}, false}});
     auto provider = std::make_shared<RecordingProvider>();
     control.setImageProvider(provider);
     segmentedPicture(control);

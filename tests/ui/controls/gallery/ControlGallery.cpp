@@ -66,6 +66,7 @@
 #include "ui/controls/QMStringButtonView.h"
 #include "ui/controls/QMSymbolPopUpButton.h"
 #include "ui/controls/QMValueBox.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -323,7 +324,7 @@ ControlGallery::ControlGallery(QWidget *parent) : QWidget(parent)
     for (int icon = QMLineCapJoinIcons::JoinMiter; icon <= QMLineCapJoinIcons::CapRound; ++icon) {
         const auto kind = QMLineCapJoinIcons::Icon(icon);
         const qm::Image &image = QMLineCapJoinIcons::icon(kind);
-        QPixmap pixmap = QPixmap::fromImage(image.pixels());
+        QPixmap pixmap = QPixmap::fromImage(qm::toQImage(image));
         pixmap.setDevicePixelRatio(image.scale());
         auto *label = add(QMLineCapJoinIcons::name(kind), new QLabel(this), x, 470, 24, 12);
         label->setPixmap(pixmap);
