@@ -7,6 +7,7 @@
 #include "artwork/QMStylebook.h"
 #include "graphics/handles/QMBezierControlPointGizmo.h"
 #include "graphics/handles/QMMagnetController.h"
+#include "platform/qt/QtImage.h"
 
 using pathmodel::expectPoint;
 
@@ -134,7 +135,7 @@ TEST(QMBezierPointOperations, MenuItemsCarryThePointIcons)
         const qm::Image &image = expected.at(item->title);
         EXPECT_EQ(item->image.isNull(), image.isNull()) << item->title.toStdString();
         if (!image.isNull())
-            EXPECT_EQ(item->image.pixels(), image.pixels()) << item->title.toStdString();
+            EXPECT_EQ(qm::toQImage(item->image), qm::toQImage(image)) << item->title.toStdString();
     }
 }
 
