@@ -2,6 +2,7 @@
 
 #include "artwork/QMArtworkDrawing.h"
 #include "platform/DrawingContext.h"
+#include "ui/controls/QMControlDrawing.h"
 
 void QMCenterTextFieldCell::drawInteriorWithFrame(qm::DrawingContext &c, const qm::Rect &frame) const
 {
@@ -11,9 +12,6 @@ void QMCenterTextFieldCell::drawInteriorWithFrame(qm::DrawingContext &c, const q
     style.color = m_textColor;
     c.saveGState();
     c.clipToRect(r);
-    // The text is laid out y up: undo the flip around the frame.
-    c.translateCTM(0, 2 * r.minY() + r.height());
-    c.scaleCTM(1, -1);
-    QMArtworkDrawing::drawTextFromTop(c, stringValue(), r, style);
+    QMControlDrawing::drawUpright(c, r, [&] { QMArtworkDrawing::drawTextFromTop(c, stringValue(), r, style); });
     c.restoreGState();
 }

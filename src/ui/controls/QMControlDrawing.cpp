@@ -105,6 +105,15 @@ void QMControlDrawing::darkenPressed(qm::DrawingContext &context, const qm::Rect
     context.restoreGState();
 }
 
+void QMControlDrawing::drawUpright(qm::DrawingContext &context, const qm::Rect &rect, const std::function<void()> &draw)
+{
+    context.saveGState();
+    context.translateCTM(0, 2 * rect.minY() + rect.height());
+    context.scaleCTM(1, -1);
+    draw();
+    context.restoreGState();
+}
+
 QColor QMControlDrawing::qColor(const qm::Color &c)
 {
     return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));

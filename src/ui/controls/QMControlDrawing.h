@@ -52,4 +52,7 @@ public:
     static QColor qColor(const qm::Color &color);
     // Darkens what was drawn in the rectangle by black at alpha 0.1 (source-atop).
     static void darkenPressed(qm::DrawingContext &context, const qm::Rect &rect);
+    // Text and images lay themselves out y up: in a flipped view, `draw` runs mirrored about
+    // the rectangle's horizontal middle, so what it places in the rectangle stands upright there.
+    static void drawUpright(qm::DrawingContext &context, const qm::Rect &rect, const std::function<void()> &draw);
 };

@@ -157,11 +157,8 @@ void QMDarkSegmentedButton::drawControl(qm::DrawingContext &c) const
         style.color = QMStylebook::staticTextColor();
         style.alignment = qm::TextAlignment::Center;
         style.shadow = qm::Shadow{{0, -1}, 0, qm::Color::white(1, 0.7)};
-        // The title is laid out y up: undo the view's flip around it.
-        c.saveGState();
-        c.translateCTM(0, frame.height());
-        c.scaleCTM(1, -1);
-        D::drawCenteredText(c, text(), frame.insetBy(2, 0).offsetBy(0, 1), style);
-        c.restoreGState();
+        QMControlDrawing::drawUpright(c, {0, 0, frame.width(), frame.height()}, [&] {
+            D::drawCenteredText(c, text(), frame.insetBy(2, 0).offsetBy(0, 1), style);
+        });
     }
 }

@@ -2,6 +2,7 @@
 
 #include "artwork/QMArtworkDrawing.h"
 #include "platform/DrawingContext.h"
+#include "ui/controls/QMControlDrawing.h"
 
 namespace {
 
@@ -32,19 +33,11 @@ void QMIconTextFieldCell::drawInteriorWithFrame(qm::DrawingContext &c, const qm:
     if (!m_image.isNull()) {
         // Upright in the flipped frame.
         const qm::Rect r = imageRect(frame);
-        c.saveGState();
-        c.translateCTM(0, 2 * r.minY() + r.height());
-        c.scaleCTM(1, -1);
-        c.drawImage(r, m_image);
-        c.restoreGState();
+        QMControlDrawing::drawUpright(c, r, [&] { c.drawImage(r, m_image); });
     }
     const qm::Rect t = textRect(frame);
     QMArtworkDrawing::TextStyle style;
     style.font = QMArtworkDrawing::systemFont(QMArtworkDrawing::kSmallSystemFontSize);
     style.color = m_textColor;
-    c.saveGState();
-    c.translateCTM(0, 2 * t.minY() + t.height());
-    c.scaleCTM(1, -1);
-    QMArtworkDrawing::drawTextFromTop(c, m_title, t, style);
-    c.restoreGState();
+    QMControlDrawing::drawUpright(c, t, [&] { QMArtworkDrawing::drawTextFromTop(c, m_title, t, style); });
 }

@@ -33,12 +33,9 @@ void QMRadioButton::drawControl(qm::DrawingContext &c) const
         QMArtworkDrawing::TextStyle style;
         style.font = QMArtworkDrawing::systemFont(QMArtworkDrawing::kLabelFontSize);
         style.color = qm::Color::white(1);
-        // Text is laid out y up: undo the view's flip around it.
-        c.saveGState();
-        c.translateCTM(0, height());
-        c.scaleCTM(1, -1);
-        QMArtworkDrawing::drawCenteredText(c, text(), {20, double(height()) - 17, double(width()) - 20, 16}, style);
-        c.restoreGState();
+        QMControlDrawing::drawUpright(c, bounds(), [&] {
+            QMArtworkDrawing::drawCenteredText(c, text(), {20, double(height()) - 17, double(width()) - 20, 16}, style);
+        });
     }
     QMControlDrawing::endEnabledLayer(c);
 }

@@ -2,6 +2,7 @@
 
 #include "artwork/QMArtworkDrawing.h"
 #include "platform/DrawingContext.h"
+#include "ui/controls/QMControlDrawing.h"
 #include "ui/controls/QMVariableCellStyle.h"
 
 void QMVariableTextCell::drawWithFrame(qm::DrawingContext &c, const qm::Rect &frame) const
@@ -16,10 +17,8 @@ void QMVariableTextCell::drawWithFrame(qm::DrawingContext &c, const qm::Rect &fr
     style.font = QMArtworkDrawing::systemFont(10);
     style.color = QMVariableCellStyle::text(m_editable);
     style.alignment = qm::TextAlignment::Center;
-    // The text is laid out y up: undo the field's flip around it, 2 points lower, 3 in at the sides.
+    // 2 points lower, 3 in at the sides.
     const qm::Rect r = frame.offsetBy(0, 2).insetBy(3, 0);
-    c.translateCTM(0, 2 * r.minY() + r.height());
-    c.scaleCTM(1, -1);
-    QMArtworkDrawing::drawCenteredText(c, m_title, r, style);
+    QMControlDrawing::drawUpright(c, r, [&] { QMArtworkDrawing::drawCenteredText(c, m_title, r, style); });
     c.restoreGState();
 }
