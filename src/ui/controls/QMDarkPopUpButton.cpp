@@ -6,6 +6,7 @@
 #include "artwork/QMStylebook.h"
 #include "platform/BezierPath.h"
 #include "platform/DrawingContext.h"
+#include "ui/controls/QMControlDrawing.h"
 
 namespace {
 
@@ -83,6 +84,6 @@ void QMDarkPopUpButton::drawTitle(qm::DrawingContext &c, const qm::Rect &f) cons
     c.setAlpha(isEnabled() ? 1.0 : 0.3);
     const qm::Rect rect = m_zoom ? qm::Rect(f.minX() - 1, f.minY() + 5, f.width(), f.height()).integral()
                                  : titleRect(f).offsetBy(0, 2).integral();
-    QMArtworkDrawing::drawCenteredText(c, titleOfSelectedItem(), rect, style);
+    QMControlDrawing::drawUpright(c, rect, [&] { QMArtworkDrawing::drawCenteredText(c, titleOfSelectedItem(), rect, style); });
     c.restoreGState();
 }

@@ -131,7 +131,10 @@ void QMPopUpButton::drawTitle(qm::DrawingContext &context, const qm::Rect &frame
     QMArtworkDrawing::TextStyle style;
     style.font = QMArtworkDrawing::systemFont(QMArtworkDrawing::kSmallSystemFontSize);
     style.color = textColor();
-    QMArtworkDrawing::drawCenteredText(context, titleOfSelectedItem(), titleRect(frame).integral(), style);
+    const qm::Rect rect = titleRect(frame).integral();
+    QMControlDrawing::drawUpright(context, rect, [&] {
+        QMArtworkDrawing::drawCenteredText(context, titleOfSelectedItem(), rect, style);
+    });
 }
 
 void QMPopUpButton::drawControl(qm::DrawingContext &context, const qm::Rect &) const

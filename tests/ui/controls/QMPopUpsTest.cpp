@@ -2,6 +2,7 @@
 // report, and the symbol and clip menus against a selection that counts its writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <QMenu>
@@ -46,6 +47,40 @@ std::pair<QImage, QImage> enabledAndDisabled(QMPopUpButton &button)
     const QImage enabled = popUpPicture(button);
     button.setEnabled(false);
     return {enabled, popUpPicture(button)};
+}
+
+// Text lays itself out y up while the pop-ups are flipped: the title must still stand upright.
+// A "T" (left in the bezel, clear of the arrows) darkens its rows most near its top, the bar.
+TEST(QMPopUpButtonWidget, TheTitleStandsUpright)
+{
+    QMPopUpButton plain;
+    QMDarkPopUpButton dark;
+    for (QMPopUpButton *button : std::initializer_list<QMPopUpButton *>{&plain, &dark}) {
+        auto *menu = new QMenu;
+        menu->addAction(QStringLiteral("T"));
+        button->setMenu(menu);
+        button->resize(120, 24);
+        button->selectItemAtIndex(0);
+        const QImage picture = popUpPicture(*button);
+        // Darkness of each row against the bezel left of the title (x 4).
+        std::vector<double> ink(size_t(picture.height()), 0);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 6; x < 16; ++x)
+                ink[size_t(y)] += std::max(0, qGray(picture.pixel(4, y)) - qGray(picture.pixel(x, y)));
+        int first = -1, last = -1;
+        double mass = 0, moment = 0;
+        for (int y = 0; y < int(ink.size()); ++y)
+            if (ink[size_t(y)] > 20) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                mass += ink[size_t(y)];
+                moment += ink[size_t(y)] * y;
+            }
+        const char *name = button->metaObject()->className();
+        ASSERT_GT(last - first, 4) << name << ": no title drawn";
+        EXPECT_LT(moment / mass, (first + last) / 2.0) << name << ": the bar is not on top";
+    }
 }
 
 TEST(QMPopUpButtonWidget, ADisabledBezelDrawsAtSixtyPercent)
