@@ -146,7 +146,24 @@ std::optional<TextLayout> artworkLayout(const QString &text, double width, const
     attributes.color = style.color;
     AttributedString string(text, attributes);
     string.setAlignment(style.alignment);
-    return std::optional<TextLayout>(std::in_place, string, width);
+    return std::optional<TextLayout>(std::in_place, string, style.singleLine ? TextLayout::kUnlimitedWidth : width);
+}
+
+// Where a layout's left edge goes in the rectangle: a single line is aligned here, a wrapped
+// layout aligns itself within the rectangle's width.
+double artworkLayoutLeft(const TextLayout &layout, const Rect &rect, const QMArtworkDrawing::TextStyle &style)
+{
+    if (!style.singleLine)
+        return rect.minX();
+    const double room = rect.width() - layout.usedRect().width();
+    switch (style.alignment) {
+    case TextAlignment::Center:
+        return rect.minX() + room / 2;
+    case TextAlignment::Right:
+        return rect.minX() + room;
+    default:
+        return rect.minX();
+    }
 }
 
 void drawArtworkLayout(DrawingContext &context, const TextLayout &layout, Point topLeft,
@@ -171,7 +188,7 @@ void QMArtworkDrawing::drawCenteredText(DrawingContext &context, const QString &
         return;
     const double height = layout->usedRect().height();
     const double top = rect.minY() + (rect.height() - height) / 2 + height;
-    drawArtworkLayout(context, *layout, Point(rect.minX(), top), style, &rect);
+    drawArtworkLayout(context, *layout, Point(artworkLayoutLeft(*layout, rect, style), top), style, &rect);
 }
 
 void QMArtworkDrawing::drawTextFromTop(DrawingContext &context, const QString &text, const Rect &rect,
@@ -180,7 +197,16 @@ void QMArtworkDrawing::drawTextFromTop(DrawingContext &context, const QString &t
     const std::optional<TextLayout> layout = artworkLayout(text, rect.width(), style);
     if (!layout)
         return;
-    drawArtworkLayout(context, *layout, Point(rect.minX(), rect.maxY()), style, nullptr);
+    drawArtworkLayout(context, *layout, Point(artworkLayoutLeft(*layout, rect, style), rect.maxY()), style, nullptr);
+}
+
+double QMArtworkDrawing::textWidth(const QString &text, const Font &font)
+{
+    if (text.isEmpty())
+        return 0;
+    TextAttributes attributes;
+    attributes.font = font;
+    return TextLayout(AttributedString(text, attributes)).usedRect().width();
 }
 
 int QMArtworkDrawing::textLayoutCount()

@@ -79,6 +79,9 @@ public:
         qm::Color color;
         qm::TextAlignment alignment = qm::TextAlignment::Left;
         std::optional<qm::Shadow> shadow;
+        // Laid out on one line however narrow the rectangle (a control's title is cut at the
+        // rectangle's edge, never wrapped), then placed by the alignment.
+        bool singleLine = false;
     };
     // The text rule: measured at the rectangle's width, centred vertically in it and clipped
     // to it. A null or empty string measures and draws nothing.
@@ -87,6 +90,8 @@ public:
     // Laid out from the rectangle's top edge, neither measured nor clipped.
     static void drawTextFromTop(qm::DrawingContext &context, const QString &text, const qm::Rect &rect,
                                 const TextStyle &style);
+    // The width of the text on one line in the font, measured as the two calls above lay it out.
+    static double textWidth(const QString &text, const qm::Font &font);
     // How many texts the two calls above have laid out in this process (a hook for tests).
     static int textLayoutCount();
 

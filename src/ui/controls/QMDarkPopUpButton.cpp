@@ -80,6 +80,7 @@ void QMDarkPopUpButton::drawTitle(qm::DrawingContext &c, const qm::Rect &f) cons
     style.font = QMArtworkDrawing::systemFont(11);
     style.color = QMStylebook::staticTextColor();
     style.shadow = darkPopUpTitleShadow();
+    style.singleLine = true;
     c.saveGState();
     c.setAlpha(isEnabled() ? 1.0 : 0.3);
     const qm::Rect rect = m_zoom ? qm::Rect(f.minX() - 1, f.minY() + 5, f.width(), f.height()).integral()

@@ -1,7 +1,5 @@
 #include "ui/controls/QMPopUpButton.h"
 
-#include <QApplication>
-#include <QFontMetricsF>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -17,9 +15,8 @@ QMPopUpButton::QMPopUpButton(QWidget *parent) : QMControlView(parent)
 
 double QMPopUpButton::smallSystemTextWidth(const QString &text)
 {
-    QFont font = QApplication::font();
-    font.setPixelSize(11); // the small system size, one pixel a point
-    return QFontMetricsF(font).horizontalAdvance(text);
+    // Measured by the text layer that draws the title, so a fitted bezel holds it on one line.
+    return QMArtworkDrawing::textWidth(text, QMArtworkDrawing::systemFont(QMArtworkDrawing::kSmallSystemFontSize));
 }
 
 void QMPopUpButton::setMenu(QMenu *menu)
@@ -131,6 +128,7 @@ void QMPopUpButton::drawTitle(qm::DrawingContext &context, const qm::Rect &frame
     QMArtworkDrawing::TextStyle style;
     style.font = QMArtworkDrawing::systemFont(QMArtworkDrawing::kSmallSystemFontSize);
     style.color = textColor();
+    style.singleLine = true;
     const qm::Rect rect = titleRect(frame).integral();
     QMControlDrawing::drawUpright(context, rect, [&] {
         QMArtworkDrawing::drawCenteredText(context, titleOfSelectedItem(), rect, style);

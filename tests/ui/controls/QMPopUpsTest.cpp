@@ -83,6 +83,34 @@ TEST(QMPopUpButtonWidget, TheTitleStandsUpright)
     }
 }
 
+// A header-bar pop-up fits its bezel to the title as the title is drawn: one line, never wrapped.
+TEST(QMPopUpButtonWidget, AFittedTitleStaysOnOneLine)
+{
+    for (const char *title : {"iOS", "OS X", "Retain Release", "W"}) {
+        QMDarkPopUpButton button;
+        button.resize(200, 24);
+        auto *menu = new QMenu;
+        menu->addAction(QString::fromLatin1(title));
+        button.setMenu(menu);
+        button.selectItemAtIndex(0);
+        const QImage picture = popUpPicture(button);
+        // Rows darker than the bezel left of the title (x 4), across the title's columns.
+        int first = -1, last = -1;
+        for (int y = 0; y < picture.height(); ++y) {
+            int ink = 0;
+            for (int x = 6; x < button.width() - 20; ++x)
+                ink += std::max(0, qGray(picture.pixel(4, y)) - qGray(picture.pixel(x, y)));
+            if (ink > 20) {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+        }
+        ASSERT_GE(first, 0) << title;
+        EXPECT_LE(last - first, 12) << title << " takes more than one line";
+    }
+}
+
 TEST(QMPopUpButtonWidget, ADisabledBezelDrawsAtSixtyPercent)
 {
     QMPopUpButton button;
