@@ -1,6 +1,7 @@
 #include "ui/controls/QMImageView.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +14,8 @@
 #include <QMimeData>
 
 #include "platform/DrawingContext.h"
+#include "platform/Image.h"
+#include "platform/RegularFile.h"
 #include "ui/controls/QMBinding.h"
 #include "ui/controls/QMObjectController.h"
 #include "ui/controls/QMValueBox.h"
@@ -82,16 +85,15 @@ void QMImageView::setUrl(const QUrl &url)
 
 bool QMImageView::setImageByURL(const QUrl &url)
 {
-    if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile())
+    if (!url.isLocalFile())
         return false;
-    QImageReader reader(url.toLocalFile());
-    // The header tells the size; a file claiming a huge picture is refused before any decoding.
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid() || qint64(size.width()) * size.height() > kMaximumPixels)
+    // Read and decoded as every image of the application is: a file too large to read, or one
+    // claiming more pixels than an image may hold, is refused before anything is allocated.
+    const std::optional<QByteArray> data = qm::RegularFile::read(url.toLocalFile(), kMaximumFileSize);
+    const qm::Image decoded = data ? qm::Image::decode(*data) : qm::Image();
+    if (decoded.isNull())
         return false;
-    QImage image = reader.read();
-    if (image.isNull())
-        return false;
+    const QImage image = qm::toQImage(decoded);
     if (m_valueTarget)
         m_valueTarget->setValueForBindingPath(QMValueBox<QImage>::box(std::make_shared<QImage>(image)), m_valueKeyPath);
     else

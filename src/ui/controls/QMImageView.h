@@ -13,14 +13,15 @@ class QMObjectController;
 // An image well bound to a file URL: a double click opens a file, and image files (or image
 // data) can be dropped or pasted. Loading a file sets the bound image, the URL and sends
 // activated(); an image from anywhere else clears the URL. Files are checked before they
-// are decoded: what is no image, or claims more pixels than kMaximumPixels, changes nothing.
+// are decoded: what is no image, or claims more pixels than an image may hold, changes nothing.
 class QMImageView : public QMControlView {
     Q_OBJECT
 
 public:
     explicit QMImageView(QWidget *parent = nullptr);
 
-    static constexpr qint64 kMaximumPixels = 64LL * 1024 * 1024;
+    // Larger files are refused unread.
+    static constexpr qint64 kMaximumFileSize = qint64(256) << 20;
 
     // The image goes to this key path (boxed, QMValueBox<QImage>) instead of the view.
     void bindValue(QMObjectController *target, const QString &keyPath);
