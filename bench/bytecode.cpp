@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "BenchSupport.h"
 #include "bytecode/INKCompiler.h"
 #include "bytecode/INKInterpreter.h"
 #include "canvas/render/QMCanvasRenderer.h"
@@ -36,11 +37,7 @@ struct Fixture {
 
     Fixture()
     {
-        qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
-        QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
-        QMDocument::registerArchiveClasses();
-        QMStandardLibraryItemMaker::install();
-        QMRenderers::install();
+        setUpDocumentsThatDraw();
         INKCompiler::install();
         document = QMDocument::makeDocument();
         document->setOperatingSystem(1);

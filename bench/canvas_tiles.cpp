@@ -13,6 +13,7 @@
 
 #include <random>
 
+#include "BenchSupport.h"
 #include "canvas/render/QMCanvasRenderer.h"
 #include "canvas/render/QMRenderers.h"
 #include "canvas/tiles/QMRegion.h"
@@ -39,11 +40,7 @@ struct TileFixture {
 
     TileFixture()
     {
-        qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
-        QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
-        QMDocument::registerArchiveClasses();
-        QMStandardLibraryItemMaker::install();
-        QMRenderers::install();
+        setUpDocumentsThatDraw();
         document = QMDocument::makeDocument();
         document->setOperatingSystem(1);
         canvas = document->allCanvases().front();

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <random>
 
+#include "BenchSupport.h"
 #include "canvas/render/QMCanvasRenderer.h"
 #include "canvas/render/QMRenderers.h"
 #include "codegen/core/QMCodeDocumentGenerator.h"
@@ -116,11 +117,7 @@ QMPathGraphic::Ptr mixedGraphic(int i, QMCanvas &canvas, QMLibrary &library, con
 
 LiveCanvas makeLiveCanvas()
 {
-    qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
-    QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
-    QMDocument::registerArchiveClasses();
-    QMStandardLibraryItemMaker::install();
-    QMRenderers::install();
+    setUpDocumentsThatDraw();
     QMCodeDocumentGenerator::install();
     QMCodeIOSObjectiveC::install();
 

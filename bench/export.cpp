@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "canvas/render/QMBytecodeSymbolCompiler.h"
 #include "canvas/render/QMDocumentRenderer.h"
 #include "canvas/render/QMRenderers.h"
@@ -48,12 +49,8 @@ struct ExportFixture {
 
     ExportFixture()
     {
-        qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
-        QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
+        setUpDocumentsThatDraw();
         QMExporters::install();
-        QMDocument::registerArchiveClasses();
-        QMStandardLibraryItemMaker::install();
-        QMRenderers::install();
         QMBytecodeSymbolCompiler::install();
         QMCodeSVG::install();
         document = QMDocument::makeDocument();

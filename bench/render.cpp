@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "BenchSupport.h"
 #include "canvas/render/QMCanvasRenderer.h"
 #include "canvas/render/QMRenderers.h"
 #include "document/QMCanvas.h"
@@ -47,11 +48,7 @@ struct Fixture {
 
     Fixture()
     {
-        qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
-        QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
-        QMDocument::registerArchiveClasses();
-        QMStandardLibraryItemMaker::install();
-        QMRenderers::install();
+        setUpDocumentsThatDraw();
         document = QMDocument::makeDocument();
         // OS X: the canvas's origin at its bottom left corner, y up.
         document->setOperatingSystem(1);

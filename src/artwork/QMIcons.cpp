@@ -46,8 +46,6 @@ const Color &iconsColor(QMIcons::ColorEntry entry, const Color &initial)
     return *slot;
 }
 
-Color iconsRGB(double r, double g, double b, double a = 1) { return Color::rgb(r, g, b, a); }
-
 } // namespace
 
 void QMIcons::setColor(ColorEntry entry, const Color &color)
@@ -65,18 +63,18 @@ void QMIcons::setColor(ColorEntry entry, const Color &color)
 #define QM_ICONS_COLOR(name, value)                                                                              \
     const Color &QMIcons::name() { return iconsColor(&QMIcons::name, value); }
 
-QM_ICONS_COLOR(baseGrayColor, colorWithSaturationComponent(iconsRGB(0.38, 0.42, 0.51), 0.3))
+QM_ICONS_COLOR(baseGrayColor, colorWithSaturationComponent(Color::rgb(0.38, 0.42, 0.51), 0.3))
 QM_ICONS_COLOR(baseGray50Color, Color::white(0.5))
-QM_ICONS_COLOR(baseBlueColor, iconsRGB(0.3, 0.58, 0.8))
-QM_ICONS_COLOR(baseBlueCursorColor, iconsRGB(0, 0.32, 0.86))
-QM_ICONS_COLOR(baseGreenGroupColor, iconsRGB(0.43, 0.66, 0.28))
-QM_ICONS_COLOR(baseBlueGroupColor, iconsRGB(0.35, 0.58, 0.8))
-QM_ICONS_COLOR(baseOrangeGroupColor, iconsRGB(0.88, 0.62, 0.14))
-QM_ICONS_COLOR(baseWhiteGroupColor, iconsRGB(1, 1, 1))
-QM_ICONS_COLOR(triangleColor, iconsRGB(1, 1, 0))
-QM_ICONS_COLOR(controlShadowWhite, iconsRGB(1, 1, 1, 0.41))
-QM_ICONS_COLOR(iconShadowColor, iconsRGB(0.42, 0.42, 0.42, 0.75))
-QM_ICONS_COLOR(iconShadowDarkerColor, iconsRGB(0.5, 0.5, 0.5))
+QM_ICONS_COLOR(baseBlueColor, Color::rgb(0.3, 0.58, 0.8))
+QM_ICONS_COLOR(baseBlueCursorColor, Color::rgb(0, 0.32, 0.86))
+QM_ICONS_COLOR(baseGreenGroupColor, Color::rgb(0.43, 0.66, 0.28))
+QM_ICONS_COLOR(baseBlueGroupColor, Color::rgb(0.35, 0.58, 0.8))
+QM_ICONS_COLOR(baseOrangeGroupColor, Color::rgb(0.88, 0.62, 0.14))
+QM_ICONS_COLOR(baseWhiteGroupColor, Color::rgb(1, 1, 1))
+QM_ICONS_COLOR(triangleColor, Color::rgb(1, 1, 0))
+QM_ICONS_COLOR(controlShadowWhite, Color::rgb(1, 1, 1, 0.41))
+QM_ICONS_COLOR(iconShadowColor, Color::rgb(0.42, 0.42, 0.42, 0.75))
+QM_ICONS_COLOR(iconShadowDarkerColor, Color::rgb(0.5, 0.5, 0.5))
 
 // A shadow takes its colour entry's colour at its first request and keeps it.
 #define QM_ICONS_SHADOW(name, colorEntry, dx, dy, blur)                                                          \
@@ -109,7 +107,7 @@ QMIcons::ControlColors QMIcons::controlColorsForBaseColor(const Color &base, con
     colors.innerGradientOn = ramp(dark(on, 0.1), light(on, 0.3));
     colors.innerGradientOnHi = ramp(dark(on, 0.3), light(on, 0.1));
     colors.innerLighterGradientOn = ramp(light(on, 0.4), light(on, 0.7));
-    colors.lineColor = iconsRGB(1, 1, 1);
+    colors.lineColor = Color::rgb(1, 1, 1);
     return colors;
 }
 

@@ -12,7 +12,6 @@ using D = QMArtworkDrawing;
 
 namespace {
 
-Color stylebookRGB(double r, double g, double b, double a = 1) { return Color::rgb(r, g, b, a); }
 Color stylebookGrey(double w, double a = 1) { return Color::rgb(w, w, w, a); }
 
 // The whole palette, built in one go in the order of its members; derived colours follow
@@ -28,29 +27,29 @@ struct StylebookPalette {
     Color inspectorButtonGradientColor1 = stylebookGrey(1);
     Color inspectorButtonGradientColor2 = stylebookGrey(0.918);
     Color darkerSeparatorColor = stylebookGrey(0.082);
-    Color stripeBaseColor = stylebookRGB(0.18, 0.179, 0.179);
+    Color stripeBaseColor = Color::rgb(0.18, 0.179, 0.179);
     Color toolbarGradientColor = stripeBaseColor.highlightWithLevel(0);
     Color toolbarGradientColor2 = stripeBaseColor.highlightWithLevel(0);
     Color centerHeaderToolbarGradientColor1 = stripeBaseColor.highlightWithLevel(0.1);
     Color centerHeaderToolbarGradientColor = stripeBaseColor.highlightWithLevel(0.1);
-    Color connectionColor = stylebookRGB(0.42, 0.048, 0.704);
+    Color connectionColor = Color::rgb(0.42, 0.048, 0.704);
     Color darkHighlightOverlay = stylebookGrey(0, 0.158);
-    Color tableSelectionColorTop = stylebookRGB(0.344, 0.622, 0.976);
+    Color tableSelectionColorTop = Color::rgb(0.344, 0.622, 0.976);
     Color tableSelectionColorBottom = colorWithSaturationComponent(tableSelectionColorTop, 0.935);
     Color textFieldBackgroundColor = stylebookGrey(1);
-    Color invalidColor = stylebookRGB(0.8, 0.32, 0.32);
+    Color invalidColor = Color::rgb(0.8, 0.32, 0.32);
     Color inspectorBoxBottomColor = stylebookGrey(0.913);
     Color lightSeparatorColor = stylebookGrey(0.705);
     Color tabTitleColor = stylebookGrey(1, 0.83);
-    Color tbAccNormalColor = stylebookRGB(0.469, 0.471, 0.469);
+    Color tbAccNormalColor = Color::rgb(0.469, 0.471, 0.469);
     Color tbAccOver = tbAccNormalColor.shadowWithLevel(0.2);
     Color tbAccHighlight = tbAccNormalColor.shadowWithLevel(0.3);
     Color tableTextColorSelected = stylebookGrey(1);
     Color thumbnailFrame = stylebookGrey(0.5);
-    Color displayColorOff = stylebookRGB(0.122, 0.121, 0.121);
+    Color displayColorOff = Color::rgb(0.122, 0.121, 0.121);
     Color disconnectedColor = stylebookGrey(0.701);
-    Color connectedColor = stylebookRGB(0.052, 0.848, 0.164);
-    Color highlightBlueColor = stylebookRGB(0.128, 0.549, 1);
+    Color connectedColor = Color::rgb(0.052, 0.848, 0.164);
+    Color highlightBlueColor = Color::rgb(0.128, 0.549, 1);
 
     Gradient backgroundGradient = D::threeStopGradient(backgroundGradientTop, 0.5, backgroundGradientBottom);
     Gradient inspectorButtonGradient =

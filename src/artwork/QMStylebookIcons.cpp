@@ -6,6 +6,7 @@
 #include "artwork/QMArtworkDrawing.h"
 #include "artwork/QMArtworkImageCache.h"
 #include "artwork/QMStylebook.h"
+#include "artwork/QMStylebookSampleColors.h"
 #include "artwork/QMStylebookTrafficLights.h"
 #include "platform/DrawingContext.h"
 
@@ -16,13 +17,12 @@ namespace {
 
 constexpr double kIconKappa = 0.5522847498;
 
-Color iconRGB(double r, double g, double b, double a = 1) { return Color::rgb(r, g, b, a); }
-const Color kIconWhite = iconRGB(1, 1, 1);
-const Color kIconBlack = iconRGB(0, 0, 0);
-const Color kIconRed = iconRGB(1, 0, 0);
-const Color kIconGray = iconRGB(0.5, 0.5, 0.5);
-const Color kIconLightGray = iconRGB(2.0 / 3, 2.0 / 3, 2.0 / 3);
-const Color kIconDarkGray = iconRGB(1.0 / 3, 1.0 / 3, 1.0 / 3);
+const Color kIconWhite = Color::rgb(1, 1, 1);
+const Color kIconBlack = Color::rgb(0, 0, 0);
+const Color kIconRed = Color::rgb(1, 0, 0);
+const Color kIconGray = Color::rgb(0.5, 0.5, 0.5);
+const Color kIconLightGray = Color::rgb(2.0 / 3, 2.0 / 3, 2.0 / 3);
+const Color kIconDarkGray = Color::rgb(1.0 / 3, 1.0 / 3, 1.0 / 3);
 
 // Appends an arc of the ellipse from a0 to a1 degrees (a1 > a0: counter-clockwise, y up),
 // at most a quarter turn per curve; the path's current point is the arc's start.
@@ -79,7 +79,7 @@ void drawScissorsMode(DrawingContext &context, std::initializer_list<ScissorsLin
     for (const ScissorsLine &l : lines)
         strokeDashed(context, D::line(l.dashedFrom, l.dashedTo), kIconRed, phase, pattern);
     for (const ScissorsLine &l : lines)
-        D::stroke(context, D::line(l.solidFrom, l.solidTo), iconRGB(1, 0, 0, 0.212));
+        D::stroke(context, D::line(l.solidFrom, l.solidTo), Color::rgb(1, 0, 0, 0.212));
 }
 
 const ScissorsLine kScissorsVertical[] = {{{6.5, 3}, {6.5, 16}, {6.5, 3}, {6.5, 16}},
@@ -89,19 +89,12 @@ const ScissorsLine kScissorsHorizontal[] = {{{3, 6.5}, {16, 6.5}, {3, 6.5}, {16,
 
 // ---- Stylebook box icons ----
 
-struct BoxColors {
-    Color base = iconRGB(0.682, 0.718, 0.747);
+struct BoxColors : QMStylebookSampleColors {
+    Color base = Color::rgb(0.682, 0.718, 0.747);
     Color light = base.highlightWithLevel(0.5);
     Color lighter = base.highlightWithLevel(0.8);
     Color dark = base.shadowWithLevel(0.1);
-    Color orange = iconRGB(0.967, 0.668, 0.323);
-    Color green = iconRGB(0, 1, 0.15);
-    Color blue = iconRGB(0.08, 0.413, 0.769);
-    Color red = iconRGB(1, 0, 0.199);
-    Color violet = iconRGB(0.047, 0, 1);
-    Gradient contents{{orange, red, D::evenBlend(red, violet), violet}, {0, 0.31, 0.59, 1}};
-    Gradient glow{{iconRGB(0, 0, 0, 0), blue, D::evenBlend(blue, green), green}, {0, 0.53, 0.79, 1}};
-    Shadow flapShadow{Size(0.1, -1.1), 1, iconRGB(0, 0, 0, 0.38)};
+    Shadow flapShadow{Size(0.1, -1.1), 1, Color::rgb(0, 0, 0, 0.38)};
 };
 
 struct BoxOpening {
@@ -143,8 +136,8 @@ void drawDrawnWarningSign(DrawingContext &context)
     BezierPath triangle = D::polygon({{7, 13}, {13.5, 1.5}, {0.5, 1.5}});
     context.saveGState();
     context.setLineJoin(LineJoin::Round);
-    D::fill(context, triangle, iconRGB(1, 0.8, 0.1));
-    D::stroke(context, triangle, iconRGB(0.55, 0.38, 0), 1, LineCap::Butt, LineJoin::Round);
+    D::fill(context, triangle, Color::rgb(1, 0.8, 0.1));
+    D::stroke(context, triangle, Color::rgb(0.55, 0.38, 0), 1, LineCap::Butt, LineJoin::Round);
     context.restoreGState();
     D::fill(context, D::polygon({{6.2, 10.5}, {7.8, 10.5}, {7.35, 5.5}, {6.65, 5.5}}), kIconBlack);
     D::fill(context, BezierPath::oval(Rect(6.2, 2.6, 1.6, 1.6)), kIconBlack);
@@ -204,11 +197,11 @@ D::TextStyle headerTitleStyle(double size)
 // ---- Document pictures ----
 
 struct DocumentColors {
-    Color pageDark = iconRGB(0.074, 0.4, 0.868);
-    Color pageLight = iconRGB(0.388, 0.722, 0.937);
-    Color foldLight = iconRGB(0.737, 0.868, 0.956);
+    Color pageDark = Color::rgb(0.074, 0.4, 0.868);
+    Color pageLight = Color::rgb(0.388, 0.722, 0.937);
+    Color foldLight = Color::rgb(0.737, 0.868, 0.956);
     Color foldHighlight = foldLight.highlightWithLevel(0.3);
-    Color foldShadowColor = iconRGB(0.209, 0.465, 0.732);
+    Color foldShadowColor = Color::rgb(0.209, 0.465, 0.732);
     Gradient page{{pageDark, pageLight}, {0, 1}};
     Gradient fold{{foldLight, foldLight.blendedColorWithFraction(0.5, foldHighlight), foldHighlight}, {0, 0.58, 1}};
 };
@@ -419,7 +412,7 @@ void QMStylebook::drawPlainPopUpButton(DrawingContext &context, const Rect &f, b
         D::fill(context,
                 BezierPath::roundedRect(Rect(f.minX(), f.minY(), D::roundHalfUp(f.width()), D::roundHalfUp(f.height())),
                                         3, 3),
-                iconRGB(0.797, 0.797, 0.797));
+                Color::rgb(0.797, 0.797, 0.797));
     const double a = f.minY() + D::scaledLength(f.height(), 10, 0.5), maxX = f.maxX();
     D::fill(context, D::polygon({{maxX - 8, a + 4}, {maxX - 3, a + 4}, {maxX - 5.5, a}}), buttonSymbolColor());
     D::fill(context, D::polygon({{maxX - 8, a + 6}, {maxX - 3, a + 6}, {maxX - 5.5, a + 10}}), buttonSymbolColor());
@@ -447,8 +440,8 @@ void QMStylebook::drawPlainHeader(DrawingContext &context, const Rect &f, const 
     if (bottomLine)
         D::strokeLine(context, Point(f.minX(), f.maxY() - 0.5), Point(f.maxX(), f.maxY() - 0.5), lightSeparatorColor());
     const BezierPath band = BezierPath::rect(f);
-    D::fillWithGradient(context, band, Gradient{{kIconWhite, iconRGB(1, 1, 1, 0)}, {0.5, 1}}, 90);
-    D::drawInnerShadow(context, band, Shadow{Size(0.1, -1.1), 0, iconRGB(1, 1, 1, 0.11)});
+    D::fillWithGradient(context, band, Gradient{{kIconWhite, Color::rgb(1, 1, 1, 0)}, {0.5, 1}}, 90);
+    D::drawInnerShadow(context, band, Shadow{Size(0.1, -1.1), 0, Color::rgb(1, 1, 1, 0.11)});
     D::drawCenteredText(context, title, Rect(f.minX() + 5, f.minY(), f.width() - 10, f.height()),
                         headerTitleStyle(D::kLabelFontSize));
     if (topLine)
@@ -596,13 +589,13 @@ void QMStylebook::drawStylebook(DrawingContext &context)
     context.rotateCTM(M_PI / 20);
     fillInLayerWithShadow(context,
                           D::polygon({{-11.5, -13}, {10.5, -13}, {10.5, 8.21}, {4.5, 8.21}, {4.5, 14}, {-11.5, 14}}),
-                          c.page, 90, Shadow{Size(0.1, -1.1), 2, iconRGB(0, 0, 0, 0.36)});
+                          c.page, 90, Shadow{Size(0.1, -1.1), 2, Color::rgb(0, 0, 0, 0.36)});
     D::stroke(context, D::polygon({{4, 12.5}, {9, 7.7}, {9, -11.5}, {-10, -11.5}, {-10, 12.5}}),
-              iconRGB(0.902, 0.902, 0.902, 0.631));
+              Color::rgb(0.902, 0.902, 0.902, 0.631));
     fillInLayerWithShadow(context, D::polygon({{4.2, 16.91}, {10.52, 17.39}, {5.5, 18}, {4.5, 23}}), c.fold, -90,
                           Shadow{Size(1.6, -9.6), 1, c.foldShadowColor});
     D::fillWithGradient(context, D::polygon({{4.5, 8}, {10.5, 8}, {4.5, 14}}), c.fold, -90);
-    const Color cubeFill = iconRGB(0.999, 0.999, 1, 0.449), cubeStroke = iconRGB(0.841, 0.911, 0.98);
+    const Color cubeFill = Color::rgb(0.999, 0.999, 1, 0.449), cubeStroke = Color::rgb(0.841, 0.911, 0.98);
     for (const BezierPath &face : {D::polygon({{-6, -4.5}, {0, -8.5}, {0, -1.5}, {-6, 2.5}}),
                                    D::polygon({{6, -4.5}, {0, -8.5}, {0, -1.5}, {6, 2.5}}),
                                    D::polygon({{6, 2.5}, {0, -1.5}, {-6, 2.5}, {0, 6.5}})}) {
@@ -616,8 +609,8 @@ void QMStylebook::drawIcon(DrawingContext &context)
 {
     const DocumentColors c;
     fillInLayerWithShadow(context, D::polygon({{145, 39}, {879, 39}, {879, 772}, {661, 989}, {145, 989}}), c.page, 90,
-                          Shadow{Size(0.1, -9.1), 13, iconRGB(0, 0, 0, 0.394)});
-    const Gradient caster{{c.pageLight, iconRGB(0.569, 0.804, 0.965)}, {0.2, 1}};
+                          Shadow{Size(0.1, -9.1), 13, Color::rgb(0, 0, 0, 0.394)});
+    const Gradient caster{{c.pageLight, Color::rgb(0.569, 0.804, 0.965)}, {0.2, 1}};
     fillInLayerWithShadow(context, D::polygon({{661, 1030}, {881, 1045}, {720, 1056}, {675, 1182}, {666, 1256}}), caster,
                           -135, Shadow{Size(1.1, -275.1), 8, c.foldShadowColor});
     D::fillWithGradient(context, D::polygon({{669, 777}, {879, 772}, {661, 989}}), c.fold, -90);

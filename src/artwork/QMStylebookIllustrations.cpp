@@ -7,6 +7,7 @@
 
 #include "artwork/QMArtworkDrawing.h"
 #include "artwork/QMStylebook.h"
+#include "artwork/QMStylebookSampleColors.h"
 #include "platform/DrawingContext.h"
 
 using namespace qm;
@@ -14,17 +15,8 @@ using D = QMArtworkDrawing;
 
 namespace {
 
-Color sampleRGB(double r, double g, double b, double a = 1) { return Color::rgb(r, g, b, a); }
-
-struct LibrarySamples {
-    Color orange = sampleRGB(0.967, 0.668, 0.323);
-    Color green = sampleRGB(0, 1, 0.15);
-    Color blue = sampleRGB(0.08, 0.413, 0.769);
-    Color red = sampleRGB(1, 0, 0.199);
-    Color violet = sampleRGB(0.047, 0, 1);
-    Gradient contents{{orange, red, D::evenBlend(red, violet), violet}, {0, 0.31, 0.59, 1}};
-    Gradient glow{{sampleRGB(0, 0, 0, 0), blue, D::evenBlend(blue, green), green}, {0, 0.53, 0.79, 1}};
-    Gradient twoColour{{sampleRGB(0.557, 0.588, 0.624), sampleRGB(1, 0.781, 0.343)}, {0, 1}};
+struct LibrarySamples : QMStylebookSampleColors {
+    Gradient twoColour{{Color::rgb(0.557, 0.588, 0.624), Color::rgb(1, 0.781, 0.343)}, {0, 1}};
 };
 
 // An element a points right of the frame's left edge and b points below its top edge, w × h:
@@ -397,7 +389,7 @@ void QMStylebook::drawInspector(DrawingContext &context, const Rect &f)
                     {drawStrokeInspector, 562, 137},     {drawShadowInspector, 669, 107}};
     for (const auto &s : sections)
         placeElement(context, f, 0, s.b, 260, s.h, false, [&](const Rect &r) { s.draw(context, r); });
-    const Color green = sampleRGB(0, 0.886, 0.295), orange = sampleRGB(1, 0.781, 0.343);
+    const Color green = Color::rgb(0, 0.886, 0.295), orange = Color::rgb(1, 0.781, 0.343);
     const Gradient sample{{green, orange}, {0, 1}};
     const struct {
         double a, b, w, h;
@@ -523,13 +515,13 @@ void QMStylebook::drawVariableTableItem(DrawingContext &context, const Rect &f, 
 void QMStylebook::drawColorThumbnail(DrawingContext &context, const Color &libraryColor)
 {
     D::fill(context, BezierPath::oval(Rect(0, 0, 14, 14)), libraryColor);
-    D::stroke(context, BezierPath::oval(Rect(0.5, 0.5, 13, 13)), sampleRGB(0, 0, 0, 0.525));
+    D::stroke(context, BezierPath::oval(Rect(0.5, 0.5, 13, 13)), Color::rgb(0, 0, 0, 0.525));
 }
 
 void QMStylebook::drawGradientThumbnail(DrawingContext &context, const Gradient &libraryGradient)
 {
     D::fillWithGradient(context, BezierPath::rect(Rect(0, 0, 14, 14)), libraryGradient, -90);
-    D::stroke(context, BezierPath::rect(Rect(0.5, 0.5, 13, 13)), sampleRGB(0, 0, 0, 0.525));
+    D::stroke(context, BezierPath::rect(Rect(0.5, 0.5, 13, 13)), Color::rgb(0, 0, 0, 0.525));
 }
 
 void QMStylebook::drawShadowThumbnail(DrawingContext &context, const Gradient &libraryShadowGradient)
@@ -561,12 +553,12 @@ void QMStylebook::drawConnectionDot(DrawingContext &context, bool isConnected)
 
 void QMStylebook::drawImages(DrawingContext &context)
 {
-    const Gradient sky{{sampleRGB(0.780, 0.871, 0.933), sampleRGB(0.653, 0.781, 1.0), sampleRGB(0, 0.406, 0.806)},
+    const Gradient sky{{Color::rgb(0.780, 0.871, 0.933), Color::rgb(0.653, 0.781, 1.0), Color::rgb(0, 0.406, 0.806)},
                        {0, 0.42, 1}};
-    const Gradient sunset{{sampleRGB(1, 1, 0.631), sampleRGB(0.894, 0.675, 0.345), sampleRGB(0.541, 0.341, 0.251)},
+    const Gradient sunset{{Color::rgb(1, 1, 0.631), Color::rgb(0.894, 0.675, 0.345), Color::rgb(0.541, 0.341, 0.251)},
                           {0, 0.5, 1}};
-    const Shadow printShadow{Size(0.1, -1.1), 2, sampleRGB(0, 0, 0, 0.36)};
-    const Color white = sampleRGB(1, 1, 1), black = sampleRGB(0, 0, 0);
+    const Shadow printShadow{Size(0.1, -1.1), 2, Color::rgb(0, 0, 0, 0.36)};
+    const Color white = Color::rgb(1, 1, 1), black = Color::rgb(0, 0, 0);
 
     // The back print: the sky with a palm, turned clockwise.
     context.saveGState();

@@ -12,15 +12,13 @@ using D = QMArtworkDrawing;
 
 namespace {
 
-Color menuRGB(double r, double g, double b, double a = 1) { return Color::rgb(r, g, b, a); }
-
-const Color kMenuPointBlue = menuRGB(0.102, 0.682, 0.933);
-const Color kMenuAlignBlue = menuRGB(0.114, 0.705, 1);
-const Color kMenuRed = menuRGB(1, 0, 0);
-const Color kMenuWhite = menuRGB(1, 1, 1);
-const Color kMenuBlack = menuRGB(0, 0, 0);
-const Color kMenuLightGray = menuRGB(2.0 / 3, 2.0 / 3, 2.0 / 3);
-const Color kMenuDarkGray = menuRGB(1.0 / 3, 1.0 / 3, 1.0 / 3);
+const Color kMenuPointBlue = Color::rgb(0.102, 0.682, 0.933);
+const Color kMenuAlignBlue = Color::rgb(0.114, 0.705, 1);
+const Color kMenuRed = Color::rgb(1, 0, 0);
+const Color kMenuWhite = Color::rgb(1, 1, 1);
+const Color kMenuBlack = Color::rgb(0, 0, 0);
+const Color kMenuLightGray = Color::rgb(2.0 / 3, 2.0 / 3, 2.0 / 3);
+const Color kMenuDarkGray = Color::rgb(1.0 / 3, 1.0 / 3, 1.0 / 3);
 
 // A blue ring with a white core.
 void drawPointMark(DrawingContext &context, double cx, double cy)
@@ -81,11 +79,11 @@ void fillAlignSquare(DrawingContext &context, double x, double y, double radius)
 // ---- Phone toolkit ----
 
 struct PhoneColors {
-    Color controlBlue = menuRGB(0.452, 0.705, 1);
+    Color controlBlue = Color::rgb(0.452, 0.705, 1);
     Color lightControlBlue = controlBlue.highlightWithLevel(0.8);
     Color saturatedBlue = colorWithSaturationComponent(controlBlue, 1);
-    Color switchGreen = menuRGB(0.251, 0.816, 0.31);
-    Color barGrey = menuRGB(0.797, 0.797, 0.797);
+    Color switchGreen = Color::rgb(0.251, 0.816, 0.31);
+    Color barGrey = Color::rgb(0.797, 0.797, 0.797);
 };
 
 void drawPhoneText(DrawingContext &context, const QString &text, const Rect &rect, const Color &color,
@@ -297,7 +295,7 @@ void QMStylebook::drawIconUISlider(DrawingContext &context)
     D::fill(context, BezierPath::rect(Rect(11, 7, 10, 1)), kMenuLightGray);
     D::fill(context, BezierPath::rect(Rect(2, 7, 10, 1)), c.saturatedBlue);
     const BezierPath knob = BezierPath::oval(Rect(8, 4, 7, 7));
-    D::fillWithShadow(context, knob, kMenuWhite, Shadow{Size(0.1, -2.1), 2, menuRGB(0, 0, 0, 0.21)});
+    D::fillWithShadow(context, knob, kMenuWhite, Shadow{Size(0.1, -2.1), 2, Color::rgb(0, 0, 0, 0.21)});
     D::stroke(context, knob, kMenuLightGray);
 }
 

@@ -14,23 +14,21 @@ using D = QMArtworkDrawing;
 
 namespace {
 
-Color toolRGB(double r, double g, double b, double a = 1) { return Color::rgb(r, g, b, a); }
-
 // The icon scheme the toolbar's pictures share.
 struct ToolIconScheme {
-    Color blueTop = toolRGB(0.354, 0.568, 0.814);
-    Color blueBottom = toolRGB(0.296, 0.48, 0.682);
-    Color green = toolRGB(0.518, 0.838, 0.44);
-    Color grey = toolRGB(0.682, 0.718, 0.747);
-    Color frameDot = toolRGB(0.114, 0.705, 1.0);
+    Color blueTop = Color::rgb(0.354, 0.568, 0.814);
+    Color blueBottom = Color::rgb(0.296, 0.48, 0.682);
+    Color green = Color::rgb(0.518, 0.838, 0.44);
+    Color grey = Color::rgb(0.682, 0.718, 0.747);
+    Color frameDot = Color::rgb(0.114, 0.705, 1.0);
     Color line = grey.highlightWithLevel(0.8);
     Color slit = grey.shadowWithLevel(0.8);
     Gradient blue{{blueTop, D::evenBlend(blueTop, blueBottom), blueBottom}, {0, 0.54, 0.87}};
     Gradient greenGradient{{green.highlightWithLevel(0.3), green.shadowWithLevel(0.2)}, {0, 1}};
     Gradient greyGradient{{grey.highlightWithLevel(0.5), grey.shadowWithLevel(0.1)}, {0, 1}};
-    Shadow dropShadow{Size(0.1, -1.1), 3, toolRGB(0, 0, 0, 0.61)};
-    Shadow innerHighlight{Size(0.1, -1.1), 1, toolRGB(1, 1, 1, 0.3)};
-    Shadow stackShadow{Size(1.1, -1.1), 2, toolRGB(0, 0, 0, 0.65)};
+    Shadow dropShadow{Size(0.1, -1.1), 3, Color::rgb(0, 0, 0, 0.61)};
+    Shadow innerHighlight{Size(0.1, -1.1), 1, Color::rgb(1, 1, 1, 0.3)};
+    Shadow stackShadow{Size(1.1, -1.1), 2, Color::rgb(0, 0, 0, 0.65)};
 
     const Color &lineColor(bool highlighted) const { return highlighted ? blueTop : line; }
 };
@@ -476,13 +474,13 @@ void QMStylebook::drawIconWyrdlink(DrawingContext &context, bool isPressed)
     const ToolIconScheme &s = toolScheme();
     const BezierPath body = BezierPath::roundedRect(Rect(14, 3, 16, 26), 2, 2);
     context.saveGState();
-    D::drawGroupWithShadow(context, Shadow{Size(0.1, -1.1), 2, toolRGB(0, 0, 0, 0.69)},
+    D::drawGroupWithShadow(context, Shadow{Size(0.1, -1.1), 2, Color::rgb(0, 0, 0, 0.69)},
                            [&] { D::fillWithGradient(context, body, s.greyGradient, -90); });
     D::drawInnerShadow(context, body, s.innerHighlight);
     context.restoreGState();
     const Gradient screen{{displayColorOff().highlightWithLevel(0.3), displayColorOff()}, {0, 1}};
     D::fillWithGradient(context, BezierPath::rect(Rect(15, 7, 14, 18)), screen, -90);
-    D::fill(context, BezierPath::oval(Rect(21, 4, 2, 2)), toolRGB(0.282, 0.282, 0.282));
+    D::fill(context, BezierPath::oval(Rect(21, 4, 2, 2)), Color::rgb(0.282, 0.282, 0.282));
     const Color &signal = isPressed ? connectedColor() : disconnectedColor();
     context.saveGState();
     context.beginTransparencyLayer();
@@ -502,8 +500,8 @@ void QMStylebook::drawFullScreenIcon(DrawingContext &context, const Rect &frame,
     context.translateCTM(frame.minX(), frame.maxY());
     for (bool turned : {false, true}) {
         const BezierPath arrow = fullScreenArrow(turned);
-        D::fillWithShadow(context, arrow, color, Shadow{Size(0.1, -1.1), 0.5, toolRGB(0, 0, 0, 0.27)});
-        D::drawInnerShadow(context, arrow, Shadow{Size(0.1, -1.1), 0.5, toolRGB(1, 1, 1, 0.31)});
+        D::fillWithShadow(context, arrow, color, Shadow{Size(0.1, -1.1), 0.5, Color::rgb(0, 0, 0, 0.27)});
+        D::drawInnerShadow(context, arrow, Shadow{Size(0.1, -1.1), 0.5, Color::rgb(1, 1, 1, 0.31)});
     }
     context.restoreGState();
 }
@@ -580,7 +578,7 @@ Image QMStylebook::toolbarButtonImage(const QString &toolName, Size frameSize, b
                 return;
         context.saveGState();
         context.setBlendMode(BlendMode::SourceAtop);
-        context.setFillColor(toolRGB(0, 0, 0, 0.2));
+        context.setFillColor(Color::rgb(0, 0, 0, 0.2));
         context.fillRect(Rect(Point(), frameSize));
         context.restoreGState();
     });

@@ -14,27 +14,25 @@ using D = QMArtworkDrawing;
 
 namespace {
 
-Color wyrdlinkRGB(double r, double g, double b) { return Color::rgb(r, g, b); }
-
 // The palette in the order it is built; derived colours follow their bases.
 struct WyrdlinkPalette {
-    Color whiteDeviceColor = wyrdlinkRGB(0.937, 0.937, 0.937);
-    Color blackDeviceColor = wyrdlinkRGB(0, 0, 0);
-    Color silverDeviceColor = wyrdlinkRGB(0.8, 0.808, 0.808);
-    Color goldDeviceColor = wyrdlinkRGB(1, 0.712, 0.094);
-    Color blueDeviceColor = wyrdlinkRGB(0, 0.558, 1);
-    Color greenDeviceColor = wyrdlinkRGB(0.365, 1, 0);
-    Color yellowDeviceColor = wyrdlinkRGB(1, 0.91, 0.145);
-    Color redDeviceColor = wyrdlinkRGB(1, 0.518, 0.557);
-    Color darkSilverDeviceColor = wyrdlinkRGB(0.459, 0.467, 0.478);
-    Color disconnectedColor = wyrdlinkRGB(0.701, 0.701, 0.701);
+    Color whiteDeviceColor = Color::rgb(0.937, 0.937, 0.937);
+    Color blackDeviceColor = Color::rgb(0, 0, 0);
+    Color silverDeviceColor = Color::rgb(0.8, 0.808, 0.808);
+    Color goldDeviceColor = Color::rgb(1, 0.712, 0.094);
+    Color blueDeviceColor = Color::rgb(0, 0.558, 1);
+    Color greenDeviceColor = Color::rgb(0.365, 1, 0);
+    Color yellowDeviceColor = Color::rgb(1, 0.91, 0.145);
+    Color redDeviceColor = Color::rgb(1, 0.518, 0.557);
+    Color darkSilverDeviceColor = Color::rgb(0.459, 0.467, 0.478);
+    Color disconnectedColor = Color::rgb(0.701, 0.701, 0.701);
     Color disconnectedColorHi = disconnectedColor.shadowWithLevel(0.5);
-    Color connectedColor = wyrdlinkRGB(0.052, 0.738, 0.149);
+    Color connectedColor = Color::rgb(0.052, 0.738, 0.149);
     Color connectedColorHi = connectedColor.shadowWithLevel(0.3);
-    Color outlineOnlineColor = wyrdlinkRGB(0.466, 0.64, 0.924);
-    Color hostOfflineColor = wyrdlinkRGB(0.682, 0.682, 0.682);
-    Color deviceConnectedColor = wyrdlinkRGB(0.429, 0.775, 0.306);
-    Color displayColorOff = wyrdlinkRGB(0.177, 0.177, 0.177);
+    Color outlineOnlineColor = Color::rgb(0.466, 0.64, 0.924);
+    Color hostOfflineColor = Color::rgb(0.682, 0.682, 0.682);
+    Color deviceConnectedColor = Color::rgb(0.429, 0.775, 0.306);
+    Color displayColorOff = Color::rgb(0.177, 0.177, 0.177);
 };
 
 const WyrdlinkPalette &wyrdlinkPalette()
@@ -46,9 +44,9 @@ const WyrdlinkPalette &wyrdlinkPalette()
 // The platform's colours the pictures use.
 const Color kSystemWhite = Color::white(1);
 const Color kSystemLightGray = Color::white(2.0 / 3);
-const Color kOpaqueBlack = wyrdlinkRGB(0, 0, 0);
-const Color kButtonGrey = wyrdlinkRGB(0.446, 0.446, 0.446);
-const Color kPhoneRingGrey = wyrdlinkRGB(0.736, 0.736, 0.736);
+const Color kOpaqueBlack = Color::rgb(0, 0, 0);
+const Color kButtonGrey = Color::rgb(0.446, 0.446, 0.446);
+const Color kPhoneRingGrey = Color::rgb(0.736, 0.736, 0.736);
 constexpr double kWyrdlinkKappa = 0.5522847498;
 
 // Black at 0.33, the even blend of black and the button grey at 0.73, the grey at 1.
@@ -278,7 +276,7 @@ void drawWifi(DrawingContext &context, const Color &color)
 // in the base colour lightened.
 struct NoDevicePaint {
     Color base;
-    Color body = wyrdlinkRGB(0.993, 0.993, 0.993);
+    Color body = Color::rgb(0.993, 0.993, 0.993);
     Color screen;
 
     explicit NoDevicePaint(const Color &c) : base(c), screen(c.highlightWithLevel(0.683)) {}
@@ -438,7 +436,7 @@ Image QMWyrdlinkIcons::imageOfWifiIconDisconnected(double scale)
 
 void QMWyrdlinkIcons::drawConnectedIconWithActive(DrawingContext &context, bool active)
 {
-    const Color bodyBase = wyrdlinkRGB(0.682, 0.718, 0.747);
+    const Color bodyBase = Color::rgb(0.682, 0.718, 0.747);
     const Gradient bodyGradient{{bodyBase.highlightWithLevel(0.5), bodyBase.shadowWithLevel(0.1)}, {0, 1}};
     const Gradient screenGradient{{displayColorOff().highlightWithLevel(0.3), displayColorOff()}, {0, 1}};
     const Color &signal = active ? connectedColor() : disconnectedColor();
@@ -450,7 +448,7 @@ void QMWyrdlinkIcons::drawConnectedIconWithActive(DrawingContext &context, bool 
     D::drawGroupWithShadow(context, drop, [&] { D::fillWithGradient(context, body, bodyGradient, -90); });
     D::drawInnerShadow(context, body, inner);
     D::fillWithGradient(context, BezierPath::rect(Rect(15, 7, 14, 18)), screenGradient, -90);
-    D::fill(context, BezierPath::oval(Rect(21, 4, 2, 2)), wyrdlinkRGB(0.282, 0.282, 0.282));
+    D::fill(context, BezierPath::oval(Rect(21, 4, 2, 2)), Color::rgb(0.282, 0.282, 0.282));
 
     context.saveGState();
     context.beginTransparencyLayer();

@@ -431,6 +431,23 @@ QString prettyFloat1(double number)
     return QString::fromStdString(text);
 }
 
+QString decimalStringWithoutTrailingZeros(double number, int fractionDigits)
+{
+    if (!std::isfinite(number))
+        return QString::fromLatin1(std::isnan(number) ? "nan" : number > 0 ? "inf" : "-inf");
+    const std::string format = "%." + std::to_string(std::max(0, fractionDigits)) + "f";
+    QString text = NumberFormatter::qformat(format.c_str(), number);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
 bool isValidEmailAddress(const QString &s)
 {
     static const QRegularExpression pattern([] {

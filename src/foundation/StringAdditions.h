@@ -58,6 +58,9 @@ QString stringByTrimmingTrailingWhitespaceAndNewlineCharacters(const QString &s)
 uint32_t hexadecimalToDecimal(const QString &s);
 QString stringByPaddingToLeftToLength(const QString &s, qsizetype length, const QString &pad, qsizetype startingAtIndex);
 QString prettyFloat1(double number);
+// Locale-free, with at most that many fraction digits and no trailing zeros or point:
+// 1.5, 2, 0 (never -0); "nan", "inf" and "-inf" for the values that are no number.
+QString decimalStringWithoutTrailingZeros(double number, int fractionDigits);
 
 // In place, the one exception to purity: head put in front of a large text by growing the
 // text's own buffer (reallocated where it lies) and moving its characters up, so the text

@@ -1,4 +1,7 @@
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,13 @@ TEST(StringAdditions, SmallOperations)
     EXPECT_EQ(prettyFloat1(-0.0), u"0"_qs);
     EXPECT_EQ(prettyFloat1(10.04), u"10"_qs);
     EXPECT_EQ(prettyFloat1(-1.25), u"-1.2"_qs);
+
+    const std::tuple<double, int, QString> decimals[] = {
+        {1.5, 3, u"1.5"_qs},   {2.0, 3, u"2"_qs},      {-0.0, 2, u"0"_qs},         {-0.0001, 2, u"0"_qs},
+        {2.6, -1, u"3"_qs},    {-12.3456, 2, u"-12.35"_qs}, {1e20, 0, u"100000000000000000000"_qs},
+        {std::nan(""), 2, u"nan"_qs}, {-std::numeric_limits<double>::infinity(), 2, u"-inf"_qs}};
+    for (const auto &[value, digits, text] : decimals)
+        EXPECT_EQ(decimalStringWithoutTrailingZeros(value, digits), text) << value << " " << digits;
 
     EXPECT_EQ(stringEncodedForURL(u"a b/é"_qs), u"a+b%2F%C3%A9"_qs);
     EXPECT_EQ(stringEncodedForURL(u"-._~*"_qs), u"-._~%2A"_qs);

@@ -3,24 +3,13 @@
 #include <cmath>
 
 #include "foundation/ColorAdditions.h"
-#include "platform/NumberFormatter.h"
+#include "foundation/StringAdditions.h"
 
 namespace {
 
 QString number(double value)
 {
-    if (!std::isfinite(value))
-        return QString::fromLatin1(std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf");
-    QString text = qm::NumberFormatter::qformat("%.4f", value);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
+    return qm::decimalStringWithoutTrailingZeros(value, 4);
 }
 
 }

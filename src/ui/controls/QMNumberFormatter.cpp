@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include "expressions/PLEvaluator.h"
+#include "foundation/StringAdditions.h"
 
 QMNumberFormatter::QMNumberFormatter() : m_decimalSeparator(QLocale().decimalPoint().at(0))
 {
@@ -39,15 +40,7 @@ double QMNumberFormatter::objectValueForString(const QString &text) const
 
 QString QMNumberFormatter::stringForObjectValue(double value) const
 {
-    QString text = QLocale::c().toString(value, 'f', std::max(0, m_maximumFractionDigits));
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
+    QString text = qm::decimalStringWithoutTrailingZeros(value, m_maximumFractionDigits);
     text.replace(QLatin1Char('.'), m_decimalSeparator);
     return text;
 }
