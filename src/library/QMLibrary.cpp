@@ -178,7 +178,7 @@ void QMLibrary::appendToList(List QMLibrary::*member, const typename List::value
     libraryWillChangeStructureOfClass(className);
     (this->*member).push_back(item);
     if (m_equivalenceHashesValid && item)
-        m_equivalenceHashes.insert(item->equivalenceHash());
+        indexEquivalenceCandidate(equivalenceRankOfList(&(this->*member)), *item);
     libraryDidChangeStructureOfClass(className);
     if (usageStructure) {
         invalidateDerivedItemsCache();
@@ -483,44 +483,63 @@ QMLibraryItemPtr QMLibrary::equivalentItemOrAddedItem(const QMLibraryItemPtr &it
     if (item->library() == this
         || std::find(m_systemColors.begin(), m_systemColors.end(), item) != m_systemColors.end())
         return item;
-    QMLibraryItemPtr lastOtherName;
-    auto search = [&](const QMLibraryItemList &list) -> QMLibraryItemPtr {
-        for (const auto &candidate : list) {
-            // An item of this library serves itself; adding it again would rename it.
-            if (candidate == item)
-                return candidate;
-            if (!candidate->isEquivalentTo(*item))
-                continue;
-            if (candidate->name() == item->name())
-                return candidate;
-            lastOtherName = candidate;
-        }
-        return nullptr;
-    };
     if (!mayHoldEquivalentOf(*item))
         return addLibraryItem(item);
-    for (const auto *list : {&m_colors, &m_systemColors, &m_gradients, &m_shadows, &m_images})
-        if (auto found = search(*list))
-            return found;
-    if (auto found = search(asItems(m_variables)))
-        return found;
+    // The candidates in the order the lists are walked: colours, system colours, gradients,
+    // shadows, images, variables.
+    const auto [first, last] = m_equivalenceIndex.equal_range(item->equivalenceHash());
+    std::vector<EquivalenceCandidate> candidates;
+    for (auto it = first; it != last; ++it)
+        candidates.push_back(it->second);
+    std::sort(candidates.begin(), candidates.end(), [](const auto &a, const auto &b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
+    });
+    QMLibraryItem *lastOtherName = nullptr;
+    for (const auto &entry : candidates) {
+        QMLibraryItem *candidate = entry.item;
+        // An item of this library serves itself; adding it again would rename it.
+        if (candidate == item.get())
+            return item;
+        if (!candidate->isEquivalentTo(*item))
+            continue;
+        if (candidate->name() == item->name())
+            return candidate->sharedItem();
+        lastOtherName = candidate;
+    }
     if (lastOtherName)
-        return lastOtherName;
+        return lastOtherName->sharedItem();
     return addLibraryItem(item);
+}
+
+std::uint32_t QMLibrary::equivalenceRankOfList(const void *list) const
+{
+    const void *lists[] = {&m_colors, &m_systemColors, &m_gradients, &m_shadows, &m_images, &m_variables};
+    return std::uint32_t(std::find(std::begin(lists), std::end(lists), list) - std::begin(lists));
+}
+
+void QMLibrary::indexEquivalenceCandidate(std::uint32_t rank, QMLibraryItem &item) const
+{
+    m_equivalenceIndex.emplace(item.equivalenceHash(), EquivalenceCandidate{rank, m_equivalenceOrder++, &item});
 }
 
 bool QMLibrary::mayHoldEquivalentOf(const QMLibraryItem &item) const
 {
     if (!m_equivalenceHashesValid) {
-        m_equivalenceHashes.clear();
-        for (const auto *list : {&m_colors, &m_systemColors, &m_gradients, &m_shadows, &m_images})
+        m_equivalenceIndex.clear();
+        m_equivalenceOrder = 0;
+        std::uint32_t rank = 0;
+        for (const auto *list : {&m_colors, &m_systemColors, &m_gradients, &m_shadows, &m_images}) {
             for (const auto &candidate : *list)
-                m_equivalenceHashes.insert(candidate->equivalenceHash());
+                if (candidate)
+                    indexEquivalenceCandidate(rank, *candidate);
+            ++rank;
+        }
         for (const auto &candidate : m_variables)
-            m_equivalenceHashes.insert(candidate->equivalenceHash());
+            if (candidate)
+                indexEquivalenceCandidate(rank, *candidate);
         m_equivalenceHashesValid = true;
     }
-    return m_equivalenceHashes.count(item.equivalenceHash()) != 0;
+    return m_equivalenceIndex.count(item.equivalenceHash()) != 0;
 }
 
 std::map<QString, QString> QMLibrary::importLibraryItems(const QMLibraryItemList &items)

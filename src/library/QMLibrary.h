@@ -229,11 +229,20 @@ private:
     bool m_hasNumberOfUses = false;
     std::unordered_map<std::uint64_t, unsigned> m_numberOfUses;
     std::unordered_map<std::uint64_t, QMLibraryItemSet> m_transitivelyUsedItems;
-    // The equivalence hashes of every item the equivalence search walks, so that a new item
-    // with no equivalent (most of an import's colours) is added without walking them all.
-    // Rebuilt after a change it cannot follow.
-    mutable std::unordered_multiset<std::size_t> m_equivalenceHashes;
+    // The items the equivalence search walks, by equivalence hash, each with its list's rank and
+    // its place, so that a search asks only the items that may be equivalent, in the lists' order
+    // (two colours of one value met in a large import walked every colour). Rebuilt after a
+    // change it cannot follow.
+    struct EquivalenceCandidate {
+        std::uint32_t rank;
+        std::uint32_t order;
+        QMLibraryItem *item;
+    };
+    mutable std::unordered_multimap<std::size_t, EquivalenceCandidate> m_equivalenceIndex;
+    mutable std::uint32_t m_equivalenceOrder = 0;
     mutable bool m_equivalenceHashesValid = false;
+    void indexEquivalenceCandidate(std::uint32_t rank, QMLibraryItem &item) const;
+    std::uint32_t equivalenceRankOfList(const void *list) const;
     bool mayHoldEquivalentOf(const QMLibraryItem &item) const;
     qm::ValueMap m_constants;
     bool m_reading = false;

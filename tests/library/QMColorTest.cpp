@@ -304,3 +304,26 @@ TEST_F(QMColorTest, EquivalentColoursFollowValueChangesAndUndo)
     EXPECT_EQ(doc.library->colors().size(), before + 1);
     EXPECT_EQ(again, doc.library->colors().back());
 }
+
+// Among equivalent colours the one of the same name serves, else the last one listed, and the
+// list's order is followed after a reordering.
+TEST_F(QMColorTest, EquivalentColourChoiceFollowsNamesAndListOrder)
+{
+    const qm::Color value = qm::Color::rgb(0.5, 0.25, 0);
+    auto first = addColor("Accent", value);
+    auto fill = addColor("Fill", value); // the same value under another name: not equivalent
+    auto second = addColor("Accent 2", value);
+    auto third = addColor("Accent 3", value);
+    const auto lookUp = [&](const QString &name) {
+        return doc.library->equivalentItemOrAddedItem(QMColor::colorWithName(name, value, nullptr));
+    };
+    const std::size_t before = doc.library->colors().size();
+    EXPECT_EQ(lookUp("Accent 2"), second);
+    EXPECT_EQ(lookUp("Accent"), first);
+    EXPECT_EQ(lookUp("Accent 9"), third);
+    EXPECT_EQ(lookUp("Fill 4"), fill);
+    doc.library->setColors({third, second, fill, first});
+    EXPECT_EQ(lookUp("Accent 9"), first);
+    EXPECT_EQ(lookUp("Accent 3"), third);
+    EXPECT_EQ(doc.library->colors().size(), before);
+}
