@@ -257,19 +257,8 @@ QImage expectedPicture(QSize size, bool flipped, const std::function<void(qm::Dr
     return ground.convertToFormat(QImage::Format_ARGB32);
 }
 
-// The share of pixels whose colour differs by more than the tolerance in any channel.
-double differingShare(const QImage &a, const QImage &b)
-{
-    constexpr int kTolerance = 24;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            differing += std::abs(qRed(p) - qRed(q)) > kTolerance || std::abs(qGreen(p) - qGreen(q)) > kTolerance ||
-                         std::abs(qBlue(p) - qBlue(q)) > kTolerance;
-        }
-    return double(differing) / (a.width() * a.height());
-}
+// How far a screenshot's channel may stray from the picture drawn for it.
+constexpr int kGalleryScreenTolerance = 24;
 
 void inEnabledLayer(qm::DrawingContext &c, bool enabled, const std::function<void()> &draw)
 {
@@ -290,7 +279,7 @@ void expectScreenAgrees(const QImage &screen, const QRect &frame, bool flipped,
     if (part.isNull())
         part = QRect(QPoint(0, 0), frame.size());
     const QImage shot = screen.copy(part.translated(frame.topLeft())).convertToFormat(QImage::Format_ARGB32);
-    EXPECT_LE(differingShare(shot, expected.copy(part)), 0.02);
+    EXPECT_LE(qmtest::differingShare(shot, expected.copy(part), kGalleryScreenTolerance), 0.02);
 }
 
 TEST_F(ControlGalleryX, ScreenshotsAgreeWithTheArtwork)
@@ -444,8 +433,9 @@ TEST_F(ControlGalleryX, PointerStatesAgreeWithTheArtwork)
         };
     };
     const QRect field = run->geometry(QStringLiteral("valueAngle"));
-    ASSERT_GT(differingShare(expectedPicture(field.size(), false, valueBox(QStringLiteral("0"), false)),
-                             expectedPicture(field.size(), false, valueBox(QStringLiteral("0"), true))),
+    ASSERT_GT(qmtest::differingShare(expectedPicture(field.size(), false, valueBox(QStringLiteral("0"), false)),
+                                     expectedPicture(field.size(), false, valueBox(QStringLiteral("0"), true)),
+                                     kGalleryScreenTolerance),
               0.3)
         << "the tolerance tells the hover tint apart";
     run->park();
@@ -658,7 +648,8 @@ TEST_F(ControlGalleryX, TheColourModelMenuOpens300PointsAwayAndTakesTheChoice)
         return expectedPicture(button.size(), true, [&](qm::DrawingContext &c, const qm::Rect &f) { local.drawControl(c, f); });
     };
     const QImage shot = run->session.screenshot().copy(button).convertToFormat(QImage::Format_ARGB32);
-    const double asHsb = differingShare(shot, drawn(4)), asRgb = differingShare(shot, drawn(1));
+    const double asHsb = qmtest::differingShare(shot, drawn(4), kGalleryScreenTolerance);
+    const double asRgb = qmtest::differingShare(shot, drawn(1), kGalleryScreenTolerance);
     EXPECT_LE(asHsb, 0.02);
     EXPECT_GT(asRgb, asHsb) << "the title changed from \"RGB \" to \"HSB \"";
 }

@@ -31,23 +31,6 @@ QImage viewPicture(const QMControlView &view)
                                   [&](qm::DrawingContext &c, const qm::Rect &dirty) { view.drawControl(c, dirty); });
 }
 
-// The share of pixels of two same-sized pictures that differ by more than the tolerance in any
-// channel (alpha included).
-double previewDifferingShare(const QImage &a0, const QImage &b0, int tolerance = 6)
-{
-    const QImage a = a0.convertToFormat(QImage::Format_ARGB32), b = b0.convertToFormat(QImage::Format_ARGB32);
-    if (a.size() != b.size())
-        return 1;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            differing += std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
-                         std::abs(qBlue(p) - qBlue(q)) > tolerance || std::abs(qAlpha(p) - qAlpha(q)) > tolerance;
-        }
-    return double(differing) / (a.width() * a.height());
-}
-
 QString svgColor(const qm::Color &c)
 {
     return QStringLiteral("stop-color=\"rgb(%1,%2,%3)\" stop-opacity=\"%4\"")
@@ -75,6 +58,14 @@ public:
     {
         ++draws;
         View::drawControl(context, dirty);
+    }
+    // Shown and drawn, the count forgotten.
+    void showSettled(int width, int height)
+    {
+        this->resize(width, height);
+        this->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
+        settle();
     }
     // Draws whatever is pending, then forgets the count.
     int settle()
@@ -130,7 +121,7 @@ TEST_F(GradientViewsTest, TheStripIsTheGradientLeftToRightOverAnEightPointChecke
     if (expected.isNull())
         GTEST_SKIP() << "rsvg-convert is missing";
     const QImage shown = viewPicture(view);
-    EXPECT_LE(previewDifferingShare(shown, expected), 0.01);
+    EXPECT_LE(qmtest::differingShare(shown, expected, 6), 0.01);
     // The checkerboard shows through the half-transparent end, hardly through the opaque one.
     EXPECT_GT(std::abs(qGray(shown.pixel(117, 2)) - qGray(shown.pixel(117, 6))), 10);
     EXPECT_LE(std::abs(qGray(shown.pixel(1, 2)) - qGray(shown.pixel(1, 6))), 2);
@@ -143,11 +134,8 @@ TEST_F(GradientViewsTest, TheStripIsTheGradientLeftToRightOverAnEightPointChecke
 TEST_F(GradientViewsTest, EditsOfTheShownGradientRedrawTheStripAndOnlyThat)
 {
     Counted<QMGradientPreviewView> view;
-    view.resize(120, 24);
     view.setGradient(gradient);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    view.settle();
+    view.showSettled(120, 24);
     const auto step = gradient->sortedMainColors()[1];
     gradient->setLocationForColor(0.6, step);
     EXPECT_GT(view.settle(), 0) << "a moved stop changes the thumbnail";
@@ -190,18 +178,15 @@ TEST_F(GradientViewsTest, TheDiscIsARadialGradientFromTheCentreInsideWhiteAndGre
         GTEST_SKIP() << "rsvg-convert is missing";
     const QImage shown = viewPicture(view);
     // Edges antialias a little differently; the body must agree.
-    EXPECT_LE(previewDifferingShare(shown, expected), 0.03);
-    EXPECT_LE(previewDifferingShare(shown.copy(20, 20, 20, 20), expected.copy(20, 20, 20, 20), 3), 0.0);
+    EXPECT_LE(qmtest::differingShare(shown, expected, 6), 0.03);
+    EXPECT_LE(qmtest::differingShare(shown.copy(20, 20, 20, 20), expected.copy(20, 20, 20, 20), 3), 0.0);
 }
 
 TEST_F(GradientViewsTest, TheDiscRedrawsWhenItsDocumentChangesColourSpace)
 {
     Counted<QMGradientOutputView> view;
-    view.resize(40, 40);
     view.setGradient(gradient);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    view.settle();
+    view.showSettled(40, 40);
     auto other = QMDocument::makeDocument();
     auto &center = qm::NotificationCenter::defaultCenter();
     const QString name = QMGradientOutputView::colorSpaceDidChangeNotification();
@@ -247,7 +232,7 @@ TEST(QMBitmapViewWidget, TheBitmapSitsTopLeftOnWhiteAtItsPointSize)
         QPainter p(&expected);
         p.drawImage(QRectF(0, 0, 40, 30), qm::toQImage(quarterImage(1)));
         p.end();
-        EXPECT_LE(previewDifferingShare(viewPicture(view), expected, 2), 0.0);
+        EXPECT_LE(qmtest::differingShare(viewPicture(view), expected, 2), 0.0);
     }
     // Larger than the view: cut at the right and bottom, the top-left corner kept.
     QMBitmapView small;
