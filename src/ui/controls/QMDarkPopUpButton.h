@@ -19,6 +19,8 @@ public:
     void selectItem(QAction *item) override;
     // Width of the selected title in the 11-point font + 27.
     void refreshSizeToFit();
+    // Its own bezel, not the standard one: the menu stays over the button.
+    QPoint menuItemPosition() const override { return {9, 3}; }
 
 protected:
     void drawBezel(qm::DrawingContext &context, const qm::Rect &frame) const override;

@@ -13,6 +13,8 @@ public:
     // The width of the longest leading run of the title's words that fits the title rectangle.
     double titleWidth(const qm::Rect &frame) const;
     qm::Rect bezelRect(const qm::Rect &frame) const;
+    // It pops its menu up itself, over the button.
+    QPoint menuItemPosition() const override { return {9, 3}; }
 
 protected:
     qm::Rect titleRect(const qm::Rect &frame) const override;

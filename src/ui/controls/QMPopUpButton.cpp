@@ -87,6 +87,11 @@ void QMPopUpButton::popUpMenu(QPoint itemAt)
     emit menuOpened(m_menu);
 }
 
+QPoint QMPopUpButton::menuItemPosition() const
+{
+    return QPoint(9, 3) + QPoint(kAttachedMenuOffset, kAttachedMenuOffset);
+}
+
 void QMPopUpButton::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !isEnabled())
@@ -94,7 +99,7 @@ void QMPopUpButton::mousePressEvent(QMouseEvent *event)
     setHighlighted(true);
     if (m_menu)
         connect(m_menu, &QMenu::aboutToHide, this, [this] { setHighlighted(false); }, Qt::SingleShotConnection);
-    popUpMenu({9, 3});
+    popUpMenu(menuItemPosition());
     if (!m_menu || !m_menu->isVisible())
         setHighlighted(false);
 }
@@ -131,7 +136,7 @@ void QMPopUpButton::drawTitle(qm::DrawingContext &context, const qm::Rect &frame
     style.singleLine = true;
     const qm::Rect rect = titleRect(frame).integral();
     QMControlDrawing::drawUpright(context, rect, [&] {
-        QMArtworkDrawing::drawCenteredText(context, titleOfSelectedItem(), rect, style);
+        QMArtworkDrawing::drawCenteredText(context, title(), rect, style);
     });
 }
 

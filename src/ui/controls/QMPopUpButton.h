@@ -30,10 +30,17 @@ public:
     void selectItemAtIndex(int index);
     int indexOfSelectedItem() const;
     QString titleOfSelectedItem() const;
+    // What the bezel shows: the selected item's title unless a kind of pop-up shortens it.
+    virtual QString title() const { return titleOfSelectedItem(); }
 
     virtual void menuDidChangeSelection(QAction *item);
     // Opens the menu with the selected item at that point of the button (y down).
     void popUpMenu(QPoint itemAt);
+    // The standard pop-up attaches its menu to its frame moved by this much right and down.
+    static constexpr int kAttachedMenuOffset = 300;
+    // Where a click puts the selected item of the menu (y down): (9, 3) of the frame the menu
+    // is attached to. Kinds that place their menus themselves answer their own point.
+    virtual QPoint menuItemPosition() const;
 
     virtual qm::Color textColor() const;
     bool isHighlighted() const { return m_highlighted; }

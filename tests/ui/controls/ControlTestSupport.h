@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include <QApplication>
@@ -52,6 +53,23 @@ inline QImage controlPicture(qm::Size size, bool flipped, const QMControlDrawing
 inline QRgb pixelUp(const QImage &image, double x, double y)
 {
     return image.pixel(int(std::floor(x)), image.height() - 1 - int(std::floor(y)));
+}
+
+// The share of pixels of two pictures that differ by more than the tolerance in any channel,
+// alpha included; 1 for pictures of different sizes.
+inline double differingShare(const QImage &a0, const QImage &b0, int tolerance)
+{
+    const QImage a = a0.convertToFormat(QImage::Format_ARGB32), b = b0.convertToFormat(QImage::Format_ARGB32);
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            differing += std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                         std::abs(qBlue(p) - qBlue(q)) > tolerance || std::abs(qAlpha(p) - qAlpha(q)) > tolerance;
+        }
+    return double(differing) / (double(a.width()) * a.height());
 }
 
 // The screen point (y up) of a widget point (y down).

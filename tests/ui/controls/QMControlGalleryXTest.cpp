@@ -15,7 +15,9 @@
 #include "common/XSessionTestSupport.h"
 #include "platform/DrawingContext.h"
 #include "theme/QMStyle.h"
+#include "ControlTestSupport.h"
 #include "ui/controls/QMControlDrawing.h"
+#include "ui/controls/QMPopUpButtonCellColorMode.h"
 #include "ui/controls/QMTableView.h"
 
 namespace {
@@ -255,19 +257,8 @@ QImage expectedPicture(QSize size, bool flipped, const std::function<void(qm::Dr
     return ground.convertToFormat(QImage::Format_ARGB32);
 }
 
-// The share of pixels whose colour differs by more than the tolerance in any channel.
-double differingShare(const QImage &a, const QImage &b)
-{
-    constexpr int kTolerance = 24;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            differing += std::abs(qRed(p) - qRed(q)) > kTolerance || std::abs(qGreen(p) - qGreen(q)) > kTolerance ||
-                         std::abs(qBlue(p) - qBlue(q)) > kTolerance;
-        }
-    return double(differing) / (a.width() * a.height());
-}
+// How far a screenshot's channel may stray from the picture drawn for it.
+constexpr int kGalleryScreenTolerance = 24;
 
 void inEnabledLayer(qm::DrawingContext &c, bool enabled, const std::function<void()> &draw)
 {
@@ -288,7 +279,7 @@ void expectScreenAgrees(const QImage &screen, const QRect &frame, bool flipped,
     if (part.isNull())
         part = QRect(QPoint(0, 0), frame.size());
     const QImage shot = screen.copy(part.translated(frame.topLeft())).convertToFormat(QImage::Format_ARGB32);
-    EXPECT_LE(differingShare(shot, expected.copy(part)), 0.02);
+    EXPECT_LE(qmtest::differingShare(shot, expected.copy(part), kGalleryScreenTolerance), 0.02);
 }
 
 TEST_F(ControlGalleryX, ScreenshotsAgreeWithTheArtwork)
@@ -442,8 +433,9 @@ TEST_F(ControlGalleryX, PointerStatesAgreeWithTheArtwork)
         };
     };
     const QRect field = run->geometry(QStringLiteral("valueAngle"));
-    ASSERT_GT(differingShare(expectedPicture(field.size(), false, valueBox(QStringLiteral("0"), false)),
-                             expectedPicture(field.size(), false, valueBox(QStringLiteral("0"), true))),
+    ASSERT_GT(qmtest::differingShare(expectedPicture(field.size(), false, valueBox(QStringLiteral("0"), false)),
+                                     expectedPicture(field.size(), false, valueBox(QStringLiteral("0"), true)),
+                                     kGalleryScreenTolerance),
               0.3)
         << "the tolerance tells the hover tint apart";
     run->park();
@@ -484,33 +476,42 @@ TEST_F(ControlGalleryX, PointerStatesAgreeWithTheArtwork)
     run->park();
 }
 
-// The bounding box of the pixels that differ between two screenshots of the same area.
-QRect changedArea(const QImage &before, const QImage &after)
+// The bounding box of the pixels that differ between two screenshots of the same area, leaving
+// out those of the ignored rectangle (a pop-up button highlighted while its menu is open).
+QRect changedArea(const QImage &before, const QImage &after, const QRect &ignored = {})
 {
     QRect box;
     for (int y = 0; y < std::min(before.height(), after.height()); ++y)
         for (int x = 0; x < std::min(before.width(), after.width()); ++x)
-            if (before.pixel(x, y) != after.pixel(x, y))
+            if (before.pixel(x, y) != after.pixel(x, y) && !ignored.contains(x, y))
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+// Whether a submenu opened beside the menu, on either side (near the screen's edge it opens
+// towards the room there is).
+bool opensBeside(const QRect &opened, const QRect &menu, int by)
+{
+    return opened.right() > menu.right() + by || opened.left() < menu.left() - by;
 }
 
 TEST_F(ControlGalleryX, TheFontPopUpOpensItsSubmenusAndTakesTheIOSSystemFont)
 {
     run->park();
     const QImage closed = run->session.screenshot();
-    ASSERT_TRUE(run->click(run->centre(QStringLiteral("fontFamily"))));
+    const QRect button = run->geometry(QStringLiteral("fontFamily"));
+    ASSERT_TRUE(run->click(button.center()));
     qmtest::XSession::settle(500);
     const QImage open = run->session.screenshot();
-    const QRect menu = changedArea(closed, open);
+    const QRect menu = changedArea(closed, open, button);
     EXPECT_GT(menu.width(), 100) << "the family menu is on the screen";
     EXPECT_GT(menu.height(), 60);
     // The last item is "iOS Fonts": resting on it opens its submenu to the side.
     const QImage before = run->session.screenshot();
     ASSERT_TRUE(run->moveTo({menu.left() + 40, menu.bottom() - 10}));
     qmtest::XSession::settle(800);
-    const QRect opened = changedArea(before, run->session.screenshot());
-    EXPECT_GT(opened.right(), menu.right() + 60) << "the iOS families' submenu beside the menu";
+    const QRect opened = changedArea(before, run->session.screenshot(), button);
+    EXPECT_TRUE(opensBeside(opened, menu, 60)) << "the iOS families' submenu beside the menu";
     // The gallery says where the items are; the pointer chooses "iOS System Font".
     run->lastValue(QStringLiteral("fontSize"), 300);
     const QRect system = run->geometry(QStringLiteral("fontFamily:iOSSystemFont"));
@@ -527,10 +528,11 @@ TEST_F(ControlGalleryX, TheLibraryMenuShowsIndentsSubmenusAndCutTitles)
 {
     run->park();
     const QImage closed = run->session.screenshot();
-    ASSERT_TRUE(run->click(run->centre(QStringLiteral("libraryMenu"))));
+    const QRect button = run->geometry(QStringLiteral("libraryMenu"));
+    ASSERT_TRUE(run->click(button.center()));
     qmtest::XSession::settle(500);
     const QImage open = run->session.screenshot();
-    const QRect menu = changedArea(closed, open);
+    const QRect menu = changedArea(closed, open, button);
     ASSERT_GT(menu.height(), 100);
     const QImage shot = open.copy(menu).convertToFormat(QImage::Format_ARGB32);
     // Where the text of each line of the menu begins and ends: pixels far from the menu's own
@@ -573,8 +575,8 @@ TEST_F(ControlGalleryX, TheLibraryMenuShowsIndentsSubmenusAndCutTitles)
     const QImage before = run->session.screenshot();
     ASSERT_TRUE(run->moveTo({menu.left() + 40, menu.bottom() - 10}));
     qmtest::XSession::settle(800);
-    const QRect opened = changedArea(before, run->session.screenshot());
-    EXPECT_GT(opened.right(), menu.right() + 30);
+    const QRect opened = changedArea(before, run->session.screenshot(), button);
+    EXPECT_TRUE(opensBeside(opened, menu, 30));
     ASSERT_TRUE(run->session.key(QStringLiteral("Escape")));
     ASSERT_TRUE(run->session.key(QStringLiteral("Escape")));
     run->park();
@@ -607,6 +609,49 @@ TEST_F(ControlGalleryX, ThePopoverDrawsItsGradientAndAClickOutsideClosesIt)
     ASSERT_TRUE(run->click({860, 690}));
     EXPECT_EQ(run->lastValue(QStringLiteral("popover"), 600), 0);
     run->park();
+}
+
+// The colour-model pop-up attaches its menu 300 points right of and below its button: a real
+// click opens it there, the pointer chooses a model, and the button then shows its four letters.
+TEST_F(ControlGalleryX, TheColourModelMenuOpens300PointsAwayAndTakesTheChoice)
+{
+    run->park();
+    const QImage closed = run->session.screenshot();
+    const QRect button = run->geometry(QStringLiteral("colorModePopUp"));
+    ASSERT_TRUE(button.isValid());
+    ASSERT_TRUE(run->click(button.center()));
+    run->lastValue(QStringLiteral("colorMode"), 600);
+    const QRect selected = run->geometry(QStringLiteral("colorModeItem2"));
+    ASSERT_TRUE(selected.isValid()) << "the menu is open";
+    EXPECT_EQ(selected.topLeft(), button.topLeft() + QPoint(9 + 300, 3 + 300)) << "the selected item of the menu";
+    const QImage open = run->session.screenshot();
+    const QRect menu = changedArea(closed, open, button);
+    EXPECT_TRUE(menu.contains(selected)) << "the menu is drawn where it says it is";
+    EXPECT_GT(menu.left(), button.right()) << "nothing of it over the button";
+    EXPECT_GT(menu.top(), button.bottom());
+
+    const QRect hsb = run->geometry(QStringLiteral("colorModeItem5"));
+    ASSERT_TRUE(hsb.isValid());
+    ASSERT_TRUE(run->moveTo(hsb.center() + QPoint(0, 1)));
+    qmtest::XSession::settle(300);
+    ASSERT_TRUE(run->click(hsb.center()));
+    EXPECT_EQ(run->lastValue(QStringLiteral("colorMode"), 600), 5);
+    run->park();
+
+    // The button as the kit draws it with either model chosen; the screen shows the new one.
+    const auto drawn = [&](int index) {
+        QMPopUpButtonCellColorMode local;
+        local.resize(button.size());
+        local.setMenu(qmtest::menuOf({{"RGB 0 to 1", 1}, {"RGB 0 to 255", 2}, {"HEX #RRGGBB", 3}, {"RGB %", 4},
+                                      {"HSB 0 to 1", 5}, {"HSB ° %", 6}}));
+        local.selectItemAtIndex(index);
+        return expectedPicture(button.size(), true, [&](qm::DrawingContext &c, const qm::Rect &f) { local.drawControl(c, f); });
+    };
+    const QImage shot = run->session.screenshot().copy(button).convertToFormat(QImage::Format_ARGB32);
+    const double asHsb = qmtest::differingShare(shot, drawn(4), kGalleryScreenTolerance);
+    const double asRgb = qmtest::differingShare(shot, drawn(1), kGalleryScreenTolerance);
+    EXPECT_LE(asHsb, 0.02);
+    EXPECT_GT(asRgb, asHsb) << "the title changed from \"RGB \" to \"HSB \"";
 }
 
 } // namespace

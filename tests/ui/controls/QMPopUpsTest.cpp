@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QLabel>
 #include <QMenu>
+#include <QTest>
 
 #include "ControlTestSupport.h"
 #include "artwork/QMStylebook.h"
@@ -20,11 +22,14 @@
 #include "ui/controls/QMClipShapePopUpButton.h"
 #include "ui/controls/QMControlDrawing.h"
 #include "ui/controls/QMDarkPopUpButton.h"
+#include "ui/controls/QMDropDownButtonCell.h"
+#include "ui/controls/QMImageSelectorPopUpButton.h"
 #include "ui/controls/QMMemoryManagementPopUpButton.h"
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/controls/QMObjectController.h"
 #include "ui/controls/QMParentColorPopUpButton.h"
 #include "ui/controls/QMPlainPopUpButton.h"
+#include "ui/controls/QMPopUpButtonCellColorMode.h"
 #include "ui/controls/QMSymbolPopUpButton.h"
 #include "ui/controls/QMValueBox.h"
 
@@ -113,17 +118,131 @@ TEST(QMPopUpButtonWidget, AFittedTitleStaysOnOneLine)
 
 TEST(QMPopUpButtonWidget, ADisabledBezelDrawsAtSixtyPercent)
 {
-    QMPopUpButton button;
-    button.resize(120, 22);
-    const auto [enabled, disabled] = enabledAndDisabled(button);
-    int opaque = 0;
-    for (int y = 0; y < enabled.height(); ++y)
-        for (int x = 0; x < enabled.width(); ++x)
-            if (qAlpha(enabled.pixel(x, y)) == 255) {
-                ++opaque;
-                EXPECT_NEAR(qAlpha(disabled.pixel(x, y)), 153, 2) << x << "," << y;
-            }
-    EXPECT_GT(opaque, 500);
+    QMPopUpButton standard;
+    QMDropDownButtonCell dropDown;
+    for (QMPopUpButton *button : std::initializer_list<QMPopUpButton *>{&standard, &dropDown}) {
+        SCOPED_TRACE(button->metaObject()->className());
+        button->resize(120, 22);
+        const auto [enabled, disabled] = enabledAndDisabled(*button);
+        int opaque = 0;
+        for (int y = 0; y < enabled.height(); ++y)
+            for (int x = 0; x < enabled.width(); ++x)
+                if (qAlpha(enabled.pixel(x, y)) == 255) {
+                    ++opaque;
+                    EXPECT_NEAR(qAlpha(disabled.pixel(x, y)), 153, 2) << x << "," << y;
+                }
+        EXPECT_GT(opaque, 500);
+    }
+}
+
+TEST(QMPopUpButtonWidget, TheDropDownDrawsItsArtworkThreePointsShortOfTheFrame)
+{
+    QMDropDownButtonCell button;
+    button.resize(44, 22);
+    const QImage expected = qmtest::controlPicture({44, 22}, true, [](qm::DrawingContext &c, const qm::Rect &) {
+        QMStylebook::drawDropDownButton(c, {0, 0, 44, 19}, false);
+    });
+    const QImage shown = popUpPicture(button);
+    int differing = 0;
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 44; ++x)
+            differing += std::abs(qAlpha(shown.pixel(x, y)) - qAlpha(expected.pixel(x, y))) > 2 ||
+                         std::abs(qGray(shown.pixel(x, y)) - qGray(expected.pixel(x, y))) > 2;
+    EXPECT_EQ(differing, 0);
+    const QImage popUpBezel = qmtest::controlPicture({44, 22}, true, [](qm::DrawingContext &c, const qm::Rect &) {
+        QMStylebook::drawPopUpButton(c, {0, 0, 44, 20}, false);
+    });
+    EXPECT_NE(shown, popUpBezel) << "not the standard bezel";
+}
+
+// The colour-model pop-up's title rectangle, reachable from a test.
+class ColorModeProbe : public QMPopUpButtonCellColorMode {
+public:
+    using QMPopUpButtonCellColorMode::titleRect;
+};
+class StandardProbe : public QMPopUpButton {
+public:
+    using QMPopUpButton::titleRect;
+};
+
+TEST(QMPopUpButtonWidget, TheColourModelShowsFourCharactersInAWiderTitleRectangle)
+{
+    ColorModeProbe button;
+    button.resize(70, 22);
+    button.setMenu(menuOf({{"RGB 0 to 255", 2}, {"HSB 0 to 1", 5}, {"Hex", 3}, {"", 7}}));
+    for (auto [index, shown] : {std::pair{0, "RGB "}, std::pair{1, "HSB "}, std::pair{2, "Hex"}, std::pair{3, ""}}) {
+        button.selectItemAtIndex(index);
+        EXPECT_EQ(button.title(), QString::fromUtf8(shown));
+    }
+    StandardProbe standard;
+    standard.resize(70, 22);
+    const qm::Rect plain = standard.titleRect(standard.bounds());
+    for (const qm::Rect &frame : {button.bounds(), qm::Rect(3, 4, 30, 10)})
+        EXPECT_EQ(button.titleRect(frame), qm::Rect(plain.minX() - 5, plain.minY(), plain.width() + 12, plain.height()));
+    // What the bezel shows is the shortened title.
+    button.selectItemAtIndex(0);
+    const QImage longTitle = popUpPicture(button);
+    button.menu()->actions()[0]->setText(QStringLiteral("RGB "));
+    EXPECT_EQ(popUpPicture(button), longTitle);
+    button.menu()->actions()[0]->setText(QStringLiteral("RGBA 0"));
+    EXPECT_NE(popUpPicture(button), longTitle);
+}
+
+// A click on the button puts its menu's selected item at (9, 3) of the frame the menu is
+// attached to: the standard bezel's frame is moved 300 points right and down, while the kinds
+// that place their menus themselves keep it over the button. Choosing an item selects it.
+TEST(QMPopUpButtonWidget, AClickOpensTheMenuWhereItsKindAttachesItAndAChoiceIsTaken)
+{
+    QMPopUpButton standard;
+    QMPopUpButtonCellColorMode colorMode;
+    QMDropDownButtonCell dropDown;
+    QMImageSelectorPopUpButton imageSelector;
+    QMDarkPopUpButton dark;
+    QMPlainPopUpButton plain;
+    const std::pair<QMPopUpButton *, int> cases[] = {{&standard, 300}, {&colorMode, 300}, {&dropDown, 300},
+                                                     {&imageSelector, 300}, {&dark, 0}, {&plain, 0}};
+    for (const auto &[button, offset] : cases) {
+        SCOPED_TRACE(button->metaObject()->className());
+        button->setMenu(menuOf({{"First one", 1}, {"Second one", 2}, {"Third one", 3}}));
+        button->selectItemAtIndex(1);
+        button->setGeometry(20, 150, 100, 22);
+        button->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(button));
+        std::vector<int> chosen;
+        QObject::connect(button, &QMPopUpButton::activated, [&](QAction *item) { chosen.push_back(menuItemTag(item)); });
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(30, 11));
+        QMenu *menu = button->menu();
+        ASSERT_TRUE(menu->isVisible());
+        QTest::qWait(20);
+        EXPECT_EQ(menu->mapToGlobal(menu->actionGeometry(button->selectedItem()).topLeft()),
+                  button->mapToGlobal(QPoint(9 + offset, 3 + offset)));
+        EXPECT_TRUE(button->isHighlighted());
+        QAction *third = menu->actions()[2];
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(third).center());
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_FALSE(button->isHighlighted());
+        EXPECT_EQ(chosen, std::vector<int>{3});
+        EXPECT_EQ(button->titleOfSelectedItem(), QStringLiteral("Third one"));
+        button->hide();
+    }
+}
+
+TEST(QMPopUpButtonWidget, AnImageSelectorKeepsWhatItsBindingsNeed)
+{
+    QMImageSelectorPopUpButton button;
+    QLabel label(QStringLiteral("Image"));
+    QMObjectController controller;
+    button.setLabel(&label);
+    button.setTargetObject(&controller);
+    button.setTargetKeyPath(QStringLiteral("items.selection.image"));
+    EXPECT_EQ(button.label(), &label);
+    EXPECT_EQ(button.targetObject(), &controller);
+    EXPECT_EQ(button.targetKeyPath(), QStringLiteral("items.selection.image"));
+    {
+        QLabel gone;
+        button.setLabel(&gone);
+    }
+    EXPECT_EQ(button.label(), nullptr) << "a label that goes away is not left dangling";
 }
 
 TEST(QMPopUpButtonWidget, AHeaderBarPopUpFadesItsGradientAndItsArrowsApart)

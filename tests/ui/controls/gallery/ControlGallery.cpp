@@ -332,6 +332,7 @@ ControlGallery::ControlGallery(QWidget *parent) : QWidget(parent)
     }
 
     addPickersAndWells();
+    addPreviewsAndPopUps();
 }
 
 QWidget *ControlGallery::control(const QString &name) const

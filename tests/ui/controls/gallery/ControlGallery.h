@@ -32,6 +32,8 @@ signals:
 private:
     // The pickers, pop-ups, wells, springs and the popover, in the band below the others.
     void addPickersAndWells();
+    // Gradient previews, bitmap, icon and image-cell views, and more pop-ups, in the top band.
+    void addPreviewsAndPopUps();
 
     template <typename T>
     T *add(const QString &name, T *widget, int x, int y, int w = 0, int h = 0);

@@ -1,0 +1,5 @@
+#include "ui/controls/QMImageSelectorPopUpButton.h"
+
+QMImageSelectorPopUpButton::QMImageSelectorPopUpButton(QWidget *parent) : QMPopUpButton(parent)
+{
+}
