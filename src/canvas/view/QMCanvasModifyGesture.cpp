@@ -83,15 +83,14 @@ void QMCanvasModifyGesture::didFinish()
     QMDesk *desk = m_canvas->desk();
     if (target && target != m_canvas.get() && desk)
         desk->moveGraphics({m_graphic}, m_canvas.get(), target);
-    if (target && desk) {
-        if (desk->singleSelectedCanvas().get() != target) {
-            desk->setSingleSelectedCanvas(std::static_pointer_cast<QMCanvas>(target->shared_from_this()));
-            if (document)
-                document->undoManager()->setActionName(QStringLiteral("Move Graphics Between Canvases"));
-        }
-    }
+    const bool betweenCanvases = target && desk && desk->singleSelectedCanvas().get() != target;
+    if (betweenCanvases)
+        desk->setSingleSelectedCanvas(std::static_pointer_cast<QMCanvas>(target->shared_from_this()));
     view().setTargetCanvas(nullptr);
     if (document)
         document->endChanges();
+    // After the batch, whose end may register steps of its own.
+    if (betweenCanvases && document)
+        document->undoManager()->setActionName(QStringLiteral("Move Graphics Between Canvases"));
     view().refresh();
 }
