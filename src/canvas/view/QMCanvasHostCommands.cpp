@@ -11,6 +11,7 @@
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "document/QMUndoManager.h"
+#include "graphics/QMGroup.h"
 
 namespace {
 void answerHostCommand(QMCanvasView *view, QMDocument *document, const QString &line)
@@ -32,6 +33,16 @@ void answerHostCommand(QMCanvasView *view, QMDocument *document, const QString &
         }
     } else if (words.size() == 1 && words[0] == QLatin1String("archive")) {
         reply = QByteArray("archive ") + document->archivedData().toBase64();
+    } else if (words.size() == 1 && words[0] == QLatin1String("graphics") && view->desk()
+               && view->desk()->singleSelectedCanvas()) {
+        const QMCanvas &canvas = *view->desk()->singleSelectedCanvas();
+        reply = "graphics";
+        for (const auto &graphic : canvas.rootGroup()->shapesAndGroupsAndFrames()) {
+            const qm::Rect r = graphic->rectInCanvasSpace();
+            reply += ' ' + QByteArray::number(r.minX()) + ',' + QByteArray::number(r.minY()) + ','
+                     + QByteArray::number(r.width()) + ',' + QByteArray::number(r.height()) + ','
+                     + (canvas.selection().contains(graphic) ? '1' : '0');
+        }
     } else if (words.size() == 1 && words[0] == QLatin1String("undo")) {
         document->undoManager()->undo();
         reply = "ok";

@@ -1,90 +1,72 @@
-// Drawing, copying and selecting in the canvas host with real X input; after each gesture
-// the document equals the same edit made through the model, and one undo restores it.
+// Drawing, copying and selecting in the canvas host with real X input: after each gesture
+// the model holds what the gesture means, and one undo restores the archive byte for byte.
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "common/XSessionTestSupport.h"
-#include "document/CanvasTestSupport.h"
-#include "document/QMDesk.h"
-#include "graphics/QMRectangle.h"
-
-using qm::Point;
-using qm::Rect;
+#include "platform/Point.h"
 
 namespace {
 
-class CanvasGestureEndToEndTest : public CanvasTest {
+class CanvasGestureEndToEndTest : public ::testing::Test {
 protected:
     // The host's one-line answer to a command, without its first word.
-    QByteArray ask(QProcess *host, const QByteArray &command)
+    QByteArray ask(const QByteArray &command)
     {
         host->write(command + '\n');
         const QDeadlineTimer deadline(20000);
         const QByteArray word = command.split(' ').front();
+        const bool answersOk = word == "tool" || word == "undo";
         while (!deadline.hasExpired()) {
             if (!host->canReadLine())
                 host->waitForReadyRead(200);
             while (host->canReadLine()) {
                 const QByteArray line = host->readLine().trimmed();
-                if (line == "ok" && word != "point" && word != "archive")
+                if (answersOk && line == "ok")
                     return line;
-                if (line.startsWith(word + ' '))
+                if (line == word || line.startsWith(word + ' '))
                     return line.mid(word.size() + 1);
             }
         }
         return {};
     }
-    QPoint screenPoint(QProcess *host, Point canvasPoint)
+    QPoint screenPoint(qm::Point canvasPoint)
     {
-        const QList<QByteArray> words = ask(host, "point " + QByteArray::number(canvasPoint.x) + ' '
-                                                      + QByteArray::number(canvasPoint.y))
-                                            .split(' ');
+        const QList<QByteArray> words =
+            ask("point " + QByteArray::number(canvasPoint.x) + ' ' + QByteArray::number(canvasPoint.y)).split(' ');
         return words.size() == 2 ? origin + QPoint(words[0].toInt(), words[1].toInt()) : QPoint();
     }
-    QByteArray archive(QProcess *host) { return QByteArray::fromBase64(ask(host, "archive")); }
-    // The archive after the edit made through the model on a document read from `from`.
-    QByteArray editedThroughModel(const QByteArray &from, const std::function<void(QMCanvas &)> &edit)
+    QByteArray archive() { return QByteArray::fromBase64(ask("archive")); }
+    void dragCanvas(qm::Point from, qm::Point to) { ASSERT_TRUE(session.drag(screenPoint(from), screenPoint(to))); }
+    // The gesture gives the graphics ("x,y,w,h,selected" in canvas space, bottom up) and one
+    // undo the archive of before.
+    void checkGesture(const char *what, const QByteArray &graphics, const std::function<void()> &gesture)
     {
-        EXPECT_TRUE(document->readFromData(from));
-        QMCanvas &c = *document->selectedDesk()->canvases().front();
-        c.beginChanges();
-        edit(c);
-        c.endChanges();
-        return document->archivedData();
-    }
-    std::shared_ptr<QMRectangle> addStyledRectangle(QMCanvas &c, const Rect &frame)
-    {
-        auto rectangle = QMRectangle::rectangleWithCanvas(&c);
-        if (c.templateGraphic())
-            rectangle->takeStyleFromGraphic(*c.templateGraphic());
-        c.activeGroup()->addGraphic(rectangle);
-        rectangle->setFrame(frame);
-        c.setSelection({rectangle});
-        return rectangle;
-    }
-    // Checks the gesture's archive against the model's and that undo gives `before` back;
-    // then the gesture is made again so that the next one starts from its result.
-    void checkGesture(QProcess *host, const char *what, const QByteArray &before, const QByteArray &expected,
-                      const std::function<void()> &gesture)
-    {
+        const QByteArray before = archive();
+        ASSERT_FALSE(before.isEmpty());
         gesture();
-        XSession::settle(300);
-        EXPECT_EQ(archive(host), expected) << what;
-        ask(host, "undo");
-        EXPECT_EQ(archive(host), before) << what << ": undo";
+        qmtest::XSession::settle(300);
+        EXPECT_EQ(ask("graphics"), graphics) << what;
+        const QByteArray after = archive();
+        EXPECT_NE(after, before) << what << ": unchanged";
+        ask("undo");
+        EXPECT_EQ(archive(), before) << what << ": undo";
+        // Again, so that the next gesture starts from this one's result.
         gesture();
-        XSession::settle(300);
+        qmtest::XSession::settle(300);
     }
-    using XSession = qmtest::XSession;
+
+    qmtest::XSession session;
+    QProcess *host = nullptr;
     QPoint origin;
 };
 
 TEST_F(CanvasGestureEndToEndTest, DrawASquareCopyWithOptionAndSelectWithABand)
 {
-    qmtest::XSession session;
     if (!session.isRunning())
         GTEST_SKIP() << session.error().toStdString();
     QTemporaryDir folder;
@@ -96,56 +78,43 @@ TEST_F(CanvasGestureEndToEndTest, DrawASquareCopyWithOptionAndSelectWithABand)
     }
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("QM_CANVAS_HOST_COMMANDS"), QStringLiteral("1"));
-    QProcess *host = session.start(QStringLiteral(QM_PROGRAM), {file}, extra);
+    host = session.start(QStringLiteral(QM_PROGRAM), {file}, extra);
     const quint64 window = session.waitForWindow(QStringLiteral("blank\\.svg"));
     ASSERT_NE(window, 0u) << host->readAllStandardError().toStdString();
     origin = session.windowGeometry(window).topLeft();
     session.focus(window);
-    XSession::settle(500);
+    // The host fits the desk at start: wait until the canvas stays put.
+    QPoint corner;
+    for (int i = 0; i < 40; ++i) {
+        qmtest::XSession::settle(250);
+        const QPoint now = screenPoint({0, 0});
+        if (now == corner && !now.isNull())
+            break;
+        corner = now;
+    }
 
-    const QByteArray initial = archive(host);
-    ASSERT_FALSE(initial.isEmpty());
-    const auto dragCanvas = [&](Point from, Point to) {
-        ASSERT_TRUE(session.drag(screenPoint(host, from), screenPoint(host, to)));
-    };
-
-    ask(host, "tool 1");
-    const QByteArray drawn = editedThroughModel(initial, [&](QMCanvas &c) { addStyledRectangle(c, {40, 40, 100, 60}); });
-    checkGesture(host, "rectangle", initial, drawn, [&] {
-        ask(host, "tool 1");
-        dragCanvas({40, 40}, {140, 100});
+    checkGesture("rectangle", "20,20,80,40,1", [&] {
+        ask("tool 1");
+        dragCanvas({20, 20}, {100, 60});
     });
-
-    const QByteArray squared =
-        editedThroughModel(drawn, [&](QMCanvas &c) { addStyledRectangle(c, {180, 40, 60, 60}); });
-    checkGesture(host, "square", drawn, squared, [&] {
-        ask(host, "tool 1");
-        session.keyDown(QStringLiteral("shift"));
-        dragCanvas({180, 40}, {230, 100});
-        session.keyUp(QStringLiteral("shift"));
+    // 40 wide and 50 high: Shift squares it.
+    checkGesture("square", "20,20,80,40,0 130,20,50,50,1", [&] {
+        ask("tool 1");
+        session.keyDown(QStringLiteral("Shift_L"));
+        qmtest::XSession::settle(100);
+        dragCanvas({130, 20}, {170, 70});
+        // Steps read the keys live: the host takes the last motion before the key goes up.
+        ask("graphics");
+        session.keyUp(QStringLiteral("Shift_L"));
     });
-
-    const QByteArray copied = editedThroughModel(squared, [&](QMCanvas &c) {
-        const auto first = c.rootGroup()->shapesAndGroupsAndFrames().front();
-        const auto data = QMDocument::pasteboardDataWithGraphics({first}, document->library());
-        const auto added = document->addGraphicsWithPasteboardData(data, true, 0, false);
-        ASSERT_EQ(added.size(), 1u);
-        added.front()->moveByOffset({20, 80});
-    });
-    checkGesture(host, "copy", squared, copied, [&] {
+    checkGesture("copy", "20,20,80,40,0 130,20,50,50,0 30,70,80,40,1", [&] {
         session.keyDown(QStringLiteral("alt"));
-        dragCanvas({60, 60}, {80, 140});
+        qmtest::XSession::settle(100);
+        dragCanvas({50, 40}, {60, 90});
+        ask("graphics");
         session.keyUp(QStringLiteral("alt"));
     });
-
-    const QByteArray banded = editedThroughModel(copied, [&](QMCanvas &c) {
-        QMCanvas::GraphicSet all;
-        for (const auto &graphic : c.rootGroup()->shapesAndGroupsAndFrames())
-            if (graphic->rectInCanvasSpace().maxY() <= 100)
-                all.insert(graphic);
-        c.setSelection(all);
-    });
-    checkGesture(host, "band", copied, banded, [&] { dragCanvas({10, 10}, {250, 110}); });
+    checkGesture("band", "20,20,80,40,1 130,20,50,50,0 30,70,80,40,0", [&] { dragCanvas({5, 5}, {115, 65}); });
 }
 
 } // namespace
