@@ -6,18 +6,6 @@
 #include "graphics/QMGroup.h"
 #include "graphics/handles/QMMagnetController.h"
 
-namespace {
-bool sameGraphicSets(const QMCanvas::GraphicSet &a, const QMCanvas::GraphicSet &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (const auto &graphic : a)
-        if (!b.contains(graphic))
-            return false;
-    return true;
-}
-} // namespace
-
 QMCanvasSelectGesture::QMCanvasSelectGesture(QMCanvasView &view, QMCanvas &canvas, qm::Point press)
     : QMCanvasGesture(view), m_canvas(std::static_pointer_cast<QMCanvas>(canvas.shared_from_this())), m_press(press),
       m_toggles(isShiftPressed())
@@ -49,11 +37,10 @@ void QMCanvasSelectGesture::didStep()
         if (!selection.erase(shared))
             selection.insert(shared);
     }
-    if (!sameGraphicSets(selection, m_canvas->selection())) {
-        m_canvas->beginChanges();
-        m_canvas->setSelection(selection);
-        m_canvas->endChanges();
-    }
+    // The canvas leaves an unchanged selection alone.
+    m_canvas->beginChanges();
+    m_canvas->setSelection(selection);
+    m_canvas->endChanges();
     view().refresh();
 }
 

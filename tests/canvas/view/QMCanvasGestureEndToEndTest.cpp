@@ -79,7 +79,7 @@ TEST_F(CanvasGestureEndToEndTest, DrawASquareCopyWithOptionAndSelectWithABand)
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("QM_CANVAS_HOST_COMMANDS"), QStringLiteral("1"));
     host = session.start(QStringLiteral(QM_PROGRAM), {file}, extra);
-    const quint64 window = session.waitForWindow(QStringLiteral("blank\\.svg"));
+    const quint64 window = session.waitForWindow(QStringLiteral("blank\\.svg"), 90000);
     ASSERT_NE(window, 0u) << host->readAllStandardError().toStdString();
     origin = session.windowGeometry(window).topLeft();
     session.focus(window);

@@ -163,6 +163,18 @@ TEST_F(CanvasGestureTest, AClickOnAnEmptySpotEmptiesTheSelection)
     EXPECT_TRUE(selected().empty());
 }
 
+TEST_F(CanvasGestureTest, AShiftClickAddsAGraphicAndNoDragFollows)
+{
+    const auto a = addRectangle(20, 20, 40, 40);
+    const auto b = addRectangle(100, 20, 40, 40);
+    canvas->setSelection(setOf({a}));
+    commit();
+    modifiers = Qt::ShiftModifier;
+    drag({120, 40}, {150, 60});
+    EXPECT_EQ(selected().size(), 2u);
+    EXPECT_EQ(b->rectInCanvasSpace(), Rect(100, 20, 40, 40));
+}
+
 TEST_F(CanvasGestureTest, OptionDragMovesACopyButOptionPressedLateDoesNot)
 {
     const auto a = addRectangle(20, 20, 40, 40);
