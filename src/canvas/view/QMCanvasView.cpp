@@ -613,6 +613,8 @@ void QMCanvasView::mouseMoveEvent(QMouseEvent *event)
 {
     m_pointerInWidget = event->position();
     updatePointer();
+    if (m_gesture && (event->buttons() & Qt::LeftButton))
+        stepGesture();
     QWidget::mouseMoveEvent(event);
 }
 

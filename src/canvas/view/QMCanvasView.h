@@ -11,6 +11,7 @@
 
 #include "canvas/tiles/QMCanvasViewGeometry.h"
 #include "canvas/tiles/QMRegionManager.h"
+#include "canvas/view/QMCanvasGesture.h"
 #include "document/QMCanvasViewInterface.h"
 #include "foundation/QMTransitionDelegate.h"
 #include "platform/Color.h"
@@ -18,8 +19,13 @@
 namespace qm {
 class DrawingContext;
 }
+class QMBezier;
 class QMCanvas;
+class QMCanvasGesture;
 class QMCanvasGLSurface;
+class QMGizmo;
+class QMGraphic;
+class QMSymbolProvider;
 class QMCanvasViewTransformer;
 class QMClock;
 class QMDesk;
@@ -144,6 +150,88 @@ public:
     // symbol may go there: never on its provider or a canvas that shows the provider.
     QMCanvas *symbolPreviewCanvas() const;
 
+
+    // ---- Mouse dispatch, creating, selecting and modifying graphics -----------------------
+    // A left-button press picks one gesture; every move with the button down and every
+    // modifier key change is a step of it, and the release ends it, as one undo group. Each
+    // step samples the pointer and the modifier keys from the providers, never from events.
+    // Widget coordinates (y down); the default reads QMPointerLocation.
+    void setPointerProvider(std::function<QPointF()> provider) { m_pointerProvider = std::move(provider); }
+    // The pointer now, in view coordinates.
+    qm::Point mousePosition() const;
+    // The modifier keys now as QMMagnetController flags (Ctrl is Command, Alt Option, Meta Control).
+    unsigned modifierFlags() const;
+    QMCanvasGesture *gesture() const { return m_gesture.get(); }
+    // The dispatch of a left-button press at the pointer.
+    void mouseDown(int clickCount);
+    // Control-click and the right button: the context menu (built with the tools).
+    void rightMouseDown();
+    bool isSpacePressed() const { return m_isSpacePressed; }
+    void setSpacePressed(bool pressed) { m_isSpacePressed = pressed; }
+    QMCanvas *targetCanvas() const { return m_targetCanvas; }
+    void setTargetCanvas(QMCanvas *canvas);
+    bool isModifyingGraphics() const { return m_geometry->isModifyingGraphics; }
+    bool isCreatingGraphics() const { return m_geometry->isCreatingGraphics; }
+    void setIsModifyingGraphics(bool modifying) { m_geometry->isModifyingGraphics = modifying; }
+    void setIsCreatingGraphics(bool creating) { m_geometry->isCreatingGraphics = creating; }
+    qm::Rect selectionRect() const { return m_geometry->selectionRect; }
+    void setSelectionRect(const qm::Rect &rect) { m_geometry->selectionRect = rect; }
+    std::shared_ptr<QMCanvasViewTransformer> selectedCanvasTransformer() const;
+    // Hit tests, view points.
+    QMCanvas *canvasAtPoint(qm::Point point, bool preferSelected) const;
+    std::shared_ptr<QMGizmo> gizmoAtPoint(qm::Point point) const;
+    QMCanvas *canvasWithGraphicOrGizmoAtPoint(qm::Point point) const;
+    QMCanvas *bestCanvasAtPoint(qm::Point point) const;
+    void selectBestCanvasAtPoint(qm::Point point);
+    std::vector<QMCanvas *> canvasesWithSelectedCanvasesFirst() const;
+    bool isiOSTarget() const;
+    bool isOSXTarget() const;
+    bool isOriginAtPoint(qm::Point point) const;
+    static bool isResizeCanvasGizmo(const QMGizmo *gizmo);
+    static bool isMoveCanvasGizmo(const QMGizmo *gizmo);
+    static bool isResizeVariableGizmo(const QMGizmo *gizmo);
+    static bool isMoveVariableGizmo(const QMGizmo *gizmo);
+    static bool isMoveCustomLineMagnetGizmo(const QMGizmo *gizmo);
+    static bool isMoveCapInsetGizmo(const QMGizmo *gizmo);
+    bool isResizeCanvasGizmoAtPoint(qm::Point point) const { return isResizeCanvasGizmo(gizmoAtPoint(point).get()); }
+    bool isMoveCanvasGizmoAtPoint(qm::Point point) const { return isMoveCanvasGizmo(gizmoAtPoint(point).get()); }
+    bool isResizeVariableGizmoAtPoint(qm::Point point) const { return isResizeVariableGizmo(gizmoAtPoint(point).get()); }
+    bool isMoveVariableGizmoAtPoint(qm::Point point) const { return isMoveVariableGizmo(gizmoAtPoint(point).get()); }
+    bool isMoveCustomLineMagnetGizmoAtPoint(qm::Point point) const
+    {
+        return isMoveCustomLineMagnetGizmo(gizmoAtPoint(point).get());
+    }
+    bool isMoveCapInsetGizmoAtPoint(qm::Point point) const { return isMoveCapInsetGizmo(gizmoAtPoint(point).get()); }
+    // The bezier whose points the edit tool edits: the selected canvas's only selected
+    // graphic when it is a bezier and the edit tool is on.
+    QMBezier *bezierBeingEdited() const;
+    // Whether every symbol among the graphics (and inside their groups) may be drawn on the
+    // canvas: its provider is one the canvas may show, so no canvas shows itself.
+    bool canvasAcceptsSymbolsOfGraphics(const QMCanvas *canvas, const std::vector<QMGraphic *> &graphics) const;
+    bool isValidSymbolProviderForCanvas(const QMSymbolProvider *provider, const QMCanvas *canvas) const;
+    // The gestures a press starts; each lasts until the release.
+    void createByDragging(qm::Point point);
+    void selectByDragging(qm::Point point);
+    void selectCanvasesByDragging(qm::Point point);
+    void subselectByDragging(qm::Point point);
+    void modifyGraphic(bool allowSelectionChange, bool onlyAllowMoving, qm::Point point,
+                       const std::shared_ptr<QMGizmo> &gizmo);
+    void modifyMultiselection(qm::Point point);
+    void editGraphic(qm::Point point, int clickCount);
+    void moveDesk();
+    // Entry points of modes built with the canvas, guide, variable and text editing; for now
+    // a press on their handles does nothing.
+    void moveCapInset(const std::shared_ptr<QMGizmo> &gizmo);
+    void moveCustomLineMagnet(const std::shared_ptr<QMGizmo> &gizmo);
+    void moveOrigin();
+    void resizeVariable(const std::shared_ptr<QMGizmo> &gizmo, qm::Point point);
+    void moveVariable(const std::shared_ptr<QMGizmo> &gizmo, qm::Point point);
+    void resizeCanvas(const std::shared_ptr<QMGizmo> &gizmo, qm::Point point);
+    void moveCanvas(const std::shared_ptr<QMGizmo> &gizmo, qm::Point point);
+    void beginTextEditingOfGraphic(QMGraphic *graphic, int clickCount);
+    // Runs the gesture from this press to the release.
+    void startGesture(std::unique_ptr<QMCanvasGesture> gesture);
+
 signals:
     void frameDidChange();
     void zoomDidChange();
@@ -153,6 +241,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    // Mouse dispatch and gestures.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
     void transition(QMTransition *transition, const QMap<QString, double> &values) override;
     void transitionDidFinish(QMTransition *transition) override;
 
@@ -196,4 +289,16 @@ private:
     // Where the pointer was last seen over the widget; its view point moves with scrolling.
     QPointF m_pointerInWidget;
     QMCanvasGLSurface *m_surface = nullptr;
+
+    // Mouse dispatch and gestures.
+    void pressLeftButton(int clickCount);
+    void stepGesture();
+    void finishGesture();
+    void graphicClick(QMGraphic *graphic, const std::shared_ptr<QMGizmo> &gizmo, int clickCount, qm::Point point);
+    std::function<QPointF()> m_pointerProvider;
+    std::unique_ptr<QMCanvasGesture> m_gesture;
+    bool m_isPressing = false;
+    bool m_isSpacePressed = false;
+    QMCanvas *m_targetCanvas = nullptr;
+    std::function<unsigned()> m_savedModifierFlagsProvider;
 };

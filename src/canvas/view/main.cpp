@@ -17,6 +17,7 @@
 #include "canvas/render/QMRenderers.h"
 #include "canvas/view/QMCanvasScrollView.h"
 #include "canvas/view/QMCanvasGLSurface.h"
+#include "canvas/view/QMCanvasHostCommands.h"
 #include "canvas/view/QMCanvasView.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
@@ -151,5 +152,7 @@ int main(int argc, char **argv)
         std::printf("picture %s\n", view->isUsingOpenGL() ? "opengl" : "painter");
         std::fflush(stdout);
     }
+    if (qEnvironmentVariableIsSet("QM_CANVAS_HOST_COMMANDS"))
+        QMCanvasHostCommands::listen(&window, view, document.get());
     return application.exec();
 }

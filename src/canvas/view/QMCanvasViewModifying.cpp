@@ -1,0 +1,58 @@
+// Dragging graphics: one graphic or its handles, a multiselection as a block, and the points
+// of the bezier being edited.
+#include "canvas/view/QMCanvasModifyGesture.h"
+#include "canvas/view/QMCanvasMoveSelectionGesture.h"
+#include "canvas/view/QMCanvasView.h"
+#include "document/QMCanvas.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMSymbol.h"
+#include "graphics/handles/QMGizmo.h"
+#include "platform/Logger.h"
+
+bool QMCanvasView::canvasAcceptsSymbolsOfGraphics(const QMCanvas *canvas, const std::vector<QMGraphic *> &graphics) const
+{
+    std::vector<QMGraphic *> waiting = graphics;
+    while (!waiting.empty()) {
+        QMGraphic *graphic = waiting.back();
+        waiting.pop_back();
+        if (!graphic)
+            continue;
+        if (QMSymbol *symbol = graphic->asSymbol()) {
+            if (symbol->symbolProvider() && !isValidSymbolProviderForCanvas(symbol->symbolProvider(), canvas))
+                return false;
+        } else if (QMGroup *group = graphic->asGroup()) {
+            for (const auto &member : group->shapesAndGroupsAndFrames())
+                waiting.push_back(member.get());
+        }
+    }
+    return true;
+}
+
+void QMCanvasView::modifyGraphic(bool allowSelectionChange, bool onlyAllowMoving, qm::Point point,
+                                 const std::shared_ptr<QMGizmo> &gizmo)
+{
+    QMCanvas *canvas = singleSelectedCanvas();
+    if (!canvas)
+        return;
+    QMGraphic *graphic = gizmo && gizmo->graphic() ? static_cast<QMGraphic *>(gizmo->graphic())
+                         : canvas->selection().empty() ? nullptr
+                                                       : canvas->selection().front().get();
+    if (!graphic) {
+        qm::Logger::assertFailed(QStringLiteral("Graphic shouldn't be nil when attempting to modify it."));
+        return;
+    }
+    if (graphic == canvas->rootGroup())
+        return;
+    startGesture(std::make_unique<QMCanvasModifyGesture>(
+        *this, *canvas, std::static_pointer_cast<QMGraphic>(graphic->shared_from_this()), allowSelectionChange,
+        onlyAllowMoving, point));
+}
+
+void QMCanvasView::modifyMultiselection(qm::Point point)
+{
+    if (QMCanvas *canvas = singleSelectedCanvas())
+        startGesture(std::make_unique<QMCanvasMoveSelectionGesture>(*this, *canvas, point));
+}
+
+// The bezier's point-editing drag arrives with the bezier's editing protocol.
+void QMCanvasView::editGraphic(qm::Point, int) {}

@@ -1,0 +1,377 @@
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "CanvasGestureTestSupport.h"
+#include "canvas/render/QMBytecodeSymbolCompiler.h"
+#include "graphics/QMBezier.h"
+#include "graphics/QMOval.h"
+#include "graphics/QMRectangle.h"
+#include "graphics/QMSymbol.h"
+
+using qm::Point;
+using qm::Rect;
+
+namespace {
+
+QMRectangularGraphic *onlyRectangular(const std::vector<QMGraphic *> &graphics)
+{
+    return graphics.size() == 1 ? dynamic_cast<QMRectangularGraphic *>(graphics.front()) : nullptr;
+}
+
+TEST_F(CanvasGestureTest, AClickWithTheRectangleToolMakesTheDefaultSquareCentredOnTheClick)
+{
+    for (const bool flipped : {false, true}) {
+        canvas->setIsFlipped(flipped);
+        commit();
+        view->setTool(1);
+        click({100, 120});
+        auto *made = dynamic_cast<QMRectangle *>(onlyRectangular(selected()));
+        ASSERT_TRUE(made) << flipped;
+        const Rect r = made->rectInCanvasSpace();
+        EXPECT_EQ(r.size, qm::Size(50, 50));
+        EXPECT_EQ(made->y(), flipped ? -50 : 0) << flipped;
+        EXPECT_EQ(r.origin, Point(75, flipped ? 96 : 95)) << flipped;
+        EXPECT_EQ(undoName(), QStringLiteral("Create %1").arg(made->name()));
+        EXPECT_EQ(view->tool(), 0);
+        EXPECT_FALSE(view->isCreatingGraphics());
+        EXPECT_FALSE(view->isModifyingGraphics());
+    }
+}
+
+TEST_F(CanvasGestureTest, DraggingSpansTheGraphicEitherWayAndShiftSquaresAtOnce)
+{
+    view->setTool(3);
+    press({50, 60});
+    moveTo({150, 120});
+    auto *oval = dynamic_cast<QMOval *>(onlyRectangular(selected()));
+    ASSERT_TRUE(oval);
+    EXPECT_TRUE(view->isCreatingGraphics());
+    EXPECT_EQ(oval->rectInCanvasSpace(), Rect(50, 60, 100, 60));
+    // The key alone, without a move, is a step.
+    setKeys(Qt::ShiftModifier, Qt::Key_Shift);
+    EXPECT_EQ(oval->rectInCanvasSpace(), Rect(50, 60, 60, 60));
+    setKeys(Qt::NoModifier, Qt::Key_Shift);
+    EXPECT_EQ(oval->rectInCanvasSpace(), Rect(50, 60, 100, 60));
+    moveTo({10, 20});
+    release();
+    EXPECT_EQ(oval->rectInCanvasSpace(), Rect(10, 20, 40, 40));
+    EXPECT_EQ(view->tool(), 0);
+}
+
+TEST_F(CanvasGestureTest, ADragBackToItsStartCountsAsAClick)
+{
+    view->setTool(2);
+    press({200, 150});
+    moveTo({260, 190});
+    moveTo({200, 150});
+    release();
+    auto *made = onlyRectangular(selected());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->rectInCanvasSpace(), Rect(175, 125, 50, 50));
+}
+
+TEST_F(CanvasGestureTest, ATextClickOnAnOSXTargetGivesTheDefaultText)
+{
+    view->setTool(4);
+    click({100, 100});
+    auto *text = dynamic_cast<QMRectangle *>(onlyRectangular(selected()));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->name(), QStringLiteral("Text"));
+    EXPECT_EQ(text->text(), QStringLiteral("Hello, World!"));
+    EXPECT_EQ(text->fontSize(), 13);
+    EXPECT_EQ(text->rectInCanvasSpace(), Rect(75, 75, 96, 22));
+    EXPECT_EQ(undoName(), QStringLiteral("Create Text"));
+}
+
+TEST_F(CanvasGestureTest, ThePenTurnsTheEditToolOnAtThePressAndLeavesItOn)
+{
+    view->setTool(5);
+    press({100, 100});
+    EXPECT_EQ(view->tool(), 6);
+    moveTo({140, 120});
+    release();
+    EXPECT_EQ(view->tool(), 6);
+    EXPECT_TRUE(dynamic_cast<QMBezier *>(selected().at(0)));
+}
+
+TEST_F(CanvasGestureTest, AGraphicsBandSelectsAlikeEitherWayAndShrinkingItDeselects)
+{
+    const auto a = addRectangle(20, 20, 40, 40);
+    const auto b = addRectangle(100, 20, 40, 40);
+    addRectangle(300, 200, 40, 40);
+    commit();
+    drag({10, 10}, {110, 70});
+    const std::vector<QMGraphic *> forwards = selected();
+    EXPECT_EQ(forwards.size(), 2u);
+    drag({110, 70}, {10, 10});
+    EXPECT_EQ(selected(), forwards);
+    EXPECT_EQ(view->selectionRect(), Rect());
+    press({10, 10});
+    moveTo({110, 70});
+    EXPECT_NE(view->selectionRect(), Rect());
+    moveTo({15, 15});
+    EXPECT_TRUE(selected().empty());
+    release();
+    (void)a, (void)b;
+}
+
+TEST_F(CanvasGestureTest, TheCanvasBandNeedsAnOverlapAndShiftTogglesAgainstTheStart)
+{
+    const auto b = addCanvas(QStringLiteral("B"), qm::Size(100, 100));
+    b->setBounds(Rect(450, 0, 100, 100));
+    const auto c = addCanvas(QStringLiteral("C"), qm::Size(100, 100));
+    c->setBounds(Rect(450, 150, 100, 100));
+    commit();
+    const auto selectedCanvases = [this] {
+        std::set<QMCanvas *> canvases;
+        for (const auto &canvas : desk->selectedCanvases())
+            canvases.insert(canvas.get());
+        return canvases;
+    };
+    pressAt(atDesk({420, -20}));
+    moveToAt(atDesk({470, 260}));
+    EXPECT_EQ(selectedCanvases(), (std::set<QMCanvas *>{b.get(), c.get()}));
+    // Touching the edges only.
+    moveToAt(atDesk({450, 260}));
+    EXPECT_TRUE(selectedCanvases().empty());
+    release();
+    pressAt(atDesk({470, 260}));
+    moveToAt(atDesk({420, -20}));
+    release();
+    EXPECT_EQ(selectedCanvases(), (std::set<QMCanvas *>{b.get(), c.get()}));
+
+    // A creation tool's Shift-press outside every canvas starts the band keeping the start.
+    desk->setSelectedCanvases({b});
+    view->setTool(1);
+    modifiers = Qt::ShiftModifier;
+    pressAt(atDesk({420, -20}));
+    moveToAt(atDesk({470, 260}));
+    EXPECT_EQ(selectedCanvases(), std::set<QMCanvas *>{c.get()});
+    setKeys(Qt::NoModifier, Qt::Key_Shift);
+    EXPECT_EQ(selectedCanvases(), (std::set<QMCanvas *>{b.get(), c.get()}));
+    release();
+    EXPECT_EQ(view->selectionRect(), Rect());
+}
+
+TEST_F(CanvasGestureTest, AClickOnAnEmptySpotEmptiesTheSelection)
+{
+    const auto a = addRectangle(20, 20, 40, 40);
+    canvas->setSelection(setOf({a}));
+    commit();
+    click({200, 200});
+    EXPECT_TRUE(selected().empty());
+}
+
+TEST_F(CanvasGestureTest, AShiftClickAddsAGraphicAndNoDragFollows)
+{
+    const auto a = addRectangle(20, 20, 40, 40);
+    const auto b = addRectangle(100, 20, 40, 40);
+    canvas->setSelection(setOf({a}));
+    commit();
+    modifiers = Qt::ShiftModifier;
+    drag({120, 40}, {150, 60});
+    EXPECT_EQ(selected().size(), 2u);
+    EXPECT_EQ(b->rectInCanvasSpace(), Rect(100, 20, 40, 40));
+}
+
+TEST_F(CanvasGestureTest, OptionDragMovesACopyButOptionPressedLateDoesNot)
+{
+    const auto a = addRectangle(20, 20, 40, 40);
+    commit();
+    modifiers = Qt::AltModifier;
+    drag({40, 40}, {140, 90});
+    ASSERT_EQ(numberOfGraphics(), 2u);
+    EXPECT_EQ(a->rectInCanvasSpace(), Rect(20, 20, 40, 40));
+    auto *copy = onlyRectangular(selected());
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, a.get());
+    EXPECT_EQ(copy->rectInCanvasSpace(), Rect(120, 70, 40, 40));
+
+    // An Option-click without drag copies nothing either.
+    click({140, 90});
+    EXPECT_EQ(numberOfGraphics(), 2u);
+
+    modifiers = Qt::NoModifier;
+    canvas->setSelection(setOf({a}));
+    commit();
+    press({40, 40});
+    moveTo({50, 40});
+    setKeys(Qt::AltModifier, Qt::Key_Alt);
+    moveTo({60, 40});
+    release();
+    EXPECT_EQ(numberOfGraphics(), 2u);
+    EXPECT_EQ(a->rectInCanvasSpace(), Rect(40, 20, 40, 40));
+}
+
+TEST_F(CanvasGestureTest, CommandClickWalksDownAStackButNotAfterADrag)
+{
+    const auto bottom = addRectangle(20, 20, 60, 60);
+    const auto middle = addRectangle(20, 20, 60, 60);
+    const auto top = addRectangle(20, 20, 60, 60);
+    canvas->setSelection(setOf({top}));
+    commit();
+    modifiers = Qt::ControlModifier;
+    click({50, 50});
+    EXPECT_EQ(selected(), std::vector<QMGraphic *>{middle.get()});
+    click({50, 50});
+    EXPECT_EQ(selected(), std::vector<QMGraphic *>{bottom.get()});
+    press({50, 50});
+    moveTo({51, 50});
+    release();
+    EXPECT_EQ(selected(), std::vector<QMGraphic *>{bottom.get()});
+}
+
+TEST_F(CanvasGestureTest, DraggingOntoAnotherCanvasMovesTheGraphicThere)
+{
+    const auto other = addCanvas(QStringLiteral("Other"), qm::Size(100, 100));
+    other->setBounds(Rect(450, 0, 100, 100));
+    const auto a = addRectangle(20, 20, 40, 40);
+    commit();
+    // Back over its own canvas before the release: it stays.
+    press({40, 40});
+    moveTo({30, 30}, other.get());
+    EXPECT_EQ(view->targetCanvas(), other.get());
+    moveTo({60, 40});
+    release();
+    EXPECT_EQ(a->canvas(), canvas.get());
+
+    press({60, 40});
+    moveTo({30, 30}, other.get());
+    release();
+    EXPECT_EQ(a->canvas(), other.get());
+    EXPECT_EQ(desk->singleSelectedCanvas(), other);
+    EXPECT_EQ(undoName(), QStringLiteral("Move Graphics Between Canvases"));
+    EXPECT_EQ(view->targetCanvas(), nullptr);
+}
+
+TEST_F(CanvasGestureTest, SpacePansEvenOnAHandleAndCreationToolsHitNoHandles)
+{
+    const auto a = addRectangle(20, 20, 40, 40);
+    canvas->setSelection(setOf({a}));
+    commit();
+    const qm::Point offset = view->offset();
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(view.get(), &space);
+    // (60, 60) is the rectangle's corner handle.
+    press({60, 60});
+    pointer += QPointF(40, -20);
+    send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+    release();
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(view.get(), &up);
+    EXPECT_EQ(a->rectInCanvasSpace(), Rect(20, 20, 40, 40));
+    EXPECT_EQ(view->offset(), qm::Point(offset.x - 40, offset.y - 20));
+
+    view->setTool(1);
+    pointer = at({60, 60});
+    ASSERT_EQ(view->gizmoAtPoint(view->mousePosition()), nullptr);
+    drag({60, 60}, {90, 90});
+    EXPECT_EQ(a->rectInCanvasSpace(), Rect(20, 20, 40, 40));
+    EXPECT_EQ(numberOfGraphics(), 2u);
+}
+
+TEST_F(CanvasGestureTest, OneUndoRestoresTheArchiveOfEachGesture)
+{
+    const auto a = addRectangle(20, 20, 40, 40);
+    commit();
+    resetUndo(*document);
+    const auto gestures = std::vector<std::function<void()>>{
+        [&] {
+            view->setTool(1);
+            drag({100, 100}, {180, 160});
+        },
+        [&] { drag({40, 40}, {140, 90}); },
+        [&] {
+            modifiers = Qt::AltModifier;
+            drag({40, 40}, {140, 90});
+            modifiers = Qt::NoModifier;
+        },
+        [&] { drag({5, 5}, {300, 250}); },
+    };
+    for (std::size_t i = 0; i < gestures.size(); ++i) {
+        const QByteArray before = document->archivedData();
+        gestures[i]();
+        ASSERT_NE(document->archivedData(), before) << i;
+        document->undoManager()->undo();
+        EXPECT_EQ(document->archivedData(), before) << i;
+    }
+    (void)a;
+}
+
+
+// A provider canvas beside the canvas, and a canvas the provider shows through a symbol.
+class CanvasSymbolGestureTest : public CanvasGestureTest {
+protected:
+    void SetUp() override
+    {
+        CanvasGestureTest::SetUp();
+        QMBytecodeSymbolCompiler::install();
+        provider = addCanvas(QStringLiteral("Provider"), qm::Size(40, 40));
+        provider->setBounds(Rect(450, 0, 40, 40));
+        used = addCanvas(QStringLiteral("Used"), qm::Size(100, 100));
+        used->setBounds(Rect(450, 200, 100, 100));
+        commit();
+        auto shown = QMSymbol::symbolWithCanvas(provider.get());
+        shown->setFrame(Rect(0, 0, 10, 10));
+        provider->rootGroup()->addGraphic(shown);
+        shown->setSymbolProviderID(used->symbolProviderID());
+        commit();
+        resetUndo(*document);
+    }
+    void TearDown() override
+    {
+        QMBytecodeSymbolCompiler::uninstall();
+        CanvasGestureTest::TearDown();
+    }
+    std::shared_ptr<QMCanvas> provider, used;
+};
+
+TEST_F(CanvasSymbolGestureTest, TheSymbolToolPlacesOnlyProvidersTheCanvasMayShow)
+{
+    // "used" is shown by the provider: it may not show it back; nor may the canvas itself.
+    for (QMCanvas *chosen : {canvas.get(), provider.get()}) {
+        view->setTool(10);
+        view->setSymbolProviderIDForNewSymbol(chosen->symbolProviderID());
+        desk->setSingleSelectedCanvas(chosen == canvas.get() ? canvas : used);
+        commit();
+        resetUndo(*document);
+        QMCanvas *target = desk->singleSelectedCanvas().get();
+        const std::size_t before = numberOfGraphics(target);
+        click({20, 20}, target);
+        EXPECT_EQ(numberOfGraphics(target), before) << chosen->name().toStdString();
+        EXPECT_FALSE(document->undoManager()->canUndo());
+    }
+    desk->setSingleSelectedCanvas(canvas);
+    commit();
+    view->setTool(10);
+    view->setSymbolProviderIDForNewSymbol(provider->symbolProviderID());
+    click({100, 100});
+    auto *symbol = dynamic_cast<QMSymbol *>(onlyRectangular(selected()));
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->symbolProvider(), provider.get());
+    EXPECT_EQ(symbol->rectInCanvasSpace(), Rect(80, 80, 40, 40));
+    EXPECT_EQ(view->tool(), 0);
+}
+
+TEST_F(CanvasSymbolGestureTest, ASymbolDroppedWhereItWouldShowItselfStays)
+{
+    auto symbol = QMSymbol::symbolWithCanvas(canvas.get());
+    symbol->setFrame(Rect(20, 20, 40, 40));
+    canvas->rootGroup()->addGraphic(symbol);
+    symbol->setSymbolProviderID(provider->symbolProviderID());
+    commit();
+    resetUndo(*document);
+    for (QMCanvas *onto : {provider.get(), used.get()}) {
+        press({40, 40});
+        moveTo({20, 20}, onto);
+        EXPECT_EQ(view->targetCanvas(), nullptr) << onto->name().toStdString();
+        release();
+        EXPECT_EQ(symbol->canvas(), canvas.get()) << onto->name().toStdString();
+        EXPECT_EQ(desk->singleSelectedCanvas(), canvas);
+        document->undoManager()->undo();
+        EXPECT_EQ(symbol->rectInCanvasSpace(), Rect(20, 20, 40, 40));
+    }
+}
+
+} // namespace
