@@ -261,5 +261,6 @@ private:
     std::shared_ptr<QMBezier> m_editedBezier;
     std::shared_ptr<QMPathGraphic> m_editedText;
     bool m_isSpacePressed = false;
+    Qt::KeyboardModifiers m_keyEventModifiers;
     Confirmation m_confirmDeletion;
 };

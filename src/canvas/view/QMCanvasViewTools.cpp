@@ -230,46 +230,53 @@ void QMCanvasView::setEditedText(const std::shared_ptr<QMPathGraphic> &graphic)
 
 bool QMCanvasView::isModifierPressed(Qt::KeyboardModifier modifier) const
 {
-    return m_modifiers && (m_modifiers() & modifier);
+    return (m_keyEventModifiers & modifier) || (m_modifiers && (m_modifiers() & modifier));
 }
 
 void QMCanvasView::keyPressEvent(QKeyEvent *event)
 {
+    // The keys held with this one as the event saw them: an X server driven by synthetic
+    // input does not report them when asked.
+    m_keyEventModifiers = event->modifiers();
+    bool handled = true;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         updatePointer();
         redisplay();
-        return;
+        break;
     case Qt::Key_Space:
         if (!event->isAutoRepeat()) {
             m_isSpacePressed = true;
             updatePointer();
             redisplay();
         }
-        return;
+        break;
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
         deleteKey();
-        return;
+        break;
     case Qt::Key_Escape:
         cancelOperation();
-        return;
+        break;
     case Qt::Key_Left:
         moveLeft();
-        return;
+        break;
     case Qt::Key_Right:
         moveRight();
-        return;
+        break;
     case Qt::Key_Up:
         moveUp();
-        return;
+        break;
     case Qt::Key_Down:
         moveDown();
-        return;
+        break;
     default:
-        QWidget::keyPressEvent(event);
+        handled = false;
     }
+    m_keyEventModifiers = Qt::NoModifier;
+    if (!handled)
+        QWidget::keyPressEvent(event);
 }
 
 void QMCanvasView::keyReleaseEvent(QKeyEvent *event)

@@ -19,6 +19,7 @@ TEST_F(CanvasHostKeyboardTest, ArrowKeysNudgeTheSelectedGraphicOfTheSavedDocumen
         GTEST_SKIP() << session.error().toStdString();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
+    QMDocument::registerArchiveClasses();
     addRectangle(20, 20, 40, 30);
     document->beginChanges();
     desk->setSingleSelectedCanvas(canvas);
