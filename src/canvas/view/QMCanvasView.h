@@ -228,6 +228,7 @@ private:
     void postToolDidChange();
     void removeUnfinishedBezier(const std::shared_ptr<QMBezier> &bezier);
     void deleteKey();
+    void nudgeOrStepPoints(qm::Point offset, bool forward);
     bool enterSelectedGraphic();
     bool hasCanvasForMenuAtViewPoint(qm::Point viewPoint);
     void takePointerAsZoomingPointOfInterest();

@@ -338,34 +338,33 @@ bool QMCanvasView::enterSelectedGraphic()
 
 void QMCanvasView::moveLeft()
 {
-    if (m_editedBezier && isModifierPressed(Qt::ControlModifier))
-        m_editedBezier->selectPreviousPathPoint();
-    else
-        fineMoveSelectionByOffset(Point(-1, 0));
+    nudgeOrStepPoints(Point(-1, 0), false);
 }
 
 void QMCanvasView::moveRight()
 {
-    if (m_editedBezier && isModifierPressed(Qt::ControlModifier))
-        m_editedBezier->selectSubsequentPathPoint();
-    else
-        fineMoveSelectionByOffset(Point(1, 0));
+    nudgeOrStepPoints(Point(1, 0), true);
 }
 
 void QMCanvasView::moveUp()
 {
-    if (m_editedBezier && isModifierPressed(Qt::ControlModifier))
-        m_editedBezier->selectPreviousPathPoint();
-    else
-        fineMoveSelectionByOffset(Point(0, 1));
+    nudgeOrStepPoints(Point(0, 1), false);
 }
 
 void QMCanvasView::moveDown()
 {
-    if (m_editedBezier && isModifierPressed(Qt::ControlModifier))
+    nudgeOrStepPoints(Point(0, -1), true);
+}
+
+// With Command, the arrows walk the edited bezier's points instead.
+void QMCanvasView::nudgeOrStepPoints(Point offset, bool forward)
+{
+    if (!m_editedBezier || !isModifierPressed(Qt::ControlModifier))
+        fineMoveSelectionByOffset(offset);
+    else if (forward)
         m_editedBezier->selectSubsequentPathPoint();
     else
-        fineMoveSelectionByOffset(Point(0, -1));
+        m_editedBezier->selectPreviousPathPoint();
 }
 
 void QMCanvasView::fineMoveSelectionByOffset(Point offset)

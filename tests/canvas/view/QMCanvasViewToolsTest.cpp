@@ -37,14 +37,6 @@ protected:
         document->endChanges();
         resetUndo(*document);
     }
-    template <class T>
-    std::shared_ptr<T> add(std::shared_ptr<T> graphic, const qm::Rect &frame, QMGroup *group = nullptr)
-    {
-        graphic->setFrame(frame);
-        (group ? group : canvas->rootGroup())->addGraphic(graphic);
-        resetUndo(*document);
-        return graphic;
-    }
     std::shared_ptr<QMBezier> addBezier(std::shared_ptr<QMPath> path)
     {
         auto bezier = QMBezier::bezierWithCanvas(canvas.get());
