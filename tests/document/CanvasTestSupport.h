@@ -47,6 +47,15 @@ protected:
         resetUndo(*document);
         return frame;
     }
+    // Any graphic at that frame, added like the others.
+    template <class T>
+    std::shared_ptr<T> add(std::shared_ptr<T> graphic, const qm::Rect &frame, QMGroup *group = nullptr)
+    {
+        graphic->setFrame(frame);
+        (group ? group : canvas->rootGroup())->addGraphic(graphic);
+        resetUndo(*document);
+        return graphic;
+    }
     std::shared_ptr<QMGroup> addGroup(QMGroup *parent = nullptr)
     {
         auto group = QMGroup::groupWithCanvas(canvas.get());

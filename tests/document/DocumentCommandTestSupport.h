@@ -51,14 +51,6 @@ protected:
         document->setCanvasView(nullptr);
         CanvasTest::TearDown();
     }
-    template <class T>
-    std::shared_ptr<T> add(std::shared_ptr<T> graphic, const qm::Rect &frame, QMGroup *group = nullptr)
-    {
-        graphic->setFrame(frame);
-        (group ? group : canvas->rootGroup())->addGraphic(graphic);
-        resetUndo(*document);
-        return graphic;
-    }
     // An open two-point line without fill.
     QMBezier::Ptr addLine(qm::Point from, qm::Point to)
     {

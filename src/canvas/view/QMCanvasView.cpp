@@ -532,26 +532,9 @@ void QMCanvasView::zoomMenuChosen(int tag)
 
 // ---- Interface of the document's commands -------------------------------------------------------
 
-void QMCanvasView::setTool(int tool)
-{
-    m_geometry->tool = tool;
-    if (tool != 10)
-        m_symbolProviderID.reset();
-    redisplay();
-}
-
 void QMCanvasView::setSymbolProviderIDForNewSymbol(std::shared_ptr<QMSymbolProviderID> identifier)
 {
     m_symbolProviderID = std::move(identifier);
-}
-
-void QMCanvasView::deleteSelection()
-{
-    if (QMCanvas *canvas = singleSelectedCanvas(); canvas && !canvas->selection().empty()) {
-        canvas->deleteSelection();
-    } else if (desk() && !desk()->selectedCanvases().empty() && desk()->canvases().size() > 1) {
-        desk()->deleteCanvases(desk()->selectedCanvases());
-    }
 }
 
 void QMCanvasView::updateCanvasForPreview()

@@ -13,8 +13,10 @@
 #include "canvas/tiles/QMRegionManager.h"
 #include "canvas/view/QMCanvasGesture.h"
 #include "document/QMCanvasViewInterface.h"
+#include "document/QMDocumentChanges.h"
 #include "foundation/QMTransitionDelegate.h"
 #include "platform/Color.h"
+#include "platform/MenuItem.h"
 
 namespace qm {
 class DrawingContext;
@@ -32,8 +34,14 @@ class QMDesk;
 class QMDeskViewTransformer;
 class QMDocument;
 class QMDocumentChanges;
+class QMPathGraphic;
 class QMRegionTextures;
 class QMTransition;
+class QMenu;
+
+// Posted on the default centre when the tool changes; sender the view's window, user info
+// {"tool": the new tool}.
+inline constexpr const char *QMCanvasViewToolDidChangeNotification = "QMCanvasViewToolDidChangeNotification";
 
 // The visible part of a document's desk: its canvases' tiles (rendered by their tile caches
 // on worker threads) under an interface overlay drawn through the DrawingContext. The
@@ -164,9 +172,6 @@ public:
     QMCanvasGesture *gesture() const { return m_gesture.get(); }
     // The dispatch of a left-button press at the pointer.
     void mouseDown(int clickCount);
-    // Control-click and the right button: the context menu (built with the tools).
-    void rightMouseDown();
-    bool isSpacePressed() const { return m_isSpacePressed; }
     void setSpacePressed(bool pressed) { m_isSpacePressed = pressed; }
     QMCanvas *targetCanvas() const { return m_targetCanvas; }
     void setTargetCanvas(QMCanvas *canvas);
@@ -232,6 +237,51 @@ public:
     // Runs the gesture from this press to the release.
     void startGesture(std::unique_ptr<QMCanvasGesture> gesture);
 
+    // ---- Tools, keyboard and canvas commands (QMCanvasViewTools.cpp) -----------------------
+    static constexpr int kSelectTool = 0;
+    static constexpr int kPenTool = 5;
+    static constexpr int kEditTool = 6;
+    static constexpr int kSymbolTool = 10;
+    // The sender's tag is the tool.
+    void insertShape(const qm::ActionSender *sender);
+    void edit() { setTool(kEditTool); }
+    void editBezier();
+    // Escape: leaves an entered group (unless editing) and returns to the select tool.
+    void cancelOperation();
+    const std::shared_ptr<QMBezier> &editedBezier() const { return m_editedBezier; }
+    void setEditedBezier(const std::shared_ptr<QMBezier> &bezier);
+    const std::shared_ptr<QMPathGraphic> &editedText() const { return m_editedText; }
+    void setEditedText(const std::shared_ptr<QMPathGraphic> &graphic);
+    // Held space bar: the next drag pans.
+    bool isSpacePressed() const { return m_isSpacePressed; }
+    void moveLeft();
+    void moveRight();
+    void moveUp();
+    void moveDown();
+    // Option halves, Shift multiplies by 10; whole points when a selected graphic prefers them.
+    void fineMoveSelectionByOffset(qm::Point offset);
+    // Asks first (see setDeleteCanvasesConfirmation); beeps for the last canvas of a desk or
+    // a desk that simulates a control.
+    void deleteCanvases(const QMDocumentChanges::Set<QMCanvas> &canvases);
+    // 1000 deletes, anything else keeps the canvases.
+    void finishDeletingCanvases(const QMDocumentChanges::Set<QMCanvas> &canvases, int returnCode);
+    // Shows the question and later calls `done` with the button's return code (1000 for the
+    // first button). Defaults to a window-modal message box.
+    using Confirmation = std::function<void(const QString &message, const QString &informative,
+                                            const std::function<void(int returnCode)> &done)>;
+    void setDeleteCanvasesConfirmation(Confirmation confirmation) { m_confirmDeletion = std::move(confirmation); }
+    // A non-zero tag adds a horizontal guide, zero a vertical one.
+    void addCustomLineGuide(const qm::ActionSender *sender);
+    // The context menu's model for a press at the view point; null for no menu.
+    qm::MenuItem::Ptr menuModelForPoint(qm::Point viewPoint);
+    // The same as a menu whose items run their actions; null for no menu. The caller owns it.
+    QMenu *menuForEvent(qm::Point viewPoint);
+    // Pops the context menu up at the view point.
+    void rightMouseDown(qm::Point viewPoint);
+    // Runs an item of the context menu model: the document's, the desk's, the graphics' and
+    // the view's own actions. False for an action nobody takes.
+    bool performMenuItem(qm::MenuItem &item);
+
 signals:
     void frameDidChange();
     void zoomDidChange();
@@ -248,6 +298,8 @@ protected:
     bool event(QEvent *event) override;
     void transition(QMTransition *transition, const QMap<QString, double> &values) override;
     void transitionDidFinish(QMTransition *transition) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
     // The tiles and the overlay drawn with a painter into the widget.
     void paintTiles(QPainter &painter) const;
@@ -261,6 +313,13 @@ private:
     void adaptToNewCanvasSize();
     void applyFrame();
     bool isOptionPressed() const;
+    bool isModifierPressed(Qt::KeyboardModifier modifier) const;
+    void postToolDidChange();
+    void removeUnfinishedBezier(const std::shared_ptr<QMBezier> &bezier);
+    void deleteKey();
+    void nudgeOrStepPoints(qm::Point offset, bool forward);
+    bool enterSelectedGraphic();
+    bool hasCanvasForMenuAtViewPoint(qm::Point viewPoint);
     void takePointerAsZoomingPointOfInterest();
     void updatePointer();
     qm::Point windowPointForViewPoint(qm::Point point) const;
@@ -298,7 +357,11 @@ private:
     std::function<QPointF()> m_pointerProvider;
     std::unique_ptr<QMCanvasGesture> m_gesture;
     bool m_isPressing = false;
-    bool m_isSpacePressed = false;
     QMCanvas *m_targetCanvas = nullptr;
     std::function<unsigned()> m_savedModifierFlagsProvider;
+    std::shared_ptr<QMBezier> m_editedBezier;
+    std::shared_ptr<QMPathGraphic> m_editedText;
+    bool m_isSpacePressed = false;
+    Qt::KeyboardModifiers m_keyEventModifiers;
+    Confirmation m_confirmDeletion;
 };

@@ -83,7 +83,7 @@ void QMCanvasView::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         pressLeftButton(1);
     else if (event->button() == Qt::RightButton && !m_isPressing)
-        rightMouseDown();
+        rightMouseDown(mousePosition());
     event->accept();
 }
 
@@ -107,9 +107,7 @@ bool QMCanvasView::event(QEvent *event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Space && !key->isAutoRepeat())
-            m_isSpacePressed = event->type() == QEvent::KeyPress;
-        else if (isModifierKeyOfGestures(key->key()) && m_gesture && m_gesture->stepsOnModifierChange())
+        if (isModifierKeyOfGestures(key->key()) && m_gesture && m_gesture->stepsOnModifierChange())
             stepGesture();
     }
     return QWidget::event(event);
@@ -304,6 +302,8 @@ bool QMCanvasView::isMoveCapInsetGizmo(const QMGizmo *gizmo)
 
 QMBezier *QMCanvasView::bezierBeingEdited() const
 {
+    if (m_editedBezier)
+        return m_editedBezier.get();
     QMCanvas *canvas = singleSelectedCanvas();
     if (tool() != 6 || !canvas || canvas->selection().size() != 1)
         return nullptr;
@@ -324,7 +324,7 @@ void QMCanvasView::mouseDown(int clickCount)
         const bool extends = edited && edited->path() && edited->path()->canBeExtended() && edited->wantsExtension()
                              && !edited->gizmoAtPoint(p, *selectedCanvasTransformer());
         if (!extends) {
-            rightMouseDown();
+            rightMouseDown(mousePosition());
             return;
         }
     }
@@ -460,7 +460,6 @@ void QMCanvasView::graphicClick(QMGraphic *g, const std::shared_ptr<QMGizmo> &h,
 
 // ---- Modes built elsewhere ------------------------------------------------------------------------
 
-void QMCanvasView::rightMouseDown() {}
 void QMCanvasView::moveCapInset(const std::shared_ptr<QMGizmo> &) {}
 void QMCanvasView::moveCustomLineMagnet(const std::shared_ptr<QMGizmo> &) {}
 void QMCanvasView::moveOrigin() {}

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTabBar>
 #include <QToolButton>
 #include <QUrl>
@@ -137,6 +139,18 @@ int main(int argc, char **argv)
     window.show();
     view->setDesk(document->selectedDesk());
     view->zoomToFitDesk();
+    view->setFocus();
+    // Select All, and Save to the file QM_CANVAS_HOST_SAVE names (end-to-end tests read it back).
+    auto *selectAll = new QShortcut(QKeySequence::SelectAll, &window);
+    QObject::connect(selectAll, &QShortcut::activated, [&] { document->selectAll(nullptr); });
+    if (const QString savePath = qEnvironmentVariable("QM_CANVAS_HOST_SAVE"); !savePath.isEmpty()) {
+        auto *save = new QShortcut(QKeySequence::Save, &window);
+        QObject::connect(save, &QShortcut::activated, [&document, savePath] {
+            const bool saved = document->writeToPath(savePath, QMDocument::packageType());
+            std::printf("%s %s\n", saved ? "saved" : "unsaved", qPrintable(savePath));
+            std::fflush(stdout);
+        });
+    }
     if (qEnvironmentVariableIsSet("QM_CANVAS_HOST_LAYOUT")) {
         // Where the controls are, in window coordinates, for end-to-end tests that click them.
         QCoreApplication::processEvents();

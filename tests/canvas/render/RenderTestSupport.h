@@ -132,6 +132,7 @@ protected:
     }
     QMLibraryItemPtr none() const { return document->library()->nullItem(); }
 
+    using CanvasTest::add;
     template <class T>
     std::shared_ptr<T> add(std::shared_ptr<T> graphic, const qm::Rect &frame, const QMLibraryItemPtr &fill,
                            QMGroup *group = nullptr)
