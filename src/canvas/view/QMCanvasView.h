@@ -207,7 +207,7 @@ public:
         return isMoveCustomLineMagnetGizmo(gizmoAtPoint(point).get());
     }
     bool isMoveCapInsetGizmoAtPoint(qm::Point point) const { return isMoveCapInsetGizmo(gizmoAtPoint(point).get()); }
-    // The bezier whose points the edit tool edits: the selected canvas's only selected
+    // The bezier whose points the edit tool edits: the edited bezier, else the selected canvas's only selected
     // graphic when it is a bezier and the edit tool is on.
     QMBezier *bezierBeingEdited() const;
     // Whether every symbol among the graphics (and inside their groups) may be drawn on the
