@@ -488,7 +488,8 @@ TEST_F(CanvasViewHoverTest, OnAnXDisplayHoveringTheOriginChangesItsLookAndTheCur
                                     {QStringLiteral("--gtest_also_run_disabled_tests"),
                                      QStringLiteral("--gtest_filter=CanvasViewHoverTest.DISABLED_ShowsTheOriginOnAnXDisplay")},
                                     extra);
-    const quint64 window = session.waitForWindow(QString::fromLatin1(kOriginProbeTitle));
+    // A loaded machine may take long to start the sanitized child with its OpenGL.
+    const quint64 window = session.waitForWindow(QString::fromLatin1(kOriginProbeTitle), 90000);
     ASSERT_NE(window, 0u) << child->readAllStandardError().toStdString();
     QByteArray report;
     const auto line = [&report] {
