@@ -53,6 +53,7 @@ QMCanvasView::QMCanvasView(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    createTextView();
     if (QMCanvasGLSurface::isAvailable()) {
         m_surface = new QMCanvasGLSurface(this);
         connect(m_surface, &QMCanvasGLSurface::ready, this, &QMCanvasView::useOpenGLTextures);
@@ -94,6 +95,7 @@ void QMCanvasView::install()
 
 QMCanvasView::~QMCanvasView()
 {
+    setHoveredGizmo(nullptr, nullptr);
     if (m_transition)
         m_transition->stopTransition();
     if (m_document && m_document->canvasView() == this)
@@ -202,10 +204,12 @@ void QMCanvasView::updateRegionsWithCurrentDeskCanvases()
         slot->setCanvas(canvas);
         slot->setZoom(m_targetZoom * backingScaleFactor());
     }
+    m_tileBackingScale = backingScaleFactor();
 }
 
 void QMCanvasView::updateRegionManagerZooms()
 {
+    m_tileBackingScale = backingScaleFactor();
     for (auto &entry : m_canvasRegionManagers)
         entry.second->setZoom(m_targetZoom * backingScaleFactor());
 }
@@ -225,6 +229,7 @@ void QMCanvasView::documentDidChange(const QMDocumentChanges &changes)
     }
     for (auto &entry : m_canvasRegionManagers)
         entry.second->documentDidChange(changes);
+    updateTextView();
 }
 
 void QMCanvasView::refresh()
@@ -348,6 +353,7 @@ void QMCanvasView::scrollToOffset()
     m_geometry->setScrollPosition(m_geometry->scrollPositionForOffset(offset()));
     updatePointer();
     emit frameDidChange();
+    updateTextView();
     redisplay();
 }
 
@@ -356,6 +362,7 @@ void QMCanvasView::didScroll(Point position)
     m_geometry->setScrollPosition(position);
     updatePointer();
     setOffset(m_geometry->offsetForScrollPosition(position));
+    updateTextView();
     refresh();
 }
 
@@ -598,6 +605,8 @@ void QMCanvasView::mouseMoveEvent(QMouseEvent *event)
     updatePointer();
     if (m_gesture && (event->buttons() & Qt::LeftButton))
         stepGesture();
+    else if (event->buttons() == Qt::NoButton)
+        refreshHovers();
     QWidget::mouseMoveEvent(event);
 }
 
@@ -695,6 +704,7 @@ void QMCanvasView::drawInterfaceOverlay(qm::DrawingContext &context) const
         context.setLineWidth(1);
         context.strokeRect(r);
     }
+    drawDeskGuidesAndConnectionHighlight(context);
 }
 
 double QMCanvasView::labelFontSizeForName(double nameWidth, double availableWidth, double labelFontSize)
@@ -802,6 +812,8 @@ void QMCanvasView::drawInteractionInterfaceForCanvas(qm::DrawingContext &context
     if (&canvas == singleSelectedCanvas())
         canvas.drawInterfaceWithTransformer(context, *transformer);
     canvas.drawMagnetsWithTransformer(context, *transformer);
+    if (&canvas == singleSelectedCanvas() && isOriginVisible())
+        drawOriginMarker(context, canvas);
 }
 
 QMCanvas *QMCanvasView::symbolPreviewCanvas() const

@@ -4,8 +4,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include <QCursor>
 #include <QString>
 #include <QWidget>
 
@@ -15,13 +17,18 @@
 #include "document/QMCanvasViewInterface.h"
 #include "document/QMDocumentChanges.h"
 #include "foundation/QMTransitionDelegate.h"
+#include "graphics/handles/QMGizmoCursor.h"
 #include "platform/Color.h"
 #include "platform/MenuItem.h"
 
 namespace qm {
 class DrawingContext;
+class KeyedArchiver;
+class KeyedUnarchiver;
 }
 class QMBezier;
+class QMEditingTextView;
+class QMStaticMagnet;
 class QMCanvas;
 class QMCanvasGesture;
 class QMCanvasGLSurface;
@@ -250,8 +257,6 @@ public:
     void cancelOperation();
     const std::shared_ptr<QMBezier> &editedBezier() const { return m_editedBezier; }
     void setEditedBezier(const std::shared_ptr<QMBezier> &bezier);
-    const std::shared_ptr<QMPathGraphic> &editedText() const { return m_editedText; }
-    void setEditedText(const std::shared_ptr<QMPathGraphic> &graphic);
     // Held space bar: the next drag pans.
     bool isSpacePressed() const { return m_isSpacePressed; }
     void moveLeft();
@@ -281,6 +286,38 @@ public:
     // Runs an item of the context menu model: the document's, the desk's, the graphics' and
     // the view's own actions. False for an action nobody takes.
     bool performMenuItem(qm::MenuItem &item);
+    // ---- Origin marker, hover, cursors, editor placement, restorable state ---------------
+    // The origin's handle: a 10 × 10 square around the canvas origin in view coordinates.
+    qm::Rect originRectForCanvas(const QMCanvas &canvas) const;
+    // Shown for a single selected canvas whose origin is not locked, unless the selection sits
+    // inside a transformed group.
+    bool isOriginVisible() const;
+    bool isOriginHovered() const { return m_isOriginHovered; }
+    void setIsOriginHovered(bool hovered);
+    // Recomputes what a click at the pointer would do: hovered handle, graphic and guide,
+    // the origin's hover and the cursor.
+    void refreshHovers();
+    // The cursor over the whole visible area; none is the arrow.
+    const std::optional<QMGizmoCursor> &hoverCursor() const { return m_hoverCursor; }
+    void setHoverCursor(std::optional<QMGizmoCursor> cursor);
+    // The platform cursor of a handle's cursor kind on a screen of that pixel ratio.
+    static QCursor cursorForGizmoCursor(const QMGizmoCursor &cursor, double devicePixelRatio);
+    // Desk-level guides shown while canvases are moved or resized.
+    void setDeskStaticMagnets(std::vector<std::shared_ptr<QMStaticMagnet>> magnets);
+    const std::vector<std::shared_ptr<QMStaticMagnet>> &deskStaticMagnets() const { return m_deskStaticMagnets; }
+    // The graphic that would receive the attribute connection being dragged.
+    void setHoveredConnectionCandidateGraphic(std::shared_ptr<QMGraphic> graphic);
+    const std::shared_ptr<QMGraphic> &hoveredConnectionCandidateGraphic() const { return m_connectionCandidate; }
+    // In-place text editing: the editor sits upright over the graphic's text box at the zoom.
+    void setEditedText(const std::shared_ptr<QMPathGraphic> &graphic);
+    const std::shared_ptr<QMPathGraphic> &editedText() const { return m_editedText; }
+    QMEditingTextView *textView() const { return m_textView; }
+    void updateTextView();
+    // Window restoration: the zoom under "zoom" and the offset under "offset".
+    void encodeRestorableStateWithCoder(qm::KeyedArchiver &coder) const;
+    void restoreStateWithCoder(qm::KeyedUnarchiver &coder);
+    // The window's pixels per point changed (another screen): the tiles follow.
+    void windowDidChangeBackingProperties();
 
 signals:
     void frameDidChange();
@@ -296,6 +333,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void transition(QMTransition *transition, const QMap<QString, double> &values) override;
     void transitionDidFinish(QMTransition *transition) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -330,6 +368,13 @@ private:
     void drawSymbolPreview(qm::DrawingContext &context, QMCanvas &canvas) const;
     bool isSelectedCanvas(const QMCanvas &canvas) const;
     QMCanvas *singleSelectedCanvas() const;
+    void drawOriginMarker(qm::DrawingContext &context, QMCanvas &canvas) const;
+    void drawDeskGuidesAndConnectionHighlight(qm::DrawingContext &context) const;
+    void updateCursor();
+    // Canvases keep a plain pointer to their hovered handle: the view keeps the handle alive.
+    void setHoveredGizmo(std::shared_ptr<QMGizmo> gizmo, QMCanvas *canvas);
+    void createTextView();
+    void textViewDidChange();
 
     std::shared_ptr<QMCanvasViewGeometry> m_geometry;
     QMDocument *m_document = nullptr;
@@ -360,8 +405,19 @@ private:
     QMCanvas *m_targetCanvas = nullptr;
     std::function<unsigned()> m_savedModifierFlagsProvider;
     std::shared_ptr<QMBezier> m_editedBezier;
-    std::shared_ptr<QMPathGraphic> m_editedText;
     bool m_isSpacePressed = false;
     Qt::KeyboardModifiers m_keyEventModifiers;
     Confirmation m_confirmDeletion;
+    // Origin marker, hover, cursors, editor placement.
+    bool m_isOriginHovered = false;
+    std::shared_ptr<QMGizmo> m_hoveredGizmo;
+    std::weak_ptr<QMCanvas> m_hoveredGizmoCanvas;
+    std::optional<QMGizmoCursor> m_hoverCursor;
+    std::vector<std::shared_ptr<QMStaticMagnet>> m_deskStaticMagnets;
+    std::shared_ptr<QMGraphic> m_connectionCandidate;
+    std::shared_ptr<QMPathGraphic> m_editedText;
+    QMEditingTextView *m_textView = nullptr;
+    bool m_isUpdatingTextView = false;
+    // The backing scale the tile caches were last given.
+    double m_tileBackingScale = 0;
 };

@@ -110,7 +110,10 @@ bool QMCanvasView::event(QEvent *event)
         if (isModifierKeyOfGestures(key->key()) && m_gesture && m_gesture->stepsOnModifierChange())
             stepGesture();
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ScreenChangeInternal)
+        windowDidChangeBackingProperties();
+    return handled;
 }
 
 void QMCanvasView::pressLeftButton(int clickCount)
@@ -155,7 +158,8 @@ void QMCanvasView::finishGesture()
     if (m_document && m_document->undoManager()->groupingLevel() > 0)
         m_document->undoManager()->endUndoGrouping();
     m_isPressing = false;
-    refresh();
+    // What lies under the pointer changed with the gesture.
+    refreshHovers();
 }
 
 void QMCanvasView::setTargetCanvas(QMCanvas *canvas)
@@ -188,21 +192,6 @@ QMCanvas *QMCanvasView::canvasAtPoint(Point point, bool preferSelected) const
         const Point p = m_geometry->modelPointForViewPoint(point, **it);
         if (Rect(Point(), (*it)->size()).contains(p))
             return *it;
-    }
-    return nullptr;
-}
-
-std::shared_ptr<QMGizmo> QMCanvasView::gizmoAtPoint(Point point) const
-{
-    if ((tool() != 0 && tool() != 6) || !desk())
-        return nullptr;
-    if (QMCanvas *selected = singleSelectedCanvas())
-        if (auto gizmo = selected->gizmoAtPoint(point, *selectedCanvasTransformer()))
-            return gizmo;
-    for (const auto &canvas : desk()->canvases()) {
-        auto gizmo = canvas->gizmoAtPoint(point, *canvasViewTransformerForCanvas(canvas.get()));
-        if (isMoveCanvasGizmo(gizmo.get()))
-            return gizmo;
     }
     return nullptr;
 }
@@ -259,15 +248,6 @@ bool QMCanvasView::isOSXTarget() const
 {
     const int system = m_document ? m_document->operatingSystem() : 0;
     return system == 1 || system == 64;
-}
-
-bool QMCanvasView::isOriginAtPoint(Point point) const
-{
-    QMCanvas *canvas = singleSelectedCanvas();
-    if (!canvas)
-        return false;
-    const Point origin = m_geometry->viewPointForModelPoint(canvas->origin(), *canvas);
-    return Rect(origin.x - 5, origin.y - 5, 10, 10).contains(point);
 }
 
 bool QMCanvasView::isResizeCanvasGizmo(const QMGizmo *gizmo)

@@ -130,8 +130,7 @@ void QMCanvasView::setTool(int tool)
     postToolDidChange();
     if (QMCanvas *canvas = singleSelectedCanvas())
         canvas->forceSelectionChange();
-    updatePointer();
-    redisplay();
+    refreshHovers();
 }
 
 void QMCanvasView::postToolDidChange()
@@ -212,20 +211,6 @@ void QMCanvasView::removeUnfinishedBezier(const std::shared_ptr<QMBezier> &bezie
     }
 }
 
-void QMCanvasView::setEditedText(const std::shared_ptr<QMPathGraphic> &graphic)
-{
-    QMCanvas *canvas = singleSelectedCanvas();
-    if (canvas)
-        canvas->beginChanges();
-    if (m_editedText)
-        m_editedText->setIsTextBeingEdited(false);
-    m_editedText = graphic;
-    if (graphic)
-        graphic->setIsTextBeingEdited(true);
-    if (canvas)
-        canvas->endChanges();
-}
-
 // ---- Keys ----------------------------------------------------------------------------------
 
 bool QMCanvasView::isModifierPressed(Qt::KeyboardModifier modifier) const
@@ -242,14 +227,12 @@ void QMCanvasView::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        updatePointer();
-        redisplay();
+        refreshHovers();
         break;
     case Qt::Key_Space:
         if (!event->isAutoRepeat()) {
             m_isSpacePressed = true;
-            updatePointer();
-            redisplay();
+            refreshHovers();
         }
         break;
     case Qt::Key_Backspace:
@@ -293,8 +276,7 @@ void QMCanvasView::keyReleaseEvent(QKeyEvent *event)
         return;
     case Qt::Key_Space:
         m_isSpacePressed = false;
-        updatePointer();
-        redisplay();
+        refreshHovers();
         return;
     default:
         QWidget::keyReleaseEvent(event);

@@ -121,12 +121,16 @@ TEST(CanvasHostEndToEndTest, OpenZoomScrollAndSwitchDesks)
     EXPECT_LT(zoomApart, 0.03) << "shifted by " << zoomShift.x() << ", " << zoomShift.y();
     EXPECT_GT(shareApart(zoomed, fitted, centre, 0, 0), 0.2) << "the picture did change";
 
-    // Scroll with the wheel over the view: the picture moves up by whole steps.
+    // Scroll with the wheel over the view: the picture moves up by whole steps. The pointer
+    // over the view outlines the graphic under it first, which then scrolls with the rest.
     ASSERT_TRUE(session.mouseMove(viewArea.center()));
+    qmtest::XSession::settle(1500);
+    const QImage pointed = session.screenshot(viewArea);
+    ASSERT_FALSE(pointed.isNull());
     ASSERT_TRUE(session.xdotool({QStringLiteral("click"), QStringLiteral("5")}));
-    const QImage scrolled = nextPicture(session, viewArea, zoomed);
+    const QImage scrolled = nextPicture(session, viewArea, pointed);
     const QRect band(QPoint(100, 100), QSize(viewArea.width() - 200, viewArea.height() - 200));
-    const auto [scrollShift, scrollApart] = bestShift(scrolled, zoomed, band, QRect(0, 0, 1, 81));
+    const auto [scrollShift, scrollApart] = bestShift(scrolled, pointed, band, QRect(0, 0, 1, 81));
     EXPECT_LT(scrollApart, 0.01);
     EXPECT_EQ(scrollShift.x(), 0);
     EXPECT_EQ(scrollShift.y(), 40) << "one wheel notch scrolls 40 pixels";

@@ -1,0 +1,134 @@
+// The in-place text editor: an upright text view over the edited graphic's text box, laid
+// out in canvas units and shown at the zoom; every edit goes back into the graphic.
+#include <cmath>
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+
+#include "canvas/view/QMCanvasView.h"
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "graphics/QMPathGraphic.h"
+#include "library/QMColor.h"
+#include "library/QMFont.h"
+#include "platform/Font.h"
+#include "ui/controls/QMEditingTextView.h"
+
+void QMCanvasView::createTextView()
+{
+    m_textView = new QMEditingTextView(this);
+    m_textView->setObjectName(QStringLiteral("textView"));
+    m_textView->setAcceptRichText(false);
+    m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textView->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    m_textView->document()->setDocumentMargin(0);
+    m_textView->hide();
+    connect(m_textView, &QTextEdit::textChanged, this, &QMCanvasView::textViewDidChange);
+}
+
+void QMCanvasView::setEditedText(const std::shared_ptr<QMPathGraphic> &graphic)
+{
+    if (graphic == m_editedText)
+        return;
+    QMCanvas *canvas = singleSelectedCanvas();
+    if (canvas)
+        canvas->beginChanges();
+    if (m_editedText)
+        m_editedText->setIsTextBeingEdited(false);
+    m_textView->setGeometry(QRect());
+    m_textView->hide();
+    m_editedText = graphic;
+    if (m_editedText)
+        m_editedText->setIsTextBeingEdited(true);
+    if (canvas)
+        canvas->endChanges();
+    updateTextView();
+}
+
+// The view has no scaled text layout: the editor lays out at the zoom instead, with the
+// font and the line width scaled by it, so lines still break at the box's width in canvas
+// units.
+void QMCanvasView::updateTextView()
+{
+    QMPathGraphic *graphic = m_editedText.get();
+    auto *canvas = graphic ? dynamic_cast<QMCanvas *>(graphic->canvas()) : nullptr;
+    if (!canvas || !desk() || !(zoom() > 0)) {
+        m_textView->hide();
+        return;
+    }
+    const double z = zoom();
+    const qm::Rect r = graphic->rectInShapeSpace();
+    const qm::Point centre = graphic->canvasFromShapeTransform().apply(r.center());
+    const qm::Point boxOrigin(centre.x - r.size.width / 2, centre.y - r.size.height / 2);
+    const qm::Point origin = m_geometry->viewPointForModelPoint(boxOrigin, *canvas);
+    const qm::Rect frame(std::round(origin.x), std::round(origin.y), r.size.width * z, r.size.height * z);
+    m_textView->setGeometry(widgetRectForViewRect(frame).toAlignedRect());
+
+    const double insetX = graphic->textInsetHorizontal();
+    const double insetY = graphic->textInsetVertical() + graphic->verticalAlignmentOffset();
+    // Lines break at the box's width less the insets on both sides.
+    m_textView->setLineWrapColumnOrWidth(std::max(0, int(std::lround(r.size.width * z))));
+
+    QFont font;
+    if (graphic->font())
+        if (const auto &platformFont = graphic->font()->nsFont()) {
+            font.setFamily(platformFont->drawingFamily());
+            font.setWeight(QFont::Weight(platformFont->weight()));
+            font.setItalic(platformFont->isItalic());
+        }
+    // Canvas units are pixels at zoom 1.
+    font.setPointSizeF(std::max(0.1, graphic->fontSize() * z * 72.0 / logicalDpiY()));
+    const QMColor *color = QMColor::asColor(graphic->fontColor());
+    const qm::Color c = color ? color->nsColor() : qm::Color::rgb(0, 0, 0);
+    QPalette palette = m_textView->palette();
+    palette.setColor(QPalette::Text, QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)));
+    m_textView->setPalette(palette);
+
+    m_isUpdatingTextView = true;
+    m_textView->document()->setDefaultFont(font);
+    if (m_textView->toPlainText() != graphic->text())
+        m_textView->setPlainText(graphic->text());
+    QTextFrameFormat margins = m_textView->document()->rootFrame()->frameFormat();
+    margins.setLeftMargin(insetX * z);
+    margins.setRightMargin(insetX * z);
+    margins.setTopMargin(insetY * z);
+    margins.setBottomMargin(0);
+    m_textView->document()->rootFrame()->setFrameFormat(margins);
+    Qt::Alignment alignment = Qt::AlignLeft;
+    switch (graphic->horizontalAlignment()) {
+    case 1:
+        alignment = Qt::AlignRight;
+        break;
+    case 2:
+        alignment = Qt::AlignHCenter;
+        break;
+    case 3:
+        alignment = Qt::AlignJustify;
+        break;
+    default:
+        break;
+    }
+    QTextCursor all(m_textView->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat block;
+    block.setAlignment(alignment);
+    all.mergeBlockFormat(block);
+    m_isUpdatingTextView = false;
+    m_textView->show();
+    m_textView->raise();
+}
+
+void QMCanvasView::textViewDidChange()
+{
+    if (m_isUpdatingTextView || !m_editedText)
+        return;
+    auto *canvas = dynamic_cast<QMCanvas *>(m_editedText->canvas());
+    if (canvas)
+        canvas->beginChanges();
+    m_editedText->setText(m_textView->toPlainText());
+    if (canvas)
+        canvas->endChanges();
+}
