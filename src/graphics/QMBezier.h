@@ -207,6 +207,12 @@ public:
     qm::Point changedTransformationCorrectionOffsetWithContext(const QMGraphicContext &context) const;
     // The editing magnets stop showing as caught.
     void unuseStaticMagnetsForEditing();
+    // The outline, contour directions, point handles and the previews of an insertion and of
+    // an extension while edited; the resize handles, or a straight line's end handles, else.
+    void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;
+    // An arrow whose tip is at the canvas point, pointing along the angle (degrees).
+    void drawArrowAtPoint(qm::DrawingContext &context, qm::Point canvasPoint, double angle,
+                          const QMCanvasTransformer &transformer) const;
 
     // Per-point data.
     const PathPointData &pathPointData() const { return m_pathPointData; }
