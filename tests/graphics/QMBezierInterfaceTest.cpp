@@ -203,3 +203,28 @@ TEST(QMBezierInterface, ContourArrowsPointTheWayTheContourArrives)
         EXPECT_EQ(pixelAt(*f.draw(*b), c.body.x, c.body.y).a, 0);
     }
 }
+
+TEST(QMBezierInterface, ThePenShowsTheSegmentAClickWouldAdd)
+{
+    OverlayFixture f;
+    f.t.mouse = {500, 500};
+    auto b = f.selectedBezier(makePath({polyline({{0, 0}, {20, 0}})}));
+    BezierFixture::select(*b, {f.point(*b, 1)});
+    b->setWantsExtension(true);
+    b->hoverAtPointWhileEditing(viewOf({35, 10}), f.t);
+    auto actual = f.draw(*b);
+
+    auto expected = blankImage();
+    strokeViewLines(*expected, {{{0, 0}, {20, 0}}}, 1, outline());
+    // The proposal is not moved onto pixel centres: it follows the mouse.
+    qm::BezierPath proposal;
+    proposal.moveTo(viewOf({20, 0}));
+    proposal.lineTo(viewOf({35, 10}));
+    proposal.setLineWidth(1);
+    expected->setStrokeColor(outline());
+    expected->strokeWithPathAttributes(proposal);
+    QMGizmo::drawCircularGizmoAtPoint(*expected, viewOf({35, 10}), true, false, true);
+    QMGizmo::drawCircularGizmoAtPoint(*expected, viewOf({0, 0}), false, false);
+    QMGizmo::drawCircularGizmoAtPoint(*expected, viewOf({20, 0}), true, false);
+    expectSameImage(*actual, *expected);
+}
