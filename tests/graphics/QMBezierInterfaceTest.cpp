@@ -61,15 +61,6 @@ void expectSameImage(const qm::DrawingContext &actual, const qm::DrawingContext 
                             << expected.pixelAt(firstX, firstY);
 }
 
-bool isBlank(const qm::DrawingContext &c)
-{
-    for (int y = 0; y < c.pixelHeight(); ++y)
-        for (int x = 0; x < c.pixelWidth(); ++x)
-            if (c.pixelAt(x, y) != 0)
-                return false;
-    return true;
-}
-
 struct OverlayFixture : BezierFixture {
     std::shared_ptr<QMBezier> selectedBezier(const std::shared_ptr<QMPath> &path)
     {
