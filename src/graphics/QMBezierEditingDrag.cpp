@@ -207,8 +207,9 @@ void QMBezier::makeEditAtPoint(Point q, const QMGraphicContext &context, const Q
                 toShape.apply(t.modelPointForViewPoint(context.alignedStartViewPoint.value_or(q)));
             path->extendFromPoint(from, toShape.apply(target));
         } else {
-            // The view asks wantsEditAtPoint first, which refuses such a press.
-            Logger::assertFailed(QStringLiteral("A point edit began away from the path, its handles and any extension"));
+            // The view asks wantsEditAtPoint first, which refuses a press away from the path,
+            // its handles and any extension; so no step starts here.
+            Logger::assertFailed(QStringLiteral("this branch should never run; see the comment at this assertion"));
         }
         setPathConsideringChangedAnchorWithContext(path, context);
     } else if (isPathControlPointGizmo(a.get())) {
