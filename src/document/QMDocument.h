@@ -147,7 +147,7 @@ public:
     void setUsePixelGrid(bool use) { m_usePixelGrid = use; }
     bool useGuides() const override { return m_useGuides; }
     void setUseGuides(bool use) { m_useGuides = use; }
-    bool showContourOrientation() const { return m_showContourOrientation; }
+    bool showContourOrientation() const override { return m_showContourOrientation; }
     void setShowContourOrientation(bool show) { m_showContourOrientation = show; }
     bool shouldGenerateCode() const { return m_shouldGenerateCode; }
     // Live code generation on or off; announced as a code-generation change even when unchanged,

@@ -192,6 +192,27 @@ public:
     // drag's end; the bezier then wants to be extended.
     void createFromPoint(qm::Point from, qm::Point to, bool square, const QMCanvasTransformer &transformer,
                          const QMGraphicContext &context) override;
+    // One drag on the points while being edited (after wantsEditAtPoint answered yes):
+    // begin, a step at the press, a step per drag event or modifier change, end.
+    // QMBezierEditingSession runs them in this order. Every step starts over from the
+    // context's path; a press on a segment inserts a point there and the drag moves it.
+    QMGraphicContext beginEditingAtPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
+    void makeEditAtPoint(qm::Point viewPoint, const QMGraphicContext &context, const QMCanvasTransformer &transformer);
+    void endEditingAtPoint(qm::Point viewPoint, const QMGraphicContext &context, const QMCanvasTransformer &transformer);
+    // The segment a click would split, in shape space, for the overlay; none without one.
+    std::optional<qm::BezierPath> hoveredSegmentPathWithTransformer(const QMCanvasTransformer &transformer) const;
+    // Sets the path moved by how far the shape origin drifted on the canvas since the drag
+    // began, so the points not dragged stay where they are drawn.
+    void setPathConsideringChangedAnchorWithContext(PathPtr path, const QMGraphicContext &context);
+    qm::Point changedTransformationCorrectionOffsetWithContext(const QMGraphicContext &context) const;
+    // The editing magnets stop showing as caught.
+    void unuseStaticMagnetsForEditing();
+    // The outline, contour directions, point handles and the previews of an insertion and of
+    // an extension while edited; the resize handles, or a straight line's end handles, else.
+    void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;
+    // An arrow whose tip is at the canvas point, pointing along the angle (degrees).
+    void drawArrowAtPoint(qm::DrawingContext &context, qm::Point canvasPoint, double angle,
+                          const QMCanvasTransformer &transformer) const;
 
     // Per-point data.
     const PathPointData &pathPointData() const { return m_pathPointData; }
@@ -298,6 +319,15 @@ private:
     // A bezier on the group path of one contour of this one, with copies of its points' data.
     Ptr bezierOfContour(std::int64_t contourIndex) const;
     MagnetList editingMagnets();
+    // Where a point inserted between two neighbours lands: on a straight horizontal or
+    // vertical segment on the grid, on the grid (on half units with Option); none elsewhere.
+    std::optional<qm::Point> splitSnappedPoint(const QMPath &path, std::int64_t before, std::int64_t after,
+                                               std::int64_t contourIndex, qm::Point shapePoint,
+                                               const qm::AffineTransform &canvasFromShape) const;
+    void dragControlPoints(QMPath &path, const QMControlPoint &pressed, qm::Point pressCanvas, qm::Point canvasPoint,
+                           const QMGraphicContext &context, const QMCanvasTransformer &transformer);
+    qm::Point alignedWithEditingMagnets(qm::Point canvasPoint, const QMCanvasTransformer &transformer,
+                                        const qm::Value &userInfo = {}, const MagnetList *magnets = nullptr) const;
     int currentFrameCompatibility() const;
     bool hasNoSpan(bool horizontal) const;
 

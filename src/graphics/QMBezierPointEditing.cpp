@@ -53,21 +53,18 @@ std::optional<QMGizmoCursor> QMBezier::hoverAtPointWhileEditing(Point p, const Q
     m_insertionIsPossible =
         m_path->getPotentialInsertionPoint(&v, shapeFromCanvasTransform().apply(u), tolerance, margin);
     if (m_insertionIsPossible) {
-        for (const auto &magnet : m_staticMagnetsForEditing)
-            if (magnet)
-                magnet->setIsUsed(false);
+        double parameter = 0;
+        std::int64_t contour = -1;
+        const std::int64_t i = m_path->insertionIndexForNewPathPointAtPoint(shapeFromCanvasTransform().apply(u),
+                                                                            tolerance, margin, &parameter, &contour);
+        if (i >= 0 && contour >= 0)
+            if (auto snapped = splitSnappedPoint(*m_path, i - 1, i, contour, v, canvasFromShapeTransform()))
+                v = *snapped;
+        unuseStaticMagnetsForEditing();
     }
     m_potentialInsertionModelPoint = v;
-    if (m_wantsExtension && m_path->canBeExtended() && !m_insertionIsPossible) {
-        MagnetList targets = m_staticMagnetsForEditing;
-        std::erase(targets, nullptr);
-        QMGraphicDocument *doc = document();
-        auto aligned = QMMagnetController::alignedDynamicMagnet(
-            QMDynamicMagnetPoint::dynamicMagnetPointWithPosition(u, nullptr), targets, doc && doc->usePixelGrid(),
-            doc && doc->useGuides(), t);
-        if (aligned)
-            u = aligned->origin();
-    }
+    if (m_wantsExtension && m_path->canBeExtended() && !m_insertionIsPossible)
+        u = alignedWithEditingMagnets(u, t);
     m_modelMousePoint = shapeFromCanvasTransform().apply(u);
     m_currentInsertionTolerance = tolerance;
     m_currentInsertionSafeMargin = margin;

@@ -37,6 +37,8 @@ struct QMGraphicContext {
 
     // Present only in modification contexts (the start of a mouse drag).
     std::optional<qm::Point> startViewPoint;
+    // Bezier point editing: the press point after snapping, where an extension starts.
+    std::optional<qm::Point> alignedStartViewPoint;
     // The rotation at the start, kept at single precision.
     std::optional<double> rotation;
     // The dragged handle; present and empty when the whole graphic is moved.

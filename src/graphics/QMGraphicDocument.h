@@ -36,6 +36,8 @@ public:
     // The snapping settings.
     virtual bool usePixelGrid() const { return true; }
     virtual bool useGuides() const { return true; }
+    // Whether edited beziers show the direction of their contours with arrows.
+    virtual bool showContourOrientation() const { return false; }
     // The code-generation target (1 OS X Objective-C, 2 iOS Objective-C, 4 iOS C#, 64 OS X Swift,
     // 128 iOS Swift) and the minimal iOS version times ten: outlines such as rounded corners follow them.
     virtual int operatingSystem() const { return 1; }

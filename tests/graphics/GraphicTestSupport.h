@@ -39,6 +39,7 @@ public:
     bool drawOutlinesOnly() const override { return m_drawOutlinesOnly; }
     bool usePixelGrid() const override { return m_usePixelGrid; }
     bool useGuides() const override { return m_useGuides; }
+    bool showContourOrientation() const override { return m_showContourOrientation; }
 
     std::unique_ptr<qm::UndoManager> m_undo;
     QMLibrary::Ptr m_library;
@@ -50,6 +51,7 @@ public:
     bool m_drawOutlinesOnly = false;
     bool m_usePixelGrid = true;
     bool m_useGuides = true;
+    bool m_showContourOrientation = false;
 };
 
 class FakeCanvas : public QMGraphicCanvas {

@@ -272,3 +272,43 @@ TEST(QMBezierPointOperations, RubberBandSelectsThePointsInsideItOnTheCanvas)
         EXPECT_EQ(got, c.expected) << c.band.origin.x << "," << c.band.origin.y;
     }
 }
+
+TEST(QMBezierPointOperations, BreakingAndApplyingTheTransformationKeepTheCurvesWhereTheyAreDrawn)
+{
+    // Handles turn and scale with the points; comparing the filled area catches a curve that
+    // bulges elsewhere even where every point stays.
+    using pathmodel::pt;
+    for (const char *action : {"applyTransformation", "breakIntoMultipleBeziers"}) {
+        SCOPED_TRACE(action);
+        BezierFixture f;
+        auto b = f.bezier(makePath({pathmodel::ContourSpec{{pt(0, 0, 0, {}, {6, -4}), pt(1, 12, 0, {0, -5}, {0, 5}),
+                                                            pt(2, 6, 10, {4, 0}, {-4, 0})},
+                                                           true},
+                                    pathmodel::ContourSpec{{pt(3, 20, 0, {-3, 3}, {3, -3}), pt(4, 30, 2),
+                                                            pt(5, 24, 9, {3, 0}, {-3, 2})},
+                                                           true}}));
+        b->setAnchorX(11);
+        b->setAnchorY(-6);
+        b->setRotation(35);
+        b->setScaleX(1.5);
+        b->setScaleY(-0.75);
+        f.settle();
+        auto onCanvas = [&] {
+            qm::BezierPath all;
+            for (const auto &member : f.root->members)
+                if (auto piece = std::dynamic_pointer_cast<QMBezier>(member))
+                    all.append(piece->path()->bezierPath().transformed(piece->canvasFromShapeTransform()));
+            return all;
+        };
+        const qm::BezierPath before = onCanvas();
+        auto item = qm::MenuItem::make(QString::fromLatin1(action), QString::fromLatin1(action));
+        ASSERT_TRUE(b->performMenuAction(*item));
+        for (const auto &member : f.root->members)
+            if (auto piece = std::dynamic_pointer_cast<QMBezier>(member))
+                BezierFixture::endBatch(*piece);
+        EXPECT_EQ(f.root->members.size(), std::string(action) == "applyTransformation" ? 1u : 2u);
+        const qm::Rect area = before.controlPointBounds().insetBy(-2, -2);
+        ASSERT_GT(pathmodel::coveredSamples(before, area), 1000);
+        EXPECT_EQ(pathmodel::coverageDifference(onCanvas(), before, area), 0);
+    }
+}

@@ -8,7 +8,7 @@ QMDynamicMagnetRectangle::QMDynamicMagnetRectangle(const qm::Rect &rect, QMRecta
     : QMDynamicMagnet(Kind::Rectangle), m_size(rect.size)
 {
     setGraphic(graphic);
-    setUserInfo(std::move(userInfo));
+    setUserInfo(userInfo); // copied: the corner and centre magnets carry it too
     const double x = rect.origin.x, y = rect.origin.y, w = rect.size.width, h = rect.size.height;
     const struct {
         qm::Point position;

@@ -25,15 +25,6 @@ bool isMagentaBetween(Pixel p, int low, int high)
     return p.a >= low && p.a <= high && std::abs(p.r - p.a) <= 1 && p.g == 0 && std::abs(p.b - p.a) <= 1;
 }
 
-bool isBlank(const qm::DrawingContext &context)
-{
-    for (int y = 0; y < context.pixelHeight(); ++y)
-        for (int x = 0; x < context.pixelWidth(); ++x)
-            if (context.pixelAt(x, y))
-                return false;
-    return true;
-}
-
 class QMMagnetDrawingTest : public ::testing::TestWithParam<double> {
 protected:
     double zoom() const { return GetParam(); }
