@@ -32,6 +32,8 @@ signals:
 private:
     // The pickers, pop-ups, wells, springs and the popover, in the band below the others.
     void addPickersAndWells();
+    // A sheet's table driven by its controllers (ControlGalleryTables.cpp).
+    void addTableControllers();
 
     template <typename T>
     T *add(const QString &name, T *widget, int x, int y, int w = 0, int h = 0);
