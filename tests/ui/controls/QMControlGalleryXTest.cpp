@@ -509,6 +509,7 @@ TEST_F(ControlGalleryX, ClickingASheetTableRowSelectsItsObjectAndReversingKeepsI
     }
 
     ASSERT_TRUE(run->click(table.topLeft() + QPoint(100, 2 * 17 + 8)));
+    ASSERT_TRUE(run->waitForReports(QStringLiteral("auxTable"), 1));
     EXPECT_EQ(run->lastValue(QStringLiteral("auxTable")), 2);
     EXPECT_EQ(run->lastValue(QStringLiteral("auxTableObject")), 0) << "Cove, the first of the content";
     EXPECT_TRUE(focused());
@@ -520,6 +521,7 @@ TEST_F(ControlGalleryX, ClickingASheetTableRowSelectsItsObjectAndReversingKeepsI
 
     // Reversed, Cove is the second row and still the selection.
     ASSERT_TRUE(run->click(run->centre(QStringLiteral("auxTableReverse"))));
+    ASSERT_TRUE(run->waitForReports(QStringLiteral("auxTable"), 2));
     EXPECT_EQ(run->lastValue(QStringLiteral("auxTable")), 1);
     EXPECT_EQ(run->lastValue(QStringLiteral("auxTableObject")), 0);
     run->park();
@@ -529,6 +531,7 @@ TEST_F(ControlGalleryX, ClickingASheetTableRowSelectsItsObjectAndReversingKeepsI
     }
     // Back to the names in order, for the tests after this one.
     ASSERT_TRUE(run->click(run->centre(QStringLiteral("auxTableReverse"))));
+    ASSERT_TRUE(run->waitForReports(QStringLiteral("auxTable"), 3));
     EXPECT_EQ(run->lastValue(QStringLiteral("auxTable")), 2);
     run->park();
 }
