@@ -7,6 +7,7 @@
 #include "artwork/QMStylebook.h"
 #include "platform/DrawingContext.h"
 #include "ui/controls/QMControlDrawing.h"
+#include "ui/controls/QMTableCellView.h"
 
 QMAuxiliaryTableRowView::QMAuxiliaryTableRowView(QWidget *parent) : QMTableRowView(parent) {}
 
@@ -28,8 +29,11 @@ void QMAuxiliaryTableRowView::updateTextColorInSubviews()
     const qm::Color &c = selectedLook ? QMStylebook::tableTextColorSelected() : QMStylebook::tableTextColor();
     const QColor color = QMControlDrawing::qColor(c);
     for (QObject *child : children()) {
-        QWidget *label = qobject_cast<QLabel *>(child);
-        if (!label)
+        // A cell view's text field, or a text child itself.
+        QWidget *label = nullptr;
+        if (auto *cell = qobject_cast<QMTableCellView *>(child))
+            label = cell->textField();
+        else if (!(label = qobject_cast<QLabel *>(child)))
             label = qobject_cast<QLineEdit *>(child);
         if (!label)
             continue;
@@ -45,6 +49,12 @@ void QMAuxiliaryTableRowView::childEvent(QChildEvent *event)
     QMTableRowView::childEvent(event);
     if (event->added())
         updateTextColorInSubviews();
+}
+
+void QMAuxiliaryTableRowView::paintEvent(QPaintEvent *event)
+{
+    updateTextColorInSubviews();
+    QMTableRowView::paintEvent(event);
 }
 
 void QMAuxiliaryTableRowView::drawControl(qm::DrawingContext &c) const

@@ -3,9 +3,10 @@
 #include "platform/Color.h"
 #include "ui/controls/QMTableRowView.h"
 
-// The row of the small lists in sheets and popovers: colours its labels (the selected text
-// colour on a selected row with a highlight) and, when drawsRowSeparators is set, draws a
-// 1-point line of gridColor along its foot (the device list sets it on every row but its last).
+// The row of the small lists in sheets and popovers: colours its labels and the text fields of
+// its cell views (the selected text colour on a selected row with a highlight) and, when
+// drawsRowSeparators is set, draws a 1-point line of gridColor along its foot (the device list
+// sets it on every row but its last).
 class QMAuxiliaryTableRowView : public QMTableRowView {
     Q_OBJECT
 
@@ -24,6 +25,8 @@ public:
 protected:
     void rowStateChanged() override { updateTextColorInSubviews(); }
     void childEvent(QChildEvent *event) override;
+    // Colours again before drawing: a cell view may have been given its text field since.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool m_drawsRowSeparators = false;

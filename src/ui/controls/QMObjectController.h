@@ -46,11 +46,14 @@ public:
     qm::Value valueForUndefinedKey(const QString &key) const override;
     void setValueForUndefinedKey(const qm::Value &value, const QString &key) override;
 
+protected:
+    // Calls the observers of the path and of the paths below it.
+    void notify(const QString &path);
+
 private:
     void observeValueForKeyPath(const QString &keyPath, qm::KVObject *object, const qm::KVChange &change,
                                 void *context) override;
     void watchSelection(bool on);
-    void notify(const QString &path);
 
     struct Observation {
         QString path;

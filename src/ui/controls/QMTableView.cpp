@@ -87,21 +87,23 @@ bool QMTableView::isValidRowUnderMouse() const
     return row >= 0 && model() && row < model()->rowCount(rootIndex());
 }
 
-void QMTableView::reloadDataAndPreserveSelection()
+void QMTableView::reloadPreservingSelection(QAbstractItemView &view)
 {
     std::vector<int> rows;
-    if (selectionModel())
-        for (const QModelIndex &index : selectionModel()->selectedRows())
+    if (view.selectionModel())
+        for (const QModelIndex &index : view.selectionModel()->selectedRows())
             rows.push_back(index.row());
-    reset();
-    if (!selectionModel() || !model())
+    view.reset();
+    QAbstractItemModel *model = view.model();
+    if (!view.selectionModel() || !model)
         return;
+    const QModelIndex root = view.rootIndex();
     QItemSelection selection;
     for (int row : rows)
-        if (row < model()->rowCount(rootIndex()))
-            selection.select(model()->index(row, 0, rootIndex()),
-                             model()->index(row, std::max(0, model()->columnCount(rootIndex()) - 1), rootIndex()));
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        if (row < model->rowCount(root))
+            selection.select(model->index(row, 0, root),
+                             model->index(row, std::max(0, model->columnCount(root) - 1), root));
+    view.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 void QMTableView::drawHighlightInRect(qm::DrawingContext &context, const qm::Rect &rect, bool isActive)

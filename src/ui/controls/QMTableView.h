@@ -35,7 +35,9 @@ public:
     std::vector<qm::Rect> selectionHighlightRects() const;
     bool isValidRowUnderMouse() const;
     // Reloads the model's rows and selects the rows selected before.
-    void reloadDataAndPreserveSelection();
+    void reloadDataAndPreserveSelection() { reloadPreservingSelection(*this); }
+    // The same for any table: the selected rows that remain are selected again.
+    static void reloadPreservingSelection(QAbstractItemView &view);
 
     // The shared selection drawing of the browsers: the row selection artwork in the rectangle
     // at alpha 1 when active, 0.4 when not, as one layer.

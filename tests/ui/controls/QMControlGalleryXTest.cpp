@@ -476,6 +476,58 @@ TEST_F(ControlGalleryX, PointerStatesAgreeWithTheArtwork)
     run->park();
 }
 
+// A sheet's table driven by its controllers: a click selects the row's object, rearranging
+// keeps it selected, and the screen shows the highlight where the object is.
+TEST_F(ControlGalleryX, ClickingASheetTableRowSelectsItsObjectAndReversingKeepsIt)
+{
+    using qm::DrawingContext;
+    using qm::Rect;
+    const QRect table = run->geometry(QStringLiteral("auxTable"));
+    ASSERT_TRUE(table.isValid());
+    // The row's highlight over the ground; right of the names, where only it shows.
+    const QRect plain(70, 0, table.width() - 70, table.height());
+    const auto highlighted = [](int row, bool active) {
+        return [=](DrawingContext &c, const Rect &f) { QMTableView::drawHighlightInRect(c, {0, row * 17.0, f.width(), 17}, active); };
+    };
+    const auto focused = [] { return run->lastValue(QStringLiteral("auxTableFocus"), 100) == 1; };
+    ASSERT_GT(differingShare(expectedPicture(table.size(), true, highlighted(1, true)),
+                             expectedPicture(table.size(), true, highlighted(2, true))),
+              0.3)
+        << "the tolerance tells rows apart";
+    run->park();
+    {
+        SCOPED_TRACE("the first row, selected from the start");
+        expectScreenAgrees(run->session.screenshot(), table, true, highlighted(0, focused()), plain);
+    }
+
+    ASSERT_TRUE(run->click(table.topLeft() + QPoint(100, 2 * 17 + 8)));
+    ASSERT_TRUE(run->waitForReports(QStringLiteral("auxTable"), 1));
+    EXPECT_EQ(run->lastValue(QStringLiteral("auxTable")), 2);
+    EXPECT_EQ(run->lastValue(QStringLiteral("auxTableObject")), 0) << "Cove, the first of the content";
+    EXPECT_TRUE(focused());
+    run->park();
+    {
+        SCOPED_TRACE("the clicked row");
+        expectScreenAgrees(run->session.screenshot(), table, true, highlighted(2, true), plain);
+    }
+
+    // Reversed, Cove is the second row and still the selection.
+    ASSERT_TRUE(run->click(run->centre(QStringLiteral("auxTableReverse"))));
+    ASSERT_TRUE(run->waitForReports(QStringLiteral("auxTable"), 2));
+    EXPECT_EQ(run->lastValue(QStringLiteral("auxTable")), 1);
+    EXPECT_EQ(run->lastValue(QStringLiteral("auxTableObject")), 0);
+    run->park();
+    {
+        SCOPED_TRACE("after reversing");
+        expectScreenAgrees(run->session.screenshot(), table, true, highlighted(1, focused()), plain);
+    }
+    // Back to the names in order, for the tests after this one.
+    ASSERT_TRUE(run->click(run->centre(QStringLiteral("auxTableReverse"))));
+    ASSERT_TRUE(run->waitForReports(QStringLiteral("auxTable"), 3));
+    EXPECT_EQ(run->lastValue(QStringLiteral("auxTable")), 2);
+    run->park();
+}
+
 // The bounding box of the pixels that differ between two screenshots of the same area, leaving
 // out those of the ignored rectangle (a pop-up button highlighted while its menu is open).
 QRect changedArea(const QImage &before, const QImage &after, const QRect &ignored = {})

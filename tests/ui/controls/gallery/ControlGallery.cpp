@@ -331,6 +331,7 @@ ControlGallery::ControlGallery(QWidget *parent) : QWidget(parent)
         x += 34;
     }
 
+    addTableControllers();
     addPickersAndWells();
     addPreviewsAndPopUps();
 }

@@ -34,6 +34,8 @@ private:
     void addPickersAndWells();
     // Gradient previews, bitmap, icon and image-cell views, and more pop-ups, in the top band.
     void addPreviewsAndPopUps();
+    // A sheet's table driven by its controllers (ControlGalleryTables.cpp).
+    void addTableControllers();
 
     template <typename T>
     T *add(const QString &name, T *widget, int x, int y, int w = 0, int h = 0);
