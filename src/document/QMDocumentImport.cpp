@@ -30,5 +30,5 @@ void QMDocument::performUndoAndPurgeRedo()
 {
     if (m_undoManager->canUndo())
         m_undoManager->undo();
-    m_undoManager->removeAllRedoActions();
+    purgeRedo();
 }
