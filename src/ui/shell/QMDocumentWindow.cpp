@@ -11,7 +11,10 @@
 #include "artwork/QMStylebook.h"
 #include "canvas/view/QMCanvasScrollView.h"
 #include "canvas/view/QMCanvasView.h"
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
 #include "document/QMDocument.h"
+#include "graphics/QMGroup.h"
 #include "platform/DrawingContext.h"
 #include "platform/Gradient.h"
 #include "platform/qt/QtImage.h"
@@ -129,6 +132,8 @@ bool QMDocumentWindow::validateWindowMenuItem(qm::MenuItem &item, bool *hidden) 
 
 bool QMDocumentWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Paint && watched == canvasView())
+        canvasViewWillPaint();
     // Control-click (Meta here) inside the visible canvas is the canvas view's, not a context
     // menu's; elsewhere it keeps its meaning.
     if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
@@ -146,6 +151,21 @@ bool QMDocumentWindow::eventFilter(QObject *watched, QEvent *event)
                        mouse->buttons(), mouse->modifiers());
     QApplication::sendEvent(view, &routed);
     return true;
+}
+
+void QMDocumentWindow::canvasViewWillPaint()
+{
+    // The launch benchmark ends the run once a canvas with content has been painted.
+    static const bool quitAfterPaint = qEnvironmentVariableIsSet("QM_QUIT_AFTER_FIRST_CANVAS_PAINT");
+    if (!quitAfterPaint || m_quitScheduled)
+        return;
+    for (const auto &desk : m_document->desks())
+        for (const auto &canvas : desk->canvases())
+            if (!canvas->rootGroup()->shapesAndGroups().empty()) {
+                m_quitScheduled = true;
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                return;
+            }
 }
 
 void QMDocumentWindow::resizeEvent(QResizeEvent *event)

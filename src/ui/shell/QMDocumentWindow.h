@@ -69,9 +69,11 @@ protected:
 
 private:
     void scheduleGeometryMap();
+    void canvasViewWillPaint();
 
     std::shared_ptr<QMDocument> m_document;
     Outlets m_outlets;
     QMWindowAreaVisibilityController *m_areaVisibility = nullptr;
     bool m_geometryMapPending = false;
+    bool m_quitScheduled = false;
 };
