@@ -506,29 +506,6 @@ public:
     static std::function<void()> setBeepHandler(std::function<void()> handler);
     static void beep();
 
-    // ---- Window set-up, view toggles and redo ---------------------------------------------
-    // The model half of a window's set-up: one change batch that announces everything as
-    // changed (one notification, no undo step). connectViews runs inside the batch, before the
-    // announcement, to hand the document and its selected desk to the views.
-    void initializeDocumentInLoadedNib(const std::function<void()> &connectViews = {});
-    // Code is generated unless the window's code part is collapsed.
-    void updateCodeGenerationStatus();
-    void didCollapseCodePart() { updateCodeGenerationStatus(); }
-    void didExpandCodePart() { updateCodeGenerationStatus(); }
-    // Each flips its setting and gives the sender the new state.
-    void toggleGrid(qm::ActionSender *sender);
-    void toggleDrawOutlinesOnly(qm::ActionSender *sender);
-    void toggleUsePixelGrid(qm::ActionSender *sender);
-    void toggleUseGuides(qm::ActionSender *sender);
-    void toggleCustomGuides(qm::ActionSender *sender);
-    void toggleShowContourOrientation(qm::ActionSender *sender);
-    // Mode 1 becomes 0, any other becomes 1.
-    void toggleVariables(qm::ActionSender *sender);
-    // Empties the redo stack and keeps the undo stack.
-    void purgeRedo();
-    // The name of a document that has no file yet.
-    static QString defaultDisplayName() { return QStringLiteral("Stylebook"); }
-
     // ---- Moving graphics between canvases --------------------------------------------
 
     // ---- Symbol picker ---------------------------------------------------------------

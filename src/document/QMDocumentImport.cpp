@@ -30,5 +30,5 @@ void QMDocument::performUndoAndPurgeRedo()
 {
     if (m_undoManager->canUndo())
         m_undoManager->undo();
-    purgeRedo();
+    m_undoManager->removeAllRedoActions();
 }

@@ -1,3 +1,5 @@
+#include "document/QMDocumentWindowSetUp.h"
+
 #include "document/QMDocument.h"
 
 #include "document/QMAreaVisibilityController.h"
@@ -7,52 +9,55 @@
 #include "library/QMLibrary.h"
 #include "platform/MenuItem.h"
 
-void QMDocument::initializeDocumentInLoadedNib(const std::function<void()> &connectViews)
+void QMDocumentWindowSetUp::initializeDocumentInLoadedNib(QMDocument &document, const std::function<void()> &connectViews)
 {
-    beginChanges();
-    updateCodeGenerationStatus();
-    m_undoManager->disableUndoRegistration();
+    QMLibrary *library = document.library();
+    QMUndoManager *undoManager = document.undoManager();
+    document.beginChanges();
+    updateCodeGenerationStatus(document);
+    undoManager->disableUndoRegistration();
     if (connectViews)
         connectViews();
-    m_library->setObserver(this);
+    library->setObserver(&document);
 
     // Everything announced once, so every view starts from the state any edit leaves.
     static const char *const libraryClasses[] = {"QMColor", "QMGradient", "QMShadow", "QMImage", "QMVariable"};
-    codeGenerationAttributeWillChange();
+    document.codeGenerationAttributeWillChange();
     for (const char *name : libraryClasses)
-        libraryWillChangeStructureOfClass(m_library.get(), QString::fromLatin1(name));
-    desksWillChange();
-    selectedDeskWillChange();
-    for (const auto &desk : m_desks) {
-        desk->setDocument(this);
-        deskWillChangeStructure(desk.get());
-        deskWillChangeSelectedCanvas(desk.get());
+        document.libraryWillChangeStructureOfClass(library, QString::fromLatin1(name));
+    document.desksWillChange();
+    document.selectedDeskWillChange();
+    for (const auto &desk : document.desks()) {
+        desk->setDocument(&document);
+        document.deskWillChangeStructure(desk.get());
+        document.deskWillChangeSelectedCanvas(desk.get());
         for (const auto &canvas : desk->canvases()) {
             canvas->setDesk(desk.get());
-            canvasWillChangeStructure(canvas.get());
+            document.canvasWillChangeStructure(canvas.get());
             const auto selection = canvas->selection();
-            canvasWillChangeSelectionTo(canvas.get(), selection);
-            canvasDidChangeSelectionTo(canvas.get(), selection);
-            canvasDidChangeStructure(canvas.get());
+            document.canvasWillChangeSelectionTo(canvas.get(), selection);
+            document.canvasDidChangeSelectionTo(canvas.get(), selection);
+            document.canvasDidChangeStructure(canvas.get());
         }
-        deskDidChangeSelectedCanvas(desk.get());
-        deskDidChangeStructure(desk.get());
+        document.deskDidChangeSelectedCanvas(desk.get());
+        document.deskDidChangeStructure(desk.get());
     }
-    selectedDeskDidChange();
-    desksDidChange();
+    document.selectedDeskDidChange();
+    document.desksDidChange();
     for (auto it = std::rbegin(libraryClasses); it != std::rend(libraryClasses); ++it)
-        libraryDidChangeStructureOfClass(m_library.get(), QString::fromLatin1(*it));
-    codeGenerationAttributeDidChange();
-    endChanges();
-    m_undoManager->enableUndoRegistration();
+        document.libraryDidChangeStructureOfClass(library, QString::fromLatin1(*it));
+    document.codeGenerationAttributeDidChange();
+    document.endChanges();
+    undoManager->enableUndoRegistration();
 }
 
-void QMDocument::updateCodeGenerationStatus()
+void QMDocumentWindowSetUp::updateCodeGenerationStatus(QMDocument &document)
 {
     // No preview window asks for code yet, so a collapsed code part stops generation.
-    const bool wanted = !m_areaVisibilityController || m_areaVisibilityController->isCodeVisible();
-    if (wanted != m_shouldGenerateCode)
-        setShouldGenerateCode(wanted);
+    const QMAreaVisibilityController *areas = document.areaVisibilityController();
+    const bool wanted = !areas || areas->isCodeVisible();
+    if (wanted != document.shouldGenerateCode())
+        document.setShouldGenerateCode(wanted);
 }
 
 namespace {
@@ -65,55 +70,55 @@ void giveSenderState(qm::ActionSender *sender, bool on)
 
 } // namespace
 
-void QMDocument::toggleGrid(qm::ActionSender *sender)
+void QMDocumentWindowSetUp::toggleGrid(QMDocument &document, qm::ActionSender *sender)
 {
-    setDrawGrid(!drawGrid());
-    giveSenderState(sender, drawGrid());
+    document.setDrawGrid(!document.drawGrid());
+    giveSenderState(sender, document.drawGrid());
 }
 
-void QMDocument::toggleDrawOutlinesOnly(qm::ActionSender *sender)
+void QMDocumentWindowSetUp::toggleDrawOutlinesOnly(QMDocument &document, qm::ActionSender *sender)
 {
-    setDrawOutlinesOnly(!drawOutlinesOnly());
-    giveSenderState(sender, drawOutlinesOnly());
+    document.setDrawOutlinesOnly(!document.drawOutlinesOnly());
+    giveSenderState(sender, document.drawOutlinesOnly());
 }
 
-void QMDocument::toggleUsePixelGrid(qm::ActionSender *sender)
+void QMDocumentWindowSetUp::toggleUsePixelGrid(QMDocument &document, qm::ActionSender *sender)
 {
-    setUsePixelGrid(!usePixelGrid());
-    giveSenderState(sender, usePixelGrid());
+    document.setUsePixelGrid(!document.usePixelGrid());
+    giveSenderState(sender, document.usePixelGrid());
 }
 
-void QMDocument::toggleUseGuides(qm::ActionSender *sender)
+void QMDocumentWindowSetUp::toggleUseGuides(QMDocument &document, qm::ActionSender *sender)
 {
-    setUseGuides(!useGuides());
-    giveSenderState(sender, useGuides());
+    document.setUseGuides(!document.useGuides());
+    giveSenderState(sender, document.useGuides());
 }
 
-void QMDocument::toggleCustomGuides(qm::ActionSender *sender)
+void QMDocumentWindowSetUp::toggleCustomGuides(QMDocument &document, qm::ActionSender *sender)
 {
-    setShowCustomGuides(!showCustomGuides());
-    giveSenderState(sender, showCustomGuides());
+    document.setShowCustomGuides(!document.showCustomGuides());
+    giveSenderState(sender, document.showCustomGuides());
 }
 
-void QMDocument::toggleShowContourOrientation(qm::ActionSender *sender)
+void QMDocumentWindowSetUp::toggleShowContourOrientation(QMDocument &document, qm::ActionSender *sender)
 {
     // Through a change batch of the selected canvas, so the views redraw the arrows.
-    const auto canvas = singleSelectedCanvas();
+    const auto canvas = document.singleSelectedCanvas();
     if (canvas)
         canvas->canvasWillChangeInterface();
-    setShowContourOrientation(!showContourOrientation());
+    document.setShowContourOrientation(!document.showContourOrientation());
     if (canvas)
         canvas->canvasDidChangeInterface();
-    giveSenderState(sender, showContourOrientation());
+    giveSenderState(sender, document.showContourOrientation());
 }
 
-void QMDocument::toggleVariables(qm::ActionSender *sender)
+void QMDocumentWindowSetUp::toggleVariables(QMDocument &document, qm::ActionSender *sender)
 {
-    setVariableShowMode(variableShowMode() == 1 ? 0 : 1);
-    giveSenderState(sender, variableShowMode() != 0);
+    document.setVariableShowMode(document.variableShowMode() == 1 ? 0 : 1);
+    giveSenderState(sender, document.variableShowMode() != 0);
 }
 
-void QMDocument::purgeRedo()
+void QMDocumentWindowSetUp::purgeRedo(QMDocument &document)
 {
-    m_undoManager->removeAllRedoActions();
+    document.undoManager()->removeAllRedoActions();
 }

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "document/QMDocument.h"
+#include "document/QMDocumentWindowSetUp.h"
 #include "platform/NotificationCenter.h"
 
 QMCanvasCodeSplitView::QMCanvasCodeSplitView(QWidget *parent) : QSplitter(Qt::Vertical, parent)
@@ -80,9 +81,9 @@ void QMCanvasCodeSplitView::didResizeSubviews()
     m_isCodePartCollapsed = collapsed;
     if (m_document) {
         if (collapsed)
-            m_document->didCollapseCodePart();
+            QMDocumentWindowSetUp::didCollapseCodePart(*m_document);
         else
-            m_document->didExpandCodePart();
+            QMDocumentWindowSetUp::didExpandCodePart(*m_document);
     }
     qm::NotificationCenter::defaultCenter().post(QString::fromLatin1(kCollapseStatusDidChangeNotification), this);
 }

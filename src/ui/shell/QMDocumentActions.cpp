@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "document/QMDocument.h"
+#include "document/QMDocumentWindowSetUp.h"
 
 namespace {
 
@@ -42,13 +43,22 @@ const std::unordered_map<QString, DocumentAction> &documentActionTable()
         {QStringLiteral("toggleDisplayMode:"), &QMDocument::toggleDisplayMode},
         {QStringLiteral("toggleDocumentCodePart:"), &QMDocument::toggleDocumentCodePart},
         {QStringLiteral("toggleDocumentLibraryPart:"), &QMDocument::toggleDocumentLibraryPart},
-        {QStringLiteral("toggleGrid:"), &QMDocument::toggleGrid},
-        {QStringLiteral("toggleDrawOutlinesOnly:"), &QMDocument::toggleDrawOutlinesOnly},
-        {QStringLiteral("toggleUsePixelGrid:"), &QMDocument::toggleUsePixelGrid},
-        {QStringLiteral("toggleUseGuides:"), &QMDocument::toggleUseGuides},
-        {QStringLiteral("toggleCustomGuides:"), &QMDocument::toggleCustomGuides},
-        {QStringLiteral("toggleShowContourOrientation:"), &QMDocument::toggleShowContourOrientation},
-        {QStringLiteral("toggleVariables:"), &QMDocument::toggleVariables},
+    };
+    return table;
+}
+
+using WindowSetUpAction = void (*)(QMDocument &, qm::ActionSender *);
+
+const std::unordered_map<QString, WindowSetUpAction> &viewToggleTable()
+{
+    static const std::unordered_map<QString, WindowSetUpAction> table = {
+        {QStringLiteral("toggleGrid:"), &QMDocumentWindowSetUp::toggleGrid},
+        {QStringLiteral("toggleDrawOutlinesOnly:"), &QMDocumentWindowSetUp::toggleDrawOutlinesOnly},
+        {QStringLiteral("toggleUsePixelGrid:"), &QMDocumentWindowSetUp::toggleUsePixelGrid},
+        {QStringLiteral("toggleUseGuides:"), &QMDocumentWindowSetUp::toggleUseGuides},
+        {QStringLiteral("toggleCustomGuides:"), &QMDocumentWindowSetUp::toggleCustomGuides},
+        {QStringLiteral("toggleShowContourOrientation:"), &QMDocumentWindowSetUp::toggleShowContourOrientation},
+        {QStringLiteral("toggleVariables:"), &QMDocumentWindowSetUp::toggleVariables},
     };
     return table;
 }
@@ -57,7 +67,7 @@ const std::unordered_map<QString, DocumentAction> &documentActionTable()
 
 bool QMDocumentActions::handles(const QString &action)
 {
-    return documentActionTable().count(action) != 0 || action == QLatin1String("copy:")
+    return documentActionTable().count(action) != 0 || viewToggleTable().count(action) != 0 || action == QLatin1String("copy:")
            || action == QLatin1String("cut:") || action == QLatin1String("paste:")
            || action == QLatin1String("duplicate:");
 }
@@ -75,6 +85,8 @@ bool QMDocumentActions::perform(QMDocument &document, const QString &action, qm:
         document.duplicate(sender);
     else if (const auto found = documentActionTable().find(action); found != documentActionTable().end())
         (document.*(found->second))(sender);
+    else if (const auto toggle = viewToggleTable().find(action); toggle != viewToggleTable().end())
+        toggle->second(document, sender);
     else
         return false;
     return true;

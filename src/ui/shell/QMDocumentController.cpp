@@ -12,6 +12,7 @@
 #include "canvas/view/QMCanvasView.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
+#include "document/QMDocumentWindowSetUp.h"
 #include "document/QMUndoManager.h"
 #include "import/QMImportProgressController.h"
 #include "import/QMImportUserInterface.h"
@@ -165,7 +166,7 @@ bool QMDocumentController::saveDocument(QMDocumentWindow *window, bool askForPat
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setNameFilter(QStringLiteral("Quillmark documents (*.qmvd)"));
         dialog.setDefaultSuffix(QStringLiteral("qmvd"));
-        dialog.selectFile(path.isEmpty() ? QMDocument::defaultDisplayName() + QStringLiteral(".qmvd") : path);
+        dialog.selectFile(path.isEmpty() ? QMDocumentWindowSetUp::defaultDisplayName() + QStringLiteral(".qmvd") : path);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         path = dialog.selectedFiles().first();

@@ -14,6 +14,7 @@
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
+#include "document/QMDocumentWindowSetUp.h"
 #include "graphics/QMGroup.h"
 #include "platform/DrawingContext.h"
 #include "platform/Gradient.h"
@@ -82,7 +83,7 @@ void QMDocumentWindow::windowControllerDidLoadNib()
     document.setCodeViewController(m_outlets.codeViewController);
     document.startObservingChanges();
     QMCanvasView *view = canvasView();
-    document.initializeDocumentInLoadedNib([&document, view] {
+    QMDocumentWindowSetUp::initializeDocumentInLoadedNib(document, [&document, view] {
         if (!view)
             return;
         view->setDocument(&document);
@@ -102,7 +103,7 @@ void QMDocumentWindow::windowControllerDidLoadNib()
 void QMDocumentWindow::synchronizeWindowTitle()
 {
     const QString path = m_document ? m_document->filePath() : QString();
-    setWindowTitle(path.isEmpty() ? QMDocument::defaultDisplayName() : QFileInfo(path).fileName());
+    setWindowTitle(path.isEmpty() ? QMDocumentWindowSetUp::defaultDisplayName() : QFileInfo(path).fileName());
 }
 
 QImage QMDocumentWindow::backgroundPatternImage(double scale)

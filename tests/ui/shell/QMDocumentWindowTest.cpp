@@ -11,6 +11,7 @@
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocumentChanges.h"
+#include "document/QMDocumentWindowSetUp.h"
 #include "document/QMUndoManager.h"
 #include "platform/Gradient.h"
 #include "ui/QMCodeViewController.h"
@@ -192,7 +193,7 @@ TEST_F(DocumentWindowTest, OpeningPostsOneChangeAndRegistersNoUndo)
     EXPECT_TRUE(namesEverything);
     EXPECT_FALSE(document->undoManager()->canUndo());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Stylebook"));
-    EXPECT_EQ(QMDocument::defaultDisplayName(), QStringLiteral("Stylebook"));
+    EXPECT_EQ(QMDocumentWindowSetUp::defaultDisplayName(), QStringLiteral("Stylebook"));
 
     // A new document fits its desk: zooming to fit again changes nothing.
     const double fitted = window->canvasView()->zoom();
@@ -205,14 +206,14 @@ TEST_F(DocumentWindowTest, ToggleVariablesAndPurgeRedo)
 {
     auto document = QMDocument::makeDocument();
     qm::MenuItem item;
-    document->toggleVariables(&item);
+    QMDocumentWindowSetUp::toggleVariables(*document, &item);
     EXPECT_EQ(document->variableShowMode(), 1);
     EXPECT_EQ(item.state, 1);
-    document->toggleVariables(&item);
+    QMDocumentWindowSetUp::toggleVariables(*document, &item);
     EXPECT_EQ(document->variableShowMode(), 0);
     EXPECT_EQ(item.state, 0);
     document->setVariableShowMode(2);
-    document->toggleVariables(&item);
+    QMDocumentWindowSetUp::toggleVariables(*document, &item);
     EXPECT_EQ(document->variableShowMode(), 1);
 
     QMUndoManager &undo = *document->undoManager();
@@ -225,7 +226,7 @@ TEST_F(DocumentWindowTest, ToggleVariablesAndPurgeRedo)
     }
     undo.undo();
     ASSERT_TRUE(undo.canRedo());
-    document->purgeRedo();
+    QMDocumentWindowSetUp::purgeRedo(*document);
     EXPECT_FALSE(undo.canRedo());
     EXPECT_TRUE(undo.canUndo());
     undo.undo();
