@@ -138,7 +138,7 @@ TEST_F(ApplicationWindowTest, OpensASavedDocumentShowsItsCodeAndCanvasAndSavesTh
     document->library()->addLibraryItem(red);
     auto rectangle = QMRectangle::rectangleWithCanvas(canvas.get());
     rectangle->setName(QStringLiteral("Box"));
-    rectangle->setAnchor(qm::Point(20, 20));
+    rectangle->setAnchor(qm::Point(20, -100));
     rectangle->setFrame(qm::Rect(0, 0, 120, 60));
     rectangle->setFill(red);
     canvas->rootGroup()->addGraphic(rectangle);
@@ -165,7 +165,11 @@ TEST_F(ApplicationWindowTest, OpensASavedDocumentShowsItsCodeAndCanvasAndSavesTh
     EXPECT_EQ(codePaneText(session, map), expected);
 
     // The canvas shows the rectangle, 2:1 as drawn, and nothing red outside the canvas view.
+    // The canvas draws its tiles on workers: give them a moment.
+    QThread::msleep(3000);
     const QImage shot = session.screenshot();
+    if (qEnvironmentVariableIsSet("QM_KEEP_SCREENSHOT"))
+        shot.save(qEnvironmentVariable("QM_KEEP_SCREENSHOT"));
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
     const QRect box = redArea(shot, canvasArea.intersected(shot.rect()));
     ASSERT_FALSE(box.isEmpty()) << "no red rectangle on the canvas";

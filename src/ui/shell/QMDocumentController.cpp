@@ -94,7 +94,7 @@ QMDocumentWindow *QMDocumentController::showWindowForDocument(const std::shared_
 {
     QMDocumentWindow *window = QMDocumentInterface::makeWindow(document);
     QMMenuBridge::fillMenuBar(
-        window->menuBar(), *QMMainInterface::makeMainMenu(),
+        window->menuBar(), QMMainInterface::makeMainMenu(),
         [this, window](const qm::MenuItem::Ptr &item) { performMenuItem(item, window); },
         [this, window](qm::MenuItem &item, bool *hidden) { return validateMenuItem(item, window, hidden); },
         &QMMainInterface::shortcutForItem);

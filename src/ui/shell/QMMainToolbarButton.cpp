@@ -47,7 +47,7 @@ void QMMainToolbarButton::popUpMenu(const qm::MenuItem::Ptr &menu, qm::Point loc
 {
     if (!menu)
         return;
-    QMenu *popup = QMMenuBridge::makeMenu(*menu, this, [this](const qm::MenuItem::Ptr &chosen) {
+    QMenu *popup = QMMenuBridge::makeMenu(menu, this, [this](const qm::MenuItem::Ptr &chosen) {
         if (m_menuHandler)
             m_menuHandler(chosen);
     });

@@ -32,8 +32,10 @@ void validateItems(const ActionItems &items, const QMMenuBridge::Validator &vali
     }
 }
 
+// keepAlive holds the model: items point at their parents, which validation reads.
 void fillMenu(QMenu *menu, const qm::MenuItem &model, const QMMenuBridge::Handler &handler,
-              const QMMenuBridge::Validator &validator, const QMMenuBridge::ShortcutLookup &shortcuts)
+              const QMMenuBridge::Validator &validator, const QMMenuBridge::ShortcutLookup &shortcuts,
+              const std::shared_ptr<const void> &keepAlive)
 {
     auto items = std::make_shared<ActionItems>();
     for (const qm::MenuItem::Ptr &item : model.submenu) {
@@ -43,7 +45,7 @@ void fillMenu(QMenu *menu, const qm::MenuItem &model, const QMMenuBridge::Handle
         }
         if (!item->submenu.empty()) {
             QMenu *sub = menu->addMenu(item->title);
-            fillMenu(sub, *item, handler, validator, shortcuts);
+            fillMenu(sub, *item, handler, validator, shortcuts, keepAlive);
             continue;
         }
         QAction *action = menu->addAction(item->title);
@@ -72,26 +74,27 @@ void fillMenu(QMenu *menu, const qm::MenuItem &model, const QMMenuBridge::Handle
             mirrorItem(action, *item);
         });
     }
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [items, validator] { validateItems(*items, validator); });
+    QObject::connect(menu, &QMenu::aboutToShow, menu,
+                     [items, validator, keepAlive] { validateItems(*items, validator); });
 }
 
 } // namespace
 
-QMenu *QMMenuBridge::makeMenu(const qm::MenuItem &menu, QWidget *parent, Handler handler, Validator validator,
+QMenu *QMMenuBridge::makeMenu(const qm::MenuItem::Ptr &menu, QWidget *parent, Handler handler, Validator validator,
                               ShortcutLookup shortcuts)
 {
-    auto *result = new QMenu(menu.title, parent);
-    fillMenu(result, menu, handler, validator, shortcuts);
+    auto *result = new QMenu(menu->title, parent);
+    fillMenu(result, *menu, handler, validator, shortcuts, menu);
     return result;
 }
 
-void QMMenuBridge::fillMenuBar(QMenuBar *bar, const qm::MenuItem &model, Handler handler, Validator validator,
+void QMMenuBridge::fillMenuBar(QMenuBar *bar, const qm::MenuItem::Ptr &model, Handler handler, Validator validator,
                                ShortcutLookup shortcuts)
 {
-    for (const qm::MenuItem::Ptr &top : model.submenu) {
+    for (const qm::MenuItem::Ptr &top : model->submenu) {
         QMenu *menu = bar->addMenu(top->title);
         menu->setObjectName(top->title);
-        fillMenu(menu, *top, handler, validator, shortcuts);
+        fillMenu(menu, *top, handler, validator, shortcuts, model);
     }
 }
 

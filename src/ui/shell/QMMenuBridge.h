@@ -21,10 +21,10 @@ public:
     using ShortcutLookup = std::function<QKeySequence(const qm::MenuItem &item)>;
 
     // A menu of the item's submenu.
-    static QMenu *makeMenu(const qm::MenuItem &menu, QWidget *parent, Handler handler, Validator validator = {},
+    static QMenu *makeMenu(const qm::MenuItem::Ptr &menu, QWidget *parent, Handler handler, Validator validator = {},
                            ShortcutLookup shortcuts = {});
     // One menu per top-level item of the model, in order.
-    static void fillMenuBar(QMenuBar *bar, const qm::MenuItem &model, Handler handler, Validator validator,
+    static void fillMenuBar(QMenuBar *bar, const qm::MenuItem::Ptr &model, Handler handler, Validator validator,
                             ShortcutLookup shortcuts);
     // Every item with an action, depth first.
     static void forEachActionItem(const qm::MenuItem &menu, const std::function<void(const qm::MenuItem::Ptr &)> &visit);
