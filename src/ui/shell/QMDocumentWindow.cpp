@@ -141,6 +141,9 @@ bool QMDocumentWindow::eventFilter(QObject *watched, QEvent *event)
         return QMainWindow::eventFilter(watched, event);
     auto *mouse = static_cast<QMouseEvent *>(event);
     QMCanvasView *view = canvasView();
+    // A press the view ignores goes on to its parents: route it once.
+    if (m_isRoutingClick)
+        return QMainWindow::eventFilter(watched, event);
     auto *target = static_cast<QWidget *>(watched);
     if (!view || target == view || target->window() != this || mouse->button() != Qt::LeftButton
         || !(mouse->modifiers() & Qt::MetaModifier))
@@ -150,7 +153,9 @@ bool QMDocumentWindow::eventFilter(QObject *watched, QEvent *event)
         return QMainWindow::eventFilter(watched, event);
     QMouseEvent routed(QEvent::MouseButtonPress, QPointF(inView), mouse->globalPosition(), mouse->button(),
                        mouse->buttons(), mouse->modifiers());
+    m_isRoutingClick = true;
     QApplication::sendEvent(view, &routed);
+    m_isRoutingClick = false;
     return true;
 }
 

@@ -76,4 +76,5 @@ private:
     QMWindowAreaVisibilityController *m_areaVisibility = nullptr;
     bool m_geometryMapPending = false;
     bool m_quitScheduled = false;
+    bool m_isRoutingClick = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/shell/ShellTestSupport.h"
 
+#include <functional>
 #include <set>
 
 #include <QMenuBar>
@@ -215,9 +216,14 @@ TEST_F(DocumentWindowTest, ToggleVariablesAndPurgeRedo)
 
     QMUndoManager &undo = *document->undoManager();
     int value = 0;
-    for (int step : {1, 2}) {
+    // An action that registers its inverse, as the model's setters do, so undo makes redo.
+    std::function<void()> flip = [&] {
+        value = 1 - value;
+        undo.registerUndo(&value, flip);
+    };
+    for (int step = 0; step < 2; ++step) {
         undo.beginUndoGrouping();
-        undo.registerUndo(&value, [&value, step] { value = step - 1; });
+        undo.registerUndo(&value, flip);
         undo.endUndoGrouping();
     }
     undo.undo();
