@@ -1,8 +1,12 @@
 #include "app/QMApplicationMain.h"
 
 #include <cstring>
+#include <vector>
+
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -72,12 +76,26 @@ int QMApplicationMain(int argc, char **argv)
         QMInstallApplicationServices();
         return QMRunCommandLineCodeGeneration();
     }
-    // The window's place. It will live in the interface module (Qt Widgets, QtGui, the system
-    // clipboard through platform/qt), a shared library loaded here and only here, so the
-    // command line above never maps QtGui; the executable links none of it.
+    // The window is a program of its own beside this one (it links Qt Widgets and QtGui, which
+    // the command line above never maps); it takes over this process.
     const QString program = argc > 0 && argv[0] ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()
                                                  : QStringLiteral("quillmark");
-    qm::Logger::log(QStringLiteral("The application window is not built yet."));
+    const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (hasDisplay) {
+        const QString window = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        const QByteArray windowProgram =
+            QFile::encodeName(QFileInfo(window).absolutePath() + QStringLiteral("/quillmark-window"));
+        std::vector<char *> arguments;
+        arguments.push_back(const_cast<char *>(windowProgram.constData()));
+        for (int i = 1; i < argc; ++i)
+            arguments.push_back(argv[i]);
+        arguments.push_back(nullptr);
+        ::execv(windowProgram.constData(), arguments.data());
+        qm::Logger::log(QStringLiteral("The application window could not be started: %1")
+                            .arg(QString::fromLocal8Bit(windowProgram)));
+    } else {
+        qm::Logger::log(QStringLiteral("No display for the application window (DISPLAY and WAYLAND_DISPLAY are unset)."));
+    }
     qm::Logger::log(QStringLiteral("To generate code: %1 %2 [-t osx|ios|monotouch|iosswift|osxswift] "
                                    "[-m arc|retainrelease] [-o default|flipped] -s <source file> "
                                    "-cd <code file> -pd <preview PNG file>")

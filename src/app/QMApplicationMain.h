@@ -1,9 +1,10 @@
 #pragma once
 
 // The application's entry point. With the trigger word of the command line among the arguments
-// it runs QMRunCommandLineCodeGeneration and answers its status; otherwise, as long as there is
-// no window to open, it says so and how to call the command line, and answers 1. The window
-// will be loaded only on that path (a module of its own), keeping QtGui out of the command line.
+// it runs QMRunCommandLineCodeGeneration and answers its status; otherwise, with a display
+// (DISPLAY or WAYLAND_DISPLAY), it hands the process over to the window program
+// `quillmark-window` beside it, so QtGui stays out of the command line; without one it says so
+// and how to call the command line, and answers 1.
 int QMApplicationMain(int argc, char **argv);
 
 // Everything the model needs from the higher layers, once at start-up: the document's code

@@ -182,7 +182,7 @@ TEST_F(ApplicationCommandLineTest, EachRunEndsWithItsMessageStatusAndFiles)
     const QString usage = QStringLiteral("To generate code: quillmark quorbelvisk [-t osx|ios|monotouch|iosswift|osxswift] "
                                          "[-m arc|retainrelease] [-o default|flipped] -s <source file> "
                                          "-cd <code file> -pd <preview PNG file>");
-    const QString window = QStringLiteral("The application window is not built yet.");
+    const QString window = QStringLiteral("No display for the application window (DISPLAY and WAYLAND_DISPLAY are unset).");
     const QString missing = QStringLiteral("Missing source, code destination or preview destination");
     const std::vector<Row> rows = {
         {"no trigger word", paths, 1, {window, usage}, {}, {}},

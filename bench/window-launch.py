@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Launch of the application window against the command line's preview render.
+
+Writes a drawing of 5,000 mixed paths (the generator of cli-vs-rsvg.py) and, alternating which
+goes first, times in wall-clock seconds
+- the window: `quillmark-window drawing.svg` under the offscreen platform, from launch until the
+  canvas view has painted the imported drawing (QM_QUIT_AFTER_FIRST_CANVAS_PAINT ends the run);
+- the command line: `quillmark quorbelvisk -s drawing.svg -cd o.m -pd o.png`, import, code and
+  preview.
+It prints the medians and their ratio; the goal is at most 1.5.
+
+    bench/window-launch.py [--build build/release] [--rounds 5] [--paths 5000]
+"""
+
+import argparse
+import importlib.util
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def drawing_generator():
+    spec = importlib.util.spec_from_file_location("cli_vs_rsvg", os.path.join(ROOT, "bench", "cli-vs-rsvg.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.mixed_drawing
+
+
+def timed(command, env):
+    start = time.monotonic()
+    result = subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=600)
+    elapsed = time.monotonic() - start
+    if result.returncode != 0:
+        sys.exit("failed (%d): %s\n%s" % (result.returncode, " ".join(command), result.stderr.decode()[-2000:]))
+    return elapsed
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"))
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--paths", type=int, default=5000)
+    args = parser.parse_args()
+    window_program = os.path.join(args.build, "quillmark-window")
+    program = os.path.join(args.build, "quillmark")
+    with tempfile.TemporaryDirectory() as folder:
+        svg = os.path.join(folder, "drawing.svg")
+        with open(svg, "w") as out:
+            out.write(drawing_generator()(args.paths))
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QM_QUIT_AFTER_FIRST_CANVAS_PAINT="1",
+                   XDG_CONFIG_HOME=os.path.join(folder, "config"))
+        window_command = [window_program, svg]
+        cli_command = [program, "quorbelvisk", "-s", svg, "-cd", os.path.join(folder, "o.m"),
+                       "-pd", os.path.join(folder, "o.png")]
+        window_times, cli_times = [], []
+        for round_index in range(args.rounds):
+            pairs = [(window_times, window_command), (cli_times, cli_command)]
+            if round_index % 2:
+                pairs.reverse()
+            for times, command in pairs:
+                times.append(timed(command, env))
+        window, cli = statistics.median(window_times), statistics.median(cli_times)
+        print("paths %d, rounds %d" % (args.paths, args.rounds))
+        print("window, launch to first painted canvas: %.3f s (%s)" % (window, ", ".join("%.3f" % t for t in window_times)))
+        print("command line, import, code and preview: %.3f s (%s)" % (cli, ", ".join("%.3f" % t for t in cli_times)))
+        print("ratio %.2f (goal at most 1.5)" % (window / cli))
+
+
+if __name__ == "__main__":
+    main()

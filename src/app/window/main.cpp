@@ -1,0 +1,28 @@
+// The application window: a QApplication, the services of the command line plus the
+// interface's, and a document window per file named on the command line (an untitled one
+// when none is). The executable `quillmark` starts this program when a display is there.
+#include <QApplication>
+#include <QStringList>
+
+#include "app/QMApplicationMain.h"
+#include "canvas/view/QMCanvasView.h"
+#include "platform/qt/ClipboardPasteboard.h"
+#include "ui/shell/QMDocumentController.h"
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillmark"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmark"));
+    QApplication application(argc, argv);
+    QMInstallApplicationServices();
+    QMCanvasView::install();
+    qm::installClipboardPasteboard();
+    QMDocumentController::installUserInterfaceServices();
+    QMDocumentController &controller = QMDocumentController::shared();
+    const QStringList files = QCoreApplication::arguments().mid(1);
+    for (const QString &file : files)
+        controller.openFile(file);
+    if (files.isEmpty())
+        controller.openUntitledDocument();
+    return application.exec();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+#include <QMessageBox>
+
+// The modal alert every part of the interface makes its alerts with. Alerts keep the standard
+// light look whatever palette the dark document windows use.
+class QMAlert : public QMessageBox {
+    Q_OBJECT
+
+public:
+    explicit QMAlert(QWidget *parent = nullptr);
+
+    static std::unique_ptr<QMAlert> alert(QWidget *parent = nullptr);
+    // An alert that describes an error: its description as the message, reason and
+    // suggestion as the informative text.
+    static std::unique_ptr<QMAlert> alertWithError(const QString &description, const QString &reason,
+                                                   QWidget *parent = nullptr);
+};

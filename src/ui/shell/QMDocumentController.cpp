@@ -1,0 +1,325 @@
+#include "ui/shell/QMDocumentController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QSettings>
+
+#include "canvas/view/QMCanvasView.h"
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "document/QMDocumentWindowSetUp.h"
+#include "document/QMUndoManager.h"
+#include "import/QMImportProgressController.h"
+#include "import/QMImportUserInterface.h"
+#include "import/QMImporter.h"
+#include "ui/QMAlert.h"
+#include "ui/shell/QMApplicationEventMonitor.h"
+#include "ui/shell/QMDocumentActions.h"
+#include "ui/shell/QMDocumentInterface.h"
+#include "ui/shell/QMDocumentWindow.h"
+#include "ui/shell/QMMainInterface.h"
+#include "ui/shell/QMMenuBridge.h"
+
+namespace {
+
+// Imports report here: no progress sheet yet, failures as a window-modal alert.
+class QMShellImportSheet : public QMImportProgressSheet {
+public:
+    void showProgressPanelOnWindow(QMDocument &) override {}
+    void updateProgress(double, const QString &) override {}
+    bool didClickCancel() const override { return false; }
+    void hideProgressPanel() override {}
+};
+
+class QMShellImportUserInterface : public QMImportUserInterface {
+public:
+    std::unique_ptr<QMImportProgressSheet> makeProgressSheet(QMDocument &) override
+    {
+        return std::make_unique<QMShellImportSheet>();
+    }
+    void showAlert(QMDocument &document, const QString &messageText, const QString &informativeText) override
+    {
+        QWidget *parent = nullptr;
+        for (QMDocumentWindow *window : QMDocumentController::shared().windows())
+            if (window->document().get() == &document)
+                parent = window;
+        QMAlert *alert = QMAlert::alert(parent).release();
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->setObjectName(QStringLiteral("importAlert"));
+        alert->setIcon(QMessageBox::Warning);
+        alert->setText(messageText);
+        alert->setInformativeText(informativeText);
+        alert->addButton(QMessageBox::Ok);
+        alert->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+        alert->open();
+    }
+};
+
+// Window-level commands the controller answers itself; the rest go to the document.
+bool isControllerAction(const QString &action)
+{
+    static const QStringList actions = {
+        QStringLiteral("newDocument:"),      QStringLiteral("openDocument:"),       QStringLiteral("importDocument:"),
+        QStringLiteral("performClose:"),     QStringLiteral("saveDocument:"),       QStringLiteral("saveDocumentAs:"),
+        QStringLiteral("revertDocumentToSaved:"), QStringLiteral("openExportSheet:"), QStringLiteral("exportAgain:"),
+        QStringLiteral("terminate:"),        QStringLiteral("undo:"),               QStringLiteral("redo:"),
+        QStringLiteral("zoomIn:"),           QStringLiteral("zoomOut:"),            QStringLiteral("zoomActual:"),
+        QStringLiteral("showDocumentation:"), QStringLiteral("showExamples:"),      QStringLiteral("showVideos:"),
+        QStringLiteral("changeToDefaultSize:")};
+    return actions.contains(action);
+}
+
+} // namespace
+
+QMDocumentController &QMDocumentController::shared()
+{
+    static QMDocumentController *controller = new QMDocumentController();
+    return *controller;
+}
+
+void QMDocumentController::installUserInterfaceServices()
+{
+    QMApplicationEventMonitor::install();
+    QMImportProgressController::registerWithDocuments();
+    QMImportUserInterface::setShared(std::make_shared<QMShellImportUserInterface>());
+    QMDocument::setBeepHandler([] { QApplication::beep(); });
+}
+
+QMDocumentWindow *QMDocumentController::showWindowForDocument(const std::shared_ptr<QMDocument> &document)
+{
+    QMDocumentWindow *window = QMDocumentInterface::makeWindow(document);
+    QMMenuBridge::fillMenuBar(
+        window->menuBar(), QMMainInterface::makeMainMenu(),
+        [this, window](const qm::MenuItem::Ptr &item) { performMenuItem(item, window); },
+        [this, window](qm::MenuItem &item, bool *hidden) { return validateMenuItem(item, window, hidden); },
+        &QMMainInterface::shortcutForItem);
+    m_windows.push_back(window);
+    window->show();
+    window->windowControllerDidLoadNib();
+    return window;
+}
+
+QMDocumentWindow *QMDocumentController::openUntitledDocument()
+{
+    return showWindowForDocument(QMDocument::makeDocument());
+}
+
+QMDocumentWindow *QMDocumentController::openDocumentAtPath(const QString &path, QString *error)
+{
+    QMDocument::FileError fileError;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    auto document = QMDocument::makeDocumentWithContentsOfPath(absolute, QMDocument::typeOfFileAtPath(absolute),
+                                                               &fileError);
+    if (!document) {
+        if (error)
+            *error = fileError.localizedDescription.isEmpty() ? QStringLiteral("The document could not be opened.")
+                                                              : fileError.localizedDescription;
+        return nullptr;
+    }
+    return showWindowForDocument(document);
+}
+
+bool QMDocumentController::isOwnDocumentFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(8) == QByteArrayLiteral("bplist00");
+}
+
+bool QMDocumentController::openFile(const QString &path)
+{
+    if (isOwnDocumentFile(path)) {
+        QString error;
+        if (!openDocumentAtPath(path, &error)) {
+            auto alert = QMAlert::alertWithError(error, QFileInfo(path).fileName());
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            alert.release()->open();
+        }
+        return true;
+    }
+    QMDocumentWindow *window = openUntitledDocument();
+    QMDocument &document = *window->document();
+    const auto controller = QMImportProgressController::forDocument(document);
+    controller->deleteInitialCanvasAfterImport();
+    return QMImporter::importURL(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), document, nullptr,
+                                 qm::Point(0, 0), controller);
+}
+
+bool QMDocumentController::saveDocument(QMDocumentWindow *window, bool askForPath)
+{
+    if (!window)
+        return false;
+    QMDocument &document = *window->document();
+    QString path = document.filePath();
+    QString type = document.fileType().isEmpty() ? QMDocument::flatType() : document.fileType();
+    if (askForPath || path.isEmpty()) {
+        QFileDialog dialog(window, QStringLiteral("Save"));
+        dialog.setObjectName(QStringLiteral("saveDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setNameFilter(QStringLiteral("Quillmark documents (*.qmvd)"));
+        dialog.setDefaultSuffix(QStringLiteral("qmvd"));
+        dialog.selectFile(path.isEmpty() ? QMDocumentWindowSetUp::defaultDisplayName() + QStringLiteral(".qmvd") : path);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        path = dialog.selectedFiles().first();
+        type = QFileInfo(path).isDir() ? QMDocument::packageType() : QMDocument::flatType();
+    }
+    QMDocument::FileError error;
+    if (!document.saveToPath(path, type, &error)) {
+        auto alert = QMAlert::alertWithError(error.localizedDescription, error.localizedFailureReason, window);
+        alert->exec();
+        return false;
+    }
+    window->synchronizeWindowTitle();
+    return true;
+}
+
+void QMDocumentController::exportAgain(QMDocument *document)
+{
+    if (!document)
+        return;
+    if (document->lastExportURL().isEmpty()) {
+        document->openExportSheet();
+        return;
+    }
+    if (document->lastExportWasStylebook())
+        document->exportStylebookWithDestination(document->lastExportURL());
+    else
+        document->exportImagesWithDestination(document->lastExportURL());
+}
+
+QUrl QMDocumentController::helpPageURL(const QString &key)
+{
+    static const QHash<QString, QString> builtIn = {
+        {QStringLiteral("documentation"), QStringLiteral("https://www.quillmark.app/documentation")},
+        {QStringLiteral("examples"), QStringLiteral("https://www.quillmark.app/examples")},
+        {QStringLiteral("videos"), QStringLiteral("https://www.quillmark.app/videos")},
+    };
+    const QString address = QSettings().value(QStringLiteral("HelpPages/") + key, builtIn.value(key)).toString();
+    return QUrl(address);
+}
+
+std::vector<QMDocumentWindow *> QMDocumentController::windows() const
+{
+    std::vector<QMDocumentWindow *> open;
+    for (const QPointer<QMDocumentWindow> &window : m_windows)
+        if (window)
+            open.push_back(window);
+    return open;
+}
+
+QMDocumentWindow *QMDocumentController::currentWindow() const
+{
+    if (auto *active = qobject_cast<QMDocumentWindow *>(QApplication::activeWindow()))
+        return active;
+    const auto open = windows();
+    return open.empty() ? nullptr : open.back();
+}
+
+QMDocument *QMDocumentController::currentDocument() const
+{
+    QMDocumentWindow *window = currentWindow();
+    return window ? window->document().get() : nullptr;
+}
+
+void QMDocumentController::importIntoDocument(QMDocumentWindow *window)
+{
+    const QStringList paths = QFileDialog::getOpenFileNames(window, QStringLiteral("Import"), QString(), QString(),
+                                                            nullptr, QFileDialog::DontUseNativeDialog);
+    if (paths.isEmpty())
+        return;
+    QMDocument &document = *window->document();
+    QMImporter::importPaths(paths, document, nullptr, qm::Point(0, 0),
+                            QMImportProgressController::forDocument(document));
+}
+
+void QMDocumentController::performMenuItem(const qm::MenuItem::Ptr &item, QMDocumentWindow *window)
+{
+    if (!window)
+        window = currentWindow();
+    const QString &action = item->action;
+    QMDocument *document = window ? window->document().get() : nullptr;
+    QMCanvasView *view = window ? window->canvasView() : nullptr;
+    if (action == QLatin1String("newDocument:")) {
+        openUntitledDocument();
+    } else if (action == QLatin1String("openDocument:")) {
+        const QStringList paths = QFileDialog::getOpenFileNames(window, QStringLiteral("Open"), QString(), QString(),
+                                                                nullptr, QFileDialog::DontUseNativeDialog);
+        for (const QString &path : paths)
+            openFile(path);
+    } else if (action == QLatin1String("terminate:")) {
+        QApplication::closeAllWindows();
+    } else if (action == QLatin1String("showDocumentation:")) {
+        QDesktopServices::openUrl(helpPageURL(QStringLiteral("documentation")));
+    } else if (action == QLatin1String("showExamples:")) {
+        QDesktopServices::openUrl(helpPageURL(QStringLiteral("examples")));
+    } else if (action == QLatin1String("showVideos:")) {
+        QDesktopServices::openUrl(helpPageURL(QStringLiteral("videos")));
+    } else if (!window || !document) {
+        return;
+    } else if (action == QLatin1String("importDocument:")) {
+        importIntoDocument(window);
+    } else if (action == QLatin1String("performClose:")) {
+        window->close();
+    } else if (action == QLatin1String("saveDocument:")) {
+        saveDocument(window, false);
+    } else if (action == QLatin1String("saveDocumentAs:")) {
+        saveDocument(window, true);
+    } else if (action == QLatin1String("revertDocumentToSaved:")) {
+        if (!document->filePath().isEmpty())
+            document->revertToContentsOfPath(document->filePath(), document->fileType());
+    } else if (action == QLatin1String("openExportSheet:")) {
+        document->openExportSheet();
+    } else if (action == QLatin1String("exportAgain:")) {
+        exportAgain(document);
+    } else if (action == QLatin1String("undo:")) {
+        if (document->undoManager()->canUndo())
+            document->undoManager()->undo();
+    } else if (action == QLatin1String("redo:")) {
+        if (document->undoManager()->canRedo())
+            document->undoManager()->redo();
+    } else if (action == QLatin1String("zoomIn:")) {
+        if (view)
+            view->zoomIn();
+    } else if (action == QLatin1String("zoomOut:")) {
+        if (view)
+            view->zoomOut();
+    } else if (action == QLatin1String("zoomActual:")) {
+        if (view)
+            view->zoomActual();
+    } else {
+        QMDocumentActions::perform(*document, action, item.get());
+    }
+}
+
+bool QMDocumentController::validateMenuItem(qm::MenuItem &item, QMDocumentWindow *window, bool *hidden)
+{
+    if (!window)
+        window = currentWindow();
+    QMDocument *document = window ? window->document().get() : nullptr;
+    const QString &action = item.action;
+    if (window && !window->validateWindowMenuItem(item, hidden))
+        return false;
+    if (action == QLatin1String("newDocument:") || action == QLatin1String("openDocument:")
+        || action == QLatin1String("terminate:") || action.startsWith(QLatin1String("show")))
+        return true;
+    if (!document)
+        return false;
+    if (action == QLatin1String("undo:"))
+        return document->undoManager()->canUndo();
+    if (action == QLatin1String("redo:"))
+        return document->undoManager()->canRedo();
+    if (action == QLatin1String("revertDocumentToSaved:"))
+        return !document->filePath().isEmpty();
+    if (isControllerAction(action) && !action.startsWith(QLatin1String("zoom")))
+        return true;
+    return document->validateMenuItem(item);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include "platform/MenuItem.h"
+
+class QMDocument;
+class QMDocumentWindow;
+
+// The application's documents: opening, importing, saving and closing them in windows, the
+// commands of the menu bar and the answer to a request to open a file.
+class QMDocumentController : public QObject {
+    Q_OBJECT
+
+public:
+    static QMDocumentController &shared();
+
+    // What the application's user interface needs installed once: the event monitor, the
+    // import alerts, the beep.
+    static void installUserInterfaceServices();
+
+    // A new untitled document in a window, shown.
+    QMDocumentWindow *openUntitledDocument();
+    // A document file in a window, shown; null with the reason when it cannot be read.
+    QMDocumentWindow *openDocumentAtPath(const QString &path, QString *error = nullptr);
+    // The platform's request to open a file: a document of our own opens (YES even when it
+    // fails to read); any other file is imported into a new untitled document without its
+    // empty first canvas, answering whether an importer took it.
+    bool openFile(const QString &path);
+    // A file of our own: a package folder or a keyed archive.
+    static bool isOwnDocumentFile(const QString &path);
+
+    // Saves to the document's file, or asks for one (and then saves as a flat file).
+    bool saveDocument(QMDocumentWindow *window, bool askForPath);
+
+    // Repeats the document's last export; opens the export sheet when there was none.
+    static void exportAgain(QMDocument *document);
+    // Help pages: a setting under "HelpPages/<key>" or the built-in address.
+    static QUrl helpPageURL(const QString &key);
+
+    // The window that has the focus, else the last one opened.
+    QMDocumentWindow *currentWindow() const;
+    QMDocument *currentDocument() const;
+    std::vector<QMDocumentWindow *> windows() const;
+
+    // The menu bar's commands for a window (null: the current one).
+    void performMenuItem(const qm::MenuItem::Ptr &item, QMDocumentWindow *window);
+    bool validateMenuItem(qm::MenuItem &item, QMDocumentWindow *window, bool *hidden);
+
+private:
+    QMDocumentController() = default;
+    QMDocumentWindow *showWindowForDocument(const std::shared_ptr<QMDocument> &document);
+    void importIntoDocument(QMDocumentWindow *window);
+
+    std::vector<QPointer<QMDocumentWindow>> m_windows;
+};

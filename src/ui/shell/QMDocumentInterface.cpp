@@ -1,0 +1,110 @@
+#include "ui/shell/QMDocumentInterface.h"
+
+#include <QLabel>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "canvas/view/QMCanvasScrollView.h"
+#include "document/QMDocument.h"
+#include "ui/QMCodeViewController.h"
+#include "ui/shell/QMCanvasCodeSplitView.h"
+#include "ui/shell/QMDocumentActions.h"
+#include "ui/shell/QMDocumentWindow.h"
+#include "ui/shell/QMLibrarySplitView.h"
+#include "ui/shell/QMMainToolbarButton.h"
+#include "ui/shell/QMMainToolsToolbar.h"
+#include "ui/shell/QMSplitViewEnablerButton.h"
+
+namespace {
+
+struct ToolbarButtonSpec {
+    const char *toolName;
+    int tag;
+    const char *action;
+    bool followsTool;
+};
+
+// Tools first (their tag is the canvas tool they choose), then the commands (the tag the
+// command reads: flip 0 across, 1 up and down; inset 0, expand 1; union 0, intersection 1,
+// difference 2).
+constexpr ToolbarButtonSpec kToolbarButtons[] = {
+    {"rect", 1, "changeTool:", true},         {"roundedrect", 2, "changeTool:", true},
+    {"circle", 3, "changeTool:", true},       {"text", 4, "changeTool:", true},
+    {"bezier", 5, "changeTool:", true},       {"polygon", 7, "changeTool:", true},
+    {"star", 8, "changeTool:", true},         {"frame", 9, "changeTool:", true},
+    {"symbol", QMMainToolbarButton::kIndependentTag, "addSymbol:", false},
+    {"toFront", 0, "bringToFront:", false},   {"toBack", 0, "sendToBack:", false},
+    {"group", 0, "group:", false},            {"ungroup", 0, "ungroup:", false},
+    {"union", 0, "booleanOperation:", false}, {"intersection", 1, "booleanOperation:", false},
+    {"difference", 2, "booleanOperation:", false},
+    {"flipH", 0, "flip:", false},             {"flipV", 1, "flip:", false},
+    {"contract", 0, "insetOrExpand:", false}, {"expand", 1, "insetOrExpand:", false},
+};
+
+QWidget *makePlaceholderPane(const QString &name, QWidget *parent)
+{
+    auto *pane = new QWidget(parent);
+    pane->setObjectName(name);
+    pane->setAutoFillBackground(false);
+    return pane;
+}
+
+} // namespace
+
+QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocument> &document)
+{
+    QMDocumentWindow::Outlets outlets;
+    auto *toolbar = new QMMainToolsToolbar();
+    outlets.toolbar = toolbar;
+    for (const ToolbarButtonSpec &spec : kToolbarButtons) {
+        auto *button = new QMMainToolbarButton(QString::fromLatin1(spec.toolName), spec.tag, toolbar);
+        button->setCheckable(spec.followsTool || spec.tag == QMMainToolbarButton::kIndependentTag);
+        const QString action = QString::fromLatin1(spec.action);
+        QObject::connect(button, &QAbstractButton::clicked, button, [button, action, document] {
+            QMDocumentActions::perform(*document, action, button);
+            if (!button->isCheckable())
+                button->setChecked(false);
+        });
+        button->setMenuHandler([document](const qm::MenuItem::Ptr &chosen) {
+            QMDocumentActions::perform(*document, chosen->action, chosen.get());
+        });
+        toolbar->addWidget(button);
+        outlets.toolbarButtons.push_back(button);
+    }
+    auto *spacer = new QWidget(toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+    // The area buttons' group.
+    auto *areaButtons = new QWidget(toolbar);
+    areaButtons->setObjectName(QStringLiteral("areaButtons"));
+    auto *areaLayout = new QHBoxLayout(areaButtons);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    areaLayout->setSpacing(4);
+    outlets.libraryButton = new QMSplitViewEnablerButton(QStringLiteral("left"), areaButtons);
+    outlets.codeButton = new QMSplitViewEnablerButton(QStringLiteral("bottom"), areaButtons);
+    areaLayout->addWidget(outlets.libraryButton);
+    areaLayout->addWidget(outlets.codeButton);
+    areaButtons->setFixedSize(areaButtons->sizeHint());
+    toolbar->addWidget(areaButtons);
+
+    auto *librarySplit = new QMLibrarySplitView();
+    outlets.librarySplitView = librarySplit;
+    auto *sidebar = new QMLibrarySidebarSplitView();
+    sidebar->setObjectName(QStringLiteral("libraryPane"));
+    outlets.libraryPane = sidebar;
+    auto *codeSplit = new QMCanvasCodeSplitView();
+    outlets.codeSplitView = codeSplit;
+    outlets.canvasScrollView = new QMCanvasScrollView();
+    outlets.codeViewController = new QMCodeViewController();
+    codeSplit->setParts(outlets.canvasScrollView, outlets.codeViewController);
+    outlets.inspectorPane = makePlaceholderPane(QStringLiteral("inspectorPane"), nullptr);
+    librarySplit->setPanes(sidebar, codeSplit, outlets.inspectorPane);
+
+    auto *window = new QMDocumentWindow(document, outlets);
+    window->resize(kWindowWidth, kWindowHeight);
+    const int middle = kWindowWidth - QMLibrarySplitView::kLibraryReopenedWidth - librarySplit->inspectorPartWidth() - 2;
+    librarySplit->setSizes({QMLibrarySplitView::kLibraryReopenedWidth, middle, librarySplit->inspectorPartWidth()});
+    codeSplit->resize(middle, kWindowHeight);
+    codeSplit->setSizes({kWindowHeight - kCodePartHeight, kCodePartHeight});
+    return window;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+class QMDocument;
+class QMDocumentWindow;
+
+// The document window's interface, built in code: the toolbar with the tool, command and area
+// buttons, the library sidebar (empty sections for now), the canvas and code split and the
+// inspector pane, connected to each other and to the document.
+class QMDocumentInterface {
+public:
+    // Sizes the window starts with.
+    static constexpr int kWindowWidth = 1280;
+    static constexpr int kWindowHeight = 820;
+    static constexpr int kCodePartHeight = 220;
+
+    static QMDocumentWindow *makeWindow(const std::shared_ptr<QMDocument> &document);
+};

@@ -1,0 +1,240 @@
+#include "ui/shell/QMDocumentWindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QTimer>
+#include <QToolBar>
+
+#include "artwork/QMStylebook.h"
+#include "canvas/view/QMCanvasScrollView.h"
+#include "canvas/view/QMCanvasView.h"
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "document/QMDocumentWindowSetUp.h"
+#include "graphics/QMGroup.h"
+#include "platform/DrawingContext.h"
+#include "platform/Gradient.h"
+#include "platform/qt/QtImage.h"
+#include "ui/QMCodeView.h"
+#include "ui/QMCodeViewController.h"
+#include "ui/shell/QMCanvasCodeSplitView.h"
+#include "ui/shell/QMLibrarySplitView.h"
+#include "ui/shell/QMMainToolbarButton.h"
+#include "ui/shell/QMSplitViewEnablerButton.h"
+#include "ui/shell/QMWindowAreaVisibilityController.h"
+
+QMDocumentWindow::QMDocumentWindow(std::shared_ptr<QMDocument> document, const Outlets &outlets)
+    : m_document(std::move(document)), m_outlets(outlets)
+{
+    setObjectName(QStringLiteral("documentWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QPalette palette = this->palette();
+    QImage pattern = backgroundPatternImage(devicePixelRatioF());
+    palette.setBrush(QPalette::Window, QBrush(pattern));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    if (m_outlets.toolbar)
+        addToolBar(Qt::TopToolBarArea, m_outlets.toolbar);
+    setCentralWidget(m_outlets.librarySplitView);
+    m_areaVisibility = new QMWindowAreaVisibilityController(m_outlets.codeSplitView, m_outlets.librarySplitView,
+                                                           m_outlets.codeButton, nullptr, m_outlets.libraryButton, this);
+    if (m_outlets.codeSplitView) {
+        connect(m_outlets.codeSplitView, &QSplitter::splitterMoved, this, [this] { scheduleGeometryMap(); });
+        m_outlets.codeSplitView->setDocument(m_document.get());
+    }
+    if (m_outlets.librarySplitView)
+        connect(m_outlets.librarySplitView, &QSplitter::splitterMoved, this, [this] { scheduleGeometryMap(); });
+    if (QMCanvasView *view = canvasView())
+        for (QMMainToolbarButton *button : m_outlets.toolbarButtons)
+            if (button->isCheckable())
+                button->observeToolChangesOf(static_cast<const void *>(view));
+    qApp->installEventFilter(this);
+    synchronizeWindowTitle();
+}
+
+QMDocumentWindow::~QMDocumentWindow()
+{
+    qApp->removeEventFilter(this);
+    if (m_document) {
+        if (m_document->areaVisibilityController() == m_areaVisibility)
+            m_document->setAreaVisibilityController(nullptr);
+        if (m_outlets.codeViewController && m_document->codeViewController() == m_outlets.codeViewController)
+            m_document->setCodeViewController(nullptr);
+        if (QMCanvasView *view = canvasView())
+            view->setDocument(nullptr);
+    }
+    if (m_outlets.codeSplitView)
+        m_outlets.codeSplitView->setDocument(nullptr);
+}
+
+QMCanvasView *QMDocumentWindow::canvasView() const
+{
+    return m_outlets.canvasScrollView ? m_outlets.canvasScrollView->canvasView() : nullptr;
+}
+
+void QMDocumentWindow::windowControllerDidLoadNib()
+{
+    QMDocument &document = *m_document;
+    document.setAreaVisibilityController(m_areaVisibility);
+    document.setCodeViewController(m_outlets.codeViewController);
+    document.startObservingChanges();
+    QMCanvasView *view = canvasView();
+    QMDocumentWindowSetUp::initializeDocumentInLoadedNib(document, [&document, view] {
+        if (!view)
+            return;
+        view->setDocument(&document);
+        view->setDesk(document.selectedDesk());
+    });
+    if (view) {
+        if (document.filePath().isEmpty())
+            view->zoomToFitDesk();
+        else
+            view->adaptToCanvasResize();
+        view->setFocus();
+    }
+    if (m_outlets.codeSplitView)
+        m_outlets.codeSplitView->adoptDocumentFileName();
+}
+
+void QMDocumentWindow::synchronizeWindowTitle()
+{
+    const QString path = m_document ? m_document->filePath() : QString();
+    setWindowTitle(path.isEmpty() ? QMDocumentWindowSetUp::defaultDisplayName() : QFileInfo(path).fileName());
+}
+
+QImage QMDocumentWindow::backgroundPatternImage(double scale)
+{
+    auto context = qm::DrawingContext::makeBitmapForSize(qm::Size(kBackgroundPatternWidth, kBackgroundPatternHeight),
+                                                         scale);
+    if (!context)
+        return {};
+    // At -90 degrees: from the top edge down, in the y-up context.
+    context->drawLinearGradient(QMStylebook::backgroundGradient(), qm::Point(0, kBackgroundPatternHeight),
+                                qm::Point(0, 0),
+                                qm::GradientDrawsBeforeStartLocation | qm::GradientDrawsAfterEndLocation);
+    QImage pattern = qm::toQImage(context->makeImage());
+    pattern.setDevicePixelRatio(scale);
+    return pattern;
+}
+
+bool QMDocumentWindow::validateWindowMenuItem(qm::MenuItem &item, bool *hidden) const
+{
+    if (item.action == QLatin1String("changeToDefaultSize:")) {
+        if (hidden)
+            *hidden = true;
+        return false;
+    }
+    return true;
+}
+
+bool QMDocumentWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched == canvasView())
+        canvasViewWillPaint();
+    // Control-click (Meta here) inside the visible canvas is the canvas view's, not a context
+    // menu's; elsewhere it keeps its meaning.
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+        return QMainWindow::eventFilter(watched, event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    QMCanvasView *view = canvasView();
+    // A press the view ignores goes on to its parents: route it once.
+    if (m_isRoutingClick)
+        return QMainWindow::eventFilter(watched, event);
+    auto *target = static_cast<QWidget *>(watched);
+    if (!view || target == view || target->window() != this || mouse->button() != Qt::LeftButton
+        || !(mouse->modifiers() & Qt::MetaModifier))
+        return QMainWindow::eventFilter(watched, event);
+    const QPoint inView = view->mapFromGlobal(mouse->globalPosition().toPoint());
+    if (!view->visibleRegion().contains(inView))
+        return QMainWindow::eventFilter(watched, event);
+    QMouseEvent routed(QEvent::MouseButtonPress, QPointF(inView), mouse->globalPosition(), mouse->button(),
+                       mouse->buttons(), mouse->modifiers());
+    m_isRoutingClick = true;
+    QApplication::sendEvent(view, &routed);
+    m_isRoutingClick = false;
+    return true;
+}
+
+void QMDocumentWindow::canvasViewWillPaint()
+{
+    // The launch benchmark ends the run once a canvas with content has been painted.
+    static const bool quitAfterPaint = qEnvironmentVariableIsSet("QM_QUIT_AFTER_FIRST_CANVAS_PAINT");
+    if (!quitAfterPaint || m_quitScheduled)
+        return;
+    for (const auto &desk : m_document->desks())
+        for (const auto &canvas : desk->canvases())
+            if (!canvas->rootGroup()->shapesAndGroups().empty()) {
+                m_quitScheduled = true;
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                return;
+            }
+}
+
+void QMDocumentWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    scheduleGeometryMap();
+}
+
+void QMDocumentWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    scheduleGeometryMap();
+}
+
+void QMDocumentWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    scheduleGeometryMap();
+}
+
+void QMDocumentWindow::scheduleGeometryMap()
+{
+    if (m_geometryMapPending || qEnvironmentVariableIsEmpty("QM_WINDOW_GEOMETRY_FILE"))
+        return;
+    m_geometryMapPending = true;
+    QTimer::singleShot(100, this, [this] {
+        m_geometryMapPending = false;
+        writeGeometryMap();
+    });
+}
+
+void QMDocumentWindow::writeGeometryMap() const
+{
+    const QString path = qEnvironmentVariable("QM_WINDOW_GEOMETRY_FILE");
+    if (path.isEmpty())
+        return;
+    QByteArray text;
+    const auto add = [&text](const QString &name, const QWidget *widget) {
+        if (!widget || !widget->isVisible())
+            return;
+        const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+        text += QStringLiteral("%1 %2 %3 %4 %5\n")
+                    .arg(name)
+                    .arg(origin.x())
+                    .arg(origin.y())
+                    .arg(widget->width())
+                    .arg(widget->height())
+                    .toUtf8();
+    };
+    add(QStringLiteral("window"), this);
+    add(QStringLiteral("canvasView"), canvasView());
+    if (m_outlets.codeViewController)
+        add(QStringLiteral("codeView"), m_outlets.codeViewController->primaryCodeView());
+    add(QStringLiteral("libraryPane"), m_outlets.libraryPane);
+    add(QStringLiteral("inspectorPane"), m_outlets.inspectorPane);
+    add(QStringLiteral("codeButton"), m_outlets.codeButton);
+    add(QStringLiteral("libraryButton"), m_outlets.libraryButton);
+    for (const QMMainToolbarButton *button : m_outlets.toolbarButtons)
+        add(QStringLiteral("tool_") + button->toolName(), button);
+    // Whole files only: a reader never sees half a map.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(text);
+        file.commit();
+    }
+}

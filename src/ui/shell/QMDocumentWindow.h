@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QMainWindow>
+
+#include "platform/MenuItem.h"
+
+class QMCanvasCodeSplitView;
+class QMCanvasScrollView;
+class QMCanvasView;
+class QMCodeViewController;
+class QMDocument;
+class QMLibrarySplitView;
+class QMMainToolbarButton;
+class QMSplitViewEnablerButton;
+class QMWindowAreaVisibilityController;
+class QToolBar;
+
+// The window of one document: the main toolbar, the library, middle and inspector panes, and
+// in the middle the canvas view above the code pane. Built by QMDocumentInterface.
+class QMDocumentWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // What the interface builds and connects.
+    struct Outlets {
+        QToolBar *toolbar = nullptr;
+        std::vector<QMMainToolbarButton *> toolbarButtons;
+        QMSplitViewEnablerButton *codeButton = nullptr;
+        QMSplitViewEnablerButton *libraryButton = nullptr;
+        QMLibrarySplitView *librarySplitView = nullptr;
+        QMCanvasCodeSplitView *codeSplitView = nullptr;
+        QMCanvasScrollView *canvasScrollView = nullptr;
+        QMCodeViewController *codeViewController = nullptr;
+        QWidget *libraryPane = nullptr;
+        QWidget *inspectorPane = nullptr;
+    };
+
+    static constexpr int kBackgroundPatternWidth = 80;
+    static constexpr int kBackgroundPatternHeight = 102;
+
+    QMDocumentWindow(std::shared_ptr<QMDocument> document, const Outlets &outlets);
+    ~QMDocumentWindow() override;
+
+    const std::shared_ptr<QMDocument> &document() const { return m_document; }
+    const Outlets &outlets() const { return m_outlets; }
+    QMCanvasView *canvasView() const;
+    QMWindowAreaVisibilityController *areaVisibilityController() const { return m_areaVisibility; }
+
+    // The window's set-up once its parts exist: connects the document to the views and
+    // announces the whole document once. A new document zooms to fit its desk.
+    void windowControllerDidLoadNib();
+    // The title: the file's name, or the untitled name.
+    void synchronizeWindowTitle();
+    // The theme's background gradient over 80 × 102 points, top to bottom.
+    static QImage backgroundPatternImage(double scale);
+    // Hides and disables the default-size command; answers whether an item is enabled.
+    bool validateWindowMenuItem(qm::MenuItem &item, bool *hidden) const;
+    // Where each named part is on the screen, written to the file QM_WINDOW_GEOMETRY_FILE names.
+    void writeGeometryMap() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void scheduleGeometryMap();
+    void canvasViewWillPaint();
+
+    std::shared_ptr<QMDocument> m_document;
+    Outlets m_outlets;
+    QMWindowAreaVisibilityController *m_areaVisibility = nullptr;
+    bool m_geometryMapPending = false;
+    bool m_quitScheduled = false;
+    bool m_isRoutingClick = false;
+};

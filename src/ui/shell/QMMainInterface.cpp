@@ -1,0 +1,147 @@
+#include "ui/shell/QMMainInterface.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+using ItemSpec = std::pair<const char *, const char *>; // title, action ("" for a separator)
+
+qm::MenuItem::Ptr makeMainMenuSection(const char *title, std::initializer_list<ItemSpec> items)
+{
+    auto menu = qm::MenuItem::make(QString::fromUtf8(title));
+    for (const auto &[itemTitle, action] : items) {
+        if (!*itemTitle) {
+            menu->addSubmenuItem(qm::MenuItem::separator());
+            continue;
+        }
+        menu->addSubmenuItem(qm::MenuItem::make(QString::fromUtf8(itemTitle), QString::fromLatin1(action)));
+    }
+    return menu;
+}
+
+qm::MenuItem::Ptr taggedItem(const char *title, const char *action, int tag)
+{
+    return qm::MenuItem::make(QString::fromUtf8(title), QString::fromLatin1(action), tag);
+}
+
+} // namespace
+
+qm::MenuItem::Ptr QMMainInterface::makeMainMenu()
+{
+    auto bar = qm::MenuItem::make(QStringLiteral("Main Menu"));
+    bar->addSubmenuItem(makeMainMenuSection("File", {{"New", "newDocument:"},
+                                                     {"Open…", "openDocument:"},
+                                                     {"Import…", "importDocument:"},
+                                                     {"", ""},
+                                                     {"Close", "performClose:"},
+                                                     {"Save", "saveDocument:"},
+                                                     {"Save As…", "saveDocumentAs:"},
+                                                     {"Revert to Saved", "revertDocumentToSaved:"},
+                                                     {"", ""},
+                                                     {"Export…", "openExportSheet:"},
+                                                     {"Export Again", "exportAgain:"},
+                                                     {"", ""},
+                                                     {"Quit", "terminate:"}}));
+    bar->addSubmenuItem(makeMainMenuSection("Edit", {{"Undo", "undo:"},
+                                                     {"Redo", "redo:"},
+                                                     {"", ""},
+                                                     {"Cut", "cut:"},
+                                                     {"Copy", "copy:"},
+                                                     {"Paste", "paste:"},
+                                                     {"Duplicate", "duplicate:"},
+                                                     {"Delete", "delete:"},
+                                                     {"Select All", "selectAll:"}}));
+    auto object = makeMainMenuSection("Object", {{"Group", "group:"},
+                                                 {"Ungroup", "ungroup:"},
+                                                 {"", ""},
+                                                 {"Bring to Front", "bringToFront:"},
+                                                 {"Bring Forward", "bringForward:"},
+                                                 {"Send Backward", "sendBackward:"},
+                                                 {"Send to Back", "sendToBack:"},
+                                                 {"", ""},
+                                                 {"Convert to Bezier", "convertSelectionToBezier:"},
+                                                 {"Convert Stroke to Bezier", "convertSelectionStrokeToBezier:"},
+                                                 {"Convert Text to Bezier", "convertSelectionTextToBezier:"},
+                                                 {"Sharpen", "sharpen:"},
+                                                 {"", ""}});
+    for (auto item : {taggedItem("Union", "booleanOperation:", 0), taggedItem("Intersection", "booleanOperation:", 1),
+                      taggedItem("Difference", "booleanOperation:", 2), qm::MenuItem::separator(),
+                      taggedItem("Flip Horizontally", "flip:", 0), taggedItem("Flip Vertically", "flip:", 1),
+                      taggedItem("Contract", "insetOrExpand:", 0), taggedItem("Expand", "insetOrExpand:", 1),
+                      qm::MenuItem::separator(), taggedItem("Add Symbol", "addSymbol:", 11)})
+        object->addSubmenuItem(item);
+    bar->addSubmenuItem(object);
+    auto tools = qm::MenuItem::make(QStringLiteral("Tools"));
+    int tag = 0;
+    for (const char *title : {"Select", "Rectangle", "Rounded Rectangle", "Oval", "Text", "Bezier", "Edit Points",
+                              "Polygon", "Star", "Frame"})
+        tools->addSubmenuItem(taggedItem(title, "changeTool:", tag++));
+    bar->addSubmenuItem(tools);
+    auto canvas = makeMainMenuSection("Arrange", {{"Align Left Edges", "alignToLeft:"},
+                                                  {"Align Horizontal Centers", "alignToCenterHorizontally:"},
+                                                  {"Align Right Edges", "alignToRight:"},
+                                                  {"Align Top Edges", "alignToTop:"},
+                                                  {"Align Vertical Centers", "alignToCenterVertically:"},
+                                                  {"Align Bottom Edges", "alignToBottom:"},
+                                                  {"", ""},
+                                                  {"Distribute Horizontally", "distributeHorizontally:"},
+                                                  {"Distribute Vertically", "distributeVertically:"},
+                                                  {"", ""}});
+    auto newCanvas = qm::MenuItem::make(QStringLiteral("Canvas"));
+    newCanvas->addSubmenuItem(taggedItem("New", "addNewCanvas:", 1));
+    canvas->addSubmenuItem(newCanvas);
+    bar->addSubmenuItem(canvas);
+    bar->addSubmenuItem(makeMainMenuSection("View", {{"Zoom In", "zoomIn:"},
+                                                     {"Zoom Out", "zoomOut:"},
+                                                     {"Actual Size", "zoomActual:"},
+                                                     {"", ""},
+                                                     {"Show Grid", "toggleGrid:"},
+                                                     {"Outlines Only", "toggleDrawOutlinesOnly:"},
+                                                     {"Use Pixel Grid", "toggleUsePixelGrid:"},
+                                                     {"Use Guides", "toggleUseGuides:"},
+                                                     {"Show Custom Guides", "toggleCustomGuides:"},
+                                                     {"Show Contour Orientation", "toggleShowContourOrientation:"},
+                                                     {"Show Variables", "toggleVariables:"},
+                                                     {"Display Mode", "toggleDisplayMode:"},
+                                                     {"", ""},
+                                                     {"Show Code", "toggleDocumentCodePart:"},
+                                                     {"Show Library", "toggleDocumentLibraryPart:"},
+                                                     {"", ""},
+                                                     {"Default Size", "changeToDefaultSize:"}}));
+    bar->addSubmenuItem(makeMainMenuSection("Help", {{"Documentation", "showDocumentation:"},
+                                                     {"Examples", "showExamples:"},
+                                                     {"Videos", "showVideos:"}}));
+    return bar;
+}
+
+QKeySequence QMMainInterface::shortcutForItem(const qm::MenuItem &item)
+{
+    static const std::pair<const char *, QKeySequence> keys[] = {
+        {"newDocument:", QKeySequence::New},
+        {"openDocument:", QKeySequence::Open},
+        {"importDocument:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
+        {"performClose:", QKeySequence::Close},
+        {"saveDocument:", QKeySequence::Save},
+        {"saveDocumentAs:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"exportAgain:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+        {"openExportSheet:", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"terminate:", QKeySequence::Quit},
+        {"undo:", QKeySequence::Undo},
+        {"redo:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {"cut:", QKeySequence::Cut},
+        {"copy:", QKeySequence::Copy},
+        {"paste:", QKeySequence::Paste},
+        {"duplicate:", QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {"selectAll:", QKeySequence::SelectAll},
+        {"group:", QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {"ungroup:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)},
+        {"zoomIn:", QKeySequence::ZoomIn},
+        {"zoomOut:", QKeySequence::ZoomOut},
+        {"zoomActual:", QKeySequence(Qt::CTRL | Qt::Key_0)},
+    };
+    for (const auto &[action, key] : keys)
+        if (item.action == QLatin1String(action))
+            return key;
+    return {};
+}

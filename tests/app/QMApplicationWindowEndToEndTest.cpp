@@ -1,0 +1,208 @@
+// The application window under Xvfb with real X input: a saved document opens in it, the code
+// pane shows the code generated from the file, the canvas shows the drawing, and a save
+// through the dialog reopens the same.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "app/QMApplicationMain.h"
+#include "common/XSessionTestSupport.h"
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "document/QMGeneratedCode.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMRectangle.h"
+#include "library/QMColor.h"
+#include "library/QMLibrary.h"
+
+namespace {
+
+using GeometryMap = QMap<QString, QRect>;
+
+GeometryMap readGeometryMap(const QString &path)
+{
+    GeometryMap map;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return map;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 5)
+            map.insert(QString::fromUtf8(fields[0]),
+                       QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt()));
+    }
+    return map;
+}
+
+GeometryMap waitForGeometryMap(const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000) {
+        const GeometryMap map = readGeometryMap(path);
+        if (map.contains(QStringLiteral("canvasView")) && map.contains(QStringLiteral("codeView")))
+            return map;
+        QThread::msleep(200);
+    }
+    return {};
+}
+
+// The main text the document generates for its selected canvas, as the code pane shows it.
+QString generatedMainText(const QString &path)
+{
+    auto document = QMDocument::makeDocumentWithContentsOfPath(path, QMDocument::flatType());
+    if (!document)
+        return QStringLiteral("(unreadable)");
+    document->setShouldGenerateCode(true);
+    document->updateCode();
+    const auto &code = document->code();
+    if (!code)
+        return QStringLiteral("(no code)");
+    const auto found = code->resources().find(code->mainResource());
+    if (found == code->resources().end() || !std::holds_alternative<QString>(found->second))
+        return QString();
+    return std::get<QString>(found->second);
+}
+
+// Reads the clipboard through xclip, as another program would.
+QString clipboardText(const qmtest::XSession &session)
+{
+    QProcess xclip;
+    xclip.setProcessEnvironment(session.environment());
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    if (!xclip.waitForFinished(20000))
+        return QStringLiteral("(xclip did not finish)");
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+// Where the red pixels are inside the area; empty when there are none.
+QRect redArea(const QImage &shot, const QRect &area)
+{
+    QRect found;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60)
+                found |= QRect(x, y, 1, 1);
+        }
+    return found;
+}
+
+class ApplicationWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        QMInstallApplicationServices();
+    }
+
+    QProcessEnvironment windowEnvironment() const
+    {
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("QM_WINDOW_GEOMETRY_FILE"), mapPath());
+        extra.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.filePath(QStringLiteral("config")));
+        return extra;
+    }
+    QString mapPath() const { return m_folder.filePath(QStringLiteral("geometry.txt")); }
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+
+    // Copies the code pane's text through the clipboard.
+    QString codePaneText(const qmtest::XSession &session, const GeometryMap &map) const
+    {
+        const QRect code = map.value(QStringLiteral("codeView"));
+        session.click(code.center());
+        QThread::msleep(300);
+        session.key(QStringLiteral("ctrl+a"));
+        session.key(QStringLiteral("ctrl+c"));
+        QThread::msleep(500);
+        return clipboardText(session);
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+TEST_F(ApplicationWindowTest, OpensASavedDocumentShowsItsCodeAndCanvasAndSavesThroughTheDialog)
+{
+    // A saved document: one red 120 × 60 rectangle on the first canvas.
+    auto document = QMDocument::makeDocument();
+    const auto canvas = document->desks().front()->canvases().front();
+    auto red = QMColor::colorWithName(QStringLiteral("Red"), qm::Color::rgb(1, 0, 0), document->library());
+    document->library()->addLibraryItem(red);
+    auto rectangle = QMRectangle::rectangleWithCanvas(canvas.get());
+    rectangle->setName(QStringLiteral("Box"));
+    rectangle->setAnchor(qm::Point(20, -100));
+    rectangle->setFrame(qm::Rect(0, 0, 120, 60));
+    rectangle->setFill(red);
+    canvas->rootGroup()->addGraphic(rectangle);
+    QMDesk::CanvasSet selected;
+    selected.insert(canvas);
+    document->desks().front()->setSelectedCanvases(selected);
+    const QString saved = path(QStringLiteral("box.qmvd"));
+    ASSERT_TRUE(document->saveToPath(saved, QMDocument::flatType()));
+    const QString expected = generatedMainText(saved);
+    ASSERT_TRUE(expected.contains(QLatin1String("120")) || expected.contains(QLatin1String("60"))) << expected.toStdString();
+
+    qmtest::XSession session({1400, 1000});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    QProcess *window = session.start(QStringLiteral(QM_PROGRAM), {saved}, windowEnvironment());
+    ASSERT_TRUE(window);
+    GeometryMap map = waitForGeometryMap(mapPath());
+    ASSERT_FALSE(map.isEmpty()) << "no geometry map; the window said: "
+                                << window->readAllStandardError().toStdString();
+    const quint64 id = session.waitForWindow(QStringLiteral("box.qmvd"));
+    ASSERT_NE(id, 0u);
+    session.focus(id);
+    QThread::msleep(1000);
+
+    EXPECT_EQ(codePaneText(session, map), expected);
+
+    // The canvas shows the rectangle, 2:1 as drawn, and nothing red outside the canvas view.
+    // The canvas draws its tiles on workers: give them a moment.
+    QThread::msleep(3000);
+    const QImage shot = session.screenshot();
+    if (qEnvironmentVariableIsSet("QM_KEEP_SCREENSHOT"))
+        shot.save(qEnvironmentVariable("QM_KEEP_SCREENSHOT"));
+    const QRect canvasArea = map.value(QStringLiteral("canvasView"));
+    const QRect box = redArea(shot, canvasArea.intersected(shot.rect()));
+    ASSERT_FALSE(box.isEmpty()) << "no red rectangle on the canvas";
+    EXPECT_NEAR(double(box.width()) / box.height(), 2.0, 0.1) << box.width() << "x" << box.height();
+    const QRect library = map.value(QStringLiteral("libraryPane"));
+    EXPECT_TRUE(redArea(shot, library.intersected(shot.rect())).isEmpty());
+
+    // Save As through the dialog, then start again on the new file.
+    const QString copy = path(QStringLiteral("copy.qmvd"));
+    session.key(QStringLiteral("ctrl+shift+s"));
+    QThread::msleep(1500);
+    session.key(QStringLiteral("ctrl+a"));
+    session.type(copy);
+    session.key(QStringLiteral("Return"));
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(copy) && timer.elapsed() < 20000)
+        QThread::msleep(200);
+    ASSERT_TRUE(QFile::exists(copy)) << "the save dialog wrote no file";
+    window->terminate();
+    window->waitForFinished(10000);
+
+    QFile::remove(mapPath());
+    QProcess *again = session.start(QStringLiteral(QM_PROGRAM), {copy}, windowEnvironment());
+    ASSERT_TRUE(again);
+    map = waitForGeometryMap(mapPath());
+    ASSERT_FALSE(map.isEmpty());
+    const quint64 reopened = session.waitForWindow(QStringLiteral("copy.qmvd"));
+    ASSERT_NE(reopened, 0u);
+    session.focus(reopened);
+    QThread::msleep(1000);
+    EXPECT_EQ(codePaneText(session, map), generatedMainText(copy));
+    EXPECT_EQ(generatedMainText(copy), expected);
+}
+
+} // namespace

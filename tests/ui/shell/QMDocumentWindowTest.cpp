@@ -1,0 +1,344 @@
+#include "ui/shell/ShellTestSupport.h"
+
+#include <functional>
+#include <set>
+
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTest>
+
+#include "ui/shell/QMDocumentInterface.h"
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "document/QMDocumentChanges.h"
+#include "document/QMDocumentWindowSetUp.h"
+#include "document/QMUndoManager.h"
+#include "platform/Gradient.h"
+#include "ui/QMCodeViewController.h"
+#include "artwork/QMStylebook.h"
+#include "canvas/view/QMCanvasScrollView.h"
+#include "ui/shell/QMCanvasCodeSplitView.h"
+#include "ui/shell/QMDocumentActions.h"
+#include "ui/shell/QMLibrarySplitView.h"
+#include "ui/shell/QMMainInterface.h"
+#include "ui/shell/QMMenuBridge.h"
+#include "ui/shell/QMSplitViewEnablerButton.h"
+#include "ui/shell/QMWindowAreaVisibilityController.h"
+
+namespace {
+
+class DocumentWindowTest : public ShellTest {
+protected:
+    QMDocumentWindow *openWindow()
+    {
+        QMDocumentWindow *window = QMDocumentController::shared().openUntitledDocument();
+        settle();
+        return window;
+    }
+};
+
+// Drags a splitter's handle with real mouse events, by delta along the split.
+void dragHandle(QSplitter *split, int index, int delta)
+{
+    QSplitterHandle *handle = split->handle(index);
+    const QPoint start = handle->rect().center();
+    const QPoint end = split->orientation() == Qt::Vertical ? start + QPoint(0, delta) : start + QPoint(delta, 0);
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(end), handle->mapToGlobal(QPointF(end)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, end);
+}
+
+TEST_F(DocumentWindowTest, CodePartLimitsTogglesAndNotifications)
+{
+    QMDocumentWindow *window = openWindow();
+    QMCanvasCodeSplitView *split = window->outlets().codeSplitView;
+    QMDocument &document = *window->document();
+    const int height = split->height();
+    ASSERT_GT(height, 400);
+    EXPECT_TRUE(document.shouldGenerateCode());
+
+    dragHandle(split, 1, -height);
+    EXPECT_EQ(split->dividerPosition(), QMCanvasCodeSplitView::kMinimumPartHeight);
+    dragHandle(split, 1, height - 100 - split->dividerPosition());
+    EXPECT_NEAR(split->dividerPosition(), height - 100, 2);
+    dragHandle(split, 1, 90);
+    EXPECT_TRUE(split->dividerPosition() == height - 78 || split->isCodePartCollapsed()) << split->dividerPosition();
+
+    int notifications = 0;
+    qm::NotificationCenter::ScopedObserver observer(
+        qm::NotificationCenter::defaultCenter(),
+        QString::fromLatin1(QMCanvasCodeSplitView::kCollapseStatusDidChangeNotification), split,
+        [&notifications](const qm::Notification &) { ++notifications; });
+    if (split->isCodePartCollapsed())
+        split->toggleCodePart();
+    notifications = 0;
+    split->toggleCodePart();
+    EXPECT_TRUE(split->isCodePartCollapsed());
+    EXPECT_FALSE(window->areaVisibilityController()->isCodeVisible());
+    EXPECT_FALSE(window->outlets().codeButton->isChecked());
+    EXPECT_FALSE(document.shouldGenerateCode()) << "no code while the code part is collapsed";
+    window->resize(window->width(), window->height() + 40);
+    settle();
+    EXPECT_EQ(notifications, 1) << "resizing without a change of state posts nothing";
+    split->toggleCodePart();
+    EXPECT_EQ(notifications, 2);
+    EXPECT_EQ(split->sizes().value(1), QMCanvasCodeSplitView::kMinimumPartHeight);
+    EXPECT_TRUE(document.shouldGenerateCode());
+    EXPECT_TRUE(window->outlets().codeButton->isChecked());
+
+    // Only the canvas part takes a taller window.
+    const int code = split->sizes().value(1);
+    window->resize(window->width(), window->height() + 100);
+    settle();
+    EXPECT_EQ(split->sizes().value(1), code);
+}
+
+TEST_F(DocumentWindowTest, LibraryAndInspectorPanes)
+{
+    QMDocumentWindow *window = openWindow();
+    QMLibrarySplitView *split = window->outlets().librarySplitView;
+    EXPECT_EQ(window->outlets().inspectorPane->width(), split->inspectorPartWidth());
+    EXPECT_GE(split->inspectorPartWidth(), QMLibrarySplitView::kInspectorWidth);
+    EXPECT_EQ(window->outlets().libraryPane->minimumWidth(), QMLibrarySplitView::kLibraryMinimumWidth);
+
+    if (split->isLibraryPartCollapsed())
+        split->toggleLibraryPart();
+    int notifications = 0;
+    qm::NotificationCenter::ScopedObserver observer(
+        qm::NotificationCenter::defaultCenter(),
+        QString::fromLatin1(QMLibrarySplitView::kCollapseStatusDidChangeNotification), split,
+        [&notifications](const qm::Notification &) { ++notifications; });
+    window->areaVisibilityController()->toggleLibraryPart(nullptr);
+    EXPECT_EQ(split->libraryWidth(), 0);
+    EXPECT_FALSE(window->outlets().libraryButton->isChecked());
+    window->areaVisibilityController()->toggleLibraryPart(nullptr);
+    EXPECT_EQ(split->libraryWidth(), QMLibrarySplitView::kLibraryReopenedWidth);
+    EXPECT_TRUE(window->outlets().libraryButton->isChecked());
+    EXPECT_EQ(notifications, 2);
+
+    // A wider window widens only the middle.
+    const QList<int> before = split->sizes();
+    window->resize(window->width() + 120, window->height());
+    settle();
+    const QList<int> after = split->sizes();
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[2], before[2]);
+    EXPECT_EQ(after[1], before[1] + 120);
+}
+
+TEST_F(DocumentWindowTest, SidebarSectionsKeepTwentyTwoPoints)
+{
+    QMLibrarySidebarSplitView sidebar;
+    for (int i = 0; i < 3; ++i)
+        sidebar.addSection(new QWidget());
+    sidebar.resize(100, 300);
+    sidebar.show();
+    settle();
+    sidebar.setSizes({280, 10, 10});
+    for (int size : sidebar.sizes())
+        EXPECT_GE(size, QMLibrarySidebarSplitView::kMinimumSectionHeight);
+}
+
+TEST_F(DocumentWindowTest, DividerIsRestoredPerDocumentFile)
+{
+    const QString path = scratchPath(QStringLiteral("divided.qmvd"));
+    ASSERT_TRUE(QMDocument::makeDocument()->saveToPath(path, QMDocument::flatType()));
+    EXPECT_EQ(QMCanvasCodeSplitView::settingsKeyForAutosaveName(path + QStringLiteral("/codeSplitView")).count('/'), 1)
+        << "the file's path opens no settings groups";
+    QMDocumentController &controller = QMDocumentController::shared();
+    QMDocumentWindow *first = controller.openDocumentAtPath(path);
+    ASSERT_TRUE(first);
+    settle();
+    QMCanvasCodeSplitView *split = first->outlets().codeSplitView;
+    EXPECT_EQ(split->autosaveName(), path + QStringLiteral("/codeSplitView"));
+    dragHandle(split, 1, split->height() - 300 - split->dividerPosition());
+    const int code = split->sizes().value(1);
+    delete first;
+
+    QMDocumentWindow *untitled = openWindow();
+    EXPECT_EQ(untitled->outlets().codeSplitView->autosaveName(), QStringLiteral("QMCanvasCodeSplitView"));
+    QMDocumentWindow *second = controller.openDocumentAtPath(path);
+    settle();
+    EXPECT_EQ(second->outlets().codeSplitView->sizes().value(1), code);
+    EXPECT_NE(untitled->outlets().codeSplitView->sizes().value(1), code);
+}
+
+TEST_F(DocumentWindowTest, OpeningPostsOneChangeAndRegistersNoUndo)
+{
+    auto document = QMDocument::makeDocument();
+    int changes = 0;
+    bool namesEverything = false;
+    qm::NotificationCenter::ScopedObserver observer(
+        qm::NotificationCenter::defaultCenter(), QString::fromLatin1(QMDocumentDidChangeNotification), document.get(),
+        [&](const qm::Notification &notification) {
+            ++changes;
+            const auto found = notification.userInfo.find(QStringLiteral("changes"));
+            if (found == notification.userInfo.end())
+                return;
+            if (const auto record = found->second.toObject<QMDocumentChanges>())
+                namesEverything = record->desksStructureDidChange && record->selectedDeskDidChange
+                                  && record->codeGenerationAttributeDidChange
+                                  && record->libraryClassesWithChangedStructure.size() == 5;
+        });
+    QMDocumentWindow *window = QMDocumentInterface::makeWindow(document);
+    window->show();
+    window->windowControllerDidLoadNib();
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(namesEverything);
+    EXPECT_FALSE(document->undoManager()->canUndo());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Stylebook"));
+    EXPECT_EQ(QMDocumentWindowSetUp::defaultDisplayName(), QStringLiteral("Stylebook"));
+
+    // A new document fits its desk: zooming to fit again changes nothing.
+    const double fitted = window->canvasView()->zoom();
+    window->canvasView()->zoomToFitDesk();
+    EXPECT_DOUBLE_EQ(window->canvasView()->zoom(), fitted);
+    delete window;
+}
+
+TEST_F(DocumentWindowTest, ToggleVariablesAndPurgeRedo)
+{
+    auto document = QMDocument::makeDocument();
+    document->setVariableShowMode(0);
+    qm::MenuItem item;
+    QMDocumentWindowSetUp::toggleVariables(*document, &item);
+    EXPECT_EQ(document->variableShowMode(), 1);
+    EXPECT_EQ(item.state, 1);
+    QMDocumentWindowSetUp::toggleVariables(*document, &item);
+    EXPECT_EQ(document->variableShowMode(), 0);
+    EXPECT_EQ(item.state, 0);
+    document->setVariableShowMode(2);
+    QMDocumentWindowSetUp::toggleVariables(*document, &item);
+    EXPECT_EQ(document->variableShowMode(), 1);
+
+    QMUndoManager &undo = *document->undoManager();
+    int value = 0;
+    // An action that registers its inverse, as the model's setters do, so undo makes redo.
+    std::function<void()> flip = [&] {
+        value = 1 - value;
+        undo.registerUndo(&value, flip);
+    };
+    for (int step = 0; step < 2; ++step) {
+        undo.beginUndoGrouping();
+        undo.registerUndo(&value, flip);
+        undo.endUndoGrouping();
+    }
+    undo.undo();
+    const bool couldUndo = undo.canUndo();
+    ASSERT_TRUE(undo.canRedo());
+    QMDocumentWindowSetUp::purgeRedo(*document);
+    EXPECT_FALSE(undo.canRedo());
+    EXPECT_EQ(undo.canUndo(), couldUndo);
+}
+
+TEST_F(DocumentWindowTest, MenusCarryEveryDocumentCommandAndHideTheDefaultSize)
+{
+    const qm::MenuItem::Ptr model = QMMainInterface::makeMainMenu();
+    std::set<QString> actions;
+    QMMenuBridge::forEachActionItem(*model, [&actions](const qm::MenuItem::Ptr &item) { actions.insert(item->action); });
+    for (const char *action : {"group:", "ungroup:", "bringToFront:", "sendToBack:", "bringForward:", "sendBackward:",
+                               "insetOrExpand:", "flip:", "sharpen:", "selectAll:", "distributeHorizontally:",
+                               "distributeVertically:", "alignToTop:", "alignToCenterVertically:", "alignToBottom:",
+                               "alignToLeft:", "alignToCenterHorizontally:", "alignToRight:",
+                               "convertSelectionToBezier:", "convertSelectionStrokeToBezier:",
+                               "convertSelectionTextToBezier:", "booleanOperation:", "delete:", "addSymbol:",
+                               "changeTool:", "toggleDisplayMode:", "toggleDocumentCodePart:",
+                               "toggleDocumentLibraryPart:", "toggleGrid:", "toggleDrawOutlinesOnly:",
+                               "toggleUsePixelGrid:", "toggleUseGuides:", "toggleCustomGuides:",
+                               "toggleShowContourOrientation:", "toggleVariables:", "copy:", "cut:", "paste:",
+                               "duplicate:", "addNewCanvas:", "zoomIn:", "zoomOut:", "zoomActual:", "exportAgain:",
+                               "openExportSheet:", "undo:", "redo:", "saveDocument:"}) {
+        EXPECT_TRUE(actions.count(QString::fromLatin1(action))) << action;
+        EXPECT_TRUE(QMDocumentActions::handles(QString::fromLatin1(action))
+                    || !QString::fromLatin1(action).startsWith(QLatin1String("toggle")))
+            << action;
+    }
+
+    QMDocumentWindow *window = openWindow();
+    QAction *defaultSize = nullptr, *grid = nullptr;
+    for (QMenu *menu : window->menuBar()->findChildren<QMenu *>()) {
+        emit menu->aboutToShow();
+        for (QAction *action : menu->actions()) {
+            if (action->objectName() == QLatin1String("changeToDefaultSize:"))
+                defaultSize = action;
+            if (action->objectName() == QLatin1String("toggleGrid:"))
+                grid = action;
+        }
+    }
+    ASSERT_TRUE(defaultSize && grid);
+    EXPECT_FALSE(defaultSize->isVisible());
+    EXPECT_FALSE(defaultSize->isEnabled());
+    const bool before = window->document()->drawGrid();
+    grid->trigger();
+    EXPECT_NE(window->document()->drawGrid(), before);
+    EXPECT_EQ(grid->isChecked(), window->document()->drawGrid());
+}
+
+TEST_F(DocumentWindowTest, ControlClickInTheCanvasReachesTheCanvasView)
+{
+    QMDocumentWindow *window = openWindow();
+    QMCanvasView *view = window->canvasView();
+    struct PressSpy : QObject {
+        int presses = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress
+                && (static_cast<QMouseEvent *>(event)->modifiers() & Qt::MetaModifier))
+                ++presses;
+            return false;
+        }
+    } spy;
+    view->installEventFilter(&spy);
+    // A widget above the canvas view's area (the scroll view's own child) hands it on.
+    QWidget *scroll = window->outlets().canvasScrollView;
+    const QPoint inside = scroll->mapFromGlobal(view->mapToGlobal(view->rect().center()));
+    QTest::mouseClick(scroll, Qt::LeftButton, Qt::MetaModifier, inside);
+    EXPECT_EQ(spy.presses, 1);
+    QTest::mouseClick(window->outlets().inspectorPane, Qt::LeftButton, Qt::MetaModifier, QPoint(5, 5));
+    EXPECT_EQ(spy.presses, 1) << "outside the canvas a Control-click keeps its meaning";
+}
+
+TEST_F(DocumentWindowTest, BackgroundPatternMatchesTheGradientDrawnByRsvg)
+{
+    const QImage pattern = QMDocumentWindow::backgroundPatternImage(1);
+    ASSERT_EQ(pattern.size(), QSize(80, 102));
+    const qm::Gradient &gradient = QMStylebook::backgroundGradient();
+    QString stops;
+    for (size_t i = 0; i < gradient.colors.size(); ++i) {
+        const qm::Color &c = gradient.colors[i];
+        stops += QStringLiteral("<stop offset='%1' stop-color='rgb(%2,%3,%4)' stop-opacity='%5'/>")
+                     .arg(gradient.locations[i])
+                     .arg(qRound(c.red * 255))
+                     .arg(qRound(c.green * 255))
+                     .arg(qRound(c.blue * 255))
+                     .arg(c.alpha);
+    }
+    const QString svg = QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='80' height='102'>"
+                                       "<defs><linearGradient id='g' x1='0' y1='0' x2='0' y2='1'>%1</linearGradient>"
+                                       "</defs><rect width='80' height='102' fill='url(#g)'/></svg>")
+                            .arg(stops);
+    const QString svgPath = scratchPath(QStringLiteral("pattern.svg"));
+    const QString pngPath = scratchPath(QStringLiteral("pattern.png"));
+    QFile file(svgPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(svg.toUtf8());
+    file.close();
+    QProcess rsvg;
+    rsvg.start(QStringLiteral("rsvg-convert"), {QStringLiteral("-o"), pngPath, svgPath});
+    ASSERT_TRUE(rsvg.waitForFinished(20000) && rsvg.exitCode() == 0) << "rsvg-convert (librsvg2-bin)";
+    const QImage expected = QImage(pngPath).convertToFormat(QImage::Format_ARGB32);
+    const QImage ours = pattern.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(expected.size(), ours.size());
+    for (int y = 0; y < 102; y += 3)
+        for (int x : {0, 41, 79}) {
+            const QRgb a = ours.pixel(x, y), b = expected.pixel(x, y);
+            ASSERT_LE(std::abs(qRed(a) - qRed(b)), 2) << x << "," << y;
+            ASSERT_LE(std::abs(qGreen(a) - qGreen(b)), 2) << x << "," << y;
+            ASSERT_LE(std::abs(qBlue(a) - qBlue(b)), 2) << x << "," << y;
+        }
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+#include "ui/shell/ShellTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "import/QMImportProgressController.h"
+#include "platform/NotificationCenter.h"
+#include "ui/shell/QMApplicationEventMonitor.h"
+#include "ui/shell/QMMainToolbarButton.h"
+#include "ui/shell/QMMainToolsToolbar.h"
+
+namespace {
+
+class ShellControlsTest : public ShellTest {};
+
+int countNotifications(const char *name, const std::function<void()> &action)
+{
+    int count = 0;
+    qm::NotificationCenter::ScopedObserver observer(qm::NotificationCenter::defaultCenter(), QString::fromLatin1(name),
+                                                    nullptr, [&count](const qm::Notification &) { ++count; });
+    action();
+    return count;
+}
+
+TEST_F(ShellControlsTest, DefaultsOfANewUserAndAStoredTargetOfZero)
+{
+    auto previous = std::make_unique<qm::UserDefaults>(
+        std::make_unique<QSettings>(scratchPath(QStringLiteral("defaults.json")), qm::UserDefaults::jsonFormat()));
+    qm::UserDefaults::setStandardUserDefaults(std::move(previous));
+    QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
+    auto fresh = QMDocument::makeDocument();
+    EXPECT_EQ(fresh->operatingSystem(), 2);
+    EXPECT_EQ(QMDocument::defaultAuthorName(), QStringLiteral("AuthorName"));
+    qm::UserDefaults::standardUserDefaults().setInteger(0, QStringLiteral("target"));
+    EXPECT_EQ(QMDocument::defaultOperatingSystem(), 2);
+    EXPECT_EQ(QMDocument::makeDocument()->operatingSystem(), 2);
+    qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
+}
+
+TEST_F(ShellControlsTest, EventMonitorPostsOncePerPhysicalEvent)
+{
+    QMApplicationEventMonitor::install();
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    // A right click would open the field's menu, which waits for the user.
+    field->setContextMenuPolicy(Qt::NoContextMenu);
+    window.resize(200, 100);
+    window.show();
+    field->setFocus();
+    settle();
+    const QString escape = QString::fromLatin1(QMApplicationEventMonitor::kEscapeNotification);
+    const QString left = QString::fromLatin1(QMApplicationEventMonitor::kLeftMouseDownNotification);
+
+    // The line edit ignores Escape, so Qt passes the same event on to the window: still once.
+    int escapes = countNotifications(QMApplicationEventMonitor::kEscapeNotification,
+                                     [&] { QTest::keyClick(field, Qt::Key_Escape); });
+    EXPECT_EQ(escapes, 1);
+    bool reached = false;
+    struct KeySpy : QObject {
+        bool *reached;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+                *reached = true;
+            return false;
+        }
+    } spy;
+    spy.reached = &reached;
+    field->installEventFilter(&spy);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(countNotifications(QMApplicationEventMonitor::kEscapeNotification,
+                                 [&] { QTest::keyClick(field, Qt::Key_A); }),
+              0);
+    EXPECT_EQ(countNotifications(QMApplicationEventMonitor::kLeftMouseDownNotification,
+                                 [&] { QTest::mouseClick(field, Qt::LeftButton); }),
+              1);
+    EXPECT_EQ(countNotifications(QMApplicationEventMonitor::kLeftMouseDownNotification,
+                                 [&] {
+                                     QTest::mouseClick(field, Qt::RightButton);
+                                     QTest::mouseMove(field, QPoint(20, 5));
+                                 }),
+              0);
+    (void)escape, (void)left;
+}
+
+TEST_F(ShellControlsTest, ToolbarsHaveTheirOwnIdentifiersAndDoNotSave)
+{
+    QMMainToolsToolbar first;
+    QMMainToolsToolbar second;
+    ASSERT_TRUE(first.identifier().startsWith(QLatin1String("Toolbar")));
+    const int number = first.identifier().mid(7).toInt();
+    EXPECT_EQ(second.identifier(), QStringLiteral("Toolbar%1").arg(number + 1));
+    EXPECT_FALSE(first.autosavesConfiguration());
+}
+
+TEST_F(ShellControlsTest, ToolButtonsFollowTheToolOfTheirCanvasView)
+{
+    int view = 0, otherView = 0;
+    std::vector<std::unique_ptr<QMMainToolbarButton>> buttons;
+    for (int tag : {1, 3, 5, QMMainToolbarButton::kIndependentTag}) {
+        buttons.push_back(std::make_unique<QMMainToolbarButton>(QStringLiteral("rect"), tag));
+        buttons.back()->observeToolChangesOf(&view);
+    }
+    buttons[0]->setChecked(true);
+    buttons[3]->setChecked(true);
+    const auto post = [](const void *sender, int tool) {
+        qm::NotificationCenter::defaultCenter().post(QString::fromLatin1(QMMainToolbarButton::kToolDidChangeNotification),
+                                                     sender, {{QStringLiteral("tool"), qm::Value(std::int64_t(tool))}});
+    };
+    post(&view, 3);
+    EXPECT_FALSE(buttons[0]->isChecked());
+    EXPECT_TRUE(buttons[1]->isChecked());
+    EXPECT_FALSE(buttons[2]->isChecked());
+    EXPECT_TRUE(buttons[3]->isChecked()) << "tag 11 keeps its state";
+    EXPECT_EQ(buttons[1]->state, 1);
+    post(&otherView, 5);
+    EXPECT_TRUE(buttons[1]->isChecked()) << "another window's view";
+}
+
+QImage renderedButton(QMMainToolbarButton &button)
+{
+    QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+TEST_F(ShellControlsTest, ToolButtonDrawing)
+{
+    QMMainToolbarButton button(QStringLiteral("union"), 0);
+    button.resize(32, 32);
+    EXPECT_DOUBLE_EQ(button.drawingOpacity(), 0.6) << "an offscreen window is never the active one";
+    button.setEnabled(false);
+    EXPECT_DOUBLE_EQ(button.drawingOpacity(), 0.4 * 0.6);
+    button.setEnabled(true);
+
+    // Pressing darkens the icon's own pixels; the clear pixels around it stay clear.
+    const QImage up = renderedButton(button);
+    button.setDown(true);
+    const QImage down = renderedButton(button);
+    int icon = 0;
+    long grayUp = 0, grayDown = 0;
+    for (int y = 0; y < up.height(); ++y)
+        for (int x = 0; x < up.width(); ++x) {
+            const QRgb a = up.pixel(x, y), b = down.pixel(x, y);
+            if (qAlpha(a) == 0) {
+                EXPECT_EQ(qAlpha(b), 0) << x << "," << y;
+                continue;
+            }
+            // Drawn at 0.6: the offscreen window is not the active one.
+            if (qAlpha(a) < 140)
+                continue;
+            ++icon;
+            grayUp += qGray(a);
+            grayDown += qGray(b);
+        }
+    ASSERT_GT(icon, 20);
+    EXPECT_LT(grayDown, grayUp);
+
+    QMMainToolbarButton unknown(QStringLiteral("no such tool"), 0);
+    unknown.resize(32, 32);
+    const QImage nothing = renderedButton(unknown);
+    for (int y = 0; y < nothing.height(); ++y)
+        for (int x = 0; x < nothing.width(); ++x)
+            ASSERT_EQ(qAlpha(nothing.pixel(x, y)), 0);
+}
+
+void waitForImports(QMDocument &document)
+{
+    const auto controller = QMImportProgressController::forDocument(document);
+    for (int i = 0; i < 200 && controller->isImporting(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+TEST_F(ShellControlsTest, OpeningAFileOpensOwnDocumentsAndImportsTheRest)
+{
+    QMDocumentController &controller = QMDocumentController::shared();
+    auto saved = QMDocument::makeDocument();
+    const QString own = scratchPath(QStringLiteral("own.qmvd"));
+    ASSERT_TRUE(saved->saveToPath(own, QMDocument::flatType()));
+    const QString svg = scratchPath(QStringLiteral("shape.svg"));
+    const QString text = scratchPath(QStringLiteral("notes.txt"));
+    for (const auto &[path, content] : {std::pair{svg, QByteArrayLiteral("<svg xmlns='http://www.w3.org/2000/svg' "
+                                                                         "width='40' height='30'><rect width='20' "
+                                                                         "height='10' fill='red'/></svg>")},
+                                        std::pair{text, QByteArrayLiteral("not a drawing")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    struct Row {
+        QString path;
+        bool answer;
+        bool untitled;
+        bool imported;
+    };
+    for (const Row &row : {Row{own, true, false, false}, Row{svg, true, true, true}, Row{text, false, true, false}}) {
+        SCOPED_TRACE(row.path.toStdString());
+        const size_t before = controller.windows().size();
+        EXPECT_EQ(controller.openFile(row.path), row.answer);
+        ASSERT_EQ(controller.windows().size(), before + 1);
+        QMDocumentWindow *window = controller.windows().back();
+        QMDocument &document = *window->document();
+        waitForImports(document);
+        settle();
+        EXPECT_EQ(document.filePath().isEmpty(), row.untitled);
+        EXPECT_EQ(window->windowTitle(), row.untitled ? QStringLiteral("Stylebook") : QStringLiteral("own.qmvd"));
+        const auto &canvases = document.desks().front()->canvases();
+        if (row.imported) {
+            // The empty first canvas went; the imported one holds the rectangle.
+            ASSERT_EQ(canvases.size(), 1u);
+            EXPECT_FALSE(canvases.front()->rootGroup()->shapesAndGroups().empty());
+        }
+    }
+}
+
+TEST_F(ShellControlsTest, ExportAgainRepeatsTheLastExport)
+{
+    auto document = QMDocument::makeDocument();
+    // Nothing exported yet: the export sheet would open, and no files appear anywhere.
+    QMDocumentController::exportAgain(document.get());
+    EXPECT_TRUE(document->lastExportURL().isEmpty());
+
+    for (bool stylebook : {false}) {
+        SCOPED_TRACE(stylebook ? "Stylebook" : "images");
+        const QString folder = scratchPath(stylebook ? QStringLiteral("stylebook") : QStringLiteral("images"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (stylebook)
+            document->exportStylebookWithDestination(folder);
+        else
+            document->exportImagesWithDestination(folder);
+        settle(10);
+        const QStringList first = QDir(folder).entryList(QDir::Files);
+        ASSERT_FALSE(first.isEmpty());
+        for (const QString &name : first)
+            ASSERT_TRUE(QFile::remove(QDir(folder).filePath(name)));
+        QMDocumentController::exportAgain(document.get());
+        settle(10);
+        EXPECT_EQ(document->lastExportWasStylebook(), stylebook);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), first);
+    }
+}
+
+} // namespace

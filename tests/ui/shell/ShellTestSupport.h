@@ -1,0 +1,65 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "canvas/render/QMBytecodeSymbolCompiler.h"
+#include "canvas/render/QMRenderers.h"
+#include "canvas/view/QMCanvasView.h"
+#include "codegen/core/QMCodeDocumentGenerator.h"
+#include "document/QMDocument.h"
+#include "export/QMExportCommands.h"
+#include "export/QMExporters.h"
+#include "import/QMImporter.h"
+#include "import/svg/QMSVGImporter.h"
+#include "platform/UserDefaults.h"
+#include "ui/shell/QMDocumentController.h"
+#include "ui/shell/QMDocumentWindow.h"
+
+// Windows of the shell under the offscreen platform, with the application's services and
+// settings in a scratch folder.
+class ShellTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_scratch.isValid());
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_scratch.path());
+        QSettings().clear();
+        QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
+        QMDocument::registerArchiveClasses();
+        QMCodeDocumentGenerator::install();
+        QMRenderers::install();
+        QMBytecodeSymbolCompiler::install();
+        QMExporters::install();
+        QMExportCommands::install();
+        QMCanvasView::install();
+        QMImporter::registerStandardImporters();
+        QMSVGImporter::registerImporterClass();
+        QMDocumentController::installUserInterfaceServices();
+    }
+
+    void TearDown() override
+    {
+        for (QMDocumentWindow *window : QMDocumentController::shared().windows())
+            delete window;
+        settle();
+    }
+
+    static void settle(int passes = 3)
+    {
+        for (int i = 0; i < passes; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+
+    QString scratchPath(const QString &name) const { return m_scratch.filePath(name); }
+
+private:
+    QTemporaryDir m_scratch;
+};
