@@ -180,7 +180,9 @@ TEST_F(ApplicationWindowTest, OpensASavedDocumentShowsItsCodeAndCanvasAndSavesTh
     // Save As through the dialog, then start again on the new file.
     const QString copy = path(QStringLiteral("copy.qmvd"));
     session.key(QStringLiteral("ctrl+shift+s"));
-    QThread::msleep(1500);
+    const quint64 dialog = session.waitForWindow(QStringLiteral("^Save$"));
+    ASSERT_NE(dialog, 0u) << "no save dialog";
+    session.focus(dialog);
     session.key(QStringLiteral("ctrl+a"));
     session.type(copy);
     session.key(QStringLiteral("Return"));

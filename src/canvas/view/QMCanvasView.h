@@ -169,8 +169,9 @@ public:
     // ---- Mouse dispatch, creating, selecting and modifying graphics -----------------------
     // A left-button press picks one gesture; every move with the button down and every
     // modifier key change is a step of it, and the release ends it, as one undo group. Each
-    // step samples the pointer and the modifier keys from the providers, never from events.
-    // Widget coordinates (y down); the default reads QMPointerLocation.
+    // step samples the pointer and the modifier keys from the providers, so a key change
+    // re-applies at the last pointer position. Widget coordinates (y down); the default is
+    // where the last mouse event over the view saw the pointer.
     void setPointerProvider(std::function<QPointF()> provider) { m_pointerProvider = std::move(provider); }
     // The pointer now, in view coordinates.
     qm::Point mousePosition() const;

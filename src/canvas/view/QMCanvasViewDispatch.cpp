@@ -2,7 +2,6 @@
 // a press addresses and which gesture it starts.
 #include <algorithm>
 
-#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -23,7 +22,6 @@
 #include "graphics/QMPath.h"
 #include "graphics/QMPathGraphic.h"
 #include "graphics/handles/QMMagnetController.h"
-#include "graphics/handles/QMPointerLocation.h"
 
 using qm::Point;
 using qm::Rect;
@@ -50,16 +48,9 @@ std::shared_ptr<QMCanvas> sharedCanvas(QMCanvas *canvas)
 
 Point QMCanvasView::mousePosition() const
 {
-    QPointF widgetPoint;
-    if (m_pointerProvider) {
-        widgetPoint = m_pointerProvider();
-    } else if (QMPointerLocation::hasLiveProvider()) {
-        const Point screen = QMPointerLocation::current();
-        widgetPoint = mapFromGlobal(QPointF(screen.x, -screen.y));
-    } else {
-        widgetPoint = mapFromGlobal(QPointF(QCursor::pos()));
-    }
-    return viewPointForWidgetPoint(widgetPoint);
+    // Where the last event saw the pointer, not where it is now: a busy view takes queued
+    // events late, and the live pointer would already be further along the drag.
+    return viewPointForWidgetPoint(m_pointerProvider ? m_pointerProvider() : m_pointerInWidget);
 }
 
 unsigned QMCanvasView::modifierFlags() const

@@ -490,8 +490,8 @@ TEST_F(ControlGalleryX, ClickingASheetTableRowSelectsItsObjectAndReversingKeepsI
         return [=](DrawingContext &c, const Rect &f) { QMTableView::drawHighlightInRect(c, {0, row * 17.0, f.width(), 17}, active); };
     };
     const auto focused = [] { return run->lastValue(QStringLiteral("auxTableFocus"), 100) == 1; };
-    ASSERT_GT(differingShare(expectedPicture(table.size(), true, highlighted(1, true)),
-                             expectedPicture(table.size(), true, highlighted(2, true))),
+    ASSERT_GT(qmtest::differingShare(expectedPicture(table.size(), true, highlighted(1, true)),
+                                     expectedPicture(table.size(), true, highlighted(2, true)), kGalleryScreenTolerance),
               0.3)
         << "the tolerance tells rows apart";
     run->park();
