@@ -271,15 +271,37 @@ void inEnabledLayer(qm::DrawingContext &c, bool enabled, const std::function<voi
 }
 
 // The control's part of the screen against its expected picture.
-void expectScreenAgrees(const QImage &screen, const QRect &frame, bool flipped,
-                        const std::function<void(qm::DrawingContext &, const qm::Rect &)> &draw, QRect part = {})
+double screenDifference(const QImage &screen, const QRect &frame, bool flipped,
+                        const std::function<void(qm::DrawingContext &, const qm::Rect &)> &draw, QRect part)
 {
-    ASSERT_TRUE(frame.isValid());
     const QImage expected = expectedPicture(frame.size(), flipped, draw);
     if (part.isNull())
         part = QRect(QPoint(0, 0), frame.size());
     const QImage shot = screen.copy(part.translated(frame.topLeft())).convertToFormat(QImage::Format_ARGB32);
-    EXPECT_LE(qmtest::differingShare(shot, expected.copy(part), kGalleryScreenTolerance), 0.02);
+    return qmtest::differingShare(shot, expected.copy(part), kGalleryScreenTolerance);
+}
+
+void expectScreenAgrees(const QImage &screen, const QRect &frame, bool flipped,
+                        const std::function<void(qm::DrawingContext &, const qm::Rect &)> &draw, QRect part = {})
+{
+    ASSERT_TRUE(frame.isValid());
+    EXPECT_LE(screenDifference(screen, frame, flipped, draw, part), 0.02);
+}
+
+// The same once the gallery has drawn what the last input changed: a loaded machine may take
+// longer than a fixed pause to repaint.
+void expectScreenComesToAgree(qmtest::XSession &session, const QRect &frame, bool flipped,
+                              const std::function<void(qm::DrawingContext &, const qm::Rect &)> &draw, QRect part = {})
+{
+    ASSERT_TRUE(frame.isValid());
+    QElapsedTimer timer;
+    timer.start();
+    double difference = screenDifference(session.screenshot(), frame, flipped, draw, part);
+    while (difference > 0.02 && timer.elapsed() < 5000) {
+        qmtest::XSession::settle(200);
+        difference = screenDifference(session.screenshot(), frame, flipped, draw, part);
+    }
+    EXPECT_LE(difference, 0.02);
 }
 
 TEST_F(ControlGalleryX, ScreenshotsAgreeWithTheArtwork)
@@ -444,7 +466,7 @@ TEST_F(ControlGalleryX, PointerStatesAgreeWithTheArtwork)
     qmtest::XSession::settle(300);
     {
         SCOPED_TRACE("hovered value field");
-        expectScreenAgrees(run->session.screenshot(), field, false, valueBox(QStringLiteral("0"), true));
+        expectScreenComesToAgree(run->session, field, false, valueBox(QStringLiteral("0"), true));
     }
 
     const QRect stepper = run->geometry(QStringLiteral("stepper"));
@@ -453,7 +475,7 @@ TEST_F(ControlGalleryX, PointerStatesAgreeWithTheArtwork)
     qmtest::XSession::settle(300);
     {
         SCOPED_TRACE("pressed stepper");
-        expectScreenAgrees(run->session.screenshot(), stepper, false, [](DrawingContext &c, const Rect &f) {
+        expectScreenComesToAgree(run->session, stepper, false, [](DrawingContext &c, const Rect &f) {
             QMStylebook::drawStepper(c, f.offsetBy(2, -1), true, false);
         });
     }
@@ -465,8 +487,8 @@ TEST_F(ControlGalleryX, PointerStatesAgreeWithTheArtwork)
     qmtest::XSession::settle(300);
     {
         SCOPED_TRACE("pressed check box");
-        expectScreenAgrees(
-            run->session.screenshot(), check, false,
+        expectScreenComesToAgree(
+            run->session, check, false,
             [](DrawingContext &c, const Rect &f) { QMStylebook::drawCheckbox(c, {2, f.height() - 16, 14, 14}, true, false); },
             QRect(0, 0, 18, 18));
     }
