@@ -1,6 +1,6 @@
 // The application window under Xvfb with real X input: a saved document opens in it, the code
-// pane shows the code generated from the file, the canvas shows the drawing, and a save
-// through the dialog reopens the same.
+// pane shows the code generated from the file, the canvas shows the drawing, the rectangle tool
+// drags a rectangle that Ctrl+S saves, and a save through the dialog reopens the same.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -177,6 +177,38 @@ TEST_F(ApplicationWindowTest, OpensASavedDocumentShowsItsCodeAndCanvasAndSavesTh
     const QRect library = map.value(QStringLiteral("libraryPane"));
     EXPECT_TRUE(redArea(shot, library.intersected(shot.rect())).isEmpty());
 
+    // The rectangle tool drags a rectangle of 30 × 15 from the box's centre up and to the right
+    // (inside the canvas, away from the box's edges, which snap); Ctrl+S saves it, and the pane
+    // shows the code of what was saved.
+    const double zoom = box.width() / 120.0;
+    const QRect rectTool = map.value(QStringLiteral("tool_rect"));
+    ASSERT_TRUE(rectTool.isValid());
+    ASSERT_TRUE(session.click(rectTool.center()));
+    QThread::msleep(300);
+    const QPoint from = box.center();
+    ASSERT_TRUE(session.drag(from, from + QPoint(qRound(30 * zoom), -qRound(15 * zoom))));
+    QThread::msleep(500);
+    session.key(QStringLiteral("ctrl+s"));
+    QElapsedTimer saving;
+    saving.start();
+    std::shared_ptr<QMDocument> drawn;
+    while (saving.elapsed() < 20000) {
+        drawn = QMDocument::makeDocumentWithContentsOfPath(saved, QMDocument::flatType());
+        if (drawn && drawn->desks().front()->canvases().front()->rootGroup()->shapes().size() == 2)
+            break;
+        QThread::msleep(300);
+    }
+    ASSERT_TRUE(drawn);
+    const auto shapes = drawn->desks().front()->canvases().front()->rootGroup()->shapes();
+    ASSERT_EQ(shapes.size(), 2u) << "the dragged rectangle was not saved";
+    const auto *dragged = dynamic_cast<QMRectangle *>(shapes.back().get());
+    ASSERT_TRUE(dragged);
+    EXPECT_NEAR(dragged->rectInCanvasSpace().width(), 30, 2);
+    EXPECT_NEAR(dragged->rectInCanvasSpace().height(), 15, 2);
+    const QString withRectangle = generatedMainText(saved);
+    EXPECT_NE(withRectangle, expected);
+    EXPECT_EQ(codePaneText(session, map), withRectangle);
+
     // Save As through the dialog, then start again on the new file.
     const QString copy = path(QStringLiteral("copy.qmvd"));
     session.key(QStringLiteral("ctrl+shift+s"));
@@ -204,7 +236,7 @@ TEST_F(ApplicationWindowTest, OpensASavedDocumentShowsItsCodeAndCanvasAndSavesTh
     session.focus(reopened);
     QThread::msleep(1000);
     EXPECT_EQ(codePaneText(session, map), generatedMainText(copy));
-    EXPECT_EQ(generatedMainText(copy), expected);
+    EXPECT_EQ(generatedMainText(copy), withRectangle);
 }
 
 } // namespace
