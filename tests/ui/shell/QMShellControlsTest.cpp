@@ -1,5 +1,6 @@
 #include "ui/shell/ShellTestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "import/QMImportProgressController.h"
+#include "import/QMImportSequence.h"
 #include "platform/NotificationCenter.h"
 #include "ui/shell/QMApplicationEventMonitor.h"
 #include "ui/shell/QMMainToolbarButton.h"
@@ -174,9 +176,12 @@ TEST_F(ShellControlsTest, ToolButtonDrawing)
 
 void waitForImports(QMDocument &document)
 {
+    // Imports run on workers: wait for them by the clock, not by a count of empty passes.
     const auto controller = QMImportProgressController::forDocument(document);
-    for (int i = 0; i < 200 && controller->isImporting(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QDeadlineTimer deadline(30000);
+    while (controller->isImporting() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QMImportSequence::processEventsUntilIdle(30000);
 }
 
 TEST_F(ShellControlsTest, OpeningAFileOpensOwnDocumentsAndImportsTheRest)
