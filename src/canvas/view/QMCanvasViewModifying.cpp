@@ -1,9 +1,11 @@
 // Dragging graphics: one graphic or its handles, a multiselection as a block, and the points
 // of the bezier being edited.
+#include "canvas/view/QMCanvasEditGesture.h"
 #include "canvas/view/QMCanvasModifyGesture.h"
 #include "canvas/view/QMCanvasMoveSelectionGesture.h"
 #include "canvas/view/QMCanvasView.h"
 #include "document/QMCanvas.h"
+#include "graphics/QMBezier.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMSymbol.h"
 #include "graphics/handles/QMGizmo.h"
@@ -54,5 +56,12 @@ void QMCanvasView::modifyMultiselection(qm::Point point)
         startGesture(std::make_unique<QMCanvasMoveSelectionGesture>(*this, *canvas, point));
 }
 
-// The bezier's point-editing drag arrives with the bezier's editing protocol.
-void QMCanvasView::editGraphic(qm::Point, int) {}
+void QMCanvasView::editGraphic(qm::Point point, int)
+{
+    std::shared_ptr<QMBezier> bezier = m_editedBezier;
+    if (!bezier)
+        if (QMBezier *edited = bezierBeingEdited())
+            bezier = std::dynamic_pointer_cast<QMBezier>(edited->shared_from_this());
+    if (auto gesture = QMCanvasEditGesture::start(*this, bezier, point))
+        startGesture(std::move(gesture));
+}

@@ -95,6 +95,33 @@ TEST_F(CanvasGestureTest, ThePenTurnsTheEditToolOnAtThePressAndLeavesItOn)
     EXPECT_TRUE(dynamic_cast<QMBezier *>(selected().at(0)));
 }
 
+// The edit tool drags a point of the bezier being edited as one undo step named after it.
+TEST_F(CanvasGestureTest, TheEditToolDragsAPointOfTheEditedBezier)
+{
+    qm::BezierPath corner;
+    corner.moveTo({100, 100});
+    corner.lineTo({200, 100});
+    corner.lineTo({200, 200});
+    auto bezier = QMBezier::bezierWithBezierPath(corner, canvas.get());
+    bezier->setName(QStringLiteral("Corner"));
+    canvas->rootGroup()->addGraphic(bezier);
+    canvas->setSelection({bezier});
+    commit();
+    resetUndo(*document);
+    view->setTool(6);
+    ASSERT_EQ(view->editedBezier(), bezier);
+    const qm::Rect before = bezier->rectInCanvasSpace();
+
+    drag({200, 100}, {233, 100});
+    const qm::Rect after = bezier->rectInCanvasSpace();
+    EXPECT_NEAR(after.width(), before.width() + 33, 0.5);
+    EXPECT_NEAR(after.height(), before.height(), 0.5);
+    EXPECT_EQ(undoName(), QStringLiteral("Edit Corner"));
+    EXPECT_EQ(view->gesture(), nullptr);
+    document->undoManager()->undo();
+    EXPECT_EQ(bezier->rectInCanvasSpace(), before);
+}
+
 TEST_F(CanvasGestureTest, AGraphicsBandSelectsAlikeEitherWayAndShrinkingItDeselects)
 {
     const auto a = addRectangle(20, 20, 40, 40);
