@@ -51,6 +51,11 @@ signals:
     // A job has ended: its text is in place (or was dropped for a newer one).
     void highlightingFinished();
 
+protected:
+    // Select All and Copy act on the pane's text, not on the document's graphics the menu's
+    // shortcuts would select; undo and redo stay the menu's.
+    bool event(QEvent *event) override;
+
 private:
     struct Job;
     struct Result;

@@ -208,6 +208,14 @@ TEST_F(ApplicationWindowTest, OpensASavedDocumentShowsItsCodeAndCanvasAndSavesTh
     const QString withRectangle = generatedMainText(saved);
     EXPECT_NE(withRectangle, expected);
     EXPECT_EQ(codePaneText(session, map), withRectangle);
+    // Ctrl+A in the pane selected its text, not the graphics: one Ctrl+Z takes the rectangle
+    // off the pane again.
+    session.key(QStringLiteral("ctrl+z"));
+    QThread::msleep(500);
+    EXPECT_EQ(codePaneText(session, map), expected);
+    session.key(QStringLiteral("ctrl+shift+z"));
+    QThread::msleep(500);
+    EXPECT_EQ(codePaneText(session, map), withRectangle);
 
     // Save As through the dialog, then start again on the new file.
     const QString copy = path(QStringLiteral("copy.qmvd"));
