@@ -3,16 +3,15 @@
 #include <chrono>
 #include <functional>
 
+#include <QDialog>
+#include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QString>
 
 #include "import/QMImportUserInterface.h"
 
-class QDialog;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QWidget;
 
 // The window-modal progress sheet of a long operation (an import, an image export) on a
 // document window: status text, bar and Cancel. The operation runs on the main thread, so each
