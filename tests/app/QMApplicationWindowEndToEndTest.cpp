@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include "app/QMApplicationMain.h"
+#include "app/WindowGeometryTestSupport.h"
 #include "common/XSessionTestSupport.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
@@ -24,35 +25,8 @@
 
 namespace {
 
-using GeometryMap = QMap<QString, QRect>;
-
-GeometryMap readGeometryMap(const QString &path)
-{
-    GeometryMap map;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return map;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() == 5)
-            map.insert(QString::fromUtf8(fields[0]),
-                       QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt()));
-    }
-    return map;
-}
-
-GeometryMap waitForGeometryMap(const QString &path)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 60000) {
-        const GeometryMap map = readGeometryMap(path);
-        if (map.contains(QStringLiteral("canvasView")) && map.contains(QStringLiteral("codeView")))
-            return map;
-        QThread::msleep(200);
-    }
-    return {};
-}
+using qmtest::GeometryMap;
+using qmtest::waitForGeometryMap;
 
 // The main text the document generates for its selected canvas, as the code pane shows it.
 QString generatedMainText(const QString &path)
@@ -220,12 +194,7 @@ TEST_F(ApplicationWindowTest, OpensASavedDocumentShowsItsCodeAndCanvasAndSavesTh
     // Save As through the dialog, then start again on the new file.
     const QString copy = path(QStringLiteral("copy.qmvd"));
     session.key(QStringLiteral("ctrl+shift+s"));
-    const quint64 dialog = session.waitForWindow(QStringLiteral("^Save$"));
-    ASSERT_NE(dialog, 0u) << "no save dialog";
-    session.focus(dialog);
-    session.key(QStringLiteral("ctrl+a"));
-    session.type(copy);
-    session.key(QStringLiteral("Return"));
+    ASSERT_TRUE(session.fillFileDialog(QStringLiteral("^Save$"), copy)) << "no save dialog";
     QElapsedTimer timer;
     timer.start();
     while (!QFile::exists(copy) && timer.elapsed() < 20000)

@@ -203,6 +203,17 @@ public:
     bool keyUp(const QString &keys) const { return xdotool({QStringLiteral("keyup"), keys}); }
     bool type(const QString &text) const { return xdotool({QStringLiteral("type"), text}); }
 
+    // Waits for the file dialog whose title matches, types the path into its name field and
+    // accepts it; false when no such dialog appears.
+    bool fillFileDialog(const QString &titlePattern, const QString &path) const
+    {
+        const quint64 dialog = waitForWindow(titlePattern);
+        if (!dialog)
+            return false;
+        focus(dialog);
+        return key(QStringLiteral("ctrl+a")) && type(path) && key(QStringLiteral("Return"));
+    }
+
     // The root window's pixels (or the area of them); null when the capture fails.
     QImage screenshot(const QRect &area = {}) const
     {

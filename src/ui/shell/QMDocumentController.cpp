@@ -18,45 +18,29 @@
 #include "import/QMImportUserInterface.h"
 #include "import/QMImporter.h"
 #include "ui/QMAlert.h"
+#include "ui/QMProgressWindowController.h"
 #include "ui/shell/QMApplicationEventMonitor.h"
 #include "ui/shell/QMDocumentActions.h"
 #include "ui/shell/QMDocumentInterface.h"
 #include "ui/shell/QMDocumentWindow.h"
 #include "ui/shell/QMMainInterface.h"
 #include "ui/shell/QMMenuBridge.h"
+#include "ui/shell/QMShellExportUserInterface.h"
 
 namespace {
 
-// Imports report here: no progress sheet yet, failures as a window-modal alert.
-class QMShellImportSheet : public QMImportProgressSheet {
-public:
-    void showProgressPanelOnWindow(QMDocument &) override {}
-    void updateProgress(double, const QString &) override {}
-    bool didClickCancel() const override { return false; }
-    void hideProgressPanel() override {}
-};
-
+// Imports report here: the progress sheet on the document's window, failures as a window-modal
+// alert.
 class QMShellImportUserInterface : public QMImportUserInterface {
 public:
     std::unique_ptr<QMImportProgressSheet> makeProgressSheet(QMDocument &) override
     {
-        return std::make_unique<QMShellImportSheet>();
+        return QMShellExportUserInterface::makeProgressWindowController();
     }
     void showAlert(QMDocument &document, const QString &messageText, const QString &informativeText) override
     {
-        QWidget *parent = nullptr;
-        for (QMDocumentWindow *window : QMDocumentController::shared().windows())
-            if (window->document().get() == &document)
-                parent = window;
-        QMAlert *alert = QMAlert::alert(parent).release();
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        alert->setObjectName(QStringLiteral("importAlert"));
-        alert->setIcon(QMessageBox::Warning);
-        alert->setText(messageText);
-        alert->setInformativeText(informativeText);
-        alert->addButton(QMessageBox::Ok);
-        alert->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-        alert->open();
+        QMShellExportUserInterface::openAlert(document, QStringLiteral("importAlert"), QMessageBox::Warning, messageText,
+                                              informativeText);
     }
 };
 
@@ -87,6 +71,7 @@ void QMDocumentController::installUserInterfaceServices()
     QMApplicationEventMonitor::install();
     QMImportProgressController::registerWithDocuments();
     QMImportUserInterface::setShared(std::make_shared<QMShellImportUserInterface>());
+    QMExportUserInterface::setShared(std::make_shared<QMShellExportUserInterface>());
     QMDocument::setBeepHandler([] { QApplication::beep(); });
 }
 

@@ -21,7 +21,7 @@ public:
     static QMDocumentController &shared();
 
     // What the application's user interface needs installed once: the event monitor, the
-    // import alerts, the beep.
+    // import and export sheets and alerts, the beep.
     static void installUserInterfaceServices();
 
     // A new untitled document in a window, shown.

@@ -10,6 +10,7 @@
 #include "ui/shell/QMCanvasCodeSplitView.h"
 #include "ui/shell/QMDocumentActions.h"
 #include "ui/shell/QMDocumentWindow.h"
+#include "ui/shell/QMFeedbackViewController.h"
 #include "ui/shell/QMLibrarySplitView.h"
 #include "ui/shell/QMMainToolbarButton.h"
 #include "ui/shell/QMMainToolsToolbar.h"
@@ -86,6 +87,12 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     areaLayout->addWidget(outlets.codeButton);
     areaButtons->setFixedSize(areaButtons->sizeHint());
     toolbar->addWidget(areaButtons);
+    // Feedback form: its toolbar button opens the form, made on first use.
+    auto *feedbackButton = new QMMainToolbarButton(QStringLiteral("feedback"), QMMainToolbarButton::kIndependentTag,
+                                                   toolbar);
+    feedbackButton->setObjectName(QStringLiteral("feedbackButton"));
+    feedbackButton->setCheckable(true);
+    toolbar->addWidget(feedbackButton);
 
     auto *librarySplit = new QMLibrarySplitView();
     outlets.librarySplitView = librarySplit;
@@ -101,6 +108,12 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     librarySplit->setPanes(sidebar, codeSplit, outlets.inspectorPane);
 
     auto *window = new QMDocumentWindow(document, outlets);
+    QObject::connect(feedbackButton, &QAbstractButton::clicked, window, [window, feedbackButton] {
+        auto *feedback = window->findChild<QMFeedbackViewController *>();
+        if (!feedback)
+            feedback = new QMFeedbackViewController(window->document().get(), window, window);
+        feedback->showFeedbackForm(feedbackButton);
+    });
     window->resize(kWindowWidth, kWindowHeight);
     const int middle = kWindowWidth - QMLibrarySplitView::kLibraryReopenedWidth - librarySplit->inspectorPartWidth() - 2;
     librarySplit->setSizes({QMLibrarySplitView::kLibraryReopenedWidth, middle, librarySplit->inspectorPartWidth()});

@@ -133,6 +133,10 @@ bool QMDocumentWindow::validateWindowMenuItem(qm::MenuItem &item, bool *hidden) 
 
 bool QMDocumentWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Progress sheet: its Cancel button joins the geometry map while the sheet shows.
+    if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("progressSheet")
+        && watched->parent() == this)
+        scheduleGeometryMap();
     if (event->type() == QEvent::Paint && watched == canvasView())
         canvasViewWillPaint();
     // Control-click (Meta here) inside the visible canvas is the canvas view's, not a context
@@ -231,6 +235,8 @@ void QMDocumentWindow::writeGeometryMap() const
     add(QStringLiteral("libraryButton"), m_outlets.libraryButton);
     for (const QMMainToolbarButton *button : m_outlets.toolbarButtons)
         add(QStringLiteral("tool_") + button->toolName(), button);
+    // Progress sheet.
+    add(QStringLiteral("progressCancel"), findChild<QWidget *>(QStringLiteral("progressCancelButton")));
     // Whole files only: a reader never sees half a map.
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {

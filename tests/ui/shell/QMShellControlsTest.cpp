@@ -174,16 +174,6 @@ TEST_F(ShellControlsTest, ToolButtonDrawing)
             ASSERT_EQ(qAlpha(nothing.pixel(x, y)), 0);
 }
 
-void waitForImports(QMDocument &document)
-{
-    // Imports run on workers: wait for them by the clock, not by a count of empty passes.
-    const auto controller = QMImportProgressController::forDocument(document);
-    const QDeadlineTimer deadline(30000);
-    while (controller->isImporting() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    QMImportSequence::processEventsUntilIdle(30000);
-}
-
 TEST_F(ShellControlsTest, OpeningAFileOpensOwnDocumentsAndImportsTheRest)
 {
     QMDocumentController &controller = QMDocumentController::shared();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QSettings>
 #include <QStandardPaths>
@@ -16,6 +17,8 @@
 #include "document/QMDocument.h"
 #include "export/QMExportCommands.h"
 #include "export/QMExporters.h"
+#include "import/QMImportProgressController.h"
+#include "import/QMImportSequence.h"
 #include "import/QMImporter.h"
 #include "import/svg/QMSVGImporter.h"
 #include "platform/UserDefaults.h"
@@ -59,6 +62,16 @@ protected:
     }
 
     QString scratchPath(const QString &name) const { return m_scratch.filePath(name); }
+
+    static void waitForImports(QMDocument &document)
+    {
+        // Imports run on workers: wait for them by the clock, not by a count of empty passes.
+        const auto controller = QMImportProgressController::forDocument(document);
+        const QDeadlineTimer deadline(30000);
+        while (controller->isImporting() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QMImportSequence::processEventsUntilIdle(30000);
+    }
 
 private:
     QTemporaryDir m_scratch;
