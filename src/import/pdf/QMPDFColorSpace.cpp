@@ -11,6 +11,7 @@ namespace {
 // Colour space arrays nest through their bases; real files need a handful of levels.
 constexpr int kMaxColorSpaceDepth = 8;
 constexpr qint64 kMaxIndexedCount = 256;
+constexpr qint64 kMaxIndexedLookupStream = qint64(1) << 20;
 } // namespace
 
 QMPDFColorSpace::Ptr QMPDFColorSpace::make(Kind kind, Ptr base)
@@ -149,8 +150,8 @@ QMPDFColorSpace::Ptr QMPDFColorSpace::fromObject(const QMPDFObject &object, QMPD
             return nullptr;
         QByteArray lookup;
         if (std::shared_ptr<QMPDFStream> stream = object.at(3).toStream()) {
-            int n = base->numberOfComponents();
-            stream->setDataLimit(kMaxIndexedCount * std::max(n, 1));
+            // Tables need at most 256 × 4 bytes; a stream far beyond that is not a table.
+            stream->setDataLimit(kMaxIndexedLookupStream);
             if (!stream->hasData())
                 return nullptr;
             lookup = stream->data();
