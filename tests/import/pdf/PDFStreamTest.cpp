@@ -97,7 +97,9 @@ TEST(PDFStream, DataPastTheCapIsRefused)
 {
     // 4 GB of zeros in about 4 MB of Flate data.
     QByteArray bomb = PDFTestWriter::deflatedZeros(qint64(4) << 30);
+    const qint64 smallSize = (qint64(3) << 20) + 5;
     auto document = documentWithStreams({{"<< /Filter /FlateDecode >>", bomb},
+                                         {"<< /Filter /FlateDecode >>", PDFTestWriter::deflatedZeros(smallSize)},
                                          {"<< >>", QByteArray(100, 'x')},
                                          {"<< >>", QByteArray(100, 'x')}},
                                         false); // qpdf's check would inflate all 4 GB
@@ -108,10 +110,13 @@ TEST(PDFStream, DataPastTheCapIsRefused)
     EXPECT_TRUE(big->data().isEmpty());
     EXPECT_TRUE(pdftest::importErrors().contains(QStringLiteral("Cannot read stream data.")));
     // A reader that knows its size sets a smaller cap; the data up to it passes.
-    std::shared_ptr<QMPDFStream> limited = pdfStreamAt(*document, 1);
+    // The same kind of data under the cap decodes whole.
+    std::shared_ptr<QMPDFStream> small = pdfStreamAt(*document, 1);
+    EXPECT_EQ(small->data(), QByteArray(smallSize, '\0'));
+    std::shared_ptr<QMPDFStream> limited = pdfStreamAt(*document, 2);
     limited->setDataLimit(99);
     EXPECT_FALSE(limited->hasData());
-    std::shared_ptr<QMPDFStream> exact = pdfStreamAt(*document, 2);
+    std::shared_ptr<QMPDFStream> exact = pdfStreamAt(*document, 3);
     exact->setDataLimit(100);
     EXPECT_EQ(exact->data().size(), 100);
 }

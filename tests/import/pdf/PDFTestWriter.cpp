@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <zlib.h>
+
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
@@ -125,18 +127,42 @@ QByteArray PDFTestWriter::deflate(const QByteArray &data)
 
 QByteArray PDFTestWriter::deflatedZeros(qint64 size)
 {
-    Pl_Buffer out("deflated");
-    // The fastest level: zeros compress about as well at any level.
-    Pl_Flate::setCompressionLevel(1);
-    Pl_Flate flate("deflate", &out, Pl_Flate::a_deflate);
-    std::vector<unsigned char> zeros(size_t(1) << 20, 0);
-    for (qint64 left = size; left > 0;) {
-        size_t n = size_t(std::min<qint64>(left, qint64(zeros.size())));
-        flate.write(zeros.data(), n);
-        left -= qint64(n);
+    // After a full flush the compressor starts afresh, so every further slice of zeros
+    // compresses to the same bytes: two slices are compressed, the rest repeated.
+    const qint64 slice = qint64(1) << 20;
+    std::vector<unsigned char> zeros(size_t(slice), 0);
+    z_stream z{};
+    deflateInit(&z, Z_BEST_COMPRESSION);
+    auto compress = [&z, &zeros](qint64 length, int flush) {
+        QByteArray out;
+        std::vector<unsigned char> buffer(1 << 16);
+        z.next_in = zeros.data();
+        z.avail_in = uInt(length);
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = uInt(buffer.size());
+            ::deflate(&z, flush);
+            out.append(reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size() - z.avail_out));
+        } while (z.avail_out == 0 || z.avail_in > 0);
+        return out;
+    };
+    QByteArray result;
+    qint64 left = size;
+    QByteArray repeated;
+    for (int i = 0; left > slice; ++i, left -= slice) {
+        if (i < 2)
+            result += repeated = compress(slice, Z_FULL_FLUSH);
+        else
+            result += repeated;
     }
-    flate.finish();
-    Pl_Flate::setCompressionLevel(-1); // zlib's default again
-    std::shared_ptr<Buffer> buffer = out.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    result += compress(left, Z_NO_FLUSH);
+    result += compress(0, Z_FINISH);
+    // The checksum of what was repeated without passing through zlib: Adler-32 of zeros.
+    const quint32 base = 65521;
+    quint32 sum = quint32(size % base);
+    result.chop(4);
+    const char adler[4] = {char(sum >> 8), char(sum), 0, 1};
+    result.append(adler, 4);
+    deflateEnd(&z);
+    return result;
 }
