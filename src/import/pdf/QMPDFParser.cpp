@@ -128,7 +128,17 @@ qint64 QMPDFObjectRef::integerValue() const
 double QMPDFObjectRef::numberValue() const
 {
     try {
-        return m && m->handle.isNumber() ? m->handle.getNumericValue() : 0;
+        if (!m)
+            return 0;
+        if (m->handle.isInteger())
+            return double(m->handle.getIntValue());
+        if (!m->handle.isReal())
+            return 0;
+        // qpdf reads reals with the C library under the process's locale, where "2.5" can
+        // come out as 2: the text is read here without one.
+        bool ok = false;
+        double value = pdfBytes(m->handle.getRealValue()).toDouble(&ok);
+        return ok ? value : 0;
     } catch (const std::exception &) {
         return 0;
     }
