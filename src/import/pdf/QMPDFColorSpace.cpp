@@ -1,5 +1,6 @@
 #include "import/pdf/QMPDFColorSpace.h"
 
+#include <array>
 #include <cmath>
 
 #include "import/pdf/QMPDFBridge.h"
@@ -21,40 +22,42 @@ QMPDFColorSpace::Ptr QMPDFColorSpace::make(Kind kind, Ptr base)
     return space;
 }
 
+QMPDFColorSpace::Ptr QMPDFColorSpace::shared(Kind kind)
+{
+    // One space of each plain kind, made once.
+    static const std::array<Ptr, 6> spaces{make(Kind::DeviceGray), make(Kind::DeviceRGB), make(Kind::DeviceCMYK),
+                                          make(Kind::GenericGray), make(Kind::GenericRGB), make(Kind::Lab)};
+    return spaces.at(size_t(kind));
+}
+
 QMPDFColorSpace::Ptr QMPDFColorSpace::deviceGray()
 {
-    static const Ptr space = make(Kind::DeviceGray);
-    return space;
+    return shared(Kind::DeviceGray);
 }
 
 QMPDFColorSpace::Ptr QMPDFColorSpace::deviceRGB()
 {
-    static const Ptr space = make(Kind::DeviceRGB);
-    return space;
+    return shared(Kind::DeviceRGB);
 }
 
 QMPDFColorSpace::Ptr QMPDFColorSpace::deviceCMYK()
 {
-    static const Ptr space = make(Kind::DeviceCMYK);
-    return space;
+    return shared(Kind::DeviceCMYK);
 }
 
 QMPDFColorSpace::Ptr QMPDFColorSpace::genericGray()
 {
-    static const Ptr space = make(Kind::GenericGray);
-    return space;
+    return shared(Kind::GenericGray);
 }
 
 QMPDFColorSpace::Ptr QMPDFColorSpace::genericRGB()
 {
-    static const Ptr space = make(Kind::GenericRGB);
-    return space;
+    return shared(Kind::GenericRGB);
 }
 
 QMPDFColorSpace::Ptr QMPDFColorSpace::lab()
 {
-    static const Ptr space = make(Kind::Lab);
-    return space;
+    return shared(Kind::Lab);
 }
 
 QMPDFColorSpace::Ptr QMPDFColorSpace::patternColorSpaceWithBase(Ptr base)

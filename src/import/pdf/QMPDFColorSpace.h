@@ -70,6 +70,7 @@ private:
     friend class QMPDFColor;
     explicit QMPDFColorSpace(Kind kind) : m_kind(kind) {}
     static Ptr make(Kind kind, Ptr base = nullptr);
+    static Ptr shared(Kind kind); // the plain kinds, DeviceGray … Lab
     static Ptr fromObject(const QMPDFObject &object, QMPDFPage *page, int depth);
 
     Kind m_kind;

@@ -12,58 +12,42 @@ const QMPDFObject &noPDFObject()
 
 QMPDFObject QMPDFObject::null()
 {
-    QMPDFObject o;
-    o.m_value = nullptr;
-    return o;
+    return holding(nullptr);
 }
 
 QMPDFObject QMPDFObject::integer(qint64 value)
 {
-    QMPDFObject o;
-    o.m_value = value;
-    return o;
+    return holding(value);
 }
 
 QMPDFObject QMPDFObject::real(double value)
 {
-    QMPDFObject o;
-    o.m_value = value;
-    return o;
+    return holding(value);
 }
 
 QMPDFObject QMPDFObject::string(const QString &name)
 {
-    QMPDFObject o;
-    o.m_value = name;
-    return o;
+    return holding(name);
 }
 
 QMPDFObject QMPDFObject::data(const QByteArray &bytes)
 {
-    QMPDFObject o;
-    o.m_value = bytes;
-    return o;
+    return holding(bytes);
 }
 
 QMPDFObject QMPDFObject::date(const QDateTime &date)
 {
-    QMPDFObject o;
-    o.m_value = date;
-    return o;
+    return holding(date);
 }
 
 QMPDFObject QMPDFObject::array(QMPDFArray elements)
 {
-    QMPDFObject o;
-    o.m_value = std::make_shared<const QMPDFArray>(std::move(elements));
-    return o;
+    return holding(std::make_shared<const QMPDFArray>(std::move(elements)));
 }
 
 QMPDFObject QMPDFObject::dictionary(QMPDFDictionary entries)
 {
-    QMPDFObject o;
-    o.m_value = std::make_shared<const QMPDFDictionary>(std::move(entries));
-    return o;
+    return holding(std::make_shared<const QMPDFDictionary>(std::move(entries)));
 }
 
 QMPDFObject QMPDFObject::stream(std::shared_ptr<QMPDFStream> stream)

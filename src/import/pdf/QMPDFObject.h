@@ -62,6 +62,14 @@ public:
     size_t count() const; // elements of an array, entries of a dictionary
 
 private:
+    template <typename T>
+    static QMPDFObject holding(T value)
+    {
+        QMPDFObject o;
+        o.m_value = std::move(value);
+        return o;
+    }
+
     std::variant<std::monostate, std::nullptr_t, qint64, double, QString, QByteArray, QDateTime,
                  std::shared_ptr<const QMPDFArray>, std::shared_ptr<const QMPDFDictionary>,
                  std::shared_ptr<QMPDFStream>>

@@ -1,3 +1,4 @@
+#include "foundation/PathTestSupport.h"
 #include "import/pdf/PDFTestSupport.h"
 #include "import/pdf/QMIndexSetAdditions.h"
 #include "import/pdf/QMPDFDescribe.h"
@@ -7,17 +8,7 @@ namespace {
 
 qm::BezierPath pdfPolyline(std::initializer_list<qm::Point> points, bool close, bool finalMove = false)
 {
-    qm::BezierPath path;
-    bool first = true;
-    for (qm::Point p : points) {
-        if (first)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-        first = false;
-    }
-    if (close)
-        path.closePath();
+    qm::BezierPath path = pathtest::polygon(points, close);
     if (finalMove)
         path.moveTo({0, 0});
     return path;
