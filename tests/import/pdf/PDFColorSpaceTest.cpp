@@ -101,8 +101,9 @@ TEST(PDFColorSpace, ICCBasedTakesItsAlternateOrComponentCount)
         SCOPED_TRACE(i);
         auto space = QMPDFColorSpace::colorSpaceFromObject(pdfArray({pdfName("ICCBased"), profiles.at(i)}));
         ASSERT_EQ(bool(space), expected[i].has_value());
-        if (space)
+        if (space) {
             EXPECT_EQ(space->kind(), *expected[i]);
+        }
     }
     EXPECT_FALSE(QMPDFColorSpace::colorSpaceFromObject(pdfArray({pdfName("ICCBased"), QMPDFObject::integer(1)})));
 }

@@ -163,8 +163,9 @@ TEST(PDFDocument, UnreadableInputGivesNoDocument)
     // Truncated anywhere: a document or none, never a crash, and never more pages.
     for (qsizetype length : {qsizetype(9), pdf.size() / 3, pdf.size() / 2, pdf.size() - 40}) {
         auto document = QMPDFDocument::documentWithData(pdf.left(length));
-        if (document)
+        if (document) {
             EXPECT_LE(document->pages().size(), pdfBoxCases().size());
+        }
     }
 }
 

@@ -42,8 +42,9 @@ std::shared_ptr<QMPDFDocument> documentWithStreams(const std::vector<std::pair<s
         entries += "/S" + std::to_string(i) + " " + std::to_string(w.addStream(streams[i].first, streams[i].second)) + " 0 R ";
     w.addPage("<< /MediaBox [0 0 10 10] /Resources << /S << " + entries + ">> >> >>");
     QByteArray pdf = w.write();
-    if (wellFormed)
+    if (wellFormed) {
         EXPECT_TRUE(pdftest::passesQpdfCheck(pdf));
+    }
     return QMPDFDocument::documentWithData(pdf);
 }
 
@@ -71,8 +72,9 @@ TEST(PDFStream, DecodesAllButImageCodecs)
         EXPECT_EQ(stream->hasData(), cases[i].hasData);
         EXPECT_EQ(stream->data(), cases[i].data);
         EXPECT_EQ(stream->string().isNull(), !cases[i].hasData || cases[i].isJPEG);
-        if (cases[i].hasData && !cases[i].isJPEG)
+        if (cases[i].hasData && !cases[i].isJPEG) {
             EXPECT_EQ(stream->string(), QString::fromLatin1(cases[i].data));
+        }
     }
 }
 
