@@ -1,0 +1,129 @@
+#include "import/pdf/QMPDFGroupLayer.h"
+
+#include <cmath>
+
+#include <QStringList>
+
+#include "import/pdf/QMPDFBridge.h"
+#include "import/pdf/QMPDFDescribe.h"
+#include "platform/DrawingContext.h"
+
+void QMPDFGroupLayer::setClip(std::shared_ptr<QMPDFLayer> clip)
+{
+    if (clip && !dynamic_cast<QMPDFClipping *>(clip.get()))
+        clip = nullptr;
+    m_clip = std::move(clip);
+}
+
+qm::Rect QMPDFGroupLayer::bounds() const
+{
+    if (m_clip)
+        return m_clip->bounds();
+    qm::Rect r = qm::Rect::zero();
+    for (const auto &layer : m_sublayers)
+        r = r.unionWith(layer->bounds());
+    return r;
+}
+
+qm::Rect QMPDFGroupLayer::frame() const
+{
+    if (m_clip)
+        return m_clip->frame();
+    qm::Rect r = qm::Rect::null();
+    for (const auto &layer : m_sublayers)
+        r = r.unionWith(layer->frame());
+    return r;
+}
+
+bool QMPDFGroupLayer::detectVisibility() const
+{
+    return !m_sublayers.empty() && m_opacity != 0;
+}
+
+void QMPDFGroupLayer::transform(const qm::AffineTransform &t)
+{
+    for (const auto &layer : m_sublayers)
+        layer->transform(t);
+}
+
+void QMPDFGroupLayer::draw(qm::DrawingContext &context) const
+{
+    context.saveGState();
+    if (auto clipping = dynamic_cast<const QMPDFClipping *>(m_clip.get()))
+        clipping->clip(context);
+    if (m_mask)
+        QMPDFLogImportError(QStringLiteral("Group mask is not supported while drawing"));
+    context.setAlpha(m_opacity);
+    context.setBlendMode(m_blendMode);
+    if (m_shadow)
+        context.setShadow(scaledShadow(*m_shadow, context));
+    context.beginTransparencyLayer();
+    for (const auto &layer : m_sublayers)
+        layer->draw(context);
+    context.endTransparencyLayer();
+    context.restoreGState();
+}
+
+std::optional<qm::Image> QMPDFGroupLayer::drawImage() const
+{
+    constexpr double kPixelsPerPoint = 8;
+    if (!m_clip)
+        return std::nullopt;
+    qm::Rect area = m_clip->bounds();
+    double width = std::trunc(area.width() * kPixelsPerPoint), height = std::trunc(area.height() * kPixelsPerPoint);
+    if (!(width >= 1 && height >= 1))
+        return std::nullopt;
+    if (width > qm::Image::kMaxSide || height > qm::Image::kMaxSide ||
+        width * height > double(qm::Image::kMaxPixelCount)) {
+        QMPDFLogImportError(QStringLiteral("Group image of %1 × %2 pixels is too large.")
+                                .arg(QMPDFDescribeNumber(width), QMPDFDescribeNumber(height)));
+        return std::nullopt;
+    }
+    std::unique_ptr<qm::DrawingContext> context = qm::DrawingContext::makeBitmap(int(width), int(height));
+    if (!context)
+        return std::nullopt;
+    context->scaleCTM(kPixelsPerPoint, kPixelsPerPoint);
+    // The clip's corner at the bitmap's, so a clip away from the origin is not drawn off the image.
+    context->translateCTM(-area.minX(), -area.minY());
+    context->saveGState();
+    draw(*context);
+    context->restoreGState();
+    return context->takeImage();
+}
+
+QString QMPDFGroupLayer::nameOfBlendMode(int mode)
+{
+    static const char *const names[] = {"Normal", "Multiply", "Screen", "Overlay", "Darken", "Lighten",
+                                        "ColorDodge", "ColorBurn", "SoftLight", "HardLight", "Difference",
+                                        "Exclusion", "Hue", "Saturation", "Color", "Luminosity"};
+    if (mode < 0 || mode >= int(std::size(names)))
+        return QStringLiteral("?");
+    return QString::fromLatin1(names[mode]);
+}
+
+QString QMPDFGroupLayer::description() const
+{
+    QStringList attributes;
+    if (m_blendMode != 0)
+        attributes << nameOfBlendMode(m_blendMode);
+    if (m_opacity < 1)
+        attributes << QMPDFDescribeNumber(m_opacity) + QStringLiteral("%");
+    if (m_mask)
+        attributes << QStringLiteral("masked");
+    if (m_shadow)
+        attributes << QStringLiteral("Shadow: ") + QMPDFDescribeShadow(*m_shadow);
+    QString text = QStringLiteral("┮╸") + attributes.join(QStringLiteral(", ")) + QLatin1Char('\n');
+    if (m_clip)
+        text += (m_sublayers.empty() ? QStringLiteral("└") : QStringLiteral("├")) + QStringLiteral("Clip: ") +
+                m_clip->description() + QLatin1Char('\n');
+    for (size_t i = 0; i < m_sublayers.size(); ++i) {
+        bool last = i + 1 == m_sublayers.size();
+        const QStringList lines = m_sublayers[i]->description().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            QString prefix = k == 0 ? (last ? QStringLiteral("└─") : QStringLiteral("├─"))
+                                    : (last ? QStringLiteral("  ") : QStringLiteral("│ "));
+            text += prefix + lines[k] + QLatin1Char('\n');
+        }
+    }
+    return text;
+}

@@ -1,0 +1,73 @@
+#include "import/pdf/QMPDFPage.h"
+
+#include <algorithm>
+
+#include "import/pdf/QMPDFBridge.h"
+#include "import/pdf/QMPDFDocument.h"
+#include "import/pdf/QMPDFParser.h"
+
+QMPDFPage::QMPDFPage(QMPDFObjectRef underlying, QMPDFDocument *document, unsigned number)
+    : m_underlying(std::move(underlying)), m_document(document), m_number(number)
+{
+    std::optional<qm::Rect> media = rectFromArray(QMPDFParser::inheritedAttribute(m_underlying, "MediaBox"));
+    m_mediaBox = media && !media->isEmpty() ? *media : defaultMediaBox();
+    std::optional<qm::Rect> crop = rectFromArray(QMPDFParser::inheritedAttribute(m_underlying, "CropBox"));
+    // A crop box that misses the media box would show nothing: the whole media box stands in.
+    qm::Rect clipped = crop ? crop->intersection(m_mediaBox) : m_mediaBox;
+    m_cropBox = clipped.isEmpty() ? m_mediaBox : clipped;
+    QMPDFObjectRef rotate = QMPDFParser::inheritedAttribute(m_underlying, "Rotate");
+    if (rotate.type() == QMPDFObjectRef::Type::Integer) {
+        qint64 degrees = rotate.integerValue() % 360;
+        m_rotation = int(((degrees + 360) % 360) / 90 * 90);
+    }
+    QMPDFObjectRef resources = QMPDFParser::inheritedAttribute(m_underlying, "Resources");
+    if (resources.type() == QMPDFObjectRef::Type::Dictionary)
+        m_resources = QMPDFBridge::bridgeObject(resources);
+}
+
+std::optional<qm::Rect> QMPDFPage::rectFromArray(const QMPDFObjectRef &array)
+{
+    std::optional<std::array<double, 4>> v = QMPDFParser::rectangleNumbers(array);
+    if (!v)
+        return std::nullopt;
+    return qm::Rect::fromPoints({(*v)[0], (*v)[1]}, {(*v)[2], (*v)[3]});
+}
+
+qm::Rect QMPDFPage::bounds() const
+{
+    return {0, 0, m_cropBox.width(), m_cropBox.height()};
+}
+
+qm::Rect QMPDFPage::frame() const
+{
+    return m_mediaBox.offsetBy(-m_cropBox.minX(), -m_cropBox.minY());
+}
+
+void QMPDFPage::reportUnsupportedFeature(const QString &label)
+{
+    addIssueOfType(QMPDFIssue::unsupportedFeature(), label.isNull() ? QStringLiteral("Unspecified feature") : label);
+}
+
+void QMPDFPage::reportLimitedSupport(const QString &label)
+{
+    addIssueOfType(QMPDFIssue::limitedSupport(), label.isNull() ? QStringLiteral("features") : label);
+}
+
+void QMPDFPage::reportMissingFont(const QString &fontName)
+{
+    addIssueOfType(QMPDFIssue::missingFont(), fontName.isNull() ? QStringLiteral("???") : fontName);
+}
+
+void QMPDFPage::reportParseFailure()
+{
+    addIssueOfType(QMPDFIssue::parseFailure(), QStringLiteral("page %1").arg(m_number));
+}
+
+void QMPDFPage::addIssueOfType(const QString &type, const QString &label)
+{
+    QMPDFIssue issue(type, label, {m_number});
+    if (std::find(m_issues.begin(), m_issues.end(), issue) != m_issues.end())
+        return;
+    QMPDFLogImportError(issue.message());
+    m_issues.push_back(std::move(issue));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "import/pdf/QMPDFIssue.h"
+#include "import/pdf/QMPDFObject.h"
+#include "import/pdf/QMPDFParser.h"
+#include "platform/Rect.h"
+
+class QMPDFDocument;
+
+// One page: its boxes, rotation and resources, and the issues met while it is read. The
+// boxes are normalised, the crop box clipped to the media box; the page's own coordinates
+// put the crop box's lower-left corner at the origin.
+class QMPDFPage {
+public:
+    enum Box { MediaBox = 0, CropBox = 1 };
+    // Where a page has no usable media box.
+    static qm::Rect defaultMediaBox() { return {0, 0, 612, 792}; }
+    // A rectangle array normalised (corners in either order); nothing unless four finite numbers.
+    static std::optional<qm::Rect> rectFromArray(const QMPDFObjectRef &array);
+
+    QMPDFPage(QMPDFObjectRef underlying, QMPDFDocument *document, unsigned number);
+
+    const QMPDFObjectRef &underlying() const { return m_underlying; }
+    QMPDFDocument *document() const { return m_document; }
+    unsigned number() const { return m_number; }
+    qm::Rect rectForBox(Box box) const { return box == MediaBox ? m_mediaBox : m_cropBox; }
+    // The crop box at the origin, and the media box moved with it.
+    qm::Rect bounds() const;
+    qm::Rect frame() const;
+    int rotation() const { return m_rotation; }
+    // The page's Resources dictionary, inherited from its page tree when the page has none;
+    // none when there is no dictionary.
+    const QMPDFObject &resources() const { return m_resources; }
+
+    const std::vector<QMPDFIssue> &issues() const { return m_issues; }
+    void reportUnsupportedFeature(const QString &label = {});
+    void reportLimitedSupport(const QString &label = {});
+    void reportMissingFont(const QString &fontName = {});
+    void reportParseFailure();
+    // Logs an issue the first time the page reports it; the same issue again is dropped.
+    void addIssueOfType(const QString &type, const QString &label);
+
+private:
+    QMPDFObjectRef m_underlying;
+    QMPDFDocument *m_document;
+    unsigned m_number;
+    qm::Rect m_mediaBox;
+    qm::Rect m_cropBox;
+    int m_rotation = 0;
+    QMPDFObject m_resources;
+    std::vector<QMPDFIssue> m_issues;
+};
