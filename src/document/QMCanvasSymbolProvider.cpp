@@ -205,15 +205,19 @@ bool QMCanvas::usesItemOfClasses(const QMDocumentChanges::ClassSet &classes) con
                 return true;
         return false;
     };
+    // Graphics that are no groups first: a group gathers its whole subtree's items, so the
+    // outermost group of an import would copy every item of the canvas before the first
+    // shape answers. The answer is the same in either order.
     bool asked = false;
-    forEachGraphic([&](QMGraphic &graphic) {
-        if (asked || !countsTowardUsedItems(graphic))
-            return;
-        const std::size_t before = items.size();
-        const auto last = before ? std::prev(items.end()) : items.end();
-        graphic.addUsedLibraryItems(items);
-        asked = items.size() != before && asksAfter(before, last);
-    });
+    for (const bool groups : {false, true})
+        forEachGraphic([&](QMGraphic &graphic) {
+            if (asked || (graphic.asGroup() != nullptr) != groups || !countsTowardUsedItems(graphic))
+                return;
+            const std::size_t before = items.size();
+            const auto last = before ? std::prev(items.end()) : items.end();
+            graphic.addUsedLibraryItems(items);
+            asked = items.size() != before && asksAfter(before, last);
+        });
     if (asked)
         return true;
     for (const auto &exporter : m_exporters)

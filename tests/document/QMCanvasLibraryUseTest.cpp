@@ -190,6 +190,22 @@ TEST_F(CanvasLibraryUseTest, RenamingAnyItemDropsTheSymbolCache)
     EXPECT_FALSE(canvas->hasCachedSymbolParameters());
 }
 
+// An item used by a shape and one used only by the group around it both count; a class
+// nothing uses leaves the cache.
+TEST_F(CanvasLibraryUseTest, AStructureChangeDropsTheSymbolCacheOnlyForAClassTheGraphicsUse)
+{
+    auto group = addGroup();
+    addRectangle(0, 0, 10, 10, group.get())->setFill(color("Tint", 0));
+    group->setShadow(library().addShadowWithName("Drop", color("Dark", 0), 2, 2, 4, 1));
+    const std::pair<const char *, bool> cases[] = {{"QMColor", true}, {"QMShadow", true}, {"QMGradient", false}};
+    for (const auto &[className, drops] : cases) {
+        canvas->symbolParameters();
+        ASSERT_TRUE(canvas->hasCachedSymbolParameters());
+        canvas->libraryDidChangeStructureOfClasses(QMDocumentChanges::ClassSet{QString::fromLatin1(className)});
+        EXPECT_EQ(!canvas->hasCachedSymbolParameters(), drops) << className;
+    }
+}
+
 TEST_F(CanvasLibraryUseTest, BoxVisibilityKeysEditTheDocumentsSetOnce)
 {
     document->setVisibleInspectorBoxes(QMDocument::StringSet{"fill"});
