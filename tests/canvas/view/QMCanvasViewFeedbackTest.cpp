@@ -18,6 +18,8 @@
 #include "artwork/QMArtworkCursor.h"
 #include "artwork/QMStylebook.h"
 #include "canvas/render/QMBytecodeSymbolCompiler.h"
+#include "canvas/tiles/QMCanvasViewTransformer.h"
+#include "graphics/QMPath.h"
 #include "graphics/handles/QMStaticMagnet.h"
 #include "import/QMImportProgressController.h"
 #include "import/QMImporter.h"
@@ -73,6 +75,31 @@ TEST_F(CanvasFeedbackTest, TheSpaceBarShowsTheOpenHandEvenOverAHandle)
     QTest::keyRelease(view.get(), Qt::Key_Space);
     hover({110, 60});
     EXPECT_EQ(view->hoverCursor()->kind, QMGizmoCursor::Kind::Resize);
+}
+
+TEST_F(CanvasFeedbackTest, AModifierOverAnEditedBezierWithSelectedPointsMakesItWantExtension)
+{
+    auto bezier = QMBezier::bezierWithCanvas(canvas.get());
+    bezier->setPath(QMPath::pathFromBezierPath(qm::BezierPath::rect({70, 70, 20, 20})));
+    canvas->rootGroup()->addGraphic(bezier);
+    canvas->setSelection(setOf({bezier}));
+    commit();
+    view->setTool(6);
+    ASSERT_EQ(view->editedBezier(), bezier);
+    hover({200, 200});
+    setKeys(Qt::ShiftModifier, Qt::Key_Shift);
+    setKeys(Qt::NoModifier, Qt::Key_Shift);
+    EXPECT_FALSE(bezier->wantsExtension()) << "no point selected";
+    auto selected = bezier->path()->copy();
+    selected->selectPathPointAtIndex(0, 0, 0);
+    bezier->setPath(selected);
+    commit();
+    setKeys(Qt::AltModifier, Qt::Key_Alt);
+    EXPECT_TRUE(bezier->wantsExtension()) << "the key alone refreshes the hover";
+    setKeys(Qt::NoModifier, Qt::Key_Alt);
+    EXPECT_TRUE(bezier->wantsExtension()) << "only ever set";
+    // The edit tool's cursor is the bezier's own.
+    EXPECT_EQ(view->hoverCursor(), bezier->hoverAtPointWhileEditing(view->geometry()->pointer, *view->selectedCanvasTransformer()));
 }
 
 TEST_F(CanvasFeedbackTest, ACreationToolShowsTheGuideAPressWouldSnapToWithoutAClick)
