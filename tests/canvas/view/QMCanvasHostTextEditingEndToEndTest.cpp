@@ -2,14 +2,19 @@
 // typing with xdotool leave the canvas the same edit through the model leaves, one undo step
 // per keystroke.
 #include <QDeadlineTimer>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
 #include "common/XSessionTestSupport.h"
 #include "document/CanvasTestSupport.h"
 #include "library/QMFont.h"
+#include "library/QMLibrary.h"
 #include "platform/KeyedArchiver.h"
 
 namespace {
@@ -48,6 +53,52 @@ protected:
         return qm::KeyedArchiver::archivedDataWithRootObject(qm::ArchiveValue(canvas));
     }
 
+    QPoint screenPoint(const QPoint &origin, qm::Point canvasPoint)
+    {
+        const QList<QByteArray> words =
+            ask("point " + QByteArray::number(canvasPoint.x) + ' ' + QByteArray::number(canvasPoint.y)).split(' ');
+        return words.size() == 2 ? origin + QPoint(words[0].toInt(), words[1].toInt()) : QPoint();
+    }
+    // The screen over the text box against the text drawn here at the zoom, black on white,
+    // left and top aligned from the box's corner: the editor shows it, the canvas under it
+    // does not.
+    void expectScreenShowsText(const qmtest::XSession &session, const QPoint &origin, const QString &string)
+    {
+        const qm::Rect box = text->rectInCanvasSpace();
+        const QPoint topLeft = screenPoint(origin, {box.minX(), box.maxY()});
+        const QPoint topRight = screenPoint(origin, {box.maxX(), box.maxY()});
+        const double zoom = double(topRight.x() - topLeft.x()) / box.width();
+        ASSERT_GT(zoom, 0);
+        const QSize size(int(box.width() * zoom), int(box.height() * zoom));
+        const QImage shown = session.screenshot(QRect(topLeft, size));
+        ASSERT_EQ(shown.size(), size);
+        QImage expected(size, QImage::Format_ARGB32);
+        expected.fill(Qt::white);
+        {
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(int(std::lround(16 * zoom)));
+            font.setHintingPreference(QFont::PreferNoHinting);
+            QTextDocument layout;
+            layout.setDocumentMargin(0);
+            layout.setUseDesignMetrics(true);
+            layout.setDefaultFont(font);
+            layout.setTextWidth(size.width());
+            layout.setPlainText(string);
+            QPainter painter(&expected);
+            layout.drawContents(&painter);
+        }
+        // Inside the selection outline; the caret and antialiasing make a few pixels apart.
+        int ink = 0, apart = 0;
+        for (int y = 3; y < size.height() - 3; ++y)
+            for (int x = 3; x < size.width() - 3; ++x) {
+                const int want = qGray(expected.pixel(x, y)), got = qGray(shown.pixel(x, y));
+                ink += want < 128;
+                apart += std::abs(want - got) > 96;
+            }
+        ASSERT_GT(ink, 50) << "the picture has text";
+        EXPECT_LE(apart, ink / 6) << apart << " of " << ink;
+    }
+
     QProcess *host = nullptr;
     std::shared_ptr<QMRectangle> text;
 };
@@ -64,6 +115,10 @@ TEST_F(CanvasHostTextEditingTest, TypingIntoADoubleClickedTextEditsItKeystrokeBy
     text->setText(QStringLiteral("Harbour"));
     text->setFontSize(16);
     text->setFont(QMFont::fontByName(QStringLiteral("DejaVu Sans")));
+    text->setHorizontalAlignment(0);
+    text->setVerticalAlignment(0);
+    text->setFontColor(document->library()->addColorWithName(QStringLiteral("Ink"), qm::Color::rgb(0, 0, 0)));
+    text->setFill(document->library()->addColorWithName(QStringLiteral("Paper"), qm::Color::rgb(1, 1, 1)));
     document->beginChanges();
     desk->setSingleSelectedCanvas(canvas);
     canvas->setSelection(setOf({text}));
@@ -104,6 +159,7 @@ TEST_F(CanvasHostTextEditingTest, TypingIntoADoubleClickedTextEditsItKeystrokeBy
     }
     qmtest::XSession::settle(300);
     EXPECT_EQ(hostCanvas(), modelCanvasWithText(QStringLiteral("Harbours!?")));
+    expectScreenShowsText(session, origin, QStringLiteral("Harbours!?"));
     // One undo takes back the last keystroke only.
     ask("undo");
     EXPECT_EQ(hostCanvas(), modelCanvasWithText(QStringLiteral("Harbours!")));
