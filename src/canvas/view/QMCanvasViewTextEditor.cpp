@@ -10,6 +10,8 @@
 #include "canvas/view/QMCanvasView.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "document/QMUndoManager.h"
 #include "graphics/QMPathGraphic.h"
 #include "library/QMColor.h"
 #include "library/QMFont.h"
@@ -133,11 +135,17 @@ void QMCanvasView::textViewDidChange()
     if (m_isUpdatingTextView || !m_editedText)
         return;
     auto *canvas = dynamic_cast<QMCanvas *>(m_editedText->canvas());
+    // Each keystroke is an undo step of its own, also when a busy loop takes several at once.
+    qm::UndoManager *undo = m_document ? m_document->undoManager() : nullptr;
+    if (undo)
+        undo->closeEventGroup();
     if (canvas)
         canvas->beginChanges();
     m_editedText->setText(m_textView->toPlainText());
     if (canvas)
         canvas->endChanges();
+    if (undo)
+        undo->closeEventGroup();
 }
 
 // A double click starts editing with the insertion point under the pointer, a triple click

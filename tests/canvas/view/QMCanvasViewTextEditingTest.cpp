@@ -103,10 +103,9 @@ TEST_F(CanvasTextEditingTest, EachKeystrokeIsOneChangeTextStepAndAPressBesideEnd
 {
     doubleClick(besideText());
     ASSERT_TRUE(editor()->hasFocus());
-    for (const char letter : {'s', '!', '?'}) {
+    // Taken in one pass of the event loop, as a busy view takes queued keys.
+    for (const char letter : {'s', '!', '?'})
         QTest::keyClick(editor(), letter);
-        QCoreApplication::processEvents(); // the event's undo group closes
-    }
     EXPECT_EQ(text->text(), QStringLiteral("Harbours!?"));
     for (const char *before : {"Harbours!", "Harbours", "Harbour"}) {
         EXPECT_EQ(undoName(), QStringLiteral("Change Text"));
