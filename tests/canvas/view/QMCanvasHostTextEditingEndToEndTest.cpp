@@ -6,20 +6,18 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
-#include "common/XSessionTestSupport.h"
-#include "document/CanvasTestSupport.h"
+#include "CanvasHostTestSupport.h"
 #include "library/QMFont.h"
 #include "library/QMLibrary.h"
 #include "platform/KeyedArchiver.h"
 
 namespace {
 
-class CanvasHostTextEditingTest : public CanvasTest {
+class CanvasHostTextEditingTest : public CanvasHostTest {
 protected:
     // The host's answer to a command, without its first word.
     QByteArray ask(const QByteArray &command)
@@ -62,7 +60,7 @@ protected:
     // The screen over the text box against the text drawn here at the zoom, black on white,
     // left and top aligned from the box's corner: the editor shows it, the canvas under it
     // does not.
-    void expectScreenShowsText(const qmtest::XSession &session, const QPoint &origin, const QString &string)
+    void expectScreenShowsText(const QPoint &origin, const QString &string)
     {
         const qm::Rect box = text->rectInCanvasSpace();
         const QPoint topLeft = screenPoint(origin, {box.minX(), box.maxY()});
@@ -105,12 +103,6 @@ protected:
 
 TEST_F(CanvasHostTextEditingTest, TypingIntoADoubleClickedTextEditsItKeystrokeByKeystroke)
 {
-    qmtest::XSession session;
-    if (!session.isRunning())
-        GTEST_SKIP() << session.error().toStdString();
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QMDocument::registerArchiveClasses();
     text = addRectangle(20, 20, 200, 60);
     text->setText(QStringLiteral("Harbour"));
     text->setFontSize(16);
@@ -159,7 +151,7 @@ TEST_F(CanvasHostTextEditingTest, TypingIntoADoubleClickedTextEditsItKeystrokeBy
     }
     qmtest::XSession::settle(300);
     EXPECT_EQ(hostCanvas(), modelCanvasWithText(QStringLiteral("Harbours!?")));
-    expectScreenShowsText(session, origin, QStringLiteral("Harbours!?"));
+    expectScreenShowsText(origin, QStringLiteral("Harbours!?"));
     // One undo takes back the last keystroke only.
     ask("undo");
     EXPECT_EQ(hostCanvas(), modelCanvasWithText(QStringLiteral("Harbours!")));
