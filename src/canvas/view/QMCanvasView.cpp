@@ -50,6 +50,7 @@ QMCanvasView::QMCanvasView(QWidget *parent)
     : QWidget(parent), m_geometry(std::make_shared<QMCanvasViewGeometry>())
 {
     setMouseTracking(true);
+    setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
@@ -109,6 +110,7 @@ void QMCanvasView::setDocument(QMDocument *document)
     m_document = document;
     if (m_document)
         m_document->setCanvasView(this);
+    observeConnections();
 }
 
 // ---- Geometry --------------------------------------------------------------------------------
@@ -846,7 +848,7 @@ void QMCanvasView::drawSymbolPreview(qm::DrawingContext &context, QMCanvas &canv
     auto *provider = dynamic_cast<QMCanvas *>(m_document->symbolProviderWithID(*m_symbolProviderID));
     const Size size = provider->symbolSize();
     const double z = zoom();
-    const Point at = m_geometry->pointer;
+    const Point at = m_symbolDrawingOffset;
     context.saveGState();
     context.clipToRect(m_geometry->viewRectForModelRect(Rect(Point(), canvas.size()), canvas));
     context.translateCTM(at.x, at.y);

@@ -20,9 +20,12 @@
 #include "graphics/handles/QMGizmoCursor.h"
 #include "platform/Color.h"
 #include "platform/MenuItem.h"
+#include "platform/NotificationCenter.h"
+#include "canvas/view/QMConnectionDestinationViewProtocol.h"
 
 namespace qm {
 class DrawingContext;
+class Pasteboard;
 class KeyedArchiver;
 class KeyedUnarchiver;
 }
@@ -33,6 +36,7 @@ class QMCanvas;
 class QMCanvasGesture;
 class QMCanvasGLSurface;
 class QMGizmo;
+class QMLibraryItem;
 class QMGraphic;
 class QMSymbolProvider;
 class QMCanvasViewTransformer;
@@ -55,7 +59,10 @@ inline constexpr const char *QMCanvasViewToolDidChangeNotification = "QMCanvasVi
 // widget is the visible area; the desk with its margins is scrolled virtually by the
 // QMCanvasScrollView around it. View coordinates are y-up; the widget flips once at its
 // edge (viewPointForWidgetPoint). Zoom and offset live in the desk's view settings.
-class QMCanvasView : public QWidget, public QMCanvasViewInterface, public QMTransitionDelegate {
+class QMCanvasView : public QWidget,
+                     public QMCanvasViewInterface,
+                     public QMTransitionDelegate,
+                     public QMConnectionDestinationViewProtocol {
     Q_OBJECT
 public:
     static constexpr double kZoomSteps[] = {0.25, 0.5, 1, 2, 4, 6, 8, 12, 16, 24, 32};
@@ -320,6 +327,35 @@ public:
     // The window's pixels per point changed (another screen): the tiles follow.
     void windowDidChangeBackingProperties();
 
+    // ---- Text editing in place, hover, wheel, pinch, file drops and connections ---------
+    // Where the overlay centres the symbol the symbol tool would place, snapped (view point).
+    qm::Point symbolDrawingOffset() const { return m_symbolDrawingOffset; }
+    // A pinch of that magnification: at least one zoom step, none below 0.01.
+    void magnifyWithEvent(double magnification);
+    // The zoom step a pinch of that magnification asks for; 0 for none.
+    static double zoomStepForMagnification(double magnification);
+    // File drops: what importers take, imported at the pointer's canvas (none outside every
+    // canvas, which deselects them all).
+    bool canImportPasteboard(const qm::Pasteboard &pasteboard) const;
+    bool performDrop(const qm::Pasteboard &pasteboard);
+    // Attribute connections from the library and variables browsers.
+    QMGraphic *graphicForConnectionAtPoint(qm::Point point) const;
+    bool canUseLibraryItemOfTypes(const std::vector<int> &types, qm::Point point) const override;
+    int preferredTypeFromTypes(const std::vector<int> &types, qm::Point point) const override;
+    std::optional<qm::BezierPath> connectionDestinationPathAtPoint(qm::Point point) const override;
+    bool overlayWindowShouldDrawDestinationPath() const override { return true; }
+    void useLibraryItem(const std::shared_ptr<QMLibraryItem> &item, const std::vector<int> &types, qm::Point point) override;
+    // The attribute menu of a drop at the point; null when no graphic lies there. The caller
+    // owns it.
+    QMenu *connectionMenu(const std::shared_ptr<QMLibraryItem> &item, const std::vector<int> &types, qm::Point point);
+    struct ConnectionChoice {
+        std::weak_ptr<QMGraphic> graphic;
+        QString attributeName;
+        std::shared_ptr<QMLibraryItem> libraryItem; // none: a variable is made from the attribute's value
+        int type = 0;
+    };
+    void connectionMenuDidSelect(const ConnectionChoice &choice);
+
 signals:
     void frameDidChange();
     void zoomDidChange();
@@ -339,6 +375,11 @@ protected:
     void transitionDidFinish(QMTransition *transition) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    // Wheel, pinch and file drops.
+    void wheelEvent(QWheelEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
     // The tiles and the overlay drawn with a painter into the widget.
     void paintTiles(QPainter &painter) const;
@@ -421,4 +462,14 @@ private:
     bool m_isUpdatingTextView = false;
     // The backing scale the tile caches were last given.
     double m_tileBackingScale = 0;
+
+    // Text editing in place, hover, wheel, pinch, file drops and connections.
+    void refreshCreationHover(qm::Point point);
+    void connectionUpdate(const qm::Notification &notification);
+    void connectionEnd();
+    void observeConnections();
+    qm::Point connectionPointer() const;
+    qm::Point m_symbolDrawingOffset;
+    qm::NotificationCenter::ScopedObserver m_connectionUpdateObserver;
+    qm::NotificationCenter::ScopedObserver m_connectionEndObserver;
 };

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 
 #include "canvas/tiles/QMCanvasViewTransformer.h"
 #include "canvas/tiles/QMMoveCanvasGizmo.h"
@@ -100,6 +101,17 @@ bool QMCanvasView::event(QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (isModifierKeyOfGestures(key->key()) && m_gesture && m_gesture->stepsOnModifierChange())
             stepGesture();
+        else if (isModifierKeyOfGestures(key->key()) && !m_isPressing)
+            refreshHovers();
+    }
+    if (event->type() == QEvent::NativeGesture) {
+        const auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            m_pointerInWidget = gesture->position();
+            magnifyWithEvent(gesture->value());
+            event->accept();
+            return true;
+        }
     }
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::ScreenChangeInternal)
@@ -299,6 +311,9 @@ void QMCanvasView::mouseDown(int clickCount)
             return;
         }
     }
+    // A press beside the edited text ends editing before anything else.
+    if (m_editedText && tool() == kEditTool)
+        setTool(kSelectTool);
     if (m_isSpacePressed) {
         moveDesk();
         return;
@@ -438,7 +453,6 @@ void QMCanvasView::resizeVariable(const std::shared_ptr<QMGizmo> &, Point) {}
 void QMCanvasView::moveVariable(const std::shared_ptr<QMGizmo> &, Point) {}
 void QMCanvasView::resizeCanvas(const std::shared_ptr<QMGizmo> &, Point) {}
 void QMCanvasView::moveCanvas(const std::shared_ptr<QMGizmo> &, Point) {}
-void QMCanvasView::beginTextEditingOfGraphic(QMGraphic *, int) {}
 
 void QMCanvasView::moveDesk()
 {

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "artwork/QMIcons.h"
 #include "canvas/tiles/QMCanvasViewTransformer.h"
@@ -15,10 +16,16 @@
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
+#include "graphics/QMSymbolProviderID.h"
 #include "foundation/BezierPathGeometry.h"
+#include "graphics/QMBezier.h"
 #include "graphics/QMGroup.h"
+#include "graphics/QMPath.h"
 #include "graphics/QMRectangularGraphic.h"
+#include "graphics/handles/QMDynamicMagnetPoint.h"
+#include "graphics/handles/QMDynamicMagnetRectangle.h"
 #include "graphics/handles/QMGizmo.h"
+#include "graphics/handles/QMMagnetController.h"
 #include "graphics/handles/QMStaticMagnet.h"
 #include "platform/AttributedString.h"
 #include "platform/DrawingContext.h"
@@ -97,6 +104,18 @@ void QMCanvasView::refreshHovers()
         return;
     updatePointer();
     const Point p = m_geometry->pointer;
+    // The held space bar pans, whatever lies under the pointer.
+    if (m_isSpacePressed) {
+        setHoverCursor(QMGizmoCursor::openHand());
+        refresh();
+        return;
+    }
+    // A modifier held over an edited bezier with selected points makes the next click extend it.
+    const unsigned anyModifier = QMMagnetController::ShiftKey | QMMagnetController::ControlKey
+                                 | QMMagnetController::OptionKey | QMMagnetController::CommandKey;
+    if (m_editedBezier && m_editedBezier->path() && !m_editedBezier->path()->selectedPathPoints().empty()
+        && (modifierFlags() & anyModifier))
+        m_editedBezier->setWantsExtension(true);
 
     // At most one handle on the desk is hovered.
     for (const auto &canvas : desk()->canvases())
@@ -127,13 +146,18 @@ void QMCanvasView::refreshHovers()
         }
     }
 
-    if (!m_editedText) {
-        if (m_geometry->tool == 5)
+    QMBezier *bezier = m_geometry->tool == kEditTool && !m_editedText ? bezierBeingEdited() : nullptr;
+    if (bezier && singleSelectedCanvas()) {
+        setHoverCursor(bezier->hoverAtPointWhileEditing(p, *selectedCanvasTransformer()));
+    } else if (!m_editedText) {
+        if (m_geometry->tool == kPenTool)
             setHoverCursor(QMGizmoCursor::pen());
         else if (gizmo && gizmoCanvas)
             setHoverCursor(gizmo->hoverCursorForPoint(p, *canvasViewTransformerForCanvas(gizmoCanvas)));
         else
             setHoverCursor(std::nullopt);
+        if (!gizmo && m_geometry->tool != kSelectTool)
+            refreshCreationHover(p);
     }
     auto *guide = dynamic_cast<QMMoveCustomLineMagnetGizmo *>(gizmo.get());
     m_geometry->hoveredMagnet = guide ? guide->magnet().get() : nullptr;
@@ -141,6 +165,48 @@ void QMCanvasView::refreshHovers()
     setIsOriginHovered(isOriginVisible() && isOriginAtPoint(p));
     updateCursor();
     refresh();
+}
+
+// What a press of a creation tool would snap to: the guides it reaches show before the press;
+// the symbol tool's preview lands where the symbol would, or the no-symbol cursor shows.
+void QMCanvasView::refreshCreationHover(Point p)
+{
+    for (const auto &canvas : desk()->canvases())
+        canvas->updateStaticMagnetsWithGraphic(nullptr);
+    if (isModifyingGraphics() || !m_document)
+        return;
+    if (m_geometry->tool != kSymbolTool || isCreatingGraphics()) {
+        QMCanvas *canvas = singleSelectedCanvas();
+        if (!canvas)
+            return;
+        const auto transformer = selectedCanvasTransformer();
+        const auto magnet = QMDynamicMagnetPoint::dynamicMagnetPointWithPosition(
+            transformer->modelPointForViewPoint(p), nullptr);
+        QMMagnetController::alignedDynamicMagnet(magnet, canvas->staticMagnets(), m_document->usePixelGrid(),
+                                                 m_document->useGuides(), *transformer);
+        return;
+    }
+    QMCanvas *canvas = bestCanvasAtPoint(p);
+    if (!canvas)
+        return;
+    auto *provider = m_symbolProviderID ? m_document->symbolProviderWithID(*m_symbolProviderID) : nullptr;
+    if (!isValidSymbolProviderForCanvas(provider, canvas)) {
+        setHoverCursor(QMGizmoCursor::noSymbol());
+        return;
+    }
+    const auto transformer = canvasViewTransformerForCanvas(canvas);
+    auto *providerCanvas = dynamic_cast<QMCanvas *>(provider);
+    if (!providerCanvas)
+        return;
+    const qm::Size size = providerCanvas->symbolSize();
+    const Point m = transformer->modelPointForViewPoint(p);
+    const auto magnet = QMDynamicMagnetRectangle::dynamicMagnetRectangleWithRect(
+        Rect(m.x - size.width / 2, m.y - size.height / 2, size.width, size.height), nullptr);
+    const auto aligned = QMMagnetController::alignedDynamicMagnet(magnet, canvas->staticMagnets(), true,
+                                                                  m_document->useGuides(), *transformer);
+    const Point corner = aligned->origin();
+    m_symbolDrawingOffset =
+        transformer->viewPointForModelPoint(Point(corner.x + size.width / 2, corner.y + size.height / 2));
 }
 
 void QMCanvasView::setHoveredGizmo(std::shared_ptr<QMGizmo> gizmo, QMCanvas *canvas)
@@ -186,6 +252,8 @@ QCursor QMCanvasView::cursorForGizmoCursor(const QMGizmoCursor &cursor, double d
         return cursorFromArtwork(QMIcons::cursorUpDownWithAngle(cursor.angle, r), r);
     case Kind::DisappearingItem:
         return QCursor(Qt::ForbiddenCursor);
+    case Kind::NoSymbol:
+        return cursorFromArtwork(QMStylebook::noSymbolCursor(r), r);
     }
     return QCursor(Qt::ArrowCursor);
 }
@@ -295,4 +363,52 @@ void QMCanvasView::drawDeskGuidesAndConnectionHighlight(qm::DrawingContext &cont
     const Rect bounds = path.bounds();
     const Rect used = layout.usedRect();
     layout.draw(context, Point(bounds.midX() - used.width() / 2, bounds.maxY() + 2 + used.height()));
+}
+
+// ---- Wheel and pinch ---------------------------------------------------------------------------
+
+// Option turns the wheel into zoom steps, one per event; otherwise the scroll view scrolls.
+void QMCanvasView::wheelEvent(QWheelEvent *event)
+{
+    // A trackpad's momentum would fight a running zoom.
+    if (m_transition && !event->pixelDelta().isNull()) {
+        event->accept();
+        return;
+    }
+    if (!isOptionPressed() && !(event->modifiers() & Qt::AltModifier)) {
+        event->ignore();
+        return;
+    }
+    // Some platforms turn a wheel held with Alt sideways.
+    const QPoint delta = event->angleDelta();
+    const int dy = delta.y() != 0 ? delta.y() : delta.x();
+    if (dy != 0) {
+        zoomBy(dy > 0 ? 1 : -1);
+        refreshHovers();
+    }
+    event->accept();
+}
+
+double QMCanvasView::zoomStepForMagnification(double magnification)
+{
+    const double s = 2 * magnification;
+    if (!(std::fabs(s) >= 0.02))
+        return 0;
+    if (s < -1)
+        return s;
+    if (s < 0)
+        return -1;
+    return std::max(1.0, s);
+}
+
+void QMCanvasView::magnifyWithEvent(double magnification)
+{
+    if (m_transition)
+        return;
+    const double step = zoomStepForMagnification(magnification);
+    if (step == 0)
+        return;
+    zoomBy(step);
+    refreshHovers();
+    refresh();
 }

@@ -10,9 +10,12 @@
 #include "canvas/view/QMCanvasView.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "document/QMUndoManager.h"
 #include "graphics/QMPathGraphic.h"
 #include "library/QMColor.h"
 #include "library/QMFont.h"
+#include "platform/AttributedString.h"
 #include "platform/Font.h"
 #include "ui/controls/QMEditingTextView.h"
 
@@ -24,7 +27,10 @@ void QMCanvasView::createTextView()
     m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    // Long words break between characters, as on the canvas.
+    m_textView->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_textView->document()->setDocumentMargin(0);
+    m_textView->document()->setUseDesignMetrics(true);
     m_textView->hide();
     connect(m_textView, &QTextEdit::textChanged, this, &QMCanvasView::textViewDidChange);
 }
@@ -72,15 +78,18 @@ void QMCanvasView::updateTextView()
     // Lines break at the box's width less the insets on both sides.
     m_textView->setLineWrapColumnOrWidth(std::max(0, int(std::lround(r.size.width * z))));
 
+    // The renderer's font, unhinted and at design metrics as the renderer lays it out, so
+    // the lines break where the canvas breaks them at every zoom.
+    const qm::AttributedString string = graphic->attributedString();
+    const qm::Font &drawn = string.attributesAt(0).font;
     QFont font;
-    if (graphic->font())
-        if (const auto &platformFont = graphic->font()->nsFont()) {
-            font.setFamily(platformFont->drawingFamily());
-            font.setWeight(QFont::Weight(platformFont->weight()));
-            font.setItalic(platformFont->isItalic());
-        }
+    font.setFamily(drawn.drawingFamily());
+    font.setWeight(QFont::Weight(drawn.weight()));
+    font.setItalic(drawn.isItalic());
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
     // Canvas units are pixels at zoom 1.
-    font.setPointSizeF(std::max(0.1, graphic->fontSize() * z * 72.0 / logicalDpiY()));
+    font.setPointSizeF(std::max(0.1, drawn.pointSize() * z * 72.0 / logicalDpiY()));
     const QMColor *color = QMColor::asColor(graphic->fontColor());
     const qm::Color c = color ? color->nsColor() : qm::Color::rgb(0, 0, 0);
     QPalette palette = m_textView->palette();
@@ -126,9 +135,39 @@ void QMCanvasView::textViewDidChange()
     if (m_isUpdatingTextView || !m_editedText)
         return;
     auto *canvas = dynamic_cast<QMCanvas *>(m_editedText->canvas());
+    // Each keystroke is an undo step of its own, also when a busy loop takes several at once.
+    qm::UndoManager *undo = m_document ? m_document->undoManager() : nullptr;
+    if (undo)
+        undo->closeEventGroup();
     if (canvas)
         canvas->beginChanges();
     m_editedText->setText(m_textView->toPlainText());
     if (canvas)
         canvas->endChanges();
+    if (undo)
+        undo->closeEventGroup();
+}
+
+// A double click starts editing with the insertion point under the pointer, a triple click
+// with the whole text selected.
+void QMCanvasView::beginTextEditingOfGraphic(QMGraphic *graphic, int clickCount)
+{
+    auto *canvas = graphic ? dynamic_cast<QMCanvas *>(graphic->canvas()) : nullptr;
+    auto shape = graphic ? std::dynamic_pointer_cast<QMPathGraphic>(graphic->shared_from_this()) : nullptr;
+    if (!canvas || !shape)
+        return;
+    canvas->beginChanges();
+    canvas->setSelection({shape});
+    canvas->endChanges();
+    setEditedText(shape);
+    updateTextView();
+    const QPoint inEditor =
+        m_textView->viewport()->mapFrom(this, widgetPointForViewPoint(mousePosition()).toPoint());
+    QTextCursor cursor = m_textView->cursorForPosition(inEditor);
+    if (clickCount >= 3)
+        cursor.select(QTextCursor::Document);
+    if (clickCount == 2 || clickCount >= 3)
+        m_textView->setTextCursor(cursor);
+    setTool(kEditTool);
+    m_textView->setFocus(Qt::MouseFocusReason);
 }

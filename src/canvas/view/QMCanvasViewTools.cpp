@@ -30,6 +30,7 @@
 #include "graphics/QMPathGraphic.h"
 #include "graphics/QMSymbol.h"
 #include "platform/NotificationCenter.h"
+#include "ui/controls/QMEditingTextView.h"
 
 using qm::MenuItem;
 using qm::Point;
@@ -302,6 +303,8 @@ bool QMCanvasView::enterSelectedGraphic()
     if (auto shape = std::dynamic_pointer_cast<QMPathGraphic>(graphic); shape && shape->hasTextContent()) {
         setEditedText(shape);
         setTool(kEditTool);
+        m_textView->moveCursor(QTextCursor::End);
+        m_textView->setFocus(Qt::OtherFocusReason);
         return true;
     }
     if (auto *group = dynamic_cast<QMGroup *>(graphic.get())) {

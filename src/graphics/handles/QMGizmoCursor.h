@@ -4,7 +4,7 @@
 // angle in degrees (0 is a vertical resize or up-down arrow). The view maps it onto its own
 // cursors. The disappearing item tells that releasing removes what is dragged.
 struct QMGizmoCursor {
-    enum class Kind { OpenHand, ClosedHand, Resize, Rotate, Pen, PenAdd, PenClose, UpDown, DisappearingItem };
+    enum class Kind { OpenHand, ClosedHand, Resize, Rotate, Pen, PenAdd, PenClose, UpDown, DisappearingItem, NoSymbol };
     Kind kind = Kind::OpenHand;
     double angle = 0;
 
@@ -18,5 +18,7 @@ struct QMGizmoCursor {
     static QMGizmoCursor penClose() { return {Kind::PenClose, 0}; }
     static QMGizmoCursor upDownWithAngle(double angle) { return {Kind::UpDown, angle}; }
     static QMGizmoCursor disappearingItem() { return {Kind::DisappearingItem, 0}; }
+    // Over a canvas where the chosen symbol may not go.
+    static QMGizmoCursor noSymbol() { return {Kind::NoSymbol, 0}; }
     friend bool operator==(const QMGizmoCursor &, const QMGizmoCursor &) = default;
 };

@@ -1,4 +1,5 @@
 #include "platform/qt/ClipboardPasteboard.h"
+#include "platform/qt/MimeDataPasteboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,7 +11,7 @@ namespace qm {
 
 QString ClipboardPasteboard::formatForType(const QString &type)
 {
-    return type == stringType() ? QStringLiteral("text/plain") : type;
+    return MimeDataPasteboard::formatForType(type);
 }
 
 int ClipboardPasteboard::declareTypes(const QStringList &types)
@@ -48,26 +49,14 @@ bool ClipboardPasteboard::setData(const QByteArray &data, const QString &type)
 
 QStringList ClipboardPasteboard::types() const
 {
-    QStringList result;
     QClipboard *clipboard = QGuiApplication::clipboard();
-    const QMimeData *mime = clipboard ? clipboard->mimeData() : nullptr;
-    if (!mime)
-        return result;
-    for (const QString &format : mime->formats())
-        result.push_back(format == QLatin1String("text/plain") ? stringType() : format);
-    return result;
+    return MimeDataPasteboard::typesOfMimeData(clipboard ? clipboard->mimeData() : nullptr);
 }
 
 QByteArray ClipboardPasteboard::dataForType(const QString &type) const
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    const QMimeData *mime = clipboard ? clipboard->mimeData() : nullptr;
-    const QString format = formatForType(type);
-    if (!mime || !mime->hasFormat(format))
-        return {};
-    if (format == QLatin1String("text/plain"))
-        return mime->text().toUtf8();
-    return mime->data(format);
+    return MimeDataPasteboard::dataOfMimeData(clipboard ? clipboard->mimeData() : nullptr, type);
 }
 
 void installClipboardPasteboard()

@@ -1,25 +1,17 @@
 // The canvas view's keys through a real window: xdotool types into the host, which saves the
 // document; the saved file is read back.
 #include <QDeadlineTimer>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include "common/XSessionTestSupport.h"
-#include "document/CanvasTestSupport.h"
+#include "CanvasHostTestSupport.h"
 
 namespace {
 
-class CanvasHostKeyboardTest : public CanvasTest {};
+class CanvasHostKeyboardTest : public CanvasHostTest {};
 
 TEST_F(CanvasHostKeyboardTest, ArrowKeysNudgeTheSelectedGraphicOfTheSavedDocument)
 {
-    qmtest::XSession session;
-    if (!session.isRunning())
-        GTEST_SKIP() << session.error().toStdString();
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QMDocument::registerArchiveClasses();
     addRectangle(20, 20, 40, 30);
     document->beginChanges();
     desk->setSingleSelectedCanvas(canvas);

@@ -1,0 +1,180 @@
+// Text edited in place through real events on the view: a double click or Return starts it,
+// each keystroke is one undoable text change, the editor breaks lines where the canvas does,
+// and a press beside it or the select tool ends it.
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+#include "CanvasGestureTestSupport.h"
+#include "canvas/render/QMPathGraphicRenderer.h"
+#include "library/QMFont.h"
+#include "library/QMValueProviderExpression.h"
+#include "platform/TextLayout.h"
+#include "ui/controls/QMEditingTextView.h"
+
+namespace {
+
+class CanvasTextEditingTest : public CanvasGestureTest {
+protected:
+    void SetUp() override
+    {
+        CanvasGestureTest::SetUp();
+        text = addRectangle(40, 40, 160, 60);
+        text->setText(QStringLiteral("Harbour"));
+        text->setFontSize(12);
+        text->setFont(QMFont::fontByName(QStringLiteral("DejaVu Sans")));
+        commit();
+        resetUndo(*document);
+    }
+    // A point inside the text box right of the first line's text: the end of the text.
+    qm::Point besideText() const { return {180, text->rectInCanvasSpace().maxY() - 8}; }
+    void doubleClick(qm::Point point)
+    {
+        click(point);
+        press(point, nullptr, 2);
+        release();
+        settle();
+    }
+    QMEditingTextView *editor() const { return view->textView(); }
+    bool rendererLeavesTextOut() const
+    {
+        const auto renderer = std::dynamic_pointer_cast<const QMPathGraphicRenderer>(text->renderer());
+        return renderer && renderer->isTextBeingEdited();
+    }
+    // The UTF-16 start of every line the editor shows.
+    static std::vector<int> editorLineStarts(QMEditingTextView &editor)
+    {
+        std::vector<int> starts;
+        QTextDocument *document = editor.document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            document->documentLayout()->blockBoundingRect(block); // lays the block out
+            const QTextLayout *layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i)
+                starts.push_back(block.position() + layout->lineAt(i).textStart());
+        }
+        return starts;
+    }
+
+    std::shared_ptr<QMRectangle> text;
+};
+
+TEST_F(CanvasTextEditingTest, ADoubleClickEditsUnboundTextWithTheInsertionPointUnderThePointer)
+{
+    struct Case {
+        const char *what;
+        bool bound;
+        Qt::KeyboardModifiers keys;
+        bool edits;
+    };
+    for (const Case &c : {Case{"plain", false, Qt::NoModifier, true}, Case{"bound to an expression", true, Qt::NoModifier, false},
+                          Case{"with Command", false, Qt::ControlModifier, false}}) {
+        view->setTool(0);
+        text->setPropertyValueProviders({});
+        if (c.bound) {
+            std::optional<PLError> error;
+            text->setPropertyValueProviders(
+                {{QStringLiteral("text"), QMValueProviderExpression::providerWithExpression(QStringLiteral("\"Harbour\""),
+                                                                                           text.get(), error)}});
+            ASSERT_FALSE(error);
+        }
+        commit();
+        modifiers = c.keys;
+        doubleClick(besideText());
+        modifiers = Qt::NoModifier;
+        EXPECT_EQ(view->editedText() == text, c.edits) << c.what;
+        EXPECT_EQ(editor()->isVisible(), c.edits) << c.what;
+        EXPECT_EQ(view->tool(), c.edits ? 6 : 0) << c.what;
+        EXPECT_EQ(text->isTextBeingEdited(), c.edits) << c.what;
+        if (!c.edits)
+            continue;
+        EXPECT_TRUE(editor()->hasFocus()) << c.what;
+        EXPECT_EQ(selected(), std::vector<QMGraphic *>{text.get()});
+        EXPECT_EQ(editor()->textCursor().position(), 7) << "after the last letter";
+        EXPECT_FALSE(editor()->textCursor().hasSelection());
+        EXPECT_TRUE(rendererLeavesTextOut());
+    }
+}
+
+TEST_F(CanvasTextEditingTest, EachKeystrokeIsOneChangeTextStepAndAPressBesideEndsEditing)
+{
+    doubleClick(besideText());
+    ASSERT_TRUE(editor()->hasFocus());
+    // Taken in one pass of the event loop, as a busy view takes queued keys.
+    for (const char letter : {'s', '!', '?'})
+        QTest::keyClick(editor(), letter);
+    EXPECT_EQ(text->text(), QStringLiteral("Harbours!?"));
+    for (const char *before : {"Harbours!", "Harbours", "Harbour"}) {
+        EXPECT_EQ(undoName(), QStringLiteral("Change Text"));
+        document->undoManager()->undo();
+        EXPECT_EQ(text->text(), QString::fromLatin1(before));
+        EXPECT_EQ(editor()->toPlainText(), QString::fromLatin1(before)) << "the editor follows the model";
+    }
+
+    // A press on the canvas away from the text ends editing and the renderer draws the text.
+    click({350, 250});
+    EXPECT_EQ(view->tool(), 0);
+    EXPECT_FALSE(view->editedText());
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_FALSE(text->isTextBeingEdited());
+    EXPECT_FALSE(rendererLeavesTextOut());
+}
+
+TEST_F(CanvasTextEditingTest, ReturnEditsTheSelectedTextAndTheSelectToolEndsIt)
+{
+    canvas->setSelection(setOf({text}));
+    commit();
+    view->setFocus();
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(view->editedText(), text);
+    EXPECT_EQ(view->tool(), 6);
+    EXPECT_TRUE(editor()->hasFocus());
+    EXPECT_TRUE(rendererLeavesTextOut());
+    QTest::keyClicks(editor(), QStringLiteral("x"));
+    EXPECT_EQ(text->text(), QStringLiteral("Harbourx"));
+
+    view->setTool(0);
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_FALSE(text->isTextBeingEdited());
+    EXPECT_FALSE(rendererLeavesTextOut());
+}
+
+// The editor lays out at four times the size; its lines must still break where the canvas
+// renderer breaks the text in canvas units.
+TEST_F(CanvasTextEditingTest, AtZoomFourTheEditorBreaksLinesAsTheCanvasDoes)
+{
+    ASSERT_TRUE(text->font() && text->font()->nsFont());
+    ASSERT_TRUE(text->font()->nsFont()->drawingFamily().startsWith(QStringLiteral("DejaVu")));
+    view->setTargetZoom(4);
+    view->setZoom(4);
+    struct Case {
+        const char *text;
+        double width;
+        double inset;
+    };
+    for (const Case &c : {Case{"The harbour lights shine across the water tonight", 120, 0},
+                          Case{"The harbour lights shine across the water tonight", 97, 6},
+                          Case{"Lighthouse keepers count the ships, one by one, until dawn", 150, 3},
+                          Case{"First line\nSecond line that wraps around the box", 90, 2}}) {
+        const QString string = QString::fromUtf8(c.text);
+        text->setWidth(c.width);
+        text->setText(string);
+        text->setTextInsetHorizontal(c.inset);
+        commit();
+        view->setEditedText(text);
+        view->updateTextView();
+        const qm::TextLayout canvasLayout(text->attributedString(), text->textRect().width());
+        std::vector<int> canvasStarts;
+        for (const auto &line : canvasLayout.lineFragments())
+            canvasStarts.push_back(line.start);
+        ASSERT_GT(canvasStarts.size(), 1u) << c.text;
+        EXPECT_EQ(editorLineStarts(*editor()), canvasStarts) << c.text << " in " << c.width;
+        EXPECT_NEAR(editor()->document()->defaultFont().pointSizeF() * editor()->logicalDpiY() / 72, 48, 1e-6);
+        view->setEditedText(nullptr);
+    }
+}
+
+} // namespace
