@@ -55,19 +55,24 @@ void QMCanvasResizeCanvasGesture::didStep()
         h = 1;
     }
 
-    // The graphics stay on the desk: a flipped canvas keeps them from its top edge itself.
-    const qm::Rect current = m_canvas->bounds();
-    const qm::Point offset = m_canvas->isFlipped()
-                                 ? qm::Point(current.minX() - x, current.maxY() - (y + h))
-                                 : qm::Point(current.minX() - x, current.minY() - y);
-    QMCanvas::GraphicSet all;
-    for (const auto &graphic : m_canvas->allGraphics())
-        all.insert(graphic);
+    // The graphics stay where they are on the desk. The canvas itself moves them when it
+    // changes size (a flipped one from its top edge), so measure what is left to do after it.
     QMDocument *document = view().document();
     if (document)
         document->beginChanges();
-    m_canvas->moveGraphics(all, offset);
+    const qm::Rect before = m_canvas->bounds();
+    const qm::Rect contentBefore = m_canvas->rootGroup()->rectInCanvasSpace();
     m_canvas->setBounds(qm::Rect(x, y, w, h));
+    const qm::Rect after = m_canvas->bounds();
+    const qm::Rect contentAfter = m_canvas->rootGroup()->rectInCanvasSpace();
+    const qm::Point shift(before.minX() + contentBefore.minX() - after.minX() - contentAfter.minX(),
+                          before.minY() + contentBefore.minY() - after.minY() - contentAfter.minY());
+    if (!contentAfter.isNull() && (std::fabs(shift.x) > 1e-9 || std::fabs(shift.y) > 1e-9)) {
+        QMCanvas::GraphicSet all;
+        for (const auto &graphic : m_canvas->allGraphics())
+            all.insert(graphic);
+        m_canvas->moveGraphics(all, shift);
+    }
     if (document)
         document->endChanges();
     view().refresh();
