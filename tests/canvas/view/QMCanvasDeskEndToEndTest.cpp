@@ -59,9 +59,10 @@ protected:
         const QByteArray after = archive();
         EXPECT_NE(after, before) << what;
         ask("undo");
-        EXPECT_EQ(archive(), before) << what << ": undo";
+        EXPECT_TRUE(archive() == before) << what << ": undo";
         ASSERT_EQ(ask(modelEdit), QByteArray()) << what;
-        EXPECT_EQ(archive(), after) << what << ": model edit";
+        const QByteArray model = archive();
+        EXPECT_TRUE(model == after) << what << ": model edit";
     }
 
     // The screen against a picture drawn here: the canvas's background inside its new place and
@@ -156,7 +157,9 @@ TEST_F(CanvasDeskEndToEndTest, MoveAndResizeACanvasPanAndDragAGuideOffItsCanvas)
     expectSameAsModelEdit(
         "move",
         [&] {
-            ASSERT_TRUE(session.drag(deskPoint(150, 200 + 6 / z), deskPoint(150, 200 + 6 / z) + QPoint(40, -20)));
+            // Clear of the guide, whose line runs on through the band.
+            const QPoint band = deskPoint(60, 200 + 6 / z);
+            ASSERT_TRUE(session.drag(band, band + QPoint(40, -20)));
         },
         "setbounds 0 " + moved.split(',').join(' '));
     EXPECT_EQ(canvasBounds(), moved + " -250,-250,100,100");
