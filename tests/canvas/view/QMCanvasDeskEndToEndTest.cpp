@@ -3,9 +3,9 @@
 // model gives, and one undo restores the archive of before.
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include <QColor>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/view/QMCanvasView.h"
+#include "CanvasHostTestSupport.h"
 #include "common/XSessionTestSupport.h"
 #include "document/CanvasTestSupport.h"
 #include "graphics/QMModelViewTransformer.h"
@@ -22,30 +23,9 @@ namespace {
 
 class CanvasDeskEndToEndTest : public CanvasTest {
 protected:
-    // The host's answer to a command, without its first word ("ok" for undo).
-    QByteArray ask(const QByteArray &command)
-    {
-        host->write(command + '\n');
-        const QByteArray word = command.split(' ').front();
-        for (QDeadlineTimer deadline(20000); !deadline.hasExpired();) {
-            if (!host->canReadLine())
-                host->waitForReadyRead(200);
-            while (host->canReadLine()) {
-                const QByteArray line = host->readLine().trimmed();
-                if (line == word || line.startsWith(word + ' ') || (word == "undo" && line == "ok"))
-                    return line.mid(word.size() + 1);
-            }
-        }
-        return {};
-    }
-    QPoint screenPoint(const QByteArray &command, double x, double y)
-    {
-        const QList<QByteArray> words =
-            ask(command + ' ' + QByteArray::number(x) + ' ' + QByteArray::number(y)).split(' ');
-        return words.size() == 2 ? origin + QPoint(words[0].toInt(), words[1].toInt()) : QPoint();
-    }
-    QPoint deskPoint(double x, double y) { return screenPoint("deskpoint", x, y); }
-    QByteArray archive() { return QByteArray::fromBase64(ask("archive")); }
+    QByteArray ask(const QByteArray &command) { return host->ask(command); }
+    QByteArray archive() { return host->archive(); }
+    QPoint deskPoint(double x, double y) { return host->screenPoint("deskpoint", x, y); }
     // The zoom and the canvases' bounds.
     double zoom() { return ask("desk").split(' ').value(0).toDouble(); }
     QByteArray canvasBounds() { return ask("desk").split(' ').mid(1).join(' '); }
@@ -108,8 +88,7 @@ protected:
         EXPECT_EQ(wrong, 0) << "of " << compared;
     }
 
-    QProcess *host = nullptr;
-    QPoint origin;
+    std::unique_ptr<CanvasHostSession> host;
 };
 
 TEST_F(CanvasDeskEndToEndTest, MoveAndResizeACanvasPanAndDragAGuideOffItsCanvas)
@@ -131,22 +110,9 @@ TEST_F(CanvasDeskEndToEndTest, MoveAndResizeACanvasPanAndDragAGuideOffItsCanvas)
     const QString input = folder.filePath(QStringLiteral("desk-doc"));
     ASSERT_TRUE(document->writeToPath(input, QMDocument::packageType()));
 
-    QProcessEnvironment extra;
-    extra.insert(QStringLiteral("QM_CANVAS_HOST_COMMANDS"), QStringLiteral("1"));
-    host = session.start(QStringLiteral(QM_PROGRAM), {input}, extra);
-    const quint64 window = session.waitForWindow(QStringLiteral("desk-doc"), 90000);
-    ASSERT_NE(window, 0u) << host->readAllStandardError().toStdString();
-    origin = session.windowGeometry(window).topLeft();
-    session.focus(window);
-    // The host fits the desk at start: wait until the canvas stays put.
-    QPoint corner;
-    for (int i = 0; i < 40; ++i) {
-        qmtest::XSession::settle(250);
-        const QPoint now = deskPoint(0, 0);
-        if (now == corner && !now.isNull())
-            break;
-        corner = now;
-    }
+    host = std::make_unique<CanvasHostSession>(session);
+    QString error;
+    ASSERT_TRUE(host->start(input, QStringLiteral("desk-doc"), &error)) << error.toStdString();
     const double z = zoom();
     ASSERT_GT(z, 0);
     ASSERT_EQ(canvasBounds(), "0,0,300,200 -250,-250,100,100");
@@ -194,12 +160,13 @@ TEST_F(CanvasDeskEndToEndTest, MoveAndResizeACanvasPanAndDragAGuideOffItsCanvas)
     expectSameAsModelEdit(
         "guide",
         [&] {
-            const QPoint guide = screenPoint("point", 150, 100);
+            const QPoint guide = host->screenPoint("point", 150, 100);
             ASSERT_TRUE(session.drag(guide, guide - QPoint(int(std::ceil(200 * z)), 0)));
         },
         "removeguide 0");
     EXPECT_EQ(ask("guides"), QByteArray());
-    EXPECT_EQ(host->state(), QProcess::Running) << host->readAllStandardError().toStdString();
+    EXPECT_EQ(host->process()->state(), QProcess::Running)
+        << host->process()->readAllStandardError().toStdString();
 }
 
 } // namespace
