@@ -18,7 +18,9 @@ void answerHostCommand(QMCanvasView *view, QMDocument *document, const QString &
 {
     const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QByteArray reply = "error";
-    if (words.size() == 2 && words[0] == QLatin1String("tool")) {
+    if (auto desk = QMCanvasHostCommands::answerDeskCommand(view, document, words)) {
+        reply = *desk;
+    } else if (words.size() == 2 && words[0] == QLatin1String("tool")) {
         view->setTool(words[1].toInt());
         reply = "ok";
     } else if (words.size() == 3 && words[0] == QLatin1String("point") && view->desk()) {

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <optional>
+
+#include <QByteArray>
+#include <QStringList>
+
 class QMCanvasView;
 class QMDocument;
 class QObject;
@@ -11,4 +16,9 @@ class QObject;
 // "undo" (ok). The mouse itself comes from the display.
 namespace QMCanvasHostCommands {
 void listen(QObject *parent, QMCanvasView *view, QMDocument *document);
+// The desk's commands: "desk" ("desk zoom x,y,w,h ..." with every canvas's bounds in desk
+// order), "deskpoint X Y" (the window point of a desk point), "setbounds I X Y W H" (canvas
+// I's bounds through the model), "guides" (the selected canvas's guides: "guides
+// x1,y1,x2,y2 ..."), "removeguide I" (through the model). None for other commands.
+std::optional<QByteArray> answerDeskCommand(QMCanvasView *view, QMDocument *document, const QStringList &words);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QCursor>
+#include <QStringList>
 #include <QString>
 #include <QWidget>
 
@@ -239,8 +240,8 @@ public:
     void modifyMultiselection(qm::Point point);
     void editGraphic(qm::Point point, int clickCount);
     void moveDesk();
-    // Entry points of modes built with the canvas, guide, variable and text editing; for now
-    // a press on their handles does nothing.
+    // Drags of the desk, canvases, guides, cap insets, the origin and variables; text editing
+    // in place.
     void moveCapInset(const std::shared_ptr<QMGizmo> &gizmo);
     void moveCustomLineMagnet(const std::shared_ptr<QMGizmo> &gizmo);
     void moveOrigin();
@@ -355,6 +356,36 @@ public:
         int type = 0;
     };
     void connectionMenuDidSelect(const ConnectionChoice &choice);
+    // ---- Canvases on the desk, panning, origin, guides, variables and cap insets ----------
+    // The pointer in screen coordinates with y up, and a view point there: desk drags measure
+    // the pointer on the screen, so scrolling under a still pointer is no movement.
+    qm::Point screenMousePosition() const;
+    qm::Point screenPointForViewPoint(qm::Point point) const;
+    // The edges of each canvas and the lines a neighbour keeps its gap on, sorted for snapping.
+    static std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnetsForCanvases(const std::vector<QMCanvas *> &canvases);
+    // What the dragged side of a canvas snaps to: the other canvases' lines, where the canvas
+    // becomes square (side handles only) and the edge of its content. Unsorted.
+    static std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnetsForResizingCanvas(QMCanvas &canvas,
+                                                                                       std::int64_t xOffset,
+                                                                                       std::int64_t yOffset);
+    // The end of a drag of canvases: the desk's bounds follow the canvases again and the view
+    // scrolls by as much as the desk grew or shrank at its origin, so nothing moves on screen.
+    void endCanvasDrag(const qm::Rect &startDeskBounds, qm::Point startOffset);
+    // The rectangle with the sides of a handle at offsets (−1, 0 or +1 per axis) moved by the
+    // delta: a minimum side moves the origin and the size, a maximum side the size alone.
+    static qm::Rect rectDraggedBySides(const qm::Rect &rect, std::int64_t xOffset, std::int64_t yOffset,
+                                       qm::Point delta);
+    // A window-modal question with buttons in order; `done` gets 1000 for the first button,
+    // 1001 for the second and so on. Tests put their own in.
+    using Sheet = std::function<void(const QString &message, const QString &informative, const QStringList &buttons,
+                                     const std::function<void(int returnCode)> &done)>;
+    void setOriginSheet(Sheet sheet) { m_originSheet = std::move(sheet); }
+    // Asks whether to keep the origin where the drag left it and ends the drag's undo group,
+    // which stays open until then, by the answer: Cancel undoes it.
+    void askAboutMovedOrigin(const std::shared_ptr<QMCanvas> &canvas);
+    void finishMovingOriginSheet(QMCanvas &canvas, int returnCode);
+    // Whether the origin lies on the edge where the Y axis should point the other way.
+    bool originSuggestsFlipping(const QMCanvas &canvas) const;
 
 signals:
     void frameDidChange();
@@ -472,4 +503,6 @@ private:
     qm::Point m_symbolDrawingOffset;
     qm::NotificationCenter::ScopedObserver m_connectionUpdateObserver;
     qm::NotificationCenter::ScopedObserver m_connectionEndObserver;
+    // Canvases on the desk, origin.
+    Sheet m_originSheet;
 };

@@ -12,7 +12,6 @@
 #include "canvas/tiles/QMMoveCustomLineMagnetGizmo.h"
 #include "canvas/tiles/QMResizeCanvasGizmo.h"
 #include "canvas/tiles/QMResizeRectVariableGizmo.h"
-#include "canvas/view/QMCanvasPanGesture.h"
 #include "canvas/view/QMCanvasView.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
@@ -327,7 +326,10 @@ void QMCanvasView::mouseDown(int clickCount)
         moveCustomLineMagnet(h);
         return;
     }
-    // The origin's own drag comes with the origin marker; until then a press there goes on.
+    if (isOriginVisible() && isOriginAtPoint(p)) {
+        moveOrigin();
+        return;
+    }
     if (isResizeVariableGizmo(h.get())) {
         resizeVariable(h, p);
         return;
@@ -442,19 +444,4 @@ void QMCanvasView::graphicClick(QMGraphic *g, const std::shared_ptr<QMGizmo> &h,
         modifyGraphic(true, false, p, h);
     else if (canvas->selection().size() > 1)
         modifyMultiselection(p);
-}
-
-// ---- Modes built elsewhere ------------------------------------------------------------------------
-
-void QMCanvasView::moveCapInset(const std::shared_ptr<QMGizmo> &) {}
-void QMCanvasView::moveCustomLineMagnet(const std::shared_ptr<QMGizmo> &) {}
-void QMCanvasView::moveOrigin() {}
-void QMCanvasView::resizeVariable(const std::shared_ptr<QMGizmo> &, Point) {}
-void QMCanvasView::moveVariable(const std::shared_ptr<QMGizmo> &, Point) {}
-void QMCanvasView::resizeCanvas(const std::shared_ptr<QMGizmo> &, Point) {}
-void QMCanvasView::moveCanvas(const std::shared_ptr<QMGizmo> &, Point) {}
-
-void QMCanvasView::moveDesk()
-{
-    startGesture(std::make_unique<QMCanvasPanGesture>(*this));
 }

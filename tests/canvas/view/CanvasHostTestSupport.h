@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include "common/XSessionTestSupport.h"
@@ -22,4 +27,71 @@ protected:
 
     qmtest::XSession session;
     QTemporaryDir folder;
+};
+
+// The canvas host under an X session, taking commands on its standard input: starts it on a
+// file, waits for its window and for the fitted desk to stay put, and asks it questions.
+class CanvasHostSession {
+public:
+    explicit CanvasHostSession(qmtest::XSession &session) : m_session(session) {}
+
+    // False with the host's error output in *error when no window shows.
+    bool start(const QString &file, const QString &windowName, QString *error)
+    {
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("QM_CANVAS_HOST_COMMANDS"), QStringLiteral("1"));
+        m_host = m_session.start(QStringLiteral(QM_PROGRAM), {file}, extra);
+        const quint64 window = m_session.waitForWindow(windowName, 90000);
+        if (!window) {
+            *error = QString::fromLocal8Bit(m_host->readAllStandardError());
+            return false;
+        }
+        m_origin = m_session.windowGeometry(window).topLeft();
+        m_session.focus(window);
+        // The host fits the desk at start: wait until the canvas stays put.
+        QPoint corner;
+        for (int i = 0; i < 40; ++i) {
+            qmtest::XSession::settle(250);
+            const QPoint now = screenPoint("point", 0, 0);
+            if (now == corner && !now.isNull())
+                break;
+            corner = now;
+        }
+        return true;
+    }
+
+    // The answer to a command without its first word; "ok" answers tool and undo.
+    QByteArray ask(const QByteArray &command)
+    {
+        m_host->write(command + '\n');
+        const QByteArray word = command.split(' ').front();
+        const bool answersOk = word == "tool" || word == "undo";
+        for (QDeadlineTimer deadline(20000); !deadline.hasExpired();) {
+            if (!m_host->canReadLine())
+                m_host->waitForReadyRead(200);
+            while (m_host->canReadLine()) {
+                const QByteArray line = m_host->readLine().trimmed();
+                if (answersOk && line == "ok")
+                    return line;
+                if (line == word || line.startsWith(word + ' '))
+                    return line.mid(word.size() + 1);
+            }
+        }
+        return {};
+    }
+    // The screen point of a point a command ("point" for the selected canvas, "deskpoint"
+    // for the desk) places in the window; null when the host does not answer.
+    QPoint screenPoint(const QByteArray &command, double x, double y)
+    {
+        const QList<QByteArray> words =
+            ask(command + ' ' + QByteArray::number(x) + ' ' + QByteArray::number(y)).split(' ');
+        return words.size() == 2 ? m_origin + QPoint(words[0].toInt(), words[1].toInt()) : QPoint();
+    }
+    QByteArray archive() { return QByteArray::fromBase64(ask("archive")); }
+    QProcess *process() const { return m_host; }
+
+private:
+    qmtest::XSession &m_session;
+    QProcess *m_host = nullptr;
+    QPoint m_origin;
 };

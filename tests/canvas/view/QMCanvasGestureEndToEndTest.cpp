@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CanvasHostTestSupport.h"
 #include "common/XSessionTestSupport.h"
 #include "platform/Point.h"
 
@@ -14,33 +15,9 @@ namespace {
 
 class CanvasGestureEndToEndTest : public ::testing::Test {
 protected:
-    // The host's one-line answer to a command, without its first word.
-    QByteArray ask(const QByteArray &command)
-    {
-        host->write(command + '\n');
-        const QDeadlineTimer deadline(20000);
-        const QByteArray word = command.split(' ').front();
-        const bool answersOk = word == "tool" || word == "undo";
-        while (!deadline.hasExpired()) {
-            if (!host->canReadLine())
-                host->waitForReadyRead(200);
-            while (host->canReadLine()) {
-                const QByteArray line = host->readLine().trimmed();
-                if (answersOk && line == "ok")
-                    return line;
-                if (line == word || line.startsWith(word + ' '))
-                    return line.mid(word.size() + 1);
-            }
-        }
-        return {};
-    }
-    QPoint screenPoint(qm::Point canvasPoint)
-    {
-        const QList<QByteArray> words =
-            ask("point " + QByteArray::number(canvasPoint.x) + ' ' + QByteArray::number(canvasPoint.y)).split(' ');
-        return words.size() == 2 ? origin + QPoint(words[0].toInt(), words[1].toInt()) : QPoint();
-    }
-    QByteArray archive() { return QByteArray::fromBase64(ask("archive")); }
+    QByteArray ask(const QByteArray &command) { return host.ask(command); }
+    QPoint screenPoint(qm::Point canvasPoint) { return host.screenPoint("point", canvasPoint.x, canvasPoint.y); }
+    QByteArray archive() { return host.archive(); }
     void dragCanvas(qm::Point from, qm::Point to) { ASSERT_TRUE(session.drag(screenPoint(from), screenPoint(to))); }
     // The gesture gives the graphics ("x,y,w,h,selected" in canvas space, bottom up) and one
     // undo the archive of before.
@@ -61,8 +38,7 @@ protected:
     }
 
     qmtest::XSession session;
-    QProcess *host = nullptr;
-    QPoint origin;
+    CanvasHostSession host{session};
 };
 
 TEST_F(CanvasGestureEndToEndTest, DrawASquareCopyWithOptionAndSelectWithABand)
@@ -76,22 +52,8 @@ TEST_F(CanvasGestureEndToEndTest, DrawASquareCopyWithOptionAndSelectWithABand)
         ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
         svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"200\"></svg>");
     }
-    QProcessEnvironment extra;
-    extra.insert(QStringLiteral("QM_CANVAS_HOST_COMMANDS"), QStringLiteral("1"));
-    host = session.start(QStringLiteral(QM_PROGRAM), {file}, extra);
-    const quint64 window = session.waitForWindow(QStringLiteral("blank\\.svg"), 90000);
-    ASSERT_NE(window, 0u) << host->readAllStandardError().toStdString();
-    origin = session.windowGeometry(window).topLeft();
-    session.focus(window);
-    // The host fits the desk at start: wait until the canvas stays put.
-    QPoint corner;
-    for (int i = 0; i < 40; ++i) {
-        qmtest::XSession::settle(250);
-        const QPoint now = screenPoint({0, 0});
-        if (now == corner && !now.isNull())
-            break;
-        corner = now;
-    }
+    QString error;
+    ASSERT_TRUE(host.start(file, QStringLiteral("blank\\.svg"), &error)) << error.toStdString();
 
     checkGesture("rectangle", "20,20,80,40,1", [&] {
         ask("tool 1");
