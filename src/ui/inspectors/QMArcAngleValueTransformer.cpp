@@ -2,12 +2,9 @@
 
 qm::Value QMArcAngleValueTransformer::transformedValue(const qm::Value &value) const
 {
-    if (value.isNull())
-        return {};
-    const std::optional<float> v = floatValueOf(value);
-    if (!v)
-        return {};
-    return 90.0f - *v;
+    return mapFloat(value, [](float v) {
+        return 90.0f - v;
+    });
 }
 
 qm::Value QMArcAngleValueTransformer::reverseTransformedValue(const qm::Value &value) const

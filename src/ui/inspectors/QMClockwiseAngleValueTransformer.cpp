@@ -4,12 +4,9 @@
 
 qm::Value QMClockwiseAngleValueTransformer::transformedValue(const qm::Value &value) const
 {
-    if (value.isNull())
-        return {};
-    const std::optional<float> v = floatValueOf(value);
-    if (!v)
-        return {};
-    return std::fmod(360.0f - *v, 360.0f);
+    return mapFloat(value, [](float v) {
+        return std::fmod(360.0f - v, 360.0f);
+    });
 }
 
 qm::Value QMClockwiseAngleValueTransformer::reverseTransformedValue(const qm::Value &value) const

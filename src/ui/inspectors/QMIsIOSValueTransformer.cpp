@@ -2,12 +2,7 @@
 
 qm::Value QMIsIOSValueTransformer::transformedValue(const qm::Value &value) const
 {
-    if (value.isNull())
-        return false;
-    const std::optional<std::int64_t> code = integerValueOf(value);
-    if (!code)
-        return {};
-    return *code == 2;
+    return testInteger(value, [](std::int64_t code) { return code == 2; });
 }
 
 qm::Value QMIsIOSValueTransformer::reverseTransformedValue(const qm::Value &value) const

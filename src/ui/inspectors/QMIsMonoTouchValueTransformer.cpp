@@ -2,10 +2,5 @@
 
 qm::Value QMIsMonoTouchValueTransformer::transformedValue(const qm::Value &value) const
 {
-    if (value.isNull())
-        return false;
-    const std::optional<std::int64_t> code = integerValueOf(value);
-    if (!code)
-        return {};
-    return *code == 4;
+    return testInteger(value, [](std::int64_t code) { return code == 4; });
 }

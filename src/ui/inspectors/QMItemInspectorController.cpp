@@ -121,33 +121,45 @@ void QMItemInspectorController::bindAll()
         spec.bind(m_items);
 }
 
+void QMItemInspectorController::addBinding(QWidget *control, const QString &key, Show show, const QMBinding::Options &options,
+                                           ConnectWrite connectWrite)
+{
+    const QString path = selectionKeyPath(key);
+    QPointer<QWidget> guard(control);
+    m_bindingSpecs.push_back({path, [this, guard, path, show, options, connectWrite](QMSelectingArrayController *controller) {
+        if (!guard)
+            return;
+        auto *binding = new QMBinding(m_bindings, controller, path, [guard, show](const qm::Value &value) {
+            if (guard)
+                show(guard, value);
+        }, options);
+        connectWrite(guard, binding);
+    }});
+}
+
 QMTextField *QMItemInspectorController::addNumberField(const QString &label, const QString &key, int x, int y, int width)
 {
     auto *field = new QMTextField(m_view);
     field->setObjectName(key);
     field->setLabel(label);
     field->setGeometry(x, y, width, 20);
-    const QString path = selectionKeyPath(key);
-    QPointer<QMTextField> guard(field);
-    m_bindingSpecs.push_back({path, [this, guard, path](QMSelectingArrayController *controller) {
-        if (!guard)
-            return;
-        QMTextField *f = guard;
-        auto *binding = new QMBinding(m_bindings, controller, path, [guard](const qm::Value &value) {
-            if (!guard)
-                return;
-            if (value.type() == qm::Value::Type::String)
-                guard->setText(value.toString());
-            else
-                guard->setDoubleValue(value.toDouble());
-            guard->setModified(false);
-        }, numericBindingOptions());
+    const auto show = [](QWidget *control, const qm::Value &value) {
+        auto *f = static_cast<QMTextField *>(control);
+        if (value.type() == qm::Value::Type::String)
+            f->setText(value.toString());
+        else
+            f->setDoubleValue(value.toDouble());
+        f->setModified(false);
+    };
+    addBinding(field, key, show, numericBindingOptions(), [](QWidget *control, QMBinding *binding) {
+        auto *f = static_cast<QMTextField *>(control);
+        QPointer<QMTextField> guard(f);
         QPointer<QMBinding> live(binding);
         f->bindValue([live](double v) {
             if (live)
                 live->write(v);
         });
-        connect(f, &QLineEdit::editingFinished, binding, [guard, live] {
+        QObject::connect(f, &QLineEdit::editingFinished, binding, [guard, live] {
             if (!guard || !live || !guard->isModified())
                 return;
             guard->setModified(false);
@@ -156,7 +168,7 @@ QMTextField *QMItemInspectorController::addNumberField(const QString &label, con
             else
                 live->refresh(); // what cannot be read goes back to the model's value
         });
-    }});
+    });
     return field;
 }
 
@@ -167,21 +179,17 @@ QAbstractButton *QMItemInspectorController::addCheckBox(const QString &title, co
     box->setText(title);
     box->setCheckable(true);
     box->setGeometry(x, y, width, 18);
-    const QString path = selectionKeyPath(key);
-    QPointer<QMCheckBoxButton> guard(box);
-    m_bindingSpecs.push_back({path, [this, guard, path](QMSelectingArrayController *controller) {
-        if (!guard)
-            return;
-        auto *binding = new QMBinding(m_bindings, controller, path, [guard](const qm::Value &value) {
-            if (guard)
-                guard->setChecked(value.toBool());
-        }, booleanBindingOptions());
+    const auto show = [](QWidget *control, const qm::Value &value) {
+        static_cast<QAbstractButton *>(control)->setChecked(value.toBool());
+    };
+    addBinding(box, key, show, booleanBindingOptions(), [](QWidget *control, QMBinding *binding) {
+        QPointer<QAbstractButton> guard(static_cast<QAbstractButton *>(control));
         QPointer<QMBinding> live(binding);
-        connect(guard.data(), &QAbstractButton::clicked, binding, [guard, live] {
+        QObject::connect(guard.data(), &QAbstractButton::clicked, binding, [guard, live] {
             if (guard && live)
                 live->write(guard->isChecked());
         });
-    }});
+    });
     return box;
 }
 

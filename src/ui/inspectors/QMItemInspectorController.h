@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/controls/QMBinding.h"
 #include "ui/inspectors/QMInspectorView.h"
 
 class QMDocument;
@@ -58,6 +59,12 @@ protected:
     void addCaption(const QString &text, int x, int y, int width);
 
 private:
+    using Show = std::function<void(QWidget *, const qm::Value &)>;
+    using ConnectWrite = std::function<void(QWidget *, QMBinding *)>;
+    // Binds what the control shows to the key while the section is shown; connectWrite hooks
+    // the control's edits to the binding.
+    void addBinding(QWidget *control, const QString &key, Show show, const QMBinding::Options &options,
+                    ConnectWrite connectWrite);
     void loadView();
     void bindAll();
 

@@ -4,13 +4,10 @@
 
 qm::Value QMRound3ValueTransformer::transformedValue(const qm::Value &value) const
 {
-    if (value.isNull())
-        return {};
-    const std::optional<float> v = floatValueOf(value);
-    if (!v)
-        return {};
-    const float scaled = *v * 1000.0f;
-    return double(std::round(scaled)) / 1000.0;
+    return mapFloat(value, [](float v) {
+        const float scaled = v * 1000.0f;
+        return double(std::round(scaled)) / 1000.0;
+    });
 }
 
 qm::Value QMRound3ValueTransformer::reverseTransformedValue(const qm::Value &value) const
