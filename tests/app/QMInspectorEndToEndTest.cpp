@@ -126,11 +126,10 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     EXPECT_EQ(codePaneText(session, map), original) << "one undo step did not take the width back";
 
     // Both boxes, of different widths: the field is empty, and a typed width sets both.
+    // Select All with the canvas focused takes both.
     session.click(red.center());
     QThread::msleep(300);
-    session.keyDown(QStringLiteral("shift"));
-    session.click(blue.center());
-    session.keyUp(QStringLiteral("shift"));
+    session.key(QStringLiteral("ctrl+a"));
     QThread::msleep(800);
     const QRect bothField = waitForWidthField();
     ASSERT_TRUE(bothField.isValid());
