@@ -58,6 +58,14 @@ void QMInspectorHeaderButton::paintEvent(QPaintEvent *event)
     });
 }
 
+namespace {
+// Screen points with y up, as the header drag reads them.
+qm::Point headerDragPoint(const QMouseEvent *event)
+{
+    return {event->globalPosition().x(), -event->globalPosition().y()};
+}
+} // namespace
+
 void QMInspectorHeaderButton::mousePressEvent(QMouseEvent *event)
 {
     QMInspectorSplitView *split = splitView();
@@ -68,19 +76,24 @@ void QMInspectorHeaderButton::mousePressEvent(QMouseEvent *event)
     m_startPositions.clear();
     for (int i = 0; i < split->numberOfDividers(); ++i)
         m_startPositions.push_back(split->positionOfDivider(i));
-    m_startMouse = event->globalPosition().toPoint();
-    m_dragging = true;
+    if (m_index >= int(m_startPositions.size()))
+        return;
+    m_drag.press(headerDragPoint(event), m_startPositions[size_t(m_index)]);
+    m_pressed = true;
     setDown(true);
 }
 
 void QMInspectorHeaderButton::mouseMoveEvent(QMouseEvent *event)
 {
     QMInspectorSplitView *split = splitView();
-    if (!m_dragging || !split || m_index >= int(m_startPositions.size())) {
+    if (!m_pressed || !split) {
         QAbstractButton::mouseMoveEvent(event);
         return;
     }
-    const int target = m_startPositions[size_t(m_index)] + event->globalPosition().toPoint().y() - m_startMouse.y();
+    const std::optional<double> position = m_drag.move(headerDragPoint(event));
+    if (!position)
+        return;
+    const int target = int(std::lround(*position));
     const std::vector<int> positions = dividerPositionsForDrag(m_startPositions, m_index, target);
     // Dividers ahead of the drag move first, so none is pushed through its neighbour.
     const bool movingDown = target >= split->positionOfDivider(m_index);
@@ -93,10 +106,13 @@ void QMInspectorHeaderButton::mouseMoveEvent(QMouseEvent *event)
 
 void QMInspectorHeaderButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_dragging) {
+    if (!m_pressed) {
         QAbstractButton::mouseReleaseEvent(event);
         return;
     }
-    m_dragging = false;
+    m_pressed = false;
     setDown(false);
+    // A press that never travelled is a click.
+    if (m_drag.release(rect().contains(event->position().toPoint())))
+        click();
 }

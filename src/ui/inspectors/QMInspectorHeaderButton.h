@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QPoint>
 #include <QPointer>
 #include <vector>
+
+#include "ui/controls/QMHeaderDrag.h"
 
 class QMInspectorSplitView;
 
@@ -40,6 +41,6 @@ private:
     QPointer<QWidget> m_splitView;
     int m_index = 0;
     std::vector<int> m_startPositions;
-    QPoint m_startMouse;
-    bool m_dragging = false;
+    QMHeaderDrag m_drag;
+    bool m_pressed = false;
 };
