@@ -145,12 +145,24 @@ void QMInspectorViewController::reloadSelection()
     selectionDidChangeTo(selection);
 }
 
+bool QMInspectorViewController::supports(const Objects &selection, QMItemInspectorController *section)
+{
+    if (!m_supportCacheValid)
+        return QMInspectorSectionTable::selectionSupports(selection, section->protocol());
+    const auto found = m_supportCache.find(section);
+    if (found != m_supportCache.end())
+        return found->second;
+    return m_supportCache[section] = QMInspectorSectionTable::selectionSupports(selection, section->protocol());
+}
+
 void QMInspectorViewController::selectionWillChangeTo(const Objects &selection)
 {
     m_isRefreshPending = true;
+    m_supportCache.clear();
+    m_supportCacheValid = true;
     updateVirtualInspectorsForSelection(selection);
     for (QMItemInspectorController *section : inspectors()) {
-        if (!QMInspectorSectionTable::selectionSupports(selection, section->protocol())) {
+        if (!supports(selection, section)) {
             section->setItems(nullptr);
             section->view()->hide();
             section->view()->setParent(nullptr);
@@ -161,11 +173,12 @@ void QMInspectorViewController::selectionWillChangeTo(const Objects &selection)
 void QMInspectorViewController::selectionDidChangeTo(const Objects &selection)
 {
     for (QMItemInspectorController *section : inspectors()) {
-        if (QMInspectorSectionTable::selectionSupports(selection, section->protocol()))
+        if (supports(selection, section))
             section->setItems(m_items.get());
     }
     m_isRefreshPending = false;
     refresh();
+    m_supportCacheValid = false;
 }
 
 void QMInspectorViewController::updateVirtualInspectorsForSelection(const Objects &selection)
@@ -192,6 +205,7 @@ void QMInspectorViewController::updateVirtualInspectorsForParameters(const std::
     }
     for (auto &[identifier, section] : previous) {
         section->setItems(nullptr);
+        m_supportCache.erase(section);
         section->deleteLater();
     }
     m_virtualAttributeInspectors = std::move(next);
@@ -207,7 +221,7 @@ void QMInspectorViewController::refresh()
     std::vector<QMItemInspectorController *> shown;
     std::vector<QMInspectorLayout::Section> sections;
     for (QMItemInspectorController *section : inspectors()) {
-        if (!QMInspectorSectionTable::selectionSupports(selection, section->protocol()))
+        if (!supports(selection, section))
             continue;
         shown.push_back(section);
         QMInspectorView *view = section->view();

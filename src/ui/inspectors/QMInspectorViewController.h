@@ -86,6 +86,8 @@ private:
     // Close-popovers notices come from the window the panel is in, followed as it moves.
     void followWindow();
     void resizeScrollView();
+    // Whether the selection supports each section, asked once per selection change.
+    bool supports(const Objects &selection, QMItemInspectorController *section);
 
     std::shared_ptr<QMDocument> m_document;
     std::unique_ptr<QMSelectingArrayController> m_items;
@@ -102,4 +104,6 @@ private:
     bool m_substitutionPending = false;
     bool m_isBeingDeallocated = false;
     int m_layoutCount = 0;
+    std::map<QMItemInspectorController *, bool> m_supportCache;
+    bool m_supportCacheValid = false;
 };
