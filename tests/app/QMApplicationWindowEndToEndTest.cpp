@@ -12,7 +12,7 @@
 #include <QThread>
 
 #include "app/QMApplicationMain.h"
-#include "app/WindowGeometryTestSupport.h"
+#include "app/WindowEndToEndTestSupport.h"
 #include "common/XSessionTestSupport.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
@@ -25,83 +25,11 @@
 
 namespace {
 
+using qmtest::ApplicationWindowTest;
 using qmtest::GeometryMap;
+using qmtest::generatedMainText;
+using qmtest::redArea;
 using qmtest::waitForGeometryMap;
-
-// The main text the document generates for its selected canvas, as the code pane shows it.
-QString generatedMainText(const QString &path)
-{
-    auto document = QMDocument::makeDocumentWithContentsOfPath(path, QMDocument::flatType());
-    if (!document)
-        return QStringLiteral("(unreadable)");
-    document->setShouldGenerateCode(true);
-    document->updateCode();
-    const auto &code = document->code();
-    if (!code)
-        return QStringLiteral("(no code)");
-    const auto found = code->resources().find(code->mainResource());
-    if (found == code->resources().end() || !std::holds_alternative<QString>(found->second))
-        return QString();
-    return std::get<QString>(found->second);
-}
-
-// Reads the clipboard through xclip, as another program would.
-QString clipboardText(const qmtest::XSession &session)
-{
-    QProcess xclip;
-    xclip.setProcessEnvironment(session.environment());
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-    if (!xclip.waitForFinished(20000))
-        return QStringLiteral("(xclip did not finish)");
-    return QString::fromUtf8(xclip.readAllStandardOutput());
-}
-
-// Where the red pixels are inside the area; empty when there are none.
-QRect redArea(const QImage &shot, const QRect &area)
-{
-    QRect found;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = shot.pixel(x, y);
-            if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60)
-                found |= QRect(x, y, 1, 1);
-        }
-    return found;
-}
-
-class ApplicationWindowTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        QMInstallApplicationServices();
-    }
-
-    QProcessEnvironment windowEnvironment() const
-    {
-        QProcessEnvironment extra;
-        extra.insert(QStringLiteral("QM_WINDOW_GEOMETRY_FILE"), mapPath());
-        extra.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.filePath(QStringLiteral("config")));
-        return extra;
-    }
-    QString mapPath() const { return m_folder.filePath(QStringLiteral("geometry.txt")); }
-    QString path(const QString &name) const { return m_folder.filePath(name); }
-
-    // Copies the code pane's text through the clipboard.
-    QString codePaneText(const qmtest::XSession &session, const GeometryMap &map) const
-    {
-        const QRect code = map.value(QStringLiteral("codeView"));
-        session.click(code.center());
-        QThread::msleep(300);
-        session.key(QStringLiteral("ctrl+a"));
-        session.key(QStringLiteral("ctrl+c"));
-        QThread::msleep(500);
-        return clipboardText(session);
-    }
-
-private:
-    QTemporaryDir m_folder;
-};
 
 TEST_F(ApplicationWindowTest, OpensASavedDocumentShowsItsCodeAndCanvasAndSavesThroughTheDialog)
 {

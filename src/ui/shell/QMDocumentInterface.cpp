@@ -7,6 +7,7 @@
 #include "canvas/view/QMCanvasScrollView.h"
 #include "document/QMDocument.h"
 #include "ui/QMCodeViewController.h"
+#include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
 #include "ui/shell/QMDocumentActions.h"
 #include "ui/shell/QMDocumentWindow.h"
@@ -41,14 +42,6 @@ constexpr ToolbarButtonSpec kToolbarButtons[] = {
     {"flipH", 0, "flip:", false},             {"flipV", 1, "flip:", false},
     {"contract", 0, "insetOrExpand:", false}, {"expand", 1, "insetOrExpand:", false},
 };
-
-QWidget *makePlaceholderPane(const QString &name, QWidget *parent)
-{
-    auto *pane = new QWidget(parent);
-    pane->setObjectName(name);
-    pane->setAutoFillBackground(false);
-    return pane;
-}
 
 } // namespace
 
@@ -104,7 +97,9 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     outlets.canvasScrollView = new QMCanvasScrollView();
     outlets.codeViewController = new QMCodeViewController();
     codeSplit->setParts(outlets.canvasScrollView, outlets.codeViewController);
-    outlets.inspectorPane = makePlaceholderPane(QStringLiteral("inspectorPane"), nullptr);
+    // Inspector: the panel of the inspected objects' sections fills the inspector pane.
+    outlets.inspectorPane = new QMInspectorViewController(document);
+    outlets.inspectorPane->setObjectName(QStringLiteral("inspectorPane"));
     librarySplit->setPanes(sidebar, codeSplit, outlets.inspectorPane);
 
     auto *window = new QMDocumentWindow(document, outlets);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSaveFile>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "platform/qt/QtImage.h"
 #include "ui/QMCodeView.h"
 #include "ui/QMCodeViewController.h"
+#include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
 #include "ui/shell/QMLibrarySplitView.h"
 #include "ui/shell/QMMainToolbarButton.h"
@@ -52,6 +54,9 @@ QMDocumentWindow::QMDocumentWindow(std::shared_ptr<QMDocument> document, const O
         for (QMMainToolbarButton *button : m_outlets.toolbarButtons)
             if (button->isCheckable())
                 button->observeToolChangesOf(static_cast<const void *>(view));
+    // Inspector: its fields move whenever it lays its sections out again.
+    if (auto *inspector = qobject_cast<QMInspectorViewController *>(m_outlets.inspectorPane))
+        connect(inspector, &QMInspectorViewController::laidOut, this, [this] { scheduleGeometryMap(); });
     qApp->installEventFilter(this);
     synchronizeWindowTitle();
 }
@@ -237,6 +242,11 @@ void QMDocumentWindow::writeGeometryMap() const
         add(QStringLiteral("tool_") + button->toolName(), button);
     // Progress sheet.
     add(QStringLiteral("progressCancel"), findChild<QWidget *>(QStringLiteral("progressCancelButton")));
+    // Inspector: its named fields.
+    if (m_outlets.inspectorPane)
+        for (const QLineEdit *field : m_outlets.inspectorPane->findChildren<QLineEdit *>())
+            if (!field->objectName().isEmpty())
+                add(QStringLiteral("inspector_") + field->objectName(), field);
     // Whole files only: a reader never sees half a map.
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {

@@ -1,0 +1,88 @@
+// The inspector's refresh for 1, 100 and 5,000 selected rectangles (the panel reads the
+// selection, picks its sections and lets every bound control read its value through the
+// selection) beside reading the same keys of the same rectangles directly through the
+// key-value layer. Counter `ratio` is refresh over direct reads; the goal is at most 3.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include <QApplication>
+
+#include "BenchSupport.h"
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMRectangle.h"
+#include "ui/inspectors/QMInspectorViewController.h"
+#include "ui/inspectors/QMItemInspectorController.h"
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_InspectorRefreshAgainstDirectReads(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    auto document = QMDocument::makeDocument();
+    auto desk = document->selectedDesk();
+    auto canvas = QMCanvas::canvasWithDesk(desk.get());
+    desk->addCanvas(canvas);
+    canvas->setSize({2000, 2000});
+    QMCanvas::GraphicSet all;
+    std::vector<std::shared_ptr<QMRectangle>> rectangles;
+    for (int i = 0; i < count; ++i) {
+        auto rectangle = QMRectangle::rectangleWithCanvas(canvas.get());
+        rectangle->setFrame(qm::Rect(i % 100 * 20, i / 100 * 20, 10, 10));
+        canvas->rootGroup()->addGraphic(rectangle);
+        rectangles.push_back(rectangle);
+        all.insert(rectangle);
+    }
+    desk->setSelectedCanvases({canvas});
+    canvas->setSelection(all);
+    QMInspectorViewController panel(document);
+    QStringList keys;
+    for (QMItemInspectorController *section : panel.shownInspectors())
+        for (const QString &path : section->boundKeyPaths())
+            keys << path.mid(QMItemInspectorController::selectionKeyPath(QString()).size());
+
+    double refresh = 0, direct = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        panel.reloadSelection();
+        refresh += secondsSince(start);
+        start = std::chrono::steady_clock::now();
+        // What the bound controls need: each key of every rectangle, compared with the first.
+        for (const QString &key : keys) {
+            const qm::Value first = rectangles.front()->valueForKey(key);
+            bool same = true;
+            for (const auto &rectangle : rectangles)
+                same = (rectangle->valueForKey(key) == first) && same;
+            benchmark::DoNotOptimize(same);
+        }
+        direct += secondsSince(start);
+    }
+    const double n = double(state.iterations());
+    state.counters["keys"] = keys.size();
+    state.counters["refresh_ms"] = refresh / n * 1000;
+    state.counters["direct_ms"] = direct / n * 1000;
+    state.counters["ratio"] = direct > 0 ? refresh / direct : 0;
+}
+BENCHMARK(BM_InspectorRefreshAgainstDirectReads)->Arg(1)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setUpDocumentsThatDraw();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "graphics/QMGraphicAttribute.h"
+#include "platform/KVObject.h"
+#include "platform/NotificationCenter.h"
+
+class QMDocument;
+class QMDocumentChanges;
+class QMItemInspectorController;
+class QMItemVirtualAttributeInspectorController;
+class QMPopover;
+class QMSelectingArrayController;
+class QScrollArea;
+
+// The inspector pane of a document window: for the inspected objects (the selected
+// graphics of the single selected canvas, else the selected canvases, else the desk; the
+// document in Stylebook mode) a column of the sections every one of them wants, stacked in
+// boxes, one per shared symbol parameter after them. It follows the document's change
+// notifications and never polls the model.
+class QMInspectorViewController : public QWidget {
+    Q_OBJECT
+
+public:
+    using Objects = std::vector<std::shared_ptr<qm::KVObject>>;
+
+    explicit QMInspectorViewController(std::shared_ptr<QMDocument> document, QWidget *parent = nullptr);
+    ~QMInspectorViewController() override;
+
+    const std::shared_ptr<QMDocument> &document() const { return m_document; }
+    QMSelectingArrayController &items() { return *m_items; }
+    QWidget *documentView() const { return m_documentView; }
+    QScrollArea *scrollView() const { return m_scrollView; }
+
+    // The 44 attribute sections in their fixed order, then the parameter sections.
+    const std::vector<QMItemInspectorController *> &attributeInspectors() const { return m_attributeInspectors; }
+    const std::vector<QMItemVirtualAttributeInspectorController *> &virtualAttributeInspectors() const
+    {
+        return m_virtualAttributeInspectors;
+    }
+    std::vector<QMItemInspectorController *> inspectors() const;
+    // The sections shown now, top to bottom.
+    std::vector<QMItemInspectorController *> shownInspectors() const;
+    QMItemInspectorController *inspectorNamed(const QString &identifier) const;
+
+    // Reads the inspected objects from the document and shows their sections.
+    void reloadSelection();
+    void selectionWillChangeTo(const Objects &selection);
+    void selectionDidChangeTo(const Objects &selection);
+    void updateVirtualInspectorsForSelection(const Objects &selection);
+    // One section per parameter, reusing the section of an equal identifier.
+    void updateVirtualInspectorsForParameters(const std::vector<QMGraphicAttribute::Ptr> &parameters);
+    // Lays the shown sections out; skipped while a selection change or a substitution is pending.
+    void refresh();
+    bool isRefreshPending() const { return m_isRefreshPending; }
+    // While an export row is being replaced in place, refreshes wait.
+    void setExplicitInspectorSubstitutionPending(bool pending) { m_substitutionPending = pending; }
+    int layoutCount() const { return m_layoutCount; }
+
+    void beginInspectorRefresh();
+    void endInspectorRefresh();
+    void documentDidChange(const QMDocumentChanges &changes);
+
+    // The editor popovers; the panel closes them all before opening one.
+    void addEditorPopover(QMPopover *popover);
+    void closeAllPopovers();
+    QWidget *lastViewUsedForEditingItem() const { return m_lastViewUsedForEditingItem; }
+    void showEditorPopover(QMPopover *popover, QWidget *view, bool closeOthers = true);
+
+    static constexpr int kDocumentViewWidth = 260;
+
+signals:
+    // After every layout of the sections.
+    void laidOut();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    // Close-popovers notices come from the window the panel is in, followed as it moves.
+    void followWindow();
+    void resizeScrollView();
+    // Whether the selection supports each section, asked once per selection change.
+    bool supports(const Objects &selection, QMItemInspectorController *section);
+
+    std::shared_ptr<QMDocument> m_document;
+    std::unique_ptr<QMSelectingArrayController> m_items;
+    QScrollArea *m_scrollView = nullptr;
+    QWidget *m_documentView = nullptr;
+    std::vector<QMItemInspectorController *> m_attributeInspectors;
+    std::vector<QMItemVirtualAttributeInspectorController *> m_virtualAttributeInspectors;
+    std::vector<QPointer<QMPopover>> m_popovers;
+    QPointer<QWidget> m_lastViewUsedForEditingItem;
+    qm::NotificationCenter::ScopedObserver m_documentObserver;
+    qm::NotificationCenter::ScopedObserver m_closePopoversObserver;
+    QPointer<QWidget> m_observedWindow;
+    bool m_isRefreshPending = false;
+    bool m_substitutionPending = false;
+    bool m_isBeingDeallocated = false;
+    int m_layoutCount = 0;
+    std::map<QMItemInspectorController *, bool> m_supportCache;
+    bool m_supportCacheValid = false;
+};

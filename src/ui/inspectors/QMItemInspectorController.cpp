@@ -1,0 +1,256 @@
+#include "ui/inspectors/QMItemInspectorController.h"
+
+#include <cmath>
+
+#include <QLabel>
+#include <QLocale>
+
+#include "artwork/QMStylebook.h"
+#include "ui/controls/QMBinding.h"
+#include "ui/controls/QMCheckBoxButton.h"
+#include "ui/controls/QMSelectingArrayController.h"
+#include "ui/controls/QMStepper.h"
+#include "ui/controls/QMTextField.h"
+#include "ui/inspectors/QMInspectorViewController.h"
+
+namespace {
+
+// The placeholders of number fields: an empty field for differing values, 0 otherwise.
+QMBinding::Options numericBindingOptions()
+{
+    QMBinding::Options options;
+    options.multipleValuesPlaceholder = QString();
+    options.noSelectionPlaceholder = 0;
+    options.nullPlaceholder = 0;
+    options.notApplicablePlaceholder = 0;
+    return options;
+}
+
+QMBinding::Options booleanBindingOptions()
+{
+    QMBinding::Options options;
+    options.multipleValuesPlaceholder = false;
+    options.noSelectionPlaceholder = false;
+    options.nullPlaceholder = false;
+    options.notApplicablePlaceholder = false;
+    return options;
+}
+
+std::optional<double> parsedNumber(const QString &text)
+{
+    bool ok = false;
+    double v = QLocale::system().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+// Which box a collapsible header opens, and the height of a section by its kind.
+QString boxOfHeader(const QString &identifier)
+{
+    QString box = identifier;
+    box.remove(QStringLiteral("QM")).remove(QStringLiteral("ToggleInspector"));
+    return box.toLower();
+}
+
+} // namespace
+
+QMItemInspectorController::QMItemInspectorController(const QString &identifier, const QString &sectionName,
+                                                     bool collapsibleHeader, const char *protocol, QObject *parent)
+    : QObject(parent), m_identifier(identifier), m_sectionName(sectionName), m_isCollapsibleHeader(collapsibleHeader),
+      m_protocol(protocol)
+{
+}
+
+QMItemInspectorController::~QMItemInspectorController()
+{
+    delete m_bindings.data();
+    // The view belongs to whatever holds it now, or to nobody.
+    if (m_view && !m_view->parent())
+        delete m_view.data();
+}
+
+QMInspectorViewController *QMItemInspectorController::inspectorViewController() const
+{
+    return static_cast<QMInspectorViewController *>(m_panel.data());
+}
+
+void QMItemInspectorController::setInspectorViewController(QMInspectorViewController *panel)
+{
+    m_panel = panel;
+}
+
+QStringList QMItemInspectorController::boundKeyPaths() const
+{
+    QStringList paths;
+    for (const BindingSpec &spec : m_bindingSpecs)
+        paths << spec.keyPath;
+    return paths;
+}
+
+QString QMItemInspectorController::selectionKeyPath(const QString &key)
+{
+    return QStringLiteral("items.selection.%1").arg(key);
+}
+
+QMInspectorView *QMItemInspectorController::view()
+{
+    if (!m_view)
+        loadView();
+    return m_view;
+}
+
+void QMItemInspectorController::setItems(QMSelectingArrayController *items)
+{
+    if (!m_view)
+        loadView();
+    if (items == m_items && m_bindings)
+        return;
+    m_items = items;
+    delete m_bindings.data();
+    if (m_items)
+        bindAll();
+}
+
+void QMItemInspectorController::bindAll()
+{
+    m_bindings = new QObject(this);
+    for (const BindingSpec &spec : m_bindingSpecs)
+        spec.bind(m_items);
+}
+
+void QMItemInspectorController::addBinding(QWidget *control, const QString &key, Show show, const QMBinding::Options &options,
+                                           ConnectWrite connectWrite)
+{
+    const QString path = selectionKeyPath(key);
+    QPointer<QWidget> guard(control);
+    m_bindingSpecs.push_back({path, [this, guard, path, show, options, connectWrite](QMSelectingArrayController *controller) {
+        if (!guard)
+            return;
+        auto *binding = new QMBinding(m_bindings, controller, path, [guard, show](const qm::Value &value) {
+            if (guard)
+                show(guard, value);
+        }, options);
+        connectWrite(guard, binding);
+    }});
+}
+
+QMTextField *QMItemInspectorController::addNumberField(const QString &label, const QString &key, int x, int y, int width)
+{
+    auto *field = new QMTextField(m_view);
+    field->setObjectName(key);
+    field->setLabel(label);
+    field->setGeometry(x, y, width, 20);
+    const auto show = [](QWidget *control, const qm::Value &value) {
+        auto *f = static_cast<QMTextField *>(control);
+        if (value.type() == qm::Value::Type::String)
+            f->setText(value.toString());
+        else
+            f->setDoubleValue(value.toDouble());
+        f->setModified(false);
+    };
+    addBinding(field, key, show, numericBindingOptions(), [](QWidget *control, QMBinding *binding) {
+        auto *f = static_cast<QMTextField *>(control);
+        QPointer<QMTextField> guard(f);
+        QPointer<QMBinding> live(binding);
+        f->bindValue([live](double v) {
+            if (live)
+                live->write(v);
+        });
+        QObject::connect(f, &QLineEdit::editingFinished, binding, [guard, live] {
+            if (!guard || !live || !guard->isModified())
+                return;
+            guard->setModified(false);
+            if (const std::optional<double> v = parsedNumber(guard->text()))
+                live->write(*v);
+            else
+                live->refresh(); // what cannot be read goes back to the model's value
+        });
+    });
+    return field;
+}
+
+QAbstractButton *QMItemInspectorController::addCheckBox(const QString &title, const QString &key, int x, int y, int width)
+{
+    auto *box = new QMCheckBoxButton(m_view);
+    box->setObjectName(key);
+    box->setText(title);
+    box->setCheckable(true);
+    box->setGeometry(x, y, width, 18);
+    const auto show = [](QWidget *control, const qm::Value &value) {
+        static_cast<QAbstractButton *>(control)->setChecked(value.toBool());
+    };
+    addBinding(box, key, show, booleanBindingOptions(), [](QWidget *control, QMBinding *binding) {
+        QPointer<QAbstractButton> guard(static_cast<QAbstractButton *>(control));
+        QPointer<QMBinding> live(binding);
+        QObject::connect(guard.data(), &QAbstractButton::clicked, binding, [guard, live] {
+            if (guard && live)
+                live->write(guard->isChecked());
+        });
+    });
+    return box;
+}
+
+void QMItemInspectorController::addCaption(const QString &text, int x, int y, int width)
+{
+    auto *label = new QLabel(text, m_view);
+    label->setGeometry(x, y, width, 16);
+    QPalette palette = label->palette();
+    const qm::Color c = QMStylebook::staticTextColor();
+    palette.setColor(QPalette::WindowText, QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)));
+    label->setPalette(palette);
+}
+
+void QMItemInspectorController::loadView()
+{
+    m_view = new QMInspectorView();
+    m_view->setObjectName(m_identifier);
+    m_view->resize(260, 40);
+    const QString id = m_identifier;
+    const auto is = [&id](const char *name) { return id == QLatin1String(name); };
+    int height = 40;
+    if (m_isCollapsibleHeader) {
+        // The header's check box opens and closes its box in the document's visible boxes.
+        QAbstractButton *toggle = addCheckBox(m_sectionName, QStringLiteral("isBoxVisible_%1").arg(boxOfHeader(id)), 12, 4, 200);
+        m_view->setClickDelegate(toggle);
+        height = 26;
+    } else if (is("QMPositionInspector")) {
+        addCaption(QStringLiteral("Position"), 16, 6, 100);
+        addNumberField(QStringLiteral("X"), QStringLiteral("displayX"), 16, 24, 110);
+        addNumberField(QStringLiteral("Y"), QStringLiteral("displayY"), 134, 24, 110);
+        addCaption(QStringLiteral("Size"), 16, 50, 100);
+        addNumberField(QStringLiteral("W"), QStringLiteral("displayWidth"), 16, 68, 110);
+        addNumberField(QStringLiteral("H"), QStringLiteral("displayHeight"), 134, 68, 110);
+        height = 96;
+    } else if (is("QMBezierPositionInspector")) {
+        addNumberField(QStringLiteral("X"), QStringLiteral("displayX"), 16, 8, 110);
+        addNumberField(QStringLiteral("Y"), QStringLiteral("displayY"), 134, 8, 110);
+        addNumberField(QStringLiteral("W"), QStringLiteral("displayWidth"), 16, 34, 110);
+        addNumberField(QStringLiteral("H"), QStringLiteral("displayHeight"), 134, 34, 110);
+        height = 62;
+    } else if (is("QMTransformationInspector")) {
+        addNumberField(QStringLiteral("R"), QStringLiteral("displayRotation"), 16, 8, 110);
+        addNumberField(QStringLiteral("S"), QStringLiteral("displayScaleX"), 134, 8, 110);
+        height = 36;
+    } else if (is("QMStrokeSettingsInspector")) {
+        addNumberField(QStringLiteral("W"), QStringLiteral("strokeWidth"), 16, 8, 110);
+        height = 36;
+    } else if (is("QMDashPatternInspector")) {
+        addCheckBox(QStringLiteral("Dash Pattern"), QStringLiteral("hasStrokePattern"), 16, 8, 110);
+        addNumberField(QStringLiteral("D"), QStringLiteral("strokePatternDash"), 16, 30, 70);
+        addNumberField(QStringLiteral("G"), QStringLiteral("strokePatternGap"), 94, 30, 70);
+        addNumberField(QStringLiteral("P"), QStringLiteral("strokePatternPhase"), 172, 30, 70);
+        height = 58;
+    } else {
+        // Its controls come with their own editors; until then the section says what it is.
+        QString name = id;
+        name.remove(QStringLiteral("QM")).remove(QStringLiteral("Inspector"));
+        addCaption(name, 16, 12, 228);
+    }
+    m_view->setDesiredHeight(height);
+    m_view->resize(260, height);
+    // A section's content is active while its box is open; headers and plain sections always.
+    m_view->setIsActive(true);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "graphics/QMGraphicAttribute.h"
+#include "ui/inspectors/QMItemInspectorController.h"
+
+// The section of one symbol parameter that every selected object shares. It keeps the
+// parameter it was made for while the selection shares one with the same identifier.
+class QMItemVirtualAttributeInspectorController : public QMItemInspectorController {
+    Q_OBJECT
+
+public:
+    explicit QMItemVirtualAttributeInspectorController(QMGraphicAttribute::Ptr parameter, QObject *parent = nullptr);
+
+    const QMGraphicAttribute::Ptr &virtualAttribute() const { return m_parameter; }
+    // The editor kind the parameter's type and kind choose.
+    const QString &editorName() const { return m_editorName; }
+
+private:
+    QMGraphicAttribute::Ptr m_parameter;
+    QString m_editorName;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ui/inspectors/QMInspectorValueTransformer.h"
+
+// Rounds to tenths; the scaling is single precision, as the value read is.
+class QMRound1ValueTransformer : public QMInspectorValueTransformer {
+public:
+    qm::Value transformedValue(const qm::Value &value) const override;
+    bool allowsReverseTransformation() const override { return true; }
+    qm::Value reverseTransformedValue(const qm::Value &value) const override;
+};

@@ -1,0 +1,163 @@
+// The inspector in the application window under Xvfb with real X input: a rectangle selected
+// on the canvas shows its width in the inspector; a typed width reaches the canvas, the code
+// pane and the undo stack; two rectangles of different widths show an empty field, and a
+// typed width sets both.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include "app/WindowEndToEndTestSupport.h"
+#include "common/XSessionTestSupport.h"
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMRectangle.h"
+#include "library/QMColor.h"
+#include "library/QMLibrary.h"
+
+namespace {
+
+class InspectorWindowTest : public qmtest::ApplicationWindowTest {
+protected:
+    // Waits until the inspector shows a width field; an empty rectangle when it does not.
+    QRect waitForWidthField() const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000) {
+            const qmtest::GeometryMap map = qmtest::readGeometryMap(mapPath());
+            if (map.contains(QStringLiteral("inspector_displayWidth")))
+                return map.value(QStringLiteral("inspector_displayWidth"));
+            QThread::msleep(200);
+        }
+        return {};
+    }
+    void setClipboard(const qmtest::XSession &session, const QString &text) const
+    {
+        QProcess xclip;
+        xclip.setProcessEnvironment(session.environment());
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        xclip.write(text.toUtf8());
+        xclip.closeWriteChannel();
+        xclip.waitForFinished(20000);
+    }
+    void typeWidth(const qmtest::XSession &session, const QRect &field, const QString &width) const
+    {
+        session.click(field.center());
+        QThread::msleep(300);
+        session.key(QStringLiteral("ctrl+a"));
+        session.type(width);
+        session.key(QStringLiteral("Return"));
+        QThread::msleep(800);
+    }
+};
+
+std::shared_ptr<QMRectangle> addBox(QMCanvas &canvas, QMLibrary &library, const QString &name, const qm::Color &colour,
+                                    qm::Rect frame)
+{
+    auto fill = QMColor::colorWithName(name + QStringLiteral(" Fill"), colour, &library);
+    library.addLibraryItem(fill);
+    auto box = QMRectangle::rectangleWithCanvas(&canvas);
+    box->setName(name);
+    box->setAnchor(frame.origin);
+    box->setFrame(qm::Rect(0, 0, frame.size.width, frame.size.height));
+    box->setFill(fill);
+    canvas.rootGroup()->addGraphic(box);
+    return box;
+}
+
+TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelectedRectangle)
+{
+    auto document = QMDocument::makeDocument();
+    const auto canvas = document->desks().front()->canvases().front();
+    addBox(*canvas, *document->library(), QStringLiteral("Box"), qm::Color::rgb(1, 0, 0), qm::Rect(20, -100, 120, 60));
+    addBox(*canvas, *document->library(), QStringLiteral("Bar"), qm::Color::rgb(0, 0, 1), qm::Rect(20, -10, 70, 30));
+    QMDesk::CanvasSet selected;
+    selected.insert(canvas);
+    document->desks().front()->setSelectedCanvases(selected);
+    const QString saved = path(QStringLiteral("boxes.qmvd"));
+    ASSERT_TRUE(document->saveToPath(saved, QMDocument::flatType()));
+    const QString original = qmtest::generatedMainText(saved);
+
+    qmtest::XSession session({1400, 1000});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    QProcess *window = session.start(QStringLiteral(QM_PROGRAM), {saved}, windowEnvironment());
+    ASSERT_TRUE(window);
+    const qmtest::GeometryMap map = qmtest::waitForGeometryMap(mapPath());
+    ASSERT_FALSE(map.isEmpty()) << window->readAllStandardError().toStdString();
+    const quint64 id = session.waitForWindow(QStringLiteral("boxes.qmvd"));
+    ASSERT_NE(id, 0u);
+    session.focus(id);
+    QThread::msleep(3000);
+    const QRect canvasArea = map.value(QStringLiteral("canvasView"));
+    QImage shot = session.screenshot();
+    const QRect red = qmtest::redArea(shot, canvasArea.intersected(shot.rect()));
+    const QRect blue = qmtest::colourArea(shot, canvasArea.intersected(shot.rect()), qRgb(0, 0, 255));
+    ASSERT_FALSE(red.isEmpty());
+    ASSERT_FALSE(blue.isEmpty());
+    const double zoom = red.width() / 120.0;
+
+    // Select the red box on the canvas: its width shows in the inspector.
+    session.click(red.center());
+    const QRect widthField = waitForWidthField();
+    ASSERT_TRUE(widthField.isValid()) << "the inspector shows no width field";
+    setClipboard(session, QStringLiteral("sentinel"));
+    session.click(widthField.center());
+    session.key(QStringLiteral("ctrl+a"));
+    session.key(QStringLiteral("ctrl+c"));
+    QThread::msleep(300);
+    EXPECT_EQ(qmtest::clipboardText(session), QStringLiteral("120"));
+
+    // A typed width: the canvas, the code pane and the undo stack follow.
+    typeWidth(session, widthField, QStringLiteral("200"));
+    QThread::msleep(2000);
+    shot = session.screenshot();
+    const QRect wider = qmtest::redArea(shot, canvasArea.intersected(shot.rect()));
+    EXPECT_NEAR(wider.width(), 200 * zoom, 3) << "the canvas did not follow";
+    EXPECT_NEAR(wider.height(), red.height(), 2);
+    const QString widened = codePaneText(session, map);
+    EXPECT_NE(widened, original);
+    EXPECT_TRUE(widened.contains(QLatin1String("200"))) << widened.toStdString();
+    session.key(QStringLiteral("ctrl+z"));
+    QThread::msleep(800);
+    EXPECT_EQ(codePaneText(session, map), original) << "one undo step did not take the width back";
+
+    // Both boxes, of different widths: the field is empty, and a typed width sets both.
+    // Select All with the canvas focused takes both.
+    session.click(red.center());
+    QThread::msleep(300);
+    session.key(QStringLiteral("ctrl+a"));
+    QThread::msleep(800);
+    const QRect bothField = waitForWidthField();
+    ASSERT_TRUE(bothField.isValid());
+    setClipboard(session, QStringLiteral("sentinel"));
+    session.click(bothField.center());
+    session.key(QStringLiteral("ctrl+a"));
+    session.key(QStringLiteral("ctrl+c"));
+    QThread::msleep(300);
+    EXPECT_EQ(qmtest::clipboardText(session), QStringLiteral("sentinel")) << "the field was not empty";
+    typeWidth(session, bothField, QStringLiteral("90"));
+    session.key(QStringLiteral("ctrl+s"));
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<double> widths;
+    while (timer.elapsed() < 20000) {
+        widths.clear();
+        if (auto reopened = QMDocument::makeDocumentWithContentsOfPath(saved, QMDocument::flatType())) {
+            for (const auto &shape : reopened->desks().front()->canvases().front()->rootGroup()->shapes())
+                if (const auto *box = dynamic_cast<QMRectangle *>(shape.get()))
+                    widths.push_back(box->width());
+        }
+        if (widths == std::vector<double>{90, 90})
+            break;
+        QThread::msleep(300);
+    }
+    EXPECT_EQ(widths, (std::vector<double>{90, 90}));
+    window->terminate();
+    window->waitForFinished(10000);
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+#pragma once
+
+// What the window's end-to-end tests share: the geometry map the window writes, the code it
+// generates, the clipboard as another program reads it, and coloured areas of screenshots.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <QImage>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "app/QMApplicationMain.h"
+#include "app/WindowGeometryTestSupport.h"
+#include "common/XSessionTestSupport.h"
+#include "document/QMDocument.h"
+#include "document/QMGeneratedCode.h"
+
+namespace qmtest {
+
+// The main text the document generates for its selected canvas, as the code pane shows it.
+inline QString generatedMainText(const QString &path)
+{
+    auto document = QMDocument::makeDocumentWithContentsOfPath(path, QMDocument::flatType());
+    if (!document)
+        return QStringLiteral("(unreadable)");
+    document->setShouldGenerateCode(true);
+    document->updateCode();
+    const auto &code = document->code();
+    if (!code)
+        return QStringLiteral("(no code)");
+    const auto found = code->resources().find(code->mainResource());
+    if (found == code->resources().end() || !std::holds_alternative<QString>(found->second))
+        return QString();
+    return std::get<QString>(found->second);
+}
+
+// Reads the clipboard through xclip, as another program would.
+inline QString clipboardText(const qmtest::XSession &session)
+{
+    QProcess xclip;
+    xclip.setProcessEnvironment(session.environment());
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    if (!xclip.waitForFinished(20000))
+        return QStringLiteral("(xclip did not finish)");
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+// Where the pixels near that colour (each channel within 55) are inside the area; empty when
+// there are none.
+inline QRect colourArea(const QImage &shot, const QRect &area, QRgb colour)
+{
+    QRect found;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) < 56 && std::abs(qGreen(p) - qGreen(colour)) < 56
+                && std::abs(qBlue(p) - qBlue(colour)) < 56)
+                found |= QRect(x, y, 1, 1);
+        }
+    return found;
+}
+
+inline QRect redArea(const QImage &shot, const QRect &area)
+{
+    return colourArea(shot, area, qRgb(255, 0, 0));
+}
+
+class ApplicationWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        QMInstallApplicationServices();
+    }
+
+    QProcessEnvironment windowEnvironment() const
+    {
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("QM_WINDOW_GEOMETRY_FILE"), mapPath());
+        extra.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.filePath(QStringLiteral("config")));
+        return extra;
+    }
+    QString mapPath() const { return m_folder.filePath(QStringLiteral("geometry.txt")); }
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+
+    // Copies the code pane's text through the clipboard.
+    QString codePaneText(const qmtest::XSession &session, const GeometryMap &map) const
+    {
+        const QRect code = map.value(QStringLiteral("codeView"));
+        session.click(code.center());
+        QThread::msleep(300);
+        session.key(QStringLiteral("ctrl+a"));
+        session.key(QStringLiteral("ctrl+c"));
+        QThread::msleep(500);
+        return clipboardText(session);
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+} // namespace qmtest

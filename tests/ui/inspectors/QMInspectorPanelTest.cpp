@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QScrollArea>
+#include <QTest>
+
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "graphics/QMRectangle.h"
+#include "platform/NotificationCenter.h"
+#include "ui/controls/QMClosePopovers.h"
+#include "ui/controls/QMPopover.h"
+#include "ui/controls/QMSelectingArrayController.h"
+#include "ui/controls/QMStepper.h"
+#include "ui/controls/QMTextField.h"
+#include "ui/inspectors/QMInspectorView.h"
+#include "ui/inspectors/QMInspectorViewController.h"
+#include "ui/inspectors/QMItemInspectorController.h"
+#include "ui/inspectors/QMItemVirtualAttributeInspectorController.h"
+
+namespace {
+
+struct PanelFixture {
+    PanelFixture()
+    {
+        document = QMDocument::makeDocument();
+        desk = document->selectedDesk();
+        canvas = QMCanvas::canvasWithDesk(desk.get());
+        desk->addCanvas(canvas);
+        canvas->setSize({400, 300});
+        for (double width : {40.0, 70.0}) {
+            auto rectangle = QMRectangle::rectangleWithCanvas(canvas.get());
+            rectangle->setFrame(qm::Rect(10, 10, width, 30));
+            canvas->rootGroup()->addGraphic(rectangle);
+            rectangles.push_back(rectangle);
+        }
+        desk->setSelectedCanvases({canvas});
+        panel = std::make_unique<QMInspectorViewController>(document);
+        panel->resize(280, 600);
+        // Each test's edits start a fresh undo stack.
+        document->undoManager()->closeEventGroup();
+        document->undoManager()->removeAllActions();
+    }
+    QMTextField *field(const char *key) const
+    {
+        return panel->documentView()->findChild<QMTextField *>(QString::fromLatin1(key));
+    }
+    std::shared_ptr<QMDocument> document;
+    std::shared_ptr<QMDesk> desk;
+    std::shared_ptr<QMCanvas> canvas;
+    std::vector<std::shared_ptr<QMRectangle>> rectangles;
+    std::unique_ptr<QMInspectorViewController> panel;
+};
+
+void typeInto(QMTextField *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+TEST(QMInspectorPanel, FollowsTheSelectionAndEditsEverySelectedGraphic)
+{
+    PanelFixture f;
+    f.panel->show();
+    // The canvas itself is inspected while none of its graphics is selected.
+    EXPECT_NE(f.panel->inspectorNamed(QStringLiteral("QMCanvasInspector"))->items(), nullptr);
+    EXPECT_EQ(f.field("displayWidth"), nullptr);
+
+    f.canvas->setSelection({f.rectangles[0]});
+    EXPECT_EQ(f.panel->inspectorNamed(QStringLiteral("QMCanvasInspector"))->items(), nullptr);
+    QMTextField *width = f.field("displayWidth");
+    ASSERT_NE(width, nullptr);
+    EXPECT_TRUE(width->isVisible());
+    EXPECT_EQ(width->doubleValue(), 40);
+    typeInto(width, QLocale::system().toString(55.5));
+    EXPECT_DOUBLE_EQ(f.rectangles[0]->width(), 55.5);
+    f.document->undoManager()->closeEventGroup();
+    ASSERT_TRUE(f.document->undoManager()->canUndo());
+    f.document->undoManager()->undo();
+    EXPECT_DOUBLE_EQ(f.rectangles[0]->width(), 40);
+    EXPECT_EQ(width->doubleValue(), 40); // the field follows the model
+
+    // Two widths: an empty field; a typed width sets both.
+    f.canvas->setSelection({f.rectangles[0], f.rectangles[1]});
+    EXPECT_TRUE(f.field("displayWidth")->text().isEmpty());
+    EXPECT_EQ(f.field("displayHeight")->doubleValue(), 30);
+    typeInto(f.field("displayWidth"), QStringLiteral("25"));
+    EXPECT_DOUBLE_EQ(f.rectangles[0]->width(), 25);
+    EXPECT_DOUBLE_EQ(f.rectangles[1]->width(), 25);
+    EXPECT_EQ(f.field("displayWidth")->doubleValue(), 25);
+    // What cannot be read as a number writes nothing and shows the model's value again.
+    typeInto(f.field("displayWidth"), QStringLiteral("wide"));
+    EXPECT_DOUBLE_EQ(f.rectangles[1]->width(), 25);
+    EXPECT_EQ(f.field("displayWidth")->doubleValue(), 25);
+
+    // Stacked top-down in the 260-point column, the identity box first.
+    const auto shown = f.panel->shownInspectors();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front()->identifier(), QStringLiteral("QMIdentityInspector"));
+    int y = -1;
+    for (QMItemInspectorController *section : shown) {
+        EXPECT_EQ(section->view()->width(), 260);
+        if (section->view()->isVisible()) {
+            EXPECT_GT(section->view()->y(), y - 5) << section->identifier().toStdString();
+            y = section->view()->y();
+        }
+    }
+    EXPECT_EQ(f.panel->documentView()->width(), 260);
+}
+
+TEST(QMInspectorPanel, RefreshWaitsWhilePendingOrSubstituting)
+{
+    PanelFixture f;
+    const int before = f.panel->layoutCount();
+    f.panel->setExplicitInspectorSubstitutionPending(true);
+    f.panel->refresh();
+    EXPECT_EQ(f.panel->layoutCount(), before);
+    f.panel->setExplicitInspectorSubstitutionPending(false);
+    f.panel->selectionWillChangeTo({f.rectangles[0]});
+    f.panel->items().setSelectedObjects({f.rectangles[0]});
+    EXPECT_TRUE(f.panel->isRefreshPending());
+    f.panel->refresh();
+    EXPECT_EQ(f.panel->layoutCount(), before);
+    f.panel->selectionDidChangeTo({f.rectangles[0]});
+    EXPECT_EQ(f.panel->layoutCount(), before + 1);
+}
+
+TEST(QMInspectorPanel, SectionViewLeftHalfClicksItsToggleAndEveryClickClosesPopovers)
+{
+    PanelFixture f;
+    QMainWindow window;
+    window.setCentralWidget(f.panel.release());
+    auto *panel = static_cast<QMInspectorViewController *>(window.centralWidget());
+    window.resize(300, 600);
+    window.show();
+    f.canvas->setSelection({f.rectangles[0]});
+    QMItemInspectorController *header = panel->inspectorNamed(QStringLiteral("QMFillToggleInspector"));
+    ASSERT_NE(header->items(), nullptr);
+    QMInspectorView *view = header->view();
+    QAbstractButton *toggle = view->clickDelegate();
+    ASSERT_NE(toggle, nullptr);
+    int closes = 0;
+    qm::NotificationCenter::ScopedObserver counter(qm::NotificationCenter::defaultCenter(), QMClosePopoversNotification(),
+                                                   &window, [&](const qm::Notification &) { ++closes; });
+    const bool wasChecked = toggle->isChecked();
+    const bool wasVisible = f.document->orderedVisibleInspectorBoxes().contains(QStringLiteral("fill"));
+    // Press in the left half (off the check box itself), release elsewhere: one click.
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(view->width() / 2 - 5, view->height() - 3));
+    EXPECT_TRUE(toggle->isDown());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(view->width() - 2, view->height() - 3));
+    EXPECT_EQ(closes, 1);
+    // The header is rebuilt with the panel, so ask the model.
+    EXPECT_NE(f.document->orderedVisibleInspectorBoxes().contains(QStringLiteral("fill")), wasVisible);
+    toggle = panel->inspectorNamed(QStringLiteral("QMFillToggleInspector"))->view()->clickDelegate();
+    EXPECT_NE(toggle->isChecked(), wasChecked);
+    // The right half: the popovers close, the toggle stays.
+    view = panel->inspectorNamed(QStringLiteral("QMFillToggleInspector"))->view();
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() - 10, view->height() / 2));
+    EXPECT_EQ(closes, 2);
+    EXPECT_NE(toggle->isChecked(), wasChecked);
+}
+
+TEST(QMInspectorPanel, ClosesItsPopoversOnlyForItsOwnWindowAndFollowsWindowChanges)
+{
+    PanelFixture f;
+    QMInspectorViewController *panel = f.panel.get();
+    auto *popover = new QMPopover();
+    popover->setContentWidget(new QWidget());
+    panel->addEditorPopover(popover);
+    QWidget anchor;
+    anchor.resize(20, 20);
+    anchor.show();
+    // No window yet: nobody's clicks reach it.
+    panel->showEditorPopover(popover, &anchor);
+    ASSERT_TRUE(popover->isShown());
+    qm::NotificationCenter::defaultCenter().post(QMClosePopoversNotification(), &anchor);
+    EXPECT_TRUE(popover->isShown());
+
+    QMainWindow first, second;
+    first.setCentralWidget(f.panel.release());
+    first.show();
+    qm::NotificationCenter::defaultCenter().post(QMClosePopoversNotification(), &second);
+    EXPECT_TRUE(popover->isShown());
+    qm::NotificationCenter::defaultCenter().post(QMClosePopoversNotification(), &first);
+    EXPECT_FALSE(popover->isShown());
+    EXPECT_EQ(panel->lastViewUsedForEditingItem(), nullptr);
+
+    // Moved into another window, it hears that window only.
+    panel->setParent(nullptr);
+    second.setCentralWidget(panel);
+    second.show();
+    panel->showEditorPopover(popover, &anchor);
+    qm::NotificationCenter::defaultCenter().post(QMClosePopoversNotification(), &first);
+    EXPECT_TRUE(popover->isShown());
+    qm::NotificationCenter::defaultCenter().post(QMClosePopoversNotification(), &second);
+    EXPECT_FALSE(popover->isShown());
+    delete popover;
+}
+
+TEST(QMInspectorPanel, ParameterSectionsAreReusedByIdentifier)
+{
+    PanelFixture f;
+    const auto parameter = [](const char *name, int type) {
+        return QMGraphicAttribute::graphicAttributeWithName(QString::fromLatin1(name), QStringLiteral("d"), type, 0,
+                                                            {{QString::fromLatin1(name), QStringLiteral("%@")}});
+    };
+    const auto a = parameter("VIRTUAL__a", 2), b = parameter("VIRTUAL__b", 5), c = parameter("VIRTUAL__c", 9);
+    f.panel->updateVirtualInspectorsForParameters({a, b});
+    ASSERT_EQ(f.panel->virtualAttributeInspectors().size(), 2u);
+    auto *sectionB = f.panel->virtualAttributeInspectors()[1];
+    EXPECT_EQ(sectionB->editorName(), QStringLiteral("QMColorAttributeInspector"));
+    // A new parameter object with the same identifier keeps the section and its parameter.
+    const auto bAgain = parameter("VIRTUAL__b", 5);
+    f.panel->updateVirtualInspectorsForParameters({bAgain, c});
+    ASSERT_EQ(f.panel->virtualAttributeInspectors().size(), 2u);
+    EXPECT_EQ(f.panel->virtualAttributeInspectors()[0], sectionB);
+    EXPECT_EQ(sectionB->virtualAttribute(), b);
+    EXPECT_EQ(f.panel->virtualAttributeInspectors()[1]->editorName(), QStringLiteral("QMPointAttributeInspector"));
+}
+
+} // namespace
