@@ -49,6 +49,29 @@ QWidget *makePlaceholderPane(const QString &name, QWidget *parent)
     return pane;
 }
 
+// The code part: a strip with the second code button above the code pane.
+QWidget *makeCodePart(QMDocumentWindow::Outlets &outlets)
+{
+    auto *codePart = new QWidget();
+    codePart->setObjectName(QStringLiteral("codePart"));
+    auto *layout = new QVBoxLayout(codePart);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *strip = new QWidget(codePart);
+    strip->setObjectName(QStringLiteral("codeStrip"));
+    strip->setFixedHeight(QMDocumentInterface::kCodeStripHeight);
+    auto *stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(6, 2, 6, 2);
+    stripLayout->addStretch(1);
+    outlets.codeButton2 = new QMSplitViewEnablerButton(QStringLiteral("bottom"), strip);
+    outlets.codeButton2->setObjectName(QStringLiteral("codeButton2"));
+    outlets.codeButton2->setToolTip(QStringLiteral("Show or hide the code"));
+    stripLayout->addWidget(outlets.codeButton2);
+    layout->addWidget(strip);
+    layout->addWidget(outlets.codeViewController, 1);
+    return codePart;
+}
+
 } // namespace
 
 QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocument> &document)
@@ -96,7 +119,7 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     outlets.codeSplitView = codeSplit;
     outlets.canvasScrollView = new QMCanvasScrollView();
     outlets.codeViewController = new QMCodeViewController();
-    codeSplit->setParts(outlets.canvasScrollView, outlets.codeViewController);
+    codeSplit->setParts(outlets.canvasScrollView, makeCodePart(outlets));
     outlets.inspectorPane = makePlaceholderPane(QStringLiteral("inspectorPane"), nullptr);
     librarySplit->setPanes(sidebar, codeSplit, outlets.inspectorPane);
 

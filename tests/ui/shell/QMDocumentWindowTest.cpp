@@ -89,6 +89,20 @@ TEST_F(DocumentWindowTest, CodePartLimitsTogglesAndNotifications)
     EXPECT_TRUE(document.shouldGenerateCode());
     EXPECT_TRUE(window->outlets().codeButton->isChecked());
 
+    // The second code button, above the code pane, follows and toggles the same part.
+    QMSplitViewEnablerButton *second = window->outlets().codeButton2;
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->side(), QStringLiteral("bottom"));
+    EXPECT_TRUE(second->isChecked());
+    QTest::mouseClick(second, Qt::LeftButton);
+    EXPECT_TRUE(split->isCodePartCollapsed());
+    EXPECT_FALSE(window->outlets().codeButton->isChecked());
+    EXPECT_FALSE(second->isChecked());
+    EXPECT_EQ(notifications, 3);
+    QTest::mouseClick(window->outlets().codeButton, Qt::LeftButton);
+    EXPECT_FALSE(split->isCodePartCollapsed());
+    EXPECT_TRUE(second->isChecked());
+
     // Only the canvas part takes a taller window.
     const int code = split->sizes().value(1);
     window->resize(window->width(), window->height() + 100);
