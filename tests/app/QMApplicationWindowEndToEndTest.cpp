@@ -375,8 +375,14 @@ TEST_F(ApplicationWindowTest, ClosingOrQuittingWithUnsavedChangesAsksAndFollowsT
         if (map.isEmpty() || !id)
             return nullptr;
         session.focus(id);
-        QThread::msleep(2000);
-        const QRect box = redArea(session.screenshot(), map.value(QStringLiteral("canvasView")));
+        // The canvas draws once the file is read and its tiles are rendered: wait for the box.
+        QRect box;
+        QElapsedTimer shown;
+        shown.start();
+        while (box.isEmpty() && shown.elapsed() < 30000) {
+            QThread::msleep(500);
+            box = redArea(session.screenshot(), map.value(QStringLiteral("canvasView")));
+        }
         if (box.isEmpty() || !session.click(map.value(QStringLiteral("tool_rect")).center()))
             return nullptr;
         QThread::msleep(300);

@@ -112,16 +112,22 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
 
     auto *librarySplit = new QMLibrarySplitView();
     outlets.librarySplitView = librarySplit;
-    auto *sidebar = new QMLibrarySidebarSplitView();
-    sidebar->setObjectName(QStringLiteral("libraryPane"));
-    outlets.libraryPane = sidebar;
+    // The sidebar sits in a pane of its own: a split view directly inside another one caps its
+    // own size at zero while it has no sections, which would leave no room to drag the library to.
+    auto *libraryPane = new QWidget();
+    libraryPane->setObjectName(QStringLiteral("libraryPane"));
+    auto *libraryLayout = new QVBoxLayout(libraryPane);
+    libraryLayout->setContentsMargins(0, 0, 0, 0);
+    auto *sidebar = new QMLibrarySidebarSplitView(libraryPane);
+    libraryLayout->addWidget(sidebar);
+    outlets.libraryPane = libraryPane;
     auto *codeSplit = new QMCanvasCodeSplitView();
     outlets.codeSplitView = codeSplit;
     outlets.canvasScrollView = new QMCanvasScrollView();
     outlets.codeViewController = new QMCodeViewController();
     codeSplit->setParts(outlets.canvasScrollView, makeCodePart(outlets));
     outlets.inspectorPane = makePlaceholderPane(QStringLiteral("inspectorPane"), nullptr);
-    librarySplit->setPanes(sidebar, codeSplit, outlets.inspectorPane);
+    librarySplit->setPanes(libraryPane, codeSplit, outlets.inspectorPane);
 
     auto *window = new QMDocumentWindow(document, outlets);
     window->resize(kWindowWidth, kWindowHeight);
