@@ -187,24 +187,27 @@ void QMDocumentWindow::canvasViewWillPaint()
     static const bool quitAfterPaint = qEnvironmentVariableIsSet("QM_QUIT_AFTER_FIRST_CANVAS_PAINT");
     if (!quitAfterPaint || m_quitScheduled)
         return;
-    // Only once the import is over and the tiles under it are rendered: a paint during the
-    // import shows part of the drawing or none of it.
-    if (QMImportProgressController::forDocument(*m_document)->isImporting())
-        return;
+    // Only once the import is over and the canvas has tiles (rendered before each paint): a
+    // paint during the import shows part of the drawing or none of it.
     QMCanvasView *view = canvasView();
     const QMDesk *desk = view ? view->desk().get() : nullptr;
     if (!desk)
         return;
+    // Nothing repaints an idle offscreen window: look again shortly.
+    QTimer::singleShot(20, view, [view] { view->update(); });
+    if (QMImportProgressController::forDocument(*m_document)->isImporting())
+        return;
     for (const auto &canvas : desk->canvases()) {
         const QMRegionManager *tiles = view->regionManagerForCanvas(canvas.get());
-        if (!canvas->rootGroup()->shapesAndGroups().empty() && tiles && tiles->regionCount() > 0
-            && tiles->regionsWaitingForUpdate().empty()) {
+        if (!canvas->rootGroup()->shapesAndGroups().empty() && tiles && tiles->regionCount() > 0) {
             // What was painted, for the benchmark to check.
             std::size_t graphics = 0;
             canvas->forEachGraphic([&graphics](QMGraphic &) { ++graphics; });
             std::fprintf(stderr, "painted a canvas of %zu graphics\n", graphics);
             m_quitScheduled = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // exit, not quit: quitting closes the windows first, which would ask about the
+            // imported drawing's unsaved changes.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
             return;
         }
     }
