@@ -4,7 +4,10 @@
 Writes a drawing of 5,000 mixed paths (the generator of cli-vs-rsvg.py) and, alternating which
 goes first, times in wall-clock seconds
 - the window: `quillmark-window drawing.svg` under the offscreen platform, from launch until the
-  canvas view has painted the imported drawing (QM_QUIT_AFTER_FIRST_CANVAS_PAINT ends the run);
+  canvas view has painted the imported drawing (QM_QUIT_AFTER_FIRST_CANVAS_PAINT ends the run
+  after the first paint once the import is over and the tiles under it are rendered; the
+  window reports how many graphics that canvas held, and a run that painted fewer than the
+  drawing's paths fails);
 - the command line: `quillmark quorbelvisk -s drawing.svg -cd o.m -pd o.png`, import, code and
   preview.
 It prints the medians and their ratio; the goal is at most 1.5.
@@ -15,6 +18,7 @@ It prints the medians and their ratio; the goal is at most 1.5.
 import argparse
 import importlib.util
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -31,12 +35,19 @@ def drawing_generator():
     return module.mixed_drawing
 
 
-def timed(command, env):
+def timed(command, env, least_graphics=0):
     start = time.monotonic()
     result = subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=600)
     elapsed = time.monotonic() - start
     if result.returncode != 0:
         sys.exit("failed (%d): %s\n%s" % (result.returncode, " ".join(command), result.stderr.decode()[-2000:]))
+    if least_graphics:
+        # The window says what its first counted paint showed: the whole drawing, or the run
+        # does not count.
+        painted = re.findall(r"painted a canvas of (\d+) graphics", result.stderr.decode(errors="replace"))
+        if not painted or int(painted[-1]) < least_graphics:
+            sys.exit("the window quit before painting the whole drawing (%s graphics of at least %d)"
+                     % (painted[-1] if painted else "no report", least_graphics))
     return elapsed
 
 
@@ -59,11 +70,11 @@ def main():
                        "-pd", os.path.join(folder, "o.png")]
         window_times, cli_times = [], []
         for round_index in range(args.rounds):
-            pairs = [(window_times, window_command), (cli_times, cli_command)]
+            pairs = [(window_times, window_command, args.paths), (cli_times, cli_command, 0)]
             if round_index % 2:
                 pairs.reverse()
-            for times, command in pairs:
-                times.append(timed(command, env))
+            for times, command, least_graphics in pairs:
+                times.append(timed(command, env, least_graphics))
         window, cli = statistics.median(window_times), statistics.median(cli_times)
         print("paths %d, rounds %d" % (args.paths, args.rounds))
         print("window, launch to first painted canvas: %.3f s (%s)" % (window, ", ".join("%.3f" % t for t in window_times)))

@@ -124,6 +124,7 @@ void UndoManager::pushGroup(std::unique_ptr<Group> group)
 {
     Stack &stack = group->toRedoStack ? m_redoStack : m_undoStack;
     stack.push_back(std::move(group));
+    ++m_pushedGroupCount;
     trim(stack);
 }
 

@@ -104,6 +104,8 @@ public:
 
     // Most groups kept on each stack; 0 (the default) for no limit.
     int levelsOfUndo() const { return m_levelsOfUndo; }
+    // Groups put onto either stack so far: tells a closed group with steps from an empty one.
+    std::uint64_t pushedGroupCount() const { return m_pushedGroupCount; }
     void setLevelsOfUndo(int levels);
 
     NotificationCenter &notificationCenter() const { return *m_center; }
@@ -150,6 +152,7 @@ private:
     bool m_undoing = false;
     bool m_redoing = false;
     bool m_eventGroupClosePending = false;
+    std::uint64_t m_pushedGroupCount = 0;
     std::unique_ptr<QObject> m_timerContext; // cancels a pending close when the manager goes
 };
 

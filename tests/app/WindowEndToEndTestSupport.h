@@ -8,6 +8,9 @@
 #include <cstdlib>
 
 #include <QImage>
+#include <QRegularExpression>
+#include <QFileInfo>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -97,6 +100,33 @@ protected:
         session.key(QStringLiteral("ctrl+c"));
         QThread::msleep(500);
         return clipboardText(session);
+    }
+
+    // Starts the window on the file and waits until it shows, focused; null when it does not.
+    QProcess *launchWindow(qmtest::XSession &session, const QString &file, GeometryMap *map) const
+    {
+        QFile::remove(mapPath());
+        QProcess *window = session.start(QStringLiteral(QM_PROGRAM), {file}, windowEnvironment());
+        *map = waitForGeometryMap(mapPath());
+        const quint64 id = session.waitForWindow(QRegularExpression::escape(QFileInfo(file).fileName()));
+        if (map->isEmpty() || !id)
+            return nullptr;
+        session.focus(id);
+        return window;
+    }
+
+    // The code pane's text once it equals the expected one, or the last text read: the pane
+    // colours new code on a worker before it shows it.
+    QString codePaneTextOnceItIs(const qmtest::XSession &session, const GeometryMap &map, const QString &expected) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QString text = codePaneText(session, map);
+        while (text != expected && timer.elapsed() < 30000) {
+            QThread::msleep(1000);
+            text = codePaneText(session, map);
+        }
+        return text;
     }
 
 private:

@@ -3,11 +3,11 @@
 #include <QResizeEvent>
 #include <QSettings>
 #include <QTimer>
-#include <QUrl>
 
 #include "document/QMDocument.h"
 #include "document/QMDocumentWindowSetUp.h"
 #include "platform/NotificationCenter.h"
+#include "ui/shell/QMShellSettings.h"
 
 QMCanvasCodeSplitView::QMCanvasCodeSplitView(QWidget *parent) : QSplitter(Qt::Vertical, parent)
 {
@@ -90,7 +90,7 @@ void QMCanvasCodeSplitView::didResizeSubviews()
 
 QString QMCanvasCodeSplitView::settingsKeyForAutosaveName(const QString &name)
 {
-    return QStringLiteral("SplitViewDividers/") + QString::fromLatin1(QUrl::toPercentEncoding(name));
+    return QMShellSettings::escapedKey(QStringLiteral("SplitViewDividers"), name);
 }
 
 void QMCanvasCodeSplitView::setAutosaveName(const QString &name)

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
 
 #include "canvas/view/QMCanvasView.h"
@@ -21,6 +22,7 @@
 #include "ui/QMProgressWindowController.h"
 #include "ui/shell/QMApplicationEventMonitor.h"
 #include "ui/shell/QMDocumentActions.h"
+#include "ui/shell/QMDocumentEditedState.h"
 #include "ui/shell/QMDocumentInterface.h"
 #include "ui/shell/QMDocumentWindow.h"
 #include "ui/shell/QMMainInterface.h"
@@ -163,7 +165,74 @@ bool QMDocumentController::saveDocument(QMDocumentWindow *window, bool askForPat
         alert->exec();
         return false;
     }
+    window->editedState().clearChanges();
     window->synchronizeWindowTitle();
+    return true;
+}
+
+// ---- Unsaved changes ----
+
+QMDocumentController::SaveChangesAnswer QMDocumentController::askToSaveChanges(QMDocumentWindow *window)
+{
+    const QString path = window->document()->filePath();
+    const QString name = path.isEmpty() ? window->windowTitle() : QFileInfo(path).fileName();
+    auto alert = QMAlert::alert(window);
+    alert->setObjectName(QStringLiteral("saveChangesAlert"));
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(QStringLiteral("Do you want to save the changes made to the document \u201C%1\u201D?").arg(name));
+    alert->setInformativeText(QStringLiteral("Your changes will be lost if you don't save them."));
+    alert->setWindowTitle(QStringLiteral("Unsaved Changes"));
+    // S and D answer from the keyboard, Return saves and Escape cancels.
+    QPushButton *save = alert->addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
+    QPushButton *dontSave = alert->addButton(QStringLiteral("&Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    save->setObjectName(QStringLiteral("save"));
+    dontSave->setObjectName(QStringLiteral("dontSave"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    alert->setDefaultButton(save);
+    alert->setEscapeButton(cancel);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->exec();
+    if (alert->clickedButton() == save)
+        return SaveChangesAnswer::Save;
+    if (alert->clickedButton() == dontSave)
+        return SaveChangesAnswer::DontSave;
+    return SaveChangesAnswer::Cancel;
+}
+
+bool QMDocumentController::windowShouldClose(QMDocumentWindow *window)
+{
+    // Answered already while quitting.
+    if (m_closingConfirmed.remove(window))
+        return true;
+    if (!window || !window->isDocumentEdited())
+        return true;
+    switch (askToSaveChanges(window)) {
+    case SaveChangesAnswer::Save:
+        return saveDocument(window, false);
+    case SaveChangesAnswer::DontSave:
+        return true;
+    case SaveChangesAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool QMDocumentController::terminate()
+{
+    // Every question first: a Cancel leaves all windows open.
+    const std::vector<QMDocumentWindow *> open = windows();
+    for (QMDocumentWindow *window : open) {
+        if (!windowShouldClose(window)) {
+            m_closingConfirmed.clear();
+            return false;
+        }
+        m_closingConfirmed.insert(window);
+    }
+    for (QMDocumentWindow *window : open)
+        window->close();
+    m_closingConfirmed.clear();
+    QApplication::quit();
     return true;
 }
 
@@ -241,7 +310,7 @@ void QMDocumentController::performMenuItem(const qm::MenuItem::Ptr &item, QMDocu
         for (const QString &path : paths)
             openFile(path);
     } else if (action == QLatin1String("terminate:")) {
-        QApplication::closeAllWindows();
+        terminate();
     } else if (action == QLatin1String("showDocumentation:")) {
         QDesktopServices::openUrl(helpPageURL(QStringLiteral("documentation")));
     } else if (action == QLatin1String("showExamples:")) {
@@ -259,8 +328,9 @@ void QMDocumentController::performMenuItem(const qm::MenuItem::Ptr &item, QMDocu
     } else if (action == QLatin1String("saveDocumentAs:")) {
         saveDocument(window, true);
     } else if (action == QLatin1String("revertDocumentToSaved:")) {
-        if (!document->filePath().isEmpty())
-            document->revertToContentsOfPath(document->filePath(), document->fileType());
+        if (!document->filePath().isEmpty()
+            && document->revertToContentsOfPath(document->filePath(), document->fileType()))
+            window->editedState().clearChanges();
     } else if (action == QLatin1String("openExportSheet:")) {
         document->openExportSheet();
     } else if (action == QLatin1String("exportAgain:")) {

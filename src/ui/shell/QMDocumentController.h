@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 #include "platform/MenuItem.h"
@@ -38,6 +39,17 @@ public:
     // Saves to the document's file, or asks for one (and then saves as a flat file).
     bool saveDocument(QMDocumentWindow *window, bool askForPath);
 
+    // ---- Unsaved changes ----
+    // The three answers to "save changes?".
+    enum class SaveChangesAnswer { Save, DontSave, Cancel };
+    // Whether the window may close: without unsaved changes at once; otherwise the user is
+    // asked, and Save closes only when the document was saved.
+    bool windowShouldClose(QMDocumentWindow *window);
+    SaveChangesAnswer askToSaveChanges(QMDocumentWindow *window);
+    // Asks for each window with changes, then closes them all and quits; a Cancel closes
+    // nothing.
+    bool terminate();
+
     // Repeats the document's last export; opens the export sheet when there was none.
     static void exportAgain(QMDocument *document);
     // Help pages: a setting under "HelpPages/<key>" or the built-in address.
@@ -58,4 +70,6 @@ private:
     void importIntoDocument(QMDocumentWindow *window);
 
     std::vector<QPointer<QMDocumentWindow>> m_windows;
+    // Windows whose unsaved changes were answered for while quitting.
+    QSet<QMDocumentWindow *> m_closingConfirmed;
 };

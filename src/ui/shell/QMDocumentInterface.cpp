@@ -43,6 +43,29 @@ constexpr ToolbarButtonSpec kToolbarButtons[] = {
     {"contract", 0, "insetOrExpand:", false}, {"expand", 1, "insetOrExpand:", false},
 };
 
+// The code part: a strip with the second code button above the code pane.
+QWidget *makeCodePart(QMDocumentWindow::Outlets &outlets)
+{
+    auto *codePart = new QWidget();
+    codePart->setObjectName(QStringLiteral("codePart"));
+    auto *layout = new QVBoxLayout(codePart);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *strip = new QWidget(codePart);
+    strip->setObjectName(QStringLiteral("codeStrip"));
+    strip->setFixedHeight(QMDocumentInterface::kCodeStripHeight);
+    auto *stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(6, 2, 6, 2);
+    stripLayout->addStretch(1);
+    outlets.codeButton2 = new QMSplitViewEnablerButton(QStringLiteral("bottom"), strip);
+    outlets.codeButton2->setObjectName(QStringLiteral("codeButton2"));
+    outlets.codeButton2->setToolTip(QStringLiteral("Show or hide the code"));
+    stripLayout->addWidget(outlets.codeButton2);
+    layout->addWidget(strip);
+    layout->addWidget(outlets.codeViewController, 1);
+    return codePart;
+}
+
 } // namespace
 
 QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocument> &document)
@@ -89,18 +112,24 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
 
     auto *librarySplit = new QMLibrarySplitView();
     outlets.librarySplitView = librarySplit;
-    auto *sidebar = new QMLibrarySidebarSplitView();
-    sidebar->setObjectName(QStringLiteral("libraryPane"));
-    outlets.libraryPane = sidebar;
+    // The sidebar sits in a pane of its own: a split view directly inside another one caps its
+    // own size at zero while it has no sections, which would leave no room to drag the library to.
+    auto *libraryPane = new QWidget();
+    libraryPane->setObjectName(QStringLiteral("libraryPane"));
+    auto *libraryLayout = new QVBoxLayout(libraryPane);
+    libraryLayout->setContentsMargins(0, 0, 0, 0);
+    auto *sidebar = new QMLibrarySidebarSplitView(libraryPane);
+    libraryLayout->addWidget(sidebar);
+    outlets.libraryPane = libraryPane;
     auto *codeSplit = new QMCanvasCodeSplitView();
     outlets.codeSplitView = codeSplit;
     outlets.canvasScrollView = new QMCanvasScrollView();
     outlets.codeViewController = new QMCodeViewController();
-    codeSplit->setParts(outlets.canvasScrollView, outlets.codeViewController);
+    codeSplit->setParts(outlets.canvasScrollView, makeCodePart(outlets));
     // Inspector: the panel of the inspected objects' sections fills the inspector pane.
     outlets.inspectorPane = new QMInspectorViewController(document);
     outlets.inspectorPane->setObjectName(QStringLiteral("inspectorPane"));
-    librarySplit->setPanes(sidebar, codeSplit, outlets.inspectorPane);
+    librarySplit->setPanes(libraryPane, codeSplit, outlets.inspectorPane);
 
     auto *window = new QMDocumentWindow(document, outlets);
     QObject::connect(feedbackButton, &QAbstractButton::clicked, window, [window, feedbackButton] {

@@ -14,6 +14,8 @@ public:
     static constexpr int kWindowWidth = 1280;
     static constexpr int kWindowHeight = 820;
     static constexpr int kCodePartHeight = 220;
+    // The strip above the code pane that holds the second code button.
+    static constexpr int kCodeStripHeight = 24;
 
     static QMDocumentWindow *makeWindow(const std::shared_ptr<QMDocument> &document);
 };

@@ -1,15 +1,21 @@
 #include "ui/shell/QMDocumentWindow.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSaveFile>
+#include <QSettings>
 #include <QTimer>
 #include <QToolBar>
 
 #include "artwork/QMStylebook.h"
+#include "canvas/tiles/QMRegionManager.h"
 #include "canvas/view/QMCanvasScrollView.h"
 #include "canvas/view/QMCanvasView.h"
 #include "document/QMCanvas.h"
@@ -17,15 +23,22 @@
 #include "document/QMDocument.h"
 #include "document/QMDocumentWindowSetUp.h"
 #include "graphics/QMGroup.h"
+#include "import/QMImportProgressController.h"
+#include "platform/ArchiveError.h"
 #include "platform/DrawingContext.h"
 #include "platform/Gradient.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/qt/QtImage.h"
 #include "ui/QMCodeView.h"
 #include "ui/QMCodeViewController.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
+#include "ui/shell/QMDocumentController.h"
+#include "ui/shell/QMDocumentEditedState.h"
 #include "ui/shell/QMLibrarySplitView.h"
 #include "ui/shell/QMMainToolbarButton.h"
+#include "ui/shell/QMShellSettings.h"
 #include "ui/shell/QMSplitViewEnablerButton.h"
 #include "ui/shell/QMWindowAreaVisibilityController.h"
 
@@ -43,7 +56,8 @@ QMDocumentWindow::QMDocumentWindow(std::shared_ptr<QMDocument> document, const O
         addToolBar(Qt::TopToolBarArea, m_outlets.toolbar);
     setCentralWidget(m_outlets.librarySplitView);
     m_areaVisibility = new QMWindowAreaVisibilityController(m_outlets.codeSplitView, m_outlets.librarySplitView,
-                                                           m_outlets.codeButton, nullptr, m_outlets.libraryButton, this);
+                                                           m_outlets.codeButton, m_outlets.codeButton2,
+                                                           m_outlets.libraryButton, this);
     if (m_outlets.codeSplitView) {
         connect(m_outlets.codeSplitView, &QSplitter::splitterMoved, this, [this] { scheduleGeometryMap(); });
         m_outlets.codeSplitView->setDocument(m_document.get());
@@ -59,11 +73,16 @@ QMDocumentWindow::QMDocumentWindow(std::shared_ptr<QMDocument> document, const O
         connect(inspector, &QMInspectorViewController::laidOut, this, [this] { scheduleGeometryMap(); });
     qApp->installEventFilter(this);
     synchronizeWindowTitle();
+    if (m_document)
+        m_editedState = std::make_unique<QMDocumentEditedState>(*m_document->undoManager());
 }
 
 QMDocumentWindow::~QMDocumentWindow()
 {
     qApp->removeEventFilter(this);
+    // A window deleted without closing keeps its state too.
+    if (!m_restorableStateSaved)
+        saveRestorableState();
     if (m_document) {
         if (m_document->areaVisibilityController() == m_areaVisibility)
             m_document->setAreaVisibilityController(nullptr);
@@ -103,6 +122,9 @@ void QMDocumentWindow::windowControllerDidLoadNib()
     }
     if (m_outlets.codeSplitView)
         m_outlets.codeSplitView->adoptDocumentFileName();
+    // After the divider, which the split view puts back on the next pass too: the visible
+    // rectangle depends on it.
+    QTimer::singleShot(0, this, [this] { restoreRestorableState(); });
 }
 
 void QMDocumentWindow::synchronizeWindowTitle()
@@ -174,13 +196,30 @@ void QMDocumentWindow::canvasViewWillPaint()
     static const bool quitAfterPaint = qEnvironmentVariableIsSet("QM_QUIT_AFTER_FIRST_CANVAS_PAINT");
     if (!quitAfterPaint || m_quitScheduled)
         return;
-    for (const auto &desk : m_document->desks())
-        for (const auto &canvas : desk->canvases())
-            if (!canvas->rootGroup()->shapesAndGroups().empty()) {
-                m_quitScheduled = true;
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-                return;
-            }
+    // Only once the import is over and the canvas has tiles (rendered before each paint): a
+    // paint during the import shows part of the drawing or none of it.
+    QMCanvasView *view = canvasView();
+    const QMDesk *desk = view ? view->desk().get() : nullptr;
+    if (!desk)
+        return;
+    // Nothing repaints an idle offscreen window: look again shortly.
+    QTimer::singleShot(20, view, [view] { view->update(); });
+    if (QMImportProgressController::forDocument(*m_document)->isImporting())
+        return;
+    for (const auto &canvas : desk->canvases()) {
+        const QMRegionManager *tiles = view->regionManagerForCanvas(canvas.get());
+        if (!canvas->rootGroup()->shapesAndGroups().empty() && tiles && tiles->regionCount() > 0) {
+            // What was painted, for the benchmark to check.
+            std::size_t graphics = 0;
+            canvas->forEachGraphic([&graphics](QMGraphic &) { ++graphics; });
+            std::fprintf(stderr, "painted a canvas of %zu graphics\n", graphics);
+            m_quitScheduled = true;
+            // exit, not quit: quitting closes the windows first, which would ask about the
+            // imported drawing's unsaved changes.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            return;
+        }
+    }
 }
 
 void QMDocumentWindow::resizeEvent(QResizeEvent *event)
@@ -237,6 +276,7 @@ void QMDocumentWindow::writeGeometryMap() const
     add(QStringLiteral("libraryPane"), m_outlets.libraryPane);
     add(QStringLiteral("inspectorPane"), m_outlets.inspectorPane);
     add(QStringLiteral("codeButton"), m_outlets.codeButton);
+    add(QStringLiteral("codeButton2"), m_outlets.codeButton2);
     add(QStringLiteral("libraryButton"), m_outlets.libraryButton);
     for (const QMMainToolbarButton *button : m_outlets.toolbarButtons)
         add(QStringLiteral("tool_") + button->toolName(), button);
@@ -253,4 +293,77 @@ void QMDocumentWindow::writeGeometryMap() const
         file.write(text);
         file.commit();
     }
+}
+
+// ---- Unsaved changes and restorable state ----
+
+bool QMDocumentWindow::isDocumentEdited() const
+{
+    return m_editedState && m_editedState->isDocumentEdited();
+}
+
+void QMDocumentWindow::closeEvent(QCloseEvent *event)
+{
+    if (!QMDocumentController::shared().windowShouldClose(this)) {
+        event->ignore();
+        return;
+    }
+    saveRestorableState();
+    QMainWindow::closeEvent(event);
+}
+
+void QMDocumentWindow::restoreFrame(const qm::Rect &frame)
+{
+    // The frame as it was, not fitted to a screen that may have changed since; any size the
+    // window can take, any place a screen of today could show.
+    constexpr double kLargest = 16384;
+    const QSize least = minimumSizeHint().expandedTo(QSize(200, 150));
+    if (frame.size.width <= 0 || frame.size.height <= 0)
+        return;
+    resize(int(std::clamp(frame.size.width, double(least.width()), kLargest)),
+           int(std::clamp(frame.size.height, double(least.height()), kLargest)));
+    move(int(std::clamp(frame.origin.x, -kLargest, kLargest)), int(std::clamp(frame.origin.y, -kLargest, kLargest)));
+}
+
+QString QMDocumentWindow::restorableStateSettingsKey(const QString &documentPath)
+{
+    return QMShellSettings::escapedKey(QStringLiteral("WindowStates"), documentPath);
+}
+
+void QMDocumentWindow::saveRestorableState()
+{
+    QMCanvasView *view = canvasView();
+    if (!m_document || m_document->filePath().isEmpty() || !view || !view->desk())
+        return;
+    qm::KeyedArchiver coder;
+    view->encodeRestorableStateWithCoder(coder);
+    const QRect frame = geometry();
+    coder.encodeRect(qm::Rect(frame.x(), frame.y(), frame.width(), frame.height()), QStringLiteral("windowFrame"));
+    QSettings().setValue(restorableStateSettingsKey(m_document->filePath()), coder.encodedData());
+    m_restorableStateSaved = true;
+}
+
+bool QMDocumentWindow::restoreRestorableState()
+{
+    QMCanvasView *view = canvasView();
+    if (!m_document || m_document->filePath().isEmpty() || !view)
+        return false;
+    const QByteArray data = QSettings().value(restorableStateSettingsKey(m_document->filePath())).toByteArray();
+    if (data.isEmpty())
+        return false;
+    // Settings are outside input: a damaged record restores what it can and nothing else.
+    try {
+        qm::KeyedUnarchiver coder(data);
+        try {
+            if (coder.containsValueForKey(QStringLiteral("windowFrame")))
+                restoreFrame(coder.decodeRect(QStringLiteral("windowFrame")));
+        } catch (const qm::ArchiveError &) {
+        }
+        // The view's size follows the frame and the divider before the offset is clamped.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        view->restoreStateWithCoder(coder);
+    } catch (const qm::ArchiveError &) {
+        return false;
+    }
+    return true;
 }

@@ -6,12 +6,14 @@
 #include <QMainWindow>
 
 #include "platform/MenuItem.h"
+#include "platform/Rect.h"
 
 class QMCanvasCodeSplitView;
 class QMCanvasScrollView;
 class QMCanvasView;
 class QMCodeViewController;
 class QMDocument;
+class QMDocumentEditedState;
 class QMLibrarySplitView;
 class QMMainToolbarButton;
 class QMSplitViewEnablerButton;
@@ -36,6 +38,8 @@ public:
         QMCodeViewController *codeViewController = nullptr;
         QWidget *libraryPane = nullptr;
         QWidget *inspectorPane = nullptr;
+        // The second code button, in the strip above the code pane.
+        QMSplitViewEnablerButton *codeButton2 = nullptr;
     };
 
     static constexpr int kBackgroundPatternWidth = 80;
@@ -61,7 +65,20 @@ public:
     // Where each named part is on the screen, written to the file QM_WINDOW_GEOMETRY_FILE names.
     void writeGeometryMap() const;
 
+    // ---- Unsaved changes and restorable state ----
+    // Changes since the document was opened, saved or reverted.
+    QMDocumentEditedState &editedState() const { return *m_editedState; }
+    bool isDocumentEdited() const;
+    // The canvas view's zoom and scroll position and the window's frame, kept in the settings
+    // under the document file's path when the window closes, and put back when the same file
+    // opens again.
+    void saveRestorableState();
+    bool restoreRestorableState();
+    static QString restorableStateSettingsKey(const QString &documentPath);
+
 protected:
+    void closeEvent(QCloseEvent *event) override;
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -69,6 +86,7 @@ protected:
 
 private:
     void scheduleGeometryMap();
+    void restoreFrame(const qm::Rect &frame);
     void canvasViewWillPaint();
 
     std::shared_ptr<QMDocument> m_document;
@@ -77,4 +95,7 @@ private:
     bool m_geometryMapPending = false;
     bool m_quitScheduled = false;
     bool m_isRoutingClick = false;
+    // Unsaved changes and restorable state.
+    std::unique_ptr<QMDocumentEditedState> m_editedState;
+    bool m_restorableStateSaved = false;
 };

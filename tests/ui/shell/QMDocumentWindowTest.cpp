@@ -89,6 +89,20 @@ TEST_F(DocumentWindowTest, CodePartLimitsTogglesAndNotifications)
     EXPECT_TRUE(document.shouldGenerateCode());
     EXPECT_TRUE(window->outlets().codeButton->isChecked());
 
+    // The second code button, above the code pane, follows and toggles the same part.
+    QMSplitViewEnablerButton *second = window->outlets().codeButton2;
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->side(), QStringLiteral("bottom"));
+    EXPECT_TRUE(second->isChecked());
+    QTest::mouseClick(second, Qt::LeftButton);
+    EXPECT_TRUE(split->isCodePartCollapsed());
+    EXPECT_FALSE(window->outlets().codeButton->isChecked());
+    EXPECT_FALSE(second->isChecked());
+    EXPECT_EQ(notifications, 3);
+    QTest::mouseClick(window->outlets().codeButton, Qt::LeftButton);
+    EXPECT_FALSE(split->isCodePartCollapsed());
+    EXPECT_TRUE(second->isChecked());
+
     // Only the canvas part takes a taller window.
     const int code = split->sizes().value(1);
     window->resize(window->width(), window->height() + 100);
@@ -127,6 +141,31 @@ TEST_F(DocumentWindowTest, LibraryAndInspectorPanes)
     EXPECT_EQ(after[0], before[0]);
     EXPECT_EQ(after[2], before[2]);
     EXPECT_EQ(after[1], before[1] + 120);
+
+    // Dragging the library's divider stops at 116 and 400 points; far to the left it collapses
+    // the library, with one notification; the inspector's divider does not move.
+    const int inspector = split->sizes().value(2);
+    notifications = 0;
+    struct Row {
+        int target;
+        int width;
+    };
+    for (const Row &row : {Row{300, 300}, Row{520, QMLibrarySplitView::kLibraryMaximumWidth}, Row{130, 130},
+                           Row{100, QMLibrarySplitView::kLibraryMinimumWidth}}) {
+        SCOPED_TRACE(row.target);
+        dragHandle(split, 1, row.target - split->libraryWidth());
+        // The thin divider is grabbed through a wider handle, which may lose its margin.
+        EXPECT_NEAR(split->libraryWidth(), row.width, 2);
+        EXPECT_EQ(window->outlets().libraryPane->width(), split->libraryWidth());
+        EXPECT_EQ(split->sizes().value(2), inspector);
+    }
+    EXPECT_EQ(notifications, 0);
+    dragHandle(split, 1, -split->libraryWidth() - 200);
+    EXPECT_EQ(split->libraryWidth(), 0);
+    EXPECT_FALSE(window->outlets().libraryButton->isChecked());
+    EXPECT_EQ(notifications, 1);
+    dragHandle(split, 2, -150);
+    EXPECT_EQ(split->sizes().value(2), inspector);
 }
 
 TEST_F(DocumentWindowTest, SidebarSectionsKeepTwentyTwoPoints)

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include "codegen/objc/QMCodeIOSObjectiveC.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "import/QMImportProgressController.h"
@@ -224,7 +225,9 @@ TEST_F(ShellControlsTest, ExportAgainRepeatsTheLastExport)
     QMDocumentController::exportAgain(document.get());
     EXPECT_TRUE(document->lastExportURL().isEmpty());
 
-    for (bool stylebook : {false}) {
+    // The Stylebook needs the target's generator (iOS Objective-C, the default target).
+    QMCodeIOSObjectiveC::install();
+    for (bool stylebook : {false, true}) {
         SCOPED_TRACE(stylebook ? "Stylebook" : "images");
         const QString folder = scratchPath(stylebook ? QStringLiteral("stylebook") : QStringLiteral("images"));
         ASSERT_TRUE(QDir().mkpath(folder));
