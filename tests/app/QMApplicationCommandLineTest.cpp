@@ -651,6 +651,52 @@ TEST_F(ApplicationCommandLineTest, TheOSXObjectiveCFileUnderGNUstepDrawsThePrevi
     }
 }
 
+// A drawing whose text passes what the program keeps in memory (about a million characters) is
+// written as it is made and joined at the end: the file is the whole generation's, names outside
+// the basic plane included, and no scratch file stays beside it.
+TEST_F(ApplicationCommandLineTest, ALargeDrawingIsWrittenAsTheWholeGeneration)
+{
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"300\">\n";
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 20 == 0)
+            svg += i ? "</g>\n<g>\n" : "<g>\n";
+        svg += QStringLiteral("<path id=\"%1%2\" d=\"M%3 10 C 20 30 40 %4 90 90 L 5 7 Z\" fill=\"#%5\"/>\n")
+                   .arg(i % 7 ? QStringLiteral("shape") : QStringLiteral("\u00e9cluse\U0001F600"))
+                   .arg(i)
+                   .arg(i % 300)
+                   .arg(i % 200)
+                   .arg(i * 2654435761u % 0xffffff, 6, 16, QLatin1Char('0'))
+                   .toUtf8();
+    }
+    svg += "</g>\n</svg>\n";
+    QDir out(folder.filePath(QStringLiteral("large")));
+    ASSERT_TRUE(out.mkpath(QStringLiteral(".")));
+    const QString source = folder.filePath(QStringLiteral("large.svg"));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(svg);
+    }
+    const struct {
+        const char *word;
+        int target;
+    } targets[] = {{"ios", 2}, {"monotouch", 4}};
+    for (const auto &target : targets) {
+        SCOPED_TRACE(target.word);
+        const QString expected = expectedCode(source, target.target, 1, 1);
+        ASSERT_GT(expected.size(), 3 << 19);
+        const QString code = out.filePath(QString::fromLatin1(target.word));
+        const Outcome outcome =
+            run({"quorbelvisk", "-t", target.word, "-s", source, "-cd", code, "-pd", out.filePath("preview.png")},
+                out.path());
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.status, 0) << qPrintable(outcome.messages.join('\n'));
+        EXPECT_TRUE(contents(code) == expected.toUtf8());
+    }
+    EXPECT_EQ(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("ios"), QStringLiteral("monotouch"), QStringLiteral("preview.png")}));
+}
+
 TEST_F(ApplicationCommandLineTest, TheChosenTargetIsRememberedAsTheLastOne)
 {
     const Outcome outcome = run({"quorbelvisk", "-t", "osxswift", "-s", kExample, "-cd", folder.filePath("code.swift"),
