@@ -158,7 +158,7 @@ void checkFiles(const Options &options)
             throw RunFailure{message.arg(QStringLiteral("%1: %2").arg(path, reason))};
 }
 
-int run(const QStringList &arguments)
+int run(const QStringList &arguments, std::shared_ptr<void> *kept)
 {
     const Options options = parse(arguments);
     checkFiles(options);
@@ -230,17 +230,12 @@ int run(const QStringList &arguments)
     }
     if (const auto error = writeFile(*options.previewDestination, png))
         throw RunFailure{kPreviewWritingError.arg(*error)};
+    if (kept)
+        *kept = std::move(document);
     return 0;
 }
 
-} // namespace
-
-int QMRunCommandLineCodeGeneration()
-{
-    return QMRunCommandLineCodeGeneration(QCoreApplication::arguments());
-}
-
-int QMRunCommandLineCodeGeneration(const QStringList &arguments)
+int runGuarded(const QStringList &arguments, std::shared_ptr<void> *kept)
 {
     if (!arguments.contains(kTriggerWord))
         return 1;
@@ -248,7 +243,7 @@ int QMRunCommandLineCodeGeneration(const QStringList &arguments)
     {
         QMCommandLineDiagnostics held;
         try {
-            const int status = run(arguments);
+            const int status = run(arguments, kept);
             held.release();
             return status;
         } catch (const RunFailure &runFailure) {
@@ -261,4 +256,21 @@ int QMRunCommandLineCodeGeneration(const QStringList &arguments)
     }
     report(failure);
     return 1;
+}
+
+} // namespace
+
+int QMRunCommandLineCodeGeneration()
+{
+    return QMRunCommandLineCodeGeneration(QCoreApplication::arguments());
+}
+
+int QMRunCommandLineCodeGeneration(const QStringList &arguments)
+{
+    return runGuarded(arguments, nullptr);
+}
+
+int QMRunCommandLineCodeGeneration(const QStringList &arguments, std::shared_ptr<void> &kept)
+{
+    return runGuarded(arguments, &kept);
 }

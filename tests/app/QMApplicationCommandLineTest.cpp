@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include "app/QMApplicationMain.h"
+#include "cli/QMRunCommandLineCodeGeneration.h"
 #include "canvas/render/OracleTestSupport.h"
 #include "codegen/objc/GNUstepTestSupport.h"
 #include "codegen/objc/ObjectiveCCompileTestSupport.h"
@@ -695,6 +696,31 @@ TEST_F(ApplicationCommandLineTest, ALargeDrawingIsWrittenAsTheWholeGeneration)
     }
     EXPECT_EQ(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("ios"), QStringLiteral("monotouch"), QStringLiteral("preview.png")}));
+}
+
+// The caller that ends the process at once gets the document of a written run, and nothing
+// from a refused one.
+TEST_F(ApplicationCommandLineTest, TheDocumentIsHandedOverOnlyAfterBothFilesAreWritten)
+{
+    const QString code = folder.filePath(QStringLiteral("kept.m"));
+    const QString preview = folder.filePath(QStringLiteral("kept.png"));
+    std::shared_ptr<void> kept;
+    EXPECT_EQ(QMRunCommandLineCodeGeneration({QStringLiteral("quillmark"), QStringLiteral("quorbelvisk"),
+                                              QStringLiteral("-s"), kExample, QStringLiteral("-cd"), code,
+                                              QStringLiteral("-pd"), preview},
+                                             kept),
+              0);
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(QFile::exists(code));
+    EXPECT_TRUE(QFile::exists(preview));
+
+    std::shared_ptr<void> refused;
+    EXPECT_EQ(QMRunCommandLineCodeGeneration({QStringLiteral("quillmark"), QStringLiteral("quorbelvisk"),
+                                              QStringLiteral("-s"), folder.filePath(QStringLiteral("missing.svg")),
+                                              QStringLiteral("-cd"), code, QStringLiteral("-pd"), preview},
+                                             refused),
+              1);
+    EXPECT_FALSE(refused);
 }
 
 TEST_F(ApplicationCommandLineTest, TheChosenTargetIsRememberedAsTheLastOne)
