@@ -1,6 +1,9 @@
 #include "app/QMApplicationMain.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <unistd.h>
@@ -33,6 +36,17 @@
 namespace {
 
 constexpr const char *kCommandLineTrigger = "quorbelvisk";
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_APP_SANITIZED
+#endif
+#endif
+#if defined(NDEBUG) && !defined(QM_APP_SANITIZED) && !defined(__SANITIZE_ADDRESS__)
+constexpr bool kEndsWithoutTeardown = true;
+#else
+constexpr bool kEndsWithoutTeardown = false;
+#endif
 
 bool hasCommandLineTrigger(int argc, char **argv)
 {
@@ -74,7 +88,15 @@ int QMApplicationMain(int argc, char **argv)
         // No window and no display: the import queue only needs an event loop.
         QCoreApplication application(argc, argv);
         QMInstallApplicationServices();
-        return QMRunCommandLineCodeGeneration();
+        if (!kEndsWithoutTeardown)
+            return QMRunCommandLineCodeGeneration();
+        // The files are written and closed by now; freeing a large drawing and the services
+        // would only cost time. Checked builds tear down, so leak checks still see everything.
+        std::shared_ptr<void> kept;
+        const int status = QMRunCommandLineCodeGeneration(QCoreApplication::arguments(), kept);
+        qm::UserDefaults::standardUserDefaults().synchronize();
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
     // The window is a program of its own beside this one (it links Qt Widgets and QtGui, which
     // the command line above never maps); it takes over this process.

@@ -12,11 +12,14 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QString>
+#include <QStringView>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include "canvas/render/QMCanvasRenderer.h"
 #include "cli/QMCommandLineDiagnostics.h"
 #include "codegen/core/QMCode.h"
+#include "codegen/core/QMCodeProcedural.h"
 #include "document/QMCanvas.h"
 #include "document/QMDocument.h"
 #include "import/QMImportProgressController.h"
@@ -155,7 +158,7 @@ void checkFiles(const Options &options)
             throw RunFailure{message.arg(QStringLiteral("%1: %2").arg(path, reason))};
 }
 
-int run(const QStringList &arguments)
+int run(const QStringList &arguments, std::shared_ptr<void> *kept)
 {
     const Options options = parse(arguments);
     checkFiles(options);
@@ -179,12 +182,32 @@ int run(const QStringList &arguments)
                                                 QStringLiteral("StylebookIdentifier"));
         if (!code)
             throw RunFailure{QStringLiteral("Error: no generator for target %1").arg(options.target)};
+        // The bulk of a large drawing's text waits in a file beside the destination as UTF-8
+        // rather than in memory as UTF-16; without such a file it stays in memory.
+        QTemporaryFile spilled(QFileInfo(*options.codeDestination).absolutePath()
+                               + QStringLiteral("/.quillmark-code-XXXXXX"));
+        QString spillError;
+        auto *procedural = dynamic_cast<QMCodeProcedural *>(code.get());
+        if (procedural && spilled.open())
+            procedural->setSpill([&](QStringView text) {
+                if (spillError.isEmpty() && !qm::RegularFile::writeUtf8(spilled, text))
+                    spillError = QStringLiteral("%1: %2").arg(spilled.fileName(), spilled.errorString());
+            });
         code->generate();
+        if (!spillError.isEmpty())
+            throw RunFailure{kCodeWritingError.arg(spillError)};
         // Written from the generator's own text, without a joined or encoded copy of it; the
         // generator and its text go before the preview is drawn.
+        const QStringView text = mainResourceText(*code);
+        const qsizetype at = procedural ? procedural->spillPosition() : -1;
+        if (at > text.size() || (procedural && procedural->lostSpill()))
+            throw RunFailure{QStringLiteral("Error: the generator lost part of the main text")};
         QString error;
-        if (!qm::RegularFile::writeUtf8Atomically(*options.codeDestination, {kHeader, mainResourceText(*code)},
-                                                  &error))
+        const bool written =
+            at < 0 ? qm::RegularFile::writeUtf8Atomically(*options.codeDestination, {kHeader, text}, &error)
+                   : qm::RegularFile::writeUtf8Atomically(
+                         *options.codeDestination, {kHeader, text.first(at), &spilled, text.sliced(at)}, &error);
+        if (!written)
             throw RunFailure{kCodeWritingError.arg(error)};
     }
 
@@ -207,17 +230,12 @@ int run(const QStringList &arguments)
     }
     if (const auto error = writeFile(*options.previewDestination, png))
         throw RunFailure{kPreviewWritingError.arg(*error)};
+    if (kept)
+        *kept = std::move(document);
     return 0;
 }
 
-} // namespace
-
-int QMRunCommandLineCodeGeneration()
-{
-    return QMRunCommandLineCodeGeneration(QCoreApplication::arguments());
-}
-
-int QMRunCommandLineCodeGeneration(const QStringList &arguments)
+int runGuarded(const QStringList &arguments, std::shared_ptr<void> *kept)
 {
     if (!arguments.contains(kTriggerWord))
         return 1;
@@ -225,7 +243,7 @@ int QMRunCommandLineCodeGeneration(const QStringList &arguments)
     {
         QMCommandLineDiagnostics held;
         try {
-            const int status = run(arguments);
+            const int status = run(arguments, kept);
             held.release();
             return status;
         } catch (const RunFailure &runFailure) {
@@ -238,4 +256,21 @@ int QMRunCommandLineCodeGeneration(const QStringList &arguments)
     }
     report(failure);
     return 1;
+}
+
+} // namespace
+
+int QMRunCommandLineCodeGeneration()
+{
+    return QMRunCommandLineCodeGeneration(QCoreApplication::arguments());
+}
+
+int QMRunCommandLineCodeGeneration(const QStringList &arguments)
+{
+    return runGuarded(arguments, nullptr);
+}
+
+int QMRunCommandLineCodeGeneration(const QStringList &arguments, std::shared_ptr<void> &kept)
+{
+    return runGuarded(arguments, &kept);
 }

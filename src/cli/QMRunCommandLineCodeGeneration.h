@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QStringList>
 
 // The code-generation mode without a window: one importable file becomes the drawing code of one
@@ -20,3 +22,6 @@
 int QMRunCommandLineCodeGeneration();
 // The same with the arguments given, the program's path first.
 int QMRunCommandLineCodeGeneration(const QStringList &arguments);
+// The same, handing the document to `kept` after a successful run instead of freeing it, for a
+// caller that ends the process at once (freeing a large drawing is time spent for nothing).
+int QMRunCommandLineCodeGeneration(const QStringList &arguments, std::shared_ptr<void> &kept);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -334,8 +335,11 @@ private:
 
     // Caches of library items made from imported values; colours by intent and components.
     using ColorKey = std::tuple<double, double, double, double, int>;
+    struct ColorKeyHash {
+        size_t operator()(const ColorKey &key) const;
+    };
     static ColorKey colorKey(const qm::Color &color);
-    std::map<unsigned, std::map<ColorKey, QMLibraryItemPtr>> m_colorCaches;
+    std::map<unsigned, std::unordered_map<ColorKey, QMLibraryItemPtr, ColorKeyHash>> m_colorCaches;
     std::vector<std::pair<qm::Gradient, QMLibraryItemPtr>> m_gradientCache;
     std::vector<std::pair<qm::Shadow, QMLibraryItemPtr>> m_shadowCache;
     QHash<QString, std::shared_ptr<QMFont>> m_fontCache;

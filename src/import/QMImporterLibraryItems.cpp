@@ -71,6 +71,13 @@ QMImporter::ColorKey QMImporter::colorKey(const qm::Color &color)
     return {color.red, color.green, color.blue, color.alpha, int(color.space)};
 }
 
+size_t QMImporter::ColorKeyHash::operator()(const ColorKey &key) const
+{
+    // Qt's hash of a double gives -0 and 0 one value, as they compare equal.
+    const auto &[red, green, blue, alpha, space] = key;
+    return qHashMulti(0, red, green, blue, alpha, space);
+}
+
 QMLibraryItemPtr QMImporter::cachedColor(unsigned intent, const qm::Color &key) const
 {
     const auto cache = m_colorCaches.find(intent);

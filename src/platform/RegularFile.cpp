@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QSaveFile>
 
 namespace qm {
@@ -19,6 +20,8 @@ namespace {
 
 // As QSaveFile follows them.
 constexpr int kMaximumLinkDepth = 128;
+// Bytes of a file piece copied at a time.
+constexpr qsizetype kFilePieceBlockSize = 1 << 20;
 
 std::nullopt_t refuseRead(QString *error, const QString &reason)
 {
@@ -117,28 +120,58 @@ bool RegularFile::writeAtomically(const QString &path, const QByteArray &bytes, 
         path, [&](QSaveFile &file) { return file.write(bytes) == bytes.size(); }, error);
 }
 
-bool RegularFile::writeUtf8Atomically(const QString &path, std::initializer_list<QStringView> texts,
-                                      QString *error)
+bool RegularFile::writeUtf8(QIODevice &device, QStringView text)
 {
-    return writeThroughSaveFile(
+    QByteArray slice;
+    while (!text.isEmpty()) {
+        qsizetype length = std::min(text.size(), kUtf8SliceLength);
+        // A pair stays whole, so each slice encodes as the whole text would.
+        if (length < text.size() && text.at(length - 1).isHighSurrogate())
+            --length;
+        slice = text.first(length).toUtf8();
+        if (device.write(slice) != slice.size())
+            return false;
+        text = text.sliced(length);
+    }
+    return true;
+}
+
+bool RegularFile::writeUtf8Atomically(const QString &path, std::initializer_list<Piece> pieces, QString *error)
+{
+    QString sourceError;
+    const bool written = writeThroughSaveFile(
         path,
         [&](QSaveFile &file) {
-            QByteArray slice;
-            for (QStringView text : texts) {
-                while (!text.isEmpty()) {
-                    qsizetype length = std::min(text.size(), kUtf8SliceLength);
-                    // A pair stays whole, so each slice encodes as the whole text would.
-                    if (length < text.size() && text.at(length - 1).isHighSurrogate())
-                        --length;
-                    slice = text.first(length).toUtf8();
-                    if (file.write(slice) != slice.size())
+            for (const Piece &piece : pieces) {
+                if (const auto *text = std::get_if<QStringView>(&piece)) {
+                    if (!writeUtf8(file, *text))
                         return false;
-                    text = text.sliced(length);
+                    continue;
+                }
+                QIODevice *source = std::get<QIODevice *>(piece);
+                if (!source->seek(0)) {
+                    sourceError = source->errorString();
+                    return false;
+                }
+                QByteArray block(kFilePieceBlockSize, Qt::Uninitialized);
+                for (;;) {
+                    const qint64 read = source->read(block.data(), block.size());
+                    if (read < 0) {
+                        sourceError = source->errorString();
+                        return false;
+                    }
+                    if (read == 0)
+                        break;
+                    if (file.write(block.constData(), read) != read)
+                        return false;
                 }
             }
             return true;
         },
         error);
+    if (!written && !sourceError.isEmpty() && error)
+        *error = QStringLiteral("%1: %2").arg(path, sourceError);
+    return written;
 }
 
 bool RegularFile::writeThroughSaveFile(const QString &path, const std::function<bool(QSaveFile &)> &write,

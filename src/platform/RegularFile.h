@@ -3,11 +3,13 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <variant>
 
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
 
+class QIODevice;
 class QSaveFile;
 
 namespace qm {
@@ -29,10 +31,15 @@ public:
     // Writes the bytes through QSaveFile, so the path keeps what it held when writing fails;
     // refuses what reasonNotToReplace refuses. The error is "<path>: <reason>".
     static bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
-    // The same with the texts one after the other in UTF-8, each as QString::toUtf8 writes it,
-    // encoded a slice at a time: a large text never exists a second time as a whole.
-    static bool writeUtf8Atomically(const QString &path, std::initializer_list<QStringView> texts,
+    // A piece of a file that writeUtf8Atomically writes: a text, or the bytes of an open file
+    // from its start (a text written out earlier, when it was made).
+    using Piece = std::variant<QStringView, QIODevice *>;
+    // The same with the pieces one after the other, the texts in UTF-8, each as QString::toUtf8
+    // writes it, encoded a slice at a time: a large text never exists a second time as a whole.
+    static bool writeUtf8Atomically(const QString &path, std::initializer_list<Piece> pieces,
                                     QString *error = nullptr);
+    // Appends the text in UTF-8 as writeUtf8Atomically does; false when a write fails.
+    static bool writeUtf8(QIODevice &device, QStringView text);
     // The UTF-16 units encoded per slice; a slice never ends between the two halves of a pair.
     static constexpr qsizetype kUtf8SliceLength = 1 << 16;
 

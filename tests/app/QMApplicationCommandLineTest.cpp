@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include "app/QMApplicationMain.h"
+#include "cli/QMRunCommandLineCodeGeneration.h"
 #include "canvas/render/OracleTestSupport.h"
 #include "codegen/objc/GNUstepTestSupport.h"
 #include "codegen/objc/ObjectiveCCompileTestSupport.h"
@@ -649,6 +650,77 @@ TEST_F(ApplicationCommandLineTest, TheOSXObjectiveCFileUnderGNUstepDrawsThePrevi
                                                 drawn.convertToFormat(QImage::Format_ARGB32), 40);
         EXPECT_LE(d.outsideShare, 0.02) << qPrintable(d.describe());
     }
+}
+
+// A drawing whose text passes what the program keeps in memory (about a million characters) is
+// written as it is made and joined at the end: the file is the whole generation's, names outside
+// the basic plane included, and no scratch file stays beside it.
+TEST_F(ApplicationCommandLineTest, ALargeDrawingIsWrittenAsTheWholeGeneration)
+{
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"300\">\n";
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 20 == 0)
+            svg += i ? "</g>\n<g>\n" : "<g>\n";
+        svg += QStringLiteral("<path id=\"%1%2\" d=\"M%3 10 C 20 30 40 %4 90 90 L 5 7 Z\" fill=\"#%5\"/>\n")
+                   .arg(i % 7 ? QStringLiteral("shape") : QStringLiteral("\u00e9cluse\U0001F600"))
+                   .arg(i)
+                   .arg(i % 300)
+                   .arg(i % 200)
+                   .arg(i * 2654435761u % 0xffffff, 6, 16, QLatin1Char('0'))
+                   .toUtf8();
+    }
+    svg += "</g>\n</svg>\n";
+    QDir out(folder.filePath(QStringLiteral("large")));
+    ASSERT_TRUE(out.mkpath(QStringLiteral(".")));
+    const QString source = folder.filePath(QStringLiteral("large.svg"));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(svg);
+    }
+    const struct {
+        const char *word;
+        int target;
+    } targets[] = {{"ios", 2}, {"monotouch", 4}};
+    for (const auto &target : targets) {
+        SCOPED_TRACE(target.word);
+        const QString expected = expectedCode(source, target.target, 1, 1);
+        ASSERT_GT(expected.size(), 3 << 19);
+        const QString code = out.filePath(QString::fromLatin1(target.word));
+        const Outcome outcome =
+            run({"quorbelvisk", "-t", target.word, "-s", source, "-cd", code, "-pd", out.filePath("preview.png")},
+                out.path());
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.status, 0) << qPrintable(outcome.messages.join('\n'));
+        EXPECT_TRUE(contents(code) == expected.toUtf8());
+    }
+    EXPECT_EQ(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("ios"), QStringLiteral("monotouch"), QStringLiteral("preview.png")}));
+}
+
+// The caller that ends the process at once gets the document of a written run, and nothing
+// from a refused one.
+TEST_F(ApplicationCommandLineTest, TheDocumentIsHandedOverOnlyAfterBothFilesAreWritten)
+{
+    const QString code = folder.filePath(QStringLiteral("kept.m"));
+    const QString preview = folder.filePath(QStringLiteral("kept.png"));
+    std::shared_ptr<void> kept;
+    EXPECT_EQ(QMRunCommandLineCodeGeneration({QStringLiteral("quillmark"), QStringLiteral("quorbelvisk"),
+                                              QStringLiteral("-s"), kExample, QStringLiteral("-cd"), code,
+                                              QStringLiteral("-pd"), preview},
+                                             kept),
+              0);
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(QFile::exists(code));
+    EXPECT_TRUE(QFile::exists(preview));
+
+    std::shared_ptr<void> refused;
+    EXPECT_EQ(QMRunCommandLineCodeGeneration({QStringLiteral("quillmark"), QStringLiteral("quorbelvisk"),
+                                              QStringLiteral("-s"), folder.filePath(QStringLiteral("missing.svg")),
+                                              QStringLiteral("-cd"), code, QStringLiteral("-pd"), preview},
+                                             refused),
+              1);
+    EXPECT_FALSE(refused);
 }
 
 TEST_F(ApplicationCommandLineTest, TheChosenTargetIsRememberedAsTheLastOne)

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include "platform/RegularFile.h"
 
@@ -52,6 +53,15 @@ TEST(RegularFileTest, Utf8WritingMatchesTheWholeEncoding)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll() == (header + c.text).toUtf8()) << c.what;
+
+        // The same text written out earlier and copied in whole as a file piece, from its start.
+        QTemporaryFile earlier(dir.filePath(QStringLiteral("earlier-XXXXXX")));
+        ASSERT_TRUE(earlier.open());
+        ASSERT_TRUE(RegularFile::writeUtf8(earlier, c.text));
+        ASSERT_TRUE(RegularFile::writeUtf8Atomically(path, {header, &earlier, header}, &error)) << c.what;
+        QFile joined(path);
+        ASSERT_TRUE(joined.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(joined.readAll() == (header + c.text + header).toUtf8()) << c.what;
     }
 }
 

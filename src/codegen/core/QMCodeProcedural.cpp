@@ -618,6 +618,7 @@ void QMCodeProcedural::generateMainResource()
     if (QMCodeFragmentCache *cache = fragmentCache())
         cache->noteMainHeadSize(text.size());
     qm::prependToText(drawing, text);
+    noteSpillCarried(m_rootGroup, nullptr, text.size());
     text = std::move(drawing);
     text += cleanupHeading;
     text += cleanup;
@@ -632,7 +633,51 @@ void QMCodeProcedural::generateMainResource()
 
 void QMCodeProcedural::generate()
 {
+    // Only here: a subclass that wraps the main text into more builds it whole.
+    m_spillsDrawing = m_spill && !fragmentCache();
     generateMainResource();
+    m_spillsDrawing = false;
+}
+
+bool QMCodeProcedural::maySpillContentOfGroup(const QMGraphic &group) const
+{
+    return m_spillsDrawing && !m_spillEnded && (&group == m_rootGroup || &group == m_spillEligible);
+}
+
+void QMCodeProcedural::willWriteGroupInContent(const QMGraphic &group)
+{
+    m_spillEligible = &group;
+}
+
+void QMCodeProcedural::spillContentOfGroup(const QMGraphic &group, QString &text, qsizetype keep)
+{
+    if (m_spillEnded || (m_spillOwner && m_spillOwner != &group))
+        return;
+    qsizetype length = text.size() - keep;
+    // A pair stays whole, so the pieces encode as the whole text would.
+    if (length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    if (length <= 0)
+        return;
+    m_spill(QStringView(text).first(length));
+    text.remove(0, length);
+    m_spillOwner = &group;
+    m_spillCarrier = &group;
+    m_spillPosition = 0;
+}
+
+void QMCodeProcedural::didEndContentOfGroup(const QMGraphic &group)
+{
+    if (m_spillOwner == &group)
+        m_spillEnded = true;
+}
+
+void QMCodeProcedural::noteSpillCarried(const QMGraphic *from, const QMGraphic *to, qsizetype offset)
+{
+    if (!m_spillOwner || m_spillCarrier != from)
+        return;
+    m_spillPosition += offset;
+    m_spillCarrier = to ? static_cast<const void *>(to) : &m_spill;
 }
 
 namespace {

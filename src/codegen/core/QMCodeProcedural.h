@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 
 #include "codegen/core/QMCode.h"
@@ -166,6 +168,27 @@ public:
     std::shared_ptr<const QMCodeIdentifiers> sharedAllIdentifiers() const;
     void adoptAllIdentifiers(std::shared_ptr<const QMCodeIdentifiers> identifiers);
     static StringSet allIdentifierSuffixes() { return {}; }
+
+    // ---- A main text too large to hold --------------------------------------------------------
+    // Where generate() sends the bulk of the drawing as it is made, in order, so a huge main
+    // text never exists whole: the main resource then lacks that text, which belongs at
+    // spillPosition(). -1 while nothing was sent. Not with a fragment cache, which keeps the
+    // texts anyway.
+    using Spill = std::function<void(QStringView)>;
+    void setSpill(Spill spill) { m_spill = std::move(spill); }
+    qsizetype spillPosition() const { return m_spillCarrier == &m_spill ? m_spillPosition : -1; }
+    // Whether text was sent but its place in the main text is unknown (a fault).
+    bool lostSpill() const { return m_spillOwner && spillPosition() < 0; }
+    // For the group classes. The content of the root group, and of each group met in the content
+    // of a group that may spill, may spill; one content alone sends text, all of it but its last
+    // keep characters, while it is being made.
+    bool maySpillContentOfGroup(const QMGraphic &group) const;
+    void willWriteGroupInContent(const QMGraphic &group);
+    void spillContentOfGroup(const QMGraphic &group, QString &text, qsizetype keep);
+    void didEndContentOfGroup(const QMGraphic &group);
+    // The text made for from now carries what was sent; it was put into the text made for to
+    // (nullptr: the main text) at the offset.
+    void noteSpillCarried(const QMGraphic *from, const QMGraphic *to, qsizetype offset);
 
     // ---- Fragments kept between runs (QMCodeFragmentCache) -------------------------------------
     // A member of a group as write makes it, or as the fragment cache kept it from an earlier
@@ -359,6 +382,13 @@ private:
     void setFlag(bool QMCodeProcedural::*flag, bool value = true);
     QString declarationOfFrameWithClass(QMGraphic &frame);
 
+    Spill m_spill;
+    bool m_spillsDrawing = false;
+    bool m_spillEnded = false;
+    const QMGraphic *m_spillEligible = nullptr;
+    const QMGraphic *m_spillOwner = nullptr;
+    const void *m_spillCarrier = nullptr;
+    qsizetype m_spillPosition = -1;
     QString m_stylebookIdentifier;
     QMGroup *m_rootGroup = nullptr;
     Objects m_parameters;

@@ -1,5 +1,6 @@
 #include "codegen/core/QMCodeProcedural_Group.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -21,6 +22,17 @@ void replaceSecondToLast(QString &text, const QString &replacement)
         text.replace(text.size() - 2, 1, replacement);
     else
         text += replacement;
+}
+
+// A drawing that may spill is sent out once its content is this long.
+constexpr qsizetype kSpillLength = qsizetype(1) << 20;
+
+qsizetype lastNonLineFeed(const QString &text)
+{
+    qsizetype i = text.size();
+    while (i > 0 && text.at(i - 1) == QLatin1Char('\n'))
+        --i;
+    return i - 1;
 }
 
 } // namespace
@@ -98,8 +110,18 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
         replaceSecondToLast(text, code.indentString() + QStringLiteral("}\n\n"));
         blockOpen = false;
     };
+    const bool spills = code.maySpillContentOfGroup(*group);
+    qsizetype lastPieceStart = 0;
     for (const auto &child : group->shapesAndGroups()) {
         QMGraphic *x = child.get();
+        if (spills && text.size() >= kSpillLength) {
+            // What follows edits only the last piece's end, and the main text's trailing line
+            // feeds are cut later: both stay here.
+            qsizetype kept = text.size() - std::min({lastPieceStart, text.size() - 2, lastNonLineFeed(text)});
+            code.spillContentOfGroup(*group, text, kept);
+            lastPieceStart = 0;
+        }
+        const qsizetype sizeBefore = text.size();
         // A kind the language does not write adds nothing, not even its comment.
         if (!x || x == group->clip() || !code.codeGenClassOfObject(x))
             continue;
@@ -135,15 +157,20 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
         }
         if (x->archiveClassName() == QLatin1String("QMGroup")) {
             const QMCodeProcedural_Group &cls = classOfGroup(*x, code);
+            if (spills)
+                code.willWriteGroupInContent(*x);
+            const qsizetype at = text.size();
             text += code.fragmentOfGraphic(*x, [&] {
                 // The drawing first: it makes the requests the declarations answer.
                 QString drawing = cls.drawingOfGraphic(*x, code);
                 QString declarations = cls.declarationsOfGraphic(*x, code);
                 if (declarations.isEmpty())
                     return drawing;
+                code.noteSpillCarried(x, x, declarations.size());
                 declarations += drawing;
                 return declarations;
             });
+            code.noteSpillCarried(x, group, at);
             previous = x;
         } else if (selected) {
             text += code.fragmentOfGraphic(*x, [&] {
@@ -168,9 +195,13 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
         }
         if (selected)
             text += QStringLiteral("\n\n");
+        if (text.size() != sizeBefore)
+            lastPieceStart = sizeBefore;
     }
     if (blockOpen)
         closeBlock();
+    if (spills)
+        code.didEndContentOfGroup(*group);
     if (cache)
         cache->noteContentSize(group->key(), text.size());
     return text;
@@ -210,6 +241,7 @@ QString QMCodeProcedural_Group::drawingOfGraphic(QMGraphic &graphic, QMCodeProce
     if (QMCodeFragmentCache *cache = code.fragmentCache())
         cache->noteHeadSize(group->key(), text.size());
     qm::prependToText(content, text);
+    code.noteSpillCarried(group, group, text.size());
     text = std::move(content);
     if (selected && ownState)
         text += language.suffixOfGroup(graphic, code);
