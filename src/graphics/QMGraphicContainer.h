@@ -15,6 +15,8 @@ public:
     // Bracket every change of a member's position, size, anchor, rotation or scale.
     virtual void willChangeDimensions() = 0;
     virtual void didChangeDimensions() = 0;
+    // The member that clips the others, if any.
+    virtual QMGraphic *clip() const { return nullptr; }
 
     // (x, -(y + height)) on a flipped canvas, (x, y) otherwise.
     qm::Point originAwareOriginOfRect(const qm::Rect &rect) const override;

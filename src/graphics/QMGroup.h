@@ -37,7 +37,7 @@ public:
     // Collections, back to front.
     const Graphics &shapesAndGroups() const { return m_shapesAndGroups; }
     const Graphics &frames() const { return m_frames; }
-    QMGraphic *clip() const { return m_clip.get(); }
+    QMGraphic *clip() const override { return m_clip.get(); }
     Graphics shapesAndGroupsAndFrames() const;
     std::vector<QMGroup *> groups() const;
     Graphics shapes() const;

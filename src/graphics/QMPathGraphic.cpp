@@ -560,8 +560,7 @@ bool QMPathGraphic::hasStroke() const
 
 bool QMPathGraphic::isClip() const
 {
-    // Groups with clipping shapes answer through their own graphic classes.
-    return false;
+    return group() && group()->clip() == this;
 }
 
 bool QMPathGraphic::canHaveShadow() const
@@ -714,6 +713,20 @@ void QMPathGraphic::setXYWidthHeight(double x, double y, double w, double h, int
 void QMPathGraphic::resizeRadialGradientWithOldRect(const Rect &oldRect, const Rect &newRect,
                                                     const RadialGradientInfo &info)
 {
+    // The gradient follows the resize as part of it: its setters must not rename the step
+    // ("Change Dimensions" became "Move Gradient End Radius").
+    UndoManager *manager = isRegisteringUndo() ? undoManager() : nullptr;
+    const QString actionName = manager ? manager->undoActionName() : QString();
+    struct KeepActionName {
+        UndoManager *manager;
+        const QString &name;
+        ~KeepActionName()
+        {
+            if (manager && !name.isEmpty() && manager->groupingLevel() > 0 && !manager->isUndoing()
+                && !manager->isRedoing())
+                manager->setActionName(name);
+        }
+    } keepActionName{manager, actionName};
     // Scale factors from a degenerate old rectangle would not be finite: keep the geometry.
     auto finite = [](double s) { return std::isfinite(s) ? s : 1.0; };
     if (m_fillGradientType == 2) {

@@ -61,6 +61,7 @@ TEST(QMGroup, ResizeSnapsToWholePointChanges)
 } // namespace
 
 #include "GroupTestSupport.h"
+#include "graphics/QMRectangle.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
@@ -115,6 +116,22 @@ TEST(QMGroupGeometry, ClipGivesTheBounds)
     auto clip = f.makeRect(group.get(), {10, 10, 50, 50});
     group->setClip(clip);
     EXPECT_EQ(group->rectInShapeSpace(), qm::Rect(10, 10, 50, 50));
+    // Only the clip shape of a group is a clip, and it has no style of its own.
+    auto makeShape = [&] {
+        auto shape = QMRectangle::rectangleWithCanvas(&f.canvas);
+        shape->setFrame({0, 0, 20, 20});
+        group->addGraphic(shape);
+        return shape;
+    };
+    auto shape = makeShape();
+    auto other = makeShape();
+    EXPECT_TRUE(shape->wantsInspectorForProtocol("QMStyleProtocol"));
+    group->setClip(shape);
+    EXPECT_TRUE(shape->isClip());
+    EXPECT_FALSE(shape->wantsInspectorForProtocol("QMStyleProtocol"));
+    EXPECT_FALSE(other->isClip());
+    group->setClip(clip);
+    EXPECT_FALSE(shape->isClip());
     group->setBlendMode(17);
     EXPECT_TRUE(group->calculateDrawingRectInCanvasSpace().isInfinite());
     // Removing the clip child clears the clip.

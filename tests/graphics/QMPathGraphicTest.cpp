@@ -65,6 +65,11 @@ TEST_P(PathSetter, UndoCoalescingAndNotices)
 INSTANTIATE_TEST_SUITE_P(
     Paint, PathSetter,
     ::testing::Values(
+        // The radial gradient follows a resize without renaming it.
+        SetterCase{"width", 50.0, 60.0, true, "Change Dimensions"},
+        SetterCase{"height", 50.0, 60.0, true, "Change Dimensions"},
+        SetterCase{"displayWidth", 50.0, 60.0, true, "Change Dimensions"},
+        SetterCase{"displayHeight", 50.0, 60.0, true, "Change Dimensions"},
         SetterCase{"strokeWidth", 3.0, 4.0, true, "Change Stroke Width"},
         SetterCase{"hasStrokePattern", true, {}, false, "Change Stroke Has Pattern"},
         SetterCase{"strokePatternPhase", 1.0, 2.0, true, "Change Stroke Pattern Phase"},

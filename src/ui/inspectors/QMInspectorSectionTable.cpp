@@ -117,11 +117,8 @@ bool QMInspectorSectionTable::wantsInspectorForProtocol(const qm::KVObject &obje
             return bezier->wantsInspectorForProtocol(protocol);
     }
     if (const auto *path = dynamic_cast<const QMPathGraphic *>(&object)) {
-        if (protocol == QLatin1String("QMStyleProtocol") || protocol == QLatin1String("QMTextProtocol")) {
-            // The model's isClip does not know its group yet; the group does.
-            const auto *group = dynamic_cast<const QMGroup *>(path->group());
-            return path->wantsInspectorForProtocol(protocol) && !(group && group->clip() == path);
-        }
+        if (protocol == QLatin1String("QMStyleProtocol") || protocol == QLatin1String("QMTextProtocol"))
+            return path->wantsInspectorForProtocol(protocol);
     }
     return true;
 }

@@ -48,34 +48,6 @@ protected:
     }
 };
 
-// Answers the next "save changes?" alert by clicking the named button; counts the alerts.
-class AlertAnswerer : public QObject {
-public:
-    explicit AlertAnswerer(const char *button) : m_button(QString::fromLatin1(button))
-    {
-        m_timer.setInterval(20);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *alert = qobject_cast<QMessageBox *>(widget);
-                if (!alert || !alert->isVisible() || alert->objectName() != QLatin1String("saveChangesAlert"))
-                    continue;
-                ++alerts;
-                text = alert->text();
-                if (auto *button = alert->findChild<QAbstractButton *>(m_button))
-                    QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        });
-        m_timer.start();
-    }
-    int alerts = 0;
-    QString text;
-
-private:
-    QString m_button;
-    QTimer m_timer;
-};
-
 TEST_F(DocumentClosingTest, EditedStateFollowsChangesUndoRedoAndSaving)
 {
     QMDocumentWindow *window = open(savedDocument(QStringLiteral("edited.qmvd")));

@@ -92,6 +92,8 @@ TEST_F(ProgressSheetWindowTest, ImportShowsTheSheetOnItsWindowAndCancelLeavesThe
             ASSERT_EQ(canvases.size(), 2u);
             EXPECT_EQ(canvases.back()->rootGroup()->shapes().size(), 3000u);
         }
+        // The completed import is an unsaved change.
+        AlertAnswerer answerer("dontSave");
         window->close();
         settle();
     }

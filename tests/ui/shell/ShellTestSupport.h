@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QMessageBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -75,4 +79,32 @@ protected:
 
 private:
     QTemporaryDir m_scratch;
+};
+
+// Answers the next "save changes?" alert by clicking the named button; counts the alerts.
+class AlertAnswerer : public QObject {
+public:
+    explicit AlertAnswerer(const char *button) : m_button(QString::fromLatin1(button))
+    {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *alert = qobject_cast<QMessageBox *>(widget);
+                if (!alert || !alert->isVisible() || alert->objectName() != QLatin1String("saveChangesAlert"))
+                    continue;
+                ++alerts;
+                text = alert->text();
+                if (auto *button = alert->findChild<QAbstractButton *>(m_button))
+                    QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        });
+        m_timer.start();
+    }
+    int alerts = 0;
+    QString text;
+
+private:
+    QString m_button;
+    QTimer m_timer;
 };
