@@ -116,6 +116,8 @@ TextLayout::TextLayout(const AttributedString &text, double containerWidth)
         PangoFontDescription *description = run.attributes.font.newPangoDescription();
         add(pango_attr_font_desc_new(description));
         pango_font_description_free(description);
+        // A word broken across lines takes no hyphen: the generated code's engines add none.
+        add(pango_attr_insert_hyphens_new(FALSE));
         const Color &c = run.attributes.color;
         add(pango_attr_foreground_new(channel(c.red), channel(c.green), channel(c.blue)));
         add(pango_attr_foreground_alpha_new(std::max<guint16>(channel(c.alpha), 1)));

@@ -158,7 +158,9 @@ TEST_F(CanvasTextEditingTest, AtZoomFourTheEditorBreaksLinesAsTheCanvasDoes)
     for (const Case &c : {Case{"The harbour lights shine across the water tonight", 120, 0},
                           Case{"The harbour lights shine across the water tonight", 97, 6},
                           Case{"Lighthouse keepers count the ships, one by one, until dawn", 150, 3},
-                          Case{"First line\nSecond line that wraps around the box", 90, 2}}) {
+                          Case{"First line\nSecond line that wraps around the box", 90, 2},
+                          // A word longer than the line breaks inside it, without a hyphen.
+                          Case{"Supercalifragilisticexpialidocious harbour", 70, 0}}) {
         const QString string = QString::fromUtf8(c.text);
         text->setWidth(c.width);
         text->setText(string);
