@@ -137,6 +137,14 @@ void QMItemInspectorController::addBinding(QWidget *control, const QString &key,
     }});
 }
 
+void QMItemInspectorController::addFrameFields(int positionRowY, int sizeRowY)
+{
+    addNumberField(QStringLiteral("X"), QStringLiteral("displayX"), 16, positionRowY, 110);
+    addNumberField(QStringLiteral("Y"), QStringLiteral("displayY"), 134, positionRowY, 110);
+    addNumberField(QStringLiteral("W"), QStringLiteral("displayWidth"), 16, sizeRowY, 110);
+    addNumberField(QStringLiteral("H"), QStringLiteral("displayHeight"), 134, sizeRowY, 110);
+}
+
 QMTextField *QMItemInspectorController::addNumberField(const QString &label, const QString &key, int x, int y, int width)
 {
     auto *field = new QMTextField(m_view);
@@ -218,17 +226,11 @@ void QMItemInspectorController::loadView()
         height = 26;
     } else if (is("QMPositionInspector")) {
         addCaption(QStringLiteral("Position"), 16, 6, 100);
-        addNumberField(QStringLiteral("X"), QStringLiteral("displayX"), 16, 24, 110);
-        addNumberField(QStringLiteral("Y"), QStringLiteral("displayY"), 134, 24, 110);
         addCaption(QStringLiteral("Size"), 16, 50, 100);
-        addNumberField(QStringLiteral("W"), QStringLiteral("displayWidth"), 16, 68, 110);
-        addNumberField(QStringLiteral("H"), QStringLiteral("displayHeight"), 134, 68, 110);
+        addFrameFields(24, 68);
         height = 96;
     } else if (is("QMBezierPositionInspector")) {
-        addNumberField(QStringLiteral("X"), QStringLiteral("displayX"), 16, 8, 110);
-        addNumberField(QStringLiteral("Y"), QStringLiteral("displayY"), 134, 8, 110);
-        addNumberField(QStringLiteral("W"), QStringLiteral("displayWidth"), 16, 34, 110);
-        addNumberField(QStringLiteral("H"), QStringLiteral("displayHeight"), 134, 34, 110);
+        addFrameFields(8, 34);
         height = 62;
     } else if (is("QMTransformationInspector")) {
         addNumberField(QStringLiteral("R"), QStringLiteral("displayRotation"), 16, 8, 110);

@@ -54,6 +54,8 @@ public:
 protected:
     // Adds a number field at (x, y) bound to the key; an empty field while the values differ.
     QMTextField *addNumberField(const QString &label, const QString &key, int x, int y, int width);
+    // X and Y on one row, W and H on the next: the frame fields of position sections.
+    void addFrameFields(int positionRowY, int sizeRowY);
     // Adds a check box bound to the boolean key.
     QAbstractButton *addCheckBox(const QString &title, const QString &key, int x, int y, int width);
     void addCaption(const QString &text, int x, int y, int width);
