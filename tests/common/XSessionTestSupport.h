@@ -173,8 +173,28 @@ public:
         return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
     }
 
+    // Where the pointer is; (-1, -1) when xdotool cannot say.
+    QPoint pointer() const
+    {
+        QByteArray out;
+        if (!xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}, &out))
+            return {-1, -1};
+        QPoint at(-1, -1);
+        for (const QByteArray &line : out.split('\n')) {
+            if (line.startsWith("X="))
+                at.setX(line.mid(2).toInt());
+            else if (line.startsWith("Y="))
+                at.setY(line.mid(2).toInt());
+        }
+        return at;
+    }
+
     bool mouseMove(QPoint p) const
     {
+        // xdotool's --sync waits for the pointer to move, which it never does when it is
+        // already there: the call would sit out xdotool's time-out.
+        if (pointer() == p)
+            return true;
         return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
                         QString::number(p.y())});
     }
