@@ -52,6 +52,12 @@ endfunction()
 # WIDGETS: a library of Qt widgets, run through moc, whose tests run under a QApplication.
 # PROGRAM: src/<folder>/main.cpp becomes the executable <name> over the library instead of joining it;
 # the tests find it at QM_PROGRAM and have it built first.
+# Tests that drive outside programs (an X server, compilers, renderers, browsers) over what the
+# project generates run only in the pass under the German locale, the stricter one: the plain
+# pass would only replay the same texts through the same programs at twice the suite's time.
+set(QM_LOCALE_PASS_ONLY
+  "*EndToEnd*:ApplicationWindowTest.*:InspectorWindowTest.*:ProgressSheetWindowTest.*:*Oracle*:*RenderTest.*:*CompileTest.*:*SyntaxTest.*:*.SampleStylebooksCompile:*X.*:*XSessionTest.*:*.OnAnXDisplay*:ArtworkContactSheetTest.*")
+
 function(qm_module folder)
   cmake_parse_arguments(M "WIDGETS" "PROGRAM" "SUBDIRS;DEPS" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
@@ -112,8 +118,9 @@ function(qm_module folder)
       target_compile_definitions(test_${name} PRIVATE QM_PROGRAM="$<TARGET_FILE:${M_PROGRAM}>")
     endif()
     add_test(NAME ${name} COMMAND test_${name})
-    set_tests_properties(${name} PROPERTIES LABELS "${folder}")
-    # Once more under a locale whose decimal separator is a comma.
+    set_tests_properties(${name} PROPERTIES LABELS "${folder}"
+      ENVIRONMENT "GTEST_FILTER=-${QM_LOCALE_PASS_ONLY}")
+    # Once more, whole, under a locale whose decimal separator is a comma.
     add_test(NAME ${name}_de COMMAND test_${name})
     set_tests_properties(${name}_de PROPERTIES LABELS "${folder};locale"
       ENVIRONMENT "LC_ALL=de_DE.UTF-8")
