@@ -117,11 +117,13 @@ QMBezier::FrameToControlPoints QMBezier::frameToControlPointDictionary() const
     QMGraphicContainer *container = group();
     if (!container)
         return result;
+    // The central points straight from the path, without building the handle list: the code
+    // generator asks every bezier this.
     ControlPoints remaining;
-    for (const QMControlPoint &c : controlPointGizmos()) {
-        if (c.type == QMControlPointTypeCentral)
-            remaining.push_back(c);
-    }
+    const auto &contours = m_path->contours();
+    for (size_t c = 0; c < contours.size(); ++c)
+        for (size_t i = 0; i < contours[c].size(); ++i)
+            remaining.push_back({std::int64_t(i), std::int64_t(c), QMControlPointTypeCentral, contours[c][i]->position()});
     AffineTransform toGroup = groupFromShapeTransform();
     for (QMGraphic *frame : container->orderedFrames()) {
         if (!frame || frame == this)
