@@ -380,8 +380,9 @@ void QMCanvasClone::applyParameters(QMCanvas &source, const ParameterValues &par
             copy.beginChanges();
             copy.lockAutoresizing();
             const double flip = source.isFlipped() ? source.height() : 0;
+            const QMGraphicContext *locked = frame->lockedAutoresizingContext();
             frame->setXYWidthHeight(r.origin.x - frame->anchorX(), r.origin.y - frame->anchorY() - flip, r.size.width,
-                                    r.size.height, 0, frame->lockedAutoresizingContext().value_or(QMGraphicContext()));
+                                    r.size.height, 0, locked ? *locked : QMGraphicContext());
             copy.unlockAutoresizing();
             copy.endChanges();
             continue;

@@ -226,7 +226,7 @@ void QMBezier::setPath(PathPtr path)
         willChangeSelection();
         setHasDirtyAnchor(true);
         m_path = path;
-        m_controlPointGizmos = m_path->controlPoints();
+        dropControlPointGizmos();
         m_frame = m_path->bounds();
         // Data of points the path no longer holds (deleted, or renumbered by a rebuilt path)
         // goes; undo brings it back together with the path that held them.
@@ -248,6 +248,21 @@ void QMBezier::setPath(PathPtr path)
     }
     didChange();
     m_insertionIsPossible = false;
+}
+
+const QMBezier::ControlPoints &QMBezier::controlPointGizmos() const
+{
+    if (!m_hasControlPointGizmos) {
+        m_controlPointGizmos = m_path->controlPoints();
+        m_hasControlPointGizmos = true;
+    }
+    return m_controlPointGizmos;
+}
+
+void QMBezier::dropControlPointGizmos()
+{
+    m_controlPointGizmos = ControlPoints();
+    m_hasControlPointGizmos = false;
 }
 
 void QMBezier::setMiterLimit(double miterLimit)
@@ -341,7 +356,7 @@ void QMBezier::updateStaticMagnetsForEditing()
 
 std::optional<QMControlPoint> QMBezier::selectedControlPointGizmo() const
 {
-    for (const QMControlPoint &c : m_controlPointGizmos) {
+    for (const QMControlPoint &c : controlPointGizmos()) {
         if (m_path->isSelected(c))
             return c;
     }
@@ -382,11 +397,13 @@ QMBezier::ControlPoints QMBezier::selection() const
 
 void QMBezier::setSelection(const ControlPoints &selection)
 {
+    // The argument may be this bezier's own handle list, which setPath drops.
+    const bool clearing = selection.empty();
     PathPtr copy = m_path->copy();
     willChangeSelection();
     copy->setSelectedControlPoints(selection);
     setPath(copy);
-    if (selection.empty())
+    if (clearing)
         m_wantsExtension = false;
     setStaticMagnetsForEditing({});
     didChangeSelection();

@@ -79,7 +79,8 @@ public:
     // points and the frame, prunes point data to the path's identifiers and re-fits the
     // point expressions to the new geometry. Keeps the given object.
     void setPath(PathPtr path);
-    const ControlPoints &controlPointGizmos() const { return m_controlPointGizmos; }
+    // Built when first read after the path was set: most beziers are never edited point by point.
+    const ControlPoints &controlPointGizmos() const;
     double miterLimit() const { return m_miterLimit; }
     void setMiterLimit(double miterLimit);
     std::int64_t lineCapStyle() const { return m_lineCapStyle; }
@@ -268,10 +269,11 @@ public:
     bool hasFrameAndIsFullyCompatible();
     void lockAutoresizing() override;
     void unlockAutoresizing() override;
-    const PathPtr &lockedAutoresizingPath() const { return m_lockedAutoresizingPath; }
-    const std::optional<FrameToControlPoints> &lockedFrameToControlPointDictionary() const
+    // None while unlocked.
+    PathPtr lockedAutoresizingPath() const { return m_locked ? m_locked->path : nullptr; }
+    const FrameToControlPoints *lockedFrameToControlPointDictionary() const
     {
-        return m_lockedFrameToControlPoints;
+        return m_locked ? &m_locked->frameToControlPoints : nullptr;
     }
     bool dependsOnFrame(const QMGraphic *frame) const override;
     bool dependsOnFrameIgnoringAutoresizingInProgress(const QMGraphic *frame) const override;
@@ -298,6 +300,8 @@ public:
     void initWithCanvas(QMGraphicCanvas *canvas) override;
 
 private:
+    // The handles follow the path (its points and its selection); they are built again when read.
+    void dropControlPointGizmos();
     // The provider of a control point's slot on an axis (central, entering or exiting).
     QMBezierPathPointData::ProviderPtr slotProvider(const QMControlPoint &controlPoint, bool horizontal) const;
     QMBezierPathPointData::Ptr dataWithSlotProviders(const QMBezierPathPointData::Ptr &data, std::int32_t type,
@@ -338,7 +342,8 @@ private:
     bool m_wantsExtension = false;
     bool m_insertionIsPossible = false;
     bool m_selectionWasEmptyBeforeChange = false;
-    ControlPoints m_controlPointGizmos;
+    mutable ControlPoints m_controlPointGizmos;
+    mutable bool m_hasControlPointGizmos = false;
     std::int64_t m_windingRule = 0;
     std::int64_t m_lineCapStyle = 0;
     std::int64_t m_lineJoinStyle = 0;
@@ -348,7 +353,11 @@ private:
     PathPointData m_pathPointData;
     qm::Point m_potentialInsertionModelPoint;
     qm::Rect m_frame;
-    PathPtr m_lockedAutoresizingPath;
-    std::optional<FrameToControlPoints> m_lockedFrameToControlPoints;
-    std::optional<RadialGradientInfo> m_lockedGradientInfo;
+    // What a frame's resize starts from, held apart since it only lives while a frame resizes.
+    struct LockedAutoresizing {
+        PathPtr path;
+        FrameToControlPoints frameToControlPoints;
+        RadialGradientInfo gradientInfo;
+    };
+    std::unique_ptr<LockedAutoresizing> m_locked;
 };

@@ -117,11 +117,13 @@ QMBezier::FrameToControlPoints QMBezier::frameToControlPointDictionary() const
     QMGraphicContainer *container = group();
     if (!container)
         return result;
+    // The central points straight from the path, without building the handle list: the code
+    // generator asks every bezier this.
     ControlPoints remaining;
-    for (const QMControlPoint &c : m_controlPointGizmos) {
-        if (c.type == QMControlPointTypeCentral)
-            remaining.push_back(c);
-    }
+    const auto &contours = m_path->contours();
+    for (size_t c = 0; c < contours.size(); ++c)
+        for (size_t i = 0; i < contours[c].size(); ++i)
+            remaining.push_back({std::int64_t(i), std::int64_t(c), QMControlPointTypeCentral, contours[c][i]->position()});
     AffineTransform toGroup = groupFromShapeTransform();
     for (QMGraphic *frame : container->orderedFrames()) {
         if (!frame || frame == this)
@@ -158,7 +160,7 @@ bool QMBezier::calculatedHasFrame() const
     case 2: {
         ControlPoints points = selection();
         if (points.empty())
-            points = m_controlPointGizmos;
+            points = controlPointGizmos();
         const std::uint64_t own = group() ? group()->key() : 0;
         for (const auto &[key, members] : frameToControlPointDictionary()) {
             if (group() && key == own)
@@ -185,17 +187,14 @@ bool QMBezier::hasFrameAndIsFullyCompatible()
 void QMBezier::lockAutoresizing()
 {
     QMPathGraphic::lockAutoresizing();
-    m_lockedAutoresizingPath = m_path->copy();
-    m_lockedFrameToControlPoints = frameToControlPointDictionary();
-    m_lockedGradientInfo = radialGradientInfo();
+    m_locked = std::make_unique<LockedAutoresizing>(
+        LockedAutoresizing{m_path->copy(), frameToControlPointDictionary(), radialGradientInfo()});
 }
 
 void QMBezier::unlockAutoresizing()
 {
     QMPathGraphic::unlockAutoresizing();
-    m_lockedAutoresizingPath.reset();
-    m_lockedFrameToControlPoints.reset();
-    m_lockedGradientInfo.reset();
+    m_locked.reset();
 }
 
 bool QMBezier::dependsOnFrame(const QMGraphic *frame) const
@@ -209,8 +208,8 @@ bool QMBezier::dependsOnFrame(const QMGraphic *frame) const
         return QMPathGraphic::dependsOnFrame(frame);
     if (compatibility == 0)
         return frame == group();
-    if (m_lockedFrameToControlPoints)
-        return m_lockedFrameToControlPoints->count(frame->key()) > 0;
+    if (m_locked)
+        return m_locked->frameToControlPoints.count(frame->key()) > 0;
     return frameToControlPointDictionary().count(frame->key()) > 0;
 }
 
@@ -226,16 +225,16 @@ bool QMBezier::dependsOnFrameIgnoringAutoresizingInProgress(const QMGraphic *fra
 void QMBezier::resizeWithFrame(QMGraphic *frame, const Rect &oldFrameRect, const Rect &newFrameRect)
 {
     const auto &context = lockedAutoresizingContext();
-    if (!frame || !context || !m_lockedAutoresizingPath || !m_lockedFrameToControlPoints)
+    if (!frame || !context || !m_locked)
         return; // unlocked: nothing to compute from
     if (lockedFrameCompatibility() == 1) {
         QMPathGraphic::resizeWithFrame(frame, oldFrameRect, newFrameRect);
         return;
     }
-    auto members = m_lockedFrameToControlPoints->find(frame->key());
-    if (members == m_lockedFrameToControlPoints->end())
+    auto members = m_locked->frameToControlPoints.find(frame->key());
+    if (members == m_locked->frameToControlPoints.end())
         return;
-    const QMPath &locked = *m_lockedAutoresizingPath;
+    const QMPath &locked = *m_locked->path;
     PathPtr resized = m_path->copy();
     AffineTransform toShape = shapeFromGroupTransform();
     for (const QMControlPoint &g : members->second) {
@@ -264,7 +263,7 @@ void QMBezier::resizeWithFrame(QMGraphic *frame, const Rect &oldFrameRect, const
     Rect before = locked.bounds();
     Rect after = resized->bounds();
     setPath(resized);
-    resizeRadialGradientWithOldRect(before, after, m_lockedGradientInfo.value_or(radialGradientInfo()));
+    resizeRadialGradientWithOldRect(before, after, m_locked->gradientInfo);
 }
 
 // Geometry setters ---------------------------------------------------------------------------

@@ -47,7 +47,7 @@ bool QMBezier::isPathControlPointGizmo(const QMGizmo *gizmo)
 std::shared_ptr<QMGizmo> QMBezier::gizmoAtPoint(Point p, const QMCanvasTransformer &t)
 {
     if (m_isBeingEdited || isStraightTwoPointLine()) {
-        for (const QMControlPoint &c : m_controlPointGizmos) {
+        for (const QMControlPoint &c : controlPointGizmos()) {
             auto gizmo = gizmoForControlPoint(c, this);
             if (gizmo->containsPoint(p, t))
                 return gizmo;
@@ -86,7 +86,7 @@ QMBezier::MagnetList QMBezier::editingMagnets()
         alignmentBorderWidth(), {0, 0}, nullptr, Value(QStringLiteral("point"))));
     const AffineTransform toCanvas = canvasFromShapeTransform();
     // Horizontal and vertical lines through the bezier's own points line points up with them.
-    for (const QMControlPoint &c : m_controlPointGizmos) {
+    for (const QMControlPoint &c : controlPointGizmos()) {
         if (c.type != QMControlPointTypeCentral)
             continue;
         const Point p = toCanvas.apply(c.position);
@@ -119,7 +119,7 @@ QMBezier::MagnetList QMBezier::editingMagnets()
         if (auto hovered = hoveredBezierControlPointGizmo()) {
             // The other end: dragging one end snaps to the cross through it.
             Point other;
-            for (const QMControlPoint &c : m_controlPointGizmos) {
+            for (const QMControlPoint &c : controlPointGizmos()) {
                 if (c.type == QMControlPointTypeCentral && c.index != hovered->index)
                     other = c.position;
             }

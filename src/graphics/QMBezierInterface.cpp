@@ -109,9 +109,9 @@ void QMBezier::drawInterfaceWithTransformer(DrawingContext &context, const QMCan
     }
 
     const std::optional<QMControlPoint> hovered = hoveredBezierControlPointGizmo();
-    if (m_isBeingEdited && !m_controlPointGizmos.empty()) {
+    if (m_isBeingEdited && !controlPointGizmos().empty()) {
         BezierPath lines;
-        for (const QMControlPoint &c : m_controlPointGizmos) {
+        for (const QMControlPoint &c : controlPointGizmos()) {
             if (c.type == QMControlPointTypeCentral)
                 continue;
             lines.moveTo(view(m_path->positionOfCentralControlPoint(c)));
@@ -123,13 +123,13 @@ void QMBezier::drawInterfaceWithTransformer(DrawingContext &context, const QMCan
             context.setStrokeColor(QMStyle::selectedControlPointStrokeColor());
             context.strokeWithPathAttributes(lines);
         }
-        for (const QMControlPoint &c : m_controlPointGizmos)
+        for (const QMControlPoint &c : controlPointGizmos())
             QMGizmo::drawCircularGizmoAtPoint(context, view(c.position), m_path->isSelected(c),
                                               hovered && hovered->representsSameControlPointAs(c));
         if (!hovered && m_insertionIsPossible)
             QMGizmo::drawCircularGizmoAtPoint(context, view(m_potentialInsertionModelPoint), true, false, true);
     } else if (!m_isBeingEdited && isStraightTwoPointLine()) {
-        for (const QMControlPoint &c : m_controlPointGizmos) {
+        for (const QMControlPoint &c : controlPointGizmos()) {
             auto gizmo = QMBezierControlPointGizmo::gizmoAtPosition(c.position, c.index, c.contourIndex, c.type, this);
             QMGizmo::drawSquareGizmoAtPoint(context, view(c.position), gizmo->containsPoint(t.viewPointForMouse(), t));
         }

@@ -598,7 +598,7 @@ Value QMBezier::valueForUndefinedKey(const QString &key) const
         }
         ControlPoints points = selection();
         if (points.empty())
-            points = m_controlPointGizmos;
+            points = controlPointGizmos();
         return alignmentOfControlPoints(points, horizontal, min);
     }
     return QMPathGraphic::valueForUndefinedKey(key);
@@ -666,7 +666,7 @@ void QMBezier::setValueForUndefinedKey(const Value &value, const QString &key)
         }
         ControlPoints points = selection();
         if (points.empty())
-            points = m_controlPointGizmos;
+            points = controlPointGizmos();
         willChange();
         setFlexible(flexible, min, horizontal, points);
         didChange();

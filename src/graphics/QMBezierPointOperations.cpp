@@ -253,6 +253,7 @@ void QMBezier::selectPreviousPathPoint()
         return;
     willChangeSelection();
     m_path->selectPreviousPathPoint();
+    dropControlPointGizmos();
     didChangeSelection();
 }
 
@@ -262,6 +263,7 @@ void QMBezier::selectSubsequentPathPoint()
         return;
     willChangeSelection();
     m_path->selectSubsequentPathPoint();
+    dropControlPointGizmos();
     didChangeSelection();
 }
 
@@ -287,7 +289,7 @@ QMBezier::ControlPoints QMBezier::selectionInBezierPath(const BezierPath &viewPa
     const BezierPath shapePath =
         transformer.modelBezierPathForViewBezierPath(viewPath).transformed(shapeFromCanvasTransform());
     ControlPoints result;
-    for (const QMControlPoint &c : m_controlPointGizmos) {
+    for (const QMControlPoint &c : controlPointGizmos()) {
         if (c.type == QMControlPointTypeCentral && shapePath.contains(c.position))
             result.push_back(c);
     }

@@ -432,7 +432,16 @@ const BezierPath &QMGraphic::boundaryInCanvasSpace()
         calculateBoundaries();
         m_hasDirtyBoundaryInCanvasSpace = false;
     }
-    return m_boundaryInCanvasSpace;
+    static const BezierPath none;
+    return m_boundaryInCanvasSpace ? *m_boundaryInCanvasSpace : none;
+}
+
+void QMGraphic::setBoundaryInCanvasSpace(BezierPath path)
+{
+    if (m_boundaryInCanvasSpace)
+        *m_boundaryInCanvasSpace = std::move(path);
+    else
+        m_boundaryInCanvasSpace = std::make_unique<BezierPath>(std::move(path));
 }
 
 bool QMGraphic::boundaryContainsPoint(Point viewPoint, const QMCanvasTransformer &transformer)
@@ -526,7 +535,7 @@ QMGraphicContext QMGraphic::autoresizingContext()
 
 void QMGraphic::lockAutoresizing()
 {
-    m_lockedAutoresizingContext = autoresizingContext();
+    m_lockedAutoresizingContext = std::make_unique<QMGraphicContext>(autoresizingContext());
 }
 
 void QMGraphic::unlockAutoresizing()

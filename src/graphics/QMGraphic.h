@@ -136,7 +136,7 @@ public:
     // The renderer's small image; a null image without a renderer.
     qm::Image miniThumbnail();
     const std::shared_ptr<QMGraphicRenderer> &cachedRenderer() const { return m_cachedRenderer; }
-    const std::optional<qm::Image> &cachedMiniThumbnail() const { return m_cachedMiniThumbnail; }
+    const qm::Image *cachedMiniThumbnail() const { return m_cachedMiniThumbnail.get(); }
 
     // Deferred key-value notices.
     void willChangeValueForKey(const QString &key) override;
@@ -184,7 +184,7 @@ public:
 
     // Hit testing and editing interface (view points, converted through the transformer).
     const qm::BezierPath &boundaryInCanvasSpace();
-    void setBoundaryInCanvasSpace(qm::BezierPath path) { m_boundaryInCanvasSpace = std::move(path); }
+    void setBoundaryInCanvasSpace(qm::BezierPath path);
     bool hasDirtyBoundaryInCanvasSpace() const { return m_hasDirtyBoundaryInCanvasSpace; }
     bool boundaryContainsPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
     virtual bool containsPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
@@ -259,7 +259,8 @@ public:
     virtual QMGraphicContext autoresizingContext();
     virtual void lockAutoresizing();
     virtual void unlockAutoresizing();
-    const std::optional<QMGraphicContext> &lockedAutoresizingContext() const { return m_lockedAutoresizingContext; }
+    // None while unlocked.
+    const QMGraphicContext *lockedAutoresizingContext() const { return m_lockedAutoresizingContext.get(); }
     qm::Rect autoresizingRectInGroup() const;
     qm::Rect autoresizingRectInShape() const;
     int lockedFrameCompatibility();
@@ -423,13 +424,13 @@ protected:
     Ptr sharedGraphic();
     // The used-items cache, dropped by didChange here and in every enclosing group; classes
     // whose answer reaches beyond their value providers store their whole answer in it.
-    const std::optional<QMLibraryItemSet> &cachedUsedLibraryItems() const { return m_cachedUsedLibraryItems; }
+    const QMLibraryItemSet *cachedUsedLibraryItems() const { return m_cachedUsedLibraryItems.get(); }
     // Kept only once names resolve: a graphic without a library (still being read) would keep
     // an answer without its bound variables.
     void setCachedUsedLibraryItems(QMLibraryItemSet items)
     {
         if (library())
-            m_cachedUsedLibraryItems = std::move(items);
+            m_cachedUsedLibraryItems = std::make_unique<QMLibraryItemSet>(std::move(items));
     }
 
     // Brackets a batch on the canvas when there is one.
@@ -455,15 +456,18 @@ private:
     QString m_name;
     QString m_identifier;
     QMGraphicContainer *m_group = nullptr;
-    std::optional<QMGraphicContext> m_lockedAutoresizingContext;
+    // Held apart: a context is larger than the rest of a graphic and only lives while a frame resizes.
+    std::unique_ptr<QMGraphicContext> m_lockedAutoresizingContext;
     std::shared_ptr<QMGizmo> m_draggedGizmo;
-    qm::BezierPath m_boundaryInCanvasSpace;
+    // Made on the first hit test: a path object is large beside a graphic that is never hit.
+    std::unique_ptr<qm::BezierPath> m_boundaryInCanvasSpace;
     std::set<QString> m_pendingKeyChanges;
     std::optional<int> m_cachedFrameCompatibility;
     std::optional<bool> m_cachedHasFrame;
     Providers m_propertyValueProviders;
     QMValueProvider *m_valueProviderBeingAdjusted = nullptr;
-    std::optional<QMLibraryItemSet> m_cachedUsedLibraryItems;
+    // Caches held apart, so a graphic that never fills them stays small.
+    std::unique_ptr<QMLibraryItemSet> m_cachedUsedLibraryItems;
     std::shared_ptr<QMGraphicRenderer> m_cachedRenderer;
-    std::optional<qm::Image> m_cachedMiniThumbnail;
+    std::unique_ptr<qm::Image> m_cachedMiniThumbnail;
 };

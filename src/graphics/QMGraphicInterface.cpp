@@ -28,7 +28,7 @@ Image QMGraphic::miniThumbnail()
     auto r = renderer();
     if (!r)
         return {};
-    m_cachedMiniThumbnail = QMGraphicRendererRegistry::miniThumbnail(rendererClass(), *r);
+    m_cachedMiniThumbnail = std::make_unique<Image>(QMGraphicRendererRegistry::miniThumbnail(rendererClass(), *r));
     return *m_cachedMiniThumbnail;
 }
 

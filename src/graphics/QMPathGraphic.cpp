@@ -774,20 +774,21 @@ void QMPathGraphic::calculateBoundaries()
     auto path = drawingPathInShape();
     if (!path) {
         setBoundaryInCanvasSpace(BezierPath());
-        m_boundaryOfStrokeInCanvasSpace = BezierPath();
+        m_boundaryOfStrokeInCanvasSpace.reset();
         return;
     }
     path->setLineWidth(hasStroke() ? m_strokeWidth + 1 : 0);
     AffineTransform t = canvasFromShapeTransform();
     setBoundaryInCanvasSpace(path->transformed(t));
     m_boundaryOfStrokeInCanvasSpace =
-        path->lineWidth() > 0 ? bezierPathOfStroke(*path).transformed(t) : BezierPath();
+        path->lineWidth() > 0 ? std::make_unique<BezierPath>(bezierPathOfStroke(*path).transformed(t)) : nullptr;
 }
 
 const BezierPath &QMPathGraphic::boundaryOfStrokeInCanvasSpace()
 {
     boundaryInCanvasSpace();
-    return m_boundaryOfStrokeInCanvasSpace;
+    static const BezierPath none;
+    return m_boundaryOfStrokeInCanvasSpace ? *m_boundaryOfStrokeInCanvasSpace : none;
 }
 
 Rect QMPathGraphic::calculateDrawingRectForStrokeInCanvasSpace() const

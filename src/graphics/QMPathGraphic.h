@@ -291,7 +291,7 @@ private:
     int m_horizontalAlignment = 2;
     double m_textInsetVertical = 0;
     double m_textInsetHorizontal = 0;
-    qm::BezierPath m_boundaryOfStrokeInCanvasSpace;
+    std::unique_ptr<qm::BezierPath> m_boundaryOfStrokeInCanvasSpace;
     qm::Point m_fillGradientStartCenter{5, 5};
     qm::Point m_fillGradientEndCenter{-5, -5};
     qm::Point m_fillPatternOffset;

@@ -161,6 +161,46 @@ TEST(QMBezier, PathChangesOfOneUndoGroupCoalesce)
     EXPECT_FALSE(f.document.m_undo->canUndo());
 }
 
+TEST(QMBezier, HandlesReadBeforeAnEditFollowIt)
+{
+    // Round points, so the selected point's handles join the list.
+    const auto roundPath = [] {
+        return makePath({ContourSpec{{pt(0, 0, 0, {-2, 0}, {2, 0}), pt(1, 10, 0, {0, -2}, {0, 2}),
+                                     pt(2, 10, 10, {2, 0}, {-2, 0})},
+                                    true}});
+    };
+    struct Case {
+        const char *edit;
+        std::function<void(QMBezier &, BezierFixture &)> apply;
+    };
+    const Case cases[] = {
+        {"new path", [](QMBezier &b, BezierFixture &) { b.setPath(square(20)); }},
+        {"moved", [](QMBezier &b, BezierFixture &) { b.moveRelativeToAnchorByOffset({3, 4}); }},
+        {"flipped", [](QMBezier &b, BezierFixture &) { b.flipVertical(true, false); }},
+        {"point selected", [](QMBezier &b, BezierFixture &) { b.setSelection({cp(*b.path(), 1, 0, QMControlPointTypeCentral)}); }},
+        {"next point", [](QMBezier &b, BezierFixture &) { b.selectSubsequentPathPoint(); }},
+        {"previous point", [](QMBezier &b, BezierFixture &) { b.selectPreviousPathPoint(); }},
+        // The list handed in is the one the new path replaces.
+        {"all through its own list", [](QMBezier &b, BezierFixture &) { b.setSelection(b.controlPointGizmos()); }},
+        {"undone",
+         [](QMBezier &b, BezierFixture &f) {
+             b.setPath(square(20));
+             f.document.m_undo->closeEventGroup();
+             f.document.m_undo->undo();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edit);
+        BezierFixture f;
+        auto b = f.bezier(roundPath());
+        BezierFixture::select(*b, {f.point(*b, 0)});
+        f.settle();
+        ASSERT_FALSE(b->controlPointGizmos().empty());
+        c.apply(*b, f);
+        EXPECT_EQ(b->controlPointGizmos(), b->path()->controlPoints());
+    }
+}
+
 TEST(QMBezier, LineStyleSettersRegisterEveryTime)
 {
     struct Case {

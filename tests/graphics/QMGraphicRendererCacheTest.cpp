@@ -39,7 +39,7 @@ struct RegisteredRenderers {
 
 bool hasCaches(const QMGraphic &g)
 {
-    return g.cachedRenderer() != nullptr || g.cachedMiniThumbnail().has_value();
+    return g.cachedRenderer() != nullptr || g.cachedMiniThumbnail() != nullptr;
 }
 
 } // namespace

@@ -14,7 +14,7 @@ public:
     void renderInRect(qm::DrawingContext &context, const qm::Rect &rect, double displayScale) const override;
 
     // Shape space; none unless the pen would extend the bezier.
-    const std::optional<qm::BezierPath> &proposedPathInShape() const { return m_proposedPathInShape; }
+    const QMHeapOptional<qm::BezierPath> &proposedPathInShape() const { return m_proposedPathInShape; }
 
 protected:
     friend class QMGraphicRenderer;
@@ -22,5 +22,5 @@ protected:
     void initWithGraphic(QMGraphic &graphic) override;
 
 private:
-    std::optional<qm::BezierPath> m_proposedPathInShape;
+    QMHeapOptional<qm::BezierPath> m_proposedPathInShape;
 };

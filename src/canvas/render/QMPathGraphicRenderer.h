@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "canvas/render/QMGraphicRenderer.h"
+#include "canvas/render/QMHeapOptional.h"
 #include "platform/AttributedString.h"
 #include "platform/Color.h"
 #include "platform/Gradient.h"
@@ -51,11 +52,11 @@ public:
     double y() const { return m_y; }
     double canvasOriginX() const { return m_canvasOriginX; }
     double canvasOriginY() const { return m_canvasOriginY; }
-    const std::optional<qm::Shadow> &fillOuterShadow() const { return m_fillOuterShadow; }
-    const std::optional<qm::Shadow> &fillInnerShadow() const { return m_fillInnerShadow; }
+    const QMHeapOptional<qm::Shadow> &fillOuterShadow() const { return m_fillOuterShadow; }
+    const QMHeapOptional<qm::Shadow> &fillInnerShadow() const { return m_fillInnerShadow; }
     const std::optional<qm::Color> &strokeColor() const { return m_strokeColor; }
     double strokeWidth() const { return m_strokeWidth; }
-    const std::optional<qm::Shadow> &strokeShadow() const { return m_strokeShadow; }
+    const QMHeapOptional<qm::Shadow> &strokeShadow() const { return m_strokeShadow; }
     bool hasStrokePattern() const { return m_hasStrokePattern; }
     double strokePatternDash() const { return m_strokePatternDash; }
     double strokePatternGap() const { return m_strokePatternGap; }
@@ -67,11 +68,11 @@ public:
     double textInsetVertical() const { return m_textInsetVertical; }
     double verticalAlignmentOffset() const { return m_verticalAlignmentOffset; }
     // None when the text is not drawn.
-    const std::optional<qm::AttributedString> &attributedString() const { return m_attributedString; }
-    const std::optional<qm::Shadow> &textOuterShadow() const { return m_textOuterShadow; }
-    const std::optional<qm::Shadow> &textInnerShadow() const { return m_textInnerShadow; }
+    const QMHeapOptional<qm::AttributedString> &attributedString() const { return m_attributedString; }
+    const QMHeapOptional<qm::Shadow> &textOuterShadow() const { return m_textOuterShadow; }
+    const QMHeapOptional<qm::Shadow> &textInnerShadow() const { return m_textInnerShadow; }
     // Only made when there is a text inner shadow.
-    const std::optional<qm::BezierPath> &textBezierPathInShape() const { return m_textBezierPathInShape; }
+    const QMHeapOptional<qm::BezierPath> &textBezierPathInShape() const { return m_textBezierPathInShape; }
 
 protected:
     friend class QMGraphicRenderer;
@@ -101,11 +102,11 @@ private:
     double m_y = 0;
     double m_canvasOriginX = 0;
     double m_canvasOriginY = 0;
-    std::optional<qm::Shadow> m_fillOuterShadow;
-    std::optional<qm::Shadow> m_fillInnerShadow;
+    QMHeapOptional<qm::Shadow> m_fillOuterShadow;
+    QMHeapOptional<qm::Shadow> m_fillInnerShadow;
     std::optional<qm::Color> m_strokeColor;
     double m_strokeWidth = 0;
-    std::optional<qm::Shadow> m_strokeShadow;
+    QMHeapOptional<qm::Shadow> m_strokeShadow;
     bool m_hasStrokePattern = false;
     double m_strokePatternDash = 0;
     double m_strokePatternGap = 0;
@@ -116,8 +117,8 @@ private:
     double m_textInsetHorizontal = 0;
     double m_textInsetVertical = 0;
     double m_verticalAlignmentOffset = 0;
-    std::optional<qm::AttributedString> m_attributedString;
-    std::optional<qm::Shadow> m_textOuterShadow;
-    std::optional<qm::Shadow> m_textInnerShadow;
-    std::optional<qm::BezierPath> m_textBezierPathInShape;
+    QMHeapOptional<qm::AttributedString> m_attributedString;
+    QMHeapOptional<qm::Shadow> m_textOuterShadow;
+    QMHeapOptional<qm::Shadow> m_textInnerShadow;
+    QMHeapOptional<qm::BezierPath> m_textBezierPathInShape;
 };

@@ -78,7 +78,17 @@ QString QMCodeProcedural_PathGraphic::declarationOfBezierPathForBezierPath(const
 {
     const QMCodeProcedural_PathGraphic &language = classOfPathGraphic(graphic, code);
     const QString identifier = graphic.identifier() + QStringLiteral("Path");
-    QString text = code.line(language.declarationOfBezierPathVariableWithIdentifier(identifier, code));
+    QString text;
+    // One statement per element, appended in place: line()'s temporaries were most of this
+    // text's cost on large drawings.
+    const auto addLine = [&](const QString &statement) {
+        if (statement.isEmpty())
+            return;
+        text += code.indentString();
+        text += statement;
+        text += QLatin1Char('\n');
+    };
+    addLine(language.declarationOfBezierPathVariableWithIdentifier(identifier, code));
     auto *bezier = dynamic_cast<QMBezier *>(&graphic);
     std::int64_t contour = -1;
     std::int64_t index = -1;
@@ -104,14 +114,14 @@ QString QMCodeProcedural_PathGraphic::declarationOfBezierPathForBezierPath(const
             ++contour;
             index = 0;
             const auto d = data(0);
-            text += code.line(language.expressionMoveToPoint(
+            addLine(language.expressionMoveToPoint(
                 point(p0, provider(d, &D::providerCentralX), provider(d, &D::providerCentralY), 0), identifier, code));
             break;
         }
         case qm::PathElementType::LineTo: {
             ++index;
             const auto d = data(index);
-            text += code.line(language.expressionLineToPoint(
+            addLine(language.expressionLineToPoint(
                 point(p0, provider(d, &D::providerCentralX), provider(d, &D::providerCentralY), index), identifier,
                 code));
             break;
@@ -133,12 +143,12 @@ QString QMCodeProcedural_PathGraphic::declarationOfBezierPathForBezierPath(const
                                            either(dp, &D::providerExitingY, &D::providerCentralY), p);
             const QString control2 = point(p1, either(dq, &D::providerEnteringX, &D::providerCentralX),
                                            either(dq, &D::providerEnteringY, &D::providerCentralY), q);
-            text += code.line(language.expressionCurveToPoint(end, control1, control2, identifier, code));
+            addLine(language.expressionCurveToPoint(end, control1, control2, identifier, code));
             index = q;
             break;
         }
         case qm::PathElementType::ClosePath:
-            text += code.line(language.expressionClosePathIdentifier(identifier, code));
+            addLine(language.expressionClosePathIdentifier(identifier, code));
             break;
         }
     }
