@@ -398,8 +398,7 @@ void QMPDFContent::beginGroupWithClip(std::shared_ptr<QMPDFLayer> clip)
     const auto &top = topGroupLayer();
     bool force = top->clip() != nullptr;
     if ((force || !top->sublayers().empty()) && m_nestedGroups.size() >= kMaxNestedGroups) {
-        QMPDFLogImportError(QStringLiteral("More than %1 nested groups; the clip is left out.").arg(kMaxNestedGroups));
-        reportParseFailure();
+        groupsExceeded();
         return;
     }
     updateTopGroupWhileNesting(force);
@@ -412,13 +411,21 @@ void QMPDFContent::beginGroupWithMask(std::shared_ptr<QMPDFGroupLayer> mask)
     const auto &top = topGroupLayer();
     bool force = mask != top->mask();
     if ((force || !top->sublayers().empty()) && m_nestedGroups.size() >= kMaxNestedGroups) {
-        QMPDFLogImportError(QStringLiteral("More than %1 nested groups; the mask is left out.").arg(kMaxNestedGroups));
-        reportParseFailure();
+        groupsExceeded();
         return;
     }
     updateTopGroupWhileNesting(force);
     topGroupLayer()->setMask(mask);
     m_graphicsState->setMask(std::move(mask));
+}
+
+void QMPDFContent::groupsExceeded()
+{
+    if (!m_groupsExceeded)
+        QMPDFLogImportError(QStringLiteral("More than %1 nested groups: deeper clips and masks are left out.")
+                                .arg(kMaxNestedGroups));
+    m_groupsExceeded = true;
+    reportParseFailure();
 }
 
 void QMPDFContent::updateTopGroupWhileNesting(bool force)

@@ -138,6 +138,7 @@ private:
     class Tokens;
     void placeLayer(std::shared_ptr<QMPDFLayer> layer);
     void updateTopGroupWhileNesting(bool force);
+    void groupsExceeded();
 
     QMPDFPage *m_page = nullptr;
     std::shared_ptr<QMPDFStream> m_stream;
@@ -162,4 +163,5 @@ private:
     bool m_scanned = false;
     bool m_reportedFailure = false;
     bool m_operandsOverflowed = false;
+    bool m_groupsExceeded = false;
 };

@@ -61,15 +61,20 @@ template <typename Layer>
 inline std::vector<std::shared_ptr<Layer>> layersOfKind(const std::shared_ptr<QMPDFGroupLayer> &group)
 {
     std::vector<std::shared_ptr<Layer>> found;
-    if (!group)
-        return found;
-    for (const auto &layer : group->sublayers()) {
-        if (auto match = std::dynamic_pointer_cast<Layer>(layer))
-            found.push_back(match);
-        if (auto sub = std::dynamic_pointer_cast<QMPDFGroupLayer>(layer)) {
-            for (auto &inner : layersOfKind<Layer>(sub))
-                found.push_back(inner);
+    std::vector<std::pair<const QMPDFGroupLayer *, size_t>> stack;
+    if (group)
+        stack.emplace_back(group.get(), 0);
+    while (!stack.empty()) {
+        auto &[current, next] = stack.back();
+        if (next == current->sublayers().size()) {
+            stack.pop_back();
+            continue;
         }
+        const auto &layer = current->sublayers()[next++];
+        if (auto match = std::dynamic_pointer_cast<Layer>(layer))
+            found.push_back(std::move(match));
+        if (auto sub = dynamic_cast<const QMPDFGroupLayer *>(layer.get()))
+            stack.emplace_back(sub, 0);
     }
     return found;
 }
