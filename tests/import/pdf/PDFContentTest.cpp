@@ -487,7 +487,7 @@ TEST(PDFContent, NestedContents)
                            "/Resources << /Font << /F2 << /Own true >> /F1 << /Own true >> >> /Pattern 5 >> >>",
                            "q 0 0 1 1 re f");
     int shortMatrix = w.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 1] /Matrix [1 0 0 1] >>", "0 0 1 1 re f");
-    std::string resources = "<< /Font << /F1 << /Parent true >> /F3 << /Parent true >> >> /XObject << /Fm0 " +
+    std::string resources = "<< /Font << /F1 << /Inherited true >> /F3 << /Inherited true >> >> /XObject << /Fm0 " +
                             std::to_string(form) + " 0 R /Bad " + std::to_string(shortMatrix) + " 0 R >> >>";
     QByteArray pdf = pdftest::pdfWithContent(w, "2 0 0 2 0 0 cm q", resources);
     ASSERT_TRUE(pdftest::passesQpdfCheck(pdf));
@@ -504,7 +504,7 @@ TEST(PDFContent, NestedContents)
     const QMPDFObject &fonts = nested.resources().value(QStringLiteral("Font"));
     EXPECT_EQ(fonts.value(QStringLiteral("F1")).value(QStringLiteral("Own")).toInteger(), 1);
     EXPECT_EQ(fonts.value(QStringLiteral("F2")).value(QStringLiteral("Own")).toInteger(), 1);
-    EXPECT_EQ(fonts.value(QStringLiteral("F3")).value(QStringLiteral("Parent")).toInteger(), 1);
+    EXPECT_EQ(fonts.value(QStringLiteral("F3")).value(QStringLiteral("Inherited")).toInteger(), 1);
     EXPECT_TRUE(nested.resources().value(QStringLiteral("Pattern")).isNone());
     EXPECT_EQ(nested.graphicsState()->depth(), parent.graphicsState()->depth() + 1);
     EXPECT_EQ(nested.nestedGroups().size(), parent.nestedGroups().size() + 1);
