@@ -8,6 +8,8 @@
 #include "import/pdf/QMPDFBezierLayer.h"
 #include "import/pdf/QMPDFColor.h"
 #include "import/pdf/QMPDFContent.h"
+#include "import/pdf/QMPDFGraphicsState.h"
+#include "import/pdf/QMPDFParser.h"
 #include "import/pdf/QMPDFImageLayer.h"
 #include "import/pdf/QMPDFOperator.h"
 #include "import/pdf/QMPDFPaint.h"
@@ -614,4 +616,113 @@ TEST(PDFPage, TransformForBox)
     qm::Point corner = t.apply({0, 0});
     EXPECT_NEAR(corner.x, 0, 1e-9);
     EXPECT_NEAR(corner.y, 200, 1e-9);
+}
+
+TEST(PDFContent, GraphicsStateChildrenAndCopies)
+{
+    auto root = QMPDFGraphicsState::graphicStateWithGroup(QMPDFGroupLayer::layer());
+    EXPECT_EQ(QMPDFGraphicsState::blendModeForName(QStringLiteral("Compatible")), 0);
+    EXPECT_EQ(QMPDFGraphicsState::blendModeForName(QStringLiteral("Foo")), 0);
+    EXPECT_EQ(QMPDFGraphicsState::blendModeForName(QStringLiteral("SoftLight")), 8);
+    EXPECT_EQ(QMPDFGraphicsState::blendModeForName(QStringLiteral("HardLight")), 9);
+    EXPECT_EQ(QMPDFGraphicsState::descriptionForLineCap(2), QStringLiteral("Square"));
+    EXPECT_EQ(QMPDFGraphicsState::descriptionForLineJoin(3), QStringLiteral("?"));
+    EXPECT_EQ(root->finalizeClip(), nullptr);
+    auto clip = QMPDFBezierLayer::layer();
+    root->setClip(clip);
+    root->setBlendMode(2);
+    root->setLineWidth(3);
+    auto child = QMPDFGraphicsState::graphicStateWithParent(root);
+    auto copy = root->copy();
+    EXPECT_EQ(child->blendMode(), 0);
+    EXPECT_EQ(child->clip(), nullptr);
+    EXPECT_EQ(child->finalizeClip(), clip);
+    EXPECT_EQ(child->depth(), 1u);
+    EXPECT_EQ(child->lineWidth(), 3);
+    EXPECT_EQ(copy->blendMode(), 2);
+    EXPECT_EQ(copy->clip(), clip);
+    EXPECT_EQ(copy->depth(), 0u);
+    // Paints are the child's own.
+    child->fill()->setOpacity(0.5);
+    EXPECT_EQ(root->fill()->opacity(), 1);
+}
+
+TEST(PDFContent, ShadowPlaceholdersKeepLayersOutOfTheTree)
+{
+    HandDrivenContent hand;
+    hand.content->setIsBuildingShadowPlaceholder(true);
+    hand.run({0, 0, 1, 1}, "re");
+    hand.run({}, "f");
+    EXPECT_TRUE(hand.content->lastLayer());
+    EXPECT_TRUE(layersOfKind<QMPDFBezierLayer>(hand.content->rootGroupLayer()).empty());
+    hand.content->setIsBuildingShadowPlaceholder(false);
+    hand.run({0, 0, 1, 1}, "re");
+    hand.run({}, "f");
+    EXPECT_EQ(layersOfKind<QMPDFBezierLayer>(hand.content->rootGroupLayer()).size(), 1u);
+}
+
+TEST(PDFContent, PushedOperandsComeBeforeTheStreamsAndSoftMasksAreReported)
+{
+    const std::string kSoftMaskResources = "<< /ExtGState << /Alpha << /SMask << /S /Alpha /G 0 >> >> "
+                                           "/Identity << /SMask << /S /Alpha /TR /Identity /G 0 >> >> "
+                                           "/Lum << /SMask << /S /Luminosity /G 0 >> >> /None << /SMask /None >> >> >>";
+    HandDrivenContent hand(kSoftMaskResources);
+    // Operands of the stream stay below what a handler pushes for another operator.
+    hand.content->pushObject(QMPDFObject::real(9));
+    hand.content->pushOperandsInvokeOperator({QMPDFObject::real(4)}, "w");
+    EXPECT_EQ(hand.content->graphicsState()->lineWidth(), 4);
+    EXPECT_EQ(hand.content->popNumber(), 9);
+    for (const auto &[name, reported] : {std::pair{"Identity", false}, {"Alpha", true}, {"Lum", true}}) {
+        HandDrivenContent fresh(kSoftMaskResources);
+        fresh.content->pushOperandsInvokeOperator({QMPDFObject::string(QString::fromLatin1(name))}, "gs");
+        const auto &issues = fresh.document->pages().at(0)->issues();
+        EXPECT_EQ(!issues.empty() && issues[0].type() == QMPDFIssue::limitedSupport() &&
+                      issues[0].label() == QStringLiteral("Soft Masks"),
+                  reported)
+            << name;
+    }
+    // SMask None opens a group without mask only where the top group has one.
+    hand.content->pushOperandsInvokeOperator({QMPDFObject::string(QStringLiteral("None"))}, "gs");
+    EXPECT_EQ(hand.content->nestedGroups().size(), 1u);
+    EXPECT_FALSE(hand.parseFailed());
+}
+
+namespace {
+
+struct RecordedTokens : QMPDFContentCallbacks {
+    QStringList tokens;
+    QMPDFObjectRef image;
+    void contentNumber(double value) override { tokens << QString::number(value); }
+    void contentName(const QByteArray &name) override { tokens << QStringLiteral("/") + QString::fromUtf8(name); }
+    void contentObject(const QMPDFObjectRef &) override { tokens << QStringLiteral("object"); }
+    void contentInlineImage(const QMPDFObjectRef &stream) override
+    {
+        tokens << QStringLiteral("image");
+        image = stream;
+    }
+    bool contentOperator(const QByteArray &symbol) override
+    {
+        tokens << QString::fromLatin1(symbol);
+        return symbol != "stop";
+    }
+};
+
+} // namespace
+
+TEST(PDFContent, ParserTokensAndInlineImages)
+{
+    PDFTestWriter w;
+    QByteArray pdf = pdftest::pdfWithContent(
+        w, "0.5 -2 /Name (s) [1] cm BI /W 2 /H 1 /CS /RGB /BPC 8 /F [/AHx] ID FF000000FF00> EI 1 stop 2 after");
+    std::shared_ptr<QMPDFDocument> document = QMPDFDocument::documentWithData(pdf);
+    RecordedTokens recorded;
+    QMPDFObjectRef contents = document->pages().at(0)->underlying().dictionaryValue("Contents");
+    EXPECT_EQ(QMPDFParser::parseContent({contents}, recorded), QMPDFParser::ContentResult::Stopped);
+    EXPECT_EQ(recorded.tokens, QStringList({"0.5", "-2", "/Name", "object", "object", "cm", "BI", "image", "EI", "1",
+                                            "stop"}));
+    auto stream = QMPDFStream::streamWithUnderlying(recorded.image);
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->dictionary().at(QStringLiteral("W")).toInteger(), 2);
+    EXPECT_EQ(stream->dictionary().at(QStringLiteral("CS")).toString(), QStringLiteral("RGB"));
+    EXPECT_EQ(stream->data(), QByteArray("\xFF\x00\x00\x00\xFF\x00", 6));
 }
