@@ -504,7 +504,7 @@ void QMPDFContent::applyLineAttributes(qm::BezierPath &path, double s) const
     double on = pattern[0], off = pattern.size() > 1 ? pattern[1] : pattern[0];
     double phase = std::isfinite(state.dashPhase()) ? state.dashPhase() : 0;
     bool usable = std::isfinite(on * s) && std::isfinite(off * s) && std::isfinite(phase * s) && on >= 0 &&
-                  off >= 0 && on + off > 0;
+                  off >= 0 && (on + off) * s > 0;
     if (usable)
         path.setLineDash({on * s, off * s}, phase * s);
     else
