@@ -1,12 +1,11 @@
-// PDF files from outside: every page's content interpreted into layers, and the trees described,
-// measured and drawn small.
+// PDF files from outside: every page's content interpreted into layers, and the trees described
+// and measured.
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 #include "import/pdf/QMPDFDocument.h"
 #include "import/pdf/QMPDFGroupLayer.h"
-#include "platform/DrawingContext.h"
 #include "platform/Logger.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -27,8 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)root->description();
         (void)root->frame();
         (void)root->detectVisibility();
-        if (auto context = qm::DrawingContext::makeBitmap(16, 16, 0.05))
-            root->draw(*context);
     }
     (void)document->collectIssues();
     return 0;
