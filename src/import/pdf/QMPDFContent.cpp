@@ -47,6 +47,20 @@ bool pathIsFinite(const qm::BezierPath &path)
     return true;
 }
 
+// An array of exactly n finite numbers.
+std::optional<std::vector<double>> finiteNumbers(const QMPDFObject &array, size_t n)
+{
+    if (!array.isArray() || array.count() != n)
+        return std::nullopt;
+    std::vector<double> numbers;
+    for (const QMPDFObject &element : array.toArray()) {
+        if (!element.isNumber() || !std::isfinite(element.toDouble()))
+            return std::nullopt;
+        numbers.push_back(element.toDouble());
+    }
+    return numbers;
+}
+
 std::vector<QMPDFObjectRef> contentStreamsOf(const QMPDFObjectRef &contents)
 {
     std::vector<QMPDFObjectRef> streams;
@@ -164,28 +178,18 @@ std::optional<qm::AffineTransform> QMPDFContent::transformFromArray(const QMPDFO
 {
     if (array.isNone())
         return qm::AffineTransform();
-    if (!array.isArray() || array.count() != 6)
+    std::optional<std::vector<double>> m = finiteNumbers(array, 6);
+    if (!m)
         return std::nullopt;
-    double m[6];
-    for (size_t i = 0; i < 6; ++i) {
-        if (!array.at(i).isNumber() || !std::isfinite(array.at(i).toDouble()))
-            return std::nullopt;
-        m[i] = array.at(i).toDouble();
-    }
-    return qm::AffineTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+    return qm::AffineTransform((*m)[0], (*m)[1], (*m)[2], (*m)[3], (*m)[4], (*m)[5]);
 }
 
 std::optional<qm::Rect> QMPDFContent::rectFromArray(const QMPDFObject &array)
 {
-    if (!array.isArray() || array.count() != 4)
+    std::optional<std::vector<double>> v = finiteNumbers(array, 4);
+    if (!v)
         return std::nullopt;
-    double v[4];
-    for (size_t i = 0; i < 4; ++i) {
-        if (!array.at(i).isNumber() || !std::isfinite(array.at(i).toDouble()))
-            return std::nullopt;
-        v[i] = array.at(i).toDouble();
-    }
-    return qm::Rect(v[0], v[1], v[2] - v[0], v[3] - v[1]);
+    return qm::Rect((*v)[0], (*v)[1], (*v)[2] - (*v)[0], (*v)[3] - (*v)[1]);
 }
 
 void QMPDFContent::begin()
