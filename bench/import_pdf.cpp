@@ -1,3 +1,7 @@
+// Also: a generated page of 100,000 path operators (m l c re f S W n q Q cm rg) scanned into layers
+// (BM_ScanPathOperators) beside `pdftocairo -svg` of the same page (BM_PdftocairoSvg, a program
+// started each time); the goal is that the scan is no slower.
+//
 // Debian's nettle manual (111 pdfTeX pages, nettle-dev) opened from its file, every page's
 // dictionary and resources bridged and the information strings read, beside `qpdf --json` on
 // the same file (a program started each time; its CPU time is the counter child_cpu_s). Compare
@@ -7,11 +11,13 @@
 #include <sys/resource.h>
 
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "import/pdf/QMPDFBridge.h"
 #include "import/pdf/QMPDFDocument.h"
+#include "import/pdf/QMPDFGroupLayer.h"
 
 namespace {
 
@@ -88,7 +94,84 @@ void BM_QpdfJson(benchmark::State &state)
     state.counters["child_cpu_s"] = benchmark::Counter((childCpuSeconds() - before) / double(state.iterations()));
 }
 
+// One page whose content repeats a 13-operator unit; the file is written by hand (the writer of
+// the tests is qpdf's, which the benchmarks do not link).
+QByteArray pathOperatorPage(int operators)
+{
+    const QByteArray unit = "q 1 0 0 1 0.5 0.25 cm 0.2 0.4 0.6 rg 10 10 m 20 20 l 30 10 40 30 50 10 c f "
+                            "5 5 20 20 re S 0 0 100 100 re W n Q\n";
+    QByteArray content;
+    for (int i = 0; i < operators / 13; ++i)
+        content += unit;
+    QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> /Contents 4 0 R >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream"};
+    QByteArray pdf = "%PDF-1.7\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer << /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+struct PathOperatorPage {
+    QTemporaryDir folder;
+    QString path;
+    QByteArray pdf = pathOperatorPage(100000);
+    PathOperatorPage()
+    {
+        QFile file(folder.filePath(QStringLiteral("paths.pdf")));
+        if (file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size())
+            path = file.fileName();
+    }
+};
+
+PathOperatorPage &pathPage()
+{
+    static PathOperatorPage page;
+    return page;
+}
+
+void BM_ScanPathOperators(benchmark::State &state)
+{
+    size_t layers = 0;
+    for (auto _ : state) {
+        std::shared_ptr<QMPDFDocument> document = QMPDFDocument::documentWithData(pathPage().pdf);
+        if (!document || document->pages().empty()) {
+            state.SkipWithError("the page did not open");
+            break;
+        }
+        layers += document->pages()[0]->scan()->sublayers().size();
+    }
+    benchmark::DoNotOptimize(layers);
+}
+
+void BM_PdftocairoSvg(benchmark::State &state)
+{
+    const double before = childCpuSeconds();
+    for (auto _ : state) {
+        QProcess process;
+        process.start(QStringLiteral("pdftocairo"), {QStringLiteral("-svg"), pathPage().path,
+                                                      pathPage().folder.filePath(QStringLiteral("paths.svg"))});
+        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+            state.SkipWithError("pdftocairo failed");
+            break;
+        }
+    }
+    state.counters["child_cpu_s"] = benchmark::Counter((childCpuSeconds() - before) / double(state.iterations()));
+}
+
 } // namespace
 
+BENCHMARK(BM_ScanPathOperators)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_PdftocairoSvg)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_OpenAndBridge)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_QpdfJson)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

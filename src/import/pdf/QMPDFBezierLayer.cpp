@@ -54,7 +54,7 @@ void QMPDFBezierLayer::draw(qm::DrawingContext &context) const
     if (m_stroke) {
         if (std::optional<qm::Color> color = m_stroke->solidColor() ? m_stroke->solidColor()->color() : std::nullopt) {
             context.setStrokeColor(*color);
-            context.strokePath(m_path);
+            context.strokeWithPathAttributes(m_path);
         } else {
             QMPDFLogImportError(QStringLiteral("Special paint types are not supported while drawing"));
         }

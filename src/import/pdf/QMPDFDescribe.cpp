@@ -1,5 +1,7 @@
 #include "import/pdf/QMPDFDescribe.h"
 
+#include <QStringDecoder>
+
 #include "import/pdf/QMPDFColor.h"
 #include "import/shapes/ImportNumerics.h"
 #include "platform/NumberFormatter.h"
@@ -80,4 +82,11 @@ QString QMPDFDescribeShadow(const qm::Shadow &shadow)
 QString QMPDFJoinStrings(const QStringList &strings, const QString &separator)
 {
     return strings.join(separator);
+}
+
+QString QMPDFDescribeEncoding(const QByteArray &name)
+{
+    if (name.isEmpty() || !QStringDecoder(name.constData()).isValid())
+        return QStringLiteral("[invalid encoding]");
+    return QString::fromLatin1(name) + QStringLiteral(" encoding");
 }

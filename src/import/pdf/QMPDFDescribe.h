@@ -19,5 +19,7 @@ QString QMPDFDescribeRect(const qm::Rect &rect);
 QString QMPDFDescribeTransform(const qm::AffineTransform &transform);
 QString QMPDFDescribeMatrix(const qm::AffineTransform &transform);
 QString QMPDFDescribeQuoted(const QString &text);
+// The encoding's name and " encoding"; "[invalid encoding]" for a name no decoder knows.
+QString QMPDFDescribeEncoding(const QByteArray &name);
 QString QMPDFDescribeShadow(const qm::Shadow &shadow);
 QString QMPDFJoinStrings(const QStringList &strings, const QString &separator);

@@ -107,3 +107,11 @@ std::vector<QMPDFIssue> QMPDFDocument::collectIssues() const
     }
     return issues;
 }
+
+std::vector<std::shared_ptr<QMPDFGroupLayer>> QMPDFDocument::scanSerially()
+{
+    std::vector<std::shared_ptr<QMPDFGroupLayer>> roots;
+    for (const auto &page : m_pages)
+        roots.push_back(page->scan());
+    return roots;
+}

@@ -11,6 +11,8 @@
 #include "import/pdf/QMPDFObject.h"
 #include "import/pdf/QMPDFPage.h"
 
+class QMPDFGroupLayer;
+
 // A PDF document read through qpdf: version, information strings and dates, permissions and
 // pages. A document that needs a user password opens locked and without pages.
 class QMPDFDocument {
@@ -52,6 +54,15 @@ public:
     const std::vector<std::unique_ptr<QMPDFPage>> &pages() const { return m_pages; }
     qm::Rect bounds() const;
     qm::Rect frame() const;
+
+    // Every page's layer tree in page order. A parser document must not be shared between
+    // threads, so the concurrent scan scans serially too.
+    std::vector<std::shared_ptr<QMPDFGroupLayer>> scanSerially();
+    std::vector<std::shared_ptr<QMPDFGroupLayer>> scanConcurrently() { return scanSerially(); }
+    std::vector<std::shared_ptr<QMPDFGroupLayer>> scanConcurrently(bool concurrently)
+    {
+        return concurrently ? scanConcurrently() : scanSerially();
+    }
 
     // A string as it is; a PDF string's bytes as a text string; null for anything else and
     // for an empty text.

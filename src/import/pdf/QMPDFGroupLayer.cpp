@@ -103,6 +103,15 @@ QString QMPDFGroupLayer::nameOfBlendMode(int mode)
 
 QString QMPDFGroupLayer::description() const
 {
+    QString text;
+    describeInto(text, nullptr, nullptr);
+    return text;
+}
+
+// Each line is written once with the prefixes of all the groups above it, so a deep tree
+// costs its output and no more.
+void QMPDFGroupLayer::describeInto(QString &text, const QString *first, const QString *rest) const
+{
     QStringList attributes;
     if (m_blendMode != 0)
         attributes << nameOfBlendMode(m_blendMode);
@@ -112,18 +121,28 @@ QString QMPDFGroupLayer::description() const
         attributes << QStringLiteral("masked");
     if (m_shadow)
         attributes << QStringLiteral("Shadow: ") + QMPDFDescribeShadow(*m_shadow);
-    QString text = QStringLiteral("┮╸") + attributes.join(QStringLiteral(", ")) + QLatin1Char('\n');
+    QString own = QStringLiteral("┮╸") + attributes.join(QStringLiteral(", ")) + QLatin1Char('\n');
     if (m_clip)
-        text += (m_sublayers.empty() ? QStringLiteral("└") : QStringLiteral("├")) + QStringLiteral("Clip: ") +
-                m_clip->description() + QLatin1Char('\n');
+        own += (m_sublayers.empty() ? QStringLiteral("└") : QStringLiteral("├")) + QStringLiteral("Clip: ") +
+               m_clip->description() + QLatin1Char('\n');
+    auto appendLines = [&text](const QString &lines, const QString &firstPrefix, const QString &restPrefix) {
+        const QStringList split = lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (qsizetype k = 0; k < split.size(); ++k)
+            text += (k == 0 ? firstPrefix : restPrefix) + split[k] + QLatin1Char('\n');
+    };
+    if (first)
+        appendLines(own, *first, *rest);
+    else
+        text += own;
+    const QString none;
     for (size_t i = 0; i < m_sublayers.size(); ++i) {
         bool last = i + 1 == m_sublayers.size();
-        const QStringList lines = m_sublayers[i]->description().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (qsizetype k = 0; k < lines.size(); ++k) {
-            QString prefix = k == 0 ? (last ? QStringLiteral("└─") : QStringLiteral("├─"))
-                                    : (last ? QStringLiteral("  ") : QStringLiteral("│ "));
-            text += prefix + lines[k] + QLatin1Char('\n');
-        }
+        const QString &base = rest ? *rest : none;
+        QString childFirst = base + (last ? QStringLiteral("└─") : QStringLiteral("├─"));
+        QString childRest = base + (last ? QStringLiteral("  ") : QStringLiteral("│ "));
+        if (auto group = dynamic_cast<const QMPDFGroupLayer *>(m_sublayers[i].get()))
+            group->describeInto(text, &childFirst, &childRest);
+        else
+            appendLines(m_sublayers[i]->description(), childFirst, childRest);
     }
-    return text;
 }

@@ -40,6 +40,9 @@ public:
     static QString nameOfBlendMode(int mode);
 
 private:
+    // Nested groups pass the prefixes of their first and further lines; the root passes none.
+    void describeInto(QString &text, const QString *first, const QString *rest) const;
+
     int m_blendMode = 0;
     std::shared_ptr<QMPDFLayer> m_clip;
     std::shared_ptr<QMPDFGroupLayer> m_mask;

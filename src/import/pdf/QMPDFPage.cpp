@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "import/pdf/QMPDFBridge.h"
+#include "import/pdf/QMPDFContent.h"
 #include "import/pdf/QMPDFDocument.h"
 #include "import/pdf/QMPDFParser.h"
 
@@ -41,6 +42,29 @@ qm::Rect QMPDFPage::bounds() const
 qm::Rect QMPDFPage::frame() const
 {
     return m_mediaBox.offsetBy(-m_cropBox.minX(), -m_cropBox.minY());
+}
+
+qm::AffineTransform QMPDFPage::transformForBox(Box box, const qm::Rect &rect, int rotation, bool keepAspect) const
+{
+    qm::Rect source = rectForBox(box);
+    int turn = (((m_rotation + rotation) % 360) + 360) % 360 / 90 * 90;
+    bool across = turn == 90 || turn == 270;
+    double width = across ? source.height() : source.width(), height = across ? source.width() : source.height();
+    double sx = width > 0 ? std::min(1.0, rect.width() / width) : 1;
+    double sy = height > 0 ? std::min(1.0, rect.height() / height) : 1;
+    if (keepAspect)
+        sx = sy = std::min(sx, sy);
+    qm::AffineTransform t = qm::AffineTransform::translation(-source.midX(), -source.midY());
+    t = t.appended(qm::AffineTransform::rotationDegrees(-turn));
+    t = t.appended(qm::AffineTransform::scaling(sx, sy));
+    return t.appended(qm::AffineTransform::translation(rect.midX(), rect.midY()));
+}
+
+std::shared_ptr<QMPDFGroupLayer> QMPDFPage::scan()
+{
+    QMPDFContent content(this);
+    content.scan();
+    return content.rootGroupLayer();
 }
 
 void QMPDFPage::reportUnsupportedFeature(const QString &label)

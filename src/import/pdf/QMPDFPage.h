@@ -7,9 +7,11 @@
 #include "import/pdf/QMPDFIssue.h"
 #include "import/pdf/QMPDFObject.h"
 #include "import/pdf/QMPDFParser.h"
+#include "platform/AffineTransform.h"
 #include "platform/Rect.h"
 
 class QMPDFDocument;
+class QMPDFGroupLayer;
 
 // One page: its boxes, rotation and resources, and the issues met while it is read. The
 // boxes are normalised, the crop box clipped to the media box; the page's own coordinates
@@ -35,6 +37,13 @@ public:
     // The page's Resources dictionary, inherited from its page tree when the page has none;
     // none when there is no dictionary.
     const QMPDFObject &resources() const { return m_resources; }
+
+    // Maps the box into rect: turned clockwise by the page's rotation plus rotation degrees
+    // (multiples of 90), scaled down to fit (never up; uniformly when keeping the aspect) and
+    // centred.
+    qm::AffineTransform transformForBox(Box box, const qm::Rect &rect, int rotation, bool keepAspect) const;
+    // The page's content interpreted into layers; problems become the page's issues.
+    std::shared_ptr<QMPDFGroupLayer> scan();
 
     const std::vector<QMPDFIssue> &issues() const { return m_issues; }
     void reportUnsupportedFeature(const QString &label = {});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 
 #include <QTimeZone>
@@ -67,7 +68,104 @@ QByteArray pdfBytes(const std::string &s)
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
+double pdfRealValue(QPDFObjectHandle &real)
+{
+    // qpdf reads reals with the C library under the process's locale, where "2.5" can come
+    // out as 2: the text is read here without one.
+    bool ok = false;
+    double value = pdfBytes(real.getRealValue()).toDouble(&ok);
+    return ok ? value : 0;
+}
+
 } // namespace
+
+// Hands qpdf's content tokens on as the import's own; collects an inline image's dictionary
+// between BI and ID and delivers it with the image data as one stream.
+class QMPDFContentTokenSink : public QPDFObjectHandle::ParserCallbacks {
+public:
+    QMPDFContentTokenSink(std::shared_ptr<QPDF> owner, QMPDFContentCallbacks &callbacks)
+        : m_owner(std::move(owner)), m_callbacks(callbacks)
+    {
+    }
+    bool stopped() const { return m_stopped; }
+
+    void handleObject(QPDFObjectHandle object) override
+    {
+        if (m_stopped)
+            return;
+        if (object.isOperator()) {
+            std::string symbol = object.getOperatorValue();
+            if (symbol == "BI") {
+                m_inInlineDictionary = true;
+                m_inlineEntries.clear();
+            } else if (symbol == "ID") {
+                m_inInlineDictionary = false;
+                return; // not an operator of its own: the image follows
+            }
+            if (!m_callbacks.contentOperator(pdfBytes(symbol))) {
+                m_stopped = true;
+                terminateParsing();
+            }
+        } else if (object.isInlineImage()) {
+            deliverInlineImage(object.getInlineImageValue());
+        } else if (m_inInlineDictionary) {
+            m_inlineEntries.push_back(object);
+        } else if (object.isInteger()) {
+            m_callbacks.contentNumber(double(object.getIntValue()));
+        } else if (object.isReal()) {
+            m_callbacks.contentNumber(pdfRealValue(object));
+        } else if (object.isName()) {
+            std::string n = object.getName();
+            m_callbacks.contentName(pdfBytes(n.empty() ? n : n.substr(1)));
+        } else {
+            m_callbacks.contentObject(
+                QMPDFObjectRef(std::make_shared<QMPDFObjectRef::Impl>(QMPDFObjectRef::Impl{m_owner, object})));
+        }
+    }
+    void handleEOF() override {}
+
+private:
+    void deliverInlineImage(const std::string &data)
+    {
+        static const std::map<std::string, std::string> filterNames = {
+            {"/AHx", "/ASCIIHexDecode"}, {"/A85", "/ASCII85Decode"}, {"/LZW", "/LZWDecode"},
+            {"/Fl", "/FlateDecode"},     {"/RL", "/RunLengthDecode"}, {"/CCF", "/CCITTFaxDecode"},
+            {"/DCT", "/DCTDecode"}};
+        auto expanded = [&](QPDFObjectHandle value) {
+            auto one = [&](QPDFObjectHandle name) {
+                auto it = name.isName() ? filterNames.find(name.getName()) : filterNames.end();
+                return it == filterNames.end() ? name : QPDFObjectHandle::newName(it->second);
+            };
+            if (!value.isArray())
+                return one(value);
+            QPDFObjectHandle array = QPDFObjectHandle::newArray();
+            for (int i = 0, n = value.getArrayNItems(); i < n; ++i)
+                array.appendItem(one(value.getArrayItem(i)));
+            return array;
+        };
+        QPDFObjectHandle stream = m_owner->newStream(data);
+        QPDFObjectHandle dictionary = stream.getDict();
+        for (size_t i = 0; i + 1 < m_inlineEntries.size(); i += 2) {
+            QPDFObjectHandle key = m_inlineEntries[i], value = m_inlineEntries[i + 1];
+            if (!key.isName() || key.getName() == "/Length")
+                continue;
+            dictionary.replaceKey(key.getName(), value);
+            if (key.getName() == "/F" && !dictionary.hasKey("/Filter"))
+                dictionary.replaceKey("/Filter", expanded(value));
+            else if (key.getName() == "/DP" && !dictionary.hasKey("/DecodeParms"))
+                dictionary.replaceKey("/DecodeParms", value);
+        }
+        m_inlineEntries.clear();
+        m_callbacks.contentInlineImage(
+            QMPDFObjectRef(std::make_shared<QMPDFObjectRef::Impl>(QMPDFObjectRef::Impl{m_owner, stream})));
+    }
+
+    std::shared_ptr<QPDF> m_owner;
+    QMPDFContentCallbacks &m_callbacks;
+    bool m_stopped = false;
+    bool m_inInlineDictionary = false;
+    std::vector<QPDFObjectHandle> m_inlineEntries;
+};
 
 QMPDFObjectRef::QMPDFObjectRef() = default;
 QMPDFObjectRef::~QMPDFObjectRef() = default;
@@ -134,11 +232,7 @@ double QMPDFObjectRef::numberValue() const
             return double(m->handle.getIntValue());
         if (!m->handle.isReal())
             return 0;
-        // qpdf reads reals with the C library under the process's locale, where "2.5" can
-        // come out as 2: the text is read here without one.
-        bool ok = false;
-        double value = pdfBytes(m->handle.getRealValue()).toDouble(&ok);
-        return ok ? value : 0;
+        return pdfRealValue(m->handle);
     } catch (const std::exception &) {
         return 0;
     }
@@ -321,6 +415,51 @@ std::optional<QByteArray> QMPDFParser::streamData(const QMPDFObjectRef &ref, qin
     } catch (const std::exception &) {
         return std::nullopt;
     }
+}
+
+QMPDFParser::ContentResult QMPDFParser::parseContent(const std::vector<QMPDFObjectRef> &streams,
+                                                     QMPDFContentCallbacks &callbacks, qint64 maxSize)
+{
+    std::shared_ptr<QPDF> owner;
+    std::string bytes;
+    bool damaged = false;
+    qint64 budget = std::max<qint64>(0, std::min(maxSize, kMaxStreamDataSize));
+    for (const QMPDFObjectRef &ref : streams) {
+        if (!ref.m)
+            continue;
+        owner = ref.m->owner;
+        std::optional<QByteArray> data = streamData(ref, budget, nullptr);
+        if (!data) {
+            damaged = true;
+            continue;
+        }
+        budget -= data->size() + 1;
+        bytes.append(data->constData(), size_t(data->size()));
+        // Streams of one page join at token boundaries.
+        bytes.push_back('\n');
+    }
+    if (!owner || bytes.empty())
+        return damaged ? ContentResult::Damaged : ContentResult::Parsed;
+    QMPDFContentTokenSink sink(owner, callbacks);
+    QPDFObjectHandle content;
+    try {
+        content = owner->newStream(bytes);
+        bytes = std::string();
+        size_t warnings = owner->numWarnings();
+        QPDFObjectHandle::parseContentStream(content, &sink);
+        damaged = damaged || owner->numWarnings() != warnings;
+    } catch (const std::exception &) {
+        damaged = true;
+    }
+    try {
+        // The document keeps the object; not its data.
+        if (content.isStream())
+            content.replaceStreamData(std::string(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    } catch (const std::exception &) {
+    }
+    if (sink.stopped())
+        return ContentResult::Stopped;
+    return damaged ? ContentResult::Damaged : ContentResult::Parsed;
 }
 
 QDateTime QMPDFParser::dateFromString(const QByteArray &bytes)

@@ -52,8 +52,25 @@ public:
 
 private:
     friend class QMPDFParser;
+    friend class QMPDFContentTokenSink;
     explicit QMPDFObjectRef(std::shared_ptr<Impl> impl);
     std::shared_ptr<Impl> m;
+};
+
+// Receives the tokens of a content stream in order. Operands come before their operator.
+class QMPDFContentCallbacks {
+public:
+    virtual ~QMPDFContentCallbacks() = default;
+    // Integers and reals; reals read without the process's locale.
+    virtual void contentNumber(double value) = 0;
+    virtual void contentName(const QByteArray &name) = 0;
+    // Strings, booleans, null, arrays and dictionaries.
+    virtual void contentObject(const QMPDFObjectRef &object) = 0;
+    // An inline image as a stream: its dictionary as written (Filter and DecodeParms also
+    // under their full names, so the data decodes) and its data.
+    virtual void contentInlineImage(const QMPDFObjectRef &stream) = 0;
+    // false stops the parse.
+    virtual bool contentOperator(const QByteArray &symbol) = 0;
 };
 
 class QMPDFParser {
@@ -82,6 +99,13 @@ public:
     // format says which). CCITT and JBIG2 images, undecodable filters, broken data and data
     // beyond maxSize give nothing.
     static std::optional<QByteArray> streamData(const QMPDFObjectRef &stream, qint64 maxSize, StreamFormat *format);
+
+    enum class ContentResult { Parsed, Damaged, Stopped };
+    // Tokenises the streams as one content stream (each decoded under maxSize, the whole under
+    // it as well). Damaged: a stream could not be decoded, or the tokens were not well formed
+    // (what came before, and what qpdf could recover after, was still delivered).
+    static ContentResult parseContent(const std::vector<QMPDFObjectRef> &streams, QMPDFContentCallbacks &callbacks,
+                                      qint64 maxSize = kMaxStreamDataSize);
 
     // "D:YYYYMMDDHHmmSS+HH'mm'" and its shorter forms; an invalid date otherwise.
     static QDateTime dateFromString(const QByteArray &bytes);

@@ -107,6 +107,10 @@ TEST(PDFGeometry, Formatters)
     EXPECT_TRUE(QMPDFDescribeShadow(qm::Shadow::none()).startsWith("clear"));
     EXPECT_EQ(QMPDFDescribeTransform(qm::AffineTransform::scaling(1, -1)), "0° {1×, -1×} {0, 0}");
     EXPECT_EQ(QMPDFJoinStrings({"a", "b"}, "|"), "a|b");
+    EXPECT_EQ(QMPDFDescribeEncoding("windows-1252"), "windows-1252 encoding");
+    EXPECT_EQ(QMPDFDescribeEncoding("UTF-16BE"), "UTF-16BE encoding");
+    EXPECT_EQ(QMPDFDescribeEncoding("no-such-encoding"), "[invalid encoding]");
+    EXPECT_EQ(QMPDFDescribeEncoding({}), "[invalid encoding]");
 }
 
 TEST(PDFGeometry, TransformRectLogsRotations)

@@ -1,0 +1,138 @@
+#include "import/pdf/QMPDFOperator.h"
+
+#include <QHash>
+
+#include "import/pdf/QMPDFContent.h"
+
+namespace {
+
+// Handlers whose work comes with text, images, forms and marked content: they take their
+// operands so that nothing is left over, and draw nothing yet.
+template <int N>
+void popOperands(QMPDFContent &content)
+{
+    for (int i = 0; i < N; ++i)
+        content.popObject();
+}
+
+void doNothing(QMPDFContent &) {}
+
+std::vector<QMPDFOperator> withCategory(std::vector<QMPDFOperator> operators, const QString &category)
+{
+    for (QMPDFOperator &op : operators)
+        op.setCategory(category);
+    return operators;
+}
+
+} // namespace
+
+std::vector<QMPDFOperator> QMPDFOperator::buildTextShowingOperators()
+{
+    return {{"Show Text", "Tj", "showText", popOperands<1>},
+            {"Show Text on New Line", "'", "showTextOnNewLine", popOperands<1>},
+            {"Show Text on New Line with Spacing", "\"", "showTextOnNewLineWithSpacing", popOperands<3>},
+            {"Show Text with Individual Spacing", "TJ", "showTextWithIndividualSpacing", popOperands<1>}};
+}
+
+std::vector<QMPDFOperator> QMPDFOperator::buildInlineImageOperators()
+{
+    return {{"Begin Inline Image", "BI", "beginInlineImage", doNothing},
+            {"Inline Image", "EI", "endInlineImage", popOperands<1>}};
+}
+
+std::vector<QMPDFOperator> QMPDFOperator::buildMarkedContentOperators()
+{
+    return {{"Marked Point", "MP", "markPoint", popOperands<1>},
+            {"Marked Point With Properties", "DP", "markPointWithProperties", popOperands<2>},
+            {"Begin Marked Sequence", "BMC", "beginMarkedSequence", popOperands<1>},
+            {"Begin Marked Sequence With Properties", "BDC", "beginMarkedSequenceWithProperties", popOperands<2>},
+            {"End Marked Sequence", "EMC", "endMarkedSequence", doNothing}};
+}
+
+std::vector<QMPDFOperator> QMPDFOperator::buildTextStateOperators()
+{
+    return {{"Set Character Spacing", "Tc", "setCharacterSpacing", popOperands<1>},
+            {"Set Word Spacing", "Tw", "setWordSpacing", popOperands<1>},
+            {"Set Horizontal Scaling", "Tz", "setHorizontalScaling", popOperands<1>},
+            {"Set Text Leading", "TL", "setLeading", popOperands<1>},
+            {"Set Font", "Tf", "setFont", popOperands<2>},
+            {"Set Text Rendering Mode", "Tr", "setRenderingMode", popOperands<1>},
+            {"Set Text Rise", "Ts", "setRise", popOperands<1>}};
+}
+
+std::vector<QMPDFOperator> QMPDFOperator::buildCompatibilityOperators()
+{
+    return {{"Begin Compatibility Section", "BX", "beginCompatibility", doNothing},
+            {"End Compatibility Section", "EX", "endCompatibility", doNothing}};
+}
+
+std::vector<QMPDFOperator> QMPDFOperator::buildShadingOperators()
+{
+    return {{"Paint Gradient", "sh", "paintShading", popOperands<1>}};
+}
+
+std::vector<QMPDFOperator> QMPDFOperator::buildTextPositioningOperators()
+{
+    return {{"Move To Next Line By", "Td", "moveToNextLineBy", popOperands<2>},
+            {"Move To Next Line with Leading", "TD", "moveToNextLineWithLeading", popOperands<2>},
+            {"Set Text Transform", "Tm", "setTextTransform", popOperands<6>},
+            {"Move To Next Line", "T*", "moveToNextLine", doNothing}};
+}
+
+std::vector<QMPDFOperator> QMPDFOperator::buildTextObjectOperators()
+{
+    return {{"Begin Text", "BT", "beginTextObject", doNothing}, {"End Text", "ET", "endTextObject", doNothing}};
+}
+
+std::vector<QMPDFOperator> QMPDFOperator::buildXObjectOperators()
+{
+    return {{"Load XObject", "Do", "loadXObject", popOperands<1>}};
+}
+
+std::vector<QMPDFOperator> QMPDFOperator::buildOperators()
+{
+    using Builder = std::vector<QMPDFOperator> (*)();
+    static const std::pair<const char *, Builder> builders[] = {
+        {"TextShowing", buildTextShowingOperators},         {"InlineImage", buildInlineImageOperators},
+        {"MarkedContent", buildMarkedContentOperators},     {"GraphicsState", buildGraphicsStateOperators},
+        {"PathPainting", buildPathPaintingOperators},       {"TextState", buildTextStateOperators},
+        {"Compatibility", buildCompatibilityOperators},     {"PathConstruction", buildPathConstructionOperators},
+        {"Shading", buildShadingOperators},                 {"ClippingPath", buildClippingPathOperators},
+        {"TextPositioning", buildTextPositioningOperators}, {"TextObject", buildTextObjectOperators},
+        {"XObject", buildXObjectOperators},                 {"Color", buildColorOperators}};
+    std::vector<QMPDFOperator> all;
+    for (const auto &[category, build] : builders) {
+        for (QMPDFOperator &op : withCategory(build(), QString::fromLatin1(category)))
+            all.push_back(std::move(op));
+    }
+    return all;
+}
+
+const std::vector<QMPDFOperator> &QMPDFOperator::knownOperators()
+{
+    static const std::vector<QMPDFOperator> operators = buildOperators();
+    return operators;
+}
+
+const QMPDFOperator *QMPDFOperator::operatorForCallbackName(const QString &name)
+{
+    static const QHash<QString, const QMPDFOperator *> index = [] {
+        QHash<QString, const QMPDFOperator *> h;
+        for (const QMPDFOperator &op : knownOperators())
+            h.insert(op.callbackName(), &op);
+        return h;
+    }();
+    return index.value(name);
+}
+
+const QMPDFOperator *QMPDFOperator::operatorForSymbol(const QByteArray &symbol)
+{
+    // The scanner's table: one lookup per operator token.
+    static const QHash<QByteArray, const QMPDFOperator *> table = [] {
+        QHash<QByteArray, const QMPDFOperator *> h;
+        for (const QMPDFOperator &op : knownOperators())
+            h.insert(op.symbol(), &op);
+        return h;
+    }();
+    return table.value(symbol);
+}

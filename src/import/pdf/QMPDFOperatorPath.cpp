@@ -1,0 +1,278 @@
+#include <cmath>
+
+#include "import/pdf/QMPDFBezierLayer.h"
+#include "import/pdf/QMPDFBridge.h"
+#include "import/pdf/QMPDFContent.h"
+#include "import/pdf/QMPDFGeometry.h"
+#include "import/pdf/QMPDFOperator.h"
+#include "import/pdf/QMPDFPaint.h"
+
+namespace {
+
+bool pointIsFinite(qm::Point p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// Skips what file data got wrong, and says so.
+void pathOperatorFailed(QMPDFContent &content, const QString &message)
+{
+    QMPDFLogImportError(message);
+    content.reportParseFailure();
+}
+
+// l, c, v and y need a current point; numbers out of range leave the path as it is.
+bool canExtendPath(QMPDFContent &content, std::initializer_list<qm::Point> points)
+{
+    for (qm::Point p : points) {
+        if (!pointIsFinite(p)) {
+            pathOperatorFailed(content, QStringLiteral("Path point out of range ignored."));
+            return false;
+        }
+    }
+    if (!content.hasCurrentPoint()) {
+        pathOperatorFailed(content, QStringLiteral("Path segment without a current point ignored."));
+        return false;
+    }
+    return true;
+}
+
+void pathMoveTo(QMPDFContent &content)
+{
+    qm::Point p = content.popPoint();
+    if (pointIsFinite(p))
+        content.currentPath().moveTo(p);
+    else
+        pathOperatorFailed(content, QStringLiteral("Path point out of range ignored."));
+}
+
+void pathLineTo(QMPDFContent &content)
+{
+    qm::Point p = content.popPoint();
+    if (canExtendPath(content, {p}))
+        content.currentPath().lineTo(p);
+}
+
+void pathCurveTo(QMPDFContent &content)
+{
+    qm::Point p3 = content.popPoint(), p2 = content.popPoint(), p1 = content.popPoint();
+    if (canExtendPath(content, {p1, p2, p3}))
+        content.currentPath().curveTo(p3, p1, p2);
+}
+
+void pathCurveFirstStraightTo(QMPDFContent &content)
+{
+    qm::Point p3 = content.popPoint(), p2 = content.popPoint();
+    if (canExtendPath(content, {p2, p3}))
+        content.currentPath().curveTo(p3, content.currentPath().currentPoint(), p2);
+}
+
+void pathCurveLastStraightTo(QMPDFContent &content)
+{
+    qm::Point p3 = content.popPoint(), p1 = content.popPoint();
+    if (canExtendPath(content, {p1, p3}))
+        content.currentPath().curveTo(p3, p1, p3);
+}
+
+void pathClose(QMPDFContent &content)
+{
+    if (content.hasCurrentPoint())
+        content.currentPath().closePath();
+}
+
+void pathRect(QMPDFContent &content)
+{
+    qm::Rect r = content.popRect();
+    if (!pointIsFinite(r.origin) || !std::isfinite(r.size.width) || !std::isfinite(r.size.height) ||
+        !std::isfinite(r.origin.x + r.size.width) || !std::isfinite(r.origin.y + r.size.height)) {
+        pathOperatorFailed(content, QStringLiteral("Rectangle out of range ignored."));
+        return;
+    }
+    qm::BezierPath &path = content.currentPath();
+    path.moveTo(r.origin);
+    path.lineTo({r.origin.x + r.size.width, r.origin.y});
+    path.lineTo({r.origin.x + r.size.width, r.origin.y + r.size.height});
+    path.lineTo({r.origin.x, r.origin.y + r.size.height});
+    path.closePath();
+}
+
+void fillWithRule(QMPDFContent &content, qm::WindingRule rule)
+{
+    if (!content.isCurrentPathDefined()) {
+        pathOperatorFailed(content, QStringLiteral("Fill without a current path ignored."));
+        return;
+    }
+    auto layer = QMPDFBezierLayer::layer();
+    std::optional<qm::BezierPath> path = content.finalizeCurrentPathAndDiscard(true);
+    if (path) {
+        path->setWindingRule(rule);
+        path->setLineWidth(0);
+        layer->setPath(std::move(*path));
+    }
+    layer->setFill(content.graphicsState()->fill()->copy());
+    layer->setShadow(content.shadow());
+    content.addLayer(std::move(layer));
+}
+
+void pathFill(QMPDFContent &content)
+{
+    fillWithRule(content, qm::WindingRule::NonZero);
+}
+
+void pathFillEvenOdd(QMPDFContent &content)
+{
+    fillWithRule(content, qm::WindingRule::EvenOdd);
+}
+
+void strokeTarget(QMPDFContent &content, const std::shared_ptr<QMPDFBezierLayer> &target, bool placed)
+{
+    if (target->path().lineWidth() > 0 && !target->path().isEmpty())
+        target->setStroke(content.graphicsState()->stroke()->copy());
+    if (!placed)
+        content.addLayer(target);
+}
+
+void pathStroke(QMPDFContent &content)
+{
+    if (!content.isCurrentPathDefined()) {
+        pathOperatorFailed(content, QStringLiteral("Stroke without a current path ignored."));
+        return;
+    }
+    auto previous = std::dynamic_pointer_cast<QMPDFBezierLayer>(content.lastLayer());
+    std::optional<qm::BezierPath> path = content.finalizeCurrentPathAndDiscard(true);
+    if (previous && !previous->stroke() && path && QMBezierPathIsEqual(*path, previous->path(), 0)) {
+        // The fill of the same path takes the stroke: one layer for both.
+        qm::BezierPath merged = previous->path();
+        qm::WindingRule rule = merged.windingRule();
+        merged.copyAttributesFrom(*path);
+        merged.setWindingRule(rule);
+        previous->setPath(std::move(merged));
+        strokeTarget(content, previous, true);
+        return;
+    }
+    auto target = QMPDFBezierLayer::layer();
+    if (path)
+        target->setPath(std::move(*path));
+    target->setShadow(content.shadow());
+    strokeTarget(content, target, false);
+}
+
+// The stroke half of B, B*, b and b*: the layer the fill just placed takes the stroke, at the
+// same scaled width as S would give.
+void strokeFilledLayer(QMPDFContent &content)
+{
+    auto filled = std::dynamic_pointer_cast<QMPDFBezierLayer>(content.lastLayer());
+    if (!filled)
+        return;
+    qm::BezierPath path = filled->path();
+    qm::WindingRule rule = path.windingRule();
+    content.applyLineAttributes(path, content.currentScale());
+    path.setWindingRule(rule);
+    filled->setPath(std::move(path));
+    strokeTarget(content, filled, true);
+}
+
+void fillAndStroke(QMPDFContent &content, qm::WindingRule rule)
+{
+    if (!content.isCurrentPathDefined()) {
+        pathOperatorFailed(content, QStringLiteral("Fill without a current path ignored."));
+        return;
+    }
+    fillWithRule(content, rule);
+    strokeFilledLayer(content);
+}
+
+void pathCloseAndStroke(QMPDFContent &content)
+{
+    content.invokeOperators({"h", "S"});
+}
+
+void pathFillLegacy(QMPDFContent &content)
+{
+    content.invokeOperators({"f"});
+}
+
+void pathFillAndStroke(QMPDFContent &content)
+{
+    fillAndStroke(content, qm::WindingRule::NonZero);
+}
+
+void pathFillEvenOddAndStroke(QMPDFContent &content)
+{
+    fillAndStroke(content, qm::WindingRule::EvenOdd);
+}
+
+void pathCloseFillAndStroke(QMPDFContent &content)
+{
+    content.invokeOperators({"h", "B"});
+}
+
+void pathCloseFillEvenOddAndStroke(QMPDFContent &content)
+{
+    content.invokeOperators({"h", "B*"});
+}
+
+void pathEnd(QMPDFContent &content)
+{
+    if (!content.isCurrentPathDefined()) {
+        pathOperatorFailed(content, QStringLiteral("End of a path without one ignored."));
+        return;
+    }
+    content.finalizeCurrentPathAndDiscard(true);
+}
+
+void clipWithRule(QMPDFContent &content, qm::WindingRule rule)
+{
+    if (!content.isCurrentPathDefined()) {
+        pathOperatorFailed(content, QStringLiteral("Clip without a current path ignored."));
+        return;
+    }
+    auto layer = QMPDFBezierLayer::layer();
+    if (std::optional<qm::BezierPath> path = content.finalizeCurrentPathAndDiscard(false)) {
+        path->setWindingRule(rule);
+        layer->setPath(std::move(*path));
+    }
+    content.beginGroupWithClip(std::move(layer));
+}
+
+void pathClip(QMPDFContent &content)
+{
+    clipWithRule(content, qm::WindingRule::NonZero);
+}
+
+void pathClipEvenOdd(QMPDFContent &content)
+{
+    clipWithRule(content, qm::WindingRule::EvenOdd);
+}
+
+} // namespace
+
+std::vector<QMPDFOperator> QMPDFOperator::buildPathConstructionOperators()
+{
+    return {{"Move To", "m", "moveTo", pathMoveTo},
+            {"Line To", "l", "lineTo", pathLineTo},
+            {"Curve To", "c", "curveTo", pathCurveTo},
+            {"Curve (From Sharp) To", "v", "curveFirstStraightTo", pathCurveFirstStraightTo},
+            {"Curve (To Sharp) To", "y", "curveLastStraightTo", pathCurveLastStraightTo},
+            {"Close", "h", "close", pathClose},
+            {"Rectangle", "re", "rect", pathRect}};
+}
+
+std::vector<QMPDFOperator> QMPDFOperator::buildPathPaintingOperators()
+{
+    return {{"Stroke", "S", "stroke", pathStroke},
+            {"Close and Stroke", "s", "closeAndStroke", pathCloseAndStroke},
+            {"Fill", "f", "fill", pathFill},
+            {"Fill (Legacy)", "F", "fillLegacy", pathFillLegacy},
+            {"Fill Even-Odd", "f*", "fillEvenOdd", pathFillEvenOdd},
+            {"Fill and Stroke", "B", "fillAndStroke", pathFillAndStroke},
+            {"Fill Even-Odd and Stroke", "B*", "fillEvenOddAndStroke", pathFillEvenOddAndStroke},
+            {"Close, Fill and Stroke", "b", "closeAndFillAndStroke", pathCloseFillAndStroke},
+            {"Close, Fill Even-Odd and Stroke", "b*", "closeAndFillEvenOddAndStroke", pathCloseFillEvenOddAndStroke},
+            {"End Path", "n", "endPath", pathEnd}};
+}
+
+std::vector<QMPDFOperator> QMPDFOperator::buildClippingPathOperators()
+{
+    return {{"Clip", "W", "clip", pathClip}, {"Clip Even-Odd", "W*", "clipEvenOdd", pathClipEvenOdd}};
+}
