@@ -83,9 +83,10 @@ QMColorPickerController::QMColorPickerController(QWidget *parent) : QWidget(pare
         m_labels[i]->setAlignment(Qt::AlignCenter);
         m_labels[i]->setGeometry(i * (kFieldWidth + 8), kFieldsTop + 24, kFieldWidth, 16);
     }
-    m_alphaLabel = new QLabel(QStringLiteral("A"), this);
+    // Stands beside the alpha field where the hexadecimal field leaves room.
+    m_alphaLabel = new QLabel(QStringLiteral("Alpha"), this);
     m_alphaLabel->setAlignment(Qt::AlignCenter);
-    m_alphaLabel->setGeometry(m_labels[3]->geometry());
+    m_alphaLabel->setGeometry(m_fields[2]->geometry());
     setTabOrder(m_fields[0], m_fields[1]);
     setTabOrder(m_fields[1], m_fields[2]);
     setTabOrder(m_fields[2], m_fields[3]);
@@ -126,6 +127,12 @@ QMColorPickerController::~QMColorPickerController()
     // A popover holding the picker ends it; one the picker left ends here.
     if (m_popover && !m_popover->isAncestorOf(this))
         delete m_popover.data();
+}
+
+void QMColorPickerController::setDocument(QMDocument *document)
+{
+    m_document = document;
+    updateInterfaceToReflectColorModel();
 }
 
 void QMColorPickerController::setColorTarget(QMObjectController *target, const QString &getKeyPath,

@@ -58,7 +58,7 @@ public:
     ~QMColorPickerController() override;
 
     // The document holds the colour model (and corrects the ramp for its colour space).
-    void setDocument(QMDocument *document) { m_document = document; }
+    void setDocument(QMDocument *document);
     QMDocument *document() const { return m_document; }
     // Binds the picker to the colour at getKeyPath of the target; writes go to setKeyPath.
     void setColorTarget(QMObjectController *target, const QString &getKeyPath, const QString &setKeyPath);

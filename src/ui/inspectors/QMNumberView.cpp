@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "graphics/handles/QMMagnetController.h"
 #include "platform/BezierPath.h"
@@ -248,6 +250,54 @@ void QMNumberView::keyPressEvent(QKeyEvent *event)
     }
     if (!text.isEmpty())
         QApplication::beep();
+}
+
+void QMNumberView::mousePressEvent(QMouseEvent *event)
+{
+    QMControlView::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || (m_format != 1 && m_format != 2))
+        return;
+    m_pressed = true;
+    m_dragging = false;
+    m_dragY = event->globalPosition().y();
+    m_dragValue = m_value;
+}
+
+void QMNumberView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed)
+        return;
+    const double y = event->globalPosition().y();
+    // The drag begins only past 10 points, from where the pointer is then: the value does not jump.
+    if (!m_dragging) {
+        if (std::fabs(y - m_dragY) <= 10)
+            return;
+        m_dragging = true;
+        m_dragY = y;
+    }
+    setObjectValue(m_dragValue + (m_dragY - y) / 256 * (m_max - m_min));
+    m_userEdited = true;
+    commit();
+}
+
+void QMNumberView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = m_dragging = false;
+    QMControlView::mouseReleaseEvent(event);
+}
+
+void QMNumberView::wheelEvent(QWheelEvent *event)
+{
+    const unsigned flags = QMMagnetController::currentModifierFlags();
+    if (!(flags & QMMagnetController::CommandKey)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    setFocus(Qt::OtherFocusReason);
+    if (!(flags & QMMagnetController::ShiftKey))
+        changeValueWithStepUp(event->angleDelta().y() >= 0);
 }
 
 void QMNumberView::focusInEvent(QFocusEvent *event)

@@ -15,7 +15,8 @@ public:
 
 // A small numeric field: one number with an optional unit, typed into digit by digit, stepped
 // with the arrow keys and committed at once (Return, leaving the field, a step), each commit
-// sent as valueCommitted. Format 1 integer, 2 real with three decimals, 3 six hexadecimal digits;
+// sent as valueCommitted. Dragging up or down by more than 10 points changes the value by the
+// range per 256 points; Ctrl-scrolling steps it. Format 1 integer, 2 real with three decimals, 3 six hexadecimal digits;
 // unit 2 " %", 3 " °", 4 "#", others none. Out-of-range values are clamped.
 class QMNumberView : public QMControlView {
     Q_OBJECT
@@ -65,6 +66,10 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
@@ -82,4 +87,9 @@ private:
     bool m_userEdited = false;
     QString m_editedString;
     QMNumberViewPasteTarget *m_pasteTarget = nullptr;
+    // A vertical drag: where it started (pointer y, value) and whether it has begun.
+    bool m_pressed = false;
+    bool m_dragging = false;
+    double m_dragY = 0;
+    double m_dragValue = 0;
 };

@@ -236,6 +236,10 @@ TEST_F(ColorPicker, SwitchingTheModelCommitsTheFieldAndStoresTheDefault)
     emit menu->activated(menu->currentIndex());
     EXPECT_TRUE(red->hasFocus());
     EXPECT_EQ(shown(0), QStringLiteral("#FF6699"));
+    // The model lives in the document: another picker of it shows the same.
+    QMColorPickerController another;
+    another.setDocument(document.get());
+    EXPECT_EQ(another.label(0)->text(), QStringLiteral("HEX #RRGGBB"));
 }
 
 TEST_F(ColorPicker, PickerModeSwapsTheSliderAndTheRamp)
