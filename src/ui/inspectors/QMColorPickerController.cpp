@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "document/QMDocument.h"
+#include "platform/NotificationCenter.h"
 #include "ui/controls/QMBinding.h"
 #include "ui/controls/QMColorButton.h"
 #include "ui/controls/QMColorPreviewView.h"
@@ -110,10 +111,17 @@ QMColorPickerController::QMColorPickerController(QWidget *parent) : QWidget(pare
 
     setPickerMode(false);
     updateInterfaceToReflectColorModel();
+    // Posted by the application's event monitor for every Escape key press.
+    m_escapeObserver = qm::NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("QMEscapeObservingContext"), nullptr, [this](const qm::Notification &) {
+            if (popover() && m_popover->isShown() && !m_magnifier->isOpen())
+                m_popover->performClose();
+        });
 }
 
 QMColorPickerController::~QMColorPickerController()
 {
+    qm::NotificationCenter::defaultCenter().removeObserver(m_escapeObserver);
     // Children losing the focus as they go must not reach a picker half torn down.
     for (QMNumberView *field : m_fields) {
         field->disconnect(this);
@@ -125,8 +133,8 @@ QMColorPickerController::~QMColorPickerController()
     m_magnifier->setDelegate(nullptr);
     m_magnifier->setPickerButton(nullptr);
     // A popover holding the picker ends it; one the picker left ends here.
-    if (m_popover && !m_popover->isAncestorOf(this))
-        delete m_popover.data();
+    if (m_popoverAlive && !m_popoverAlive->isAncestorOf(this))
+        delete m_popoverAlive.data();
 }
 
 void QMColorPickerController::setDocument(QMDocument *document)
@@ -521,14 +529,15 @@ void QMColorPickerController::didCloseMagnifier(QMColorPickerMagnifier *)
 
 void QMColorPickerController::togglePopover(QMColorButton *sender)
 {
-    if (m_popover && m_popover->isShown()) {
+    if (popover() && m_popover->isShown()) {
         m_popover->performClose();
         return;
     }
     if (!sender)
         return;
-    if (!m_popover) {
+    if (!popover()) {
         m_popover = new QMPopover(sender->window());
+        m_popoverAlive = m_popover;
         m_popover->setObjectName(QStringLiteral("colorPickerPopover"));
         m_popover->setContentWidget(this);
         // Application-defined while the eyedropper is open, transient otherwise.

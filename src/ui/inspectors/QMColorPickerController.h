@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -94,9 +95,10 @@ public:
     void didOpenMagnifier(QMColorPickerMagnifier *magnifier) override;
     void didCloseMagnifier(QMColorPickerMagnifier *magnifier) override;
 
-    // The picker in its own popover, under the button that toggles it.
+    // The picker in its own popover, under the button that toggles it; Escape anywhere in the
+    // application closes it, unless the eyedropper is taking that Escape.
     void togglePopover(QMColorButton *sender);
-    QMPopover *popover() const { return m_popover; }
+    QMPopover *popover() const { return m_popoverAlive ? m_popover : nullptr; }
 
     // The tables of the colour models.
     static FieldSettings fieldSettings(int model, int field);
@@ -150,6 +152,9 @@ private:
     QMColorPickerToolButtonCell *m_eyedropper;
     QMColorPreviewView *m_preview;
     QMColorPickerMagnifier *m_magnifier;
-    QPointer<QMPopover> m_popover;
+    // The popover, while it lives (as a plain widget: it may be tearing down when the picker is).
+    QMPopover *m_popover = nullptr;
+    QPointer<QWidget> m_popoverAlive;
+    std::uint64_t m_escapeObserver = 0;
     QPointer<QMColorButton> m_popoverToggleButton;
 };

@@ -15,10 +15,13 @@
 
 #include "common/ExternalTool.h"
 #include "document/QMDocument.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "ui/controls/QMObjectController.h"
 #include "ui/inspectors/QMColorPickerController.h"
 #include "ui/inspectors/QMColorPickerSlider.h"
+#include "ui/inspectors/QMColorPickerToolButtonCell.h"
+#include "ui/inspectors/QMMagnifierWindow.h"
 
 namespace {
 
@@ -259,6 +262,43 @@ TEST_F(ColorPicker, PickerModeSwapsTheSliderAndTheRamp)
     EXPECT_NEAR(picker->colorComponents().s, 0.5, 1e-9);
     EXPECT_NEAR(picker->colorComponents().b, 0.75, 1e-9);
     EXPECT_NEAR(picker->alphaSlider()->value(), 100, 1e-9);
+}
+
+TEST_F(ColorPicker, ItsPopoverFollowsTheButtonAndEscape)
+{
+    QWidget host;
+    auto *button = new QMColorButton(&host);
+    button->setGeometry(10, 10, 40, 24);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QMColorPickerController *shownPicker = picker.release(); // the popover owns it from now on
+    shownPicker->togglePopover(button);
+    QMPopover *popover = shownPicker->popover();
+    ASSERT_TRUE(popover && popover->isShown());
+    EXPECT_TRUE(button->isOn());
+    EXPECT_EQ(popover->contentWidget(), shownPicker);
+    const auto escape = [] { qm::NotificationCenter::defaultCenter().post(QStringLiteral("QMEscapeObservingContext")); };
+    escape();
+    EXPECT_FALSE(popover->isShown());
+    EXPECT_FALSE(button->isOn());
+    shownPicker->togglePopover(button);
+    EXPECT_TRUE(popover->isShown());
+
+    // While the eyedropper is open, neither an outside click nor Escape closes the popover; the
+    // eyedropper's own Escape closes it alone.
+    QTest::mouseClick(shownPicker->eyedropperButton(), Qt::LeftButton);
+    QMColorPickerMagnifier *magnifier = shownPicker->pickerMagnifier();
+    ASSERT_TRUE(magnifier->isOpen());
+    EXPECT_TRUE(shownPicker->eyedropperButton()->isOn());
+    EXPECT_FALSE(popover->performClose());
+    escape();
+    EXPECT_TRUE(popover->isShown());
+    QTest::keyClick(magnifier->magnifierWindow(), Qt::Key_Escape);
+    EXPECT_FALSE(magnifier->isOpen());
+    EXPECT_FALSE(shownPicker->eyedropperButton()->isOn());
+    EXPECT_TRUE(popover->isShown());
+    shownPicker->togglePopover(button);
+    EXPECT_FALSE(popover->isShown());
 }
 
 TEST_F(ColorPicker, ConversionsAgreeWithColorsys)
