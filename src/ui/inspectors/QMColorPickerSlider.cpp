@@ -125,15 +125,9 @@ void QMColorPickerSlider::drawBar(qm::DrawingContext &context) const
     context.saveGState();
     context.clipToRect(bar);
     if (m_mode == hueMode()) {
-        // Drawn y down: the strip's first pixel (hue 0) is turned to the bottom.
-        context.saveGState();
-        if (vertical) {
-            context.translateCTM(0, 2 * bar.origin.y + bar.size.height);
-            context.scaleCTM(1, -1);
-        }
-        context.setShouldInterpolate(true);
+        // Images stand upright in the flipped view, so the strip's first row (hue 0) is at
+        // the bottom, where the knob of value 0 sits.
         context.drawImage(bar, qm::hueImageVertical(vertical));
-        context.restoreGState();
     } else if (m_mode == alphaMode()) {
         context.setFillPatternImage(qm::checkerboardImageWithSize(6));
         context.setPatternPhase(qm::Size(1, 0));

@@ -250,6 +250,20 @@ int ringWhite(QMColorPickerRampControl &ramp)
     return white;
 }
 
+TEST_F(ColorRampWidget, ThePictureStandsUpright)
+{
+    ramp.setMode(1);
+    ramp.setHue(0);
+    ramp.setSaturation(0.5); // the spot away from the probed corners
+    ramp.setBrightness(0.5);
+    const QImage image = ramp.grab().toImage();
+    // Inner area (10, 10, 160, 160): saturation to the right, brightness up.
+    EXPECT_GT(image.pixelColor(167, 13).red(), 240);
+    EXPECT_LT(image.pixelColor(167, 13).green(), 8);
+    EXPECT_LT(image.pixelColor(13, 167).red(), 8);
+    EXPECT_GT(image.pixelColor(13, 13).green(), 240);
+}
+
 TEST_F(ColorRampWidget, TheRingIsThickerWhileFocused)
 {
     ramp.setMode(1);

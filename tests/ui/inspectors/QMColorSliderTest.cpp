@@ -129,6 +129,9 @@ TEST(ColorSlider, KnobColoursInTheThreeModes)
     slider.setMode(QMColorPickerSlider::hueMode());
     slider.setValue(100.0 / 3);
     EXPECT_TRUE(near(knobPixel(slider), QColor(0, 255, 0))) << knobPixel(slider).name().toStdString();
+    // The strip runs the same way: two thirds up the bar (y 109 is 0, y 9 is 100) is blue.
+    const QColor strip = slider.grab().toImage().pixelColor(12, 42);
+    EXPECT_TRUE(near(strip, QColor(0, 0, 255), 12)) << strip.name().toStdString();
 
     // Brightness: the slider's hue at full saturation and the value's brightness, whatever the
     // colour's own saturation.
@@ -137,6 +140,8 @@ TEST(ColorSlider, KnobColoursInTheThreeModes)
     slider.setCurrentColor(qm::Color::rgb(0.5, 0.5, 0.5)); // grey: saturation 0, brightness 0.5
     EXPECT_NEAR(slider.value(), 50, 1e-9);
     EXPECT_TRUE(near(knobPixel(slider), QColor(0, 0, 128))) << knobPixel(slider).name().toStdString();
+    const QColor bright = slider.grab().toImage().pixelColor(12, 19); // value 90
+    EXPECT_TRUE(near(bright, QColor(0, 0, 230), 12)) << bright.name().toStdString();
 
     // Alpha: the colour with its alpha over the checkerboard's white.
     slider.setMode(QMColorPickerSlider::alphaMode());
