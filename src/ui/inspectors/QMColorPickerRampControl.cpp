@@ -13,6 +13,7 @@
 #include "platform/DrawingContext.h"
 #include "platform/qt/QtImage.h"
 #include "theme/QMStyle.h"
+#include "ui/inspectors/QMCommandScroll.h"
 
 namespace {
 
@@ -260,14 +261,7 @@ void QMColorPickerRampControl::keyPressEvent(QKeyEvent *event)
 
 void QMColorPickerRampControl::wheelEvent(QWheelEvent *event)
 {
-    const unsigned flags = QMMagnetController::currentModifierFlags();
-    if (!(flags & QMMagnetController::CommandKey)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    setFocus(Qt::OtherFocusReason);
-    if (flags & QMMagnetController::ShiftKey)
+    if (!QMCommandScroll::take(this, event))
         return;
     const double step = changeValue();
     const QPoint delta = event->angleDelta();

@@ -13,6 +13,7 @@
 #include "platform/DrawingContext.h"
 #include "platform/Gradient.h"
 #include "theme/QMStyle.h"
+#include "ui/inspectors/QMCommandScroll.h"
 
 const QString &QMColorPickerSlider::hueMode()
 {
@@ -224,15 +225,9 @@ void QMColorPickerSlider::keyPressEvent(QKeyEvent *event)
 
 void QMColorPickerSlider::wheelEvent(QWheelEvent *event)
 {
+    if (!QMCommandScroll::take(this, event))
+        return;
     const unsigned flags = QMMagnetController::currentModifierFlags();
-    if (!(flags & QMMagnetController::CommandKey)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    setFocus(Qt::OtherFocusReason);
-    if (flags & QMMagnetController::ShiftKey)
-        return;
     // A wheel notch (120) is a delta of one line.
     const double divisor = flags & QMMagnetController::OptionKey ? 100 : 1;
     const QPoint angle = event->angleDelta();

@@ -15,6 +15,7 @@
 #include "platform/BezierPath.h"
 #include "platform/DrawingContext.h"
 #include "theme/QMStyle.h"
+#include "ui/inspectors/QMCommandScroll.h"
 
 QMNumberView::QMNumberView(QWidget *parent) : QMControlView(parent)
 {
@@ -289,14 +290,7 @@ void QMNumberView::mouseReleaseEvent(QMouseEvent *event)
 
 void QMNumberView::wheelEvent(QWheelEvent *event)
 {
-    const unsigned flags = QMMagnetController::currentModifierFlags();
-    if (!(flags & QMMagnetController::CommandKey)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    setFocus(Qt::OtherFocusReason);
-    if (!(flags & QMMagnetController::ShiftKey))
+    if (QMCommandScroll::take(this, event))
         changeValueWithStepUp(event->angleDelta().y() >= 0);
 }
 
