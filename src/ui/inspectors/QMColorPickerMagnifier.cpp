@@ -24,6 +24,11 @@ void QMColorPickerMagnifier::setPickedComponents(double r, double g, double b)
     m_b = b;
 }
 
+QMMagnifierWindow *QMColorPickerMagnifier::magnifierWindow() const
+{
+    return m_window;
+}
+
 bool QMColorPickerMagnifier::isOpen() const
 {
     return m_window && m_window->isVisible();

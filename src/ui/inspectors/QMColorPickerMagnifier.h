@@ -43,7 +43,7 @@ public:
     QWidget *pickerButton() const { return m_pickerButton; }
     void setPickerButton(QWidget *button) { m_pickerButton = button; }
     void setDelegate(QMColorPickerMagnifierDelegate *delegate) { m_delegate = delegate; }
-    QMMagnifierWindow *magnifierWindow() const { return m_window; }
+    QMMagnifierWindow *magnifierWindow() const;
     bool isOpen() const;
 
     // Opens the window at the pointer and tells the delegate.
