@@ -1,5 +1,7 @@
 #include "ui/shell/QMFeedbackViewController.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -20,10 +22,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "document/QMCanvas.h"
+#include "document/QMCanvasBitmapRenderer.h"
 #include "document/QMDocument.h"
 #include "foundation/Base64.h"
 #include "foundation/StringAdditions.h"
 #include "platform/Logger.h"
+#include "platform/qt/QtImage.h"
 #include "platform/UserDefaults.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/shell/QMFeedbackImageView.h"
@@ -136,8 +141,7 @@ void QMFeedbackViewController::showFeedbackForm(QAbstractButton *sender)
     if (!hasFile)
         m_documentCheckbox->setChecked(false);
     m_documentImageView->setPath(hasFile ? m_document->filePath() : QString());
-    if (hasFile)
-        m_documentImageView->setText(QFileInfo(m_document->filePath()).fileName());
+    m_documentImageView->setPreviewPicture(hasFile ? documentPicture(*m_document) : QImage());
     if (m_emailTextField->text().isEmpty()) {
         const QString stored = qm::UserDefaults::standardUserDefaults().stringForKey(QString::fromLatin1(kEmailDefaultsKey));
         if (!stored.isEmpty() && qm::isValidEmailAddress(stored))
@@ -155,6 +159,28 @@ void QMFeedbackViewController::resizePopover()
         m_popover->showRelativeToRect(m_button->rect().translated(-12, 0), m_button, Qt::BottomEdge);
     else
         m_popover->showRelativeToRect(QRect(), m_window, Qt::BottomEdge);
+}
+
+QImage QMFeedbackViewController::documentPicture(QMDocument &document)
+{
+    // The selected canvas, else the first: what the document looks like to its author.
+    std::shared_ptr<QMCanvas> canvas = document.singleSelectedCanvas();
+    if (!canvas) {
+        const QMDocument::CanvasList canvases = document.allCanvases();
+        if (canvases.empty())
+            return {};
+        canvas = canvases.front();
+    }
+    QMCanvasBitmapRenderer *renderer = QMCanvasBitmapRenderer::registeredRenderer();
+    const qm::Size size = canvas->size();
+    if (!renderer || !(size.width > 0) || !(size.height > 0))
+        return qm::toQImage(canvas->thumbnail());
+    const double scale = std::min({kDocumentPictureSize.width() / size.width,
+                                   kDocumentPictureSize.height() / size.height, 1.0});
+    const qm::Image bitmap = renderer->bitmapForRect(*canvas, qm::Rect{0, 0, size.width, size.height}, scale,
+                                                     QMCanvasBitmapRenderer::kContent |
+                                                         QMCanvasBitmapRenderer::kBackground);
+    return bitmap.isNull() ? qm::toQImage(canvas->thumbnail()) : qm::toQImage(bitmap);
 }
 
 void QMFeedbackViewController::updateAppScreenshot()

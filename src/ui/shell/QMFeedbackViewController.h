@@ -4,7 +4,9 @@
 #include <memory>
 
 #include <QObject>
+#include <QImage>
 #include <QPointer>
+#include <QSize>
 #include <QUrl>
 
 #include "ui/controls/QMPopover.h"
@@ -58,6 +60,10 @@ public:
     static QString machineIdentifier(const QString &machineIdPath = QStringLiteral("/etc/machine-id"));
     // The name of a target code in feedback.
     static QString targetName(int target);
+    // The picture the document well shows and previews: its selected (or first) canvas, at most
+    // kDocumentPictureSize points.
+    static constexpr QSize kDocumentPictureSize{640, 480};
+    static QImage documentPicture(QMDocument &document);
     // The form's body, fields in order.
     QByteArray requestBody() const;
 

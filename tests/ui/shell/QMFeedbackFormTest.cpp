@@ -17,10 +17,12 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 #include "common/ExternalTool.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/shell/QMFeedbackImageView.h"
+#include "ui/shell/QMFeedbackPreviewPanel.h"
 #include "ui/shell/QMFeedbackTextView.h"
 #include "ui/shell/QMFeedbackViewController.h"
 #include "ui/shell/ShellTestSupport.h"
@@ -366,6 +368,82 @@ TEST_F(FeedbackFormTest, PopoverStatesSizesAndPlaceholder)
     ASSERT_TRUE(QFileInfo::exists(folder));
     form.popover()->performClose();
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(FeedbackFormTest, WellsPreviewTheScreenshotAndTheDocument)
+{
+    auto document = QMDocument::makeDocument();
+    const std::shared_ptr<QMCanvas> canvas = document->allCanvases().front();
+    canvas->setSize(qm::Size(300, 200));
+    canvas->setBackgroundColor(qm::Color::rgb(0, 0.5, 1));
+    const QString path = scratchPath(QStringLiteral("previewed.qmvd"));
+    ASSERT_TRUE(document->saveToPath(path, QMDocument::flatType()));
+    window.setStyleSheet(QStringLiteral("background: #ff0000"));
+    QMFeedbackViewController form(document.get(), &window);
+    form.showFeedbackForm(nullptr);
+    QMFeedbackImageView *screenshot = form.screenshotImageView();
+    QMFeedbackImageView *documentWell = form.documentImageView();
+
+    // The document well shows the canvas, as the renderer draws it, not a file name.
+    const QImage picture = documentWell->previewPicture();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(300, 200) * picture.devicePixelRatio());
+    EXPECT_EQ(picture.pixelColor(picture.rect().center()).rgb(), qRgb(0, 128, 255));
+    ASSERT_FALSE(documentWell->pixmap().isNull());
+    EXPECT_EQ(documentWell->pixmap().toImage().pixelColor(4, 4).rgb(), qRgb(0, 128, 255));
+    EXPECT_EQ(documentWell->toolTip(), QStringLiteral("previewed.qmvd"));
+
+    // A single click opens the preview once the double-click interval has passed.
+    QTest::mouseClick(screenshot, Qt::LeftButton);
+    EXPECT_FALSE(screenshot->isPreviewShown()) << "opened before a double click could follow";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screenshot->isPreviewShown(); }, 3000));
+    QMFeedbackPreviewPanel *panel = QMFeedbackPreviewPanel::sharedPanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->shownPicture().size(), window.size());
+    EXPECT_EQ(panel->shownPicture().pixelColor(window.width() / 2, window.height() / 2).rgb(), qRgb(255, 0, 0));
+
+    // Space on the other well hands the panel to it; Space again closes it.
+    documentWell->setFocus();
+    QTest::keyClick(documentWell, Qt::Key_Space);
+    EXPECT_TRUE(documentWell->isPreviewShown());
+    EXPECT_FALSE(screenshot->isPreviewShown());
+    EXPECT_EQ(panel->shownPicture().pixelColor(150, 100).rgb(), qRgb(0, 128, 255));
+    QTest::keyClick(documentWell, Qt::Key_Space);
+    EXPECT_FALSE(panel->isVisible());
+
+    // A double click goes to the file dialog and never toggles the preview.
+    QTimer::singleShot(0, [] {
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    QTest::mouseDClick(screenshot, Qt::LeftButton);
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    EXPECT_FALSE(screenshot->isPreviewShown());
+}
+
+// Where the preview zooms from: the picture fitted into the well's bounds inset by 12.
+TEST(FeedbackWellPreview, SourceRectFitsThePictureIntoTheInsetBounds)
+{
+    struct Row {
+        QRectF bounds;
+        QSizeF picture;
+        QRectF expected;
+    };
+    const Row rows[] = {
+        {{0, 0, 154, 90}, {260, 132}, {12, 12, 130, 66}},    // the frame's own shape: fills it
+        {{0, 0, 154, 90}, {100, 200}, {60.5, 12, 33, 66}},   // taller: fills its height
+        {{0, 0, 154, 90}, {13, 6.6}, {12, 12, 130, 66}},     // small pictures grow too
+        {{0, 0, 154, 90}, {400, 100}, {12, 28.75, 130, 32.5}}, // wider: fills the width
+        {{0, 0, 20, 20}, {10, 10}, {}},                      // no room inside the inset
+        {{0, 0, 154, 90}, {}, {}},                           // no picture
+    };
+    for (const Row &row : rows) {
+        const QRectF rect = QMFeedbackImageView::previewSourceRect(row.bounds, row.picture);
+        EXPECT_NEAR(rect.x(), row.expected.x(), 1e-9);
+        EXPECT_NEAR(rect.y(), row.expected.y(), 1e-9);
+        EXPECT_NEAR(rect.width(), row.expected.width(), 1e-9);
+        EXPECT_NEAR(rect.height(), row.expected.height(), 1e-9);
+    }
 }
 
 } // namespace
