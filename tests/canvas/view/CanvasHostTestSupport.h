@@ -1,7 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -28,6 +32,29 @@ protected:
     qmtest::XSession session;
     QTemporaryDir folder;
 };
+
+// How a screenshot matches a picture the test drew: only the picture's opaque pixels count,
+// and one is apart when a channel differs by more than the tolerance.
+struct PictureComparison {
+    int compared = 0;
+    int apart = 0;
+};
+inline PictureComparison compareWithPicture(const QImage &screen, const QImage &picture, int tolerance = 2)
+{
+    PictureComparison result;
+    for (int y = 0; y < std::min(picture.height(), screen.height()); ++y)
+        for (int x = 0; x < std::min(picture.width(), screen.width()); ++x) {
+            const QRgb want = picture.pixel(x, y);
+            if (qAlpha(want) != 255)
+                continue;
+            const QRgb got = screen.pixel(x, y);
+            ++result.compared;
+            if (std::abs(qRed(got) - qRed(want)) > tolerance || std::abs(qGreen(got) - qGreen(want)) > tolerance
+                || std::abs(qBlue(got) - qBlue(want)) > tolerance)
+                ++result.apart;
+        }
+    return result;
+}
 
 // The canvas host under an X session, taking commands on its standard input: starts it on a
 // file, waits for its window and for the fitted desk to stay put, and asks it questions.
@@ -60,12 +87,12 @@ public:
         return true;
     }
 
-    // The answer to a command without its first word; "ok" answers tool and undo.
+    // The answer to a command without its first word; "ok" answers tool, undo and redo.
     QByteArray ask(const QByteArray &command)
     {
         m_host->write(command + '\n');
         const QByteArray word = command.split(' ').front();
-        const bool answersOk = word == "tool" || word == "undo";
+        const bool answersOk = word == "tool" || word == "undo" || word == "redo";
         for (QDeadlineTimer deadline(20000); !deadline.hasExpired();) {
             if (!m_host->canReadLine())
                 m_host->waitForReadyRead(200);
