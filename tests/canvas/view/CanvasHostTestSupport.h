@@ -56,6 +56,16 @@ inline PictureComparison compareWithPicture(const QImage &screen, const QImage &
     return result;
 }
 
+// A host's archive read into a document of this process, which must give it back unchanged.
+inline std::shared_ptr<QMDocument> documentFromHostArchive(const QByteArray &data)
+{
+    auto read = QMDocument::makeDocument();
+    QMDocument::ReadError error;
+    EXPECT_TRUE(read->readFromData(data, &error)) << error.message.toStdString();
+    EXPECT_TRUE(read->archivedData() == data) << "the archive does not read back as it was";
+    return read;
+}
+
 // The canvas host under an X session, taking commands on its standard input: starts it on a
 // file, waits for its window and for the fitted desk to stay put, and asks it questions.
 class CanvasHostSession {

@@ -43,6 +43,7 @@ protected:
         ASSERT_EQ(ask(modelEdit), QByteArray()) << what;
         const QByteArray model = archive();
         EXPECT_TRUE(model == after) << what << ": model edit";
+        documentFromHostArchive(after);
     }
 
     // The screen against a picture drawn here: the canvas's background inside its new place and
