@@ -8,11 +8,9 @@ namespace qm {
 
 namespace {
 
-// A signed zero is written as 0: equal geometry gives equal archives, whichever way a
-// computation reached it.
 QString number(double v)
 {
-    return QString::fromStdString(NumberFormatter::shortest(v == 0 ? 0.0 : v));
+    return QString::fromStdString(NumberFormatter::shortest(v));
 }
 
 QString pair(double a, double b)

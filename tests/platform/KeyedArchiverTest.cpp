@@ -654,7 +654,6 @@ TEST_F(KeyedArchiverTest, GeometryStringsAreThePlatformsForms)
     EXPECT_EQ(qm::stringFromPoint({0.1, -2}), QStringLiteral("{0.1, -2}"));
     EXPECT_EQ(qm::stringFromSize({1e21, 0.5}), QStringLiteral("{1e+21, 0.5}"));
     EXPECT_EQ(qm::stringFromRect({1, 2, 3.25, 4}), QStringLiteral("{{1, 2}, {3.25, 4}}"));
-    EXPECT_EQ(qm::stringFromPoint({-0.0, 0.0 * -1}), QStringLiteral("{0, 0}"));
 
     EXPECT_EQ(qm::pointFromString(QStringLiteral("{1,2}")), qm::Point(1, 2));
     EXPECT_EQ(qm::rectFromString(QStringLiteral(" { {1, 2} , {3, 4} } ")), qm::Rect(1, 2, 3, 4));
