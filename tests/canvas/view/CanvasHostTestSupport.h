@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -56,6 +58,21 @@ inline PictureComparison compareWithPicture(const QImage &screen, const QImage &
     return result;
 }
 
+// Settings of the host's own in the folder, starting from target 1: the host keeps the last
+// target used (any document it reads sets it), which would otherwise carry from one run to
+// the next and decide how a new document's canvas is oriented.
+inline bool giveHostSettingsOfItsOwn(const QTemporaryDir &folder, QProcessEnvironment &extra)
+{
+    const QByteArray json = "{\"target\": 1}";
+    if (!folder.isValid() || !QDir(folder.path()).mkpath(QStringLiteral("Quillmark")))
+        return false;
+    QFile file(folder.filePath(QStringLiteral("Quillmark/Quillmark Canvas Host.json")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size())
+        return false;
+    extra.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path());
+    return true;
+}
+
 // A host's archive read into a document of this process, which must give it back unchanged.
 inline std::shared_ptr<QMDocument> documentFromHostArchive(const QByteArray &data)
 {
@@ -77,6 +94,10 @@ public:
     {
         QProcessEnvironment extra;
         extra.insert(QStringLiteral("QM_CANVAS_HOST_COMMANDS"), QStringLiteral("1"));
+        if (!giveHostSettingsOfItsOwn(m_config, extra)) {
+            *error = QStringLiteral("The host's settings could not be written.");
+            return false;
+        }
         m_host = m_session.start(QStringLiteral(QM_PROGRAM), {file}, extra);
         const quint64 window = m_session.waitForWindow(windowName, 90000);
         if (!window) {
@@ -128,6 +149,7 @@ public:
     QProcess *process() const { return m_host; }
 
 private:
+    QTemporaryDir m_config;
     qmtest::XSession &m_session;
     QProcess *m_host = nullptr;
     QPoint m_origin;
