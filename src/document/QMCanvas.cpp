@@ -308,7 +308,12 @@ void QMCanvas::setOrigin(qm::Point requested)
     QMUndoManager *undo = undoManager();
     if (undo)
         undo->disableUndoRegistration();
-    moveRootAnchorWithoutMovingShapesTo(qm::Point(clampedPosition(requested.x), clampedPosition(requested.y)));
+    // Half units, so an origin can sit on the centre of an odd-sized canvas; the dragged origin
+    // keeps the half unit it snapped to.
+    const auto toNearestHalf = [](double c) {
+        return std::round(2 * std::clamp(c, -kMaximumCanvasPosition, kMaximumCanvasPosition)) / 2;
+    };
+    moveRootAnchorWithoutMovingShapesTo(qm::Point(toNearestHalf(requested.x), toNearestHalf(requested.y)));
     if (undo)
         undo->enableUndoRegistration();
     didChangeValueForKey(QStringLiteral("originType"));

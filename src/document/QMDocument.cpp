@@ -201,6 +201,13 @@ int QMDocument::operatingSystem() const
     return isSupported(m_operatingSystem) ? m_operatingSystem : supportedTargets().front();
 }
 
+qm::Color QMDocument::color(const qm::Color &color, qm::ColorSpace space) const
+{
+    if (m_honorsCalibratedColors)
+        return color;
+    return qm::Color::rgb(color.red, color.green, color.blue, color.alpha, space);
+}
+
 void QMDocument::setOperatingSystem(int target)
 {
     codeGenerationAttributeWillChange();

@@ -22,6 +22,7 @@
 #include "document/QMUndoManager.h"
 #include "graphics/QMGraphicDocument.h"
 #include "graphics/QMSymbolProvider.h"
+#include "platform/Color.h"
 #include "library/QMLibrary.h"
 #include "library/QMLibraryObserver.h"
 #include "platform/BezierPath.h"
@@ -126,6 +127,9 @@ public:
     QString stylebookIdentifier() const;
     bool honorsCalibratedColors() const { return m_honorsCalibratedColors; }
     void setHonorsCalibratedColors(bool honors) { m_honorsCalibratedColors = honors; }
+    // A library colour for a view in the given colour space: unchanged when calibrated colours
+    // are honoured, else its red, green, blue and alpha taken as they are into that space.
+    qm::Color color(const qm::Color &color, qm::ColorSpace space) const;
     bool isIOS7() const;
 
     // ---- View settings ------------------------------------------------------------------

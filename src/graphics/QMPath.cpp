@@ -34,8 +34,9 @@ std::shared_ptr<QMPath> QMPath::pathStartingInPoint(Point point, Point exitingCo
 {
     auto result = path();
     const std::int64_t contour = result->addNewContour();
+    // Subtracted rather than negated, so a zero handle stays +0.
     result->addPathPoint(QMPathPoint::pathPointWithId(result->nextAvailablePathPointIdentifier(), point,
-                                                      exitingControlPoint, exitingControlPoint * -1),
+                                                      exitingControlPoint, Point() - exitingControlPoint),
                          contour);
     result->selectPathPointAtIndex(0, 0, QMControlPointTypeCentral);
     return result;

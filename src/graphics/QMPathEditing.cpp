@@ -193,11 +193,14 @@ void QMPath::extendFromPoint(Point point, Point toPoint)
         return;
     const std::int64_t c = selectedContour();
     const Point v = toPoint - point;
+    // Subtracted rather than negated: a click's zero handles stay +0, as a path built from
+    // points has them, so both archive alike.
+    const Point mirrored = Point() - v;
     if (lastPathPointIsSelectedInContour(c)) {
-        addPathPoint(QMPathPoint::pathPointWithId(nextAvailablePathPointIdentifier(), point, v * -1, v), c);
+        addPathPoint(QMPathPoint::pathPointWithId(nextAvailablePathPointIdentifier(), point, mirrored, v), c);
         selectPathPointAtIndex(numberOfPointsInContour(c) - 1, c, QMControlPointTypeCentral);
     } else if (firstPathPointIsSelectedInContour(c)) {
-        insertPathPoint(QMPathPoint::pathPointWithId(nextAvailablePathPointIdentifier(), point, v, v * -1), 0, c);
+        insertPathPoint(QMPathPoint::pathPointWithId(nextAvailablePathPointIdentifier(), point, v, mirrored), 0, c);
         selectPathPointAtIndex(0, c, QMControlPointTypeCentral);
     }
 }

@@ -101,9 +101,22 @@ TEST_F(CanvasModelTest, TinyOriginMovesDoNothing)
     canvas->setOrigin(qm::Point(0.0004, 0));
     EXPECT_TRUE(recorder.records.empty());
     EXPECT_FALSE(document->undoManager()->canUndo());
-    canvas->setOrigin(qm::Point(5.4, 0));
-    EXPECT_EQ(canvas->origin(), qm::Point(5, 0));
-    EXPECT_EQ(canvas->rootGroup()->anchorX(), 5);
+}
+
+// Half units, halves away from zero; the graphics stay where they are on the canvas.
+TEST_F(CanvasModelTest, TheOriginMovesToTheNearestHalfUnit)
+{
+    const auto rect = addRectangle(10, 20, 30, 40);
+    const qm::Rect placed = rect->rectInCanvasSpace();
+    const struct {
+        qm::Point requested, kept;
+    } cases[] = {{{5.4, 0}, {5.5, 0}}, {{5.2, -3.3}, {5, -3.5}}, {{-0.25, 7.75}, {-0.5, 8}}, {{12, 9}, {12, 9}}};
+    for (const auto &c : cases) {
+        canvas->setOrigin(c.requested);
+        EXPECT_EQ(canvas->origin(), c.kept);
+        EXPECT_EQ(canvas->rootGroup()->anchorX(), c.kept.x);
+        EXPECT_EQ(rect->rectInCanvasSpace(), placed);
+    }
 }
 
 TEST_F(CanvasModelTest, AllGraphicsIsBreadthFirstWithFramesRightAfterTheirGroup)

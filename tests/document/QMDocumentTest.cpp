@@ -229,6 +229,21 @@ TEST_F(QMDocumentTest, DerivedQueries)
     EXPECT_EQ(document->exportResolutionType(), 3);
 }
 
+// Without calibrated colours the components stay and only their space changes.
+TEST_F(QMDocumentTest, AColourForAColourSpaceKeepsItsComponents)
+{
+    auto document = QMDocument::makeDocument();
+    const qm::Color grey = qm::Color::white(0.25, 0.5);
+    const qm::Color red = qm::Color::rgb(0.8, 0.1, 0.2, 1, qm::ColorSpace::GenericRGB);
+    for (const qm::Color &c : {grey, red}) {
+        document->setHonorsCalibratedColors(true);
+        EXPECT_EQ(document->color(c, qm::ColorSpace::DeviceRGB), c);
+        document->setHonorsCalibratedColors(false);
+        EXPECT_EQ(document->color(c, qm::ColorSpace::DeviceRGB),
+                  qm::Color::rgb(c.red, c.green, c.blue, c.alpha, qm::ColorSpace::DeviceRGB));
+    }
+}
+
 TEST_F(QMDocumentTest, StylebookModeEmptiesTheCanvasSelection)
 {
     auto document = QMDocument::makeDocument();

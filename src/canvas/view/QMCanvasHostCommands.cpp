@@ -48,6 +48,9 @@ void answerHostCommand(QMCanvasView *view, QMDocument *document, const QString &
     } else if (words.size() == 1 && words[0] == QLatin1String("undo")) {
         document->undoManager()->undo();
         reply = "ok";
+    } else if (words.size() == 1 && words[0] == QLatin1String("redo")) {
+        document->undoManager()->redo();
+        reply = "ok";
     }
     std::fwrite(reply.constData(), 1, std::size_t(reply.size()), stdout);
     std::fputc('\n', stdout);

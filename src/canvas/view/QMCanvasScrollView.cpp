@@ -100,5 +100,7 @@ void QMCanvasScrollView::wheelEvent(QWheelEvent *event)
     const QPoint pixels = event->pixelDelta().isNull() ? event->angleDelta() / 3 : event->pixelDelta();
     m_horizontal->setValue(m_horizontal->value() - pixels.x());
     m_vertical->setValue(m_vertical->value() - pixels.y());
+    // The desk moved under a pointer that did not: what it hovers changed now, not at the next move.
+    m_view->refreshHovers();
     event->accept();
 }

@@ -29,6 +29,7 @@
 #include "platform/Font.h"
 #include "platform/TextLayout.h"
 #include "theme/QMStyle.h"
+#include "ui/controls/QMEditingTextView.h"
 
 using qm::Point;
 using qm::Rect;
@@ -337,6 +338,10 @@ void QMCanvasView::setZoom(double zoom)
     m_geometry->setZoom(zoom);
     adaptToNewCanvasSize();
     emit zoomDidChange();
+    // After the zoom controls, typing goes back to the desk, unless the text editor has it.
+    QWidget *focus = window()->focusWidget();
+    if (focus != this && focus != m_textView && !(m_textView && m_textView->isAncestorOf(focus)))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void QMCanvasView::setTargetZoom(double zoom)

@@ -19,6 +19,11 @@
 #include "platform/Font.h"
 #include "ui/controls/QMEditingTextView.h"
 
+namespace {
+// Colours are tags here: the screen shows components as they are.
+constexpr qm::ColorSpace kWindowColorSpace = qm::ColorSpace::DeviceRGB;
+} // namespace
+
 void QMCanvasView::createTextView()
 {
     m_textView = new QMEditingTextView(this);
@@ -91,10 +96,13 @@ void QMCanvasView::updateTextView()
     // Canvas units are pixels at zoom 1.
     font.setPointSizeF(std::max(0.1, drawn.pointSize() * z * 72.0 / logicalDpiY()));
     const QMColor *color = QMColor::asColor(graphic->fontColor());
-    const qm::Color c = color ? color->nsColor() : qm::Color::rgb(0, 0, 0);
+    qm::Color c = color ? color->nsColor() : qm::Color::rgb(0, 0, 0);
+    if (m_document && !QMDocument::isOSXTarget(m_document->operatingSystem()))
+        c = m_document->color(c, kWindowColorSpace);
     QPalette palette = m_textView->palette();
     palette.setColor(QPalette::Text, QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)));
     m_textView->setPalette(palette);
+    m_textView->setInsertionPointColor(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
 
     m_isUpdatingTextView = true;
     m_textView->document()->setDefaultFont(font);

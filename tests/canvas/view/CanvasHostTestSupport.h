@@ -1,7 +1,13 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -29,6 +35,54 @@ protected:
     QTemporaryDir folder;
 };
 
+// How a screenshot matches a picture the test drew: only the picture's opaque pixels count,
+// and one is apart when a channel differs by more than the tolerance.
+struct PictureComparison {
+    int compared = 0;
+    int apart = 0;
+};
+inline PictureComparison compareWithPicture(const QImage &screen, const QImage &picture, int tolerance = 2)
+{
+    PictureComparison result;
+    for (int y = 0; y < std::min(picture.height(), screen.height()); ++y)
+        for (int x = 0; x < std::min(picture.width(), screen.width()); ++x) {
+            const QRgb want = picture.pixel(x, y);
+            if (qAlpha(want) != 255)
+                continue;
+            const QRgb got = screen.pixel(x, y);
+            ++result.compared;
+            if (std::abs(qRed(got) - qRed(want)) > tolerance || std::abs(qGreen(got) - qGreen(want)) > tolerance
+                || std::abs(qBlue(got) - qBlue(want)) > tolerance)
+                ++result.apart;
+        }
+    return result;
+}
+
+// Settings of the host's own in the folder, starting from target 1: the host keeps the last
+// target used (any document it reads sets it), which would otherwise carry from one run to
+// the next and decide how a new document's canvas is oriented.
+inline bool giveHostSettingsOfItsOwn(const QTemporaryDir &folder, QProcessEnvironment &extra)
+{
+    const QByteArray json = "{\"target\": 1}";
+    if (!folder.isValid() || !QDir(folder.path()).mkpath(QStringLiteral("Quillmark")))
+        return false;
+    QFile file(folder.filePath(QStringLiteral("Quillmark/Quillmark Canvas Host.json")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size())
+        return false;
+    extra.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path());
+    return true;
+}
+
+// A host's archive read into a document of this process, which must give it back unchanged.
+inline std::shared_ptr<QMDocument> documentFromHostArchive(const QByteArray &data)
+{
+    auto read = QMDocument::makeDocument();
+    QMDocument::ReadError error;
+    EXPECT_TRUE(read->readFromData(data, &error)) << error.message.toStdString();
+    EXPECT_TRUE(read->archivedData() == data) << "the archive does not read back as it was";
+    return read;
+}
+
 // The canvas host under an X session, taking commands on its standard input: starts it on a
 // file, waits for its window and for the fitted desk to stay put, and asks it questions.
 class CanvasHostSession {
@@ -40,6 +94,10 @@ public:
     {
         QProcessEnvironment extra;
         extra.insert(QStringLiteral("QM_CANVAS_HOST_COMMANDS"), QStringLiteral("1"));
+        if (!giveHostSettingsOfItsOwn(m_config, extra)) {
+            *error = QStringLiteral("The host's settings could not be written.");
+            return false;
+        }
         m_host = m_session.start(QStringLiteral(QM_PROGRAM), {file}, extra);
         const quint64 window = m_session.waitForWindow(windowName, 90000);
         if (!window) {
@@ -60,12 +118,12 @@ public:
         return true;
     }
 
-    // The answer to a command without its first word; "ok" answers tool and undo.
+    // The answer to a command without its first word; "ok" answers tool, undo and redo.
     QByteArray ask(const QByteArray &command)
     {
         m_host->write(command + '\n');
         const QByteArray word = command.split(' ').front();
-        const bool answersOk = word == "tool" || word == "undo";
+        const bool answersOk = word == "tool" || word == "undo" || word == "redo";
         for (QDeadlineTimer deadline(20000); !deadline.hasExpired();) {
             if (!m_host->canReadLine())
                 m_host->waitForReadyRead(200);
@@ -91,6 +149,7 @@ public:
     QProcess *process() const { return m_host; }
 
 private:
+    QTemporaryDir m_config;
     qmtest::XSession &m_session;
     QProcess *m_host = nullptr;
     QPoint m_origin;

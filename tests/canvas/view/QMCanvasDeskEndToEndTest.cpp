@@ -43,6 +43,7 @@ protected:
         ASSERT_EQ(ask(modelEdit), QByteArray()) << what;
         const QByteArray model = archive();
         EXPECT_TRUE(model == after) << what << ": model edit";
+        documentFromHostArchive(after);
     }
 
     // The screen against a picture drawn here: the canvas's background inside its new place and
@@ -72,20 +73,9 @@ protected:
             const int guide = deskPoint(to.minX() + guideX, to.midY()).x();
             painter.fillRect(QRect(guide - 4, 0, 9, expected.height()), Qt::transparent);
         }
-        int compared = 0, wrong = 0;
-        for (int y = 0; y < expected.height(); ++y)
-            for (int x = 0; x < expected.width(); ++x) {
-                const QRgb want = expected.pixel(x, y);
-                if (qAlpha(want) != 255)
-                    continue;
-                const QRgb got = screen.pixel(x, y);
-                ++compared;
-                if (std::abs(qRed(got) - qRed(want)) > 2 || std::abs(qGreen(got) - qGreen(want)) > 2
-                    || std::abs(qBlue(got) - qBlue(want)) > 2)
-                    ++wrong;
-            }
-        EXPECT_GT(compared, 1000);
-        EXPECT_EQ(wrong, 0) << "of " << compared;
+        const PictureComparison match = compareWithPicture(screen, expected);
+        EXPECT_GT(match.compared, 1000);
+        EXPECT_EQ(match.apart, 0) << "of " << match.compared;
     }
 
     std::unique_ptr<CanvasHostSession> host;

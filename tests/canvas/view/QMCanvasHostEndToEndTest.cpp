@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CanvasHostTestSupport.h"
 #include "common/XSessionTestSupport.h"
 
 namespace {
@@ -70,6 +71,8 @@ TEST(CanvasHostEndToEndTest, OpenZoomScrollAndSwitchDesks)
         GTEST_SKIP() << session.error().toStdString();
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("QM_CANVAS_HOST_LAYOUT"), QStringLiteral("1"));
+    const QTemporaryDir settings;
+    ASSERT_TRUE(giveHostSettingsOfItsOwn(settings, extra));
     QProcess *host = session.start(QStringLiteral(QM_PROGRAM),
                                    {QStringLiteral(QM_SOURCE_DIR "/examples/harbour.svg")}, extra);
     const quint64 window = session.waitForWindow(QStringLiteral("harbour\\.svg"));

@@ -21,6 +21,8 @@ TEST_F(CanvasHostKeyboardTest, ArrowKeysNudgeTheSelectedGraphicOfTheSavedDocumen
 
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("QM_CANVAS_HOST_SAVE"), saved);
+    const QTemporaryDir settings;
+    ASSERT_TRUE(giveHostSettingsOfItsOwn(settings, extra));
     QProcess *host = session.start(QStringLiteral(QM_PROGRAM), {input}, extra);
     const quint64 window = session.waitForWindow(QStringLiteral("nudge-doc"));
     ASSERT_NE(window, 0u) << host->readAllStandardError().toStdString();

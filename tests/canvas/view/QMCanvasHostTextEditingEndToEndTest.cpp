@@ -120,6 +120,8 @@ TEST_F(CanvasHostTextEditingTest, TypingIntoADoubleClickedTextEditsItKeystrokeBy
 
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("QM_CANVAS_HOST_COMMANDS"), QStringLiteral("1"));
+    const QTemporaryDir settings;
+    ASSERT_TRUE(giveHostSettingsOfItsOwn(settings, extra));
     host = session.start(QStringLiteral(QM_PROGRAM), {input}, extra);
     const quint64 window = session.waitForWindow(QStringLiteral("text-doc"), 90000);
     ASSERT_NE(window, 0u) << host->readAllStandardError().toStdString();

@@ -340,12 +340,11 @@ TEST_F(CanvasDeskGestureTest, CancelPutsTheOriginBackAndTheOriginFollowsInHalfUn
     resetUndo(*document);
     zoomTo(4, {100, 100});
     press({100, 100});
-    // The pointer's nearest half unit, which the canvas keeps in whole units, halves up:
-    // 90.3 becomes 90.5 and then 91, where whole units alone would give 90.
+    // The pointer's nearest half unit, kept by the canvas.
     moveTo({90.3, 110.2});
-    EXPECT_EQ(canvas->origin(), Point(91, 110));
+    EXPECT_EQ(canvas->origin(), Point(90.5, 110));
     moveTo({91.7, 110.8});
-    EXPECT_EQ(canvas->origin(), Point(92, 111));
+    EXPECT_EQ(canvas->origin(), Point(91.5, 111));
     release();
     settle();
     ASSERT_EQ(sheetButtons.size(), 2);

@@ -96,6 +96,27 @@ TEST_F(CanvasGestureTest, ThePenTurnsTheEditToolOnAtThePressAndLeavesItOn)
 }
 
 // The edit tool drags a point of the bezier being edited as one undo step named after it.
+// Each click of the pen path adds a point; leaving the edit tool keeps the bezier.
+TEST_F(CanvasGestureTest, APenPathGrowsAPointAClick)
+{
+    view->setTool(5);
+    // The pointer hovers on its way to each click.
+    for (const Point p : {Point(100, 100), Point(170, 100), Point(170, 160)}) {
+        pointer = at({p.x - 10, p.y - 5});
+        movePointer(*view, pointer);
+        pointer = at(p);
+        movePointer(*view, pointer);
+        click(p);
+    }
+    view->setTool(0);
+    ASSERT_EQ(numberOfGraphics(), 1u);
+    auto *bezier = dynamic_cast<QMBezier *>(canvas->rootGroup()->shapesAndGroupsAndFrames().front().get());
+    ASSERT_TRUE(bezier);
+    EXPECT_EQ(bezier->path()->numberOfPathPointsInAllContours(), 3);
+    // On the pixel grid for its one-point line.
+    EXPECT_EQ(bezier->rectInCanvasSpace(), Rect(100.5, 100.5, 70, 60));
+}
+
 TEST_F(CanvasGestureTest, TheEditToolDragsAPointOfTheEditedBezier)
 {
     qm::BezierPath corner;
@@ -247,6 +268,60 @@ TEST_F(CanvasGestureTest, CommandClickWalksDownAStackButNotAfterADrag)
     moveTo({51, 50});
     release();
     EXPECT_EQ(selected(), std::vector<QMGraphic *>{bottom.get()});
+}
+
+TEST_F(CanvasGestureTest, ADoubleClickEntersANonEmptyGroupAtTheGraphicUnderThePointer)
+{
+    const auto group = addGroup();
+    const auto left = addRectangle(20, 20, 40, 40, group.get());
+    const auto right = addRectangle(100, 20, 40, 40, group.get());
+    commit();
+    struct Case {
+        const char *what;
+        Point at;
+        Qt::KeyboardModifiers keys;
+        QMGroup *entered;
+        QMGraphic *selectedAfter;
+    } cases[] = {
+        {"a group", {120, 40}, Qt::NoModifier, group.get(), right.get()},
+        {"with Command", {40, 40}, Qt::ControlModifier, nullptr, group.get()},
+    };
+    for (const auto &c : cases) {
+        canvas->setActiveGroup(canvas->rootGroup());
+        canvas->setSelection({});
+        commit();
+        modifiers = c.keys;
+        click(c.at);
+        press(c.at, nullptr, 2);
+        release();
+        EXPECT_EQ(canvas->activeGroup(), c.entered ? c.entered : canvas->rootGroup()) << c.what;
+        EXPECT_EQ(selected(), std::vector<QMGraphic *>{c.selectedAfter}) << c.what;
+    }
+    modifiers = Qt::NoModifier;
+}
+
+// A selected frame's dependant follows the frame by its layout, and the drag moves it itself
+// only while Command is down: either way it moves once, also when Command changes mid-drag.
+TEST_F(CanvasGestureTest, AFramesSelectedDependantMovesOnceWithOrWithoutCommand)
+{
+    const auto frame = addFrame(0, 0, 60, 60);
+    const auto inside = addRectangle(10, 10, 20, 20);
+    canvas->setSelection(setOf({frame, inside}));
+    commit();
+    ASSERT_TRUE(inside->transitivelyDependsOnFrame(frame.get()));
+    press({5, 45});
+    moveTo({25, 45});
+    EXPECT_EQ(frame->rectInCanvasSpace().origin, Point(20, 0));
+    EXPECT_EQ(inside->rectInCanvasSpace().origin, Point(30, 10)) << "following its frame";
+    setKeys(Qt::ControlModifier, Qt::Key_Control);
+    EXPECT_EQ(inside->rectInCanvasSpace().origin, Point(30, 10)) << "moved by the drag";
+    moveTo({35, 45});
+    EXPECT_EQ(inside->rectInCanvasSpace().origin, Point(40, 10)) << "moved by the drag";
+    setKeys(Qt::NoModifier, Qt::Key_Control);
+    EXPECT_EQ(inside->rectInCanvasSpace().origin, Point(40, 10)) << "following its frame again";
+    release();
+    EXPECT_EQ(frame->rectInCanvasSpace().origin, Point(30, 0));
+    EXPECT_EQ(inside->rectInCanvasSpace().origin, Point(40, 10));
 }
 
 TEST_F(CanvasGestureTest, DraggingOntoAnotherCanvasMovesTheGraphicThere)

@@ -212,6 +212,34 @@ TEST_F(CanvasViewTest, ScrollBarsStoreTheOffsetAndAnEmptyDeskStaysAtZero)
     EXPECT_EQ(stored, qm::Point(0, 0));
 }
 
+// The desk moves under a still pointer: what it hovers follows at once, before any move.
+TEST_F(CanvasViewTest, AWheelScrollRefreshesTheHoverUnderTheStillPointer)
+{
+    QMCanvasScrollView scroll;
+    scroll.resize(640, 480);
+    QMCanvasView &shown = *scroll.canvasView();
+    shown.setDocument(document.get());
+    setCanvasSize(1000, 800);
+    const auto rect = addRectangle(400, 400, 100, 100);
+    desk->setSingleSelectedCanvas(canvas);
+    shown.setDesk(desk);
+    commit();
+    scroll.show();
+    settle();
+    shown.setOffset({450, 450});
+    shown.scrollToOffset();
+    const QPointF overRect =
+        shown.widgetPointForViewPoint(shown.geometry()->viewPointForModelPoint(qm::Point(450, 410), *canvas));
+    movePointer(shown, overRect);
+    ASSERT_EQ(shown.geometry()->hoveredGraphic, rect.get());
+    // Two notches down move the desk up by 80 points: the pointer is left below the rectangle.
+    const QPointF inScroll = shown.mapTo(&scroll, overRect);
+    QWheelEvent wheel(inScroll, scroll.mapToGlobal(inScroll), QPoint(), QPoint(0, -240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&scroll, &wheel);
+    EXPECT_EQ(shown.geometry()->hoveredGraphic, nullptr);
+}
+
 TEST_F(CanvasViewTest, NamesShrinkToFitTheirCanvasButNotBelowTwoPoints)
 {
     struct Case {

@@ -3,6 +3,7 @@
 // and a press beside it or the select tool ends it.
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -140,6 +141,71 @@ TEST_F(CanvasTextEditingTest, ReturnEditsTheSelectedTextAndTheSelectToolEndsIt)
     EXPECT_FALSE(editor()->isVisible());
     EXPECT_FALSE(text->isTextBeingEdited());
     EXPECT_FALSE(rendererLeavesTextOut());
+}
+
+// The text in the font colour, for every target and colour setting alike (colours are tags
+// here), and the insertion point grey whatever the text's colour.
+TEST_F(CanvasTextEditingTest, TheEditorDrawsTheFontColourWithAGreyInsertionPoint)
+{
+    text->setFontColor(color(0.8, 0.1, 0.2));
+    text->setFontSize(24);
+    commit();
+    // No blinking: the insertion point stays shown for the picture.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    struct Case {
+        int target;
+        bool honorsCalibratedColors;
+    };
+    for (const Case &c : {Case{1, true}, Case{64, false}, Case{32, false}, Case{2, true}}) {
+        document->setOperatingSystem(c.target);
+        document->setHonorsCalibratedColors(c.honorsCalibratedColors);
+        doubleClick(besideText());
+        ASSERT_TRUE(editor()->hasFocus()) << c.target;
+
+        const QImage shot = editor()->viewport()->grab().toImage();
+        const QRect caret = editor()->cursorRect();
+        const auto near = [](QRgb pixel, int r, int g, int b) {
+            return qAlpha(pixel) == 255 && std::abs(qRed(pixel) - r) <= 2 && std::abs(qGreen(pixel) - g) <= 2
+                   && std::abs(qBlue(pixel) - b) <= 2;
+        };
+        int grey = 0, red = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb pixel = shot.pixel(x, y);
+                red += near(pixel, 204, 26, 51);
+                grey += near(pixel, 128, 128, 128) && x >= caret.left() - 1 && x <= caret.right() + 1;
+            }
+        EXPECT_GT(red, 20) << c.target << ": the text";
+        EXPECT_GE(grey, caret.height() / 2) << c.target << ": the insertion point";
+        view->setTool(0);
+    }
+    QApplication::setCursorFlashTime(flashTime);
+}
+
+// A zoom from the zoom controls hands the keys back to the view; a zoom while editing
+// leaves them with the editor.
+TEST_F(CanvasTextEditingTest, AZoomGivesTheFocusBackToTheViewUnlessTheEditorHasIt)
+{
+    QWidget window;
+    view->setParent(&window);
+    // The fixture owns the view: take it back before the window goes.
+    struct Unparent {
+        QWidget *widget;
+        ~Unparent() { widget->setParent(nullptr); }
+    } unparent{view.get()};
+    auto *other = new QLineEdit(&window);
+    window.show();
+    settle();
+    other->setFocus();
+    ASSERT_TRUE(other->hasFocus());
+    view->setZoom(2);
+    EXPECT_TRUE(view->hasFocus());
+
+    doubleClick(besideText());
+    ASSERT_TRUE(editor()->hasFocus());
+    view->setZoom(1);
+    EXPECT_TRUE(editor()->hasFocus());
 }
 
 // The editor lays out at four times the size; its lines must still break where the canvas
