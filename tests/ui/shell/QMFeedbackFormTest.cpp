@@ -46,7 +46,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if mode == 'slow':
             time.sleep(5)
         if mode == 'close':
-            self.wfile.write(b'HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial')
+            # Cut inside the head: with a whole 200 head the client may count the short body as
+            # delivered, depending on when it reads the close.
+            self.wfile.write(b'HTTP/1.1 200 OK\r\nContent-Le')
             self.wfile.flush()
             self.close_connection = True
             return
