@@ -1,34 +1,10 @@
 #include "ui/inspectors/QMInspectorHeaderLabel.h"
 
-#include <QMouseEvent>
-#include <QPaintEvent>
-
 #include "artwork/QMStylebook.h"
-#include "ui/controls/QMControlDrawing.h"
 
-QMInspectorHeaderLabel::QMInspectorHeaderLabel(const QString &text, QWidget *parent) : QWidget(parent), m_text(text) {}
+QMInspectorHeaderLabel::QMInspectorHeaderLabel(const QString &text, QWidget *parent) : QMInspectorLabelText(text, parent) {}
 
-void QMInspectorHeaderLabel::setText(const QString &text)
+void QMInspectorHeaderLabel::drawTitle(qm::DrawingContext &c, const qm::Rect &frame) const
 {
-    m_text = text;
-    update();
-}
-
-void QMInspectorHeaderLabel::paintEvent(QPaintEvent *event)
-{
-    QMControlDrawing::paint(this, false, event->rect(), [this](qm::DrawingContext &c, const qm::Rect &) {
-        QMStylebook::drawInspectorHeaderLabel(c, {0, 0, double(width()), double(height())}, m_text);
-    });
-}
-
-void QMInspectorHeaderLabel::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_forwarder.press(event, m_target))
-        QWidget::mousePressEvent(event);
-}
-
-void QMInspectorHeaderLabel::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_forwarder.release(event))
-        QWidget::mouseReleaseEvent(event);
+    QMStylebook::drawInspectorHeaderLabel(c, frame, text());
 }

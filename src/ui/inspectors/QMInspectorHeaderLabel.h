@@ -1,33 +1,19 @@
 #pragma once
 
-#include <QPointer>
-#include <QString>
-#include <QWidget>
-
-#include "ui/inspectors/QMInspectorClickForwarder.h"
-
-class QAbstractButton;
+#include "ui/inspectors/QMInspectorLabelText.h"
 
 // The title of a header drawn as the interface pictures draw it; a click on it is a click of
 // its target button (highlighted while the mouse is down).
-class QMInspectorHeaderLabel : public QWidget {
+class QMInspectorHeaderLabel : public QMInspectorLabelText {
     Q_OBJECT
 
 public:
     explicit QMInspectorHeaderLabel(const QString &text = QString(), QWidget *parent = nullptr);
 
-    QString text() const { return m_text; }
-    void setText(const QString &text);
-    QAbstractButton *target() const { return m_target; }
-    void setTarget(QAbstractButton *button) { m_target = button; }
+    QAbstractButton *target() const { return clickDelegate(); }
+    void setTarget(QAbstractButton *button) { setClickDelegate(button); }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QString m_text;
-    QPointer<QAbstractButton> m_target;
-    QMInspectorClickForwarder m_forwarder;
+    bool isFlipped() const override { return false; }
+    void drawTitle(qm::DrawingContext &context, const qm::Rect &frame) const override;
 };

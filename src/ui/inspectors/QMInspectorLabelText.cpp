@@ -47,7 +47,7 @@ void QMInspectorLabelText::drawTitle(qm::DrawingContext &c, const qm::Rect &fram
 
 void QMInspectorLabelText::paintEvent(QPaintEvent *event)
 {
-    QMControlDrawing::paint(this, true, event->rect(), [this](qm::DrawingContext &c, const qm::Rect &) {
+    QMControlDrawing::paint(this, isFlipped(), event->rect(), [this](qm::DrawingContext &c, const qm::Rect &) {
         drawTitle(c, {0, 0, double(width()), double(height())});
     });
 }

@@ -37,6 +37,7 @@ protected:
     // The title from the rectangle's top, in the static text colour.
     static void drawTitleText(qm::DrawingContext &context, const qm::Rect &rect, const QString &title,
                               const qm::Font &font, qm::TextAlignment alignment);
+    virtual bool isFlipped() const { return true; }
     virtual void drawTitle(qm::DrawingContext &context, const qm::Rect &frame) const;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
