@@ -30,9 +30,11 @@ QMObjectController::QMObjectController() = default;
 
 QMObjectController::~QMObjectController()
 {
-    for (const auto &[key, count] : m_watchedKeys)
-        for (const auto &object : m_selection)
-            object->removeObserver(this, key, this);
+    std::unordered_set<const qm::KVObject *> seen;
+    for (const auto &object : m_selection)
+        if (seen.insert(object.get()).second)
+            for (const auto &[key, count] : m_watchedKeys)
+                object->removeObserver(this, key, this);
 }
 
 const qm::Value &QMObjectController::multipleValuesMarker()
@@ -66,11 +68,12 @@ void QMObjectController::setSelectedObjects(std::vector<std::shared_ptr<qm::KVOb
             before.insert(object.get());
         for (const auto &object : objects)
             after.insert(object.get());
-        // Left first, in reverse, so each observer's registrations unwind from their end.
-        for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it)
-            if (!after.count(it->get()) && before.erase(it->get()))
+        // In the order they were observed: a removal finds its entry near the front of the
+        // observer's list of observed objects.
+        for (const auto &object : m_selection)
+            if (!after.count(object.get()) && before.erase(object.get()))
                 for (const auto &[key, count] : m_watchedKeys)
-                    (*it)->removeObserver(this, key, this);
+                    object->removeObserver(this, key, this);
         std::unordered_set<const qm::KVObject *> added;
         for (const auto &object : objects)
             if (!before.count(object.get()) && added.insert(object.get()).second)
@@ -103,9 +106,9 @@ void QMObjectController::watchKey(const QString &key, bool on)
     } else if (!on && count == 0) {
         m_watchedKeys.erase(key);
         std::unordered_set<const qm::KVObject *> seen;
-        for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it)
-            if (seen.insert(it->get()).second)
-                (*it)->removeObserver(this, key, this);
+        for (const auto &object : m_selection)
+            if (seen.insert(object.get()).second)
+                object->removeObserver(this, key, this);
     }
 }
 
