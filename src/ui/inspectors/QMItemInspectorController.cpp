@@ -76,34 +76,43 @@ void QMItemInspectorController::setInspectorViewController(QMInspectorViewContro
     m_panel = panel;
 }
 
+namespace {
+
+// A section's editor request goes unchanged to its panel, when it has one.
+template <class Item>
+void forwardEdit(QMInspectorViewController *panel,
+                 void (QMInspectorViewController::*edit)(const std::shared_ptr<Item> &, QWidget *),
+                 const std::shared_ptr<Item> &item, QWidget *view)
+{
+    if (panel)
+        (panel->*edit)(item, view);
+}
+
+} // namespace
+
 void QMItemInspectorController::editColor(const std::shared_ptr<QMColor> &color, QWidget *view)
 {
-    if (QMInspectorViewController *panel = inspectorViewController())
-        panel->editColor(color, view);
+    forwardEdit(inspectorViewController(), &QMInspectorViewController::editColor, color, view);
 }
 
 void QMItemInspectorController::editGradient(const std::shared_ptr<QMGradient> &gradient, QWidget *view)
 {
-    if (QMInspectorViewController *panel = inspectorViewController())
-        panel->editGradient(gradient, view);
+    forwardEdit(inspectorViewController(), &QMInspectorViewController::editGradient, gradient, view);
 }
 
 void QMItemInspectorController::editShadow(const std::shared_ptr<QMShadow> &shadow, QWidget *view)
 {
-    if (QMInspectorViewController *panel = inspectorViewController())
-        panel->editShadow(shadow, view);
+    forwardEdit(inspectorViewController(), &QMInspectorViewController::editShadow, shadow, view);
 }
 
 void QMItemInspectorController::editImage(const std::shared_ptr<QMImage> &image, QWidget *view)
 {
-    if (QMInspectorViewController *panel = inspectorViewController())
-        panel->editImage(image, view);
+    forwardEdit(inspectorViewController(), &QMInspectorViewController::editImage, image, view);
 }
 
 void QMItemInspectorController::editVariable(const std::shared_ptr<QMVariable> &variable, QWidget *view)
 {
-    if (QMInspectorViewController *panel = inspectorViewController())
-        panel->editVariable(variable, view);
+    forwardEdit(inspectorViewController(), &QMInspectorViewController::editVariable, variable, view);
 }
 
 QWidget *QMItemInspectorController::lastViewUsedForEditingItem() const
