@@ -376,6 +376,9 @@ public:
     // The window set-up calls it before any other observer registers; idempotent.
     void startObservingChanges();
     bool isObservingChanges() const { return m_changeObserver != nullptr; }
+    // Hands the change record of each of the document's change notifications to the handler.
+    static qm::NotificationCenter::ScopedObserver observeChanges(const QMDocument *document,
+                                                                 std::function<void(const QMDocumentChanges &)> handler);
     // What a finished change batch requires of the document: drives the canvas view, then
     // regenerates the code when the record touches what the code shows.
     void documentDidChange(const QMDocumentChanges &changes);

@@ -16,19 +16,26 @@ void QMDocument::setShouldGenerateCode(bool generate)
     codeGenerationAttributeDidChange();
 }
 
+qm::NotificationCenter::ScopedObserver QMDocument::observeChanges(const QMDocument *document,
+                                                                  std::function<void(const QMDocumentChanges &)> handler)
+{
+    return qm::NotificationCenter::ScopedObserver(
+        qm::NotificationCenter::defaultCenter(), QString::fromLatin1(QMDocumentDidChangeNotification), document,
+        [handler = std::move(handler)](const qm::Notification &notification) {
+            const auto found = notification.userInfo.find(QStringLiteral("changes"));
+            if (found == notification.userInfo.end())
+                return;
+            if (const auto changes = found->second.toObject<QMDocumentChanges>())
+                handler(*changes);
+        });
+}
+
 void QMDocument::startObservingChanges()
 {
     if (m_changeObserver)
         return;
     m_changeObserver = std::make_unique<qm::NotificationCenter::ScopedObserver>(
-        qm::NotificationCenter::defaultCenter(), QString::fromLatin1(QMDocumentDidChangeNotification), this,
-        [this](const qm::Notification &notification) {
-            const auto found = notification.userInfo.find(QStringLiteral("changes"));
-            if (found == notification.userInfo.end())
-                return;
-            if (const auto changes = found->second.toObject<QMDocumentChanges>())
-                documentDidChange(*changes);
-        });
+        observeChanges(this, [this](const QMDocumentChanges &changes) { documentDidChange(changes); }));
 }
 
 bool QMDocument::changesRequireCodeUpdate(const QMDocumentChanges &changes) const

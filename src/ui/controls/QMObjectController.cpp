@@ -1,6 +1,7 @@
 #include "ui/controls/QMObjectController.h"
 
 #include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -29,7 +30,11 @@ QMObjectController::QMObjectController() = default;
 
 QMObjectController::~QMObjectController()
 {
-    watchSelection(false);
+    std::unordered_set<const qm::KVObject *> seen;
+    for (const auto &object : m_selection)
+        if (seen.insert(object.get()).second)
+            for (const auto &[key, count] : m_watchedKeys)
+                object->removeObserver(this, key, this);
 }
 
 const qm::Value &QMObjectController::multipleValuesMarker()
@@ -57,9 +62,30 @@ bool QMObjectController::isMarker(const qm::Value &value)
 
 void QMObjectController::setSelectedObjects(std::vector<std::shared_ptr<qm::KVObject>> objects)
 {
-    watchSelection(false);
+    if (!m_watchedKeys.empty()) {
+        std::unordered_set<const qm::KVObject *> before, after;
+        for (const auto &object : m_selection)
+            before.insert(object.get());
+        for (const auto &object : objects)
+            after.insert(object.get());
+        // In the order they were observed: a removal finds its entry near the front of the
+        // observer's list of observed objects.
+        for (const auto &object : m_selection)
+            if (!after.count(object.get()) && before.erase(object.get()))
+                for (const auto &[key, count] : m_watchedKeys)
+                    object->removeObserver(this, key, this);
+        std::unordered_set<const qm::KVObject *> added;
+        for (const auto &object : objects)
+            if (!before.count(object.get()) && added.insert(object.get()).second)
+                for (const auto &[key, count] : m_watchedKeys)
+                    object->addObserver(this, key, 0, this);
+    }
     m_selection = std::move(objects);
-    watchSelection(true);
+    notifySelectionPaths();
+}
+
+void QMObjectController::notifySelectionPaths()
+{
     std::set<QString> paths;
     for (const auto &[token, observation] : m_observations)
         if (observation.path.startsWith(selectionPrefix()))
@@ -68,19 +94,22 @@ void QMObjectController::setSelectedObjects(std::vector<std::shared_ptr<qm::KVOb
         notify(path);
 }
 
-void QMObjectController::watchSelection(bool on)
+void QMObjectController::watchKey(const QString &key, bool on)
 {
-    std::set<QString> keys;
-    for (const auto &[token, observation] : m_observations)
-        if (observation.path.startsWith(selectionPrefix()))
-            keys.insert(observation.path.mid(selectionPrefix().size()));
-    for (const auto &object : m_selection)
-        for (const QString &key : keys) {
-            if (on)
+    int &count = m_watchedKeys[key];
+    count += on ? 1 : -1;
+    if (on && count == 1) {
+        std::unordered_set<const qm::KVObject *> seen;
+        for (const auto &object : m_selection)
+            if (seen.insert(object.get()).second)
                 object->addObserver(this, key, 0, this);
-            else
+    } else if (!on && count == 0) {
+        m_watchedKeys.erase(key);
+        std::unordered_set<const qm::KVObject *> seen;
+        for (const auto &object : m_selection)
+            if (seen.insert(object.get()).second)
                 object->removeObserver(this, key, this);
-        }
+    }
 }
 
 qm::Value QMObjectController::valueForBindingPath(const QString &path) const
@@ -116,19 +145,17 @@ void QMObjectController::setValueForBindingPath(const qm::Value &value, const QS
     const auto selection = m_selection;
     for (const auto &object : selection)
         object->setValueForKeyPath(value, key);
+    // Whatever else shows the path hears of the write, also for keys whose objects do not tell
+    // (computed keys such as a box's visibility).
+    notify(path);
 }
 
 int QMObjectController::observeBindingPath(const QString &path, std::function<void()> changed)
 {
     const int token = m_nextToken++;
-    const bool selectionPath = path.startsWith(selectionPrefix());
-    if (selectionPath) {
-        watchSelection(false);
-        m_observations[token] = {path, std::move(changed)};
-        watchSelection(true);
-    } else {
-        m_observations[token] = {path, std::move(changed)};
-    }
+    m_observations[token] = {path, std::move(changed)};
+    if (path.startsWith(selectionPrefix()))
+        watchKey(path.mid(selectionPrefix().size()), true);
     return token;
 }
 
@@ -137,13 +164,10 @@ void QMObjectController::stopObserving(int token)
     auto found = m_observations.find(token);
     if (found == m_observations.end())
         return;
-    if (found->second.path.startsWith(selectionPrefix())) {
-        watchSelection(false);
-        m_observations.erase(found);
-        watchSelection(true);
-    } else {
-        m_observations.erase(found);
-    }
+    const QString path = found->second.path;
+    m_observations.erase(found);
+    if (path.startsWith(selectionPrefix()))
+        watchKey(path.mid(selectionPrefix().size()), false);
 }
 
 qm::Value QMObjectController::valueForUndefinedKey(const QString &key) const
@@ -168,9 +192,11 @@ void QMObjectController::observeValueForKeyPath(const QString &keyPath, qm::KVOb
 void QMObjectController::notify(const QString &path)
 {
     std::vector<std::function<void()>> calls;
-    for (const auto &[token, observation] : m_observations)
-        if (observation.path == path || observation.path.startsWith(path + QLatin1Char('.')))
+    for (const auto &[token, observation] : m_observations) {
+        const QString &observed = observation.path;
+        if (observed.startsWith(path) && (observed.size() == path.size() || observed.at(path.size()) == QLatin1Char('.')))
             calls.push_back(observation.changed);
+    }
     for (const auto &call : calls)
         call();
 }

@@ -32,6 +32,9 @@ public:
     void setSelectedObjects(std::vector<std::shared_ptr<qm::KVObject>> objects);
     const std::vector<std::shared_ptr<qm::KVObject>> &selectedObjects() const { return m_selection; }
 
+    // Tells every observer of a selection path to read its value again, once per path.
+    void notifySelectionPaths();
+
     qm::Value valueForBindingPath(const QString &path) const;
     void setValueForBindingPath(const qm::Value &value, const QString &path);
 
@@ -53,7 +56,9 @@ protected:
 private:
     void observeValueForKeyPath(const QString &keyPath, qm::KVObject *object, const qm::KVChange &change,
                                 void *context) override;
-    void watchSelection(bool on);
+    // Each key of the selection is observed once on every selected object, however many
+    // bindings read it; a selection change observes only the objects that came and left.
+    void watchKey(const QString &key, bool on);
 
     struct Observation {
         QString path;
@@ -62,6 +67,7 @@ private:
     std::vector<std::shared_ptr<qm::KVObject>> m_selection;
     std::map<QString, qm::Value> m_values;
     std::map<int, Observation> m_observations;
+    std::map<QString, int> m_watchedKeys; // selection key → how many observations read it
     int m_nextToken = 1;
     std::shared_ptr<void> m_lifetime = std::make_shared<char>(0);
 };

@@ -48,6 +48,11 @@ QMSelectingArrayController::~QMSelectingArrayController()
 void QMSelectingArrayController::setContent(Objects content)
 {
     const Objects selected = m_preservesSelection ? selectedObjects() : Objects();
+    setContent(std::move(content), selected);
+}
+
+void QMSelectingArrayController::setContent(Objects content, const Objects &selected)
+{
     content.erase(std::remove(content.begin(), content.end(), nullptr), content.end());
     watchSortKeys(false);
     m_content = std::move(content);
@@ -112,6 +117,11 @@ void QMSelectingArrayController::arrange(const Objects &selected, int fallback)
         });
     const bool changed = arranged != m_arranged;
     m_arranged = std::move(arranged);
+    if (changed) {
+        m_arrangedIndexes.clear();
+        for (size_t i = 0; i < m_arranged.size(); ++i)
+            m_arrangedIndexes.emplace(m_arranged[i].get(), int(i));
+    }
     std::vector<int> indexes;
     for (const auto &object : selected) {
         const int index = arrangedIndexOf(object.get());
@@ -215,10 +225,8 @@ void QMSelectingArrayController::removeObjectsAtArrangedObjectIndexes(const std:
 
 int QMSelectingArrayController::arrangedIndexOf(const qm::KVObject *object) const
 {
-    for (size_t i = 0; i < m_arranged.size(); ++i)
-        if (m_arranged[i].get() == object)
-            return int(i);
-    return -1;
+    const auto found = m_arrangedIndexes.find(object);
+    return found == m_arrangedIndexes.end() ? -1 : found->second;
 }
 
 qm::Value QMSelectingArrayController::valueForUndefinedKey(const QString &key) const

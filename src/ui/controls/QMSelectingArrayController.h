@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QString>
@@ -28,6 +29,9 @@ public:
 
     const Objects &content() const { return m_content; }
     void setContent(Objects content);
+    // New content with these of its objects selected, in one step: observers hear the new
+    // selection once, and objects selected before and after stay observed.
+    void setContent(Objects content, const Objects &selected);
     const Objects &arrangedObjects() const { return m_arranged; }
 
     const std::vector<SortDescriptor> &sortDescriptors() const { return m_sortDescriptors; }
@@ -80,6 +84,7 @@ private:
 
     Objects m_content;
     Objects m_arranged;
+    std::unordered_map<const qm::KVObject *, int> m_arrangedIndexes; // first place of each
     std::vector<int> m_selectionIndexes;
     std::vector<SortDescriptor> m_sortDescriptors;
     std::function<bool(const qm::KVObject &)> m_filter;

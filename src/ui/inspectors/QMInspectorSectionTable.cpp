@@ -1,6 +1,9 @@
 #include "ui/inspectors/QMInspectorSectionTable.h"
 
+#include <cstring>
 #include <set>
+#include <typeindex>
+#include <unordered_map>
 
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
@@ -123,18 +126,122 @@ bool QMInspectorSectionTable::wantsInspectorForProtocol(const qm::KVObject &obje
     return true;
 }
 
+QString QMInspectorSectionTable::boxOfSection(const QString &sectionName)
+{
+    QString box = sectionName;
+    if (!box.isEmpty())
+        box[0] = box[0].toLower();
+    return box;
+}
+
+QString QMInspectorSectionTable::collapsibleBoxOfSection(const QString &sectionName)
+{
+    for (const Row &row : rows())
+        if (row.collapsibleHeader && sectionName == QLatin1String(row.sectionName))
+            return boxOfSection(sectionName);
+    return {};
+}
+
 bool QMInspectorSectionTable::selectionSupports(const Objects &selection, const char *protocol)
 {
     if (selection.empty())
         return false;
     if (!protocol)
         return true;
+    if (ProtocolSet::isInTable(protocol))
+        return wantedProtocols(selection).contains(protocol);
     const QString name = QString::fromLatin1(protocol);
-    for (const auto &object : selection) {
-        if (!object || !wantsInspectorForProtocol(*object, name))
-            return false;
+    return std::all_of(selection.begin(), selection.end(),
+                       [&name](const auto &object) { return object && wantsInspectorForProtocol(*object, name); });
+}
+
+namespace {
+
+// The distinct marker protocols of the table, in first-use order; a protocol's bit is its place.
+const std::vector<const char *> &tableProtocols()
+{
+    static const std::vector<const char *> protocols = [] {
+        std::vector<const char *> names;
+        for (const QMInspectorSectionTable::Row &row : QMInspectorSectionTable::rows())
+            if (row.protocol && std::none_of(names.begin(), names.end(),
+                                             [&row](const char *n) { return std::strcmp(n, row.protocol) == 0; }))
+                names.push_back(row.protocol);
+        return names;
+    }();
+    return protocols;
+}
+
+struct ProtocolMasks {
+    std::uint64_t adopted = 0; // wanted by every object of the class
+    std::uint64_t narrowed = 0; // the model answers per object
+};
+
+const ProtocolMasks &protocolMasksOfClass(const qm::KVObject &object)
+{
+    static std::unordered_map<std::type_index, ProtocolMasks> byClass;
+    const auto found = byClass.find(typeid(object));
+    if (found != byClass.end())
+        return found->second;
+    ProtocolMasks masks;
+    const auto &protocols = tableProtocols();
+    const bool bezier = dynamic_cast<const QMBezier *>(&object) != nullptr;
+    const bool path = dynamic_cast<const QMPathGraphic *>(&object) != nullptr;
+    for (size_t i = 0; i < protocols.size(); ++i) {
+        const QLatin1String name(protocols[i]);
+        const bool perObject = (bezier && (name == QLatin1String("QMBezierPositionProtocol")
+                                           || name == QLatin1String("QMControlPointProtocol")))
+                               || (path && (name == QLatin1String("QMStyleProtocol") || name == QLatin1String("QMTextProtocol")));
+        if (perObject)
+            masks.narrowed |= std::uint64_t(1) << i;
+        else if (QMInspectorSectionTable::wantsInspectorForProtocol(object, QString(name)))
+            masks.adopted |= std::uint64_t(1) << i;
     }
-    return true;
+    return byClass.emplace(typeid(object), masks).first->second;
+}
+
+} // namespace
+
+int QMInspectorSectionTable::ProtocolSet::indexOf(const char *protocol)
+{
+    const auto &protocols = tableProtocols();
+    // Sections keep the table's own strings, so the pointer is found first.
+    for (size_t i = 0; i < protocols.size(); ++i)
+        if (protocols[i] == protocol)
+            return int(i);
+    for (size_t i = 0; i < protocols.size(); ++i)
+        if (std::strcmp(protocols[i], protocol) == 0)
+            return int(i);
+    return -1;
+}
+
+bool QMInspectorSectionTable::ProtocolSet::contains(const char *protocol) const
+{
+    return containsIndex(indexOf(protocol));
+}
+
+QMInspectorSectionTable::ProtocolSet QMInspectorSectionTable::wantedProtocols(const Objects &selection)
+{
+    ProtocolSet wanted;
+    if (selection.empty())
+        return wanted;
+    const auto &protocols = tableProtocols();
+    static const std::vector<QString> names(protocols.begin(), protocols.end());
+    std::uint64_t candidates = protocols.size() >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << protocols.size()) - 1;
+    for (const auto &object : selection) {
+        if (!object)
+            return wanted;
+        const ProtocolMasks &masks = protocolMasksOfClass(*object);
+        candidates &= masks.adopted | masks.narrowed;
+        for (std::uint64_t ask = candidates & masks.narrowed; ask; ask &= ask - 1) {
+            const int i = __builtin_ctzll(ask);
+            if (!wantsInspectorForProtocol(*object, names[size_t(i)]))
+                candidates &= ~(std::uint64_t(1) << i);
+        }
+        if (!candidates)
+            break;
+    }
+    wanted.m_bits = candidates;
+    return wanted;
 }
 
 QMInspectorSectionTable::Objects QMInspectorSectionTable::inspectorSelection(const std::shared_ptr<QMDocument> &document)
@@ -177,8 +284,11 @@ QMInspectorSectionTable::Objects QMInspectorSectionTable::inspectorContent(const
 std::vector<QString> QMInspectorSectionTable::shownSections(const Objects &selection)
 {
     std::vector<QString> shown;
+    if (selection.empty())
+        return shown;
+    const ProtocolSet wanted = wantedProtocols(selection);
     for (const Row &row : rows()) {
-        if (selectionSupports(selection, row.protocol))
+        if (!row.protocol || wanted.contains(row.protocol))
             shown.push_back(QString::fromLatin1(row.identifier));
     }
     return shown;

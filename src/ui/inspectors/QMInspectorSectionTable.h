@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,11 @@ public:
     // The 44 attribute sections; rows up to kExportRowsAfter come before the canvases' export rows.
     static const std::vector<Row> &rows();
     static constexpr int kExportRowsAfter = 13;
+    // The box of a section name ("ImageExport" → "imageExport"), the key of
+    // "isBoxVisible_<box>" and of the document's visible boxes.
+    static QString boxOfSection(const QString &sectionName);
+    // The box of the collapsible header of that section name; empty when it has none.
+    static QString collapsibleBoxOfSection(const QString &sectionName);
 
     // Whether the object wants the section of that marker protocol: the markers its class
     // adopts (subclasses inherit them), narrowed by the model's own answers for path graphics
@@ -33,6 +39,23 @@ public:
     static bool wantsInspectorForProtocol(const qm::KVObject &object, const QString &protocol);
     // No for an empty selection; yes for a section without protocol; else whether all want it.
     static bool selectionSupports(const Objects &selection, const char *protocol);
+
+    // The marker protocols of the table that every object of a selection wants, found in one
+    // walk over the selection: what a class adopts is asked once per class, and only the
+    // markers the model narrows per object (clip shapes, text, point editing) are asked of each.
+    class ProtocolSet {
+    public:
+        bool contains(const char *protocol) const;
+        // The protocol's place among the table's protocols, -1 when the table has none such.
+        static int indexOf(const char *protocol);
+        static bool isInTable(const char *protocol) { return indexOf(protocol) >= 0; }
+        bool containsIndex(int index) const { return index >= 0 && ((m_bits >> index) & 1); }
+
+    private:
+        friend class QMInspectorSectionTable;
+        std::uint64_t m_bits = 0;
+    };
+    static ProtocolSet wantedProtocols(const Objects &selection);
 
     // The inspected objects: the single selected canvas's selected graphics, else the selected
     // canvases, else the selected desk; in Stylebook mode the document.

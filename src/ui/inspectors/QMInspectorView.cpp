@@ -39,7 +39,9 @@ void QMInspectorView::setIsActive(bool active)
 
 void QMInspectorView::setSectionHidden(bool hidden)
 {
-    setHidden(hidden);
+    // Out of the column a shown view would become a window of its own; the layout shows it.
+    if (hidden || parentWidget())
+        setHidden(hidden);
     setIsActive(!hidden);
 }
 
@@ -68,24 +70,13 @@ void QMInspectorView::paintEvent(QPaintEvent *event)
 void QMInspectorView::mousePressEvent(QMouseEvent *event)
 {
     qm::NotificationCenter::defaultCenter().post(QMClosePopoversNotification(), window());
-    if (event->button() == Qt::LeftButton && m_clickDelegate && event->position().x() < width() / 2.0) {
-        m_tracking = true;
-        m_clickDelegate->setDown(true);
+    if (event->position().x() < width() / 2.0 && m_forwarder.press(event, m_clickDelegate))
         return;
-    }
     QWidget::mousePressEvent(event);
 }
 
 void QMInspectorView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_tracking || event->button() != Qt::LeftButton) {
+    if (!m_forwarder.release(event))
         QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    // The click fires wherever the mouse goes up.
-    m_tracking = false;
-    if (m_clickDelegate) {
-        m_clickDelegate->setDown(false);
-        m_clickDelegate->click();
-    }
 }

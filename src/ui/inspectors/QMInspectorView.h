@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/inspectors/QMInspectorClickForwarder.h"
+
 class QMInspectorViewController;
 
 // The root view of an inspector section. It paints its share of its box (the box's bottom
@@ -48,10 +50,10 @@ private:
     bool m_drawSeparator = false;
     bool m_isLastInBox = false;
     bool m_isCollapsibleHeader = false;
-    bool m_tracking = false;
     double m_offset = 0;
     double m_boxHeight = 0;
     double m_desiredHeight = 0;
     QPointer<QWidget> m_inspectorController; // the panel
     QPointer<QAbstractButton> m_clickDelegate;
+    QMInspectorClickForwarder m_forwarder;
 };

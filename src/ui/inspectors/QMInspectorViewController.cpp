@@ -10,6 +10,11 @@
 #include "document/QMCanvas.h"
 #include "document/QMDocument.h"
 #include "document/QMDocumentChanges.h"
+#include "library/QMColor.h"
+#include "library/QMGradient.h"
+#include "library/QMImage.h"
+#include "library/QMShadow.h"
+#include "library/QMVariable.h"
 #include "ui/controls/QMClosePopovers.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/controls/QMSelectingArrayController.h"
@@ -49,17 +54,9 @@ QMInspectorViewController::QMInspectorViewController(std::shared_ptr<QMDocument>
         section->view();
         m_attributeInspectors.push_back(section);
     }
-    if (m_document) {
-        m_documentObserver = qm::NotificationCenter::ScopedObserver(
-            qm::NotificationCenter::defaultCenter(), QString::fromLatin1(QMDocumentDidChangeNotification), m_document.get(),
-            [this](const qm::Notification &notification) {
-                const auto found = notification.userInfo.find(QStringLiteral("changes"));
-                if (found == notification.userInfo.end())
-                    return;
-                if (const auto changes = found->second.toObject<QMDocumentChanges>())
-                    documentDidChange(*changes);
-            });
-    }
+    if (m_document)
+        m_documentObserver = QMDocument::observeChanges(
+            m_document.get(), [this](const QMDocumentChanges &changes) { documentDidChange(changes); });
     reloadSelection();
 }
 
@@ -140,26 +137,36 @@ void QMInspectorViewController::reloadSelection()
 {
     const Objects selection = QMInspectorSectionTable::inspectorSelection(m_document);
     selectionWillChangeTo(selection);
-    m_items->setContent(QMInspectorSectionTable::inspectorContent(m_document));
-    m_items->setSelectedObjects(selection);
+    const Objects before = m_items->selectedObjects();
+    m_items->setContent(QMInspectorSectionTable::inspectorContent(m_document), selection);
+    // The same objects: their bound values are read again all the same, since some of them
+    // (the boxes' visibility, the variables) change without the objects telling.
+    if (m_items->selectedObjects() == before)
+        m_items->notifySelectionPaths();
     selectionDidChangeTo(selection);
 }
 
 bool QMInspectorViewController::supports(const Objects &selection, QMItemInspectorController *section)
 {
-    if (!m_supportCacheValid)
-        return QMInspectorSectionTable::selectionSupports(selection, section->protocol());
-    const auto found = m_supportCache.find(section);
-    if (found != m_supportCache.end())
-        return found->second;
-    return m_supportCache[section] = QMInspectorSectionTable::selectionSupports(selection, section->protocol());
+    if (selection.empty())
+        return false;
+    const char *protocol = section->protocol();
+    if (!protocol)
+        return true;
+    const int index = QMInspectorSectionTable::ProtocolSet::indexOf(protocol);
+    if (index < 0)
+        return QMInspectorSectionTable::selectionSupports(selection, protocol);
+    if (!m_wantedProtocolsValid) {
+        m_wantedProtocols = QMInspectorSectionTable::wantedProtocols(selection);
+        m_wantedProtocolsValid = true;
+    }
+    return m_wantedProtocols.containsIndex(index);
 }
 
 void QMInspectorViewController::selectionWillChangeTo(const Objects &selection)
 {
     m_isRefreshPending = true;
-    m_supportCache.clear();
-    m_supportCacheValid = true;
+    m_wantedProtocolsValid = false;
     updateVirtualInspectorsForSelection(selection);
     for (QMItemInspectorController *section : inspectors()) {
         if (!supports(selection, section)) {
@@ -172,13 +179,13 @@ void QMInspectorViewController::selectionWillChangeTo(const Objects &selection)
 
 void QMInspectorViewController::selectionDidChangeTo(const Objects &selection)
 {
+    m_wantedProtocolsValid = false;
     for (QMItemInspectorController *section : inspectors()) {
         if (supports(selection, section))
             section->setItems(m_items.get());
     }
     m_isRefreshPending = false;
     refresh();
-    m_supportCacheValid = false;
 }
 
 void QMInspectorViewController::updateVirtualInspectorsForSelection(const Objects &selection)
@@ -205,7 +212,6 @@ void QMInspectorViewController::updateVirtualInspectorsForParameters(const std::
     }
     for (auto &[identifier, section] : previous) {
         section->setItems(nullptr);
-        m_supportCache.erase(section);
         section->deleteLater();
     }
     m_virtualAttributeInspectors = std::move(next);
@@ -228,6 +234,8 @@ void QMInspectorViewController::refresh()
         sections.push_back({section->sectionName(), section->isCollapsibleHeader(), view->isActive(), view->desiredHeight()});
     }
     const QMInspectorLayout::Result layout = QMInspectorLayout::layout(sections);
+    // A view that joins the column goes on top; the stacking order is put right only then.
+    bool joined = false;
     for (size_t i = 0; i < shown.size(); ++i) {
         QMInspectorView *view = shown[i]->view();
         const QMInspectorLayout::Placement &p = layout.placements[i];
@@ -235,36 +243,55 @@ void QMInspectorViewController::refresh()
         view->setDrawSeparator(p.drawSeparator);
         view->setIsLastInBox(p.isLastInBox);
         view->setInspectorController(this);
-        if (view->parentWidget() != m_documentView)
+        if (view->parentWidget() != m_documentView) {
             view->setParent(m_documentView);
+            joined = true;
+        }
         view->setGeometry(0, int(p.y), kDocumentViewWidth, int(p.height));
         view->setOffset(p.offset);
         if (p.boxHeight)
             view->setBoxHeight(*p.boxHeight);
         // Inactive views stay in the stack without room or paint.
         view->setVisible(p.alpha > 0);
-        view->raise();
     }
+    // Later views overlap earlier ones (content over its header).
+    if (joined)
+        for (QMItemInspectorController *section : shown)
+            section->view()->raise();
     m_documentView->resize(kDocumentViewWidth, int(layout.height));
     if (focus && focus->isVisible())
         focus->setFocus();
+    // The next refresh may come after the model changed what the objects want.
+    m_wantedProtocolsValid = false;
     emit laidOut();
 }
 
 void QMInspectorViewController::beginInspectorRefresh()
 {
+    // While the panel answers the document's notice, the document takes no new batch; the
+    // refresh that ends the answer lays the change out.
+    if (m_isHandlingDocumentChange) {
+        m_activeStateChangedDuringChange = true;
+        return;
+    }
     if (!m_isBeingDeallocated && m_document)
         m_document->beginInspectorRefresh();
 }
 
 void QMInspectorViewController::endInspectorRefresh()
 {
+    if (m_isHandlingDocumentChange)
+        return;
     if (!m_isBeingDeallocated && m_document)
         m_document->endInspectorRefresh();
 }
 
 void QMInspectorViewController::documentDidChange(const QMDocumentChanges &changes)
 {
+    // A section that turns active while the selection is being shown is laid out by the
+    // refresh that ends it.
+    if (m_isRefreshPending)
+        return;
     const auto canvas = m_document->singleSelectedCanvas();
     bool reload = false;
     if (canvas && changes.changedSelectionInCanvases.contains(canvas->key()))
@@ -272,8 +299,32 @@ void QMInspectorViewController::documentDidChange(const QMDocumentChanges &chang
     else if (changes.selectedDeskDidChange || !changes.desksWithChangedSelectedCanvas.empty()
              || changes.stylebookModeDidChange || changes.inspectorDidChange)
         reload = true;
+    m_isHandlingDocumentChange = true;
+    m_activeStateChangedDuringChange = false;
     if (reload)
         reloadSelection();
+    m_isHandlingDocumentChange = false;
+    if (m_activeStateChangedDuringChange && !reload)
+        refresh();
+}
+
+void QMInspectorViewController::setEditorPopover(Editor editor, QMPopover *popover)
+{
+    m_editorPopovers[editor] = popover;
+}
+
+QMPopover *QMInspectorViewController::editorPopover(Editor editor) const
+{
+    const auto found = m_editorPopovers.find(editor);
+    return found == m_editorPopovers.end() ? nullptr : found->second.data();
+}
+
+QMObjectController &QMInspectorViewController::editedItemController(Editor editor)
+{
+    std::unique_ptr<QMObjectController> &controller = m_editedItems[editor];
+    if (!controller)
+        controller = std::make_unique<QMObjectController>();
+    return *controller;
 }
 
 void QMInspectorViewController::addEditorPopover(QMPopover *popover)
@@ -283,7 +334,12 @@ void QMInspectorViewController::addEditorPopover(QMPopover *popover)
 
 void QMInspectorViewController::closeAllPopovers()
 {
-    for (const QPointer<QMPopover> &popover : m_popovers) {
+    // The editors in their fixed order, then any other.
+    std::vector<QPointer<QMPopover>> all;
+    for (const auto &[editor, popover] : m_editorPopovers)
+        all.push_back(popover);
+    all.insert(all.end(), m_popovers.begin(), m_popovers.end());
+    for (const QPointer<QMPopover> &popover : all) {
         if (popover && popover->isShown())
             popover->performClose();
     }
@@ -298,4 +354,50 @@ void QMInspectorViewController::showEditorPopover(QMPopover *popover, QWidget *v
         closeAllPopovers();
     popover->showRelativeToRect(view->rect(), view, closeOthers ? Qt::RightEdge : Qt::TopEdge);
     m_lastViewUsedForEditingItem = view;
+}
+
+void QMInspectorViewController::editItem(Editor editor, const std::shared_ptr<qm::KVObject> &item, QWidget *view)
+{
+    const bool overOthers = editor == Editor::Variable;
+    if (!overOthers)
+        closeAllPopovers();
+    editedItemController(editor).setSelectedObjects(item ? Objects{item} : Objects{});
+    QMPopover *popover = editorPopover(editor);
+    if (!popover || !view)
+        return;
+    // The variable editor opens above its view, the others beside it.
+    popover->showRelativeToRect(view->rect(), view, overOthers ? Qt::TopEdge : Qt::RightEdge);
+    m_lastViewUsedForEditingItem = view;
+}
+
+void QMInspectorViewController::editColor(const std::shared_ptr<QMColor> &color, QWidget *view)
+{
+    editItem(Editor::Color, color, view);
+}
+
+void QMInspectorViewController::editGradient(const std::shared_ptr<QMGradient> &gradient, QWidget *view)
+{
+    editItem(Editor::Gradient, gradient, view);
+}
+
+void QMInspectorViewController::editShadow(const std::shared_ptr<QMShadow> &shadow, QWidget *view)
+{
+    editItem(Editor::Shadow, shadow, view);
+}
+
+void QMInspectorViewController::editImage(const std::shared_ptr<QMImage> &image, QWidget *view)
+{
+    editItem(Editor::Image, image, view);
+}
+
+void QMInspectorViewController::editVariable(const std::shared_ptr<QMVariable> &variable, QWidget *view)
+{
+    editItem(Editor::Variable, variable, view);
+}
+
+void QMInspectorViewController::editingWasStopped()
+{
+    if (auto *listener = dynamic_cast<QMPopoverStatusUpdateProtocol *>(m_lastViewUsedForEditingItem.data()))
+        listener->editingWasStopped();
+    m_lastViewUsedForEditingItem = nullptr;
 }

@@ -10,11 +10,15 @@
 #include "graphics/QMGraphicAttribute.h"
 #include "platform/KVObject.h"
 #include "platform/NotificationCenter.h"
+#include "ui/inspectors/QMInspectorSectionTable.h"
+#include "ui/QMLibraryItemEditorProtocol.h"
+#include "ui/QMPopoverStatusUpdateProtocol.h"
 
 class QMDocument;
 class QMDocumentChanges;
 class QMItemInspectorController;
 class QMItemVirtualAttributeInspectorController;
+class QMObjectController;
 class QMPopover;
 class QMSelectingArrayController;
 class QScrollArea;
@@ -24,7 +28,9 @@ class QScrollArea;
 // document in Stylebook mode) a column of the sections every one of them wants, stacked in
 // boxes, one per shared symbol parameter after them. It follows the document's change
 // notifications and never polls the model.
-class QMInspectorViewController : public QWidget {
+class QMInspectorViewController : public QWidget,
+                                  public QMLibraryItemEditorProtocol,
+                                  public QMPopoverStatusUpdateProtocol {
     Q_OBJECT
 
 public:
@@ -68,10 +74,24 @@ public:
     void documentDidChange(const QMDocumentChanges &changes);
 
     // The editor popovers; the panel closes them all before opening one.
+    enum class Editor { Color, Gradient, Shadow, Image, Variable, Connection };
+    void setEditorPopover(Editor editor, QMPopover *popover);
+    QMPopover *editorPopover(Editor editor) const;
+    // Holds the item the editor of that kind edits (its selection).
+    QMObjectController &editedItemController(Editor editor);
     void addEditorPopover(QMPopover *popover);
     void closeAllPopovers();
-    QWidget *lastViewUsedForEditingItem() const { return m_lastViewUsedForEditingItem; }
+    QWidget *lastViewUsedForEditingItem() const override { return m_lastViewUsedForEditingItem; }
     void showEditorPopover(QMPopover *popover, QWidget *view, bool closeOthers = true);
+
+    void editColor(const std::shared_ptr<QMColor> &color, QWidget *view) override;
+    void editGradient(const std::shared_ptr<QMGradient> &gradient, QWidget *view) override;
+    void editShadow(const std::shared_ptr<QMShadow> &shadow, QWidget *view) override;
+    void editImage(const std::shared_ptr<QMImage> &image, QWidget *view) override;
+    // Opens over the other editors (the connection editor opens it this way).
+    void editVariable(const std::shared_ptr<QMVariable> &variable, QWidget *view) override;
+    void stopEditing() override { closeAllPopovers(); }
+    void editingWasStopped() override;
 
     static constexpr int kDocumentViewWidth = 260;
 
@@ -86,7 +106,8 @@ private:
     // Close-popovers notices come from the window the panel is in, followed as it moves.
     void followWindow();
     void resizeScrollView();
-    // Whether the selection supports each section, asked once per selection change.
+    // Whether the selection supports the section; the protocols it wants are found once per
+    // selection change.
     bool supports(const Objects &selection, QMItemInspectorController *section);
 
     std::shared_ptr<QMDocument> m_document;
@@ -95,7 +116,11 @@ private:
     QWidget *m_documentView = nullptr;
     std::vector<QMItemInspectorController *> m_attributeInspectors;
     std::vector<QMItemVirtualAttributeInspectorController *> m_virtualAttributeInspectors;
+    void editItem(Editor editor, const std::shared_ptr<qm::KVObject> &item, QWidget *view);
+
     std::vector<QPointer<QMPopover>> m_popovers;
+    std::map<Editor, QPointer<QMPopover>> m_editorPopovers;
+    std::map<Editor, std::unique_ptr<QMObjectController>> m_editedItems;
     QPointer<QWidget> m_lastViewUsedForEditingItem;
     qm::NotificationCenter::ScopedObserver m_documentObserver;
     qm::NotificationCenter::ScopedObserver m_closePopoversObserver;
@@ -103,7 +128,9 @@ private:
     bool m_isRefreshPending = false;
     bool m_substitutionPending = false;
     bool m_isBeingDeallocated = false;
+    bool m_isHandlingDocumentChange = false;
+    bool m_activeStateChangedDuringChange = false;
     int m_layoutCount = 0;
-    std::map<QMItemInspectorController *, bool> m_supportCache;
-    bool m_supportCacheValid = false;
+    QMInspectorSectionTable::ProtocolSet m_wantedProtocols;
+    bool m_wantedProtocolsValid = false; // found for the selection being shown
 };

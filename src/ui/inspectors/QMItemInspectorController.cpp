@@ -11,6 +11,8 @@
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/controls/QMStepper.h"
 #include "ui/controls/QMTextField.h"
+#include "ui/inspectors/QMInspectorSectionTable.h"
+#include "ui/inspectors/QMInspectorSectionText.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 
 namespace {
@@ -47,14 +49,6 @@ std::optional<double> parsedNumber(const QString &text)
     return v;
 }
 
-// Which box a collapsible header opens, and the height of a section by its kind.
-QString boxOfHeader(const QString &identifier)
-{
-    QString box = identifier;
-    box.remove(QStringLiteral("QM")).remove(QStringLiteral("ToggleInspector"));
-    return box.toLower();
-}
-
 } // namespace
 
 QMItemInspectorController::QMItemInspectorController(const QString &identifier, const QString &sectionName,
@@ -80,6 +74,57 @@ QMInspectorViewController *QMItemInspectorController::inspectorViewController() 
 void QMItemInspectorController::setInspectorViewController(QMInspectorViewController *panel)
 {
     m_panel = panel;
+}
+
+namespace {
+
+// A section's editor request goes unchanged to its panel, when it has one.
+template <class Item>
+void forwardEdit(QMInspectorViewController *panel,
+                 void (QMInspectorViewController::*edit)(const std::shared_ptr<Item> &, QWidget *),
+                 const std::shared_ptr<Item> &item, QWidget *view)
+{
+    if (panel)
+        (panel->*edit)(item, view);
+}
+
+} // namespace
+
+void QMItemInspectorController::editColor(const std::shared_ptr<QMColor> &color, QWidget *view)
+{
+    forwardEdit(inspectorViewController(), &QMInspectorViewController::editColor, color, view);
+}
+
+void QMItemInspectorController::editGradient(const std::shared_ptr<QMGradient> &gradient, QWidget *view)
+{
+    forwardEdit(inspectorViewController(), &QMInspectorViewController::editGradient, gradient, view);
+}
+
+void QMItemInspectorController::editShadow(const std::shared_ptr<QMShadow> &shadow, QWidget *view)
+{
+    forwardEdit(inspectorViewController(), &QMInspectorViewController::editShadow, shadow, view);
+}
+
+void QMItemInspectorController::editImage(const std::shared_ptr<QMImage> &image, QWidget *view)
+{
+    forwardEdit(inspectorViewController(), &QMInspectorViewController::editImage, image, view);
+}
+
+void QMItemInspectorController::editVariable(const std::shared_ptr<QMVariable> &variable, QWidget *view)
+{
+    forwardEdit(inspectorViewController(), &QMInspectorViewController::editVariable, variable, view);
+}
+
+QWidget *QMItemInspectorController::lastViewUsedForEditingItem() const
+{
+    QMInspectorViewController *panel = inspectorViewController();
+    return panel ? panel->lastViewUsedForEditingItem() : nullptr;
+}
+
+void QMItemInspectorController::stopEditing()
+{
+    if (QMInspectorViewController *panel = inspectorViewController())
+        panel->stopEditing();
 }
 
 QStringList QMItemInspectorController::boundKeyPaths() const
@@ -151,13 +196,22 @@ QMTextField *QMItemInspectorController::addNumberField(const QString &label, con
     field->setObjectName(key);
     field->setLabel(label);
     field->setGeometry(x, y, width, 20);
-    const auto show = [](QWidget *control, const qm::Value &value) {
+    // A value the field already shows, untouched since, is not formatted again.
+    struct Shown {
+        qm::Value value;
+        QString text;
+        bool valid = false;
+    };
+    const auto show = [last = std::make_shared<Shown>()](QWidget *control, const qm::Value &value) {
         auto *f = static_cast<QMTextField *>(control);
+        if (last->valid && last->value == value && f->text() == last->text && !f->isModified())
+            return;
         if (value.type() == qm::Value::Type::String)
             f->setText(value.toString());
         else
             f->setDoubleValue(value.toDouble());
         f->setModified(false);
+        *last = {value, f->text(), true};
     };
     addBinding(field, key, show, numericBindingOptions(), [](QWidget *control, QMBinding *binding) {
         auto *f = static_cast<QMTextField *>(control);
@@ -211,6 +265,13 @@ void QMItemInspectorController::addCaption(const QString &text, int x, int y, in
     label->setPalette(palette);
 }
 
+QString QMItemInspectorController::placeholderTitle() const
+{
+    QString name = m_identifier;
+    name.remove(QStringLiteral("QM")).remove(QStringLiteral("Inspector"));
+    return name;
+}
+
 void QMItemInspectorController::loadView()
 {
     m_view = new QMInspectorView();
@@ -221,7 +282,7 @@ void QMItemInspectorController::loadView()
     int height = 40;
     if (m_isCollapsibleHeader) {
         // The header's check box opens and closes its box in the document's visible boxes.
-        QAbstractButton *toggle = addCheckBox(m_sectionName, QStringLiteral("isBoxVisible_%1").arg(boxOfHeader(id)), 12, 4, 200);
+        QAbstractButton *toggle = addCheckBox(m_sectionName, QStringLiteral("isBoxVisible_%1").arg(QMInspectorSectionTable::boxOfSection(m_sectionName)), 12, 4, 200);
         m_view->setClickDelegate(toggle);
         height = 26;
     } else if (is("QMPositionInspector")) {
@@ -247,12 +308,19 @@ void QMItemInspectorController::loadView()
         height = 58;
     } else {
         // Its controls come with their own editors; until then the section says what it is.
-        QString name = id;
-        name.remove(QStringLiteral("QM")).remove(QStringLiteral("Inspector"));
-        addCaption(name, 16, 12, 228);
+        auto *title = new QMInspectorSectionText(placeholderTitle(), m_view);
+        title->setObjectName(QStringLiteral("placeholder"));
+        title->setGeometry(8, 10, 244, 20);
     }
     m_view->setDesiredHeight(height);
     m_view->resize(260, height);
     // A section's content is active while its box is open; headers and plain sections always.
-    m_view->setIsActive(true);
+    const QString box = m_isCollapsibleHeader ? QString() : QMInspectorSectionTable::collapsibleBoxOfSection(m_sectionName);
+    if (box.isEmpty()) {
+        m_view->setIsActive(true);
+        return;
+    }
+    addBinding(m_view, QStringLiteral("isBoxVisible_%1").arg(box),
+               [](QWidget *view, const qm::Value &open) { static_cast<QMInspectorView *>(view)->setSectionHidden(!open.toBool()); },
+               booleanBindingOptions(), [](QWidget *, QMBinding *) {});
 }

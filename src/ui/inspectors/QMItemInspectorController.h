@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/QMLibraryItemEditorProtocol.h"
 #include "ui/controls/QMBinding.h"
 #include "ui/inspectors/QMInspectorView.h"
 
@@ -21,7 +22,7 @@ class QAbstractButton;
 // "items.selection.<key>" of the panel's array controller while the section is shown, so one
 // control edits every inspected object and shows an empty field when they differ. Sections
 // whose own controls come later show their name as a placeholder.
-class QMItemInspectorController : public QObject {
+class QMItemInspectorController : public QObject, public QMLibraryItemEditorProtocol {
     Q_OBJECT
 
 public:
@@ -45,6 +46,15 @@ public:
     QMInspectorView *view();
     bool isViewLoaded() const { return m_view != nullptr; }
 
+    // Its controls' editor requests go to the panel.
+    void editColor(const std::shared_ptr<QMColor> &color, QWidget *view) override;
+    void editGradient(const std::shared_ptr<QMGradient> &gradient, QWidget *view) override;
+    void editShadow(const std::shared_ptr<QMShadow> &shadow, QWidget *view) override;
+    void editImage(const std::shared_ptr<QMImage> &image, QWidget *view) override;
+    void editVariable(const std::shared_ptr<QMVariable> &variable, QWidget *view) override;
+    QWidget *lastViewUsedForEditingItem() const override;
+    void stopEditing() override;
+
     // The key paths the section's controls bind to.
     QStringList boundKeyPaths() const;
 
@@ -52,6 +62,8 @@ public:
     static QString selectionKeyPath(const QString &key);
 
 protected:
+    // What a section whose controls come later shows in their place.
+    virtual QString placeholderTitle() const;
     // Adds a number field at (x, y) bound to the key; an empty field while the values differ.
     QMTextField *addNumberField(const QString &label, const QString &key, int x, int y, int width);
     // X and Y on one row, W and H on the next: the frame fields of position sections.

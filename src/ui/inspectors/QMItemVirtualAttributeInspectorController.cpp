@@ -9,3 +9,8 @@ QMItemVirtualAttributeInspectorController::QMItemVirtualAttributeInspectorContro
       m_parameter(std::move(parameter)), m_editorName(identifier())
 {
 }
+
+QString QMItemVirtualAttributeInspectorController::placeholderTitle() const
+{
+    return m_parameter->description().isEmpty() ? m_parameter->name() : m_parameter->description();
+}

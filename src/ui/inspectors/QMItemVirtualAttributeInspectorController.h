@@ -15,6 +15,10 @@ public:
     // The editor kind the parameter's type and kind choose.
     const QString &editorName() const { return m_editorName; }
 
+protected:
+    // The parameter's name until its editor comes.
+    QString placeholderTitle() const override;
+
 private:
     QMGraphicAttribute::Ptr m_parameter;
     QString m_editorName;

@@ -15,6 +15,8 @@
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/controls/QMStepper.h"
 #include "ui/controls/QMTextField.h"
+#include "library/QMColor.h"
+#include "ui/inspectors/QMInspectorSectionText.h"
 #include "ui/inspectors/QMInspectorView.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/inspectors/QMItemInspectorController.h"
@@ -146,6 +148,11 @@ TEST(QMInspectorPanel, SectionViewLeftHalfClicksItsToggleAndEveryClickClosesPopo
     int closes = 0;
     qm::NotificationCenter::ScopedObserver counter(qm::NotificationCenter::defaultCenter(), QMClosePopoversNotification(),
                                                    &window, [&](const qm::Notification &) { ++closes; });
+    QMPopover popover;
+    popover.setContentWidget(new QWidget());
+    panel->setEditorPopover(QMInspectorViewController::Editor::Color, &popover);
+    panel->editColor(nullptr, view);
+    ASSERT_TRUE(popover.isShown());
     const bool wasChecked = toggle->isChecked();
     const bool wasVisible = f.document->orderedVisibleInspectorBoxes().contains(QStringLiteral("fill"));
     // Press in the left half (off the check box itself), release elsewhere: one click.
@@ -153,6 +160,7 @@ TEST(QMInspectorPanel, SectionViewLeftHalfClicksItsToggleAndEveryClickClosesPopo
     EXPECT_TRUE(toggle->isDown());
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(view->width() - 2, view->height() - 3));
     EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(popover.isShown());
     // The header is rebuilt with the panel, so ask the model.
     EXPECT_NE(f.document->orderedVisibleInspectorBoxes().contains(QStringLiteral("fill")), wasVisible);
     toggle = panel->inspectorNamed(QStringLiteral("QMFillToggleInspector"))->view()->clickDelegate();
@@ -220,6 +228,92 @@ TEST(QMInspectorPanel, ParameterSectionsAreReusedByIdentifier)
     EXPECT_EQ(f.panel->virtualAttributeInspectors()[0], sectionB);
     EXPECT_EQ(sectionB->virtualAttribute(), b);
     EXPECT_EQ(f.panel->virtualAttributeInspectors()[1]->editorName(), QStringLiteral("QMPointAttributeInspector"));
+    // Until its editor comes, the section names its parameter.
+    auto *placeholder = sectionB->view()->findChild<QMInspectorSectionText *>(QStringLiteral("placeholder"));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->text(), QStringLiteral("d"));
+}
+
+TEST(QMInspectorPanel, BoxContentFollowsItsCollapsibleHeader)
+{
+    PanelFixture f;
+    f.panel->show();
+    f.canvas->setSelection({f.rectangles[0]});
+    QMInspectorView *header = f.panel->inspectorNamed(QStringLiteral("QMStrokeToggleInspector"))->view();
+    QMInspectorView *settings = f.panel->inspectorNamed(QStringLiteral("QMStrokeSettingsInspector"))->view();
+    QMInspectorView *dash = f.panel->inspectorNamed(QStringLiteral("QMDashPatternInspector"))->view();
+    QMInspectorView *shadowsHeader = f.panel->inspectorNamed(QStringLiteral("QMShadowsToggleInspector"))->view();
+    const bool open = f.document->orderedVisibleInspectorBoxes().contains(QStringLiteral("stroke"));
+    const auto expectContent = [&](bool shown) {
+        for (QMInspectorView *content : {settings, dash}) {
+            EXPECT_EQ(content->isActive(), shown);
+            EXPECT_EQ(content->isVisible(), shown);
+        }
+        // The next box starts right under the last view that takes room.
+        const QMInspectorView *last = shown ? dash : header;
+        EXPECT_EQ(shadowsHeader->y(), last->y() + last->height());
+        EXPECT_EQ(header->clickDelegate()->isChecked(), shown);
+    };
+    expectContent(open);
+    const int layouts = f.panel->layoutCount();
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(20, header->height() / 2));
+    EXPECT_NE(f.document->orderedVisibleInspectorBoxes().contains(QStringLiteral("stroke")), open);
+    expectContent(!open);
+    EXPECT_GT(f.panel->layoutCount(), layouts);
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(20, header->height() / 2));
+    expectContent(open);
+    // Another box's header leaves this box as it is.
+    QMInspectorView *fillHeader = f.panel->inspectorNamed(QStringLiteral("QMFillToggleInspector"))->view();
+    QTest::mouseClick(fillHeader, Qt::LeftButton, {}, QPoint(20, fillHeader->height() / 2));
+    expectContent(open);
+}
+
+// A control that hears when its editor closes.
+class EditingListener : public QWidget, public QMPopoverStatusUpdateProtocol {
+public:
+    void editingWasStopped() override { ++stops; }
+    int stops = 0;
+};
+
+TEST(QMInspectorPanel, EditorsOpenThroughSectionsOneAtATimeButTheVariableEditor)
+{
+    PanelFixture f;
+    using Editor = QMInspectorViewController::Editor;
+    std::map<Editor, std::unique_ptr<QMPopover>> popovers;
+    for (Editor editor : {Editor::Color, Editor::Gradient, Editor::Variable}) {
+        popovers[editor] = std::make_unique<QMPopover>();
+        popovers[editor]->setContentWidget(new QWidget());
+        f.panel->setEditorPopover(editor, popovers[editor].get());
+    }
+    EditingListener control, other;
+    control.resize(20, 20);
+    other.resize(20, 20);
+    control.show();
+    other.show();
+    QMItemInspectorController *section = f.panel->inspectorNamed(QStringLiteral("QMFillSettingsInspector"));
+    QMLibraryItemEditorProtocol &editor = *section; // what a section's controls hold
+
+    auto color = QMColor::colorWithName(QStringLiteral("Red"), qm::Color::rgb(1, 0, 0), f.document->library());
+    editor.editColor(color, &control);
+    EXPECT_TRUE(popovers[Editor::Color]->isShown());
+    EXPECT_EQ(editor.lastViewUsedForEditingItem(), &control);
+    ASSERT_EQ(f.panel->editedItemController(Editor::Color).selectedObjects().size(), 1u);
+    EXPECT_EQ(f.panel->editedItemController(Editor::Color).selectedObjects().front(), color);
+    // Another editor closes the first; the variable editor opens over it.
+    editor.editGradient(nullptr, &other);
+    EXPECT_FALSE(popovers[Editor::Color]->isShown());
+    EXPECT_TRUE(popovers[Editor::Gradient]->isShown());
+    editor.editVariable(nullptr, &control);
+    EXPECT_TRUE(popovers[Editor::Gradient]->isShown());
+    EXPECT_TRUE(popovers[Editor::Variable]->isShown());
+    // The control whose editor closes hears it once, and is forgotten.
+    f.panel->editingWasStopped();
+    EXPECT_EQ(control.stops, 1);
+    EXPECT_EQ(other.stops, 0);
+    EXPECT_EQ(editor.lastViewUsedForEditingItem(), nullptr);
+    editor.stopEditing();
+    for (auto &[kind, popover] : popovers)
+        EXPECT_FALSE(popover->isShown());
 }
 
 } // namespace

@@ -324,6 +324,9 @@ TEST(QMInspectorSectionTable, SelectionsMapToTheirSectionsInOrder)
         {"clip shape", {clip}, join({splitNames("Identity Visibility Oval Position"), splitNames(shapeTail), splitNames("ShadowsToggle")})},
         {"star (a polygon too, without text)", {star}, join({splitNames("Identity Visibility Polygon Star BezierPosition"), splitNames(shapeTail), splitNames(styled)})},
         {"rectangle and oval share", {rectangle, oval}, join({splitNames("Identity Visibility Position"), splitNames(shapeTail), splitNames(text), splitNames(styled)})},
+        // One class, different answers per object: the narrowed markers are asked of each.
+        {"oval and a clip oval", {oval, clip}, join({splitNames("Identity Visibility Oval Position"), splitNames(shapeTail), splitNames("ShadowsToggle")})},
+        {"bezier and a bezier with a selected point", {bezier, editedBezier}, join({splitNames("Identity Visibility"), splitNames(shapeTail), splitNames(bezierStyled)})},
         {"group", {group}, join({splitNames("Identity Visibility Group Position"), splitNames(shapeTail), splitNames("ShadowsToggle GroupShadow")})},
         {"nothing", {}, {}},
     };
