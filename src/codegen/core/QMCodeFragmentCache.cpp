@@ -1,5 +1,6 @@
 #include "codegen/core/QMCodeFragmentCache.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QSet>
@@ -91,7 +92,7 @@ void QMCodeFragmentCache::beginRun(const QMCodeProcedural &code, const QMCode::R
     auto inputs = std::make_unique<RunInputs>(code, request);
     const std::uint64_t canvasKey = request.canvas ? request.canvas->key() : 0;
     if (!m_inputs || !(*m_inputs == *inputs) || canvasKey != m_canvasKey)
-        m_fragments.clear();
+        forgetAllFragments();
     m_inputs = std::move(inputs);
     m_canvasKey = canvasKey;
     m_reused = 0;
@@ -109,9 +110,15 @@ void QMCodeFragmentCache::shareIdentifiers(QMCodeProcedural &code)
     m_helperIdentifierLog = code.helperIdentifierLog();
 }
 
-void QMCodeFragmentCache::clear()
+void QMCodeFragmentCache::forgetAllFragments()
 {
     m_fragments.clear();
+    m_frameReaders.clear();
+}
+
+void QMCodeFragmentCache::clear()
+{
+    forgetAllFragments();
     m_setUp.reset();
     m_setUpDigests.clear();
 }
@@ -181,6 +188,11 @@ void QMCodeFragmentCache::keepSetUp(const QMCanvas &canvas, const QMLibrary &lib
     // Fragments of graphics no longer on the canvas would only hold them.
     for (auto it = m_fragments.begin(); it != m_fragments.end();)
         it = m_setUpDigests.contains(it.key()) ? std::next(it) : m_fragments.erase(it);
+    // Nor should the reads of fragments that are gone.
+    m_frameReaders.clear();
+    for (auto it = m_fragments.cbegin(); it != m_fragments.cend(); ++it)
+        for (std::uint64_t frame : it->recording.frameKeys)
+            m_frameReaders[frame].insert(it.key());
 }
 
 void QMCodeFragmentCache::forgetSetUpUnlessDigestsHold(const QMCode::Graphics &graphics)
@@ -216,6 +228,8 @@ const QMCodeFragmentCache::Fragment *QMCodeFragmentCache::fragment(std::uint64_t
 
 void QMCodeFragmentCache::keep(std::uint64_t graphicKey, Fragment fragment)
 {
+    for (std::uint64_t frame : fragment.recording.frameKeys)
+        m_frameReaders[frame].insert(graphicKey);
     m_fragments.insert(graphicKey, std::move(fragment));
 }
 
@@ -284,21 +298,25 @@ void QMCodeFragmentCache::forgetGraphicsAndDependents(const QMCode::Graphics &gr
     // Then every fragment written against one of them as a frame, until none is left. A
     // fragment holds the frame reads of the fragments inside it, so the groups around a
     // dependent go with it.
-    for (bool more = true; more;) {
-        more = false;
-        for (auto it = m_fragments.begin(); it != m_fragments.end();) {
-            bool reads = dirty.contains(it.key());
-            for (std::uint64_t frame : it->recording.frameKeys)
-                reads = reads || dirty.contains(frame);
-            if (!reads) {
-                ++it;
+    std::vector<std::uint64_t> pending(dirty.begin(), dirty.end());
+    while (!pending.empty()) {
+        const std::uint64_t key = pending.back();
+        pending.pop_back();
+        m_fragments.remove(key);
+        const auto readers = m_frameReaders.constFind(key);
+        if (readers == m_frameReaders.constEnd())
+            continue;
+        for (std::uint64_t reader : *readers) {
+            if (dirty.contains(reader))
                 continue;
-            }
-            if (!dirty.contains(it.key())) {
-                dirty.insert(it.key());
-                more = true;
-            }
-            it = m_fragments.erase(it);
+            const Fragment *read = fragment(reader);
+            if (!read)
+                continue;
+            const auto &frames = read->recording.frameKeys;
+            if (std::find(frames.begin(), frames.end(), key) == frames.end())
+                continue;
+            dirty.insert(reader);
+            pending.push_back(reader);
         }
     }
 }

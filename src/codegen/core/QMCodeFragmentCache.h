@@ -82,6 +82,7 @@ public:
 private:
     QMCodeFragmentCache();
     void forgetGraphicsAndDependents(const QMCode::Graphics &graphics);
+    void forgetAllFragments();
     void forgetSetUpUnlessDigestsHold(const QMCode::Graphics &graphics);
     std::uint64_t setUpDigest(QMGraphic &graphic) const;
 
@@ -89,6 +90,10 @@ private:
     std::unique_ptr<RunInputs> m_inputs;
     std::uint64_t m_canvasKey = 0;
     QHash<std::uint64_t, Fragment> m_fragments;
+    // Per frame, the graphics whose fragments were written against it, so that forgetting
+    // follows the reads instead of scanning every fragment. Entries may outlive their
+    // fragment: they are checked against it when followed.
+    QHash<std::uint64_t, QSet<std::uint64_t>> m_frameReaders;
     QHash<std::uint64_t, qsizetype> m_contentSizes;
     QHash<std::uint64_t, qsizetype> m_headSizes;
     qsizetype m_mainHeadSize = 0;
