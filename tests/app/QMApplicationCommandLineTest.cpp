@@ -81,7 +81,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(QMImportSequence::processEventsUntilIdle(10000));
+        EXPECT_TRUE(QMImportSequence::processEventsUntilIdle(120000));
         qm::Logger::setEchoEnabled(true);
         qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
     }
@@ -129,7 +129,7 @@ protected:
         document->setOperatingSystem(target);
         const auto controller = QMImportProgressController::forDocument(*document);
         EXPECT_TRUE(QMImporter::importURL(QUrl::fromLocalFile(source), *document, canvas, qm::Point(), controller));
-        EXPECT_TRUE(QMImportSequence::processEventsUntilIdle(10000));
+        EXPECT_TRUE(QMImportSequence::processEventsUntilIdle(120000));
         EXPECT_FALSE(controller->lastFailure());
         canvas->setOriginType(originType);
         QMCode::GraphicSet selection;

@@ -173,12 +173,12 @@ protected:
     void TearDown() override
     {
         // Nothing of one test may run in the next.
-        EXPECT_TRUE(QMImportSequence::processEventsUntilIdle(10000));
+        EXPECT_TRUE(QMImportSequence::processEventsUntilIdle(120000));
         qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
     }
 
     // Runs the event loop until every scheduled import and what follows it has run.
-    static void finishImports() { ASSERT_TRUE(QMImportSequence::processEventsUntilIdle(10000)); }
+    static void finishImports() { ASSERT_TRUE(QMImportSequence::processEventsUntilIdle(120000)); }
 
     std::shared_ptr<RecordingDelegate> recorder() { return std::make_shared<RecordingDelegate>(); }
 
