@@ -29,7 +29,9 @@ public:
                                QStringLiteral("0"),
                                QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
                                QStringLiteral("+extension"), QStringLiteral("GLX"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp"), QStringLiteral("-noreset")});
+                               QStringLiteral("tcp"), QStringLiteral("-noreset"),
+                               // A loaded machine can hold an xdotool key past the repeat delay.
+                               QStringLiteral("-r")});
         m_server.setProcessChannelMode(QProcess::SeparateChannels);
         m_server.start();
         if (!m_server.waitForStarted(10000)) {
