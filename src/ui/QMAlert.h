@@ -7,7 +7,6 @@
 // The modal alert every part of the interface makes its alerts with. Alerts keep the standard
 // light look whatever palette the dark document windows use.
 class QMAlert : public QMessageBox {
-    Q_OBJECT
 
 public:
     explicit QMAlert(QWidget *parent = nullptr);

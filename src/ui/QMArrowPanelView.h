@@ -11,7 +11,6 @@
 // The yellow balloon of an expression error: a rounded body with an arrow on one edge and the
 // error's message inside, drawn with a soft shadow. A click fades its window out.
 class QMArrowPanelView : public QWidget {
-    Q_OBJECT
 
 public:
     enum ArrowPosition { ArrowBottom = 0, ArrowTop = 1, ArrowLeft = 2, ArrowRight = 3 };

@@ -6,7 +6,6 @@
 // divider cannot be dragged; with two each pane keeps at least 100 points. Going to one pane
 // remembers the left pane's share of the width, and going back to two restores it.
 class QMCodeSplitView : public QSplitter {
-    Q_OBJECT
 
 public:
     static constexpr int kMinimumPaneWidth = 100;

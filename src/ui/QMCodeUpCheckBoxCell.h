@@ -7,7 +7,6 @@
 // two brackets, the dot raised and the brackets lowered when on. Pressed it loses its drop
 // shadow and darkens by a tenth; disabled it is drawn at 60 % opacity. No title, no image.
 class QMCodeUpCheckBoxCell : public QAbstractButton {
-    Q_OBJECT
 
 public:
     explicit QMCodeUpCheckBoxCell(QWidget *parent = nullptr);

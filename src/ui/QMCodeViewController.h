@@ -11,7 +11,6 @@ class QMCodeView;
 // and, for generators that write a companion file (header, style sheet, script), that file
 // on the right. The document hands it every result; it never asks for code itself.
 class QMCodeViewController : public QWidget, public QMCodeViewInterface {
-    Q_OBJECT
 
 public:
     explicit QMCodeViewController(QWidget *parent = nullptr);

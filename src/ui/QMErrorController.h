@@ -13,7 +13,6 @@ class QWidget;
 // Points at the faulty text of an expression with the error balloon: places it under the text,
 // keeps it there while the view's window moves, and hides it.
 class QMErrorController : public QObject {
-    Q_OBJECT
 
 public:
     explicit QMErrorController(QObject *parent = nullptr);

@@ -10,7 +10,6 @@ class QMArrowPanelView;
 // without activation and refusing focus, so the editor it points into keeps typing. Its shape
 // is the balloon's outline, as a mask, so that it needs no compositor.
 class QMErrorPanel : public QWidget {
-    Q_OBJECT
 
 public:
     explicit QMErrorPanel(QWidget *parent = nullptr);

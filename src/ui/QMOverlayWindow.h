@@ -12,7 +12,6 @@ class QMOverlayWindowHostView;
 // program place its windows. It covers the rectangle the host asks for, with its top edge kept
 // inside the screen's available area.
 class QMOverlayWindow : public QWidget {
-    Q_OBJECT
 
 public:
     // A new overlay for the host, not yet visible; its host's window owns it.

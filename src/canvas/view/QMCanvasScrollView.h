@@ -11,7 +11,6 @@ class QMCanvasView;
 // zoom in) below it. The desk with its margins is scrolled virtually: the scroll bars span
 // the view's frame and the view draws the part they show.
 class QMCanvasScrollView : public QWidget {
-    Q_OBJECT
 public:
     explicit QMCanvasScrollView(QWidget *parent = nullptr);
 

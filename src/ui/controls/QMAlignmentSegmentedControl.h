@@ -5,7 +5,6 @@
 // A segmented control of text-alignment glyphs: five lines per segment, the second and fourth
 // shaped by the segment (left, centre, right, justified).
 class QMAlignmentSegmentedControl : public QMSegmentedControl {
-    Q_OBJECT
 
 public:
     using QMSegmentedControl::QMSegmentedControl;

@@ -8,7 +8,6 @@
 // drawsRowSeparators is set, draws a 1-point line of gridColor along its foot (the device list
 // sets it on every row but its last).
 class QMAuxiliaryTableRowView : public QMTableRowView {
-    Q_OBJECT
 
 public:
     explicit QMAuxiliaryTableRowView(QWidget *parent = nullptr);

@@ -15,7 +15,6 @@ class DrawingContext;
 // shared highlight over its width (full strength while the table has the focus) and its text
 // in the selected table text colour.
 class QMAuxiliaryTableView : public QTableView {
-    Q_OBJECT
 
 public:
     explicit QMAuxiliaryTableView(QWidget *parent = nullptr);

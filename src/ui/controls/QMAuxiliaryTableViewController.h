@@ -15,7 +15,6 @@ class QMBinding;
 // setting either (also to none) reaches the table, until the controller goes away. A data
 // source that arranges an array controller's objects also takes the table's selection.
 class QMAuxiliaryTableViewController : public QMViewController {
-    Q_OBJECT
 
 public:
     explicit QMAuxiliaryTableViewController(QObject *parent = nullptr);

@@ -18,7 +18,6 @@ class QMValueTransformer;
 // the value on its way in (and back, when it allows). Ends with its owner, or goes quiet when
 // the controller goes first.
 class QMBinding : public QObject {
-    Q_OBJECT
 
 public:
     struct Options {

@@ -6,7 +6,6 @@
 // A bitmap at its size in points, pinned to the top-left corner of a white view and cut
 // off at the other edges (the preview window shows canvas bitmaps in it).
 class QMBitmapView : public QMControlView {
-    Q_OBJECT
 
 public:
     explicit QMBitmapView(QWidget *parent = nullptr);

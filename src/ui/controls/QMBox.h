@@ -4,7 +4,6 @@
 
 // A separator box: a band 0.5 high across the middle of its bounds, whatever part is redrawn.
 class QMBox : public QMControlView {
-    Q_OBJECT
 
 public:
     using QMControlView::QMControlView;

@@ -5,7 +5,6 @@
 // The connection-style push button of the inspectors: the artwork's bezel, the title moved 6
 // points right of its centre.
 class QMButton : public QMControlButton {
-    Q_OBJECT
 
 public:
     using QMControlButton::QMControlButton;

@@ -5,7 +5,6 @@
 // The dark check box: the artwork's box and a title in the static text colour at fontSize (the
 // label font size when 0 or less).
 class QMCheckBoxButton : public QMControlButton {
-    Q_OBJECT
 
 public:
     explicit QMCheckBoxButton(QWidget *parent = nullptr);

@@ -10,7 +10,6 @@ class QMObjectController;
 
 // Chooses the graphic that clips a group: "No Clip", then the valid clips in order.
 class QMClipShapePopUpButton : public QMPopUpButton {
-    Q_OBJECT
 
 public:
     explicit QMClipShapePopUpButton(QWidget *parent = nullptr);

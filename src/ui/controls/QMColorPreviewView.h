@@ -5,7 +5,6 @@
 
 // Two colours side by side in a white, shadowed frame: the colour before and after an edit.
 class QMColorPreviewView : public QMControlView {
-    Q_OBJECT
 
 public:
     explicit QMColorPreviewView(QWidget *parent = nullptr);

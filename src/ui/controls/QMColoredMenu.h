@@ -5,7 +5,6 @@
 // A menu whose items may carry their own title colour (the QColor property "qmTextColor"),
 // as the symbol pop-up's entry for a choice that is no longer valid does.
 class QMColoredMenu : public QMenu {
-    Q_OBJECT
 
 public:
     using QMenu::QMenu;

@@ -11,7 +11,6 @@ class DrawingContext;
 // A button of the kit: the platform keeps state, tracking and the click; drawControl paints
 // it in the view's coordinates (y up, or y down when isFlipped). Highlighted means pressed.
 class QMControlButton : public QAbstractButton {
-    Q_OBJECT
 
 public:
     explicit QMControlButton(QWidget *parent = nullptr);

@@ -11,7 +11,6 @@ class DrawingContext;
 // A plain control of the kit: drawControl paints it through the DrawingContext in the view's
 // coordinates (y up, or y down when isFlipped), at the widget's pixel ratio.
 class QMControlView : public QWidget {
-    Q_OBJECT
 
 public:
     explicit QMControlView(QWidget *parent = nullptr);

@@ -5,7 +5,6 @@
 // The pop-up of header bars: a gradient bezel with up and down arrows and separator lines
 // (or, as a zoom pop-up, the bare title), as wide as its selected title.
 class QMDarkPopUpButton : public QMPopUpButton {
-    Q_OBJECT
 
 public:
     explicit QMDarkPopUpButton(QWidget *parent = nullptr);

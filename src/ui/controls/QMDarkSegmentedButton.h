@@ -13,7 +13,6 @@ class DrawingContext;
 // "subtract", "export", "codearea", "libraryarea") and an optional title. Its state does not
 // change the look, and it draws the same enabled or not.
 class QMDarkSegmentedButton : public QMControlButton {
-    Q_OBJECT
 
 public:
     explicit QMDarkSegmentedButton(QWidget *parent = nullptr);

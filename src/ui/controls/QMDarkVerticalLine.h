@@ -4,7 +4,6 @@
 
 // A 1-point vertical line 2 points from the left.
 class QMDarkVerticalLine : public QMControlView {
-    Q_OBJECT
 
 public:
     using QMControlView::QMControlView;

@@ -5,7 +5,6 @@
 // The pop-up with the drop-down bezel (the usage button's): the standard pop-up but for the
 // artwork, 3 points shorter than the frame. Cell and button are one widget here.
 class QMDropDownButtonCell : public QMPopUpButton {
-    Q_OBJECT
 
 public:
     explicit QMDropDownButtonCell(QWidget *parent = nullptr);

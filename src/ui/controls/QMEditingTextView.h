@@ -8,7 +8,6 @@
 // subpixel smoothing so it matches the canvas beneath, with an insertion point of its own
 // colour (the text view's own one inverts what lies beneath).
 class QMEditingTextView : public QTextEdit {
-    Q_OBJECT
 
 public:
     explicit QMEditingTextView(QWidget *parent = nullptr);

@@ -6,7 +6,6 @@
 // root group, so those rows have no eye): it paints nothing and refuses every edit, whatever
 // the item's flags allow: no editor, no check-box toggling.
 class QMEmptyCell : public QStyledItemDelegate {
-    Q_OBJECT
 
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

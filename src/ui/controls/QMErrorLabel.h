@@ -4,7 +4,6 @@
 
 // A label that shows its tool tip at the pointer when clicked (the name check's message).
 class QMErrorLabel : public QLabel {
-    Q_OBJECT
 
 public:
     using QLabel::QLabel;

@@ -6,7 +6,6 @@
 // a pupil when on and the row is hovered, nothing when on and not hovered; the selected text
 // colour on a selected row. It takes every click in its cell.
 class QMEyeButton : public QMControlButton {
-    Q_OBJECT
 
 public:
     explicit QMEyeButton(QWidget *parent = nullptr);

@@ -4,7 +4,6 @@
 
 // A background view laid out from the top, painted in the inspector box colour.
 class QMFlippedView : public QMControlView {
-    Q_OBJECT
 
 public:
     using QMControlView::QMControlView;

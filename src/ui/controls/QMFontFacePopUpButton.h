@@ -9,7 +9,6 @@ class QMFontSelectionController;
 
 // The faces of the chosen family, titled by system name for system fonts.
 class QMFontFacePopUpButton : public QMPopUpButton {
-    Q_OBJECT
 
 public:
     explicit QMFontFacePopUpButton(QWidget *parent = nullptr);

@@ -9,7 +9,6 @@ class QMFontSelectionController;
 // The family pop-up: the system font of each platform, then one submenu of families per
 // platform; a family chosen from a submenu is repeated at the top of the menu.
 class QMFontFamilyPopUpButton : public QMPopUpButton {
-    Q_OBJECT
 
 public:
     explicit QMFontFamilyPopUpButton(QWidget *parent = nullptr);

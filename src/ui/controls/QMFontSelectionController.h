@@ -16,7 +16,6 @@ class QMObjectController;
 // writes the chosen font back; choosing a system font resets the size to its platform default
 // (written at the key path followed by "Size").
 class QMFontSelectionController : public QObject {
-    Q_OBJECT
 
 public:
     // The family marker of a platform's system fonts.

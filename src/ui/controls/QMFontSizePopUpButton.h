@@ -16,7 +16,6 @@ class QMObjectController;
 // The named system sizes of the font's platform beside a free size field; "Custom" stands for
 // a size no name has.
 class QMFontSizePopUpButton : public QMPopUpButton {
-    Q_OBJECT
 
 public:
     explicit QMFontSizePopUpButton(QWidget *parent = nullptr);

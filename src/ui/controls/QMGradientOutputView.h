@@ -11,7 +11,6 @@ class QMGradient;
 // The gradient editor's round preview: the gradient drawn radially from the centre of a
 // white-rimmed disc. It redraws when its document's colour space changes.
 class QMGradientOutputView : public QMControlView {
-    Q_OBJECT
 
 public:
     // What the document posts, with itself as sender, when its colour space changes.

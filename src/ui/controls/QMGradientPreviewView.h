@@ -12,7 +12,6 @@ class QMGradient;
 // It follows the gradient's thumbnail: every edit of the gradient, its stops or their
 // colours redraws it.
 class QMGradientPreviewView : public QMControlView, private qm::KVObserver {
-    Q_OBJECT
 
 public:
     explicit QMGradientPreviewView(QWidget *parent = nullptr);

@@ -4,7 +4,6 @@
 
 // A button that shows its tool tip at the pointer once its click is done.
 class QMHelpButton : public QMButton {
-    Q_OBJECT
 
 public:
     explicit QMHelpButton(QWidget *parent = nullptr);

@@ -5,7 +5,6 @@
 // The application's icon scaled into the bounds: the application's window icon, or the
 // artwork's large picture while the application has none.
 class QMIconView : public QMControlView {
-    Q_OBJECT
 
 public:
     explicit QMIconView(QWidget *parent = nullptr);

@@ -10,7 +10,6 @@ class QMObjectController;
 // A standard pop-up that carries, for whoever binds it, the label beside it and the object and
 // key path its choice belongs to. It adds no behaviour of its own.
 class QMImageSelectorPopUpButton : public QMPopUpButton {
-    Q_OBJECT
 
 public:
     explicit QMImageSelectorPopUpButton(QWidget *parent = nullptr);

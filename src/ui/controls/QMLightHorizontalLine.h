@@ -4,7 +4,6 @@
 
 // A 1-point line 2 points above the foot, darkest at its middle and clear at both ends.
 class QMLightHorizontalLine : public QMControlView {
-    Q_OBJECT
 
 public:
     using QMControlView::QMControlView;

@@ -5,7 +5,6 @@
 // Chooses manual retain and release (tag 0) or automatic reference counting (tag 1) and
 // takes the width its choice needs.
 class QMMemoryManagementPopUpButton : public QMPopUpButton {
-    Q_OBJECT
 
 public:
     explicit QMMemoryManagementPopUpButton(QWidget *parent = nullptr);

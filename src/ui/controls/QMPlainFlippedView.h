@@ -12,7 +12,6 @@
 // controls (its children, which it does not own through these references: a reference ends
 // when its control goes away).
 class QMPlainFlippedView : public QWidget {
-    Q_OBJECT
 
 public:
     using QWidget::QWidget;

@@ -5,7 +5,6 @@
 // A pop-up that shows a bezel around its title only while the pointer is over it; the bezel
 // hugs the leading words of the title that fit and ends 8 points before the right edge.
 class QMPlainPopUpButton : public QMPopUpButton {
-    Q_OBJECT
 
 public:
     explicit QMPlainPopUpButton(QWidget *parent = nullptr);

@@ -6,7 +6,6 @@
 // chosen model's title ("HSB ", "RGB "), in a title rectangle 12 points wider and 5 points
 // further left than the standard one. Cell and button are one widget here.
 class QMPopUpButtonCellColorMode : public QMPopUpButton {
-    Q_OBJECT
 
 public:
     explicit QMPopUpButtonCellColorMode(QWidget *parent = nullptr);

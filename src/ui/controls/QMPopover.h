@@ -13,7 +13,6 @@
 // A click outside closes it when popoverShouldClose agrees. It is no Qt::Popup, whose
 // pointer grab would keep the eyedropper from reading clicks elsewhere.
 class QMPopover : public QWidget {
-    Q_OBJECT
 
 public:
     explicit QMPopover(QWidget *parent = nullptr);

@@ -4,7 +4,6 @@
 
 // The dark radio button: a light ring with a dot when on, a white title.
 class QMRadioButton : public QMControlButton {
-    Q_OBJECT
 
 public:
     explicit QMRadioButton(QWidget *parent = nullptr);

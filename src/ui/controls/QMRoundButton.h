@@ -4,7 +4,6 @@
 
 // A small round plus or minus button.
 class QMRoundButton : public QMControlButton {
-    Q_OBJECT
 
 public:
     using QMControlButton::QMControlButton;

@@ -8,7 +8,6 @@
 // rounded: it shows its own corner ("lt", "rt", "lb", "rb", top as drawn), rounded by 6 when
 // on. Another name shows the doubled rectangle untranslated.
 class QMRoundCornerButton : public QMControlButton {
-    Q_OBJECT
 
 public:
     explicit QMRoundCornerButton(QWidget *parent = nullptr);

@@ -5,7 +5,6 @@
 // A scroll view whose background takes the theme's second table row colour and whose
 // vertical scroller is the dark one.
 class QMScrollView : public QScrollArea {
-    Q_OBJECT
 
 public:
     explicit QMScrollView(QWidget *parent = nullptr);

@@ -8,7 +8,6 @@
 // ("left", "right"; "middle" and anything else plain) with a text-alignment icon for left,
 // middle and right. It behaves as a radio segment: while on it ignores clicks and keys.
 class QMSegmentedButton : public QMControlButton {
-    Q_OBJECT
 
 public:
     explicit QMSegmentedButton(QWidget *parent = nullptr);

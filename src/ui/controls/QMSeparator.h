@@ -4,7 +4,6 @@
 
 // A line along the top of its bounds with the theme's separator shadow.
 class QMSeparator : public QMControlView {
-    Q_OBJECT
 
 public:
     using QMControlView::QMControlView;

@@ -12,7 +12,6 @@ class QMClock;
 // on the arrow sends the action at once and then every 1/30 s while held; the 6 points along
 // the inner edge, where the shadow lies, do nothing. The arrow turns blue under the pointer.
 class QMShadowCutScroller : public QMControlView {
-    Q_OBJECT
 
 public:
     explicit QMShadowCutScroller(bool isRight, QWidget *parent = nullptr);

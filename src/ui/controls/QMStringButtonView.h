@@ -13,7 +13,6 @@ class QMStringButton;
 // picture. The picture turns by the group rotation; clicks are turned back before they are
 // read. Hidden while the selection does not follow frames (frame compatibility 0).
 class QMStringButtonView : public QMControlView {
-    Q_OBJECT
 
 public:
     explicit QMStringButtonView(QWidget *parent = nullptr);

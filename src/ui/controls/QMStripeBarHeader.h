@@ -6,7 +6,6 @@
 
 // A striped section header with a title ("Title" until set).
 class QMStripeBarHeader : public QMControlView {
-    Q_OBJECT
 
 public:
     using QMControlView::QMControlView;

@@ -15,7 +15,6 @@ class QMObjectController;
 // desk when several desks have some). A choice that is no longer valid stays listed last,
 // with the no-symbol image, and the title shows in the error colour.
 class QMSymbolPopUpButton : public QMPopUpButton {
-    Q_OBJECT
 
 public:
     explicit QMSymbolPopUpButton(QWidget *parent = nullptr);

@@ -7,7 +7,6 @@ class QMVariable;
 // The check box of a boolean variable's row: a small rounded box with a check mark, the shared
 // border by editability, the connection tint while pressed. Drawn at fixed places, y down.
 class QMTableCheckBoxButton : public QMControlButton {
-    Q_OBJECT
 
 public:
     explicit QMTableCheckBoxButton(QWidget *parent = nullptr);

@@ -23,7 +23,6 @@ class DrawingContext;
 // edge and pushes its left neighbour. A click that does not drag selects the table row under
 // the mouse; the box takes no keys.
 class QMTableEditableTextField : public QWidget {
-    Q_OBJECT
 
 public:
     enum Style : int { Top = 1, Bottom = 2, Left = 4, Right = 8 };

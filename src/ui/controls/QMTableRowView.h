@@ -10,7 +10,6 @@ class DrawingContext;
 // strength while the row is emphasized (its table has the focus). With the highlight style
 // none it draws no selection.
 class QMTableRowView : public QWidget {
-    Q_OBJECT
 
 public:
     enum SelectionHighlightStyle { HighlightNone, HighlightRegular };

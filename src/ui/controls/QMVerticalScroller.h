@@ -11,7 +11,6 @@ class DrawingContext;
 // The always-visible vertical scroller of the dark theme: a slot with a light line on its left
 // and a rounded knob that brightens at once while the pointer is over it.
 class QMVerticalScroller : public QScrollBar {
-    Q_OBJECT
 
 public:
     explicit QMVerticalScroller(QWidget *parent = nullptr);

@@ -8,7 +8,6 @@
 // load the view gets the placeholder's geometry, size policy and place among its siblings (or
 // in its layout), and the placeholder goes away.
 class QMViewController : public QObject {
-    Q_OBJECT
 
 public:
     explicit QMViewController(QObject *parent = nullptr);

@@ -44,7 +44,6 @@ class QMColorPickerController : public QWidget,
                                 public QMColorPickerRampControlDelegate,
                                 public QMNumberViewPasteTarget,
                                 public QMColorPickerMagnifierDelegate {
-    Q_OBJECT
 
 public:
     struct Components {

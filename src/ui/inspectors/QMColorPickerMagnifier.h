@@ -24,7 +24,6 @@ public:
 // shows the pixels around it enlarged and takes the framed pixel's colour on a click (Escape
 // cancels). A new window for each pick.
 class QMColorPickerMagnifier : public QObject {
-    Q_OBJECT
 
 public:
     explicit QMColorPickerMagnifier(QObject *parent = nullptr);

@@ -24,7 +24,6 @@ public:
 // the inner area, with a round spot at the current colour. Clicks, drags, arrow keys and
 // Ctrl-scrolling move the spot; every change is reported to the delegate.
 class QMColorPickerRampControl : public QMControlView {
-    Q_OBJECT
 
 public:
     static constexpr int kRampSide = 256;

@@ -6,7 +6,6 @@
 // The disclosure header of a box: its triangle points down while the button is on. A press
 // highlights it and the release clicks it wherever the mouse is then.
 class QMInspectorCollapseHeader : public QMControlButton {
-    Q_OBJECT
 
 public:
     explicit QMInspectorCollapseHeader(QWidget *parent = nullptr);

@@ -13,7 +13,6 @@ class QMInspectorSplitView;
 // past where it was when the drag began. While the split view is single it does not drag and
 // shows no resize cursor.
 class QMInspectorHeaderButton : public QAbstractButton {
-    Q_OBJECT
 
 public:
     explicit QMInspectorHeaderButton(QWidget *parent = nullptr);

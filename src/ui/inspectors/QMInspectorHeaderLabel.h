@@ -5,7 +5,6 @@
 // The title of a header drawn as the interface pictures draw it; a click on it is a click of
 // its target button (highlighted while the mouse is down).
 class QMInspectorHeaderLabel : public QMInspectorLabelText {
-    Q_OBJECT
 
 public:
     explicit QMInspectorHeaderLabel(const QString &text = QString(), QWidget *parent = nullptr);

@@ -16,7 +16,6 @@ class DrawingContext;
 // highlights the button and releasing it clicks the button once, so a check box and its
 // caption act as one control.
 class QMInspectorLabelText : public QWidget {
-    Q_OBJECT
 
 public:
     explicit QMInspectorLabelText(const QString &text = QString(), QWidget *parent = nullptr);

@@ -10,7 +10,6 @@
 // pressed in. Each segment tells its left neighbour whether to draw that separator, so the line
 // between two segments follows the right one's state. A disabled segment fades as one layer.
 class QMInspectorSegmentButtonCell : public QMControlButton {
-    Q_OBJECT
 
 public:
     explicit QMInspectorSegmentButtonCell(QWidget *parent = nullptr);

@@ -5,7 +5,6 @@
 // The frame around a section's text view: its content inset by 1 point, and a 1-point line in
 // the border colour around the bounds drawn over the inherited drawing.
 class QMInspectorTextScrollView : public QWidget {
-    Q_OBJECT
 
 public:
     explicit QMInspectorTextScrollView(QWidget *parent = nullptr);

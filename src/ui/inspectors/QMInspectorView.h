@@ -12,7 +12,6 @@ class QMInspectorViewController;
 // lies `offset` below its own), and a click on its left half clicks its toggle button. Its
 // active state says whether it takes part in the layout; changing it rebuilds the panel.
 class QMInspectorView : public QWidget {
-    Q_OBJECT
 
 public:
     explicit QMInspectorView(QWidget *parent = nullptr);

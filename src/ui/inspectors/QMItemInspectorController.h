@@ -23,7 +23,6 @@ class QAbstractButton;
 // control edits every inspected object and shows an empty field when they differ. Sections
 // whose own controls come later show their name as a placeholder.
 class QMItemInspectorController : public QObject, public QMLibraryItemEditorProtocol {
-    Q_OBJECT
 
 public:
     QMItemInspectorController(const QString &identifier, const QString &sectionName, bool collapsibleHeader,

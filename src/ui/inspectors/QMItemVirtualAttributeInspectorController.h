@@ -6,7 +6,6 @@
 // The section of one symbol parameter that every selected object shares. It keeps the
 // parameter it was made for while the selection shares one with the same identifier.
 class QMItemVirtualAttributeInspectorController : public QMItemInspectorController {
-    Q_OBJECT
 
 public:
     explicit QMItemVirtualAttributeInspectorController(QMGraphicAttribute::Ptr parameter, QObject *parent = nullptr);

@@ -10,7 +10,6 @@
 // a 10-point frame on the pixel that will be taken. After a click only the frame remains,
 // filled with the picked colour.
 class QMMagnifierView : public QMControlView {
-    Q_OBJECT
 
 public:
     explicit QMMagnifierView(QWidget *parent = nullptr);

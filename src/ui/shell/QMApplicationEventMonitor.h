@@ -8,7 +8,6 @@ class QEvent;
 // (object: the application) and every Escape key press posts QMEscapeObservingContext (no
 // object), once per physical event however far Qt passes it along. Events go on unchanged.
 class QMApplicationEventMonitor : public QObject {
-    Q_OBJECT
 
 public:
     static constexpr const char *kLeftMouseDownNotification = "QMLeftMouseDownObservingContext";

@@ -8,7 +8,6 @@ class QMDocument;
 // The middle area: the canvas part above, the code part below. Only the code part collapses,
 // only the canvas part takes a change of height, and the divider is kept per document file.
 class QMCanvasCodeSplitView : public QSplitter {
-    Q_OBJECT
 
 public:
     static constexpr int kMinimumPartHeight = 77;

@@ -16,7 +16,6 @@ class QMDocumentWindow;
 // The application's documents: opening, importing, saving and closing them in windows, the
 // commands of the menu bar and the answer to a request to open a file.
 class QMDocumentController : public QObject {
-    Q_OBJECT
 
 public:
     static QMDocumentController &shared();

@@ -13,7 +13,6 @@ class QCheckBox;
 // and then switches its include check box on. A single click (once the double-click interval
 // has passed without a second) or Space shows its picture in the shared preview panel.
 class QMFeedbackImageView : public QLabel {
-    Q_OBJECT
 
 public:
     enum class Accepted { Image, Document };

@@ -11,7 +11,6 @@ class QLabel;
 // well that controls it (the screenshot, or the document's picture) at a readable size, with the
 // file's name. One panel serves every well; a well takes control when it opens the panel.
 class QMFeedbackPreviewPanel : public QWidget {
-    Q_OBJECT
 
 public:
     static constexpr QSize kMaximumPictureSize{640, 480};

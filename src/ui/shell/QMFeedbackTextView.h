@@ -5,7 +5,6 @@
 // The message field of the feedback form: draws a grey invitation while it is empty; Tab and
 // Backtab move the focus on instead of typing.
 class QMFeedbackTextView : public QPlainTextEdit {
-    Q_OBJECT
 
 public:
     static QString placeholder() { return QStringLiteral("Please, tell us what we can do better."); }

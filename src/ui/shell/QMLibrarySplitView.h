@@ -6,7 +6,6 @@
 // area (the only pane that takes a change of width) and the inspector, pinned at
 // inspectorPartWidth().
 class QMLibrarySplitView : public QSplitter {
-    Q_OBJECT
 
 public:
     static constexpr int kLibraryMinimumWidth = 116;
@@ -41,7 +40,6 @@ private:
 
 // The library sidebar's sections, one above the other, none lower than 22 points.
 class QMLibrarySidebarSplitView : public QSplitter {
-    Q_OBJECT
 
 public:
     static constexpr int kMinimumSectionHeight = 22;

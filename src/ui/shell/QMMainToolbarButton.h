@@ -12,7 +12,6 @@
 // A tool or command button of the main toolbar: draws the artwork icon named by its tool name
 // and, unless tagged 11, is on exactly while the canvas view's tool equals its tag.
 class QMMainToolbarButton : public QAbstractButton, public QMToolbarButton {
-    Q_OBJECT
 
 public:
     static constexpr int kIndependentTag = 11;

@@ -6,7 +6,6 @@
 // The document window's toolbar. Each has its own identifier, "Toolbar0", "Toolbar1", … in
 // the order they are made, and none saves its configuration.
 class QMMainToolsToolbar : public QToolBar {
-    Q_OBJECT
 
 public:
     explicit QMMainToolsToolbar(QWidget *parent = nullptr);

@@ -7,7 +7,6 @@
 // area ("left"), pressed while the area shows; 60 % opacity when disabled or in a window that
 // is not active; a press darkens only the drawn icon.
 class QMSplitViewEnablerButton : public QAbstractButton {
-    Q_OBJECT
 
 public:
     QMSplitViewEnablerButton(const QString &side, QWidget *parent = nullptr);

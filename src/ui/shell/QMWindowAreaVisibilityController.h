@@ -14,7 +14,6 @@ class QMLibrarySplitView;
 // Keeps the window's area buttons in step with the canvas and code split and the library
 // split, and carries the document's show/hide commands to them.
 class QMWindowAreaVisibilityController : public QObject, public QMAreaVisibilityController {
-    Q_OBJECT
 
 public:
     QMWindowAreaVisibilityController(QMCanvasCodeSplitView *codeSplitView, QMLibrarySplitView *librarySplitView,
