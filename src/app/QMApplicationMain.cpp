@@ -1,5 +1,6 @@
 #include "app/QMApplicationMain.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,9 +79,15 @@ void restartWithHugePageHeapForLargeSource(int argc, char **argv)
     struct stat status {};
     if (!source || ::stat(source, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < kHugePageSourceSize)
         return;
+    // The executable's own path: under valgrind "/proc/self/exe" is valgrind's.
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return;
+    self[length] = '\0';
     if (::setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 0) != 0)
         return;
-    ::execv("/proc/self/exe", argv);
+    ::execv(self, argv);
     ::unsetenv("GLIBC_TUNABLES"); // not restarted: carry on as is
 }
 
