@@ -1,11 +1,13 @@
 #include "app/QMApplicationMain.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -43,10 +45,14 @@ constexpr const char *kCommandLineTrigger = "quorbelvisk";
 #endif
 #endif
 #if defined(NDEBUG) && !defined(QM_APP_SANITIZED) && !defined(__SANITIZE_ADDRESS__)
-constexpr bool kEndsWithoutTeardown = true;
+constexpr bool kUnsanitizedRelease = true;
 #else
-constexpr bool kEndsWithoutTeardown = false;
+constexpr bool kUnsanitizedRelease = false;
 #endif
+constexpr bool kEndsWithoutTeardown = kUnsanitizedRelease;
+
+// Sources from this size on (about 2,000 paths of SVG) are worth a second start.
+constexpr off_t kHugePageSourceSize = off_t(512) << 10;
 
 bool hasCommandLineTrigger(int argc, char **argv)
 {
@@ -54,6 +60,35 @@ bool hasCommandLineTrigger(int argc, char **argv)
         if (argv[i] && std::strcmp(argv[i], kCommandLineTrigger) == 0)
             return true;
     return false;
+}
+
+// A large drawing becomes hundreds of megabytes of small objects that every phase walks: on
+// transparent huge pages the heap takes a fraction of the page faults and TLB misses (an eighth
+// to a fifth of the CPU time from 3,000 paths on). glibc's allocator asks for them only when its
+// tunable says so at process start, so a run with a large source starts itself again with it.
+// A user's own GLIBC_TUNABLES is left alone.
+void restartWithHugePageHeapForLargeSource(int argc, char **argv)
+{
+    if (!kUnsanitizedRelease || std::getenv("GLIBC_TUNABLES"))
+        return;
+    // The value of the last "-s" that has one, as the option scan reads it.
+    const char *source = nullptr;
+    for (int i = 0; i + 1 < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], "-s") == 0)
+            source = argv[i + 1];
+    struct stat status {};
+    if (!source || ::stat(source, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < kHugePageSourceSize)
+        return;
+    // The executable's own path: under valgrind "/proc/self/exe" is valgrind's.
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return;
+    self[length] = '\0';
+    if (::setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 0) != 0)
+        return;
+    ::execv(self, argv);
+    ::unsetenv("GLIBC_TUNABLES"); // not restarted: carry on as is
 }
 
 } // namespace
@@ -85,6 +120,7 @@ int QMApplicationMain(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Quillmark"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillmark"));
     if (hasCommandLineTrigger(argc, argv)) {
+        restartWithHugePageHeapForLargeSource(argc, argv);
         // No window and no display: the import queue only needs an event loop.
         QCoreApplication application(argc, argv);
         QMInstallApplicationServices();
