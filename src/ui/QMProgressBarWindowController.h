@@ -9,6 +9,7 @@ class QProgressBar;
 // shown and hidden by the document (showProgressBarWithLabel, hideProgressBar). It has no
 // Cancel: only whoever showed it ends it.
 class QMProgressBarWindowController : public QDialog {
+    Q_OBJECT
 
 public:
     explicit QMProgressBarWindowController(QWidget *window);

@@ -18,6 +18,7 @@ class QMSelectingArrayController;
 // controller's selection indexes follow each other: what the controller refuses (an empty
 // selection it avoids) goes back to the view.
 class QMArrangedObjectsModel : public QAbstractTableModel, private qm::KVObserver {
+    Q_OBJECT
 
 public:
     QMArrangedObjectsModel(QMSelectingArrayController *controller, QStringList keys, QObject *parent = nullptr);

@@ -9,6 +9,7 @@
 // button. The cell refers to both without owning them: they are its children or lie
 // elsewhere, and a reference ends when its view goes away.
 class QMTableCellView : public QWidget {
+    Q_OBJECT
 
 public:
     using QWidget::QWidget;

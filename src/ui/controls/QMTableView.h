@@ -17,6 +17,7 @@ class DrawingContext;
 // consecutive selected rows, faded to 0.4 while the table is not the focus. Coordinates are
 // the viewport's, y down, as the table's rows run.
 class QMTableView : public QTableView {
+    Q_OBJECT
 
 public:
     explicit QMTableView(QWidget *parent = nullptr);

@@ -22,6 +22,7 @@ class DrawingContext;
 // stepper's increment in double precision, write it through the value binding and light the
 // stepper's half until the key goes up.
 class QMTextField : public QLineEdit {
+    Q_OBJECT
 
 public:
     explicit QMTextField(QWidget *parent = nullptr);

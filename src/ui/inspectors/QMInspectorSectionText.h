@@ -4,6 +4,7 @@
 
 // The title of a section inside its box: bold, in the system size, 6.5 points in.
 class QMInspectorSectionText : public QMInspectorLabelText {
+    Q_OBJECT
 
 public:
     explicit QMInspectorSectionText(const QString &text = QString(), QWidget *parent = nullptr);

@@ -23,6 +23,7 @@ class QToolBar;
 // The window of one document: the main toolbar, the library, middle and inspector panes, and
 // in the middle the canvas view above the code pane. Built by QMDocumentInterface.
 class QMDocumentWindow : public QMainWindow {
+    Q_OBJECT
 
 public:
     // What the interface builds and connects.
