@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -17,10 +18,14 @@ struct QMPDFTextAttributes {
     std::optional<qm::Color> strokeColor;
     double strokeWidth = 0;    // negative: fill and stroke; positive: stroke only
     double baselineOffset = 0;
-    double kern = 0;
+    // Space after the character on top of the font's pair kerning; 0 switches that kerning
+    // off, none keeps it.
+    std::optional<double> kern;
     double expansion = 0;      // natural logarithm of the horizontal scale
+    // Paragraph style: line-height multiple (0: the font's own line height) and indents.
+    double lineHeightMultiple = 0;
+    double headIndent = 0;
     double firstLineHeadIndent = 0;
-    double lineSpacing = 0;
     std::optional<qm::Shadow> shadow;
 
     friend bool operator==(const QMPDFTextAttributes &, const QMPDFTextAttributes &) = default;
@@ -48,12 +53,41 @@ public:
                 run.attributes.shadow = function(*run.attributes.shadow);
         }
     }
+    // The attributes at an index (the last character's past the end); defaults when empty.
+    QMPDFTextAttributes attributesAt(int index) const;
+    // Changes the attributes of a range (clipped to the text) through the function.
+    template <typename F>
+    void modifyAttributes(int start, int length, F function)
+    {
+        start = std::max(start, 0);
+        int end = std::min(start + std::max(length, 0), int(m_text.size()));
+        if (start >= end)
+            return;
+        std::vector<Run> runs;
+        for (const Run &run : m_runs) {
+            int runEnd = run.start + run.length;
+            int cuts[4] = {run.start, std::clamp(start, run.start, runEnd), std::clamp(end, run.start, runEnd), runEnd};
+            for (int i = 0; i < 3; ++i) {
+                if (cuts[i + 1] <= cuts[i])
+                    continue;
+                Run piece{cuts[i], cuts[i + 1] - cuts[i], run.attributes};
+                if (i == 1)
+                    function(piece.attributes);
+                pushRun(runs, piece);
+            }
+        }
+        m_runs = std::move(runs);
+    }
+    // Keeps the first length characters.
+    void truncate(int length);
     // The first characters, for descriptions.
     QMPDFAttributedText prefix(int length) const;
     // Font, colour and kern, for measuring and drawing through the text layer.
     qm::AttributedString toAttributedString() const;
 
 private:
+    static void pushRun(std::vector<Run> &runs, const Run &run);
+
     QString m_text;
     std::vector<Run> m_runs;
 };
