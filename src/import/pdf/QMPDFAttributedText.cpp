@@ -20,13 +20,16 @@ void QMPDFAttributedText::pushRun(std::vector<Run> &runs, const Run &run)
         runs.push_back(run);
 }
 
+size_t QMPDFAttributedText::runIndexAt(int index) const
+{
+    auto it = std::upper_bound(m_runs.begin(), m_runs.end(), index,
+                               [](int i, const Run &run) { return i < run.start; });
+    return it == m_runs.begin() ? 0 : size_t(it - m_runs.begin() - 1);
+}
+
 QMPDFTextAttributes QMPDFAttributedText::attributesAt(int index) const
 {
-    for (const Run &run : m_runs) {
-        if (index < run.start + run.length)
-            return run.attributes;
-    }
-    return m_runs.empty() ? QMPDFTextAttributes() : m_runs.back().attributes;
+    return m_runs.empty() ? QMPDFTextAttributes() : m_runs[runIndexAt(index)].attributes;
 }
 
 void QMPDFAttributedText::truncate(int length)
@@ -63,7 +66,7 @@ qm::AttributedString QMPDFAttributedText::toAttributedString() const
         for (int i = run.start; i < run.start + run.length; ++i) {
             const std::optional<double> kern = run.attributes.kern;
             double gap = kern.value_or(0);
-            if ((!kern || *kern != 0) && i + 1 < length())
+            if ((!kern || *kern != 0) && i + 1 < length() && length() <= QMPDFTextBuilder::kMaxKernedLength)
                 gap += QMPDFTextBuilder::kerningOfString(m_text.mid(i, 2), run.attributes.font);
             attributes.kern = gap;
             text.append(m_text.mid(i, 1), attributes);

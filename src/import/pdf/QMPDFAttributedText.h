@@ -55,24 +55,47 @@ public:
     }
     // The attributes at an index (the last character's past the end); defaults when empty.
     QMPDFTextAttributes attributesAt(int index) const;
-    // Changes the attributes of a range (clipped to the text) through the function.
+    // Changes the attributes of a range (clipped to the text) through the function; only the
+    // runs the range touches are rebuilt.
     template <typename F>
     void modifyAttributes(int start, int length, F function)
     {
         start = std::max(start, 0);
-        int end = std::min(start + std::max(length, 0), int(m_text.size()));
+        const int end = std::min(start + std::max(length, 0), int(m_text.size()));
         if (start >= end)
             return;
-        std::vector<Run> runs;
-        for (const Run &run : m_runs) {
-            int runEnd = run.start + run.length;
-            int cuts[4] = {run.start, std::clamp(start, run.start, runEnd), std::clamp(end, run.start, runEnd), runEnd};
+        const size_t first = runIndexAt(start), last = runIndexAt(end - 1);
+        std::vector<Run> pieces;
+        if (first > 0)
+            pieces.push_back(m_runs[first - 1]);
+        for (size_t r = first; r <= last; ++r) {
+            const Run &run = m_runs[r];
+            const int runEnd = run.start + run.length;
+            const int cuts[4] = {run.start, std::max(start, run.start), std::min(end, runEnd), runEnd};
             for (int i = 0; i < 3; ++i) {
                 if (cuts[i + 1] <= cuts[i])
                     continue;
                 Run piece{cuts[i], cuts[i + 1] - cuts[i], run.attributes};
                 if (i == 1)
                     function(piece.attributes);
+                pushRun(pieces, piece);
+            }
+        }
+        if (last + 1 < m_runs.size())
+            pushRun(pieces, m_runs[last + 1]);
+        const size_t from = first > 0 ? first - 1 : first, to = std::min(last + 2, m_runs.size());
+        m_runs.erase(m_runs.begin() + qsizetype(from), m_runs.begin() + qsizetype(to));
+        m_runs.insert(m_runs.begin() + qsizetype(from), pieces.begin(), pieces.end());
+    }
+    // Changes every character's attributes through function(index, attributes) in one pass.
+    template <typename F>
+    void mapCharacters(F function)
+    {
+        std::vector<Run> runs;
+        for (const Run &run : m_runs) {
+            for (int i = run.start; i < run.start + run.length; ++i) {
+                Run piece{i, 1, run.attributes};
+                function(i, piece.attributes);
                 pushRun(runs, piece);
             }
         }
@@ -87,6 +110,8 @@ public:
 
 private:
     static void pushRun(std::vector<Run> &runs, const Run &run);
+    // The run holding a character index (the last run's past the end).
+    size_t runIndexAt(int index) const;
 
     QString m_text;
     std::vector<Run> m_runs;

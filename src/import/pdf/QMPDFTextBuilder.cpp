@@ -227,7 +227,9 @@ void QMPDFTextBuilder::addWordSpacing(QMPDFAttributedText &text, double amount)
 {
     if (text.length() == 0 || amount == 0)
         return;
+    // The last character of every word, up to each space, takes the amount.
     const QString &s = text.string();
+    std::vector<bool> wordEnds(size_t(s.size()), false);
     int i = 0;
     while (i < s.size()) {
         while (i < s.size() && isPDFTextSpace(s[i]))
@@ -236,8 +238,12 @@ void QMPDFTextBuilder::addWordSpacing(QMPDFAttributedText &text, double amount)
             break;
         while (i < s.size() && s[i] != QLatin1Char(' '))
             ++i;
-        expandSpace(text, amount, i);
+        wordEnds[size_t(i - 1)] = true;
     }
+    text.mapCharacters([&](int index, QMPDFTextAttributes &a) {
+        if (wordEnds[size_t(index)])
+            a.kern = a.kern.value_or(0) + amount;
+    });
 }
 
 void QMPDFTextBuilder::expandSpace(QMPDFAttributedText &text, double amount, int index)
@@ -276,17 +282,20 @@ void QMPDFTextBuilder::applyLastParagraph(QMPDFAttributedText &text, const Parag
 
 void QMPDFTextBuilder::removeDefaultKerning(QMPDFAttributedText &text, double tolerance)
 {
-    const QString &s = text.string();
-    for (int i = 0; i + 1 < text.length(); ++i) {
-        const QMPDFTextAttributes a = text.attributesAt(i);
+    if (text.length() > kMaxKernedLength)
+        return;
+    const QString s = text.string();
+    const int last = text.length() - 1;
+    text.mapCharacters([&](int i, QMPDFTextAttributes &a) {
+        if (i >= last)
+            return;
         const double k = a.kern.value_or(0);
         const double d = kerningOfString(s.mid(i, 2), a.font);
-        std::optional<double> kern;
         if (std::abs(k - d) > a.font.pointSize() * tolerance)
-            kern = k != 0 ? k - d : 0.0;
-        if (kern != a.kern)
-            text.modifyAttributes(i, 1, [kern](QMPDFTextAttributes &b) { b.kern = kern; });
-    }
+            a.kern = k != 0 ? k - d : 0.0;
+        else
+            a.kern.reset();
+    });
 }
 
 void QMPDFTextBuilder::addShadow(QMPDFAttributedText &text, const std::optional<qm::Shadow> &shadow)

@@ -31,6 +31,8 @@ public:
     };
     // Fonts kept per content; more distinct font dictionaries are matched each time.
     static constexpr size_t kMaxCachedFonts = 256;
+    // Longer texts keep their kerns as placed: measuring every pair of them would be slow.
+    static constexpr int kMaxKernedLength = 2000;
     // Pairs kept per font name; a full cache starts afresh.
     static constexpr size_t kMaxCachedPairs = 1 << 16;
 

@@ -25,7 +25,7 @@ public:
     // Longer bfrange entries are skipped: they would fill memory with one line.
     static constexpr quint64 kMaxRangeLength = 65536;
     // Mappings one CMap may add in all, its used CMaps included.
-    static constexpr quint64 kMaxMappings = quint64(1) << 20;
+    static constexpr quint64 kMaxMappings = quint64(1) << 17;
 
     // Mac Roman, no CMap.
     static std::shared_ptr<QMPDFUnicodeMap> unicodeMap();

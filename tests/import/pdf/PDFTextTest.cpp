@@ -341,3 +341,37 @@ TEST(PDFFont, FontDictionaries)
                   c.error.isNull() ? QStringList() : QStringList{c.error}) << c.font;
     }
 }
+
+TEST(PDFTextBuilding, LargeTextStaysBounded)
+{
+    // One TJ of 5,000 strings and gaps: every gap kerns the character before it.
+    QByteArray content = "BT /H 12 Tf [";
+    for (int i = 0; i < 5000; ++i)
+        content += "(a) -250 ";
+    content += "] TJ ET";
+    auto layers = textLayers(scanContent(content, kTextResources));
+    ASSERT_EQ(layers.size(), 1u);
+    const QMPDFAttributedText &text = layers[0]->text();
+    EXPECT_EQ(text.length(), 5000);
+    // Too long for pair kerning to be measured: every gap stays as placed, in one run.
+    EXPECT_EQ(text.runs().size(), 1u);
+    EXPECT_EQ(text.attributesAt(4999).kern, 3.0);
+}
+
+TEST(PDFUnicodeMap, MappingsAreBounded)
+{
+    QString blocks;
+    for (int block = 0; block < 4; ++block) {
+        blocks += QStringLiteral("100 beginbfrange\n");
+        for (int i = 0; i < 100; ++i)
+            blocks += QStringLiteral("<%1> <%2> <0041>\n")
+                          .arg((block * 100 + i) * 0x10000, 8, 16, QLatin1Char('0'))
+                          .arg((block * 100 + i) * 0x10000 + 0xFFFF, 8, 16, QLatin1Char('0'));
+        blocks += QStringLiteral("endbfrange\n");
+    }
+    auto map = QMPDFUnicodeMap::unicodeMapWithEncoding(
+        QMPDFTextEncoding::MacRoman,
+        QStringLiteral("1 begincodespacerange <00000000> <FFFFFFFF> endcodespacerange\n") + blocks);
+    ASSERT_TRUE(map->map());
+    EXPECT_EQ(map->map()->size(), QMPDFUnicodeMap::kMaxMappings);
+}
