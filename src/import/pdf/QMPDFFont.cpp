@@ -107,8 +107,9 @@ qm::Font QMPDFFont::fontFromFontDictionary(const QMPDFContent &content, const QM
         const QMPDFObject &descriptor = current->value(QStringLiteral("FontDescriptor"));
         if (std::optional<qm::Font> font = fontDescriptorFromDictionary(descriptor))
             return *font;
+        // A font without a name (Type 3) is reported under the page's placeholder.
         if (content.page())
-            content.page()->reportMissingFont(name);
+            content.page()->reportMissingFont(name.isEmpty() ? QString() : name);
         return defaultFont();
     }
     return defaultFont();
