@@ -165,6 +165,8 @@ const CairoLine kCairoLines[] = {
     {"Hello cairo, AVATAR Wave", "DejaVuSans", 14, {10, 100}},
     {"Liberation Serif: naïve café", "LiberationSerif", 12, {10, 70}},
     {"Bold sans (fi ligature) 1234", "LiberationSans-Bold", 11, {20, 40}},
+    // Not Latin: cairo writes a composite font, Identity-H with a ToUnicode map.
+    {"Ελληνικά και Русский", "DejaVuSans", 12, {10, 20}},
 };
 
 QByteArray cairoTextPDF(const std::vector<CairoLine> &lines)
