@@ -109,7 +109,15 @@ PageAgreement comparePage(QMPDFPage &page, const std::vector<OracleWord> &words)
         if (w == wordStarts.end() || w->second->text.size() < 3)
             continue;
         ++result.layersChecked;
-        const qm::Rect frame = layer->frame();
+        // The frame of the layer's first word: laid out alone, as pdftotext boxes it.
+        const QString &text = layer->text().string();
+        int wordLength = 0;
+        while (wordLength < text.size() && !text[wordLength].isSpace())
+            ++wordLength;
+        auto head = QMPDFTextLayer::layer();
+        head->setTransformation(layer->transformation());
+        head->setText(layer->text().prefix(wordLength));
+        const qm::Rect frame = head->frame();
         const OracleWord &word = *w->second;
         const double top = height - frame.maxY(), bottom = height - frame.minY();
         // Fonts without widths give words no width.
@@ -121,9 +129,10 @@ PageAgreement comparePage(QMPDFPage &page, const std::vector<OracleWord> &words)
     return result;
 }
 
-// Every page of the file agrees; at least minShare of the words are found. The document, its
-// pages scanned.
-std::shared_ptr<QMPDFDocument> expectAgreement(const QByteArray &pdf, const char *name, double minShare = 1)
+// Every pageStride-th page of the file agrees; at least minShare of the words are found. The
+// document, those pages scanned.
+std::shared_ptr<QMPDFDocument> expectAgreement(const QByteArray &pdf, const char *name, double minShare = 1,
+                                               size_t pageStride = 1)
 {
     std::vector<std::vector<OracleWord>> oracle = pdftotextWords(pdf);
     std::shared_ptr<QMPDFDocument> document = QMPDFDocument::documentWithData(pdf);
@@ -131,7 +140,7 @@ std::shared_ptr<QMPDFDocument> expectAgreement(const QByteArray &pdf, const char
     if (!document || oracle.size() != document->pages().size())
         return nullptr;
     int words = 0, found = 0, checked = 0;
-    for (size_t i = 0; i < oracle.size(); ++i) {
+    for (size_t i = 0; i < oracle.size(); i += pageStride) {
         PageAgreement page = comparePage(*document->pages()[i], oracle[i]);
         words += page.words;
         found += page.found;
@@ -265,8 +274,10 @@ TEST(PDFTextOracle, NettleManualHoldsPdftotextWords)
                                     {QStringLiteral("-dc"), QStringLiteral("/usr/share/doc/nettle-dev/nettle.pdf.gz")});
     if (gz.isEmpty())
         GTEST_SKIP() << "nettle-dev's manual is not installed";
-    // Words in the fonts without a ToUnicode map (math italics and symbols) cannot match.
-    std::shared_ptr<QMPDFDocument> document = expectAgreement(gz, "nettle manual", 0.97);
+    // Words in the fonts without a ToUnicode map (math italics and symbols) cannot match. Every
+    // third page keeps the suite's time down (contents, prose, code, tables and the index are
+    // among them); every page agrees as well, and bench_import_pdf scans them all.
+    std::shared_ptr<QMPDFDocument> document = expectAgreement(gz, "nettle manual", 0.97, 3);
     ASSERT_TRUE(document);
     QStringList missing;
     for (const QMPDFIssue &issue : document->collectIssues()) {
@@ -275,9 +286,9 @@ TEST(PDFTextOracle, NettleManualHoldsPdftotextWords)
         EXPECT_FALSE(missing.contains(issue.label())) << "one issue per font";
         EXPECT_FALSE(qm::Font::withName(issue.label(), 12)) << issue.label().toStdString() << " is installed";
         missing << issue.label();
-        // One issue names every page the font is on.
+        // One issue names every scanned page the font is on.
         if (issue.label() == QLatin1String("CMR10"))
-            EXPECT_GT(issue.pages().size(), 100u);
+            EXPECT_GT(issue.pages().size(), 30u);
     }
     EXPECT_TRUE(missing.contains(QStringLiteral("CMR10")));
 }
