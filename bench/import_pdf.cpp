@@ -6,12 +6,17 @@
 // dictionary and resources bridged and the information strings read, beside `qpdf --json` on
 // the same file (a program started each time; its CPU time is the counter child_cpu_s). Compare
 // the real time per run of BM_OpenAndBridge and BM_QpdfJson; the goal is that ours is no slower.
+//
+// The same manual with every page's content scanned into layers, text included
+// (BM_ScanNettleManual), beside `pdftocairo -svg` of the whole file (BM_PdftocairoSvgNettle, a
+// program started each time); the goal is that the scan is no slower.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <QFile>
 #include <QList>
+#include <QStringList>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -50,48 +55,85 @@ double childCpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void BM_OpenAndBridge(benchmark::State &state)
+// The program run once per iteration, its output discarded; its CPU time is child_cpu_s.
+void timeProgram(benchmark::State &state, const QString &program, const QStringList &arguments)
+{
+    const double before = childCpuSeconds();
+    for (auto _ : state) {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(program, arguments);
+        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+            state.SkipWithError(qPrintable(program + QStringLiteral(" failed")));
+            break;
+        }
+    }
+    state.counters["child_cpu_s"] = benchmark::Counter((childCpuSeconds() - before) / double(state.iterations()));
+}
+
+// The manual's path; empty after the benchmark was marked skipped.
+QString nettlePathOrSkip(benchmark::State &state)
 {
     const QString &path = nettleManual().path;
-    if (path.isEmpty()) {
+    if (path.isEmpty())
         state.SkipWithError("nettle-dev's manual is not installed");
+    return path;
+}
+
+// The manual opened afresh in each iteration and handed to use.
+template <typename F>
+void forEachOpenedManual(benchmark::State &state, F use)
+{
+    const QString path = nettlePathOrSkip(state);
+    if (path.isEmpty())
         return;
-    }
-    size_t entries = 0;
     for (auto _ : state) {
         std::shared_ptr<QMPDFDocument> document = QMPDFDocument::documentWithFile(path);
         if (!document) {
             state.SkipWithError("the manual did not open");
             break;
         }
-        entries += size_t(document->producer().size() + document->creator().size());
-        for (const auto &page : document->pages()) {
+        use(*document);
+    }
+}
+
+void BM_OpenAndBridge(benchmark::State &state)
+{
+    size_t entries = 0;
+    forEachOpenedManual(state, [&entries](QMPDFDocument &document) {
+        entries += size_t(document.producer().size() + document.creator().size());
+        for (const auto &page : document.pages()) {
             // Pages bridge their resources as they are read; the page dictionary besides.
             entries += page->resources().count();
             entries += QMPDFBridge().bridge(page->underlying()).count();
         }
-    }
+    });
     benchmark::DoNotOptimize(entries);
 }
 
 void BM_QpdfJson(benchmark::State &state)
 {
-    const QString &path = nettleManual().path;
-    if (path.isEmpty()) {
-        state.SkipWithError("nettle-dev's manual is not installed");
-        return;
-    }
-    const double before = childCpuSeconds();
-    for (auto _ : state) {
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(QStringLiteral("qpdf"), {QStringLiteral("--json"), path});
-        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
-            state.SkipWithError("qpdf failed");
-            break;
-        }
-    }
-    state.counters["child_cpu_s"] = benchmark::Counter((childCpuSeconds() - before) / double(state.iterations()));
+    const QString path = nettlePathOrSkip(state);
+    if (!path.isEmpty())
+        timeProgram(state, QStringLiteral("qpdf"), {QStringLiteral("--json"), path});
+}
+
+void BM_ScanNettleManual(benchmark::State &state)
+{
+    size_t layers = 0;
+    forEachOpenedManual(state, [&layers](QMPDFDocument &document) {
+        for (const auto &page : document.pages())
+            layers += page->scan()->sublayers().size();
+    });
+    benchmark::DoNotOptimize(layers);
+}
+
+void BM_PdftocairoSvgNettle(benchmark::State &state)
+{
+    const QString path = nettlePathOrSkip(state);
+    if (!path.isEmpty())
+        timeProgram(state, QStringLiteral("pdftocairo"),
+                    {QStringLiteral("-svg"), path, nettleManual().folder.filePath(QStringLiteral("nettle.svg"))});
 }
 
 // One page whose content repeats a 13-operator unit; the file is written by hand (the writer of
@@ -156,17 +198,8 @@ void BM_ScanPathOperators(benchmark::State &state)
 
 void BM_PdftocairoSvg(benchmark::State &state)
 {
-    const double before = childCpuSeconds();
-    for (auto _ : state) {
-        QProcess process;
-        process.start(QStringLiteral("pdftocairo"), {QStringLiteral("-svg"), pathPage().path,
-                                                      pathPage().folder.filePath(QStringLiteral("paths.svg"))});
-        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
-            state.SkipWithError("pdftocairo failed");
-            break;
-        }
-    }
-    state.counters["child_cpu_s"] = benchmark::Counter((childCpuSeconds() - before) / double(state.iterations()));
+    timeProgram(state, QStringLiteral("pdftocairo"),
+                {QStringLiteral("-svg"), pathPage().path, pathPage().folder.filePath(QStringLiteral("paths.svg"))});
 }
 
 } // namespace
@@ -175,3 +208,5 @@ BENCHMARK(BM_ScanPathOperators)->Unit(benchmark::kMillisecond)->UseRealTime()->M
 BENCHMARK(BM_PdftocairoSvg)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_OpenAndBridge)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_QpdfJson)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_ScanNettleManual)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_PdftocairoSvgNettle)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

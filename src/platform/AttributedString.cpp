@@ -13,9 +13,12 @@ void AttributedString::append(const QString &text, const TextAttributes &attribu
 {
     if (text.isEmpty())
         return;
-    m_runs.push_back({length(), int(text.size()), attributes});
+    // The runs are normal already: only the last can take the new text.
+    if (!m_runs.empty() && m_runs.back().attributes == attributes)
+        m_runs.back().length += int(text.size());
+    else
+        m_runs.push_back({length(), int(text.size()), attributes});
     m_text += text;
-    normalize();
 }
 
 void AttributedString::setAttributes(int start, int length, const TextAttributes &attributes)

@@ -18,6 +18,7 @@ struct TextAttributes {
     Color color{0, 0, 0, 1};
     double kern = 0;         // extra space after each character, in points
     bool underline = false;
+    bool kerning = true;     // the font's pair kerning
 
     friend bool operator==(const TextAttributes &, const TextAttributes &) = default;
 };

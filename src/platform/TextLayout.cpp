@@ -125,6 +125,8 @@ TextLayout::TextLayout(const AttributedString &text, double containerWidth)
             add(pango_attr_letter_spacing_new(int(std::lround(std::clamp(run.attributes.kern, -1e4, 1e4) * kScale))));
         if (run.attributes.underline)
             add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        if (!run.attributes.kerning)
+            add(pango_attr_font_features_new("kern 0"));
     }
     pango_layout_set_attributes(m_layout, attributes);
     pango_attr_list_unref(attributes);

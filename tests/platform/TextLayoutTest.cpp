@@ -78,6 +78,18 @@ TEST(TextLayout, AdvancesAreTheFontsUnhintedAdvances)
     EXPECT_NEAR(layout.usedRect().size.height, m.lineHeight, 0.01);
 }
 
+TEST(TextLayout, KerningSwitchesOff)
+{
+    // DejaVu Sans kerns "AV": with kerning off the pair is its two advances from the font file.
+    const std::vector<double> advances = freeTypeAdvances("AV", 40);
+    TextAttributes off = dejavuAttributes(40);
+    off.kerning = false;
+    const double kerned = TextLayout(AttributedString("AV", dejavuAttributes(40))).usedRect().size.width;
+    const double unkerned = TextLayout(AttributedString("AV", off)).usedRect().size.width;
+    EXPECT_NEAR(unkerned, advances[0] + advances[1], 0.01);
+    EXPECT_LT(kerned, unkerned - 1);
+}
+
 TEST(TextLayout, WrapsAtTheContainerWidth)
 {
     const QString text = "one two three four five six";

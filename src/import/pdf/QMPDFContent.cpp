@@ -15,6 +15,7 @@
 #include "import/pdf/QMPDFPaint.h"
 #include "import/pdf/QMPDFParser.h"
 #include "import/pdf/QMPDFStream.h"
+#include "import/pdf/QMPDFTextBuilder.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ private:
     QMPDFContent &m_content;
 };
 
-QMPDFContent::QMPDFContent(QMPDFPage *page) : m_page(page)
+QMPDFContent::QMPDFContent(QMPDFPage *page) : m_page(page), m_textBuilder(std::make_unique<QMPDFTextBuilder>(*this))
 {
     m_rootGroupLayer = QMPDFGroupLayer::layer();
     m_nestedGroups.push_back(m_rootGroupLayer);
@@ -123,7 +124,8 @@ QMPDFContent::QMPDFContent(QMPDFPage *page) : m_page(page)
 }
 
 QMPDFContent::QMPDFContent(std::shared_ptr<QMPDFStream> stream, QMPDFContent &parent, bool resetGraphicsState)
-    : m_page(parent.m_page), m_stream(std::move(stream)), m_contentDepth(parent.m_contentDepth + 1)
+    : m_page(parent.m_page), m_stream(std::move(stream)), m_contentDepth(parent.m_contentDepth + 1),
+      m_textBuilder(std::make_unique<QMPDFTextBuilder>(*this))
 {
     m_resources = mergedResources(m_stream ? m_stream->resources() : QMPDFObject(), parent.m_resources);
     m_rootGroupLayer = QMPDFGroupLayer::layer();

@@ -22,6 +22,7 @@ class QMPDFLayer;
 class QMPDFPage;
 class QMPDFPaint;
 class QMPDFStream;
+class QMPDFTextBuilder;
 namespace qm {
 class Image;
 }
@@ -134,6 +135,9 @@ public:
     // Reports to the page once per content; none without a page.
     void reportParseFailure();
 
+    // Text: the run under construction and the fonts met so far.
+    QMPDFTextBuilder &textBuilder() { return *m_textBuilder; }
+
 private:
     class Tokens;
     void placeLayer(std::shared_ptr<QMPDFLayer> layer);
@@ -164,4 +168,6 @@ private:
     bool m_reportedFailure = false;
     bool m_operandsOverflowed = false;
     bool m_groupsExceeded = false;
+    // Text
+    std::unique_ptr<QMPDFTextBuilder> m_textBuilder;
 };

@@ -1,9 +1,11 @@
 #include "import/pdf/QMPDFGraphicsState.h"
 
+#include <cmath>
 #include <map>
 
 #include "import/pdf/QMPDFGroupLayer.h"
 #include "import/pdf/QMPDFPaint.h"
+#include "import/pdf/QMPDFTextState.h"
 
 QMPDFGraphicsState::Ptr QMPDFGraphicsState::graphicStateWithGroup(std::shared_ptr<QMPDFGroupLayer> group)
 {
@@ -52,6 +54,40 @@ void QMPDFGraphicsState::loadValuesFromGraphicsState(const QMPDFGraphicsState *s
         m_flatness = source->m_flatness;
         m_smoothness = source->m_smoothness;
     }
+    // Text
+    m_text = source ? source->m_text->copy() : QMPDFTextState::textState();
+}
+
+// Text
+std::shared_ptr<QMPDFTextState> QMPDFGraphicsState::finalizeTextState() const
+{
+    const QMPDFTextState &t = *m_text;
+    const qm::Size matrix = t.matrixScale();
+    const qm::Size scale = t.scale();
+    const double size = std::abs(scale.height);
+    if (!t.font() || !(t.fontSize() > 0) || !std::isfinite(size) || !(size > 0) || !std::isfinite(matrix.width))
+        return nullptr;
+    auto result = QMPDFTextState::textState();
+    result->setRenderingMode(t.renderingMode());
+    result->setUnicodeMap(t.unicodeMap());
+    qm::Font font = t.font()->withSize(size);
+    result->setFont(font, font.pointSize());
+    // The text matrix's scale moves into the font size (the font may clamp it).
+    const double r = font.pointSize() / t.fontSize();
+    qm::AffineTransform baseline = t.baselineTransform().value_or(qm::AffineTransform());
+    baseline = qm::AffineTransform::concat(baseline.scaled(1 / r), m_transform);
+    if (!baseline.isFinite())
+        return nullptr;
+    result->setBaselineTransform(baseline);
+    // Lengths of text space follow the text matrix alone; the font size does not scale them.
+    result->setHeadIndent(t.headIndent() * matrix.width);
+    result->setCharacterSpacing(t.characterSpacing() * matrix.width);
+    result->setWordSpacing(t.wordSpacing() * matrix.width);
+    result->setHorizontalScale(t.horizontalScale());
+    result->setLeading(t.leading() * matrix.height);
+    result->setNextLeading(t.nextLeading() * matrix.height);
+    result->setRise(t.rise() * matrix.height);
+    return result;
 }
 
 std::shared_ptr<QMPDFLayer> QMPDFGraphicsState::finalizeClip() const

@@ -11,6 +11,7 @@
 class QMPDFGroupLayer;
 class QMPDFLayer;
 class QMPDFPaint;
+class QMPDFTextState;
 
 // One entry of a content's graphics-state stack. A child (made by q) starts without clip, mask
 // and blend mode of its own: those belong to the groups its ancestors opened. A copy keeps them.
@@ -57,6 +58,12 @@ public:
     double smoothness() const { return m_smoothness; }
     void setSmoothness(double smoothness) { m_smoothness = smoothness; }
 
+    // Text: the text state, changed in place by the text operators, and the same in page
+    // terms (the text matrix's scale moved into the font size, lengths scaled, the current
+    // transform applied); none without a font, with a font size of 0 or a degenerate matrix.
+    const std::shared_ptr<QMPDFTextState> &text() const { return m_text; }
+    std::shared_ptr<QMPDFTextState> finalizeTextState() const;
+
     // This state's clip, else the nearest ancestor's.
     std::shared_ptr<QMPDFLayer> finalizeClip() const;
 
@@ -85,4 +92,6 @@ private:
     double m_dashPhase = 0;
     double m_flatness = 0;
     double m_smoothness = 0;
+    // Text
+    std::shared_ptr<QMPDFTextState> m_text;
 };

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "import/pdf/QMPDFTextOperators.h"
 #include "import/pdf/QMPDFContent.h"
 
 namespace {
@@ -28,10 +29,12 @@ std::vector<QMPDFOperator> withCategory(std::vector<QMPDFOperator> operators, co
 
 std::vector<QMPDFOperator> QMPDFOperator::buildTextShowingOperators()
 {
-    return {{"Show Text", "Tj", "showText", popOperands<1>},
-            {"Show Text on New Line", "'", "showTextOnNewLine", popOperands<1>},
-            {"Show Text on New Line with Spacing", "\"", "showTextOnNewLineWithSpacing", popOperands<3>},
-            {"Show Text with Individual Spacing", "TJ", "showTextWithIndividualSpacing", popOperands<1>}};
+    return {{"Show Text", "Tj", "showText", QMPDFTextOperators::showText},
+            {"Show Text on New Line", "'", "showTextOnNewLine", QMPDFTextOperators::showTextOnNewLine},
+            {"Show Text on New Line with Spacing", "\"", "showTextOnNewLineWithSpacing",
+             QMPDFTextOperators::showTextOnNewLineWithSpacing},
+            {"Show Text with Individual Spacing", "TJ", "showTextWithIndividualSpacing",
+             QMPDFTextOperators::showTextWithIndividualSpacing}};
 }
 
 std::vector<QMPDFOperator> QMPDFOperator::buildInlineImageOperators()
@@ -51,13 +54,13 @@ std::vector<QMPDFOperator> QMPDFOperator::buildMarkedContentOperators()
 
 std::vector<QMPDFOperator> QMPDFOperator::buildTextStateOperators()
 {
-    return {{"Set Character Spacing", "Tc", "setCharacterSpacing", popOperands<1>},
-            {"Set Word Spacing", "Tw", "setWordSpacing", popOperands<1>},
-            {"Set Horizontal Scaling", "Tz", "setHorizontalScaling", popOperands<1>},
-            {"Set Text Leading", "TL", "setLeading", popOperands<1>},
-            {"Set Font", "Tf", "setFont", popOperands<2>},
-            {"Set Text Rendering Mode", "Tr", "setRenderingMode", popOperands<1>},
-            {"Set Text Rise", "Ts", "setRise", popOperands<1>}};
+    return {{"Set Character Spacing", "Tc", "setCharacterSpacing", QMPDFTextOperators::setCharacterSpacing},
+            {"Set Word Spacing", "Tw", "setWordSpacing", QMPDFTextOperators::setWordSpacing},
+            {"Set Horizontal Scaling", "Tz", "setHorizontalScaling", QMPDFTextOperators::setHorizontalScaling},
+            {"Set Text Leading", "TL", "setLeading", QMPDFTextOperators::setLeading},
+            {"Set Font", "Tf", "setFont", QMPDFTextOperators::setFont},
+            {"Set Text Rendering Mode", "Tr", "setRenderingMode", QMPDFTextOperators::setRenderingMode},
+            {"Set Text Rise", "Ts", "setRise", QMPDFTextOperators::setRise}};
 }
 
 std::vector<QMPDFOperator> QMPDFOperator::buildCompatibilityOperators()
@@ -73,15 +76,17 @@ std::vector<QMPDFOperator> QMPDFOperator::buildShadingOperators()
 
 std::vector<QMPDFOperator> QMPDFOperator::buildTextPositioningOperators()
 {
-    return {{"Move To Next Line By", "Td", "moveToNextLineBy", popOperands<2>},
-            {"Move To Next Line with Leading", "TD", "moveToNextLineWithLeading", popOperands<2>},
-            {"Set Text Transform", "Tm", "setTextTransform", popOperands<6>},
-            {"Move To Next Line", "T*", "moveToNextLine", doNothing}};
+    return {{"Move To Next Line By", "Td", "moveToNextLineBy", QMPDFTextOperators::moveToNextLineBy},
+            {"Move To Next Line with Leading", "TD", "moveToNextLineWithLeading",
+             QMPDFTextOperators::moveToNextLineWithLeading},
+            {"Set Text Transform", "Tm", "setTextTransform", QMPDFTextOperators::setTextTransform},
+            {"Move To Next Line", "T*", "moveToNextLine", QMPDFTextOperators::moveToNextLine}};
 }
 
 std::vector<QMPDFOperator> QMPDFOperator::buildTextObjectOperators()
 {
-    return {{"Begin Text", "BT", "beginTextObject", doNothing}, {"End Text", "ET", "endTextObject", doNothing}};
+    return {{"Begin Text", "BT", "beginTextObject", QMPDFTextOperators::beginTextObject},
+            {"End Text", "ET", "endTextObject", QMPDFTextOperators::endTextObject}};
 }
 
 std::vector<QMPDFOperator> QMPDFOperator::buildXObjectOperators()

@@ -16,6 +16,7 @@
 #include "import/pdf/QMPDFStream.h"
 
 using pdftest::layersOfKind;
+using pdftest::HandDrivenContent;
 using pdftest::scanContent;
 
 namespace {
@@ -142,10 +143,10 @@ TEST(PDFContent, TreesOfContentStreams)
          false},
         {"unknown operators are skipped", "1 2 foo 0 0 1 1 re BX bar EX f",
          "└─Bézier: 5 elements, {{0, 0}, {1, 1}}, black fill\n", false},
-        {"text, images and marks draw nothing yet",
+        {"text is a layer; images and marks draw nothing yet",
          "BT /F1 12 Tf 1 0 0 1 5 5 Tm (Hi) Tj [(a) -300 (b)] TJ ET /P0 BMC /Im0 Do EMC /Sh0 sh "
          "BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI 0 0 1 1 re f",
-         "└─Bézier: 5 elements, {{0, 0}, {1, 1}}, black fill\n", false},
+         "├─Text: 0° {1×, 1×} {5, 5}, “Hiab”\n└─Bézier: 5 elements, {{0, 0}, {1, 1}}, black fill\n", false},
         // Mended: a stray Q, paint without a path, segments before any m.
         {"a stray Q is ignored", "Q 0 0 1 1 re f", "└─Bézier: 5 elements, {{0, 0}, {1, 1}}, black fill\n", true},
         {"paint and clip without a path are ignored", "f S B n W 0 0 1 1 re f",
@@ -317,37 +318,6 @@ TEST(PDFContent, HostileStreamsEndInParseFailures)
         EXPECT_LE(groupDepth(page.root), c.maxGroupDepth);
     }
 }
-
-namespace {
-
-// A content ready for operators pushed by hand, on the first page of a small file.
-struct HandDrivenContent {
-    std::shared_ptr<QMPDFDocument> document;
-    std::unique_ptr<QMPDFContent> content;
-
-    explicit HandDrivenContent(const std::string &resources = "<< >>")
-    {
-        PDFTestWriter w;
-        document = QMPDFDocument::documentWithData(pdftest::pdfWithContent(w, "", resources));
-        content = std::make_unique<QMPDFContent>(document->pages().at(0).get());
-        content->begin();
-    }
-    void run(std::vector<double> numbers, const char *symbol)
-    {
-        for (double n : numbers)
-            content->pushObject(QMPDFObject::real(n));
-        content->handleOperator(symbol);
-    }
-    bool parseFailed() const
-    {
-        for (const QMPDFIssue &issue : document->pages().at(0)->issues())
-            if (issue.type() == QMPDFIssue::parseFailure())
-                return true;
-        return false;
-    }
-};
-
-} // namespace
 
 TEST(PDFContent, NonFiniteOperandsAreIgnored)
 {

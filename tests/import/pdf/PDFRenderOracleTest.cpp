@@ -6,73 +6,17 @@
 #include <QTemporaryDir>
 
 #include "common/ExternalTool.h"
+#include "import/pdf/PDFRenderTestSupport.h"
 #include "import/pdf/PDFScanTestSupport.h"
 #include "platform/DrawingContext.h"
 #include "platform/qt/QtImage.h"
 
+using pdftest::cairoPDF;
+using pdftest::ghostscriptRendered;
+using pdftest::layersRendered;
+using pdftest::popplerRendered;
+
 namespace {
-
-constexpr double kSceneWidth = 120, kSceneHeight = 80;
-
-QByteArray cairoPDF(const std::function<void(qm::DrawingContext &)> &draw)
-{
-    QByteArray pdf;
-    {
-        auto context = qm::DrawingContext::makeDocument(qm::DrawingContext::Target::PDF, &pdf,
-                                                        {kSceneWidth, kSceneHeight});
-        draw(*context);
-        context->finish();
-    }
-    return pdf;
-}
-
-// The first page scanned and drawn through the layers onto white, at dpi.
-QImage layersRendered(const QByteArray &pdf, int dpi)
-{
-    std::shared_ptr<QMPDFDocument> document = QMPDFDocument::documentWithData(pdf);
-    if (!document || document->pages().empty())
-        return {};
-    QMPDFPage &page = *document->pages()[0];
-    auto root = page.scan();
-    double scale = dpi / 72.0;
-    auto context = qm::DrawingContext::makeBitmap(int(std::lround(page.bounds().width() * scale)),
-                                                  int(std::lround(page.bounds().height() * scale)), scale);
-    context->setFillColor(qm::Color::rgb(1, 1, 1));
-    context->fillRect(page.bounds());
-    root->draw(*context);
-    return qm::toQImage(context->makeImage()).convertToFormat(QImage::Format_RGB32);
-}
-
-QImage toolRendered(const QByteArray &pdf, const QString &program, const QStringList &arguments)
-{
-    QTemporaryDir dir;
-    QFile in(dir.filePath(QStringLiteral("in.pdf")));
-    if (!in.open(QIODevice::WriteOnly) || in.write(pdf) != pdf.size())
-        return {};
-    in.close();
-    QStringList args = arguments;
-    for (QString &a : args)
-        a.replace(QStringLiteral("%in"), in.fileName()).replace(QStringLiteral("%out"), dir.filePath(QStringLiteral("out")));
-    if (qmtest::runTool(program, args).isNull())
-        return {};
-    return QImage(dir.filePath(QStringLiteral("out.png"))).convertToFormat(QImage::Format_RGB32);
-}
-
-QImage popplerRendered(const QByteArray &pdf, int dpi)
-{
-    return toolRendered(pdf, QStringLiteral("pdftoppm"),
-                        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-cropbox"), QStringLiteral("-png"),
-                         QStringLiteral("-singlefile"),
-                         QStringLiteral("%in"), QStringLiteral("%out")});
-}
-
-QImage ghostscriptRendered(const QByteArray &pdf, int dpi)
-{
-    return toolRendered(pdf, QStringLiteral("gs"),
-                        {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-                         QStringLiteral("-dNOPAUSE"), QStringLiteral("-dUseFastColor"), QStringLiteral("-sDEVICE=png16m"),
-                         QStringLiteral("-r%1").arg(dpi), QStringLiteral("-sOutputFile=%out.png"), QStringLiteral("%in")});
-}
 
 // Pixels of either image that no pixel of the other within one pixel matches to a quarter of
 // the range, as a share of all: antialiased edges placed a little differently match a

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "import/pdf/PDFTestSupport.h"
+#include "import/pdf/QMPDFContent.h"
 #include "import/pdf/QMPDFDocument.h"
 #include "import/pdf/QMPDFGroupLayer.h"
 
@@ -55,6 +56,33 @@ inline ScannedPage scanContent(const QByteArray &content, const std::string &res
     PDFTestWriter w;
     return scanPDF(pdfWithContent(w, content, resources, mediaBox));
 }
+
+// A content ready for operators pushed by hand, on the first page of a small file.
+struct HandDrivenContent {
+    std::shared_ptr<QMPDFDocument> document;
+    std::unique_ptr<QMPDFContent> content;
+
+    explicit HandDrivenContent(const std::string &resources = "<< >>")
+    {
+        PDFTestWriter w;
+        document = QMPDFDocument::documentWithData(pdfWithContent(w, "", resources));
+        content = std::make_unique<QMPDFContent>(document->pages().at(0).get());
+        content->begin();
+    }
+    void run(std::vector<double> numbers, const char *symbol)
+    {
+        for (double n : numbers)
+            content->pushObject(QMPDFObject::real(n));
+        content->handleOperator(symbol);
+    }
+    bool parseFailed() const
+    {
+        for (const QMPDFIssue &issue : document->pages().at(0)->issues())
+            if (issue.type() == QMPDFIssue::parseFailure())
+                return true;
+        return false;
+    }
+};
 
 // The layers of a group, blend wrappers and clip groups opened on the way included, depth first.
 template <typename Layer>

@@ -1,0 +1,252 @@
+#include "import/pdf/QMPDFFont.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "import/pdf/QMPDFBridge.h"
+#include "import/pdf/QMPDFContent.h"
+#include "import/pdf/QMPDFDescribe.h"
+#include "import/pdf/QMPDFPage.h"
+#include "import/pdf/QMPDFStream.h"
+#include "import/pdf/QMPDFTextBuilder.h"
+#include "import/pdf/QMPDFTextState.h"
+
+namespace {
+
+QString pdfFontName(const QMPDFObject &object)
+{
+    return object.isString() ? object.toString() : QString();
+}
+
+void reportTextEncodings(const QMPDFContent &content)
+{
+    if (content.page())
+        content.page()->reportLimitedSupport(QStringLiteral("Text Encodings"));
+}
+
+// The family standing in for a font known only by its traits.
+QString familyForTraits(uint32_t symbolic)
+{
+    if (symbolic & QMPDFFont::kMonospaceTrait)
+        return QStringLiteral("Courier");
+    if ((symbolic & QMPDFFont::kClassMask) == QMPDFFont::kScriptsClass)
+        return QStringLiteral("Zapf Chancery");
+    if ((symbolic & QMPDFFont::kClassMask) == QMPDFFont::kSansSerifClass)
+        return QStringLiteral("Helvetica");
+    return QStringLiteral("Times");
+}
+
+// The OpenType weight (100 … 900) of a weight of −1 … 1.
+int openTypeWeight(double weight)
+{
+    return int(std::lround(weight < 0 ? 400 + 300 * weight : 400 + 500 * weight));
+}
+
+bool wantsItalic(const QMPDFFont::Traits &traits)
+{
+    return (traits.symbolic & QMPDFFont::kItalicTrait) || traits.slant > 0.1;
+}
+
+// fontconfig always answers a best match, so the traits asked for are checked on the answer.
+bool fontHasTraits(const qm::Font &font, const QMPDFFont::Traits &traits)
+{
+    if (wantsItalic(traits) != font.isItalic())
+        return false;
+    if ((traits.symbolic & QMPDFFont::kMonospaceTrait) && !font.isFixedPitch())
+        return false;
+    if ((traits.symbolic & QMPDFFont::kCondensedTrait) && !font.isCondensed())
+        return false;
+    return (openTypeWeight(traits.weight) >= 600) == font.isBold();
+}
+
+} // namespace
+
+QMPDFObject QMPDFFont::fontDictionaryForName(const QMPDFContent &content, const QString &name)
+{
+    return content.resource(QStringLiteral("Font"), name);
+}
+
+qm::Font QMPDFFont::defaultFont()
+{
+    static const qm::Font font = qm::Font::systemFont(QStringLiteral("systemFont")).value_or(qm::Font()).withSize(1);
+    return font;
+}
+
+QString QMPDFFont::fontNameByRemovingSubsetTag(const QString &name)
+{
+    if (name.size() < 8 || name[6] != QLatin1Char('+'))
+        return name;
+    for (int i = 0; i < 6; ++i) {
+        if (name[i] < QLatin1Char('A') || name[i] > QLatin1Char('Z'))
+            return name;
+    }
+    return name.mid(7);
+}
+
+qm::Font QMPDFFont::fontFromFontDictionary(const QMPDFContent &content, const QMPDFObject &dictionary)
+{
+    // Composite fonts nest through their descendants; a hostile file may nest them in a cycle.
+    const QMPDFObject *current = &dictionary;
+    for (int depth = 0; depth < 4; ++depth) {
+        const QMPDFObject &type = current->value(QStringLiteral("Type"));
+        if (!current->isDictionary() || pdfFontName(type) != QLatin1String("Font")) {
+            QMPDFLogImportError(QStringLiteral("Invalid Font dictionary with type %1")
+                                    .arg(QMPDFDescribeQuoted(pdfFontName(type))));
+            return defaultFont();
+        }
+        const QString name = fontNameByRemovingSubsetTag(pdfFontName(current->value(QStringLiteral("BaseFont"))));
+        if (!name.isEmpty()) {
+            if (std::optional<qm::Font> font = qm::Font::withName(name, 1))
+                return *font;
+        }
+        const QMPDFObject &descendants = current->value(QStringLiteral("DescendantFonts"));
+        if (descendants.isArray() && descendants.count() > 0) {
+            current = &descendants.at(0);
+            continue;
+        }
+        const QMPDFObject &descriptor = current->value(QStringLiteral("FontDescriptor"));
+        if (std::optional<qm::Font> font = fontDescriptorFromDictionary(descriptor))
+            return *font;
+        // A font without a name (Type 3) is reported under the page's placeholder.
+        if (content.page())
+            content.page()->reportMissingFont(name.isEmpty() ? QString() : name);
+        return defaultFont();
+    }
+    return defaultFont();
+}
+
+double QMPDFFont::weightForFontWeight(double w)
+{
+    double weight = w;
+    if (w >= 100 && w < 400)
+        weight = (w - 100) / 300 - 1;
+    else if (w > 400 && w <= 900)
+        weight = (w - 400) / 500;
+    else if (w == 400)
+        weight = 0;
+    return std::isfinite(weight) ? std::clamp(weight, -1.0, 1.0) : 0;
+}
+
+uint32_t QMPDFFont::symbolicTraitsForFontStretch(const QString &name)
+{
+    static const QStringList condensed{QStringLiteral("UltraCondensed"), QStringLiteral("ExtraCondensed"),
+                                       QStringLiteral("Condensed"), QStringLiteral("SemiCondensed")};
+    static const QStringList expanded{QStringLiteral("UltraExpanded"), QStringLiteral("ExtraExpanded"),
+                                      QStringLiteral("Expanded"), QStringLiteral("SemiExpanded")};
+    if (condensed.contains(name))
+        return kCondensedTrait;
+    if (expanded.contains(name))
+        return kExpandedTrait;
+    return 0;
+}
+
+uint32_t QMPDFFont::symbolicTraitsForFlags(uint32_t flags)
+{
+    uint32_t traits = 0;
+    if (flags & 1)
+        traits |= kMonospaceTrait;
+    if (flags & 64)
+        traits |= kItalicTrait;
+    if (flags & 8)
+        traits |= kScriptsClass;
+    else if (!(flags & 2))
+        traits |= kSansSerifClass;
+    return traits;
+}
+
+QMPDFFont::Traits QMPDFFont::traitsFromDescriptor(const QMPDFObject &descriptor)
+{
+    Traits traits;
+    traits.weight = weightForFontWeight(descriptor.value(QStringLiteral("FontWeight")).toDouble(0));
+    double angle = descriptor.value(QStringLiteral("ItalicAngle")).toDouble(0);
+    traits.slant = std::isfinite(angle) ? std::clamp(-angle, -30.0, 30.0) / 30 : 0;
+    traits.symbolic = symbolicTraitsForFontStretch(pdfFontName(descriptor.value(QStringLiteral("FontStretch"))))
+                      | symbolicTraitsForFlags(uint32_t(descriptor.value(QStringLiteral("Flags")).toInteger(0)));
+    return traits;
+}
+
+std::optional<qm::Font> QMPDFFont::fontDescriptorFromDictionary(const QMPDFObject &descriptor)
+{
+    if (!descriptor.isDictionary())
+        return std::nullopt;
+    const QMPDFObject &fontName = descriptor.value(QStringLiteral("FontName"));
+    std::optional<QString> name;
+    if (fontName.isString())
+        name = fontNameByRemovingSubsetTag(fontName.toString());
+    const Traits traits = traitsFromDescriptor(descriptor);
+    if (std::optional<qm::Font> font = fontDescriptorForName(name, traits))
+        return font;
+    return fontDescriptorForName(name, std::nullopt);
+}
+
+std::optional<qm::Font> QMPDFFont::fontDescriptorForName(const std::optional<QString> &name,
+                                                         const std::optional<Traits> &traits)
+{
+    std::optional<qm::Font> font;
+    if (name)
+        font = qm::Font::withName(*name, 1);
+    else if (traits)
+        font = qm::Font::withFamily(familyForTraits(traits->symbolic), openTypeWeight(traits->weight),
+                                    wantsItalic(*traits), 1, traits->symbolic & kCondensedTrait);
+    if (font && traits && !fontHasTraits(*font, *traits))
+        return std::nullopt;
+    return font;
+}
+
+QMPDFTextEncoding QMPDFFont::encodingForName(const QMPDFContent &content, const QString &name)
+{
+    if (name.isEmpty())
+        return QMPDFTextEncoding::MacRoman;
+    if (name == QLatin1String("MacRomanEncoding") || name == QLatin1String("MacExpertEncoding"))
+        return QMPDFTextEncoding::MacRoman;
+    if (name == QLatin1String("WinAnsiEncoding"))
+        return QMPDFTextEncoding::WindowsLatin1;
+    if (name == QLatin1String("Identity-H") || name == QLatin1String("Identity-V"))
+        return QMPDFTextEncoding::UTF16BigEndian;
+    reportTextEncodings(content);
+    return QMPDFTextEncoding::MacRoman;
+}
+
+QMPDFTextEncoding QMPDFFont::encodingFromFontDictionary(const QMPDFContent &content, const QMPDFObject &dictionary)
+{
+    const QMPDFObject &encoding = dictionary.value(QStringLiteral("Encoding"));
+    if (encoding.isString())
+        return encodingForName(content, encoding.toString());
+    if (encoding.isDictionary())
+        return encodingForName(content, pdfFontName(encoding.value(QStringLiteral("BaseEncoding"))));
+    return QMPDFTextEncoding::MacRoman;
+}
+
+std::shared_ptr<QMPDFUnicodeMap> QMPDFFont::unicodeMapFromFontDictionary(const QMPDFContent &content,
+                                                                        const QMPDFObject &dictionary)
+{
+    std::shared_ptr<QMPDFStream> cmap = dictionary.value(QStringLiteral("ToUnicode")).toStream();
+    auto map = QMPDFUnicodeMap::unicodeMapWithEncoding(encodingFromFontDictionary(content, dictionary), cmap);
+    if (cmap && !map->map())
+        reportTextEncodings(content);
+    // Differences: [code /name /name … code /name …], each name at the next code.
+    const QMPDFObject &differences = dictionary.value(QStringLiteral("Encoding")).value(QStringLiteral("Differences"));
+    if (differences.isArray()) {
+        std::map<quint8, QString> names;
+        qint64 code = -1;
+        for (const QMPDFObject &entry : differences.toArray()) {
+            if (entry.isNumber())
+                code = entry.toInteger(-1);
+            else if (entry.isString() && code >= 0 && code <= 255)
+                names[quint8(code++)] = entry.toString();
+        }
+        map->setDifferences(names);
+    }
+    return map;
+}
+
+void QMPDFFont::useFontDictionary(QMPDFContent &content, const QMPDFObject &dictionary, double size)
+{
+    QMPDFTextBuilder::FontEntry entry = content.textBuilder().fontEntry(dictionary, [&] {
+        return QMPDFTextBuilder::FontEntry{fontFromFontDictionary(content, dictionary),
+                                           unicodeMapFromFontDictionary(content, dictionary)};
+    });
+    QMPDFTextState &text = *content.graphicsState()->text();
+    text.setFont(entry.font, std::isfinite(size) ? std::abs(size) : 0);
+    text.setUnicodeMap(entry.map);
+}
