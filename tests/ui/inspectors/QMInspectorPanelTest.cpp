@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QTest>
@@ -228,10 +229,10 @@ TEST(QMInspectorPanel, ParameterSectionsAreReusedByIdentifier)
     EXPECT_EQ(f.panel->virtualAttributeInspectors()[0], sectionB);
     EXPECT_EQ(sectionB->virtualAttribute(), b);
     EXPECT_EQ(f.panel->virtualAttributeInspectors()[1]->editorName(), QStringLiteral("QMPointAttributeInspector"));
-    // Until its editor comes, the section names its parameter.
-    auto *placeholder = sectionB->view()->findChild<QMInspectorSectionText *>(QStringLiteral("placeholder"));
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->text(), QStringLiteral("d"));
+    // The section is captioned with its parameter's description, capitalised.
+    auto *label = sectionB->view()->findChild<QLabel *>(QStringLiteral("label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("D"));
 }
 
 TEST(QMInspectorPanel, BoxContentFollowsItsCollapsibleHeader)
