@@ -11,7 +11,9 @@
 #include "ui/browsers/items/QMLibraryPopUpButton.h"
 #include "ui/browsers/items/QMVariableVisibilityPopUpButton.h"
 #include "ui/controls/QMBinding.h"
+#include "ui/controls/QMSegmentedControl.h"
 #include "ui/inspectors/QMArcControl.h"
+#include "ui/inspectors/QMSegmentedCellPictureProvider.h"
 #include "ui/controls/QMCheckBoxButton.h"
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/controls/QMStepper.h"
@@ -350,6 +352,34 @@ QMLibraryItemWell *QMItemInspectorController::addLibraryWell(const QString &key,
     return well;
 }
 
+void QMItemInspectorController::addAlignmentSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
+                                                     std::vector<int> modelValues, int x)
+{
+    auto *segments = new QMSegmentedControl(m_view);
+    segments->setObjectName(key);
+    std::vector<QMSegmentedControl::Segment> list(modelValues.size());
+    for (auto &segment : list)
+        segment.width = 30;
+    segments->setSegments(std::move(list));
+    segments->setImageProvider(std::move(pictures));
+    segments->setGeometry(x, 8, int(30 * modelValues.size()) + 4, 22);
+    const auto show = [modelValues](QWidget *control, const qm::Value &value) {
+        const auto found = std::find(modelValues.begin(), modelValues.end(), int(value.toDouble()));
+        const QSignalBlocker quiet(control);
+        static_cast<QMSegmentedControl *>(control)->setSelectedSegment(
+            found == modelValues.end() || value.isNull() ? -1 : int(found - modelValues.begin()));
+    };
+    QMBinding::Options options;
+    addBinding(segments, key, show, options, [modelValues](QWidget *control, QMBinding *binding) {
+        QPointer<QMBinding> live(binding);
+        QObject::connect(static_cast<QMSegmentedControl *>(control), &QMSegmentedControl::segmentSelected, binding,
+                         [live, modelValues](int index) {
+                             if (live && index >= 0 && std::size_t(index) < modelValues.size())
+                                 live->write(modelValues[std::size_t(index)]);
+                         });
+    });
+}
+
 int QMItemInspectorController::addLibraryItemControls()
 {
     const QString &id = m_identifier;
@@ -384,6 +414,13 @@ int QMItemInspectorController::addLibraryItemControls()
         return pair(QStringLiteral("textOuterShadow"), QStringLiteral("textInnerShadow"));
     if (id == QLatin1String("QMStrokeShadowInspector")) {
         row(QStringLiteral("Stroke"), QStringLiteral("strokeShadow"), shadows, false, 8);
+        return 36;
+    }
+    if (id == QLatin1String("QMTextSettingsInspector")) {
+        // Segments in picture order; the model numbers alignments left 0, right 1, centre 2
+        // and top 0, middle 1, bottom 2.
+        addAlignmentSegments(QStringLiteral("horizontalAlignment"), QMSegmentedCellPictureProvider::textHorizontalAlignment(), {0, 2, 1}, 16);
+        addAlignmentSegments(QStringLiteral("verticalAlignment"), QMSegmentedCellPictureProvider::textVerticalAlignment(), {0, 1, 2}, 134);
         return 36;
     }
     if (id == QLatin1String("QMOvalInspector")) {

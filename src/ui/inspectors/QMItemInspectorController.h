@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QObject>
@@ -19,6 +20,7 @@ class QMInspectorViewController;
 class QMTextField;
 class QAbstractButton;
 class QMLibraryItemWell;
+class QMSegmentedCellImageProvider;
 class QMLibraryPopUpButton;
 
 // One section of the inspector: a block of controls built in code whose values bind to
@@ -103,6 +105,9 @@ private:
     template <class Picker>
     void bindPicker(Picker *picker, const QString &key);
     QMLibrary *library() const;
+    // A segmented control of pictures whose segments stand for these values of the key.
+    void addAlignmentSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
+                              std::vector<int> modelValues, int x);
 
     struct BindingSpec {
         QString keyPath;

@@ -203,6 +203,21 @@ TEST(QMLibraryPopUpButton, ASwatchOfTheSystemColourPaletteClosesTheMenuAndAssign
     QTest::mouseRelease(palette, Qt::LeftButton, {}, at);
     EXPECT_FALSE(menu->isVisible());
     EXPECT_EQ(f.boxes[0]->fill(), f.library->systemColorWithName(QStringLiteral("lightGrayColor")));
+
+    // The grid of hues under it: a press and release on a cell closes the menu and uses a
+    // colour of that value.
+    menu = openMenu(*popUp);
+    auto *huesHost = qobject_cast<QWidgetAction *>(itemTitled(menu, QStringLiteral("Hues")));
+    ASSERT_NE(huesHost, nullptr);
+    auto *hues = dynamic_cast<QMColorPalette *>(huesHost->defaultWidget());
+    ASSERT_NE(hues, nullptr);
+    const QPoint hue(5 + 3 * 11 + 5, hues->height() - (5 + 2 * 11 + 5)); // column 3, row 2, y down
+    QTest::mousePress(hues, Qt::LeftButton, {}, hue);
+    QTest::mouseRelease(hues, Qt::LeftButton, {}, hue);
+    EXPECT_FALSE(menu->isVisible());
+    const auto *chosen = QMColor::asColor(f.boxes[0]->fill());
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->nsColor(), hues->colorForColumn(3, 2));
 }
 
 TEST(QMLibraryPopUpButton, ColourPaletteChoicesReuseChangeOrAddColoursAndNeverRemoveOne)

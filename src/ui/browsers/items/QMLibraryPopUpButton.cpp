@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QWidgetAction>
 
 #include "document/QMDocument.h"
 #include "document/QMDocumentChanges.h"
@@ -170,9 +171,30 @@ void QMLibraryPopUpButton::updateMenu()
     contents.excludedLibraryItem = m_excludedLibraryItem;
     contents.includeAddNewItems = m_itemEditor != nullptr;
     if (QMenu *menu = QMLibraryMenus::menuWithLibrary(m_library, this, contents)) {
+        if (contents.includeColors && contents.includeColorPalette)
+            addColorPaletteToMenu(menu);
         setMenuOfItems(menu);
         updateSelection();
     }
+}
+
+void QMLibraryPopUpButton::addColorPaletteToMenu(QMenu *menu)
+{
+    // The grid of hues goes under the system colours; a choice in it ends the menu.
+    QAction *systemColors = nullptr;
+    for (QAction *item : menu->actions())
+        if (item->text() == QLatin1String("Color Palette"))
+            systemColors = item;
+    if (!systemColors)
+        return;
+    auto *palette = new QMColorPalette;
+    palette->setFixedSize(219, 98);
+    palette->setDelegate(this);
+    auto *host = new QWidgetAction(menu);
+    host->setDefaultWidget(palette);
+    host->setText(QStringLiteral("Hues"));
+    const QList<QAction *> items = menu->actions();
+    menu->insertAction(items.value(int(items.indexOf(systemColors)) + 1), host);
 }
 
 void QMLibraryPopUpButton::updateSelection()

@@ -66,6 +66,7 @@ protected:
 
 private:
     void setMenuOfItems(QMenu *menu);
+    void addColorPaletteToMenu(QMenu *menu);
     void writeTarget(const QMLibraryItemPtr &item);
     qm::Value targetValue() const;
     // Uses the new item and opens its editor.
