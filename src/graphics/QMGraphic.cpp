@@ -1042,6 +1042,15 @@ void QMGraphic::setValueForUndefinedKey(const Value &value, const QString &key)
     }
     if (key.endsWith(kVarSuffix)) {
         QString p = key.chopped(kVarSuffix.size());
+        // A plain number (the visibility pop-up's modes) detaches the variable and sets the
+        // property itself.
+        if (value.isNumber()) {
+            ChangeBatch batch(this);
+            if (hasVariableValueForProperty(p))
+                stopUsingVariableForProperty(p);
+            setValueForKey(value, p);
+            return;
+        }
         auto item = value.toObject<QMLibraryItem>();
         if (value.isNull() || !item) {
             Logger::assertFailed(QStringLiteral("Value of property with attached variable must not be nil"));

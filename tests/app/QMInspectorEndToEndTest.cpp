@@ -1,7 +1,8 @@
 // The inspector in the application window under Xvfb with real X input: a rectangle selected
 // on the canvas shows its width in the inspector; a typed width reaches the canvas, the code
 // pane and the undo stack; two rectangles of different widths show an empty field, and a
-// typed width sets both.
+// typed width sets both; a library colour chosen in the fill pop-up reaches the canvas and
+// the code pane, and one undo takes it back.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -23,18 +24,19 @@ namespace {
 class InspectorWindowTest : public qmtest::ApplicationWindowTest {
 protected:
     // Waits until the inspector shows a width field; an empty rectangle when it does not.
-    QRect waitForWidthField() const
+    QRect waitForInspectorPart(const QString &name) const
     {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 20000) {
             const qmtest::GeometryMap map = qmtest::readGeometryMap(mapPath());
-            if (map.contains(QStringLiteral("inspector_displayWidth")))
-                return map.value(QStringLiteral("inspector_displayWidth"));
+            if (map.contains(QStringLiteral("inspector_") + name))
+                return map.value(QStringLiteral("inspector_") + name);
             QThread::msleep(200);
         }
         return {};
     }
+    QRect waitForWidthField() const { return waitForInspectorPart(QStringLiteral("displayWidth")); }
     void setClipboard(const qmtest::XSession &session, const QString &text) const
     {
         QProcess xclip;
@@ -54,6 +56,21 @@ protected:
         QThread::msleep(800);
     }
 };
+
+// Where the pixels within 8 of that colour in every channel are: the palettes of the fill menu
+// hold hues and greys that the looser match of colourArea takes for it.
+QRect closeColourArea(const QImage &shot, const QRect &area, QRgb colour)
+{
+    QRect found;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) <= 8 && std::abs(qGreen(p) - qGreen(colour)) <= 8
+                && std::abs(qBlue(p) - qBlue(colour)) <= 8)
+                found |= QRect(x, y, 1, 1);
+        }
+    return found;
+}
 
 std::shared_ptr<QMRectangle> addBox(QMCanvas &canvas, QMLibrary &library, const QString &name, const qm::Color &colour,
                                     qm::Rect frame)
@@ -75,6 +92,11 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     const auto canvas = document->desks().front()->canvases().front();
     addBox(*canvas, *document->library(), QStringLiteral("Box"), qm::Color::rgb(1, 0, 0), qm::Rect(20, -100, 120, 60));
     addBox(*canvas, *document->library(), QStringLiteral("Bar"), qm::Color::rgb(0, 0, 1), qm::Rect(20, -10, 70, 30));
+    // A library colour nothing uses yet, unlike any grey or hue of the menu's palettes, and
+    // the fill box open.
+    const qm::Color mauve = qm::Color::rgb(195 / 255.0, 70 / 255.0, 130 / 255.0);
+    document->library()->addLibraryItem(QMColor::colorWithName(QStringLiteral("Mauve"), mauve, document->library()));
+    document->setVisibleInspectorBoxes(QSet<QString>{QStringLiteral("fill")});
     QMDesk::CanvasSet selected;
     selected.insert(canvas);
     document->desks().front()->setSelectedCanvases(selected);
@@ -124,6 +146,33 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     session.key(QStringLiteral("ctrl+z"));
     QThread::msleep(800);
     EXPECT_EQ(codePaneText(session, map), original) << "one undo step did not take the width back";
+
+    // The fill pop-up offers the library's colours with their swatches: choosing the mauve one
+    // colours the box on the canvas and in the code; one undo takes it back.
+    const QRect fillPopUp = waitForInspectorPart(QStringLiteral("fill__VAR"));
+    ASSERT_TRUE(fillPopUp.isValid()) << "the inspector shows no fill pop-up";
+    session.click(fillPopUp.center());
+    QThread::msleep(1500);
+    shot = session.screenshot();
+    const QRgb mauvePixel = qRgb(195, 70, 130);
+    const QRect inspectorArea = map.value(QStringLiteral("inspectorPane")).intersected(shot.rect());
+    const QRect swatch = closeColourArea(shot, inspectorArea, mauvePixel);
+    ASSERT_FALSE(swatch.isEmpty()) << "the open menu shows no mauve swatch";
+    EXPECT_LE(swatch.width(), 24) << "more than the menu's swatch is mauve";
+    session.click(swatch.center());
+    QThread::msleep(2000);
+    shot = session.screenshot();
+    const QRect mauveBox = qmtest::colourArea(shot, canvasArea.intersected(shot.rect()), mauvePixel);
+    EXPECT_NEAR(mauveBox.width(), red.width(), 3) << "the canvas did not follow the chosen fill";
+    EXPECT_TRUE(qmtest::redArea(shot, canvasArea.intersected(shot.rect())).isEmpty());
+    const QString filled = codePaneText(session, map);
+    EXPECT_NE(filled, original);
+    EXPECT_TRUE(filled.contains(QLatin1String("mauve"), Qt::CaseInsensitive)) << filled.toStdString();
+    session.key(QStringLiteral("ctrl+z"));
+    QThread::msleep(800);
+    EXPECT_EQ(codePaneTextOnceItIs(session, map, original), original) << "one undo step did not take the fill back";
+    shot = session.screenshot();
+    EXPECT_NEAR(qmtest::redArea(shot, canvasArea.intersected(shot.rect())).width(), red.width(), 3);
 
     // Both boxes, of different widths: the field is empty, and a typed width sets both.
     // Select All with the canvas focused takes both.

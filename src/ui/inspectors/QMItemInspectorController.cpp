@@ -6,7 +6,14 @@
 #include <QLocale>
 
 #include "artwork/QMStylebook.h"
+#include "document/QMDocument.h"
+#include "ui/browsers/items/QMLibraryItemWell.h"
+#include "ui/browsers/items/QMLibraryPopUpButton.h"
+#include "ui/browsers/items/QMVariableVisibilityPopUpButton.h"
 #include "ui/controls/QMBinding.h"
+#include "ui/controls/QMSegmentedControl.h"
+#include "ui/inspectors/QMArcControl.h"
+#include "ui/inspectors/QMSegmentedCellPictureProvider.h"
 #include "ui/controls/QMCheckBoxButton.h"
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/controls/QMStepper.h"
@@ -255,7 +262,7 @@ QAbstractButton *QMItemInspectorController::addCheckBox(const QString &title, co
     return box;
 }
 
-void QMItemInspectorController::addCaption(const QString &text, int x, int y, int width)
+QWidget *QMItemInspectorController::addCaption(const QString &text, int x, int y, int width)
 {
     auto *label = new QLabel(text, m_view);
     label->setGeometry(x, y, width, 16);
@@ -263,6 +270,189 @@ void QMItemInspectorController::addCaption(const QString &text, int x, int y, in
     const qm::Color c = QMStylebook::staticTextColor();
     palette.setColor(QPalette::WindowText, QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)));
     label->setPalette(palette);
+    return label;
+}
+
+QMTextField *QMItemInspectorController::addTextField(const QString &key, int x, int y, int width)
+{
+    auto *field = new QMTextField(m_view);
+    field->setObjectName(key);
+    field->setGeometry(x, y, width, 20);
+    QMBinding::Options options;
+    options.multipleValuesPlaceholder = QString();
+    options.noSelectionPlaceholder = QString();
+    options.nullPlaceholder = QString();
+    options.notApplicablePlaceholder = QString();
+    options.valueTransformerName = QStringLiteral("QMNonNilStringValueTransformer");
+    addBinding(field, key, [](QWidget *control, const qm::Value &value) {
+        auto *f = static_cast<QMTextField *>(control);
+        if (!f->isModified())
+            f->setText(value.toString());
+    }, options, [](QWidget *control, QMBinding *binding) {
+        QPointer<QMTextField> guard(static_cast<QMTextField *>(control));
+        QPointer<QMBinding> live(binding);
+        QObject::connect(guard.data(), &QLineEdit::editingFinished, binding, [guard, live] {
+            if (!guard || !live || !guard->isModified())
+                return;
+            guard->setModified(false);
+            live->write(guard->text());
+        });
+    });
+    return field;
+}
+
+QMLibrary *QMItemInspectorController::library() const
+{
+    QMInspectorViewController *panel = inspectorViewController();
+    return panel && panel->document() ? panel->document()->library() : nullptr;
+}
+
+template <class Picker>
+void QMItemInspectorController::bindPicker(Picker *picker, const QString &key)
+{
+    const QString path = selectionKeyPath(key);
+    QPointer<Picker> guard(picker);
+    m_bindingSpecs.push_back({path, [this, guard, path](QMSelectingArrayController *controller) {
+        if (guard)
+            guard->setTarget(controller, path, m_bindings);
+    }});
+}
+
+QMLibraryPopUpButton *QMItemInspectorController::addLibraryPopUp(const QString &key, unsigned kinds, int x, int y, int width)
+{
+    auto *popUp = new QMLibraryPopUpButton(m_view);
+    popUp->setObjectName(key);
+    popUp->setProperty("qmGeometryName", key);
+    popUp->setGeometry(x, y, width, 22);
+    QMLibraryMenus::Contents &contents = popUp->contents();
+    contents.includeNullItem = kinds & kNullItem;
+    contents.nullItemTitle = QStringLiteral("None");
+    contents.includeColors = kinds & kColors;
+    contents.includeColorPalette = kinds & kColorPalette;
+    contents.includeGradients = kinds & kGradients;
+    contents.includeImages = kinds & kImages;
+    contents.includeShadows = kinds & kShadows;
+    contents.includeVariables = kinds & kVariables;
+    popUp->setItemEditor(this);
+    popUp->setLibrary(library());
+    bindPicker(popUp, key);
+    return popUp;
+}
+
+QMLibraryItemWell *QMItemInspectorController::addLibraryWell(const QString &key, bool onlySolidColor, int x, int y, int width)
+{
+    auto *well = new QMLibraryItemWell(m_view);
+    well->setObjectName(key + QStringLiteral("Well"));
+    well->setProperty("qmGeometryName", key + QStringLiteral("Well"));
+    well->setGeometry(x, y, width, 24);
+    well->setOnlySolidColor(onlySolidColor);
+    well->setItemEditor(this);
+    well->setLibrary(library());
+    bindPicker(well, key);
+    return well;
+}
+
+void QMItemInspectorController::addAlignmentSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
+                                                     std::vector<int> modelValues, int x)
+{
+    auto *segments = new QMSegmentedControl(m_view);
+    segments->setObjectName(key);
+    std::vector<QMSegmentedControl::Segment> list(modelValues.size());
+    for (auto &segment : list)
+        segment.width = 30;
+    segments->setSegments(std::move(list));
+    segments->setImageProvider(std::move(pictures));
+    segments->setGeometry(x, 8, int(30 * modelValues.size()) + 4, 22);
+    const auto show = [modelValues](QWidget *control, const qm::Value &value) {
+        const auto found = std::find(modelValues.begin(), modelValues.end(), int(value.toDouble()));
+        const QSignalBlocker quiet(control);
+        static_cast<QMSegmentedControl *>(control)->setSelectedSegment(
+            found == modelValues.end() || value.isNull() ? -1 : int(found - modelValues.begin()));
+    };
+    QMBinding::Options options;
+    addBinding(segments, key, show, options, [modelValues](QWidget *control, QMBinding *binding) {
+        QPointer<QMBinding> live(binding);
+        QObject::connect(static_cast<QMSegmentedControl *>(control), &QMSegmentedControl::segmentSelected, binding,
+                         [live, modelValues](int index) {
+                             if (live && index >= 0 && std::size_t(index) < modelValues.size())
+                                 live->write(modelValues[std::size_t(index)]);
+                         });
+    });
+}
+
+int QMItemInspectorController::addLibraryItemControls()
+{
+    const QString &id = m_identifier;
+    const unsigned shadows = kNullItem | kShadows | kVariables;
+    // One row per attribute: its pop-up, then its well.
+    const auto row = [this](const QString &caption, const QString &attribute, unsigned kinds, bool onlySolid, int y) {
+        int x = 16;
+        if (!caption.isEmpty()) {
+            addCaption(caption, 16, y + 3, 44);
+            x = 62;
+        }
+        const QString key = attribute + QStringLiteral("__VAR");
+        addLibraryPopUp(key, kinds, x, y, 176 - x);
+        addLibraryWell(key, onlySolid, 184, y - 1, 60);
+    };
+    if (id == QLatin1String("QMFillSettingsInspector")) {
+        row({}, QStringLiteral("fill"), kNullItem | kColors | kColorPalette | kGradients | kImages | kVariables, false, 8);
+        return 36;
+    }
+    if (id == QLatin1String("QMStrokePopUpInspector")) {
+        row({}, QStringLiteral("strokeColor"), kNullItem | kColors | kColorPalette | kVariables, true, 8);
+        return 36;
+    }
+    const auto pair = [&](const QString &outer, const QString &inner) {
+        row(QStringLiteral("Outer"), outer, shadows, false, 8);
+        row(QStringLiteral("Inner"), inner, shadows, false, 36);
+        return 64;
+    };
+    if (id == QLatin1String("QMFillShadowInspector"))
+        return pair(QStringLiteral("fillOuterShadow"), QStringLiteral("fillInnerShadow"));
+    if (id == QLatin1String("QMTextShadowInspector"))
+        return pair(QStringLiteral("textOuterShadow"), QStringLiteral("textInnerShadow"));
+    if (id == QLatin1String("QMStrokeShadowInspector")) {
+        row(QStringLiteral("Stroke"), QStringLiteral("strokeShadow"), shadows, false, 8);
+        return 36;
+    }
+    if (id == QLatin1String("QMTextSettingsInspector")) {
+        // Segments in picture order; the model numbers alignments left 0, right 1, centre 2
+        // and top 0, middle 1, bottom 2.
+        addAlignmentSegments(QStringLiteral("horizontalAlignment"), QMSegmentedCellPictureProvider::textHorizontalAlignment(), {0, 2, 1}, 16);
+        addAlignmentSegments(QStringLiteral("verticalAlignment"), QMSegmentedCellPictureProvider::textVerticalAlignment(), {0, 1, 2}, 134);
+        return 36;
+    }
+    if (id == QLatin1String("QMOvalInspector")) {
+        auto *arc = new QMArcControl(m_view);
+        arc->setObjectName(QStringLiteral("arc"));
+        arc->setProperty("qmGeometryName", QStringLiteral("arc"));
+        arc->setGeometry(16, 4, 84, 84);
+        arc->setClosedButton(addCheckBox(QStringLiteral("Closed"), QStringLiteral("isClosed"), 120, 36, 100));
+        QPointer<QMArcControl> guard(arc);
+        m_bindingSpecs.push_back({selectionKeyPath(QStringLiteral("startAngle")), [this, guard](QMSelectingArrayController *controller) {
+            if (guard)
+                guard->setTarget(controller, m_bindings);
+        }});
+        return 92;
+    }
+    if (id == QLatin1String("QMVisibilityInspector")) {
+        addCaption(QStringLiteral("Visibility"), 16, 11, 60);
+        auto *popUp = new QMVariableVisibilityPopUpButton(m_view);
+        const QString key = QStringLiteral("visibilityMode__VAR");
+        popUp->setObjectName(key);
+        popUp->setProperty("qmGeometryName", key);
+        popUp->setGeometry(78, 8, 166, 22);
+        popUp->setItemEditor(this);
+        popUp->setLibrary(library());
+        bindPicker(popUp, key);
+        return 36;
+    }
+    if (id == QLatin1String("QMGroupShadowInspector")) {
+        row(QStringLiteral("Group"), QStringLiteral("shadow"), shadows, false, 8);
+        return 36;
+    }
+    return 0;
 }
 
 QString QMItemInspectorController::placeholderTitle() const
@@ -306,6 +496,10 @@ void QMItemInspectorController::loadView()
         addNumberField(QStringLiteral("G"), QStringLiteral("strokePatternGap"), 94, 30, 70);
         addNumberField(QStringLiteral("P"), QStringLiteral("strokePatternPhase"), 172, 30, 70);
         height = 58;
+    } else if (const int libraryHeight = addLibraryItemControls()) {
+        height = libraryHeight;
+    } else if (const int ownHeight = addOwnControls()) {
+        height = ownHeight;
     } else {
         // Its controls come with their own editors; until then the section says what it is.
         auto *title = new QMInspectorSectionText(placeholderTitle(), m_view);

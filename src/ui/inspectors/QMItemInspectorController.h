@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QObject>
@@ -13,10 +14,14 @@
 #include "ui/inspectors/QMInspectorView.h"
 
 class QMDocument;
+class QMLibrary;
 class QMSelectingArrayController;
 class QMInspectorViewController;
 class QMTextField;
 class QAbstractButton;
+class QMLibraryItemWell;
+class QMSegmentedCellImageProvider;
+class QMLibraryPopUpButton;
 
 // One section of the inspector: a block of controls built in code whose values bind to
 // "items.selection.<key>" of the panel's array controller while the section is shown, so one
@@ -63,23 +68,45 @@ public:
 protected:
     // What a section whose controls come later shows in their place.
     virtual QString placeholderTitle() const;
+    // Lays out a section's own controls in its view; its height, or 0 to show the placeholder.
+    virtual int addOwnControls() { return 0; }
     // Adds a number field at (x, y) bound to the key; an empty field while the values differ.
     QMTextField *addNumberField(const QString &label, const QString &key, int x, int y, int width);
     // X and Y on one row, W and H on the next: the frame fields of position sections.
     void addFrameFields(int positionRowY, int sizeRowY);
     // Adds a check box bound to the boolean key.
     QAbstractButton *addCheckBox(const QString &title, const QString &key, int x, int y, int width);
-    void addCaption(const QString &text, int x, int y, int width);
+    QWidget *addCaption(const QString &text, int x, int y, int width);
+    // A text field bound to the string key (none shows as an empty text).
+    QMTextField *addTextField(const QString &key, int x, int y, int width);
+    // A pop-up that picks the library item of the key ("<attribute>__VAR"), and a well that
+    // shows and edits it; both open their editors through the section.
+    enum LibraryKind : unsigned {
+        kNullItem = 1, kColors = 2, kColorPalette = 4, kGradients = 8, kImages = 16, kShadows = 32, kVariables = 64
+    };
+    QMLibraryPopUpButton *addLibraryPopUp(const QString &key, unsigned kinds, int x, int y, int width);
+    QMLibraryItemWell *addLibraryWell(const QString &key, bool onlySolidColor, int x, int y, int width);
 
-private:
     using Show = std::function<void(QWidget *, const qm::Value &)>;
     using ConnectWrite = std::function<void(QWidget *, QMBinding *)>;
     // Binds what the control shows to the key while the section is shown; connectWrite hooks
     // the control's edits to the binding.
     void addBinding(QWidget *control, const QString &key, Show show, const QMBinding::Options &options,
                     ConnectWrite connectWrite);
+
+private:
     void loadView();
     void bindAll();
+    // Lays out the library pop-ups and wells of the fill, stroke and shadow sections; the
+    // section's height, or 0 for another section.
+    int addLibraryItemControls();
+    // Binds a picker (setTarget(controller, keyPath, owner)) to the key while the section is shown.
+    template <class Picker>
+    void bindPicker(Picker *picker, const QString &key);
+    QMLibrary *library() const;
+    // A segmented control of pictures whose segments stand for these values of the key.
+    void addAlignmentSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
+                              std::vector<int> modelValues, int x);
 
     struct BindingSpec {
         QString keyPath;

@@ -17,6 +17,9 @@ public:
 protected:
     // The parameter's name until its editor comes.
     QString placeholderTitle() const override;
+    // The caption (the description, first letter capitalised) and the editor of the
+    // parameter's kind, bound to its key on every selected symbol.
+    int addOwnControls() override;
 
 private:
     QMGraphicAttribute::Ptr m_parameter;

@@ -287,6 +287,11 @@ void QMDocumentWindow::writeGeometryMap() const
         for (const QLineEdit *field : m_outlets.inspectorPane->findChildren<QLineEdit *>())
             if (!field->objectName().isEmpty())
                 add(QStringLiteral("inspector_") + field->objectName(), field);
+    // Inspector: its library item pop-ups and wells.
+    if (m_outlets.inspectorPane)
+        for (const QWidget *control : m_outlets.inspectorPane->findChildren<QWidget *>())
+            if (const QVariant name = control->property("qmGeometryName"); name.isValid())
+                add(QStringLiteral("inspector_") + name.toString(), control);
     // Whole files only: a reader never sees half a map.
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "ui/controls/QMClosePopovers.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/controls/QMSelectingArrayController.h"
+#include "ui/controls/QMSegmentedControl.h"
 #include "ui/controls/QMStepper.h"
 #include "ui/controls/QMTextField.h"
 #include "library/QMColor.h"
@@ -228,10 +230,10 @@ TEST(QMInspectorPanel, ParameterSectionsAreReusedByIdentifier)
     EXPECT_EQ(f.panel->virtualAttributeInspectors()[0], sectionB);
     EXPECT_EQ(sectionB->virtualAttribute(), b);
     EXPECT_EQ(f.panel->virtualAttributeInspectors()[1]->editorName(), QStringLiteral("QMPointAttributeInspector"));
-    // Until its editor comes, the section names its parameter.
-    auto *placeholder = sectionB->view()->findChild<QMInspectorSectionText *>(QStringLiteral("placeholder"));
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->text(), QStringLiteral("d"));
+    // The section is captioned with its parameter's description, capitalised.
+    auto *label = sectionB->view()->findChild<QLabel *>(QStringLiteral("label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("D"));
 }
 
 TEST(QMInspectorPanel, BoxContentFollowsItsCollapsibleHeader)
@@ -314,6 +316,25 @@ TEST(QMInspectorPanel, EditorsOpenThroughSectionsOneAtATimeButTheVariableEditor)
     editor.stopEditing();
     for (auto &[kind, popover] : popovers)
         EXPECT_FALSE(popover->isShown());
+}
+
+TEST(QMInspectorPanel, AlignmentPicturesChooseTheTextAlignmentOfTheSelection)
+{
+    PanelFixture f;
+    f.document->setVisibleInspectorBoxes(QSet<QString>{QStringLiteral("text")});
+    f.panel->show();
+    f.canvas->setSelection({f.rectangles[0], f.rectangles[1]});
+    auto *horizontal = f.panel->documentView()->findChild<QMSegmentedControl *>(QStringLiteral("horizontalAlignment"));
+    ASSERT_NE(horizontal, nullptr);
+    ASSERT_EQ(f.rectangles[0]->horizontalAlignment(), 2);
+    EXPECT_EQ(horizontal->selectedSegment(), 1) << "centred, the model's 2, is the second picture";
+    // The third picture is right alignment, the model's 1.
+    const qm::Rect right = horizontal->frameForSegment(2, horizontal->bounds());
+    QTest::mouseClick(horizontal, Qt::LeftButton, {}, QPoint(int(right.midX()), horizontal->height() - int(right.midY())));
+    EXPECT_EQ(f.rectangles[0]->horizontalAlignment(), 1);
+    EXPECT_EQ(f.rectangles[1]->horizontalAlignment(), 1);
+    f.rectangles[0]->setHorizontalAlignment(2);
+    EXPECT_EQ(horizontal->selectedSegment(), -1) << "differing alignments select nothing";
 }
 
 } // namespace

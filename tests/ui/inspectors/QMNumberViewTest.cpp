@@ -138,4 +138,25 @@ TEST_F(NumberView, LeavingUntouchedSendsNothingAndCopiesCarryTheUnit)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("42"));
 }
 
+TEST(NumberViewKeys, TabAndTheRightArrowMoveOnTheLeftArrowMovesBack)
+{
+    QWidget window;
+    auto *first = new QMNumberView(&window), *second = new QMNumberView(&window);
+    first->setGeometry(0, 0, 60, 22);
+    second->setGeometry(70, 0, 60, 22);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    first->setFocus();
+    ASSERT_TRUE(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_TRUE(second->hasFocus());
+    EXPECT_TRUE(second->isBeingEdited());
+    QTest::keyClick(second, Qt::Key_Left);
+    EXPECT_TRUE(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Right);
+    EXPECT_TRUE(second->hasFocus());
+    EXPECT_FALSE(first->isBeingEdited());
+}
+
 } // namespace
