@@ -7,10 +7,12 @@
 
 namespace {
 
-// What the calculator allows a program: nesting, operand stack and steps per run.
+// What the calculator allows a program: nesting, operand stack and items. Without loops a run
+// takes at most as many steps as the program has items.
 constexpr int kMaxCalculatorNesting = 64;
 constexpr size_t kMaxCalculatorStack = 100;
-constexpr int kMaxCalculatorSteps = 100'000;
+constexpr int kMaxCalculatorItems = 10'000;
+constexpr int kMaxCalculatorSteps = kMaxCalculatorItems;
 
 } // namespace
 
@@ -48,6 +50,8 @@ public:
                 continue;
             }
             next();
+            if (++m_items > kMaxCalculatorItems)
+                return std::nullopt;
             bool ok = false;
             double number = token.toDouble(&ok);
             if (ok)
@@ -81,6 +85,7 @@ private:
 
     QByteArray m_text;
     qsizetype m_at = 0;
+    int m_items = 0;
 };
 
 class CalculatorRun {

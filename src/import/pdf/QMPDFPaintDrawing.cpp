@@ -1,8 +1,10 @@
 #include "import/pdf/QMPDFPaintDrawing.h"
 
 #include <cmath>
+#include <functional>
 
 #include "import/pdf/QMPDFBridge.h"
+#include "import/pdf/QMPDFColor.h"
 #include "import/pdf/QMPDFGroupLayer.h"
 #include "import/pdf/QMPDFPaint.h"
 #include "platform/DrawingContext.h"
@@ -21,7 +23,25 @@ void drawGradient(qm::DrawingContext &context, const QMPDFPaint &paint)
         context.drawLinearGradient(*paint.gradient(), start.point(), end.point(), options);
 }
 
-void drawPattern(qm::DrawingContext &context, const QMPDFPaint &paint, const qm::Rect &area)
+// Clips to the alpha of what draw paints over the context's clip, at the device's resolution.
+void clipToDrawing(qm::DrawingContext &context, const std::function<void(qm::DrawingContext &)> &draw)
+{
+    qm::Rect area = context.clipBoundingBox();
+    qm::Size unit = context.ctm().applyToSize({1, 1});
+    double scale = std::max(1.0, std::hypot(unit.width, unit.height) / std::sqrt(2.0));
+    double width = std::ceil(area.width() * scale), height = std::ceil(area.height() * scale);
+    if (!(width >= 1 && height >= 1) || width * height > double(qm::Image::kMaxPixelCount))
+        return;
+    std::unique_ptr<qm::DrawingContext> bitmap = qm::DrawingContext::makeBitmap(int(width), int(height));
+    if (!bitmap)
+        return;
+    bitmap->scaleCTM(width / area.width(), height / area.height());
+    bitmap->translateCTM(-area.minX(), -area.minY());
+    draw(*bitmap);
+    context.clipToMask(area, bitmap->takeImage());
+}
+
+void drawPatternTiles(qm::DrawingContext &context, const QMPDFPaint &paint, const qm::Rect &area)
 {
     const qm::AffineTransform &toPage = paint.patternTransform();
     std::optional<qm::AffineTransform> toPattern = toPage.inverted();
@@ -63,27 +83,22 @@ bool QMPDFPaintDrawing::fillPath(qm::DrawingContext &context, const QMPDFPaint &
         return false;
     context.saveGState();
     context.clipToPath(path, rule);
-    if (paint.isGradient())
+    std::optional<qm::Color> color = paint.patternColor() ? paint.patternColor()->color() : std::nullopt;
+    if (paint.isGradient()) {
         drawGradient(context, paint);
-    else
-        drawPattern(context, paint, path.bounds());
+    } else if (color) {
+        // Uncoloured patterns: the cell's shapes in the colour given with the pattern.
+        clipToDrawing(context, [&](qm::DrawingContext &mask) { drawPatternTiles(mask, paint, path.bounds()); });
+        context.setFillColor(*color);
+        context.fillRect(path.bounds());
+    } else {
+        drawPatternTiles(context, paint, path.bounds());
+    }
     context.restoreGState();
     return true;
 }
 
 void QMPDFPaintDrawing::clipToMask(qm::DrawingContext &context, const QMPDFGroupLayer &mask)
 {
-    qm::Rect area = context.clipBoundingBox();
-    qm::Size unit = context.ctm().applyToSize({1, 1});
-    double scale = std::max(1.0, std::hypot(unit.width, unit.height) / std::sqrt(2.0));
-    double width = std::ceil(area.width() * scale), height = std::ceil(area.height() * scale);
-    if (!(width >= 1 && height >= 1) || width * height > double(qm::Image::kMaxPixelCount))
-        return;
-    std::unique_ptr<qm::DrawingContext> bitmap = qm::DrawingContext::makeBitmap(int(width), int(height));
-    if (!bitmap)
-        return;
-    bitmap->scaleCTM(width / area.width(), height / area.height());
-    bitmap->translateCTM(-area.minX(), -area.minY());
-    mask.draw(*bitmap);
-    context.clipToMask(area, bitmap->takeImage());
+    clipToDrawing(context, [&](qm::DrawingContext &bitmap) { mask.draw(bitmap); });
 }

@@ -167,6 +167,33 @@ void QMPDFShading::loadShadingWithTransform(QMPDFContent &content, const QMPDFOb
 std::optional<qm::Gradient> QMPDFShading::gradientFromFunction(const QMPDFObject &function,
                                                                const QMPDFColorSpace::Ptr &space)
 {
+    // A Separation space is read anew at every use, with its tint function: sampled and
+    // calculator functions are converted once per stream and target.
+    struct Converted {
+        std::weak_ptr<QMPDFStream> stream;
+        QMPDFColorSpace::Ptr space;
+        std::optional<qm::Gradient> gradient;
+    };
+    thread_local std::vector<Converted> converted;
+    std::shared_ptr<QMPDFStream> stream = function.toStream();
+    if (stream) {
+        for (const Converted &c : converted) {
+            if (c.stream.lock() == stream && QMPDFColorSpace::same(c.space, space))
+                return c.gradient;
+        }
+    }
+    std::optional<qm::Gradient> gradient = convertFunction(function, space);
+    if (stream) {
+        constexpr size_t kConvertedStreams = 32;
+        if (converted.size() >= kConvertedStreams)
+            converted.erase(converted.begin());
+        converted.push_back({stream, space, gradient});
+    }
+    return gradient;
+}
+
+std::optional<qm::Gradient> QMPDFShading::convertFunction(const QMPDFObject &function, const QMPDFColorSpace::Ptr &space)
+{
     if (!isFunctionValidForGradient(function, space))
         return std::nullopt;
     switch (functionEntry(functionDictionary(function), "FunctionType").toInteger(-1)) {

@@ -43,6 +43,7 @@ public:
     static std::set<qint64> gradientBreaksFromComponentBreaks(const std::set<qint64> &breaks, qint64 window);
 
 private:
+    static std::optional<qm::Gradient> convertFunction(const QMPDFObject &function, const QMPDFColorSpace::Ptr &space);
     // Stops where the sampled colour changes its slope; p positions span 0…1.
     static std::optional<qm::Gradient> gradientFromSamples(std::vector<float> samples, qint64 p,
                                                            const QMPDFColorSpace::Ptr &space);

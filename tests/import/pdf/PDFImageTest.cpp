@@ -316,3 +316,29 @@ TEST(PDFImage, DecodedPixelsAgreeWithPdfimages)
     }
     EXPECT_EQ(layer, cases.size());
 }
+
+TEST(PDFImage, InlineAbbreviationsAreSpeltOut)
+{
+    auto name = [](const char *n) { return QMPDFObject::string(QString::fromLatin1(n)); };
+    QMPDFDictionary written{{QStringLiteral("W"), QMPDFObject::integer(4)},
+                            {QStringLiteral("H"), QMPDFObject::integer(4)},
+                            {QStringLiteral("CS"), name("RGB")},
+                            {QStringLiteral("BPC"), QMPDFObject::integer(8)},
+                            {QStringLiteral("F"), QMPDFObject::array({name("AHx"), name("Fl")})},
+                            {QStringLiteral("D"), QMPDFObject::array({QMPDFObject::integer(1), QMPDFObject::integer(0)})},
+                            {QStringLiteral("Foo"), name("G")}};
+    QMPDFDictionary expanded = QMPDFImage::expandedInlineImageDictionary(written);
+    EXPECT_EQ(expanded.at(QStringLiteral("Width")).toInteger(), 4);
+    EXPECT_EQ(expanded.at(QStringLiteral("Height")).toInteger(), 4);
+    EXPECT_EQ(expanded.at(QStringLiteral("ColorSpace")).toString(), QStringLiteral("DeviceRGB"));
+    EXPECT_EQ(expanded.at(QStringLiteral("BitsPerComponent")).toInteger(), 8);
+    EXPECT_EQ(expanded.at(QStringLiteral("Filter")).at(0).toString(), QStringLiteral("ASCIIHexDecode"));
+    EXPECT_EQ(expanded.at(QStringLiteral("Filter")).at(1).toString(), QStringLiteral("FlateDecode"));
+    EXPECT_EQ(expanded.at(QStringLiteral("Decode")).at(0).toInteger(), 1);
+    // Unknown keys stay; their names are values like any other.
+    EXPECT_EQ(expanded.at(QStringLiteral("Foo")).toString(), QStringLiteral("DeviceGray"));
+    // A key written out in full wins over its abbreviation.
+    written[QStringLiteral("Filter")] = name("FlateDecode");
+    EXPECT_EQ(QMPDFImage::expandedInlineImageDictionary(written).at(QStringLiteral("Filter")).toString(),
+              QStringLiteral("FlateDecode"));
+}

@@ -373,6 +373,9 @@ TEST(PDFRenderOracle, GroupsGradientsPatternsAndImagesAgree)
         "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 8 8] /XStep 8 /YStep 8 /PaintProc { pop "
         "1 0 0 setrgbcolor 0 0 4 4 rectfill 0 0 1 setrgbcolor 4 4 4 4 rectfill } >> matrix makepattern setpattern "
         "65 60 50 18 rectfill\n"
+        "<< /PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 6 6] /XStep 6 /YStep 6 /PaintProc { pop "
+        "1 1 3 3 rectfill } >> 30 matrix rotate makepattern /Stripes exch def [/Pattern /DeviceRGB] setcolorspace "
+        "0.6 0 0.6 Stripes setcolor 90 20 25 18 rectfill\n"
         "0 0.5 0 setrgbcolor gsave 5 62 translate 20 10 scale 8 4 true [8 0 0 -4 0 4] <a55a3cc3> imagemask grestore\n"
         "showpage\n";
     QTemporaryDir dir;

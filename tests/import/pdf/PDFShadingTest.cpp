@@ -3,6 +3,7 @@
 
 #include "import/pdf/PDFScanTestSupport.h"
 #include "import/pdf/QMPDFBezierLayer.h"
+#include "import/pdf/QMPDFCalculatorFunction.h"
 #include "import/pdf/QMPDFColorSpace.h"
 #include "import/pdf/QMPDFPaint.h"
 #include "import/pdf/QMPDFShading.h"
@@ -168,4 +169,39 @@ TEST(PDFShading, SeparationSpacesTakeTheirTintTransformAsPalette)
     EXPECT_NEAR(half->red, 0.5, 1e-9);
     EXPECT_NEAR(half->blue, 1, 1e-9);
     EXPECT_EQ(QMNaturalColorName(*exponential->defaultColor()->color()), QStringLiteral("white"));
+}
+
+TEST(PDFShading, CalculatorFunctions)
+{
+    struct CalculatorCase {
+        const char *program;
+        std::vector<double> inputs;
+        std::optional<std::vector<double>> outputs;
+    };
+    const std::vector<CalculatorCase> cases = {
+        {"{dup 1 exch sub exch 0.5 mul 1 exch sub 1}", {0.4}, std::vector<double>{0.6, 0.8, 1}},
+        {"{dup 0.5 gt {1} {0} ifelse}", {0.7}, std::vector<double>{0.7, 1}},
+        {"{dup 0.5 gt {pop 9} if}", {0.2}, std::vector<double>{0.2}},
+        {"{1 2 3 3 1 roll 2 index 7 3 mod}", {}, std::vector<double>{3, 1, 2, 3, 1}},
+        {"{2 copy add 4 sqrt 90 sin}", {1, 2}, std::vector<double>{1, 2, 3, 2, 1}},
+        {"{pop pop}", {1}, std::nullopt},
+        {"{1 0 idiv}", {}, std::nullopt},
+        {"{1 {2} ifelse}", {}, std::nullopt},
+        {"{1 2 add", {}, std::nullopt},
+        {"{0 frobnicate}", {}, std::nullopt},
+    };
+    for (const CalculatorCase &c : cases) {
+        SCOPED_TRACE(c.program);
+        std::optional<QMPDFCalculatorFunction> function = QMPDFCalculatorFunction::parse(c.program);
+        std::optional<std::vector<double>> outputs = function ? function->evaluate(c.inputs) : std::nullopt;
+        ASSERT_EQ(outputs.has_value(), c.outputs.has_value());
+        if (!outputs)
+            continue;
+        ASSERT_EQ(outputs->size(), c.outputs->size());
+        for (size_t i = 0; i < outputs->size(); ++i)
+            EXPECT_NEAR((*outputs)[i], (*c.outputs)[i], 1e-9) << i;
+    }
+    // Programs past 10,000 items are refused.
+    EXPECT_TRUE(QMPDFCalculatorFunction::parse("{0 " + QByteArray("1 add ").repeated(4'999) + "}"));
+    EXPECT_FALSE(QMPDFCalculatorFunction::parse("{0 " + QByteArray("1 add ").repeated(5'000) + "}"));
 }
