@@ -13,6 +13,10 @@
 
 namespace {
 
+// Stream data read for an image at the least: room for trailing bytes and JPEG headers, while a
+// small image still cannot inflate into gigabytes.
+constexpr qint64 kMinImageDataLimit = qint64(16) << 20;
+
 const QMPDFObject &imageEntry(const QMPDFDictionary &dictionary, const char *key)
 {
     static const QMPDFObject none;
@@ -156,7 +160,7 @@ std::optional<AlphaPlane> alphaPlaneFromStream(QMPDFStream &stream, bool stencil
     std::optional<SampleLayout> layout = sampleLayout(d, bits, 1, nullptr, page);
     if (!layout)
         return std::nullopt;
-    stream.setDataLimit(qint64(layout->bytesPerRow) * layout->height * 2 + 4096);
+    stream.setDataLimit(std::max(qint64(layout->bytesPerRow) * layout->height * 2, kMinImageDataLimit));
     if (stream.isJPEG()) {
         qm::Image decoded = qm::Image::decode(stream.data());
         if (decoded.isNull())
@@ -360,9 +364,9 @@ std::optional<qm::Image> QMPDFImage::imageFromStream(QMPDFStream &stream, QMPDFP
     const QMPDFDictionary &d = stream.dictionary();
     bool stencil = imageFlag(d, "ImageMask");
     int bits = stencil ? 1 : int(std::clamp<qint64>(imageEntry(d, "BitsPerComponent").toInteger(0), 0, 64));
-    // The data need not be read past what the rows take; a generous bound keeps trailing bytes.
+    // The data need not be read far past what the rows take, with room for more components.
     if (std::optional<SampleLayout> layout = sampleLayout(d, bits == 0 ? 8 : bits, 1, nullptr, page))
-        stream.setDataLimit(qint64(layout->bytesPerRow) * layout->height * 32 + 4096);
+        stream.setDataLimit(std::max(qint64(layout->bytesPerRow) * layout->height * 32, kMinImageDataLimit));
     else
         return std::nullopt;
     if (!stream.hasData())
