@@ -149,15 +149,26 @@ void QMPDFShading::loadShadingWithTransform(QMPDFContent &content, const QMPDFOb
         paint.gradientStart()->setPoint({coords[0], coords[1]});
         paint.gradientEnd()->setPoint({coords[2], coords[3]});
     } else {
-        // Other types, and Coords too short for theirs.
+        // Other types; Coords too short or out of range for theirs are the file's fault too.
+        if (type == 2 || type == 3)
+            content.reportParseFailure();
         limited();
         return;
     }
     // The frame is in page space already; the end points are mapped here.
     paint.transform(ctm);
     paint.setGradientFrame(frame);
-    std::optional<qm::Gradient> gradient = gradientFromFunction(shading.value(QStringLiteral("Function")), space);
+    const QMPDFObject &function = shading.value(QStringLiteral("Function"));
+    std::optional<qm::Gradient> gradient = gradientFromFunction(function, space);
     if (!gradient) {
+        // A sampled function without two whole positions of samples is broken, not unsupported.
+        std::shared_ptr<QMPDFStream> stream = function.toStream();
+        std::optional<std::vector<float>> samples =
+            stream && functionEntry(stream->dictionary(), "FunctionType").toInteger(-1) == 0 && space
+                ? samplesFromFunction(*stream)
+                : std::nullopt;
+        if (samples && qint64(samples->size()) < 2 * space->numberOfComponents())
+            content.reportParseFailure();
         limited();
         return;
     }

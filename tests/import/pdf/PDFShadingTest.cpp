@@ -129,7 +129,10 @@ TEST(PDFShading, FunctionsThatCannotBeGradientsReportGradientTypes)
         qm::Logger::clear();
         ShadedPage shaded = shade(c.shading, c.functionDictionary, c.samples);
         ASSERT_TRUE(shaded.fill);
-        EXPECT_FALSE(shaded.page.parseFailed());
+        // Broken data is a parse failure as well.
+        bool broken = std::string(c.name) == "no samples" || std::string(c.name) == "one sample" ||
+                      std::string(c.name) == "short Coords";
+        EXPECT_EQ(shaded.page.parseFailed(), broken);
         EXPECT_EQ(shaded.gradientTypesReported, c.locations.empty());
         if (c.locations.empty()) {
             EXPECT_FALSE(shaded.fill->isGradient());
