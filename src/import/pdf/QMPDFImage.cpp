@@ -358,10 +358,9 @@ std::optional<qm::Image> QMPDFImage::imageFromData(const QByteArray &data, bool 
     return image;
 }
 
-std::optional<qm::Image> QMPDFImage::imageFromStream(QMPDFStream &stream, QMPDFPage *page,
-                                                     const qm::Color &stencilColor)
+std::optional<qm::Image> QMPDFImage::imageFromStream(QMPDFStream &stream, const QMPDFDictionary &d,
+                                                     QMPDFPage *page, const qm::Color &stencilColor)
 {
-    const QMPDFDictionary &d = stream.dictionary();
     bool stencil = imageFlag(d, "ImageMask");
     int bits = stencil ? 1 : int(std::clamp<qint64>(imageEntry(d, "BitsPerComponent").toInteger(0), 0, 64));
     // The data need not be read far past what the rows take, with room for more components.

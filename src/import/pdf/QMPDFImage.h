@@ -21,7 +21,10 @@ public:
     static std::optional<qm::Image> imageFromData(const QByteArray &data, bool isJPEG,
                                                   const QMPDFDictionary &dictionary, QMPDFPage *page,
                                                   const qm::Color &stencilColor = qm::Color::rgb(0, 0, 0));
-    static std::optional<qm::Image> imageFromStream(QMPDFStream &stream, QMPDFPage *page,
+    // The stream's data read no further than the image needs, decoded by the dictionary (the
+    // stream's own, or an inline image's spelt out).
+    static std::optional<qm::Image> imageFromStream(QMPDFStream &stream, const QMPDFDictionary &dictionary,
+                                                    QMPDFPage *page,
                                                     const qm::Color &stencilColor = qm::Color::rgb(0, 0, 0));
     // No SMask, no Mask, not a stencil mask, and Filter is the single name DCTDecode.
     static bool isJPEGDataAssociatedWithImageDictionary(const QMPDFDictionary &dictionary);

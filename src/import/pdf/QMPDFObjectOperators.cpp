@@ -1,8 +1,9 @@
 #include "import/pdf/QMPDFObjectOperators.h"
 
-#include "import/pdf/QMPDFColor.h"
+#include "import/pdf/QMPDFBezierLayer.h"
 #include "import/pdf/QMPDFColorSpace.h"
 #include "import/pdf/QMPDFContent.h"
+#include "import/pdf/QMPDFGraphicsState.h"
 #include "import/pdf/QMPDFGroupLayer.h"
 #include "import/pdf/QMPDFImage.h"
 #include "import/pdf/QMPDFImageLayer.h"
@@ -10,8 +11,6 @@
 #include "import/pdf/QMPDFPaint.h"
 #include "import/pdf/QMPDFShading.h"
 #include "import/pdf/QMPDFStream.h"
-#include "import/pdf/QMPDFBezierLayer.h"
-#include "import/pdf/QMPDFGraphicsState.h"
 #include "import/pdf/QMPDFXObject.h"
 
 namespace {
@@ -74,20 +73,7 @@ void QMPDFObjectOperators::endInlineImage(QMPDFContent &content)
         !QMPDFColorSpace::deviceColorSpaceForName(space->second.toString())) {
         space->second = content.resource(QStringLiteral("ColorSpace"), space->second.toString());
     }
-    std::optional<qm::Image> image;
-    if (stream->hasData()) {
-        const std::optional<QMPDFColor> &fill = content.graphicsState()->fill()->solidColor();
-        std::optional<qm::Color> stencil = fill ? fill->color() : std::nullopt;
-        image = QMPDFImage::imageFromData(stream->data(), stream->isJPEG(), dictionary, content.page(),
-                                          stencil.value_or(qm::Color::rgb(0, 0, 0)));
-    }
-    auto layer = content.layerWithImage(image.value_or(qm::Image()));
-    if (!image)
-        layer->setImage(std::nullopt);
-    else if (stream->isJPEG() && QMPDFImage::isJPEGDataAssociatedWithImageDictionary(dictionary))
-        layer->setJPEGData(stream->data());
-    layer->setInterpolates(dictionary[QStringLiteral("Interpolate")].toInteger(0) != 0);
-    content.addLayer(std::move(layer));
+    content.addLayer(QMPDFXObject::imageLayer(content, *stream, dictionary));
 }
 
 void QMPDFObjectOperators::markPoint(QMPDFContent &content)

@@ -60,17 +60,23 @@ void QMPDFXObject::loadFormXObject(QMPDFContent &content, std::shared_ptr<QMPDFS
 
 std::shared_ptr<QMPDFImageLayer> QMPDFXObject::imageLayerFromImageXObject(QMPDFContent &content, QMPDFStream &image)
 {
+    return imageLayer(content, image, image.dictionary());
+}
+
+std::shared_ptr<QMPDFImageLayer> QMPDFXObject::imageLayer(QMPDFContent &content, QMPDFStream &image,
+                                                          const QMPDFDictionary &dictionary)
+{
     const std::optional<QMPDFColor> &fill = content.graphicsState()->fill()->solidColor();
     std::optional<qm::Color> stencil = fill ? fill->color() : std::nullopt;
-    std::optional<qm::Image> decoded = QMPDFImage::imageFromStream(image, content.page(),
-                                                                   stencil.value_or(qm::Color::rgb(0, 0, 0)));
+    std::optional<qm::Image> decoded =
+        QMPDFImage::imageFromStream(image, dictionary, content.page(), stencil.value_or(qm::Color::rgb(0, 0, 0)));
     auto layer = content.layerWithImage(decoded.value_or(qm::Image()));
     if (!decoded)
         layer->setImage(std::nullopt);
-    else if (image.isJPEG() && QMPDFImage::isJPEGDataAssociatedWithImageDictionary(image.dictionary()))
+    else if (image.isJPEG() && QMPDFImage::isJPEGDataAssociatedWithImageDictionary(dictionary))
         layer->setJPEGData(image.data());
-    auto interpolate = image.dictionary().find(QStringLiteral("Interpolate"));
-    layer->setInterpolates(interpolate != image.dictionary().end() && interpolate->second.toInteger(0) != 0);
+    auto interpolate = dictionary.find(QStringLiteral("Interpolate"));
+    layer->setInterpolates(interpolate != dictionary.end() && interpolate->second.toInteger(0) != 0);
     return layer;
 }
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "import/pdf/QMPDFObject.h"
+
 class QMPDFContent;
 class QMPDFGroupLayer;
 class QMPDFImageLayer;
@@ -20,7 +22,10 @@ public:
     static void loadFormXObject(QMPDFContent &content, std::shared_ptr<QMPDFStream> form, FormHandler handler);
     // The image in a layer on the unit square of the current transform, with its JPEG data
     // when the stream holds a plain JPEG; a layer without image when the image is refused.
+    // Inline images pass their dictionary spelt out.
     static std::shared_ptr<QMPDFImageLayer> imageLayerFromImageXObject(QMPDFContent &content, QMPDFStream &image);
+    static std::shared_ptr<QMPDFImageLayer> imageLayer(QMPDFContent &content, QMPDFStream &image,
+                                                       const QMPDFDictionary &dictionary);
     // Begins a group masked by the form's layers (or the image's), or by nothing.
     static void applyMaskXObject(QMPDFContent &content, std::shared_ptr<QMPDFStream> mask);
 };
