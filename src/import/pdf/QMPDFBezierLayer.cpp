@@ -3,6 +3,7 @@
 #include "import/pdf/QMPDFBridge.h"
 #include "import/pdf/QMPDFDescribe.h"
 #include "import/pdf/QMPDFPaint.h"
+#include "import/pdf/QMPDFPaintDrawing.h"
 #include "platform/DrawingContext.h"
 
 qm::Rect QMPDFBezierLayer::bounds() const
@@ -47,6 +48,8 @@ void QMPDFBezierLayer::draw(qm::DrawingContext &context) const
         if (std::optional<qm::Color> color = m_fill->solidColor() ? m_fill->solidColor()->color() : std::nullopt) {
             context.setFillColor(*color);
             context.fillPath(m_path, m_path.windingRule());
+        } else if (QMPDFPaintDrawing::fillPath(context, *m_fill, m_path, m_path.windingRule())) {
+            // Gradients and patterns.
         } else {
             QMPDFLogImportError(QStringLiteral("Special paint types are not supported while drawing"));
         }
@@ -55,6 +58,8 @@ void QMPDFBezierLayer::draw(qm::DrawingContext &context) const
         if (std::optional<qm::Color> color = m_stroke->solidColor() ? m_stroke->solidColor()->color() : std::nullopt) {
             context.setStrokeColor(*color);
             context.strokeWithPathAttributes(m_path);
+        } else if (QMPDFPaintDrawing::fillPath(context, *m_stroke, m_path.strokeOutline(), qm::WindingRule::NonZero)) {
+            // Gradients and patterns.
         } else {
             QMPDFLogImportError(QStringLiteral("Special paint types are not supported while drawing"));
         }

@@ -6,6 +6,7 @@
 #include "import/pdf/QMPDFBridge.h"
 #include "import/pdf/QMPDFColor.h"
 #include "import/pdf/QMPDFPage.h"
+#include "import/pdf/QMPDFShading.h"
 #include "import/pdf/QMPDFStream.h"
 
 namespace {
@@ -168,8 +169,13 @@ QMPDFColorSpace::Ptr QMPDFColorSpace::fromObject(const QMPDFObject &object, QMPD
     }
     if (family == u"Separation") {
         Ptr target = fromObject(object.at(2), page, depth + 1);
-        // The tint palette comes with the shading functions; until then the space acts as gray.
-        return separationColorSpaceWithTarget(target, std::nullopt, object.at(1).toString());
+        // Tint palettes: the tint transform as a gradient over the target (sampled functions
+        // are streams, exponential and stitching ones dictionaries).
+        const QMPDFObject &function = object.at(3);
+        std::optional<qm::Gradient> palette;
+        if (target && (function.isStream() || function.isDictionary()))
+            palette = QMPDFShading::gradientFromFunction(function, target);
+        return separationColorSpaceWithTarget(target, palette, object.at(1).toString());
     }
     if (family == u"DeviceN") {
         if (page)

@@ -90,7 +90,7 @@ public:
     bool contentOperator(const QByteArray &symbol) override
     {
         m_content.handleOperator(symbol);
-        return true;
+        return !m_content.operatorBudgetExhausted();
     }
 
 private:
@@ -125,7 +125,7 @@ QMPDFContent::QMPDFContent(QMPDFPage *page) : m_page(page), m_textBuilder(std::m
 
 QMPDFContent::QMPDFContent(std::shared_ptr<QMPDFStream> stream, QMPDFContent &parent, bool resetGraphicsState)
     : m_page(parent.m_page), m_stream(std::move(stream)), m_contentDepth(parent.m_contentDepth + 1),
-      m_textBuilder(std::make_unique<QMPDFTextBuilder>(*this))
+      m_textBuilder(std::make_unique<QMPDFTextBuilder>(*this)), m_parent(&parent)
 {
     m_resources = mergedResources(m_stream ? m_stream->resources() : QMPDFObject(), parent.m_resources);
     m_rootGroupLayer = QMPDFGroupLayer::layer();
@@ -234,6 +234,9 @@ void QMPDFContent::scan()
 
 void QMPDFContent::handleOperator(const QByteArray &symbol)
 {
+    // Nested contents: the page's operator budget.
+    if (!spendOperators(1))
+        return;
     const QMPDFOperator *op = QMPDFOperator::operatorForSymbol(symbol);
     if (op)
         op->invokeInContext(*this);
@@ -560,6 +563,51 @@ QMPDFColorSpace::Ptr QMPDFContent::colorSpaceForName(const QString &name) const
     if (QMPDFColorSpace::Ptr space = QMPDFColorSpace::deviceColorSpaceForName(name))
         return space;
     return QMPDFColorSpace::colorSpaceFromObject(resource(QStringLiteral("ColorSpace"), name), m_page);
+}
+
+// Nested contents: a stream scanned inside itself, directly or through others, never ends.
+bool QMPDFContent::canScanNestedStream(const QMPDFStream &stream)
+{
+    if (!spendOperators(kNestedContentCost))
+        return false;
+    if (m_contentDepth >= kMaxContentDepth) {
+        QMPDFLogImportError(QStringLiteral("Contents nested more than %1 deep.").arg(kMaxContentDepth));
+        reportParseFailure();
+        return false;
+    }
+    std::optional<QMPDFObjectRef::Id> id = stream.underlying().id();
+    for (const QMPDFContent *c = this; c && id; c = c->m_parent) {
+        std::optional<QMPDFObjectRef::Id> own = c->m_stream ? c->m_stream->underlying().id() : std::nullopt;
+        if (own && !(*own < *id) && !(*id < *own)) {
+            QMPDFLogImportError(QStringLiteral("A form, mask or pattern draws itself."));
+            reportParseFailure();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool QMPDFContent::spendOperators(qint64 count)
+{
+    QMPDFContent *root = this;
+    while (root->m_parent)
+        root = root->m_parent;
+    if (root->m_operatorCount >= kMaxOperatorsPerPage)
+        return false;
+    root->m_operatorCount += count;
+    if (root->m_operatorCount < kMaxOperatorsPerPage)
+        return true;
+    QMPDFLogImportError(QStringLiteral("More than %1 operators on a page.").arg(kMaxOperatorsPerPage));
+    reportParseFailure();
+    return false;
+}
+
+bool QMPDFContent::operatorBudgetExhausted() const
+{
+    const QMPDFContent *root = this;
+    while (root->m_parent)
+        root = root->m_parent;
+    return root->m_operatorCount >= kMaxOperatorsPerPage;
 }
 
 void QMPDFContent::reportParseFailure()

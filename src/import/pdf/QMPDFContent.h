@@ -19,6 +19,7 @@ class QMPDFColorSpace;
 class QMPDFImageLayer;
 class QMPDFGroupLayer;
 class QMPDFLayer;
+class QMPDFMark;
 class QMPDFPage;
 class QMPDFPaint;
 class QMPDFStream;
@@ -41,7 +42,7 @@ public:
     // Saved states; deeper saves are only counted, so their restores still pair up.
     static constexpr unsigned kMaxStateDepth = 1024;
     // Nested contents (forms inside forms).
-    static constexpr int kMaxContentDepth = 16;
+    static constexpr int kMaxContentDepth = 32;
 
     // The page's content. Its transform moves the crop box's lower-left corner to the origin.
     explicit QMPDFContent(QMPDFPage *page);
@@ -137,6 +138,21 @@ public:
 
     // Text: the run under construction and the fonts met so far.
     QMPDFTextBuilder &textBuilder() { return *m_textBuilder; }
+    // Nested contents: forms, soft masks and pattern cells. A stream that is already being
+    // scanned, or one nested past kMaxContentDepth, draws nothing; a page stops scanning after
+    // kMaxOperatorsPerPage operators, nested ones included; starting a nested content costs
+    // kNestedContentCost of them, so forms drawing forms many times over stop in seconds.
+    static constexpr qint64 kMaxOperatorsPerPage = 10'000'000;
+    static constexpr qint64 kNestedContentCost = 2'000;
+    QMPDFContent *parent() const { return m_parent; }
+    const std::shared_ptr<QMPDFStream> &stream() const { return m_stream; }
+    bool canScanNestedStream(const QMPDFStream &stream);
+    bool operatorBudgetExhausted() const;
+    // Counts operators against the page's budget; false once it is spent.
+    bool spendOperators(qint64 count);
+
+    // Marked content: the open marks, bottom first.
+    std::vector<std::shared_ptr<QMPDFMark>> &marks() { return m_marks; }
 
 private:
     class Tokens;
@@ -170,4 +186,8 @@ private:
     bool m_groupsExceeded = false;
     // Text
     std::unique_ptr<QMPDFTextBuilder> m_textBuilder;
+    // Nested contents and marked content.
+    QMPDFContent *m_parent = nullptr;
+    qint64 m_operatorCount = 0;
+    std::vector<std::shared_ptr<QMPDFMark>> m_marks;
 };

@@ -6,6 +6,7 @@
 
 #include "import/pdf/QMPDFBridge.h"
 #include "import/pdf/QMPDFDescribe.h"
+#include "import/pdf/QMPDFPaintDrawing.h"
 #include "platform/DrawingContext.h"
 
 void QMPDFGroupLayer::setClip(std::shared_ptr<QMPDFLayer> clip)
@@ -52,7 +53,7 @@ void QMPDFGroupLayer::draw(qm::DrawingContext &context) const
     if (auto clipping = dynamic_cast<const QMPDFClipping *>(m_clip.get()))
         clipping->clip(context);
     if (m_mask)
-        QMPDFLogImportError(QStringLiteral("Group mask is not supported while drawing"));
+        QMPDFPaintDrawing::clipToMask(context, *m_mask);
     context.setAlpha(m_opacity);
     context.setBlendMode(m_blendMode);
     if (m_shadow)

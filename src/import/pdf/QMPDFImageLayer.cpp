@@ -1,5 +1,7 @@
 #include "import/pdf/QMPDFImageLayer.h"
 
+#include <cmath>
+
 #include "import/pdf/QMPDFDescribe.h"
 #include "import/shapes/ImportNumerics.h"
 #include "platform/DrawingContext.h"
@@ -36,6 +38,9 @@ void QMPDFImageLayer::draw(qm::DrawingContext &context) const
         if (m_shadow)
             context.setShadow(scaledShadow(*m_shadow, context));
         context.setAlpha(m_opacity);
+        // Images drawn smaller than their pixels are smoothed whatever the flag says.
+        qm::Size pixel = context.ctm().applyToSize({1, 1});
+        context.setShouldInterpolate(m_interpolates || std::abs(pixel.width) < 1 || std::abs(pixel.height) < 1);
         context.drawImage(bounds(), *m_image);
     }
     context.restoreGState();

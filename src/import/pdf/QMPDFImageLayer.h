@@ -23,6 +23,9 @@ public:
     void setTransformation(const qm::AffineTransform &t) { m_transform = t; }
     const std::optional<qm::Shadow> &shadow() const { return m_shadow; }
     void setShadow(std::optional<qm::Shadow> shadow) { m_shadow = shadow; }
+    // The image's Interpolate flag: without it, enlarged pixels stay sharp.
+    bool interpolates() const { return m_interpolates; }
+    void setInterpolates(bool interpolates) { m_interpolates = interpolates; }
 
     qm::Rect bounds() const override;
     qm::Rect frame() const override;
@@ -37,4 +40,5 @@ private:
     double m_opacity = 1;
     qm::AffineTransform m_transform;
     std::optional<qm::Shadow> m_shadow;
+    bool m_interpolates = false;
 };

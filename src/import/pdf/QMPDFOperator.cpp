@@ -4,6 +4,7 @@
 
 #include "import/pdf/QMPDFTextOperators.h"
 #include "import/pdf/QMPDFContent.h"
+#include "import/pdf/QMPDFObjectOperators.h"
 
 namespace {
 
@@ -40,16 +41,18 @@ std::vector<QMPDFOperator> QMPDFOperator::buildTextShowingOperators()
 std::vector<QMPDFOperator> QMPDFOperator::buildInlineImageOperators()
 {
     return {{"Begin Inline Image", "BI", "beginInlineImage", doNothing},
-            {"Inline Image", "EI", "endInlineImage", popOperands<1>}};
+            {"Inline Image", "EI", "endInlineImage", QMPDFObjectOperators::endInlineImage}};
 }
 
 std::vector<QMPDFOperator> QMPDFOperator::buildMarkedContentOperators()
 {
-    return {{"Marked Point", "MP", "markPoint", popOperands<1>},
-            {"Marked Point With Properties", "DP", "markPointWithProperties", popOperands<2>},
-            {"Begin Marked Sequence", "BMC", "beginMarkedSequence", popOperands<1>},
-            {"Begin Marked Sequence With Properties", "BDC", "beginMarkedSequenceWithProperties", popOperands<2>},
-            {"End Marked Sequence", "EMC", "endMarkedSequence", doNothing}};
+    return {{"Marked Point", "MP", "markPoint", QMPDFObjectOperators::markPoint},
+            {"Marked Point With Properties", "DP", "markPointWithProperties",
+             QMPDFObjectOperators::markPointWithProperties},
+            {"Begin Marked Sequence", "BMC", "beginMarkedSequence", QMPDFObjectOperators::beginMarkedSequence},
+            {"Begin Marked Sequence With Properties", "BDC", "beginMarkedSequenceWithProperties",
+             QMPDFObjectOperators::beginMarkedSequenceWithProperties},
+            {"End Marked Sequence", "EMC", "endMarkedSequence", QMPDFObjectOperators::endMarkedSequence}};
 }
 
 std::vector<QMPDFOperator> QMPDFOperator::buildTextStateOperators()
@@ -71,7 +74,7 @@ std::vector<QMPDFOperator> QMPDFOperator::buildCompatibilityOperators()
 
 std::vector<QMPDFOperator> QMPDFOperator::buildShadingOperators()
 {
-    return {{"Paint Gradient", "sh", "paintShading", popOperands<1>}};
+    return {{"Paint Gradient", "sh", "paintShading", QMPDFObjectOperators::paintShading}};
 }
 
 std::vector<QMPDFOperator> QMPDFOperator::buildTextPositioningOperators()
@@ -91,7 +94,7 @@ std::vector<QMPDFOperator> QMPDFOperator::buildTextObjectOperators()
 
 std::vector<QMPDFOperator> QMPDFOperator::buildXObjectOperators()
 {
-    return {{"Load XObject", "Do", "loadXObject", popOperands<1>}};
+    return {{"Load XObject", "Do", "loadXObject", QMPDFObjectOperators::loadXObject}};
 }
 
 std::vector<QMPDFOperator> QMPDFOperator::buildOperators()

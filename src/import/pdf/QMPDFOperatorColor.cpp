@@ -3,7 +3,9 @@
 #include "import/pdf/QMPDFContent.h"
 #include "import/pdf/QMPDFOperator.h"
 #include "import/pdf/QMPDFPaint.h"
+#include "import/pdf/QMPDFShading.h"
 #include "import/pdf/QMPDFStream.h"
+#include "import/pdf/QMPDFTilingPattern.h"
 
 namespace {
 
@@ -22,29 +24,31 @@ void setPaintColorSpace(QMPDFContent &content, QMPDFPaint &paint)
     paint.setColorSpace(content.colorSpaceForName(content.popName()));
 }
 
-// A tiling pattern's PaintType 2 takes its colour from the operands; any other pattern, and a
-// name the resources lack, takes none. The cell itself is drawn with the pattern support.
-void setPatternColor(QMPDFContent &content, QMPDFPaint &paint)
+// Tiling patterns: PaintType 2 takes its colour from the operands; the cell is scanned after
+// the operator.
+void setPatternColor(QMPDFContent &content, const std::shared_ptr<QMPDFPaint> &paint)
 {
     QString name = content.popName();
-    QMPDFObject pattern = content.resource(QStringLiteral("Pattern"), name);
-    std::shared_ptr<QMPDFStream> stream = pattern.toStream();
-    bool uncolored = stream && stream->dictionary().count(QStringLiteral("PatternType")) &&
-                     stream->dictionary().at(QStringLiteral("PatternType")).toInteger() == 1 &&
-                     stream->dictionary().count(QStringLiteral("PaintType")) &&
-                     stream->dictionary().at(QStringLiteral("PaintType")).toInteger() == 2;
+    // Shading patterns paint their gradient, as sh does.
+    QMPDFObject shading = content.resource(QStringLiteral("Pattern"), name);
+    if (shading.isDictionary() && shading.value(QStringLiteral("PatternType")).toInteger(0) == 2) {
+        QMPDFShading::loadShadingPattern(content, shading, *paint);
+        return;
+    }
+    bool colored = true;
+    std::shared_ptr<QMPDFStream> pattern = QMPDFTilingPattern::tilingPatternForName(content, name, &colored);
     std::optional<QMPDFColor> color;
-    if (uncolored)
-        color = content.popColorWithColorSpace(paint.colorSpace());
-    paint.setPatternColor(color);
+    if (pattern && !colored)
+        color = content.popColorWithColorSpace(paint->colorSpace());
+    QMPDFTilingPattern::loadTilingPattern(content, pattern, color, paint);
 }
 
-void setSpecialColor(QMPDFContent &content, QMPDFPaint &paint)
+void setSpecialColor(QMPDFContent &content, const std::shared_ptr<QMPDFPaint> &paint)
 {
-    if (paint.isPattern())
+    if (paint->isPattern())
         setPatternColor(content, paint);
     else
-        content.popColorToPaint(paint);
+        content.popColorToPaint(*paint);
 }
 
 void setDeviceColor(QMPDFContent &content, QMPDFPaint &paint, QMPDFColorSpace::Ptr space)
@@ -75,12 +79,12 @@ void setFillColor(QMPDFContent &content)
 
 void setSpecialStrokeColor(QMPDFContent &content)
 {
-    setSpecialColor(content, strokePaint(content));
+    setSpecialColor(content, content.graphicsState()->stroke());
 }
 
 void setSpecialFillColor(QMPDFContent &content)
 {
-    setSpecialColor(content, fillPaint(content));
+    setSpecialColor(content, content.graphicsState()->fill());
 }
 
 void setGrayStrokeColor(QMPDFContent &content)

@@ -7,6 +7,7 @@
 #include "import/pdf/QMPDFOperator.h"
 #include "import/pdf/QMPDFPage.h"
 #include "import/pdf/QMPDFPaint.h"
+#include "import/pdf/QMPDFXObject.h"
 
 namespace {
 
@@ -134,15 +135,19 @@ void loadExternalGraphicsState(QMPDFContent &content, const QMPDFObject &state)
     }
     number("CA", [&](double v) { gs.stroke()->setOpacity(std::clamp(v, 0.0, 1.0)); });
     number("ca", [&](double v) { gs.fill()->setOpacity(std::clamp(v, 0.0, 1.0)); });
-    // Fonts and soft-mask groups come with text and forms; until then a mask is reported.
+    // Fonts come with text.
     const QMPDFObject &mask = state.value(QStringLiteral("SMask"));
     if (mask.isString() && mask.toString() == QLatin1String("None")) {
         content.beginGroupWithMask(nullptr);
-    } else if (mask.isDictionary() && content.page()) {
+    } else if (mask.isDictionary()) {
+        // Soft masks: Alpha masks by their group's layers; others are reported and left out.
         const QMPDFObject &transfer = mask.value(QStringLiteral("TR"));
         bool identity = transfer.isString() && transfer.toString() == QLatin1String("Identity");
-        if (mask.value(QStringLiteral("S")).toString() != QLatin1String("Alpha") || !identity)
+        bool alpha = mask.value(QStringLiteral("S")).toString() == QLatin1String("Alpha");
+        if ((!alpha || !identity) && content.page())
             content.page()->reportLimitedSupport(QStringLiteral("Soft Masks"));
+        if (alpha)
+            QMPDFXObject::applyMaskXObject(content, mask.value(QStringLiteral("G")).toStream());
     }
 }
 

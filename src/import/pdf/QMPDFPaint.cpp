@@ -26,6 +26,7 @@ std::shared_ptr<QMPDFPaint> QMPDFPaint::copy() const
     copy->setPatternFrame(m_patternFrame);
     copy->setPatternStep(m_patternStep);
     copy->setPatternColor(m_patternColor);
+    copy->setPatternTransform(m_patternTransform);
     if (m_gradient)
         copy->setGradient(m_gradient, m_colorSpace);
     copy->setGradientFrame(m_gradientFrame);
@@ -68,7 +69,9 @@ void QMPDFPaint::setSolidColor(std::optional<QMPDFColor> color)
     QMPDFColorSpace::Ptr expected = m_colorSpace;
     if (expected && expected->isSeparation())
         expected = expected->separationTargetColorSpace();
-    if (!color || !QMPDFColorSpace::same(color->colorSpace(), expected))
+    // Separation colours come as tints of the space itself (the palette maps them when drawn).
+    if (!color || (!QMPDFColorSpace::same(color->colorSpace(), expected) &&
+                   !QMPDFColorSpace::same(color->colorSpace(), m_colorSpace)))
         color = m_colorSpace ? m_colorSpace->defaultColor() : std::nullopt;
     m_solidColor = color ? std::optional<QMPDFColor>(color->withAlpha(m_opacity)) : std::nullopt;
 }
@@ -94,6 +97,7 @@ void QMPDFPaint::clearPattern()
     m_patternStep = {};
     m_patternColor.reset();
     m_patternImageLayer.reset();
+    m_patternTransform = qm::AffineTransform();
 }
 
 void QMPDFPaint::setGradient(std::optional<qm::Gradient> gradient, QMPDFColorSpace::Ptr space)
@@ -121,6 +125,7 @@ void QMPDFPaint::transform(const qm::AffineTransform &t)
 {
     m_patternFrame = QMTransformRect(t, m_patternFrame);
     m_patternStep = t.apply(m_patternStep);
+    m_patternTransform = qm::AffineTransform::concat(m_patternTransform, t);
     m_gradientFrame = QMTransformRect(t, m_gradientFrame);
     m_gradientStart->transform(t);
     m_gradientEnd->transform(t);

@@ -43,6 +43,9 @@ public:
     qm::Rect patternFrame() const { return m_patternFrame; }
     void setPatternFrame(const qm::Rect &frame) { m_patternFrame = frame; }
     void clearPattern();
+    // Tiling patterns: pattern space (where frame and step are) to page space.
+    const qm::AffineTransform &patternTransform() const { return m_patternTransform; }
+    void setPatternTransform(const qm::AffineTransform &t) { m_patternTransform = t; }
 
     const std::optional<qm::Gradient> &gradient() const { return m_gradient; }
     // The gradient takes the paint's opacity, and the paint its colour space.
@@ -80,4 +83,5 @@ private:
     qm::Point m_patternStep;
     qm::Rect m_patternFrame = qm::Rect::null();
     qm::Rect m_gradientFrame = qm::Rect::infinite();
+    qm::AffineTransform m_patternTransform;
 };

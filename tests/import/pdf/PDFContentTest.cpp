@@ -143,9 +143,8 @@ TEST(PDFContent, TreesOfContentStreams)
          false},
         {"unknown operators are skipped", "1 2 foo 0 0 1 1 re BX bar EX f",
          "└─Bézier: 5 elements, {{0, 0}, {1, 1}}, black fill\n", false},
-        {"text is a layer; images and marks draw nothing yet",
-         "BT /F1 12 Tf 1 0 0 1 5 5 Tm (Hi) Tj [(a) -300 (b)] TJ ET /P0 BMC /Im0 Do EMC /Sh0 sh "
-         "BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI 0 0 1 1 re f",
+        {"text is a layer; marks without a style draw nothing",
+         "BT /F1 12 Tf 1 0 0 1 5 5 Tm (Hi) Tj [(a) -300 (b)] TJ ET /P0 BMC /Im0 Do EMC 0 0 1 1 re f",
          "├─Text: 0° {1×, 1×} {5, 5}, “Hiab”\n└─Bézier: 5 elements, {{0, 0}, {1, 1}}, black fill\n", false},
         // Mended: a stray Q, paint without a path, segments before any m.
         {"a stray Q is ignored", "Q 0 0 1 1 re f", "└─Bézier: 5 elements, {{0, 0}, {1, 1}}, black fill\n", true},
@@ -410,6 +409,7 @@ TEST(PDFContent, ColorOperandsAndLeftovers)
     content.begin();
     content.pushOperandsInvokeOperator({name("PatRGB")}, "cs");
     content.pushOperandsInvokeOperator({n(0), n(0), n(1), name("Uncolored")}, "scn");
+    content.executePendingOperations();
     ASSERT_TRUE(content.graphicsState()->fill()->patternColor());
     EXPECT_EQ(content.graphicsState()->fill()->patternColor()->naturalName(), QStringLiteral("blue"));
     EXPECT_TRUE(content.graphicsState()->fill()->isPattern());

@@ -223,3 +223,123 @@ TEST(PDFRenderOracle, GhostscriptPagesAgreeWithGhostscript)
         EXPECT_LT(differingShare(layersRendered(pdf, dpi), expected), kOracleTolerance);
     }
 }
+
+// Forms, gradients, patterns and images: cairo's groups, shadings, tiled surfaces and masked
+// images, and Ghostscript's shading patterns, tiling patterns, stencil masks and indexed space.
+TEST(PDFRenderOracle, GroupsGradientsPatternsAndImagesAgree)
+{
+    qm::Image tile = qm::Image::blank(16, 16);
+    qm::Image translucent = qm::Image::blank(8, 6);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            for (int ty = 0; ty < 16 && x == 0 && y == 0; ++ty) {
+                for (int tx = 0; tx < 16; ++tx)
+                    tile.row(ty)[tx] = (tx < 8) == (ty < 8) ? 0xffd02020u : 0xff2040d0u;
+            }
+            // Premultiplied: alpha falls to the right, green rises downwards.
+            quint32 a = 255 - x * 30, g = y * 40 * a / 255;
+            translucent.row(y)[x] = a << 24 | g << 8 | (a / 2);
+        }
+    }
+    const qm::Gradient ramp{{qm::Color::rgb(1, 0.8, 0), qm::Color::rgb(0.1, 0.2, 0.9), qm::Color::rgb(0, 0.6, 0.2)},
+                            {0, 0.4, 1}};
+    struct Scene {
+        const char *name;
+        std::function<void(qm::DrawingContext &)> draw;
+        // poppler blends the edges of pattern images at 72 dpi.
+        std::vector<int> resolutions = {72, 144};
+    };
+    const std::vector<Scene> scenes = {
+        {"group with opacity",
+         [](qm::DrawingContext &c) {
+             c.setAlpha(0.5);
+             c.beginTransparencyLayer();
+             c.setFillColor(qm::Color::rgb(0.9, 0.1, 0.1));
+             c.fillRect({10, 10, 60, 40});
+             c.setFillColor(qm::Color::rgb(0.1, 0.1, 0.9));
+             c.fillRect({40, 25, 60, 40});
+             c.endTransparencyLayer();
+         }},
+        {"linear gradients with and without extend",
+         [&](qm::DrawingContext &c) {
+             c.saveGState();
+             c.clipToRect({5, 5, 110, 30});
+             c.drawLinearGradient(ramp, {30, 0}, {90, 0}, 0);
+             c.restoreGState();
+             c.clipToRect({5, 45, 110, 30});
+             c.drawLinearGradient(ramp, {30, 45}, {90, 75}, qm::GradientDrawsBeyondBothEnds);
+         }},
+        {"radial gradient",
+         [&](qm::DrawingContext &c) {
+             c.clipToRect({0, 0, 120, 80});
+             // One-sided extension comes as a luminosity mask, which the import leaves out.
+             c.drawRadialGradient(ramp, {50, 40}, 5, {60, 40}, 35, qm::GradientDrawsBeyondBothEnds);
+         }},
+        {"repeated image",
+         [&](qm::DrawingContext &c) {
+             c.clipToPath(qm::BezierPath::oval({10, 5, 100, 70}));
+             c.drawTiledImage({0, 0, 16, 16}, tile);
+         },
+         {144}},
+        {"image with alpha",
+         [&](qm::DrawingContext &c) {
+             c.setFillColor(qm::Color::rgb(0.2, 0.2, 0.2));
+             c.fillRect({0, 30, 120, 20});
+             c.setShouldInterpolate(false);
+             c.drawImage({10, 10, 96, 60}, translucent);
+         }},
+    };
+    for (const Scene &scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        QByteArray pdf = cairoPDF(scene.draw);
+        for (int dpi : scene.resolutions) {
+            SCOPED_TRACE(dpi);
+            QImage expected = popplerRendered(pdf, dpi);
+            ASSERT_FALSE(expected.isNull());
+            EXPECT_LT(differingShare(layersRendered(pdf, dpi), expected), kOracleTolerance);
+        }
+    }
+
+    const QByteArray postscript =
+        "%!PS\n<< /PageSize [120 80] >> setpagedevice\n"
+        "gsave 0 0 60 40 rectclip << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 60 0] /Extend [true true] "
+        "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> shfill grestore\n"
+        "gsave 60 0 60 40 rectclip << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [60 0 120 0] /Extend [true true] "
+        "/Function << /FunctionType 3 /Domain [0 1] /Bounds [0.3] /Encode [0 1 0 1] /Functions [<< /FunctionType 2 "
+        "/Domain [0 1] /C0 [1 1 0] /C1 [0 1 0] /N 1 >> << /FunctionType 2 /Domain [0 1] /C0 [0 1 0] /C1 [0 0 0] /N 1 >>] "
+        ">> >> shfill grestore\n"
+        "gsave 0 40 60 40 rectclip << /ShadingType 3 /ColorSpace /DeviceGray /Coords [30 60 0 30 60 30] "
+        "/Extend [false true] /Function << /FunctionType 0 /Domain [0 1] /Range [0 1] /Size [5] /BitsPerSample 8 "
+        "/DataSource <00ff40ff00> >> >> shfill grestore\n"
+        "[/Indexed /DeviceRGB 1 <ff8000 0040ff>] setcolorspace 1 setcolor 90 45 20 10 rectfill\n"
+        "[/Separation /Spot /DeviceRGB {dup 1 exch sub exch 0.5 mul 1 exch sub 1}] setcolorspace 0.7 setcolor "
+        "65 45 20 10 rectfill\n"
+        "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 8 8] /XStep 8 /YStep 8 /PaintProc { pop "
+        "1 0 0 setrgbcolor 0 0 4 4 rectfill 0 0 1 setrgbcolor 4 4 4 4 rectfill } >> matrix makepattern setpattern "
+        "65 60 50 18 rectfill\n"
+        "<< /PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 6 6] /XStep 6 /YStep 6 /PaintProc { pop "
+        "1 1 3 3 rectfill } >> 30 matrix rotate makepattern /Stripes exch def [/Pattern /DeviceRGB] setcolorspace "
+        "0.6 0 0.6 Stripes setcolor 90 20 25 18 rectfill\n"
+        "0 0.5 0 setrgbcolor gsave 5 62 translate 20 10 scale 8 4 true [8 0 0 -4 0 4] <a55a3cc3> imagemask grestore\n"
+        "showpage\n";
+    QTemporaryDir dir;
+    QString ps = dir.filePath(QStringLiteral("in.ps")), out = dir.filePath(QStringLiteral("out.pdf"));
+    QFile file(ps);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(postscript);
+    file.close();
+    ASSERT_FALSE(qmtest::runTool(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"),
+                                                         QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                                                         QStringLiteral("-sDEVICE=pdfwrite"),
+                                                         QStringLiteral("-sOutputFile=") + out, ps})
+                     .isNull());
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    QByteArray pdf = written.readAll();
+    for (int dpi : {72, 144}) {
+        SCOPED_TRACE(dpi);
+        QImage expected = popplerRendered(pdf, dpi);
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_LT(differingShare(layersRendered(pdf, dpi), expected), kOracleTolerance);
+    }
+}

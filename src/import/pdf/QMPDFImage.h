@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+
+#include "import/pdf/QMPDFObject.h"
+#include "platform/Color.h"
+#include "platform/Image.h"
+
+class QMPDFPage;
+class QMPDFStream;
+
+// Images of image XObjects and inline images: samples of 1 to 16 bits unpacked through the
+// colour space and Decode array, colour keys, SMask and Mask streams as alpha, stencil masks
+// in a colour, JPEG through the image codecs. What the file gets wrong (sizes past the codecs'
+// pixel limit, other bit depths, data shorter than its rows) gives no image.
+class QMPDFImage {
+public:
+    // Stencil masks paint this colour where their samples say so.
+    static std::optional<qm::Image> imageFromData(const QByteArray &data, bool isJPEG,
+                                                  const QMPDFDictionary &dictionary, QMPDFPage *page,
+                                                  const qm::Color &stencilColor = qm::Color::rgb(0, 0, 0));
+    // The stream's data read no further than the image needs, decoded by the dictionary (the
+    // stream's own, or an inline image's spelt out).
+    static std::optional<qm::Image> imageFromStream(QMPDFStream &stream, const QMPDFDictionary &dictionary,
+                                                    QMPDFPage *page,
+                                                    const qm::Color &stencilColor = qm::Color::rgb(0, 0, 0));
+    // No SMask, no Mask, not a stencil mask, and Filter is the single name DCTDecode.
+    static bool isJPEGDataAssociatedWithImageDictionary(const QMPDFDictionary &dictionary);
+
+    // An inline image's dictionary with the abbreviated keys and names spelt out; entries
+    // written out in full win over their abbreviations.
+    static QMPDFDictionary expandedInlineImageDictionary(const QMPDFDictionary &dictionary);
+    static QString keyFromInlineImageKeyAbbreviation(const QString &key);
+    static QString valueFromInlineImageValueAbbreviation(const QString &value);
+};

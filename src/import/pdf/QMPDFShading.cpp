@@ -1,0 +1,474 @@
+#include "import/pdf/QMPDFShading.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QStringList>
+
+#include "import/pdf/QMPDFBridge.h"
+#include "import/pdf/QMPDFCalculatorFunction.h"
+#include "import/pdf/QMPDFColor.h"
+#include "import/pdf/QMPDFContent.h"
+#include "import/pdf/QMPDFDescribe.h"
+#include "import/pdf/QMPDFGeometry.h"
+#include "import/pdf/QMPDFGraphicsState.h"
+#include "import/pdf/QMPDFLayer.h"
+#include "import/pdf/QMPDFPage.h"
+#include "import/pdf/QMPDFPaint.h"
+#include "import/pdf/QMPDFStream.h"
+
+namespace {
+
+// 0.025 and 5 degrees.
+constexpr double kSameAngle = 0.0004363323129985824;
+constexpr double kNearAngle = 0.08726646259971647;
+// More positions than any real function has; the samples of one are held as floats.
+constexpr qint64 kMaxSamples = qint64(1) << 24;
+
+const QMPDFDictionary &functionDictionary(const QMPDFObject &function)
+{
+    static const QMPDFDictionary empty;
+    if (function.isDictionary())
+        return function.toDictionary();
+    if (std::shared_ptr<QMPDFStream> stream = function.toStream())
+        return stream->dictionary();
+    return empty;
+}
+
+const QMPDFObject &functionEntry(const QMPDFDictionary &d, const char *key)
+{
+    static const QMPDFObject none;
+    auto it = d.find(QString::fromLatin1(key));
+    return it == d.end() ? none : it->second;
+}
+
+QString numbersText(const QMPDFObject &array)
+{
+    QStringList numbers;
+    for (const QMPDFObject &n : array.toArray())
+        numbers << QMPDFDescribeNumber(n.toDouble(0));
+    return numbers.join(QLatin1Char(' '));
+}
+
+bool arrayEquals(const QMPDFObject &array, const std::vector<double> &expected)
+{
+    if (!array.isArray() || array.count() != expected.size())
+        return false;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (!array.at(i).isNumber() || array.at(i).toDouble() != expected[i])
+            return false;
+    }
+    return true;
+}
+
+std::vector<double> zeroToOneRanges(int n)
+{
+    std::vector<double> ranges;
+    for (int i = 0; i < n; ++i) {
+        ranges.push_back(0);
+        ranges.push_back(1);
+    }
+    return ranges;
+}
+
+std::optional<qm::Color> colorOfComponents(const QMPDFColorSpace::Ptr &space, const std::vector<double> &components)
+{
+    std::optional<QMPDFColor> color = space ? space->colorWithComponents(components) : std::nullopt;
+    return color ? color->color() : std::nullopt;
+}
+
+std::vector<double> numbersOf(const QMPDFObject &array)
+{
+    std::vector<double> numbers;
+    for (const QMPDFObject &n : array.toArray())
+        numbers.push_back(n.toDouble(std::nan("")));
+    return numbers;
+}
+
+// A colour of a two-stop gradient at t.
+qm::Color colorAt(const qm::Gradient &g, double t)
+{
+    return t <= 0 ? g.colors.front() : g.colors.back();
+}
+
+double roundedTo(double value, double step)
+{
+    return std::round(value / step) * step;
+}
+
+} // namespace
+
+void QMPDFShading::loadShading(QMPDFContent &content, const QMPDFObject &shading, QMPDFPaint &paint)
+{
+    loadShadingWithTransform(content, shading, paint, content.graphicsState()->transform());
+}
+
+void QMPDFShading::loadShadingPattern(QMPDFContent &content, const QMPDFObject &pattern, QMPDFPaint &paint)
+{
+    std::optional<qm::AffineTransform> matrix = QMPDFContent::transformFromArray(pattern.value(QStringLiteral("Matrix")));
+    qm::AffineTransform ctm =
+        content.originalGraphicsState()->transform().prepended(matrix.value_or(qm::AffineTransform()));
+    if (!matrix || !ctm.isFinite()) {
+        content.reportParseFailure();
+        return;
+    }
+    loadShadingWithTransform(content, pattern.value(QStringLiteral("Shading")), paint, ctm);
+}
+
+void QMPDFShading::loadShadingWithTransform(QMPDFContent &content, const QMPDFObject &shading, QMPDFPaint &paint,
+                                            const qm::AffineTransform &ctm)
+{
+    QMPDFPage *page = content.page();
+    auto limited = [page] {
+        if (page)
+            page->reportLimitedSupport(QStringLiteral("Gradient Types"));
+    };
+    paint.clearGradient();
+    paint.setColorSpace(QMPDFColorSpace::colorSpaceFromObject(shading.value(QStringLiteral("ColorSpace")), page));
+    QMPDFColorSpace::Ptr space = paint.colorSpace();
+    std::vector<double> background = numbersOf(shading.value(QStringLiteral("Background")));
+    std::optional<QMPDFColor> backgroundColor = space ? space->colorWithComponents(background) : std::nullopt;
+    paint.setGradientBackground(background.empty() ? std::nullopt : backgroundColor);
+    qm::Rect frame = qm::Rect::zero();
+    if (std::optional<qm::Rect> box = QMPDFContent::rectFromArray(shading.value(QStringLiteral("BBox"))))
+        frame = QMTransformRect(ctm, *box);
+    else if (std::shared_ptr<QMPDFLayer> clip = content.graphicsState()->finalizeClip())
+        frame = clip->bounds();
+    const QMPDFObject &extend = shading.value(QStringLiteral("Extend"));
+    paint.gradientStart()->setExtends(extend.at(0).toInteger(0) != 0);
+    paint.gradientEnd()->setExtends(extend.at(1).toInteger(0) != 0);
+    qint64 type = shading.value(QStringLiteral("ShadingType")).toInteger(0);
+    std::vector<double> coords = numbersOf(shading.value(QStringLiteral("Coords")));
+    bool finite = std::all_of(coords.begin(), coords.end(), [](double v) { return std::isfinite(v); });
+    if (type == 3 && coords.size() >= 6 && finite) {
+        paint.gradientStart()->setPoint({coords[0], coords[1]});
+        paint.gradientStart()->setRadius(coords[2]);
+        paint.gradientEnd()->setPoint({coords[3], coords[4]});
+        paint.gradientEnd()->setRadius(coords[5]);
+    } else if (type == 2 && coords.size() >= 4 && finite) {
+        paint.gradientStart()->setPoint({coords[0], coords[1]});
+        paint.gradientEnd()->setPoint({coords[2], coords[3]});
+    } else {
+        // Other types; Coords too short or out of range for theirs are the file's fault too.
+        if (type == 2 || type == 3)
+            content.reportParseFailure();
+        limited();
+        return;
+    }
+    // The frame is in page space already; the end points are mapped here.
+    paint.transform(ctm);
+    paint.setGradientFrame(frame);
+    const QMPDFObject &function = shading.value(QStringLiteral("Function"));
+    std::optional<qm::Gradient> gradient = gradientFromFunction(function, space);
+    if (!gradient) {
+        // A sampled function without two whole positions of samples is broken, not unsupported.
+        std::shared_ptr<QMPDFStream> stream = function.toStream();
+        std::optional<std::vector<float>> samples =
+            stream && functionEntry(stream->dictionary(), "FunctionType").toInteger(-1) == 0 && space
+                ? samplesFromFunction(*stream)
+                : std::nullopt;
+        if (samples && qint64(samples->size()) < 2 * space->numberOfComponents())
+            content.reportParseFailure();
+        limited();
+        return;
+    }
+    paint.setGradient(gradient, space);
+}
+
+std::optional<qm::Gradient> QMPDFShading::gradientFromFunction(const QMPDFObject &function,
+                                                               const QMPDFColorSpace::Ptr &space)
+{
+    // A Separation space is read anew at every use, with its tint function: sampled and
+    // calculator functions are converted once per stream and target.
+    struct Converted {
+        std::weak_ptr<QMPDFStream> stream;
+        QMPDFColorSpace::Ptr space;
+        std::optional<qm::Gradient> gradient;
+    };
+    thread_local std::vector<Converted> converted;
+    std::shared_ptr<QMPDFStream> stream = function.toStream();
+    if (stream) {
+        for (const Converted &c : converted) {
+            if (c.stream.lock() == stream && QMPDFColorSpace::same(c.space, space))
+                return c.gradient;
+        }
+    }
+    std::optional<qm::Gradient> gradient = convertFunction(function, space);
+    if (stream) {
+        constexpr size_t kConvertedStreams = 32;
+        if (converted.size() >= kConvertedStreams)
+            converted.erase(converted.begin());
+        converted.push_back({stream, space, gradient});
+    }
+    return gradient;
+}
+
+std::optional<qm::Gradient> QMPDFShading::convertFunction(const QMPDFObject &function, const QMPDFColorSpace::Ptr &space)
+{
+    if (!isFunctionValidForGradient(function, space))
+        return std::nullopt;
+    switch (functionEntry(functionDictionary(function), "FunctionType").toInteger(-1)) {
+    case 3: return gradientFromStitchedFunction(function, space);
+    case 2: return gradientFromLinearFunction(function, space);
+    case 0: {
+        std::shared_ptr<QMPDFStream> stream = function.toStream();
+        return stream ? gradientFromSampledFunction(*stream, space) : std::nullopt;
+    }
+    case 4: {
+        std::shared_ptr<QMPDFStream> stream = function.toStream();
+        return stream ? gradientFromCalculatorFunction(*stream, space) : std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+}
+
+bool QMPDFShading::isFunctionValidForGradient(const QMPDFObject &function, const QMPDFColorSpace::Ptr &space)
+{
+    const QMPDFDictionary &d = functionDictionary(function);
+    if (d.empty() || !space)
+        return false;
+    int n = space->numberOfComponents();
+    qint64 type = functionEntry(d, "FunctionType").toInteger(-1);
+    auto fail = [](const QString &message) {
+        QMPDFLogImportError(message);
+        return false;
+    };
+    if (type == 2 && functionEntry(d, "N").toDouble(std::nan("")) != 1)
+        return fail(QStringLiteral("Gradient function of Type 2 (Exponential) must be of order 1 (linear), this has order %1")
+                        .arg(functionEntry(d, "N").toInteger(0)));
+    // Calculator functions are sampled like type 0.
+    bool sampled = type == 0 || type == 4;
+    if (!sampled && type != 2 && type != 3)
+        return fail(QStringLiteral("Gradient function of Type %1 is not supported.").arg(type));
+    const QMPDFObject &domain = functionEntry(d, "Domain");
+    if (!arrayEquals(domain, {0, 1}))
+        return fail(QStringLiteral("Gradient function must have one input in range [0 1], this has [%1]")
+                        .arg(numbersText(domain)));
+    if (sampled && !arrayEquals(functionEntry(d, "Range"), zeroToOneRanges(n)))
+        return fail(QStringLiteral("Gradient function must have outputs in range [0 1], this has [%1]")
+                        .arg(numbersText(functionEntry(d, "Range"))));
+    const QMPDFObject &encode = functionEntry(d, "Encode");
+    if (!encode.isNone()) {
+        std::vector<double> identity;
+        if (type == 0)
+            identity = {0, functionEntry(d, "Size").at(0).toDouble(0) - 1};
+        else if (type == 3)
+            identity = zeroToOneRanges(int(std::min<size_t>(functionEntry(d, "Functions").count(), 4096)));
+        if (type != 2 && !arrayEquals(encode, identity))
+            return fail(QStringLiteral("Gradient function must NOT have a non-identity Encode attribute, this has [%1]")
+                            .arg(numbersText(encode)));
+    }
+    const QMPDFObject &decode = functionEntry(d, "Decode");
+    if (type == 0 && !decode.isNone() && !arrayEquals(decode, zeroToOneRanges(n)))
+        return fail(QStringLiteral("Gradient function must NOT have a non-identity Decode attribute, this has [%1]")
+                        .arg(numbersText(decode)));
+    return true;
+}
+
+std::optional<qm::Gradient> QMPDFShading::gradientFromLinearFunction(const QMPDFObject &function,
+                                                                     const QMPDFColorSpace::Ptr &space)
+{
+    const QMPDFDictionary &d = functionDictionary(function);
+    const QMPDFObject &c0 = functionEntry(d, "C0"), &c1 = functionEntry(d, "C1");
+    // The defaults of a function of one output.
+    std::optional<qm::Color> from = colorOfComponents(space, c0.isNone() ? std::vector<double>{0} : numbersOf(c0));
+    std::optional<qm::Color> to = colorOfComponents(space, c1.isNone() ? std::vector<double>{1} : numbersOf(c1));
+    if (!from || !to)
+        return std::nullopt;
+    return qm::Gradient{{*from, *to}, {0, 1}};
+}
+
+std::optional<qm::Gradient> QMPDFShading::gradientFromStitchedFunction(const QMPDFObject &function,
+                                                                       const QMPDFColorSpace::Ptr &space)
+{
+    const QMPDFDictionary &d = functionDictionary(function);
+    const QMPDFObject &functions = functionEntry(d, "Functions"), &bounds = functionEntry(d, "Bounds");
+    if (!functions.isArray() || !bounds.isArray() || functions.count() != bounds.count() + 1) {
+        QMPDFLogImportError(QStringLiteral("Stitching function needs one bound fewer than functions."));
+        return std::nullopt;
+    }
+    qm::Gradient gradient;
+    gradient.locations.push_back(0);
+    for (const QMPDFObject &bound : bounds.toArray()) {
+        double b = bound.toDouble(std::nan(""));
+        // Bounds run upwards inside the domain.
+        if (!(b >= gradient.locations.back() && b <= 1)) {
+            QMPDFLogImportError(QStringLiteral("Stitching function bounds [%1] are not in order.").arg(numbersText(bounds)));
+            return std::nullopt;
+        }
+        gradient.locations.push_back(b);
+    }
+    gradient.locations.push_back(1);
+    for (size_t i = 0; i < functions.count(); ++i) {
+        const QMPDFObject &sub = functions.at(i);
+        if (!isFunctionValidForGradient(sub, space) ||
+            functionEntry(functionDictionary(sub), "FunctionType").toInteger(-1) != 2)
+            return std::nullopt;
+        std::optional<qm::Gradient> linear = gradientFromLinearFunction(sub, space);
+        if (!linear)
+            return std::nullopt;
+        if (i == 0)
+            gradient.colors.push_back(colorAt(*linear, 0));
+        gradient.colors.push_back(colorAt(*linear, 1));
+    }
+    return gradient;
+}
+
+std::optional<std::vector<float>> QMPDFShading::samplesFromFunction(QMPDFStream &function)
+{
+    qint64 bits = functionEntry(function.dictionary(), "BitsPerSample").toInteger(0);
+    if (bits != 8 && bits != 16 && bits != 32) {
+        QMPDFLogImportError(QStringLiteral("Gradient samples of %1 bits are not supported.").arg(bits));
+        return std::nullopt;
+    }
+    function.setDataLimit(kMaxSamples * 4);
+    if (!function.hasData() || function.isJPEG())
+        return std::nullopt;
+    const QByteArray &data = function.data();
+    qint64 bytes = bits / 8, count = data.size() / bytes;
+    double scale = std::ldexp(1.0, int(bits)) - 1;
+    std::vector<float> samples;
+    samples.reserve(size_t(count));
+    const auto *p = reinterpret_cast<const uint8_t *>(data.constData());
+    for (qint64 i = 0; i < count; ++i) {
+        uint64_t v = 0;
+        for (qint64 b = 0; b < bytes; ++b)
+            v = (v << 8) | p[i * bytes + b];
+        samples.push_back(float(double(v) / scale));
+    }
+    return samples;
+}
+
+std::optional<qm::Gradient> QMPDFShading::gradientFromSampledFunction(QMPDFStream &function,
+                                                                      const QMPDFColorSpace::Ptr &space)
+{
+    std::optional<std::vector<float>> samples = samplesFromFunction(function);
+    if (!samples)
+        return std::nullopt;
+    return gradientFromSamples(std::move(*samples), functionEntry(function.dictionary(), "Size").at(0).toInteger(0),
+                               space);
+}
+
+std::optional<qm::Gradient> QMPDFShading::gradientFromCalculatorFunction(QMPDFStream &function,
+                                                                         const QMPDFColorSpace::Ptr &space)
+{
+    constexpr int kPositions = 256;
+    function.setDataLimit(1 << 16);
+    std::optional<QMPDFCalculatorFunction> calculator =
+        function.hasData() ? QMPDFCalculatorFunction::parse(function.data()) : std::nullopt;
+    if (!calculator) {
+        QMPDFLogImportError(QStringLiteral("Calculator function cannot be read."));
+        return std::nullopt;
+    }
+    size_t n = size_t(space->numberOfComponents());
+    std::vector<float> samples;
+    for (int k = 0; k < kPositions; ++k) {
+        std::optional<std::vector<double>> out = calculator->evaluate({double(k) / (kPositions - 1)});
+        if (!out || out->size() != n) {
+            QMPDFLogImportError(QStringLiteral("Calculator function gives no result."));
+            return std::nullopt;
+        }
+        for (double v : *out)
+            samples.push_back(float(std::clamp(std::isfinite(v) ? v : 0, 0.0, 1.0)));
+    }
+    return gradientFromSamples(std::move(samples), kPositions, space);
+}
+
+std::optional<qm::Gradient> QMPDFShading::gradientFromSamples(std::vector<float> samples, qint64 p,
+                                                              const QMPDFColorSpace::Ptr &space)
+{
+    int n = space->numberOfComponents();
+    qint64 q = n > 0 ? qint64(samples.size()) / n : 0;
+    if (p < 1 || q < 2) {
+        QMPDFLogImportError(QStringLiteral("Gradient function has fewer than two samples."));
+        return std::nullopt;
+    }
+    qint64 window = p >= 64 ? p / 64 : 1;
+    std::set<qint64> all;
+    // Whole positions only.
+    samples.resize(size_t(q * n));
+    for (int i = 0; i < n; ++i) {
+        std::set<qint64> breaks = findGradientBreaksInSamples(samples, n, window, i);
+        all.insert(breaks.begin(), breaks.end());
+    }
+    qm::Gradient gradient;
+    for (qint64 k : gradientBreaksFromComponentBreaks(all, window)) {
+        std::vector<double> components;
+        for (int i = 0; i < n; ++i)
+            components.push_back(roundedTo(samples[size_t(k * n + i)], 0.04));
+        std::optional<qm::Color> color = colorOfComponents(space, components);
+        if (!color)
+            return std::nullopt;
+        gradient.colors.push_back(*color);
+        // One position has no divisor: its stop sits at the start.
+        gradient.locations.push_back(p > 1 ? std::min(1.0, roundedTo(double(k) / double(p - 1), 0.01)) : 0);
+    }
+    return gradient;
+}
+
+std::set<qint64> QMPDFShading::findGradientBreaksInSamples(const std::vector<float> &samples, int components,
+                                                            qint64 window, int component)
+{
+    qint64 q = qint64(samples.size()) / components;
+    std::vector<float> deltas;
+    for (qint64 k = 0; k + window < q; ++k)
+        deltas.push_back(samples[size_t(k * components + component)] -
+                         samples[size_t((k + window) * components + component)]);
+    std::set<qint64> breaks = findGradientBreaksInDeltas(deltas, window);
+    // No differences: the ends alone.
+    if (deltas.empty())
+        breaks = {0, q - 1};
+    return breaks;
+}
+
+std::set<qint64> QMPDFShading::findGradientBreaksInDeltas(const std::vector<float> &deltas, qint64 window)
+{
+    qint64 l = qint64(deltas.size()), end = l + window - 1;
+    std::set<qint64> breaks{0};
+    if (l == 0)
+        return breaks;
+    std::optional<double> anchor, reference;
+    for (qint64 k = 0; k < end;) {
+        double theta = double(float(std::atan2(double(window), double(deltas[size_t(std::min(k, l - 1))]))));
+        if (!anchor)
+            anchor = theta;
+        if (std::abs(*anchor - theta) < kSameAngle) {
+            ++k;
+            continue;
+        }
+        if (!reference && std::abs(*anchor - theta) < kNearAngle)
+            reference = theta;
+        if (reference && std::abs(*reference - theta) < kSameAngle) {
+            ++k;
+            continue;
+        }
+        breaks.insert(k + window - 1);
+        k += window - 1;
+        anchor.reset();
+        reference.reset();
+    }
+    breaks.insert(end);
+    return breaks;
+}
+
+std::set<qint64> QMPDFShading::gradientBreaksFromComponentBreaks(const std::set<qint64> &breaks, qint64 window)
+{
+    if (breaks.empty())
+        return {};
+    std::set<qint64> result{*breaks.begin(), *breaks.rbegin()};
+    qint64 first = *breaks.begin(), last = *breaks.rbegin();
+    for (qint64 p : breaks) {
+        qint64 c = p - window / 2, start = std::max<qint64>(c, 0);
+        // A window that ends at the last index still holds a break of its own.
+        if (start == first || c + window > last)
+            continue;
+        qint64 sum = 0, count = 0;
+        for (auto it = breaks.lower_bound(start); it != breaks.end() && *it < c + window; ++it) {
+            sum += *it;
+            ++count;
+        }
+        if (count > 0)
+            result.insert(sum / count);
+    }
+    return result;
+}

@@ -1,0 +1,210 @@
+// Shadings painted by sh, as gradients of the painted layer's fill, and the functions behind them.
+#include <cmath>
+
+#include "import/pdf/PDFScanTestSupport.h"
+#include "import/pdf/QMPDFBezierLayer.h"
+#include "import/pdf/QMPDFCalculatorFunction.h"
+#include "import/pdf/QMPDFColorSpace.h"
+#include "import/pdf/QMPDFPaint.h"
+#include "import/pdf/QMPDFShading.h"
+
+using pdftest::layersOfKind;
+
+namespace {
+
+struct ShadedPage {
+    pdftest::ScannedPage page;
+    std::shared_ptr<QMPDFPaint> fill;
+    bool gradientTypesReported = false;
+};
+
+// A page clipped to a rectangle and shaded with the shading (PDF syntax); functions that are
+// streams come as their dictionary and samples.
+ShadedPage shade(const std::string &shading, const std::string &functionDictionary = {},
+                 const QByteArray &samples = {}, const char *content = "0 0 100 50 re W n /S sh")
+{
+    PDFTestWriter w;
+    std::string s = shading;
+    if (!functionDictionary.empty())
+        s.replace(s.find("%F"), 2, std::to_string(w.addStream(functionDictionary, samples)) + " 0 R");
+    ShadedPage shaded;
+    shaded.page = pdftest::scanPDF(pdftest::pdfWithContent(w, content, "<< /Shading << /S " + s + " >> >>"));
+    auto fills = layersOfKind<QMPDFBezierLayer>(shaded.page.root);
+    if (!fills.empty())
+        shaded.fill = fills.back()->fill();
+    for (const QMPDFIssue &issue : shaded.page.issues)
+        shaded.gradientTypesReported |= issue.label() == QStringLiteral("Gradient Types");
+    return shaded;
+}
+
+QByteArray sampledRamp(int positions, int kinkAt)
+{
+    QByteArray bytes;
+    for (int k = 0; k < positions; ++k) {
+        // Red rises to the kink and then falls; green rises all along; blue stays.
+        double red = k <= kinkAt ? double(k) / kinkAt : 1 - double(k - kinkAt) / (positions - 1 - kinkAt);
+        bytes.append(char(std::lround(red * 255)));
+        bytes.append(char(std::lround(double(k) / (positions - 1) * 255)));
+        bytes.append(char(0));
+    }
+    return bytes;
+}
+
+const std::string kLinearRedBlue = "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>";
+
+} // namespace
+
+TEST(PDFShading, AxialAndRadialShadingsBecomeGradients)
+{
+    ShadedPage axial = shade("<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [10 20 90 20] /Extend [true false] "
+                             "/Function " + kLinearRedBlue + " >>");
+    ASSERT_TRUE(axial.fill && axial.fill->isGradient());
+    EXPECT_FALSE(axial.gradientTypesReported);
+    const qm::Gradient &g = *axial.fill->gradient();
+    ASSERT_EQ(g.colors.size(), 2u);
+    EXPECT_EQ(QMNaturalColorName(g.colors[0]), QStringLiteral("red"));
+    EXPECT_EQ(QMNaturalColorName(g.colors[1]), QStringLiteral("blue"));
+    EXPECT_EQ(axial.fill->gradientStart()->point(), qm::Point(10, 20));
+    EXPECT_EQ(axial.fill->gradientEnd()->point(), qm::Point(90, 20));
+    EXPECT_TRUE(axial.fill->gradientStart()->extends());
+    EXPECT_FALSE(axial.fill->gradientEnd()->extends());
+    EXPECT_TRUE(axial.fill->gradientStart()->isAxial());
+
+    // Radii grow with the transform's mean scale; the frame is the BBox mapped once.
+    ShadedPage radial = shade("<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [5 5 1 5 5 4] /BBox [0 0 10 10] "
+                              "/Function " + kLinearRedBlue + " >>",
+                              {}, {}, "2 0 0 2 0 0 cm /S sh");
+    ASSERT_TRUE(radial.fill && radial.fill->isGradient());
+    EXPECT_EQ(radial.fill->gradientStart()->radius(), 2);
+    EXPECT_EQ(radial.fill->gradientEnd()->radius(), 8);
+    EXPECT_EQ(radial.fill->gradientEnd()->point(), qm::Point(10, 10));
+    pdftest::expectRect(radial.fill->gradientFrame(), {0, 0, 20, 20});
+}
+
+TEST(PDFShading, FunctionsThatCannotBeGradientsReportGradientTypes)
+{
+    struct FunctionCase {
+        const char *name;
+        std::string shading;
+        std::string functionDictionary;
+        QByteArray samples;
+        std::vector<double> locations; // empty: no gradient
+        QString logged;
+    };
+    const std::string sampled = "/FunctionType 0 /Domain [0 1] /Range [0 1 0 1 0 1] /BitsPerSample 8";
+    const std::string axial = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function ";
+    const std::vector<FunctionCase> cases = {
+        {"exponential of order 2", axial + "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 2 >> >>", {}, {}, {},
+         QStringLiteral("Gradient function of Type 2 (Exponential) must be of order 1 (linear), this has order 2")},
+        {"stitch with Bounds [0.3]",
+         axial + "<< /FunctionType 3 /Domain [0 1] /Bounds [0.3] /Encode [0 1 0 1] /Functions [" + kLinearRedBlue + " " +
+             kLinearRedBlue + "] >> >>",
+         {}, {}, {0, 0.3, 1}, {}},
+        {"stitch of two functions with two bounds",
+         axial + "<< /FunctionType 3 /Domain [0 1] /Bounds [0.3 0.6] /Functions [" + kLinearRedBlue + " " + kLinearRedBlue +
+             "] >> >>",
+         {}, {}, {}, {}},
+        {"stitch with bounds out of order",
+         axial + "<< /FunctionType 3 /Domain [0 1] /Bounds [0.6 0.3] /Functions [" + kLinearRedBlue + " " + kLinearRedBlue +
+             " " + kLinearRedBlue + "] >> >>",
+         {}, {}, {}, {}},
+        {"256 linear samples", axial + "%F >>", "<< " + sampled + " /Size [256] >>", sampledRamp(256, 255), {0, 1}, {}},
+        {"256 samples with a kink at 128", axial + "%F >>", "<< " + sampled + " /Size [256] >>", sampledRamp(256, 128),
+         {0, 0.5, 1}, {}},
+        {"Decode [0 2]", axial + "%F >>", "<< " + sampled + " /Size [2] /Decode [0 2 0 1 0 1] >>", sampledRamp(2, 1), {},
+         QStringLiteral("Gradient function must NOT have a non-identity Decode attribute, this has [0 2 0 1 0 1]")},
+        {"BitsPerSample 4", axial + "%F >>",
+         "<< /FunctionType 0 /Domain [0 1] /Range [0 1 0 1 0 1] /BitsPerSample 4 /Size [2] >>", QByteArray(3, '\x0f'), {}, {}},
+        {"no samples", axial + "%F >>", "<< " + sampled + " /Size [2] >>", QByteArray(), {}, {}},
+        {"one sample", axial + "%F >>", "<< " + sampled + " /Size [1] >>", QByteArray(3, '\x80'), {}, {}},
+        {"Size 1 over two positions", axial + "%F >>", "<< " + sampled + " /Size [1] >>", sampledRamp(2, 1), {0, 0}, {}},
+        {"short Coords", "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100] /Function " + kLinearRedBlue + " >>",
+         {}, {}, {}, {}},
+        {"function-based shading", "<< /ShadingType 1 /ColorSpace /DeviceRGB /Function " + kLinearRedBlue + " >>", {}, {},
+         {}, {}},
+        {"mesh shading", "<< /ShadingType 4 /ColorSpace /DeviceRGB >>", {}, {}, {}, {}},
+    };
+    for (const FunctionCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        qm::Logger::clear();
+        ShadedPage shaded = shade(c.shading, c.functionDictionary, c.samples);
+        ASSERT_TRUE(shaded.fill);
+        // Broken data is a parse failure as well.
+        bool broken = std::string(c.name) == "no samples" || std::string(c.name) == "one sample" ||
+                      std::string(c.name) == "short Coords";
+        EXPECT_EQ(shaded.page.parseFailed(), broken);
+        EXPECT_EQ(shaded.gradientTypesReported, c.locations.empty());
+        if (c.locations.empty()) {
+            EXPECT_FALSE(shaded.fill->isGradient());
+            // The shading space's default colour stands in.
+            EXPECT_EQ(shaded.fill->description(), QStringLiteral("black"));
+        } else {
+            ASSERT_TRUE(shaded.fill->isGradient());
+            const std::vector<double> &locations = shaded.fill->gradient()->locations;
+            ASSERT_EQ(locations.size(), c.locations.size());
+            for (size_t i = 0; i < locations.size(); ++i)
+                EXPECT_NEAR(locations[i], c.locations[i], 0.02) << i;
+        }
+        if (!c.logged.isEmpty())
+            EXPECT_TRUE(pdftest::importErrors().contains(c.logged)) << pdftest::importErrors().join(u'\n').toStdString();
+    }
+    // A name the resources lack: no colour space, no colour.
+    ShadedPage missing = shade(axial + kLinearRedBlue + " >>", {}, {}, "0 0 100 50 re W n /Missing sh");
+    ASSERT_TRUE(missing.fill);
+    EXPECT_TRUE(missing.gradientTypesReported);
+    EXPECT_FALSE(missing.fill->colorSpace());
+    EXPECT_EQ(missing.fill->description(), QStringLiteral("empty"));
+}
+
+TEST(PDFShading, SeparationSpacesTakeTheirTintTransformAsPalette)
+{
+    QMPDFColorSpace::Ptr exponential = QMPDFColorSpace::colorSpaceFromObject(QMPDFObject::array(
+        {QMPDFObject::string(QStringLiteral("Separation")), QMPDFObject::string(QStringLiteral("Spot")),
+         QMPDFObject::string(QStringLiteral("DeviceRGB")),
+         QMPDFObject::dictionary({{QStringLiteral("FunctionType"), QMPDFObject::integer(2)},
+                                  {QStringLiteral("Domain"), QMPDFObject::array({QMPDFObject::integer(0), QMPDFObject::integer(1)})},
+                                  {QStringLiteral("C0"), QMPDFObject::array({QMPDFObject::real(1), QMPDFObject::real(1), QMPDFObject::real(1)})},
+                                  {QStringLiteral("C1"), QMPDFObject::array({QMPDFObject::real(0), QMPDFObject::real(0), QMPDFObject::real(1)})},
+                                  {QStringLiteral("N"), QMPDFObject::integer(1)}})}));
+    ASSERT_TRUE(exponential && exponential->isSeparation());
+    std::optional<qm::Color> half = exponential->colorWithComponents({0.5})->color();
+    ASSERT_TRUE(half);
+    EXPECT_NEAR(half->red, 0.5, 1e-9);
+    EXPECT_NEAR(half->blue, 1, 1e-9);
+    EXPECT_EQ(QMNaturalColorName(*exponential->defaultColor()->color()), QStringLiteral("white"));
+}
+
+TEST(PDFShading, CalculatorFunctions)
+{
+    struct CalculatorCase {
+        const char *program;
+        std::vector<double> inputs;
+        std::optional<std::vector<double>> outputs;
+    };
+    const std::vector<CalculatorCase> cases = {
+        {"{dup 1 exch sub exch 0.5 mul 1 exch sub 1}", {0.4}, std::vector<double>{0.6, 0.8, 1}},
+        {"{dup 0.5 gt {1} {0} ifelse}", {0.7}, std::vector<double>{0.7, 1}},
+        {"{dup 0.5 gt {pop 9} if}", {0.2}, std::vector<double>{0.2}},
+        {"{1 2 3 3 1 roll 2 index 7 3 mod}", {}, std::vector<double>{3, 1, 2, 3, 1}},
+        {"{2 copy add 4 sqrt 90 sin}", {1, 2}, std::vector<double>{1, 2, 3, 2, 1}},
+        {"{pop pop}", {1}, std::nullopt},
+        {"{1 0 idiv}", {}, std::nullopt},
+        {"{1 {2} ifelse}", {}, std::nullopt},
+        {"{1 2 add", {}, std::nullopt},
+        {"{0 frobnicate}", {}, std::nullopt},
+    };
+    for (const CalculatorCase &c : cases) {
+        SCOPED_TRACE(c.program);
+        std::optional<QMPDFCalculatorFunction> function = QMPDFCalculatorFunction::parse(c.program);
+        std::optional<std::vector<double>> outputs = function ? function->evaluate(c.inputs) : std::nullopt;
+        ASSERT_EQ(outputs.has_value(), c.outputs.has_value());
+        if (!outputs)
+            continue;
+        ASSERT_EQ(outputs->size(), c.outputs->size());
+        for (size_t i = 0; i < outputs->size(); ++i)
+            EXPECT_NEAR((*outputs)[i], (*c.outputs)[i], 1e-9) << i;
+    }
+    // Programs past 10,000 items are refused.
+    EXPECT_TRUE(QMPDFCalculatorFunction::parse("{0 " + QByteArray("1 add ").repeated(4'999) + "}"));
+    EXPECT_FALSE(QMPDFCalculatorFunction::parse("{0 " + QByteArray("1 add ").repeated(5'000) + "}"));
+}
