@@ -6,6 +6,8 @@
 #include <QLocale>
 
 #include "artwork/QMStylebook.h"
+#include "library/QMColor.h"
+#include "ui/controls/QMColorWell.h"
 #include "ui/controls/QMBinding.h"
 #include "ui/controls/QMCheckBoxButton.h"
 #include "ui/controls/QMSelectingArrayController.h"
@@ -306,6 +308,24 @@ void QMItemInspectorController::loadView()
         addNumberField(QStringLiteral("G"), QStringLiteral("strokePatternGap"), 94, 30, 70);
         addNumberField(QStringLiteral("P"), QStringLiteral("strokePatternPhase"), 172, 30, 70);
         height = 58;
+    } else if (is("QMFillSettingsInspector")) {
+        // ---- Fill colour well: a click opens the colour editor (the library item well takes its place) ----
+        auto *well = new QMColorWell(m_view);
+        well->setObjectName(QStringLiteral("fillColorWell"));
+        well->setAcceptClick(true);
+        well->setGeometry(16, 8, 44, 22);
+        const auto show = [](QWidget *control, const qm::Value &fill) {
+            if (const auto color = fill.toObject<QMColor>())
+                static_cast<QMColorWell *>(control)->setColor(color->nsColor());
+        };
+        addBinding(well, QStringLiteral("fill"), show, {}, [this](QWidget *control, QMBinding *binding) {
+            QPointer<QMBinding> live(binding);
+            QObject::connect(static_cast<QMColorWell *>(control), &QMColorWell::activated, binding, [this, control, live] {
+                if (const auto color = live ? live->boundValue().toObject<QMColor>() : nullptr)
+                    editColor(color, control);
+            });
+        });
+        height = 38;
     } else {
         // Its controls come with their own editors; until then the section says what it is.
         auto *title = new QMInspectorSectionText(placeholderTitle(), m_view);
