@@ -15,6 +15,7 @@
 #include "graphics/QMRectangle.h"
 #include "library/QMColor.h"
 #include "library/QMLibrary.h"
+#include "platform/UserDefaults.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ using ColorEditorWindowTest = qmtest::ApplicationWindowTest;
 
 TEST_F(ColorEditorWindowTest, TheFillWellOpensTheEditorWhosePickerRecoloursCanvasAndCodeUndoneInOneStep)
 {
+    // The open box is the document's own; the defaults it also sets stay in memory.
+    qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
+    QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
     auto document = QMDocument::makeDocument();
     const auto canvas = document->desks().front()->canvases().front();
     QMLibrary &library = *document->library();

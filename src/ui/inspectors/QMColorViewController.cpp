@@ -170,6 +170,12 @@ bool QMColorViewController::popoverShouldClose() const
     return !m_picker->pickerMagnifier()->isOpen();
 }
 
+void QMColorViewController::didPressEscape()
+{
+    if (!m_picker->pickerMagnifier()->isOpen())
+        QMLibraryItemEditor::didPressEscape();
+}
+
 void QMColorViewController::popoverWillShow()
 {
     bindColor(true);

@@ -31,6 +31,8 @@ public:
     void guessDerivedFunctionAndAmountForColor(const qm::Color &previous);
 
     bool popoverShouldClose() const override;
+    // The eyedropper takes an Escape of its own.
+    void didPressEscape() override;
     void popoverWillShow() override;
     void popoverWillClose() override;
 

@@ -18,15 +18,15 @@
 #include "ui/controls/QMClosePopovers.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/controls/QMSelectingArrayController.h"
-#include "ui/inspectors/QMInspectorLayout.h"
-#include "ui/inspectors/QMInspectorSectionTable.h"
 #include "ui/inspectors/QMColorViewController.h"
 #include "ui/inspectors/QMGradientViewController.h"
 #include "ui/inspectors/QMImageViewController.h"
+#include "ui/inspectors/QMInspectorLayout.h"
+#include "ui/inspectors/QMInspectorSectionTable.h"
 #include "ui/inspectors/QMInspectorValueTransformer.h"
+#include "ui/inspectors/QMItemVirtualAttributeInspectorController.h"
 #include "ui/inspectors/QMShadowViewController.h"
 #include "ui/inspectors/QMVariableViewController.h"
-#include "ui/inspectors/QMItemVirtualAttributeInspectorController.h"
 
 QMInspectorViewController::QMInspectorViewController(std::shared_ptr<QMDocument> document, QWidget *parent)
     : QWidget(parent), m_document(std::move(document)), m_items(std::make_unique<QMSelectingArrayController>())

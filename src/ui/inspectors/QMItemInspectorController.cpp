@@ -7,9 +7,9 @@
 
 #include "artwork/QMStylebook.h"
 #include "library/QMColor.h"
-#include "ui/controls/QMColorWell.h"
 #include "ui/controls/QMBinding.h"
 #include "ui/controls/QMCheckBoxButton.h"
+#include "ui/controls/QMColorWell.h"
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/controls/QMStepper.h"
 #include "ui/controls/QMTextField.h"

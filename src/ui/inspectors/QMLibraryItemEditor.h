@@ -40,7 +40,7 @@ public:
 
     // Closes the popover at once.
     void closeEditor();
-    void didPressEscape();
+    virtual void didPressEscape();
     // Whether a click outside (or a close the popover asks for) may close it: not while one of
     // its text fields is being edited, nor while the host's library list has the focus.
     virtual bool popoverShouldClose() const;

@@ -142,6 +142,8 @@ TEST_F(ColorEditor, OutsideClicksCloseOnlyWhenNothingOfTheEditorHoldsTheFocus)
     ASSERT_TRUE(editor->colorPickerController()->pickerMagnifier()->isOpen());
     clickOutside();
     EXPECT_TRUE(shown()) << "the eyedropper's click must not close the colour editor";
+    qm::NotificationCenter::defaultCenter().post(QStringLiteral("QMEscapeObservingContext"));
+    EXPECT_TRUE(shown()) << "Escape belongs to the eyedropper while it is open";
     editor->colorPickerController()->pickerMagnifier()->magnifierCanceled();
     QTRY_VERIFY(!editor->colorPickerController()->pickerMagnifier()->isOpen());
     clickOutside();
