@@ -518,6 +518,33 @@ void QMGradientControlView::drawMainColorButton(qm::DrawingContext &c, qm::Rect 
     c.restoreGState();
 }
 
+void QMGradientControlView::drawKnob(qm::DrawingContext &c, const qm::Rect &frame, const qm::Color &color, int kind,
+                                     double opacity) const
+{
+    // kind: 0 stop, 1 selected stop, 2 midpoint, 3 highlighted midpoint.
+    constexpr double kMargin = 8;
+    const double scale = c.scale();
+    const auto key = std::make_tuple(color.red, color.green, color.blue, color.alpha, kind, opacity, scale);
+    auto found = m_knobImages.find(key);
+    if (found == m_knobImages.end()) {
+        if (m_knobImages.size() > 1024)
+            m_knobImages.clear();
+        const qm::Size size(frame.size.width + 2 * kMargin, frame.size.height + 2 * kMargin);
+        qm::Image picture;
+        if (auto knob = qm::DrawingContext::makeBitmapForSize(size, scale)) {
+            const qm::Rect at(kMargin, kMargin, frame.size.width, frame.size.height);
+            if (kind < 2)
+                drawMainColorButton(*knob, at, color, kind == 1, opacity);
+            else
+                QMStylebook::drawLinearityStop(*knob, at, color, kind == 3);
+            picture = knob->takeImage();
+        }
+        found = m_knobImages.emplace(key, picture).first;
+    }
+    if (!found->second.isNull())
+        c.drawImage(qmGrownRect(frame, kMargin), found->second);
+}
+
 void QMGradientControlView::drawControl(qm::DrawingContext &c, const qm::Rect &) const
 {
     const qm::Rect &p = m_previewRect;
@@ -546,13 +573,12 @@ void QMGradientControlView::drawControl(qm::DrawingContext &c, const qm::Rect &)
         const auto selected = selectedStop();
         const QMGradient::StepList sorted = m_gradient->sortedMainColors();
         for (const auto &step : sorted)
-            drawMainColorButton(c, rectForMainColor(*step), stopColor(*step), step == selected,
-                                step == m_colorBeingDragged ? 0.5 : 1);
+            drawKnob(c, rectForMainColor(*step), stopColor(*step), step == selected ? 1 : 0,
+                     step == m_colorBeingDragged ? 0.5 : 1);
         for (std::size_t i = 0; i + 1 < sorted.size() && i < m_gradient->linearitySteps().size(); ++i) {
             const qm::Color gap = qm::interpolatedColorForColor1(stopColor(*sorted[i]), stopColor(*sorted[i + 1]), 0.5);
-            QMStylebook::drawLinearityStop(
-                c, rectForLinearityColorWithLinearityLocation(m_gradient->gradientLocationForLinearityStepWithIndex(int(i))),
-                gap, int(i) == m_highlitedLinearityStepIndex);
+            drawKnob(c, rectForLinearityColorWithLinearityLocation(m_gradient->gradientLocationForLinearityStepWithIndex(int(i))),
+                     gap, int(i) == m_highlitedLinearityStepIndex ? 3 : 2, 1);
         }
     }
     if (!m_tickers.isNull()) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -94,11 +96,15 @@ private:
     void liftOff(std::shared_ptr<QMGradientStep> step, QPoint globalPoint);
     void endPress();
     void updateCursor(qm::Point p);
+    // Knobs are drawn once per look (colour, state, scale) and composited: a bar of many stops
+    // redraws without a shadow blur per knob.
+    void drawKnob(qm::DrawingContext &context, const qm::Rect &frame, const qm::Color &color, int kind, double opacity) const;
 
     qm::Rect m_previewRect;
     std::vector<float> m_tickerLocations;
     qm::Image m_tickers;
     mutable qm::Image m_checkerboard;
+    mutable std::map<std::tuple<double, double, double, double, int, double, double>, qm::Image> m_knobImages;
     std::shared_ptr<QMGradient> m_gradient;
     QMObjectController m_colorsController;
     QMBinding *m_binding = nullptr;
