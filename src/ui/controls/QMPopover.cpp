@@ -18,6 +18,12 @@ QMPopover::QMPopover(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Frameless
 QMPopover::~QMPopover()
 {
     qApp->removeEventFilter(this);
+    // Delegates may be among the children about to go.
+    popoverShouldClose = nullptr;
+    popoverWillShow = nullptr;
+    popoverDidShow = nullptr;
+    popoverWillClose = nullptr;
+    popoverDidClose = nullptr;
 }
 
 void QMPopover::setContentWidget(QWidget *content)
@@ -103,6 +109,31 @@ bool QMPopover::performClose()
         return false;
     if (popoverShouldClose && !popoverShouldClose())
         return false;
+    finishClose();
+    return true;
+}
+
+void QMPopover::closeDirectly()
+{
+    if (m_shown && !m_closing)
+        finishClose();
+}
+
+void QMPopover::setContentSize(const QSize &size)
+{
+    if (!m_content)
+        return;
+    m_content->resize(size);
+    if (!m_shown)
+        return;
+    const QRect backgroundFrame(0, 0, size.width() + 2 * kBorder, size.height() + 2 * kBorder);
+    resize(backgroundFrame.size());
+    if (QMPopoverView *background = backgroundView())
+        background->setGeometry(backgroundFrame);
+}
+
+void QMPopover::finishClose()
+{
     m_closing = true;
     if (popoverWillClose)
         popoverWillClose();
@@ -112,7 +143,6 @@ bool QMPopover::performClose()
     m_closing = false;
     if (popoverDidClose)
         popoverDidClose();
-    return true;
 }
 
 void QMPopover::closeEvent(QCloseEvent *event)

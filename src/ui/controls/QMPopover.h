@@ -34,6 +34,10 @@ public:
     void showRelativeToRect(const QRect &rect, QWidget *view, Qt::Edge edge);
     // Closes when popoverShouldClose agrees (or is not set); true when it closed.
     bool performClose();
+    // Closes at once, asking no one (Escape, an explicit close).
+    void closeDirectly();
+    // Resizes the content; a shown popover keeps its place and grows its background with it.
+    void setContentSize(const QSize &size);
     // The platform popover's transparency has no counterpart here.
     void turnOffTransparency() {}
 
@@ -51,6 +55,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void finishClose();
+
     QPointer<QWidget> m_content;
     QMPopoverAppearance m_appearance{7, 5, {0.905, 0.723, 0.114, 1}, {0.993, 0.932, 0.464, 1}};
     bool m_shown = false;

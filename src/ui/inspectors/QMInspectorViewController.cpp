@@ -18,10 +18,15 @@
 #include "ui/controls/QMClosePopovers.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/controls/QMSelectingArrayController.h"
+#include "ui/inspectors/QMColorViewController.h"
+#include "ui/inspectors/QMGradientViewController.h"
+#include "ui/inspectors/QMImageViewController.h"
 #include "ui/inspectors/QMInspectorLayout.h"
 #include "ui/inspectors/QMInspectorSectionTable.h"
 #include "ui/inspectors/QMInspectorValueTransformer.h"
 #include "ui/inspectors/QMItemVirtualAttributeInspectorController.h"
+#include "ui/inspectors/QMShadowViewController.h"
+#include "ui/inspectors/QMVariableViewController.h"
 
 QMInspectorViewController::QMInspectorViewController(std::shared_ptr<QMDocument> document, QWidget *parent)
     : QWidget(parent), m_document(std::move(document)), m_items(std::make_unique<QMSelectingArrayController>())
@@ -68,6 +73,9 @@ QMInspectorViewController::~QMInspectorViewController()
     m_closePopoversObserver.reset();
     for (QMItemInspectorController *section : inspectors())
         section->setItems(nullptr);
+    // The editors go before the item controllers they edit through.
+    for (const QPointer<QMPopover> &popover : m_ownEditorPopovers)
+        delete popover.data();
 }
 
 void QMInspectorViewController::resizeScrollView()
@@ -356,13 +364,44 @@ void QMInspectorViewController::showEditorPopover(QMPopover *popover, QWidget *v
     m_lastViewUsedForEditingItem = view;
 }
 
+// ---- Library item editors ----
+
+QMPopover *QMInspectorViewController::installDefaultEditor(Editor editor)
+{
+    QMLibraryItemEditor *made = nullptr;
+    switch (editor) {
+    case Editor::Color:
+        made = new QMColorViewController(&editedItemController(editor), m_document.get(), this);
+        break;
+    case Editor::Gradient:
+        made = new QMGradientViewController(&editedItemController(editor), m_document.get(), this);
+        break;
+    case Editor::Shadow:
+        made = new QMShadowViewController(&editedItemController(editor), m_document.get(), this);
+        break;
+    case Editor::Image:
+        made = new QMImageViewController(&editedItemController(editor), m_document.get(), this);
+        break;
+    case Editor::Variable:
+        made = new QMVariableViewController(&editedItemController(editor), m_document.get(), this);
+        break;
+    default:
+        return nullptr;
+    }
+    made->setPopoverStatusUpdateDelegate(this);
+    m_ownEditorPopovers.emplace_back(made->popover());
+    setEditorPopover(editor, made->popover());
+    return made->popover();
+}
+
 void QMInspectorViewController::editItem(Editor editor, const std::shared_ptr<qm::KVObject> &item, QWidget *view)
 {
     const bool overOthers = editor == Editor::Variable;
     if (!overOthers)
         closeAllPopovers();
     editedItemController(editor).setSelectedObjects(item ? Objects{item} : Objects{});
-    QMPopover *popover = editorPopover(editor);
+    // Until a host installs its own, the panel's editors are made on first use.
+    QMPopover *popover = m_editorPopovers.count(editor) ? editorPopover(editor) : installDefaultEditor(editor);
     if (!popover || !view)
         return;
     // The variable editor opens above its view, the others beside it.

@@ -117,9 +117,12 @@ private:
     std::vector<QMItemInspectorController *> m_attributeInspectors;
     std::vector<QMItemVirtualAttributeInspectorController *> m_virtualAttributeInspectors;
     void editItem(Editor editor, const std::shared_ptr<qm::KVObject> &item, QWidget *view);
+    // The panel's own editor of that kind, made and installed; null for kinds it has none of.
+    QMPopover *installDefaultEditor(Editor editor);
 
     std::vector<QPointer<QMPopover>> m_popovers;
     std::map<Editor, QPointer<QMPopover>> m_editorPopovers;
+    std::vector<QPointer<QMPopover>> m_ownEditorPopovers;
     std::map<Editor, std::unique_ptr<QMObjectController>> m_editedItems;
     QPointer<QWidget> m_lastViewUsedForEditingItem;
     qm::NotificationCenter::ScopedObserver m_documentObserver;
