@@ -23,6 +23,7 @@
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/inspectors/QMCanvasExportSettingsController.h"
 #include "ui/inspectors/QMCanvasExportersController.h"
+#include "ui/inspectors/QMExportSignButton.h"
 #include "ui/inspectors/QMInspectorView.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 
@@ -96,25 +97,6 @@ private:
     QMCanvasExportInspectorController *m_row;
 };
 
-// The row's delete button: a minus in a circle.
-class ExportRowDeleteButton : public QAbstractButton {
-public:
-    using QAbstractButton::QAbstractButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor colour = qColorOfExportRow(QMStylebook::staticTextColor(), isDown() ? 1.0 : 0.7);
-        painter.setPen(QPen(colour, 1.2));
-        const QRectF circle = QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5);
-        painter.drawEllipse(circle);
-        const QPointF c = circle.center();
-        painter.drawLine(QPointF(c.x() - 3.5, c.y()), QPointF(c.x() + 3.5, c.y()));
-    }
-};
-
 } // namespace
 
 QMCanvasExportInspectorController::QMCanvasExportInspectorController(ExporterPtr exporter,
@@ -133,7 +115,7 @@ QMCanvasExportInspectorController::QMCanvasExportInspectorController(ExporterPtr
     button->setGeometry(16, 2, 206, 20);
     QObject::connect(button, &QAbstractButton::clicked, this, [this] { showExporterSettings(); });
     m_button = button;
-    auto *remove = new ExportRowDeleteButton(row);
+    auto *remove = new QMExportSignButton(QMExportSignButton::Sign::Minus, row);
     remove->setObjectName(QStringLiteral("exportRowDeleteButton"));
     remove->setToolTip(QStringLiteral("Delete"));
     remove->setGeometry(228, 2, 20, 20);

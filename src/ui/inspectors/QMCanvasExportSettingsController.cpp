@@ -60,6 +60,7 @@ QMPopUpButton *addExportPopUp(QWidget *parent, const char *name, const QList<QPa
     auto *popUp = new QMPopUpButton(parent);
     popUp->setObjectName(QString::fromLatin1(name));
     auto *menu = new QMenu();
+    menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
     for (const auto &[title, tag] : items) {
         QAction *item = menu->addAction(title);
         item->setData(tag);
@@ -395,6 +396,9 @@ void QMCanvasExportSettingsController::setExporterType(unsigned type)
     const double maximal = sequence ? sequence->maximalValue() : 100;
     const std::int64_t frames = sequence ? sequence->numberOfFrames() : 10;
     const int easing = sequence ? sequence->sequenceEasing() : QMCanvasExporterSequence::kLinear;
+    // The same type again changes nothing (its suffix would otherwise dodge its own files).
+    if (type == exporterType())
+        return;
     ExporterPtr next;
     switch (type) {
     case kPNG:
@@ -536,6 +540,7 @@ void QMCanvasExportSettingsController::updatePopover()
 void QMCanvasExportSettingsController::updateVariablePopUp()
 {
     auto *menu = new QMenu();
+    menu->setObjectName(QStringLiteral("exportVariablePopUpMenu"));
     menu->setTitle(QStringLiteral("Animated Variable"));
     QAction *none = menu->addAction(QStringLiteral("No Variable"));
     none->setData(-1);

@@ -2,50 +2,21 @@
 
 #include <set>
 
-#include <QPainter>
-#include <QToolButton>
-
-#include "artwork/QMStylebook.h"
 #include "document/QMCanvas.h"
 #include "document/QMDocument.h"
 #include "export/QMCanvasExporterPNG.h"
-#include "ui/controls/QMControlDrawing.h"
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/inspectors/QMCanvasExportersController.h"
+#include "ui/inspectors/QMExportSignButton.h"
 #include "ui/inspectors/QMInspectorView.h"
 #include "ui/inspectors/QMInspectorViewController.h"
-
-namespace {
-
-// The header's add button: a plus in a circle.
-class ImageExportAddButton : public QAbstractButton {
-public:
-    using QAbstractButton::QAbstractButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor colour = QMControlDrawing::qColor(QMStylebook::staticTextColor());
-        colour.setAlphaF(colour.alphaF() * (isDown() ? 1.0f : 0.7f));
-        painter.setPen(QPen(colour, 1.2));
-        const QRectF circle = QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5);
-        painter.drawEllipse(circle);
-        const QPointF m = circle.center();
-        painter.drawLine(QPointF(m.x() - 3.5, m.y()), QPointF(m.x() + 3.5, m.y()));
-        painter.drawLine(QPointF(m.x(), m.y() - 3.5), QPointF(m.x(), m.y() + 3.5));
-    }
-};
-
-} // namespace
 
 QMImageExportToggleInspectorController::QMImageExportToggleInspectorController(QObject *parent)
     : QMItemInspectorController(QStringLiteral("QMImageExportToggleInspector"), QStringLiteral("ImageExport"), true,
                                 "QMCanvasProtocol", parent)
 {
     QMInspectorView *header = view();
-    auto *add = new ImageExportAddButton(header);
+    auto *add = new QMExportSignButton(QMExportSignButton::Sign::Plus, header);
     add->setObjectName(QStringLiteral("exportAddButton"));
     add->setToolTip(QStringLiteral("Add Exporter"));
     add->setGeometry(228, 3, 20, 20);

@@ -351,6 +351,10 @@ TEST(QMImageExportSettings, TypesSequencesAndTheVariableMenu)
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->sequenceSettings()->isHidden());
     const int pngHeight = settings->height();
+    // The same type again changes nothing.
+    const ExporterPtr before = f.row(0)->exporter();
+    chooseExportItem(settings->exportTypePopUp(), QStringLiteral("PNG"));
+    EXPECT_EQ(f.row(0)->exporter(), before);
 
     // PNG → PNG sequence: 10 frames from 0 to 100, linear, no variable; the popover grows.
     chooseExportItem(settings->exportTypePopUp(), QStringLiteral("PNG Sequence"));
