@@ -13,6 +13,7 @@
 #include "document/QMDesk.h"
 #include "export/QMCanvasExporterPNG.h"
 #include "export/QMCanvasExporterSequence.h"
+#include "platform/UserDefaults.h"
 #include "ui/controls/QMAuxiliaryTableView.h"
 #include "ui/shell/QMCanvasExportWindowController.h"
 #include "ui/shell/QMCanvasesForExportTableViewDataSource.h"
@@ -38,6 +39,10 @@ protected:
 
 TEST_F(ExportSheetTest, ListsDesksWithExportingCanvasesAndExportsTheCheckedOnes)
 {
+    // Switching targets writes the default of new documents: the next tests get it back.
+    struct ForgetTarget {
+        ~ForgetTarget() { qm::UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("target")); }
+    } forgetTarget;
     QMDocumentWindow *window = QMDocumentController::shared().openUntitledDocument();
     const auto document = window->document();
     // The first desk's only canvas has an invalid sequence; the second desk has two canvases.
