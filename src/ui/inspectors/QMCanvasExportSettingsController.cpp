@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 
 #include "artwork/QMStylebook.h"
@@ -40,18 +39,6 @@ const QMCanvasExporterInterface *settingsExporter(const qm::Archivable *object)
 const QMCanvasExporterSequence *settingsSequence(const qm::Archivable *object)
 {
     return dynamic_cast<const QMCanvasExporterSequence *>(object);
-}
-
-// A number in the user's notation or the C locale's; none for text that is no finite number.
-std::optional<double> parsedExportSettingNumber(const QString &text)
-{
-    bool ok = false;
-    double v = QLocale::system().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
 }
 
 QMPopUpButton *addExportPopUp(QWidget *parent, const char *name, const QList<QPair<QString, int>> &items,
@@ -201,7 +188,7 @@ void QMCanvasExportSettingsController::commitNumber(QMTextField *field,
         if (!field->isModified())
             return;
         field->setModified(false);
-        if (const std::optional<double> v = parsedExportSettingNumber(field->text()))
+        if (const std::optional<double> v = QMTextField::parsedDouble(field->text()))
             (this->*setter)(*v);
         // A refused or unreadable value goes back to the exporter's.
         updateValues();
