@@ -52,11 +52,18 @@ void QMTextField::setRightLabel(const QString &rightLabel)
 
 double QMTextField::doubleValue() const
 {
+    return parsedDouble(text()).value_or(0);
+}
+
+std::optional<double> QMTextField::parsedDouble(const QString &text)
+{
     bool ok = false;
-    double v = QLocale::system().toDouble(text(), &ok);
+    double v = QLocale::system().toDouble(text.trimmed(), &ok);
     if (!ok)
-        v = QLocale::c().toDouble(text(), &ok);
-    return ok && std::isfinite(v) ? v : 0;
+        v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 void QMTextField::setDoubleValue(double value)

@@ -37,7 +37,10 @@ public:
     // Ends editing when the field has the focus, so the value area is laid out again.
     void setRightLabel(const QString &rightLabel);
 
+    // The value, 0 when the text is no finite number.
     double doubleValue() const;
+    // A number in the user's notation or the C locale's; none for text that is no finite number.
+    static std::optional<double> parsedDouble(const QString &text);
     void setDoubleValue(double value);
 
     // The model the field's value is bound to: write receives the model value; a reverse

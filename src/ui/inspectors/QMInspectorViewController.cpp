@@ -1,5 +1,6 @@
 #include "ui/inspectors/QMInspectorViewController.h"
 
+#include <algorithm>
 #include <set>
 
 #include <QEvent>
@@ -18,8 +19,11 @@
 #include "ui/controls/QMClosePopovers.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/controls/QMSelectingArrayController.h"
+#include "ui/inspectors/QMCanvasExportInspectorController.h"
+#include "ui/inspectors/QMCanvasExportersController.h"
 #include "ui/inspectors/QMColorViewController.h"
 #include "ui/inspectors/QMGradientViewController.h"
+#include "ui/inspectors/QMImageExportToggleInspectorController.h"
 #include "ui/inspectors/QMImageViewController.h"
 #include "ui/inspectors/QMInspectorLayout.h"
 #include "ui/inspectors/QMInspectorSectionTable.h"
@@ -59,6 +63,15 @@ QMInspectorViewController::QMInspectorViewController(std::shared_ptr<QMDocument>
         section->view();
         m_attributeInspectors.push_back(section);
     }
+    // ---- Image export: a header that adds exporters, the rows of the exporters after it ----
+    m_canvasExportersController = std::make_unique<QMCanvasExportersController>(m_document.get(), this);
+    for (QMItemInspectorController *&section : m_attributeInspectors)
+        if (section->identifier() == QLatin1String("QMImageExportToggleInspector")) {
+            auto *header = new QMImageExportToggleInspectorController(this);
+            header->setInspectorViewController(this);
+            delete section;
+            section = header;
+        }
     if (m_document)
         m_documentObserver = QMDocument::observeChanges(
             m_document.get(), [this](const QMDocumentChanges &changes) { documentDidChange(changes); });
@@ -118,6 +131,12 @@ void QMInspectorViewController::followWindow()
 std::vector<QMItemInspectorController *> QMInspectorViewController::inspectors() const
 {
     std::vector<QMItemInspectorController *> all(m_attributeInspectors.begin(), m_attributeInspectors.end());
+    // ---- Image export rows after the export header ----
+    if (m_canvasExportersController) {
+        const auto rows = m_canvasExportersController->inspectorControllers();
+        const auto at = all.begin() + std::min<std::ptrdiff_t>(QMInspectorSectionTable::kExportRowsAfter, std::ptrdiff_t(all.size()));
+        all.insert(at, rows.begin(), rows.end());
+    }
     all.insert(all.end(), m_virtualAttributeInspectors.begin(), m_virtualAttributeInspectors.end());
     return all;
 }
@@ -176,6 +195,7 @@ void QMInspectorViewController::selectionWillChangeTo(const Objects &selection)
     m_isRefreshPending = true;
     m_wantedProtocolsValid = false;
     updateVirtualInspectorsForSelection(selection);
+    updateCanvasExportInspectorsForSelection(selection);
     for (QMItemInspectorController *section : inspectors()) {
         if (!supports(selection, section)) {
             section->setItems(nullptr);
@@ -223,6 +243,14 @@ void QMInspectorViewController::updateVirtualInspectorsForParameters(const std::
         section->deleteLater();
     }
     m_virtualAttributeInspectors = std::move(next);
+}
+
+// ---- Image export rows ----
+void QMInspectorViewController::updateCanvasExportInspectorsForSelection(const Objects &selection)
+{
+    if (!m_canvasExportersController)
+        m_canvasExportersController = std::make_unique<QMCanvasExportersController>(m_document.get(), this);
+    m_canvasExportersController->updateUsingExporters(QMCanvasExportersController::exportersOfSelection(selection));
 }
 
 void QMInspectorViewController::refresh()

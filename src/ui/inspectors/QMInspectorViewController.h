@@ -14,6 +14,7 @@
 #include "ui/QMLibraryItemEditorProtocol.h"
 #include "ui/QMPopoverStatusUpdateProtocol.h"
 
+class QMCanvasExportersController;
 class QMDocument;
 class QMDocumentChanges;
 class QMItemInspectorController;
@@ -68,6 +69,11 @@ public:
     // While an export row is being replaced in place, refreshes wait.
     void setExplicitInspectorSubstitutionPending(bool pending) { m_substitutionPending = pending; }
     int layoutCount() const { return m_layoutCount; }
+
+    // ---- Image export rows ----
+    // One row per exporter of the selected canvases, stacked right after the export header.
+    QMCanvasExportersController *canvasExportersController() const { return m_canvasExportersController.get(); }
+    void updateCanvasExportInspectorsForSelection(const Objects &selection);
 
     void beginInspectorRefresh();
     void endInspectorRefresh();
@@ -135,5 +141,7 @@ private:
     bool m_activeStateChangedDuringChange = false;
     int m_layoutCount = 0;
     QMInspectorSectionTable::ProtocolSet m_wantedProtocols;
+    // Image export rows.
+    std::unique_ptr<QMCanvasExportersController> m_canvasExportersController;
     bool m_wantedProtocolsValid = false; // found for the selection being shown
 };

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTimer>
@@ -71,6 +72,12 @@ QMDocumentWindow::QMDocumentWindow(std::shared_ptr<QMDocument> document, const O
     // Inspector: its fields move whenever it lays its sections out again.
     if (auto *inspector = qobject_cast<QMInspectorViewController *>(m_outlets.inspectorPane))
         connect(inspector, &QMInspectorViewController::laidOut, this, [this] { scheduleGeometryMap(); });
+    // Image export: its popover and sheet are windows of their own, so the map follows them by the clock.
+    if (!qEnvironmentVariableIsEmpty("QM_WINDOW_GEOMETRY_FILE")) {
+        auto *exportMapTimer = new QTimer(this);
+        connect(exportMapTimer, &QTimer::timeout, this, [this] { scheduleGeometryMap(); });
+        exportMapTimer->start(500);
+    }
     qApp->installEventFilter(this);
     synchronizeWindowTitle();
     if (m_document)
@@ -292,6 +299,12 @@ void QMDocumentWindow::writeGeometryMap() const
         for (const QWidget *control : m_outlets.inspectorPane->findChildren<QWidget *>())
             if (const QVariant name = control->property("qmGeometryName"); name.isValid())
                 add(QStringLiteral("inspector_") + name.toString(), control);
+    // Image export: the inspector's export header and rows, the settings popover, the export sheet.
+    for (const QWidget *widget : findChildren<QWidget *>(QRegularExpression(QStringLiteral("^export"))))
+        add(widget->objectName() == QLatin1String("exportRowButton")
+                ? QStringLiteral("exportRow_") + widget->accessibleName()
+                : widget->objectName(),
+            widget);
     // Whole files only: a reader never sees half a map.
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {

@@ -6,6 +6,8 @@
 #include "ui/QMAlert.h"
 #include "ui/QMProgressBarWindowController.h"
 #include "ui/QMProgressWindowController.h"
+#include "ui/controls/QMAuxiliaryTableView.h"
+#include "ui/shell/QMCanvasExportWindowController.h"
 #include "ui/shell/QMDocumentController.h"
 #include "ui/shell/QMDocumentWindow.h"
 
@@ -77,7 +79,11 @@ void QMShellExportUserInterface::showAlert(QMDocument &document, const QString &
     openAlert(document, QStringLiteral("exportAlert"), QMessageBox::Critical, messageText, informativeText);
 }
 
-void QMShellExportUserInterface::openExportSheet(QMDocument &) {}
+void QMShellExportUserInterface::openExportSheet(QMDocument &document)
+{
+    if (auto *sheet = QMCanvasExportWindowController::sheetOfWindow(windowOfDocument(document)))
+        sheet->beginSheetForDocument(&document);
+}
 
 void QMShellExportUserInterface::showProgressBar(QMDocument &document, const QString &)
 {

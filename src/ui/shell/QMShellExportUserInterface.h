@@ -26,7 +26,7 @@ public:
     std::optional<QString> chooseExportFolder(QMDocument &document) override;
     bool confirmReplace(QMDocument &document, const QString &messageText, const QString &informativeText) override;
     void showAlert(QMDocument &document, const QString &messageText, const QString &informativeText) override;
-    // The export sheet does not exist yet: nothing opens.
+    // The window's export sheet, made on first use; nothing without a window.
     void openExportSheet(QMDocument &document) override;
     void showProgressBar(QMDocument &document, const QString &label) override;
     void hideProgressBar(QMDocument &document) override;
