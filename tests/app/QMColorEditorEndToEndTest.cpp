@@ -67,14 +67,15 @@ TEST_F(ColorEditorWindowTest, TheFillWellOpensTheEditorWhosePickerRecoloursCanva
     ASSERT_TRUE(window);
     const quint64 windowId = session.waitForWindow(QStringLiteral("fill\\.qmvd"));
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
-    const QRect inspectorArea = map.value(QStringLiteral("inspectorPane"));
     const QRect red = waitForColour(session, canvasArea, qRgb(255, 0, 0));
     ASSERT_FALSE(red.isEmpty()) << "the canvas shows no red box";
 
     // Selecting the box shows its fill in the inspector's well; a click opens the colour editor.
     session.click(red.center());
-    const QRect well = waitForColour(session, inspectorArea, qRgb(255, 0, 0));
+    const QString wellName = QStringLiteral("inspector_fill__VARWell");
+    const QRect well = qmtest::waitForGeometryMap(mapPath(), {wellName}).value(wellName);
     ASSERT_FALSE(well.isEmpty()) << "the inspector shows no fill well";
+    ASSERT_FALSE(waitForColour(session, well, qRgb(255, 0, 0)).isEmpty()) << "the well does not show the fill";
     session.click(well.center());
     const quint64 editor = session.waitForWindow(QStringLiteral("^Color Editor$"));
     ASSERT_NE(editor, 0u) << "no colour editor opened";

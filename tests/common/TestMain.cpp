@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QTemporaryDir>
+
 #ifdef QM_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -37,6 +39,11 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    // Settings of their own: runs of one program side by side (both locale passes) and earlier runs
+    // must not see each other's user defaults. The programs a test starts inherit the folder.
+    QTemporaryDir settings;
+    if (settings.isValid())
+        qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     TestApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     auto *skipped = new SkippedTests; // owned by the listener list
