@@ -12,6 +12,7 @@
 #include "platform/qt/QtImage.h"
 
 using pdftest::cairoPDF;
+using pdftest::ghostscriptPDF;
 using pdftest::ghostscriptRendered;
 using pdftest::layersRendered;
 using pdftest::popplerRendered;
@@ -202,20 +203,8 @@ TEST(PDFRenderOracle, GhostscriptPagesAgreeWithGhostscript)
                                   "0.5 setgray 5 62 40 12 rectfill\n"
                                   "0.1 0.3 0.9 setrgbcolor 70 5 40 12 rectfill\n"
                                   "showpage\n";
-    QTemporaryDir dir;
-    QString ps = dir.filePath(QStringLiteral("in.ps")), out = dir.filePath(QStringLiteral("out.pdf"));
-    QFile file(ps);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(postscript);
-    file.close();
-    ASSERT_FALSE(qmtest::runTool(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"),
-                                                         QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                                                         QStringLiteral("-sDEVICE=pdfwrite"),
-                                                         QStringLiteral("-sOutputFile=") + out, ps})
-                     .isNull());
-    QFile written(out);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    QByteArray pdf = written.readAll();
+    const QByteArray pdf = ghostscriptPDF(postscript);
+    ASSERT_FALSE(pdf.isEmpty());
     for (int dpi : {72, 144}) {
         SCOPED_TRACE(dpi);
         QImage expected = ghostscriptRendered(pdf, dpi);
@@ -322,20 +311,8 @@ TEST(PDFRenderOracle, GroupsGradientsPatternsAndImagesAgree)
         "0.6 0 0.6 Stripes setcolor 90 20 25 18 rectfill\n"
         "0 0.5 0 setrgbcolor gsave 5 62 translate 20 10 scale 8 4 true [8 0 0 -4 0 4] <a55a3cc3> imagemask grestore\n"
         "showpage\n";
-    QTemporaryDir dir;
-    QString ps = dir.filePath(QStringLiteral("in.ps")), out = dir.filePath(QStringLiteral("out.pdf"));
-    QFile file(ps);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(postscript);
-    file.close();
-    ASSERT_FALSE(qmtest::runTool(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"),
-                                                         QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                                                         QStringLiteral("-sDEVICE=pdfwrite"),
-                                                         QStringLiteral("-sOutputFile=") + out, ps})
-                     .isNull());
-    QFile written(out);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    QByteArray pdf = written.readAll();
+    const QByteArray pdf = ghostscriptPDF(postscript);
+    ASSERT_FALSE(pdf.isEmpty());
     for (int dpi : {72, 144}) {
         SCOPED_TRACE(dpi);
         QImage expected = popplerRendered(pdf, dpi);

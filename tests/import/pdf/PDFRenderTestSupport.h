@@ -76,4 +76,24 @@ inline QImage ghostscriptRendered(const QByteArray &pdf, int dpi)
                          QStringLiteral("-r%1").arg(dpi), QStringLiteral("-sOutputFile=%out.png"), QStringLiteral("%in")});
 }
 
+// PDF that Ghostscript's pdfwrite makes of the PostScript; empty when it fails. Extra arguments
+// go before the output (a fixed page size, say).
+inline QByteArray ghostscriptPDF(const QByteArray &postScript, const QStringList &extra = {})
+{
+    QTemporaryDir dir;
+    QFile ps(dir.filePath(QStringLiteral("in.ps")));
+    if (!ps.open(QIODevice::WriteOnly) || ps.write(postScript) != postScript.size())
+        return {};
+    ps.close();
+    const QString out = dir.filePath(QStringLiteral("out.pdf"));
+    if (qmtest::runTool(QStringLiteral("gs"), QStringList{QStringLiteral("-q"), QStringLiteral("-dSAFER"),
+                                                          QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                                                          QStringLiteral("-sDEVICE=pdfwrite")}
+                                                  + extra + QStringList{QStringLiteral("-sOutputFile=") + out, ps.fileName()})
+            .isNull())
+        return {};
+    QFile pdf(out);
+    return pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray();
+}
+
 } // namespace pdftest

@@ -12,6 +12,7 @@
 #include "platform/TextLayout.h"
 
 using pdftest::cairoPDF;
+using pdftest::ghostscriptPDF;
 using pdftest::layersOfKind;
 
 namespace {
@@ -188,25 +189,6 @@ QByteArray cairoTextPDF(const std::vector<CairoLine> &lines)
         {320, 110});
 }
 
-QByteArray ghostscriptPDF(const QByteArray &postScript)
-{
-    QTemporaryDir dir;
-    QFile ps(dir.filePath(QStringLiteral("in.ps")));
-    if (!ps.open(QIODevice::WriteOnly) || ps.write(postScript) != postScript.size())
-        return {};
-    ps.close();
-    const QString out = dir.filePath(QStringLiteral("out.pdf"));
-    if (qmtest::runTool(QStringLiteral("gs"),
-                        {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-                         QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=pdfwrite"),
-                         QStringLiteral("-dDEVICEWIDTHPOINTS=320"), QStringLiteral("-dDEVICEHEIGHTPOINTS=120"),
-                         QStringLiteral("-dFIXEDMEDIA"), QStringLiteral("-sOutputFile=") + out, ps.fileName()})
-            .isNull())
-        return {};
-    QFile pdf(out);
-    return pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray();
-}
-
 QByteArray qpdfTextPDF()
 {
     PDFTestWriter w;
@@ -255,7 +237,9 @@ TEST(PDFTextOracle, GhostscriptPagesHoldPdftotextWords)
                                     "/Times-Roman findfont 14 scalefont setfont 20 90 moveto (Hello from PostScript) show\n"
                                     "/Helvetica-Bold findfont 12 scalefont setfont 20 65 moveto (AVATAR kerning Wave) show\n"
                                     "/Courier findfont 10 scalefont setfont 20 40 moveto (mono spaced words) show\n"
-                                    "showpage\n");
+                                    "showpage\n",
+                                    {QStringLiteral("-dDEVICEWIDTHPOINTS=320"), QStringLiteral("-dDEVICEHEIGHTPOINTS=120"),
+                                     QStringLiteral("-dFIXEDMEDIA")});
     ASSERT_FALSE(pdf.isEmpty());
     std::shared_ptr<QMPDFDocument> document = expectAgreement(pdf, "ghostscript");
     ASSERT_TRUE(document);
