@@ -233,6 +233,9 @@ public:
         if (!dialog)
             return false;
         focus(dialog);
+        // A loaded machine maps the dialog before its name field takes keys: typed too early,
+        // the path is lost and Return accepts the folder the dialog opened in.
+        settle(1000);
         return key(QStringLiteral("ctrl+a")) && type(path) && key(QStringLiteral("Return"));
     }
 
