@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "ui/browsers/items/QMLibraryDocumentChanges.h"
 #include "artwork/QMStylebook.h"
 #include "document/QMDocument.h"
 #include "document/QMDocumentChanges.h"
@@ -63,9 +64,7 @@ QMLibraryItemWell::~QMLibraryItemWell()
 void QMLibraryItemWell::setLibrary(QMLibrary *library)
 {
     m_library = library;
-    m_documentObserver = {};
-    if (auto *document = library ? dynamic_cast<QMDocument *>(library->observer()) : nullptr)
-        m_documentObserver = QMDocument::observeChanges(document, [this](const QMDocumentChanges &changes) {
+    m_documentObserver = observeChangesOfLibraryDocument(library, [this](const QMDocumentChanges &changes) {
             // A changed value of the item shown, or of any item while the objects differ.
             if (!changes.libraryItemsWithChangedValue.empty())
                 update();

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QWidgetAction>
 
+#include "ui/browsers/items/QMLibraryDocumentChanges.h"
 #include "document/QMDocument.h"
 #include "document/QMDocumentChanges.h"
 #include "library/QMColor.h"
@@ -100,9 +101,7 @@ QMLibraryPopUpButton::~QMLibraryPopUpButton()
 void QMLibraryPopUpButton::setLibrary(QMLibrary *library)
 {
     m_library = library;
-    m_documentObserver = {};
-    if (auto *document = library ? dynamic_cast<QMDocument *>(library->observer()) : nullptr)
-        m_documentObserver = QMDocument::observeChanges(document, [this](const QMDocumentChanges &changes) {
+    m_documentObserver = observeChangesOfLibraryDocument(library, [this](const QMDocumentChanges &changes) {
             documentDidChange(changes);
         });
     updateApparentSelection();

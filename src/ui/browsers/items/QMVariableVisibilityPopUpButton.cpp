@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "ui/browsers/items/QMLibraryDocumentChanges.h"
 #include "artwork/QMStylebook.h"
 #include "document/QMDocument.h"
 #include "document/QMDocumentChanges.h"
@@ -39,9 +40,7 @@ QMVariableVisibilityPopUpButton::~QMVariableVisibilityPopUpButton()
 void QMVariableVisibilityPopUpButton::setLibrary(QMLibrary *library)
 {
     m_library = library;
-    m_documentObserver = {};
-    if (auto *document = library ? dynamic_cast<QMDocument *>(library->observer()) : nullptr)
-        m_documentObserver = QMDocument::observeChanges(document, [this](const QMDocumentChanges &changes) {
+    m_documentObserver = observeChangesOfLibraryDocument(library, [this](const QMDocumentChanges &changes) {
             documentDidChange(changes);
         });
     updateApparentSelection();
