@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QToolBar>
 
@@ -109,7 +110,10 @@ TEST_F(ExportSheetTest, ListsDesksWithExportingCanvasesAndExportsTheCheckedOnes)
             if (auto *chooser = qobject_cast<QFileDialog *>(top);
                 chooser && chooser->isVisible() && top->objectName() == QLatin1String("exportFolderDialog")) {
                 answer.stop();
-                chooser->selectFile(folder);
+                // selectFile() leaves a focused name field alone: write the path into it instead.
+                auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setText(folder);
                 QMetaObject::invokeMethod(chooser, "accept");
             }
     });
