@@ -101,7 +101,9 @@ TEST_F(ColorEditorWindowTest, TheFillWellOpensTheEditorWhosePickerRecoloursCanva
                      QStringLiteral("^Color Editor$")},
                     &visible);
     EXPECT_TRUE(visible.trimmed().isEmpty()) << "Escape did not close the colour editor";
-    const QString recolouredCode = codePaneText(session, map);
+    const QString recolouredCode = codePaneTextOnce(session, map, [](const QString &text) {
+        return text.contains(QLatin1String("Box Fill")) || text.contains(QLatin1String("boxFill"));
+    });
     EXPECT_NE(recolouredCode, original);
     EXPECT_TRUE(recolouredCode.contains(QLatin1String("Box Fill")) || recolouredCode.contains(QLatin1String("boxFill")))
         << recolouredCode.toStdString();

@@ -140,12 +140,13 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     const QRect wider = qmtest::redArea(shot, canvasArea.intersected(shot.rect()));
     EXPECT_NEAR(wider.width(), 200 * zoom, 3) << "the canvas did not follow";
     EXPECT_NEAR(wider.height(), red.height(), 2);
-    const QString widened = codePaneText(session, map);
+    const QString widened =
+        codePaneTextOnce(session, map, [](const QString &text) { return text.contains(QLatin1String("200")); });
     EXPECT_NE(widened, original);
     EXPECT_TRUE(widened.contains(QLatin1String("200"))) << widened.toStdString();
     session.key(QStringLiteral("ctrl+z"));
     QThread::msleep(800);
-    EXPECT_EQ(codePaneText(session, map), original) << "one undo step did not take the width back";
+    EXPECT_EQ(codePaneTextOnceItIs(session, map, original), original) << "one undo step did not take the width back";
 
     // The fill pop-up offers the library's colours with their swatches: choosing the mauve one
     // colours the box on the canvas and in the code; one undo takes it back.
@@ -165,7 +166,8 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     const QRect mauveBox = qmtest::colourArea(shot, canvasArea.intersected(shot.rect()), mauvePixel);
     EXPECT_NEAR(mauveBox.width(), red.width(), 3) << "the canvas did not follow the chosen fill";
     EXPECT_TRUE(qmtest::redArea(shot, canvasArea.intersected(shot.rect())).isEmpty());
-    const QString filled = codePaneText(session, map);
+    const QString filled = codePaneTextOnce(
+        session, map, [](const QString &text) { return text.contains(QLatin1String("mauve"), Qt::CaseInsensitive); });
     EXPECT_NE(filled, original);
     EXPECT_TRUE(filled.contains(QLatin1String("mauve"), Qt::CaseInsensitive)) << filled.toStdString();
     session.key(QStringLiteral("ctrl+z"));

@@ -94,16 +94,23 @@ protected:
     QString mapPath() const { return m_folder.filePath(QStringLiteral("geometry.txt")); }
     QString path(const QString &name) const { return m_folder.filePath(name); }
 
-    // Copies the code pane's text through the clipboard.
+    // Copies the code pane's text through the clipboard; on a loaded machine the click, the keys or
+    // the clipboard can lag, so an empty answer is tried again for a while.
     QString codePaneText(const qmtest::XSession &session, const GeometryMap &map) const
     {
         const QRect code = map.value(QStringLiteral("codeView"));
-        session.click(code.center());
-        QThread::msleep(300);
-        session.key(QStringLiteral("ctrl+a"));
-        session.key(QStringLiteral("ctrl+c"));
-        QThread::msleep(500);
-        return clipboardText(session);
+        QElapsedTimer timer;
+        timer.start();
+        QString text;
+        do {
+            session.click(code.center());
+            QThread::msleep(300);
+            session.key(QStringLiteral("ctrl+a"));
+            session.key(QStringLiteral("ctrl+c"));
+            QThread::msleep(500);
+            text = clipboardText(session);
+        } while (text.trimmed().isEmpty() && timer.elapsed() < 20000);
+        return text;
     }
 
     // Starts the window on the file and waits until it shows, focused; null when it does not.
@@ -119,18 +126,24 @@ protected:
         return window;
     }
 
-    // The code pane's text once it equals the expected one, or the last text read: the pane
-    // colours new code on a worker before it shows it.
-    QString codePaneTextOnceItIs(const qmtest::XSession &session, const GeometryMap &map, const QString &expected) const
+    // The code pane's text once it satisfies the test, or the last text read: the pane colours
+    // new code on a worker before it shows it.
+    template <typename Test>
+    QString codePaneTextOnce(const qmtest::XSession &session, const GeometryMap &map, Test &&accept) const
     {
         QElapsedTimer timer;
         timer.start();
         QString text = codePaneText(session, map);
-        while (text != expected && timer.elapsed() < 30000) {
+        while (!accept(text) && timer.elapsed() < 30000) {
             QThread::msleep(1000);
             text = codePaneText(session, map);
         }
         return text;
+    }
+
+    QString codePaneTextOnceItIs(const qmtest::XSession &session, const GeometryMap &map, const QString &expected) const
+    {
+        return codePaneTextOnce(session, map, [&expected](const QString &text) { return text == expected; });
     }
 
 private:
