@@ -176,7 +176,7 @@ TEST_F(ApplicationWindowTest, OpensASavedDocumentShowsItsCodeAndCanvasAndSavesTh
     QThread::msleep(300);
     ASSERT_TRUE(session.drag(dragArea.bottomLeft(), dragArea.topRight()));
     QThread::msleep(1500);
-    const QImage withDrawn = session.screenshot();
+    QImage withDrawn = session.screenshot();
     session.key(QStringLiteral("ctrl+s"));
     QElapsedTimer saving;
     saving.start();
@@ -214,6 +214,18 @@ TEST_F(ApplicationWindowTest, OpensASavedDocumentShowsItsCodeAndCanvasAndSavesTh
         withDrawn.save(qEnvironmentVariable("QM_KEEP_SCREENSHOT") + QStringLiteral(".drawn.png"));
         picture.save(qEnvironmentVariable("QM_KEEP_SCREENSHOT") + QStringLiteral(".expected.png"));
     }
+    // The canvas draws its tiles on workers, which a loaded machine delays: look again for a while.
+    const auto screenOnceItShows = [&session, &positions](const QImage &expectedPicture) {
+        QElapsedTimer waiting;
+        waiting.start();
+        QImage screen = session.screenshot();
+        while (!differences(screen, expectedPicture, positions).empty() && waiting.elapsed() < 20000) {
+            QThread::msleep(500);
+            screen = session.screenshot();
+        }
+        return screen;
+    };
+    withDrawn = screenOnceItShows(picture);
     const std::vector<QPoint> differing = differences(withDrawn, picture, positions);
     EXPECT_TRUE(differing.empty()) << differing.size() << " of " << positions.size() << " positions differ, first at "
                                    << differing.front().x() << "," << differing.front().y();
@@ -227,8 +239,7 @@ TEST_F(ApplicationWindowTest, OpensASavedDocumentShowsItsCodeAndCanvasAndSavesTh
     session.key(QStringLiteral("ctrl+z"));
     QThread::msleep(500);
     EXPECT_EQ(codePaneTextOnceItIs(session, map, expected), expected);
-    QThread::msleep(1000);
-    EXPECT_TRUE(differences(session.screenshot(), withoutRectangle, positions).empty())
+    EXPECT_TRUE(differences(screenOnceItShows(withoutRectangle), withoutRectangle, positions).empty())
         << "the undone rectangle is still on the canvas";
     session.key(QStringLiteral("ctrl+shift+z"));
     QThread::msleep(500);

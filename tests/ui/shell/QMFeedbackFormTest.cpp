@@ -44,7 +44,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             json.dump({'raw': body, 'names': [k for k, _ in pairs], 'fields': dict(pairs),
                        'type': self.headers.get('Content-Type'), 'path': self.path}, f)
         if mode == 'slow':
-            time.sleep(5)
+            time.sleep(60)
         if mode == 'close':
             # Cut inside the head: with a whole 200 head the client may count the short body as
             # delivered, depending on when it reads the close.
@@ -274,7 +274,8 @@ TEST_F(FeedbackFormTest, FailedExchangesKeepTheFormWithTheirMessage)
         }
         auto document = QMDocument::makeDocument();
         QMFeedbackViewController form(document.get(), &window);
-        form.setTimeout(std::chrono::milliseconds(500));
+        // Only the slow server may time out: the others answer at once, even on a loaded machine.
+        form.setTimeout(std::chrono::milliseconds(row.mode == QLatin1String("slow") ? 1000 : 20000));
         send(form, QStringLiteral("Keep me"), QStringLiteral("me@example.org"));
         EXPECT_EQ(form.state(), QMFeedbackViewController::State::Error);
         EXPECT_EQ(form.statusLabel()->text(), row.text);
