@@ -39,6 +39,10 @@
 #include "ui/shell/QMDocumentEditedState.h"
 #include "ui/shell/QMLibrarySplitView.h"
 #include "ui/shell/QMMainToolbarButton.h"
+#include "ui/shell/QMPreviewController.h"
+#include "ui/shell/QMTabBarView.h"
+#include "ui/shell/QMToolbarView.h"
+#include "ui/shell/QMWarningsViewController.h"
 #include "ui/shell/QMShellSettings.h"
 #include "ui/shell/QMSplitViewEnablerButton.h"
 #include "ui/shell/QMWindowAreaVisibilityController.h"
@@ -87,6 +91,16 @@ QMDocumentWindow::QMDocumentWindow(std::shared_ptr<QMDocument> document, const O
 QMDocumentWindow::~QMDocumentWindow()
 {
     qApp->removeEventFilter(this);
+    // Preview window: a window that goes leaves it blank.
+    if (QMPreviewController::shared().canvasView() == canvasView())
+        QMPreviewController::shared().setActiveCanvasView(nullptr);
+    // Desk tabs, code header bar and warnings: they stop following the document.
+    if (m_outlets.tabBar)
+        m_outlets.tabBar->setDocument(nullptr);
+    if (m_outlets.codeHeaderBar)
+        m_outlets.codeHeaderBar->setDocument(nullptr);
+    if (m_outlets.codeViewController)
+        m_outlets.codeViewController->setWarningsHandler(nullptr);
     // A window deleted without closing keeps its state too.
     if (!m_restorableStateSaved)
         saveRestorableState();
@@ -129,6 +143,15 @@ void QMDocumentWindow::windowControllerDidLoadNib()
     }
     if (m_outlets.codeSplitView)
         m_outlets.codeSplitView->adoptDocumentFileName();
+    // Desk tabs, code header bar and warnings.
+    if (m_outlets.tabBar)
+        m_outlets.tabBar->setDocument(&document);
+    if (m_outlets.codeHeaderBar) {
+        m_outlets.codeHeaderBar->setDocument(&document);
+        m_outlets.codeHeaderBar->setCanvasView(view);
+    }
+    if (isActiveWindow())
+        QMPreviewController::shared().setActiveCanvasView(view);
     // After the divider, which the split view puts back on the next pass too: the visible
     // rectangle depends on it.
     QTimer::singleShot(0, this, [this] { restoreRestorableState(); });
@@ -247,6 +270,27 @@ void QMDocumentWindow::showEvent(QShowEvent *event)
     scheduleGeometryMap();
 }
 
+// Preview window: the active document window's canvas is the one previewed.
+void QMDocumentWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    QMPreviewController &preview = QMPreviewController::shared();
+    if (isActiveWindow()) {
+        preview.setActiveCanvasView(canvasView());
+    } else if (preview.canvasView() == canvasView()) {
+        // Only another document window or none takes it away; the preview window itself does not.
+        QTimer::singleShot(0, this, [this] {
+            QWidget *active = QApplication::activeWindow();
+            if (active == this || (active && active == QMPreviewController::shared().previewWindow()))
+                return;
+            if (!qobject_cast<QMDocumentWindow *>(active) && QMPreviewController::shared().canvasView() == canvasView())
+                QMPreviewController::shared().setActiveCanvasView(nullptr);
+        });
+    }
+}
+
 void QMDocumentWindow::scheduleGeometryMap()
 {
     if (m_geometryMapPending || qEnvironmentVariableIsEmpty("QM_WINDOW_GEOMETRY_FILE"))
@@ -287,6 +331,23 @@ void QMDocumentWindow::writeGeometryMap() const
     add(QStringLiteral("libraryButton"), m_outlets.libraryButton);
     for (const QMMainToolbarButton *button : m_outlets.toolbarButtons)
         add(QStringLiteral("tool_") + button->toolName(), button);
+    // Desk tabs and code header bar.
+    if (m_outlets.tabBar) {
+        add(QStringLiteral("tabBar"), m_outlets.tabBar);
+        int index = 0;
+        for (const QWidget *tab : m_outlets.tabBar->findChildren<QWidget *>(QStringLiteral("deskTab")))
+            if (tab->isVisible())
+                add(QStringLiteral("deskTab_%1").arg(index++), tab);
+        add(QStringLiteral("addDeskTab"), m_outlets.tabBar->findChild<QWidget *>(QStringLiteral("addDeskTab")));
+    }
+    if (m_outlets.codeHeaderBar) {
+        add(QStringLiteral("codeHeaderBar"), m_outlets.codeHeaderBar);
+        for (const QWidget *control : m_outlets.codeHeaderBar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (!control->objectName().isEmpty())
+                add(QStringLiteral("header_") + control->objectName(), control);
+    }
+    add(QStringLiteral("previewWindow"), QMPreviewController::shared().isPreviewWindowVisible()
+                                              ? QMPreviewController::shared().previewWindow() : nullptr);
     // Progress sheet.
     add(QStringLiteral("progressCancel"), findChild<QWidget *>(QStringLiteral("progressCancelButton")));
     // Inspector: its named fields.

@@ -17,6 +17,9 @@ class QMDocumentEditedState;
 class QMLibrarySplitView;
 class QMMainToolbarButton;
 class QMSplitViewEnablerButton;
+class QMTabBarView;
+class QMToolbarView;
+class QMWarningsViewController;
 class QMWindowAreaVisibilityController;
 class QToolBar;
 
@@ -40,6 +43,10 @@ public:
         QWidget *inspectorPane = nullptr;
         // The second code button, in the strip above the code pane.
         QMSplitViewEnablerButton *codeButton2 = nullptr;
+        // Desk tabs, code header bar and warnings.
+        QMTabBarView *tabBar = nullptr;
+        QMToolbarView *codeHeaderBar = nullptr;
+        QMWarningsViewController *warningsController = nullptr;
     };
 
     static constexpr int kBackgroundPatternWidth = 80;
@@ -83,6 +90,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Preview window: follows the active document window.
+    void changeEvent(QEvent *event) override;
 
 private:
     void scheduleGeometryMap();
