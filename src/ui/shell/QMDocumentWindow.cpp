@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -33,6 +35,7 @@
 #include "platform/qt/QtImage.h"
 #include "ui/QMCodeView.h"
 #include "ui/QMCodeViewController.h"
+#include "ui/controls/QMMenuAdditions.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
 #include "ui/shell/QMDocumentController.h"
@@ -40,6 +43,7 @@
 #include "ui/shell/QMLibrarySplitView.h"
 #include "ui/shell/QMMainToolbarButton.h"
 #include "ui/shell/QMPreviewController.h"
+#include "ui/shell/QMPreviewView.h"
 #include "ui/shell/QMTabBarView.h"
 #include "ui/shell/QMToolbarView.h"
 #include "ui/shell/QMWarningsViewController.h"
@@ -334,8 +338,11 @@ void QMDocumentWindow::writeGeometryMap() const
     // Desk tabs and code header bar.
     if (m_outlets.tabBar) {
         add(QStringLiteral("tabBar"), m_outlets.tabBar);
+        // Numbered left to right.
+        QList<QWidget *> tabs = m_outlets.tabBar->findChildren<QWidget *>(QStringLiteral("deskTab"));
+        std::sort(tabs.begin(), tabs.end(), [](const QWidget *a, const QWidget *b) { return a->x() < b->x(); });
         int index = 0;
-        for (const QWidget *tab : m_outlets.tabBar->findChildren<QWidget *>(QStringLiteral("deskTab")))
+        for (const QWidget *tab : tabs)
             if (tab->isVisible())
                 add(QStringLiteral("deskTab_%1").arg(index++), tab);
         add(QStringLiteral("addDeskTab"), m_outlets.tabBar->findChild<QWidget *>(QStringLiteral("addDeskTab")));
@@ -346,8 +353,49 @@ void QMDocumentWindow::writeGeometryMap() const
             if (!control->objectName().isEmpty())
                 add(QStringLiteral("header_") + control->objectName(), control);
     }
-    add(QStringLiteral("previewWindow"), QMPreviewController::shared().isPreviewWindowVisible()
-                                              ? QMPreviewController::shared().previewWindow() : nullptr);
+    // Preview window and menus: the menu bar's titles and the items of open menus (by selector,
+    // else by tag), with the checked ones named once more.
+    if (QMPreviewController::shared().isPreviewWindowVisible()) {
+        add(QStringLiteral("previewWindow"), QMPreviewController::shared().previewWindow());
+        add(QStringLiteral("previewView"), QMPreviewController::shared().previewView());
+    }
+    if (QMenuBar *bar = findChild<QMenuBar *>()) {
+        for (QAction *action : bar->actions()) {
+            const QRect r = bar->actionGeometry(action);
+            const QPoint origin = bar->mapToGlobal(r.topLeft());
+            text += QStringLiteral("menuBar_%1 %2 %3 %4 %5\n")
+                        .arg(action->text())
+                        .arg(origin.x())
+                        .arg(origin.y())
+                        .arg(r.width())
+                        .arg(r.height())
+                        .toUtf8();
+        }
+    }
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *menu = qobject_cast<QMenu *>(top);
+        if (!menu || !menu->isVisible())
+            continue;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            const QString name = action->objectName().isEmpty() ? QStringLiteral("tag%1").arg(menuItemTag(action))
+                                                                 : action->objectName();
+            const QRect r = menu->actionGeometry(action);
+            const QPoint origin = menu->mapToGlobal(r.topLeft());
+            for (const QString &prefix : {QStringLiteral("menuItem_"), QStringLiteral("menuItemChecked_")}) {
+                if (prefix.endsWith(QLatin1String("Checked_")) && !action->isChecked())
+                    continue;
+                text += QStringLiteral("%1%2 %3 %4 %5 %6\n")
+                            .arg(prefix, name)
+                            .arg(origin.x())
+                            .arg(origin.y())
+                            .arg(r.width())
+                            .arg(r.height())
+                            .toUtf8();
+            }
+        }
+    }
     // Progress sheet.
     add(QStringLiteral("progressCancel"), findChild<QWidget *>(QStringLiteral("progressCancelButton")));
     // Inspector: its named fields.

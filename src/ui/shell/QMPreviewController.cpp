@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include <QButtonGroup>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -195,6 +197,14 @@ void QMPreviewController::togglePreviewWindow()
         window->hide();
     } else {
         fitPreviewWindowToContent();
+        // First shown at the top right of the screen, clear of the document window's menus.
+        if (!m_placed) {
+            m_placed = true;
+            if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+                const QRect room = screen->availableGeometry();
+                window->move(room.right() - window->width() - 40, room.top() + 80);
+            }
+        }
         window->show();
         window->raise();
         refreshPreviews();

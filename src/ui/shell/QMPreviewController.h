@@ -80,4 +80,5 @@ private:
     QMPreviewResources m_resources;
     qm::NotificationCenter::ScopedObserver m_changes;
     bool m_fitting = false;
+    bool m_placed = false;
 };

@@ -104,6 +104,7 @@ void QMTabView::mousePressEvent(QMouseEvent *event)
         alert->setInformativeText(QStringLiteral("Are you sure you want to delete tab \"%1\"?").arg(desk->name()));
         QPushButton *remove = alert->addButton(QStringLiteral("Delete"), QMessageBox::AcceptRole);
         remove->setObjectName(QStringLiteral("delete"));
+        alert->setDefaultButton(remove);
         alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
         alert->setWindowModality(Qt::WindowModal);
         alert->setAttribute(Qt::WA_DeleteOnClose);
