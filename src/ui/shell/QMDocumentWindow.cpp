@@ -47,6 +47,10 @@
 #include "ui/shell/QMTabBarView.h"
 #include "ui/shell/QMToolbarView.h"
 #include "ui/shell/QMWarningsViewController.h"
+#include "ui/shell/QMWindowFullscreenView.h"
+#include "ui/shell/QMWindowTitleView.h"
+#include "ui/shell/QMWindowTitlebarBackgroundView.h"
+#include "ui/shell/QMWindowTrafficLight.h"
 #include "ui/shell/QMShellSettings.h"
 #include "ui/shell/QMSplitViewEnablerButton.h"
 #include "ui/shell/QMWindowAreaVisibilityController.h"
@@ -90,6 +94,59 @@ QMDocumentWindow::QMDocumentWindow(std::shared_ptr<QMDocument> document, const O
     synchronizeWindowTitle();
     if (m_document)
         m_editedState = std::make_unique<QMDocumentEditedState>(*m_document->undoManager());
+    if (QSettings().value(QString::fromLatin1(kOwnTitleBarSetting), false).toBool())
+        makeTitleBarChrome();
+}
+
+// ---- Title-bar chrome ----
+
+void QMDocumentWindow::makeTitleBarChrome()
+{
+    setWindowFlag(Qt::FramelessWindowHint);
+    setContentsMargins(0, kTitleBarHeight, 0, 0);
+    m_titlebarBackground = new QMWindowTitlebarBackgroundView(this);
+    m_titleView = new QMWindowTitleView(this);
+    m_fullscreenView = new QMWindowFullscreenView(this);
+    for (int kind = 0; kind < 3; ++kind)
+        m_lights[kind] = new QMWindowTrafficLight(kind, this);
+    m_lights[0]->setOtherLights(m_lights[1], m_lights[2]);
+    m_lights[1]->setOtherLights(m_lights[0], m_lights[2]);
+    m_lights[2]->setOtherLights(m_lights[0], m_lights[1]);
+    if (m_document)
+        m_titleChanges = QMDocument::observeChanges(m_document.get(), [this](const QMDocumentChanges &) {
+            // The edited state follows the undo group, which closes after the batch.
+            QTimer::singleShot(0, this, [this] { synchronizeCustomizationViews(); });
+        });
+    synchronizeCustomizationViews();
+}
+
+void QMDocumentWindow::synchronizeCustomizationViews()
+{
+    if (!m_titleView)
+        return;
+    const int w = width(), h = height();
+    const bool fullScreen = isFullScreen();
+    for (QWidget *view : std::initializer_list<QWidget *>{m_titlebarBackground, m_titleView, m_fullscreenView, m_lights[0],
+                                                          m_lights[1], m_lights[2]})
+        view->setVisible(!fullScreen);
+    setContentsMargins(0, fullScreen ? 0 : kTitleBarHeight, 0, 0);
+    if (fullScreen)
+        return;
+    m_titlebarBackground->setGeometry(0, 0, w, kTitleBarHeight);
+    m_titlebarBackground->lower();
+    for (int kind = 0; kind < 3; ++kind) {
+        m_lights[kind]->setGeometry(5 + 20 * kind, 3, 25, 18);
+        m_lights[kind]->raise();
+    }
+    m_fullscreenView->setGeometry(w - 25, 0, 25, 25);
+    m_fullscreenView->raise();
+    m_titleView->setTitle(windowTitle());
+    m_titleView->setEdited(isDocumentEdited());
+    // The frame in y up over the whole window, as the title bar's coordinates are.
+    const qm::Rect frame = QMWindowTitleView::titleFrame(qm::Rect(0, 0, w, h), m_titleView->titleWidth(), false);
+    m_titleView->setGeometry(int(frame.minX()), int(h - frame.maxY()), std::max(0, int(frame.width())),
+                             int(frame.height()));
+    m_titleView->raise();
 }
 
 QMDocumentWindow::~QMDocumentWindow()
@@ -259,6 +316,7 @@ void QMDocumentWindow::canvasViewWillPaint()
 void QMDocumentWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    synchronizeCustomizationViews();
     scheduleGeometryMap();
 }
 
@@ -278,6 +336,15 @@ void QMDocumentWindow::showEvent(QShowEvent *event)
 void QMDocumentWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // Title-bar chrome: the title, and the lights' and title's look as the window becomes key.
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::WindowStateChange)
+        synchronizeCustomizationViews();
+    if (event->type() == QEvent::ActivationChange && m_titleView) {
+        for (QMWindowTrafficLight *light : m_lights)
+            light->setActive(isActiveWindow());
+        m_titleView->update();
+        m_fullscreenView->update();
+    }
     if (event->type() != QEvent::ActivationChange)
         return;
     QMPreviewController &preview = QMPreviewController::shared();
