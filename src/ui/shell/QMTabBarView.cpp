@@ -49,6 +49,15 @@ void QMTabBarView::setDocument(QMDocument *document)
     refresh();
 }
 
+void QMTabBarView::setClock(std::shared_ptr<QMClock> clock)
+{
+    // A running layout animation stays on the clock it began with: start afresh.
+    if (m_transition)
+        m_transition->stopTransition();
+    m_transition.reset();
+    m_clock = std::move(clock);
+}
+
 std::vector<float> QMTabBarView::tabWidths(int deskCount, double barWidth, bool *includesMoreTab)
 {
     const int n = deskCount + 1;
@@ -92,7 +101,7 @@ void QMTabBarView::updateSubviews()
 {
     std::vector<QMTabView *> kept;
     std::vector<std::shared_ptr<QMDesk>> added;
-    const QMDocument::DeskList noDesks;
+    static const QMDocument::DeskList noDesks;
     const QMDocument::DeskList &desks = m_document ? m_document->desks() : noDesks;
     for (const auto &desk : desks) {
         if (QMTabView *tab = tabViewForDesk(desk.get()))
@@ -139,14 +148,15 @@ void QMTabBarView::refresh()
     const double w0 = widths[0];
     m_stylebookTab->setGeometry(-1, 0, int(w0) + 1, h);
     m_stylebookTab->show();
-    const QMDocument::DeskList &desks = m_document->desks();
-    const auto &selected = m_document->selectedDesk();
+    static const QMDocument::DeskList noDesks;
+    const QMDocument::DeskList &desks = m_document ? m_document->desks() : noDesks;
+    const auto selected = m_document ? m_document->selectedDesk() : nullptr;
     if (slotCount >= 1 && selected) {
         const auto found = std::find(desks.begin(), desks.end(), selected);
         if (found != desks.end() && found - desks.begin() >= slotCount - 1)
             m_forceShowingDesk = selected;
     }
-    const QMUndoManager *undo = m_document->undoManager();
+    const QMUndoManager *undo = m_document ? m_document->undoManager() : nullptr;
     const bool undoing = undo && (undo->isUndoing() || undo->isRedoing());
     double x = w0;
     int slot = 1;

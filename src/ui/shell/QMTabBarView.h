@@ -31,7 +31,7 @@ public:
     // Gives the fixed tabs the document and follows its change notifications.
     void setDocument(QMDocument *document);
     // The clock the layout animation runs on; the system clock unless a test sets one.
-    void setClock(std::shared_ptr<QMClock> clock) { m_clock = std::move(clock); }
+    void setClock(std::shared_ptr<QMClock> clock);
 
     // The width list for that many desks in a bar that wide: the Stylebook tab, each desk slot,
     // the overflow tab when *includesMoreTab, the add-desk tab; empty when nothing fits.

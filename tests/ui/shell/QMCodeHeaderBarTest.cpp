@@ -172,7 +172,9 @@ TEST_F(CodeHeaderBarTest, WarningsBadgeCountsIgnoredWarningsStayAndHide)
     const auto canvas = document.selectedDesk()->canvases().front();
     const auto badgeColour = [button] {
         const QImage image = button->grab().toImage();
-        return image.pixelColor(int(11.5 * image.devicePixelRatio()), int((image.height() / image.devicePixelRatio() - 11.5) * image.devicePixelRatio()));
+        // Left of the digit, inside the badge (centred 11.5 points from the left and the bottom).
+        const double scale = image.devicePixelRatio();
+        return image.pixelColor(int(6.5 * scale), int(image.height() - 11.5 * scale));
     };
     warnings->setWarnings({warning(QStringLiteral("Blend mode"), {canvas})});
     EXPECT_TRUE(button->isVisibleTo(window));

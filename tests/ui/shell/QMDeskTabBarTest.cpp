@@ -20,8 +20,10 @@ namespace {
 
 class DeskTabBarTest : public ShellTest {
 protected:
-    QMTabBarView *makeBar(QMDocument &document, int width)
+    QMTabBarView *makeBar(const std::shared_ptr<QMDocument> &shown, int width)
     {
+        m_document = shown;
+        QMDocument &document = *shown;
         m_bar = std::make_unique<QMTabBarView>();
         m_clock = std::make_shared<QMManualClock>(100);
         m_bar->setClock(m_clock);
@@ -68,6 +70,8 @@ protected:
         QTest::mouseRelease(tab, Qt::LeftButton, {}, start + QPoint(dx, 0));
     }
 
+    // The bar goes before its document.
+    std::shared_ptr<QMDocument> m_document;
     std::unique_ptr<QMTabBarView> m_bar;
     std::shared_ptr<QMManualClock> m_clock;
 };
@@ -98,7 +102,7 @@ TEST_F(DeskTabBarTest, WidthListFitsTheBar)
 TEST_F(DeskTabBarTest, PlacesTabsAndKeepsTheSelectedDeskOnTheLastSlot)
 {
     auto document = qmtest::documentWithDesks({"A", "B", "C", "D", "E"});
-    QMTabBarView *bar = makeBar(*document, 400);
+    QMTabBarView *bar = makeBar(document, 400);
     EXPECT_EQ(bar->stylebookTab()->geometry(), QRect(-1, 0, 116, 24));
     EXPECT_EQ(visibleDesks(), QStringList({"A", "B"}));
     EXPECT_EQ(tabNamed("A")->geometry(), QRect(114, 0, 116, 24));
@@ -136,25 +140,29 @@ TEST_F(DeskTabBarTest, PlacesTabsAndKeepsTheSelectedDeskOnTheLastSlot)
 TEST_F(DeskTabBarTest, DraggingATabPastHalfItsWidthMovesItsDesk)
 {
     auto document = qmtest::documentWithDesks({"A", "B", "C"});
-    makeBar(*document, 1000);
+    makeBar(document, 1000);
     QMTabView *a = tabNamed("A");
     const int width = a->width();
     dragTab(a, int(0.4 * width));
     EXPECT_EQ(qmtest::deskNames(*document), QStringList({"A", "B", "C"}));
+    m_clock->advanceTo(100.3);
+    EXPECT_EQ(a->x(), 199) << "back in its slot";
     dragTab(a, int(0.6 * width));
     EXPECT_EQ(qmtest::deskNames(*document), QStringList({"B", "A", "C"}));
     // Dropped, it slides into its slot over 0.2 s.
     EXPECT_NE(a->x(), 399);
-    m_clock->advanceTo(100.1);
-    m_clock->advanceTo(100.3);
-    EXPECT_EQ(a->geometry(), QRect(399, 0, 201, 24));
+    m_clock->advanceTo(100.4);
+    EXPECT_GT(a->x(), 199 + int(0.6 * width)) << "on its way";
+    EXPECT_LT(a->x(), 399);
+    m_clock->advanceTo(100.6);
+    EXPECT_EQ(a->geometry(), QRect(399, 0, 201, 24)) << a->x() << " " << a->width();
     EXPECT_FALSE(a->isBeingDragged());
 }
 
 TEST_F(DeskTabBarTest, DraggingBesideTheForcedDeskJoinsItToTheVisibleOrder)
 {
     auto document = qmtest::documentWithDesks({"A", "B", "C", "D", "E"});
-    QMTabBarView *bar = makeBar(*document, 400);
+    QMTabBarView *bar = makeBar(document, 400);
     bar->moreDesksTab()->deskClicked(document->desks().back());
     ASSERT_EQ(visibleDesks(), QStringList({"A", "E"}));
     QMTabView *a = tabNamed("A");
@@ -168,7 +176,7 @@ TEST_F(DeskTabBarTest, DraggingBesideTheForcedDeskJoinsItToTheVisibleOrder)
 TEST_F(DeskTabBarTest, UndoAndRedoAnimateOtherChangesPlaceAtOnce)
 {
     auto document = qmtest::documentWithDesks({"A", "B", "C"});
-    makeBar(*document, 1000);
+    makeBar(document, 1000);
     const auto desks = document->desks();
     document->setDesks({desks[2], desks[0], desks[1]});
     EXPECT_EQ(tabNamed("C")->x(), 199) << "placed at once";
@@ -190,7 +198,7 @@ TEST_F(DeskTabBarTest, UndoAndRedoAnimateOtherChangesPlaceAtOnce)
 TEST_F(DeskTabBarTest, ClickingSelectsLoneDeskShowsNoCloseButton)
 {
     auto document = qmtest::documentWithDesks({"A"});
-    QMTabBarView *bar = makeBar(*document, 600);
+    QMTabBarView *bar = makeBar(document, 600);
     QTest::mouseClick(bar->stylebookTab(), Qt::LeftButton, {}, QPoint(50, 12));
     EXPECT_FALSE(document->showCanvas());
     EXPECT_TRUE(bar->stylebookTab()->isSelected());
@@ -210,7 +218,7 @@ TEST_F(DeskTabBarTest, ClickingSelectsLoneDeskShowsNoCloseButton)
 TEST_F(DeskTabBarTest, TheDeleteQuestionsFirstButtonDeletes)
 {
     auto document = qmtest::documentWithDesks({"A", "B"});
-    makeBar(*document, 600);
+    makeBar(document, 600);
     QMTabView *b = tabNamed("B");
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 12));
     ASSERT_NE(b->deleteQuestion(), nullptr);
@@ -228,7 +236,7 @@ TEST_F(DeskTabBarTest, TheDeleteQuestionsFirstButtonDeletes)
 TEST_F(DeskTabBarTest, RenamesKeepSpacesRefuseBadNamesAndEscapeCommits)
 {
     auto document = qmtest::documentWithDesks({"A", "B"});
-    makeBar(*document, 600);
+    makeBar(document, 600);
     int beeps = 0;
     auto previous = QMDocument::setBeepHandler([&beeps] { ++beeps; });
     struct Case {
@@ -273,7 +281,7 @@ TEST_F(DeskTabBarTest, RenamesKeepSpacesRefuseBadNamesAndEscapeCommits)
 TEST_F(DeskTabBarTest, ThePresetMenuAddsCanvasesOfItsSizes)
 {
     auto document = qmtest::documentWithDesks({"A", "B"});
-    makeBar(*document, 600);
+    makeBar(document, 600);
     const auto desk = document->desks().back();
     const auto menu = tabNamed("B")->canvasPresetMenu();
     ASSERT_EQ(menu->submenu.size(), 1u);
