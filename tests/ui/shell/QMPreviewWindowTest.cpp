@@ -7,7 +7,10 @@
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "graphics/QMOval.h"
+#include "graphics/QMRectangularGraphic.h"
+#include "codegen/web/QMCodeSVG.h"
 #include "library/QMColor.h"
+#include "library/QMStandardLibraryItemMaker.h"
 #include "platform/qt/QtImage.h"
 #include "ui/shell/QMPreviewController.h"
 #include "ui/shell/QMPreviewResources.h"
@@ -15,8 +18,25 @@
 
 namespace {
 
+int redPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > 240 && c.green() < 20 && c.blue() < 20;
+        }
+    return count;
+}
+
 class PreviewWindowTest : public ShellTest {
 protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // Library colours with their values.
+        QMStandardLibraryItemMaker::install();
+    }
     void TearDown() override
     {
         QMPreviewController &preview = QMPreviewController::shared();
@@ -36,13 +56,26 @@ protected:
         auto oval = QMOval::ovalWithCanvas(canvas.get());
         document.beginChanges();
         canvas->setSize(size);
-        oval->setFrame(qm::Rect(size.width / 4, size.height / 4, size.width / 2, size.height / 2));
         oval->setFill(red);
         canvas->rootGroup()->addGraphic(oval);
+        placeInCanvasSpace(*oval, qm::Rect(size.width / 4, size.height / 4, size.width / 2, size.height / 2));
         document.endChanges();
         QMPreviewController::shared().setActiveCanvasView(window->canvasView());
         settle();
         return window;
+    }
+    // Whatever the canvas's origin and flip, the graphic ends up on that canvas rectangle.
+    static void placeInCanvasSpace(QMRectangularGraphic &graphic, const qm::Rect &wanted)
+    {
+        graphic.setFrame(wanted);
+        for (const double sign : {1.0, -1.0}) {
+            const qm::Rect now = graphic.rectInCanvasSpace();
+            if (now == wanted)
+                return;
+            const qm::Rect frame = graphic.frame();
+            graphic.setFrame(qm::Rect(frame.minX() + wanted.minX() - now.minX(),
+                                      frame.minY() + sign * (wanted.minY() - now.minY()), frame.width(), frame.height()));
+        }
     }
     static void resizeCanvas(QMDocument &document, qm::Size size)
     {
@@ -106,7 +139,7 @@ TEST_F(PreviewWindowTest, BitmapModeShowsTheRenderersPictureOfTheVisiblePartAndB
                          || std::abs(qBlue(a) - qBlue(b)) > 2;
         }
     EXPECT_EQ(different, 0);
-    EXPECT_EQ(shown.pixelColor(60, 40), QColor(255, 0, 0));
+    EXPECT_GT(redPixels(shown), 400);
     // A part scrolled out of view is not rendered: only the rectangle asked for.
     const QImage part = QMPreviewView::renderVisiblePart(*canvas, QRect(60, 0, 60, 40), 1);
     EXPECT_EQ(part.size(), QSize(60, 40));
@@ -114,8 +147,7 @@ TEST_F(PreviewWindowTest, BitmapModeShowsTheRenderersPictureOfTheVisiblePartAndB
     // No document window active: blank.
     preview.setActiveCanvasView(nullptr);
     settle();
-    const QImage blank = view->grab().toImage();
-    EXPECT_NE(blank.pixelColor(60, 40), QColor(255, 0, 0));
+    EXPECT_EQ(redPixels(view->grab().toImage()), 0);
 }
 
 TEST_F(PreviewWindowTest, AClickAtTheCentreFocusesTheCanvasViewThere)
@@ -170,6 +202,7 @@ TEST_F(PreviewWindowTest, ServesResourcesByNameWithTheirTypes)
 
 TEST_F(PreviewWindowTest, WebTargetsShowTheSwitchAndThePageImage)
 {
+    QMCodeSVG::install();
     QMPreviewController::setPageRenderer([](const QMPreviewResources &page, qm::Size size, std::function<void(QImage)> done) {
         QImage image(int(size.width), int(size.height), QImage::Format_ARGB32_Premultiplied);
         image.fill(page.resources().empty() ? Qt::black : Qt::blue);
@@ -177,9 +210,10 @@ TEST_F(PreviewWindowTest, WebTargetsShowTheSwitchAndThePageImage)
     });
     QMDocumentWindow *window = openWindowWithCanvas(qm::Size(120, 80));
     QMPreviewController &preview = QMPreviewController::shared();
+    window->document()->setOperatingSystem(2);
     preview.togglePreviewWindow();
     settle();
-    EXPECT_FALSE(preview.switchView()->isVisible());
+    EXPECT_FALSE(preview.switchView()->isVisible()) << window->document()->operatingSystem();
     window->document()->setOperatingSystem(32);
     settle();
     EXPECT_TRUE(preview.switchView()->isVisible());
@@ -187,7 +221,7 @@ TEST_F(PreviewWindowTest, WebTargetsShowTheSwitchAndThePageImage)
     EXPECT_EQ(preview.previewView()->grab().toImage().pixelColor(10, 10), QColor(Qt::blue));
     preview.setPreferWebView(false);
     settle();
-    EXPECT_EQ(preview.previewView()->grab().toImage().pixelColor(60, 40), QColor(255, 0, 0));
+    EXPECT_GT(redPixels(preview.previewView()->grab().toImage()), 400);
 }
 
 } // namespace

@@ -56,6 +56,12 @@ TEST_F(TitleBarChromeTest, LightsHoverTogetherAndCloseOnlyWhenReleasedInside)
                          *zoom = window->trafficLight(2);
     EXPECT_EQ(close->geometry(), QRect(5, 3, 25, 18));
     EXPECT_EQ(zoom->geometry(), QRect(45, 3, 25, 18));
+    // Wherever earlier tests left the pointer, it is away from the lights.
+    for (QMWindowTrafficLight *light : {close, minimise, zoom}) {
+        QEvent away(QEvent::Leave);
+        QApplication::sendEvent(light, &away);
+    }
+    EXPECT_FALSE(close->isTrafficLightGroupHovered());
     QEnterEvent enter(QPointF(10, 9), QPointF(10, 9), minimise->mapToGlobal(QPointF(10, 9)));
     QApplication::sendEvent(minimise, &enter);
     for (QMWindowTrafficLight *light : {close, minimise, zoom})
@@ -93,6 +99,16 @@ TEST_F(TitleBarChromeTest, LightsHoverTogetherAndCloseOnlyWhenReleasedInside)
 TEST_F(TitleBarChromeTest, TitleAndFullScreenIconFadeWhenTheWindowIsNotKey)
 {
     QMDocumentWindow *window = openWindowWithOwnTitleBar();
+    window->activateWindow();
+    settle();
+    ASSERT_TRUE(window->isActiveWindow());
+    EXPECT_DOUBLE_EQ(window->titleView()->titleTextColor().alpha, QMStylebook::tabTitleColor().alpha);
+    EXPECT_DOUBLE_EQ(window->fullscreenView()->iconOpacity(), 1.0);
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    settle();
     ASSERT_FALSE(window->isActiveWindow());
     EXPECT_DOUBLE_EQ(window->titleView()->titleTextColor().alpha, QMStylebook::tabTitleColor().alpha * 0.7);
     EXPECT_DOUBLE_EQ(window->fullscreenView()->iconOpacity(), 0.6);
