@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "app/WindowEndToEndTestSupport.h"
+#include "common/CanvasPlacementTestSupport.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
@@ -66,9 +67,9 @@ void saveDocument(const QString &path)
     auto red = QMColor::colorWithName(QStringLiteral("Red"), qm::Color::rgb(1, 0, 0), document->library());
     document->library()->addLibraryItem(red);
     auto rectangle = QMRectangle::rectangleWithCanvas(canvas.get());
-    rectangle->setFrame(qm::Rect(40, 30, 80, 50));
     rectangle->setFill(red);
     canvas->rootGroup()->addGraphic(rectangle);
+    qmtest::placeInCanvasSpace(*rectangle, qm::Rect(40, 30, 80, 50));
     QMDesk::CanvasSet selected;
     selected.insert(canvas);
     desk->setSelectedCanvases(selected);
@@ -120,8 +121,13 @@ TEST_F(DeskTabsEndToEndTest, TabsHeaderAndPreviewFollowTheUser)
     session.mouseMove(first.center());
     QThread::msleep(200);
     session.click(first.topLeft() + QPoint(12, 12));
-    QThread::msleep(1500);
+    // Without a window manager the question does not take the focus by itself.
+    const quint64 question = session.waitForWindow(QStringLiteral("^Delete Tab$"));
+    ASSERT_NE(question, 0u) << "no question before deleting";
+    session.focus(question);
     session.key(QStringLiteral("Return"));
+    QThread::msleep(500);
+    session.focus(session.waitForWindow(QStringLiteral("tabs.qmvd")));
     EXPECT_EQ(savedDesksOnceThey(session, file, {"Main"}), QStringList({"Main"}));
 
     // Switch the target to SVG from the header: its pop-ups and the code pane follow.

@@ -100,6 +100,7 @@ void QMTabView::mousePressEvent(QMouseEvent *event)
     if (isCloseEnabled() && closeRect().contains(QMControlDrawing::viewPoint(this, QMControlDrawing::screenPoint(event), false))) {
         auto alert = QMAlert::alert(window());
         alert->setObjectName(QStringLiteral("deleteTabAlert"));
+        alert->setWindowTitle(QStringLiteral("Delete Tab"));
         alert->setText(QStringLiteral("Delete Tab?"));
         alert->setInformativeText(QStringLiteral("Are you sure you want to delete tab \"%1\"?").arg(desk->name()));
         QPushButton *remove = alert->addButton(QStringLiteral("Delete"), QMessageBox::AcceptRole);

@@ -27,6 +27,12 @@ namespace {
 
 class CodeHeaderBarTest : public ShellTest {
 protected:
+    // A chosen target seeds new documents: later tests expect the default.
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        qm::UserDefaults::standardUserDefaults().setInteger(2, QStringLiteral("target"));
+    }
     QMDocumentWindow *openWindow()
     {
         QMDocumentWindow *window = QMDocumentController::shared().openUntitledDocument();

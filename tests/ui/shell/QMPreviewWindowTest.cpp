@@ -4,10 +4,10 @@
 
 #include "canvas/render/QMCanvasRenderer.h"
 #include "canvas/tiles/QMCanvasViewTransformer.h"
+#include "common/CanvasPlacementTestSupport.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "graphics/QMOval.h"
-#include "graphics/QMRectangularGraphic.h"
 #include "codegen/web/QMCodeSVG.h"
 #include "library/QMColor.h"
 #include "library/QMStandardLibraryItemMaker.h"
@@ -45,6 +45,8 @@ protected:
         preview.setActiveCanvasView(nullptr);
         QMPreviewController::setPageRenderer(nullptr);
         ShellTest::TearDown();
+        // A chosen target seeds new documents: later tests expect the default.
+        qm::UserDefaults::standardUserDefaults().setInteger(2, QStringLiteral("target"));
     }
     // A window whose only canvas has that size and an oval, previewed.
     QMDocumentWindow *openWindowWithCanvas(qm::Size size)
@@ -58,24 +60,11 @@ protected:
         canvas->setSize(size);
         oval->setFill(red);
         canvas->rootGroup()->addGraphic(oval);
-        placeInCanvasSpace(*oval, qm::Rect(size.width / 4, size.height / 4, size.width / 2, size.height / 2));
+        qmtest::placeInCanvasSpace(*oval, qm::Rect(size.width / 4, size.height / 4, size.width / 2, size.height / 2));
         document.endChanges();
         QMPreviewController::shared().setActiveCanvasView(window->canvasView());
         settle();
         return window;
-    }
-    // Whatever the canvas's origin and flip, the graphic ends up on that canvas rectangle.
-    static void placeInCanvasSpace(QMRectangularGraphic &graphic, const qm::Rect &wanted)
-    {
-        graphic.setFrame(wanted);
-        for (const double sign : {1.0, -1.0}) {
-            const qm::Rect now = graphic.rectInCanvasSpace();
-            if (now == wanted)
-                return;
-            const qm::Rect frame = graphic.frame();
-            graphic.setFrame(qm::Rect(frame.minX() + wanted.minX() - now.minX(),
-                                      frame.minY() + sign * (wanted.minY() - now.minY()), frame.width(), frame.height()));
-        }
     }
     static void resizeCanvas(QMDocument &document, qm::Size size)
     {
