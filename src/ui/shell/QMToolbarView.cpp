@@ -55,6 +55,7 @@ QMToolbarView::QMToolbarView(QWidget *parent) : QMControlView(parent)
 {
     setObjectName(QStringLiteral("codeHeaderBar"));
     setFixedHeight(24);
+    setMouseTracking(true);
     m_target = makeHeaderPopUp(this, "targetPopUpButton",
                                {{"OS X \u25B8 Objective-C", 1}, {"OS X \u25B8 Swift", 64}, {"", 0},
                                 {"iOS \u25B8 Objective-C", 2}, {"iOS \u25B8 Swift", 128}, {"iOS \u25B8 C# Xamarin", 4},
@@ -268,7 +269,6 @@ void QMToolbarView::resizeEvent(QResizeEvent *event)
 {
     QMControlView::resizeEvent(event);
     refreshButtons();
-    setCursor(Qt::SizeVerCursor);
 }
 
 void QMToolbarView::mousePressEvent(QMouseEvent *event)
@@ -283,6 +283,9 @@ void QMToolbarView::mousePressEvent(QMouseEvent *event)
 
 void QMToolbarView::mouseMoveEvent(QMouseEvent *event)
 {
+    // The resize cursor over the handle stretch only.
+    if (!m_isDragging)
+        setCursor(handleRect().contains(event->position().toPoint()) ? Qt::SizeVerCursor : Qt::ArrowCursor);
     if (!m_isDragging || !m_splitView)
         return;
     // Screen points are y up: moving the pointer up enlarges the code part.
