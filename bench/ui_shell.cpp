@@ -54,6 +54,9 @@ struct PreviewFixture {
         }
         canvas->rootGroup()->setShapesAndGroups(graphics);
         document->endChanges();
+        // The renderers are built on first use: not part of a redraw.
+        canvas->renderer();
+        QMPreviewView::renderVisiblePart(*canvas, QRect(0, 0, kPreviewSide, kPreviewSide), 1);
     }
 };
 
