@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 #include "document/QMCodeViewInterface.h"
@@ -26,9 +28,20 @@ public:
     // pane when there is none. Image bytes are shown as their hexadecimal description.
     void setResources(const QMCodeResources &resources, const QString &mainResource,
                       const QMCodeIdentifiers &identifiers) override;
+    // Warnings: handed on to the window's warnings popover.
+    void setWarnings(const QMCodeWarningList &warnings) override
+    {
+        if (m_warningsHandler)
+            m_warningsHandler(warnings);
+    }
+    void setWarningsHandler(std::function<void(const QMCodeWarningList &)> handler)
+    {
+        m_warningsHandler = std::move(handler);
+    }
 
 private:
     QMCodeView *m_primaryCodeView;
     QMCodeView *m_secondaryCodeView;
     QMCodeSplitView *m_splitView;
+    std::function<void(const QMCodeWarningList &)> m_warningsHandler;
 };

@@ -27,6 +27,7 @@
 #include "ui/shell/QMDocumentWindow.h"
 #include "ui/shell/QMMainInterface.h"
 #include "ui/shell/QMMenuBridge.h"
+#include "ui/shell/QMPreviewController.h"
 #include "ui/shell/QMShellExportUserInterface.h"
 
 namespace {
@@ -317,6 +318,10 @@ void QMDocumentController::performMenuItem(const qm::MenuItem::Ptr &item, QMDocu
         QDesktopServices::openUrl(helpPageURL(QStringLiteral("examples")));
     } else if (action == QLatin1String("showVideos:")) {
         QDesktopServices::openUrl(helpPageURL(QStringLiteral("videos")));
+    } else if (action == QLatin1String("togglePreviewWindow:")) {
+        // Preview window: one for the application.
+        QMPreviewController::shared().togglePreviewWindow();
+        item->state = QMPreviewController::shared().isPreviewWindowVisible() ? 1 : 0;
     } else if (!window || !document) {
         return;
     } else if (action == QLatin1String("importDocument:")) {
@@ -363,6 +368,11 @@ bool QMDocumentController::validateMenuItem(qm::MenuItem &item, QMDocumentWindow
     const QString &action = item.action;
     if (window && !window->validateWindowMenuItem(item, hidden))
         return false;
+    // Preview window: checked while it shows.
+    if (action == QLatin1String("togglePreviewWindow:")) {
+        item.state = QMPreviewController::shared().isPreviewWindowVisible() ? 1 : 0;
+        return true;
+    }
     if (action == QLatin1String("newDocument:") || action == QLatin1String("openDocument:")
         || action == QLatin1String("terminate:") || action.startsWith(QLatin1String("show")))
         return true;

@@ -10,12 +10,17 @@
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
 #include "ui/shell/QMDocumentActions.h"
+#include "ui/shell/QMDocumentController.h"
 #include "ui/shell/QMDocumentWindow.h"
 #include "ui/shell/QMFeedbackViewController.h"
 #include "ui/shell/QMLibrarySplitView.h"
 #include "ui/shell/QMMainToolbarButton.h"
 #include "ui/shell/QMMainToolsToolbar.h"
 #include "ui/shell/QMSplitViewEnablerButton.h"
+#include "ui/shell/QMTabBarView.h"
+#include "ui/shell/QMToolbarView.h"
+#include "ui/shell/QMWarningsButton.h"
+#include "ui/shell/QMWarningsViewController.h"
 
 namespace {
 
@@ -43,7 +48,7 @@ constexpr ToolbarButtonSpec kToolbarButtons[] = {
     {"contract", 0, "insetOrExpand:", false}, {"expand", 1, "insetOrExpand:", false},
 };
 
-// The code part: a strip with the second code button above the code pane.
+// The code part: the code header bar with the second code button above the code pane.
 QWidget *makeCodePart(QMDocumentWindow::Outlets &outlets)
 {
     auto *codePart = new QWidget();
@@ -55,8 +60,10 @@ QWidget *makeCodePart(QMDocumentWindow::Outlets &outlets)
     strip->setObjectName(QStringLiteral("codeStrip"));
     strip->setFixedHeight(QMDocumentInterface::kCodeStripHeight);
     auto *stripLayout = new QHBoxLayout(strip);
-    stripLayout->setContentsMargins(6, 2, 6, 2);
-    stripLayout->addStretch(1);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->setSpacing(0);
+    outlets.codeHeaderBar = new QMToolbarView(strip);
+    stripLayout->addWidget(outlets.codeHeaderBar, 1);
     outlets.codeButton2 = new QMSplitViewEnablerButton(QStringLiteral("bottom"), strip);
     outlets.codeButton2->setObjectName(QStringLiteral("codeButton2"));
     outlets.codeButton2->setToolTip(QStringLiteral("Show or hide the code"));
@@ -64,6 +71,21 @@ QWidget *makeCodePart(QMDocumentWindow::Outlets &outlets)
     layout->addWidget(strip);
     layout->addWidget(outlets.codeViewController, 1);
     return codePart;
+}
+
+// The canvas part: the desk tabs above the canvas view.
+QWidget *makeCanvasPart(QMDocumentWindow::Outlets &outlets)
+{
+    auto *canvasPart = new QWidget();
+    canvasPart->setObjectName(QStringLiteral("canvasPart"));
+    auto *layout = new QVBoxLayout(canvasPart);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    outlets.tabBar = new QMTabBarView(canvasPart);
+    outlets.tabBar->setFixedHeight(QMDocumentInterface::kTabBarHeight);
+    layout->addWidget(outlets.tabBar);
+    layout->addWidget(outlets.canvasScrollView, 1);
+    return canvasPart;
 }
 
 } // namespace
@@ -125,7 +147,13 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     outlets.codeSplitView = codeSplit;
     outlets.canvasScrollView = new QMCanvasScrollView();
     outlets.codeViewController = new QMCodeViewController();
-    codeSplit->setParts(outlets.canvasScrollView, makeCodePart(outlets));
+    codeSplit->setParts(makeCanvasPart(outlets), makeCodePart(outlets));
+    outlets.codeHeaderBar->setSplitView(codeSplit, 0);
+    outlets.warningsController = new QMWarningsViewController(document.get(), outlets.codeHeaderBar->warningsButton(),
+                                                              outlets.codeHeaderBar);
+    outlets.warningsController->hide();
+    outlets.codeViewController->setWarningsHandler(
+        [controller = outlets.warningsController](const QMCodeWarningList &warnings) { controller->setWarnings(warnings); });
     // Inspector: the panel of the inspected objects' sections fills the inspector pane.
     outlets.inspectorPane = new QMInspectorViewController(document);
     outlets.inspectorPane->setObjectName(QStringLiteral("inspectorPane"));
@@ -137,6 +165,9 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
         if (!feedback)
             feedback = new QMFeedbackViewController(window->document().get(), window, window);
         feedback->showFeedbackForm(feedbackButton);
+    });
+    outlets.codeHeaderBar->setCommandHandler([window](const QString &action) {
+        QMDocumentController::shared().performMenuItem(qm::MenuItem::make(QString(), action), window);
     });
     window->resize(kWindowWidth, kWindowHeight);
     const int middle = kWindowWidth - QMLibrarySplitView::kLibraryReopenedWidth - librarySplit->inspectorPartWidth() - 2;

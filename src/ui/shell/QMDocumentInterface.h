@@ -16,6 +16,7 @@ public:
     static constexpr int kCodePartHeight = 220;
     // The strip above the code pane that holds the second code button.
     static constexpr int kCodeStripHeight = 24;
+    static constexpr int kTabBarHeight = 24;
 
     static QMDocumentWindow *makeWindow(const std::shared_ptr<QMDocument> &document);
 };

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -33,12 +35,22 @@
 #include "platform/qt/QtImage.h"
 #include "ui/QMCodeView.h"
 #include "ui/QMCodeViewController.h"
+#include "ui/controls/QMMenuAdditions.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
 #include "ui/shell/QMDocumentController.h"
 #include "ui/shell/QMDocumentEditedState.h"
 #include "ui/shell/QMLibrarySplitView.h"
 #include "ui/shell/QMMainToolbarButton.h"
+#include "ui/shell/QMPreviewController.h"
+#include "ui/shell/QMPreviewView.h"
+#include "ui/shell/QMTabBarView.h"
+#include "ui/shell/QMToolbarView.h"
+#include "ui/shell/QMWarningsViewController.h"
+#include "ui/shell/QMWindowFullscreenView.h"
+#include "ui/shell/QMWindowTitleView.h"
+#include "ui/shell/QMWindowTitlebarBackgroundView.h"
+#include "ui/shell/QMWindowTrafficLight.h"
 #include "ui/shell/QMShellSettings.h"
 #include "ui/shell/QMSplitViewEnablerButton.h"
 #include "ui/shell/QMWindowAreaVisibilityController.h"
@@ -82,11 +94,74 @@ QMDocumentWindow::QMDocumentWindow(std::shared_ptr<QMDocument> document, const O
     synchronizeWindowTitle();
     if (m_document)
         m_editedState = std::make_unique<QMDocumentEditedState>(*m_document->undoManager());
+    if (QSettings().value(QString::fromLatin1(kOwnTitleBarSetting), false).toBool())
+        makeTitleBarChrome();
+}
+
+// ---- Title-bar chrome ----
+
+void QMDocumentWindow::makeTitleBarChrome()
+{
+    setWindowFlag(Qt::FramelessWindowHint);
+    setContentsMargins(0, kTitleBarHeight, 0, 0);
+    m_titlebarBackground = new QMWindowTitlebarBackgroundView(this);
+    m_titleView = new QMWindowTitleView(this);
+    m_fullscreenView = new QMWindowFullscreenView(this);
+    for (int kind = 0; kind < 3; ++kind)
+        m_lights[kind] = new QMWindowTrafficLight(kind, this);
+    m_lights[0]->setOtherLights(m_lights[1], m_lights[2]);
+    m_lights[1]->setOtherLights(m_lights[0], m_lights[2]);
+    m_lights[2]->setOtherLights(m_lights[0], m_lights[1]);
+    if (m_document)
+        m_titleChanges = QMDocument::observeChanges(m_document.get(), [this](const QMDocumentChanges &) {
+            // The edited state follows the undo group, which closes after the batch.
+            QTimer::singleShot(0, this, [this] { synchronizeCustomizationViews(); });
+        });
+    synchronizeCustomizationViews();
+}
+
+void QMDocumentWindow::synchronizeCustomizationViews()
+{
+    if (!m_titleView)
+        return;
+    const int w = width(), h = height();
+    const bool fullScreen = isFullScreen();
+    for (QWidget *view : std::initializer_list<QWidget *>{m_titlebarBackground, m_titleView, m_fullscreenView, m_lights[0],
+                                                          m_lights[1], m_lights[2]})
+        view->setVisible(!fullScreen);
+    setContentsMargins(0, fullScreen ? 0 : kTitleBarHeight, 0, 0);
+    if (fullScreen)
+        return;
+    m_titlebarBackground->setGeometry(0, 0, w, kTitleBarHeight);
+    m_titlebarBackground->lower();
+    for (int kind = 0; kind < 3; ++kind) {
+        m_lights[kind]->setGeometry(5 + 20 * kind, 3, 25, 18);
+        m_lights[kind]->raise();
+    }
+    m_fullscreenView->setGeometry(w - 25, 0, 25, 25);
+    m_fullscreenView->raise();
+    m_titleView->setTitle(windowTitle());
+    m_titleView->setEdited(isDocumentEdited());
+    // The frame in y up over the whole window, as the title bar's coordinates are.
+    const qm::Rect frame = QMWindowTitleView::titleFrame(qm::Rect(0, 0, w, h), m_titleView->titleWidth(), false);
+    m_titleView->setGeometry(int(frame.minX()), int(h - frame.maxY()), std::max(0, int(frame.width())),
+                             int(frame.height()));
+    m_titleView->raise();
 }
 
 QMDocumentWindow::~QMDocumentWindow()
 {
     qApp->removeEventFilter(this);
+    // Preview window: a window that goes leaves it blank.
+    if (QMPreviewController::shared().canvasView() == canvasView())
+        QMPreviewController::shared().setActiveCanvasView(nullptr);
+    // Desk tabs, code header bar and warnings: they stop following the document.
+    if (m_outlets.tabBar)
+        m_outlets.tabBar->setDocument(nullptr);
+    if (m_outlets.codeHeaderBar)
+        m_outlets.codeHeaderBar->setDocument(nullptr);
+    if (m_outlets.codeViewController)
+        m_outlets.codeViewController->setWarningsHandler(nullptr);
     // A window deleted without closing keeps its state too.
     if (!m_restorableStateSaved)
         saveRestorableState();
@@ -129,6 +204,15 @@ void QMDocumentWindow::windowControllerDidLoadNib()
     }
     if (m_outlets.codeSplitView)
         m_outlets.codeSplitView->adoptDocumentFileName();
+    // Desk tabs, code header bar and warnings.
+    if (m_outlets.tabBar)
+        m_outlets.tabBar->setDocument(&document);
+    if (m_outlets.codeHeaderBar) {
+        m_outlets.codeHeaderBar->setDocument(&document);
+        m_outlets.codeHeaderBar->setCanvasView(view);
+    }
+    if (isActiveWindow())
+        QMPreviewController::shared().setActiveCanvasView(view);
     // After the divider, which the split view puts back on the next pass too: the visible
     // rectangle depends on it.
     QTimer::singleShot(0, this, [this] { restoreRestorableState(); });
@@ -232,6 +316,7 @@ void QMDocumentWindow::canvasViewWillPaint()
 void QMDocumentWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    synchronizeCustomizationViews();
     scheduleGeometryMap();
 }
 
@@ -245,6 +330,36 @@ void QMDocumentWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     scheduleGeometryMap();
+}
+
+// Preview window: the active document window's canvas is the one previewed.
+void QMDocumentWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Title-bar chrome: the title, and the lights' and title's look as the window becomes key.
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::WindowStateChange)
+        synchronizeCustomizationViews();
+    if (event->type() == QEvent::ActivationChange && m_titleView) {
+        for (QMWindowTrafficLight *light : m_lights)
+            light->setActive(isActiveWindow());
+        m_titleView->update();
+        m_fullscreenView->update();
+    }
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    QMPreviewController &preview = QMPreviewController::shared();
+    if (isActiveWindow()) {
+        preview.setActiveCanvasView(canvasView());
+    } else if (preview.canvasView() == canvasView()) {
+        // Only another document window or none takes it away; the preview window itself does not.
+        QTimer::singleShot(0, this, [this] {
+            QWidget *active = QApplication::activeWindow();
+            if (active == this || (active && active == QMPreviewController::shared().previewWindow()))
+                return;
+            if (!qobject_cast<QMDocumentWindow *>(active) && QMPreviewController::shared().canvasView() == canvasView())
+                QMPreviewController::shared().setActiveCanvasView(nullptr);
+        });
+    }
 }
 
 void QMDocumentWindow::scheduleGeometryMap()
@@ -287,6 +402,67 @@ void QMDocumentWindow::writeGeometryMap() const
     add(QStringLiteral("libraryButton"), m_outlets.libraryButton);
     for (const QMMainToolbarButton *button : m_outlets.toolbarButtons)
         add(QStringLiteral("tool_") + button->toolName(), button);
+    // Desk tabs and code header bar.
+    if (m_outlets.tabBar) {
+        add(QStringLiteral("tabBar"), m_outlets.tabBar);
+        // Numbered left to right.
+        QList<QWidget *> tabs = m_outlets.tabBar->findChildren<QWidget *>(QStringLiteral("deskTab"));
+        std::sort(tabs.begin(), tabs.end(), [](const QWidget *a, const QWidget *b) { return a->x() < b->x(); });
+        int index = 0;
+        for (const QWidget *tab : tabs)
+            if (tab->isVisible())
+                add(QStringLiteral("deskTab_%1").arg(index++), tab);
+        add(QStringLiteral("addDeskTab"), m_outlets.tabBar->findChild<QWidget *>(QStringLiteral("addDeskTab")));
+    }
+    if (m_outlets.codeHeaderBar) {
+        add(QStringLiteral("codeHeaderBar"), m_outlets.codeHeaderBar);
+        for (const QWidget *control : m_outlets.codeHeaderBar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (!control->objectName().isEmpty())
+                add(QStringLiteral("header_") + control->objectName(), control);
+    }
+    // Preview window and menus: the menu bar's titles and the items of open menus (by selector,
+    // else by tag), with the checked ones named once more.
+    if (QMPreviewController::shared().isPreviewWindowVisible()) {
+        add(QStringLiteral("previewWindow"), QMPreviewController::shared().previewWindow());
+        add(QStringLiteral("previewView"), QMPreviewController::shared().previewView());
+    }
+    if (QMenuBar *bar = findChild<QMenuBar *>()) {
+        for (QAction *action : bar->actions()) {
+            const QRect r = bar->actionGeometry(action);
+            const QPoint origin = bar->mapToGlobal(r.topLeft());
+            text += QStringLiteral("menuBar_%1 %2 %3 %4 %5\n")
+                        .arg(action->text())
+                        .arg(origin.x())
+                        .arg(origin.y())
+                        .arg(r.width())
+                        .arg(r.height())
+                        .toUtf8();
+        }
+    }
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *menu = qobject_cast<QMenu *>(top);
+        if (!menu || !menu->isVisible())
+            continue;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            const QString name = action->objectName().isEmpty() ? QStringLiteral("tag%1").arg(menuItemTag(action))
+                                                                 : action->objectName();
+            const QRect r = menu->actionGeometry(action);
+            const QPoint origin = menu->mapToGlobal(r.topLeft());
+            for (const QString &prefix : {QStringLiteral("menuItem_"), QStringLiteral("menuItemChecked_")}) {
+                if (prefix.endsWith(QLatin1String("Checked_")) && !action->isChecked())
+                    continue;
+                text += QStringLiteral("%1%2 %3 %4 %5 %6\n")
+                            .arg(prefix, name)
+                            .arg(origin.x())
+                            .arg(origin.y())
+                            .arg(r.width())
+                            .arg(r.height())
+                            .toUtf8();
+            }
+        }
+    }
     // Progress sheet.
     add(QStringLiteral("progressCancel"), findChild<QWidget *>(QStringLiteral("progressCancelButton")));
     // Inspector: its named fields.

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include "platform/MenuItem.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Rect.h"
 
 class QMCanvasCodeSplitView;
@@ -17,6 +18,13 @@ class QMDocumentEditedState;
 class QMLibrarySplitView;
 class QMMainToolbarButton;
 class QMSplitViewEnablerButton;
+class QMTabBarView;
+class QMToolbarView;
+class QMWarningsViewController;
+class QMWindowFullscreenView;
+class QMWindowTitleView;
+class QMWindowTitlebarBackgroundView;
+class QMWindowTrafficLight;
 class QMWindowAreaVisibilityController;
 class QToolBar;
 
@@ -40,6 +48,10 @@ public:
         QWidget *inspectorPane = nullptr;
         // The second code button, in the strip above the code pane.
         QMSplitViewEnablerButton *codeButton2 = nullptr;
+        // Desk tabs, code header bar and warnings.
+        QMTabBarView *tabBar = nullptr;
+        QMToolbarView *codeHeaderBar = nullptr;
+        QMWarningsViewController *warningsController = nullptr;
     };
 
     static constexpr int kBackgroundPatternWidth = 80;
@@ -76,6 +88,18 @@ public:
     bool restoreRestorableState();
     static QString restorableStateSettingsKey(const QString &documentPath);
 
+    // ---- Title-bar chrome ----
+    // With the setting "OwnTitleBar" on, the window is frameless and draws its own title bar:
+    // background, title, the three lights and the full-screen button. Off by default.
+    static constexpr const char *kOwnTitleBarSetting = "OwnTitleBar";
+    static constexpr int kTitleBarHeight = 25;
+    bool hasOwnTitleBar() const { return m_titleView != nullptr; }
+    QMWindowTitleView *titleView() const { return m_titleView; }
+    QMWindowFullscreenView *fullscreenView() const { return m_fullscreenView; }
+    QMWindowTrafficLight *trafficLight(int kind) const { return kind >= 0 && kind < 3 ? m_lights[kind] : nullptr; }
+    // Places the chrome and gives the title view the title and the edited state.
+    void synchronizeCustomizationViews();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -83,6 +107,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Preview window: follows the active document window.
+    void changeEvent(QEvent *event) override;
 
 private:
     void scheduleGeometryMap();
@@ -98,4 +124,11 @@ private:
     // Unsaved changes and restorable state.
     std::unique_ptr<QMDocumentEditedState> m_editedState;
     bool m_restorableStateSaved = false;
+    // Title-bar chrome.
+    void makeTitleBarChrome();
+    QMWindowTitlebarBackgroundView *m_titlebarBackground = nullptr;
+    QMWindowTitleView *m_titleView = nullptr;
+    QMWindowFullscreenView *m_fullscreenView = nullptr;
+    QMWindowTrafficLight *m_lights[3] = {};
+    qm::NotificationCenter::ScopedObserver m_titleChanges;
 };

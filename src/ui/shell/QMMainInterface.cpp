@@ -107,6 +107,7 @@ qm::MenuItem::Ptr QMMainInterface::makeMainMenu()
                                                      {"", ""},
                                                      {"Show Code", "toggleDocumentCodePart:"},
                                                      {"Show Library", "toggleDocumentLibraryPart:"},
+                                                     {"Show Preview", "togglePreviewWindow:"},
                                                      {"", ""},
                                                      {"Default Size", "changeToDefaultSize:"}}));
     bar->addSubmenuItem(makeMainMenuSection("Help", {{"Documentation", "showDocumentation:"},
