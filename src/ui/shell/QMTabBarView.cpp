@@ -275,8 +275,10 @@ void QMTabBarView::mouseMoveEvent(QMouseEvent *event)
     if (!(event->buttons() & Qt::LeftButton))
         return;
     const QPoint position = mapFromGlobal(event->globalPosition().toPoint());
+    // The drag starts where the button went down: a busy loop compresses moves, so the first one
+    // may arrive far along the way.
     if (!m_isDraggingTab)
-        beginTabDrag(position);
+        beginTabDrag(mapFromGlobal(event->points().constFirst().globalPressPosition().toPoint()));
     dragTabTo(position);
 }
 

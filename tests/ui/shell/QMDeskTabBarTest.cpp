@@ -61,11 +61,13 @@ protected:
         return nullptr;
     }
     // Presses on the tab's middle, moves the pointer by dx with the button held, releases.
-    void dragTab(QMTabView *tab, int dx)
+    // Without a first move at the start, as a busy loop delivers compressed moves.
+    void dragTab(QMTabView *tab, int dx, bool moveAtStart = true)
     {
         const QPoint start = tab->rect().center();
         QTest::mousePress(tab, Qt::LeftButton, {}, start);
-        qmtest::dragMove(tab, start);
+        if (moveAtStart)
+            qmtest::dragMove(tab, start);
         qmtest::dragMove(tab, start + QPoint(dx, 0));
         QTest::mouseRelease(tab, Qt::LeftButton, {}, start + QPoint(dx, 0));
     }
@@ -157,6 +159,9 @@ TEST_F(DeskTabBarTest, DraggingATabPastHalfItsWidthMovesItsDesk)
     m_clock->advanceTo(100.6);
     EXPECT_EQ(a->geometry(), QRect(399, 0, 201, 24)) << a->x() << " " << a->width();
     EXPECT_FALSE(a->isBeingDragged());
+    // The drag is measured from the press, not from the first move that arrives.
+    dragTab(a, int(0.6 * width), false);
+    EXPECT_EQ(qmtest::deskNames(*document), QStringList({"B", "C", "A"}));
 }
 
 TEST_F(DeskTabBarTest, DraggingBesideTheForcedDeskJoinsItToTheVisibleOrder)
