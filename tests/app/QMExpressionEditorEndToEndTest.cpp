@@ -152,16 +152,19 @@ TEST_F(ExpressionEditorWindowTest, ABrokenExpressionShowsItsBalloonAndTheRepairR
     EXPECT_LE(mark.width(), 12) << "more than the last character is marked";
     EXPECT_FALSE(qmtest::redArea(session.screenshot(), canvasArea).isEmpty()) << "a broken text changed the model";
 
-    // A click on the mark shows the balloon under it, shaped as drawn here.
+    // A click on the mark shows the balloon under it, shaped as drawn here: what it changes on
+    // the screen is inside that outline.
+    const QImage before = session.screenshot();
     session.click(mark.center());
     const QRect balloon = waitForPart(mapPath(), QStringLiteral("inspector_errorPanel"));
     ASSERT_FALSE(balloon.isEmpty()) << "no balloon";
     QThread::msleep(800);
     EXPECT_NEAR(balloon.center().x(), mark.center().x(), 3) << "the arrow points at the mark";
     EXPECT_NEAR(balloon.top(), mark.bottom() + 1, 3);
-    const QImage shot = session.screenshot(balloon);
+    const QImage shot = session.screenshot().copy(balloon);
+    const QImage behind = before.copy(balloon);
     const QImage shape = balloonShape(balloon.size());
-    int inside = 0, yellowInside = 0, outside = 0, yellowOutside = 0;
+    int inside = 0, yellowInside = 0, outside = 0, changedOutside = 0;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {
             // Two pixels either side of the outline may go either way.
@@ -174,15 +177,22 @@ TEST_F(ExpressionEditorWindowTest, ABrokenExpressionShowsItsBalloonAndTheRepairR
                 }
             if (edge)
                 continue;
-            const bool yellow = isBalloonYellow(shot.pixel(x, y));
-            (in ? inside : outside) += 1;
-            (in ? yellowInside : yellowOutside) += yellow;
+            const QRgb now = shot.pixel(x, y), then = behind.pixel(x, y);
+            const bool changed = std::abs(qRed(now) - qRed(then)) > 40 || std::abs(qGreen(now) - qGreen(then)) > 40
+                                 || std::abs(qBlue(now) - qBlue(then)) > 40;
+            if (in) {
+                ++inside;
+                yellowInside += isBalloonYellow(now);
+            } else {
+                ++outside;
+                changedOutside += changed;
+            }
         }
     ASSERT_GT(inside, 0);
     EXPECT_GT(yellowInside, inside * 6 / 10) << "the body is not yellow (the message covers the rest)";
-    EXPECT_LE(yellowOutside, outside / 50) << "yellow outside the drawn outline";
+    EXPECT_LE(changedOutside, outside / 50) << "the balloon reaches outside the drawn outline";
     EXPECT_TRUE(isBalloonYellow(shot.pixel(balloon.width() / 2, 7))) << "no arrow above the body";
-    EXPECT_FALSE(isBalloonYellow(shot.pixel(balloon.width() / 2 - 12, 5))) << "the arrow is too wide";
+    EXPECT_EQ(shot.pixel(balloon.width() / 2 - 12, 5), behind.pixel(balloon.width() / 2 - 12, 5)) << "the arrow is too wide";
 
     // The repair: the expression is false now, the box goes from the canvas and the code changes.
     session.key(QStringLiteral("End"));
