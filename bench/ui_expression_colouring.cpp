@@ -1,12 +1,14 @@
-// Colouring a 2,000-character expression per keystroke in the expression text view (a full
-// rescan and the layout formats it sets) beside scanning the same text with PLScanner alone.
-// Counter `ratio` is the colouring's time over the scan's; the goal is at most 2.
-// BM_KeystrokeInTheView adds Qt's own work for the typed character (edit, layout).
+// Colouring a 2,000-character expression after a keystroke in the expression text view (a full
+// rescan, the layout formats it sets and the new layout of the block they bring) beside scanning
+// the same text with PLScanner alone. Counter `ratio` is the colouring's time over the scan's;
+// the goal is at most 2. BM_KeystrokeInTheView is a whole keystroke: Qt's edit and layout of
+// the typed character, then the colouring.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include <QApplication>
+#include <QSignalBlocker>
 #include <QTextCursor>
 
 #include "expressions/PLScanner.h"
@@ -48,7 +50,19 @@ void BM_ColouringAgainstScanning(benchmark::State &state)
     view.resize(280, 600);
     view.setString(text);
     double colourSeconds = 0, scanSeconds = 0;
+    bool inserted = false;
     for (auto _ : state) {
+        {
+            // The keystroke itself, uncoloured: a space typed or taken back at the start, which
+            // moves every coloured run.
+            const QSignalBlocker quiet(&view);
+            QTextCursor cursor(view.document());
+            if (inserted)
+                cursor.deleteChar();
+            else
+                cursor.insertText(QStringLiteral(" "));
+            inserted = !inserted;
+        }
         auto start = std::chrono::steady_clock::now();
         view.highlightSyntax();
         colourSeconds += secondsSince(start);
@@ -80,5 +94,22 @@ void BM_KeystrokeInTheView(benchmark::State &state)
     state.counters["keystroke_s"] = benchmark::Counter(double(state.iterations()) * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_KeystrokeInTheView)->Unit(benchmark::kMicrosecond);
+
+// The same keystrokes in a plain text edit: what Qt spends without any colouring.
+void BM_KeystrokeInAPlainEdit(benchmark::State &state)
+{
+    application();
+    QPlainTextEdit edit;
+    edit.resize(280, 600);
+    edit.setPlainText(longExpression());
+    for (auto _ : state) {
+        QTextCursor cursor(edit.document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("2"));
+        cursor.deletePreviousChar();
+    }
+    state.counters["keystroke_s"] = benchmark::Counter(double(state.iterations()) * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_KeystrokeInAPlainEdit)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/browsers/items/QMExpressionTextView.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QFontDatabase>
 #include <QMouseEvent>
@@ -124,7 +125,11 @@ std::vector<QMExpressionTextView::ColourRun> QMExpressionTextView::colourRuns(co
 
 void QMExpressionTextView::highlightSyntax()
 {
-    m_runs = colourRuns(toPlainText());
+    std::vector<ColourRun> runs = colourRuns(toPlainText());
+    // The same colours on the same text (a repeated pass) need no new layout.
+    if (runs == m_runs && document()->revision() == m_formattedRevision)
+        return;
+    m_runs = std::move(runs);
     applyFormats();
 }
 
@@ -137,10 +142,20 @@ void QMExpressionTextView::setString(const QString &text)
 
 void QMExpressionTextView::applyFormats()
 {
-    QTextCharFormat mark;
-    mark.setBackground(errorBackgroundColor());
-    mark.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-    mark.setUnderlineColor(errorUnderlineColor());
+    // Made once: copies share them.
+    static const QTextCharFormat mark = [] {
+        QTextCharFormat format;
+        format.setBackground(errorBackgroundColor());
+        format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        format.setUnderlineColor(errorUnderlineColor());
+        return format;
+    }();
+    static const std::array<QTextCharFormat, 5> colours = [] {
+        std::array<QTextCharFormat, 5> formats;
+        for (int role = NumberRole; role <= CommentRole; ++role)
+            formats[std::size_t(role)].setForeground(colorForRole(Role(role)));
+        return formats;
+    }();
     QTextDocument *doc = document();
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const int from = block.position(), to = from + block.length() - 1;
@@ -153,9 +168,7 @@ void QMExpressionTextView::applyFormats()
         for (const ColourRun &run : m_runs) {
             if (run.start >= to)
                 break;
-            QTextCharFormat colour;
-            colour.setForeground(colorForRole(run.role));
-            add(run.start, run.length, colour);
+            add(run.start, run.length, colours[std::size_t(run.role)]);
         }
         if (m_markLength > 0)
             add(m_markStart, m_markLength, mark);
@@ -165,6 +178,7 @@ void QMExpressionTextView::applyFormats()
             doc->markContentsDirty(from, block.length());
         }
     }
+    m_formattedRevision = doc->revision();
 }
 
 QTextCharFormat QMExpressionTextView::formatAt(int position) const

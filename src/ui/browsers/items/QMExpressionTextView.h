@@ -28,6 +28,7 @@ public:
         int start = 0;
         int length = 0;
         Role role = NumberRole;
+        friend bool operator==(const ColourRun &, const ColourRun &) = default;
     };
 
     explicit QMExpressionTextView(QWidget *parent = nullptr);
@@ -76,4 +77,5 @@ private:
     QPointF m_pressPosition;
     bool m_pressed = false;
     bool m_settingString = false;
+    int m_formattedRevision = -1;
 };
