@@ -85,11 +85,17 @@ std::optional<PLError> QMValueProviderExpression::setExpression(const QString &e
     auto node = parseText(expression, this, &error);
     if (!node)
         return error;
-    QMFunctionArguments inferred;
-    if (auto failure = checkNode(*node, data, inferred, true))
-        return failure;
-    if (inferredData)
+    // A null first element stays only when no inference ran (plain expressions, structure
+    // errors): the editor's argument strip follows inference even when a later check fails.
+    QMFunctionArguments inferred{nullptr};
+    auto failure = checkNode(*node, data, inferred, true);
+    const bool inferenceRan = inferred.empty() || inferred.front();
+    if (!inferenceRan)
+        inferred.clear();
+    else if (inferredData)
         *inferredData = inferred;
+    if (failure)
+        return failure;
     changeWithInferredData(inferred);
     setExpression(expression);
     setExpressionNode(node);

@@ -27,7 +27,9 @@ public:
                                                                              QMValueProviderDelegate *delegate,
                                                                              std::optional<PLError> &error);
 
-    // Compiles new text; on failure answers the error and changes nothing.
+    // Compiles new text; on failure answers the error and changes nothing. The slot receives
+    // the inferred arguments as soon as inference ran, also when a later check fails; it keeps
+    // what it held when none ran.
     std::optional<PLError> setExpression(const QString &expression, const QMFunctionArgumentPreferences &data,
                                          QMFunctionArguments *inferredData = nullptr);
 

@@ -5,9 +5,9 @@
 #include <QRect>
 
 #include "expressions/PLError.h"
+#include "ui/QMErrorPanel.h"
 
 class QLabel;
-class QMErrorPanel;
 class QWidget;
 
 // Points at the faulty text of an expression with the error balloon: places it under the text,

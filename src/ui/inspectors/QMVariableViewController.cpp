@@ -12,6 +12,12 @@
 #include "library/QMValueProviderExpression.h"
 #include "library/QMVariable.h"
 #include "platform/NumberFormatter.h"
+#include "ui/QMErrorController.h"
+#include "ui/QMErrorPanel.h"
+#include "ui/browsers/items/QMArgumentList.h"
+#include "ui/browsers/items/QMExpressionErrorLabel.h"
+#include "ui/browsers/items/QMExpressionTextView.h"
+#include "ui/browsers/items/QMFunctionExpressionController.h"
 #include "ui/controls/QMBinding.h"
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/controls/QMObjectController.h"
@@ -56,7 +62,10 @@ QMVariableViewController::QMVariableViewController(QMObjectController *variableC
     : QMLibraryItemEditor(variableController, document, popoverParent),
       m_pointBridge(std::make_unique<QMPointBindingController>()),
       m_sizeBridge(std::make_unique<QMSizeBindingController>()),
-      m_rectBridge(std::make_unique<QMRectBindingController>())
+      m_rectBridge(std::make_unique<QMRectBindingController>()),
+      m_expressionController(std::make_unique<QMExpressionController>()),
+      m_functionController(std::make_unique<QMFunctionExpressionController>()),
+      m_errorController(new QMErrorController(this))
 {
     setObjectName(QStringLiteral("variableEditor"));
     popover()->setObjectName(QStringLiteral("variableEditorPopover"));
@@ -108,6 +117,14 @@ QMVariableViewController::QMVariableViewController(QMObjectController *variableC
 
 QMVariableViewController::~QMVariableViewController()
 {
+    // The texts and the strip outlive the controllers by a moment: nothing may call back.
+    for (QMExpressionController *controller : {m_expressionController.get(), static_cast<QMExpressionController *>(m_functionController.get())})
+        if (QMExpressionTextView *text = controller->expressionTextView()) {
+            text->setTextDidChange({});
+            text->setExpressionDelegate(nullptr);
+        }
+    if (m_argumentList)
+        m_argumentList->setDelegate(nullptr);
     delete m_contentBinding;
     removeObserversForVariable();
     m_pointBridge->disconnect();
@@ -130,9 +147,27 @@ QMObjectController &QMVariableViewController::variableControllerForKind(int kind
     return *controller;
 }
 
+QMExpressionController *QMVariableViewController::expressionControllerForKind(int kind) const
+{
+    if (kind == QMVariableKindExpression)
+        return m_expressionController.get();
+    if (kind == QMVariableKindFunction)
+        return m_functionController.get();
+    return nullptr;
+}
+
+QMExpressionTextView *QMVariableViewController::expressionTextViewForKind(int kind)
+{
+    QMExpressionController *controller = expressionControllerForKind(kind);
+    if (controller && !controller->expressionTextView())
+        valueViewForKind(kind);
+    return controller ? controller->expressionTextView() : nullptr;
+}
+
 bool QMVariableViewController::hasError() const
 {
-    return (m_kind == QMVariableKindExpression || m_kind == QMVariableKindFunction) && m_expressionHasError;
+    const QMExpressionController *controller = expressionControllerForKind(m_kind);
+    return controller && controller->hasError();
 }
 
 bool QMVariableViewController::popoverShouldClose() const
@@ -149,6 +184,14 @@ void QMVariableViewController::popoverWillShow()
     new QMBinding(m_contentBinding, itemController(), QMObjectController::selectionPrefix() + QStringLiteral("kind"),
                   [this](const qm::Value &) { setVariable(std::dynamic_pointer_cast<QMVariable>(editedItem())); });
     setVariable(std::dynamic_pointer_cast<QMVariable>(editedItem()));
+    m_expressionController->interfaceWillShow();
+    m_functionController->interfaceWillShow();
+}
+
+void QMVariableViewController::popoverWillClose()
+{
+    m_errorController->hideError();
+    QMLibraryItemEditor::popoverWillClose();
 }
 
 void QMVariableViewController::setVariable(const std::shared_ptr<QMVariable> &variable)
@@ -212,6 +255,8 @@ void QMVariableViewController::willChangeKind()
     m_kindPopUp->setFocus(Qt::OtherFocusReason);
     for (auto &[kind, controller] : m_kindControllers)
         controller->setSelectedObjects({});
+    m_expressionController->setValueProviderExpression(nullptr);
+    m_functionController->setValueProviderExpression(nullptr);
     m_pointBridge->disconnect();
     m_sizeBridge->disconnect();
     m_rectBridge->disconnect();
@@ -231,13 +276,10 @@ void QMVariableViewController::didChangeKind()
     case QMVariableKindSize: m_sizeBridge->connectToObject(m_variable.get(), QStringLiteral("sizeValue")); break;
     case QMVariableKindRectangle: m_rectBridge->connectToObject(m_variable.get(), QStringLiteral("rectValue")); break;
     case QMVariableKindExpression:
-    case QMVariableKindFunction: {
-        const auto *provider = dynamic_cast<const QMValueProviderExpression *>(m_variable->valueProvider().get());
-        m_expressionField->setText(provider ? provider->expression() : QString());
-        m_expressionHasError = false;
-        m_expressionError->clear();
+    case QMVariableKindFunction:
+        expressionControllerForKind(m_kind)->setValueProviderExpression(
+            std::dynamic_pointer_cast<QMValueProviderExpression>(m_variable->valueProvider()));
         break;
-    }
     default: break;
     }
     if (QAction *item = menuItemForRepresentedObject(kindMenu(), nullptr, m_kind))
@@ -359,22 +401,7 @@ QWidget *QMVariableViewController::valueViewForKind(int kind)
         view = makeStructView({QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("W"), QStringLiteral("H")}, kind);
         break;
     case QMVariableKindExpression:
-    case QMVariableKindFunction: {
-        // One plain field for both, with the parser's message below it.
-        if (m_expressionField)
-            return view = m_expressionField->parentWidget();
-        view = new QWidget(this);
-        view->resize(300, 64);
-        m_expressionField = new QLineEdit(view);
-        m_expressionField->setObjectName(QStringLiteral("expression"));
-        m_expressionField->setGeometry(10, 10, 280, 22);
-        trackEditing(m_expressionField);
-        m_expressionError = new QLabel(view);
-        m_expressionError->setObjectName(QStringLiteral("expressionError"));
-        m_expressionError->setGeometry(10, 38, 280, 18);
-        connect(m_expressionField, &QLineEdit::editingFinished, this, [this] { compileExpression(); });
-        break;
-    }
+    case QMVariableKindFunction: view = makeExpressionView(kind); break;
     default: return m_valueView;
     }
     view->hide();
@@ -452,15 +479,27 @@ QWidget *QMVariableViewController::makeStructView(const QStringList &labels, int
     return view;
 }
 
-void QMVariableViewController::compileExpression()
+QWidget *QMVariableViewController::makeExpressionView(int kind)
 {
-    if (!m_variable || !m_expressionField->isModified())
-        return;
-    m_expressionField->setModified(false);
-    auto *provider = dynamic_cast<QMValueProviderExpression *>(m_variable->valueProvider().get());
-    if (!provider)
-        return;
-    const std::optional<PLError> error = provider->setExpression(m_expressionField->text(), {});
-    m_expressionHasError = error.has_value();
-    m_expressionError->setText(error ? error->message() : QString());
+    const bool function = kind == QMVariableKindFunction;
+    auto *view = new QWidget(this);
+    view->setObjectName(function ? QStringLiteral("functionView") : QStringLiteral("expressionView"));
+    view->resize(300, function ? 114 : 84);
+    auto *text = new QMExpressionTextView(view);
+    text->setObjectName(QStringLiteral("expressionText"));
+    text->setProperty("qmGeometryName", QStringLiteral("expressionText"));
+    text->setGeometry(10, 8, 280, 52);
+    auto *label = new QMExpressionErrorLabel(view);
+    label->setGeometry(10, function ? 96 : 66, 80, 16);
+    QMExpressionController *controller = expressionControllerForKind(kind);
+    controller->setExpressionTextView(text);
+    controller->setErrorLabel(label);
+    controller->setErrorController(m_errorController);
+    if (function) {
+        m_argumentList = new QMArgumentList(view);
+        m_argumentList->setObjectName(QStringLiteral("argumentList"));
+        m_argumentList->placeInParent(QRect(19, 66, 262, 26));
+        m_functionController->setArgumentListView(m_argumentList);
+    }
+    return view;
 }

@@ -10,6 +10,11 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QMArgumentList;
+class QMErrorController;
+class QMExpressionController;
+class QMExpressionTextView;
+class QMFunctionExpressionController;
 class QMPointBindingController;
 class QMPopUpButton;
 class QMRectBindingController;
@@ -18,9 +23,10 @@ class QMVariable;
 
 // Edits one library variable in a popover: a header with its name, kind and Stylebook usage
 // over a value view that follows the kind (a number, text, check box, point, size or rectangle
-// fields, or the expression of an expression or function variable). A kind change renames a
-// variable that still bears the old kind's default name. An expression that does not compile
-// keeps the popover open against outside clicks.
+// fields, or the coloured expression text of an expression or function variable, a function's
+// with its argument strip). A kind change renames a variable that still bears the old kind's
+// default name. An expression that does not compile keeps the popover open against outside
+// clicks; its error balloon closes with the popover.
 class QMVariableViewController : public QMLibraryItemEditor, private qm::KVObserver {
 public:
     QMVariableViewController(QMObjectController *variableController, QMDocument *document, QWidget *popoverParent);
@@ -39,6 +45,7 @@ public:
 
     bool popoverShouldClose() const override;
     void popoverWillShow() override;
+    void popoverWillClose() override;
 
     QWidget *commonHeaderView() const { return m_header; }
     QWidget *valueView() const { return m_valueView; }
@@ -49,8 +56,11 @@ public:
     QLabel *usageLabel() const { return m_usageLabel; }
     QLineEdit *nameTextField() const { return m_nameField; }
     QLabel *nameErrorLabel() const { return m_nameErrorLabel; }
-    QLineEdit *expressionField() const { return m_expressionField; }
-    QLabel *expressionErrorLabel() const { return m_expressionError; }
+    // Expression and function kinds: each has its own text and controller; they share the balloon.
+    QMExpressionController *expressionControllerForKind(int kind) const;
+    QMExpressionTextView *expressionTextViewForKind(int kind);
+    QMArgumentList *argumentList() const { return m_argumentList; }
+    QMErrorController *errorController() const { return m_errorController; }
     // The object controller whose content is the variable while that kind is shown.
     QMObjectController &variableControllerForKind(int kind);
     QMPointBindingController *pointBindingController() const { return m_pointBridge.get(); }
@@ -64,7 +74,7 @@ private:
     void removeObserversForVariable();
     void setValueView(QWidget *view);
     void kindDidChangeTo(int kind);
-    void compileExpression();
+    QWidget *makeExpressionView(int kind);
     QWidget *makeNumberView(const QString &unit);
     QWidget *makeStructView(const QStringList &labels, int kind);
 
@@ -83,8 +93,9 @@ private:
     std::unique_ptr<QMPointBindingController> m_pointBridge;
     std::unique_ptr<QMSizeBindingController> m_sizeBridge;
     std::unique_ptr<QMRectBindingController> m_rectBridge;
-    QLineEdit *m_expressionField = nullptr;
-    QLabel *m_expressionError = nullptr;
-    bool m_expressionHasError = false;
+    std::unique_ptr<QMExpressionController> m_expressionController;
+    std::unique_ptr<QMFunctionExpressionController> m_functionController;
+    QMErrorController *m_errorController;
+    QMArgumentList *m_argumentList = nullptr;
     QObject *m_contentBinding = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "graphics/QMGroup.h"
 #include "graphics/QMRectangle.h"
 #include "library/QMLibrary.h"
+#include "library/QMValueProviderExpression.h"
 #include "library/QMVariable.h"
 #include "platform/NotificationCenter.h"
 #include "ui/QMPopoverStatusUpdateProtocol.h"
@@ -23,6 +24,7 @@
 #include "ui/controls/QMPopover.h"
 #include "ui/inspectors/QMPointBindingController.h"
 #include "ui/inspectors/QMSizeBindingController.h"
+#include "ui/browsers/items/QMExpressionTextView.h"
 #include "ui/inspectors/QMVariableViewController.h"
 
 namespace {
@@ -120,6 +122,26 @@ TEST_F(VariableEditor, AUsedVariableOffersOnlyKindsOfItsTypeWithoutStraySeparato
     EXPECT_EQ(shownKinds(), QStringLiteral("5 | 13")) << "no separator leads, trails or doubles";
 }
 
+TEST_F(VariableEditor, AUsedFunctionOffersOnlyTheFunctionKind)
+{
+    auto twice = addVariable(QStringLiteral("twice"), QMVariableKindFunction);
+    auto *function = dynamic_cast<QMValueProviderExpression *>(twice->valueProvider().get());
+    ASSERT_TRUE(function);
+    ASSERT_FALSE(function->setExpression(QStringLiteral("x * 2"), {}));
+    open(twice);
+    editor->updateKindOptions();
+    EXPECT_EQ(shownKinds(), QStringLiteral("0 1 2 3 | 4 5 | 6 7 8 | 13 14")) << "unused";
+
+    auto caller = addVariable(QStringLiteral("six"), QMVariableKindExpression);
+    auto *call = dynamic_cast<QMValueProviderExpression *>(caller->valueProvider().get());
+    ASSERT_TRUE(call);
+    ASSERT_FALSE(call->setExpression(QStringLiteral("twice(3)"), {}));
+    ASSERT_TRUE(twice->isBeingUsed());
+    open(twice);
+    editor->updateKindOptions();
+    EXPECT_EQ(shownKinds(), QStringLiteral("14"));
+}
+
 TEST_F(VariableEditor, ValueViewsBridgesAndLayoutFollowTheKind)
 {
     auto spot = addVariable(QStringLiteral("spot"), QMVariableKindPoint);
@@ -160,13 +182,16 @@ TEST_F(VariableEditor, AnExpressionThatDoesNotCompileStaysOpenUntilEscape)
 {
     auto sum = addVariable(QStringLiteral("sum"), QMVariableKindExpression);
     open(sum);
-    QLineEdit *field = editor->expressionField();
-    ASSERT_TRUE(field && field->isVisible());
-    field->setText(QStringLiteral("1 + "));
-    field->setModified(true);
-    emit field->editingFinished();
+    QMExpressionTextView *text = editor->expressionTextViewForKind(QMVariableKindExpression);
+    ASSERT_TRUE(text && text->isVisible());
+    text->setFocus();
+    text->selectAll();
+    QTest::keyClicks(text, QStringLiteral("1 + "));
     EXPECT_TRUE(editor->hasError());
-    EXPECT_FALSE(editor->expressionErrorLabel()->text().isEmpty());
+    auto *label = editor->valueView()->findChild<QLabel *>(QStringLiteral("expressionErrorLabel"));
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_FALSE(label->toolTip().isEmpty());
     QTest::mouseClick(&outside, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(editor->popover()->isShown());
     qm::NotificationCenter::defaultCenter().post(QStringLiteral("QMEscapeObservingContext"));
@@ -174,9 +199,9 @@ TEST_F(VariableEditor, AnExpressionThatDoesNotCompileStaysOpenUntilEscape)
 
     // A good expression: the next outside click closes.
     open(sum);
-    field->setText(QStringLiteral("2 * 3"));
-    field->setModified(true);
-    emit field->editingFinished();
+    ASSERT_FALSE(editor->hasError()) << "a popover shown again starts without the old error";
+    text->selectAll();
+    QTest::keyClicks(text, QStringLiteral("2 * 3"));
     EXPECT_FALSE(editor->hasError());
     EXPECT_EQ(sum->doubleValue(), 6);
     QTest::mouseClick(&outside, Qt::LeftButton, {}, QPoint(5, 5));
