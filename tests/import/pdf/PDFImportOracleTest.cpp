@@ -97,3 +97,99 @@ TEST_F(PDFImportOracleTest, CairoAndGhostscriptPagesAgree)
         }
     }
 }
+
+namespace {
+
+// pdftotext -raw's words of one page (1-based), spaces taken out.
+QStringList pdftotextRawWords(const QString &file, int page)
+{
+    const QByteArray text =
+        qmtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(page),
+                                                      QStringLiteral("-l"), QString::number(page), file, QStringLiteral("-")});
+    return QString::fromUtf8(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+// Letters and digits alone, accents taken apart and dropped: readers compose accented letters
+// and draw dot leaders differently.
+QString lettersAndDigits(const QString &text)
+{
+    QString kept;
+    for (QChar c : text.normalized(QString::NormalizationForm_KD))
+        if (c.isLetterOrNumber())
+            kept += c;
+    return kept;
+}
+
+// The share of the words of two letters or digits or more that the text holds.
+double shareOfWordsHeld(const QStringList &words, const QString &text)
+{
+    const QString haystack = lettersAndDigits(text);
+    int count = 0, held = 0;
+    for (const QString &word : words) {
+        const QString needle = lettersAndDigits(word);
+        if (needle.size() < 2)
+            continue;
+        ++count;
+        held += haystack.contains(needle) ? 1 : 0;
+    }
+    return count == 0 ? 1 : double(held) / double(count);
+}
+
+// Graphics of a group and the groups in it, in drawing order.
+void collectGraphics(const QMGroup &group, std::vector<QMGraphic *> &graphics)
+{
+    for (const auto &graphic : group.shapesAndGroups()) {
+        graphics.push_back(graphic.get());
+        if (auto *inner = dynamic_cast<const QMGroup *>(graphic.get()))
+            collectGraphics(*inner, graphics);
+    }
+}
+
+} // namespace
+
+// The nettle manual of pdfTeX: its pages become letter-size canvases. Sample pages (the
+// title, the contents, prose with code, the index; taken out by qpdf) hold pdftotext's words
+// in their text rectangles, and drawn without those rectangles agree with
+// Ghostscript's page without text. All 111 pages import as well, but that costs minutes under
+// the sanitizers on a loaded machine.
+TEST_F(PDFImportOracleTest, TheNettleManualImportsPageByPage)
+{
+    const QByteArray manual = qmtest::runTool(QStringLiteral("gzip"),
+                                              {QStringLiteral("-dc"), QStringLiteral("/usr/share/doc/nettle-dev/nettle.pdf.gz")});
+    if (manual.isEmpty())
+        GTEST_SKIP() << "nettle-dev's manual is not installed";
+    const QByteArray pdf = pdftest::qpdfCopy(
+        manual, {QStringLiteral("--pages"), QStringLiteral("."), QStringLiteral("1,3,40,111"), QStringLiteral("--")});
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString file = write(QStringLiteral("nettle.pdf"), pdf);
+    const auto canvases = importPages(pdf);
+    ASSERT_EQ(canvases.size(), 4u);
+    for (int number = 1; number <= 4; ++number) {
+        SCOPED_TRACE(number);
+        QMCanvas &page = *canvases[std::size_t(number - 1)];
+        EXPECT_EQ(page.size(), qm::Size(612, 792));
+        std::vector<QMGraphic *> graphics, labels;
+        collectGraphics(*page.rootGroup(), graphics);
+        QString text;
+        for (QMGraphic *graphic : graphics) {
+            auto *path = dynamic_cast<QMPathGraphic *>(graphic);
+            if (path && !path->text().isEmpty()) {
+                text += path->text();
+                labels.push_back(graphic);
+            }
+        }
+        // Words in the fonts without a ToUnicode map (math italics and symbols) cannot match.
+        EXPECT_GT(shareOfWordsHeld(pdftotextRawWords(file, number), text), 0.97);
+
+        for (QMGraphic *label : labels)
+            label->setIsHidden(true);
+        const QImage expected = pdftest::toolRendered(
+            pdf, QStringLiteral("gs"),
+            {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+             QStringLiteral("-dFILTERTEXT"), QStringLiteral("-dFirstPage=%1").arg(number),
+             QStringLiteral("-dLastPage=%1").arg(number), QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r72"),
+             QStringLiteral("-sOutputFile=%out.png"), QStringLiteral("%in")});
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_LT(differingShare(canvasPicture(page, 1), expected), kImportTolerance);
+    }
+}
