@@ -113,7 +113,7 @@ TEST_F(QMMultipageImporterTest, CancelInPageTwoStopsAndUndoesTheImport)
     // Cancel is pressed while page 2 imports.
     class CancellingDelegate : public RecordingDelegate {
     public:
-        std::shared_ptr<PagedImporter> importer;
+        PagedImporter *importer = nullptr;
         bool importShouldCancel() override
         {
             RecordingDelegate::importShouldCancel();
@@ -121,7 +121,7 @@ TEST_F(QMMultipageImporterTest, CancelInPageTwoStopsAndUndoesTheImport)
         }
     };
     auto delegate = std::make_shared<CancellingDelegate>();
-    delegate->importer = importer;
+    delegate->importer = importer.get();
     delegate->recordProgress = false;
     const std::size_t before = canvasCount();
     ASSERT_TRUE(QMImporter::runImporters({importer}, nullptr, {}, delegate));
