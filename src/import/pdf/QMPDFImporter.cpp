@@ -135,15 +135,19 @@ bool QMPDFImporter::importPageAtIndex(std::size_t index)
     const std::shared_ptr<QMPDFGroupLayer> root = m_currentPage->scan();
     if (const auto phase = currentProgress())
         phase->finish();
-    if (isCancelled() || !root)
-        return m_currentPage = nullptr, false;
+    if (isCancelled() || !root) {
+        m_currentPage = nullptr;
+        return false;
+    }
 
     startProgressPhase(QStringLiteral("Optimizing"), 0.05);
     const bool flattened = root->optimizeForDocumentSize(size());
     if (const auto phase = currentProgress())
         phase->finish();
-    if (isCancelled())
-        return m_currentPage = nullptr, false;
+    if (isCancelled()) {
+        m_currentPage = nullptr;
+        return false;
+    }
 
     const std::shared_ptr<QMProgress> importing = startProgressPhase(QStringLiteral("Importing"), 0.8);
     std::size_t count = countLayers(root.get());
