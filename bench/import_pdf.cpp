@@ -7,6 +7,10 @@
 // the same file (a program started each time; its CPU time is the counter child_cpu_s). Compare
 // the real time per run of BM_OpenAndBridge and BM_QpdfJson; the goal is that ours is no slower.
 //
+// The same manual imported whole (BM_ImportNettleManual: the PDF importer's run, from the file's
+// bytes to 111 filled canvases in one undo step) beside `pdftocairo -svg` of the whole file; the
+// goal is at most twice its time.
+//
 // The same manual with every page's content scanned into layers, text included
 // (BM_ScanNettleManual), beside `pdftocairo -svg` of the whole file (BM_PdftocairoSvgNettle, a
 // program started each time); the goal is that the scan is no slower.
@@ -20,9 +24,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "document/QMUndoManager.h"
+#include "import/QMImporter.h"
 #include "import/pdf/QMPDFBridge.h"
 #include "import/pdf/QMPDFDocument.h"
 #include "import/pdf/QMPDFGroupLayer.h"
+#include "import/pdf/QMPDFImporter.h"
+#include "platform/UserDefaults.h"
 
 namespace {
 
@@ -128,6 +138,35 @@ void BM_ScanNettleManual(benchmark::State &state)
     benchmark::DoNotOptimize(layers);
 }
 
+void BM_ImportNettleManual(benchmark::State &state)
+{
+    const QString path = nettlePathOrSkip(state);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return state.SkipWithError("cannot read the manual");
+    const QByteArray bytes = file.readAll();
+    qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
+    QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
+    QMDocument::registerArchiveClasses();
+    std::size_t canvases = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = QMDocument::makeDocument();
+        document->undoManager()->closeEventGroup();
+        state.ResumeTiming();
+        QMPDFImporter importer(bytes, QMPDFImporter::mainUTI(), *document);
+        if (!importer.run())
+            return state.SkipWithError("the import failed");
+        canvases = document->desks().front()->canvases().size();
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["canvases"] = double(canvases);
+}
+
 void BM_PdftocairoSvgNettle(benchmark::State &state)
 {
     const QString path = nettlePathOrSkip(state);
@@ -208,5 +247,6 @@ BENCHMARK(BM_ScanPathOperators)->Unit(benchmark::kMillisecond)->UseRealTime()->M
 BENCHMARK(BM_PdftocairoSvg)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_OpenAndBridge)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_QpdfJson)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_ImportNettleManual)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ScanNettleManual)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_PdftocairoSvgNettle)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

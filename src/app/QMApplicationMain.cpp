@@ -31,6 +31,8 @@
 #include "export/QMExportCommands.h"
 #include "export/QMExporters.h"
 #include "import/QMImporter.h"
+#include "import/pdf/QMEPSImporter.h"
+#include "import/pdf/QMPDFImporter.h"
 #include "import/svg/QMSVGImporter.h"
 #include "platform/Logger.h"
 #include "platform/UserDefaults.h"
@@ -111,7 +113,9 @@ void QMInstallApplicationServices()
     QMExporters::install();
     QMExportCommands::install();
     QMImporter::registerStandardImporters();
+    QMPDFImporter::registerImporterClass();
     QMSVGImporter::registerImporterClass();
+    QMEPSImporter::registerImporterClass();
 }
 
 int QMApplicationMain(int argc, char **argv)

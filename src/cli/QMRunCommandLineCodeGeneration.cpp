@@ -21,9 +21,13 @@
 #include "codegen/core/QMCode.h"
 #include "codegen/core/QMCodeProcedural.h"
 #include "document/QMCanvas.h"
+#include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "import/QMImportProgressController.h"
 #include "import/QMImporter.h"
+#include "import/QMMultipageImporter.h"
+#include "import/QMUniformTypes.h"
+#include "import/pdf/QMEPSImporter.h"
 #include "platform/Image.h"
 #include "platform/Logger.h"
 #include "platform/RegularFile.h"
@@ -104,19 +108,39 @@ Options parse(const QStringList &arguments)
     return options;
 }
 
-// Imports the file into the canvas and waits for the import to end. The importer answers NO
-// for a file it cannot take, and then no sequence ever ends, so only a scheduled one is waited
-// for. A failure of either kind ends the run before anything is written.
-void importSource(QMDocument &document, const std::shared_ptr<QMCanvas> &canvas, const QString &source)
+// Whether the file is a document of pages (PDF, Illustrator, EPS): each page imports into a
+// canvas of its own, at the page's size and with the page's coordinates.
+bool hasPages(const QString &source)
+{
+    const QString type = QMUniformTypes::typeOfFile(source);
+    const QMImporter::Class *importerClass = type.isEmpty() ? nullptr : QMImporter::importerSubclassForUTI(type);
+    return importerClass
+           && (importerClass->isKindOf(QMMultipageImporter::className()) || importerClass->isKindOf(QMEPSImporter::className()));
+}
+
+// Imports the file into the canvas and waits for the import to end; the canvas that received
+// it (a document of pages: its first page's). The importer answers NO for a file it cannot
+// take, and then no sequence ever ends, so only a scheduled one is waited for. A failure of
+// either kind ends the run before anything is written.
+std::shared_ptr<QMCanvas> importSource(QMDocument &document, const std::shared_ptr<QMCanvas> &canvas,
+                                       const QString &source)
 {
     const auto controller = QMImportProgressController::forDocument(document);
     const QUrl url = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath());
-    if (QMImporter::importURL(url, document, canvas, qm::Point(0, 0), controller)) {
+    const bool pages = hasPages(source);
+    if (QMImporter::importURL(url, document, pages ? nullptr : canvas, qm::Point(0, 0), controller)) {
         while (controller->isImporting())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     if (const std::optional<QMImportIssue> &failure = controller->lastFailure())
         throw RunFailure{QStringLiteral("Import error: %1").arg(failure->message())};
+    if (pages && canvas->desk()) {
+        // The pages' canvases follow the new document's own.
+        for (const std::shared_ptr<QMCanvas> &page : canvas->desk()->canvases())
+            if (page != canvas)
+                return page;
+    }
+    return canvas;
 }
 
 const QString &mainResourceText(const QMCode &code)
@@ -167,11 +191,10 @@ int run(const QStringList &arguments, std::shared_ptr<void> *kept)
     const auto selected = document->selectedCanvases();
     if (selected.empty())
         throw RunFailure{QStringLiteral("Error: the new document has no canvas")};
-    const std::shared_ptr<QMCanvas> canvas = *selected.begin();
     document->setOperatingSystem(options.target);
     document->setShouldGenerateCode(false);
 
-    importSource(*document, canvas, *options.source);
+    const std::shared_ptr<QMCanvas> canvas = importSource(*document, *selected.begin(), *options.source);
     canvas->setOriginType(options.originType);
 
     {

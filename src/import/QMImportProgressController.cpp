@@ -242,18 +242,28 @@ void QMImportProgressController::alignCanvasGroupToGrid(const CanvasGroup &group
 {
     const double left = origin.x + kHorizontalGap;
     const auto [rows, columnsWhenWide] = gridForCanvasCount(unsigned(group.size()));
-    const qm::Size cell = group.front()->size();
+    const qm::Size first = group.front()->size();
     // Portrait canvases stand in a row; landscape and square ones stack in a column.
-    const unsigned columns = cell.height > cell.width ? columnsWhenWide : rows;
+    const unsigned columns = first.height > first.width ? columnsWhenWide : rows;
+    // Each column is as wide and each row as high as its largest canvas, so pages of
+    // different sizes never overlap.
+    std::vector<double> widths(columns, 0), heights((group.size() + columns - 1) / columns, 0);
     for (std::size_t k = 0; k < group.size(); ++k) {
-        const auto column = unsigned(k % columns), row = unsigned(k / columns);
+        widths[k % columns] = std::max(widths[k % columns], group[k]->width());
+        heights[k / columns] = std::max(heights[k / columns], group[k]->height());
+    }
+    std::vector<double> lefts(columns, left), tops(heights.size(), origin.y);
+    for (std::size_t c = 1; c < columns; ++c)
+        lefts[c] = lefts[c - 1] + widths[c - 1] + kHorizontalGap;
+    for (std::size_t r = 1; r < heights.size(); ++r)
+        tops[r] = tops[r - 1] - heights[r - 1] - kVerticalGap;
+    for (std::size_t k = 0; k < group.size(); ++k) {
         QMCanvas &canvas = *group[k];
-        const qm::Point position(left + column * (cell.width + kHorizontalGap),
-                                 origin.y - row * (cell.height + kVerticalGap) - canvas.height());
+        const qm::Point position(lefts[k % columns], tops[k / columns] - canvas.height());
         if (!(canvas.position() == position))
             canvas.setPosition(position);
     }
-    origin = qm::Point(left + columns * (cell.width + kHorizontalGap) - kHorizontalGap, origin.y);
+    origin = qm::Point(lefts.back() + widths.back(), origin.y);
 }
 
 // ---- Finishing --------------------------------------------------------------------------------------

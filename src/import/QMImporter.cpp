@@ -86,24 +86,7 @@ bool QMImporter::performImport()
     undo.disableUndoRegistration();
     document.beginChanges();
 
-    bool imported = false;
-    try {
-        if (wantsCanvas()) {
-            std::shared_ptr<QMCanvas> canvas = m_preferredCanvas;
-            if (!canvas) {
-                QString name = QFileInfo(title()).completeBaseName(); // less the path extension
-                canvas = createCanvasWithTitle(name.isEmpty() ? title() : name, size());
-            }
-            setCurrentCanvas(canvas);
-        }
-        imported = guardedBlock([this] { return import(); });
-        finalizeCurrentCanvas();
-    } catch (...) {
-        // What the guard does not cover (making or completing the canvas) fails the import
-        // as well; the group below still closes.
-        registerImportFailure(QStringLiteral("Unexpected error happened."));
-        setCurrentCanvas(nullptr);
-    }
+    const bool imported = importContent();
 
     document.endChanges();
     undo.enableUndoRegistration();
@@ -119,6 +102,29 @@ bool QMImporter::performImport()
     // went would rename the step before).
     undo.removeAllActionsWithTarget(&marker);
     return true;
+}
+
+bool QMImporter::importContent()
+{
+    bool imported = false;
+    try {
+        if (wantsCanvas()) {
+            std::shared_ptr<QMCanvas> canvas = m_preferredCanvas;
+            if (!canvas) {
+                QString name = QFileInfo(title()).completeBaseName(); // less the path extension
+                canvas = createCanvasWithTitle(name.isEmpty() ? title() : name, size());
+            }
+            setCurrentCanvas(canvas);
+        }
+        imported = guardedBlock([this] { return import(); });
+        finalizeCurrentCanvas();
+    } catch (...) {
+        // What the guard does not cover (making or completing the canvas) fails the import
+        // as well; the caller's undo group still closes.
+        registerImportFailure(QStringLiteral("Unexpected error happened."));
+        setCurrentCanvas(nullptr);
+    }
+    return imported;
 }
 
 bool QMImporter::isCancelled()

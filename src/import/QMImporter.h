@@ -201,6 +201,15 @@ public:
     // The latch alone, without asking.
     bool wasCancelled() const { return m_isCancelled; }
 
+    // ---- Nested imports ----
+    // Imports a converted form of the input (the PDF that EPS renders to) with the importer
+    // that takes its type, inside this importer's run: the nested importer fills this
+    // importer's preferred canvas or canvases of its own within this run's undo step, its
+    // progress is a share of this importer's current progress, its canvases reach this
+    // importer's delegate, and its title (when it has one) and issues become this
+    // importer's. True when the nested import succeeded.
+    bool importNestedData(const QByteArray &data, const QString &type);
+
     // ---- Progress ----
     const std::shared_ptr<QMProgress> &mainProgress() const { return m_mainProgress; }
     // The progress node the importer advances; a finished one gives way to its nearest
@@ -304,6 +313,8 @@ protected:
     void setDelegate(QMImporterDelegate *delegate) { m_delegate = delegate; }
 
 private:
+    // Canvas provision, import and completion, inside an undo group the caller opened.
+    bool importContent();
     // A child of the current progress for the work the function finds in it; it becomes current.
     std::shared_ptr<QMProgress> startChildProgress(const QString &title,
                                                    const std::function<double(const QMProgress &)> &work,

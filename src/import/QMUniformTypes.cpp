@@ -40,8 +40,9 @@ const TypeEntry kTypes[] = {
     {"com.adobe.illustrator.ai-image", "public.data public.composite-content", "ai", "application/pdf"},
     {"com.adobe.illustrator.aicb", "public.data", "", ""},
     {"public.svg-image", "public.image", "svg svgz", "image/svg+xml"},
-    {"com.adobe.postscript", "public.data", "ps", "application/postscript"},
+    // Before plain PostScript: data on the pasteboard typed application/postscript is EPS.
     {"com.adobe.encapsulated-postscript", "public.image", "eps epsf epsi", "application/postscript"},
+    {"com.adobe.postscript", "public.data", "ps", "application/postscript"},
     {"dyn.ah62d4rv4ge80c25t", "public.data", "aco", "application/x-adobe-aco"},
 };
 

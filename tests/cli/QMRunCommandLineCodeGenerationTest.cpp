@@ -9,6 +9,10 @@
 #include "cli/QMRunCommandLineCodeGeneration.h"
 #include "codegen/core/QMCode.h"
 #include "import/ImportTestSupport.h"
+#include "codegen/objc/QMCodeIOSObjectiveC.h"
+#include "import/pdf/PDFRenderTestSupport.h"
+#include "import/pdf/QMEPSImporter.h"
+#include "import/pdf/QMPDFImporter.h"
 #include "import/svg/QMSVGImporter.h"
 #include "platform/Logger.h"
 
@@ -95,6 +99,48 @@ TEST_F(CommandLineDriverTest, ARefusedRunHandsOnItsLineAlone)
     EXPECT_TRUE(refused.front().startsWith(QLatin1String("Import error: Could not parse SVG file: ")));
     EXPECT_GT(qm::Logger::messages().size(), 1);
     EXPECT_EQ(seen, QStringList{QStringLiteral("after the run")});
+}
+
+// Documents of pages (PDF, Illustrator, EPS) give the code and preview of their first page,
+// drawn as poppler draws that page; a damaged PDF ends the run with the importer's message.
+TEST_F(CommandLineDriverTest, DocumentsOfPagesGiveTheirFirstPage)
+{
+    QMPDFImporter::registerImporterClass();
+    QMEPSImporter::registerImporterClass();
+    QMCodeIOSObjectiveC::install();
+    const QByteArray postScript = "%!PS-Adobe-3.0\n<< /PageSize [160 100] >> setpagedevice\n"
+                                  "0.2 0.4 0.8 setrgbcolor 20 15 80 50 rectfill\n"
+                                  "0.9 0.3 0.1 setrgbcolor 4 setlinewidth 10 90 moveto 150 10 lineto stroke\n"
+                                  "showpage\n0 1 0 setrgbcolor 0 0 50 50 rectfill showpage\n";
+    const QByteArray pdf = pdftest::ghostscriptPDF(postScript);
+    ASSERT_FALSE(pdf.isEmpty());
+    const QByteArray eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 160 100\n"
+                           "0.2 0.4 0.8 setrgbcolor 20 15 80 50 rectfill\n"
+                           "0.9 0.3 0.1 setrgbcolor 4 setlinewidth 10 90 moveto 150 10 lineto stroke\n";
+    const QImage expected = pdftest::popplerRendered(pdf, 72);
+    ASSERT_EQ(expected.size(), QSize(160, 100));
+    for (const auto &[name, bytes] : {std::pair{"report.pdf", pdf}, std::pair{"drawing.ai", pdf}, std::pair{"logo.eps", eps}}) {
+        SCOPED_TRACE(name);
+        QStringList arguments = complete();
+        arguments[3] = write(QLatin1String(name), bytes);
+        QFile::remove(code());
+        qm::Logger::clear();
+        ASSERT_EQ(QMRunCommandLineCodeGeneration(arguments), 0) << qPrintable(qm::Logger::messages().join('\n'));
+        QFile file(code());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("UIBezierPath"));
+        const QImage drawn = QImage(preview()).convertToFormat(QImage::Format_RGB32);
+        EXPECT_LT(pdftest::differingShare(drawn, expected), 0.01);
+    }
+    QStringList arguments = complete();
+    arguments[3] = write(QStringLiteral("damaged.pdf"), pdf.left(pdf.size() / 3));
+    QFile::remove(code());
+    QFile::remove(preview());
+    qm::Logger::clear();
+    EXPECT_EQ(QMRunCommandLineCodeGeneration(arguments), 1);
+    EXPECT_TRUE(qm::Logger::messages().contains("Import error: Could not open the file as PDF."))
+        << qPrintable(qm::Logger::messages().join('\n'));
+    EXPECT_FALSE(QFile::exists(code()));
 }
 
 } // namespace

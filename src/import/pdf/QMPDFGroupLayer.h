@@ -34,6 +34,12 @@ public:
     void draw(qm::DrawingContext &context) const override;
     QString description() const override;
 
+    // Normal blend, full opacity, no mask, no clip and no shadow that shows.
+    bool hasNoAttributes() const;
+    // Simplifies the page's tree in place with every rule of QMPDFOptimizer; true when the
+    // root was flattened (its sublayers are then to be imported without a group for it).
+    bool optimizeForDocumentSize(qm::Size size);
+
     // The group drawn at 8 pixels a point over its clip's bounds; nothing without a clip,
     // for an empty clip, or past the image codecs' pixel limit.
     std::optional<qm::Image> drawImage() const;

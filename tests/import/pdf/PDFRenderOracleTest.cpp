@@ -12,40 +12,13 @@
 #include "platform/qt/QtImage.h"
 
 using pdftest::cairoPDF;
+using pdftest::differingShare;
 using pdftest::ghostscriptPDF;
 using pdftest::ghostscriptRendered;
 using pdftest::layersRendered;
 using pdftest::popplerRendered;
 
 namespace {
-
-// Pixels of either image that no pixel of the other within one pixel matches to a quarter of
-// the range, as a share of all: antialiased edges placed a little differently match a
-// neighbour, shapes that are missing, moved or recoloured do not.
-double differingShare(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 1;
-    auto close = [](QRgb p, QRgb q) {
-        return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) <=
-               64;
-    };
-    qsizetype differing = 0;
-    for (const auto &[from, to] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-        for (int y = 0; y < from->height(); ++y) {
-            for (int x = 0; x < from->width(); ++x) {
-                QRgb p = from->pixel(x, y);
-                bool matched = false;
-                for (int dy = -1; dy <= 1 && !matched; ++dy) {
-                    for (int dx = -1; dx <= 1 && !matched; ++dx)
-                        matched = to->valid(x + dx, y + dy) && close(p, to->pixel(x + dx, y + dy));
-                }
-                differing += matched ? 0 : 1;
-            }
-        }
-    }
-    return double(differing) / (2.0 * a.width() * a.height());
-}
 
 constexpr double kOracleTolerance = 0.002;
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "import/QMImporter.h"
+
+// EPS files and Illustrator clipboard data: Ghostscript renders the input into a one-page
+// PDF of its bounding box, which the PDF importer then imports inside this importer's run.
+// Ghostscript runs as a child without a shell, in a temporary folder it alone reads and
+// writes, under -dSAFER, a time limit and an address-space limit, and is killed when the
+// import is cancelled.
+class QMEPSImporter : public QMImporter {
+public:
+    static QString className() { return QStringLiteral("QMEPSImporter"); }
+    static QString mainUTI();
+    // Registers the class at its place in the importer registry (after SVG).
+    static void registerImporterClass();
+
+    // Ghostscript's time limit in milliseconds (30 s unless changed).
+    static int timeLimit();
+    static void setTimeLimit(int milliseconds);
+    // The address space Ghostscript may take.
+    static constexpr quint64 kAddressSpaceLimit = quint64(2) << 30;
+    // The PDF Ghostscript makes of the PostScript, or none when it fails, times out, is
+    // cancelled (polled every tick of about 0.1 s) or writes no page. A DOS EPS binary header
+    // is taken off first.
+    static std::optional<QByteArray> renderPDF(const QByteArray &postScript, const std::function<bool()> &tick = {});
+
+    QMEPSImporter(const QByteArray &data, const QString &type, QMDocument &document);
+
+    QString typeDescription() const override { return QMImporter::typeDescription() + QStringLiteral(" Image"); }
+    void setup() override;
+    qm::Size size() const override { return m_PDFSize; }
+    bool wantsCanvas() const override { return false; }
+    bool import() override;
+
+    const QByteArray &PDFData() const { return m_PDFData; }
+
+private:
+    QByteArray m_PDFData;
+    qm::Size m_PDFSize;
+};

@@ -1,0 +1,416 @@
+#include "import/pdf/QMPDFImporter.h"
+
+#include <cmath>
+
+#include "document/QMCanvas.h"
+#include "foundation/QMProgress.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMPathGraphic.h"
+#include "graphics/QMRectangle.h"
+#include "graphics/QMRectangularGraphic.h"
+#include "import/QMUniformTypes.h"
+#include "import/pdf/QMIndexSetAdditions.h"
+#include "import/pdf/QMPDFBezierLayer.h"
+#include "import/pdf/QMPDFDocument.h"
+#include "import/pdf/QMPDFGroupLayer.h"
+#include "import/pdf/QMPDFImageLayer.h"
+#include "import/pdf/QMPDFPaint.h"
+#include "import/pdf/QMPDFTextLayer.h"
+#include "import/shapes/ImportNumerics.h"
+#include "library/QMImage.h"
+#include "library/QMNullItem.h"
+
+namespace {
+
+// The distinct values of one attribute over the text, in order of first appearance.
+template <typename Value, typename Read>
+std::vector<Value> distinctAttributeValues(const QMPDFAttributedText &text, Read read)
+{
+    std::vector<Value> values;
+    for (const QMPDFAttributedText::Run &run : text.runs()) {
+        Value value = read(run.attributes);
+        if (std::find(values.begin(), values.end(), value) == values.end())
+            values.push_back(std::move(value));
+    }
+    return values;
+}
+
+} // namespace
+
+QString QMPDFImporter::mainUTI()
+{
+    return QMUniformTypes::pdf();
+}
+
+bool QMPDFImporter::isAdobeIllustratorUTI(const QString &type)
+{
+    return QMUniformTypes::conformsTo(type, QMUniformTypes::illustrator());
+}
+
+void QMPDFImporter::registerImporterClass()
+{
+    QMImporter::registerImporterClass({
+        className(),
+        {QMMultipageImporter::className()},
+        2,
+        mainUTI(),
+        [](const QString &type) { return QMUniformTypes::conformsTo(type, mainUTI()) || isAdobeIllustratorUTI(type); },
+        [](const QByteArray &data, const QString &type, QMDocument &document) -> QMImporter::Ptr {
+            return std::make_shared<QMPDFImporter>(data, type, document);
+        },
+    });
+}
+
+QMPDFImporter::QMPDFImporter(const QByteArray &data, const QString &type, QMDocument &document)
+    : QMMultipageImporter(data, type, document)
+{
+}
+
+QMPDFImporter::~QMPDFImporter() = default;
+
+void QMPDFImporter::setup()
+{
+    m_PDF = QMPDFDocument::documentWithData(data());
+    if (!m_PDF) {
+        registerImportFailure(isAdobeIllustratorUTI(UTI())
+                                  ? QStringLiteral("Could not open the Adobe Illustrator file, because it was not "
+                                                   "exported with PDF compatibility.")
+                                  : QStringLiteral("Could not open the file as PDF."));
+        return;
+    }
+    // The document keeps what it needs of the bytes.
+    releaseData();
+}
+
+QString QMPDFImporter::title() const
+{
+    if (m_PDF && !m_PDF->title().isEmpty())
+        return m_PDF->title();
+    return QMImporter::title();
+}
+
+qm::Size QMPDFImporter::size() const
+{
+    if (!m_PDF)
+        return {};
+    // Each page's canvas takes its own page's size, not that of the largest page.
+    if (m_pageIndex)
+        return sizeForPageAtIndex(*m_pageIndex);
+    const qm::Rect frame = m_PDF->frame();
+    return frame.isNull() ? qm::Size() : frame.size;
+}
+
+std::size_t QMPDFImporter::numberOfPages() const
+{
+    return m_PDF ? m_PDF->pages().size() : 0;
+}
+
+qm::Size QMPDFImporter::sizeForPageAtIndex(std::size_t index) const
+{
+    if (!m_PDF || index >= m_PDF->pages().size())
+        return {};
+    return m_PDF->pages()[index]->frame().size;
+}
+
+bool QMPDFImporter::import()
+{
+    const bool imported = QMMultipageImporter::import();
+    m_pageIndex.reset();
+    for (const QMPDFIssue &issue : m_PDF->collectIssues()) {
+        QString place;
+        if (!issue.pages().empty())
+            place = QStringLiteral("page%1 %2")
+                        .arg(issue.pages().size() > 1 ? QStringLiteral("s") : QString(), QMIndexDescription(issue.pages()));
+        registerIssue(QMImportIssue(QMImportIssue::Warning, issue.type(), issue.label(), place, issue.message()));
+    }
+    return imported;
+}
+
+bool QMPDFImporter::importPageAtIndex(std::size_t index)
+{
+    m_pageIndex = index;
+    m_currentPage = m_PDF->pages().at(index).get();
+
+    startProgressPhase(QStringLiteral("Parsing"), 0.15);
+    const std::shared_ptr<QMPDFGroupLayer> root = m_currentPage->scan();
+    if (const auto phase = currentProgress())
+        phase->finish();
+    if (isCancelled() || !root) {
+        m_currentPage = nullptr;
+        return false;
+    }
+
+    startProgressPhase(QStringLiteral("Optimizing"), 0.05);
+    const bool flattened = root->optimizeForDocumentSize(size());
+    if (const auto phase = currentProgress())
+        phase->finish();
+    if (isCancelled()) {
+        m_currentPage = nullptr;
+        return false;
+    }
+
+    const std::shared_ptr<QMProgress> importing = startProgressPhase(QStringLiteral("Importing"), 0.8);
+    std::size_t count = countLayers(root.get());
+    if (flattened && count > 0)
+        --count;
+    m_layersProgress = splitProgressTo(QStringLiteral("Layers"), double(std::max<std::size_t>(count, 1)));
+    std::vector<std::shared_ptr<QMPDFLayer>> layers;
+    if (flattened)
+        layers = root->sublayers();
+    else
+        layers.push_back(root);
+    m_openGroups.assign(1, OpenGroup());
+    for (const std::shared_ptr<QMPDFLayer> &layer : layers) {
+        createGraphicFromLayer(layer);
+        if (isCancelled())
+            break;
+    }
+    // The page's top-level graphics join the canvas in one change.
+    while (!m_openGroups.empty())
+        closeGroup();
+    if (m_layersProgress)
+        m_layersProgress->finish();
+    m_layersProgress.reset();
+    if (importing)
+        importing->finish();
+    m_currentPage = nullptr;
+    return true;
+}
+
+void QMPDFImporter::closeGroup()
+{
+    OpenGroup open = std::move(m_openGroups.back());
+    m_openGroups.pop_back();
+    if (open.graphics.empty())
+        return;
+    if (open.group)
+        open.group->addGraphics(open.graphics);
+    else
+        addGraphicsToCanvas(open.graphics);
+}
+
+void QMPDFImporter::addGraphicToCurrentGroup(const std::shared_ptr<QMGraphic> &graphic)
+{
+    if (m_layersProgress)
+        m_layersProgress->advanceWorkBy(1);
+    if (!graphic)
+        return;
+    if (m_openGroups.empty())
+        addGraphicToCanvas(graphic);
+    else
+        m_openGroups.back().graphics.push_back(graphic);
+}
+
+std::size_t QMPDFImporter::countLayers(const QMPDFLayer *layer)
+{
+    if (!layer)
+        return 0;
+    std::size_t count = 1;
+    if (const auto *group = dynamic_cast<const QMPDFGroupLayer *>(layer)) {
+        for (const auto &sublayer : group->sublayers())
+            count += countLayers(sublayer.get());
+        count += countLayers(group->clip().get());
+    }
+    return count;
+}
+
+std::shared_ptr<QMGraphic> QMPDFImporter::createGraphicFromLayer(const std::shared_ptr<QMPDFLayer> &layer)
+{
+    if (!layer)
+        return nullptr;
+    if (const auto *group = dynamic_cast<const QMPDFGroupLayer *>(layer.get()))
+        return createGroupFromLayer(*group);
+    if (const auto *bezier = dynamic_cast<const QMPDFBezierLayer *>(layer.get()))
+        return createPathGraphicFromLayer(*bezier);
+    if (const auto *image = dynamic_cast<const QMPDFImageLayer *>(layer.get()))
+        return createImageRectFromLayer(*image);
+    if (const auto *text = dynamic_cast<const QMPDFTextLayer *>(layer.get()))
+        return createTextRectFromLayer(*text);
+    return nullptr;
+}
+
+std::shared_ptr<QMGraphic> QMPDFImporter::createGroupFromLayer(const QMPDFGroupLayer &layer)
+{
+    std::shared_ptr<QMGroup> group = createGroupWithName(QString());
+    if (!group)
+        return nullptr;
+    group->setBlendMode(layer.blendMode());
+    group->setAlpha(layer.opacity());
+    group->setShadow(libraryShadowForNSShadow(layer.shadow()));
+    addGraphicToCurrentGroup(group);
+    m_openGroups.push_back({group, {}});
+    group->willChangeDimensions();
+    for (const std::shared_ptr<QMPDFLayer> &sublayer : layer.sublayers())
+        createGraphicFromLayer(sublayer);
+    if (layer.mask()) {
+        // The mask's content keeps the group's other children only where it is opaque.
+        if (auto mask = std::dynamic_pointer_cast<QMGroup>(createGraphicFromLayer(layer.mask())))
+            mask->setBlendMode(22);
+    }
+    std::shared_ptr<QMGraphic> clip = createGraphicFromLayer(layer.clip());
+    if (clip && !clip->asRectangularGraphic())
+        clip = nullptr;
+    closeGroup();
+    if (clip) {
+        group->setClip(clip);
+        clip->setName(availableName(QStringLiteral("Clip"), true, QString()));
+    }
+    group->didChangeDimensions();
+    return group;
+}
+
+std::shared_ptr<QMGraphic> QMPDFImporter::createPathGraphicFromLayer(const QMPDFBezierLayer &layer)
+{
+    qm::BezierPath path = layer.path();
+    const std::shared_ptr<QMPDFPaint> &fill = layer.fill();
+    double sx = 1, sy = 1, degrees = 0;
+    if (fill && fill->patternImageLayer()) {
+        const qm::AffineTransform &cell = fill->patternImageLayer()->transformation();
+        const qm::Size scale = QMTransformScale(cell);
+        sx = scale.width;
+        sy = scale.height;
+        degrees = QMRadiansToDegrees(QMTransformRotation(cell));
+        if (std::abs(degrees) == 180) {
+            degrees = 0;
+            sx = -sx;
+            sy = -sy;
+        }
+        if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy))
+            sx = sy = 1, degrees = 0;
+    }
+    // The model turns and scales the graphic about its anchor: the path is turned back here
+    // (about the page's origin) and the anchor is mapped forward again below.
+    const qm::AffineTransform cellTransform = qm::AffineTransform::rotationDegrees(degrees).scaled(sx, sy);
+    path.transform(qm::AffineTransform().scaled(1 / sx, 1 / sy).rotatedByDegrees(-degrees));
+    std::shared_ptr<QMGraphic> graphic = createGraphicFromPath(path);
+    if (!graphic)
+        return nullptr;
+    auto *pathGraphic = dynamic_cast<QMPathGraphic *>(graphic.get());
+    if (QMRectangularGraphic *rectangular = graphic->asRectangularGraphic(); rectangular && (sx != 1 || sy != 1 || degrees != 0)) {
+        rectangular->setRotation(rectangular->rotation() + degrees);
+        rectangular->setScaleX(rectangular->scaleX() * sx);
+        rectangular->setScaleY(rectangular->scaleY() * sy);
+        rectangular->setAnchor(cellTransform.apply(rectangular->anchor()));
+    }
+    if (!pathGraphic)
+        return graphic;
+    if (fill) {
+        if (fill->isSolidColor())
+            pathGraphic->setFill(libraryColorForNSColor(fill->solidColor()->color(), IntentFill));
+        else if (fill->isGradient())
+            applyGradientFill(*fill, *pathGraphic);
+        else if (fill->isPattern())
+            applyImageFill(*fill, *pathGraphic);
+    }
+    const std::shared_ptr<QMPDFPaint> &stroke = layer.stroke();
+    const QMLibraryItemPtr strokeColor = stroke && stroke->isSolidColor()
+                                             ? libraryColorForNSColor(stroke->solidColor()->color(), IntentStroke)
+                                             : QMLibraryItemPtr(QMNullItem::nullItem());
+    pathGraphic->setStrokeColor(strokeColor);
+    const QMLibraryItemPtr shadow = libraryShadowForNSShadow(layer.shadow());
+    if (pathGraphic->fill() && !pathGraphic->fill()->isNull())
+        pathGraphic->setFillOuterShadow(shadow);
+    else if (!strokeColor->isNull())
+        pathGraphic->setStrokeShadow(shadow);
+    flipGraphicIfNeeded(*graphic);
+    addGraphicToCurrentGroup(graphic);
+    return graphic;
+}
+
+void QMPDFImporter::applyGradientFill(const QMPDFPaint &paint, QMPathGraphic &graphic)
+{
+    graphic.setFill(libraryGradientForNSGradient(paint.gradient()));
+    const QMPDFGradientEndpoint &start = *paint.gradientStart();
+    const QMPDFGradientEndpoint &end = *paint.gradientEnd();
+    const bool radial = end.isRadial() || start.isRadial();
+    graphic.setFillGradientType(radial ? 1 : 2);
+    if (radial) {
+        graphic.setFillGradientStartRadius(start.isRadial() ? start.radius() : 0);
+        graphic.setFillGradientEndRadius(end.isRadial() ? end.radius() : 0);
+    }
+    const qm::AffineTransform transform = gradientTransformForGraphic(graphic);
+    graphic.setFillGradientStartCenter(transform.apply(start.point()));
+    graphic.setFillGradientEndCenter(transform.apply(end.point()));
+}
+
+void QMPDFImporter::applyImageFill(const QMPDFPaint &paint, QMPathGraphic &graphic)
+{
+    const std::shared_ptr<QMPDFImageLayer> &cell = paint.patternImageLayer();
+    if (!cell || !cell->image()) {
+        if (m_currentPage)
+            m_currentPage->reportLimitedSupport(QStringLiteral("Tiling Patterns"));
+        return;
+    }
+    graphic.setFillPatternType(1);
+    graphic.setFillPatternOffset(paint.patternStep());
+    graphic.setFill(libraryImageForNSImage(*cell->image(), 3, cell->JPEGData()));
+}
+
+std::shared_ptr<QMGraphic> QMPDFImporter::createImageRectFromLayer(const QMPDFImageLayer &layer)
+{
+    if (!layer.image())
+        return nullptr;
+    const auto image = std::dynamic_pointer_cast<QMImage>(libraryImageForNSImage(*layer.image(), 3, layer.JPEGData()));
+    std::shared_ptr<QMRectangle> rectangle = createImageRectangleWithImage(image);
+    if (!rectangle)
+        return nullptr;
+    transformGraphic(*rectangle, layer.transformation());
+    flipGraphicIfNeeded(*rectangle);
+    addGraphicToCurrentGroup(rectangle);
+    return rectangle;
+}
+
+std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectFromLayer(const QMPDFTextLayer &layer)
+{
+    const QMPDFAttributedText &text = layer.text();
+    if (text.length() == 0)
+        return nullptr;
+    const auto fonts = distinctAttributeValues<qm::Font>(text, [](const QMPDFTextAttributes &a) { return a.font; });
+    const auto colors = distinctAttributeValues<std::optional<qm::Color>>(
+        text, [](const QMPDFTextAttributes &a) { return a.foregroundColor; });
+    const auto shadows = distinctAttributeValues<std::optional<qm::Shadow>>(
+        text, [](const QMPDFTextAttributes &a) { return a.shadow; });
+    const auto expansions = distinctAttributeValues<double>(text, [](const QMPDFTextAttributes &a) { return a.expansion; });
+    const bool rich = fonts.size() > 1 || colors.size() > 1 || shadows.size() > 1 || expansions.size() > 1;
+    if (rich && m_currentPage)
+        m_currentPage->reportUnsupportedFeature(QStringLiteral("Rich Text"));
+    const qm::Font font = fonts.empty() ? qm::Font() : fonts.front();
+    const std::optional<qm::Color> color = colors.empty() ? std::nullopt : colors.front();
+    const std::optional<qm::Shadow> shadow = shadows.empty() ? std::nullopt : shadows.front();
+    const double expansion = expansions.empty() ? 0 : expansions.front();
+
+    std::shared_ptr<QMRectangle> rectangle = createTextRectangleWithString(text.string(), font);
+    if (!rectangle)
+        return nullptr;
+    rectangle->setFontColor(color ? libraryColorForNSColor(color, IntentText) : systemBlackColor());
+    rectangle->setTextOuterShadow(libraryShadowForNSShadow(shadow));
+    padLabelForShadow(*rectangle, shadow);
+    // Turned and scaled about the text's origin, which the anchor must follow.
+    const qm::AffineTransform &transform = layer.transformation();
+    const qm::Point anchor = rectangle->anchor();
+    transformGraphic(*rectangle, transform);
+    rectangle->setAnchor(transform.apply(anchor));
+    if (std::isfinite(expansion))
+        rectangle->setScaleX(rectangle->scaleX() * std::exp(expansion));
+    flipGraphicIfNeeded(*rectangle);
+    addGraphicToCurrentGroup(rectangle);
+    return rectangle;
+}
+
+void QMPDFImporter::padLabelForShadow(QMPathGraphic &text, const std::optional<qm::Shadow> &shadow)
+{
+    QMRectangularGraphic *rectangular = text.asRectangularGraphic();
+    if (!rectangular || !shadow || !shadow->hasColor || shadow->color.alpha == 0)
+        return;
+    for (QChar c : text.text()) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029)
+            || c == QChar(0x85) || c == QChar(0x0b) || c == QChar(0x0c))
+            return;
+    }
+    text.setHorizontalAlignment(2);
+    const double px = std::abs(shadow->offset.width) + shadow->blurRadius;
+    const double py = std::abs(shadow->offset.height) + shadow->blurRadius;
+    rectangular->setAnchor(qm::Point(rectangular->anchorX() - px, rectangular->anchorY() - py));
+    rectangular->setWidth(rectangular->width() + 2 * px);
+    rectangular->setHeight(rectangular->height() + 2 * py);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "import/QMMultipageImporter.h"
+
+class QMGraphic;
+class QMGroup;
+class QMPDFBezierLayer;
+class QMPDFDocument;
+class QMPDFGroupLayer;
+class QMPDFImageLayer;
+class QMPDFLayer;
+class QMPDFPage;
+class QMPDFPaint;
+class QMPDFTextLayer;
+class QMPathGraphic;
+class QMProgress;
+
+// PDF documents, and Illustrator files saved with PDF content: every page becomes a canvas.
+// Each page is scanned into a layer tree, simplified (QMPDFOptimizer) and converted: groups
+// with clip, mask, opacity, blend mode and shadow; paths through shape recognition; image
+// and text rectangles. What the conversion cannot carry is collected per page and reported
+// as warnings naming the pages.
+class QMPDFImporter : public QMMultipageImporter {
+public:
+    static QString className() { return QStringLiteral("QMPDFImporter"); }
+    static QString mainUTI();
+    static bool isAdobeIllustratorUTI(const QString &type);
+    // Registers the class at its place in the importer registry (after Photoshop).
+    static void registerImporterClass();
+
+    QMPDFImporter(const QByteArray &data, const QString &type, QMDocument &document);
+    ~QMPDFImporter() override;
+
+    QString typeDescription() const override { return QMImporter::typeDescription() + QStringLiteral(" Document"); }
+    void setup() override;
+    // The document's own title when it has one.
+    QString title() const override;
+    // The page being imported's frame; before and after, the frame of all pages.
+    qm::Size size() const override;
+    std::size_t numberOfPages() const override;
+    qm::Size sizeForPageAtIndex(std::size_t index) const override;
+    bool import() override;
+    bool importPageAtIndex(std::size_t index) override;
+
+    const std::shared_ptr<QMPDFDocument> &PDF() const { return m_PDF; }
+    QMPDFPage *currentPage() const { return m_currentPage; }
+
+    std::shared_ptr<QMGraphic> createGraphicFromLayer(const std::shared_ptr<QMPDFLayer> &layer);
+    std::shared_ptr<QMGraphic> createGroupFromLayer(const QMPDFGroupLayer &layer);
+    std::shared_ptr<QMGraphic> createPathGraphicFromLayer(const QMPDFBezierLayer &layer);
+    std::shared_ptr<QMGraphic> createImageRectFromLayer(const QMPDFImageLayer &layer);
+    std::shared_ptr<QMGraphic> createTextRectFromLayer(const QMPDFTextLayer &layer);
+    void applyGradientFill(const QMPDFPaint &paint, QMPathGraphic &graphic);
+    void applyImageFill(const QMPDFPaint &paint, QMPathGraphic &graphic);
+    // Widens a one-line label by its shadow's reach on each side, so the shadow is not cut off.
+    void padLabelForShadow(QMPathGraphic &text, const std::optional<qm::Shadow> &shadow);
+    // Goes into the group being filled (the canvas at the top level) when that group ends.
+    void addGraphicToCurrentGroup(const std::shared_ptr<QMGraphic> &graphic);
+    // A layer, plus for a group its sublayers and clip, recursively; masks do not count.
+    static std::size_t countLayers(const QMPDFLayer *layer);
+
+private:
+    struct OpenGroup {
+        std::shared_ptr<QMGroup> group; // none: the canvas
+        std::vector<std::shared_ptr<QMGraphic>> graphics;
+    };
+    // Hands the innermost open group what was added to it.
+    void closeGroup();
+
+    std::shared_ptr<QMPDFDocument> m_PDF;
+    QMPDFPage *m_currentPage = nullptr;
+    std::optional<std::size_t> m_pageIndex;
+    std::vector<OpenGroup> m_openGroups;
+    std::shared_ptr<QMProgress> m_layersProgress;
+};

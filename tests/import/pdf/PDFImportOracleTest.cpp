@@ -1,0 +1,195 @@
+// Whole files imported into canvases, drawn by the canvas renderer, against poppler and
+// Ghostscript drawing the same files; the nettle manual as a large real document.
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "canvas/render/QMRenderers.h"
+#include "common/ExternalTool.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMPathGraphic.h"
+#include "import/ImportTestSupport.h"
+#include "import/pdf/PDFImportTestSupport.h"
+#include "import/pdf/PDFRenderTestSupport.h"
+#include "import/pdf/PDFScanTestSupport.h"
+#include "import/pdf/QMPDFImporter.h"
+#include "import/QMUniformTypes.h"
+
+using namespace importtest;
+using pdftest::canvasPicture;
+using pdftest::differingShare;
+
+namespace {
+
+// Converted graphics draw a little differently from the page (shapes recognised and
+// rounded to a 0.05 grid, text laid out again), so the share allowed is above the scan's.
+constexpr double kImportTolerance = 0.01;
+
+class PDFImportOracleTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        QMPDFImporter::registerImporterClass();
+        QMRenderers::install();
+    }
+    std::vector<std::shared_ptr<QMCanvas>> importPages(const QByteArray &pdf)
+    {
+        auto delegate = recorder();
+        delegate->recordProgress = false;
+        EXPECT_TRUE(QMImporter::importData(pdf, QMUniformTypes::pdf(), *document, nullptr, {}, delegate));
+        finishImports();
+        EXPECT_FALSE(delegate->failure) << (delegate->failure ? delegate->failure->message().toStdString() : "");
+        return delegate->finishedCanvases;
+    }
+};
+
+} // namespace
+
+TEST_F(PDFImportOracleTest, CairoAndGhostscriptPagesAgree)
+{
+    const qm::Gradient ramp{{qm::Color::rgb(1, 0.8, 0), qm::Color::rgb(0.1, 0.2, 0.9)}, {0, 1}};
+    const std::vector<std::function<void(qm::DrawingContext &)>> scenes = {
+        [](qm::DrawingContext &c) {
+            c.setFillColor(qm::Color::rgb(0.1, 0.6, 0.2));
+            c.fillRect({10, 10, 40, 30});
+            c.setFillColor(qm::Color::rgb(0.9, 0.2, 0.1, 0.6));
+            c.fillPath(qm::BezierPath::oval({30, 20, 60, 45}));
+            c.setStrokeColor(qm::Color::rgb(0, 0, 0.7));
+            c.setLineWidth(3);
+            c.strokePath(qm::BezierPath::roundedRect({70, 10, 40, 30}, 6, 6));
+        },
+        [&](qm::DrawingContext &c) {
+            c.saveGState();
+            c.clipToPath(qm::BezierPath::oval({10, 5, 100, 70}));
+            c.drawLinearGradient(ramp, {10, 0}, {110, 0}, qm::GradientDrawsBeyondBothEnds);
+            c.restoreGState();
+            c.setFillColor(qm::Color::rgb(0, 0, 0));
+            c.fillRect({0, 0, 10, 10});
+        },
+    };
+    std::vector<std::pair<QByteArray, bool>> files; // the file, and whether Ghostscript is the oracle
+    for (const auto &scene : scenes)
+        files.emplace_back(pdftest::cairoPDF(scene), false);
+    files.emplace_back(pdftest::ghostscriptPDF("%!PS\n<< /PageSize [120 80] >> setpagedevice\n"
+                                               "0 1 1 0 setcmykcolor 10 10 50 40 rectfill\n"
+                                               "0.2 0.8 0 0.1 setcmykcolor 40 20 60 50 rectfill\n"
+                                               "0.5 setgray 5 62 40 12 rectfill showpage\n"),
+                       true);
+    PDFTestWriter w;
+    files.emplace_back(pdftest::pdfWithContent(w, "q 10 10 100 60 re W n 0 0.5 0 rg 0 0 120 80 re f Q "
+                                                  "1 0 0 RG 4 w 10 70 m 110 5 l S",
+                                               "<< >>", "[0 0 120 80]"),
+                       false);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto &[pdf, ghostscript] = files[i];
+        ASSERT_FALSE(pdf.isEmpty());
+        const auto canvases = importPages(pdf);
+        ASSERT_EQ(canvases.size(), 1u);
+        for (int dpi : {72, 144}) {
+            SCOPED_TRACE(dpi);
+            const QImage expected =
+                ghostscript ? pdftest::ghostscriptRendered(pdf, dpi) : pdftest::popplerRendered(pdf, dpi);
+            ASSERT_FALSE(expected.isNull());
+            EXPECT_LT(differingShare(canvasPicture(*canvases[0], dpi / 72.0), expected), kImportTolerance);
+        }
+    }
+}
+
+namespace {
+
+// pdftotext -raw's words of one page (1-based), spaces taken out.
+QStringList pdftotextRawWords(const QString &file, int page)
+{
+    const QByteArray text =
+        qmtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(page),
+                                                      QStringLiteral("-l"), QString::number(page), file, QStringLiteral("-")});
+    return QString::fromUtf8(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+// Letters and digits alone, accents taken apart and dropped: readers compose accented letters
+// and draw dot leaders differently.
+QString lettersAndDigits(const QString &text)
+{
+    QString kept;
+    for (QChar c : text.normalized(QString::NormalizationForm_KD))
+        if (c.isLetterOrNumber())
+            kept += c;
+    return kept;
+}
+
+// The share of the words of two letters or digits or more that the text holds.
+double shareOfWordsHeld(const QStringList &words, const QString &text)
+{
+    const QString haystack = lettersAndDigits(text);
+    int count = 0, held = 0;
+    for (const QString &word : words) {
+        const QString needle = lettersAndDigits(word);
+        if (needle.size() < 2)
+            continue;
+        ++count;
+        held += haystack.contains(needle) ? 1 : 0;
+    }
+    return count == 0 ? 1 : double(held) / double(count);
+}
+
+// Graphics of a group and the groups in it, in drawing order.
+void collectGraphics(const QMGroup &group, std::vector<QMGraphic *> &graphics)
+{
+    for (const auto &graphic : group.shapesAndGroups()) {
+        graphics.push_back(graphic.get());
+        if (auto *inner = dynamic_cast<const QMGroup *>(graphic.get()))
+            collectGraphics(*inner, graphics);
+    }
+}
+
+} // namespace
+
+// The nettle manual of pdfTeX: its pages become letter-size canvases. Sample pages (the
+// title, the contents, prose with code, the index; taken out by qpdf) hold pdftotext's words
+// in their text rectangles, and drawn without those rectangles agree with
+// Ghostscript's page without text. All 111 pages import as well, but that costs minutes under
+// the sanitizers on a loaded machine.
+TEST_F(PDFImportOracleTest, TheNettleManualImportsPageByPage)
+{
+    const QByteArray manual = qmtest::runTool(QStringLiteral("gzip"),
+                                              {QStringLiteral("-dc"), QStringLiteral("/usr/share/doc/nettle-dev/nettle.pdf.gz")});
+    if (manual.isEmpty())
+        GTEST_SKIP() << "nettle-dev's manual is not installed";
+    const QByteArray pdf = pdftest::qpdfCopy(
+        manual, {QStringLiteral("--pages"), QStringLiteral("."), QStringLiteral("1,3,40,111"), QStringLiteral("--")});
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString file = write(QStringLiteral("nettle.pdf"), pdf);
+    const auto canvases = importPages(pdf);
+    ASSERT_EQ(canvases.size(), 4u);
+    for (int number = 1; number <= 4; ++number) {
+        SCOPED_TRACE(number);
+        QMCanvas &page = *canvases[std::size_t(number - 1)];
+        EXPECT_EQ(page.size(), qm::Size(612, 792));
+        std::vector<QMGraphic *> graphics, labels;
+        collectGraphics(*page.rootGroup(), graphics);
+        QString text;
+        for (QMGraphic *graphic : graphics) {
+            auto *path = dynamic_cast<QMPathGraphic *>(graphic);
+            if (path && !path->text().isEmpty()) {
+                text += path->text();
+                labels.push_back(graphic);
+            }
+        }
+        // Words in the fonts without a ToUnicode map (math italics and symbols) cannot match.
+        EXPECT_GT(shareOfWordsHeld(pdftotextRawWords(file, number), text), 0.97);
+
+        for (QMGraphic *label : labels)
+            label->setIsHidden(true);
+        const QImage expected = pdftest::toolRendered(
+            pdf, QStringLiteral("gs"),
+            {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+             QStringLiteral("-dFILTERTEXT"), QStringLiteral("-dFirstPage=%1").arg(number),
+             QStringLiteral("-dLastPage=%1").arg(number), QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r72"),
+             QStringLiteral("-sOutputFile=%out.png"), QStringLiteral("%in")});
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_LT(differingShare(canvasPicture(page, 1), expected), kImportTolerance);
+    }
+}

@@ -1,0 +1,260 @@
+// PDF files imported into canvases: pages, issues, the conversion of each kind of layer.
+#include <cmath>
+
+#include "import/ImportTestSupport.h"
+#include "import/pdf/PDFLayerTestSupport.h"
+#include "import/pdf/PDFScanTestSupport.h"
+#include "import/pdf/QMPDFImageLayer.h"
+#include "import/pdf/QMPDFImporter.h"
+#include "import/pdf/QMPDFTextLayer.h"
+#include "import/QMUniformTypes.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMPathGraphic.h"
+#include "graphics/QMRectangle.h"
+
+using namespace importtest;
+using pdftest::pdfBezier;
+using pdftest::pdfPaint;
+
+namespace {
+
+const char *const kTextFonts =
+    "<< /Font << /H << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> "
+    "/Miss << /Type /Font /BaseFont /CMR10 /FontDescriptor << /FontName /CMR10 /Flags 34 >> >> >> >>";
+
+// A file whose pages have the given contents, all with the text fonts above.
+QByteArray pagesWithContents(const std::vector<QByteArray> &contents, const std::string &resources = kTextFonts)
+{
+    PDFTestWriter w;
+    for (const QByteArray &content : contents) {
+        const int stream = w.addStream("<< >>", content);
+        w.addPage("<< /MediaBox [0 0 200 100] /Resources " + resources + " /Contents " + std::to_string(stream) +
+                  " 0 R >>");
+    }
+    return w.write();
+}
+
+class QMPDFImporterTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        QMPDFImporter::registerImporterClass();
+    }
+
+    // Imports the data as the type into new canvases; the delegate that heard it.
+    std::shared_ptr<RecordingDelegate> import(const QByteArray &data, const QString &type = QMUniformTypes::pdf())
+    {
+        auto delegate = recorder();
+        delegate->recordProgress = false;
+        EXPECT_TRUE(QMImporter::importData(data, type, *document, nullptr, {}, delegate));
+        finishImports();
+        return delegate;
+    }
+
+    // An importer filling the test's canvas by hand, layer by layer.
+    std::shared_ptr<QMPDFImporter> handImporter()
+    {
+        auto importer = std::make_shared<QMPDFImporter>(pagesWithContents({""}), QMUniformTypes::pdf(), *document);
+        // Set up on a one-page file of 200 × 100 points, filling a canvas of the page's size.
+        EXPECT_TRUE(importer->performSetup());
+        auto page = importer->createCanvasWithTitle(QStringLiteral("hand"), {200, 100});
+        // y up, as the page: the model's own placement, without the turn to a flipped canvas.
+        page->setIsFlipped(false);
+        importer->setCurrentCanvas(page);
+        return importer;
+    }
+};
+
+TEST_F(QMPDFImporterTest, IssuesAreMergedOverPages)
+{
+    const auto delegate = import(pagesWithContents({
+        "BT /Miss 12 Tf 10 10 Td (A) Tj ET BT /H 12 Tf 10 40 Td (ab) Tj 1 0 0 rg (cd) Tj ET",
+        "BT /Miss 12 Tf 10 10 Td (B) Tj ET",
+        "BT /H 12 Tf 10 40 Td (ab) Tj /H 14 Tf (cd) Tj ET",
+    }));
+    ASSERT_FALSE(delegate->failure);
+    std::vector<QString> issues;
+    for (const QMImportIssue &issue : delegate->lastIssues)
+        issues.push_back(QStringLiteral("%1|%2|%3|%4").arg(issue.type(), issue.subject(), issue.place(), issue.message()));
+    EXPECT_EQ(issues, (std::vector<QString>{
+                          "Missing Font|CMR10|pages 1-2|Font CMR10 is missing on pages 1-2.",
+                          "Unsupported Feature|Rich Text|pages 1 and 3|Rich Text on pages 1 and 3 is not supported.",
+                      }));
+    EXPECT_EQ(delegate->finishedCanvases.size(), 3u);
+}
+
+TEST_F(QMPDFImporterTest, AFlattenedPageGoesStraightIntoItsCanvas)
+{
+    const auto delegate = import(pagesWithContents({"1 0 0 rg 10 10 m 50 80 l 90 10 l f 0 0 1 rg 120 20 40 30 re f"}));
+    ASSERT_EQ(delegate->finishedCanvases.size(), 1u);
+    QMCanvas &page = *delegate->finishedCanvases[0];
+    EXPECT_EQ(page.size(), qm::Size(200, 100));
+    const auto &graphics = page.rootGroup()->shapesAndGroups();
+    ASSERT_EQ(graphics.size(), 2u);
+    EXPECT_FALSE(std::dynamic_pointer_cast<QMGroup>(graphics[0]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QMRectangle>(graphics[1]));
+    // The page keeps its coordinates.
+    EXPECT_TRUE(graphics[1]->rectInCanvasSpace().isClose({120, 20, 40, 30})) << rectText(graphics[1]->rectInCanvasSpace()).toStdString();
+
+    auto root = QMPDFGroupLayer::layer();
+    auto clip = pdfBezier(qm::BezierPath::rect({0, 0, 5, 5}), nullptr);
+    auto inner = QMPDFGroupLayer::layer();
+    inner->setSublayers({pdfBezier(qm::BezierPath::rect({0, 0, 5, 5}), pdfPaint(1))});
+    inner->setMask(QMPDFGroupLayer::layer());
+    root->setClip(clip);
+    root->setSublayers({inner, pdfBezier(qm::BezierPath::rect({0, 0, 5, 5}), pdfPaint(1))});
+    // Root, clip, the inner group and its path, the other path; not the mask.
+    EXPECT_EQ(QMPDFImporter::countLayers(root.get()), 5u);
+}
+
+TEST_F(QMPDFImporterTest, AMaskBecomesTheLastChildWithDestinationIn)
+{
+    auto importer = handImporter();
+    auto layer = QMPDFGroupLayer::layer();
+    auto mask = QMPDFGroupLayer::layer();
+    mask->setSublayers({pdfBezier(qm::BezierPath::oval({0, 0, 40, 40}), pdfPaint(1))});
+    layer->setSublayers({pdfBezier(qm::BezierPath::rect({0, 0, 50, 50}), pdfPaint(1, 1)),
+                         pdfBezier(qm::BezierPath::rect({20, 20, 50, 50}), pdfPaint(1, 0, 1))});
+    layer->setMask(mask);
+    layer->setClip(pdfBezier(qm::BezierPath::rect({5, 5, 60, 60}), nullptr));
+    auto group = std::dynamic_pointer_cast<QMGroup>(importer->createGraphicFromLayer(layer));
+    ASSERT_TRUE(group);
+    const auto &children = group->shapesAndGroups();
+    ASSERT_GE(children.size(), 3u);
+    auto masked = std::dynamic_pointer_cast<QMGroup>(children[2]);
+    ASSERT_TRUE(masked);
+    EXPECT_EQ(masked->blendMode(), 22);
+    ASSERT_TRUE(group->clip());
+    EXPECT_EQ(group->clip()->name(), "Clip");
+    importer->setCurrentCanvas(nullptr);
+}
+
+TEST_F(QMPDFImporterTest, ATilingPatternWithoutAnImageCellIsOfLimitedSupport)
+{
+    PDFTestWriter w;
+    const int pattern = w.addStream("<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] /XStep 4 /YStep 4 "
+                                    "/Resources << >> >>",
+                                    "0 0 2 2 re f");
+    const QByteArray pdf = pdftest::pdfWithContent(w, "/Pattern cs /P scn 10 10 50 30 re f 0 0 1 rg 100 10 20 20 re f",
+                                                   "<< /Pattern << /P " + std::to_string(pattern) + " 0 R >> >>");
+    const auto delegate = import(pdf);
+    ASSERT_EQ(delegate->lastIssues.size(), 1u);
+    EXPECT_EQ(delegate->lastIssues[0].type(), "Limited Support");
+    EXPECT_EQ(delegate->lastIssues[0].place(), "page 1");
+    EXPECT_EQ(delegate->lastIssues[0].message(), "Some Tiling Patterns on page 1 are not supported.");
+    ASSERT_EQ(delegate->finishedCanvases.size(), 1u);
+    // The patterned shape keeps its default fill; the other is filled.
+    const auto &graphics = delegate->finishedCanvases[0]->rootGroup()->shapesAndGroups();
+    ASSERT_EQ(graphics.size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<QMPathGraphic>(graphics[0])->fill()->isNull());
+    EXPECT_FALSE(std::dynamic_pointer_cast<QMPathGraphic>(graphics[1])->fill()->isNull());
+}
+
+// An image pattern's cell turned and scaled: the graphic carries that turn and scale and
+// still covers the path's place on the page.
+TEST_F(QMPDFImporterTest, ARotatedScaledPatternCellKeepsTheShapeInPlace)
+{
+    auto importer = handImporter();
+    // The outline's bounds in canvas space.
+    auto outline = [](QMGraphic &graphic) {
+        QMRectangularGraphic &rectangular = *graphic.asRectangularGraphic();
+        qm::BezierPath path = rectangular.drawingPathInShape().value_or(qm::BezierPath());
+        path.transform(rectangular.canvasFromShapeTransform());
+        return path.bounds();
+    };
+    const qm::Rect place{100, 60, 40, 20};
+    std::optional<qm::Rect> expected;
+    for (const qm::AffineTransform &cell : {qm::AffineTransform(), qm::AffineTransform::rotationDegrees(30).scaled(2, 3),
+                                             qm::AffineTransform::scaling(0.5, 0.5), qm::AffineTransform::rotationDegrees(180)}) {
+        auto image = QMPDFImageLayer::layer();
+        image->setImage(qm::Image::blank(4, 4));
+        image->setTransformation(cell);
+        auto cellGroup = QMPDFGroupLayer::layer();
+        cellGroup->setSublayers({image});
+        auto paint = QMPDFPaint::paint();
+        paint->setPatternLayer(cellGroup);
+        paint->setPatternStep({4, 4});
+        auto graphic = importer->createGraphicFromLayer(pdfBezier(qm::BezierPath::rect(place), paint));
+        ASSERT_TRUE(graphic);
+        EXPECT_EQ(dynamic_cast<QMPathGraphic &>(*graphic).fillPatternType(), 1);
+        // Where the untransformed cell puts the shape, every cell does.
+        if (!expected)
+            expected = outline(*graphic);
+        EXPECT_TRUE(outline(*graphic).isClose(*expected, 1e-6)) << rectText(outline(*graphic)).toStdString();
+    }
+    EXPECT_NEAR(expected->width(), 40, 1e-9);
+    importer->setCurrentCanvas(nullptr);
+}
+
+TEST_F(QMPDFImporterTest, TextShadowPaddingAndExpansion)
+{
+    auto importer = handImporter();
+    auto textLayer = [](std::optional<qm::Shadow> shadow, double expansion, const QString &string = "Shadowed") {
+        QMPDFTextAttributes attributes;
+        attributes.font = qm::Font::withName(QStringLiteral("Helvetica"), 12).value_or(qm::Font());
+        attributes.foregroundColor = qm::Color::rgb(0, 0, 0);
+        attributes.shadow = shadow;
+        attributes.expansion = expansion;
+        QMPDFAttributedText text;
+        text.append(string, attributes);
+        auto layer = QMPDFTextLayer::layer();
+        layer->setText(text);
+        layer->setTransformation(qm::AffineTransform::translation(30, 40));
+        return layer;
+    };
+    qm::Shadow shadow;
+    shadow.offset = {2, -3};
+    shadow.blurRadius = 4;
+    auto plain = std::dynamic_pointer_cast<QMRectangle>(importer->createGraphicFromLayer(textLayer({}, 0)));
+    auto shadowed = std::dynamic_pointer_cast<QMRectangle>(importer->createGraphicFromLayer(textLayer(shadow, 0)));
+    auto stretched = std::dynamic_pointer_cast<QMRectangle>(importer->createGraphicFromLayer(textLayer({}, std::log(2.0))));
+    auto twoLines = std::dynamic_pointer_cast<QMRectangle>(importer->createGraphicFromLayer(textLayer(shadow, 0, "a\nb")));
+    ASSERT_TRUE(plain && shadowed && stretched && twoLines);
+    EXPECT_EQ(plain->text(), "Shadowed");
+    // 12 wider, 14 higher, moved by (-6, -7): the text stays where it was.
+    EXPECT_TRUE(shadowed->rectInCanvasSpace().isClose(plain->rectInCanvasSpace().insetBy(-6, -7), 1e-9))
+        << rectText(shadowed->rectInCanvasSpace()).toStdString() << " " << rectText(plain->rectInCanvasSpace()).toStdString();
+    EXPECT_EQ(shadowed->horizontalAlignment(), 2);
+    EXPECT_NEAR(stretched->scaleX(), 2 * plain->scaleX(), 1e-9);
+    EXPECT_FALSE(twoLines->textOuterShadow()->isNull());
+    importer->setCurrentCanvas(nullptr);
+}
+
+TEST_F(QMPDFImporterTest, FilesThatAreNoPDF)
+{
+    struct Case {
+        QByteArray data;
+        QString type;
+        const char *message; // none: imports
+    };
+    const QByteArray pdf = pagesWithContents({"0 0 1 rg 10 10 50 30 re f"});
+    const std::vector<Case> cases = {
+        {"%!PS-Adobe-3.0\n%%Creator: Adobe Illustrator(R) 8.0\nnewpath\n", QMUniformTypes::illustrator(),
+         "Could not open the Adobe Illustrator file, because it was not exported with PDF compatibility."},
+        {pdf.left(pdf.size() / 3), QMUniformTypes::pdf(), "Could not open the file as PDF."},
+        {pdf, QMUniformTypes::illustrator(), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        const auto delegate = import(c.data, c.type);
+        if (c.message) {
+            ASSERT_TRUE(delegate->failure);
+            EXPECT_EQ(delegate->failure->message(), c.message);
+        } else {
+            EXPECT_FALSE(delegate->failure);
+            EXPECT_EQ(delegate->finishedCanvases.size(), 1u);
+        }
+    }
+    // Illustrator files go to this importer; a PDF named .ai imports as the PDF.
+    EXPECT_EQ(QMImporter::importerSubclassForUTI(QMUniformTypes::illustrator())->name, QMPDFImporter::className());
+    const QString ai = write("drawing.ai", pdf);
+    auto delegate = recorder();
+    EXPECT_TRUE(QMImporter::importURL(QUrl::fromLocalFile(ai), *document, nullptr, {}, delegate));
+    finishImports();
+    EXPECT_FALSE(delegate->failure);
+    ASSERT_EQ(delegate->finishedCanvases.size(), 1u);
+    EXPECT_EQ(delegate->finishedCanvases[0]->name(), "drawing Canvas");
+}
+
+} // namespace
