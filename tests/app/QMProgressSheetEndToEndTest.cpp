@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -102,6 +103,52 @@ TEST(ProgressSheetEndToEnd, CancelDuringALargeImportLeavesTheDocumentAsItWas)
     const auto shapes = canvases.front()->rootGroup()->shapes();
     ASSERT_EQ(shapes.size(), 1u);
     EXPECT_TRUE(dynamic_cast<QMRectangle *>(shapes.front().get()));
+
+    // A PDF of two pages, written by Ghostscript, imports through the same command as two
+    // canvases of the pages' size; the canvas view shows the blue box of the first page.
+    const QString postScript = folder.filePath(QStringLiteral("pages.ps"));
+    const QString pdf = folder.filePath(QStringLiteral("pages.pdf"));
+    QFile ps(postScript);
+    ASSERT_TRUE(ps.open(QIODevice::WriteOnly));
+    ps.write("%!PS\n<< /PageSize [200 100] >> setpagedevice\n"
+             "0 0 1 setrgbcolor 20 20 80 40 rectfill showpage\n"
+             "0 0.5 0 setrgbcolor 100 40 60 30 rectfill showpage\n");
+    ps.close();
+    QProcess gs;
+    gs.start(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                                    QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=pdfwrite"),
+                                    QStringLiteral("-o"), pdf, postScript});
+    ASSERT_TRUE(gs.waitForFinished(60000) && gs.exitCode() == 0) << gs.readAllStandardError().toStdString();
+    session.focus(window);
+    QThread::msleep(500);
+    session.key(QStringLiteral("ctrl+shift+i"));
+    ASSERT_TRUE(session.fillFileDialog(QStringLiteral("^Import$"), pdf)) << "no import dialog";
+    const QRect canvasArea = qmtest::waitForGeometryMap(mapPath).value(QStringLiteral("canvasView"));
+    QRect blue;
+    timer.restart();
+    while (blue.isEmpty() && timer.elapsed() < 60000) {
+        QThread::msleep(500);
+        const QImage shot = session.screenshot();
+        for (int y = canvasArea.top(); y <= canvasArea.bottom() && y < shot.height(); ++y)
+            for (int x = canvasArea.left(); x <= canvasArea.right() && x < shot.width(); ++x)
+                if (const QRgb p = shot.pixel(x, y); qRed(p) < 30 && qGreen(p) < 30 && qBlue(p) > 225)
+                    blue |= QRect(x, y, 1, 1);
+    }
+    ASSERT_FALSE(blue.isEmpty()) << "the imported page is not on the canvas view";
+    EXPECT_NEAR(double(blue.width()) / blue.height(), 2.0, 0.1) << blue.width() << " x " << blue.height();
+    const QString imported = folder.filePath(QStringLiteral("imported.qmvd"));
+    session.focus(window);
+    session.key(QStringLiteral("ctrl+shift+s"));
+    ASSERT_TRUE(session.fillFileDialog(QStringLiteral("^Save$"), imported)) << "no save dialog";
+    timer.restart();
+    std::shared_ptr<QMDocument> withPages;
+    while (timer.elapsed() < 30000 && !(QFile::exists(imported) && (withPages = readSavedDocument(imported))))
+        QThread::msleep(200);
+    ASSERT_TRUE(withPages) << "nothing was saved";
+    const auto &pages = withPages->desks().front()->canvases();
+    ASSERT_EQ(pages.size(), 3u) << "one canvas per page beside the first";
+    for (std::size_t i = 1; i < pages.size(); ++i)
+        EXPECT_EQ(pages[i]->size(), qm::Size(200, 100)) << i;
 }
 
 } // namespace
