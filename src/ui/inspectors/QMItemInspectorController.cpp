@@ -7,6 +7,7 @@
 
 #include "artwork/QMStylebook.h"
 #include "document/QMDocument.h"
+#include "ui/browsers/items/QMConnectionDestination.h"
 #include "ui/browsers/items/QMLibraryItemWell.h"
 #include "ui/browsers/items/QMLibraryPopUpButton.h"
 #include "ui/browsers/items/QMVariableVisibilityPopUpButton.h"
@@ -508,6 +509,8 @@ void QMItemInspectorController::loadView()
     }
     m_view->setDesiredHeight(height);
     m_view->resize(260, height);
+    if (!m_isCollapsibleHeader)
+        addConnectionDestinations();
     // A section's content is active while its box is open; headers and plain sections always.
     const QString box = m_isCollapsibleHeader ? QString() : QMInspectorSectionTable::collapsibleBoxOfSection(m_sectionName);
     if (box.isEmpty()) {
@@ -517,4 +520,43 @@ void QMItemInspectorController::loadView()
     addBinding(m_view, QStringLiteral("isBoxVisible_%1").arg(box),
                [](QWidget *view, const qm::Value &open) { static_cast<QMInspectorView *>(view)->setSectionHidden(!open.toBool()); },
                booleanBindingOptions(), [](QWidget *, QMBinding *) {});
+}
+
+// ---- Connections ----
+
+QMDocument *QMItemInspectorController::connectionDocument() const
+{
+    QMInspectorViewController *panel = inspectorViewController();
+    return panel ? panel->document().get() : nullptr;
+}
+
+void QMItemInspectorController::editConnectionOfAttribute(const QString &attribute, const QString &attributeValueKeyPath,
+                                                          const QString &type, QWidget *control)
+{
+    if (QMInspectorViewController *panel = inspectorViewController())
+        panel->editConnectionOfAttribute(attribute, attributeValueKeyPath, type, control);
+}
+
+void QMItemInspectorController::bindConnectionKey(QWidget *control, const QString &key,
+                                                  std::function<void(const qm::Value &)> show,
+                                                  const QMBinding::Options &options)
+{
+    addBinding(control, key, [show](QWidget *, const qm::Value &value) { show(value); }, options,
+               [](QWidget *, QMBinding *) {});
+}
+
+void QMItemInspectorController::addConnectionDestinations()
+{
+    const QList<QWidget *> controls = m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *control : controls) {
+        const QString key = control->objectName();
+        if (key.isEmpty() || key.startsWith(QStringLiteral("isBoxVisible_")))
+            continue;
+        if (auto *field = qobject_cast<QMTextField *>(control))
+            QMConnectionDestination::load(
+                std::make_unique<QMConnectionDestinationControls>(this, key, QStringLiteral("real"), field, nullptr));
+        else if (dynamic_cast<QMCheckBoxButton *>(control))
+            QMConnectionDestination::load(
+                std::make_unique<QMConnectionDestinationControls>(this, key, QStringLiteral("bool"), nullptr, control));
+    }
 }
