@@ -178,6 +178,7 @@ void QMConnectionDestinationControls::didLoad()
     QWidget *parent = anyControl()->parentWidget();
     auto *button = new QMConnectionButton(parent);
     button->setObjectName(attribute() + QStringLiteral("ConnectionButton"));
+    button->setProperty("qmGeometryName", button->objectName());
     button->setGeometry(frame());
     button->setConnectionDestination(this);
     button->hide();

@@ -1,9 +1,6 @@
 #include "ui/browsers/items/QMConnectionViewController.h"
 
-#include <cmath>
-
 #include <QLabel>
-#include <QLocale>
 
 #include "document/QMDocument.h"
 #include "graphics/QMGraphic.h"
@@ -104,12 +101,8 @@ void QMConnectionViewController::popoverWillShow()
             if (!field || !live || !field->isModified())
                 return;
             field->setModified(false);
-            bool ok = false;
-            double v = QLocale::system().toDouble(field->text().trimmed(), &ok);
-            if (!ok)
-                v = QLocale::c().toDouble(field->text().trimmed(), &ok);
-            if (ok && std::isfinite(v))
-                live->write(v);
+            if (const std::optional<double> v = QMTextField::parsedDouble(field->text()))
+                live->write(*v);
             else
                 live->refresh();
         });
