@@ -558,5 +558,11 @@ void QMItemInspectorController::addConnectionDestinations()
         else if (dynamic_cast<QMCheckBoxButton *>(control))
             QMConnectionDestination::load(
                 std::make_unique<QMConnectionDestinationControls>(this, key, QStringLiteral("bool"), nullptr, control));
+        else if (key.endsWith(QStringLiteral("__VAR")) && dynamic_cast<QMPopUpButtonWithVariables *>(control)
+                 && !dynamic_cast<QMLibraryItemWell *>(control)) // the well shares its pop-up's attribute
+            QMConnectionDestination::load(std::make_unique<QMConnectionDestinationControls>(
+                this, key.chopped(5),
+                dynamic_cast<QMVariableVisibilityPopUpButton *>(control) ? QStringLiteral("bool") : QStringLiteral("color"),
+                nullptr, control));
     }
 }

@@ -541,15 +541,16 @@ TEST(QMConnectionButton, StandsInForBoundControlsShowsTheValueAndDisconnectsOnIt
     EXPECT_EQ(button->title(&left), QMConnectionButton::formattedNumber(12.35));
     EXPECT_FALSE(left) << "numbers are right-aligned";
 
-    // A check box bound to a boolean variable shows ON or OFF.
-    auto *closed = f.find<QMConnectionButton>(QStringLiteral("hasStrokePatternConnectionButton"));
-    ASSERT_TRUE(closed);
-    f.boxes[0]->useLibraryItem(f.flag, QStringLiteral("hasStrokePattern"));
-    EXPECT_FALSE(closed->isHidden());
-    EXPECT_EQ(closed->title(&left), QStringLiteral("OFF"));
-    EXPECT_TRUE(left);
-    f.flag->setBoolValue(true);
-    EXPECT_EQ(closed->title(), QStringLiteral("ON"));
+    // A pop-up that lists variables takes a boolean variable itself and gets no button.
+    auto *visibility = f.find<QWidget>(QStringLiteral("visibilityMode__VAR"));
+    ASSERT_TRUE(visibility);
+    QMConnectionDestinationView *visibilityView = f.destinationOver(visibility);
+    ASSERT_TRUE(visibilityView) << "the visibility pop-up is no destination";
+    EXPECT_EQ(f.find<QMConnectionButton>(QStringLiteral("visibilityModeConnectionButton")), nullptr);
+    EXPECT_EQ(visibilityView->preferredTypeFromTypes({2, 4}, {}), 4);
+    visibilityView->useLibraryItem(f.flag, {4}, {});
+    EXPECT_TRUE(f.boxes[0]->hasVariableValueForAttribute(QStringLiteral("visibilityMode")));
+    EXPECT_FALSE(visibility->isHidden());
 
     // Released outside: nothing; elsewhere inside: the popover; on the left 16: disconnected.
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(40, 8));
@@ -566,6 +567,36 @@ TEST(QMConnectionButton, StandsInForBoundControlsShowsTheValueAndDisconnectsOnIt
     EXPECT_FALSE(f.boxes[0]->hasVariableValueForAttribute(QStringLiteral("displayWidth")));
     EXPECT_TRUE(button->isHidden());
     EXPECT_FALSE(width->isHidden());
+}
+
+TEST(QMConnectionButton, ShowsOnOrOffTextsLeftAndNumbersRight)
+{
+    DestinationFixture f;
+    const struct {
+        const char *type;
+        qm::Value value;
+        QString title;
+        bool left;
+    } cases[] = {
+        {"bool", qm::Value(true), QStringLiteral("ON"), true},
+        {"Boolean", qm::Value(false), QStringLiteral("OFF"), true},
+        {"string", qm::Value(QStringLiteral("Hello")), QStringLiteral("Hello"), true},
+        {"real", qm::Value(12.345), QMConnectionButton::formattedNumber(12.345), false},
+        {"number", qm::Value(QString()), QString(), false},
+    };
+    for (const auto &c : cases) {
+        QMConnectionDestination destination(f.owner.get(), QStringLiteral("x"), QString::fromLatin1(c.type));
+        QMConnectionButton button;
+        button.setConnectionDestination(&destination);
+        button.setValue(c.value);
+        bool left = !c.left;
+        EXPECT_EQ(button.title(&left), c.title) << c.type;
+        EXPECT_EQ(left, c.left) << c.type;
+    }
+    const QString twelve = QMConnectionButton::formattedNumber(12.345);
+    EXPECT_TRUE(twelve == QStringLiteral("12.35") || twelve == QStringLiteral("12,35")) << twelve.toStdString();
+    EXPECT_EQ(QMConnectionButton::formattedNumber(40), QStringLiteral("40"));
+    EXPECT_EQ(QMConnectionButton::formattedNumber(-0.001), QStringLiteral("0"));
 }
 
 TEST(QMConnectionButton, ALimitedValueDrawsTheCloseSymbolInvalid)
@@ -630,7 +661,7 @@ TEST(QMConnectionViewController, ListsTheAttributesVariablesAndOffersAnOffsetFor
     EXPECT_TRUE(popUp->targetKeyPath().isEmpty()) << "closed, it holds no binding";
 
     // A boolean attribute: only boolean variables, no offset row, the pop-up full width.
-    f.panel->editConnectionOfAttribute(QStringLiteral("hasStrokePattern"), QStringLiteral("hasStrokePattern"), QStringLiteral("bool"), button);
+    f.panel->editConnectionOfAttribute(QStringLiteral("visibilityMode"), QStringLiteral("visibilityMode"), QStringLiteral("bool"), button);
     EXPECT_FALSE(controller->offsetView()->isVisibleTo(controller));
     EXPECT_EQ(popUp->width(), 257);
     EXPECT_EQ(popUp->includedVariableTypes(), (std::set<int>{4}));
