@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QThread>
@@ -26,21 +25,7 @@
 
 namespace {
 
-class ConnectionWindowTest : public qmtest::ApplicationWindowTest {
-protected:
-    QRect waitForPart(const QString &name) const
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 30000) {
-            const qmtest::GeometryMap map = qmtest::readGeometryMap(mapPath());
-            if (map.contains(name))
-                return map.value(name);
-            QThread::msleep(200);
-        }
-        return {};
-    }
-};
+using ConnectionWindowTest = qmtest::ApplicationWindowTest;
 
 QColor connectionColour()
 {

@@ -92,6 +92,19 @@ protected:
         return extra;
     }
     QString mapPath() const { return m_folder.filePath(QStringLiteral("geometry.txt")); }
+    // Where the window's named part is once the map shows it; an empty rectangle after 30 s.
+    QRect waitForPart(const QString &name) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30000) {
+            const GeometryMap map = readGeometryMap(mapPath());
+            if (map.contains(name))
+                return map.value(name);
+            QThread::msleep(200);
+        }
+        return {};
+    }
     QString path(const QString &name) const { return m_folder.filePath(name); }
 
     // Copies the code pane's text through the clipboard.

@@ -46,17 +46,6 @@ QMBinding::Options booleanBindingOptions()
     return options;
 }
 
-std::optional<double> parsedNumber(const QString &text)
-{
-    bool ok = false;
-    double v = QLocale::system().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
 } // namespace
 
 QMItemInspectorController::QMItemInspectorController(const QString &identifier, const QString &sectionName,
@@ -222,22 +211,7 @@ QMTextField *QMItemInspectorController::addNumberField(const QString &label, con
         *last = {value, f->text(), true};
     };
     addBinding(field, key, show, numericBindingOptions(), [](QWidget *control, QMBinding *binding) {
-        auto *f = static_cast<QMTextField *>(control);
-        QPointer<QMTextField> guard(f);
-        QPointer<QMBinding> live(binding);
-        f->bindValue([live](double v) {
-            if (live)
-                live->write(v);
-        });
-        QObject::connect(f, &QLineEdit::editingFinished, binding, [guard, live] {
-            if (!guard || !live || !guard->isModified())
-                return;
-            guard->setModified(false);
-            if (const std::optional<double> v = parsedNumber(guard->text()))
-                live->write(*v);
-            else
-                live->refresh(); // what cannot be read goes back to the model's value
-        });
+        static_cast<QMTextField *>(control)->writeNumbersTo(binding);
     });
     return field;
 }

@@ -92,20 +92,7 @@ void QMConnectionViewController::popoverWillShow()
                                                 field->setDoubleValue(value.toDouble());
                                         },
                                         zeroPlaceholders());
-        QPointer<QMBinding> live(m_offsetBinding);
-        m_offsetTextField->bindValue([live](double v) {
-            if (live)
-                live->write(v);
-        });
-        QObject::connect(m_offsetTextField, &QLineEdit::editingFinished, m_offsetBinding, [field, live] {
-            if (!field || !live || !field->isModified())
-                return;
-            field->setModified(false);
-            if (const std::optional<double> v = QMTextField::parsedDouble(field->text()))
-                live->write(*v);
-            else
-                live->refresh();
-        });
+        m_offsetTextField->writeNumbersTo(m_offsetBinding);
     }
     const bool number = QMConnectionDestination::valueKindOfType(m_type) == 2;
     m_offsetView->setVisible(number);
