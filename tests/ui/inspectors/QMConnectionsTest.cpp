@@ -479,8 +479,10 @@ struct ConnectionPanelFixture {
     T *find(const QString &name) const { return panel->documentView()->findChild<T *>(name); }
     QMConnectionDestinationView *destinationOver(QWidget *control) const
     {
-        for (auto *view : control->parentWidget()->findChildren<QMConnectionDestinationView *>(Qt::FindDirectChildrenOnly))
-            if (view->geometry() == control->geometry().adjusted(-5, -5, 5, 5))
+        // Not findChildren of the class: without a meta-object of its own it matches every widget.
+        for (QWidget *child : control->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (auto *view = dynamic_cast<QMConnectionDestinationView *>(child);
+                view && view->connectionDestination() && view->connectionDestination()->anyControl() == control)
                 return view;
         return nullptr;
     }
@@ -512,19 +514,24 @@ TEST(QMConnectionDestinationView, FittingDestinationsLightUpTheHoveredOneThicker
     EXPECT_DOUBLE_EQ(widthView->alpha(), 1);
     EXPECT_DOUBLE_EQ(heightView->alpha(), 0.3);
     // Pixels: the hovered outline is 2 wide (inset 4), the other 1 wide (inset 3.5) and faded.
-    const QImage hovered = widthView->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage other = heightView->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const auto picture = [](QMConnectionDestinationView *view) {
+        return QMControlDrawing::render({double(view->width()), double(view->height())}, 1, true,
+                                        [view](qm::DrawingContext &c, const qm::Rect &d) { view->drawControl(c, d); })
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage hovered = picture(widthView), other = picture(heightView);
     const int midY = hovered.height() / 2;
     const QColor line = qcolor(QMStylebook::connectionColor());
     EXPECT_GT(qAlpha(hovered.pixel(4, midY)), 200);
     EXPECT_GT(qAlpha(hovered.pixel(3, midY)), 200);
-    EXPECT_NEAR(qAlpha(other.pixel(3, midY)), 0.3 * 255 * line.alphaF(), 30);
+    EXPECT_NEAR(qAlpha(other.pixel(3, midY)), 0.3 * 255, 30);
+    EXPECT_NEAR(qRed(other.pixel(3, midY)), line.red(), 12);
     EXPECT_LT(qAlpha(other.pixel(5, midY)), 60);
     center.post(QString::fromLatin1(QMConnectionUpdateNotification), f.document.get(), {{QStringLiteral("hoveredView"), qm::Value()}});
     EXPECT_DOUBLE_EQ(heightView->alpha(), 1) << "nothing hovered";
     center.post(QString::fromLatin1(QMConnectionEndNotification), f.document.get(), types(2));
     EXPECT_FALSE(widthView->isValidDestination());
-    EXPECT_EQ(qAlpha(widthView->grab().toImage().pixel(4, midY)), 0);
+    EXPECT_EQ(qAlpha(picture(widthView).pixel(4, midY)), 0);
 }
 
 TEST(QMConnectionButton, StandsInForBoundControlsShowsTheValueAndDisconnectsOnItsLeft)
@@ -557,10 +564,10 @@ TEST(QMConnectionButton, StandsInForBoundControlsShowsTheValueAndDisconnectsOnIt
     EXPECT_TRUE(button->isHighlighted());
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-30, 8));
     EXPECT_FALSE(button->isHighlighted());
-    ASSERT_NE(f.panel->editorPopover(QMInspectorViewController::Editor::Connection), nullptr) << "made on first use only";
-    EXPECT_FALSE(f.panel->editorPopover(QMInspectorViewController::Editor::Connection)->isShown());
+    EXPECT_EQ(f.panel->editorPopover(QMInspectorViewController::Editor::Connection), nullptr) << "no popover was made";
     EXPECT_TRUE(f.boxes[0]->hasVariableValueForAttribute(QStringLiteral("displayWidth")));
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(40, 8));
+    ASSERT_NE(f.panel->editorPopover(QMInspectorViewController::Editor::Connection), nullptr);
     EXPECT_TRUE(f.panel->editorPopover(QMInspectorViewController::Editor::Connection)->isShown());
     f.panel->closeAllPopovers();
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, 8));

@@ -28,12 +28,17 @@ QMVariableSourcesView::QMVariableSourcesView(QMDocument *document, QWidget *pare
 
 int QMVariableSourcesView::rowCount() const
 {
-    return int(findChildren<QMConnectionSourceView *>(Qt::FindDirectChildrenOnly).size());
+    int rows = 0;
+    while (connectionSourceViewAt(rows))
+        ++rows;
+    return rows;
 }
 
 QMConnectionSourceView *QMVariableSourcesView::connectionSourceViewAt(int row) const
 {
-    return findChild<QMConnectionSourceView *>(QStringLiteral("variableConnection%1").arg(row), Qt::FindDirectChildrenOnly);
+    // By name: without a meta-object of its own the class would match any widget.
+    return dynamic_cast<QMConnectionSourceView *>(
+        findChild<QWidget *>(QStringLiteral("variableConnection%1").arg(row), Qt::FindDirectChildrenOnly));
 }
 
 void QMVariableSourcesView::reloadRows()
