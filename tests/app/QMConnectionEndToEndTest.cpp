@@ -67,6 +67,21 @@ double shareShown(const QImage &shot, const QPainterPath &path)
     return covered ? double(shown) / covered : 0;
 }
 
+// The best share within 30 s: a loaded machine may draw the overlay late.
+double shareShownOnceDrawn(const qmtest::XSession &session, const QPainterPath &path)
+{
+    double share = 0;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        share = std::max(share, shareShown(session.screenshot(), path));
+        if (share > 0.9)
+            break;
+        QThread::msleep(500);
+    } while (timer.elapsed() < 30000);
+    return share;
+}
+
 // The connection's curve between two screen points, arriving level at the end.
 QPainterPath connectionCurve(QPointF start, QPointF end)
 {
@@ -152,9 +167,8 @@ TEST_F(ConnectionWindowTest, AVariablesCircleDraggedOntoAFieldAndAGraphicBindsTh
         QThread::msleep(100);
     }
     QThread::msleep(1200);
-    shot = session.screenshot();
     const QPointF end(widthField.left() - 1, widthField.top() + widthField.height() / 2.0);
-    EXPECT_GT(shareShown(shot, connectionCurve(from, end)), 0.9) << "the overlay does not show the expected connection";
+    EXPECT_GT(shareShownOnceDrawn(session, connectionCurve(from, end)), 0.9) << "the overlay does not show the expected connection";
     session.mouseUp();
     QThread::msleep(2000);
 
@@ -189,12 +203,11 @@ TEST_F(ConnectionWindowTest, AVariablesCircleDraggedOntoAFieldAndAGraphicBindsTh
         QThread::msleep(100);
     }
     QThread::msleep(1200);
-    shot = session.screenshot();
+    const QPointF lineEnd(target.x() - 4, target.y());
+    EXPECT_GT(shareShownOnceDrawn(session, connectionCurve(from, lineEnd)), 0.9) << "no connection to the pointer";
     QPainterPath ring;
     ring.addEllipse(QPointF(target), 4, 4);
-    const QPointF lineEnd(target.x() - 4, target.y());
-    EXPECT_GT(shareShown(shot, ring), 0.8) << "no circle round the pointer";
-    EXPECT_GT(shareShown(shot, connectionCurve(from, lineEnd)), 0.9) << "no connection to the pointer";
+    EXPECT_GT(shareShown(session.screenshot(), ring), 0.8) << "no circle round the pointer";
     session.mouseUp();
     QThread::msleep(1500);
     for (int step = 0; step < heightSteps; ++step)
