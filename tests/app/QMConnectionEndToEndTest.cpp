@@ -138,15 +138,8 @@ TEST_F(ConnectionWindowTest, AVariablesCircleDraggedOntoAFieldAndAGraphicBindsTh
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
     const QRect circle = map.value(QStringLiteral("variableConnection0"));
     ASSERT_TRUE(circle.isValid()) << "the library pane shows no variable circle";
-    // A loaded machine may take a while to show the canvas.
-    QImage shot;
-    QRect red;
-    for (QElapsedTimer timer; !timer.isValid() || (red.isEmpty() && timer.elapsed() < 30000); QThread::msleep(500)) {
-        if (!timer.isValid())
-            timer.start();
-        shot = session.screenshot();
-        red = qmtest::redArea(shot, canvasArea.intersected(shot.rect()));
-    }
+    QImage shot = qmtest::screenshotOnceRed(session, canvasArea);
+    const QRect red = qmtest::redArea(shot, canvasArea.intersected(shot.rect()));
     ASSERT_FALSE(red.isEmpty());
     const double zoom = red.width() / 120.0;
 

@@ -104,7 +104,7 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     session.focus(id);
     QThread::msleep(3000);
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
-    QImage shot = session.screenshot();
+    QImage shot = qmtest::screenshotOnceRed(session, canvasArea);
     const QRect red = qmtest::redArea(shot, canvasArea.intersected(shot.rect()));
     const QRect blue = qmtest::colourArea(shot, canvasArea.intersected(shot.rect()), qRgb(0, 0, 255));
     ASSERT_FALSE(red.isEmpty());

@@ -72,6 +72,20 @@ inline QRect redArea(const QImage &shot, const QRect &area)
     return colourArea(shot, area, qRgb(255, 0, 0));
 }
 
+// A screenshot once the area shows red; a loaded machine may take a while to draw the canvas.
+// The last screenshot when 30 s pass without.
+inline QImage screenshotOnceRed(const qmtest::XSession &session, const QRect &area)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage shot = session.screenshot();
+    while (redArea(shot, area.intersected(shot.rect())).isEmpty() && timer.elapsed() < 30000) {
+        QThread::msleep(500);
+        shot = session.screenshot();
+    }
+    return shot;
+}
+
 class ApplicationWindowTest : public testing::Test {
 protected:
     void SetUp() override
