@@ -23,19 +23,8 @@ namespace {
 
 class InspectorWindowTest : public qmtest::ApplicationWindowTest {
 protected:
-    // Waits until the inspector shows a width field; an empty rectangle when it does not.
-    QRect waitForInspectorPart(const QString &name) const
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 20000) {
-            const qmtest::GeometryMap map = qmtest::readGeometryMap(mapPath());
-            if (map.contains(QStringLiteral("inspector_") + name))
-                return map.value(QStringLiteral("inspector_") + name);
-            QThread::msleep(200);
-        }
-        return {};
-    }
+    // Waits until the inspector shows the part; an empty rectangle when it does not.
+    QRect waitForInspectorPart(const QString &name) const { return waitForPart(QStringLiteral("inspector_") + name); }
     QRect waitForWidthField() const { return waitForInspectorPart(QStringLiteral("displayWidth")); }
     void setClipboard(const qmtest::XSession &session, const QString &text) const
     {
@@ -115,7 +104,7 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     session.focus(id);
     QThread::msleep(3000);
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
-    QImage shot = session.screenshot();
+    QImage shot = qmtest::screenshotOnceRed(session, canvasArea);
     const QRect red = qmtest::redArea(shot, canvasArea.intersected(shot.rect()));
     const QRect blue = qmtest::colourArea(shot, canvasArea.intersected(shot.rect()), qRgb(0, 0, 255));
     ASSERT_FALSE(red.isEmpty());

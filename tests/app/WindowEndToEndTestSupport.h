@@ -72,6 +72,20 @@ inline QRect redArea(const QImage &shot, const QRect &area)
     return colourArea(shot, area, qRgb(255, 0, 0));
 }
 
+// A screenshot once the area shows red; a loaded machine may take a while to draw the canvas.
+// The last screenshot when 30 s pass without.
+inline QImage screenshotOnceRed(const qmtest::XSession &session, const QRect &area)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage shot = session.screenshot();
+    while (redArea(shot, area.intersected(shot.rect())).isEmpty() && timer.elapsed() < 30000) {
+        QThread::msleep(500);
+        shot = session.screenshot();
+    }
+    return shot;
+}
+
 class ApplicationWindowTest : public testing::Test {
 protected:
     void SetUp() override
@@ -92,6 +106,19 @@ protected:
         return extra;
     }
     QString mapPath() const { return m_folder.filePath(QStringLiteral("geometry.txt")); }
+    // Where the window's named part is once the map shows it; an empty rectangle after 30 s.
+    QRect waitForPart(const QString &name) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30000) {
+            const GeometryMap map = readGeometryMap(mapPath());
+            if (map.contains(name))
+                return map.value(name);
+            QThread::msleep(200);
+        }
+        return {};
+    }
     QString path(const QString &name) const { return m_folder.filePath(name); }
 
     // Copies the code pane's text through the clipboard; on a loaded machine the click, the keys or

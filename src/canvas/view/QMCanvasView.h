@@ -344,6 +344,8 @@ public:
     bool canUseLibraryItemOfTypes(const std::vector<int> &types, qm::Point point) const override;
     int preferredTypeFromTypes(const std::vector<int> &types, qm::Point point) const override;
     std::optional<qm::BezierPath> connectionDestinationPathAtPoint(qm::Point point) const override;
+    qm::Point connectionPointForWidgetPoint(qm::Point widgetPoint) const override;
+    qm::Point widgetPointForConnectionPoint(qm::Point point) const override;
     bool overlayWindowShouldDrawDestinationPath() const override { return true; }
     void useLibraryItem(const std::shared_ptr<QMLibraryItem> &item, const std::vector<int> &types, qm::Point point) override;
     // The attribute menu of a drop at the point; null when no graphic lies there. The caller

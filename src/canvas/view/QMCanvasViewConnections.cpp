@@ -145,6 +145,17 @@ std::optional<qm::BezierPath> QMCanvasView::connectionDestinationPathAtPoint(Poi
     return path;
 }
 
+Point QMCanvasView::connectionPointForWidgetPoint(Point widgetPoint) const
+{
+    return viewPointForWidgetPoint(QPointF(widgetPoint.x, widgetPoint.y));
+}
+
+Point QMCanvasView::widgetPointForConnectionPoint(Point point) const
+{
+    const QPointF widget = widgetPointForViewPoint(point);
+    return {widget.x(), widget.y()};
+}
+
 int QMCanvasView::preferredTypeFromTypes(const std::vector<int> &types, Point point) const
 {
     QMGraphic *graphic = graphicForConnectionAtPoint(point);

@@ -35,6 +35,11 @@ public:
     virtual void useLibraryItem(const std::shared_ptr<QMLibraryItem> &item, const std::vector<int> &types,
                                 qm::Point point) = 0;
 
+    // The destination's coordinates against its widget's own (y down from the top edge): the
+    // same for views that keep Qt's.
+    virtual qm::Point connectionPointForWidgetPoint(qm::Point widgetPoint) const { return widgetPoint; }
+    virtual qm::Point widgetPointForConnectionPoint(qm::Point point) const { return point; }
+
     static qm::Value hoveredViewValue(const QMConnectionDestinationViewProtocol *destination)
     {
         return qm::Value(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(destination)));

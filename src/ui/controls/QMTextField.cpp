@@ -1,5 +1,7 @@
 #include "ui/controls/QMTextField.h"
 
+#include "ui/controls/QMBinding.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,6 +73,25 @@ void QMTextField::setDoubleValue(double value)
     QLocale locale = QLocale::system();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     setText(locale.toString(value, 'g', 15));
+}
+
+void QMTextField::writeNumbersTo(QMBinding *binding)
+{
+    QPointer<QMTextField> guard(this);
+    QPointer<QMBinding> live(binding);
+    bindValue([live](double v) {
+        if (live)
+            live->write(v);
+    });
+    connect(this, &QLineEdit::editingFinished, binding, [guard, live] {
+        if (!guard || !live || !guard->isModified())
+            return;
+        guard->setModified(false);
+        if (const std::optional<double> v = parsedDouble(guard->text()))
+            live->write(*v);
+        else
+            live->refresh();
+    });
 }
 
 void QMTextField::bindValue(Write write, Transformer reverseTransformer)

@@ -8,6 +8,7 @@
 
 #include "platform/Rect.h"
 
+class QMBinding;
 class QMStepper;
 
 namespace qm {
@@ -48,6 +49,9 @@ public:
     using Write = std::function<void(double)>;
     using Transformer = std::function<double(double)>;
     void bindValue(Write write, Transformer reverseTransformer = {});
+    // Steps and typed numbers go to the binding (ended with it); a typed text that is no number
+    // shows the binding's value again.
+    void writeNumbersTo(QMBinding *binding);
 
     // The value's rectangle in a field of that size (y down, from the top-left).
     static qm::Rect frameForValue(qm::Size size, const QString &label, const QString &rightLabel);

@@ -16,6 +16,7 @@
 #include "library/QMImage.h"
 #include "library/QMShadow.h"
 #include "library/QMVariable.h"
+#include "ui/browsers/items/QMConnectionViewController.h"
 #include "ui/controls/QMClosePopovers.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/controls/QMSelectingArrayController.h"
@@ -467,4 +468,22 @@ void QMInspectorViewController::editingWasStopped()
     if (auto *listener = dynamic_cast<QMPopoverStatusUpdateProtocol *>(m_lastViewUsedForEditingItem.data()))
         listener->editingWasStopped();
     m_lastViewUsedForEditingItem = nullptr;
+}
+
+// ---- Connections ----
+
+void QMInspectorViewController::editConnectionOfAttribute(const QString &attribute, const QString &attributeValueKeyPath,
+                                                          const QString &type, QWidget *control)
+{
+    closeAllPopovers();
+    if (!control)
+        return;
+    if (!m_connectionViewController) {
+        m_connectionViewController = new QMConnectionViewController(m_items.get(), m_document.get(), this, this);
+        m_connectionViewController->setPopoverStatusUpdateDelegate(this);
+        setEditorPopover(Editor::Connection, m_connectionViewController->popover());
+    }
+    m_connectionViewController->setConnection(attribute, attributeValueKeyPath, type, control);
+    m_connectionViewController->popover()->showRelativeToRect(control->rect(), control, Qt::BottomEdge);
+    m_lastViewUsedForEditingItem = control;
 }

@@ -15,6 +15,7 @@
 #include "ui/QMPopoverStatusUpdateProtocol.h"
 
 class QMCanvasExportersController;
+class QMConnectionViewController;
 class QMDocument;
 class QMDocumentChanges;
 class QMItemInspectorController;
@@ -97,6 +98,10 @@ public:
     // Opens over the other editors (the connection editor opens it this way).
     void editVariable(const std::shared_ptr<QMVariable> &variable, QWidget *view) override;
     void stopEditing() override { closeAllPopovers(); }
+    // Connections: the popover of a bound attribute, below its connection button.
+    void editConnectionOfAttribute(const QString &attribute, const QString &attributeValueKeyPath, const QString &type,
+                                   QWidget *control);
+    QMConnectionViewController *connectionViewController() const { return m_connectionViewController; }
     void editingWasStopped() override;
 
     static constexpr int kDocumentViewWidth = 260;
@@ -141,6 +146,8 @@ private:
     bool m_activeStateChangedDuringChange = false;
     int m_layoutCount = 0;
     QMInspectorSectionTable::ProtocolSet m_wantedProtocols;
+    // Connections.
+    QMConnectionViewController *m_connectionViewController = nullptr; // owned by its popover, a child
     // Image export rows.
     std::unique_ptr<QMCanvasExportersController> m_canvasExportersController;
     bool m_wantedProtocolsValid = false; // found for the selection being shown

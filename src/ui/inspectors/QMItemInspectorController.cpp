@@ -7,6 +7,7 @@
 
 #include "artwork/QMStylebook.h"
 #include "document/QMDocument.h"
+#include "ui/browsers/items/QMConnectionDestination.h"
 #include "ui/browsers/items/QMLibraryItemWell.h"
 #include "ui/browsers/items/QMLibraryPopUpButton.h"
 #include "ui/browsers/items/QMVariableVisibilityPopUpButton.h"
@@ -43,17 +44,6 @@ QMBinding::Options booleanBindingOptions()
     options.nullPlaceholder = false;
     options.notApplicablePlaceholder = false;
     return options;
-}
-
-std::optional<double> parsedNumber(const QString &text)
-{
-    bool ok = false;
-    double v = QLocale::system().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
 }
 
 } // namespace
@@ -221,22 +211,7 @@ QMTextField *QMItemInspectorController::addNumberField(const QString &label, con
         *last = {value, f->text(), true};
     };
     addBinding(field, key, show, numericBindingOptions(), [](QWidget *control, QMBinding *binding) {
-        auto *f = static_cast<QMTextField *>(control);
-        QPointer<QMTextField> guard(f);
-        QPointer<QMBinding> live(binding);
-        f->bindValue([live](double v) {
-            if (live)
-                live->write(v);
-        });
-        QObject::connect(f, &QLineEdit::editingFinished, binding, [guard, live] {
-            if (!guard || !live || !guard->isModified())
-                return;
-            guard->setModified(false);
-            if (const std::optional<double> v = parsedNumber(guard->text()))
-                live->write(*v);
-            else
-                live->refresh(); // what cannot be read goes back to the model's value
-        });
+        static_cast<QMTextField *>(control)->writeNumbersTo(binding);
     });
     return field;
 }
@@ -508,6 +483,8 @@ void QMItemInspectorController::loadView()
     }
     m_view->setDesiredHeight(height);
     m_view->resize(260, height);
+    if (!m_isCollapsibleHeader)
+        addConnectionDestinations();
     // A section's content is active while its box is open; headers and plain sections always.
     const QString box = m_isCollapsibleHeader ? QString() : QMInspectorSectionTable::collapsibleBoxOfSection(m_sectionName);
     if (box.isEmpty()) {
@@ -517,4 +494,49 @@ void QMItemInspectorController::loadView()
     addBinding(m_view, QStringLiteral("isBoxVisible_%1").arg(box),
                [](QWidget *view, const qm::Value &open) { static_cast<QMInspectorView *>(view)->setSectionHidden(!open.toBool()); },
                booleanBindingOptions(), [](QWidget *, QMBinding *) {});
+}
+
+// ---- Connections ----
+
+QMDocument *QMItemInspectorController::connectionDocument() const
+{
+    QMInspectorViewController *panel = inspectorViewController();
+    return panel ? panel->document().get() : nullptr;
+}
+
+void QMItemInspectorController::editConnectionOfAttribute(const QString &attribute, const QString &attributeValueKeyPath,
+                                                          const QString &type, QWidget *control)
+{
+    if (QMInspectorViewController *panel = inspectorViewController())
+        panel->editConnectionOfAttribute(attribute, attributeValueKeyPath, type, control);
+}
+
+void QMItemInspectorController::bindConnectionKey(QWidget *control, const QString &key,
+                                                  std::function<void(const qm::Value &)> show,
+                                                  const QMBinding::Options &options)
+{
+    addBinding(control, key, [show](QWidget *, const qm::Value &value) { show(value); }, options,
+               [](QWidget *, QMBinding *) {});
+}
+
+void QMItemInspectorController::addConnectionDestinations()
+{
+    const QList<QWidget *> controls = m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *control : controls) {
+        const QString key = control->objectName();
+        if (key.isEmpty() || key.startsWith(QStringLiteral("isBoxVisible_")))
+            continue;
+        if (auto *field = qobject_cast<QMTextField *>(control))
+            QMConnectionDestination::load(
+                std::make_unique<QMConnectionDestinationControls>(this, key, QStringLiteral("real"), field, nullptr));
+        else if (dynamic_cast<QMCheckBoxButton *>(control))
+            QMConnectionDestination::load(
+                std::make_unique<QMConnectionDestinationControls>(this, key, QStringLiteral("bool"), nullptr, control));
+        else if (key.endsWith(QStringLiteral("__VAR")) && dynamic_cast<QMPopUpButtonWithVariables *>(control)
+                 && !dynamic_cast<QMLibraryItemWell *>(control)) // the well shares its pop-up's attribute
+            QMConnectionDestination::load(std::make_unique<QMConnectionDestinationControls>(
+                this, key.chopped(5),
+                dynamic_cast<QMVariableVisibilityPopUpButton *>(control) ? QStringLiteral("bool") : QStringLiteral("color"),
+                nullptr, control));
+    }
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "ui/QMLibraryItemEditorProtocol.h"
+#include "ui/browsers/items/QMConnectionDestinationOwner.h"
 #include "ui/controls/QMBinding.h"
 #include "ui/inspectors/QMInspectorView.h"
 
@@ -27,7 +28,7 @@ class QMLibraryPopUpButton;
 // "items.selection.<key>" of the panel's array controller while the section is shown, so one
 // control edits every inspected object and shows an empty field when they differ. Sections
 // whose own controls come later show their name as a placeholder.
-class QMItemInspectorController : public QObject, public QMLibraryItemEditorProtocol {
+class QMItemInspectorController : public QObject, public QMLibraryItemEditorProtocol, public QMConnectionDestinationOwner {
 
 public:
     QMItemInspectorController(const QString &identifier, const QString &sectionName, bool collapsibleHeader,
@@ -58,6 +59,14 @@ public:
     void editVariable(const std::shared_ptr<QMVariable> &variable, QWidget *view) override;
     QWidget *lastViewUsedForEditingItem() const override;
     void stopEditing() override;
+
+    // ---- Connections ----
+    QMSelectingArrayController *connectionTargets() const override { return m_items; }
+    QMDocument *connectionDocument() const override;
+    void editConnectionOfAttribute(const QString &attribute, const QString &attributeValueKeyPath, const QString &type,
+                                   QWidget *control) override;
+    void bindConnectionKey(QWidget *control, const QString &key, std::function<void(const qm::Value &)> show,
+                           const QMBinding::Options &options) override;
 
     // The key paths the section's controls bind to.
     QStringList boundKeyPaths() const;
@@ -96,6 +105,8 @@ protected:
 
 private:
     void loadView();
+    // Connections: a destination over each number field and check box of the section.
+    void addConnectionDestinations();
     void bindAll();
     // Lays out the library pop-ups and wells of the fill, stroke and shadow sections; the
     // section's height, or 0 for another section.

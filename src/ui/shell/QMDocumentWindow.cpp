@@ -475,6 +475,11 @@ void QMDocumentWindow::writeGeometryMap() const
         for (const QWidget *control : m_outlets.inspectorPane->findChildren<QWidget *>())
             if (const QVariant name = control->property("qmGeometryName"); name.isValid())
                 add(QStringLiteral("inspector_") + name.toString(), control);
+    // Connections: the library pane's connection circles.
+    if (m_outlets.libraryPane)
+        for (const QWidget *circle :
+             m_outlets.libraryPane->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^variableConnection"))))
+            add(circle->objectName(), circle);
     // Image export: the inspector's export header and rows, the settings popover, the export sheet.
     for (const QWidget *widget : findChildren<QWidget *>(QRegularExpression(QStringLiteral("^export"))))
         add(widget->objectName() == QLatin1String("exportRowButton")

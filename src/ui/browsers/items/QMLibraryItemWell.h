@@ -7,6 +7,7 @@
 #include "ui/QMPopoverStatusUpdateProtocol.h"
 #include "ui/controls/QMControlView.h"
 #include "ui/controls/QMLibraryMenus.h"
+#include "ui/browsers/items/QMPopUpButtonWithVariables.h"
 
 class QMBinding;
 class QMDocumentChanges;
@@ -20,7 +21,10 @@ class QMenu;
 // editor, a Ctrl-click edits a duplicate, the close box at the left clears the attribute,
 // and a click on an empty well offers a menu to choose or add an item. A system colour is
 // never edited in place: the click edits a user copy that the attribute then uses.
-class QMLibraryItemWell : public QMControlView, public QMLibraryMenuTarget, public QMPopoverStatusUpdateProtocol {
+class QMLibraryItemWell : public QMControlView,
+                          public QMLibraryMenuTarget,
+                          public QMPopoverStatusUpdateProtocol,
+                          public QMPopUpButtonWithVariables {
 public:
     explicit QMLibraryItemWell(QWidget *parent = nullptr);
     ~QMLibraryItemWell() override;

@@ -7,6 +7,7 @@
 #include "ui/browsers/items/QMColorPalette.h"
 #include "ui/controls/QMLibraryMenus.h"
 #include "ui/controls/QMPopUpButton.h"
+#include "ui/browsers/items/QMPopUpButtonWithVariables.h"
 
 class QMBinding;
 class QMDocumentChanges;
@@ -18,7 +19,10 @@ class QMObjectController;
 // holds one item for the chosen item; the full library menu is built each time it opens.
 // Choosing the chosen item again opens its editor; the add-new entries create an item, use
 // it and open its editor. The model is written only by a user's choice, never by a refresh.
-class QMLibraryPopUpButton : public QMPopUpButton, public QMLibraryMenuTarget, public QMColorPaletteDelegate {
+class QMLibraryPopUpButton : public QMPopUpButton,
+                             public QMLibraryMenuTarget,
+                             public QMColorPaletteDelegate,
+                             public QMPopUpButtonWithVariables {
 public:
     explicit QMLibraryPopUpButton(QWidget *parent = nullptr);
     ~QMLibraryPopUpButton() override;

@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
 #include "ui/controls/QMPopUpButton.h"
+#include "ui/browsers/items/QMPopUpButtonWithVariables.h"
 
 class QMBinding;
 class QMDocumentChanges;
@@ -16,7 +17,7 @@ class QMObjectController;
 // variable is true. A retired mode (2 Retina only, 3 non-Retina only) shows as a red item
 // while it is the value. Only a user's choice writes the model; choosing the chosen
 // variable again opens its editor.
-class QMVariableVisibilityPopUpButton : public QMPopUpButton {
+class QMVariableVisibilityPopUpButton : public QMPopUpButton, public QMPopUpButtonWithVariables {
 public:
     explicit QMVariableVisibilityPopUpButton(QWidget *parent = nullptr);
     ~QMVariableVisibilityPopUpButton() override;
