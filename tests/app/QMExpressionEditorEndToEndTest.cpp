@@ -56,11 +56,6 @@ QRect tintArea(const QImage &shot, const QRect &area, QRgb colour)
     return found;
 }
 
-QRect waitForPart(const QString &mapPath, const QString &name)
-{
-    return qmtest::waitForGeometryMap(mapPath, {name}, 30000).value(name);
-}
-
 bool isBalloonYellow(QRgb p)
 {
     return qRed(p) > 200 && qGreen(p) > 150 && qBlue(p) < 170;
@@ -126,13 +121,13 @@ TEST_F(ExpressionEditorWindowTest, ABrokenExpressionShowsItsBalloonAndTheRepairR
 
     // The box selected, its visibility pop-up shows the variable; choosing it again opens its editor.
     session.click(red.center());
-    const QRect popUp = waitForPart(mapPath(), QStringLiteral("inspector_visibilityMode__VAR"));
+    const QRect popUp = waitForPart(QStringLiteral("inspector_visibilityMode__VAR"));
     ASSERT_FALSE(popUp.isEmpty()) << "the inspector shows no visibility pop-up";
     session.click(popUp.center());
     QThread::msleep(1500);
     session.click(popUp.center());
     ASSERT_NE(session.waitForWindow(QStringLiteral("^Variable Editor$")), 0u) << "no variable editor opened";
-    const QRect text = waitForPart(mapPath(), QStringLiteral("inspector_expressionText"));
+    const QRect text = waitForPart(QStringLiteral("inspector_expressionText"));
     ASSERT_FALSE(text.isEmpty()) << "the editor shows no expression text";
 
     // A broken expression: its last character is marked, and the model stays.
@@ -156,7 +151,7 @@ TEST_F(ExpressionEditorWindowTest, ABrokenExpressionShowsItsBalloonAndTheRepairR
     // the screen is inside that outline.
     const QImage before = session.screenshot();
     session.click(mark.center());
-    const QRect balloon = waitForPart(mapPath(), QStringLiteral("inspector_errorPanel"));
+    const QRect balloon = waitForPart(QStringLiteral("inspector_errorPanel"));
     ASSERT_FALSE(balloon.isEmpty()) << "no balloon";
     QThread::msleep(800);
     EXPECT_NEAR(balloon.center().x(), mark.center().x(), 3) << "the arrow points at the mark";
