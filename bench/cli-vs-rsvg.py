@@ -8,9 +8,15 @@ system, from the kernel's accounting of each child) and peak memory (maximum res
 their ratios, and the CPU time per path.
 
     bench/cli-vs-rsvg.py [--program build/release/quillmark] [--rounds 5] [--sizes rect,100,1000,10000,100000]
+                         [--baseline other/quillmark]
+
+With --baseline a second build of the command line runs in the same rounds (the three programs
+take turns going first), and its CPU time and peak memory are printed against this one's: on a
+shared machine only runs side by side compare two builds.
 """
 
 import argparse
+import filecmp
 import math
 import os
 import random
@@ -179,6 +185,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--sizes", default="rect,100,1000,10000,100000",
                         help="comma-separated: 'rect' for the one-rectangle file, or path counts")
+    parser.add_argument("--baseline", help="another build of the command line to run in the same rounds")
     parser.add_argument("--keep", help="write the SVG files and outputs into this folder")
     parser.add_argument("--generate", nargs=2, metavar=("SIZE", "FILE"), help=argparse.SUPPRESS)
     arguments = parser.parse_args()
@@ -201,18 +208,22 @@ def main():
         subprocess.run([sys.executable, os.path.abspath(__file__), "--generate", size, path], check=True)
         files[size] = path
 
-    results = {size: {"qm": [], "rsvg": []} for size in sizes}
+    programs = {"qm": arguments.program}
+    if arguments.baseline:
+        programs["base"] = arguments.baseline
+    results = {size: {who: [] for who in list(programs) + ["rsvg"]} for size in sizes}
     for round_index in range(arguments.rounds):
         for size in sizes:
             svg = files[size]
-            commands = {
-                "qm": [arguments.program, "quorbelvisk", "-s", svg,
-                       "-cd", os.path.join(folder, "%s.m" % size),
-                       "-pd", os.path.join(folder, "%s-qm.png" % size)],
-                "rsvg": [arguments.rsvg, "-o", os.path.join(folder, "%s-rsvg.png" % size), svg],
-            }
-            order = ["qm", "rsvg"] if round_index % 2 == 0 else ["rsvg", "qm"]
-            for who in order:
+            commands = {who: [program, "quorbelvisk", "-s", svg,
+                              "-cd", os.path.join(folder, "%s-%s.m" % (size, who)),
+                              "-pd", os.path.join(folder, "%s-%s.png" % (size, who))]
+                        for who, program in programs.items()}
+            commands["rsvg"] = [arguments.rsvg, "-o", os.path.join(folder, "%s-rsvg.png" % size), svg]
+            order = list(commands)
+            # Each takes its turn going first.
+            shift = round_index % len(order)
+            for who in order[shift:] + order[:shift]:
                 results[size][who].append(measure(commands[who]))
         print("round %d of %d done" % (round_index + 1, arguments.rounds), file=sys.stderr)
 
@@ -233,6 +244,22 @@ def main():
     if "10000" in per_path and "100000" in per_path:
         print("qm CPU per path at 100,000 against 10,000: %.2fx"
               % (per_path["100000"] / per_path["10000"]))
+    if arguments.baseline:
+        print("%-7s %10s %10s %7s %10s %10s %7s" % (
+            "paths", "cpu qm s", "cpu base s", "ratio", "rss qm MiB", "rss base", "ratio"))
+        for size in sizes:
+            cpu = {who: statistics.median(c for c, _ in results[size][who]) for who in ("qm", "base")}
+            rss = {who: statistics.median(m for _, m in results[size][who]) for who in ("qm", "base")}
+            print("%-7s %10.3f %10.3f %6.2fx %10.1f %10.1f %6.2fx" % (
+                size, cpu["qm"], cpu["base"], cpu["qm"] / cpu["base"], rss["qm"], rss["base"],
+                rss["qm"] / rss["base"]))
+        # A change for speed keeps every output byte.
+        for size in sizes:
+            same = all(filecmp.cmp(os.path.join(folder, "%s-qm.%s" % (size, suffix)),
+                                   os.path.join(folder, "%s-base.%s" % (size, suffix)), shallow=False)
+                       for suffix in ("m", "png"))
+            print("%-7s code and preview %s" % (size, "identical" if same else "DIFFER"))
+    print("load average at the end: %.1f" % os.getloadavg()[0])
     if not arguments.keep:
         shutil.rmtree(folder)
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #if defined(__has_feature)
@@ -45,26 +46,13 @@ QMCommandLineDiagnostics::QMCommandLineDiagnostics()
 {
     std::fflush(stderr);
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) == 0) {
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+        // Room for far more than the bound, so only a run that says far too much loses any.
+        (void)::fcntl(ends[1], F_SETPIPE_SZ, kPipeCapacity);
         m_standardError = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
         if (m_standardError >= 0 && ::dup2(ends[1], STDERR_FILENO) >= 0) {
             m_pipe = ends[0];
             reportSanitizerFindingsTo(m_standardError);
-            // Read all the time, so no writer waits on a full pipe; kept up to the bound.
-            m_reader = std::thread([this] {
-                char buffer[4096];
-                for (;;) {
-                    const ssize_t count = ::read(m_pipe, buffer, sizeof buffer);
-                    if (count < 0 && errno == EINTR)
-                        continue;
-                    if (count <= 0)
-                        break;
-                    std::lock_guard lock(m_mutex);
-                    const qsizetype kept = qMin(qsizetype(count), kMaximumOutputBytes - m_output.size());
-                    m_output.append(buffer, kept);
-                    m_droppedBytes += count - kept;
-                }
-            });
         } else {
             ::close(ends[0]);
             if (m_standardError >= 0)
@@ -89,14 +77,33 @@ void QMCommandLineDiagnostics::restoreStandardError()
     if (m_standardError < 0)
         return;
     std::fflush(stderr);
-    // The pipe's last writing end goes, so the reader sees its end.
+    pollfd writable{STDERR_FILENO, POLLOUT, 0};
+    m_pipeWasFull = ::poll(&writable, 1, 0) == 0;
     ::dup2(m_standardError, STDERR_FILENO);
+    // The refused writes left stderr's error flag set.
+    std::clearerr(stderr);
     reportSanitizerFindingsTo(STDERR_FILENO);
-    if (m_reader.joinable())
-        m_reader.join();
+    drainPipe();
     ::close(m_pipe);
     ::close(m_standardError);
     m_pipe = m_standardError = -1;
+}
+
+void QMCommandLineDiagnostics::drainPipe()
+{
+    char buffer[4096];
+    std::lock_guard lock(m_mutex);
+    for (;;) {
+        const ssize_t count = ::read(m_pipe, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        // Nothing left, or a writer that outlived the run (a child holding the pipe).
+        if (count <= 0)
+            break;
+        const qsizetype kept = qMin(qsizetype(count), kMaximumOutputBytes - m_output.size());
+        m_output.append(buffer, kept);
+        m_droppedBytes += count - kept;
+    }
 }
 
 void QMCommandLineDiagnostics::release()
@@ -122,8 +129,10 @@ void QMCommandLineDiagnostics::release()
         m_previous(QtWarningMsg, QMessageLogContext(),
                    QStringLiteral("(%1 more messages left out)").arg(droppedMessages));
     writeAll(STDERR_FILENO, output.constData(), output.size());
-    if (droppedBytes > 0) {
-        const QByteArray note = QStringLiteral("(%1 more bytes of output left out)\n").arg(droppedBytes).toUtf8();
+    if (droppedBytes > 0 || m_pipeWasFull) {
+        const QString text = m_pipeWasFull ? QStringLiteral("(%1 or more bytes of output left out)\n")
+                                           : QStringLiteral("(%1 more bytes of output left out)\n");
+        const QByteArray note = text.arg(qMax(droppedBytes, qsizetype(1))).toUtf8();
         writeAll(STDERR_FILENO, note.constData(), note.size());
     }
 }

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include <QByteArray>
@@ -15,6 +14,9 @@
 // complaints, say) through a pipe put in its place. release() prints what was held, up to a
 // bound; destruction without it drops it. Either way standard error and the message handler are
 // back as they were, so only the run is quiet. Fatal messages and sanitizer reports pass at once.
+// No thread reads the pipe: a second thread would put every malloc and free of the run on
+// glibc's locked path. The pipe is enlarged and never blocks its writers; what does not fit is
+// lost, which is far beyond the bound kept anyway.
 class QMCommandLineDiagnostics {
 public:
     QMCommandLineDiagnostics();
@@ -26,6 +28,8 @@ public:
 
     static constexpr size_t kMaximumMessages = 200;
     static constexpr qsizetype kMaximumOutputBytes = 64 * 1024;
+    // What the pipe may hold: the most an unprivileged process may ask for by default.
+    static constexpr int kPipeCapacity = 1024 * 1024;
 
 private:
     struct Message {
@@ -36,6 +40,7 @@ private:
 
     static void hold(QtMsgType type, const QMessageLogContext &context, const QString &text);
     void restoreStandardError();
+    void drainPipe();
 
     static std::atomic<QMCommandLineDiagnostics *> s_current;
     QtMessageHandler m_previous = nullptr;
@@ -45,7 +50,8 @@ private:
     // The standard error the run found, and the pipe's end its output is read from.
     int m_standardError = -1;
     int m_pipe = -1;
-    std::thread m_reader;
     QByteArray m_output;
     qsizetype m_droppedBytes = 0;
+    // The pipe was full at the end: writes may have been refused, so more was left out.
+    bool m_pipeWasFull = false;
 };

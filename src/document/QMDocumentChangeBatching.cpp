@@ -291,8 +291,13 @@ void QMDocument::canvasWillChangeGraphic(QMCanvas *, const std::shared_ptr<QMGra
 
 void QMDocument::canvasDidChangeGraphic(QMCanvas *canvas, const std::shared_ptr<QMGraphic> &graphic)
 {
-    if (canvas && graphic && m_changes)
-        m_changes->graphicsWithChangedAppearanceInCanvases[canvas->key()].insert(graphic);
+    if (canvas && graphic && m_changes) {
+        auto &graphics = m_changes->graphicsWithChangedAppearanceInCanvases[canvas->key()];
+        // A graphic reports each of its setters in turn: a repeat of the last one spares the
+        // lookup in a set that an import fills with every graphic.
+        if (graphics.empty() || graphics.back() != graphic)
+            graphics.insert(graphic);
+    }
     endChanges();
 }
 

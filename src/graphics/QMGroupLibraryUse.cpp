@@ -55,9 +55,15 @@ QMLibraryItemSet QMGroup::usedLibraryItems()
     QMLibraryItemSet items = QMGraphicContainer::usedLibraryItems();
     if (m_shadow && !hasVariableValueForProperty(QStringLiteral("shadow")))
         items.insert(m_shadow);
-    for (const auto &g : shapesAndGroupsAndFrames())
-        for (const auto &item : g->usedLibraryItems())
-            items.insert(item);
+    for (const auto &g : shapesAndGroupsAndFrames()) {
+        // A member group's cached answer is read in place: a copy would be a set of every item
+        // below it, made again for each enclosing group.
+        const QMGroup *member = g->asGroup();
+        if (const QMLibraryItemSet *cached = member ? member->cachedUsedLibraryItems() : nullptr)
+            items.insertAll(*cached);
+        else
+            g->addUsedLibraryItems(items);
+    }
     setCachedUsedLibraryItems(items);
     return items;
 }

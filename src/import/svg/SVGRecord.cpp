@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QtCore/qhashfunctions.h>
+
 #include "foundation/ColorAdditions.h"
 #include "foundation/StringAdditions.h"
 
@@ -59,6 +61,13 @@ QString SVGRecordClassName(SVGRecordClass recordClass)
     case SVGRecordClass::Rectangle: return QStringLiteral("QMRectangle");
     }
     return QString();
+}
+
+size_t SVGColorTable::KeyHash::operator()(const Key &key) const
+{
+    // Qt's hash of a double gives -0 and 0 one value, as they compare equal.
+    const auto &[red, green, blue, alpha] = key;
+    return qHashMulti(0, red, green, blue, alpha);
 }
 
 QString SVGColorTable::nameForColor(const qm::Color &color) const

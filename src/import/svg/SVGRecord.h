@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,8 +43,14 @@ public:
     const std::vector<std::pair<qm::Color, QString>> &entries() const { return m_entries; }
 
 private:
+    using Key = std::tuple<double, double, double, double>;
+    struct KeyHash {
+        size_t operator()(const Key &key) const;
+    };
     std::vector<std::pair<qm::Color, QString>> m_entries;
-    std::map<std::tuple<double, double, double, double>, size_t> m_index;
+    // Hashed: a drawing of 100,000 paths has about as many colours, and a tree of them is
+    // walked on every path.
+    std::unordered_map<Key, size_t, KeyHash> m_index;
 };
 
 // The stops of one gradient: colour names of the colour table and offsets, one per stop.
