@@ -1,6 +1,7 @@
 // The colour editor in the application window under Xvfb with real X input: the fill well of a
 // selected rectangle opens it, a click in the picker's ramp recolours the canvas and the code
-// pane, Escape closes it and one undo brings the colour back.
+// pane, Escape closes it and one undo brings the colour back; the canvas is compared with the
+// box the test draws in each colour.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -92,6 +93,9 @@ TEST_F(ColorEditorWindowTest, TheFillWellOpensTheEditorWhosePickerRecoloursCanva
     EXPECT_NEAR(recoloured.width(), red.width(), 3) << "the canvas did not take the picked colour";
     QImage shot = session.screenshot();
     EXPECT_TRUE(qmtest::redArea(shot, canvasArea.intersected(shot.rect())).isEmpty()) << "red is still on the canvas";
+    // The canvas beside the open editor, against the box the test draws in the picked colour.
+    const QRegion beside = QRegion(canvasArea).subtracted(popover.adjusted(-20, -20, 20, 20));
+    qmtest::expectScreenShowsBoxes(shot, beside, {{red, QColor(picked)}}, "the picked colour");
 
     // Escape closes the editor; the code pane shows the new colour, and one undo takes it back.
     session.key(QStringLiteral("Escape"));
@@ -110,6 +114,7 @@ TEST_F(ColorEditorWindowTest, TheFillWellOpensTheEditorWhosePickerRecoloursCanva
     QThread::msleep(500);
     session.key(QStringLiteral("ctrl+z"));
     EXPECT_FALSE(waitForColour(session, canvasArea, qRgb(255, 0, 0)).isEmpty()) << "one undo did not bring red back";
+    qmtest::expectScreenShowsBoxes(session.screenshot(), canvasArea, {{red, Qt::red}}, "red again");
     EXPECT_EQ(codePaneTextOnceItIs(session, map, original), original) << "one undo did not take the code back";
     window->terminate();
     window->waitForFinished(10000);
