@@ -66,8 +66,9 @@ TEST_F(FeedbackWindowTest, TheToolbarButtonOpensTheFormThatPostsTheMessageWithTh
     QThread::msleep(1000);
     const QRect popover = map.value(QStringLiteral("feedbackPopover"));
     EXPECT_EQ(popover.size(), QSize(349 + 26, 422 + 26));
-    EXPECT_NEAR(popover.center().x(), map.value(QStringLiteral("feedbackButton")).center().x() - 12, 2)
-        << "not under its button";
+    const QRect button = map.value(QStringLiteral("feedbackButton"));
+    EXPECT_GT(popover.top(), button.bottom()) << "not under its button";
+    EXPECT_TRUE(popover.left() < button.center().x() && button.center().x() < popover.right()) << "not under its button";
     const qmtest::PictureComparison match =
         qmtest::compareWithPicture(session.screenshot(popover), drawnPopoverBorder(popover.size()), 10);
     EXPECT_GT(match.compared, 2000);

@@ -99,7 +99,9 @@ TEST_F(ImageExportWindowTest, ExportersChangeInThePopoverAndExportThroughTheShee
     auto fill = QMColor::colorWithName(QStringLiteral("Bar"), qm::Color::rgb(1, 0, 0), document->library());
     document->library()->addLibraryItem(fill);
     auto bar = QMRectangle::rectangleWithCanvas(canvas.get());
-    bar->setFrame(qm::Rect(10, 10, 60, 30));
+    // 20 points right of and 10 below the canvas's top-left origin (y up): inside the canvas.
+    bar->setAnchor({20, -40});
+    bar->setFrame(qm::Rect(0, 0, 60, 30));
     bar->setFill(fill);
     canvas->rootGroup()->addGraphic(bar);
     canvas->setExporters({QMCanvasExporter::exporterWithSuffix<QMCanvasExporterPNG>(QString(QLatin1String("")), 1, 0),
@@ -210,7 +212,7 @@ TEST_F(ImageExportWindowTest, ExportersChangeInThePopoverAndExportThroughTheShee
                      .isNull());
     const QImage drawnSvg = QImage(svgPicture).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(drawnSvg.size(), QSize(400, 200));
-    qmtest::expectScreenShowsBoxes(drawnSvg, drawnSvg.rect(), {{QRect(40, 40, 240, 120), Qt::red}}, "the exported SVG");
+    qmtest::expectScreenShowsBoxes(drawnSvg, drawnSvg.rect(), {{QRect(80, 40, 240, 120), Qt::red}}, "the exported SVG");
     // The window after all of it: the canvas, found by its white, shows the bar where the test
     // draws it.
     session.focus(windowId);
@@ -224,7 +226,7 @@ TEST_F(ImageExportWindowTest, ExportersChangeInThePopoverAndExportThroughTheShee
     EXPECT_NEAR(page.height(), 50 * zoom, 2);
     const auto at = [&](double v) { return int(std::lround(v * zoom)); };
     qmtest::expectScreenShowsBoxes(shot, canvasArea,
-                                   {{QRect(page.left() + at(10), page.top() + at(10), at(60), at(30)), Qt::red}}, "the canvas");
+                                   {{QRect(page.left() + at(20), page.top() + at(10), at(60), at(30)), Qt::red}}, "the canvas");
     window->terminate();
     window->waitForFinished(10000);
 }

@@ -101,11 +101,18 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     const quint64 id = session.waitForWindow(QStringLiteral("boxes.qmvd"));
     ASSERT_NE(id, 0u);
     session.focus(id);
-    QThread::msleep(3000);
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
-    QImage shot = session.screenshot();
-    const QRect red = qmtest::redArea(shot, canvasArea.intersected(shot.rect()));
-    const QRect blue = qmtest::colourArea(shot, canvasArea.intersected(shot.rect()), qRgb(0, 0, 255));
+    // A loaded machine may take a while to show the canvas.
+    QImage shot;
+    QRect red, blue;
+    QElapsedTimer shown;
+    shown.start();
+    while ((red.isEmpty() || blue.isEmpty()) && shown.elapsed() < 30000) {
+        QThread::msleep(1000);
+        shot = session.screenshot();
+        red = qmtest::redArea(shot, canvasArea.intersected(shot.rect()));
+        blue = qmtest::colourArea(shot, canvasArea.intersected(shot.rect()), qRgb(0, 0, 255));
+    }
     ASSERT_FALSE(red.isEmpty());
     ASSERT_FALSE(blue.isEmpty());
     const double zoom = red.width() / 120.0;
@@ -138,7 +145,7 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     EXPECT_TRUE(widened.contains(QLatin1String("200"))) << widened.toStdString();
     session.key(QStringLiteral("ctrl+z"));
     QThread::msleep(800);
-    EXPECT_EQ(codePaneText(session, map), original) << "one undo step did not take the width back";
+    EXPECT_EQ(codePaneTextOnceItIs(session, map, original), original) << "one undo step did not take the width back";
 
     // The fill pop-up offers the library's colours with their swatches: choosing the mauve one
     // colours the box on the canvas and in the code; one undo takes it back.

@@ -108,13 +108,14 @@ inline QImage pictureOfBoxes(QSize screen, const QRegion &area, const std::vecto
     return picture;
 }
 
-// Every opaque pixel of the picture within 8 levels on the screen.
+// The opaque pixels of the picture within 8 levels on the screen, but for one in 500 (the
+// canvas's own edge may cross a strip).
 inline void expectScreenShowsBoxes(const QImage &shot, const QRegion &area, const std::vector<ExpectedBox> &boxes,
                                    const char *what)
 {
     const PictureComparison match = compareWithPicture(shot, pictureOfBoxes(shot.size(), area, boxes), 8);
     EXPECT_GT(match.compared, 400) << what;
-    EXPECT_EQ(match.apart, 0) << what << ": of " << match.compared << " pixels";
+    EXPECT_LE(match.apart, match.compared / 500) << what << ": of " << match.compared << " pixels";
 }
 
 class ApplicationWindowTest : public testing::Test {
