@@ -558,8 +558,9 @@ std::vector<double> QMGradientControlView::drawnState(double scale) const
         state.insert(state.end(), {step->location(), color.red, color.green, color.blue, color.alpha,
                                    double(step == selected), double(step == m_colorBeingDragged)});
     }
-    for (std::size_t i = 0; i < m_gradient->linearitySteps().size(); ++i)
-        state.push_back(m_gradient->gradientLocationForLinearityStepWithIndex(int(i)));
+    // A midpoint's place follows from its neighbours' (above) and its own share of the gap.
+    for (const auto &step : m_gradient->linearitySteps())
+        state.push_back(step->location());
     return state;
 }
 
