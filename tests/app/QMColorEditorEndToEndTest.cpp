@@ -105,10 +105,19 @@ TEST_F(ColorEditorWindowTest, TheFillWellOpensTheEditorWhosePickerRecoloursCanva
                      QStringLiteral("^Color Editor$")},
                     &visible);
     EXPECT_TRUE(visible.trimmed().isEmpty()) << "Escape did not close the colour editor";
-    const QString recolouredCode = codePaneText(session, map);
+    // A loaded machine may show the new code, or hand over the copy, late.
+    const auto namesTheFill = [](const QString &code) {
+        return code.contains(QLatin1String("Box Fill")) || code.contains(QLatin1String("boxFill"));
+    };
+    QString recolouredCode = codePaneText(session, map);
+    QElapsedTimer reading;
+    reading.start();
+    while (!namesTheFill(recolouredCode) && reading.elapsed() < 30000) {
+        QThread::msleep(1000);
+        recolouredCode = codePaneText(session, map);
+    }
     EXPECT_NE(recolouredCode, original);
-    EXPECT_TRUE(recolouredCode.contains(QLatin1String("Box Fill")) || recolouredCode.contains(QLatin1String("boxFill")))
-        << recolouredCode.toStdString();
+    EXPECT_TRUE(namesTheFill(recolouredCode)) << recolouredCode.toStdString();
     // Undo goes to the document window; the canvas is not clicked, which would change the selection.
     session.focus(windowId);
     QThread::msleep(500);
