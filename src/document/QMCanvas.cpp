@@ -182,14 +182,36 @@ qm::Size QMCanvas::pixelSize() const
 
 // ---- Name --------------------------------------------------------------------------------------
 
+const qm::KVClass &QMCanvas::staticKVClass()
+{
+    static const qm::KVClass cls("QMCanvas", &qm::KVObject::staticKVClass(),
+                                 {
+                                     qm::kvProperty("name", &QMCanvas::name, &QMCanvas::setName),
+                                     qm::kvReadOnly("identifier", &QMCanvas::identifier, {"name"}),
+                                     qm::kvProperty("width", &QMCanvas::width, &QMCanvas::setWidth),
+                                     qm::kvProperty("height", &QMCanvas::height, &QMCanvas::setHeight),
+                                     qm::kvProperty("originType", &QMCanvas::originType, &QMCanvas::setOriginType),
+                                     qm::kvCustom<QMCanvas>("isRetina", qm::Value::Type::Bool,
+                                                            [](const QMCanvas &c) { return qm::Value(c.isRetina()); }),
+                                 });
+    return cls;
+}
+
+const qm::KVClass &QMCanvas::kvClass() const
+{
+    return staticKVClass();
+}
+
 void QMCanvas::setName(const QString &name)
 {
     registerUndo(QStringLiteral("Change Canvas Name"), [old = m_name](QMCanvas &canvas) { canvas.setName(old); });
     const QMSymbolProviderID::Ptr oldID = symbolProviderID();
     canvasWillChangeInterface();
     canvasWillChangeName();
+    willChangeValueForKey(QStringLiteral("name"));
     m_name = name;
     m_identifier = qm::identifierString(name);
+    didChangeValueForKey(QStringLiteral("name"));
     canvasDidChangeName();
     if (QMDocument *document = reportingDocument()) {
         const QMSymbolProviderID::Ptr newID = symbolProviderID();

@@ -64,6 +64,8 @@ public:
     static std::shared_ptr<QMCanvas> makeForDecoding();
     ~QMCanvas() override;
     QMCanvas(const QMCanvas &) = delete;
+    // The keys the inspector binds to: name, identifier, width, height, origin type, retina.
+    QM_KV_OBJECT
     QMCanvas &operator=(const QMCanvas &) = delete;
 
     // Registers the canvas and every graphic class its archive may hold (idempotent).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "expressions/PLItemFactory.h"
@@ -814,13 +815,27 @@ QMLibraryItemList QMLibrary::hierarchyForColor(const QMLibraryItemPtr &color) co
 QMLibraryItemList QMLibrary::colorsInPreorder(const QMLibraryItemList &colors) const
 {
     QMLibraryItemMaker *maker = QMLibraryItemMaker::shared();
+    // Each colour's children in library order, found in one pass: a walk per root over the
+    // whole library was quadratic in the number of colours.
+    std::unordered_map<const QMLibraryItem *, QMLibraryItemList> children;
+    if (maker)
+        for (const auto &candidate : m_colors)
+            if (auto parent = maker->parentColorOfItem(*candidate))
+                children[parent.get()].push_back(candidate);
     QMLibraryItemList all;
+    std::unordered_set<const QMLibraryItem *> visited;
+    std::function<void(const QMLibraryItemPtr &)> visit = [&](const QMLibraryItemPtr &c) {
+        if (!visited.insert(c.get()).second)
+            return;
+        all.push_back(c);
+        if (const auto found = children.find(c.get()); found != children.end())
+            for (const auto &child : found->second)
+                visit(child);
+    };
     for (const auto &color : colors) {
         auto parent = maker ? maker->parentColorOfItem(*color) : nullptr;
-        if (!parent || parent->isNull()) {
-            auto hierarchy = hierarchyForColor(color);
-            all.insert(all.end(), hierarchy.begin(), hierarchy.end());
-        }
+        if (color && (!parent || parent->isNull()))
+            visit(color);
     }
     std::unordered_set<const QMLibraryItem *> input;
     for (const auto &color : colors)

@@ -1,6 +1,7 @@
 // The colour editor in the application window under Xvfb with real X input: the fill well of a
 // selected rectangle opens it, a click in the picker's ramp recolours the canvas and the code
-// pane, Escape closes it and one undo brings the colour back.
+// pane, Escape closes it and one undo brings the colour back; the canvas is compared with the
+// box the test draws in each colour.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -92,6 +93,9 @@ TEST_F(ColorEditorWindowTest, TheFillWellOpensTheEditorWhosePickerRecoloursCanva
     EXPECT_NEAR(recoloured.width(), red.width(), 3) << "the canvas did not take the picked colour";
     QImage shot = session.screenshot();
     EXPECT_TRUE(qmtest::redArea(shot, canvasArea.intersected(shot.rect())).isEmpty()) << "red is still on the canvas";
+    // The canvas beside the open editor, against the box the test draws in the picked colour.
+    const QRegion beside = QRegion(canvasArea).subtracted(popover.adjusted(-20, -20, 20, 20));
+    qmtest::expectScreenShowsBoxes(shot, beside, {{red, QColor(picked)}}, "the picked colour");
 
     // Escape closes the editor; the code pane shows the new colour, and one undo takes it back.
     session.key(QStringLiteral("Escape"));
@@ -101,17 +105,18 @@ TEST_F(ColorEditorWindowTest, TheFillWellOpensTheEditorWhosePickerRecoloursCanva
                      QStringLiteral("^Color Editor$")},
                     &visible);
     EXPECT_TRUE(visible.trimmed().isEmpty()) << "Escape did not close the colour editor";
-    const QString recolouredCode = codePaneTextOnce(session, map, [](const QString &text) {
-        return text.contains(QLatin1String("Box Fill")) || text.contains(QLatin1String("boxFill"));
-    });
+    const auto namesTheFill = [](const QString &code) {
+        return code.contains(QLatin1String("Box Fill")) || code.contains(QLatin1String("boxFill"));
+    };
+    const QString recolouredCode = codePaneTextOnce(session, map, namesTheFill);
     EXPECT_NE(recolouredCode, original);
-    EXPECT_TRUE(recolouredCode.contains(QLatin1String("Box Fill")) || recolouredCode.contains(QLatin1String("boxFill")))
-        << recolouredCode.toStdString();
+    EXPECT_TRUE(namesTheFill(recolouredCode)) << recolouredCode.toStdString();
     // Undo goes to the document window; the canvas is not clicked, which would change the selection.
     session.focus(windowId);
     QThread::msleep(500);
     session.key(QStringLiteral("ctrl+z"));
     EXPECT_FALSE(waitForColour(session, canvasArea, qRgb(255, 0, 0)).isEmpty()) << "one undo did not bring red back";
+    qmtest::expectScreenShowsBoxes(session.screenshot(), canvasArea, {{red, Qt::red}}, "red again");
     EXPECT_EQ(codePaneTextOnceItIs(session, map, original), original) << "one undo did not take the code back";
     window->terminate();
     window->waitForFinished(10000);

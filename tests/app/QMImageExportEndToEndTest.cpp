@@ -2,8 +2,11 @@
 // the selected canvas gets an exporter from the inspector's export header, its settings
 // popover turns it into a PDF and another row into an animated GIF over a number variable,
 // each change one undo step, and File ▸ Export writes the files the rows name through the
-// export sheet, checked by identify, gifsicle, pdfinfo and xmllint.
+// export sheet, checked by identify, gifsicle, pdfinfo and xmllint; the exported SVG through
+// rsvg-convert and the window's canvas are compared with the bar the test draws.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -96,7 +99,9 @@ TEST_F(ImageExportWindowTest, ExportersChangeInThePopoverAndExportThroughTheShee
     auto fill = QMColor::colorWithName(QStringLiteral("Bar"), qm::Color::rgb(1, 0, 0), document->library());
     document->library()->addLibraryItem(fill);
     auto bar = QMRectangle::rectangleWithCanvas(canvas.get());
-    bar->setFrame(qm::Rect(10, 10, 60, 30));
+    // 20 points right of and 10 below the canvas's top-left origin (y up): inside the canvas.
+    bar->setAnchor({20, -40});
+    bar->setFrame(qm::Rect(0, 0, 60, 30));
     bar->setFill(fill);
     canvas->rootGroup()->addGraphic(bar);
     canvas->setExporters({QMCanvasExporter::exporterWithSuffix<QMCanvasExporterPNG>(QString(QLatin1String("")), 1, 0),
@@ -199,6 +204,29 @@ TEST_F(ImageExportWindowTest, ExportersChangeInThePopoverAndExportThroughTheShee
     EXPECT_TRUE(pdfInfo.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << pdfInfo.toStdString();
     EXPECT_TRUE(pdfInfo.contains(QRegularExpression(QStringLiteral("Page size:\\s+100 x 50 pts")))) << pdfInfo.toStdString();
     EXPECT_FALSE(qmtest::runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QDir(folder).filePath(id + ".svg")}).isNull());
+    // The exported SVG, drawn by rsvg-convert on white at 4×, against the bar the test draws.
+    const QString svgPicture = path(QStringLiteral("logo-svg.png"));
+    ASSERT_FALSE(qmtest::runTool(QStringLiteral("rsvg-convert"), {QStringLiteral("-z"), QStringLiteral("4"), QStringLiteral("-b"),
+                                                                  QStringLiteral("white"), QStringLiteral("-o"), svgPicture,
+                                                                  QDir(folder).filePath(id + ".svg")})
+                     .isNull());
+    const QImage drawnSvg = QImage(svgPicture).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(drawnSvg.size(), QSize(400, 200));
+    qmtest::expectScreenShowsBoxes(drawnSvg, drawnSvg.rect(), {{QRect(80, 40, 240, 120), Qt::red}}, "the exported SVG");
+    // The window after all of it: the canvas, found by its white, shows the bar where the test
+    // draws it.
+    session.focus(windowId);
+    session.key(QStringLiteral("Escape")); // an open settings popover could cover the canvas
+    QThread::msleep(1000);
+    const QImage shot = session.screenshot();
+    const QRect canvasArea = mapWith(QStringLiteral("canvasView")).value(QStringLiteral("canvasView")).intersected(shot.rect());
+    const QRect page = qmtest::colourArea(shot, canvasArea, qRgb(255, 255, 255), 0);
+    ASSERT_FALSE(page.isEmpty()) << "no white canvas on the screen";
+    const double zoom = page.width() / 100.0;
+    EXPECT_NEAR(page.height(), 50 * zoom, 2);
+    const auto at = [&](double v) { return int(std::lround(v * zoom)); };
+    qmtest::expectScreenShowsBoxes(shot, canvasArea,
+                                   {{QRect(page.left() + at(20), page.top() + at(10), at(60), at(30)), Qt::red}}, "the canvas");
     window->terminate();
     window->waitForFinished(10000);
 }

@@ -2,8 +2,11 @@
 // on the canvas shows its width in the inspector; a typed width reaches the canvas, the code
 // pane and the undo stack; two rectangles of different widths show an empty field, and a
 // typed width sets both; a library colour chosen in the fill pop-up reaches the canvas and
-// the code pane, and one undo takes it back.
+// the code pane, and one undo takes it back. Each step's canvas is compared with the boxes drawn
+// by the test.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -46,21 +49,6 @@ protected:
     }
 };
 
-// Where the pixels within 8 of that colour in every channel are: the palettes of the fill menu
-// hold hues and greys that the looser match of colourArea takes for it.
-QRect closeColourArea(const QImage &shot, const QRect &area, QRgb colour)
-{
-    QRect found;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = shot.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(colour)) <= 8 && std::abs(qGreen(p) - qGreen(colour)) <= 8
-                && std::abs(qBlue(p) - qBlue(colour)) <= 8)
-                found |= QRect(x, y, 1, 1);
-        }
-    return found;
-}
-
 std::shared_ptr<QMRectangle> addBox(QMCanvas &canvas, QMLibrary &library, const QString &name, const qm::Color &colour,
                                     qm::Rect frame)
 {
@@ -102,11 +90,18 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     const quint64 id = session.waitForWindow(QStringLiteral("boxes.qmvd"));
     ASSERT_NE(id, 0u);
     session.focus(id);
-    QThread::msleep(3000);
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
-    QImage shot = qmtest::screenshotOnceRed(session, canvasArea);
-    const QRect red = qmtest::redArea(shot, canvasArea.intersected(shot.rect()));
-    const QRect blue = qmtest::colourArea(shot, canvasArea.intersected(shot.rect()), qRgb(0, 0, 255));
+    // A loaded machine may take a while to show the canvas.
+    QImage shot;
+    QRect red, blue;
+    QElapsedTimer shown;
+    shown.start();
+    while ((red.isEmpty() || blue.isEmpty()) && shown.elapsed() < 30000) {
+        QThread::msleep(1000);
+        shot = session.screenshot();
+        red = qmtest::redArea(shot, canvasArea.intersected(shot.rect()));
+        blue = qmtest::colourArea(shot, canvasArea.intersected(shot.rect()), qRgb(0, 0, 255));
+    }
     ASSERT_FALSE(red.isEmpty());
     ASSERT_FALSE(blue.isEmpty());
     const double zoom = red.width() / 120.0;
@@ -129,6 +124,11 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     const QRect wider = qmtest::redArea(shot, canvasArea.intersected(shot.rect()));
     EXPECT_NEAR(wider.width(), 200 * zoom, 3) << "the canvas did not follow";
     EXPECT_NEAR(wider.height(), red.height(), 2);
+    const auto boxOfWidth = [&](const QRect &at, double width) {
+        return QRect(at.left(), at.top(), int(std::lround(width * zoom)), at.height());
+    };
+    qmtest::expectScreenShowsBoxes(shot, canvasArea, {{boxOfWidth(red, 200), Qt::red}, {blue, Qt::blue}},
+                                   "the box 200 wide");
     const QString widened =
         codePaneTextOnce(session, map, [](const QString &text) { return text.contains(QLatin1String("200")); });
     EXPECT_NE(widened, original);
@@ -146,7 +146,8 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     shot = session.screenshot();
     const QRgb mauvePixel = qRgb(195, 70, 130);
     const QRect inspectorArea = map.value(QStringLiteral("inspectorPane")).intersected(shot.rect());
-    const QRect swatch = closeColourArea(shot, inspectorArea, mauvePixel);
+    // Within 8 levels: the palettes of the fill menu hold hues and greys near it.
+    const QRect swatch = qmtest::colourArea(shot, inspectorArea, mauvePixel, 8);
     ASSERT_FALSE(swatch.isEmpty()) << "the open menu shows no mauve swatch";
     EXPECT_LE(swatch.width(), 24) << "more than the menu's swatch is mauve";
     session.click(swatch.center());
@@ -155,6 +156,7 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     const QRect mauveBox = qmtest::colourArea(shot, canvasArea.intersected(shot.rect()), mauvePixel);
     EXPECT_NEAR(mauveBox.width(), red.width(), 3) << "the canvas did not follow the chosen fill";
     EXPECT_TRUE(qmtest::redArea(shot, canvasArea.intersected(shot.rect())).isEmpty());
+    qmtest::expectScreenShowsBoxes(shot, canvasArea, {{red, QColor(mauvePixel)}, {blue, Qt::blue}}, "the mauve box");
     const QString filled = codePaneTextOnce(
         session, map, [](const QString &text) { return text.contains(QLatin1String("mauve"), Qt::CaseInsensitive); });
     EXPECT_NE(filled, original);
@@ -196,6 +198,9 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
         QThread::msleep(300);
     }
     EXPECT_EQ(widths, (std::vector<double>{90, 90}));
+    shot = session.screenshot();
+    qmtest::expectScreenShowsBoxes(shot, canvasArea, {{boxOfWidth(red, 90), Qt::red}, {boxOfWidth(blue, 90), Qt::blue}},
+                                   "both boxes 90 wide");
     window->terminate();
     window->waitForFinished(10000);
 }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -52,16 +54,16 @@ inline QString clipboardText(const qmtest::XSession &session)
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
-// Where the pixels near that colour (each channel within 55) are inside the area; empty when
-// there are none.
-inline QRect colourArea(const QImage &shot, const QRect &area, QRgb colour)
+// Where the pixels near that colour (each channel within the tolerance) are inside the area;
+// empty when there are none.
+inline QRect colourArea(const QImage &shot, const QRect &area, QRgb colour, int tolerance = 55)
 {
     QRect found;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb p = shot.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(colour)) < 56 && std::abs(qGreen(p) - qGreen(colour)) < 56
-                && std::abs(qBlue(p) - qBlue(colour)) < 56)
+            if (std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance
+                && std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
                 found |= QRect(x, y, 1, 1);
         }
     return found;
@@ -84,6 +86,50 @@ inline QImage screenshotOnceRed(const qmtest::XSession &session, const QRect &ar
         shot = session.screenshot();
     }
     return shot;
+}
+
+// ---- Screenshots against pictures the tests draw ----
+// A box a test expects on the canvas: its frame on the screen and its fill.
+struct ExpectedBox {
+    QRect frame;
+    QColor fill;
+};
+
+// The boxes drawn as the test expects them: each fill inside its frame, and the canvas's white
+// in strips beside its left and right edges, which pins its width; transparent (not compared)
+// at the edges' antialiasing, at the selection's handles and outside the area.
+inline QImage pictureOfBoxes(QSize screen, const QRegion &area, const std::vector<ExpectedBox> &boxes)
+{
+    QImage picture(screen, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    for (const ExpectedBox &box : boxes) {
+        const QRect f = box.frame;
+        const int top = f.top() + f.height() / 4, height = f.height() / 2;
+        painter.fillRect(QRect(f.left() - 14, top, 6, height), Qt::white);
+        painter.fillRect(QRect(f.right() + 9, top, 6, height), Qt::white);
+        painter.fillRect(f.adjusted(8, 8, -8, -8), box.fill);
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    for (const ExpectedBox &box : boxes) {
+        const QRect f = box.frame;
+        for (int x : {f.left(), f.center().x(), f.right()})
+            for (int y : {f.top(), f.center().y(), f.bottom()})
+                painter.fillRect(QRect(x - 8, y - 8, 17, 17), Qt::transparent);
+    }
+    painter.setClipRegion(QRegion(picture.rect()).subtracted(area));
+    painter.fillRect(picture.rect(), Qt::transparent);
+    return picture;
+}
+
+// The opaque pixels of the picture within 8 levels on the screen, but for one in 500 (the
+// canvas's own edge may cross a strip).
+inline void expectScreenShowsBoxes(const QImage &shot, const QRegion &area, const std::vector<ExpectedBox> &boxes,
+                                   const char *what)
+{
+    const PictureComparison match = compareWithPicture(shot, pictureOfBoxes(shot.size(), area, boxes), 8);
+    EXPECT_GT(match.compared, 400) << what;
+    EXPECT_LE(match.apart, match.compared / 500) << what << ": of " << match.compared << " pixels";
 }
 
 class ApplicationWindowTest : public testing::Test {

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -280,5 +282,28 @@ private:
     QSize m_screen;
     std::vector<std::unique_ptr<QProcess>> m_programs;
 };
+
+// How a screenshot matches a picture the test drew: only the picture's opaque pixels count,
+// and one is apart when a channel differs by more than the tolerance.
+struct PictureComparison {
+    int compared = 0;
+    int apart = 0;
+};
+inline PictureComparison compareWithPicture(const QImage &screen, const QImage &picture, int tolerance = 2)
+{
+    PictureComparison result;
+    for (int y = 0; y < std::min(picture.height(), screen.height()); ++y)
+        for (int x = 0; x < std::min(picture.width(), screen.width()); ++x) {
+            const QRgb want = picture.pixel(x, y);
+            if (qAlpha(want) != 255)
+                continue;
+            const QRgb got = screen.pixel(x, y);
+            ++result.compared;
+            if (std::abs(qRed(got) - qRed(want)) > tolerance || std::abs(qGreen(got) - qGreen(want)) > tolerance
+                || std::abs(qBlue(got) - qBlue(want)) > tolerance)
+                ++result.apart;
+        }
+    return result;
+}
 
 } // namespace qmtest

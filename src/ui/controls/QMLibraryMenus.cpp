@@ -1,5 +1,7 @@
 #include "ui/controls/QMLibraryMenus.h"
 
+#include <algorithm>
+#include <optional>
 #include <typeinfo>
 
 #include <QApplication>
@@ -72,11 +74,28 @@ int QMLibraryMenus::indentationLevel(const QAction *item)
     return item->property("qmIndentation").toInt();
 }
 
+namespace {
+
+// The metrics of menu titles, made again only when the application's font changes: a menu of
+// thousands of items measured each title with metrics of its own.
+const QFontMetricsF &menuTitleMetrics()
+{
+    static QFont font;
+    static std::optional<QFontMetricsF> metrics;
+    QFont now = QApplication::font();
+    now.setPixelSize(11); // the small system size, one pixel a point
+    if (!metrics || now != font) {
+        font = now;
+        metrics.emplace(font);
+    }
+    return *metrics;
+}
+
+} // namespace
+
 double QMLibraryMenus::menuTitleWidth(const QString &title)
 {
-    QFont font = QApplication::font();
-    font.setPixelSize(11); // the small system size, one pixel a point
-    return QFontMetricsF(font).horizontalAdvance(title);
+    return menuTitleMetrics().horizontalAdvance(title);
 }
 
 QString QMLibraryMenus::cutInTheMiddle(const QString &title, qsizetype count)
@@ -105,6 +124,10 @@ QString QMLibraryMenus::ellipsisedString(const QString &title, double width,
 
 QString QMLibraryMenus::ellipsisedMenuItemString(const QString &title)
 {
+    // A Latin-1 title no wider than its length in the font's widest glyphs fits unmeasured.
+    const bool latin1 = std::all_of(title.begin(), title.end(), [](QChar c) { return c.unicode() < 0x100; });
+    if (latin1 && double(title.size()) * menuTitleMetrics().maxWidth() <= kMaximumTitleWidth)
+        return title;
     return ellipsisedString(title, kMaximumTitleWidth, &menuTitleWidth);
 }
 

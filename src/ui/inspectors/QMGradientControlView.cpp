@@ -545,7 +545,45 @@ void QMGradientControlView::drawKnob(qm::DrawingContext &c, const qm::Rect &fram
         c.drawImage(qmGrownRect(frame, kMargin), found->second);
 }
 
+std::vector<double> QMGradientControlView::drawnState(double scale) const
+{
+    std::vector<double> state{scale, double(width()), double(height()), double(m_highlitedLinearityStepIndex)};
+    if (!m_gradient)
+        return state;
+    const auto selected = selectedStop();
+    const QMGradient::StepList sorted = m_gradient->sortedMainColors();
+    state.reserve(state.size() + sorted.size() * 7 + m_gradient->linearitySteps().size());
+    for (const auto &step : sorted) {
+        const qm::Color color = stopColor(*step);
+        state.insert(state.end(), {step->location(), color.red, color.green, color.blue, color.alpha,
+                                   double(step == selected), double(step == m_colorBeingDragged)});
+    }
+    // A midpoint's place follows from its neighbours' (above) and its own share of the gap.
+    for (const auto &step : m_gradient->linearitySteps())
+        state.push_back(step->location());
+    return state;
+}
+
 void QMGradientControlView::drawControl(qm::DrawingContext &c, const qm::Rect &) const
+{
+    // The whole picture is drawn again only when what it shows changed: a redraw of an
+    // unchanged bar (a neighbour's repaint, a window expose) is one image.
+    std::vector<double> state = drawnState(c.scale());
+    if (m_picture.isNull() || state != m_pictureState) {
+        m_picture = qm::Image();
+        if (auto picture = qm::DrawingContext::makeBitmapForSize(bounds().size, c.scale())) {
+            drawBar(*picture);
+            m_picture = picture->takeImage();
+        }
+        m_pictureState = std::move(state);
+    }
+    if (m_picture.isNull())
+        drawBar(c);
+    else
+        c.drawImage(bounds(), m_picture);
+}
+
+void QMGradientControlView::drawBar(qm::DrawingContext &c) const
 {
     const qm::Rect &p = m_previewRect;
     c.setFillColor(qm::Color::white(1));

@@ -99,11 +99,17 @@ private:
     // Knobs are drawn once per look (colour, state, scale) and composited: a bar of many stops
     // redraws without a shadow blur per knob.
     void drawKnob(qm::DrawingContext &context, const qm::Rect &frame, const qm::Color &color, int kind, double opacity) const;
+    void drawBar(qm::DrawingContext &context) const;
+    // Everything the picture shows: size, scale, each stop's place, colour, selection and drag,
+    // the midpoints and the highlighted one.
+    std::vector<double> drawnState(double scale) const;
 
     qm::Rect m_previewRect;
     std::vector<float> m_tickerLocations;
     qm::Image m_tickers;
     mutable qm::Image m_checkerboard;
+    mutable qm::Image m_picture;
+    mutable std::vector<double> m_pictureState;
     mutable std::map<std::tuple<double, double, double, double, int, double, double>, qm::Image> m_knobImages;
     std::shared_ptr<QMGradient> m_gradient;
     QMObjectController m_colorsController;

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include "artwork/QMStylebook.h"
 #include "document/QMDocument.h"
@@ -14,6 +15,7 @@
 #include "ui/controls/QMBinding.h"
 #include "ui/controls/QMSegmentedControl.h"
 #include "ui/inspectors/QMArcControl.h"
+#include "ui/inspectors/QMInspectorCollapseHeader.h"
 #include "ui/inspectors/QMSegmentedCellPictureProvider.h"
 #include "ui/controls/QMCheckBoxButton.h"
 #include "ui/controls/QMSelectingArrayController.h"
@@ -223,10 +225,16 @@ QAbstractButton *QMItemInspectorController::addCheckBox(const QString &title, co
     box->setText(title);
     box->setCheckable(true);
     box->setGeometry(x, y, width, 18);
+    bindCheckedState(box, key);
+    return box;
+}
+
+void QMItemInspectorController::bindCheckedState(QAbstractButton *button, const QString &key)
+{
     const auto show = [](QWidget *control, const qm::Value &value) {
         static_cast<QAbstractButton *>(control)->setChecked(value.toBool());
     };
-    addBinding(box, key, show, booleanBindingOptions(), [](QWidget *control, QMBinding *binding) {
+    addBinding(button, key, show, booleanBindingOptions(), [](QWidget *control, QMBinding *binding) {
         QPointer<QAbstractButton> guard(static_cast<QAbstractButton *>(control));
         QPointer<QMBinding> live(binding);
         QObject::connect(guard.data(), &QAbstractButton::clicked, binding, [guard, live] {
@@ -234,7 +242,21 @@ QAbstractButton *QMItemInspectorController::addCheckBox(const QString &title, co
                 live->write(guard->isChecked());
         });
     });
-    return box;
+}
+
+QAbstractButton *QMItemInspectorController::addCollapseHeader()
+{
+    auto *header = new QMInspectorCollapseHeader(m_view);
+    const QString key = QStringLiteral("isBoxVisible_%1").arg(QMInspectorSectionTable::boxOfSection(m_sectionName));
+    header->setObjectName(key);
+    // "CodeExport" reads "Code Export".
+    QString title = m_sectionName;
+    title.replace(QRegularExpression(QStringLiteral("(?<=[a-z])(?=[A-Z])")), QStringLiteral(" "));
+    header->setText(title);
+    // Leaves the bottom rows and the right half to the section view's own click handling.
+    header->setGeometry(4, 3, 200, 20);
+    bindCheckedState(header, key);
+    return header;
 }
 
 QWidget *QMItemInspectorController::addCaption(const QString &text, int x, int y, int width)
@@ -446,9 +468,8 @@ void QMItemInspectorController::loadView()
     const auto is = [&id](const char *name) { return id == QLatin1String(name); };
     int height = 40;
     if (m_isCollapsibleHeader) {
-        // The header's check box opens and closes its box in the document's visible boxes.
-        QAbstractButton *toggle = addCheckBox(m_sectionName, QStringLiteral("isBoxVisible_%1").arg(QMInspectorSectionTable::boxOfSection(m_sectionName)), 12, 4, 200);
-        m_view->setClickDelegate(toggle);
+        // The disclosure header opens and closes its box in the document's visible boxes.
+        m_view->setClickDelegate(addCollapseHeader());
         height = 26;
     } else if (is("QMPositionInspector")) {
         addCaption(QStringLiteral("Position"), 16, 6, 100);
@@ -458,6 +479,12 @@ void QMItemInspectorController::loadView()
     } else if (is("QMBezierPositionInspector")) {
         addFrameFields(8, 34);
         height = 62;
+    } else if (is("QMCanvasInspector")) {
+        addCaption(QStringLiteral("Name"), 16, 11, 44);
+        addTextField(QStringLiteral("name"), 62, 8, 182);
+        addNumberField(QStringLiteral("W"), QStringLiteral("width"), 16, 36, 110);
+        addNumberField(QStringLiteral("H"), QStringLiteral("height"), 134, 36, 110);
+        height = 64;
     } else if (is("QMTransformationInspector")) {
         addNumberField(QStringLiteral("R"), QStringLiteral("displayRotation"), 16, 8, 110);
         addNumberField(QStringLiteral("S"), QStringLiteral("displayScaleX"), 134, 8, 110);

@@ -86,6 +86,10 @@ protected:
     // Adds a check box bound to the boolean key.
     QAbstractButton *addCheckBox(const QString &title, const QString &key, int x, int y, int width);
     QWidget *addCaption(const QString &text, int x, int y, int width);
+    // The disclosure header of the section's box, bound to "isBoxVisible_<box>".
+    QAbstractButton *addCollapseHeader();
+    // The button's checked state follows the boolean key, and its clicks write it.
+    void bindCheckedState(QAbstractButton *button, const QString &key);
     // A text field bound to the string key (none shows as an empty text).
     QMTextField *addTextField(const QString &key, int x, int y, int width);
     // A pop-up that picks the library item of the key ("<attribute>__VAR"), and a well that

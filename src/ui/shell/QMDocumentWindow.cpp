@@ -84,7 +84,8 @@ QMDocumentWindow::QMDocumentWindow(std::shared_ptr<QMDocument> document, const O
     // Inspector: its fields move whenever it lays its sections out again.
     if (auto *inspector = qobject_cast<QMInspectorViewController *>(m_outlets.inspectorPane))
         connect(inspector, &QMInspectorViewController::laidOut, this, [this] { scheduleGeometryMap(); });
-    // Image export: its popover and sheet are windows of their own, so the map follows them by the clock.
+    // Image export and the feedback form: their popovers and sheet are windows of their own, so
+    // the map follows them by the clock.
     if (!qEnvironmentVariableIsEmpty("QM_WINDOW_GEOMETRY_FILE")) {
         auto *exportMapTimer = new QTimer(this);
         connect(exportMapTimer, &QTimer::timeout, this, [this] { scheduleGeometryMap(); });
@@ -486,6 +487,9 @@ void QMDocumentWindow::writeGeometryMap() const
                 ? QStringLiteral("exportRow_") + widget->accessibleName()
                 : widget->objectName(),
             widget);
+    // Feedback form: its toolbar button and the form's parts.
+    for (const QWidget *widget : findChildren<QWidget *>(QRegularExpression(QStringLiteral("^feedback"))))
+        add(widget->objectName(), widget);
     // Whole files only: a reader never sees half a map.
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {

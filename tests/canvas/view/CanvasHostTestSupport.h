@@ -35,28 +35,8 @@ protected:
     QTemporaryDir folder;
 };
 
-// How a screenshot matches a picture the test drew: only the picture's opaque pixels count,
-// and one is apart when a channel differs by more than the tolerance.
-struct PictureComparison {
-    int compared = 0;
-    int apart = 0;
-};
-inline PictureComparison compareWithPicture(const QImage &screen, const QImage &picture, int tolerance = 2)
-{
-    PictureComparison result;
-    for (int y = 0; y < std::min(picture.height(), screen.height()); ++y)
-        for (int x = 0; x < std::min(picture.width(), screen.width()); ++x) {
-            const QRgb want = picture.pixel(x, y);
-            if (qAlpha(want) != 255)
-                continue;
-            const QRgb got = screen.pixel(x, y);
-            ++result.compared;
-            if (std::abs(qRed(got) - qRed(want)) > tolerance || std::abs(qGreen(got) - qGreen(want)) > tolerance
-                || std::abs(qBlue(got) - qBlue(want)) > tolerance)
-                ++result.apart;
-        }
-    return result;
-}
+using qmtest::PictureComparison;
+using qmtest::compareWithPicture;
 
 // Settings of the host's own in the folder, starting from target 1: the host keeps the last
 // target used (any document it reads sets it), which would otherwise carry from one run to

@@ -18,6 +18,7 @@
 #include "ui/controls/QMStepper.h"
 #include "ui/controls/QMTextField.h"
 #include "library/QMColor.h"
+#include "ui/inspectors/QMInspectorCollapseHeader.h"
 #include "ui/inspectors/QMInspectorSectionText.h"
 #include "ui/inspectors/QMInspectorView.h"
 #include "ui/inspectors/QMInspectorViewController.h"
@@ -114,6 +115,44 @@ TEST(QMInspectorPanel, FollowsTheSelectionAndEditsEverySelectedGraphic)
         }
     }
     EXPECT_EQ(f.panel->documentView()->width(), 260);
+}
+
+TEST(QMInspectorPanel, CanvasSectionEditsNameAndSizeOfEverySelectedCanvas)
+{
+    PanelFixture f;
+    f.panel->show();
+    QMTextField *width = f.field("width");
+    QMTextField *name = f.field("name");
+    ASSERT_NE(width, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(width->isVisible());
+    EXPECT_EQ(width->doubleValue(), 400);
+    EXPECT_EQ(f.field("height")->doubleValue(), 300);
+    EXPECT_EQ(name->text(), f.canvas->name());
+    typeInto(width, QStringLiteral("320"));
+    EXPECT_DOUBLE_EQ(f.canvas->width(), 320);
+    typeInto(name, QStringLiteral("Badge"));
+    EXPECT_EQ(f.canvas->name(), QStringLiteral("Badge"));
+    // Undo takes each edit back, and the fields follow the model.
+    f.document->undoManager()->closeEventGroup();
+    f.document->undoManager()->undo();
+    EXPECT_EQ(name->text(), f.canvas->name());
+    EXPECT_NE(f.canvas->name(), QStringLiteral("Badge"));
+    f.document->undoManager()->undo();
+    EXPECT_DOUBLE_EQ(f.canvas->width(), 400);
+    EXPECT_EQ(width->doubleValue(), 400);
+
+    // Two canvases of different heights: an empty field; a typed height sets both.
+    auto other = QMCanvas::canvasWithDesk(f.desk.get());
+    f.desk->addCanvas(other);
+    other->setSize({400, 120});
+    f.desk->setSelectedCanvases({f.canvas, other});
+    EXPECT_EQ(f.field("width")->doubleValue(), 400);
+    EXPECT_TRUE(f.field("height")->text().isEmpty());
+    typeInto(f.field("height"), QStringLiteral("90"));
+    EXPECT_DOUBLE_EQ(f.canvas->height(), 90);
+    EXPECT_DOUBLE_EQ(other->height(), 90);
+    EXPECT_EQ(f.field("height")->doubleValue(), 90);
 }
 
 TEST(QMInspectorPanel, RefreshWaitsWhilePendingOrSubstituting)
@@ -264,6 +303,21 @@ TEST(QMInspectorPanel, BoxContentFollowsItsCollapsibleHeader)
     EXPECT_GT(f.panel->layoutCount(), layouts);
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(20, header->height() / 2));
     expectContent(open);
+    // The toggle is the box's disclosure header, titled by its section; a click on the header
+    // itself toggles the box too.
+    auto *disclosure = dynamic_cast<QMInspectorCollapseHeader *>(header->clickDelegate());
+    ASSERT_NE(disclosure, nullptr);
+    EXPECT_EQ(disclosure->text(), QStringLiteral("Stroke"));
+    QTest::mouseClick(disclosure, Qt::LeftButton, {}, disclosure->rect().center());
+    expectContent(!open);
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(20, header->height() / 2));
+    f.desk->setSelectedCanvases({f.canvas});
+    f.canvas->setSelection({});
+    auto *codeExport = dynamic_cast<QMInspectorCollapseHeader *>(
+        f.panel->inspectorNamed(QStringLiteral("QMCodeExportToggleInspector"))->view()->clickDelegate());
+    ASSERT_NE(codeExport, nullptr);
+    EXPECT_EQ(codeExport->text(), QStringLiteral("Code Export"));
+    f.canvas->setSelection({f.rectangles[0]});
     // Another box's header leaves this box as it is.
     QMInspectorView *fillHeader = f.panel->inspectorNamed(QStringLiteral("QMFillToggleInspector"))->view();
     QTest::mouseClick(fillHeader, Qt::LeftButton, {}, QPoint(20, fillHeader->height() / 2));

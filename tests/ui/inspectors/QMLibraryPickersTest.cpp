@@ -373,6 +373,44 @@ TEST(QMLibraryItemWell, MixedValuesShowSlotsAndTheCloseBoxClearsEverySelectedObj
     EXPECT_EQ(f.boxes[0]->fill(), f.sky);
 }
 
+TEST(QMLibraryItemWell, MixedColoursShareTheContentInEqualSlots)
+{
+    LibraryPickerFixture f;
+    const QMLibraryItemPtr rose = f.library->addColorWithName(QStringLiteral("Rose"), qm::Color::rgb(0.9, 0.3, 0.4));
+    const QMLibraryItemPtr mint = f.library->addColorWithName(QStringLiteral("Mint"), qm::Color::rgb(0.3, 0.9, 0.6));
+    f.boxes[1]->setFill(rose);
+    auto third = QMRectangle::rectangleWithCanvas(f.canvas.get());
+    third->setFill(mint);
+    f.canvas->rootGroup()->addGraphic(third);
+    f.select({f.boxes[0], f.boxes[1], third});
+    auto well = fillWell(f);
+    well->resize(90, 24);
+    ASSERT_EQ(well->distinctItems(), (QMLibraryItemList{f.sky, rose, mint}));
+    // Along the content's middle row: one run of each colour, in selection order, of equal
+    // widths, with the frame's 1-point line between them.
+    const QImage shot = well->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const qm::Rect content = well->contentRect();
+    const int row = well->height() - int(content.midY());
+    const QRgb colours[] = {qRgb(51, 128, 230), qRgb(230, 77, 102), qRgb(77, 230, 153)};
+    std::vector<int> runs(3, 0), firsts(3, -1);
+    for (int x = int(content.minX()); x < int(content.maxX()); ++x) {
+        const QRgb p = shot.pixel(x, row);
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(qRed(p) - qRed(colours[i])) <= 3 && std::abs(qGreen(p) - qGreen(colours[i])) <= 3 &&
+                std::abs(qBlue(p) - qBlue(colours[i])) <= 3) {
+                ++runs[std::size_t(i)];
+                if (firsts[std::size_t(i)] < 0)
+                    firsts[std::size_t(i)] = x;
+            }
+    }
+    const double slot = content.width() / 3;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(runs[std::size_t(i)], slot - 1, 2) << "a slot less its 1-point line";
+        EXPECT_NEAR(firsts[std::size_t(i)], content.minX() + i * slot + 1, 1.5);
+    }
+}
+
 TEST(QMLibraryItemWell, AShadowWellOnlyClears)
 {
     LibraryPickerFixture f;
