@@ -16,6 +16,7 @@
 #include "ui/controls/QMSegmentedControl.h"
 #include "ui/inspectors/QMArcControl.h"
 #include "ui/inspectors/QMInspectorCollapseHeader.h"
+#include "ui/inspectors/QMSegmentedCellLineStyleProvider.h"
 #include "ui/inspectors/QMSegmentedCellPictureProvider.h"
 #include "ui/controls/QMCheckBoxButton.h"
 #include "ui/controls/QMSelectingArrayController.h"
@@ -349,7 +350,7 @@ QMLibraryItemWell *QMItemInspectorController::addLibraryWell(const QString &key,
     return well;
 }
 
-void QMItemInspectorController::addAlignmentSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
+void QMItemInspectorController::addPictureSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
                                                      std::vector<int> modelValues, int x)
 {
     auto *segments = new QMSegmentedControl(m_view);
@@ -416,8 +417,8 @@ int QMItemInspectorController::addLibraryItemControls()
     if (id == QLatin1String("QMTextSettingsInspector")) {
         // Segments in picture order; the model numbers alignments left 0, right 1, centre 2
         // and top 0, middle 1, bottom 2.
-        addAlignmentSegments(QStringLiteral("horizontalAlignment"), QMSegmentedCellPictureProvider::textHorizontalAlignment(), {0, 2, 1}, 16);
-        addAlignmentSegments(QStringLiteral("verticalAlignment"), QMSegmentedCellPictureProvider::textVerticalAlignment(), {0, 1, 2}, 134);
+        addPictureSegments(QStringLiteral("horizontalAlignment"), QMSegmentedCellPictureProvider::textHorizontalAlignment(), {0, 2, 1}, 16);
+        addPictureSegments(QStringLiteral("verticalAlignment"), QMSegmentedCellPictureProvider::textVerticalAlignment(), {0, 1, 2}, 134);
         return 36;
     }
     if (id == QLatin1String("QMOvalInspector")) {
@@ -489,6 +490,16 @@ void QMItemInspectorController::loadView()
         addNumberField(QStringLiteral("R"), QStringLiteral("displayRotation"), 16, 8, 110);
         addNumberField(QStringLiteral("S"), QStringLiteral("displayScaleX"), 134, 8, 110);
         height = 36;
+    } else if (is("QMBezierInspector")) {
+        // Cap and join segments follow the platform's style numbers: butt, round, square and
+        // miter, round, bevel.
+        addPictureSegments(QStringLiteral("lineCapStyle"),
+                           std::make_shared<QMSegmentedCellLineStyleProvider>(QMSegmentedCellLineStyleProvider::Kind::Cap),
+                           {0, 1, 2}, 16);
+        addPictureSegments(QStringLiteral("lineJoinStyle"),
+                           std::make_shared<QMSegmentedCellLineStyleProvider>(QMSegmentedCellLineStyleProvider::Kind::Join),
+                           {0, 1, 2}, 134);
+        height = 36;
     } else if (is("QMStrokeSettingsInspector")) {
         addNumberField(QStringLiteral("W"), QStringLiteral("strokeWidth"), 16, 8, 110);
         height = 36;
@@ -548,6 +559,10 @@ void QMItemInspectorController::bindConnectionKey(QWidget *control, const QStrin
 
 void QMItemInspectorController::addConnectionDestinations()
 {
+    // Only graphics take connections; canvases and the Stylebook answer no variable keys.
+    const QLatin1String protocol(m_protocol ? m_protocol : "");
+    if (protocol == QLatin1String("QMCanvasProtocol") || protocol == QLatin1String("QMStylebookProtocol"))
+        return;
     const QList<QWidget *> controls = m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *control : controls) {
         const QString key = control->objectName();

@@ -120,7 +120,7 @@ private:
     void bindPicker(Picker *picker, const QString &key);
     QMLibrary *library() const;
     // A segmented control of pictures whose segments stand for these values of the key.
-    void addAlignmentSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
+    void addPictureSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
                               std::vector<int> modelValues, int x);
 
     struct BindingSpec {

@@ -9,6 +9,7 @@
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
+#include "graphics/QMBezier.h"
 #include "graphics/QMRectangle.h"
 #include "platform/NotificationCenter.h"
 #include "ui/controls/QMClosePopovers.h"
@@ -389,6 +390,35 @@ TEST(QMInspectorPanel, AlignmentPicturesChooseTheTextAlignmentOfTheSelection)
     EXPECT_EQ(f.rectangles[1]->horizontalAlignment(), 1);
     f.rectangles[0]->setHorizontalAlignment(2);
     EXPECT_EQ(horizontal->selectedSegment(), -1) << "differing alignments select nothing";
+}
+
+TEST(QMInspectorPanel, CapAndJoinPicturesSetTheBeziersLineStyleWithUndo)
+{
+    PanelFixture f;
+    f.document->setVisibleInspectorBoxes(QSet<QString>{QStringLiteral("stroke")});
+    f.panel->show();
+    auto bezier = QMBezier::bezierWithCanvas(f.canvas.get());
+    f.canvas->rootGroup()->addGraphic(bezier);
+    f.canvas->setSelection({bezier});
+    f.document->undoManager()->closeEventGroup();
+    struct Row {
+        const char *key;
+        int segment;
+    };
+    for (const Row &row : {Row{"lineCapStyle", 2}, Row{"lineJoinStyle", 1}}) {
+        SCOPED_TRACE(row.key);
+        auto *segments = f.panel->documentView()->findChild<QMSegmentedControl *>(QString::fromLatin1(row.key));
+        ASSERT_NE(segments, nullptr);
+        EXPECT_EQ(segments->selectedSegment(), 0);
+        const qm::Rect frame = segments->frameForSegment(row.segment, segments->bounds());
+        QTest::mouseClick(segments, Qt::LeftButton, {}, QPoint(int(frame.midX()), segments->height() - int(frame.midY())));
+        const auto style = [&] { return QString::fromLatin1(row.key) == QLatin1String("lineCapStyle") ? bezier->lineCapStyle() : bezier->lineJoinStyle(); };
+        EXPECT_EQ(style(), row.segment);
+        f.document->undoManager()->closeEventGroup();
+        f.document->undoManager()->undo();
+        EXPECT_EQ(style(), 0);
+        EXPECT_EQ(segments->selectedSegment(), 0);
+    }
 }
 
 } // namespace
