@@ -54,6 +54,8 @@ const qm::KVClass &QMLibraryItem::staticKVClass()
         qm::kvCustom<QMLibraryItem>("usage", qm::Value::Type::Int,
                                     [](const QMLibraryItem &i) { return qm::Value(i.usage()); },
                                     [](QMLibraryItem &i, const qm::Value &v) { i.setUsage(int(v.toInt())); }),
+        // Observed so that pictures of the item redraw; the picture itself is no key value.
+        qm::kvCustom<QMLibraryItem>("thumbnail", qm::Value::Type::Null, [](const QMLibraryItem &) { return qm::Value(); }),
     });
     return cls;
 }

@@ -130,4 +130,13 @@ TEST(QMLibraryItemTest, BaseThumbnailIsAProgrammingError)
     EXPECT_TRUE(qm::Logger::messages().contains("ASSERT FAILED: The thumbnail method should be overriden"));
 }
 
+TEST(QMLibraryItemTest, ThumbnailIsAnObservableKeyWithoutValue)
+{
+    LibraryFixture f;
+    auto c = f.color("Accent");
+    qm::Logger::clear();
+    EXPECT_TRUE(c->valueForKey(QStringLiteral("thumbnail")).isNull());
+    EXPECT_TRUE(qm::Logger::messages().isEmpty()) << qm::Logger::messages().join(u'\n').toStdString();
+}
+
 } // namespace
