@@ -21,20 +21,6 @@
 namespace {
 
 // Polls screenshots until the area shows the colour; an empty rectangle when it never does.
-QRect waitForColour(const qmtest::XSession &session, const QRect &area, QRgb colour)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 30000) {
-        const QImage shot = session.screenshot();
-        const QRect found = qmtest::colourArea(shot, area.intersected(shot.rect()), colour);
-        if (!found.isEmpty())
-            return found;
-        QThread::msleep(300);
-    }
-    return {};
-}
-
 using ColorEditorWindowTest = qmtest::ApplicationWindowTest;
 
 TEST_F(ColorEditorWindowTest, TheFillWellOpensTheEditorWhosePickerRecoloursCanvasAndCodeUndoneInOneStep)
@@ -68,7 +54,7 @@ TEST_F(ColorEditorWindowTest, TheFillWellOpensTheEditorWhosePickerRecoloursCanva
     ASSERT_TRUE(window);
     const quint64 windowId = session.waitForWindow(QStringLiteral("fill\\.qmvd"));
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
-    const QRect red = waitForColour(session, canvasArea, qRgb(255, 0, 0));
+    const QRect red = qmtest::waitForColour(session, canvasArea, qRgb(255, 0, 0));
     ASSERT_FALSE(red.isEmpty()) << "the canvas shows no red box";
 
     // Selecting the box shows its fill in the inspector's well; a click opens the colour editor.
@@ -76,7 +62,7 @@ TEST_F(ColorEditorWindowTest, TheFillWellOpensTheEditorWhosePickerRecoloursCanva
     const QString wellName = QStringLiteral("inspector_fill__VARWell");
     const QRect well = qmtest::waitForGeometryMap(mapPath(), {wellName}).value(wellName);
     ASSERT_FALSE(well.isEmpty()) << "the inspector shows no fill well";
-    ASSERT_FALSE(waitForColour(session, well, qRgb(255, 0, 0)).isEmpty()) << "the well does not show the fill";
+    ASSERT_FALSE(qmtest::waitForColour(session, well, qRgb(255, 0, 0)).isEmpty()) << "the well does not show the fill";
     session.click(well.center());
     const quint64 editor = session.waitForWindow(QStringLiteral("^Color Editor$"));
     ASSERT_NE(editor, 0u) << "no colour editor opened";
@@ -89,7 +75,7 @@ TEST_F(ColorEditorWindowTest, TheFillWellOpensTheEditorWhosePickerRecoloursCanva
     const QPoint rampCentre = popover.topLeft() + QPoint(13 + 10 + 90, 13 + 68 + 90);
     session.click(rampCentre);
     const QRgb picked = qRgb(128, 64, 64);
-    const QRect recoloured = waitForColour(session, canvasArea, picked);
+    const QRect recoloured = qmtest::waitForColour(session, canvasArea, picked);
     EXPECT_NEAR(recoloured.width(), red.width(), 3) << "the canvas did not take the picked colour";
     QImage shot = session.screenshot();
     EXPECT_TRUE(qmtest::redArea(shot, canvasArea.intersected(shot.rect())).isEmpty()) << "red is still on the canvas";
@@ -115,7 +101,7 @@ TEST_F(ColorEditorWindowTest, TheFillWellOpensTheEditorWhosePickerRecoloursCanva
     session.focus(windowId);
     QThread::msleep(500);
     session.key(QStringLiteral("ctrl+z"));
-    EXPECT_FALSE(waitForColour(session, canvasArea, qRgb(255, 0, 0)).isEmpty()) << "one undo did not bring red back";
+    EXPECT_FALSE(qmtest::waitForColour(session, canvasArea, qRgb(255, 0, 0)).isEmpty()) << "one undo did not bring red back";
     qmtest::expectScreenShowsBoxes(session.screenshot(), canvasArea, {{red, Qt::red}}, "red again");
     EXPECT_EQ(codePaneTextOnceItIs(session, map, original), original) << "one undo did not take the code back";
     window->terminate();

@@ -25,21 +25,6 @@
 namespace {
 
 // Polls screenshots until the area shows the colour (or, with absent, no longer shows it).
-QRect waitForColourIn(const qmtest::XSession &session, const QRect &area, QRgb colour, bool absent = false)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QRect found;
-    while (timer.elapsed() < 30000) {
-        const QImage shot = session.screenshot();
-        found = qmtest::colourArea(shot, area.intersected(shot.rect()), colour);
-        if (found.isEmpty() == absent)
-            return found;
-        QThread::msleep(300);
-    }
-    return absent ? found : QRect();
-}
-
 // Where the pixels within 6 of the colour in every channel are: the mark's tint is close to the
 // white around it.
 QRect tintArea(const QImage &shot, const QRect &area, QRgb colour)
@@ -116,7 +101,7 @@ TEST_F(ExpressionEditorWindowTest, ABrokenExpressionShowsItsBalloonAndTheRepairR
     ASSERT_TRUE(window);
     const quint64 windowId = session.waitForWindow(QStringLiteral("shown\\.qmvd"));
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
-    const QRect red = waitForColourIn(session, canvasArea, qRgb(255, 0, 0));
+    const QRect red = qmtest::waitForColour(session, canvasArea, qRgb(255, 0, 0));
     ASSERT_FALSE(red.isEmpty()) << "the box is not shown while its expression is true";
 
     // The box selected, its visibility pop-up shows the variable; choosing it again opens its editor.
@@ -192,7 +177,7 @@ TEST_F(ExpressionEditorWindowTest, ABrokenExpressionShowsItsBalloonAndTheRepairR
     // The repair: the expression is false now, the box goes from the canvas and the code changes.
     session.key(QStringLiteral("End"));
     session.type(QStringLiteral("2"));
-    EXPECT_TRUE(waitForColourIn(session, canvasArea, qRgb(255, 0, 0), true).isEmpty()) << "the canvas did not follow";
+    EXPECT_TRUE(qmtest::waitForColour(session, canvasArea, qRgb(255, 0, 0), true).isEmpty()) << "the canvas did not follow";
     session.key(QStringLiteral("Escape"));
     QThread::msleep(800);
     const QString repaired = codePaneText(session, map);
@@ -203,7 +188,7 @@ TEST_F(ExpressionEditorWindowTest, ABrokenExpressionShowsItsBalloonAndTheRepairR
     session.focus(windowId);
     QThread::msleep(500);
     session.key(QStringLiteral("ctrl+z"));
-    EXPECT_FALSE(waitForColourIn(session, canvasArea, qRgb(255, 0, 0)).isEmpty()) << "undo did not bring the box back";
+    EXPECT_FALSE(qmtest::waitForColour(session, canvasArea, qRgb(255, 0, 0)).isEmpty()) << "undo did not bring the box back";
     EXPECT_EQ(codePaneTextOnceItIs(session, map, original), original) << "undo did not take the code back";
     window->terminate();
     window->waitForFinished(10000);

@@ -74,6 +74,23 @@ inline QRect redArea(const QImage &shot, const QRect &area)
     return colourArea(shot, area, qRgb(255, 0, 0));
 }
 
+// Where the colour shows in the area once it does (absent: once it is gone), polling screenshots
+// for up to 30 s; empty when it never shows (absent: the last place it was seen).
+inline QRect waitForColour(const qmtest::XSession &session, const QRect &area, QRgb colour, bool absent = false)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QRect found;
+    while (timer.elapsed() < 30000) {
+        const QImage shot = session.screenshot();
+        found = colourArea(shot, area.intersected(shot.rect()), colour);
+        if (found.isEmpty() == absent)
+            return found;
+        QThread::msleep(300);
+    }
+    return absent ? found : QRect();
+}
+
 // A screenshot once the area shows red; a loaded machine may take a while to draw the canvas.
 // The last screenshot when 30 s pass without.
 inline QImage screenshotOnceRed(const qmtest::XSession &session, const QRect &area)
