@@ -31,8 +31,7 @@
 #include "export/QMExportCommands.h"
 #include "export/QMExporters.h"
 #include "import/QMImporter.h"
-#include "import/pdf/QMEPSImporter.h"
-#include "import/pdf/QMPDFImporter.h"
+#include "import/QMUniformTypes.h"
 #include "import/svg/QMSVGImporter.h"
 #include "platform/Logger.h"
 #include "platform/UserDefaults.h"
@@ -64,6 +63,44 @@ bool hasCommandLineTrigger(int argc, char **argv)
     return false;
 }
 
+// The value of the last "-s" that has one, as the option scan reads it.
+const char *sourceArgument(int argc, char **argv)
+{
+    const char *source = nullptr;
+    for (int i = 0; i + 1 < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], "-s") == 0)
+            source = argv[i + 1];
+    return source;
+}
+
+// A program beside this executable.
+QByteArray siblingProgram(const char *name)
+{
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QFile::encodeName(QFileInfo(self).absolutePath() + QLatin1Char('/') + QLatin1String(name));
+}
+
+// Replaces this process by the program, with this process's arguments; returns when it cannot.
+void handOverTo(const QByteArray &program, int argc, char **argv)
+{
+    std::vector<char *> arguments;
+    arguments.push_back(const_cast<char *>(program.constData()));
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    ::execv(program.constData(), arguments.data());
+}
+
+// A document of pages goes to the program that links their importers. Where that program is
+// missing the run carries on, and the import fails as for any file no importer takes.
+void handOverPageDocument(int argc, char **argv)
+{
+    const char *source = sourceArgument(argc, argv);
+    if (!source || !QMIsPageDocumentType(QMUniformTypes::typeOfFile(QFile::decodeName(source))))
+        return;
+    handOverTo(siblingProgram("quillmark-pages"), argc, argv);
+}
+
 // A large drawing becomes hundreds of megabytes of small objects that every phase walks: on
 // transparent huge pages the heap takes a fraction of the page faults and TLB misses (an eighth
 // to a fifth of the CPU time from 3,000 paths on). glibc's allocator asks for them only when its
@@ -73,11 +110,7 @@ void restartWithHugePageHeapForLargeSource(int argc, char **argv)
 {
     if (!kUnsanitizedRelease || std::getenv("GLIBC_TUNABLES"))
         return;
-    // The value of the last "-s" that has one, as the option scan reads it.
-    const char *source = nullptr;
-    for (int i = 0; i + 1 < argc; ++i)
-        if (argv[i] && std::strcmp(argv[i], "-s") == 0)
-            source = argv[i + 1];
+    const char *source = sourceArgument(argc, argv);
     struct stat status {};
     if (!source || ::stat(source, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < kHugePageSourceSize)
         return;
@@ -113,21 +146,23 @@ void QMInstallApplicationServices()
     QMExporters::install();
     QMExportCommands::install();
     QMImporter::registerStandardImporters();
-    QMPDFImporter::registerImporterClass();
     QMSVGImporter::registerImporterClass();
-    QMEPSImporter::registerImporterClass();
 }
 
-int QMApplicationMain(int argc, char **argv)
+int QMApplicationMain(int argc, char **argv, void (*installPageImporters)())
 {
     // The user defaults live in a settings file named after these.
     QCoreApplication::setOrganizationName(QStringLiteral("Quillmark"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillmark"));
     if (hasCommandLineTrigger(argc, argv)) {
+        if (!installPageImporters)
+            handOverPageDocument(argc, argv);
         restartWithHugePageHeapForLargeSource(argc, argv);
         // No window and no display: the import queue only needs an event loop.
         QCoreApplication application(argc, argv);
         QMInstallApplicationServices();
+        if (installPageImporters)
+            installPageImporters();
         if (!kEndsWithoutTeardown)
             return QMRunCommandLineCodeGeneration();
         // The files are written and closed by now; freeing a large drawing and the services
@@ -144,15 +179,8 @@ int QMApplicationMain(int argc, char **argv)
                                                  : QStringLiteral("quillmark");
     const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (hasDisplay) {
-        const QString window = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-        const QByteArray windowProgram =
-            QFile::encodeName(QFileInfo(window).absolutePath() + QStringLiteral("/quillmark-window"));
-        std::vector<char *> arguments;
-        arguments.push_back(const_cast<char *>(windowProgram.constData()));
-        for (int i = 1; i < argc; ++i)
-            arguments.push_back(argv[i]);
-        arguments.push_back(nullptr);
-        ::execv(windowProgram.constData(), arguments.data());
+        const QByteArray windowProgram = siblingProgram("quillmark-window");
+        handOverTo(windowProgram, argc, argv);
         qm::Logger::log(QStringLiteral("The application window could not be started: %1")
                             .arg(QString::fromLocal8Bit(windowProgram)));
     } else {

@@ -4,10 +4,14 @@
 // it runs QMRunCommandLineCodeGeneration and answers its status; otherwise, with a display
 // (DISPLAY or WAYLAND_DISPLAY), it hands the process over to the window program
 // `quillmark-window` beside it, so QtGui stays out of the command line; without one it says so
-// and how to call the command line, and answers 1.
-int QMApplicationMain(int argc, char **argv);
+// and how to call the command line, and answers 1. A program that links the page importers passes
+// their installer and takes documents of pages itself; without one, a command line whose source
+// is such a document hands the process over to `quillmark-pages` beside it, so the plain
+// command line maps none of the PDF libraries.
+int QMApplicationMain(int argc, char **argv, void (*installPageImporters)() = nullptr);
 
 // Everything the model needs from the higher layers, once at start-up: the document's code
 // generation with every target language, the renderers and the bytecode symbol compiler, the
-// importers, the archive classes and the user defaults.
+// importers (those of page documents excepted: QMRegisterPageImporters), the archive classes
+// and the user defaults.
 void QMInstallApplicationServices();

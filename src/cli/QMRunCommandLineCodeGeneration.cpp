@@ -27,7 +27,6 @@
 #include "import/QMImporter.h"
 #include "import/QMMultipageImporter.h"
 #include "import/QMUniformTypes.h"
-#include "import/pdf/QMEPSImporter.h"
 #include "platform/Image.h"
 #include "platform/Logger.h"
 #include "platform/RegularFile.h"
@@ -115,7 +114,8 @@ bool hasPages(const QString &source)
     const QString type = QMUniformTypes::typeOfFile(source);
     const QMImporter::Class *importerClass = type.isEmpty() ? nullptr : QMImporter::importerSubclassForUTI(type);
     return importerClass
-           && (importerClass->isKindOf(QMMultipageImporter::className()) || importerClass->isKindOf(QMEPSImporter::className()));
+           && (importerClass->isKindOf(QMMultipageImporter::className())
+               || importerClass->isKindOf(QStringLiteral("QMEPSImporter")));
 }
 
 // Imports the file into the canvas and waits for the import to end; the canvas that received
@@ -296,4 +296,13 @@ int QMRunCommandLineCodeGeneration(const QStringList &arguments)
 int QMRunCommandLineCodeGeneration(const QStringList &arguments, std::shared_ptr<void> &kept)
 {
     return runGuarded(arguments, &kept);
+}
+
+bool QMIsPageDocumentType(const QString &type)
+{
+    for (const QString &pages : {QMUniformTypes::pdf(), QMUniformTypes::illustrator(), QMUniformTypes::eps(),
+                                 QMUniformTypes::illustratorClipboard()})
+        if (QMUniformTypes::conformsTo(type, pages))
+            return true;
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QString>
 #include <QStringList>
 
 // The code-generation mode without a window: one importable file becomes the drawing code of one
@@ -25,3 +26,8 @@ int QMRunCommandLineCodeGeneration(const QStringList &arguments);
 // The same, handing the document to `kept` after a successful run instead of freeing it, for a
 // caller that ends the process at once (freeing a large drawing is time spent for nothing).
 int QMRunCommandLineCodeGeneration(const QStringList &arguments, std::shared_ptr<void> &kept);
+
+// Whether sources of this type are documents of pages (PDF, Illustrator, EPS). Their importers
+// are registered only by the programs that link them (QMRegisterPageImporters); the command
+// line hands such a source over to one of those.
+bool QMIsPageDocumentType(const QString &type);

@@ -34,6 +34,7 @@
 #include "import/QMImportProgressController.h"
 #include "import/QMImportSequence.h"
 #include "import/QMImporter.h"
+#include "import/pdf/PDFRenderTestSupport.h"
 #include "import/svg/SVGTestSupport.h"
 #include "platform/Image.h"
 #include "platform/Logger.h"
@@ -503,7 +504,7 @@ TEST_F(ApplicationCommandLineTest, QtGuiLoadsOnlyForImagesThatNeedItsDecoders)
     const QString dynamic = QString::fromUtf8(readelf.readAllStandardOutput());
     ASSERT_TRUE(dynamic.contains(QLatin1String("libQt6Core.so"))) << qPrintable(dynamic);
     for (const char *library : {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libEGL", "libGLX", "libOpenGL", "libX11",
-                                "libxkbcommon", "libqm_gui_module"})
+                                "libxkbcommon", "libqm_gui_module", "libqpdf", "libgnutls"})
         EXPECT_FALSE(dynamic.contains(QLatin1String(library))) << library;
 
     const QByteArray png = qm::Image::blank(2, 2).encode(qm::ImageFileType::PNG).toBase64();
@@ -532,6 +533,41 @@ TEST_F(ApplicationCommandLineTest, QtGuiLoadsOnlyForImagesThatNeedItsDecoders)
         EXPECT_EQ(loaded.contains(QLatin1String("libQt6Gui.so")), c.loadsQtGui);
         EXPECT_EQ(loaded.contains(QLatin1String("libqm_gui_module.so")), c.loadsQtGui);
         EXPECT_FALSE(QImage(preview, "PNG").isNull());
+    }
+}
+
+// A document of pages is handed over to the program that links the page importers, so only such
+// runs map qpdf; its code and preview are its first page's, as poppler draws it.
+TEST_F(ApplicationCommandLineTest, DocumentsOfPagesRunInTheProgramThatLinksTheirImporters)
+{
+    const QByteArray pdf = pdftest::ghostscriptPDF("%!PS-Adobe-3.0\n<< /PageSize [120 80] >> setpagedevice\n"
+                                                   "0.2 0.4 0.8 setrgbcolor 20 15 60 40 rectfill showpage\n");
+    ASSERT_FALSE(pdf.isEmpty());
+    const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="80"><rect width="9" height="9"/></svg>)";
+    const struct {
+        const char *name;
+        QByteArray content;
+        bool mapsQpdf;
+    } cases[] = {{"page.pdf", pdf, true}, {"page.ai", pdf, true}, {"no-extension", pdf, true}, {"drawing.svg", svg, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = folder.filePath(QLatin1String(c.name));
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        const QString preview = folder.filePath(QStringLiteral("page.png"));
+        QFile::remove(preview);
+        const Outcome outcome = run({"quorbelvisk", "-s", source, "-cd", folder.filePath("code.m"), "-pd", preview},
+                                    folder.path(), {}, {{QStringLiteral("LD_DEBUG"), QStringLiteral("libs")}});
+        ASSERT_TRUE(outcome.finished);
+        const QString loaded = outcome.messages.join(QLatin1Char('\n'));
+        ASSERT_EQ(outcome.status, 0) << qPrintable(loaded.right(2000));
+        EXPECT_EQ(loaded.contains(QLatin1String("libqpdf.so")), c.mapsQpdf);
+        if (c.mapsQpdf)
+            EXPECT_LT(pdftest::differingShare(QImage(preview).convertToFormat(QImage::Format_RGB32),
+                                              pdftest::popplerRendered(pdf, 72)),
+                      0.01);
     }
 }
 

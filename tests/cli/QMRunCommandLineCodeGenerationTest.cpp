@@ -9,6 +9,7 @@
 #include "cli/QMRunCommandLineCodeGeneration.h"
 #include "codegen/core/QMCode.h"
 #include "import/ImportTestSupport.h"
+#include "import/QMUniformTypes.h"
 #include "codegen/objc/QMCodeIOSObjectiveC.h"
 #include "import/pdf/PDFRenderTestSupport.h"
 #include "import/pdf/QMEPSImporter.h"
@@ -105,8 +106,7 @@ TEST_F(CommandLineDriverTest, ARefusedRunHandsOnItsLineAlone)
 // drawn as poppler draws that page; a damaged PDF ends the run with the importer's message.
 TEST_F(CommandLineDriverTest, DocumentsOfPagesGiveTheirFirstPage)
 {
-    QMPDFImporter::registerImporterClass();
-    QMEPSImporter::registerImporterClass();
+    QMRegisterPageImporters();
     QMCodeIOSObjectiveC::install();
     const QByteArray postScript = "%!PS-Adobe-3.0\n<< /PageSize [160 100] >> setpagedevice\n"
                                   "0.2 0.4 0.8 setrgbcolor 20 15 80 50 rectfill\n"
@@ -144,3 +144,20 @@ TEST_F(CommandLineDriverTest, DocumentsOfPagesGiveTheirFirstPage)
 }
 
 } // namespace
+
+// The executable hands a source to the program of page documents by its type alone: the types
+// it names are exactly those the page importers take, before any other importer.
+TEST_F(CommandLineDriverTest, PageDocumentTypesAreThoseThePageImportersTake)
+{
+    QMRegisterPageImporters();
+    for (const QString &type :
+         {QMUniformTypes::pdf(), QMUniformTypes::illustrator(), QMUniformTypes::eps(), QMUniformTypes::illustratorClipboard(),
+          QStringLiteral("com.adobe.postscript"), QStringLiteral("public.svg-image"), QStringLiteral("public.png"),
+          QStringLiteral("com.adobe.photoshop-image"), QStringLiteral("public.data")}) {
+        SCOPED_TRACE(qPrintable(type));
+        const QMImporter::Class *importer = QMImporter::importerSubclassForUTI(type);
+        const bool byRegistry = importer && (importer->name == QMPDFImporter::className()
+                                             || importer->name == QMEPSImporter::className());
+        EXPECT_EQ(QMIsPageDocumentType(type), byRegistry);
+    }
+}

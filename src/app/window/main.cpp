@@ -6,6 +6,7 @@
 
 #include "app/QMApplicationMain.h"
 #include "canvas/view/QMCanvasView.h"
+#include "import/pdf/QMPDFImporter.h"
 #include "platform/qt/ClipboardPasteboard.h"
 #include "ui/shell/QMDocumentController.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Quillmark"));
     QApplication application(argc, argv);
     QMInstallApplicationServices();
+    QMRegisterPageImporters();
     QMCanvasView::install();
     qm::installClipboardPasteboard();
     QMDocumentController::installUserInterfaceServices();

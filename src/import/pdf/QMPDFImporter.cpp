@@ -9,6 +9,7 @@
 #include "graphics/QMRectangle.h"
 #include "graphics/QMRectangularGraphic.h"
 #include "import/QMUniformTypes.h"
+#include "import/pdf/QMEPSImporter.h"
 #include "import/pdf/QMIndexSetAdditions.h"
 #include "import/pdf/QMPDFBezierLayer.h"
 #include "import/pdf/QMPDFDocument.h"
@@ -59,6 +60,12 @@ void QMPDFImporter::registerImporterClass()
             return std::make_shared<QMPDFImporter>(data, type, document);
         },
     });
+}
+
+void QMRegisterPageImporters()
+{
+    QMPDFImporter::registerImporterClass();
+    QMEPSImporter::registerImporterClass();
 }
 
 QMPDFImporter::QMPDFImporter(const QByteArray &data, const QString &type, QMDocument &document)

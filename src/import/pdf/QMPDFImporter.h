@@ -77,3 +77,8 @@ private:
     std::vector<OpenGroup> m_openGroups;
     std::shared_ptr<QMProgress> m_layersProgress;
 };
+
+// Registers the PDF and EPS importers. Only the programs that import documents of pages link
+// this module and call it at start-up: the plain command line hands such sources to one of them,
+// so it never maps qpdf and its TLS chain.
+void QMRegisterPageImporters();
