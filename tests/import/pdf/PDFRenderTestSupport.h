@@ -92,18 +92,21 @@ inline QImage toolRendered(const QByteArray &pdf, const QString &program, const 
     return QImage(dir.filePath(QStringLiteral("out.png"))).convertToFormat(QImage::Format_RGB32);
 }
 
-inline QImage popplerRendered(const QByteArray &pdf, int dpi)
+// The file's page (1-based) as poppler and Ghostscript draw it.
+inline QImage popplerRendered(const QByteArray &pdf, int dpi, int page = 1)
 {
     return toolRendered(pdf, QStringLiteral("pdftoppm"),
                         {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-cropbox"), QStringLiteral("-png"),
+                         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
                          QStringLiteral("-singlefile"), QStringLiteral("%in"), QStringLiteral("%out")});
 }
 
-inline QImage ghostscriptRendered(const QByteArray &pdf, int dpi)
+inline QImage ghostscriptRendered(const QByteArray &pdf, int dpi, int page = 1)
 {
     return toolRendered(pdf, QStringLiteral("gs"),
                         {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
                          QStringLiteral("-dNOPAUSE"), QStringLiteral("-dUseFastColor"), QStringLiteral("-sDEVICE=png16m"),
+                         QStringLiteral("-dFirstPage=%1").arg(page), QStringLiteral("-dLastPage=%1").arg(page),
                          QStringLiteral("-r%1").arg(dpi), QStringLiteral("-sOutputFile=%out.png"), QStringLiteral("%in")});
 }
 

@@ -12,6 +12,8 @@
 #include "platform/TextLayout.h"
 
 using pdftest::cairoPDF;
+using pdftest::popplerRendered;
+using pdftest::layersRendered;
 using pdftest::ghostscriptPDF;
 using pdftest::layersOfKind;
 
@@ -274,7 +276,10 @@ TEST(PDFTextOracle, NettleManualHoldsPdftotextWords)
         if (issue.label() == QLatin1String("CMR10"))
             EXPECT_GT(issue.pages().size(), 30u);
     }
-    EXPECT_TRUE(missing.contains(QStringLiteral("CMR10")));
+    EXPECT_FALSE(missing.isEmpty());
+    // The body font is missing unless a package of TeX fonts brings it (fonts-lyx does).
+    if (!qm::Font::withName(QStringLiteral("CMR10"), 12))
+        EXPECT_TRUE(missing.contains(QStringLiteral("CMR10")));
 }
 
 TEST(PDFTextOracle, CairoInkAgreesWithPoppler)
