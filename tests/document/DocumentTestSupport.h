@@ -8,6 +8,7 @@
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
+#include "library/QMStandardLibraryItemMaker.h"
 #include "document/QMDocumentChanges.h"
 #include "document/QMUndoManager.h"
 #include "platform/NotificationCenter.h"
@@ -20,6 +21,8 @@ protected:
     {
         qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
         QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
+        // New libraries hold the standard items, whichever test of the program runs first.
+        QMStandardLibraryItemMaker::install();
     }
     void TearDown() override { qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>()); }
     static qm::UserDefaults &defaults() { return qm::UserDefaults::standardUserDefaults(); }
