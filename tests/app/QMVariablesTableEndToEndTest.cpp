@@ -55,18 +55,21 @@ TEST_F(VariablesTableWindowTest, ANumberBoxDragsItsValueAndDeletingTheUsedVariab
 {
     auto document = QMDocument::makeDocument();
     const auto canvas = document->desks().front()->canvases().front();
-    const auto addBox = [&](const QString &name, const qm::Color &colour, double x) {
+    const auto addBox = [&](const QString &name, const qm::Color &colour, double bottom, double height) {
         auto fill = QMColor::colorWithName(name + QStringLiteral(" Fill"), colour, document->library());
         document->library()->addLibraryItem(fill);
         auto box = QMRectangle::rectangleWithCanvas(canvas.get());
         box->setName(name);
-        box->setFrame(qm::Rect(x, 40, 100, 60));
+        box->setAnchor({30, bottom});
+        box->setFrame(qm::Rect(0, 0, 100, height));
         box->setFill(fill);
         canvas->rootGroup()->addGraphic(box);
         return box;
     };
-    addBox(QStringLiteral("Ref"), qm::Color::rgb(0, 0, 1), 20);
-    auto box = addBox(QStringLiteral("Box"), qm::Color::rgb(1, 0, 0), 160);
+    // On the 240 × 120 canvas (y up from its top edge): the reference 10 to 45 points below the
+    // top, the bound box 55 to 110; both 100 wide, 30 from the left edge.
+    addBox(QStringLiteral("Ref"), qm::Color::rgb(0, 0, 1), -45, 35);
+    auto box = addBox(QStringLiteral("Box"), qm::Color::rgb(1, 0, 0), -110, 55);
     auto spread = QMVariable::variableWithName(QStringLiteral("Spread"), QMVariableKindNumber, document->library());
     document->library()->addLibraryItem(spread);
     spread->setDoubleValue(120);
@@ -120,16 +123,15 @@ TEST_F(VariablesTableWindowTest, ANumberBoxDragsItsValueAndDeletingTheUsedVariab
     session.click(remove.center());
     EXPECT_TRUE(mapHasOnce(mapPath(), QStringLiteral("variableConnection0"), false)) << "the row stayed";
     EXPECT_TRUE(mapHasOnce(mapPath(), QStringLiteral("deleteSheetDelete"), false)) << "the sheet stayed";
-    // The box keeps a width of its own: the screen shows both boxes as the test draws them,
-    // placed by the blue one.
+    // The box keeps a width of its own: the screen shows both boxes as the test draws them, the
+    // red one 45 points below the blue one.
     const QImage shot = qmtest::screenshotOnceRed(session, canvasArea);
     const QRect red = qmtest::redArea(shot, canvasArea.intersected(shot.rect()));
     ASSERT_GT(red.width(), 10);
-    const QPoint origin = blue.topLeft();
+    const QPoint below = blue.topLeft() + QPoint(0, int(std::lround(45 * zoom)));
     qmtest::expectScreenShowsBoxes(
         shot, QRegion(canvasArea),
-        {{blue, QColor(0, 0, 255)},
-         {QRect(origin + QPoint(int(std::lround(140 * zoom)), 0), QSize(red.width(), blue.height())), QColor(255, 0, 0)}},
+        {{blue, QColor(0, 0, 255)}, {QRect(below, QSize(red.width(), int(std::lround(55 * zoom)))), QColor(255, 0, 0)}},
         "after the delete");
     const QString without = codePaneTextOnce(session, map, [](const QString &text) {
         return !text.isEmpty() && !text.contains(QLatin1String("spread"));

@@ -156,10 +156,11 @@ void QMLibraryTableView::startDrag(Qt::DropActions)
     drag->setMimeData(m_dataSource->writeRows(this, rows));
     // The image of the dragged row, drawn without its selection colours.
     m_dataSource->setDragImageIsBeingGenerated(true);
-    m_dataSource->tableViewSelectionDidChange(this);
+    m_dataSource->recolourRows(this);
     if (QWidget *host = indexWidget(model()->index(rows.front(), 0)))
         drag->setPixmap(host->grab());
     m_dataSource->setDragImageIsBeingGenerated(false);
+    m_dataSource->recolourRows(this);
     m_dataSource->draggingSessionWillBegin(this, rows);
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
     m_dataSource->draggingSessionEnded();

@@ -27,6 +27,7 @@
 #include "ui/controls/QMTableCheckBoxButton.h"
 #include "ui/controls/QMTableEditableTextField.h"
 #include "ui/controls/QMVariableTextCell.h"
+#include "ui/inspectors/QMDragUndoGroup.h"
 
 namespace {
 
@@ -43,6 +44,25 @@ public:
 
 private:
     QPointer<QWidget> m_view;
+};
+
+// One undo step for a whole drag of a number box, which spans many passes of the event loop.
+class FieldDragUndo : public QObject {
+public:
+    FieldDragUndo(QObject *parent, QMVariablesTableOwner *owner) : QObject(parent), m_owner(owner) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        QMDocument *document = m_owner ? m_owner->document() : nullptr;
+        if (event->type() == QEvent::MouseButtonPress && document)
+            m_group.begin(document->undoManager());
+        else if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::Hide)
+            m_group.end();
+        return false;
+    }
+
+private:
+    QMVariablesTableOwner *m_owner;
+    QMDragUndoGroup m_group;
 };
 
 constexpr int kValueTypeNumber = 2;
@@ -314,6 +334,7 @@ QMPlainFlippedView *QMVariablesTableDataSource::buildRowView(QMLibraryTableView 
         field->setGeometry(int(164 - P), 2, 40, 16);
         field->setVariable(variable.get());
         field->setAction([this](QMTableEditableTextField *f) { changeTextFieldValue(f); });
+        field->installEventFilter(new FieldDragUndo(field, m_controller));
         field->setFractionDigits(0, 1);
         field->setMin(-QMTableEditableTextField::kInfinity);
         field->setMax(QMTableEditableTextField::kInfinity);
@@ -402,6 +423,7 @@ QMPlainFlippedView *QMVariablesTableDataSource::buildRowView(QMLibraryTableView 
             field->setGeometry(int(W - P - 16), 2, 40, 16);
             field->setVariable(variable.get());
             field->setAction([this](QMTableEditableTextField *f) { changeTextFieldValue(f); });
+            field->installEventFilter(new FieldDragUndo(field, m_controller));
             field->setUsesSignificantDigits(true);
             switch (kind) {
             case QMVariableKindPercent:
@@ -499,6 +521,15 @@ void QMVariablesTableDataSource::tableViewSelectionDidChange(QMLibraryTableView 
 {
     if (!table)
         return;
+    recolourRows(table);
+    if (m_controller)
+        m_controller->variableTableViewSelectionDidChange(table);
+}
+
+void QMVariablesTableDataSource::recolourRows(QMLibraryTableView *table)
+{
+    if (!table)
+        return;
     for (int row = 0; row < int(m_rows.size()); ++row) {
         QMPlainFlippedView *view = cachedViewOfVariable(*m_rows[size_t(row)]);
         if (!view)
@@ -515,8 +546,6 @@ void QMVariablesTableDataSource::tableViewSelectionDidChange(QMLibraryTableView 
                 box->setIsSelected(selected);
         }
     }
-    if (m_controller)
-        m_controller->variableTableViewSelectionDidChange(table);
 }
 
 void QMVariablesTableDataSource::changeTextFieldValue(QMTableEditableTextField *field)

@@ -53,7 +53,10 @@ public:
     // The row view of the row: the cached one refreshed, or a new one.
     QMPlainFlippedView *viewForRow(QMLibraryTableView *table, int row);
     QMPlainFlippedView *cachedViewOfVariable(const QMVariable &variable) const;
+    // Recolours the rows for the selection, then tells the controller.
     void tableViewSelectionDidChange(QMLibraryTableView *table);
+    // The rows' text colours and selection looks for the table's selection (and the drag image).
+    void recolourRows(QMLibraryTableView *table);
 
     // Value controls write through their variable.
     void changeTextFieldValue(QMTableEditableTextField *field);

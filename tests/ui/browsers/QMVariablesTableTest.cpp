@@ -162,6 +162,32 @@ TEST_F(VariablesTableTest, DraggingABoxOrTogglingTheCheckBoxChangesTheValueWithU
     EXPECT_EQ(flag->boolValue(), before);
 }
 
+TEST_F(VariablesTableTest, AWholeDragOfANumberBoxIsOneUndoStep)
+{
+    auto size = variable("size", QMVariableKindNumber);
+    size->setDoubleValue(10);
+    TableFixture f(document.get());
+    resetUndo();
+    auto *field = dynamic_cast<QMTableEditableTextField *>(f.row(0)->control(1));
+    ASSERT_NE(field, nullptr);
+    const QPointF start(field->width() / 2.0, field->height() / 2.0);
+    const auto send = [field](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, field->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(field, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int step = 1; step <= 5; ++step) {
+        send(QEvent::MouseMove, start - QPointF(0, 4 * step), Qt::LeftButton);
+        // The end of a pass of the event loop, as between two moves of a real drag.
+        document->undoManager()->closeEventGroup();
+    }
+    send(QEvent::MouseButtonRelease, start - QPointF(0, 20), Qt::NoButton);
+    document->undoManager()->closeEventGroup();
+    ASSERT_NE(size->doubleValue(), 10) << "the drag changed nothing";
+    document->undoManager()->undo();
+    EXPECT_EQ(size->doubleValue(), 10);
+}
+
 TEST_F(VariablesTableTest, RowsAreRefreshedInPlaceRebuiltOnAKindChangeAndDroppedWithTheirVariable)
 {
     auto a = variable("a", QMVariableKindNumber);
