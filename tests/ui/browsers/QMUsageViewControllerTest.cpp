@@ -1,6 +1,7 @@
 // "Show Usage": the rows of the places that use an item, the popover's size, the sentence of
 // an unused item, and where choosing a row takes the user.
 #include <QAbstractItemModel>
+#include <QCursor>
 #include <QLabel>
 
 #include "BrowsersTestSupport.h"
@@ -105,6 +106,18 @@ TEST_F(UsageViewControllerTest, AShapeRowSelectsItWithItsGroupActiveAndTheStyleb
     EXPECT_EQ(canvas->activeGroup(), group.get());
     usage->selectRow(int(names.size()) - 1);
     EXPECT_FALSE(document->showCanvas());
+}
+
+TEST_F(UsageViewControllerTest, ThePopoverStaysOpenWhileThePointerIsOverTheInspectedList)
+{
+    auto red = color("Red");
+    usage->showUsageForItem(red, &list, {0, 0, 200, 18});
+    QCursor::setPos(list.mapToGlobal(QPoint(100, 40)));
+    if (!list.rect().contains(list.mapFromGlobal(QCursor::pos())))
+        GTEST_SKIP() << "this platform does not move the pointer";
+    EXPECT_FALSE(usage->popoverShouldClose());
+    QCursor::setPos(list.mapToGlobal(QPoint(400, 40)));
+    EXPECT_TRUE(usage->popoverShouldClose());
 }
 
 } // namespace

@@ -252,6 +252,9 @@ TEST_F(VariablesTableTest, ARowOfAnotherDocumentIsCopiedWhileColoursFilesAndOthe
     variable("turn", QMVariableKindNumber);
     TableFixture f(document.get());
     std::unique_ptr<QMimeData> row(rowOfAnotherTable(*other, angle));
+    // The reorder type travels under a MIME name of its own and reads back as itself.
+    EXPECT_FALSE(row->formats().contains(QMVariablesTableDataSource::reorderPasteboardType()));
+    EXPECT_TRUE(qm::MimeDataPasteboard::typesOfMimeData(row.get()).contains(QMVariablesTableDataSource::reorderPasteboardType()));
     EXPECT_EQ(f.dataSource.validateDrop(&f.table, row.get(), false, false, 0), Qt::IgnoreAction)
         << "another process offering our types";
     EXPECT_FALSE(f.dataSource.acceptDrop(&f.table, row.get(), false, false, 0));
