@@ -8,12 +8,14 @@
 #include <QTest>
 
 #include "BrowsersTestSupport.h"
+#include "artwork/QMStylebook.h"
 #include "platform/Logger.h"
 #include "platform/qt/MimeDataPasteboard.h"
 #include "ui/browsers/QMLibraryTableView.h"
 #include "ui/browsers/QMVariablesTableDataSource.h"
 #include "ui/browsers/QMVariablesTableOwner.h"
 #include "ui/browsers/items/QMConnectionSourceView.h"
+#include "ui/controls/QMControlDrawing.h"
 #include "ui/controls/QMPlainFlippedView.h"
 #include "ui/controls/QMTableCheckBoxButton.h"
 #include "ui/controls/QMTableEditableTextField.h"
@@ -291,6 +293,22 @@ TEST_F(VariablesTableTest, TheDeleteKeyAsksTheDocumentAndARightClickSelectsItsRo
     EXPECT_GT(f.owner.selectionChanges, 0);
     QTest::keyClick(&f.table, Qt::Key_Delete);
     EXPECT_EQ(names(), QStringList{"b"});
+}
+
+TEST_F(VariablesTableTest, ASelectedRowTakesTheSelectedTextColourButNotInTheDragImage)
+{
+    variable("a", QMVariableKindNumber);
+    TableFixture f(document.get());
+    const auto nameColour = [&f] { return f.row(0)->nameTextField()->palette().color(QPalette::Text); };
+    f.table.selectRow(0);
+    EXPECT_EQ(nameColour(), QMControlDrawing::qColor(QMStylebook::tableTextColorSelected()));
+    EXPECT_TRUE(dynamic_cast<QMConnectionSourceView *>(f.row(0)->connectionSourceView())->isSelected());
+    f.dataSource.setDragImageIsBeingGenerated(true);
+    f.dataSource.recolourRows(&f.table);
+    EXPECT_EQ(nameColour(), QMControlDrawing::qColor(QMStylebook::tableTextColor()));
+    f.dataSource.setDragImageIsBeingGenerated(false);
+    f.dataSource.recolourRows(&f.table);
+    EXPECT_EQ(nameColour(), QMControlDrawing::qColor(QMStylebook::tableTextColorSelected()));
 }
 
 TEST_F(VariablesTableTest, ReloadsDuringUpdatesAreDroppedAndNestedUpdatesFailTheAssertion)
