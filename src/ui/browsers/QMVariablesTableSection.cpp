@@ -6,6 +6,7 @@
 #include "document/QMDocument.h"
 #include "library/QMLibrary.h"
 #include "ui/browsers/QMLibraryTableView.h"
+#include "ui/browsers/QMUsageViewController.h"
 #include "ui/browsers/QMVariablesTableDataSource.h"
 
 QMVariablesTableSection::QMVariablesTableSection(QMDocument *document, QWidget *parent)
@@ -45,12 +46,29 @@ void QMVariablesTableSection::removeItemFromTableView(QMLibraryTableView *table)
         m_document->tryRemoveItems(items, m_document->library());
 }
 
+QMUsageViewController *QMVariablesTableSection::usageViewController() const
+{
+    return m_usage;
+}
+
+void QMVariablesTableSection::showUsage(QMLibraryTableView *table)
+{
+    const QMLibraryItemSet items = table->selection();
+    const QModelIndexList rows = table->selectionModel()->selectedRows();
+    if (items.empty() || rows.isEmpty())
+        return;
+    if (!m_usage)
+        m_usage = new QMUsageViewController(m_document);
+    m_usage->showUsageForItem(*items.begin(), table, table->visualRect(rows.front()));
+}
+
 QMenu *QMVariablesTableSection::contextualMenuForTableView(QMLibraryTableView *table)
 {
     if (!m_menu) {
         m_menu = new QMenu(this);
         m_menu->addAction(QStringLiteral("Copy"), this, [table] { table->copy(); });
         m_menu->addAction(QStringLiteral("Duplicate"), this, [table] { table->duplicate(); });
+        m_menu->addAction(QStringLiteral("Show Usage"), this, [this, table] { showUsage(table); });
         m_menu->addSeparator();
         m_menu->addAction(QStringLiteral("Delete"), this, [this, table] { removeItemFromTableView(table); });
     }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/NotificationCenter.h"
 #include "ui/browsers/QMVariablesTableOwner.h"
 
 class QMenu;
+class QMUsageViewController;
 class QMVariablesTableDataSource;
 
 // The variables section of the library pane: the variables table with its data source, owned
@@ -24,11 +26,16 @@ public:
     void variableTableViewSelectionDidChange(QMLibraryTableView *) override {}
     void removeItemFromTableView(QMLibraryTableView *table) override;
     QMenu *contextualMenuForTableView(QMLibraryTableView *table) override;
+    // The usage popover beside the selected row.
+    void showUsage(QMLibraryTableView *table);
+    QMUsageViewController *usageViewController() const;
 
 private:
     QMDocument *m_document;
     QMLibraryTableView *m_table;
     QMVariablesTableDataSource *m_dataSource;
     QMenu *m_menu = nullptr;
+    // Owned by its popover once shown.
+    QPointer<QMUsageViewController> m_usage;
     qm::NotificationCenter::ScopedObserver m_documentObserver;
 };

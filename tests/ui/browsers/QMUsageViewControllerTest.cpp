@@ -5,7 +5,9 @@
 #include <QLabel>
 
 #include "BrowsersTestSupport.h"
+#include "ui/browsers/QMLibraryTableView.h"
 #include "ui/browsers/QMUsageViewController.h"
+#include "ui/browsers/QMVariablesTableSection.h"
 #include "ui/controls/QMAuxiliaryTableView.h"
 #include "ui/controls/QMPopover.h"
 
@@ -106,6 +108,20 @@ TEST_F(UsageViewControllerTest, AShapeRowSelectsItWithItsGroupActiveAndTheStyleb
     EXPECT_EQ(canvas->activeGroup(), group.get());
     usage->selectRow(int(names.size()) - 1);
     EXPECT_FALSE(document->showCanvas());
+}
+
+TEST_F(BrowsersTest, TheVariablesSectionShowsTheUsageOfTheSelectedVariable)
+{
+    library().addVariableWithName("a", QMVariableKindNumber);
+    QMVariablesTableSection section(document.get());
+    section.resize(250, 300);
+    section.show();
+    section.tableView()->selectRow(0);
+    section.showUsage(section.tableView());
+    QMUsageViewController *usage = section.usageViewController();
+    ASSERT_NE(usage, nullptr);
+    EXPECT_TRUE(usage->popover()->isShown());
+    EXPECT_EQ(usage->sentence(), QStringLiteral("Variable 'a' is not used in this document."));
 }
 
 TEST_F(UsageViewControllerTest, ThePopoverStaysOpenWhileThePointerIsOverTheInspectedList)
