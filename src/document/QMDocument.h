@@ -652,6 +652,23 @@ public:
     static void setPasteboardImporter(PasteboardImporter importer);
     // Where a command cannot act it beeps (setBeepHandler, with the conversions above).
 
+    // ---- Removing library items ------------------------------------------------------
+    // Asks before library items that something uses are removed. The interface layer installs
+    // the controller (the delete sheet); the document makes one on first use and keeps it.
+    class LibraryItemDeleteController {
+    public:
+        virtual ~LibraryItemDeleteController();
+        // Removes the items at once when nothing else is affected, else asks the user first.
+        virtual void beginSheetOrRemoveRightAway(QMDocument &document, const QMLibraryItemSet &items) = 0;
+    };
+    using LibraryItemDeleteControllerFactory =
+        std::function<std::shared_ptr<LibraryItemDeleteController>(QMDocument &document)>;
+    static void setLibraryItemDeleteControllerFactory(LibraryItemDeleteControllerFactory factory);
+    // Through the delete controller; without one (no interface) the items go at once.
+    void tryRemoveItems(const QMLibraryItemSet &items, QMLibrary *library);
+    // Removes each item from the document's library in one change batch.
+    void removeItems(const QMLibraryItemSet &items, QMLibrary *library);
+
 
     // ---- Import ----------------------------------------------------------------------
     // The document's import delegate (the import progress controller), made on first use by
@@ -781,6 +798,7 @@ private:
 
     // private: import
     std::shared_ptr<ImportDelegate> m_importDelegate;
+    std::shared_ptr<LibraryItemDeleteController> m_libraryItemDeleteController;
 
     // private: export
     void reportExportFailure(const QString &messageText, const QString &informativeText);

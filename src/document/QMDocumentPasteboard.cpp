@@ -569,3 +569,44 @@ QMLibraryItemList QMDocument::duplicateLibraryItems(const QMLibraryItemSet &item
         return {};
     return addLibraryItemsWithPasteboardData(pasteboardDataWithLibraryItems(items, m_library.get()));
 }
+
+namespace {
+
+QMDocument::LibraryItemDeleteControllerFactory &libraryItemDeleteControllerFactory()
+{
+    static QMDocument::LibraryItemDeleteControllerFactory factory;
+    return factory;
+}
+
+} // namespace
+
+QMDocument::LibraryItemDeleteController::~LibraryItemDeleteController() = default;
+
+void QMDocument::setLibraryItemDeleteControllerFactory(LibraryItemDeleteControllerFactory factory)
+{
+    libraryItemDeleteControllerFactory() = std::move(factory);
+}
+
+void QMDocument::tryRemoveItems(const QMLibraryItemSet &items, QMLibrary *)
+{
+    if (items.empty())
+        return;
+    if (!m_libraryItemDeleteController && libraryItemDeleteControllerFactory())
+        m_libraryItemDeleteController = libraryItemDeleteControllerFactory()(*this);
+    if (m_libraryItemDeleteController)
+        m_libraryItemDeleteController->beginSheetOrRemoveRightAway(*this, items);
+    else
+        removeItems(items, library());
+}
+
+void QMDocument::removeItems(const QMLibraryItemSet &items, QMLibrary *)
+{
+    QMLibrary *own = library();
+    if (!own || items.empty())
+        return;
+    beginChanges();
+    for (const auto &item : items)
+        if (item && item->library() == own)
+            own->removeLibraryItem(item);
+    endChanges();
+}

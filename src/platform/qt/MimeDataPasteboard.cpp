@@ -6,9 +6,34 @@ namespace qm {
 
 MimeDataPasteboard::MimeDataPasteboard(const QMimeData *mimeData) : m_mimeData(mimeData) {}
 
+namespace {
+
+// Pasteboard types with a MIME format of their own; every other type is its own format.
+struct TypeFormat {
+    const char *type;
+    const char *format;
+};
+const TypeFormat kTypeFormats[] = {
+    {"public.utf8-plain-text", "text/plain"},
+    {"Halvorin Quillmark Variables Local Reorder Pasteboard Type", "application/x-quillmark-variables-reorder"},
+};
+
+} // namespace
+
 QString MimeDataPasteboard::formatForType(const QString &type)
 {
-    return type == stringType() ? QStringLiteral("text/plain") : type;
+    for (const TypeFormat &entry : kTypeFormats)
+        if (type == QLatin1String(entry.type))
+            return QString::fromLatin1(entry.format);
+    return type;
+}
+
+QString MimeDataPasteboard::typeForFormat(const QString &format)
+{
+    for (const TypeFormat &entry : kTypeFormats)
+        if (format == QLatin1String(entry.format))
+            return QString::fromLatin1(entry.type);
+    return format;
 }
 
 QStringList MimeDataPasteboard::typesOfMimeData(const QMimeData *mimeData)
@@ -17,7 +42,7 @@ QStringList MimeDataPasteboard::typesOfMimeData(const QMimeData *mimeData)
     if (!mimeData)
         return result;
     for (const QString &format : mimeData->formats())
-        result.push_back(format == QLatin1String("text/plain") ? stringType() : format);
+        result.push_back(typeForFormat(format));
     return result;
 }
 

@@ -20,6 +20,7 @@
 #include "import/QMImporter.h"
 #include "ui/QMAlert.h"
 #include "ui/QMProgressWindowController.h"
+#include "ui/browsers/QMLibraryItemDeleteWindowController.h"
 #include "ui/shell/QMApplicationEventMonitor.h"
 #include "ui/shell/QMDocumentActions.h"
 #include "ui/shell/QMDocumentEditedState.h"
@@ -76,6 +77,7 @@ void QMDocumentController::installUserInterfaceServices()
     QMImportUserInterface::setShared(std::make_shared<QMShellImportUserInterface>());
     QMExportUserInterface::setShared(std::make_shared<QMShellExportUserInterface>());
     QMDocument::setBeepHandler([] { QApplication::beep(); });
+    QMLibraryItemDeleteWindowController::registerWithDocuments(&QMShellExportUserInterface::windowOfDocument);
 }
 
 QMDocumentWindow *QMDocumentController::showWindowForDocument(const std::shared_ptr<QMDocument> &document)

@@ -7,7 +7,7 @@
 #include "canvas/view/QMCanvasScrollView.h"
 #include "document/QMDocument.h"
 #include "ui/QMCodeViewController.h"
-#include "ui/browsers/items/QMVariableSourcesView.h"
+#include "ui/browsers/QMVariablesTableSection.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
 #include "ui/shell/QMDocumentActions.h"
@@ -143,8 +143,8 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     libraryLayout->setContentsMargins(0, 0, 0, 0);
     auto *sidebar = new QMLibrarySidebarSplitView(libraryPane);
     libraryLayout->addWidget(sidebar);
-    // Connections: each variable's circle, to drag onto an attribute or a graphic.
-    sidebar->addSection(new QMVariableSourcesView(document.get()));
+    // The variables: each row's value edits in place, its circle drags onto an attribute.
+    sidebar->addSection(new QMVariablesTableSection(document.get()));
     outlets.libraryPane = libraryPane;
     auto *codeSplit = new QMCanvasCodeSplitView();
     outlets.codeSplitView = codeSplit;

@@ -481,6 +481,13 @@ void QMDocumentWindow::writeGeometryMap() const
         for (const QWidget *circle :
              m_outlets.libraryPane->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^variableConnection"))))
             add(circle->objectName(), circle);
+    // The variables table's rows and value controls, and the sheet that asks before deleting.
+    if (m_outlets.libraryPane)
+        for (const QWidget *part : m_outlets.libraryPane->findChildren<QWidget *>(
+                 QRegularExpression(QStringLiteral("^variable(Row|Value)"))))
+            add(part->objectName(), part);
+    for (const QWidget *widget : findChildren<QWidget *>(QRegularExpression(QStringLiteral("^deleteSheet"))))
+        add(widget->objectName(), widget);
     // Image export: the inspector's export header and rows, the settings popover, the export sheet.
     for (const QWidget *widget : findChildren<QWidget *>(QRegularExpression(QStringLiteral("^export"))))
         add(widget->objectName() == QLatin1String("exportRowButton")
