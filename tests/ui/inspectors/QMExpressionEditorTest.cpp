@@ -85,12 +85,13 @@ TEST(ExpressionTextView, MarksTheErrorRangeClippedToTheText)
 
 // The view hands its colours and mark to the drawing of each line; Qt draws the same formats
 // as character formats of the layout in a plain edit. Both pictures must agree, over wrapped
-// lines, a comment that wraps, the mark and a selection on top.
+// lines, a comment that wraps, the mark and a selection on top of some lines.
 TEST(ExpressionTextView, PaintsWhatQtDrawsForTheSameCharacterFormats)
 {
     using V = QMExpressionTextView;
-    const QString text = QStringLiteral("max(width, 2.5) * PI + \"label\" /* a note that runs over the line */ - TIME / 3 + $");
-    const std::pair<int, int> selections[] = {{0, 0}, {6, 58}};
+    // A number right before a comment: two colours that touch.
+    const QString text = QStringLiteral("max(width, 2.5) * PI + \"label\" * 2/* a note that runs over the line */ - TIME / 3 + $");
+    const std::pair<int, int> selections[] = {{0, 0}, {6, 40}};
     for (const auto &[from, to] : selections) {
         QWidget window;
         window.resize(420, 140);
@@ -133,20 +134,24 @@ TEST(ExpressionTextView, PaintsWhatQtDrawsForTheSameCharacterFormats)
         const QImage expected = oracle->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(painted.size(), expected.size());
         ASSERT_GT(oracle->document()->firstBlock().layout()->lineCount(), 2) << "the text wraps";
-        // The view's own thick underline sits under the mark: left out.
-        const QRect underline(view->errorRect().left(), view->errorRect().bottom() - 3, view->errorRect().width(), 5);
+        // The view draws the mark's underline itself, also under a space that ends a wrapped line:
+        // underline pixels are left out.
+        const auto underline = [](const QColor &c) {
+            const QColor u = V::errorUnderlineColor();
+            return std::abs(c.red() - u.red()) + std::abs(c.green() - u.green()) + std::abs(c.blue() - u.blue()) < 40;
+        };
         int apart = 0, number = 0, comment = 0;
         for (int y = 0; y < painted.height(); ++y)
             for (int x = 0; x < painted.width(); ++x) {
                 const QColor a = painted.pixelColor(x, y), b = expected.pixelColor(x, y);
-                if (underline.contains(x, y))
+                if (underline(a) || underline(b))
                     continue;
                 apart += std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 || std::abs(a.blue() - b.blue()) > 8;
                 // Blue-violet numbers and green comments, antialiased.
                 number += a.blue() - std::max(a.red(), a.green()) > 80;
                 comment += a.green() - std::max(a.red(), a.blue()) > 40;
             }
-        EXPECT_LE(apart, 12) << "selection " << from << "-" << to;
+        EXPECT_LE(apart, 4) << "selection " << from << "-" << to;
         EXPECT_GT(number, 10) << "numbers were painted in their colour " << number;
         EXPECT_GT(comment, 40) << "the comment was painted in its colour on both lines " << comment;
     }

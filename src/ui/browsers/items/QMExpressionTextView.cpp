@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
 #include <QPaintEvent>
 
 #include "expressions/PLScanner.h"
@@ -364,12 +365,22 @@ void QMExpressionTextView::paintColouredText(QPainter &painter, const QRect &rec
                     continue;
                 if (top > exposed.bottom())
                     break;
-                // The colours of this line first, the selection over them.
                 const int lineStart = from + line.textStart(), lineEnd = lineStart + line.textLength();
-                QList<QTextLayout::FormatRange> formats;
-                auto range = std::upper_bound(ranges.begin(), ranges.end(), lineStart,
+                auto first = std::upper_bound(ranges.begin(), ranges.end(), lineStart,
                                               [](int at, const QTextLayout::FormatRange &r) { return at < r.start + r.length; });
-                for (; range != ranges.end() && range->start < lineEnd; ++range) {
+                auto last = first;
+                while (last != ranges.end() && last->start < lineEnd)
+                    ++last;
+                const bool selected = std::any_of(selections.begin(), selections.end(), [&](const QTextLayout::FormatRange &r) {
+                    return r.start < lineEnd - from && r.start + r.length > lineStart - from;
+                });
+                if (!selected) {
+                    paintLine(painter, *layout, line, offset, from, {first, last});
+                    continue;
+                }
+                // Under a selection the layout draws it, the colours handed to it as formats.
+                QList<QTextLayout::FormatRange> formats;
+                for (auto range = first; range != last; ++range) {
                     const int a = std::max(range->start, lineStart), b = std::min(range->start + range->length, lineEnd);
                     formats.append({a - from, b - a, range->format});
                 }
@@ -394,9 +405,47 @@ void QMExpressionTextView::paintColouredText(QPainter &painter, const QRect &rec
     }
 }
 
+// One line without a selection: the mark's tint, then each stretch of text in its colour. The
+// glyphs are the layout's, drawn once each where the layout would draw them.
+void QMExpressionTextView::paintLine(QPainter &painter, const QTextLayout &layout, const QTextLine &line, QPointF offset,
+                                     int blockPosition, std::span<const QTextLayout::FormatRange> ranges)
+{
+    const QPointF origin = offset + layout.position();
+    const int lineStart = blockPosition + line.textStart(), lineEnd = lineStart + line.textLength();
+    const auto x = [&](int position) { return origin.x() + line.cursorToX(position - blockPosition); };
+    for (const QTextLayout::FormatRange &range : ranges) {
+        const QBrush background = range.format.background();
+        if (background.style() == Qt::NoBrush || background.color().alpha() == 0)
+            continue;
+        // Not under the spaces a wrapped line ends with, as the layout's own backgrounds.
+        const int a = std::max(range.start, lineStart), b = std::min(range.start + range.length, lineEnd);
+        const qreal right = std::min(x(b), origin.x() + line.naturalTextRect().right());
+        if (right > x(a))
+            painter.fillRect(QRectF(x(a), origin.y() + line.y(), right - x(a), line.height()).toAlignedRect(), background);
+    }
+    const QPen text = painter.pen();
+    const auto stretch = [&](int a, int b, const QPen &pen) {
+        if (b <= a)
+            return;
+        painter.setPen(pen);
+        for (const QGlyphRun &run : line.glyphRuns(a - blockPosition, b - a))
+            painter.drawGlyphRun(origin, run);
+    };
+    int at = lineStart;
+    for (const QTextLayout::FormatRange &range : ranges) {
+        const int a = std::max(range.start, lineStart), b = std::min(range.start + range.length, lineEnd);
+        stretch(at, a, text);
+        stretch(a, b, range.format.hasProperty(QTextFormat::ForegroundBrush) ? QPen(range.format.foreground(), 0) : text);
+        at = b;
+    }
+    stretch(at, lineEnd, text);
+    painter.setPen(text);
+}
+
 void QMExpressionTextView::paintErrorUnderline(QPainter &painter)
 {
-    // The thick underline: a second line under the format's single one.
+    // The mark's underline, drawn here for every line: where the layout draws the format's own
+    // (under a selection) this one covers it.
     const QString text = toPlainText();
     QTextCursor cursor(document());
     for (int i = m_markStart; i < m_markStart + m_markLength; ++i) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <QColor>
@@ -69,6 +70,8 @@ private:
     // The colour runs and the mark as non-overlapping, sorted draw formats; made when painted.
     const std::vector<QTextLayout::FormatRange> &displayRanges();
     void paintColouredText(QPainter &painter, const QRect &exposed);
+    static void paintLine(QPainter &painter, const QTextLayout &layout, const QTextLine &line, QPointF offset,
+                          int blockPosition, std::span<const QTextLayout::FormatRange> ranges);
     void paintErrorUnderline(QPainter &painter);
     void computeErrorRect();
 
