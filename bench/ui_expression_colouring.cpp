@@ -1,13 +1,16 @@
 // Colouring a 2,000-character expression after a keystroke in the expression text view (a full
-// rescan, the layout formats it sets and the new layout of the block they bring) beside scanning
-// the same text with PLScanner alone. Counter `ratio` is the colouring's time over the scan's;
-// the goal is at most 2. BM_KeystrokeInTheView is a whole keystroke: Qt's edit and layout of
-// the typed character, then the colouring.
+// rescan and the runs it keeps for painting) beside scanning the same text with PLScanner alone.
+// Counter `ratio` is the colouring's time over the scan's; the goal is at most 2. The colours
+// reach the screen when the view paints its visible lines: BM_PaintingAgainstAPlainEdit paints
+// the coloured view beside a plain edit of the same text. BM_KeystrokeInTheView is a whole
+// keystroke: Qt's edit and layout of the typed character, then the colouring.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include <QApplication>
+#include <QImage>
+#include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextCursor>
 
@@ -77,6 +80,38 @@ void BM_ColouringAgainstScanning(benchmark::State &state)
     state.counters["ratio"] = colourSeconds / scanSeconds;
 }
 BENCHMARK(BM_ColouringAgainstScanning)->Unit(benchmark::kMicrosecond);
+
+// One paint of the whole viewport, all 2,000 characters visible: the coloured view with an error
+// marked beside a plain edit, which lays out and draws the same text in black.
+void BM_PaintingAgainstAPlainEdit(benchmark::State &state)
+{
+    application();
+    const QString text = longExpression();
+    QMExpressionTextView view;
+    view.resize(280, 600);
+    view.setString(text);
+    view.setError(PLError({40, 12}, nullptr, QStringLiteral("bad")));
+    QPlainTextEdit edit;
+    edit.setFont(view.font());
+    edit.resize(280, 600);
+    edit.setPlainText(text);
+    view.show();
+    edit.show();
+    QImage picture(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    double viewSeconds = 0, editSeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        view.viewport()->render(&picture);
+        viewSeconds += secondsSince(start);
+        start = std::chrono::steady_clock::now();
+        edit.viewport()->render(&picture);
+        editSeconds += secondsSince(start);
+    }
+    state.counters["view_us"] = viewSeconds / double(state.iterations()) * 1e6;
+    state.counters["plain_us"] = editSeconds / double(state.iterations()) * 1e6;
+    state.counters["ratio"] = viewSeconds / editSeconds;
+}
+BENCHMARK(BM_PaintingAgainstAPlainEdit)->Unit(benchmark::kMicrosecond);
 
 void BM_KeystrokeInTheView(benchmark::State &state)
 {

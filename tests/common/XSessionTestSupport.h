@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qmtest {
@@ -305,5 +306,34 @@ inline PictureComparison compareWithPicture(const QImage &screen, const QImage &
         }
     return result;
 }
+
+// The report lines of a child program, read as they come: waitFor gives the first line from
+// now on that starts with the prefix (empty when none comes in time or the child ended).
+class ChildLines {
+public:
+    explicit ChildLines(QProcess *child) : m_child(child) {}
+    QString waitFor(const QString &prefix, int timeoutMs = 20000)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            while (m_child->canReadLine()) {
+                const QString line = QString::fromUtf8(m_child->readLine()).trimmed();
+                m_seen << line;
+                if (line.startsWith(prefix))
+                    return line;
+            }
+            if (deadline.hasExpired() || m_child->state() == QProcess::NotRunning)
+                return {};
+            m_child->waitForReadyRead(100);
+        }
+    }
+    // Every line read so far, for failure messages.
+    const QStringList &seen() const { return m_seen; }
+    std::string seenText() const { return m_seen.join(QLatin1Char('\n')).toStdString(); }
+
+private:
+    QProcess *m_child;
+    QStringList m_seen;
+};
 
 } // namespace qmtest

@@ -15,6 +15,7 @@
 #include "foundation/StringAdditions.h"
 #include "graphics/QMOval.h"
 #include "graphics/QMRectangle.h"
+#include "graphics/QMSymbol.h"
 #include "import/QMImportProgressController.h"
 #include "library/QMLibrary.h"
 #include "library/QMVariable.h"
@@ -604,6 +605,59 @@ TEST(QMConnectionButton, ShowsOnOrOffTextsLeftAndNumbersRight)
     EXPECT_TRUE(twelve == QStringLiteral("12.35") || twelve == QStringLiteral("12,35")) << twelve.toStdString();
     EXPECT_EQ(QMConnectionButton::formattedNumber(40), QStringLiteral("40"));
     EXPECT_EQ(QMConnectionButton::formattedNumber(-0.001), QStringLiteral("0"));
+}
+
+TEST(QMConnectionButton, ABoundBooleanSymbolParameterShowsOnOrOffInPlaceOfItsCheckBox)
+{
+    ConnectionPanelFixture f;
+    // A canvas whose boolean variable is a parameter, shown by a symbol on a second canvas.
+    const auto shown = f.document->library()->addVariableWithName(QStringLiteral("Shown"), QMVariableKindBoolean);
+    shown->setUsage(QMLibraryItemUsageParameter);
+    f.boxes[0]->useVariable(shown, QStringLiteral("visibilityMode"));
+    const auto desk = f.document->desks().front();
+    const auto host = QMCanvas::canvasWithDesk(desk.get());
+    desk->addCanvas(host);
+    const auto symbol = QMSymbol::symbolWithCanvas(host.get());
+    host->rootGroup()->addGraphic(symbol);
+    symbol->setSymbolProviderID(f.canvas->symbolProviderID());
+    desk->setSelectedCanvases({host});
+    host->setSelection({symbol});
+    ASSERT_EQ(f.canvas->symbolParameters().size(), 1u);
+    const QString key = QStringLiteral("VIRTUAL__") + f.canvas->symbolParameters().front()->identifier();
+
+    auto *check = f.find<QAbstractButton>(key);
+    auto *button = f.find<QMConnectionButton>(key + QStringLiteral("ConnectionButton"));
+    ASSERT_TRUE(check && button) << "the parameter's check box takes connections";
+    EXPECT_TRUE(check->isVisible());
+    EXPECT_TRUE(button->isHidden());
+    QMConnectionDestinationView *destination = f.destinationOver(check);
+    ASSERT_TRUE(destination);
+    EXPECT_EQ(destination->preferredTypeFromTypes({2, 4}, {}), 4);
+    EXPECT_EQ(destination->preferredTypeFromTypes({2, 5}, {}), 0);
+
+    f.flag->setBoolValue(false);
+    f.document->undoManager()->closeEventGroup();
+    destination->useLibraryItem(f.flag, {4}, {});
+    f.document->undoManager()->closeEventGroup();
+    ASSERT_TRUE(symbol->hasVariableValueForAttribute(key));
+    EXPECT_TRUE(check->isHidden());
+    EXPECT_TRUE(button->isVisible());
+    bool left = false;
+    EXPECT_EQ(button->title(&left), QStringLiteral("OFF"));
+    EXPECT_TRUE(left);
+    f.document->undoManager()->undo();
+    EXPECT_FALSE(symbol->hasVariableValueForAttribute(key));
+    EXPECT_TRUE(check->isVisible()) << "undone: the check box is back";
+    EXPECT_TRUE(button->isHidden());
+    f.document->undoManager()->redo();
+    f.flag->setBoolValue(true);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->title(&left), QStringLiteral("ON"));
+    // Its left 16 points disconnect.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    EXPECT_FALSE(symbol->hasVariableValueForAttribute(key));
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_TRUE(check->isVisible());
 }
 
 TEST(QMConnectionButton, ALimitedValueDrawsTheCloseSymbolInvalid)

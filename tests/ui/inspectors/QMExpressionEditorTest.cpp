@@ -11,6 +11,9 @@
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 
 #include "document/QMDocument.h"
@@ -77,6 +80,80 @@ TEST(ExpressionTextView, MarksTheErrorRangeClippedToTheText)
         view.setError(std::nullopt);
         EXPECT_EQ(view.markedRange().second, 0);
         EXPECT_FALSE(view.formatAt(t.start).hasProperty(QTextFormat::BackgroundBrush)) << "clearing removes the marks";
+    }
+}
+
+// The view hands its colours and mark to the drawing of each line; Qt draws the same formats
+// as character formats of the layout in a plain edit. Both pictures must agree, over wrapped
+// lines, a comment that wraps, the mark and a selection on top of some lines.
+TEST(ExpressionTextView, PaintsWhatQtDrawsForTheSameCharacterFormats)
+{
+    using V = QMExpressionTextView;
+    // A number right before a comment: two colours that touch.
+    const QString text = QStringLiteral("max(width, 2.5) * PI + \"label\" * 2/* a note that runs over the line */ - TIME / 3 + $");
+    const std::pair<int, int> selections[] = {{0, 0}, {6, 40}};
+    for (const auto &[from, to] : selections) {
+        QWidget window;
+        window.resize(420, 140);
+        auto *view = new V(&window);
+        view->setGeometry(0, 0, 200, 140);
+        auto *oracle = new QPlainTextEdit(&window);
+        oracle->setGeometry(210, 0, 200, 140);
+        oracle->setFont(view->font());
+        oracle->setPalette(view->palette());
+        // Text that does not scan is not coloured: the runs of its valid part stand in.
+        const QString valid = text.chopped(4);
+        view->setString(valid);
+        oracle->setPlainText(valid);
+        view->setError(PLError({20, 6}, nullptr, QStringLiteral("bad")));
+        QList<QTextLayout::FormatRange> formats;
+        for (const V::ColourRun &run : V::colourRuns(valid)) {
+            QTextCharFormat colour;
+            colour.setForeground(V::colorForRole(run.role));
+            formats.append({run.start, run.length, colour});
+        }
+        QTextCharFormat mark;
+        mark.setBackground(V::errorBackgroundColor());
+        mark.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        mark.setUnderlineColor(V::errorUnderlineColor());
+        formats.append({20, 6, mark});
+        oracle->document()->firstBlock().layout()->setFormats(formats);
+        oracle->document()->markContentsDirty(0, int(valid.size()) + 1);
+        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(view), oracle}) {
+            QTextCursor cursor(edit->document());
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            edit->setTextCursor(cursor);
+        }
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Neither shows a cursor or the active selection colours.
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        const QImage painted = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = oracle->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(painted.size(), expected.size());
+        ASSERT_GT(oracle->document()->firstBlock().layout()->lineCount(), 2) << "the text wraps";
+        // The view draws the mark's underline itself, also under a space that ends a wrapped line:
+        // underline pixels are left out.
+        const auto underline = [](const QColor &c) {
+            const QColor u = V::errorUnderlineColor();
+            return std::abs(c.red() - u.red()) + std::abs(c.green() - u.green()) + std::abs(c.blue() - u.blue()) < 40;
+        };
+        int apart = 0, number = 0, comment = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x) {
+                const QColor a = painted.pixelColor(x, y), b = expected.pixelColor(x, y);
+                if (underline(a) || underline(b))
+                    continue;
+                apart += std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 || std::abs(a.blue() - b.blue()) > 8;
+                // Blue-violet numbers and green comments, antialiased.
+                number += a.blue() - std::max(a.red(), a.green()) > 80;
+                comment += a.green() - std::max(a.red(), a.blue()) > 40;
+            }
+        EXPECT_LE(apart, 4) << "selection " << from << "-" << to;
+        EXPECT_GT(number, 10) << "numbers were painted in their colour " << number;
+        EXPECT_GT(comment, 40) << "the comment was painted in its colour on both lines " << comment;
     }
 }
 

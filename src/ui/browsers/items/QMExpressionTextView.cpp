@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
+#include <QPaintEvent>
 
 #include "expressions/PLScanner.h"
 
@@ -126,11 +129,12 @@ std::vector<QMExpressionTextView::ColourRun> QMExpressionTextView::colourRuns(co
 void QMExpressionTextView::highlightSyntax()
 {
     std::vector<ColourRun> runs = colourRuns(toPlainText());
-    // The same colours on the same text (a repeated pass) need no new layout.
-    if (runs == m_runs && document()->revision() == m_formattedRevision)
+    if (runs == m_runs)
         return;
     m_runs = std::move(runs);
-    applyFormats();
+    m_displayRangesValid = false;
+    // A change can recolour lines the edit did not touch (an opened comment or string).
+    viewport()->update();
 }
 
 void QMExpressionTextView::setString(const QString &text)
@@ -140,57 +144,90 @@ void QMExpressionTextView::setString(const QString &text)
     m_settingString = false;
 }
 
-void QMExpressionTextView::applyFormats()
+namespace {
+
+// Made once: copies share them.
+const QTextCharFormat &errorMarkFormat()
 {
-    // Made once: copies share them.
     static const QTextCharFormat mark = [] {
         QTextCharFormat format;
-        format.setBackground(errorBackgroundColor());
+        format.setBackground(QMExpressionTextView::errorBackgroundColor());
         format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-        format.setUnderlineColor(errorUnderlineColor());
+        format.setUnderlineColor(QMExpressionTextView::errorUnderlineColor());
         return format;
     }();
-    static const std::array<QTextCharFormat, 5> colours = [] {
-        std::array<QTextCharFormat, 5> formats;
-        for (int role = NumberRole; role <= CommentRole; ++role)
-            formats[std::size_t(role)].setForeground(colorForRole(Role(role)));
-        return formats;
+    return mark;
+}
+
+const QTextCharFormat &roleFormat(QMExpressionTextView::Role role)
+{
+    static const std::array<QTextCharFormat, 5> formats = [] {
+        std::array<QTextCharFormat, 5> made;
+        for (int r = QMExpressionTextView::NumberRole; r <= QMExpressionTextView::CommentRole; ++r)
+            made[std::size_t(r)].setForeground(QMExpressionTextView::colorForRole(QMExpressionTextView::Role(r)));
+        return made;
     }();
-    QTextDocument *doc = document();
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        const int from = block.position(), to = from + block.length() - 1;
-        QList<QTextLayout::FormatRange> ranges;
-        const auto add = [&](int start, int length, const QTextCharFormat &format) {
-            const int a = std::max(start, from), b = std::min(start + length, to);
-            if (b > a)
-                ranges.append({a - from, b - a, format});
-        };
-        for (const ColourRun &run : m_runs) {
-            if (run.start >= to)
-                break;
-            add(run.start, run.length, colours[std::size_t(run.role)]);
+    return formats[std::size_t(role)];
+}
+
+} // namespace
+
+const std::vector<QTextLayout::FormatRange> &QMExpressionTextView::displayRanges()
+{
+    if (m_displayRangesValid)
+        return m_displayRanges;
+    m_displayRangesValid = true;
+    m_displayRanges.clear();
+    // The layout's drawing skips a range without background whose text touches the text of an
+    // earlier range (a number right before a comment): a clear background keeps every colour.
+    static const std::array<QTextCharFormat, 5> colours = [] {
+        std::array<QTextCharFormat, 5> made;
+        for (int role = NumberRole; role <= CommentRole; ++role) {
+            made[std::size_t(role)] = roleFormat(Role(role));
+            made[std::size_t(role)].setBackground(Qt::transparent);
         }
-        if (m_markLength > 0)
-            add(m_markStart, m_markLength, mark);
-        QTextLayout *layout = block.layout();
-        if (layout && layout->formats() != ranges) {
-            layout->setFormats(ranges);
-            doc->markContentsDirty(from, block.length());
+        return made;
+    }();
+    const auto add = [this](int from, int to, const QTextCharFormat &format) {
+        if (to > from)
+            m_displayRanges.push_back({from, to - from, format});
+    };
+    const int markStart = m_markStart, markEnd = m_markLength > 0 ? m_markStart + m_markLength : m_markStart;
+    // Marked text outside the runs keeps the text's own colour: a selection without a foreground
+    // would not draw its text, and its underline with it.
+    QTextCharFormat markOnly = errorMarkFormat();
+    markOnly.setForeground(palette().text());
+    int unmarked = markStart; // the start of the marked text no run has covered yet
+    for (const ColourRun &run : m_runs) {
+        const int end = run.start + run.length;
+        const QTextCharFormat &colour = colours[std::size_t(run.role)];
+        if (end <= markStart || run.start >= markEnd) {
+            add(run.start, end, colour);
+            continue;
         }
+        add(run.start, markStart, colour);
+        add(unmarked, run.start, markOnly);
+        QTextCharFormat both = roleFormat(run.role);
+        both.merge(errorMarkFormat());
+        add(std::max(run.start, markStart), std::min(end, markEnd), both);
+        unmarked = std::max(unmarked, std::min(end, markEnd));
+        add(markEnd, end, colour);
     }
-    m_formattedRevision = doc->revision();
+    add(unmarked, markEnd, markOnly);
+    std::sort(m_displayRanges.begin(), m_displayRanges.end(),
+              [](const QTextLayout::FormatRange &a, const QTextLayout::FormatRange &b) { return a.start < b.start; });
+    return m_displayRanges;
 }
 
 QTextCharFormat QMExpressionTextView::formatAt(int position) const
 {
     QTextCharFormat merged;
-    const QTextBlock block = document()->findBlock(position);
-    if (!block.isValid() || !block.layout())
-        return merged;
-    const int offset = position - block.position();
-    for (const QTextLayout::FormatRange &range : block.layout()->formats())
-        if (offset >= range.start && offset < range.start + range.length)
-            merged.merge(range.format);
+    const auto run = std::upper_bound(m_runs.begin(), m_runs.end(), position,
+                                      [](int at, const ColourRun &r) { return at < r.start + r.length; });
+    if (run != m_runs.end() && run->start <= position)
+        merged.merge(roleFormat(run->role));
+    if (position >= m_markStart && position < m_markStart + m_markLength)
+        merged.merge(errorMarkFormat());
     return merged;
 }
 
@@ -208,7 +245,7 @@ void QMExpressionTextView::setError(const std::optional<PLError> &error)
         m_markStart = int(first);
         m_markLength = int(end - first + 1);
     }
-    applyFormats();
+    m_displayRangesValid = false;
     computeErrorRect();
     viewport()->update();
 }
@@ -277,11 +314,138 @@ void QMExpressionTextView::mouseMoveEvent(QMouseEvent *event)
 
 void QMExpressionTextView::paintEvent(QPaintEvent *event)
 {
-    QPlainTextEdit::paintEvent(event);
-    if (m_markLength <= 0)
-        return;
-    // The thick underline: a second line under the format's single one.
-    QPainter painter(viewport());
+    if (displayRanges().empty()) {
+        QPlainTextEdit::paintEvent(event);
+    } else {
+        QPainter painter(viewport());
+        paintColouredText(painter, event->rect());
+    }
+    if (m_markLength > 0) {
+        QPainter painter(viewport());
+        paintErrorUnderline(painter);
+    }
+}
+
+// The base class's painting, with the colours and the mark handed to the layout's drawing line
+// by line: a format change never lays the text out again, and only exposed lines are drawn. What
+// this view never uses (a placeholder on coloured text, block backgrounds, extra selections,
+// overwrite mode, the document background) is left out.
+void QMExpressionTextView::paintColouredText(QPainter &painter, const QRect &rect)
+{
+    const std::vector<QTextLayout::FormatRange> &ranges = displayRanges();
+    QPointF offset = contentOffset();
+    QRect exposed = rect;
+    const QRect viewportRect = viewport()->rect();
+    const qreal documentWidth = document()->documentLayout()->documentSize().width();
+    painter.setBrushOrigin(offset);
+    const int maxX = int(offset.x() + std::max<qreal>(viewportRect.width(), documentWidth) - document()->documentMargin()
+                         + cursorWidth());
+    exposed.setRight(std::min(exposed.right(), maxX));
+    painter.setClipRect(exposed);
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    painter.setPen(context.palette.text().color());
+    const bool showsCursor = !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF blockRect = blockBoundingRect(block).translated(offset);
+        QTextLayout *layout = block.layout();
+        if (block.isVisible() && layout && blockRect.bottom() >= exposed.top() && blockRect.top() <= exposed.bottom()) {
+            const int from = block.position(), length = block.length();
+            QList<QTextLayout::FormatRange> selections;
+            for (const QAbstractTextDocumentLayout::Selection &selection : context.selections) {
+                const int start = selection.cursor.selectionStart() - from, end = selection.cursor.selectionEnd() - from;
+                if (start < length && end > 0 && end > start)
+                    selections.append({start, end - start, selection.format});
+            }
+            const qreal layoutTop = offset.y() + layout->position().y();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const qreal top = layoutTop + line.y();
+                const qreal bottom = i + 1 < layout->lineCount() ? layoutTop + layout->lineAt(i + 1).y() : blockRect.bottom();
+                if (bottom < exposed.top())
+                    continue;
+                if (top > exposed.bottom())
+                    break;
+                const int lineStart = from + line.textStart(), lineEnd = lineStart + line.textLength();
+                auto first = std::upper_bound(ranges.begin(), ranges.end(), lineStart,
+                                              [](int at, const QTextLayout::FormatRange &r) { return at < r.start + r.length; });
+                auto last = first;
+                while (last != ranges.end() && last->start < lineEnd)
+                    ++last;
+                const bool selected = std::any_of(selections.begin(), selections.end(), [&](const QTextLayout::FormatRange &r) {
+                    return r.start < lineEnd - from && r.start + r.length > lineStart - from;
+                });
+                if (!selected) {
+                    paintLine(painter, *layout, line, offset, from, {first, last});
+                    continue;
+                }
+                // Under a selection the layout draws it, the colours handed to it as formats.
+                QList<QTextLayout::FormatRange> formats;
+                for (auto range = first; range != last; ++range) {
+                    const int a = std::max(range->start, lineStart), b = std::min(range->start + range->length, lineEnd);
+                    formats.append({a - from, b - a, range->format});
+                }
+                formats += selections;
+                // The layout also draws the line above the band: clipping keeps each line drawn once.
+                const QRectF band(exposed.left(), top, exposed.width(), bottom - top);
+                painter.save();
+                painter.setClipRect(band, Qt::IntersectClip);
+                layout->draw(&painter, offset, formats, band);
+                painter.restore();
+            }
+            const int cursorPosition = context.cursorPosition;
+            const bool cursorHere = showsCursor && cursorPosition >= from && cursorPosition < from + length;
+            if (cursorHere)
+                layout->drawCursor(&painter, offset, cursorPosition - from, cursorWidth());
+            else if (!isReadOnly() && cursorPosition < -1 && !layout->preeditAreaText().isEmpty())
+                layout->drawCursor(&painter, offset, layout->preeditAreaPosition() - (cursorPosition + 2), cursorWidth());
+        }
+        offset.ry() += blockRect.height();
+        if (offset.y() > viewportRect.height())
+            break;
+    }
+}
+
+// One line without a selection: the mark's tint, then each stretch of text in its colour. The
+// glyphs are the layout's, drawn once each where the layout would draw them.
+void QMExpressionTextView::paintLine(QPainter &painter, const QTextLayout &layout, const QTextLine &line, QPointF offset,
+                                     int blockPosition, std::span<const QTextLayout::FormatRange> ranges)
+{
+    const QPointF origin = offset + layout.position();
+    const int lineStart = blockPosition + line.textStart(), lineEnd = lineStart + line.textLength();
+    const auto x = [&](int position) { return origin.x() + line.cursorToX(position - blockPosition); };
+    for (const QTextLayout::FormatRange &range : ranges) {
+        const QBrush background = range.format.background();
+        if (background.style() == Qt::NoBrush || background.color().alpha() == 0)
+            continue;
+        // Not under the spaces a wrapped line ends with, as the layout's own backgrounds.
+        const int a = std::max(range.start, lineStart), b = std::min(range.start + range.length, lineEnd);
+        const qreal right = std::min(x(b), origin.x() + line.naturalTextRect().right());
+        if (right > x(a))
+            painter.fillRect(QRectF(x(a), origin.y() + line.y(), right - x(a), line.height()).toAlignedRect(), background);
+    }
+    const QPen text = painter.pen();
+    const auto stretch = [&](int a, int b, const QPen &pen) {
+        if (b <= a)
+            return;
+        painter.setPen(pen);
+        for (const QGlyphRun &run : line.glyphRuns(a - blockPosition, b - a))
+            painter.drawGlyphRun(origin, run);
+    };
+    int at = lineStart;
+    for (const QTextLayout::FormatRange &range : ranges) {
+        const int a = std::max(range.start, lineStart), b = std::min(range.start + range.length, lineEnd);
+        stretch(at, a, text);
+        stretch(a, b, range.format.hasProperty(QTextFormat::ForegroundBrush) ? QPen(range.format.foreground(), 0) : text);
+        at = b;
+    }
+    stretch(at, lineEnd, text);
+    painter.setPen(text);
+}
+
+void QMExpressionTextView::paintErrorUnderline(QPainter &painter)
+{
+    // The mark's underline, drawn here for every line: where the layout draws the format's own
+    // (under a selection) this one covers it.
     const QString text = toPlainText();
     QTextCursor cursor(document());
     for (int i = m_markStart; i < m_markStart + m_markLength; ++i) {

@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <QColor>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 
 #include "expressions/PLError.h"
 
@@ -19,8 +21,9 @@ public:
 
 // The editable text of an expression: its tokens coloured as the user types, the range of the
 // current error marked (tinted, underlined, a pointing hand over it), and a plain click on the
-// mark reported to the delegate. Colours and marks are layout formats, never text: they stay out
-// of the undo stack and the model.
+// mark reported to the delegate. Colours and marks are never text: they stay out of the undo
+// stack and the model. They are handed to the layout's drawing of the visible lines only, so a
+// keystroke costs a scan and no second layout of the whole text.
 class QMExpressionTextView : public QPlainTextEdit {
 public:
     enum Role { NumberRole, StringRole, FunctionRole, ConstantRole, CommentRole };
@@ -64,7 +67,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void applyFormats();
+    // The colour runs and the mark as non-overlapping, sorted draw formats; made when painted.
+    const std::vector<QTextLayout::FormatRange> &displayRanges();
+    void paintColouredText(QPainter &painter, const QRect &exposed);
+    static void paintLine(QPainter &painter, const QTextLayout &layout, const QTextLine &line, QPointF offset,
+                          int blockPosition, std::span<const QTextLayout::FormatRange> ranges);
+    void paintErrorUnderline(QPainter &painter);
     void computeErrorRect();
 
     std::optional<PLError> m_error;
@@ -77,5 +85,6 @@ private:
     QPointF m_pressPosition;
     bool m_pressed = false;
     bool m_settingString = false;
-    int m_formattedRevision = -1;
+    std::vector<QTextLayout::FormatRange> m_displayRanges;
+    bool m_displayRangesValid = false;
 };
