@@ -11,6 +11,7 @@
 #include "graphics/QMPathGraphic.h"
 #include "import/ImportTestSupport.h"
 #include "import/pdf/PDFImportTestSupport.h"
+#include "import/pdf/PDFOracleFixtures.h"
 #include "import/pdf/PDFRenderTestSupport.h"
 #include "import/pdf/PDFScanTestSupport.h"
 #include "import/pdf/QMPDFImporter.h"
@@ -47,53 +48,101 @@ protected:
 
 } // namespace
 
-TEST_F(PDFImportOracleTest, CairoAndGhostscriptPagesAgree)
+namespace {
+
+// The pages of both oracle suites, and those drawn for the import alone.
+std::vector<pdftest::OracleFixture> importFixtures()
 {
+    std::vector<pdftest::OracleFixture> fixtures;
+    for (auto family : {pdftest::cairoPathPages, pdftest::handWrittenPages, pdftest::ghostscriptColourPages,
+                        pdftest::paintPages})
+        for (pdftest::OracleFixture &fixture : family())
+            fixtures.push_back(std::move(fixture));
     const qm::Gradient ramp{{qm::Color::rgb(1, 0.8, 0), qm::Color::rgb(0.1, 0.2, 0.9)}, {0, 1}};
-    const std::vector<std::function<void(qm::DrawingContext &)>> scenes = {
-        [](qm::DrawingContext &c) {
-            c.setFillColor(qm::Color::rgb(0.1, 0.6, 0.2));
-            c.fillRect({10, 10, 40, 30});
-            c.setFillColor(qm::Color::rgb(0.9, 0.2, 0.1, 0.6));
-            c.fillPath(qm::BezierPath::oval({30, 20, 60, 45}));
-            c.setStrokeColor(qm::Color::rgb(0, 0, 0.7));
-            c.setLineWidth(3);
-            c.strokePath(qm::BezierPath::roundedRect({70, 10, 40, 30}, 6, 6));
-        },
-        [&](qm::DrawingContext &c) {
-            c.saveGState();
-            c.clipToPath(qm::BezierPath::oval({10, 5, 100, 70}));
-            c.drawLinearGradient(ramp, {10, 0}, {110, 0}, qm::GradientDrawsBeyondBothEnds);
-            c.restoreGState();
-            c.setFillColor(qm::Color::rgb(0, 0, 0));
-            c.fillRect({0, 0, 10, 10});
-        },
-    };
-    std::vector<std::pair<QByteArray, bool>> files; // the file, and whether Ghostscript is the oracle
-    for (const auto &scene : scenes)
-        files.emplace_back(pdftest::cairoPDF(scene), false);
-    files.emplace_back(pdftest::ghostscriptPDF("%!PS\n<< /PageSize [120 80] >> setpagedevice\n"
-                                               "0 1 1 0 setcmykcolor 10 10 50 40 rectfill\n"
-                                               "0.2 0.8 0 0.1 setcmykcolor 40 20 60 50 rectfill\n"
-                                               "0.5 setgray 5 62 40 12 rectfill showpage\n"),
-                       true);
+    fixtures.push_back({"shapes the import recognises", pdftest::cairoPDF([](qm::DrawingContext &c) {
+                            c.setFillColor(qm::Color::rgb(0.1, 0.6, 0.2));
+                            c.fillRect({10, 10, 40, 30});
+                            c.setFillColor(qm::Color::rgb(0.9, 0.2, 0.1, 0.6));
+                            c.fillPath(qm::BezierPath::oval({30, 20, 60, 45}));
+                            c.setStrokeColor(qm::Color::rgb(0, 0, 0.7));
+                            c.setLineWidth(3);
+                            c.strokePath(qm::BezierPath::roundedRect({70, 10, 40, 30}, 6, 6));
+                        })});
+    fixtures.push_back({"gradient in an oval clip", pdftest::cairoPDF([&](qm::DrawingContext &c) {
+                            c.saveGState();
+                            c.clipToPath(qm::BezierPath::oval({10, 5, 100, 70}));
+                            c.drawLinearGradient(ramp, {10, 0}, {110, 0}, qm::GradientDrawsBeyondBothEnds);
+                            c.restoreGState();
+                            c.setFillColor(qm::Color::rgb(0, 0, 0));
+                            c.fillRect({0, 0, 10, 10});
+                        })});
     PDFTestWriter w;
-    files.emplace_back(pdftest::pdfWithContent(w, "q 10 10 100 60 re W n 0 0.5 0 rg 0 0 120 80 re f Q "
-                                                  "1 0 0 RG 4 w 10 70 m 110 5 l S",
-                                               "<< >>", "[0 0 120 80]"),
-                       false);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        SCOPED_TRACE(i);
-        const auto &[pdf, ghostscript] = files[i];
-        ASSERT_FALSE(pdf.isEmpty());
-        const auto canvases = importPages(pdf);
+    fixtures.push_back({"clip and stroke by qpdf's writer",
+                        pdftest::pdfWithContent(w, "q 10 10 100 60 re W n 0 0.5 0 rg 0 0 120 80 re f Q "
+                                                   "1 0 0 RG 4 w 10 70 m 110 5 l S",
+                                                "<< >>", "[0 0 120 80]")});
+    return fixtures;
+}
+
+} // namespace
+
+// Every page of the oracle suites imports into a canvas that draws as poppler (or Ghostscript,
+// for its own CMYK) draws the page, at 1x and 2x.
+TEST_F(PDFImportOracleTest, EveryOraclePageImportsAsTheOracleDrawsIt)
+{
+    for (const pdftest::OracleFixture &fixture : importFixtures()) {
+        SCOPED_TRACE(fixture.name);
+        ASSERT_FALSE(fixture.pdf.isEmpty());
+        const auto canvases = importPages(fixture.pdf);
         ASSERT_EQ(canvases.size(), 1u);
+        for (int dpi : fixture.resolutions) {
+            SCOPED_TRACE(dpi);
+            const QImage expected = pdftest::oracleRendered(fixture, dpi);
+            ASSERT_FALSE(expected.isNull());
+            const QImage ours = canvasPicture(*canvases[0], dpi / 72.0);
+            EXPECT_LT(differingShare(ours, expected), kImportTolerance);
+        }
+    }
+}
+
+// One file of many pages, some of them turned: every page becomes a canvas of its own, drawn as
+// its page is drawn unturned (the import keeps a page's rotation for reference only).
+TEST_F(PDFImportOracleTest, EveryPageOfAFileWithTurnedPagesImports)
+{
+    std::vector<pdftest::OracleFixture> fixtures = pdftest::handWrittenPages();
+    for (pdftest::OracleFixture &fixture : pdftest::cairoPathPages())
+        fixtures.push_back(std::move(fixture));
+    QTemporaryDir folder;
+    QStringList pages;
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+        const QString file = folder.filePath(QStringLiteral("page%1.pdf").arg(i));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(fixtures[i].pdf);
+        pages << file;
+    }
+    const QString joined = folder.filePath(QStringLiteral("joined.pdf"));
+    ASSERT_FALSE(qmtest::runTool(QStringLiteral("qpdf"), QStringList{QStringLiteral("--empty"), QStringLiteral("--pages")}
+                                                           + pages + QStringList{QStringLiteral("--"), joined})
+                     .isNull());
+    QFile joinedFile(joined);
+    ASSERT_TRUE(joinedFile.open(QIODevice::ReadOnly));
+    const QByteArray turned = pdftest::qpdfCopy(
+        joinedFile.readAll(), {QStringLiteral("--rotate=+90:2"), QStringLiteral("--rotate=180:4"),
+                               QStringLiteral("--rotate=-90:6-z")});
+    ASSERT_TRUE(pdftest::passesQpdfCheck(turned));
+    const QByteArray unturned = pdftest::qpdfCopy(turned, {QStringLiteral("--rotate=0")});
+    ASSERT_NE(turned, unturned);
+
+    const auto canvases = importPages(turned);
+    ASSERT_EQ(canvases.size(), fixtures.size());
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+        SCOPED_TRACE(fixtures[i].name);
         for (int dpi : {72, 144}) {
             SCOPED_TRACE(dpi);
-            const QImage expected =
-                ghostscript ? pdftest::ghostscriptRendered(pdf, dpi) : pdftest::popplerRendered(pdf, dpi);
+            const QImage expected = pdftest::popplerRendered(unturned, dpi, int(i) + 1);
             ASSERT_FALSE(expected.isNull());
-            EXPECT_LT(differingShare(canvasPicture(*canvases[0], dpi / 72.0), expected), kImportTolerance);
+            EXPECT_LT(differingShare(canvasPicture(*canvases[i], dpi / 72.0), expected), kImportTolerance);
         }
     }
 }
