@@ -14,7 +14,9 @@
 #include "import/pdf/PDFOracleFixtures.h"
 #include "import/pdf/PDFRenderTestSupport.h"
 #include "import/pdf/PDFScanTestSupport.h"
+#include "import/pdf/QMPDFDocument.h"
 #include "import/pdf/QMPDFImporter.h"
+#include "import/pdf/QMPDFPage.h"
 #include "import/QMUniformTypes.h"
 
 using namespace importtest;
@@ -34,6 +36,18 @@ protected:
         ImportTest::SetUp();
         QMPDFImporter::registerImporterClass();
         QMRenderers::install();
+    }
+    // The canvas takes the size of the page's media box and keeps the page's coordinates, whose
+    // origin is the crop box's corner: the crop box, which the oracles draw, is the part of the
+    // canvas from the origin with the crop box's size.
+    static qm::Rect cropBoxOnCanvas(const QByteArray &pdf, const QMCanvas &canvas, std::size_t page = 0)
+    {
+        const auto document = QMPDFDocument::documentWithData(pdf);
+        EXPECT_TRUE(document && page < document->pages().size());
+        if (!document || page >= document->pages().size())
+            return {};
+        EXPECT_EQ(canvas.size(), document->pages()[page]->frame().size);
+        return document->pages()[page]->bounds();
     }
     std::vector<std::shared_ptr<QMCanvas>> importPages(const QByteArray &pdf)
     {
@@ -95,11 +109,12 @@ TEST_F(PDFImportOracleTest, EveryOraclePageImportsAsTheOracleDrawsIt)
         ASSERT_FALSE(fixture.pdf.isEmpty());
         const auto canvases = importPages(fixture.pdf);
         ASSERT_EQ(canvases.size(), 1u);
+        const qm::Rect crop = cropBoxOnCanvas(fixture.pdf, *canvases[0]);
         for (int dpi : fixture.resolutions) {
             SCOPED_TRACE(dpi);
             const QImage expected = pdftest::oracleRendered(fixture, dpi);
             ASSERT_FALSE(expected.isNull());
-            const QImage ours = canvasPicture(*canvases[0], dpi / 72.0);
+            const QImage ours = canvasPicture(*canvases[0], dpi / 72.0, crop);
             EXPECT_LT(differingShare(ours, expected), kImportTolerance);
         }
     }
@@ -138,11 +153,12 @@ TEST_F(PDFImportOracleTest, EveryPageOfAFileWithTurnedPagesImports)
     ASSERT_EQ(canvases.size(), fixtures.size());
     for (std::size_t i = 0; i < fixtures.size(); ++i) {
         SCOPED_TRACE(fixtures[i].name);
+        const qm::Rect crop = cropBoxOnCanvas(turned, *canvases[i], i);
         for (int dpi : {72, 144}) {
             SCOPED_TRACE(dpi);
             const QImage expected = pdftest::popplerRendered(unturned, dpi, int(i) + 1);
             ASSERT_FALSE(expected.isNull());
-            EXPECT_LT(differingShare(canvasPicture(*canvases[i], dpi / 72.0), expected), kImportTolerance);
+            EXPECT_LT(differingShare(canvasPicture(*canvases[i], dpi / 72.0, crop), expected), kImportTolerance);
         }
     }
 }
