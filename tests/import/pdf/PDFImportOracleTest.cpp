@@ -49,13 +49,17 @@ protected:
         EXPECT_EQ(canvas.size(), document->pages()[page]->frame().size);
         return document->pages()[page]->bounds();
     }
-    std::vector<std::shared_ptr<QMCanvas>> importPages(const QByteArray &pdf)
+    // The canvases of the file's pages; the subjects of the issues reported go to the list.
+    std::vector<std::shared_ptr<QMCanvas>> importPages(const QByteArray &pdf, QStringList *issues = nullptr)
     {
         auto delegate = recorder();
         delegate->recordProgress = false;
         EXPECT_TRUE(QMImporter::importData(pdf, QMUniformTypes::pdf(), *document, nullptr, {}, delegate));
         finishImports();
         EXPECT_FALSE(delegate->failure) << (delegate->failure ? delegate->failure->message().toStdString() : "");
+        for (const QMImportIssue &issue : delegate->lastIssues)
+            if (issues)
+                *issues << issue.subject();
         return delegate->finishedCanvases;
     }
 };
@@ -107,12 +111,21 @@ TEST_F(PDFImportOracleTest, EveryOraclePageImportsAsTheOracleDrawsIt)
     for (const pdftest::OracleFixture &fixture : importFixtures()) {
         SCOPED_TRACE(fixture.name);
         ASSERT_FALSE(fixture.pdf.isEmpty());
-        const auto canvases = importPages(fixture.pdf);
+        QStringList issues;
+        const auto canvases = importPages(fixture.pdf, &issues);
         ASSERT_EQ(canvases.size(), 1u);
         const qm::Rect crop = cropBoxOnCanvas(fixture.pdf, *canvases[0]);
+        // Features the import leaves out by design are reported, and the rest of the page is
+        // compared with the page drawn without them.
+        pdftest::OracleFixture oracle = fixture;
+        if (!fixture.leftOutFeature.isEmpty()) {
+            EXPECT_TRUE(issues.contains(fixture.leftOutFeature)) << issues.join(QLatin1Char(',')).toStdString();
+            ASSERT_FALSE(fixture.pdfWithoutLeftOutFeatures.isEmpty());
+            oracle.pdf = fixture.pdfWithoutLeftOutFeatures;
+        }
         for (int dpi : fixture.resolutions) {
             SCOPED_TRACE(dpi);
-            const QImage expected = pdftest::oracleRendered(fixture, dpi);
+            const QImage expected = pdftest::oracleRendered(oracle, dpi);
             ASSERT_FALSE(expected.isNull());
             const QImage ours = canvasPicture(*canvases[0], dpi / 72.0, crop);
             EXPECT_LT(differingShare(ours, expected), kImportTolerance);
