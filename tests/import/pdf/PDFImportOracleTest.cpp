@@ -178,13 +178,14 @@ TEST_F(PDFImportOracleTest, EveryPageOfAFileWithTurnedPagesImports)
 
 namespace {
 
-// pdftotext -raw's words of one page (1-based), spaces taken out.
-QStringList pdftotextRawWords(const QString &file, int page)
+// pdftotext -raw's words of every page of the file, spaces taken out (pages end at form feeds).
+std::vector<QStringList> pdftotextRawWordsByPage(const QString &file)
 {
-    const QByteArray text =
-        qmtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(page),
-                                                      QStringLiteral("-l"), QString::number(page), file, QStringLiteral("-")});
-    return QString::fromUtf8(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QString text = QString::fromUtf8(qmtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), file, QStringLiteral("-")}));
+    std::vector<QStringList> pages;
+    for (const QString &page : text.split(QLatin1Char('\f')))
+        pages.push_back(page.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
+    return pages;
 }
 
 // Letters and digits alone, accents taken apart and dropped: readers compose accented letters
@@ -225,26 +226,34 @@ void collectGraphics(const QMGroup &group, std::vector<QMGraphic *> &graphics)
 
 } // namespace
 
-// The nettle manual of pdfTeX: its pages become letter-size canvases. Sample pages (the
-// title, the contents, prose with code, the index; taken out by qpdf) hold pdftotext's words
-// in their text rectangles, and drawn without those rectangles agree with
-// Ghostscript's page without text. All 111 pages import as well, but that costs minutes under
-// the sanitizers on a loaded machine.
+// The nettle manual of pdfTeX: every page becomes a letter-size canvas whose text rectangles hold
+// pdftotext's words of the page. Drawn without those rectangles, a sample of the pages (the title,
+// the contents, prose with code, the index and every tenth page) agrees with Ghostscript's page
+// without text; drawing and comparing all of them would cost minutes under the sanitizers.
 TEST_F(PDFImportOracleTest, TheNettleManualImportsPageByPage)
 {
     const QByteArray manual = qmtest::runTool(QStringLiteral("gzip"),
                                               {QStringLiteral("-dc"), QStringLiteral("/usr/share/doc/nettle-dev/nettle.pdf.gz")});
     if (manual.isEmpty())
         GTEST_SKIP() << "nettle-dev's manual is not installed";
-    const QByteArray pdf = pdftest::qpdfCopy(
-        manual, {QStringLiteral("--pages"), QStringLiteral("."), QStringLiteral("1,3,40,111"), QStringLiteral("--")});
-    ASSERT_FALSE(pdf.isEmpty());
-    const QString file = write(QStringLiteral("nettle.pdf"), pdf);
-    const auto canvases = importPages(pdf);
-    ASSERT_EQ(canvases.size(), 4u);
-    for (int number = 1; number <= 4; ++number) {
+    const QString file = write(QStringLiteral("nettle.pdf"), manual);
+    const auto canvases = importPages(manual);
+    ASSERT_EQ(canvases.size(), 111u);
+
+    const std::vector<QStringList> words = pdftotextRawWordsByPage(file);
+    ASSERT_GE(words.size(), canvases.size());
+    // Every page without text, in one run of Ghostscript.
+    QTemporaryDir rendered;
+    ASSERT_FALSE(qmtest::runTool(QStringLiteral("gs"),
+                                 {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                                  QStringLiteral("-dNOPAUSE"), QStringLiteral("-dFILTERTEXT"), QStringLiteral("-sDEVICE=png16m"),
+                                  QStringLiteral("-r72"), QStringLiteral("-sOutputFile=") + rendered.filePath(QStringLiteral("%03d.png")),
+                                  file})
+                     .isNull());
+    for (std::size_t index = 0; index < canvases.size(); ++index) {
+        const int number = int(index) + 1;
         SCOPED_TRACE(number);
-        QMCanvas &page = *canvases[std::size_t(number - 1)];
+        QMCanvas &page = *canvases[index];
         EXPECT_EQ(page.size(), qm::Size(612, 792));
         std::vector<QMGraphic *> graphics, labels;
         collectGraphics(*page.rootGroup(), graphics);
@@ -257,16 +266,14 @@ TEST_F(PDFImportOracleTest, TheNettleManualImportsPageByPage)
             }
         }
         // Words in the fonts without a ToUnicode map (math italics and symbols) cannot match.
-        EXPECT_GT(shareOfWordsHeld(pdftotextRawWords(file, number), text), 0.97);
+        EXPECT_GT(shareOfWordsHeld(words[index], text), 0.97);
 
+        if (number != 3 && number != 40 && number != 111 && number % 10 != 1)
+            continue;
         for (QMGraphic *label : labels)
             label->setIsHidden(true);
-        const QImage expected = pdftest::toolRendered(
-            pdf, QStringLiteral("gs"),
-            {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-             QStringLiteral("-dFILTERTEXT"), QStringLiteral("-dFirstPage=%1").arg(number),
-             QStringLiteral("-dLastPage=%1").arg(number), QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r72"),
-             QStringLiteral("-sOutputFile=%out.png"), QStringLiteral("%in")});
+        const QImage expected = QImage(rendered.filePath(QStringLiteral("%1.png").arg(number, 3, 10, QLatin1Char('0'))))
+                                    .convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(expected.isNull());
         EXPECT_LT(differingShare(canvasPicture(page, 1), expected), kImportTolerance);
     }

@@ -302,7 +302,8 @@ TEST(PDFFont, FontDictionaries)
         "/Sub << /Type /Font /BaseFont /ABCDEF+Helvetica-Bold >> "
         "/T0 << /Type /Font /Subtype /Type0 /BaseFont /NotInstalled /Encoding /Identity-H "
         "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /XYZABC+DejaVuSans-Bold >>] >> "
-        "/Miss << /Type /Font /BaseFont /CMR10 /FontDescriptor << /FontName /CMR10 /Flags 34 >> >> "
+        // A name no font package installs.
+        "/Miss << /Type /Font /BaseFont /AbsentRoman10 /FontDescriptor << /FontName /AbsentRoman10 /Flags 34 >> >> "
         "/Traits << /Type /Font /FontDescriptor << /Flags 97 /ItalicAngle -12 >> >> "
         "/X << /Type /XObject >> "
         "/Std << /Type /Font /BaseFont /Helvetica /Encoding /StandardEncoding >> >> >>";
