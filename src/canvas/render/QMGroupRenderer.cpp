@@ -52,8 +52,8 @@ void QMGroupRenderer::initWithGraphic(QMGraphic &graphic)
     // blend mode acts outside what it draws) has the infinite rectangle, whose finite stand-in
     // values would make a clip too large for the device: it keeps the whole clip.
     const Rect drawn = drawingRectInCanvasSpace();
-    if (!m_isSimpleGroup && !m_shadow && !drawn.isInfinite() && std::isfinite(drawn.minX()) && std::isfinite(drawn.minY())
-        && std::isfinite(drawn.width()) && std::isfinite(drawn.height()))
+    if (!m_isSimpleGroup && !m_shadow && !drawn.isInfinite() && std::isfinite(drawn.minX())
+        && std::isfinite(drawn.minY()) && std::isfinite(drawn.width()) && std::isfinite(drawn.height()))
         if (const std::optional<AffineTransform> shapeFromCanvas = group->canvasFromShapeTransform().inverted())
             m_layerBoundsInShape = shapeFromCanvas->applyToRect(drawn);
     for (const QMGraphic::Ptr &member : group->shapesAndGroups())

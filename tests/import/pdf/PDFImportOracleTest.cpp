@@ -181,7 +181,8 @@ namespace {
 // pdftotext -raw's words of every page of the file, spaces taken out (pages end at form feeds).
 std::vector<QStringList> pdftotextRawWordsByPage(const QString &file)
 {
-    const QString text = QString::fromUtf8(qmtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), file, QStringLiteral("-")}));
+    const QString text = QString::fromUtf8(
+        qmtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), file, QStringLiteral("-")}));
     std::vector<QStringList> pages;
     for (const QString &page : text.split(QLatin1Char('\f')))
         pages.push_back(page.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
@@ -244,12 +245,16 @@ TEST_F(PDFImportOracleTest, TheNettleManualImportsPageByPage)
     ASSERT_GE(words.size(), canvases.size());
     // Every page without text, in one run of Ghostscript.
     QTemporaryDir rendered;
-    ASSERT_FALSE(qmtest::runTool(QStringLiteral("gs"),
-                                 {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-                                  QStringLiteral("-dNOPAUSE"), QStringLiteral("-dFILTERTEXT"), QStringLiteral("-sDEVICE=png16m"),
-                                  QStringLiteral("-r72"), QStringLiteral("-sOutputFile=") + rendered.filePath(QStringLiteral("%03d.png")),
-                                  file})
-                     .isNull());
+    const QStringList arguments{QStringLiteral("-q"),
+                                QStringLiteral("-dSAFER"),
+                                QStringLiteral("-dBATCH"),
+                                QStringLiteral("-dNOPAUSE"),
+                                QStringLiteral("-dFILTERTEXT"),
+                                QStringLiteral("-sDEVICE=png16m"),
+                                QStringLiteral("-r72"),
+                                QStringLiteral("-sOutputFile=") + rendered.filePath(QStringLiteral("%03d.png")),
+                                file};
+    ASSERT_FALSE(qmtest::runTool(QStringLiteral("gs"), arguments).isNull());
     for (std::size_t index = 0; index < canvases.size(); ++index) {
         const int number = int(index) + 1;
         SCOPED_TRACE(number);
