@@ -241,7 +241,9 @@ void QMImporter::flipGraphicIfNeeded(QMGraphic &graphic)
     if (hasOriginAtTop())
         rectangular->setAnchorY(sourceHeight - (rectangular->anchorY() + rectangular->height()));
     if (m_currentCanvas && m_currentCanvas->isFlipped()) {
-        rectangular->setAnchorY(rectangular->anchorY() - sourceHeight + rectangular->height());
+        // The outline moves down by its height in shape space; the anchor follows it by the
+        // scaled height, so that scaled graphics (pictures) keep their place.
+        rectangular->setAnchorY(rectangular->anchorY() - sourceHeight + rectangular->scaleY() * rectangular->height());
         rectangular->setY(rectangular->y() - rectangular->height());
     }
 }

@@ -188,6 +188,38 @@ TEST_F(QMImporterGraphicsTest, TransformsAndGradientSpace)
     finishImports();
 }
 
+// On a canvas with its origin at the top, a picture lies where it lies on a y-up canvas, moved
+// down by the source's height, however its transform scales or mirrors it.
+TEST_F(QMImporterGraphicsTest, ScaledPicturesKeepTheirPlaceOnAFlippedCanvas)
+{
+    const qm::AffineTransform transforms[] = {qm::AffineTransform::translation(10, 20),
+                                              qm::AffineTransform(12, 0, 0, 10, 10, 10),
+                                              qm::AffineTransform(12, 0, 0, -10, 10, 70),
+                                              qm::AffineTransform(0.5, 0, 0, 0.25, 3, 4)};
+    for (const qm::AffineTransform &transform : transforms) {
+        std::optional<qm::Rect> placed[2];
+        for (const bool flip : {false, true}) {
+            auto importer = std::make_shared<ScriptedImporter>(*document, [&](ScriptedImporter &i) {
+                if (flip)
+                    i.currentCanvas()->setOriginType(2);
+                auto image = i.libraryImageWithName("photo");
+                image->addImageResource(QMImageResource::imageWithImage(qm::imageFromQImage(testPicture(8, 6)), 1));
+                auto picture = i.createImageRectangleWithImage(image);
+                i.transformGraphic(*picture, transform);
+                i.flipGraphicIfNeeded(*picture);
+                placed[flip] = picture->groupFromShapeTransform().applyToRect(picture->rectInShapeSpace());
+                return true;
+            });
+            importer->drawingSize = {120, 80};
+            QMImporter::runImporters({importer}, nullptr, {}, recorder());
+            finishImports();
+        }
+        ASSERT_TRUE(placed[0] && placed[1]);
+        EXPECT_TRUE(placed[1]->isClose(placed[0]->offsetBy(0, -80), 1e-9))
+            << rectText(*placed[0]).toStdString() << " and " << rectText(*placed[1]).toStdString();
+    }
+}
+
 TEST_F(QMImporterGraphicsTest, PicturesAndLabels)
 {
     auto importer = std::make_shared<ScriptedImporter>(*document, [](ScriptedImporter &i) {

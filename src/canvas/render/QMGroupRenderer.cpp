@@ -48,10 +48,12 @@ void QMGroupRenderer::initWithGraphic(QMGraphic &graphic)
         }
     // A layer without shadow whose blend mode leaves the destination alone where the layer is
     // empty needs to cover only what its members draw; a bitmap layer over the whole clip costs
-    // a surface of that size per group.
+    // a surface of that size per group. A group that reaches the whole canvas (a member whose
+    // blend mode acts outside what it draws) has the infinite rectangle, whose finite stand-in
+    // values would make a clip too large for the device: it keeps the whole clip.
     const Rect drawn = drawingRectInCanvasSpace();
-    if (!m_isSimpleGroup && !m_shadow && std::isfinite(drawn.minX()) && std::isfinite(drawn.minY())
-        && std::isfinite(drawn.width()) && std::isfinite(drawn.height()))
+    if (!m_isSimpleGroup && !m_shadow && !drawn.isInfinite() && std::isfinite(drawn.minX())
+        && std::isfinite(drawn.minY()) && std::isfinite(drawn.width()) && std::isfinite(drawn.height()))
         if (const std::optional<AffineTransform> shapeFromCanvas = group->canvasFromShapeTransform().inverted())
             m_layerBoundsInShape = shapeFromCanvas->applyToRect(drawn);
     for (const QMGraphic::Ptr &member : group->shapesAndGroups())

@@ -320,8 +320,33 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createPathGraphicFromLayer(const QMPDF
     else if (!strokeColor->isNull())
         pathGraphic->setStrokeShadow(shadow);
     flipGraphicIfNeeded(*graphic);
+    if (fill && fill->patternImageLayer() && pathGraphic->fillPatternType() == 1)
+        alignImageFill(*fill->patternImageLayer(), *pathGraphic);
     addGraphicToCurrentGroup(graphic);
     return graphic;
+}
+
+void QMPDFImporter::alignImageFill(const QMPDFImageLayer &cell, QMPathGraphic &graphic)
+{
+    QMRectangularGraphic *rectangular = graphic.asRectangularGraphic();
+    if (!rectangular || !cell.image())
+        return;
+    const qm::Size tile = cell.image()->size();
+    if (!(tile.width > 0) || !(tile.height > 0))
+        return;
+    // The cell's corner on the page (cells are laid out in page space), then on the canvas,
+    // which a flipped canvas has moved down by the page's height, then in the graphic's shape
+    // space, where the renderer lays the tiles out from the graphic's position.
+    qm::Point corner = cell.transformation().apply(qm::Point());
+    if (currentCanvas() && currentCanvas()->isFlipped())
+        corner.y -= size().height;
+    const qm::Point inShape = rectangular->shapeFromGroupTransform().apply(corner);
+    auto phase = [](double offset, double period) {
+        const double r = std::fmod(offset, period);
+        return r < 0 ? r + period : r;
+    };
+    graphic.setFillPatternOffset(
+        qm::Point(phase(inShape.x - rectangular->x(), tile.width), phase(inShape.y - rectangular->y(), tile.height)));
 }
 
 void QMPDFImporter::applyGradientFill(const QMPDFPaint &paint, QMPathGraphic &graphic)

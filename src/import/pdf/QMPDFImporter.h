@@ -56,6 +56,9 @@ public:
     std::shared_ptr<QMGraphic> createTextRectFromLayer(const QMPDFTextLayer &layer);
     void applyGradientFill(const QMPDFPaint &paint, QMPathGraphic &graphic);
     void applyImageFill(const QMPDFPaint &paint, QMPathGraphic &graphic);
+    // Sets the tiled fill's offset so that its tiles fall where the pattern's cells fall on the
+    // page; the graphic is in its final place.
+    void alignImageFill(const QMPDFImageLayer &cell, QMPathGraphic &graphic);
     // Widens a one-line label by its shadow's reach on each side, so the shadow is not cut off.
     void padLabelForShadow(QMPathGraphic &text, const std::optional<qm::Shadow> &shadow);
     // Goes into the group being filled (the canvas at the top level) when that group ends.

@@ -94,6 +94,23 @@ TEST_F(GroupRendererTest, BlendModeCompositesTheGroupOnce)
 
 }
 
+// A member whose blend mode reaches the whole canvas (destination-in) draws everywhere: the group
+// holding it keeps its members where that member is opaque, at every scale.
+TEST_F(GroupRendererTest, MaskingMemberKeepsTheGroupWhereItIsOpaque)
+{
+    auto group = groupWithSquare(Rect(20, 20, 40, 40));
+    auto mask = addGroup(group.get());
+    addRect(Rect(40, 40, 40, 40), color(0, 0, 1), mask.get());
+    mask->setBlendMode(22);
+    commit();
+    for (const double scale : {1.0, 2.5}) {
+        const QImage image = render(scale, 2);
+        EXPECT_TRUE(at(image, 50, 50, scale).isClose(kRed)) << scale << ": " << at(image, 50, 50, scale);
+        EXPECT_TRUE(at(image, 30, 30, scale).isClose(kTransparent)) << scale << ": " << at(image, 30, 30, scale);
+        EXPECT_TRUE(at(image, 70, 70, scale).isClose(kTransparent)) << scale << ": " << at(image, 70, 70, scale);
+    }
+}
+
 // A group's layer covers only what its members draw: a group at 99 % opacity shows the same
 // pixels as the same group drawn straight (at full opacity), within that per cent, whatever
 // reaches past the members' frames.

@@ -11,9 +11,12 @@
 #include "graphics/QMPathGraphic.h"
 #include "import/ImportTestSupport.h"
 #include "import/pdf/PDFImportTestSupport.h"
+#include "import/pdf/PDFOracleFixtures.h"
 #include "import/pdf/PDFRenderTestSupport.h"
 #include "import/pdf/PDFScanTestSupport.h"
+#include "import/pdf/QMPDFDocument.h"
 #include "import/pdf/QMPDFImporter.h"
+#include "import/pdf/QMPDFPage.h"
 #include "import/QMUniformTypes.h"
 
 using namespace importtest;
@@ -34,79 +37,156 @@ protected:
         QMPDFImporter::registerImporterClass();
         QMRenderers::install();
     }
-    std::vector<std::shared_ptr<QMCanvas>> importPages(const QByteArray &pdf)
+    // The canvas takes the size of the page's media box and keeps the page's coordinates, whose
+    // origin is the crop box's corner: the crop box, which the oracles draw, is the part of the
+    // canvas from the origin with the crop box's size.
+    static qm::Rect cropBoxOnCanvas(const QByteArray &pdf, const QMCanvas &canvas, std::size_t page = 0)
+    {
+        const auto document = QMPDFDocument::documentWithData(pdf);
+        EXPECT_TRUE(document && page < document->pages().size());
+        if (!document || page >= document->pages().size())
+            return {};
+        EXPECT_EQ(canvas.size(), document->pages()[page]->frame().size);
+        return document->pages()[page]->bounds();
+    }
+    // The canvases of the file's pages; the subjects of the issues reported go to the list.
+    std::vector<std::shared_ptr<QMCanvas>> importPages(const QByteArray &pdf, QStringList *issues = nullptr)
     {
         auto delegate = recorder();
         delegate->recordProgress = false;
         EXPECT_TRUE(QMImporter::importData(pdf, QMUniformTypes::pdf(), *document, nullptr, {}, delegate));
         finishImports();
         EXPECT_FALSE(delegate->failure) << (delegate->failure ? delegate->failure->message().toStdString() : "");
+        for (const QMImportIssue &issue : delegate->lastIssues)
+            if (issues)
+                *issues << issue.subject();
         return delegate->finishedCanvases;
     }
 };
 
 } // namespace
 
-TEST_F(PDFImportOracleTest, CairoAndGhostscriptPagesAgree)
+namespace {
+
+// The pages of both oracle suites, and those drawn for the import alone.
+std::vector<pdftest::OracleFixture> importFixtures()
 {
+    std::vector<pdftest::OracleFixture> fixtures;
+    for (auto family : {pdftest::cairoPathPages, pdftest::handWrittenPages, pdftest::ghostscriptColourPages,
+                        pdftest::paintPages})
+        for (pdftest::OracleFixture &fixture : family())
+            fixtures.push_back(std::move(fixture));
     const qm::Gradient ramp{{qm::Color::rgb(1, 0.8, 0), qm::Color::rgb(0.1, 0.2, 0.9)}, {0, 1}};
-    const std::vector<std::function<void(qm::DrawingContext &)>> scenes = {
-        [](qm::DrawingContext &c) {
-            c.setFillColor(qm::Color::rgb(0.1, 0.6, 0.2));
-            c.fillRect({10, 10, 40, 30});
-            c.setFillColor(qm::Color::rgb(0.9, 0.2, 0.1, 0.6));
-            c.fillPath(qm::BezierPath::oval({30, 20, 60, 45}));
-            c.setStrokeColor(qm::Color::rgb(0, 0, 0.7));
-            c.setLineWidth(3);
-            c.strokePath(qm::BezierPath::roundedRect({70, 10, 40, 30}, 6, 6));
-        },
-        [&](qm::DrawingContext &c) {
-            c.saveGState();
-            c.clipToPath(qm::BezierPath::oval({10, 5, 100, 70}));
-            c.drawLinearGradient(ramp, {10, 0}, {110, 0}, qm::GradientDrawsBeyondBothEnds);
-            c.restoreGState();
-            c.setFillColor(qm::Color::rgb(0, 0, 0));
-            c.fillRect({0, 0, 10, 10});
-        },
-    };
-    std::vector<std::pair<QByteArray, bool>> files; // the file, and whether Ghostscript is the oracle
-    for (const auto &scene : scenes)
-        files.emplace_back(pdftest::cairoPDF(scene), false);
-    files.emplace_back(pdftest::ghostscriptPDF("%!PS\n<< /PageSize [120 80] >> setpagedevice\n"
-                                               "0 1 1 0 setcmykcolor 10 10 50 40 rectfill\n"
-                                               "0.2 0.8 0 0.1 setcmykcolor 40 20 60 50 rectfill\n"
-                                               "0.5 setgray 5 62 40 12 rectfill showpage\n"),
-                       true);
+    fixtures.push_back({"shapes the import recognises", pdftest::cairoPDF([](qm::DrawingContext &c) {
+                            c.setFillColor(qm::Color::rgb(0.1, 0.6, 0.2));
+                            c.fillRect({10, 10, 40, 30});
+                            c.setFillColor(qm::Color::rgb(0.9, 0.2, 0.1, 0.6));
+                            c.fillPath(qm::BezierPath::oval({30, 20, 60, 45}));
+                            c.setStrokeColor(qm::Color::rgb(0, 0, 0.7));
+                            c.setLineWidth(3);
+                            c.strokePath(qm::BezierPath::roundedRect({70, 10, 40, 30}, 6, 6));
+                        })});
+    fixtures.push_back({"gradient in an oval clip", pdftest::cairoPDF([&](qm::DrawingContext &c) {
+                            c.saveGState();
+                            c.clipToPath(qm::BezierPath::oval({10, 5, 100, 70}));
+                            c.drawLinearGradient(ramp, {10, 0}, {110, 0}, qm::GradientDrawsBeyondBothEnds);
+                            c.restoreGState();
+                            c.setFillColor(qm::Color::rgb(0, 0, 0));
+                            c.fillRect({0, 0, 10, 10});
+                        })});
     PDFTestWriter w;
-    files.emplace_back(pdftest::pdfWithContent(w, "q 10 10 100 60 re W n 0 0.5 0 rg 0 0 120 80 re f Q "
-                                                  "1 0 0 RG 4 w 10 70 m 110 5 l S",
-                                               "<< >>", "[0 0 120 80]"),
-                       false);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        SCOPED_TRACE(i);
-        const auto &[pdf, ghostscript] = files[i];
-        ASSERT_FALSE(pdf.isEmpty());
-        const auto canvases = importPages(pdf);
+    fixtures.push_back({"clip and stroke by qpdf's writer",
+                        pdftest::pdfWithContent(w, "q 10 10 100 60 re W n 0 0.5 0 rg 0 0 120 80 re f Q "
+                                                   "1 0 0 RG 4 w 10 70 m 110 5 l S",
+                                                "<< >>", "[0 0 120 80]")});
+    return fixtures;
+}
+
+} // namespace
+
+// Every page of the oracle suites imports into a canvas that draws as poppler (or Ghostscript,
+// for its own CMYK) draws the page, at 1x and 2x.
+TEST_F(PDFImportOracleTest, EveryOraclePageImportsAsTheOracleDrawsIt)
+{
+    for (const pdftest::OracleFixture &fixture : importFixtures()) {
+        SCOPED_TRACE(fixture.name);
+        ASSERT_FALSE(fixture.pdf.isEmpty());
+        QStringList issues;
+        const auto canvases = importPages(fixture.pdf, &issues);
         ASSERT_EQ(canvases.size(), 1u);
+        const qm::Rect crop = cropBoxOnCanvas(fixture.pdf, *canvases[0]);
+        // Features the import leaves out by design are reported, and the rest of the page is
+        // compared with the page drawn without them.
+        pdftest::OracleFixture oracle = fixture;
+        if (!fixture.leftOutFeature.isEmpty()) {
+            EXPECT_TRUE(issues.contains(fixture.leftOutFeature)) << issues.join(QLatin1Char(',')).toStdString();
+            ASSERT_FALSE(fixture.pdfWithoutLeftOutFeatures.isEmpty());
+            oracle.pdf = fixture.pdfWithoutLeftOutFeatures;
+        }
+        for (int dpi : fixture.resolutions) {
+            SCOPED_TRACE(dpi);
+            const QImage expected = pdftest::oracleRendered(oracle, dpi);
+            ASSERT_FALSE(expected.isNull());
+            const QImage ours = canvasPicture(*canvases[0], dpi / 72.0, crop);
+            EXPECT_LT(differingShare(ours, expected), kImportTolerance);
+        }
+    }
+}
+
+// One file of many pages, some of them turned: every page becomes a canvas of its own, drawn as
+// its page is drawn unturned (the import keeps a page's rotation for reference only).
+TEST_F(PDFImportOracleTest, EveryPageOfAFileWithTurnedPagesImports)
+{
+    std::vector<pdftest::OracleFixture> fixtures = pdftest::handWrittenPages();
+    for (pdftest::OracleFixture &fixture : pdftest::cairoPathPages())
+        fixtures.push_back(std::move(fixture));
+    QTemporaryDir folder;
+    QStringList pages;
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+        const QString file = folder.filePath(QStringLiteral("page%1.pdf").arg(i));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(fixtures[i].pdf);
+        pages << file;
+    }
+    const QString joined = folder.filePath(QStringLiteral("joined.pdf"));
+    ASSERT_FALSE(qmtest::runTool(QStringLiteral("qpdf"), QStringList{QStringLiteral("--empty"), QStringLiteral("--pages")}
+                                                           + pages + QStringList{QStringLiteral("--"), joined})
+                     .isNull());
+    QFile joinedFile(joined);
+    ASSERT_TRUE(joinedFile.open(QIODevice::ReadOnly));
+    const QByteArray turned = pdftest::qpdfCopy(
+        joinedFile.readAll(), {QStringLiteral("--rotate=+90:2"), QStringLiteral("--rotate=180:4"),
+                               QStringLiteral("--rotate=-90:6-z")});
+    ASSERT_TRUE(pdftest::passesQpdfCheck(turned));
+    const QByteArray unturned = pdftest::qpdfCopy(turned, {QStringLiteral("--rotate=0")});
+    ASSERT_NE(turned, unturned);
+
+    const auto canvases = importPages(turned);
+    ASSERT_EQ(canvases.size(), fixtures.size());
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+        SCOPED_TRACE(fixtures[i].name);
+        const qm::Rect crop = cropBoxOnCanvas(turned, *canvases[i], i);
         for (int dpi : {72, 144}) {
             SCOPED_TRACE(dpi);
-            const QImage expected =
-                ghostscript ? pdftest::ghostscriptRendered(pdf, dpi) : pdftest::popplerRendered(pdf, dpi);
+            const QImage expected = pdftest::popplerRendered(unturned, dpi, int(i) + 1);
             ASSERT_FALSE(expected.isNull());
-            EXPECT_LT(differingShare(canvasPicture(*canvases[0], dpi / 72.0), expected), kImportTolerance);
+            EXPECT_LT(differingShare(canvasPicture(*canvases[i], dpi / 72.0, crop), expected), kImportTolerance);
         }
     }
 }
 
 namespace {
 
-// pdftotext -raw's words of one page (1-based), spaces taken out.
-QStringList pdftotextRawWords(const QString &file, int page)
+// pdftotext -raw's words of every page of the file, spaces taken out (pages end at form feeds).
+std::vector<QStringList> pdftotextRawWordsByPage(const QString &file)
 {
-    const QByteArray text =
-        qmtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(page),
-                                                      QStringLiteral("-l"), QString::number(page), file, QStringLiteral("-")});
-    return QString::fromUtf8(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QString text = QString::fromUtf8(
+        qmtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), file, QStringLiteral("-")}));
+    std::vector<QStringList> pages;
+    for (const QString &page : text.split(QLatin1Char('\f')))
+        pages.push_back(page.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
+    return pages;
 }
 
 // Letters and digits alone, accents taken apart and dropped: readers compose accented letters
@@ -147,26 +227,38 @@ void collectGraphics(const QMGroup &group, std::vector<QMGraphic *> &graphics)
 
 } // namespace
 
-// The nettle manual of pdfTeX: its pages become letter-size canvases. Sample pages (the
-// title, the contents, prose with code, the index; taken out by qpdf) hold pdftotext's words
-// in their text rectangles, and drawn without those rectangles agree with
-// Ghostscript's page without text. All 111 pages import as well, but that costs minutes under
-// the sanitizers on a loaded machine.
+// The nettle manual of pdfTeX: every page becomes a letter-size canvas whose text rectangles hold
+// pdftotext's words of the page. Drawn without those rectangles, a sample of the pages (the title,
+// the contents, prose with code, the index and every tenth page) agrees with Ghostscript's page
+// without text; drawing and comparing all of them would cost minutes under the sanitizers.
 TEST_F(PDFImportOracleTest, TheNettleManualImportsPageByPage)
 {
     const QByteArray manual = qmtest::runTool(QStringLiteral("gzip"),
                                               {QStringLiteral("-dc"), QStringLiteral("/usr/share/doc/nettle-dev/nettle.pdf.gz")});
     if (manual.isEmpty())
         GTEST_SKIP() << "nettle-dev's manual is not installed";
-    const QByteArray pdf = pdftest::qpdfCopy(
-        manual, {QStringLiteral("--pages"), QStringLiteral("."), QStringLiteral("1,3,40,111"), QStringLiteral("--")});
-    ASSERT_FALSE(pdf.isEmpty());
-    const QString file = write(QStringLiteral("nettle.pdf"), pdf);
-    const auto canvases = importPages(pdf);
-    ASSERT_EQ(canvases.size(), 4u);
-    for (int number = 1; number <= 4; ++number) {
+    const QString file = write(QStringLiteral("nettle.pdf"), manual);
+    const auto canvases = importPages(manual);
+    ASSERT_EQ(canvases.size(), 111u);
+
+    const std::vector<QStringList> words = pdftotextRawWordsByPage(file);
+    ASSERT_GE(words.size(), canvases.size());
+    // Every page without text, in one run of Ghostscript.
+    QTemporaryDir rendered;
+    const QStringList arguments{QStringLiteral("-q"),
+                                QStringLiteral("-dSAFER"),
+                                QStringLiteral("-dBATCH"),
+                                QStringLiteral("-dNOPAUSE"),
+                                QStringLiteral("-dFILTERTEXT"),
+                                QStringLiteral("-sDEVICE=png16m"),
+                                QStringLiteral("-r72"),
+                                QStringLiteral("-sOutputFile=") + rendered.filePath(QStringLiteral("%03d.png")),
+                                file};
+    ASSERT_FALSE(qmtest::runTool(QStringLiteral("gs"), arguments).isNull());
+    for (std::size_t index = 0; index < canvases.size(); ++index) {
+        const int number = int(index) + 1;
         SCOPED_TRACE(number);
-        QMCanvas &page = *canvases[std::size_t(number - 1)];
+        QMCanvas &page = *canvases[index];
         EXPECT_EQ(page.size(), qm::Size(612, 792));
         std::vector<QMGraphic *> graphics, labels;
         collectGraphics(*page.rootGroup(), graphics);
@@ -179,16 +271,14 @@ TEST_F(PDFImportOracleTest, TheNettleManualImportsPageByPage)
             }
         }
         // Words in the fonts without a ToUnicode map (math italics and symbols) cannot match.
-        EXPECT_GT(shareOfWordsHeld(pdftotextRawWords(file, number), text), 0.97);
+        EXPECT_GT(shareOfWordsHeld(words[index], text), 0.97);
 
+        if (number != 3 && number != 40 && number != 111 && number % 10 != 1)
+            continue;
         for (QMGraphic *label : labels)
             label->setIsHidden(true);
-        const QImage expected = pdftest::toolRendered(
-            pdf, QStringLiteral("gs"),
-            {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-             QStringLiteral("-dFILTERTEXT"), QStringLiteral("-dFirstPage=%1").arg(number),
-             QStringLiteral("-dLastPage=%1").arg(number), QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r72"),
-             QStringLiteral("-sOutputFile=%out.png"), QStringLiteral("%in")});
+        const QImage expected = QImage(rendered.filePath(QStringLiteral("%1.png").arg(number, 3, 10, QLatin1Char('0'))))
+                                    .convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(expected.isNull());
         EXPECT_LT(differingShare(canvasPicture(page, 1), expected), kImportTolerance);
     }

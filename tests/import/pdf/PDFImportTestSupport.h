@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QImage>
 #include <QPainter>
 
@@ -10,12 +12,13 @@
 
 namespace pdftest {
 
-// The canvas drawn by the canvas renderer at the scale, onto white, y down.
-inline QImage canvasPicture(QMCanvas &canvas, double scale)
+// The canvas (or the part of it in the rectangle, in canvas coordinates) drawn by the canvas
+// renderer at the scale, onto white, y down.
+inline QImage canvasPicture(QMCanvas &canvas, double scale, std::optional<qm::Rect> part = std::nullopt)
 {
     const auto renderer = QMCanvasRenderer::rendererWithCanvas(canvas);
-    const auto bitmap =
-        renderer->bitmapForRect(qm::Rect(0, 0, canvas.width(), canvas.height()), scale, QMCanvasRenderer::kContent);
+    const auto bitmap = renderer->bitmapForRect(part.value_or(qm::Rect(0, 0, canvas.width(), canvas.height())), scale,
+                                                QMCanvasRenderer::kContent);
     if (!bitmap)
         return {};
     const QImage content = qm::toQImage(bitmap->makeImage());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QString>
 
 #include "import/pdf/PDFRenderTestSupport.h"
 #include "import/pdf/PDFTestSupport.h"
@@ -23,6 +24,10 @@ struct OracleFixture {
     Oracle oracle = Oracle::Poppler;
     // poppler blends the edges of pattern images at 72 dpi.
     std::vector<int> resolutions = {72, 144};
+    // Features the import leaves out by design: the label of the issue it reports for them, and
+    // the same page without them, which the import is compared with.
+    QString leftOutFeature;
+    QByteArray pdfWithoutLeftOutFeatures;
 };
 
 // What the oracle renders of the file's page (1-based).
@@ -243,7 +248,7 @@ inline std::vector<OracleFixture> paintPages()
          }},
     };
     std::vector<OracleFixture> fixtures = cairoFixtures(scenes);
-    const QByteArray postscript =
+    const QByteArray shadings =
         "%!PS\n<< /PageSize [120 80] >> setpagedevice\n"
         "gsave 0 0 60 40 rectclip << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 60 0] /Extend [true true] "
         "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> shfill grestore\n"
@@ -256,16 +261,22 @@ inline std::vector<OracleFixture> paintPages()
         "/DataSource <00ff40ff00> >> >> shfill grestore\n"
         "[/Indexed /DeviceRGB 1 <ff8000 0040ff>] setcolorspace 1 setcolor 90 45 20 10 rectfill\n"
         "[/Separation /Spot /DeviceRGB {dup 1 exch sub exch 0.5 mul 1 exch sub 1}] setcolorspace 0.7 setcolor "
-        "65 45 20 10 rectfill\n"
+        "65 45 20 10 rectfill\n";
+    // Tiling patterns whose cells are not one image: the import leaves them out and reports them.
+    const QByteArray tilingPatterns =
         "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 8 8] /XStep 8 /YStep 8 /PaintProc { pop "
         "1 0 0 setrgbcolor 0 0 4 4 rectfill 0 0 1 setrgbcolor 4 4 4 4 rectfill } >> matrix makepattern setpattern "
         "65 60 50 18 rectfill\n"
         "<< /PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 6 6] /XStep 6 /YStep 6 /PaintProc { pop "
         "1 1 3 3 rectfill } >> 30 matrix rotate makepattern /Stripes exch def [/Pattern /DeviceRGB] setcolorspace "
-        "0.6 0 0.6 Stripes setcolor 90 20 25 18 rectfill\n"
+        "0.6 0 0.6 Stripes setcolor 90 20 25 18 rectfill\n";
+    const QByteArray mask =
         "0 0.5 0 setrgbcolor gsave 5 62 translate 20 10 scale 8 4 true [8 0 0 -4 0 4] <a55a3cc3> imagemask grestore\n"
         "showpage\n";
-    fixtures.push_back({"shadings, patterns and masks by Ghostscript", ghostscriptPDF(postscript)});
+    OracleFixture page{"shadings, patterns and masks by Ghostscript", ghostscriptPDF(shadings + tilingPatterns + mask)};
+    page.leftOutFeature = QStringLiteral("Tiling Patterns");
+    page.pdfWithoutLeftOutFeatures = ghostscriptPDF(shadings + mask);
+    fixtures.push_back(std::move(page));
     return fixtures;
 }
 

@@ -187,6 +187,39 @@ TEST_F(QMPDFImporterTest, ARotatedScaledPatternCellKeepsTheShapeInPlace)
     importer->setCurrentCanvas(nullptr);
 }
 
+// The tiles of an image pattern start where the pattern's cells start on the page, not at the
+// graphic's corner nor one step from it.
+TEST_F(QMPDFImporterTest, ImagePatternTilesFallOnThePatternsCells)
+{
+    auto importer = handImporter();
+    const qm::Rect place{100, 60, 40, 20};
+    for (const qm::AffineTransform &cell :
+         {qm::AffineTransform::translation(3, 5), qm::AffineTransform::translation(-7, 122),
+          qm::AffineTransform::translation(101, 59).scaled(2, 2), qm::AffineTransform::translation(4, 4)}) {
+        SCOPED_TRACE(rectText(cell.applyToRect({0, 0, 4, 4})).toStdString());
+        auto image = QMPDFImageLayer::layer();
+        image->setImage(qm::Image::blank(4, 4));
+        image->setTransformation(cell);
+        auto cellGroup = QMPDFGroupLayer::layer();
+        cellGroup->setSublayers({image});
+        auto paint = QMPDFPaint::paint();
+        paint->setPatternLayer(cellGroup);
+        paint->setPatternStep({7, 7});
+        auto graphic = importer->createGraphicFromLayer(pdfBezier(qm::BezierPath::rect(place), paint));
+        ASSERT_TRUE(graphic);
+        auto &path = dynamic_cast<QMPathGraphic &>(*graphic);
+        QMRectangularGraphic &rectangular = *graphic->asRectangularGraphic();
+        // The first tile's corner in page coordinates, measured from the cell's corner in tiles.
+        const qm::Point tile = rectangular.groupFromShapeTransform().apply(
+            qm::Point(rectangular.x() + path.fillPatternOffsetX(), rectangular.y() + path.fillPatternOffsetY()));
+        const qm::Point corner = cell.apply(qm::Point());
+        const qm::Size size = cell.applyToSize({4, 4});
+        for (double tiles : {(tile.x - corner.x) / size.width, (tile.y - corner.y) / size.height})
+            EXPECT_NEAR(tiles, std::round(tiles), 1e-6) << tile.x << ", " << tile.y;
+    }
+    importer->setCurrentCanvas(nullptr);
+}
+
 TEST_F(QMPDFImporterTest, TextShadowPaddingAndExpansion)
 {
     auto importer = handImporter();
