@@ -26,7 +26,21 @@ QMNativeColorSpaceWindow *&sharedWebWindow()
 // How often the capture is taken while the page settles, and how long an unchanged page is
 // waited for before it is taken as it is (a page that looks as the one before never changes).
 constexpr int kPollInterval = 15;
-constexpr int kSettleLimit = 1500;
+constexpr int kSettleLimit = 2000;
+// Images (those of patterns among them) may load and decode after the page reports its load, so
+// the page says when every one is decoded, its fonts are there and two frames have passed.
+const char *const kReadinessScript =
+    "(function() {"
+    "  window.__quillmarkReady = false;"
+    "  var waits = Array.prototype.map.call(document.querySelectorAll('img, image'), function(image) {"
+    "    return image.decode ? image.decode().catch(function() {}) : null;"
+    "  });"
+    "  if (document.fonts) waits.push(document.fonts.ready);"
+    "  Promise.all(waits).then(function() {"
+    "    requestAnimationFrame(function() { requestAnimationFrame(function() { window.__quillmarkReady = true; }); });"
+    "  });"
+    "})();";
+
 // A load that neither ends nor fails in this time gives no picture, so later pages can load.
 constexpr int kLoadLimit = 20000;
 
@@ -138,12 +152,14 @@ void QMNativeColorSpaceWindow::loadingChanged(const QWebEngineLoadingInfo &info)
         deliver({});
         return;
     }
-    // The engine reports the load before it has painted it: wait for the capture to change and
-    // then hold still for one poll.
+    // The engine reports the load before it has painted it: wait for the page to be ready, then
+    // for the capture to change and hold still for one poll.
     m_loaded = true;
+    m_ready = false;
     m_before = m_view->grab().toImage();
     m_last = QImage();
     m_sinceLoad.start();
+    m_page->runJavaScript(QString::fromLatin1(kReadinessScript));
 }
 
 void QMNativeColorSpaceWindow::poll()
@@ -151,6 +167,15 @@ void QMNativeColorSpaceWindow::poll()
     if (!m_loaded) {
         if (m_sinceLoad.elapsed() > kLoadLimit)
             deliver({});
+        return;
+    }
+    if (!m_ready && m_sinceLoad.elapsed() <= kSettleLimit) {
+        m_page->runJavaScript(QStringLiteral("window.__quillmarkReady === true"), [this](const QVariant &ready) {
+            if (ready.toBool() && !m_ready) {
+                m_ready = true;
+                m_sinceLoad.start();
+            }
+        });
         return;
     }
     const QImage image = m_view->grab().toImage();

@@ -63,6 +63,7 @@ private:
     std::function<void(QImage)> m_done;
     bool m_loading = false;
     bool m_loaded = false;
+    bool m_ready = false;
     QTimer m_poll;
     QElapsedTimer m_sinceLoad;
     QImage m_before;
