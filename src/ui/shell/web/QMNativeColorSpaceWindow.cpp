@@ -95,6 +95,8 @@ void QMNativeColorSpaceWindow::releaseShared()
 QMNativeColorSpaceWindow::QMNativeColorSpaceWindow()
 {
     setAttribute(Qt::WA_DontShowOnScreen);
+    // Shown as far as Qt knows, but no reason to keep the application running.
+    setAttribute(Qt::WA_QuitOnClose, false);
     m_profile = new QWebEngineProfile(this);
     m_protocol = new QMSimulatedURLProtocol(m_profile);
     m_profile->installUrlSchemeHandler(QMPreviewResources::kScheme, m_protocol);

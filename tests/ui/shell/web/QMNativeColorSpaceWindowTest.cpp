@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QDeadlineTimer>
 #include <QPainter>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -120,6 +121,23 @@ TEST_F(NativeColorSpaceWindowTest, NoOtherProfileSeesTheScheme)
         ASSERT_TRUE(loaded.has_value());
         EXPECT_FALSE(*loaded);
     }
+}
+
+TEST_F(NativeColorSpaceWindowTest, DoesNotKeepTheApplicationRunningAfterItsLastWindow)
+{
+    QMCodeResources resources;
+    resources[QStringLiteral("p.svg")] = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
+    webCapture(QMPreviewResources(resources, QStringLiteral("p.svg")), qm::Size(10, 10));
+    ASSERT_TRUE(QMNativeColorSpaceWindow::shared().isVisible());
+    // The application quits by itself only from its event loop.
+    QWidget document;
+    document.show();
+    QTimer::singleShot(0, &document, [&document] { document.close(); });
+    QTimer stillRunning;
+    stillRunning.setSingleShot(true);
+    QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    stillRunning.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
 TEST(SimulatedURLProtocolTest, MapsTheRequestedAddressToThePagesOwn)
