@@ -6,11 +6,12 @@
 #define __has_feature(x) 0
 #endif
 #if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
-// Fontconfig keeps a few blocks of its configuration parser for the life of the process;
-// they are not ours to free. Every program that lays out text links this file.
+// Fontconfig keeps a few blocks of its configuration parser for the life of the process, and
+// the web engine of the preview's web mode leaves its own at exit; they are not ours to free.
+// Every program that lays out text links this file.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libQt6WebEngineCore.so\n";
 }
 #endif
 

@@ -1,6 +1,6 @@
 // The desk tabs, the code header bar and the preview window in the window under Xvfb, by real
 // X input: add, rename, drag and close tabs, switch the target, open the preview from the View
-// menu and compare it with a picture of the canvas drawn here.
+// menu and compare it, in web mode and in bitmap mode, with pictures of the canvas drawn here.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -54,6 +54,36 @@ protected:
         return names;
     }
 };
+
+// The pixels of the preview that differ from the canvas drawn here (its background and the red
+// rectangle, away from the rectangle's antialiased edges), once there are none or after 30 s.
+int differentPixelsOnceTheSame(const qmtest::XSession &session, const QRect &preview, const QColor &background)
+{
+    QImage picture(preview.size(), QImage::Format_ARGB32);
+    picture.fill(background);
+    QPainter(&picture).fillRect(QRect(40, 150 - 30 - 50, 80, 50), Qt::red);
+    const QRect edge(38, 68, 84, 54);
+    QElapsedTimer timer;
+    timer.start();
+    int different = 0;
+    do {
+        if (different)
+            QThread::msleep(300);
+        const QImage shot = session.screenshot(preview);
+        different = 0;
+        for (int y = 2; y < picture.height() - 2; y += 3)
+            for (int x = 2; x < picture.width() - 2; x += 3) {
+                if (edge.contains(x, y) && !edge.adjusted(4, 4, -4, -4).contains(x, y))
+                    continue;
+                const QRgb a = shot.pixel(x, y), b = picture.pixel(x, y);
+                different += std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8
+                             || std::abs(qBlue(a) - qBlue(b)) > 8;
+            }
+        if (qEnvironmentVariableIsSet("QM_KEEP_SCREENSHOT"))
+            shot.save(qEnvironmentVariable("QM_KEEP_SCREENSHOT"));
+    } while (different && timer.elapsed() < 30000);
+    return different;
+}
 
 // Canvas 200 × 150, pale blue, with a red rectangle at (40, 30, 80, 50) in canvas points (y up).
 void saveDocument(const QString &path)
@@ -158,26 +188,15 @@ TEST_F(DeskTabsEndToEndTest, TabsHeaderAndPreviewFollowTheUser)
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("previewView")); });
     const QRect preview = map.value(QStringLiteral("previewView"));
     ASSERT_EQ(preview.size(), QSize(200, 150));
-    QThread::msleep(1000);
-    const QImage shot = session.screenshot(preview);
-    QImage picture(preview.size(), QImage::Format_ARGB32);
-    picture.fill(QColor::fromRgbF(0.75f, 0.85f, 1.0f));
-    QPainter(&picture).fillRect(QRect(40, 150 - 30 - 50, 80, 50), Qt::red);
-    int compared = 0, different = 0;
-    for (int y = 2; y < picture.height() - 2; y += 3)
-        for (int x = 2; x < picture.width() - 2; x += 3) {
-            // Away from the rectangle's edges, where antialiasing blends.
-            const QRect edge(38, 68, 84, 54);
-            if (edge.contains(x, y) && !edge.adjusted(4, 4, -4, -4).contains(x, y))
-                continue;
-            ++compared;
-            const QRgb a = shot.pixel(x, y), b = picture.pixel(x, y);
-            different += std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8
-                         || std::abs(qBlue(a) - qBlue(b)) > 8;
-        }
-    if (qEnvironmentVariableIsSet("QM_KEEP_SCREENSHOT"))
-        shot.save(qEnvironmentVariable("QM_KEEP_SCREENSHOT"));
-    EXPECT_EQ(different, 0) << "of " << compared;
+    // The SVG target opens in web mode: the web engine's picture of the generated document,
+    // which has no background, on white.
+    EXPECT_TRUE(map.contains(QStringLiteral("previewWebMode")));
+    EXPECT_EQ(differentPixelsOnceTheSame(session, preview, Qt::white), 0) << "web mode";
+    // The switch's other side: the canvas renderer's picture, background and all.
+    session.click(map.value(QStringLiteral("previewBitmapMode")).center());
+    EXPECT_EQ(differentPixelsOnceTheSame(session, preview, QColor::fromRgbF(0.75f, 0.85f, 1.0f)), 0) << "bitmap mode";
+    session.click(map.value(QStringLiteral("previewWebMode")).center());
+    EXPECT_EQ(differentPixelsOnceTheSame(session, preview, Qt::white), 0) << "web mode again";
     map = readGeometryMap(mapPath());
     session.click(map.value(QStringLiteral("menuBar_View")).center());
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("menuItem_togglePreviewWindow:")); });

@@ -14,6 +14,9 @@ using TestApplication = QApplication;
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
+#ifdef QM_TEST_WEB_ENGINE
+#include "ui/shell/web/QMNativeColorSpaceWindow.h"
+#endif
 
 namespace {
 // Tests skip when an outside tool (a compiler, a browser, node's parsers) is missing. Where the
@@ -44,11 +47,17 @@ int main(int argc, char **argv)
     QTemporaryDir settings;
     if (settings.isValid())
         qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+#ifdef QM_TEST_WEB_ENGINE
+    QMNativeColorSpaceWindow::prepareApplication();
+#endif
     TestApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     auto *skipped = new SkippedTests; // owned by the listener list
     testing::UnitTest::GetInstance()->listeners().Append(skipped);
     const int status = RUN_ALL_TESTS();
+#ifdef QM_TEST_WEB_ENGINE
+    QMNativeColorSpaceWindow::releaseShared();
+#endif
     if (status == 0 && std::getenv("QM_FAIL_ON_SKIP") && !skipped->names.empty()) {
         std::fprintf(stderr, "QM_FAIL_ON_SKIP: %zu tests were skipped (is scripts/setup's tool missing?):\n",
                      skipped->names.size());

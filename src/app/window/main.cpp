@@ -9,17 +9,20 @@
 #include "import/pdf/QMPDFImporter.h"
 #include "platform/qt/ClipboardPasteboard.h"
 #include "ui/shell/QMDocumentController.h"
+#include "ui/shell/web/QMNativeColorSpaceWindow.h"
 
 int main(int argc, char **argv)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Quillmark"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillmark"));
+    QMNativeColorSpaceWindow::prepareApplication();
     QApplication application(argc, argv);
     QMInstallApplicationServices();
     QMRegisterPageImporters();
     QMCanvasView::install();
     qm::installClipboardPasteboard();
     QMDocumentController::installUserInterfaceServices();
+    QMNativeColorSpaceWindow::install();
     QMDocumentController &controller = QMDocumentController::shared();
     const QStringList files = QCoreApplication::arguments().mid(1);
     for (const QString &file : files)

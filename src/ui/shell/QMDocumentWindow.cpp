@@ -426,6 +426,9 @@ void QMDocumentWindow::writeGeometryMap() const
     if (QMPreviewController::shared().isPreviewWindowVisible()) {
         add(QStringLiteral("previewWindow"), QMPreviewController::shared().previewWindow());
         add(QStringLiteral("previewView"), QMPreviewController::shared().previewView());
+        for (const char *mode : {"previewWebMode", "previewBitmapMode"})
+            add(QString::fromLatin1(mode),
+                QMPreviewController::shared().switchView()->findChild<QWidget *>(QString::fromLatin1(mode)));
     }
     if (QMenuBar *bar = findChild<QMenuBar *>()) {
         for (QAction *action : bar->actions()) {

@@ -67,6 +67,16 @@ void QMPreviewController::setActiveCanvasView(QMCanvasView *view)
         QMDocumentWindowSetUp::updateCodeGenerationStatus(*doc);
 }
 
+QMCanvasView *QMPreviewController::canvasView() const
+{
+    return m_canvasView;
+}
+
+bool QMPreviewController::isActive() const
+{
+    return m_canvasView != nullptr;
+}
+
 QMDocument *QMPreviewController::document() const
 {
     return m_canvasView ? m_canvasView->document() : nullptr;

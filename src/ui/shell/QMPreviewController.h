@@ -29,8 +29,8 @@ public:
 
     // The canvas view of the active document window; null when none is active (blank preview).
     void setActiveCanvasView(QMCanvasView *view);
-    QMCanvasView *canvasView() const { return m_canvasView; }
-    bool isActive() const { return m_canvasView != nullptr; }
+    QMCanvasView *canvasView() const;
+    bool isActive() const;
     QMDocument *document() const;
     std::shared_ptr<QMCanvas> canvas() const;
 

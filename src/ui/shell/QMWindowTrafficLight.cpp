@@ -73,6 +73,7 @@ void QMWindowTrafficLight::drawControl(qm::DrawingContext &context, const qm::Re
 
 void QMWindowTrafficLight::mousePressEvent(QMouseEvent *event)
 {
+    // No check that the window is active: the first click on a background window's light acts.
     if (event->button() != Qt::LeftButton)
         return;
     m_isHighlighted = true;
