@@ -51,7 +51,7 @@ std::optional<qm::Color> QMPhotoshopDescriptor::color() const
 
 QString QMPhotoshopDescriptor::dumpWithOffset(int offset) const
 {
-    QString text = spaces(offset) + QStringLiteral("Descriptor '%1' '%2'\n").arg(m_classID, m_name);
+    QString text = QStringLiteral("Descriptor '%1' '%2'\n").arg(m_classID, m_name);
     for (const auto &[key, item] : m_items)
         text += spaces(offset + 2) + QStringLiteral("'%1': ").arg(key) + item->dumpWithOffset(offset + 2);
     return text;
@@ -70,8 +70,13 @@ QString QMPhotoshopValue::dump(int indent) const
                 return QString::number(v) + QLatin1Char('\n');
             else if constexpr (std::is_same_v<T, double>)
                 return QString::fromStdString(qm::NumberFormatter::format("%.6g", v)) + QLatin1Char('\n');
-            else if constexpr (std::is_same_v<T, QString>)
-                return QLatin1Char('\'') + v + QStringLiteral("'\n");
+            else if constexpr (std::is_same_v<T, QString>) {
+                // Strings often end in a NUL the file counts; the listing leaves it out.
+                QString text = v;
+                while (text.endsWith(QChar(0)))
+                    text.chop(1);
+                return QLatin1Char('\'') + text + QStringLiteral("'\n");
+            }
             else if constexpr (std::is_same_v<T, QByteArray>)
                 return QStringLiteral("bytes %1\n").arg(v.size());
             else if constexpr (std::is_same_v<T, qm::Color>)
@@ -82,7 +87,7 @@ QString QMPhotoshopValue::dump(int indent) const
             else if constexpr (std::is_same_v<T, qm::BezierPath>)
                 return QStringLiteral("path of %1 elements\n").arg(v.elementCount());
             else if constexpr (std::is_same_v<T, std::shared_ptr<QMPhotoshopDescriptor>>)
-                return QLatin1Char('\n') + v->dumpWithOffset(indent + 2);
+                return v->dumpWithOffset(indent);
             else if constexpr (std::is_same_v<T, std::shared_ptr<QMPhotoshopReference>>)
                 return QStringLiteral("reference\n");
             else if constexpr (std::is_same_v<T, std::shared_ptr<QMPhotoshopItem>>)

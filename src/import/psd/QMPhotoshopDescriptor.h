@@ -30,6 +30,7 @@ public:
     // "RGBC": the colour of "Rd  ", "Grn " and "Bl  " out of 255; "UnsC": white; else none.
     std::optional<qm::Color> color() const;
 
+    // "Descriptor 'class' 'name'" and a line per item, indented by offset + 2 spaces.
     QString dumpWithOffset(int offset) const;
 
 private:

@@ -295,9 +295,13 @@ bool QMPhotoshopDocument::readAdditionalLayerInformationForKey(const QString &ke
         data.readUnsignedInt();
         store(key, descriptor());
     } else if (key == QLatin1String("luni")) {
-        // A name of no characters leaves the record's name in place.
-        const QString name = qmPhotoshopString(data.readUnicodeString());
-        store(key, name);
+        // Files often count a closing NUL, which has no place in a layer's name; a name of no
+        // characters leaves the record's name in place.
+        const QString unicodeName = qmPhotoshopString(data.readUnicodeString());
+        store(key, unicodeName);
+        QString name = unicodeName;
+        while (name.endsWith(QChar(0)))
+            name.chop(1);
         if (!name.isEmpty())
             layer.name = name;
     } else if (key == QLatin1String("iOpa")) {
@@ -396,8 +400,9 @@ QMPhotoshopValue QMPhotoshopDocument::readTypeToolObject(QMData &data)
     if (data.readUnsignedInt() != 16)
         return text;
     set("warpData", QMPhotoshopDescriptor::descriptorFromData(data));
+    // The text bounds are four 32-bit integers: eight-byte doubles would read past the block.
     for (const char *key : {"left", "top", "right", "bottom"})
-        set(key, data.readDouble());
+        set(key, std::int64_t(data.readSignedInt()));
     return text;
 }
 

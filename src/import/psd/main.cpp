@@ -40,6 +40,24 @@ QString dump(const QMPhotoshopDocument &document)
         for (const auto &[key, value] : layer->additionalInformation)
             text += QStringLiteral("  info '%1'\n    ").arg(key) + value.dump(4);
     }
+    for (const auto &[identifier, image] : document.patterns()) {
+        // Straight RGB (and alpha) bytes, row by row, as the planes came.
+        QByteArray pixels;
+        const bool alpha = !image.hasOpaqueSource();
+        for (int y = 0; y < image.pixelsHigh(); ++y) {
+            for (int x = 0; x < image.pixelsWide(); ++x) {
+                const std::uint32_t p = qm::unpremultipliedPixel(image.pixelAt(x, y));
+                pixels.append(char(p >> 16)).append(char(p >> 8)).append(char(p));
+                if (alpha)
+                    pixels.append(char(p >> 24));
+            }
+        }
+        text += QStringLiteral("pattern '%1' %2 %3 %4\n")
+                    .arg(identifier)
+                    .arg(image.pixelsWide())
+                    .arg(image.pixelsHigh())
+                    .arg(QString::fromLatin1(QCryptographicHash::hash(pixels, QCryptographicHash::Md5).toHex()));
+    }
     return text;
 }
 
@@ -51,7 +69,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s file.psd\n", argv[0]);
         return 2;
     }
-    qm::Logger::setEchoEnabled(false);
+    qm::Logger::setEchoEnabled(qEnvironmentVariableIsSet("QM_PSD_DUMP_LOG"));
     QFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
@@ -64,7 +82,8 @@ int main(int argc, char **argv)
             std::puts("Document appears to be damaged.");
             return 1;
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
         std::puts("Unexpected error happened.");
         return 1;
     }

@@ -195,7 +195,7 @@ TEST(QMPhotoshopDocumentTest, AdditionalInformationBlocks)
         {"wrong signature read as key", PSDBytes().tag("lyid").u32(4).i32(9).b, "lyid", "9\n"},
         {"8B64 signature", PSDBytes().block("lspf", PSDBytes().i32(70).b, "8B64").b, "lspf", "70\n"},
         {"solid colour", PSDBytes().block("SoCo", PSDBytes().u32(16).raw(descriptor).b).b, "SoCo",
-         "\n  Descriptor 'RGBC' ''\n    'Rd  ': doub 255\n"},
+         "Descriptor 'RGBC' ''\n  'Rd  ': doub 255\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
