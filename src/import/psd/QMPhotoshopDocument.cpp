@@ -165,7 +165,10 @@ bool QMPhotoshopDocument::readDocument(QMData &data)
     }
     data.setPosition(layerInfoStart + layerInfoLength);
 
-    skipBytes(data, data.readUnsignedInt());
+    // Some writers end the section with the layer info; the length read then comes from the
+    // merged image, and the walk below does not start.
+    const std::uint32_t globalMaskLength = data.readUnsignedInt();
+    data.setPosition(data.position() + globalMaskLength);
 
     const std::uint64_t sectionEnd = sectionStart + sectionLength;
     while (data.position() < sectionEnd) {
