@@ -54,12 +54,12 @@ void checkRectangle(const QMPhotoshopRect &r, const char *what)
     checkRectangle(r.top, r.left, r.bottom, r.right, what);
 }
 
-// Decoded planes a document may claim in all: PackBits expands at most 64 times, so a whole
-// document of real data stays well below this, while rows that claim more than the file can
-// hold cannot make it allocate without bound.
+// Decoded planes a document may claim in all. PackBits turns two bytes into at most 128, so
+// channels that really hold their rows stay below 64 times the file; rows that claim more
+// than the file can hold would make it allocate without bound.
 std::uint64_t planeBudgetFor(const QByteArray &data)
 {
-    return std::uint64_t(data.size()) * 64 + std::uint64_t(qm::Image::kMaxPixelCount);
+    return std::uint64_t(data.size()) * 64 + (1u << 20);
 }
 
 } // namespace
@@ -673,6 +673,7 @@ bool QMPhotoshopDocument::readPattern(QMData &data, std::uint64_t)
     }
 
     if ((channels.size() == 3 || channels.size() == 4) && width != 0 && height != 0) {
+        claimPlane(width * height * 4);
         qm::Image image = qm::Image::blank(int(width), int(height));
         if (image.isNull())
             throw QMPhotoshopDamagedError("pattern too large");

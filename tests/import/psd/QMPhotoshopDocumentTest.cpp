@@ -128,12 +128,16 @@ TEST(QMPhotoshopDocumentTest, DamagedRecords)
     PSDLayer huge;
     huge.bottom = 1 << 16, huge.right = 1 << 15; // 2^31 pixels
     huge.channels = {{0, QByteArray("\0\1\0\0", 4)}};
+    PSDLayer unfilled; // 10^8 pixels: within the limit, but far more than this file can fill
+    unfilled.bottom = 10000, unfilled.right = 10000;
+    unfilled.channels = {{0, QByteArray("\0\1\0\0", 4)}};
     PSDLayer badMask;
     badMask.mask = QByteArray(12, '\0');
     PSDLayer invertedMask;
     invertedMask.mask = PSDBytes().rect(0, 4, 4, 0).u32(0).b;
     const Case cases[] = {{"inverted rectangle", inverted},
                           {"2^31 pixels with a short channel", huge},
+                          {"PackBits planes the file cannot fill", unfilled},
                           {"mask data of 12 bytes", badMask},
                           {"inverted mask", invertedMask}};
     for (const auto &c : cases) {
