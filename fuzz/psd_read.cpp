@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QMPhotoshopDocument document(bytes);
         for (const auto &layer : document.getLayers()) {
             // Decoded planes are never larger than the rectangle they were decoded for.
-            for (const auto &channel : layer->channels) {
+            for (const auto &channel : layer->channels()) {
                 if (channel->compression() != 1 || !channel->hasData())
                     continue;
                 const bool mask = channel->channelID() == -2;
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 if (std::uint64_t(channel->rawData().size()) != plane)
                     __builtin_trap();
             }
-            if (layer->name.isNull())
+            if (layer->name().isNull())
                 __builtin_trap();
         }
         for (const auto &[identifier, image] : document.patterns())

@@ -54,6 +54,8 @@ public:
     // A 32-bit length (0 meaning 4), then readStringOfLength.
     std::optional<QString> readStringWithPrecedingLength();
     QByteArray readDataOfLength(std::uint64_t length);
+    // Moves past `length` bytes, which must be there (setPosition moves anywhere unchecked).
+    void skip(std::uint64_t length) { take(length); }
     // A ten-byte colour record: a colour space and four 16-bit components. Only RGB (space 0)
     // is understood; any other space is logged and reads as opaque black.
     qm::Color readColor();

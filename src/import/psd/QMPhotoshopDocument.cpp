@@ -26,14 +26,6 @@ void log(const QString &line)
     qm::Logger::log(line);
 }
 
-// Skips bytes the file counts, checking first that they are there.
-void skipBytes(QMData &data, std::uint64_t count)
-{
-    if (count > data.remaining())
-        throw QMDataRangeError("read past the end of the data");
-    data.setPosition(data.position() + count);
-}
-
 QString fourCharacters(QMData &data)
 {
     return qmPhotoshopString(data.readStringOfLength(4));
@@ -136,7 +128,7 @@ bool QMPhotoshopDocument::readDocument(QMData &data)
             log(QStringLiteral("Name of clipping path"));
         data.readPascalString();
         const std::uint32_t size = data.readUnsignedInt();
-        skipBytes(data, std::uint64_t(size) + (size & 1));
+        data.skip(std::uint64_t(size) + (size & 1));
     }
     data.setPosition(resourcesEnd);
 
@@ -160,7 +152,7 @@ bool QMPhotoshopDocument::readDocument(QMData &data)
                 return false;
         }
         for (const auto &layer : m_layers)
-            for (const auto &channel : layer->channels)
+            for (const auto &channel : layer->channels())
                 readChannelData(data, *layer, *channel);
     }
     data.setPosition(layerInfoStart + layerInfoLength);
@@ -213,38 +205,38 @@ qm::BezierPath QMPhotoshopDocument::readPathFrom(QMData &data, std::uint64_t len
 
 bool QMPhotoshopDocument::readLayerRecord(QMData &data, QMPhotoshopLayer &layer)
 {
-    layer.dimensions = readDimensionsFrom(data);
-    checkRectangle(layer.dimensions, "layer");
-    layer.numberChannels = data.readUnsignedShort();
-    for (std::uint64_t i = 0; i < layer.numberChannels; ++i) {
+    layer.setDimensions(readDimensionsFrom(data));
+    checkRectangle(layer.dimensions(), "layer");
+    layer.setNumberChannels(data.readUnsignedShort());
+    for (std::uint64_t i = 0; i < layer.numberChannels(); ++i) {
         const std::int16_t id = data.readSignedShort();
         const std::uint32_t length = data.readUnsignedInt();
-        layer.channels.push_back(QMPhotoshopChannel::channelWithID(id, length));
+        layer.mutableChannels().push_back(QMPhotoshopChannel::channelWithID(id, length));
     }
     if (!data.isSignature(QStringLiteral("8BIM"))) {
         log(QStringLiteral("missing 8BIM signature in layer at: %1").arg(data.position()));
         return false;
     }
-    layer.blendModeKey = fourCharacters(data);
-    layer.opacity = data.readUnsignedChar();
-    layer.clipping = data.readUnsignedChar();
-    layer.flags = data.readUnsignedChar();
-    layer.filter = data.readUnsignedChar();
+    layer.setBlendModeKey(fourCharacters(data));
+    layer.setOpacity(data.readUnsignedChar());
+    layer.setClipping(data.readUnsignedChar());
+    layer.setFlags(data.readUnsignedChar());
+    layer.setFilter(data.readUnsignedChar());
     const std::uint32_t extraLength = data.readUnsignedInt();
     const std::uint64_t extraEnd = data.position() + extraLength;
 
     const std::uint32_t maskLength = data.readUnsignedInt();
     if (maskLength == 20 || maskLength == 36) {
-        layer.maskDimensions = readDimensionsFrom(data);
-        checkRectangle(layer.maskDimensions, "layer mask");
-        layer.maskDefaultColor = data.readUnsignedChar();
-        layer.maskFlags = data.readUnsignedChar();
+        layer.setMaskDimensions(readDimensionsFrom(data));
+        checkRectangle(layer.maskDimensions(), "layer mask");
+        layer.setMaskDefaultColor(data.readUnsignedChar());
+        layer.setMaskFlags(data.readUnsignedChar());
         if (maskLength == 20) {
-            layer.maskPadding = data.readUnsignedShort();
+            layer.setMaskPadding(data.readUnsignedShort());
         } else {
-            layer.maskRealFlags = data.readUnsignedChar();
-            layer.maskRealUserBackground = data.readUnsignedChar();
-            layer.maskDimensions2 = readDimensionsFrom(data);
+            layer.setMaskRealFlags(data.readUnsignedChar());
+            layer.setMaskRealUserBackground(data.readUnsignedChar());
+            layer.setMaskDimensions2(readDimensionsFrom(data));
         }
     } else if (maskLength != 0) {
         return false;
@@ -253,15 +245,15 @@ bool QMPhotoshopDocument::readLayerRecord(QMData &data, QMPhotoshopLayer &layer)
     const std::uint32_t rangesLength = data.readUnsignedInt();
     const std::uint64_t rangesEnd = data.position() + rangesLength;
     if (rangesLength != 0) {
-        layer.grayBlendingSource = readBlendDataFrom(data);
-        layer.grayBlendingDestination = readBlendDataFrom(data);
-        for (std::uint64_t i = 0; i < layer.numberChannels && data.position() < rangesEnd; ++i)
-            skipBytes(data, 8);
+        layer.setGrayBlendingSource(readBlendDataFrom(data));
+        layer.setGrayBlendingDestination(readBlendDataFrom(data));
+        for (std::uint64_t i = 0; i < layer.numberChannels() && data.position() < rangesEnd; ++i)
+            data.skip(8);
         data.setPosition(rangesEnd);
     }
 
     const auto name = data.readPascalStringWithPaddingMultipleOf(4);
-    layer.name = name && !name->isEmpty() ? *name : QStringLiteral("Unnamed layer");
+    layer.setName(name && !name->isEmpty() ? *name : QStringLiteral("Unnamed layer"));
 
     while (data.position() < extraEnd) {
         const std::uint64_t signatureAt = data.position();
@@ -288,7 +280,7 @@ bool QMPhotoshopDocument::readAdditionalLayerInformationForKey(const QString &ke
     }
     const std::uint32_t length = data.readUnsignedInt();
     const std::uint64_t end = data.position() + length;
-    auto &information = layer.additionalInformation;
+    auto &information = layer.mutableAdditionalInformation();
     const auto store = [&](const QString &under, QMPhotoshopValue value) {
         information.insertOrAssign(under, std::move(value));
     };
@@ -306,7 +298,7 @@ bool QMPhotoshopDocument::readAdditionalLayerInformationForKey(const QString &ke
         while (name.endsWith(QChar(0)))
             name.chop(1);
         if (!name.isEmpty())
-            layer.name = name;
+            layer.setName(name);
     } else if (key == QLatin1String("iOpa")) {
         store(key, double(float(data.readUnsignedChar()) / 255.0f));
     } else if (key == QLatin1String("lnsr")) {
@@ -379,7 +371,7 @@ bool QMPhotoshopDocument::readAdditionalLayerInformationForKey(const QString &ke
             const auto stroke = descriptor();
             store(key, stroke);
             if (const auto fillEnabled = stroke->item(QStringLiteral("fillEnabled")))
-                layer.isFillEnabled = fillEnabled->booleanValue();
+                layer.setFillEnabled(fillEnabled->booleanValue());
         }
     }
     data.setPosition(end);
@@ -624,7 +616,7 @@ bool QMPhotoshopDocument::readPattern(QMData &data, std::uint64_t)
     data.readUnicodeString();
     const QString identifier = qmPhotoshopString(data.readPascalStringWithPaddingMultipleOf(1));
     if (mode == 2)
-        skipBytes(data, 768);
+        data.skip(768);
 
     data.readUnsignedInt();
     const std::uint32_t listLength = data.readUnsignedInt();
@@ -652,7 +644,7 @@ bool QMPhotoshopDocument::readPattern(QMData &data, std::uint64_t)
             data.setPosition(listEnd);
             break;
         }
-        skipBytes(data, 16);
+        data.skip(16);
         data.readUnsignedShort();
         const std::uint8_t compression = data.readUnsignedChar();
         if (arrayLength < 23)
@@ -661,7 +653,7 @@ bool QMPhotoshopDocument::readPattern(QMData &data, std::uint64_t)
         auto channel = QMPhotoshopChannel::channelWithID(0, dataLength);
         // Only the first four planes can make an image: later ones are passed over undecoded.
         if (channels.size() >= 4 || (compression != 0 && compression != 1)) {
-            skipBytes(data, dataLength);
+            data.skip(dataLength);
         } else if (compression == 0) {
             channel->loadFromRawData(data.readDataOfLength(dataLength));
         } else {

@@ -17,14 +17,6 @@ QString unicode(QMData &data)
     return qmPhotoshopString(data.readUnicodeString());
 }
 
-// Skips bytes the file counts, checking first that they are there.
-void skip(QMData &data, std::uint64_t count)
-{
-    if (count > data.remaining())
-        throw QMDataRangeError("read past the end of the data");
-    data.setPosition(data.position() + count);
-}
-
 } // namespace
 
 QMPhotoshopItem::Ptr QMPhotoshopItem::itemFromData(QMData &data, int depth)
@@ -82,7 +74,7 @@ QMPhotoshopItem::Ptr QMPhotoshopItem::itemFromData(QMData &data, int depth)
         set("offsetClass", identifier(data));
         set("offsetValue", std::int64_t(data.readSignedInt()));
     } else if (type == QLatin1String("alis")) {
-        skip(data, data.readUnsignedInt());
+        data.skip(data.readUnsignedInt());
         qm::Logger::log(QStringLiteral("unimplemented type: %1 at position: %2").arg(type).arg(data.position()));
     } else if (type == QLatin1String("ObAr")) {
         data.readSignedInt();
@@ -93,10 +85,10 @@ QMPhotoshopItem::Ptr QMPhotoshopItem::itemFromData(QMData &data, int depth)
             identifier(data);
             if (!data.isSignature(QStringLiteral("UnFl")))
                 qm::Logger::log(QStringLiteral("wrong signature UnFl"));
-            skip(data, 4);
+            data.skip(4);
             const std::int32_t values = data.readSignedInt();
             if (values > 0)
-                skip(data, std::uint64_t(values) * 8);
+                data.skip(std::uint64_t(values) * 8);
         }
     } else if (type == QLatin1String("Idnt") || type == QLatin1String("indx") || type == QLatin1String("name")) {
         qm::Logger::log(QStringLiteral("unimplemented type: %1").arg(type));

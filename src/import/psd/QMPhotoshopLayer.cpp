@@ -6,18 +6,18 @@
 QMPhotoshopLayer::Ptr QMPhotoshopLayer::layerWithDocumentSize(qm::Size documentSize)
 {
     auto layer = std::make_shared<QMPhotoshopLayer>();
-    layer->documentSize = documentSize;
+    layer->m_documentSize = documentSize;
     return layer;
 }
 
 qm::Rect QMPhotoshopLayer::bounds() const
 {
-    return qm::Rect(double(dimensions.left), double(dimensions.top), double(width()), double(height()));
+    return qm::Rect(double(m_dimensions.left), double(m_dimensions.top), double(width()), double(height()));
 }
 
 QMPhotoshopValue QMPhotoshopLayer::information(const char *key) const
 {
-    return additionalInformation.value(QString::fromLatin1(key));
+    return m_additionalInformation.value(QString::fromLatin1(key));
 }
 
 std::uint64_t QMPhotoshopLayer::sectionDividerType() const
@@ -30,7 +30,7 @@ std::uint64_t QMPhotoshopLayer::sectionDividerType() const
 
 bool QMPhotoshopLayer::isFilledByRaster() const
 {
-    return isFillEnabled && !isFilledByGradient() && !isFilledByPattern() && !isFilledByColor() && !isTextLayer();
+    return m_isFillEnabled && !isFilledByGradient() && !isFilledByPattern() && !isFilledByColor() && !isTextLayer();
 }
 
 bool QMPhotoshopLayer::bezierIsForcedByStrokeSettings() const

@@ -23,13 +23,13 @@ QString dump(const QMPhotoshopDocument &document)
     int index = 0;
     for (const auto &layer : document.getLayers()) {
         text += QStringLiteral("layer %1\n").arg(index++);
-        text += QStringLiteral("  name '%1'\n").arg(layer->name);
-        text += QStringLiteral("  rect %1\n").arg(rect(layer->dimensions));
-        text += QStringLiteral("  blend '%1'\n").arg(layer->blendModeKey);
-        text += QStringLiteral("  opacity %1\n").arg(layer->opacity);
-        text += QStringLiteral("  clipping %1\n").arg(layer->clipping);
-        text += QStringLiteral("  flags %1\n").arg(layer->flags);
-        for (const auto &channel : layer->channels) {
+        text += QStringLiteral("  name '%1'\n").arg(layer->name());
+        text += QStringLiteral("  rect %1\n").arg(rect(layer->dimensions()));
+        text += QStringLiteral("  blend '%1'\n").arg(layer->blendModeKey());
+        text += QStringLiteral("  opacity %1\n").arg(layer->opacity());
+        text += QStringLiteral("  clipping %1\n").arg(layer->clipping());
+        text += QStringLiteral("  flags %1\n").arg(layer->flags());
+        for (const auto &channel : layer->channels()) {
             const QString digest = channel->hasData()
                                        ? QString::fromLatin1(
                                              QCryptographicHash::hash(channel->rawData(), QCryptographicHash::Md5)
@@ -37,7 +37,7 @@ QString dump(const QMPhotoshopDocument &document)
                                        : QStringLiteral("none");
             text += QStringLiteral("  channel %1 %2 %3\n").arg(channel->channelID()).arg(channel->compression()).arg(digest);
         }
-        for (const auto &[key, value] : layer->additionalInformation)
+        for (const auto &[key, value] : layer->additionalInformation())
             text += QStringLiteral("  info '%1'\n    ").arg(key) + value.dump(4);
     }
     for (const auto &[identifier, image] : document.patterns()) {

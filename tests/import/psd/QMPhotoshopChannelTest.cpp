@@ -61,7 +61,7 @@ TEST(QMPhotoshopChannelTest, LayerChannels)
     qm::Logger::clear();
     const QMPhotoshopDocument document(psdDocument(doc));
     ASSERT_TRUE(document.isValid());
-    const auto &channels = document.getLayers()[0]->channels;
+    const auto &channels = document.getLayers()[0]->channels();
     EXPECT_EQ(channels[0]->rawData(), bytes({1, 2, 3}));
     EXPECT_FALSE(channels[1]->hasData()) << "a channel of length 2 has no data";
     EXPECT_EQ(channels[2]->rawData(), "AAA");

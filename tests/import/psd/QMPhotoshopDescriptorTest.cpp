@@ -146,7 +146,7 @@ TEST(QMPhotoshopDescriptorTest, LegacyEffectsBlock)
         qm::Logger::clear();
         const QMPhotoshopDocument document(psdDocument(doc));
         ASSERT_TRUE(document.isValid());
-        const auto &info = document.getLayers()[0]->additionalInformation;
+        const auto &info = document.getLayers()[0]->additionalInformation();
         EXPECT_EQ(info.value("lyid").toInteger(), 5);
         const auto effects = info.value("lrFX").dictionary();
         ASSERT_TRUE(effects);

@@ -104,17 +104,17 @@ TEST(QMPhotoshopDocumentTest, RecordFieldsAndName)
     const QMPhotoshopDocument document(psdDocument(doc));
     ASSERT_TRUE(document.isValid());
     const auto &first = *document.getLayers()[0];
-    EXPECT_EQ(first.dimensions, (QMPhotoshopRect{1, 2, 3, 5}));
+    EXPECT_EQ(first.dimensions(), (QMPhotoshopRect{1, 2, 3, 5}));
     EXPECT_EQ(first.width(), 3u);
     EXPECT_EQ(first.height(), 2u);
-    EXPECT_EQ(first.blendModeKey, "mul ");
-    EXPECT_EQ(first.opacity, 128u);
-    EXPECT_EQ(first.clipping, 1u);
+    EXPECT_EQ(first.blendModeKey(), "mul ");
+    EXPECT_EQ(first.opacity(), 128u);
+    EXPECT_EQ(first.clipping(), 1u);
     EXPECT_FALSE(first.isVisible());
-    EXPECT_EQ(first.maskDimensions, (QMPhotoshopRect{0, 0, 4, 4}));
-    EXPECT_EQ(first.maskDefaultColor, 255u);
-    EXPECT_EQ(first.name, "Layer");
-    EXPECT_EQ(document.getLayers()[1]->name, "Unnamed layer");
+    EXPECT_EQ(first.maskDimensions(), (QMPhotoshopRect{0, 0, 4, 4}));
+    EXPECT_EQ(first.maskDefaultColor(), 255u);
+    EXPECT_EQ(first.name(), "Layer");
+    EXPECT_EQ(document.getLayers()[1]->name(), "Unnamed layer");
 }
 
 TEST(QMPhotoshopDocumentTest, DamagedRecords)
@@ -168,7 +168,7 @@ TEST(QMPhotoshopDocumentTest, TruncatedDocumentsRaise)
         try {
             const QMPhotoshopDocument document(whole.left(cut));
             EXPECT_FALSE(document.isValid() && document.getLayers().size() == 1 &&
-                         document.getLayers()[0]->channels[1]->hasData())
+                         document.getLayers()[0]->channels()[1]->hasData())
                 << cut;
         } catch (const QMDataRangeError &) {
         }
@@ -215,8 +215,8 @@ TEST(QMPhotoshopDocumentTest, AdditionalInformationBlocks)
 TEST(QMPhotoshopDocumentTest, NamesMasksAndStrokeBlocks)
 {
     // A Unicode name replaces the empty Pascal name; an empty one leaves "Unnamed layer".
-    EXPECT_EQ(onlyLayer(PSDBytes().block("luni", PSDBytes().unicode("Ünï").b).b)->name, "Ünï");
-    EXPECT_EQ(onlyLayer(PSDBytes().block("luni", PSDBytes().u32(0).b).b)->name, "Unnamed layer");
+    EXPECT_EQ(onlyLayer(PSDBytes().block("luni", PSDBytes().unicode("Ünï").b).b)->name(), "Ünï");
+    EXPECT_EQ(onlyLayer(PSDBytes().block("luni", PSDBytes().u32(0).b).b)->name(), "Unnamed layer");
 
     // "vsms" is kept as "vmsk".
     PSDBytes path;
@@ -240,7 +240,7 @@ TEST(QMPhotoshopDocumentTest, NamesMasksAndStrokeBlocks)
     PSDBytes stroke;
     stroke.u32(16).unicode("").id("strokeStyle").u32(1).id("fillEnabled").tag("bool").u8(0);
     const auto unfilled = onlyLayer(PSDBytes().block("vstk", stroke.b).b);
-    EXPECT_FALSE(unfilled->isFillEnabled);
+    EXPECT_FALSE(unfilled->isFillEnabled());
     EXPECT_FALSE(unfilled->isFilledByRaster());
 }
 
@@ -261,7 +261,7 @@ TEST(QMPhotoshopDocumentTest, UnknownKeysAreSkipped)
 {
     qm::Logger::clear();
     const auto layer = onlyLayer(PSDBytes().block("Anno", "12345").block("lyid", PSDBytes().i32(5).b).b);
-    EXPECT_FALSE(layer->additionalInformation.contains("Anno"));
+    EXPECT_FALSE(layer->additionalInformation().contains("Anno"));
     EXPECT_EQ(layer->information("lyid").toInteger(), 5);
     EXPECT_TRUE(qm::Logger::messages().contains("Anno"));
 }

@@ -46,11 +46,11 @@ TEST(QMPhotoshopLayerTest, ClassificationTable)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         auto layer = QMPhotoshopLayer::layerWithDocumentSize(qm::Size(4, 4));
-        EXPECT_EQ(layer->name, "");
+        EXPECT_EQ(layer->name(), "");
         for (const auto &[key, value] : c.information)
-            layer->additionalInformation.insertOrAssign(key, value);
-        layer->isFillEnabled = c.fillEnabled;
-        layer->flags = c.flags;
+            layer->mutableAdditionalInformation().insertOrAssign(key, value);
+        layer->setFillEnabled(c.fillEnabled);
+        layer->setFlags(c.flags);
         EXPECT_EQ(layer->sectionDividerType(), c.dividerType);
         EXPECT_EQ(layer->isSectionDivider(), c.dividerType != 0);
         EXPECT_EQ(layer->isFilledByGradient(), c.gradient);
@@ -69,7 +69,7 @@ TEST(QMPhotoshopLayerTest, OverlaysFollowTheMasterSwitch)
         fx.unicode("").id("null").u32(2).id("masterFXSwitch").tag("bool").u8(master ? 1 : 0);
         fx.id("SoFi").tag("Objc").unicode("").id("SoFi").u32(1).id("enab").tag("bool").u8(1);
         auto layer = QMPhotoshopLayer::layerWithDocumentSize(qm::Size(4, 4));
-        layer->additionalInformation.insertOrAssign(QStringLiteral("lfx2"), descriptor(fx.b));
+        layer->mutableAdditionalInformation().insertOrAssign(QStringLiteral("lfx2"), descriptor(fx.b));
         EXPECT_EQ(layer->isMasterFXEnabled(), master);
         EXPECT_TRUE(layer->colorOverlayDescriptor());
         EXPECT_EQ(layer->isColorOverlayEnabled(), master);
@@ -87,7 +87,7 @@ TEST(QMPhotoshopLayerTest, StrokeSettingsForceABezier)
         if (withJoin)
             s.id("strokeStyleLineJoinType").tag("enum").id("strokeStyleLineJoinType").id("strokeStyleRoundJoin");
         auto layer = QMPhotoshopLayer::layerWithDocumentSize(qm::Size(4, 4));
-        layer->additionalInformation.insertOrAssign(QStringLiteral("vstk"), descriptor(s.b));
+        layer->mutableAdditionalInformation().insertOrAssign(QStringLiteral("vstk"), descriptor(s.b));
         return layer->bezierIsForcedByStrokeSettings();
     };
     EXPECT_TRUE(stroke(true, "solidColorLayer", true));
