@@ -270,11 +270,12 @@ TEST(PDFTextOracle, NettleManualHoldsPdftotextWords)
         EXPECT_FALSE(missing.contains(issue.label())) << "one issue per font";
         EXPECT_FALSE(qm::Font::withName(issue.label(), 12)) << issue.label().toStdString() << " is installed";
         missing << issue.label();
-        // One issue names every scanned page the font is on.
-        if (issue.label() == QLatin1String("CMR10"))
+        // One issue names every scanned page the font is on (the typewriter face: the roman
+        // one is installed with the fonts of python3-psd-tools' dependencies).
+        if (issue.label() == QLatin1String("CMTT10"))
             EXPECT_GT(issue.pages().size(), 30u);
     }
-    EXPECT_TRUE(missing.contains(QStringLiteral("CMR10")));
+    EXPECT_TRUE(missing.contains(QStringLiteral("CMTT10")));
 }
 
 TEST(PDFTextOracle, CairoInkAgreesWithPoppler)

@@ -302,7 +302,7 @@ TEST(PDFFont, FontDictionaries)
         "/Sub << /Type /Font /BaseFont /ABCDEF+Helvetica-Bold >> "
         "/T0 << /Type /Font /Subtype /Type0 /BaseFont /NotInstalled /Encoding /Identity-H "
         "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /XYZABC+DejaVuSans-Bold >>] >> "
-        "/Miss << /Type /Font /BaseFont /CMR10 /FontDescriptor << /FontName /CMR10 /Flags 34 >> >> "
+        "/Miss << /Type /Font /BaseFont /QMAbsentRoman10 /FontDescriptor << /FontName /QMAbsentRoman10 /Flags 34 >> >> "
         "/Traits << /Type /Font /FontDescriptor << /Flags 97 /ItalicAngle -12 >> >> "
         "/X << /Type /XObject >> "
         "/Std << /Type /Font /BaseFont /Helvetica /Encoding /StandardEncoding >> >> >>";

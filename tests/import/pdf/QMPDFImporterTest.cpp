@@ -20,7 +20,7 @@ namespace {
 
 const char *const kTextFonts =
     "<< /Font << /H << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> "
-    "/Miss << /Type /Font /BaseFont /CMR10 /FontDescriptor << /FontName /CMR10 /Flags 34 >> >> >> >>";
+    "/Miss << /Type /Font /BaseFont /QMAbsentRoman10 /FontDescriptor << /FontName /QMAbsentRoman10 /Flags 34 >> >> >> >>";
 
 // A file whose pages have the given contents, all with the text fonts above.
 QByteArray pagesWithContents(const std::vector<QByteArray> &contents, const std::string &resources = kTextFonts)
@@ -78,7 +78,7 @@ TEST_F(QMPDFImporterTest, IssuesAreMergedOverPages)
     for (const QMImportIssue &issue : delegate->lastIssues)
         issues.push_back(QStringLiteral("%1|%2|%3|%4").arg(issue.type(), issue.subject(), issue.place(), issue.message()));
     EXPECT_EQ(issues, (std::vector<QString>{
-                          "Missing Font|CMR10|pages 1-2|Font CMR10 is missing on pages 1-2.",
+                          "Missing Font|QMAbsentRoman10|pages 1-2|Font QMAbsentRoman10 is missing on pages 1-2.",
                           "Unsupported Feature|Rich Text|pages 1 and 3|Rich Text on pages 1 and 3 is not supported.",
                       }));
     EXPECT_EQ(delegate->finishedCanvases.size(), 3u);
