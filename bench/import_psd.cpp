@@ -50,7 +50,7 @@ const QString &documentPath()
         const QString file = QDir::temp().filePath(QStringLiteral("quillmark-bench-20-layers.psd"));
         if (QFile::exists(file))
             return file;
-        QStringList arguments{QStringLiteral("-size"), QStringLiteral("4000x3000"), QStringLiteral("xc:#808080")};
+        QStringList arguments{QStringLiteral("-size"), QStringLiteral("4000x3000"), QStringLiteral("xc:#8090a0")};
         for (int i = 0; i < kLayers; ++i) {
             arguments << QStringLiteral("(") << QStringLiteral("-size") << QStringLiteral("4000x3000")
                       << QStringLiteral("gradient:rgb(%1,40,200)-rgb(250,%2,20)").arg(i * 12).arg(i * 10)
