@@ -178,3 +178,99 @@ bool QMData::isAnyFromSignatures(const QStringList &signatures)
     }
     return false;
 }
+
+qm::Color QMData::readColor()
+{
+    require(10);
+    const std::uint16_t space = readUnsignedShort();
+    if (space != 0) {
+        qm::Logger::log(QStringLiteral("color space isn't RGB"));
+        take(8);
+        return qm::Color::rgb(0, 0, 0, 1);
+    }
+    const double red = readUnsignedShort() / 65535.0;
+    const double green = readUnsignedShort() / 65535.0;
+    const double blue = readUnsignedShort() / 65535.0;
+    take(2);
+    return qm::Color::rgb(red, green, blue, 1);
+}
+
+namespace {
+
+struct PathKnot {
+    qm::Point preceding, anchor, leaving;
+};
+
+void appendSubpath(qm::BezierPath &path, const std::vector<PathKnot> &knots, bool closed)
+{
+    if (knots.empty())
+        return;
+    path.moveTo(knots.front().anchor);
+    for (std::size_t i = 0; i + 1 < knots.size(); ++i)
+        path.curveTo(knots[i + 1].anchor, knots[i].leaving, knots[i + 1].preceding);
+    if (closed) {
+        path.curveTo(knots.front().anchor, knots.back().leaving, knots.front().preceding);
+        path.closePath();
+    }
+}
+
+} // namespace
+
+qm::BezierPath QMData::readPathWithSize(qm::Size size, std::uint64_t length)
+{
+    const std::uint64_t end = m_position + length + (length & 1);
+    qm::BezierPath path;
+    if (readUnsignedShort() != 6)
+        qm::Logger::log(QStringLiteral("error, first path data type should be 6"));
+    take(24);
+    std::vector<PathKnot> knots;
+    // Knots still expected; negative after a stray knot, so that every knot up to the next
+    // length record is dropped too and that record logs the unfinished subpath.
+    std::int64_t expected = 0;
+    bool closed = false;
+    const auto point = [&] {
+        const double vertical = readFixedPointNumber();
+        const double horizontal = readFixedPointNumber();
+        return qm::Point(horizontal * size.width, (1 - vertical) * size.height);
+    };
+    while (m_position < end) {
+        const std::uint16_t selector = readUnsignedShort();
+        switch (selector) {
+        case 0:
+        case 3:
+            if (expected != 0)
+                qm::Logger::log(QStringLiteral("error, starting new subpath while in another subpath"));
+            knots.clear();
+            expected = readUnsignedShort();
+            take(22);
+            closed = selector == 0;
+            break;
+        case 1:
+        case 2:
+        case 4:
+        case 5: {
+            if (expected == 0)
+                qm::Logger::log(QStringLiteral("error, got knot, but there is no subpath"));
+            require(24);
+            PathKnot knot;
+            knot.preceding = point();
+            knot.anchor = point();
+            knot.leaving = point();
+            if (expected <= 0) {
+                --expected;
+                break;
+            }
+            knots.push_back(knot);
+            if (--expected == 0) {
+                appendSubpath(path, knots, closed);
+                knots.clear();
+            }
+            break;
+        }
+        default:
+            take(24);
+            break;
+        }
+    }
+    return path;
+}

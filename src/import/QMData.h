@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/BezierPath.h"
+#include "platform/Color.h"
+
 // A read that runs past the end of the data. Importers' guarded steps turn it into the
 // failure "Unexpected error happened.".
 class QMDataRangeError : public std::out_of_range {
@@ -51,6 +54,15 @@ public:
     // A 32-bit length (0 meaning 4), then readStringOfLength.
     std::optional<QString> readStringWithPrecedingLength();
     QByteArray readDataOfLength(std::uint64_t length);
+    // Moves past `length` bytes, which must be there (setPosition moves anywhere unchecked).
+    void skip(std::uint64_t length) { take(length); }
+    // A ten-byte colour record: a colour space and four 16-bit components. Only RGB (space 0)
+    // is understood; any other space is logged and reads as opaque black.
+    qm::Color readColor();
+    // Path records (26 bytes each, the first one the fill rule) filling `length` bytes rounded
+    // up to even, as a path in document coordinates with the origin at the bottom left.
+    // Inconsistent records are logged and dropped; the path holds the finished subpaths.
+    qm::BezierPath readPathWithSize(qm::Size size, std::uint64_t length);
     // Takes the signature's length in bytes whether they match or not.
     bool isSignature(const QString &signature);
     // Advances past the first signature that matches; leaves the position when none does.

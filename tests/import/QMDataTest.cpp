@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -117,6 +118,91 @@ TEST(QMDataTest, ReadsPastTheEndRaise)
     EXPECT_EQ(far.remaining(), 0u);
     EXPECT_THROW(far.readDataOfLength(4), QMDataRangeError);
     EXPECT_THROW(far.readStringOfLength(~std::uint64_t(0)), QMDataRangeError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QMDataTest, ColourRecords)
+{
+    QMData rgb = reader({0, 0, 0xFF, 0xFF, 0, 0, 0x80, 0x00, 0x12, 0x34});
+    const qm::Color color = rgb.readColor();
+    EXPECT_EQ(color.red, 1.0);
+    EXPECT_EQ(color.green, 0.0);
+    EXPECT_NEAR(color.blue, 0.5, 0.001);
+    EXPECT_EQ(rgb.position(), 10u);
+    qm::Logger::clear();
+    QMData cmyk = reader({0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    EXPECT_EQ(cmyk.readColor(), qm::Color::rgb(0, 0, 0, 1));
+    EXPECT_EQ(cmyk.position(), 10u);
+    EXPECT_TRUE(qm::Logger::messages().contains("color space isn't RGB"));
+}
+
+// Path records: a fill rule, then per subpath a length record and its knots, as (vertical,
+// horizontal) fractions of the document.
+QByteArray pathRecords(int selector, const std::vector<std::array<double, 6>> &knots, bool leadingFillRule = true)
+{
+    QByteArray b;
+    const auto u16 = [&](int v) { b.append(char(v >> 8)).append(char(v)); };
+    const auto fixed = [&](double v) {
+        const auto bits = std::int32_t(std::lround(v * (1 << 24)));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b.append(char(bits >> shift));
+    };
+    u16(leadingFillRule ? 6 : 1);
+    b.append(QByteArray(24, '\0'));
+    if (knots.empty())
+        return b;
+    u16(selector);
+    u16(int(knots.size()));
+    b.append(QByteArray(22, '\0'));
+    for (const auto &k : knots) {
+        u16(selector == 0 ? 1 : 4);
+        for (double v : k)
+            fixed(v);
+    }
+    return b;
+}
+
+TEST(QMDataTest, PathRecords)
+{
+    const qm::Size size(100, 50);
+    struct Case {
+        const char *what;
+        QByteArray records;
+        std::vector<qm::PathElementType> elements;
+        const char *line;
+    };
+    using T = qm::PathElementType;
+    const Case cases[] = {
+        {"closed subpath of one knot", pathRecords(0, {{0.5, 0.25, 0.5, 0.5, 0.5, 0.75}}),
+         {T::MoveTo, T::CurveTo, T::ClosePath}, nullptr},
+        {"open subpath of one knot", pathRecords(3, {{0.5, 0.25, 0.5, 0.5, 0.5, 0.75}}), {T::MoveTo}, nullptr},
+        {"open subpath of two knots", pathRecords(3, {{0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1}}), {T::MoveTo, T::CurveTo},
+         nullptr},
+        {"empty path data", pathRecords(0, {}), {}, nullptr},
+        {"first record not a fill rule", pathRecords(0, {}, false), {}, "error, first path data type should be 6"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qm::Logger::clear();
+        QMData d(c.records + QByteArray(4, 'x'));
+        const std::uint64_t length = c.records.size() == 26 ? 0 : std::uint64_t(c.records.size());
+        const qm::BezierPath path = d.readPathWithSize(size, length);
+        EXPECT_EQ(d.position(), std::uint64_t(c.records.size()));
+        std::vector<T> types;
+        for (int i = 0; i < path.elementCount(); ++i)
+            types.push_back(path.element(i).type);
+        EXPECT_EQ(types, c.elements);
+        if (c.line)
+            EXPECT_TRUE(qm::Logger::messages().contains(c.line));
+    }
+    // The anchor (0.5, 0.5) of a 100 × 50 document lands at (50, 25); y grows upwards.
+    QMData d(pathRecords(3, {{0.5, 0.25, 0.25, 0.5, 0.5, 0.75}}));
+    const qm::BezierPath path = d.readPathWithSize(size, 78);
+    ASSERT_EQ(path.elementCount(), 1);
+    EXPECT_EQ(path.element(0).points[0], qm::Point(50, 37.5));
 }
 
 } // namespace

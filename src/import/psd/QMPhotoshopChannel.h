@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+
+class QMData;
+
+// One channel of a layer or pattern: its id, its length in the file and its decoded samples,
+// one byte per pixel, rows top to bottom.
+class QMPhotoshopChannel {
+public:
+    using Ptr = std::shared_ptr<QMPhotoshopChannel>;
+
+    static Ptr channelWithID(std::int64_t channelID, std::uint64_t length);
+
+    std::int64_t channelID() const { return m_channelID; }
+    // Bytes in the file, the 2-byte compression field included.
+    std::uint64_t length() const { return m_length; }
+    std::uint64_t compression() const { return m_compression; }
+    void setCompression(std::uint64_t compression) { m_compression = compression; }
+    bool hasData() const { return m_hasData; }
+    const QByteArray &rawData() const { return m_rawData; }
+
+    void loadFromRawData(const QByteArray &data);
+    // Decodes PackBits rows (their 16-bit byte counts first) into width × height bytes; the
+    // output runs on from row to row, and what would land past the end is dropped. The
+    // caller has checked that the plane is of a size it may allocate.
+    void loadFromRLEData(QMData &data, std::uint64_t height, std::uint64_t width);
+
+    QString channelIDName() const;
+
+private:
+    std::int64_t m_channelID = 0;
+    std::uint64_t m_length = 0;
+    std::uint64_t m_compression = 0;
+    bool m_hasData = false;
+    QByteArray m_rawData;
+};

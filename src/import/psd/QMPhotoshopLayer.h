@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+#include "import/psd/QMPhotoshopChannel.h"
+#include "import/psd/QMPhotoshopValue.h"
+#include "platform/Image.h"
+#include "platform/Rect.h"
+#include "platform/Size.h"
+
+// A rectangle of a layer record in document pixels, y growing downwards.
+struct QMPhotoshopRect {
+    std::int64_t top = 0, left = 0, bottom = 0, right = 0;
+    friend bool operator==(const QMPhotoshopRect &, const QMPhotoshopRect &) = default;
+};
+
+// A blending range: black 1, black 2, white 1, white 2.
+struct QMPhotoshopBlendRange {
+    std::uint64_t black1 = 0, black2 = 0, white1 = 0, white2 = 0;
+};
+
+// One layer of a Photoshop document as the reader found it: the record's fields, its
+// channels and its additional information by key.
+class QMPhotoshopLayer {
+public:
+    using Ptr = std::shared_ptr<QMPhotoshopLayer>;
+
+    static Ptr layerWithDocumentSize(qm::Size documentSize);
+
+    const QMPhotoshopRect &dimensions() const { return m_dimensions; }
+    void setDimensions(const QMPhotoshopRect &value) { m_dimensions = value; }
+    const qm::Size &documentSize() const { return m_documentSize; }
+    void setDocumentSize(const qm::Size &value) { m_documentSize = value; }
+    std::uint64_t numberChannels() const { return m_numberChannels; }
+    void setNumberChannels(std::uint64_t value) { m_numberChannels = value; }
+    const QString &name() const { return m_name; }
+    void setName(const QString &value) { m_name = value; }
+    const QString &blendModeKey() const { return m_blendModeKey; }
+    void setBlendModeKey(const QString &value) { m_blendModeKey = value; }
+    std::uint64_t opacity() const { return m_opacity; }
+    void setOpacity(std::uint64_t value) { m_opacity = value; }
+    std::uint64_t clipping() const { return m_clipping; }
+    void setClipping(std::uint64_t value) { m_clipping = value; }
+    std::uint64_t flags() const { return m_flags; }
+    void setFlags(std::uint64_t value) { m_flags = value; }
+    std::uint64_t filter() const { return m_filter; }
+    void setFilter(std::uint64_t value) { m_filter = value; }
+    const QMPhotoshopRect &maskDimensions() const { return m_maskDimensions; }
+    void setMaskDimensions(const QMPhotoshopRect &value) { m_maskDimensions = value; }
+    std::uint64_t maskDefaultColor() const { return m_maskDefaultColor; }
+    void setMaskDefaultColor(std::uint64_t value) { m_maskDefaultColor = value; }
+    std::uint64_t maskFlags() const { return m_maskFlags; }
+    void setMaskFlags(std::uint64_t value) { m_maskFlags = value; }
+    std::uint64_t maskPadding() const { return m_maskPadding; }
+    void setMaskPadding(std::uint64_t value) { m_maskPadding = value; }
+    std::uint64_t maskRealFlags() const { return m_maskRealFlags; }
+    void setMaskRealFlags(std::uint64_t value) { m_maskRealFlags = value; }
+    std::uint64_t maskRealUserBackground() const { return m_maskRealUserBackground; }
+    void setMaskRealUserBackground(std::uint64_t value) { m_maskRealUserBackground = value; }
+    const QMPhotoshopRect &maskDimensions2() const { return m_maskDimensions2; }
+    void setMaskDimensions2(const QMPhotoshopRect &value) { m_maskDimensions2 = value; }
+    const std::vector<QMPhotoshopChannel::Ptr> &channels() const { return m_channels; }
+    void setChannels(const std::vector<QMPhotoshopChannel::Ptr> &value) { m_channels = value; }
+    const QMPhotoshopBlendRange &grayBlendingSource() const { return m_grayBlendingSource; }
+    void setGrayBlendingSource(const QMPhotoshopBlendRange &value) { m_grayBlendingSource = value; }
+    const QMPhotoshopBlendRange &grayBlendingDestination() const { return m_grayBlendingDestination; }
+    void setGrayBlendingDestination(const QMPhotoshopBlendRange &value) { m_grayBlendingDestination = value; }
+    const QMPhotoshopDictionary &additionalInformation() const { return m_additionalInformation; }
+    void setAdditionalInformation(const QMPhotoshopDictionary &value) { m_additionalInformation = value; }
+    bool isFillEnabled() const { return m_isFillEnabled; }
+    void setFillEnabled(bool value) { m_isFillEnabled = value; }
+    const qm::Image &image() const { return m_image; }
+    void setImage(const qm::Image &value) { m_image = value; }
+    // The reader fills these while it reads.
+    std::vector<QMPhotoshopChannel::Ptr> &mutableChannels() { return m_channels; }
+    QMPhotoshopDictionary &mutableAdditionalInformation() { return m_additionalInformation; }
+
+    // Sizes of the layer and mask rectangles; the reader refuses inverted ones.
+    std::uint64_t width() const { return std::uint64_t(m_dimensions.right - m_dimensions.left); }
+    std::uint64_t height() const { return std::uint64_t(m_dimensions.bottom - m_dimensions.top); }
+    std::uint64_t maskWidth() const { return std::uint64_t(m_maskDimensions.right - m_maskDimensions.left); }
+    std::uint64_t maskHeight() const { return std::uint64_t(m_maskDimensions.bottom - m_maskDimensions.top); }
+    qm::Rect bounds() const;
+
+    std::uint64_t sectionDividerType() const;
+    bool isSectionDivider() const { return sectionDividerType() != 0; }
+    bool isFilledByGradient() const { return m_isFillEnabled && has("GdFl"); }
+    bool isFilledByPattern() const { return m_isFillEnabled && has("PtFl"); }
+    bool isFilledByColor() const { return m_isFillEnabled && has("SoCo"); }
+    bool isTextLayer() const { return has("TySh") || has("tySh"); }
+    bool isFilledByRaster() const;
+    bool isVisible() const { return (m_flags & 2) == 0; }
+    bool containsVectorMask() const { return has("vmsk"); }
+    bool bezierIsForcedByStrokeSettings() const;
+
+    bool isMasterFXEnabled() const;
+    std::shared_ptr<QMPhotoshopDescriptor> colorOverlayDescriptor() const;
+    std::shared_ptr<QMPhotoshopDescriptor> gradientOverlayDescriptor() const;
+    std::shared_ptr<QMPhotoshopDescriptor> patternOverlayDescriptor() const;
+    bool isColorOverlayEnabled() const;
+    bool isGradientOverlayEnabled() const;
+    bool isPatternOverlayEnabled() const;
+
+    // The value stored under a key of the additional information; none when missing.
+    QMPhotoshopValue information(const char *key) const;
+
+private:
+    bool has(const char *key) const { return m_additionalInformation.contains(QString::fromLatin1(key)); }
+    std::shared_ptr<QMPhotoshopDescriptor> effectDescriptor(const char *key) const;
+    bool isOverlayEnabled(const std::shared_ptr<QMPhotoshopDescriptor> &overlay) const;
+
+    QMPhotoshopRect m_dimensions;
+    qm::Size m_documentSize;
+    std::uint64_t m_numberChannels = 0;
+    QString m_name = QLatin1String("");
+    QString m_blendModeKey;
+    std::uint64_t m_opacity = 0;
+    std::uint64_t m_clipping = 0;
+    std::uint64_t m_flags = 0;
+    std::uint64_t m_filter = 0;
+    QMPhotoshopRect m_maskDimensions;
+    std::uint64_t m_maskDefaultColor = 0;
+    std::uint64_t m_maskFlags = 0;
+    std::uint64_t m_maskPadding = 0;
+    std::uint64_t m_maskRealFlags = 0;
+    std::uint64_t m_maskRealUserBackground = 0;
+    QMPhotoshopRect m_maskDimensions2;
+    std::vector<QMPhotoshopChannel::Ptr> m_channels;
+    QMPhotoshopBlendRange m_grayBlendingSource;
+    QMPhotoshopBlendRange m_grayBlendingDestination;
+    QMPhotoshopDictionary m_additionalInformation;
+    bool m_isFillEnabled = true;
+    qm::Image m_image;
+};

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "import/QMData.h"
+#include "import/psd/QMPhotoshopChannel.h"
+#include "import/psd/QMPhotoshopDocument.h"
+#include "platform/Logger.h"
+#include "import/psd/PSDTestWriter.h"
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(char(v));
+    return b;
+}
+
+TEST(QMPhotoshopChannelTest, PackBitsRows)
+{
+    struct Case {
+        const char *what;
+        int height, width;
+        QByteArray packets; // row counts first
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"run", 1, 3, bytes({0, 2, 0xFE, 0x41}), "AAA"},
+        {"literal", 1, 3, bytes({0, 4, 0x02, 0x41, 0x42, 0x43}), "ABC"},
+        {"no-op then literal", 1, 1, bytes({0, 3, 0x80, 0x00, 0x5A}), "Z"},
+        {"long row shifts the next", 2, 2, bytes({0, 2, 0, 2, 0xFE, 0x41, 0x00, 0x42}), "AAAB"},
+        {"overflowing run stays inside", 1, 2, bytes({0, 2, 0x81, 0x43}), "CC"},
+        {"short data leaves zeros", 2, 2, bytes({0, 2, 0, 0, 0xFF, 0x44}), QByteArray("DD\0\0", 4)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QMData data(c.packets);
+        auto channel = QMPhotoshopChannel::channelWithID(0, 0);
+        channel->loadFromRLEData(data, std::uint64_t(c.height), std::uint64_t(c.width));
+        EXPECT_EQ(channel->rawData(), c.expected);
+        EXPECT_EQ(data.position(), std::uint64_t(c.packets.size()));
+    }
+    QMData truncated(bytes({0, 3, 0x02, 0x41}));
+    EXPECT_THROW(QMPhotoshopChannel::channelWithID(0, 0)->loadFromRLEData(truncated, 1, 3), QMDataRangeError);
+}
+
+TEST(QMPhotoshopChannelTest, LayerChannels)
+{
+    PSDDocument doc;
+    PSDLayer layer;
+    layer.bottom = 1, layer.right = 3;
+    PSDBytes mask;
+    mask.rect(0, 0, 2, 2).u8(0).u8(0).u16(0);
+    layer.mask = mask.b;
+    layer.channels = {{0, bytes({0, 0, 1, 2, 3})},
+                      {1, bytes({0, 0})},
+                      {2, bytes({0, 1, 0, 2, 0xFE, 0x41})},
+                      {-2, bytes({0, 1, 0, 2, 0, 2, 0xFF, 0x42, 0xFF, 0x43})},
+                      {-1, bytes({0, 2, 0, 0})}};
+    doc.layers = {layer};
+    qm::Logger::clear();
+    const QMPhotoshopDocument document(psdDocument(doc));
+    ASSERT_TRUE(document.isValid());
+    const auto &channels = document.getLayers()[0]->channels();
+    EXPECT_EQ(channels[0]->rawData(), bytes({1, 2, 3}));
+    EXPECT_FALSE(channels[1]->hasData()) << "a channel of length 2 has no data";
+    EXPECT_EQ(channels[2]->rawData(), "AAA");
+    EXPECT_EQ(channels[3]->rawData(), "BBCC") << "the mask's own rectangle: two rows of two";
+    EXPECT_FALSE(channels[4]->hasData());
+    EXPECT_TRUE(qm::Logger::messages().contains("unimplemented compression"));
+    EXPECT_EQ(channels[3]->channelIDName(), "user supplied layer mask");
+}
+
+QByteArray pattern(const char *identifier, int depth, int planes, int compression, int top = 0, int bottom = 2)
+{
+    PSDBytes array;
+    PSDBytes p;
+    p.u32(1).u32(3).u16(0).u16(0).unicode("P").pascal(identifier, 1);
+    PSDBytes list;
+    list.rect(top, 0, bottom, 2).u32(std::uint32_t(planes));
+    for (int i = 0; i < planes; ++i) {
+        QByteArray data = compression == 0 ? QByteArray(4, char(50 * (i + 1)))
+                                           : bytes({0, 2, 0, 2, 0xFF, 50 * (i + 1), 0xFF, 50 * (i + 1)});
+        list.u16(1).u32(std::uint32_t(23 + data.size())).u32(std::uint32_t(depth)).rect(top, 0, bottom, 2).u16(depth)
+            .u8(compression).raw(data);
+    }
+    p.u32(3).u32(std::uint32_t(list.size())).raw(list.b);
+    PSDBytes whole;
+    whole.u32(std::uint32_t(p.size() + 4)).raw(p.b);
+    return whole.b;
+}
+
+TEST(QMPhotoshopChannelTest, Patterns)
+{
+    PSDDocument doc;
+    PSDBytes blocks;
+    blocks.raw(pattern("rgb", 8, 3, 0)).u16(0).raw(pattern("rgba", 8, 4, 1)).raw(pattern("deep", 16, 3, 0));
+    doc.globalBlocks = PSDBytes().block("Patt", blocks.b).b;
+    const QMPhotoshopDocument document(psdDocument(doc));
+    ASSERT_TRUE(document.isValid());
+    const auto &patterns = document.patterns();
+    ASSERT_EQ(patterns.size(), 2u) << "the 16-bit pattern has no image";
+    const qm::Image rgb = patterns.value("rgb");
+    ASSERT_EQ(rgb.pixelsWide(), 2);
+    EXPECT_EQ(rgb.pixelAt(1, 1), 0xFF326496u);
+    const qm::Image rgba = patterns.value("rgba", qm::Image()); // found after two bytes of padding
+    ASSERT_FALSE(rgba.isNull());
+    EXPECT_EQ(rgba.pixelAt(0, 0) >> 24, 200u);
+
+    PSDDocument inverted;
+    inverted.globalBlocks = PSDBytes().block("Patt", pattern("bad", 8, 3, 0, 2, 0)).b;
+    EXPECT_FALSE(QMPhotoshopDocument(psdDocument(inverted)).isValid());
+}
+
+} // namespace

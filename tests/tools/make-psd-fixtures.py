@@ -1,0 +1,256 @@
+#!/usr/bin/python3
+"""Writes the Photoshop fixtures of tests/data/psd that exercise additional layer information,
+through psd-tools' low-level writer: fill layers ("SoCo", "GdFl", "PtFl"), vector masks, "lfx2",
+"vstk", "vscg", "TySh" with engine data, "SoLd", "lrFX", document patterns ("Patt"), 36-byte
+mask data with a user mask channel, and RLE and ZIP channels.
+
+Each block's content is assembled here as the format lays it out, parsed by psd-tools into its
+own objects and written back by psd-tools with the rest of the document, so psd-tools accepts
+every block that the reader is compared on.
+
+Usage: make-psd-fixtures.py OUTPUT_DIR
+"""
+import os
+import struct
+import sys
+
+from psd_tools.constants import BlendMode, ChannelID, Clipping, ColorMode, Compression, Tag
+from psd_tools.psd import PSD
+from psd_tools.psd.color_mode_data import ColorModeData
+from psd_tools.psd.header import FileHeader
+from psd_tools.psd.image_data import ImageData
+from psd_tools.psd.image_resources import ImageResources
+from psd_tools.psd.layer_and_mask import (ChannelData, ChannelDataList, ChannelImageData, ChannelInfo,
+                                          LayerAndMaskInformation, LayerFlags, LayerInfo, LayerRecord,
+                                          LayerRecords, MaskData, MaskFlags, GlobalLayerMaskInfo)
+from psd_tools.psd.tagged_blocks import TYPES, TaggedBlock, TaggedBlocks
+
+WIDTH, HEIGHT = 24, 16
+
+
+def u8(v): return struct.pack(">B", v)
+def u16(v): return struct.pack(">H", v)
+def u32(v): return struct.pack(">I", v)
+def i32(v): return struct.pack(">i", v)
+def f64(v): return struct.pack(">d", v)
+
+
+def unicode(text, nul=True):
+    if nul:
+        text += "\0"
+    return u32(len(text)) + b"".join(u16(ord(c)) for c in text)
+
+
+def ident(key):
+    key = key.encode("ascii") if isinstance(key, str) else key
+    return u32(0) + key if len(key) == 4 else u32(len(key)) + key
+
+
+def descriptor(class_id, items, name=""):
+    """A descriptor: items are (key, type code, content bytes)."""
+    out = unicode(name, nul=bool(name)) + ident(class_id) + u32(len(items))
+    for key, code, content in items:
+        out += ident(key) + code + content
+    return out
+
+
+def doub(v): return (b"doub", f64(v))
+def long_(v): return (b"long", i32(v))
+def bool_(v): return (b"bool", u8(1 if v else 0))
+def text(t): return (b"TEXT", unicode(t))
+def enum(t, v): return (b"enum", ident(t) + ident(v))
+def untf(unit, v): return (b"UntF", unit + f64(v))
+def objc(class_id, items): return (b"Objc", descriptor(class_id, items))
+def vlls(*entries): return (b"VlLs", u32(len(entries)) + b"".join(code + content for code, content in entries))
+def item(key, typed): return (key, typed[0], typed[1])
+
+
+def rgb(r, g, b):
+    return objc("RGBC", [item("Rd  ", doub(r)), item("Grn ", doub(g)), item("Bl  ", doub(b))])
+
+
+def fixed(v):
+    return i32(int(round(v * (1 << 24))))
+
+
+def path_records(knots):
+    """A fill rule record, then one closed subpath of the knots (vertical, horizontal fractions)."""
+    out = u16(6) + b"\0" * 24
+    out += u16(0) + u16(len(knots)) + b"\0" * 22
+    for v, h in knots:
+        out += u16(1) + (fixed(v) + fixed(h)) * 3
+    return out
+
+
+def color_record(r, g, b):
+    return u16(0) + u16(r) + u16(g) + u16(b) + u16(0)
+
+
+def legacy_effects():
+    out = u16(0) + u16(7) + b"8BIMcmnS" + u32(7) + u32(0) + u8(1) + u16(0)
+    for key in (b"dsdw", b"isdw"):
+        out += b"8BIM" + key + u32(51) + u32(2) + i32(5) + i32(75) + i32(120) + i32(4)
+        out += color_record(0, 0, 0) + b"8BIMmul " + u8(1) + u8(1) + u8(191) + color_record(0, 0, 0)
+    out += b"8BIMoglw" + u32(42) + u32(2) + i32(5) + i32(0) + color_record(65535, 65535, 0)
+    out += b"8BIMscrn" + u8(1) + u8(191) + color_record(65535, 65535, 0)
+    out += b"8BIMiglw" + u32(43) + u32(2) + i32(5) + i32(0) + color_record(65535, 65535, 0)
+    out += b"8BIMscrn" + u8(1) + u8(191) + u8(0) + color_record(65535, 65535, 0)
+    out += b"8BIMbevl" + u32(78) + u32(2) + i32(120) + i32(5) + i32(5) + b"8BIMscrn" + b"8BIMmul "
+    out += color_record(65535, 65535, 65535) + color_record(0, 0, 0) + u8(1) + u8(191) + u8(191) + u8(1) + u8(1)
+    out += u8(0) + color_record(65535, 65535, 65535) + color_record(0, 0, 0)
+    out += b"8BIMsofi" + u32(34) + u32(2) + b"8BIMnorm" + color_record(0, 32768, 65535) + u8(255) + u8(1)
+    out += color_record(0, 32768, 65535)
+    return out
+
+
+def pattern(identifier, width, height):
+    """One RGB pattern of three PackBits planes."""
+    planes = b""
+    for value in (200, 100, 50):
+        rows = [u8(256 - (width - 1)) + u8(value)] * height
+        data = b"".join(u16(len(r)) for r in rows) + b"".join(rows)
+        planes += u16(0) + u16(1) + u32(23 + len(data)) + u32(8) + i32(0) + i32(0) + i32(height) + i32(width)
+        planes += u16(8) + u8(1) + data
+    vma = u32(3) + u32(16 + 4 + len(planes)) + i32(0) + i32(0) + i32(height) + i32(width) + u32(1) + planes
+    body = u32(1) + u32(3) + u16(height) + u16(width) + unicode("Stripes") + u8(len(identifier))
+    body += identifier.encode("ascii") + vma
+    return u32(len(body)) + body
+
+
+def block(key, content):
+    """A tagged block as psd-tools reads it, to be written back by psd-tools."""
+    tag = Tag(key.encode("ascii"))
+    kls = TYPES.get(tag)
+    data = kls.frombytes(content) if kls else content
+    return TaggedBlock(key=tag, data=data)
+
+
+def channels_for(width, height, compression, values, alpha=None, user_mask=None):
+    infos, datas = [], []
+    planes = [(ChannelID.CHANNEL_0, values[0]), (ChannelID.CHANNEL_1, values[1]), (ChannelID.CHANNEL_2, values[2])]
+    if alpha is not None:
+        planes.insert(0, (ChannelID.TRANSPARENCY_MASK, alpha))
+    for cid, value in planes:
+        pixels = bytes((value + 7 * i) % 256 for i in range(width * height))
+        channel = ChannelData(compression=compression)
+        channel.set_data(pixels, width, height, 8)
+        infos.append(ChannelInfo(id=cid, length=channel._length))
+        datas.append(channel)
+    if user_mask is not None:
+        mw, mh, value = user_mask
+        channel = ChannelData(compression=Compression.RLE)
+        channel.set_data(bytes([value] * (mw * mh)), mw, mh, 8)
+        infos.append(ChannelInfo(id=ChannelID.USER_LAYER_MASK, length=channel._length))
+        datas.append(channel)
+    return infos, ChannelDataList(datas)
+
+
+def layer(name, rect, blocks, compression=Compression.RLE, values=(10, 20, 30), alpha=255, blend=BlendMode.NORMAL,
+          opacity=255, clipping=Clipping.BASE, visible=True, mask=None):
+    top, left, bottom, right = rect
+    user_mask = None
+    mask_data = None
+    if mask:
+        mtop, mleft, mbottom, mright = mask
+        mask_data = MaskData(top=mtop, left=mleft, bottom=mbottom, right=mright, background_color=255,
+                             flags=MaskFlags(), real_flags=MaskFlags(), real_background_color=0,
+                             real_top=mtop, real_left=mleft, real_bottom=mbottom, real_right=mright)
+        user_mask = (mright - mleft, mbottom - mtop, 128)
+    infos, data = channels_for(right - left, bottom - top, compression, values, alpha, user_mask)
+    tagged = TaggedBlocks()
+    for key, content in blocks:
+        tagged[Tag(key.encode("ascii"))] = block(key, content)
+    record = LayerRecord(top=top, left=left, bottom=bottom, right=right, channel_info=infos, blend_mode=blend,
+                         opacity=opacity, clipping=clipping, flags=LayerFlags(visible=visible),
+                         mask_data=mask_data, name=name, tagged_blocks=tagged)
+    return record, data
+
+
+def blocks_document():
+    solid = descriptor("null", [item("Clr ", rgb(255, 0, 127.5))])
+    stroke = descriptor("strokeStyle", [
+        item("strokeStyleVersion", long_(2)), item("strokeEnabled", bool_(True)), item("fillEnabled", bool_(True)),
+        item("strokeStyleLineWidth", untf(b"#Pnt", 3)),
+        item("strokeStyleLineJoinType", enum("strokeStyleLineJoinType", "strokeStyleRoundJoin")),
+        item("strokeStyleContent", objc("solidColorLayer", [item("Clr ", rgb(0, 0, 255))])),
+    ])
+    effects = descriptor("null", [
+        item("Scl ", untf(b"#Prc", 100)), item("masterFXSwitch", bool_(True)),
+        item("SoFi", objc("SoFi", [item("enab", bool_(True)), item("Md  ", enum("BlnM", "Mltp")),
+                                   item("Opct", untf(b"#Prc", 80)), item("Clr ", rgb(0, 255, 0))])),
+        item("DrSh", objc("DrSh", [item("enab", bool_(False)), item("lagl", untf(b"#Ang", 120)),
+                                   item("Dstn", untf(b"#Pxl", 5)), item("blur", untf(b"#Pxl", 3))])),
+    ])
+    gradient = descriptor("null", [
+        item("Angl", untf(b"#Ang", 90)), item("Type", enum("GrdT", "Lnr ")), item("Dthr", bool_(False)),
+        item("Grad", objc("Grdn", [
+            item("Nm  ", text("Two colours")), item("GrdF", enum("GrdF", "CstS")), item("Intr", doub(4096)),
+            item("Clrs", vlls(objc("Clrt", [item("Clr ", rgb(255, 0, 0)), item("Type", enum("Clry", "UsrS")),
+                                            item("Lctn", long_(0)), item("Mdpn", long_(50))]),
+                              objc("Clrt", [item("Clr ", rgb(0, 0, 255)), item("Type", enum("Clry", "UsrS")),
+                                            item("Lctn", long_(4096)), item("Mdpn", long_(50))]))),
+            item("Trns", vlls(objc("TrnS", [item("Opct", untf(b"#Prc", 100)), item("Lctn", long_(0)),
+                                            item("Mdpn", long_(50))]))),
+        ])),
+    ])
+    pattern_fill = descriptor("null", [
+        item("Ptrn", objc("Ptrn", [item("Nm  ", text("Stripes")), item("Idnt", text("pattern-one"))])),
+        item("Scl ", untf(b"#Prc", 50)), item("Algn", bool_(True)),
+        item("phase", objc("Pnt ", [item("Hrzn", doub(2)), item("Vrtc", doub(3))])),
+    ])
+    engine = b"\n\n<<\n\t/EngineDict\n\t<<\n\t\t/Editor\n\t\t<<\n\t\t\t/Text (\xfe\xff\x00H\x00i)\n\t\t>>\n\t>>\n>>"
+    text_data = descriptor("TxLr", [
+        item("Txt ", text("Hi")), item("textGridding", enum("textGridding", "None")),
+        item("Ornt", enum("Ornt", "Hrzn")), item("AntA", enum("Annt", "antiAliasSharp")),
+        item("EngineData", (b"tdta", u32(len(engine)) + engine)),
+    ])
+    warp = descriptor("warp", [item("warpStyle", enum("warpStyle", "warpNone")), item("warpValue", doub(0))])
+    type_tool = u16(1) + f64(1) + f64(0) + f64(0) + f64(1) + f64(4) + f64(12) + u16(50) + u32(16) + text_data
+    type_tool += u16(1) + u32(16) + warp + i32(0) + i32(0) + i32(0) + i32(0)
+    placed = descriptor("null", [item("Idnt", text("5d1f0a2e")), item("placed", text("5d1f0a2e")),
+                                 item("PgNm", long_(1)), item("totalPages", long_(1))])
+    vmask = u32(3) + u32(0) + path_records([(0.25, 0.25), (0.25, 0.75), (0.75, 0.75), (0.75, 0.25)])
+
+    records = [
+        layer("Solid", (0, 0, HEIGHT, WIDTH), [
+            ("SoCo", u32(16) + solid), ("luni", unicode("Sölid fïll")), ("iOpa", u8(128) + b"\0\0\0"),
+            ("lyid", i32(7)), ("vmsk", vmask), ("vstk", u32(16) + stroke), ("vscg", b"SoCo" + u32(16) + solid),
+            ("lfx2", u32(0) + u32(16) + effects),
+        ], values=(255, 0, 127)),
+        layer("Gradient", (2, 2, 10, 12), [("GdFl", u32(16) + gradient), ("lsct", u32(0))],
+              blend=BlendMode.MULTIPLY, opacity=200),
+        layer("Pattern", (0, 0, 8, 8), [("PtFl", u32(16) + pattern_fill), ("fxrp", f64(1.5) + f64(2.5))],
+              clipping=Clipping.NON_BASE),
+        layer("Text", (3, 4, 12, 20), [("TySh", type_tool)], compression=Compression.ZIP),
+        layer("Placed", (1, 1, 9, 9), [("SoLd", b"soLD" + u32(4) + u32(16) + placed)], visible=False,
+              compression=Compression.ZIP_WITH_PREDICTION),
+        layer("Legacy effects", (4, 4, 8, 8), [("lrFX", legacy_effects())], compression=Compression.RAW),
+        layer("Masked", (2, 3, 14, 21), [("lyid", i32(9))], mask=(4, 5, 10, 15), blend=BlendMode.SCREEN),
+    ]
+    return records, [(Tag.PATTERNS1, pattern("pattern-one", 6, 4))]
+
+
+def write(path, records, document_blocks=()):
+    header = FileHeader(version=1, channels=3, height=HEIGHT, width=WIDTH, depth=8, color_mode=ColorMode.RGB)
+    layer_records = LayerRecords([r for r, _ in records])
+    channel_data = ChannelImageData([d for _, d in records])
+    layer_info = LayerInfo(layer_count=len(records), layer_records=layer_records, channel_image_data=channel_data)
+    tagged = TaggedBlocks()
+    for tag, content in document_blocks:
+        tagged[tag] = TaggedBlock(key=tag, data=TYPES.get(tag).frombytes(content))
+    info = LayerAndMaskInformation(layer_info=layer_info, global_layer_mask_info=GlobalLayerMaskInfo(),
+                                   tagged_blocks=tagged)
+    psd = PSD(header=header, color_mode_data=ColorModeData(), image_resources=ImageResources(),
+              layer_and_mask_information=info, image_data=ImageData.new(header))
+    with open(path, "wb") as f:
+        psd.write(f)
+
+
+def main(out):
+    os.makedirs(out, exist_ok=True)
+    records, blocks = blocks_document()
+    write(os.path.join(out, "psd-tools-blocks.psd"), records, blocks)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
