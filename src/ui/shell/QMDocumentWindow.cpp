@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -37,6 +38,8 @@
 #include "ui/QMCodeViewController.h"
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/inspectors/QMInspectorViewController.h"
+#include "ui/browsers/QMObjectBrowserViewController.h"
+#include "ui/browsers/QMStylebookController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
 #include "ui/shell/QMDocumentController.h"
 #include "ui/shell/QMDocumentEditedState.h"
@@ -203,6 +206,19 @@ void QMDocumentWindow::windowControllerDidLoadNib()
             view->adaptToCanvasResize();
         view->setFocus();
     }
+    if (m_outlets.stylebookController) {
+        m_outlets.stylebookController->setCanvasView(view);
+        m_stylebookModeChanges = QMDocument::observeChanges(&document, [this](const QMDocumentChanges &changes) {
+            if (changes.stylebookModeDidChange)
+                showStylebookOrCanvas();
+        });
+        showStylebookOrCanvas();
+    }
+    if (m_outlets.layersViewController) {
+        m_outlets.layersViewController->setCanvasView(view);
+        m_outlets.layersViewController->setDesk(document.selectedDesk());
+        m_outlets.layersViewController->updateCanvasMenu();
+    }
     if (m_outlets.codeSplitView)
         m_outlets.codeSplitView->adoptDocumentFileName();
     // Desk tabs, code header bar and warnings.
@@ -217,6 +233,18 @@ void QMDocumentWindow::windowControllerDidLoadNib()
     // After the divider, which the split view puts back on the next pass too: the visible
     // rectangle depends on it.
     QTimer::singleShot(0, this, [this] { restoreRestorableState(); });
+}
+
+void QMDocumentWindow::showStylebookOrCanvas()
+{
+    if (!m_outlets.middleStack || !m_document)
+        return;
+    if (m_document->showCanvas()) {
+        m_outlets.middleStack->setCurrentWidget(m_outlets.canvasScrollView);
+    } else {
+        m_outlets.stylebookController->refresh();
+        m_outlets.middleStack->setCurrentWidget(m_outlets.stylebookController);
+    }
 }
 
 void QMDocumentWindow::synchronizeWindowTitle()
