@@ -324,6 +324,7 @@ QMenu *QMStylebookController::addMenuForItem(QMCatalogItem *addItem)
     if (!menu->actions().isEmpty() && !menu->actions().back()->isSeparator())
         menu->addSeparator();
     QAction *addNew = menu->addAction(QStringLiteral("Add New %1...").arg(word));
+    addNew->setObjectName(QStringLiteral("addNewLibraryItem"));
     connect(addNew, &QAction::triggered, this, [this, word] { didAddLibraryItem(word); });
     return menu;
 }

@@ -38,6 +38,10 @@
 #include "ui/QMCodeViewController.h"
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/inspectors/QMInspectorViewController.h"
+#include "ui/browsers/QMCatalogItem.h"
+#include "ui/browsers/QMCatalogItemView.h"
+#include "ui/browsers/QMCatalogView.h"
+#include "ui/browsers/QMGroupsOutlineView.h"
 #include "ui/browsers/QMObjectBrowserViewController.h"
 #include "ui/browsers/QMStylebookController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
@@ -518,6 +522,29 @@ void QMDocumentWindow::writeGeometryMap() const
     // Feedback form: its toolbar button and the form's parts.
     for (const QWidget *widget : findChildren<QWidget *>(QRegularExpression(QStringLiteral("^feedback"))))
         add(widget->objectName(), widget);
+    // Object browser: each visible row by its title; Stylebook: each item of the grid by its title
+    // (spaces as underscores, so that a line keeps five fields).
+    const auto addRect = [&text](const QString &name, const QWidget *widget, const QRect &r) {
+        if (!widget || !widget->isVisible() || r.isEmpty())
+            return;
+        const QPoint origin = widget->mapToGlobal(r.topLeft());
+        text += QStringLiteral("%1 %2 %3 %4 %5\n").arg(name).arg(origin.x()).arg(origin.y()).arg(r.width()).arg(r.height()).toUtf8();
+    };
+    if (m_outlets.layersViewController) {
+        const QMGroupsOutlineView *tree = m_outlets.layersViewController->groupsOutlineView();
+        add(QStringLiteral("objectBrowser"), m_outlets.layersViewController);
+        for (QModelIndex index = tree->indexAt(QPoint(1, 1)); index.isValid(); index = tree->indexBelow(index)) {
+            const QRect r = tree->visualRect(index);
+            if (r.top() > tree->viewport()->height())
+                break;
+            addRect(QStringLiteral("objectRow_") + index.data().toString().replace(QLatin1Char(' '), QLatin1Char('_')),
+                    tree->viewport(), QRect(0, r.top(), tree->viewport()->width(), r.height()));
+        }
+    }
+    if (m_outlets.stylebookController && m_outlets.stylebookController->isVisible())
+        for (const auto &item : m_outlets.stylebookController->colorCatalog()->items())
+            add(QStringLiteral("catalogItem_") + QString(item->title()).replace(QLatin1Char(' '), QLatin1Char('_')),
+                item->view());
     // Whole files only: a reader never sees half a map.
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
