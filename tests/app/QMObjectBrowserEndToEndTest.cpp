@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QProcess>
 #include <QThread>
 
@@ -38,7 +39,34 @@ protected:
     }
 };
 
-void addBox(QMCanvas &canvas, QMLibrary &library, const QString &name, const qm::Color &colour, qm::Rect frame)
+// The boxes as the test expects them, later ones over earlier ones, with a band of 3 pixels
+// along every edge and the handles' squares left out (antialiasing, selection); compared where the picture is opaque.
+void expectCanvasShows(const QImage &shot, const std::vector<std::pair<QRect, QColor>> &boxes, const char *what)
+{
+    QImage picture(shot.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    for (const auto &[frame, fill] : boxes)
+        painter.fillRect(frame, fill);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    for (const auto &[frame, fill] : boxes) {
+        (void)fill;
+        painter.fillRect(QRect(frame.left() - 3, frame.top() - 3, 7, frame.height() + 6), Qt::transparent);
+        painter.fillRect(QRect(frame.right() - 3, frame.top() - 3, 7, frame.height() + 6), Qt::transparent);
+        painter.fillRect(QRect(frame.left() - 3, frame.top() - 3, frame.width() + 6, 7), Qt::transparent);
+        painter.fillRect(QRect(frame.left() - 3, frame.bottom() - 3, frame.width() + 6, 7), Qt::transparent);
+        // A selected box's handles.
+        for (int x : {frame.left(), frame.center().x(), frame.right()})
+            for (int y : {frame.top(), frame.center().y(), frame.bottom()})
+                painter.fillRect(QRect(x - 8, y - 8, 17, 17), Qt::transparent);
+    }
+    painter.end();
+    const qmtest::PictureComparison match = qmtest::compareWithPicture(shot, picture, 8);
+    EXPECT_GT(match.compared, 400) << what;
+    EXPECT_LE(match.apart, match.compared / 500) << what << ": of " << match.compared << " pixels";
+}
+
+void addLayerBox(QMCanvas &canvas, QMLibrary &library, const QString &name, const qm::Color &colour, qm::Rect frame)
 {
     auto fill = QMColor::colorWithName(name + QStringLiteral(" Fill"), colour, &library);
     library.addLibraryItem(fill);
@@ -55,8 +83,8 @@ TEST_F(ObjectBrowserWindowTest, ReorderedRowsMoveOnCanvasAndInCodeAndStylebookAd
     auto document = QMDocument::makeDocument();
     const auto canvas = document->desks().front()->canvases().front();
     // Red at the back, blue in front, overlapping.
-    addBox(*canvas, *document->library(), QStringLiteral("Back"), qm::Color::rgb(1, 0, 0), qm::Rect(20, -100, 120, 60));
-    addBox(*canvas, *document->library(), QStringLiteral("Front"), qm::Color::rgb(0, 0, 1), qm::Rect(60, -80, 120, 60));
+    addLayerBox(*canvas, *document->library(), QStringLiteral("Back"), qm::Color::rgb(1, 0, 0), qm::Rect(20, -100, 120, 60));
+    addLayerBox(*canvas, *document->library(), QStringLiteral("Front"), qm::Color::rgb(0, 0, 1), qm::Rect(60, -80, 120, 60));
     QMDesk::CanvasSet selected;
     selected.insert(canvas);
     document->desks().front()->setSelectedCanvases(selected);
@@ -74,7 +102,9 @@ TEST_F(ObjectBrowserWindowTest, ReorderedRowsMoveOnCanvasAndInCodeAndStylebookAd
     const QImage before = session.screenshot();
     const QRect red = qmtest::redArea(before, canvasArea.intersected(before.rect()));
     ASSERT_FALSE(red.isEmpty());
-    qmtest::expectScreenShowsBoxes(before, canvasArea, {{red, Qt::red}, {blue, Qt::blue}}, "blue in front");
+    if (qEnvironmentVariableIsSet("QM_KEEP_SCREENSHOT"))
+        before.save(qEnvironmentVariable("QM_KEEP_SCREENSHOT") + QStringLiteral("-before.png"));
+    expectCanvasShows(before, {{red, Qt::red}, {blue, Qt::blue}}, "blue in front");
     const auto backFirst = [](const QString &code) {
         const int back = code.indexOf(QLatin1String("Back")), front = code.indexOf(QLatin1String("Front"));
         return back >= 0 && front >= 0 && back < front;
@@ -91,13 +121,15 @@ TEST_F(ObjectBrowserWindowTest, ReorderedRowsMoveOnCanvasAndInCodeAndStylebookAd
     map = mapOnceIt([](const GeometryMap &m) {
         return m.value(QStringLiteral("objectRow_Back")).top() < m.value(QStringLiteral("objectRow_Front")).top();
     });
-    EXPECT_LT(map.value(QStringLiteral("objectRow_Back")).top(), map.value(QStringLiteral("objectRow_Front")).top());
+    EXPECT_LT(map.value(QStringLiteral("objectRow_Back")).top(), map.value(QStringLiteral("objectRow_Front")).top()) << window->readAllStandardError().toStdString();
     // The canvas: red now over blue where they overlap, each where it was.
     const QRect overlap = red.intersected(blue);
     ASSERT_FALSE(overlap.isEmpty());
     EXPECT_FALSE(qmtest::waitForColour(session, overlap.adjusted(4, 4, -4, -4), qRgb(255, 0, 0)).isEmpty());
     const QImage after = session.screenshot();
-    qmtest::expectScreenShowsBoxes(after, canvasArea, {{blue, Qt::blue}, {red, Qt::red}}, "red in front");
+    if (qEnvironmentVariableIsSet("QM_KEEP_SCREENSHOT"))
+        after.save(qEnvironmentVariable("QM_KEEP_SCREENSHOT") + QStringLiteral("-after.png"));
+    expectCanvasShows(after, {{blue, Qt::blue}, {red, Qt::red}}, "red in front");
     const auto frontFirst = [](const QString &code) {
         const int back = code.indexOf(QLatin1String("Back")), front = code.indexOf(QLatin1String("Front"));
         return back >= 0 && front >= 0 && front < back;

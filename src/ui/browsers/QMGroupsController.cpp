@@ -314,7 +314,10 @@ void QMGroupsController::selectionDidChangeInOutlineView()
         }
         c->setSelection(selection);
     }
-    m_desk->setSingleSelectedCanvas(c);
+    // Only a change: the same canvas again would still be reported as a change, and rebuild the
+    // rows under the press that may start a drag.
+    if (m_desk->singleSelectedCanvas() != c)
+        m_desk->setSingleSelectedCanvas(c);
     if (document)
         document->endChanges();
     refreshSelection();
@@ -539,6 +542,9 @@ void QMGroupsController::moveDraggedItems(QMGroup *g, int childIndex)
             continue;
         const QMGraphic::Ptr graphic = shared(d);
         moved.insert(graphic);
+        // Its place in the drawing order changes what the canvas shows where it lies: the
+        // canvas view redraws the changed graphics' areas.
+        d->willChange();
         if (auto *rectangular = d->asRectangularGraphic())
             rectangular->changeTransformationUsingCanvasFromOldGroupTransform(p->canvasFromShapeTransform(), g);
         if (d->asFrame()) {
@@ -568,6 +574,7 @@ void QMGroupsController::moveDraggedItems(QMGroup *g, int childIndex)
             to.insert(to.begin() + std::clamp(insertion, 0, int(to.size())), graphic);
             g->setShapesAndGroups(to);
         }
+        d->didChange();
     }
     canvas->setActiveGroup(g);
     canvas->setSelection(moved);

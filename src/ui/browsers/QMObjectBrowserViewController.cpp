@@ -140,19 +140,24 @@ void QMObjectBrowserViewController::documentDidChange(const QMDocumentChanges &c
         setDesk(m_document->selectedDesk());
         deskChanged = true;
     }
-    bool reload = !changes.canvasesWithChangedStructure.empty() || !changes.canvasesWithChangedEntireContent.empty() || !changes.canvasesWithChangedName.empty() ||
-                  !changes.graphicsWithChangedNameInCanvases.empty() ||
-                  !changes.graphicsWithChangedAppearanceInCanvases.empty();
+    // Rows are rebuilt only when the tree's shape may have changed; names and pictures are read
+    // afresh by a redraw, so a click on a row (which changes the selection and the graphics'
+    // look) keeps the row it pressed, and with it the drag that may follow.
+    bool reload = !changes.canvasesWithChangedStructure.empty() || !changes.canvasesWithChangedEntireContent.empty();
     if (m_document && m_document->selectedDesk() && changes.desksWithChangedSelectedCanvas.contains(m_document->selectedDesk()))
         reload = true;
-    // A canvas shown that left the desk, or a desk's canvas list that changed, may leave rows
-    // of graphics that are gone: reload.
     if (m_desk && (changes.desksWithChangedStructure.contains(m_desk) || changes.desksStructureDidChange))
         reload = true;
-    if (reload)
+    const bool redraw = !changes.canvasesWithChangedName.empty() || !changes.graphicsWithChangedNameInCanvases.empty() ||
+                        !changes.graphicsWithChangedAppearanceInCanvases.empty();
+    if (reload) {
         refresh();
-    else if (!changes.changedSelectionInCanvases.empty() || !changes.canvasesWithChangedName.empty())
-        m_groupsController->refreshSelection();
+    } else {
+        if (redraw)
+            m_outlineView->viewport()->update();
+        if (!changes.changedSelectionInCanvases.empty() || !changes.canvasesWithChangedName.empty())
+            m_groupsController->refreshSelection();
+    }
     if (deskChanged || !m_desk || changes.desksWithChangedStructure.contains(m_desk) ||
         changes.desksWithChangedSelectedCanvas.contains(m_desk) || !changes.canvasesWithChangedName.empty())
         updateCanvasMenu();

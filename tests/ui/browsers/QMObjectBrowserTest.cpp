@@ -14,6 +14,7 @@
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
+#include "document/QMDocumentChanges.h"
 #include "document/QMUndoManager.h"
 #include "graphics/QMBezier.h"
 #include "graphics/QMFrame.h"
@@ -368,9 +369,15 @@ TEST(QMObjectBrowser, MovingRowsKeepsEveryGraphicInPlace)
     f.commit();
     EXPECT_EQ(f.picture(), before);
     closeUndoGroup(*f.document);
-    // Reordered within the root: Back to the front.
+    // Reordered within the root: Back to the front, and the canvas view told to redraw it.
+    bool backRedrawn = false;
+    const auto observer = QMDocument::observeChanges(f.document.get(), [&](const QMDocumentChanges &changes) {
+        const auto found = changes.graphicsWithChangedAppearanceInCanvases.find(f.canvas->key());
+        backRedrawn |= found != changes.graphicsWithChangedAppearanceInCanvases.end() && found->second.contains(f.back);
+    });
     f.validate({f.back.get()}, f.canvas->rootGroup(), 1);
     f.controller().acceptDrop(f.mime.get(), true, f.canvas->rootGroup(), 1);
+    EXPECT_TRUE(backRedrawn);
     f.controller().draggingSessionEnded();
     EXPECT_EQ(f.rowsOf(f.canvas->rootGroup()).mid(0, 3), (QStringList{"F", "Back", "Path"}));
     closeUndoGroup(*f.document);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "canvas/render/QMRenderers.h"
+#include "common/SvgRendering.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
@@ -17,6 +18,7 @@
 #include "library/QMGradient.h"
 #include "library/QMLibrary.h"
 #include "library/QMShadow.h"
+#include "theme/QMStyle.h"
 #include "ui/browsers/QMAddCatalogItem.h"
 #include "ui/browsers/QMCanvasCatalogItem.h"
 #include "ui/browsers/QMCatalogItemView.h"
@@ -24,6 +26,7 @@
 #include "ui/browsers/QMLibraryCatalogItem.h"
 #include "ui/browsers/QMStylebookController.h"
 #include "ui/browsers/QMTitleCatalogItem.h"
+#include "ui/controls/QMControlDrawing.h"
 
 namespace {
 
@@ -260,6 +263,53 @@ TEST(QMCatalogItem, SizesAndPicturePlaces)
         EXPECT_EQ(item.pictureRect(&scale), c.picture);
         EXPECT_EQ(scale, c.scale);
     }
+}
+
+TEST(QMCatalogItem, SwatchAndButtonOutlinesMatchAnSvgRenderer)
+{
+    QMDocument::registerArchiveClasses();
+    const auto document = QMDocument::makeDocument();
+    const auto colour = document->library()->addColorWithName(QStringLiteral("Ink"), qm::Color::rgb(0.2, 0.3, 0.9));
+    struct Case {
+        std::shared_ptr<QMCatalogItem> item;
+        const char *svg;
+    };
+    const Case cases[] = {
+        {std::make_shared<QMLibraryCatalogItem>(QMCatalogItem::Object{colour, nullptr, {}}, QString(), qm::Size(100, 100)),
+         "<circle cx='50' cy='50' r='40.5'/><circle cx='50' cy='50' r='39.5' fill='none' stroke='black' stroke-width='3'/>"},
+        {std::make_shared<QMAddCatalogItem>(QStringLiteral("QMColor"), QString(), qm::Size(100, 100), true),
+         "<circle cx='50' cy='50' r='38' stroke='black' stroke-width='1'/>"},
+        {std::make_shared<QMAddCatalogItem>(QStringLiteral("QMImage"), QString(), qm::Size(100, 100), false),
+         "<rect x='12' y='12' width='76' height='76' rx='11' stroke='black' stroke-width='1'/>"},
+    };
+    for (const Case &c : cases) {
+        // The swatch part only: the title lies below it.
+        const QImage ours = QMControlDrawing::render(qm::Size(100, 96), 1, true, [&](qm::DrawingContext &context, const qm::Rect &) {
+            c.item->draw(context);
+        });
+        const QImage oracle = qmtest::renderSvg(QString::fromLatin1(c.svg), 100, 96);
+        ASSERT_FALSE(oracle.isNull()) << "rsvg-convert";
+        EXPECT_LE(qmtest::inkDistance(ours, oracle, 4), 1) << c.svg;
+    }
+    // The plus: its two strokes inside the button, in the symbol colour.
+    const QImage plus = QMControlDrawing::render(qm::Size(100, 96), 1, true, [&](qm::DrawingContext &context, const qm::Rect &) {
+        cases[1].item->draw(context);
+    });
+    const QImage button = qmtest::renderSvg(QStringLiteral("<circle cx='50' cy='50' r='38'/>"), 100, 96);
+    const QImage lines = qmtest::renderSvg(
+        QStringLiteral("<path d='M58 50.5H43M50.5 58V43' stroke='black' stroke-width='3'/>"), 100, 96);
+    ASSERT_FALSE(lines.isNull());
+    int differing = 0, compared = 0;
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (qAlpha(lines.pixel(x, y)) == 255 && qAlpha(button.pixel(x, y)) == 255) {
+                ++compared;
+                const QColor p = plus.pixelColor(x, y);
+                const QColor base = QMControlDrawing::qColor(QMStyle::dropBaseColor());
+                differing += std::abs(p.red() - base.red()) > 12 || std::abs(p.green() - base.green()) > 12;
+            }
+    EXPECT_GT(compared, 60);
+    EXPECT_LE(differing, compared / 10);
 }
 
 TEST(QMStylebookController, ListsSectionsAndAddsThroughMenus)
