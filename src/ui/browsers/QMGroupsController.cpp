@@ -37,20 +37,6 @@ QString format(const QString &type)
     return qm::MimeDataPasteboard::formatForType(type);
 }
 
-// A graphic's index among its group's shapes, groups and frames together (model order).
-int combinedIndex(const QMGroup &group, const QMGraphic *item)
-{
-    const auto &shapes = group.shapesAndGroups();
-    for (size_t i = 0; i < shapes.size(); ++i)
-        if (shapes[i].get() == item)
-            return int(i);
-    const auto &frames = group.frames();
-    for (size_t i = 0; i < frames.size(); ++i)
-        if (frames[i].get() == item)
-            return int(shapes.size() + i);
-    return -1;
-}
-
 QMGraphic::Ptr shared(QMGraphic *graphic)
 {
     return std::static_pointer_cast<QMGraphic>(graphic->shared_from_this());
@@ -461,6 +447,12 @@ QMimeData *QMGroupsController::writeItems(const std::vector<QMGraphic *> &items)
         if (const auto code = generator->codeForCanvas(*m_document, m_shownCanvas, selection))
             data->setText(code->textOfResourceForCopy());
     return data;
+}
+
+bool QMGroupsController::offersRowsOrGraphics(const QMimeData *data)
+{
+    return data && (data->hasFormat(format(QString::fromLatin1(kLocalReorderPasteboardType))) ||
+                    data->hasFormat(format(QMDocument::graphicsPasteboardType())));
 }
 
 void QMGroupsController::draggingSessionEnded()

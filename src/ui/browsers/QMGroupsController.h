@@ -97,6 +97,8 @@ public:
     // is a drop onto the row). fromThisTree: the drag started in this controller's tree.
     Qt::DropAction validateDrop(const QMimeData *data, bool fromThisTree, QMGraphic *proposedItem, int childIndex);
     bool acceptDrop(const QMimeData *data, bool fromThisTree, QMGraphic *item, int childIndex);
+    // Whether a drag carries rows of an object browser or the document's graphics.
+    static bool offersRowsOrGraphics(const QMimeData *data);
 
     // ---- QAbstractItemModel ----
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;

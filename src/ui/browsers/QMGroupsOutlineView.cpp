@@ -84,11 +84,6 @@ private:
     QMEyeButton m_eye;
 };
 
-const char *localFormat()
-{
-    return QMGroupsController::kLocalReorderPasteboardType;
-}
-
 } // namespace
 
 QMGroupsOutlineView::QMGroupsOutlineView(QWidget *parent) : QTreeView(parent)
@@ -361,8 +356,7 @@ void QMGroupsOutlineView::dragEnterEvent(QDragEnterEvent *event)
 {
     dragMoveEvent(event);
     // Keep receiving moves over the rows even where the first point refuses.
-    if (event->mimeData()->hasFormat(QString::fromLatin1(localFormat())) ||
-        event->mimeData()->hasFormat(QStringLiteral("Halvorin Quillmark 2 Pasteboard Type")))
+    if (QMGroupsController::offersRowsOrGraphics(event->mimeData()))
         event->accept();
 }
 
