@@ -352,6 +352,32 @@ TEST(QMObjectBrowser, ValidatesReordersAndForeignDrops)
     EXPECT_EQ(f.controller().validateDrop(&foreignMark, false, root, 0), Qt::IgnoreAction);
 }
 
+TEST(QMObjectBrowser, DropIndicatorStraddlesTheEdgeOfTheReferencedRow)
+{
+    Browser f;
+    QMGroup *root = f.canvas->rootGroup();
+    struct Case {
+        const char *name;
+        QMGraphic *target;
+        int childIndex;
+        QPoint origin;
+    };
+    const Case cases[] = {
+        {"into an empty group: its own row's foot", f.empty.get(), 0, {16, f.tree().visualRect(f.row(f.empty.get())).bottom() + 1}},
+        {"after a group's last child: the foot of its branch", f.g1.get(), 1, {16, f.tree().visualRect(f.row(f.a.get())).bottom() + 1}},
+        {"first in the canvas: the top of the first row", root, 0, {0, f.tree().visualRect(f.row(f.frame.get())).top()}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(f.validate({f.path.get()}, c.target, c.childIndex), Qt::MoveAction) << c.name;
+        EXPECT_EQ(f.tree().dropIndicatorOrigin(), c.origin) << c.name;
+        f.controller().draggingSessionEnded();
+    }
+    // No indicator once the drag is over, nor for a refused place.
+    EXPECT_FALSE(f.tree().dropIndicatorOrigin());
+    f.validate({f.g1.get()}, f.g1.get(), 0);
+    EXPECT_FALSE(f.tree().dropIndicatorOrigin());
+}
+
 TEST(QMObjectBrowser, MovingRowsKeepsEveryGraphicInPlace)
 {
     Browser f;
