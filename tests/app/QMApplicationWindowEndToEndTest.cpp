@@ -150,8 +150,11 @@ TEST_F(ApplicationWindowTest, OpensASavedDocumentShowsItsCodeAndCanvasAndSavesTh
     const QRect box = redArea(shot, canvasArea.intersected(shot.rect()));
     ASSERT_FALSE(box.isEmpty()) << "no red rectangle on the canvas";
     EXPECT_NEAR(double(box.width()) / box.height(), 2.0, 0.1) << box.width() << "x" << box.height();
+    // The library pane shows no red but the object browser's thumbnail of the rectangle.
     const QRect library = map.value(QStringLiteral("libraryPane"));
-    EXPECT_TRUE(redArea(shot, library.intersected(shot.rect())).isEmpty());
+    const QRect browser = map.value(QStringLiteral("objectBrowser"));
+    const QRect redInLibrary = redArea(shot, library.intersected(shot.rect()));
+    EXPECT_TRUE(redInLibrary.isEmpty() || browser.contains(redInLibrary));
 
     // The rectangle tool drags a rectangle of 80 × 40 pixels up and to the right on the empty
     // part of the canvas, away from the box and the canvas's edges (both snap).

@@ -1,12 +1,15 @@
 #include "ui/shell/QMDocumentInterface.h"
 
 #include <QLabel>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "canvas/view/QMCanvasScrollView.h"
 #include "document/QMDocument.h"
 #include "ui/QMCodeViewController.h"
+#include "ui/browsers/QMObjectBrowserViewController.h"
+#include "ui/browsers/QMStylebookController.h"
 #include "ui/browsers/QMVariablesTableSection.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
@@ -85,7 +88,12 @@ QWidget *makeCanvasPart(QMDocumentWindow::Outlets &outlets)
     outlets.tabBar = new QMTabBarView(canvasPart);
     outlets.tabBar->setFixedHeight(QMDocumentInterface::kTabBarHeight);
     layout->addWidget(outlets.tabBar);
-    layout->addWidget(outlets.canvasScrollView, 1);
+    // In Stylebook mode the Stylebook's grid takes the canvas view's place.
+    outlets.middleStack = new QStackedWidget(canvasPart);
+    outlets.middleStack->setObjectName(QStringLiteral("middleStack"));
+    outlets.middleStack->addWidget(outlets.canvasScrollView);
+    outlets.middleStack->addWidget(outlets.stylebookController);
+    layout->addWidget(outlets.middleStack, 1);
     return canvasPart;
 }
 
@@ -145,11 +153,15 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     libraryLayout->addWidget(sidebar);
     // The variables: each row's value edits in place, its circle drags onto an attribute.
     sidebar->addSection(new QMVariablesTableSection(document.get()));
+    // The object browser of the edited canvas; the window gives it the canvas view and desk.
+    outlets.layersViewController = new QMObjectBrowserViewController(document.get(), nullptr);
+    sidebar->addSection(outlets.layersViewController);
     outlets.libraryPane = libraryPane;
     auto *codeSplit = new QMCanvasCodeSplitView();
     outlets.codeSplitView = codeSplit;
     outlets.canvasScrollView = new QMCanvasScrollView();
     outlets.codeViewController = new QMCodeViewController();
+    outlets.stylebookController = new QMStylebookController(document.get());
     codeSplit->setParts(makeCanvasPart(outlets), makeCodePart(outlets));
     outlets.codeHeaderBar->setSplitView(codeSplit, 0);
     outlets.warningsController = new QMWarningsViewController(document.get(), outlets.codeHeaderBar->warningsButton(),

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -37,6 +38,12 @@
 #include "ui/QMCodeViewController.h"
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/inspectors/QMInspectorViewController.h"
+#include "ui/browsers/QMCatalogItem.h"
+#include "ui/browsers/QMCatalogItemView.h"
+#include "ui/browsers/QMCatalogView.h"
+#include "ui/browsers/QMGroupsOutlineView.h"
+#include "ui/browsers/QMObjectBrowserViewController.h"
+#include "ui/browsers/QMStylebookController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
 #include "ui/shell/QMDocumentController.h"
 #include "ui/shell/QMDocumentEditedState.h"
@@ -203,6 +210,19 @@ void QMDocumentWindow::windowControllerDidLoadNib()
             view->adaptToCanvasResize();
         view->setFocus();
     }
+    if (m_outlets.stylebookController) {
+        m_outlets.stylebookController->setCanvasView(view);
+        m_stylebookModeChanges = QMDocument::observeChanges(&document, [this](const QMDocumentChanges &changes) {
+            if (changes.stylebookModeDidChange)
+                showStylebookOrCanvas();
+        });
+        showStylebookOrCanvas();
+    }
+    if (m_outlets.layersViewController) {
+        m_outlets.layersViewController->setCanvasView(view);
+        m_outlets.layersViewController->setDesk(document.selectedDesk());
+        m_outlets.layersViewController->updateCanvasMenu();
+    }
     if (m_outlets.codeSplitView)
         m_outlets.codeSplitView->adoptDocumentFileName();
     // Desk tabs, code header bar and warnings.
@@ -217,6 +237,18 @@ void QMDocumentWindow::windowControllerDidLoadNib()
     // After the divider, which the split view puts back on the next pass too: the visible
     // rectangle depends on it.
     QTimer::singleShot(0, this, [this] { restoreRestorableState(); });
+}
+
+void QMDocumentWindow::showStylebookOrCanvas()
+{
+    if (!m_outlets.middleStack || !m_document)
+        return;
+    if (m_document->showCanvas()) {
+        m_outlets.middleStack->setCurrentWidget(m_outlets.canvasScrollView);
+    } else {
+        m_outlets.stylebookController->refresh();
+        m_outlets.middleStack->setCurrentWidget(m_outlets.stylebookController);
+    }
 }
 
 void QMDocumentWindow::synchronizeWindowTitle()
@@ -500,6 +532,29 @@ void QMDocumentWindow::writeGeometryMap() const
     // Feedback form: its toolbar button and the form's parts.
     for (const QWidget *widget : findChildren<QWidget *>(QRegularExpression(QStringLiteral("^feedback"))))
         add(widget->objectName(), widget);
+    // Object browser: each visible row by its title; Stylebook: each item of the grid by its title
+    // (spaces as underscores, so that a line keeps five fields).
+    const auto addRect = [&text](const QString &name, const QWidget *widget, const QRect &r) {
+        if (!widget || !widget->isVisible() || r.isEmpty())
+            return;
+        const QPoint origin = widget->mapToGlobal(r.topLeft());
+        text += QStringLiteral("%1 %2 %3 %4 %5\n").arg(name).arg(origin.x()).arg(origin.y()).arg(r.width()).arg(r.height()).toUtf8();
+    };
+    if (m_outlets.layersViewController) {
+        const QMGroupsOutlineView *tree = m_outlets.layersViewController->groupsOutlineView();
+        add(QStringLiteral("objectBrowser"), m_outlets.layersViewController);
+        for (QModelIndex index = tree->indexAt(QPoint(1, 1)); index.isValid(); index = tree->indexBelow(index)) {
+            const QRect r = tree->visualRect(index);
+            if (r.top() > tree->viewport()->height())
+                break;
+            addRect(QStringLiteral("objectRow_") + index.data().toString().replace(QLatin1Char(' '), QLatin1Char('_')),
+                    tree->viewport(), QRect(0, r.top(), tree->viewport()->width(), r.height()));
+        }
+    }
+    if (m_outlets.stylebookController && m_outlets.stylebookController->isVisible())
+        for (const auto &item : m_outlets.stylebookController->colorCatalog()->items())
+            add(QStringLiteral("catalogItem_") + QString(item->title()).replace(QLatin1Char(' '), QLatin1Char('_')),
+                item->view());
     // Whole files only: a reader never sees half a map.
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {

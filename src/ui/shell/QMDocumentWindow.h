@@ -17,6 +17,9 @@ class QMDocument;
 class QMDocumentEditedState;
 class QMLibrarySplitView;
 class QMMainToolbarButton;
+class QMObjectBrowserViewController;
+class QMStylebookController;
+class QStackedWidget;
 class QMSplitViewEnablerButton;
 class QMTabBarView;
 class QMToolbarView;
@@ -52,6 +55,11 @@ public:
         QMTabBarView *tabBar = nullptr;
         QMToolbarView *codeHeaderBar = nullptr;
         QMWarningsViewController *warningsController = nullptr;
+        // The object browser in the library column (the document's layers view controller).
+        QMObjectBrowserViewController *layersViewController = nullptr;
+        // The Stylebook tab, shown in the middle in place of the canvas view in Stylebook mode.
+        QMStylebookController *stylebookController = nullptr;
+        QStackedWidget *middleStack = nullptr;
     };
 
     static constexpr int kBackgroundPatternWidth = 80;
@@ -131,4 +139,7 @@ private:
     QMWindowFullscreenView *m_fullscreenView = nullptr;
     QMWindowTrafficLight *m_lights[3] = {};
     qm::NotificationCenter::ScopedObserver m_titleChanges;
+    // Stylebook mode: the middle shows the Stylebook or the canvas view.
+    void showStylebookOrCanvas();
+    qm::NotificationCenter::ScopedObserver m_stylebookModeChanges;
 };

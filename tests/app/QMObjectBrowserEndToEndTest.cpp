@@ -1,0 +1,159 @@
+// The object browser and the Stylebook tab in the application window under Xvfb with real X
+// input: dragging the back box's row above the front box's reorders them, and the canvas (against
+// boxes drawn here) and the code pane follow; in Stylebook mode an add item's menu adds a new
+// colour to the grid.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QProcess>
+#include <QThread>
+
+#include "app/WindowEndToEndTestSupport.h"
+#include "common/XSessionTestSupport.h"
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMRectangle.h"
+#include "library/QMColor.h"
+#include "library/QMLibrary.h"
+
+namespace {
+
+using qmtest::GeometryMap;
+using qmtest::readGeometryMap;
+
+class ObjectBrowserWindowTest : public qmtest::ApplicationWindowTest {
+protected:
+    GeometryMap mapOnceIt(const std::function<bool(const GeometryMap &)> &check) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        GeometryMap map = readGeometryMap(mapPath());
+        while (!check(map) && timer.elapsed() < 30000) {
+            QThread::msleep(200);
+            map = readGeometryMap(mapPath());
+        }
+        return map;
+    }
+};
+
+// The boxes as the test expects them, later ones over earlier ones, with a band of 3 pixels
+// along every edge and the handles' squares left out (antialiasing, selection); compared where the picture is opaque.
+void expectCanvasShows(const QImage &shot, const std::vector<std::pair<QRect, QColor>> &boxes, const char *what)
+{
+    QImage picture(shot.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    for (const auto &[frame, fill] : boxes)
+        painter.fillRect(frame, fill);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    for (const auto &[frame, fill] : boxes) {
+        (void)fill;
+        painter.fillRect(QRect(frame.left() - 3, frame.top() - 3, 7, frame.height() + 6), Qt::transparent);
+        painter.fillRect(QRect(frame.right() - 3, frame.top() - 3, 7, frame.height() + 6), Qt::transparent);
+        painter.fillRect(QRect(frame.left() - 3, frame.top() - 3, frame.width() + 6, 7), Qt::transparent);
+        painter.fillRect(QRect(frame.left() - 3, frame.bottom() - 3, frame.width() + 6, 7), Qt::transparent);
+        // A selected box's handles.
+        for (int x : {frame.left(), frame.center().x(), frame.right()})
+            for (int y : {frame.top(), frame.center().y(), frame.bottom()})
+                painter.fillRect(QRect(x - 8, y - 8, 17, 17), Qt::transparent);
+    }
+    painter.end();
+    const qmtest::PictureComparison match = qmtest::compareWithPicture(shot, picture, 8);
+    EXPECT_GT(match.compared, 400) << what;
+    EXPECT_LE(match.apart, match.compared / 500) << what << ": of " << match.compared << " pixels";
+}
+
+void addLayerBox(QMCanvas &canvas, QMLibrary &library, const QString &name, const qm::Color &colour, qm::Rect frame)
+{
+    auto fill = QMColor::colorWithName(name + QStringLiteral(" Fill"), colour, &library);
+    library.addLibraryItem(fill);
+    auto box = QMRectangle::rectangleWithCanvas(&canvas);
+    box->setName(name);
+    box->setAnchor(frame.origin);
+    box->setFrame(qm::Rect(0, 0, frame.size.width, frame.size.height));
+    box->setFill(fill);
+    canvas.rootGroup()->addGraphic(box);
+}
+
+TEST_F(ObjectBrowserWindowTest, ReorderedRowsMoveOnCanvasAndInCodeAndStylebookAddsAColour)
+{
+    auto document = QMDocument::makeDocument();
+    const auto canvas = document->desks().front()->canvases().front();
+    // Red at the back, blue in front, overlapping.
+    addLayerBox(*canvas, *document->library(), QStringLiteral("Back"), qm::Color::rgb(1, 0, 0), qm::Rect(20, -100, 120, 60));
+    addLayerBox(*canvas, *document->library(), QStringLiteral("Front"), qm::Color::rgb(0, 0, 1), qm::Rect(60, -80, 120, 60));
+    QMDesk::CanvasSet selected;
+    selected.insert(canvas);
+    document->desks().front()->setSelectedCanvases(selected);
+    const QString saved = path(QStringLiteral("layers.qmvd"));
+    ASSERT_TRUE(document->saveToPath(saved, QMDocument::flatType()));
+
+    qmtest::XSession session({1400, 1000});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    GeometryMap map;
+    QProcess *window = launchWindow(session, saved, &map);
+    ASSERT_TRUE(window);
+    const QRect canvasArea = map.value(QStringLiteral("canvasView"));
+    const QRect blue = qmtest::waitForColour(session, canvasArea, qRgb(0, 0, 255));
+    ASSERT_FALSE(blue.isEmpty()) << "the canvas shows no blue box";
+    const QImage before = session.screenshot();
+    const QRect red = qmtest::redArea(before, canvasArea.intersected(before.rect()));
+    ASSERT_FALSE(red.isEmpty());
+    if (qEnvironmentVariableIsSet("QM_KEEP_SCREENSHOT"))
+        before.save(qEnvironmentVariable("QM_KEEP_SCREENSHOT") + QStringLiteral("-before.png"));
+    expectCanvasShows(before, {{red, Qt::red}, {blue, Qt::blue}}, "blue in front");
+    const auto backFirst = [](const QString &code) {
+        const int back = code.indexOf(QLatin1String("Back")), front = code.indexOf(QLatin1String("Front"));
+        return back >= 0 && front >= 0 && back < front;
+    };
+    EXPECT_TRUE(backFirst(codePaneTextOnce(session, map, backFirst)));
+
+    // The rows: the canvas, then Front above Back. Drag Back above Front.
+    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("objectRow_Back")); });
+    const QRect backRow = map.value(QStringLiteral("objectRow_Back"));
+    const QRect frontRow = map.value(QStringLiteral("objectRow_Front"));
+    ASSERT_TRUE(backRow.isValid() && frontRow.isValid());
+    ASSERT_LT(frontRow.top(), backRow.top());
+    session.drag(backRow.center(), QPoint(frontRow.center().x(), frontRow.top() + 3), 16);
+    map = mapOnceIt([](const GeometryMap &m) {
+        return m.value(QStringLiteral("objectRow_Back")).top() < m.value(QStringLiteral("objectRow_Front")).top();
+    });
+    EXPECT_LT(map.value(QStringLiteral("objectRow_Back")).top(), map.value(QStringLiteral("objectRow_Front")).top()) << window->readAllStandardError().toStdString();
+    // The canvas: red now over blue where they overlap, each where it was.
+    const QRect overlap = red.intersected(blue);
+    ASSERT_FALSE(overlap.isEmpty());
+    EXPECT_FALSE(qmtest::waitForColour(session, overlap.adjusted(4, 4, -4, -4), qRgb(255, 0, 0)).isEmpty());
+    const QImage after = session.screenshot();
+    if (qEnvironmentVariableIsSet("QM_KEEP_SCREENSHOT"))
+        after.save(qEnvironmentVariable("QM_KEEP_SCREENSHOT") + QStringLiteral("-after.png"));
+    expectCanvasShows(after, {{blue, Qt::blue}, {red, Qt::red}}, "red in front");
+    const auto frontFirst = [](const QString &code) {
+        const int back = code.indexOf(QLatin1String("Back")), front = code.indexOf(QLatin1String("Front"));
+        return back >= 0 && front >= 0 && front < back;
+    };
+    EXPECT_TRUE(frontFirst(codePaneTextOnce(session, map, frontFirst)));
+
+    // Stylebook mode: the tab left of the desk tabs; "Add Color", then "Add New Color...".
+    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("deskTab_0")); });
+    const QRect bar = map.value(QStringLiteral("tabBar"));
+    session.click(QPoint(bar.left() + 100, bar.center().y()));
+    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("catalogItem_Add_Color")); });
+    ASSERT_TRUE(map.contains(QStringLiteral("catalogItem_Add_Color"))) << "no Stylebook grid";
+    const int members = int(std::count_if(map.keyBegin(), map.keyEnd(), [](const QString &key) {
+        return key.startsWith(QLatin1String("catalogItem_Color"));
+    }));
+    EXPECT_EQ(members, 0);
+    session.click(map.value(QStringLiteral("catalogItem_Add_Color")).center());
+    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("menuItem_addNewLibraryItem")); });
+    ASSERT_TRUE(map.contains(QStringLiteral("menuItem_addNewLibraryItem")));
+    session.click(map.value(QStringLiteral("menuItem_addNewLibraryItem")).center());
+    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("catalogItem_Color")); });
+    EXPECT_TRUE(map.contains(QStringLiteral("catalogItem_Color"))) << "the new colour is not in the grid";
+    window->terminate();
+    window->waitForFinished(10000);
+}
+
+} // namespace
