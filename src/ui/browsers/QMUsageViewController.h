@@ -7,13 +7,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "library/QMLibrary.h"
 #include "library/QMLibraryItem.h"
 #include "platform/NotificationCenter.h"
+#include "ui/controls/QMPopover.h"
 
 class QLabel;
 class QMAuxiliaryTableView;
 class QMDocument;
-class QMPopover;
 
 // "Show Usage": a popover beside a library list telling where an item is used, one row per
 // place under group headings (tabs, canvases, groups, shapes, colours, gradients, shadows,
