@@ -26,6 +26,7 @@ public:
     static QStringList typesOfMimeData(const QMimeData *mimeData);
     static QByteArray dataOfMimeData(const QMimeData *mimeData, const QString &type);
     static QString formatForType(const QString &type);
+    static QString typeForFormat(const QString &format);
 
 private:
     QPointer<const QMimeData> m_mimeData;

@@ -4,10 +4,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "artwork/QMStylebook.h"
 #include "canvas/view/QMCanvasScrollView.h"
 #include "document/QMDocument.h"
 #include "ui/QMCodeViewController.h"
+#include "ui/browsers/QMLibrarySidebarViewController.h"
 #include "ui/browsers/items/QMVariableSourcesView.h"
+#include "ui/controls/QMControlDrawing.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
 #include "ui/shell/QMDocumentActions.h"
@@ -143,8 +146,28 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     libraryLayout->setContentsMargins(0, 0, 0, 0);
     auto *sidebar = new QMLibrarySidebarSplitView(libraryPane);
     libraryLayout->addWidget(sidebar);
+    // The library's lists, one section each with its title, then the variables.
+    auto *libraryController = new QMLibrarySidebarViewController(document.get());
+    libraryController->setParent(libraryPane);
+    static const char *const titles[] = {"Colors", "Gradients", "Shadows", "Images"};
+    for (int kind = QMLibrarySidebarViewController::ColorKind; kind <= QMLibrarySidebarViewController::ImageKind; ++kind) {
+        auto *section = new QWidget();
+        auto *sectionLayout = new QVBoxLayout(section);
+        sectionLayout->setContentsMargins(0, 0, 0, 0);
+        sectionLayout->setSpacing(0);
+        auto *title = new QLabel(QString::fromLatin1(titles[kind]), section);
+        title->setContentsMargins(8, 3, 8, 3);
+        QPalette palette = title->palette();
+        palette.setColor(QPalette::WindowText, QMControlDrawing::qColor(QMStylebook::tableTextColor()));
+        title->setPalette(palette);
+        sectionLayout->addWidget(title);
+        sectionLayout->addWidget(libraryController->outlineView(QMLibrarySidebarViewController::Kind(kind)), 1);
+        sidebar->addSection(section);
+    }
     // Connections: each variable's circle, to drag onto an attribute or a graphic.
-    sidebar->addSection(new QMVariableSourcesView(document.get()));
+    auto *variables = new QMVariableSourcesView(document.get());
+    libraryController->setVariableTableView(variables);
+    sidebar->addSection(variables);
     outlets.libraryPane = libraryPane;
     auto *codeSplit = new QMCanvasCodeSplitView();
     outlets.codeSplitView = codeSplit;
