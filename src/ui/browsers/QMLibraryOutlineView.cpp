@@ -5,6 +5,9 @@
 
 #include <QAbstractItemModel>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,6 +17,7 @@
 
 #include "artwork/QMStylebook.h"
 #include "document/QMDocument.h"
+#include "platform/DrawingContext.h"
 #include "platform/Logger.h"
 #include "platform/qt/QtImage.h"
 #include "theme/QMStyle.h"
@@ -34,6 +38,12 @@ public:
     };
 
     Model(QObject *parent) : QAbstractItemModel(parent) {}
+    using QAbstractItemModel::beginInsertRows;
+    using QAbstractItemModel::beginMoveRows;
+    using QAbstractItemModel::beginRemoveRows;
+    using QAbstractItemModel::endInsertRows;
+    using QAbstractItemModel::endMoveRows;
+    using QAbstractItemModel::endRemoveRows;
 
     Node root;
     std::unordered_map<const QMLibraryItem *, Node *> nodes;
@@ -159,6 +169,10 @@ QMLibraryOutlineView::QMLibraryOutlineView(QWidget *parent) : QTreeView(parent),
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setMouseTracking(true);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false); // the outline draws its own
+    setDragDropMode(QAbstractItemView::DragDrop);
 }
 
 QMLibraryOutlineView::~QMLibraryOutlineView() = default;
@@ -548,4 +562,163 @@ void QMLibraryOutlineView::drawRow(QPainter *painter, const QStyleOptionViewItem
     painter->setPen(QMControlDrawing::qColor(selected ? QMStylebook::tableTextColorSelected() : QMStylebook::tableTextColor()));
     painter->drawText(QRect(x, row.y(), row.right() - x - 4, row.height()), Qt::AlignVCenter | Qt::AlignLeft,
                       item->name());
+}
+
+// ---- Drag and drop ---------------------------------------------------------------------
+
+void QMLibraryOutlineView::startDrag(Qt::DropActions)
+{
+    if (!m_dataSource)
+        return;
+    QMLibraryItemList items;
+    for (int row : selectedRowIndexes())
+        if (auto item = itemAtRow(row))
+            items.push_back(item);
+    if (items.empty())
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(m_dataSource->writeItems(this, items, QGuiApplication::keyboardModifiers()));
+    m_dataSource->draggingSessionWillBegin();
+    drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
+    m_dataSource->draggingSessionEnded(this);
+}
+
+void QMLibraryOutlineView::proposedDrop(QPoint at, QMLibraryItemPtr *item, int *childIndex) const
+{
+    const int count = numberOfRows();
+    int row = -1;
+    for (int r = 0; r < count; ++r)
+        if (rectOfRow(r).contains(QPoint(0, at.y()))) {
+            row = r;
+            break;
+        }
+    if (row < 0) {
+        // Below the rows: the end of the root.
+        *item = nullptr;
+        *childIndex = int(shownChildren(nullptr).size());
+        return;
+    }
+    const QMLibraryItemPtr under = itemAtRow(row);
+    const QRect rect = rectOfRow(row);
+    const auto *node = m_model->nodeOf(under);
+    const QMLibraryItemPtr parent = node && node->parent != &m_model->root ? node->parent->item : nullptr;
+    const int index = node ? node->row : 0;
+    if (at.y() < rect.y() + rect.height() / 4) {
+        *item = parent;
+        *childIndex = index;
+    } else if (at.y() >= rect.y() + rect.height() * 3 / 4) {
+        if (node && !node->children.empty()) {
+            *item = under;
+            *childIndex = 0;
+        } else {
+            *item = parent;
+            *childIndex = index + 1;
+        }
+    } else {
+        *item = under;
+        *childIndex = -1;
+    }
+}
+
+bool QMLibraryOutlineView::isValidDrop() const
+{
+    if (!m_dataSource)
+        return false;
+    if (m_dataSource->isColorOutlineView(this))
+        return m_dataSource->isColorDropAcceptable();
+    if (m_dataSource->isGradientOutlineView(this))
+        return m_dataSource->isGradientDropAcceptable();
+    if (m_dataSource->isShadowOutlineView(this))
+        return m_dataSource->isShadowDropAcceptable();
+    return m_dataSource->isImageDropAcceptable();
+}
+
+void QMLibraryOutlineView::refreshAndSetDropItem(const QMLibraryItemPtr &item, int childIndex)
+{
+    const int row = item ? rowForItem(item.get()) : -1;
+    if (row != m_dropRow || childIndex != m_dropIndex)
+        viewport()->update();
+    m_dropItem = item;
+    m_dropRow = row;
+    m_dropIndex = childIndex;
+}
+
+namespace {
+
+Qt::DropAction dropActionOf(QMLibraryOutlineViewDataSource::Operation operation)
+{
+    switch (operation) {
+    case QMLibraryOutlineViewDataSource::Copy:
+        return Qt::CopyAction;
+    case QMLibraryOutlineViewDataSource::Generic:
+        return Qt::MoveAction;
+    default:
+        return Qt::IgnoreAction;
+    }
+}
+
+// The drag's source when it started in this process; Qt answers none for other processes.
+QMLibraryOutlineViewDataSource::Drag dragOfEvent(const QDropEvent *event)
+{
+    return {event->mimeData(), event->source(), event->modifiers(), event->position().y()};
+}
+
+} // namespace
+
+void QMLibraryOutlineView::dragEnterEvent(QDragEnterEvent *event)
+{
+    m_isDropExited = false;
+    if (m_dataSource)
+        m_dataSource->draggingEntered();
+    viewport()->update();
+    event->acceptProposedAction();
+}
+
+void QMLibraryOutlineView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!m_dataSource) {
+        event->ignore();
+        return;
+    }
+    QMLibraryItemPtr item;
+    int index = -1;
+    proposedDrop(event->position().toPoint(), &item, &index);
+    const auto operation = m_dataSource->validateDrop(this, dragOfEvent(event), &item, &index);
+    if (operation == QMLibraryOutlineViewDataSource::None) {
+        refreshAndSetDropItem(nullptr, -1);
+        event->ignore();
+        return;
+    }
+    refreshAndSetDropItem(item, index);
+    event->setDropAction(dropActionOf(operation));
+    event->accept();
+}
+
+void QMLibraryOutlineView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    m_isDropExited = true;
+    viewport()->update();
+    event->accept();
+}
+
+void QMLibraryOutlineView::dropEvent(QDropEvent *event)
+{
+    m_isDropExited = true;
+    if (!m_dataSource) {
+        event->ignore();
+        return;
+    }
+    QMLibraryItemPtr item;
+    int index = -1;
+    proposedDrop(event->position().toPoint(), &item, &index);
+    const auto drag = dragOfEvent(event);
+    const auto operation = m_dataSource->validateDrop(this, drag, &item, &index);
+    if (operation == QMLibraryOutlineViewDataSource::None) {
+        event->ignore();
+        return;
+    }
+    m_dataSource->acceptDrop(this, drag, item, index);
+    event->setDropAction(dropActionOf(operation));
+    event->accept();
+    viewport()->update();
 }

@@ -72,8 +72,15 @@ public:
     void cut();
     void duplicate();
 
-    // Moves with the selection: the sidebar hears of every change.
-    bool isReportingSelection() const { return m_reportSelection; }
+    // Where a drop at that viewport point proposes to go, as a tree view proposes it: between
+    // rows (a parent, null for the root, and a child index) or onto a row (index -1).
+    void proposedDrop(QPoint at, QMLibraryItemPtr *item, int *childIndex) const;
+    int dropRow() const { return m_dropRow; }
+    int dropIndex() const { return m_dropIndex; }
+    bool isDropExited() const { return m_isDropExited; }
+    // The data source's verdict for this outline's kind.
+    bool isValidDrop() const;
+    void refreshAndSetDropItem(const QMLibraryItemPtr &item, int childIndex);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -84,6 +91,11 @@ protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void drawBranches(QPainter *, const QRect &, const QModelIndex &) const override {}
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     class Model;
@@ -94,4 +106,8 @@ private:
     QPointer<QObject> m_libraryViewController;
     bool m_isBeingUpdated = false;
     bool m_reportSelection = true;
+    int m_dropRow = -1;
+    int m_dropIndex = -1;
+    bool m_isDropExited = true;
+    QMLibraryItemPtr m_dropItem;
 };

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include "library/QMLibrary.h"
 
+class QMimeData;
 class QMLibraryOutlineView;
 class QMLibrarySidebarViewController;
 
@@ -55,6 +57,49 @@ public:
     // The parent a colour nests under: null for a plain colour and for any other item.
     static QMLibraryItemPtr parentOfColor(const QMLibraryItemPtr &item);
 
+    // ---- Drag and drop ------------------------------------------------------------------
+    // A drag as the outline sees it: source is the view the drag started in when it started in
+    // this process (null otherwise); mouseY is in the outline's viewport, y down.
+    struct Drag {
+        const QMimeData *mimeData = nullptr;
+        const QObject *source = nullptr;
+        Qt::KeyboardModifiers modifiers;
+        double mouseY = 0;
+    };
+    enum Operation { None, Generic, Copy };
+
+    // The payload of a drag of the items out of the outline. Remembered as the drag of this
+    // process until the next one: only that very data counts as local.
+    QMimeData *writeItems(QMLibraryOutlineView *outline, const QMLibraryItemList &items,
+                          Qt::KeyboardModifiers modifiers);
+    void draggingSessionWillBegin() { m_isDragging = true; }
+    // A drag came over one of the outlines: its data is decoded anew.
+    void draggingEntered() { m_decodedMimeData = nullptr; }
+    void draggingSessionEnded(QMLibraryOutlineView *outline);
+    // Whether the data is that of the last drag written in this process.
+    static bool isLocalDragData(const QMimeData *mimeData);
+    // The proposed target and child index may be changed to where the drop would go.
+    Operation validateDrop(QMLibraryOutlineView *outline, const Drag &drag, QMLibraryItemPtr *item, int *childIndex);
+    bool acceptDrop(QMLibraryOutlineView *outline, const Drag &drag, const QMLibraryItemPtr &item, int childIndex);
+
+    bool isDragging() const { return m_isDragging; }
+    bool isDropAcceptable() const { return m_isDropAcceptable; }
+    bool isColorDropAcceptable() const { return m_kindAcceptable[0]; }
+    bool isGradientDropAcceptable() const { return m_kindAcceptable[1]; }
+    bool isShadowDropAcceptable() const { return m_kindAcceptable[2]; }
+    bool isImageDropAcceptable() const { return m_kindAcceptable[3]; }
+    const QMLibraryItemList &draggedItems() const { return m_draggedItems; }
+
 private:
+    struct Terms;
+    Terms termsOf(QMLibraryOutlineView *outline, const Drag &drag);
+
     QMLibrarySidebarViewController *m_libraryViewController;
+    bool m_isDragging = false;
+    bool m_isDropAcceptable = false;
+    bool m_kindAcceptable[4] = {};
+    QMLibraryItemList m_draggedItems;
+    // The classes of the library items of the last foreign data looked at: decoded once a drag.
+    QPointer<const QMimeData> m_decodedMimeData;
+    QStringList m_decodedClasses;
 };

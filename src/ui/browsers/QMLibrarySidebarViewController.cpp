@@ -47,6 +47,12 @@ std::uint64_t keyOf(const QMLibraryItemPtr &item)
     return item ? item->key() : QMLibrarySidebarViewController::kRootKey;
 }
 
+qm::Value valueOf(const qm::Notification &note, const char *key)
+{
+    const auto found = note.userInfo.find(QString::fromLatin1(key));
+    return found == note.userInfo.end() ? qm::Value() : found->second;
+}
+
 const QMLibraryItemList &emptyList()
 {
     static const QMLibraryItemList none;
@@ -121,12 +127,12 @@ void QMLibrarySidebarViewController::observeNotifications()
     auto &center = qm::NotificationCenter::defaultCenter();
     m_observers.emplace_back(center, QString::fromLatin1(QMSelectLibraryItemNotification), m_document,
                              [this](const qm::Notification &note) {
-                                 const auto item = note.userInfo.value(QStringLiteral("item")).toObject<QMLibraryItem>();
-                                 selectLibraryItem(item, note.userInfo.value(QStringLiteral("edit")).toBool());
+                                 const auto item = valueOf(note, "item").toObject<QMLibraryItem>();
+                                 selectLibraryItem(item, valueOf(note, "edit").toBool());
                              });
     m_observers.emplace_back(center, QString::fromLatin1(QMEditLibraryItemNotification), m_document,
                              [this](const qm::Notification &note) {
-                                 const auto item = note.userInfo.value(QStringLiteral("item")).toObject<QMLibraryItem>();
+                                 const auto item = valueOf(note, "item").toObject<QMLibraryItem>();
                                  const Kind kind = kindOfItem(item.get());
                                  QWidget *list = listOfKind(kind);
                                  if (kind == NoKind || !list) {

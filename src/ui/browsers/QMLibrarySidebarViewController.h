@@ -13,6 +13,7 @@
 #include "library/QMLibrary.h"
 #include "platform/NotificationCenter.h"
 #include "ui/QMPopoverStatusUpdateProtocol.h"
+#include "ui/inspectors/QMLibraryItemEditor.h"
 
 class QMenu;
 class QWidget;

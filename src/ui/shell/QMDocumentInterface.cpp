@@ -8,6 +8,7 @@
 #include "canvas/view/QMCanvasScrollView.h"
 #include "document/QMDocument.h"
 #include "ui/QMCodeViewController.h"
+#include "ui/browsers/QMLibraryOutlineView.h"
 #include "ui/browsers/QMLibrarySidebarViewController.h"
 #include "ui/browsers/items/QMVariableSourcesView.h"
 #include "ui/controls/QMControlDrawing.h"

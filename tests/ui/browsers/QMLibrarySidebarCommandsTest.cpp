@@ -28,6 +28,7 @@
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/controls/QMObjectController.h"
 #include "ui/controls/QMPopover.h"
+#include "ui/controls/QMPopoverView.h"
 #include "ui/browsers/items/QMExpressionTextView.h"
 #include "ui/inspectors/QMVariableViewController.h"
 
@@ -107,9 +108,11 @@ TEST_F(SidebarCommands, NewItemsOfEveryKindHaveTheirDefaults)
     const auto shadow = std::dynamic_pointer_cast<QMShadow>(sidebar->addNewShadow());
     ASSERT_TRUE(shadow);
     EXPECT_EQ(shadow->name(), QStringLiteral("Shadow"));
-    EXPECT_EQ(shadow->nsShadow().offset.width, 3);
-    EXPECT_EQ(shadow->nsShadow().offset.height, -3);
-    EXPECT_EQ(shadow->nsShadow().blurRadius, 5);
+    EXPECT_EQ(shadow->xOffset(), 3);
+    EXPECT_EQ(shadow->yOffset(), -3);
+    EXPECT_EQ(shadow->blurRadius(), 5);
+    EXPECT_EQ(shadow->opacity(), 1);
+    EXPECT_EQ(shadow->color(), library->blackColor());
     EXPECT_EQ(sidebar->addNewImage()->name(), QStringLiteral("Image"));
     // Variables: the kind's default name, without a space before the number.
     EXPECT_EQ(sidebar->finishAddingNewVariable(0)->name(), QStringLiteral("number"));
@@ -290,10 +293,13 @@ TEST_F(SidebarCommands, EditorsFollowTheSelection)
     sidebar->editItem(library->colors()[0]);
     QMPopover *colorPopover = sidebar->popover(Sidebar::ColorKind);
     ASSERT_TRUE(colorPopover->isShown());
-    const int firstY = colorPopover->geometry().center().y();
+    // The anchor: a band through the middle of the selected row.
+    const auto anchor = [&] { return colorPopover->backgroundView()->positioningRect(); };
+    EXPECT_EQ(anchor().center().y(), colors->rectOfRow(0).center().y());
     colors->selectRowIndexes({1}, false);
     EXPECT_TRUE(colorPopover->isShown());
-    EXPECT_EQ(colorPopover->geometry().center().y() - firstY, QMLibraryOutlineView::kRowHeight);
+    EXPECT_EQ(anchor().center().y(), colors->rectOfRow(1).center().y());
+    EXPECT_EQ(colorPopover->backgroundView()->positioningView(), colors->viewport());
     // Another kind: the colour editor closes and the colour list loses its selection.
     sidebar->gradientOutlineView()->selectRowIndexes({0}, false);
     EXPECT_FALSE(colorPopover->isShown());

@@ -109,6 +109,10 @@ TEST_P(SidebarRefresh, RandomEditsLeaveEveryOutlineAsAFreshBuild)
             EXPECT_EQ(rows, selectedRowBefore < colors->numberOfRows() ? std::set<int>{selectedRowBefore} : std::set<int>());
         }
         EXPECT_EQ(sidebar->selectedColors().size(), rows.size());
+        // One step can bring several records (an undo of several batches): each is checked
+        // against the one before.
+        selectedRowBefore = rows.empty() ? -1 : *rows.begin();
+        selectedBefore = rows.empty() ? nullptr : colors->itemAtRow(selectedRowBefore);
     });
 
     for (int step = 0; step < 120; ++step) {
