@@ -541,6 +541,7 @@ void QMLibraryOutlineView::paintEvent(QPaintEvent *event)
                                                        double(run.height())}, active);
     });
     QTreeView::paintEvent(event);
+    drawDraggingDestination();
 }
 
 void QMLibraryOutlineView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -721,4 +722,41 @@ void QMLibraryOutlineView::dropEvent(QDropEvent *event)
     event->setDropAction(dropActionOf(operation));
     event->accept();
     viewport()->update();
+}
+
+QRect QMLibraryOutlineView::dropIndicatorReferenceRect() const
+{
+    // The empty-row rectangle the indicator sits on: after the drop row when its item has no
+    // children, at its child at the drop index, else after the last item of its tree.
+    const auto rowRect = [this](int row) {
+        return QRect(0, row * kRowHeight - verticalOffset(), viewport()->width(), kRowHeight);
+    };
+    const QMLibraryItemPtr item = m_dropRow >= 0 ? itemAtRow(m_dropRow) : nullptr;
+    const std::vector<QMLibraryItemPtr> children = shownChildren(item);
+    if (item && children.empty())
+        return rowRect(m_dropRow + 1);
+    if (m_dropIndex >= 0 && std::size_t(m_dropIndex) < children.size())
+        return rowRect(rowForItem(children[std::size_t(m_dropIndex)].get()));
+    QMLibraryItemPtr last = item;
+    for (auto kids = children; !kids.empty(); kids = shownChildren(last))
+        last = kids.back();
+    return rowRect(last ? rowForItem(last.get()) + 1 : 0);
+}
+
+void QMLibraryOutlineView::drawDraggingDestination()
+{
+    if (!m_dataSource || !m_dataSource->isDragging() || !isValidDrop() || m_isDropExited)
+        return;
+    const int level = m_dropRow >= 0 ? levelForRow(m_dropRow) : -1;
+    const QRect reference = dropIndicatorReferenceRect();
+    const double x0 = reference.x() + 7 + level * kIndentation, y0 = reference.y() - 3;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
+    if (level < 0) {
+        painter.drawLine(QPointF(x0, y0 + 3), QPointF(reference.width(), y0 + 3));
+    } else {
+        painter.drawEllipse(QRectF(x0 + 16, y0, 6, 6));
+        painter.drawLine(QPointF(x0 + 22, y0 + 3), QPointF(x0 + 22 + reference.width(), y0 + 3));
+    }
 }

@@ -81,6 +81,8 @@ public:
     // The data source's verdict for this outline's kind.
     bool isValidDrop() const;
     void refreshAndSetDropItem(const QMLibraryItemPtr &item, int childIndex);
+    // Where the drop indicator's line runs (viewport, y down).
+    QRect dropIndicatorReferenceRect() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -100,6 +102,7 @@ protected:
 private:
     class Model;
     QMLibraryItemPtr itemOfIndex(const QModelIndex &index) const;
+    void drawDraggingDestination();
 
     Model *m_model;
     QMLibraryOutlineViewDataSource *m_dataSource = nullptr;
