@@ -240,6 +240,7 @@ void QMLibrarySidebarViewController::documentDidChange(const QMDocumentChanges &
         reloadOutlineViewsOfClasses(kinds);
 
     if (changes.libraryChangedUsageStructure) {
+        reloadVariableTable();
         for (int kind = ColorKind; kind <= ImageKind; ++kind)
             if (m_outlines[kind])
                 m_outlines[kind]->viewport()->update();
@@ -253,9 +254,26 @@ void QMLibrarySidebarViewController::documentDidChange(const QMDocumentChanges &
                 m_outlines[kind]->reloadItem(item);
         }
 
-    if (changes.stylebookModeDidChange)
+    if (changes.stylebookModeDidChange) {
         for (int kind = ColorKind; kind <= ImageKind; ++kind)
             m_outlines[kind]->reloadData();
+        reloadVariableTable();
+    }
+}
+
+void QMLibrarySidebarViewController::reloadVariableTable()
+{
+    if (!m_reloadVariables)
+        return;
+    m_ignoreVariableSelectionChange = true;
+    m_reloadVariables();
+    m_ignoreVariableSelectionChange = false;
+}
+
+void QMLibrarySidebarViewController::variableTableViewSelectionDidChange()
+{
+    if (!m_ignoreVariableSelectionChange)
+        updateSelectionForTableView(m_variableTableView);
 }
 
 void QMLibrarySidebarViewController::reloadOutlineViewsOfClasses(const std::set<Kind> &kinds)
@@ -275,8 +293,7 @@ void QMLibrarySidebarViewController::reloadOutlineViewsOfClasses(const std::set<
         }
     }
     if (kinds.count(VariableKind)) {
-        m_ignoreVariableSelectionChange = true;
-        m_ignoreVariableSelectionChange = false;
+        reloadVariableTable();
         updateSelectionForTableView(m_variableTableView);
     }
     m_lastRefreshWasAnimated = animate;

@@ -95,6 +95,11 @@ public:
     // Seam to the variables list: the sidebar reports the selection it reads from there.
     void setVariableSelectionReader(std::function<QMLibraryItemList()> reader) { m_variableSelection = std::move(reader); }
     void setVariableSelectionWriter(std::function<void(int row)> writer) { m_selectVariableRow = std::move(writer); }
+    // Reloads the variables list keeping its selected rows; its own selection reports are
+    // ignored meanwhile.
+    void setVariableTableReloader(std::function<void()> reloader) { m_reloadVariables = std::move(reloader); }
+    // What the variables list calls when its selection changed.
+    void variableTableViewSelectionDidChange();
 
     // ---- Commands ------------------------------------------------------------------
     double newColorHue() const { return m_newColorHue; }
@@ -154,6 +159,7 @@ public:
 
 private:
     void observeNotifications();
+    void reloadVariableTable();
     void runLater(int ms, std::function<void()> action);
     void removeFromTree(QMLibraryOutlineView *outline, Hierarchy &old, const QMLibraryItemPtr &item);
     QWidget *listOfKind(Kind kind) const;
@@ -178,6 +184,7 @@ private:
     std::function<double()> m_clock;
     std::function<QMLibraryItemList()> m_variableSelection;
     std::function<void(int)> m_selectVariableRow;
+    std::function<void()> m_reloadVariables;
     std::function<void(const QMLibraryItemList &)> m_removeItemsHandler;
     std::function<void(const QMLibraryItemPtr &, QWidget *)> m_usageHandler;
     QPointer<QWidget> m_popoverParent;
