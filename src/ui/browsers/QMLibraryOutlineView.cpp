@@ -141,6 +141,12 @@ public:
         return int((parent.isValid() ? nodeOfIndex(parent) : &root)->children.size());
     }
     int columnCount(const QModelIndex &) const override { return 1; }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        // Rows drag; drops are the data source's to judge anywhere.
+        const Qt::ItemFlags drops = Qt::ItemIsDropEnabled;
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | drops : drops;
+    }
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (!index.isValid())
