@@ -88,6 +88,6 @@ void BM_SidebarAddAgainstReload(benchmark::State &state)
     state.counters["reload_ms"] = reloadSeconds / n * 1000;
     state.counters["ratio"] = (addSeconds - bareSeconds) / reloadSeconds;
 }
-BENCHMARK(BM_SidebarAddAgainstReload)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SidebarAddAgainstReload)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace

@@ -229,6 +229,7 @@ void QMLibraryOutlineView::reloadData()
     const std::set<int> selected = selectedRowIndexes();
     m_reportSelection = false;
     m_model->reset(m_dataSource ? m_dataSource->itemsOfOutline(this) : QMLibraryItemList());
+    m_expandAll = true;
     expandEverything();
     std::set<int> kept;
     const int count = numberOfRows();
@@ -260,6 +261,8 @@ void QMLibraryOutlineView::insertItems(const std::vector<int> &indexes, const QM
         m_model->nodes[item.get()] = child.get();
         node->children.insert(node->children.begin() + index, std::move(child));
         Model::renumber(node, std::size_t(index));
+        if (node != &m_model->root)
+            m_gainedChildren.insert(node->item->key());
         m_model->rowsDirty = true;
         m_model->endInsertRows();
     }
@@ -306,6 +309,11 @@ void QMLibraryOutlineView::moveItem(int fromIndex, const QMLibraryItemPtr &oldPa
     from->children.erase(from->children.begin() + fromIndex);
     Model::renumber(from, std::size_t(fromIndex));
     node->parent = to;
+    if (to != &m_model->root)
+        m_gainedChildren.insert(to->item->key());
+    // A moved row with rows of its own opens again where it lands.
+    if (!node->children.empty())
+        m_gainedChildren.insert(node->item->key());
     to->children.insert(to->children.begin() + toIndex, std::move(node));
     Model::renumber(to, 0);
     m_model->rowsDirty = true;
@@ -322,7 +330,29 @@ void QMLibraryOutlineView::reloadItem(const QMLibraryItemPtr &item)
 
 void QMLibraryOutlineView::expandEverything()
 {
-    expandAll();
+    if (m_expandAll) {
+        expandAll();
+    } else {
+        // After insertions and moves only the parents that gained rows can be closed: opening
+        // just those spares laying out every row again.
+        std::vector<Model::Node *> parents;
+        for (const std::uint64_t key : m_gainedChildren)
+            if (const QMLibraryItemPtr item = QMLibraryItem::itemForKey(key))
+                if (Model::Node *node = m_model->nodeOf(item))
+                    parents.push_back(node);
+        const auto depth = [this](const Model::Node *node) {
+            int level = 0;
+            for (; node != &m_model->root; node = node->parent)
+                ++level;
+            return level;
+        };
+        std::sort(parents.begin(), parents.end(), [&](auto *a, auto *b) { return depth(a) < depth(b); });
+        for (Model::Node *node : parents)
+            if (!node->children.empty() && !isExpanded(m_model->indexOf(node)))
+                expand(m_model->indexOf(node));
+    }
+    m_expandAll = false;
+    m_gainedChildren.clear();
 }
 
 bool QMLibraryOutlineView::isItemExpanded(const QMLibraryItemPtr &item) const

@@ -109,6 +109,9 @@ private:
     QPointer<QObject> m_libraryViewController;
     bool m_isBeingUpdated = false;
     bool m_reportSelection = true;
+    // What the next expandEverything opens: all after a reload, else the parents that gained rows.
+    bool m_expandAll = true;
+    std::set<std::uint64_t> m_gainedChildren; // item keys
     int m_dropRow = -1;
     int m_dropIndex = -1;
     bool m_isDropExited = true;

@@ -1,5 +1,6 @@
 #include "ui/browsers/QMLibraryOutlineViewDataSource.h"
 
+#include <typeinfo>
 #include <unordered_set>
 
 #include <QColor>
@@ -55,8 +56,11 @@ const QMLibraryItemList &QMLibraryOutlineViewDataSource::itemsOfOutline(const QM
 
 QMLibraryItemPtr QMLibraryOutlineViewDataSource::parentOfColor(const QMLibraryItemPtr &item)
 {
-    const auto *color = QMColor::asColor(item);
-    if (!color || item->archiveClassName() != QMLibrary::colorClassName() || !color->isDerived())
+    // Exactly a colour, no subclass.
+    if (!item || typeid(*item) != typeid(QMColor))
+        return nullptr;
+    const auto *color = static_cast<const QMColor *>(item.get());
+    if (!color->isDerived())
         return nullptr;
     return color->parentColor();
 }

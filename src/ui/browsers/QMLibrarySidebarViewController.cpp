@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <unordered_set>
 
 #include <QAction>
@@ -52,6 +53,22 @@ qm::Value valueOf(const qm::Notification &note, const char *key)
     const auto found = note.userInfo.find(QString::fromLatin1(key));
     return found == note.userInfo.end() ? qm::Value() : found->second;
 }
+
+// Membership in a list by address: one sorted array instead of a node per item.
+class SortedItems {
+public:
+    explicit SortedItems(const QMLibraryItemList &items)
+    {
+        m_items.reserve(items.size());
+        for (const auto &item : items)
+            m_items.push_back(item.get());
+        std::sort(m_items.begin(), m_items.end());
+    }
+    bool count(const QMLibraryItem *item) const { return std::binary_search(m_items.begin(), m_items.end(), item); }
+
+private:
+    std::vector<const QMLibraryItem *> m_items;
+};
 
 const QMLibraryItemList &emptyList()
 {
@@ -161,16 +178,16 @@ QMLibrarySidebarViewController::Kind QMLibrarySidebarViewController::kindOfItem(
     if (!item)
         return NoKind;
     // The exact class decides: a subclass is no kind of its own.
-    const QString name = item->archiveClassName();
-    if (name == QMLibrary::colorClassName())
+    const std::type_info &type = typeid(*item);
+    if (type == typeid(QMColor))
         return ColorKind;
-    if (name == QMLibrary::gradientClassName())
+    if (type == typeid(QMGradient))
         return GradientKind;
-    if (name == QMLibrary::shadowClassName())
+    if (type == typeid(QMShadow))
         return ShadowKind;
-    if (name == QMLibrary::imageClassName())
+    if (type == typeid(QMImage))
         return ImageKind;
-    if (name == QMLibrary::variableClassName())
+    if (type == typeid(QMVariable))
         return VariableKind;
     return NoKind;
 }
@@ -302,15 +319,22 @@ void QMLibrarySidebarViewController::reloadOutlineViewsOfClasses(const std::set<
 
 QMLibrarySidebarViewController::Hierarchy QMLibrarySidebarViewController::hierarchyFromArray(const QMLibraryItemList &items)
 {
+    // The root and every item with children have an array; a missing array is an empty one.
     Hierarchy hierarchy;
     hierarchy[kRootKey];
-    for (const auto &item : items)
-        hierarchy[item->key()];
+    std::vector<const QMLibraryItem *> listed; // sorted, made at the first derived colour
     for (const auto &item : items) {
         QMLibraryItemPtr parent = QMLibraryOutlineViewDataSource::parentOfColor(item);
-        // A parent outside the list (a system colour) cannot show its children: they sit at the root.
-        if (parent && !hierarchy.count(parent->key()))
-            parent = nullptr;
+        if (parent) {
+            if (listed.empty()) {
+                for (const auto &each : items)
+                    listed.push_back(each.get());
+                std::sort(listed.begin(), listed.end());
+            }
+            // A parent outside the list (a system colour) cannot show its children: they sit at the root.
+            if (!std::binary_search(listed.begin(), listed.end(), parent.get()))
+                parent = nullptr;
+        }
         hierarchy[keyOf(parent)].push_back(item);
     }
     return hierarchy;
@@ -347,20 +371,16 @@ void QMLibrarySidebarViewController::libraryStructureDidChangeHandleOutlineView(
     if (kind > ImageKind)
         return;
     const QMLibraryItemList &newArray = itemsOfKind(kind);
-    const Hierarchy newHierarchy = hierarchyFromArray(newArray);
+    Hierarchy newHierarchy = hierarchyFromArray(newArray);
     Hierarchy &old = m_oldHierarchy[kind];
-    std::unordered_set<const QMLibraryItem *> inOld;
-    for (const auto &item : m_old[kind])
-        inOld.insert(item.get());
-    // Parents in the new hierarchy, to climb back out of a finished subtree.
-    std::unordered_map<const QMLibraryItem *, QMLibraryItemPtr> newParent;
-    for (const auto &[key, children] : newHierarchy)
-        for (const auto &child : children)
-            newParent[child.get()] = key == kRootKey ? nullptr : QMLibraryItem::itemForKey(key);
-    const auto insertInto = [&old](const QMLibraryItemPtr &parent, int index, const QMLibraryItemPtr &item) {
-        const auto list = old.find(keyOf(parent));
-        if (list == old.end())
+    const SortedItems inOld(m_old[kind]);
+    // Where the walk continues once a subtree is done: the parent and the index after the
+    // subtree's root (its index in the new hierarchy, kept rather than searched for).
+    std::vector<std::pair<QMLibraryItemPtr, int>> resume;
+    const auto insertInto = [&old, &inOld](const QMLibraryItemPtr &parent, int index, const QMLibraryItemPtr &item) {
+        if (parent && !inOld.count(parent.get()))
             return; // a parent that is new itself has no record
+        const auto list = old.try_emplace(keyOf(parent)).first;
         list->second.insert(list->second.begin() + std::clamp<std::ptrdiff_t>(index, 0, std::ptrdiff_t(list->second.size())),
                             item);
     };
@@ -377,12 +397,11 @@ void QMLibrarySidebarViewController::libraryStructureDidChangeHandleOutlineView(
         const auto found = newHierarchy.find(keyOf(current));
         const QMLibraryItemList &children = found == newHierarchy.end() ? emptyList() : found->second;
         if (std::size_t(index) >= children.size()) {
-            if (!current)
+            if (!current || resume.empty())
                 break;
-            const QMLibraryItemPtr grandparent = newParent[current.get()];
-            const QMLibraryItemList &siblings = newHierarchy.at(keyOf(grandparent));
-            index = int(std::find(siblings.begin(), siblings.end(), current) - siblings.begin()) + 1;
-            current = grandparent;
+            current = resume.back().first;
+            index = resume.back().second + 1;
+            resume.pop_back();
             continue;
         }
         const QMLibraryItemPtr item = children[std::size_t(index)];
@@ -405,6 +424,7 @@ void QMLibrarySidebarViewController::libraryStructureDidChangeHandleOutlineView(
         }
         const auto grandchildren = newHierarchy.find(item->key());
         if (grandchildren != newHierarchy.end() && !grandchildren->second.empty()) {
+            resume.emplace_back(current, index);
             current = item;
             index = 0;
         } else {
@@ -413,9 +433,7 @@ void QMLibrarySidebarViewController::libraryStructureDidChangeHandleOutlineView(
     }
 
     // 2. Removals, in the old order.
-    std::unordered_set<const QMLibraryItem *> inNew;
-    for (const auto &item : newArray)
-        inNew.insert(item.get());
+    const SortedItems inNew(newArray);
     for (const auto &item : m_old[kind]) {
         if (inNew.count(item.get()))
             continue;
@@ -428,6 +446,8 @@ void QMLibrarySidebarViewController::libraryStructureDidChangeHandleOutlineView(
     }
     // 3. The whole tree stays open.
     outline->expandEverything();
+    m_walkedArray[kind] = newArray;
+    m_walkedHierarchy[kind] = std::move(newHierarchy);
 }
 
 void QMLibrarySidebarViewController::syncCachedContentHierarchiesForOutlineView(QMLibraryOutlineView *outline)
@@ -436,7 +456,13 @@ void QMLibrarySidebarViewController::syncCachedContentHierarchiesForOutlineView(
     if (kind > ImageKind)
         return;
     m_old[kind] = itemsOfKind(kind);
-    m_oldHierarchy[kind] = hierarchyFromArray(m_old[kind]);
+    // The incremental update has just built the hierarchy of this very list.
+    if (m_walkedArray[kind] == m_old[kind])
+        m_oldHierarchy[kind] = std::move(m_walkedHierarchy[kind]);
+    else
+        m_oldHierarchy[kind] = hierarchyFromArray(m_old[kind]);
+    m_walkedArray[kind].clear();
+    m_walkedHierarchy[kind].clear();
 }
 
 // ---- Selection -------------------------------------------------------------------------

@@ -173,6 +173,9 @@ private:
     QMLibraryItemList m_selected[5];
     QMLibraryItemList m_old[4];
     Hierarchy m_oldHierarchy[4];
+    // The list and hierarchy the last incremental update walked, taken by the next snapshot.
+    QMLibraryItemList m_walkedArray[4];
+    Hierarchy m_walkedHierarchy[4];
     bool m_isItemInspected = false;
     bool m_isItemEdited = false;
     QPointer<QWidget> m_tableViewBeingInspected;
