@@ -150,8 +150,10 @@ TEST_F(ApplicationWindowTest, OpensASavedDocumentShowsItsCodeAndCanvasAndSavesTh
     const QRect box = redArea(shot, canvasArea.intersected(shot.rect()));
     ASSERT_FALSE(box.isEmpty()) << "no red rectangle on the canvas";
     EXPECT_NEAR(double(box.width()) / box.height(), 2.0, 0.1) << box.width() << "x" << box.height();
+    // In the library pane red shows only as the fill colour's swatch in the colour list.
     const QRect library = map.value(QStringLiteral("libraryPane"));
-    EXPECT_TRUE(redArea(shot, library.intersected(shot.rect())).isEmpty());
+    const QRect redInLibrary = redArea(shot, library.intersected(shot.rect()));
+    EXPECT_TRUE(redInLibrary.isEmpty() || map.value(QStringLiteral("colorOutlineView")).contains(redInLibrary));
 
     // The rectangle tool drags a rectangle of 80 × 40 pixels up and to the right on the empty
     // part of the canvas, away from the box and the canvas's edges (both snap).
