@@ -246,6 +246,32 @@ TEST_F(SidebarCommands, DerivedColorFromSkyIsSky2UnderSkyWithItsEditor)
     EXPECT_TRUE(sidebar->popover(Sidebar::ColorKind)->isShown());
 }
 
+TEST_F(SidebarCommands, SelectRequestsFindTheRowInPreorder)
+{
+    // Library order A, B, D (derived from A): the rows show A, D, B.
+    const auto a = addColor(QStringLiteral("A"), qm::Color::rgb(1, 0, 0));
+    const auto b = addColor(QStringLiteral("B"), qm::Color::rgb(0, 1, 0));
+    const auto d = addColor(QStringLiteral("D"), qm::Color::rgb(0.5, 0, 0));
+    QMColor::asColor(d)->setParentColor(a);
+    auto &center = qm::NotificationCenter::defaultCenter();
+    center.post(QStringLiteral("QMSelectLibraryItemNotification"), document.get(),
+                {{QStringLiteral("item"), qm::Value(d)}, {QStringLiteral("edit"), false}});
+    EXPECT_EQ(sidebar->colorOutlineView()->selectedRowIndexes(), std::set<int>({1}));
+    EXPECT_FALSE(sidebar->popover(Sidebar::ColorKind)->isShown());
+    // An item of another document selects its equivalent; with "edit" its editor opens.
+    auto other = QMDocument::makeDocument();
+    const auto twin = other->library()->addColorWithName(QStringLiteral("B"), qm::Color::rgb(0, 1, 0));
+    center.post(QStringLiteral("QMSelectLibraryItemNotification"), document.get(),
+                {{QStringLiteral("item"), qm::Value(twin)}, {QStringLiteral("edit"), true}});
+    EXPECT_EQ(sidebar->colorOutlineView()->selectedRowIndexes(), std::set<int>({2}));
+    EXPECT_EQ(sidebar->selectedItem(), b);
+    EXPECT_TRUE(sidebar->popover(Sidebar::ColorKind)->isShown());
+    // Another document's notice is not for this sidebar.
+    center.post(QStringLiteral("QMSelectLibraryItemNotification"), other.get(),
+                {{QStringLiteral("item"), qm::Value(a)}, {QStringLiteral("edit"), false}});
+    EXPECT_EQ(sidebar->selectedItem(), b);
+}
+
 TEST_F(SidebarCommands, GradientAndShadowFromColors)
 {
     const auto a = addColor(QStringLiteral("A"), qm::Color::rgb(1, 0, 0));
