@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QDataStream>
+#include <QIODevice>
 #include <QMimeData>
 
 #include "document/QMDocument.h"
@@ -284,6 +285,11 @@ QMimeData *QMLibraryOutlineViewDataSource::writeItems(QMLibraryOutlineView *outl
                   QMDocument::pasteboardDataWithLibraryItems(set, library()));
     lastLocalDragData() = data;
     return data;
+}
+
+void QMLibraryOutlineViewDataSource::draggingEntered()
+{
+    m_decodedMimeData = nullptr;
 }
 
 void QMLibraryOutlineViewDataSource::draggingSessionEnded(QMLibraryOutlineView *outline)

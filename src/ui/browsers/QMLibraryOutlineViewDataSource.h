@@ -74,7 +74,7 @@ public:
                           Qt::KeyboardModifiers modifiers);
     void draggingSessionWillBegin() { m_isDragging = true; }
     // A drag came over one of the outlines: its data is decoded anew.
-    void draggingEntered() { m_decodedMimeData = nullptr; }
+    void draggingEntered();
     void draggingSessionEnded(QMLibraryOutlineView *outline);
     // Whether the data is that of the last drag written in this process.
     static bool isLocalDragData(const QMimeData *mimeData);

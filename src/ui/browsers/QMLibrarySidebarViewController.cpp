@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -54,20 +55,33 @@ qm::Value valueOf(const qm::Notification &note, const char *key)
     return found == note.userInfo.end() ? qm::Value() : found->second;
 }
 
-// Membership in a list by address: one sorted array instead of a node per item.
-class SortedItems {
+// Membership in a list: a bit per identity key between the list's smallest and largest key
+// (keys are serial numbers), so a test costs neither a hash nor a search.
+class KeyMarks {
 public:
-    explicit SortedItems(const QMLibraryItemList &items)
+    explicit KeyMarks(const QMLibraryItemList &items)
     {
-        m_items.reserve(items.size());
+        if (items.empty())
+            return;
+        m_first = m_last = items.front()->key();
+        for (const auto &item : items) {
+            m_first = std::min(m_first, item->key());
+            m_last = std::max(m_last, item->key());
+        }
+        m_bits.assign((m_last - m_first) / 64 + 1, 0);
         for (const auto &item : items)
-            m_items.push_back(item.get());
-        std::sort(m_items.begin(), m_items.end());
+            m_bits[(item->key() - m_first) / 64] |= std::uint64_t(1) << ((item->key() - m_first) % 64);
     }
-    bool count(const QMLibraryItem *item) const { return std::binary_search(m_items.begin(), m_items.end(), item); }
+    bool count(const QMLibraryItem *item) const
+    {
+        if (!item || m_bits.empty() || item->key() < m_first || item->key() > m_last)
+            return false;
+        return m_bits[(item->key() - m_first) / 64] >> ((item->key() - m_first) % 64) & 1;
+    }
 
 private:
-    std::vector<const QMLibraryItem *> m_items;
+    std::uint64_t m_first = 0, m_last = 0;
+    std::vector<std::uint64_t> m_bits;
 };
 
 const QMLibraryItemList &emptyList()
@@ -321,21 +335,19 @@ QMLibrarySidebarViewController::Hierarchy QMLibrarySidebarViewController::hierar
 {
     // The root and every item with children have an array; a missing array is an empty one.
     Hierarchy hierarchy;
-    hierarchy[kRootKey];
-    std::vector<const QMLibraryItem *> listed; // sorted, made at the first derived colour
+    QMLibraryItemList &root = hierarchy[kRootKey];
+    root.reserve(items.size());
+    std::optional<KeyMarks> listed; // made at the first derived colour
     for (const auto &item : items) {
         QMLibraryItemPtr parent = QMLibraryOutlineViewDataSource::parentOfColor(item);
         if (parent) {
-            if (listed.empty()) {
-                for (const auto &each : items)
-                    listed.push_back(each.get());
-                std::sort(listed.begin(), listed.end());
-            }
+            if (!listed)
+                listed.emplace(items);
             // A parent outside the list (a system colour) cannot show its children: they sit at the root.
-            if (!std::binary_search(listed.begin(), listed.end(), parent.get()))
+            if (!listed->count(parent.get()))
                 parent = nullptr;
         }
-        hierarchy[keyOf(parent)].push_back(item);
+        (parent ? hierarchy[parent->key()] : root).push_back(item);
     }
     return hierarchy;
 }
@@ -373,10 +385,12 @@ void QMLibrarySidebarViewController::libraryStructureDidChangeHandleOutlineView(
     const QMLibraryItemList &newArray = itemsOfKind(kind);
     Hierarchy newHierarchy = hierarchyFromArray(newArray);
     Hierarchy &old = m_oldHierarchy[kind];
-    const SortedItems inOld(m_old[kind]);
+    const KeyMarks inOld(m_old[kind]);
     // Where the walk continues once a subtree is done: the parent and the index after the
     // subtree's root (its index in the new hierarchy, kept rather than searched for).
     std::vector<std::pair<QMLibraryItemPtr, int>> resume;
+    std::size_t inserted = 0;
+    const bool flat = newHierarchy.size() == 1;
     const auto insertInto = [&old, &inOld](const QMLibraryItemPtr &parent, int index, const QMLibraryItemPtr &item) {
         if (parent && !inOld.count(parent.get()))
             return; // a parent that is new itself has no record
@@ -406,6 +420,7 @@ void QMLibrarySidebarViewController::libraryStructureDidChangeHandleOutlineView(
         }
         const QMLibraryItemPtr item = children[std::size_t(index)];
         if (!inOld.count(item.get())) {
+            ++inserted;
             outline->insertItems({index}, current);
             insertInto(current, index, item);
         } else {
@@ -422,7 +437,8 @@ void QMLibrarySidebarViewController::libraryStructureDidChangeHandleOutlineView(
                 }
             }
         }
-        const auto grandchildren = newHierarchy.find(item->key());
+        // Only parents have arrays: a flat list has the root's alone.
+        const auto grandchildren = flat ? newHierarchy.end() : newHierarchy.find(item->key());
         if (grandchildren != newHierarchy.end() && !grandchildren->second.empty()) {
             resume.emplace_back(current, index);
             current = item;
@@ -432,9 +448,9 @@ void QMLibrarySidebarViewController::libraryStructureDidChangeHandleOutlineView(
         }
     }
 
-    // 2. Removals, in the old order.
-    const SortedItems inNew(newArray);
-    for (const auto &item : m_old[kind]) {
+    // 2. Removals, in the old order; none when every old item is still there.
+    const KeyMarks inNew(inserted + m_old[kind].size() == newArray.size() ? QMLibraryItemList() : newArray);
+    for (const auto &item : inserted + m_old[kind].size() == newArray.size() ? emptyList() : m_old[kind]) {
         if (inNew.count(item.get()))
             continue;
         bool known = false;
@@ -455,12 +471,15 @@ void QMLibrarySidebarViewController::syncCachedContentHierarchiesForOutlineView(
     const Kind kind = kindOfView(outline);
     if (kind > ImageKind)
         return;
-    m_old[kind] = itemsOfKind(kind);
     // The incremental update has just built the hierarchy of this very list.
-    if (m_walkedArray[kind] == m_old[kind])
+    const QMLibraryItemList &items = itemsOfKind(kind);
+    if (!m_walkedArray[kind].empty() && m_walkedArray[kind] == items) {
+        m_old[kind] = std::move(m_walkedArray[kind]);
         m_oldHierarchy[kind] = std::move(m_walkedHierarchy[kind]);
-    else
+    } else {
+        m_old[kind] = items;
         m_oldHierarchy[kind] = hierarchyFromArray(m_old[kind]);
+    }
     m_walkedArray[kind].clear();
     m_walkedHierarchy[kind].clear();
 }
