@@ -207,6 +207,45 @@ TEST(LibraryOutlineDrop, ItemsOfAnotherDocumentAreCopied)
               DataSource::None);
 }
 
+// Library data that counts how often its items are read.
+class CountingMimeData : public QMimeData {
+public:
+    mutable int libraryReads = 0;
+
+protected:
+    QVariant retrieveData(const QString &format, QMetaType type) const override
+    {
+        if (format == qm::MimeDataPasteboard::formatForType(QMDocument::libraryPasteboardType()))
+            ++libraryReads;
+        return QMimeData::retrieveData(format, type);
+    }
+};
+
+TEST(LibraryOutlineDrop, AnotherDocumentsDataIsDecodedOncePerDrag)
+{
+    Window source, target;
+    const auto red = source.color(QStringLiteral("Red"), qm::Color::rgb(1, 0, 0));
+    auto written = dragOut(source, Sidebar::ColorKind, {red});
+    CountingMimeData data;
+    for (const QString &format : written->formats())
+        data.setData(format, written->data(format));
+    QMLibraryOutlineView *colors = target.outline(Sidebar::ColorKind);
+    target.dataSource()->draggingEntered();
+    for (int move = 0; move < 5; ++move) {
+        QMLibraryItemPtr item;
+        int index = 0;
+        EXPECT_EQ(target.dataSource()->validateDrop(colors, {&data, source.outline(Sidebar::ColorKind), {}, 0}, &item, &index),
+                  DataSource::Copy);
+    }
+    EXPECT_EQ(data.libraryReads, 1);
+    // The next drag reads its data anew.
+    target.dataSource()->draggingEntered();
+    QMLibraryItemPtr item;
+    int index = 0;
+    target.dataSource()->validateDrop(colors, {&data, source.outline(Sidebar::ColorKind), {}, 0}, &item, &index);
+    EXPECT_EQ(data.libraryReads, 2);
+}
+
 TEST(LibraryOutlineDrop, LocalTypesFromAnotherProcessAreRefused)
 {
     Window w;
