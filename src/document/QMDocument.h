@@ -604,6 +604,9 @@ public:
     // Imports the items into the library; the decoded items, variables first. Every item
     // whose identifier changed on the way in renames its uses in the imported variables.
     QMLibraryItemList addLibraryItemsWithPasteboardData(const QByteArray &data);
+    // The class names of the items the data holds, read as checked as above and added nowhere;
+    // none for damaged data.
+    static QStringList libraryItemClassesOfPasteboardData(const QByteArray &data);
     // Into the active group of the single selected canvas (none without one); the added
     // graphics in archive order, selected. Placement: with moveToBestPosition the copies
     // move by (offset, -offset) until none lies exactly on a graphic of its kind already in

@@ -237,6 +237,25 @@ QMLibraryItemList QMDocument::addLibraryItemsWithPasteboardData(const QByteArray
     return ordered;
 }
 
+QStringList QMDocument::libraryItemClassesOfPasteboardData(const QByteArray &data)
+{
+    registerPasteboardClasses();
+    // Decoded into a library of their own that goes with them.
+    const auto scratch = QMLibrary::library();
+    QStringList classes;
+    try {
+        QMKeyedUnarchiver coder(data);
+        coder.setLibrary(scratch);
+        for (const auto &item : decodeItems(coder, kLibraryItemsKey))
+            classes.push_back(item->archiveClassName());
+        coder.finishDecoding();
+    } catch (const qm::ArchiveError &error) {
+        logRefusal(QStringLiteral("library items"), error);
+        return {};
+    }
+    return classes;
+}
+
 QMDocument::GraphicList QMDocument::addGraphicsWithPasteboardData(const QByteArray &data, bool moveToBestPosition,
                                                                   double offset, bool centerIfOutsideOfCanvas)
 {

@@ -150,11 +150,16 @@ TEST_F(ApplicationWindowTest, OpensASavedDocumentShowsItsCodeAndCanvasAndSavesTh
     const QRect box = redArea(shot, canvasArea.intersected(shot.rect()));
     ASSERT_FALSE(box.isEmpty()) << "no red rectangle on the canvas";
     EXPECT_NEAR(double(box.width()) / box.height(), 2.0, 0.1) << box.width() << "x" << box.height();
-    // The library pane shows no red but the object browser's thumbnail of the rectangle.
+    // The library pane shows no red but the colour list's swatch of the fill colour and the object
+    // browser's thumbnail of the rectangle.
+    QImage withoutRedParts = shot;
+    {
+        QPainter painter(&withoutRedParts);
+        for (const char *part : {"colorOutlineView", "objectBrowser"})
+            painter.fillRect(map.value(QLatin1String(part)), Qt::white);
+    }
     const QRect library = map.value(QStringLiteral("libraryPane"));
-    const QRect browser = map.value(QStringLiteral("objectBrowser"));
-    const QRect redInLibrary = redArea(shot, library.intersected(shot.rect()));
-    EXPECT_TRUE(redInLibrary.isEmpty() || browser.contains(redInLibrary));
+    EXPECT_TRUE(redArea(withoutRedParts, library.intersected(shot.rect())).isEmpty());
 
     // The rectangle tool drags a rectangle of 80 × 40 pixels up and to the right on the empty
     // part of the canvas, away from the box and the canvas's edges (both snap).

@@ -8,14 +8,20 @@ MimeDataPasteboard::MimeDataPasteboard(const QMimeData *mimeData) : m_mimeData(m
 
 namespace {
 
-// Pasteboard types with a MIME format of their own; every other type is its own format.
+// Pasteboard types whose MIME format differs from their name, one line each; any other type
+// is its own format.
 struct TypeFormat {
     const char *type;
     const char *format;
 };
-const TypeFormat kTypeFormats[] = {
+constexpr TypeFormat kTypeFormats[] = {
     {"public.utf8-plain-text", "text/plain"},
     {"Halvorin Quillmark Variables Local Reorder Pasteboard Type", "application/x-quillmark-variables-reorder"},
+    {"Halvorin Quillmark Colors Local Drag Pasteboard Type", "application/x-quillmark-colors-local-drag"},
+    {"Halvorin Quillmark Gradients Local Drag Pasteboard Type", "application/x-quillmark-gradients-local-drag"},
+    {"Halvorin Quillmark Shadows Local Drag Pasteboard Type", "application/x-quillmark-shadows-local-drag"},
+    {"Halvorin Quillmark Images Local Drag Pasteboard Type", "application/x-quillmark-images-local-drag"},
+    {"Halvorin Quillmark Variables Local Drag Pasteboard Type", "application/x-quillmark-variables-local-drag"},
 };
 
 } // namespace

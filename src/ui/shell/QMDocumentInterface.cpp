@@ -1,16 +1,22 @@
 #include "ui/shell/QMDocumentInterface.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "artwork/QMStylebook.h"
 #include "canvas/view/QMCanvasScrollView.h"
 #include "document/QMDocument.h"
 #include "ui/QMCodeViewController.h"
+#include "ui/browsers/QMLibraryOutlineView.h"
+#include "ui/browsers/QMLibrarySidebarViewController.h"
 #include "ui/browsers/QMObjectBrowserViewController.h"
 #include "ui/browsers/QMStylebookController.h"
+#include "ui/browsers/QMUsageViewController.h"
 #include "ui/browsers/QMVariablesTableSection.h"
+#include "ui/controls/QMControlDrawing.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
 #include "ui/shell/QMDocumentActions.h"
@@ -151,6 +157,35 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     libraryLayout->setContentsMargins(0, 0, 0, 0);
     auto *sidebar = new QMLibrarySidebarSplitView(libraryPane);
     libraryLayout->addWidget(sidebar);
+    // The library's lists, one section each with its title, then the variables.
+    auto *libraryController = new QMLibrarySidebarViewController(document.get());
+    libraryController->setParent(libraryPane);
+    static const char *const titles[] = {"Colors", "Gradients", "Shadows", "Images"};
+    for (int kind = QMLibrarySidebarViewController::ColorKind; kind <= QMLibrarySidebarViewController::ImageKind; ++kind) {
+        auto *section = new QWidget();
+        auto *sectionLayout = new QVBoxLayout(section);
+        sectionLayout->setContentsMargins(0, 0, 0, 0);
+        sectionLayout->setSpacing(0);
+        auto *title = new QLabel(QString::fromLatin1(titles[kind]), section);
+        title->setContentsMargins(8, 3, 8, 3);
+        QPalette palette = title->palette();
+        palette.setColor(QPalette::WindowText, QMControlDrawing::qColor(QMStylebook::tableTextColor()));
+        title->setPalette(palette);
+        sectionLayout->addWidget(title);
+        sectionLayout->addWidget(libraryController->outlineView(QMLibrarySidebarViewController::Kind(kind)), 1);
+        sidebar->addSection(section);
+    }
+    // Deleting asks first when something uses the items; usage shows beside the item's row.
+    libraryController->setRemoveItemsHandler([document = document.get()](const QMLibraryItemList &items) {
+        QMLibraryItemSet set;
+        set.insertAll(items);
+        document->tryRemoveItems(set, document->library());
+    });
+    libraryController->setUsagePopoverHandler([document = document.get()](const QMLibraryItemPtr &item, QWidget *list) {
+        auto *view = qobject_cast<QAbstractItemView *>(list);
+        const QRect row = view && view->currentIndex().isValid() ? view->visualRect(view->currentIndex()) : list->rect();
+        (new QMUsageViewController(document, list))->showUsageForItem(item, list, row);
+    });
     // The variables: each row's value edits in place, its circle drags onto an attribute.
     sidebar->addSection(new QMVariablesTableSection(document.get()));
     // The object browser of the edited canvas; the window gives it the canvas view and desk.

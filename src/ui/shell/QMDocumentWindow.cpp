@@ -511,6 +511,11 @@ void QMDocumentWindow::writeGeometryMap() const
         for (const QWidget *control : m_outlets.inspectorPane->findChildren<QWidget *>())
             if (const QVariant name = control->property("qmGeometryName"); name.isValid())
                 add(QStringLiteral("inspector_") + name.toString(), control);
+    // The library's lists, by their names.
+    if (m_outlets.libraryPane)
+        for (const QWidget *outline :
+             m_outlets.libraryPane->findChildren<QWidget *>(QRegularExpression(QStringLiteral("OutlineView$"))))
+            add(outline->objectName(), outline);
     // Connections: the library pane's connection circles.
     if (m_outlets.libraryPane)
         for (const QWidget *circle :

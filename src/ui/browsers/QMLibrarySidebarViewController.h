@@ -1,0 +1,195 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+
+#include "library/QMLibrary.h"
+#include "platform/NotificationCenter.h"
+#include "ui/QMPopoverStatusUpdateProtocol.h"
+#include "ui/inspectors/QMLibraryItemEditor.h"
+
+class QMenu;
+class QWidget;
+class QMDocument;
+class QMDocumentChanges;
+class QMLibraryItemEditor;
+class QMLibraryOutlineView;
+class QMLibraryOutlineViewDataSource;
+class QMObjectController;
+class QMPopover;
+class QMVariable;
+
+// The library column of a document window: four outlines (colours nested under the colour
+// they derive from; gradients, shadows and images flat) and the variables list. It keeps the
+// lists in step with the library's change records, owns the selection (the single selected
+// item of a kind is what that kind's editor edits), answers select and edit requests, runs the
+// add, delete and replace commands and their menus, and places the editor popovers.
+class QMLibrarySidebarViewController : public QObject, public QMPopoverStatusUpdateProtocol {
+public:
+    // Parent item key → children in library order; the root under kRootKey.
+    using Hierarchy = std::unordered_map<std::uint64_t, QMLibraryItemList>;
+    static constexpr std::uint64_t kRootKey = 0;
+    // Structure changes closer together than this reload instead of animating.
+    static constexpr double kStructureBurstInterval = 0.4;
+    static constexpr int kAddDelayMs = 200;
+    static constexpr int kShowAfterAddDelayMs = 150;
+    static constexpr float kHueStep = 0.218f;
+
+    enum Kind { ColorKind, GradientKind, ShadowKind, ImageKind, VariableKind, NoKind };
+
+    explicit QMLibrarySidebarViewController(QMDocument *document, QWidget *popoverParent = nullptr);
+    ~QMLibrarySidebarViewController() override;
+
+    QMDocument *document() const { return m_document; }
+    QMLibrary *library() const;
+    QMLibraryOutlineViewDataSource *dataSource() const { return m_dataSource.get(); }
+    QMLibraryOutlineView *outlineView(Kind kind) const;
+    QMLibraryOutlineView *colorOutlineView() const { return outlineView(ColorKind); }
+    QMLibraryOutlineView *gradientOutlineView() const { return outlineView(GradientKind); }
+    QMLibraryOutlineView *shadowOutlineView() const { return outlineView(ShadowKind); }
+    QMLibraryOutlineView *imageOutlineView() const { return outlineView(ImageKind); }
+    // The variables list is made elsewhere and handed in; the sidebar only selects in it.
+    void setVariableTableView(QWidget *table) { m_variableTableView = table; }
+    QWidget *variableTableView() const { return m_variableTableView; }
+
+    // Seconds on a steady clock; tests inject their own.
+    void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
+
+    static Kind kindOfItem(const QMLibraryItem *item);
+    Kind kindOfView(const QWidget *view) const;
+
+    // ---- Refresh -------------------------------------------------------------------
+    void documentDidChange(const QMDocumentChanges &changes);
+    void reloadOutlineViewsOfClasses(const std::set<Kind> &kinds);
+    void libraryStructureDidChangeHandleOutlineView(QMLibraryOutlineView *outline);
+    void syncCachedContentHierarchiesForOutlineView(QMLibraryOutlineView *outline);
+    static Hierarchy hierarchyFromArray(const QMLibraryItemList &items);
+    // Null for the root and for an absent item (absent: found is false).
+    static QMLibraryItemPtr parentOfItem(const QMLibraryItemPtr &item, const Hierarchy &hierarchy, bool *found = nullptr);
+    static int indexOfItem(const QMLibraryItemPtr &item, const Hierarchy &hierarchy);
+    const QMLibraryItemList &oldItems(Kind kind) const { return m_old[kind]; }
+    const Hierarchy &oldHierarchy(Kind kind) const { return m_oldHierarchy[kind]; }
+    // How the last structure refresh went: true for the incremental update, false for reloads.
+    bool lastRefreshWasAnimated() const { return m_lastRefreshWasAnimated; }
+
+    // ---- Content and selection -----------------------------------------------------
+    const QMLibraryItemList &itemsOfKind(Kind kind) const;
+    void updateSelectionForTableView(QWidget *view);
+    void updateSelectionForAllTableViews();
+    void outlineViewSelectionDidChange(QMLibraryOutlineView *outline);
+    const QMLibraryItemList &selectedItems(Kind kind) const { return m_selected[kind]; }
+    const QMLibraryItemList &selectedColors() const { return m_selected[ColorKind]; }
+    void setSelectedItems(Kind kind, const QMLibraryItemList &items);
+    void setSelectedItem(const QMLibraryItemPtr &item);
+    QMLibraryItemPtr selectedItem() const;
+    QMObjectController *objectController(Kind kind) const { return m_controllers[kind].get(); }
+    void selectLibraryItem(const QMLibraryItemPtr &item, bool edit);
+
+    // Seam to the variables list: the sidebar reports the selection it reads from there.
+    void setVariableSelectionReader(std::function<QMLibraryItemList()> reader) { m_variableSelection = std::move(reader); }
+    void setVariableSelectionWriter(std::function<void(int row)> writer) { m_selectVariableRow = std::move(writer); }
+    // Reloads the variables list keeping its selected rows; its own selection reports are
+    // ignored meanwhile.
+    void setVariableTableReloader(std::function<void()> reloader) { m_reloadVariables = std::move(reloader); }
+    // What the variables list calls when its selection changed.
+    void variableTableViewSelectionDidChange();
+
+    // ---- Commands ------------------------------------------------------------------
+    double newColorHue() const { return m_newColorHue; }
+    QMLibraryItemPtr addNewColor();
+    QMLibraryItemPtr addNewGradient();
+    QMLibraryItemPtr addNewShadow();
+    QMLibraryItemPtr addNewImage();
+    // Pops the variable kind menu up at the position (global); null position: near the sender.
+    void addNewVariable(QWidget *sender);
+    QMenu *variableKindMenu();
+    std::shared_ptr<QMVariable> finishAddingNewVariable(int kind);
+    QMLibraryItemPtr addColorWithNSColor(const qm::Color &color, const QString &colorName = QString());
+    QMLibraryItemPtr addColorDerivedFromColor(const QMLibraryItemPtr &parent);
+    QMLibraryItemPtr addGradientWithColors(const QMLibraryItemList &colors);
+    QMLibraryItemPtr addShadowWithColor(const QMLibraryItemPtr &color);
+    void addColorDerivedFromSelection();
+    void addShadowFromSelection();
+    void addGradientFromSelection();
+    void removeItemFromTableView(QWidget *view);
+    void removeItems(const QMLibraryItemList &items);
+    // Seam to the delete sheet: asked with the items to remove; absent, the library removes them.
+    void setRemoveItemsHandler(std::function<void(const QMLibraryItemList &)> handler)
+    {
+        m_removeItemsHandler = std::move(handler);
+    }
+    // Candidates sorted by closeness (stable, ties in library order); identical ones marked.
+    struct ReplacementCandidate {
+        QMLibraryItemPtr item;
+        bool identical = false;
+    };
+    std::vector<ReplacementCandidate> replacementCandidates(const QMLibraryItemPtr &item) const;
+    QMenu *libraryItemReplaceMenuForCurrentSelection();
+    void menuDidChangeSelection(const QMLibraryItemPtr &replacement);
+    QMenu *contextualMenuForTableView(QWidget *view);
+    bool isItemEdited() const { return m_isItemEdited; }
+    bool isItemInspected() const { return m_isItemInspected; }
+
+    // ---- Popovers ------------------------------------------------------------------
+    QMPopover *popover(Kind kind) const;
+    QMLibraryItemEditor *editor(Kind kind) const { return m_editors[kind]; }
+    void showPopover(QMPopover *popover, QWidget *view);
+    void closeAllPopoversExcept(QMPopover *popover);
+    void closePopoversNotificationReceived();
+    void deselectInTableView(QWidget *view);
+    void editItemFromTableView(QWidget *view);
+    void editItem(const QMLibraryItemPtr &item);
+    void showUsageOfItemsOfTableView(QWidget *view);
+    void showUsageOfItems(const QMLibraryItemList &items);
+    // Seam to the usage popover: asked with the item and its list; it shows the uses.
+    void setUsagePopoverHandler(std::function<void(const QMLibraryItemPtr &, QWidget *)> handler)
+    {
+        m_usageHandler = std::move(handler);
+    }
+    void selectLastRowInTableView(QWidget *view);
+    void selectLastRowAndShowPopover(QMPopover *popover, QWidget *view);
+    void editingWasStopped() override {}
+
+private:
+    void observeNotifications();
+    void reloadVariableTable();
+    void runLater(int ms, std::function<void()> action);
+    void removeFromTree(QMLibraryOutlineView *outline, Hierarchy &old, const QMLibraryItemPtr &item);
+    QWidget *listOfKind(Kind kind) const;
+
+    QMDocument *m_document;
+    std::unique_ptr<QMLibraryOutlineViewDataSource> m_dataSource;
+    QPointer<QMLibraryOutlineView> m_outlines[4];
+    QPointer<QWidget> m_variableTableView;
+    std::unique_ptr<QMObjectController> m_controllers[5];
+    QPointer<QMLibraryItemEditor> m_editors[5];
+    QMLibraryItemList m_selected[5];
+    QMLibraryItemList m_old[4];
+    Hierarchy m_oldHierarchy[4];
+    // The list and hierarchy the last incremental update walked, taken by the next snapshot.
+    QMLibraryItemList m_walkedArray[4];
+    Hierarchy m_walkedHierarchy[4];
+    bool m_isItemInspected = false;
+    bool m_isItemEdited = false;
+    QPointer<QWidget> m_tableViewBeingInspected;
+    float m_newColorHue = 0;
+    double m_libraryStructureLastChanged = -1e9;
+    bool m_isCleaningSelection = false;
+    bool m_ignoreVariableSelectionChange = false;
+    bool m_lastRefreshWasAnimated = false;
+    std::function<double()> m_clock;
+    std::function<QMLibraryItemList()> m_variableSelection;
+    std::function<void(int)> m_selectVariableRow;
+    std::function<void()> m_reloadVariables;
+    std::function<void(const QMLibraryItemList &)> m_removeItemsHandler;
+    std::function<void(const QMLibraryItemPtr &, QWidget *)> m_usageHandler;
+    QPointer<QWidget> m_popoverParent;
+    std::vector<qm::NotificationCenter::ScopedObserver> m_observers;
+};

@@ -1,0 +1,373 @@
+// The sidebar's commands, menus and editor popovers: defaults and names of new items, the
+// context menu per list, the "Replace With" candidates, the delayed add and editor after a
+// double click, editors following the selection, and the variable editor's error surviving a
+// close-popovers notice.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QTimer>
+#include <QMenu>
+#include <QTest>
+
+#include "common/ScopedPointer.h"
+#include "document/QMDocument.h"
+#include "library/QMColor.h"
+#include "library/QMGradient.h"
+#include "library/QMLibrary.h"
+#include "library/QMShadow.h"
+#include "library/QMVariable.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+#include "ui/browsers/QMLibraryOutlineView.h"
+#include "ui/browsers/QMLibrarySidebarViewController.h"
+#include "ui/controls/QMClosePopovers.h"
+#include "ui/controls/QMMenuAdditions.h"
+#include "ui/controls/QMObjectController.h"
+#include "ui/controls/QMPopover.h"
+#include "ui/controls/QMPopoverView.h"
+#include "ui/browsers/items/QMExpressionTextView.h"
+#include "ui/inspectors/QMVariableViewController.h"
+
+namespace {
+
+using Sidebar = QMLibrarySidebarViewController;
+
+QStringList titles(const QMenu *menu)
+{
+    QStringList list;
+    for (const QAction *action : menu->actions())
+        list << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return list;
+}
+
+class SidebarCommands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        QMDocument::registerArchiveClasses();
+        document = QMDocument::makeDocument();
+        library = document->library();
+        window.resize(300, 600);
+        sidebar = std::make_unique<Sidebar>(document.get(), &window);
+        int y = 0;
+        for (auto kind : {Sidebar::ColorKind, Sidebar::GradientKind, Sidebar::ShadowKind, Sidebar::ImageKind}) {
+            QMLibraryOutlineView *outline = sidebar->outlineView(kind);
+            outline->setParent(&window);
+            outline->setGeometry(0, y, 300, 140);
+            y += 150;
+        }
+        window.show();
+        document->undoManager()->closeEventGroup();
+    }
+    void TearDown() override
+    {
+        sidebar.reset();
+        document->undoManager()->removeAllActions();
+    }
+    QMLibraryItemPtr addColor(const QString &name, const qm::Color &color)
+    {
+        return library->addColorWithName(name, color);
+    }
+    // The pointer over a point of the outline's viewport.
+    static qm::Point over(QMLibraryOutlineView *outline, QPoint at)
+    {
+        const QPoint global = outline->viewport()->mapToGlobal(at);
+        return {double(global.x()), -double(global.y())};
+    }
+
+    QWidget window;
+    std::shared_ptr<QMDocument> document;
+    QMLibrary *library = nullptr;
+    std::unique_ptr<Sidebar> sidebar;
+};
+
+TEST_F(SidebarCommands, NewColorsCycleHuesAndTakeFreeNames)
+{
+    const double hues[] = {0, 0.218, 0.436, 0.654, 0.872, 0.09};
+    for (int i = 0; i < 6; ++i) {
+        const auto color = sidebar->addNewColor();
+        ASSERT_TRUE(color);
+        EXPECT_EQ(color->name(), i == 0 ? QStringLiteral("Color") : QStringLiteral("Color %1").arg(i + 1));
+        const qm::Color value = QMColor::asColor(color)->nsColor();
+        EXPECT_NEAR(value.hue(), hues[i], 1e-5) << i;
+        EXPECT_NEAR(value.saturation(), 0.6, 1e-6);
+        EXPECT_NEAR(value.brightness(), 0.8, 1e-6);
+    }
+    EXPECT_EQ(sidebar->colorOutlineView()->numberOfRows(), 6);
+}
+
+TEST_F(SidebarCommands, NewItemsOfEveryKindHaveTheirDefaults)
+{
+    const auto gradient = std::dynamic_pointer_cast<QMGradient>(sidebar->addNewGradient());
+    ASSERT_TRUE(gradient);
+    EXPECT_EQ(gradient->name(), QStringLiteral("Gradient"));
+    const auto shadow = std::dynamic_pointer_cast<QMShadow>(sidebar->addNewShadow());
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->name(), QStringLiteral("Shadow"));
+    EXPECT_EQ(shadow->xOffset(), 3);
+    EXPECT_EQ(shadow->yOffset(), -3);
+    EXPECT_EQ(shadow->blurRadius(), 5);
+    EXPECT_EQ(shadow->opacity(), 1);
+    EXPECT_EQ(shadow->color(), library->blackColor());
+    EXPECT_EQ(sidebar->addNewImage()->name(), QStringLiteral("Image"));
+    // Variables: the kind's default name, without a space before the number.
+    EXPECT_EQ(sidebar->finishAddingNewVariable(0)->name(), QStringLiteral("number"));
+    EXPECT_EQ(sidebar->finishAddingNewVariable(0)->name(), QStringLiteral("number2"));
+    // Each command is one undo step named by the library.
+    EXPECT_TRUE(document->undoManager()->canUndo());
+}
+
+TEST_F(SidebarCommands, VariableKindMenuListsTheKindsInGroups)
+{
+    QMenu *menu = sidebar->variableKindMenu();
+    EXPECT_EQ(titles(menu), QStringList({"Expression", "-", "Number", "Fraction", "Angle", "-", "Text", "Boolean", "-",
+                                         "Point", "Size", "Rectangle"}));
+    std::vector<int> tags;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator())
+            tags.push_back(menuItemTag(action));
+    EXPECT_EQ(tags, std::vector<int>({13, 0, 2, 3, 4, 5, 6, 7, 8}));
+    menu->actions().at(4)->trigger(); // Angle
+    ASSERT_FALSE(library->variables().empty());
+    EXPECT_EQ(library->variables().back()->kind(), 3);
+    delete menu;
+}
+
+TEST_F(SidebarCommands, ContextMenusPerList)
+{
+    const auto sky = addColor(QStringLiteral("Sky"), qm::Color::rgb(0.2, 0.5, 0.9));
+    const auto sea = addColor(QStringLiteral("Sea"), qm::Color::rgb(0.1, 0.3, 0.7));
+    library->addGradientWithName(QStringLiteral("Dawn"), sky, sea);
+    QMLibraryOutlineView *colors = sidebar->colorOutlineView();
+    colors->selectRowIndexes({0}, false);
+    std::unique_ptr<QMenu> menu(sidebar->contextualMenuForTableView(colors));
+    EXPECT_EQ(titles(menu.get()), QStringList({"Edit", "Show Usage", "-", "Replace With", "-",
+                                               "Create Shadow with Selected Color",
+                                               "Create Color Derived from Selected Color"}));
+    // A lone gradient has no replacement: no "Replace With".
+    sidebar->gradientOutlineView()->selectRowIndexes({0}, false);
+    menu.reset(sidebar->contextualMenuForTableView(sidebar->gradientOutlineView()));
+    EXPECT_EQ(titles(menu.get()), QStringList({"Edit", "Show Usage", "-"}));
+    // No selection: nothing at all.
+    sidebar->gradientOutlineView()->deselectAll();
+    menu.reset(sidebar->contextualMenuForTableView(sidebar->gradientOutlineView()));
+    EXPECT_TRUE(menu->actions().isEmpty());
+}
+
+TEST_F(SidebarCommands, RightClickSelectsTheRowAloneBeforeTheMenu)
+{
+    for (int i = 0; i < 3; ++i)
+        addColor(QStringLiteral("C"), qm::Color::rgb(0.1 * i, 0, 0));
+    QMLibraryOutlineView *colors = sidebar->colorOutlineView();
+    colors->selectRowIndexes({0, 1, 2}, false);
+    // The menu opens modally: close it from a timer, then look at the selection.
+    QTimer::singleShot(50, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, colors->rectOfRow(1).center(),
+                            colors->viewport()->mapToGlobal(colors->rectOfRow(1).center()));
+    QApplication::sendEvent(colors->viewport(), &event);
+    EXPECT_EQ(colors->selectedRowIndexes(), std::set<int>({1}));
+    // Outside the rows: no menu and the selection stays.
+    QContextMenuEvent outside(QContextMenuEvent::Mouse, QPoint(5, 130), colors->viewport()->mapToGlobal(QPoint(5, 130)));
+    QApplication::sendEvent(colors->viewport(), &outside);
+    EXPECT_EQ(colors->selectedRowIndexes(), std::set<int>({1}));
+}
+
+TEST_F(SidebarCommands, ReplaceCandidatesPutIdenticalFirstAndSpillIntoOther)
+{
+    // The selected gradient and twelve others at growing distances, one of them identical and
+    // two at the same distance (their library order decides).
+    const auto black = library->blackColor();
+    const auto target = library->addGradientWithName(QStringLiteral("Target"), black, library->whiteColor());
+    std::vector<QString> expected;
+    for (int i = 11; i >= 1; --i) {
+        const auto end = addColor(QStringLiteral("E"), qm::Color::white(1 - 0.05 * i));
+        library->addGradientWithName(QStringLiteral("G%1").arg(i), black, end);
+    }
+    const auto twin = library->addGradientWithName(QStringLiteral("Twin"), black, library->whiteColor());
+    sidebar->gradientOutlineView()->selectRowIndexes({0}, false);
+    ASSERT_EQ(sidebar->selectedItem(), target);
+    const auto candidates = sidebar->replacementCandidates(target);
+    ASSERT_EQ(candidates.size(), 12u);
+    EXPECT_EQ(candidates[0].item, twin);
+    EXPECT_TRUE(candidates[0].identical);
+    for (std::size_t i = 1; i < candidates.size(); ++i) {
+        EXPECT_FALSE(candidates[i].identical);
+        EXPECT_EQ(candidates[i].item->name(), QStringLiteral("G%1").arg(i)) << i;
+    }
+    std::unique_ptr<QMenu> menu(sidebar->libraryItemReplaceMenuForCurrentSelection());
+    ASSERT_TRUE(menu);
+    const QStringList shown = titles(menu.get());
+    ASSERT_EQ(shown.size(), 12); // ten candidates, a separator, "Other"
+    EXPECT_EQ(shown[0], QStringLiteral("Twin (identical)"));
+    EXPECT_EQ(shown[10], QStringLiteral("-"));
+    EXPECT_EQ(shown[11], QStringLiteral("Other"));
+    EXPECT_EQ(titles(menu->actions().at(11)->menu()), QStringList({"G10", "G11"}));
+    // Choosing one switches the uses and removes the replaced item.
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(std::count(library->gradients().begin(), library->gradients().end(), target), 0);
+}
+
+TEST_F(SidebarCommands, EqualFitnessKeepsLibraryOrder)
+{
+    // Several candidates at exactly the same distance: a comparator that never answers
+    // "ascending" scrambles them; the stable sort keeps the library's order.
+    const auto base = addColor(QStringLiteral("Base"), qm::Color::rgb(0.5, 0.5, 0.5));
+    for (int i = 0; i < 40; ++i)
+        addColor(QStringLiteral("Same %1").arg(i), qm::Color::rgb(0.5, 0.5, 0.9));
+    const auto candidates = sidebar->replacementCandidates(base);
+    ASSERT_EQ(candidates.size(), 40u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(candidates[std::size_t(i)].item->name(), QStringLiteral("Same %1").arg(i));
+}
+
+TEST_F(SidebarCommands, DerivedColorFromSkyIsSky2UnderSkyWithItsEditor)
+{
+    const auto sky = addColor(QStringLiteral("Sky"), qm::Color::rgb(0.2, 0.5, 0.9));
+    QMLibraryOutlineView *colors = sidebar->colorOutlineView();
+    colors->selectRowIndexes({0}, false);
+    sidebar->addColorDerivedFromSelection();
+    ASSERT_EQ(library->colors().size(), 2u);
+    const auto derived = library->colors().back();
+    auto *color = QMColor::asColor(derived);
+    EXPECT_EQ(derived->name(), QStringLiteral("Sky 2"));
+    EXPECT_EQ(color->parentColor(), sky);
+    EXPECT_EQ(color->operation(), 1);
+    EXPECT_EQ(color->operationAmount(), 0.5);
+    EXPECT_EQ(colors->shownChildren(sky), QMLibraryItemList({derived}));
+    EXPECT_EQ(colors->selectedRowIndexes(), std::set<int>({1}));
+    EXPECT_EQ(sidebar->objectController(Sidebar::ColorKind)->selectedObjects().front(), derived);
+    EXPECT_TRUE(sidebar->popover(Sidebar::ColorKind)->isShown());
+}
+
+TEST_F(SidebarCommands, SelectRequestsFindTheRowInPreorder)
+{
+    // Library order A, B, D (derived from A): the rows show A, D, B.
+    const auto a = addColor(QStringLiteral("A"), qm::Color::rgb(1, 0, 0));
+    const auto b = addColor(QStringLiteral("B"), qm::Color::rgb(0, 1, 0));
+    const auto d = addColor(QStringLiteral("D"), qm::Color::rgb(0.5, 0, 0));
+    QMColor::asColor(d)->setParentColor(a);
+    auto &center = qm::NotificationCenter::defaultCenter();
+    center.post(QStringLiteral("QMSelectLibraryItemNotification"), document.get(),
+                {{QStringLiteral("item"), qm::Value(d)}, {QStringLiteral("edit"), false}});
+    EXPECT_EQ(sidebar->colorOutlineView()->selectedRowIndexes(), std::set<int>({1}));
+    EXPECT_FALSE(sidebar->popover(Sidebar::ColorKind)->isShown());
+    // An item of another document selects its equivalent; with "edit" its editor opens.
+    auto other = QMDocument::makeDocument();
+    const auto twin = other->library()->addColorWithName(QStringLiteral("B"), qm::Color::rgb(0, 1, 0));
+    center.post(QStringLiteral("QMSelectLibraryItemNotification"), document.get(),
+                {{QStringLiteral("item"), qm::Value(twin)}, {QStringLiteral("edit"), true}});
+    EXPECT_EQ(sidebar->colorOutlineView()->selectedRowIndexes(), std::set<int>({2}));
+    EXPECT_EQ(sidebar->selectedItem(), b);
+    EXPECT_TRUE(sidebar->popover(Sidebar::ColorKind)->isShown());
+    // Another document's notice is not for this sidebar.
+    center.post(QStringLiteral("QMSelectLibraryItemNotification"), other.get(),
+                {{QStringLiteral("item"), qm::Value(a)}, {QStringLiteral("edit"), false}});
+    EXPECT_EQ(sidebar->selectedItem(), b);
+}
+
+TEST_F(SidebarCommands, GradientAndShadowFromColors)
+{
+    const auto a = addColor(QStringLiteral("A"), qm::Color::rgb(1, 0, 0));
+    const auto b = addColor(QStringLiteral("B"), qm::Color::rgb(0, 1, 0));
+    const auto c = addColor(QStringLiteral("C"), qm::Color::rgb(0, 0, 1));
+    EXPECT_EQ(sidebar->addGradientWithColors({a}), nullptr);
+    EXPECT_TRUE(library->gradients().empty());
+    auto gradient = std::dynamic_pointer_cast<QMGradient>(sidebar->addGradientWithColors({a, b, c}));
+    ASSERT_TRUE(gradient);
+    std::vector<double> locations;
+    for (const auto &step : gradient->mainColors())
+        locations.push_back(step->location());
+    EXPECT_EQ(locations, std::vector<double>({0, 0.5, 1}));
+    const auto shadow = std::dynamic_pointer_cast<QMShadow>(sidebar->addShadowWithColor(b));
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->color(), b);
+    // The new gradient's editor opens at the last row once the delay has passed.
+    QTRY_VERIFY(sidebar->popover(Sidebar::ShadowKind)->isShown());
+    EXPECT_EQ(sidebar->shadowOutlineView()->selectedRowIndexes(), std::set<int>({0}));
+}
+
+TEST_F(SidebarCommands, DoubleClickOnTheEmptyListAddsThenOpensTheEditor)
+{
+    QMLibraryOutlineView *shadows = sidebar->shadowOutlineView();
+    ScopedPointer pointer(over(shadows, QPoint(40, 100)));
+    QTest::mouseDClick(shadows->viewport(), Qt::LeftButton, {}, QPoint(40, 100));
+    // Not at once: the add waits for its delay.
+    EXPECT_TRUE(library->shadows().empty());
+    QTRY_COMPARE(library->shadows().size(), 1u);
+    EXPECT_FALSE(sidebar->popover(Sidebar::ShadowKind)->isShown());
+    QTRY_VERIFY(sidebar->popover(Sidebar::ShadowKind)->isShown());
+    EXPECT_EQ(shadows->selectedRowIndexes(), std::set<int>({0}));
+    // A click on the empty part closes the editor.
+    QTest::mouseClick(shadows->viewport(), Qt::LeftButton, {}, QPoint(40, 100));
+    EXPECT_FALSE(sidebar->popover(Sidebar::ShadowKind)->isShown());
+}
+
+TEST_F(SidebarCommands, EditorsFollowTheSelection)
+{
+    addColor(QStringLiteral("A"), qm::Color::rgb(1, 0, 0));
+    addColor(QStringLiteral("B"), qm::Color::rgb(0, 1, 0));
+    library->addGradientWithName(QStringLiteral("G"), library->blackColor(), library->whiteColor());
+    QMLibraryOutlineView *colors = sidebar->colorOutlineView();
+    colors->selectRowIndexes({0}, false);
+    sidebar->editItem(library->colors()[0]);
+    QMPopover *colorPopover = sidebar->popover(Sidebar::ColorKind);
+    ASSERT_TRUE(colorPopover->isShown());
+    // The anchor: a band through the middle of the selected row.
+    const auto anchor = [&] { return colorPopover->backgroundView()->positioningRect(); };
+    EXPECT_EQ(anchor().center().y(), colors->rectOfRow(0).center().y());
+    colors->selectRowIndexes({1}, false);
+    EXPECT_TRUE(colorPopover->isShown());
+    EXPECT_EQ(anchor().center().y(), colors->rectOfRow(1).center().y());
+    EXPECT_EQ(colorPopover->backgroundView()->positioningView(), colors->viewport());
+    // Another kind: the colour editor closes and the colour list loses its selection.
+    sidebar->gradientOutlineView()->selectRowIndexes({0}, false);
+    EXPECT_FALSE(colorPopover->isShown());
+    EXPECT_TRUE(colors->selectedRowIndexes().empty());
+    // Two items: no single item, every editor closes.
+    sidebar->gradientOutlineView()->selectRowIndexes({0}, false);
+    sidebar->editItem(library->gradients()[0]);
+    colors->setFocus();
+    colors->selectRowIndexes({0, 1}, false);
+    EXPECT_FALSE(sidebar->popover(Sidebar::GradientKind)->isShown());
+    EXPECT_EQ(sidebar->selectedItem(), nullptr);
+}
+
+TEST_F(SidebarCommands, VariableEditorWithAnErrorSurvivesClosePopovers)
+{
+    auto variable = library->addVariableWithName(QStringLiteral("expression"), 13);
+    sidebar->setVariableTableView(&window);
+    sidebar->selectLibraryItem(variable, true);
+    auto *editor = dynamic_cast<QMVariableViewController *>(sidebar->editor(Sidebar::VariableKind));
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->popover()->isShown());
+    addColor(QStringLiteral("A"), qm::Color::rgb(1, 0, 0));
+    sidebar->popover(Sidebar::ColorKind)->showRelativeToRect(QRect(0, 0, 10, 10), &window, Qt::RightEdge);
+    // An expression that does not compile: the variable editor stays, the others close.
+    QMExpressionTextView *text = editor->expressionTextViewForKind(QMVariableKindExpression);
+    ASSERT_TRUE(text);
+    text->setFocus();
+    text->selectAll();
+    QTest::keyClicks(text, QStringLiteral("1 + "));
+    ASSERT_TRUE(editor->hasError());
+    qm::NotificationCenter::defaultCenter().post(QMClosePopoversNotification(), window.window());
+    EXPECT_TRUE(editor->popover()->isShown());
+    EXPECT_FALSE(sidebar->popover(Sidebar::ColorKind)->isShown());
+    // With the error mended everything closes; another window's notice changes nothing.
+    text->selectAll();
+    QTest::keyClicks(text, QStringLiteral("2"));
+    ASSERT_FALSE(editor->hasError());
+    QWidget other;
+    qm::NotificationCenter::defaultCenter().post(QMClosePopoversNotification(), &other);
+    EXPECT_TRUE(editor->popover()->isShown());
+    qm::NotificationCenter::defaultCenter().post(QMClosePopoversNotification(), window.window());
+    EXPECT_FALSE(editor->popover()->isShown());
+}
+
+} // namespace
