@@ -29,20 +29,6 @@ QRect rowOf(const QRect &list, int row)
     return {list.left(), list.top() + row * kRow, list.width(), kRow};
 }
 
-// Whether the colour shows in the area within 30 s (or, absent, no longer shows).
-bool showsColour(const qmtest::XSession &session, const QRect &area, QRgb colour, bool absent = false)
-{
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        const QImage shot = session.screenshot();
-        if (qmtest::colourArea(shot, area.intersected(shot.rect()), colour, 40).isEmpty() == absent)
-            return true;
-        QThread::msleep(300);
-    } while (timer.elapsed() < 30000);
-    return false;
-}
-
 TEST_F(LibrarySidebarWindowTest, ColoursAddedByDoubleClickAndDraggedIntoAGradient)
 {
     auto document = QMDocument::makeDocument();
@@ -69,8 +55,8 @@ TEST_F(LibrarySidebarWindowTest, ColoursAddedByDoubleClickAndDraggedIntoAGradien
     const QRect gradients = map.value(QStringLiteral("gradientOutlineView"));
     ASSERT_TRUE(colors.height() > 4 * kRow && gradients.height() > kRow) << "the library pane shows no lists";
     // The two colours' swatches, in library order.
-    ASSERT_TRUE(showsColour(session, rowOf(colors, 0), qRgb(255, 0, 0)));
-    ASSERT_TRUE(showsColour(session, rowOf(colors, 1), qRgb(0, 0, 255)));
+    ASSERT_FALSE(qmtest::waitForColour(session, rowOf(colors, 0), qRgb(255, 0, 0), false, 40).isEmpty());
+    ASSERT_FALSE(qmtest::waitForColour(session, rowOf(colors, 1), qRgb(0, 0, 255), false, 40).isEmpty());
 
     // A double click below the rows adds a colour (hue 0, saturation 0.6, brightness 0.8).
     const QPoint empty = rowOf(colors, 3).center();
@@ -78,7 +64,7 @@ TEST_F(LibrarySidebarWindowTest, ColoursAddedByDoubleClickAndDraggedIntoAGradien
     QThread::msleep(200);
     session.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
                      QStringLiteral("80"), QStringLiteral("1")});
-    EXPECT_TRUE(showsColour(session, rowOf(colors, 2), qRgb(204, 82, 82))) << "the new colour's row does not show";
+    EXPECT_FALSE(qmtest::waitForColour(session, rowOf(colors, 2), qRgb(204, 82, 82), false, 40).isEmpty()) << "the new colour's row does not show";
     session.key(QStringLiteral("Escape")); // its editor
     QThread::msleep(500);
 
@@ -91,15 +77,15 @@ TEST_F(LibrarySidebarWindowTest, ColoursAddedByDoubleClickAndDraggedIntoAGradien
     QThread::msleep(300);
     session.drag(rowOf(colors, 1).center(), gradients.center(), 20);
     const QRect newRow = rowOf(gradients, 0);
-    EXPECT_TRUE(showsColour(session, newRow, qRgb(255, 0, 0))) << "no gradient row";
-    EXPECT_TRUE(showsColour(session, newRow, qRgb(0, 0, 255))) << "the gradient does not end in blue";
+    EXPECT_FALSE(qmtest::waitForColour(session, newRow, qRgb(255, 0, 0), false, 40).isEmpty()) << "no gradient row";
+    EXPECT_FALSE(qmtest::waitForColour(session, newRow, qRgb(0, 0, 255), false, 40).isEmpty()) << "the gradient does not end in blue";
     session.key(QStringLiteral("Escape"));
     QThread::msleep(500);
 
     // One undo takes the gradient away; the canvas's code never changed.
     session.click(rowOf(colors, 0).center());
     session.key(QStringLiteral("ctrl+z"));
-    EXPECT_TRUE(showsColour(session, newRow, qRgb(0, 0, 255), true)) << "undo left the gradient";
+    EXPECT_TRUE(qmtest::waitForColour(session, newRow, qRgb(0, 0, 255), true, 40).isEmpty()) << "undo left the gradient";
     EXPECT_EQ(codePaneTextOnceItIs(session, map, original), original);
     window->terminate();
 }

@@ -76,14 +76,15 @@ inline QRect redArea(const QImage &shot, const QRect &area)
 
 // Where the colour shows in the area once it does (absent: once it is gone), polling screenshots
 // for up to 30 s; empty when it never shows (absent: the last place it was seen).
-inline QRect waitForColour(const qmtest::XSession &session, const QRect &area, QRgb colour, bool absent = false)
+inline QRect waitForColour(const qmtest::XSession &session, const QRect &area, QRgb colour, bool absent = false,
+                           int tolerance = 55)
 {
     QElapsedTimer timer;
     timer.start();
     QRect found;
     while (timer.elapsed() < 30000) {
         const QImage shot = session.screenshot();
-        found = colourArea(shot, area.intersected(shot.rect()), colour);
+        found = colourArea(shot, area.intersected(shot.rect()), colour, tolerance);
         if (found.isEmpty() == absent)
             return found;
         QThread::msleep(300);

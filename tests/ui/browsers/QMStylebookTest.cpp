@@ -24,6 +24,7 @@
 #include "ui/browsers/QMCatalogItemView.h"
 #include "ui/browsers/QMCatalogView.h"
 #include "ui/browsers/QMLibraryCatalogItem.h"
+#include "platform/qt/MimeDataPasteboard.h"
 #include "ui/browsers/QMStylebookController.h"
 #include "ui/browsers/QMTitleCatalogItem.h"
 #include "ui/controls/QMControlDrawing.h"
@@ -123,7 +124,8 @@ struct Stylebook {
     std::unique_ptr<QMimeData> libraryDrag(const QMLibraryItemPtr &item, const char *type) const
     {
         auto data = std::make_unique<QMimeData>();
-        data->setData(QString::fromLatin1(type), QMCatalogView::dragDataWithIdentifiers({item->identifier()}));
+        data->setData(qm::MimeDataPasteboard::formatForType(QString::fromLatin1(type)),
+                      QMCatalogView::dragDataWithIdentifiers({item->identifier()}));
         return data;
     }
 
