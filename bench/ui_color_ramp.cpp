@@ -8,16 +8,12 @@
 #include <QColor>
 #include <QImage>
 
+#include "WidgetBenchSupport.h"
 #include "ui/inspectors/QMColorPickerRampControl.h"
 
 namespace {
 
 constexpr int kSide = QMColorPickerRampControl::kRampSide;
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void fillWithQColor(QImage &image)
 {

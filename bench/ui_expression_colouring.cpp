@@ -14,25 +14,11 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 
+#include "WidgetBenchSupport.h"
 #include "expressions/PLScanner.h"
 #include "ui/browsers/items/QMExpressionTextView.h"
 
 namespace {
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // Numbers, strings, calls, constants, comments and plain names, repeated to 2,000 characters.
 QString longExpression()
@@ -47,7 +33,7 @@ QString longExpression()
 
 void BM_ColouringAgainstScanning(benchmark::State &state)
 {
-    application();
+    benchApplication();
     const QString text = longExpression();
     QMExpressionTextView view;
     view.resize(280, 600);
@@ -85,7 +71,7 @@ BENCHMARK(BM_ColouringAgainstScanning)->Unit(benchmark::kMicrosecond);
 // marked beside a plain edit, which lays out and draws the same text in black.
 void BM_PaintingAgainstAPlainEdit(benchmark::State &state)
 {
-    application();
+    benchApplication();
     const QString text = longExpression();
     QMExpressionTextView view;
     view.resize(280, 600);
@@ -115,7 +101,7 @@ BENCHMARK(BM_PaintingAgainstAPlainEdit)->Unit(benchmark::kMicrosecond);
 
 void BM_KeystrokeInTheView(benchmark::State &state)
 {
-    application();
+    benchApplication();
     QMExpressionTextView view;
     view.resize(280, 600);
     view.setString(longExpression());
@@ -133,7 +119,7 @@ BENCHMARK(BM_KeystrokeInTheView)->Unit(benchmark::kMicrosecond);
 // The same keystrokes in a plain text edit: what Qt spends without any colouring.
 void BM_KeystrokeInAPlainEdit(benchmark::State &state)
 {
-    application();
+    benchApplication();
     QPlainTextEdit edit;
     edit.resize(280, 600);
     edit.setPlainText(longExpression());

@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "WidgetBenchSupport.h"
 #include "document/QMDocument.h"
 #include "library/QMColor.h"
 #include "library/QMGradient.h"
@@ -20,11 +21,6 @@
 #include "ui/inspectors/QMGradientControlView.h"
 
 namespace {
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_StopsBarAgainstQPainter(benchmark::State &state)
 {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+#include "WidgetBenchSupport.h"
 #include "BenchSupport.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
@@ -18,11 +19,6 @@
 #include "ui/inspectors/QMItemInspectorController.h"
 
 namespace {
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_InspectorRefreshAgainstDirectReads(benchmark::State &state)
 {

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPixmap>
 
+#include "WidgetBenchSupport.h"
 #include "document/QMDocument.h"
 #include "library/QMLibrary.h"
 #include "platform/qt/QtImage.h"
@@ -18,24 +19,9 @@ namespace {
 
 constexpr int kColors = 2000;
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 void BM_LibraryPopUpAgainstPlainMenu(benchmark::State &state)
 {
-    application();
+    benchApplication();
     QMDocument::registerArchiveClasses();
     auto document = QMDocument::makeDocument();
     QMLibrary *library = document->library();

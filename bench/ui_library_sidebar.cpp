@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+#include "WidgetBenchSupport.h"
 #include "document/QMDocument.h"
 #include "library/QMColor.h"
 #include "library/QMLibrary.h"
@@ -18,21 +19,6 @@
 namespace {
 
 constexpr int kColors = 2000;
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 std::shared_ptr<QMDocument> documentWithColors()
 {
@@ -50,7 +36,7 @@ std::shared_ptr<QMDocument> documentWithColors()
 
 void BM_SidebarAddAgainstReload(benchmark::State &state)
 {
-    application();
+    benchApplication();
     QMDocument::registerArchiveClasses();
     auto shown = documentWithColors();
     auto bare = documentWithColors();

@@ -10,6 +10,7 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
+#include "WidgetBenchSupport.h"
 #include "BenchSupport.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
@@ -24,24 +25,9 @@ namespace {
 
 constexpr int kGraphics = 5000;
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 void BM_ObjectBrowserRefreshAgainstPlainTree(benchmark::State &state)
 {
-    application();
+    benchApplication();
     setUpDocumentsThatDraw();
     auto document = QMDocument::makeDocument();
     const auto canvas = document->desks().front()->canvases().front();
