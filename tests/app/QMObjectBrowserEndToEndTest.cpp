@@ -1,7 +1,8 @@
 // The object browser and the Stylebook tab in the application window under Xvfb with real X
 // input: dragging the back box's row above the front box's reorders them, and the canvas (against
 // boxes drawn here) and the code pane follow; in Stylebook mode an add item's menu adds a new
-// colour to the grid.
+// colour to the grid; a colour row of the library sidebar dragged over the grid shows there
+// provisionally, and stays only when dropped.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -152,6 +153,74 @@ TEST_F(ObjectBrowserWindowTest, ReorderedRowsMoveOnCanvasAndInCodeAndStylebookAd
     session.click(map.value(QStringLiteral("menuItem_addNewLibraryItem")).center());
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("catalogItem_Color")); });
     EXPECT_TRUE(map.contains(QStringLiteral("catalogItem_Color"))) << "the new colour is not in the grid";
+    window->terminate();
+    window->waitForFinished(10000);
+}
+
+// A colour row of the library sidebar dragged over the Stylebook's grid shows there at half
+// opacity while it hovers; carried out again and released elsewhere it leaves the Stylebook as
+// it was; dropped on the grid it stays, and one undo takes it out again.
+TEST_F(ObjectBrowserWindowTest, AColourDraggedFromTheSidebarOverTheStylebookGrid)
+{
+    auto document = QMDocument::makeDocument();
+    auto sea = QMColor::colorWithName(QStringLiteral("Sea"), qm::Color::rgb(0, 0, 1), document->library());
+    document->library()->addLibraryItem(sea);
+    const QString saved = path(QStringLiteral("stylebook.qmvd"));
+    ASSERT_TRUE(document->saveToPath(saved, QMDocument::flatType()));
+
+    qmtest::XSession session({1400, 1000});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    GeometryMap map;
+    QProcess *window = launchWindow(session, saved, &map);
+    ASSERT_TRUE(window);
+    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("deskTab_0")); });
+    const QRect bar = map.value(QStringLiteral("tabBar"));
+    session.click(QPoint(bar.left() + 100, bar.center().y()));
+    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("catalogItem_Add_Color")); });
+    ASSERT_TRUE(map.contains(QStringLiteral("catalogItem_Add_Color"))) << "no Stylebook grid";
+    ASSERT_FALSE(map.contains(QStringLiteral("catalogItem_Sea")));
+    const QRect library = map.value(QStringLiteral("libraryPane"));
+    const QRect inspector = map.value(QStringLiteral("inspectorPane"));
+    const QRect addColor = map.value(QStringLiteral("catalogItem_Add_Color"));
+    // The grid's colour row: between the panes, from the tab bar down past the add item.
+    const QRect grid(library.right() + 1, bar.bottom() + 1, inspector.left() - library.right() - 2,
+                     addColor.bottom() + 40 - bar.bottom());
+    const QRgb halfBlue = qRgb(128, 128, 255);
+    ASSERT_TRUE(qmtest::waitForColour(session, grid, qRgb(0, 0, 255), true, 40).isEmpty());
+    const QRect colors = map.value(QStringLiteral("colorOutlineView"));
+    const QPoint row(colors.center().x(), colors.top() + 12); // the first row: Sea
+    const QPoint over = addColor.center();
+    const auto carry = [&session](QPoint from, QPoint to) {
+        for (int i = 1; i <= 16; ++i) {
+            session.mouseMove(from + (to - from) * i / 16);
+            QThread::msleep(20);
+        }
+    };
+
+    // Over the grid and out again, released on the code header: nothing changes.
+    session.mouseMove(row);
+    QThread::msleep(200);
+    session.mouseDown(1);
+    carry(row, over);
+    EXPECT_FALSE(qmtest::waitForColour(session, grid, halfBlue, false, 40).isEmpty()) << "no provisional member";
+    const QPoint outside = map.value(QStringLiteral("codeHeaderBar")).center();
+    carry(over, outside);
+    session.mouseUp(1);
+    EXPECT_TRUE(qmtest::waitForColour(session, grid, halfBlue, true, 40).isEmpty()) << "the provisional member stayed";
+    EXPECT_TRUE(qmtest::waitForColour(session, grid, qRgb(0, 0, 255), true, 40).isEmpty());
+
+    // Dropped on the grid: a member at full opacity; one undo takes it out.
+    session.mouseMove(row);
+    QThread::msleep(200);
+    session.mouseDown(1);
+    carry(row, over);
+    QThread::msleep(300);
+    session.mouseUp(1);
+    EXPECT_FALSE(qmtest::waitForColour(session, grid, qRgb(0, 0, 255), false, 40).isEmpty()) << "the drop added no member";
+    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("catalogItem_Sea")); });
+    EXPECT_TRUE(map.contains(QStringLiteral("catalogItem_Sea")));
+    session.key(QStringLiteral("ctrl+z"));
+    EXPECT_TRUE(qmtest::waitForColour(session, grid, qRgb(0, 0, 255), true, 40).isEmpty()) << "undo left the member";
     window->terminate();
     window->waitForFinished(10000);
 }
