@@ -166,14 +166,22 @@ double artworkLayoutLeft(const TextLayout &layout, const Rect &rect, const QMArt
     }
 }
 
-void drawArtworkLayout(DrawingContext &context, const TextLayout &layout, Point topLeft,
-                       const QMArtworkDrawing::TextStyle &style, const Rect *clip)
+// Draws the layout with its top left corner where a y-up rectangle puts it. In a flipped
+// context (y down) the text still stands upright: its top mirrors within the rectangle, as text
+// drawn into a flipped view does.
+void drawArtworkLayout(DrawingContext &context, const TextLayout &layout, Point topLeft, const Rect &rect,
+                       const QMArtworkDrawing::TextStyle &style, bool clip)
 {
     context.saveGState();
     if (clip)
-        context.clipToRect(*clip);
+        context.clipToRect(rect);
     if (style.shadow)
         QMArtworkDrawing::setShadow(context, *style.shadow);
+    if (context.ctm().determinant() < 0) {
+        context.translateCTM(0, rect.minY() + rect.maxY() - topLeft.y);
+        context.scaleCTM(1, -1);
+        topLeft.y = 0;
+    }
     layout.draw(context, topLeft);
     context.restoreGState();
 }
@@ -188,7 +196,7 @@ void QMArtworkDrawing::drawCenteredText(DrawingContext &context, const QString &
         return;
     const double height = layout->usedRect().height();
     const double top = rect.minY() + (rect.height() - height) / 2 + height;
-    drawArtworkLayout(context, *layout, Point(artworkLayoutLeft(*layout, rect, style), top), style, &rect);
+    drawArtworkLayout(context, *layout, Point(artworkLayoutLeft(*layout, rect, style), top), rect, style, true);
 }
 
 void QMArtworkDrawing::drawTextFromTop(DrawingContext &context, const QString &text, const Rect &rect,
@@ -197,7 +205,7 @@ void QMArtworkDrawing::drawTextFromTop(DrawingContext &context, const QString &t
     const std::optional<TextLayout> layout = artworkLayout(text, rect.width(), style);
     if (!layout)
         return;
-    drawArtworkLayout(context, *layout, Point(artworkLayoutLeft(*layout, rect, style), rect.maxY()), style, nullptr);
+    drawArtworkLayout(context, *layout, Point(artworkLayoutLeft(*layout, rect, style), rect.maxY()), rect, style, false);
 }
 
 double QMArtworkDrawing::textWidth(const QString &text, const Font &font)

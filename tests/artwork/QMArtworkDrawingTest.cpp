@@ -113,6 +113,29 @@ TEST(ArtworkDrawingTest, ResizablePositionsRoundToWholePoints)
     EXPECT_EQ(QMArtworkDrawing::placed(5, 20, 14, 0.5), 8);
 }
 
+// Text stands upright in a flipped context too, its top where a flipped view's text would put
+// it: the same rectangle seen from either side draws the same pixels.
+TEST(ArtworkDrawingTest, TextStandsUprightInAFlippedContext)
+{
+    QMArtworkDrawing::TextStyle style;
+    style.font = QMArtworkDrawing::namedFont(QStringLiteral("DejaVu Sans"), 36);
+    style.color = Color::rgb(0, 0, 0);
+    auto upright = qmtest::artworkBitmap(100, 70);
+    QMArtworkDrawing::drawTextFromTop(*upright, QStringLiteral("T"), Rect(10, 5, 80, 55), style);
+    auto flipped = qmtest::artworkBitmap(100, 70);
+    flipped->translateCTM(0, 70);
+    flipped->scaleCTM(1, -1);
+    QMArtworkDrawing::drawTextFromTop(*flipped, QStringLiteral("T"), Rect(10, 10, 80, 55), style);
+    int ink = 0, differing = 0;
+    for (int y = 0; y < upright->pixelHeight(); ++y)
+        for (int x = 0; x < upright->pixelWidth(); ++x) {
+            ink += (upright->pixelAt(x, y) >> 24) > 128 ? 1 : 0;
+            differing += upright->pixelAt(x, y) != flipped->pixelAt(x, y) ? 1 : 0;
+        }
+    EXPECT_GT(ink, 50);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(ArtworkImageTest, ParameterlessImageIsDrawnOncePerScale)
 {
     const QString name = QStringLiteral("TextAlignCenter");
