@@ -1,7 +1,8 @@
 // The library pane in the application window under Xvfb with real X input: a double click on
 // the empty part of the colour list adds a colour whose row shows its swatch; two colour rows
 // dragged onto the gradient list make a gradient of them; one undo takes it away again, and
-// the code pane keeps the canvas's code throughout.
+// the code pane keeps the canvas's code throughout. Deleting the box's colour asks first, then
+// takes the colour out of its list and out of the code until undone.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -39,6 +40,7 @@ TEST_F(LibrarySidebarWindowTest, ColoursAddedByDoubleClickAndDraggedIntoAGradien
     document->library()->addLibraryItem(blue);
     auto box = QMRectangle::rectangleWithCanvas(canvas.get());
     box->setName(QStringLiteral("Box"));
+    box->setAnchor(qm::Point(20, -100));
     box->setFrame(qm::Rect(0, 0, 120, 60));
     box->setFill(red);
     canvas->rootGroup()->addGraphic(box);
@@ -86,6 +88,30 @@ TEST_F(LibrarySidebarWindowTest, ColoursAddedByDoubleClickAndDraggedIntoAGradien
     session.click(rowOf(colors, 0).center());
     session.key(QStringLiteral("ctrl+z"));
     EXPECT_TRUE(qmtest::waitForColour(session, newRow, qRgb(0, 0, 255), true, 40).isEmpty()) << "undo left the gradient";
+    EXPECT_EQ(codePaneTextOnceItIs(session, map, original), original);
+
+    // The box's colour deleted from its list: the sheet asks first; Delete takes the colour out
+    // of the list and the code (the box keeps its look), and one undo brings both back.
+    const QRect canvasArea = map.value(QStringLiteral("canvasView"));
+    ASSERT_FALSE(qmtest::waitForColour(session, canvasArea, qRgb(255, 0, 0)).isEmpty()) << "no red box";
+    ASSERT_FALSE(qmtest::waitForColour(session, rowOf(colors, 0), qRgb(255, 0, 0), false, 40).isEmpty());
+    session.click(rowOf(colors, 0).center());
+    QThread::msleep(300);
+    session.key(QStringLiteral("Delete"));
+    const QRect remove = waitForPart(QStringLiteral("deleteSheetDelete"));
+    ASSERT_TRUE(remove.isValid()) << "no sheet asked before deleting a used colour";
+    EXPECT_FALSE(qmtest::waitForColour(session, rowOf(colors, 0), qRgb(255, 0, 0), false, 40).isEmpty())
+        << "the colour went before the answer";
+    session.click(remove.center());
+    EXPECT_TRUE(qmtest::waitForColour(session, rowOf(colors, 0), qRgb(255, 0, 0), true, 40).isEmpty()) << "the colour's row stayed";
+    const QString without = codePaneTextOnce(session, map, [](const QString &text) {
+        return !text.isEmpty() && !text.contains(QLatin1String("boxFill"));
+    });
+    EXPECT_FALSE(without.contains(QLatin1String("boxFill"))) << without.toStdString();
+    EXPECT_FALSE(qmtest::waitForColour(session, canvasArea, qRgb(255, 0, 0)).isEmpty()) << "the box lost its look";
+    session.key(QStringLiteral("ctrl+z"));
+    EXPECT_FALSE(qmtest::waitForColour(session, rowOf(colors, 0), qRgb(255, 0, 0), false, 40).isEmpty())
+        << "undo did not bring the colour back";
     EXPECT_EQ(codePaneTextOnceItIs(session, map, original), original);
     window->terminate();
 }
