@@ -3,6 +3,7 @@
 #include "bytecode/INKBytecode.h"
 #include "common/ExternalTool.h"
 #include "platform/KeyedArchiver.h"
+#include "preview/WyrdFrameAssembler.h"
 #include "preview/WyrdObjectDecoder.h"
 
 namespace {
@@ -83,6 +84,46 @@ ARR={'$classname':'NSArray','$classes':['NSArray','NSObject']}
         EXPECT_FALSE(WyrdObjectDecoder::decodeObject(payload, &error)) << script.toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+} // namespace
+
+namespace {
+
+// Frames a peer wrote by hand with Python's plistlib (the fuzz target's seeds): the decoder
+// reads archives it did not write itself.
+TEST(WyrdObjectDecoderTest, ReadsFramesOfAnotherArchiver)
+{
+    auto frames = [](const char *name) {
+        QFile file(QStringLiteral(QM_SOURCE_DIR "/fuzz/corpus/preview_frames/%1_0").arg(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        WyrdFrameAssembler assembler;
+        assembler.append(file.readAll().mid(1));
+        std::vector<std::optional<ArchiveValue>> decoded;
+        QByteArray payload;
+        while (assembler.takeFrame(&payload) == WyrdFrameAssembler::Result::Frame)
+            decoded.push_back(WyrdObjectDecoder::decodeObject(payload));
+        return decoded;
+    };
+    const ArchiveValue done = ArchiveValue::dictionary({{"messageType", "update done"}});
+    EXPECT_EQ(frames("two_frames"), (std::vector<std::optional<ArchiveValue>>{done, ArchiveValue("hello")}));
+    EXPECT_EQ(frames("reserved_and_bad"), (std::vector<std::optional<ArchiveValue>>{std::nullopt, done}));
+    EXPECT_EQ(frames("device_info"),
+              (std::vector<std::optional<ArchiveValue>>{ArchiveValue::dictionary(
+                  {{"name", "Device"}, {"screenSize", qm::Size{320, 480}}, {"scale", 2.0}})}));
+
+    const auto update = frames("update_with_bytecode");
+    ASSERT_EQ(update.size(), 1u);
+    ASSERT_TRUE(update[0]);
+    const auto &pairs = update[0]->toDictionary();
+    ASSERT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(pairs[0].second, ArchiveValue("update"));
+    EXPECT_EQ(pairs[2].second, ArchiveValue(true));
+    const auto &symbols = pairs[1].second.toArray();
+    ASSERT_EQ(symbols.size(), 2u);
+    ASSERT_TRUE(symbols[0].toObjectOfClass<INKBytecode>());
+    EXPECT_EQ(symbols[0].toObjectOfClass<INKBytecode>()->data(), QByteArray::fromHex("010200"));
+    EXPECT_EQ(symbols[1], ArchiveValue::null());
 }
 
 } // namespace
