@@ -1,17 +1,11 @@
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPointer>
-#include <QProcess>
 #include <QTcpServer>
-#include <QThread>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include "common/ExternalTool.h"
+#include "common/WyrdPeerTestSupport.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/Logger.h"
 #include "platform/NotificationCenter.h"
@@ -23,54 +17,10 @@
 namespace {
 
 using qm::ArchiveValue;
-
-bool waitUntil(const std::function<bool()> &done, int milliseconds = 30000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-// The Python peer on loopback, with the plan it follows.
-class Peer {
-public:
-    explicit Peer(const QJsonObject &plan)
-    {
-        QFile file(m_dir.filePath("plan.json"));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(plan).toJson());
-        file.close();
-        m_process.start("python3", {QStringLiteral(QM_SOURCE_DIR "/tests/preview/wyrd_peer.py"),
-                                    file.fileName(), m_dir.filePath("out.bin")});
-        EXPECT_TRUE(m_process.waitForStarted(10000));
-        EXPECT_TRUE(waitUntil([this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }));
-        m_port = m_process.readLine().trimmed().toUShort();
-        EXPECT_NE(m_port, 0) << m_process.readAllStandardError().toStdString();
-    }
-    ~Peer()
-    {
-        if (!m_process.waitForFinished(30000))
-            m_process.kill();
-    }
-    quint16 port() const { return m_port; }
-    bool finished() { return m_process.state() == QProcess::NotRunning; }
-    bool sawClose() { return m_process.readAllStandardOutput().contains("closed"); }
-    QByteArray received()
-    {
-        QFile file(m_dir.filePath("out.bin"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    quint16 m_port = 0;
-};
+using qmtest::archived;
+using qmtest::frame;
+using qmtest::waitUntil;
+using Peer = qmtest::WyrdPeer;
 
 // What a connection posted, in order: an object, nullopt for an invalid one; and its close.
 struct Recorder {
@@ -91,21 +41,6 @@ struct Recorder {
     std::vector<std::optional<ArchiveValue>> deliveries;
     bool closed = false;
 };
-
-QJsonObject frame(const QByteArray &payload, const QByteArray &reserved = {}, const QString &length = {})
-{
-    QJsonObject f{{"payload", QString::fromLatin1(payload.toHex())}};
-    if (!reserved.isEmpty())
-        f["reserved"] = QString::fromLatin1(reserved.toHex());
-    if (!length.isEmpty())
-        f["length"] = length;
-    return f;
-}
-
-QByteArray archived(const ArchiveValue &value)
-{
-    return qm::KeyedArchiver::archivedDataWithRootObject(value);
-}
 
 // Waits until the connection's thread is gone, so no test leaves a stream thread behind.
 void closeAndWait(std::unique_ptr<WyrdConnection> &connection)

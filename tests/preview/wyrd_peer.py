@@ -3,7 +3,8 @@
 Usage: wyrd_peer.py PLAN OUT. Listens on 127.0.0.1, prints its port, accepts one connection,
 sends the plan's frames (each: payload hex, optional reserved hex and declared length), in
 pieces of `chunk` bytes when given, then reads what the link sends (slowly when `readDelay`
-is given) until the link closes or `expect` bytes came, and writes them to OUT.
+is given) until the link closes or `expect` bytes came, and writes them to OUT. With `expect`
+it then holds the connection until the link closes it, unless `hold` is false.
 """
 import json
 import socket
@@ -49,5 +50,5 @@ while not expect or len(received) < expect:
     if plan.get("readDelay"):
         time.sleep(plan["readDelay"])
 open(sys.argv[2], "wb").write(received)
-if expect:
+if expect and plan.get("hold", True):
     conn.recv(1)  # hold the connection until the link closes it
