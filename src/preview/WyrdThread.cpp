@@ -66,7 +66,7 @@ void WyrdThread::run()
     socket.connectToHost(m_host, m_port);
     if (!m_finishing)
         exec();
-    socket.disconnect(this);
+    socket.disconnect();
     socket.abort();
     m_socket = nullptr;
     m_finishing = true;
