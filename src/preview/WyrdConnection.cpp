@@ -86,3 +86,8 @@ void WyrdConnection::didClose()
     m_closed = true;
     qm::NotificationCenter::defaultCenter().post(WyrdConnectionDidCloseNotification, this);
 }
+
+WyrdThread *WyrdConnection::thread() const
+{
+    return m_thread;
+}

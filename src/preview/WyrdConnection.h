@@ -32,7 +32,7 @@ public:
     void sendObject(const qm::ArchiveValue &object);
 
     // Null once the ended thread has been deleted.
-    WyrdThread *thread() const { return m_thread; }
+    WyrdThread *thread() const;
     bool isClosed() const { return m_closed; }
 
 private:

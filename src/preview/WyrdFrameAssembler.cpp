@@ -2,12 +2,16 @@
 
 #include <QtEndian>
 
-QByteArray WyrdFrameAssembler::frame(const QByteArray &payload)
+QByteArray WyrdFrameAssembler::header(std::uint64_t payloadLength)
 {
     QByteArray bytes(kHeaderLength, '\0');
-    qToLittleEndian<quint64>(quint64(payload.size()), bytes.data() + 8);
-    bytes.append(payload);
+    qToLittleEndian<quint64>(payloadLength, bytes.data() + 8);
     return bytes;
+}
+
+QByteArray WyrdFrameAssembler::frame(const QByteArray &payload)
+{
+    return header(std::uint64_t(payload.size())) + payload;
 }
 
 void WyrdFrameAssembler::append(const QByteArray &bytes)

@@ -19,7 +19,9 @@ public:
         TooLong,         // the next frame declares more than the maximum: the link is broken
     };
 
-    // Header and payload of one frame, reserved bytes zero.
+    // The header of a frame, reserved bytes zero.
+    static QByteArray header(std::uint64_t payloadLength);
+    // Header and payload of one frame.
     static QByteArray frame(const QByteArray &payload);
 
     void append(const QByteArray &bytes);

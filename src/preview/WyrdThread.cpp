@@ -32,7 +32,8 @@ void WyrdThread::sendPayload(const QByteArray &payload)
         [this, payload] {
             if (m_finishing)
                 return;
-            m_outputBuffer.append(WyrdFrameAssembler::frame(payload));
+            m_outputBuffer.push_back(WyrdFrameAssembler::header(std::uint64_t(payload.size())));
+            m_outputBuffer.push_back(payload);
             writeOutgoingObjects();
         },
         Qt::QueuedConnection);
@@ -72,6 +73,7 @@ void WyrdThread::run()
     m_finishing = true;
     // Bytes still waiting either way are dropped with the thread.
     m_outputBuffer.clear();
+    m_outputOffset = 0;
     emit didClose();
 }
 
@@ -113,21 +115,29 @@ void WyrdThread::writeOutgoingObjects()
         qm::Logger::assertFailed(QStringLiteral("Self is not current thread!"));
         return;
     }
-    if (m_finishing || !m_socket || m_outputBuffer.isEmpty()
+    if (m_finishing || !m_socket || m_outputBuffer.empty()
         || m_socket->state() != QAbstractSocket::ConnectedState)
         return;
-    const qint64 room = kSocketBacklog - m_socket->bytesToWrite();
-    if (room <= 0)
-        return;
-    const qint64 written = m_socket->write(m_outputBuffer.constData(), std::min<qint64>(room, m_outputBuffer.size()));
-    if (written < 0) {
-        qm::Logger::log(QStringLiteral("Stream Write Error: %1").arg(m_socket->errorString()));
-        finishOnStreamThread();
-        return;
+    while (!m_outputBuffer.empty()) {
+        const qint64 room = kSocketBacklog - m_socket->bytesToWrite();
+        if (room <= 0)
+            return;
+        const QByteArray &front = m_outputBuffer.front();
+        const qint64 written = m_socket->write(front.constData() + m_outputOffset,
+                                               std::min<qint64>(room, front.size() - m_outputOffset));
+        if (written < 0) {
+            qm::Logger::log(QStringLiteral("Stream Write Error: %1").arg(m_socket->errorString()));
+            finishOnStreamThread();
+            return;
+        }
+        if (written == 0) {
+            finishOnStreamThread();
+            return;
+        }
+        m_outputOffset += written;
+        if (m_outputOffset == front.size()) {
+            m_outputBuffer.pop_front();
+            m_outputOffset = 0;
+        }
     }
-    if (written == 0) {
-        finishOnStreamThread();
-        return;
-    }
-    m_outputBuffer.remove(0, written);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include <deque>
 
 #include <QByteArray>
 #include <QString>
@@ -50,6 +50,9 @@ private:
     // Stream thread only.
     QTcpSocket *m_socket = nullptr;
     WyrdFrameAssembler m_input;
-    QByteArray m_outputBuffer;
+    // Framed bytes not yet taken by the socket: headers and payloads as handed over (shared,
+    // not copied), the first one written up to m_outputOffset.
+    std::deque<QByteArray> m_outputBuffer;
+    qsizetype m_outputOffset = 0;
     bool m_finishing = false;
 };
