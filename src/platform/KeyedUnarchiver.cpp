@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QHash>
+#include <QSet>
 #include <plist/plist.h>
 #include <pthread.h>
 
@@ -449,6 +450,7 @@ struct KeyedUnarchiver::Private {
     std::vector<Slot> table;
     QHash<std::uint64_t, ClassInfo> classes;
     QHash<QString, QString> aliases;
+    std::optional<QSet<QString>> allowed;
     int depth = 0;
     int maximumDepth = kDefaultMaximumDepth;
     const char *stackLow = stackLimit();
@@ -509,6 +511,8 @@ KeyedUnarchiver::Private::ClassInfo KeyedUnarchiver::Private::classInfo(plist_t 
     ClassInfo info;
     for (const QString &name : candidates) {
         if (name == QLatin1String("NSObject"))
+            continue;
+        if (allowed && !allowed->contains(name))
             continue;
         if (const Builtin b = builtinClass(name); b != Builtin::None) {
             info.builtin = b;
@@ -755,6 +759,16 @@ void KeyedUnarchiver::setClass(const QString &className, const QString &codedNam
 void KeyedUnarchiver::setMaximumDepth(int depth)
 {
     d->maximumDepth = depth;
+}
+
+void KeyedUnarchiver::setAllowedClasses(const QStringList &classNames)
+{
+    d->allowed = QSet<QString>(classNames.begin(), classNames.end());
+}
+
+std::uint64_t KeyedUnarchiver::objectCount() const
+{
+    return d->count;
 }
 
 int KeyedUnarchiver::maximumDepth() const

@@ -50,6 +50,11 @@ public:
     void setClass(const QString &className, const QString &codedName);
     void setMaximumDepth(int depth);
     int maximumDepth() const;
+    // When set, only these classes are made (builtin collections such as "NSDictionary"
+    // included), whatever the registry holds: for archives from a peer, which may name any class.
+    void setAllowedClasses(const QStringList &classNames);
+    // The number of entries of "$objects".
+    std::uint64_t objectCount() const;
 
     bool containsValueForKey(const QString &key) const;
     // All keys of the current record (unescaped), in archive order; "$class" excluded.

@@ -1,0 +1,56 @@
+#include "preview/WyrdClient.h"
+
+#include "platform/Logger.h"
+#include "preview/WyrdConnection.h"
+#include "preview/WyrdReceivedObject.h"
+
+WyrdClient::WyrdClient(const WyrdNetService &service, WyrdClientDelegate *delegate)
+    : m_delegate(delegate), m_netService(service)
+{
+    WyrdNetService::Stream input;
+    WyrdNetService::Stream output;
+    if (!m_netService.getInputStream(&input, &output)) {
+        qm::Logger::log(QStringLiteral("Failed to get input stream and output stream for net service: %1")
+                            .arg(m_netService.description()));
+        return;
+    }
+    m_connection = std::make_unique<WyrdConnection>(output.hostName, output.port);
+    auto &center = qm::NotificationCenter::defaultCenter();
+    const WyrdConnection *sender = m_connection.get();
+    m_observers.emplace_back(center, WyrdConnection::WyrdConnectionDidReceiveObjectNotification, sender,
+                             [this](const qm::Notification &notification) {
+                                 const auto received = notification.userInfo.at(WyrdConnection::ReceivedObjectKey)
+                                                           .toObject<WyrdReceivedObject>();
+                                 if (m_delegate && received)
+                                     m_delegate->clientDidReceiveObject(this, received->value());
+                             });
+    m_observers.emplace_back(center, WyrdConnection::WyrdConnectionDidReceiveInvalidObjectNotification, sender,
+                             [this](const qm::Notification &) {
+                                 if (m_delegate)
+                                     m_delegate->clientDidReceiveInvalidObject(this);
+                             });
+    m_observers.emplace_back(center, WyrdConnection::WyrdConnectionDidCloseNotification, sender,
+                             [this](const qm::Notification &) {
+                                 if (m_delegate)
+                                     m_delegate->clientDidClose(this);
+                             });
+    m_connection->open();
+}
+
+std::unique_ptr<WyrdClient> WyrdClient::clientWithService(const WyrdNetService &service,
+                                                          WyrdClientDelegate *delegate)
+{
+    return std::make_unique<WyrdClient>(service, delegate);
+}
+
+WyrdClient::~WyrdClient()
+{
+    m_observers.clear();
+    m_connection.reset();
+}
+
+void WyrdClient::sendObject(const qm::ArchiveValue &object)
+{
+    if (m_connection)
+        m_connection->sendObject(object);
+}

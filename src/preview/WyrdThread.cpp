@@ -1,0 +1,143 @@
+#include "preview/WyrdThread.h"
+
+#include <QEventLoop>
+#include <QTcpSocket>
+
+#include "platform/Logger.h"
+#include "preview/WyrdObjectDecoder.h"
+
+namespace {
+// Bytes handed to the socket and not yet sent, above which writing waits for the peer, so a
+// slow reader holds frames here, not in the socket's unbounded buffer.
+constexpr qint64 kSocketBacklog = 1 << 20;
+}
+
+WyrdThread::WyrdThread(const QString &host, quint16 port, QObject *parent)
+    : QThread(parent), m_host(host), m_port(port), m_requests(new QObject)
+{
+    qRegisterMetaType<qm::ArchiveValue>();
+    m_requests->moveToThread(this);
+}
+
+WyrdThread::~WyrdThread()
+{
+    // Only deleted once ended (or never started): the request object's thread is idle.
+    delete m_requests;
+}
+
+void WyrdThread::sendPayload(const QByteArray &payload)
+{
+    QMetaObject::invokeMethod(
+        m_requests,
+        [this, payload] {
+            if (m_finishing)
+                return;
+            m_outputBuffer.push_back(WyrdFrameAssembler::header(std::uint64_t(payload.size())));
+            m_outputBuffer.push_back(payload);
+            writeOutgoingObjects();
+        },
+        Qt::QueuedConnection);
+}
+
+void WyrdThread::finishThread()
+{
+    if (QThread::currentThread() == this)
+        finishOnStreamThread();
+    else
+        QMetaObject::invokeMethod(m_requests, [this] { finishOnStreamThread(); }, Qt::QueuedConnection);
+}
+
+void WyrdThread::finishOnStreamThread()
+{
+    if (m_finishing)
+        return;
+    m_finishing = true;
+    exit(0);
+}
+
+void WyrdThread::run()
+{
+    QTcpSocket socket;
+    m_socket = &socket;
+    connect(&socket, &QTcpSocket::readyRead, &socket, [this] { readIncomingObjects(); });
+    connect(&socket, &QTcpSocket::connected, &socket, [this] { writeOutgoingObjects(); });
+    connect(&socket, &QTcpSocket::bytesWritten, &socket, [this] { writeOutgoingObjects(); });
+    connect(&socket, &QTcpSocket::errorOccurred, &socket, [this] { finishOnStreamThread(); });
+    connect(&socket, &QTcpSocket::disconnected, &socket, [this] { finishOnStreamThread(); });
+    socket.connectToHost(m_host, m_port);
+    if (!m_finishing)
+        exec();
+    socket.disconnect();
+    socket.abort();
+    m_socket = nullptr;
+    m_finishing = true;
+    // Bytes still waiting either way are dropped with the thread.
+    m_outputBuffer.clear();
+    m_outputOffset = 0;
+    emit didClose();
+}
+
+void WyrdThread::readIncomingObjects()
+{
+    // The socket signals once for everything that arrived: drain it.
+    while (!m_finishing && m_socket->bytesAvailable() > 0) {
+        const QByteArray chunk = m_socket->read(64 * 1024);
+        if (chunk.isEmpty())
+            break;
+        m_input.append(chunk);
+        checkInputBufferForObject();
+    }
+}
+
+void WyrdThread::checkInputBufferForObject()
+{
+    QByteArray payload;
+    while (!m_finishing) {
+        switch (m_input.takeFrame(&payload)) {
+        case WyrdFrameAssembler::Result::NeedMoreBytes:
+            return;
+        case WyrdFrameAssembler::Result::TooLong:
+            finishOnStreamThread();
+            return;
+        case WyrdFrameAssembler::Result::Frame:
+            if (auto object = WyrdObjectDecoder::decodeObject(payload))
+                emit didReceiveObject(*object);
+            else
+                emit didReceiveInvalidObject();
+            break;
+        }
+    }
+}
+
+void WyrdThread::writeOutgoingObjects()
+{
+    if (QThread::currentThread() != this) {
+        qm::Logger::assertFailed(QStringLiteral("Self is not current thread!"));
+        return;
+    }
+    if (m_finishing || !m_socket || m_outputBuffer.empty()
+        || m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    while (!m_outputBuffer.empty()) {
+        const qint64 room = kSocketBacklog - m_socket->bytesToWrite();
+        if (room <= 0)
+            return;
+        const QByteArray &front = m_outputBuffer.front();
+        const qint64 written = m_socket->write(front.constData() + m_outputOffset,
+                                               std::min<qint64>(room, front.size() - m_outputOffset));
+        if (written < 0) {
+            qm::Logger::log(QStringLiteral("Stream Write Error: %1").arg(m_socket->errorString()));
+            finishOnStreamThread();
+            return;
+        }
+        if (written == 0) {
+            finishOnStreamThread();
+            return;
+        }
+        m_outputOffset += written;
+        if (m_outputOffset == front.size()) {
+            m_outputBuffer.pop_front();
+            m_outputOffset = 0;
+        }
+    }
+}

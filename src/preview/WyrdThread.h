@@ -1,0 +1,58 @@
+#pragma once
+
+#include <deque>
+
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+
+#include "platform/ArchiveValue.h"
+#include "preview/WyrdFrameAssembler.h"
+
+class QTcpSocket;
+
+// The stream thread of one live-preview connection: it owns the TCP socket to the peer,
+// writes framed payloads in the order handed over, reassembles frames from the peer and
+// decodes them. Deliveries are queued signals, so a receiver that is gone gets nothing and
+// the stream thread never waits for the main thread. Every end of the thread, whatever its
+// cause, is reported once by didClose. Made, started and stopped by its WyrdConnection.
+class WyrdThread : public QThread {
+    Q_OBJECT
+public:
+    // The stream pair: the peer's address and port, connected to when the thread starts.
+    WyrdThread(const QString &host, quint16 port, QObject *parent = nullptr);
+    ~WyrdThread() override;
+
+    // Any thread: queues one archived object for writing; payloads go out in the order given.
+    // After the thread has ended nothing is written.
+    void sendPayload(const QByteArray &payload);
+    // Any thread: ends the thread without waiting.
+    void finishThread();
+
+signals:
+    void didReceiveObject(const qm::ArchiveValue &object);
+    void didReceiveInvalidObject();
+    void didClose();
+
+protected:
+    void run() override;
+
+private:
+    void readIncomingObjects();
+    void checkInputBufferForObject();
+    void writeOutgoingObjects();
+    void finishOnStreamThread();
+
+    QString m_host;
+    quint16 m_port = 0;
+    // Lives on the stream thread: requests queued to it run there in order.
+    QObject *m_requests = nullptr;
+    // Stream thread only.
+    QTcpSocket *m_socket = nullptr;
+    WyrdFrameAssembler m_input;
+    // Framed bytes not yet taken by the socket: headers and payloads as handed over (shared,
+    // not copied), the first one written up to m_outputOffset.
+    std::deque<QByteArray> m_outputBuffer;
+    qsizetype m_outputOffset = 0;
+    bool m_finishing = false;
+};

@@ -1,0 +1,170 @@
+#include <QJsonArray>
+#include <QPointer>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include "common/ExternalTool.h"
+#include "common/WyrdPeerTestSupport.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/Logger.h"
+#include "platform/NotificationCenter.h"
+#include "preview/WyrdConnection.h"
+#include "preview/WyrdFrameAssembler.h"
+#include "preview/WyrdReceivedObject.h"
+#include "preview/WyrdThread.h"
+
+namespace {
+
+using qm::ArchiveValue;
+using qmtest::archived;
+using qmtest::frame;
+using qmtest::waitUntil;
+using Peer = qmtest::WyrdPeer;
+
+// What a connection posted, in order: an object, nullopt for an invalid one; and its close.
+struct Recorder {
+    explicit Recorder(WyrdConnection &connection)
+    {
+        auto &center = qm::NotificationCenter::defaultCenter();
+        observers.emplace_back(center, WyrdConnection::WyrdConnectionDidReceiveObjectNotification, &connection,
+                               [this](const qm::Notification &n) {
+                                   deliveries.push_back(n.userInfo.at(WyrdConnection::ReceivedObjectKey)
+                                                            .toObject<WyrdReceivedObject>()->value());
+                               });
+        observers.emplace_back(center, WyrdConnection::WyrdConnectionDidReceiveInvalidObjectNotification,
+                               &connection, [this](const qm::Notification &) { deliveries.push_back(std::nullopt); });
+        observers.emplace_back(center, WyrdConnection::WyrdConnectionDidCloseNotification, &connection,
+                               [this](const qm::Notification &) { closed = true; });
+    }
+    std::vector<qm::NotificationCenter::ScopedObserver> observers;
+    std::vector<std::optional<ArchiveValue>> deliveries;
+    bool closed = false;
+};
+
+// Waits until the connection's thread is gone, so no test leaves a stream thread behind.
+void closeAndWait(std::unique_ptr<WyrdConnection> &connection)
+{
+    QPointer<WyrdThread> thread = connection->thread();
+    connection.reset();
+    EXPECT_TRUE(waitUntil([&] { return thread.isNull(); }));
+}
+
+class WyrdLinkLoopbackTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qmtest::hasTool("python3"))
+            GTEST_SKIP() << "python3 is not installed";
+    }
+};
+
+TEST_F(WyrdLinkLoopbackTest, ReassemblesFramesHoweverTheyArrive)
+{
+    const ArchiveValue hello = ArchiveValue::dictionary({{"messageType", "update done"}});
+    const ArchiveValue reply("unknown stylebook");
+    const ArchiveValue big = ArchiveValue::array({QString(200000, QChar('w')), 1.5});
+    struct Case {
+        const char *name;
+        QJsonArray frames;
+        int chunk;
+        std::vector<std::optional<ArchiveValue>> expected;
+        bool linkCloses;
+    };
+    const Case cases[] = {
+        {"two frames in one write", {frame(archived(hello)), frame(archived(reply))}, 0, {hello, reply}, false},
+        {"header three bytes at a time", {frame(archived(hello))}, 3, {hello}, false},
+        {"payload across many reads", {frame(archived(big)), frame(archived(reply))}, 1000, {big, reply}, false},
+        {"non-zero reserved bytes", {frame(archived(reply), QByteArray::fromHex("ffeeddccbbaa9988"))}, 0, {reply}, false},
+        {"bad payload then a good one", {frame("not an archive"), frame(archived(hello))}, 0, {std::nullopt, hello}, false},
+        {"length 2^64 - 1", {frame(archived(hello)), frame("abc", {}, "18446744073709551615")}, 0, {hello}, true},
+        {"length above the limit", {frame("abc", {}, QString::number(WyrdFrameAssembler::kMaximumPayloadLength + 1))}, 0, {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject plan{{"frames", c.frames}};
+        if (c.chunk)
+            plan["chunk"] = c.chunk;
+        Peer peer(plan);
+        auto connection = std::make_unique<WyrdConnection>("127.0.0.1", peer.port());
+        Recorder recorder(*connection);
+        connection->open();
+        EXPECT_TRUE(waitUntil([&] { return recorder.deliveries.size() >= c.expected.size() && (!c.linkCloses || recorder.closed); }));
+        EXPECT_EQ(recorder.deliveries, c.expected);
+        EXPECT_EQ(recorder.closed, c.linkCloses);
+        if (c.linkCloses)
+            EXPECT_TRUE(waitUntil([&] { return peer.finished(); }));
+        closeAndWait(connection);
+        EXPECT_TRUE(waitUntil([&] { return peer.finished(); }));
+        EXPECT_TRUE(peer.sawClose());
+    }
+}
+
+// The peer reads slowly through a small receive buffer, so the socket takes the frames in
+// parts: every frame still arrives whole and in order.
+TEST_F(WyrdLinkLoopbackTest, FramesStayWholeAndOrderedForASlowReader)
+{
+    std::vector<QByteArray> payloads;
+    QByteArray expected;
+    for (int i = 0; i < 24; ++i) {
+        payloads.push_back(archived(ArchiveValue::dictionary({{"messageType", "update"}, {"index", i},
+                                                               {"body", QString(100000 + i, QChar('a' + i))}})));
+        expected += WyrdFrameAssembler::frame(payloads.back());
+    }
+    Peer peer(QJsonObject{{"expect", int(expected.size())}, {"readSize", 4096}, {"readDelay", 0.0005},
+                          {"receiveBuffer", 4096}});
+    auto connection = std::make_unique<WyrdConnection>("127.0.0.1", peer.port());
+    for (int i = 0; i < 24; ++i)   // handed over before the thread runs: they wait in order
+        connection->sendObject(ArchiveValue::dictionary({{"messageType", "update"}, {"index", i},
+                                                         {"body", QString(100000 + i, QChar('a' + i))}}));
+    connection->open();
+    EXPECT_TRUE(waitUntil([&] { return peer.received().size() == expected.size(); }, 60000));
+    const QByteArray received = peer.received();
+    EXPECT_EQ(received.size(), expected.size());
+    EXPECT_TRUE(received == expected);
+    closeAndWait(connection);
+}
+
+// A connection destroyed while frames still arrive gets nothing afterwards and leaves no thread.
+TEST_F(WyrdLinkLoopbackTest, DestroyingAConnectionWhileFramesArriveIsClean)
+{
+    QJsonArray frames;
+    for (int i = 0; i < 200; ++i)
+        frames.append(frame(archived(ArchiveValue::dictionary({{"index", i}}))));
+    Peer peer(QJsonObject{{"frames", frames}, {"chunk", 512}});
+    auto connection = std::make_unique<WyrdConnection>("127.0.0.1", peer.port());
+    Recorder recorder(*connection);
+    connection->open();
+    EXPECT_TRUE(waitUntil([&] { return !recorder.deliveries.empty(); }));
+    closeAndWait(connection);
+    const std::size_t delivered = recorder.deliveries.size();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.deliveries.size(), delivered);
+    EXPECT_LT(delivered, 200u);
+}
+
+TEST_F(WyrdLinkLoopbackTest, ARefusedConnectionEndsAndReportsItsClose)
+{
+    // A port that was just free on loopback.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    auto connection = std::make_unique<WyrdConnection>("127.0.0.1", port);
+    Recorder recorder(*connection);
+    connection->open();
+    connection->sendObject(ArchiveValue("lost"));
+    EXPECT_TRUE(waitUntil([&] { return recorder.closed; }));
+    EXPECT_TRUE(recorder.deliveries.empty());
+    closeAndWait(connection);
+}
+
+TEST_F(WyrdLinkLoopbackTest, SendingNilIsAProgrammingError)
+{
+    qm::Logger::clear();
+    WyrdConnection connection("127.0.0.1", 9);
+    connection.sendObject(ArchiveValue());
+    EXPECT_EQ(qm::Logger::messages(), QStringList{"ASSERT FAILED: Cannot send nil object via WyrdConnection"});
+}
+
+} // namespace
