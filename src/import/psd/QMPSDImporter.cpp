@@ -94,8 +94,11 @@ bool QMPSDImporter::import()
             }
             base = nullptr;
         } else {
-            const std::shared_ptr<QMGraphic> graphic =
-                layer->graphicWithCanvas(canvas.get(), document().library(), m_PSD->patterns(), size());
+            // The library items the conversion imports are part of the import's undo step.
+            std::shared_ptr<QMGraphic> graphic;
+            undoable([&] {
+                graphic = layer->graphicWithCanvas(canvas.get(), document().library(), m_PSD->patterns(), size());
+            });
             if (!graphic)
                 continue;
             graphic->setName(availableName(graphic->name(), true, QStringLiteral("Graphic")));
@@ -159,10 +162,12 @@ void QMPSDImporter::closeGroup(std::vector<Level> &levels, const QString &name, 
     Level level = std::move(levels.back());
     levels.pop_back();
     level.group->addGraphics(level.members);
+    // Its default name would count as taken by itself.
+    level.group->setName(QString());
     level.group->setName(availableName(name, true, QStringLiteral("Group")));
     if (!visible)
         level.group->setIsHidden(true);
-    flipGraphicIfNeeded(*level.group);
+    // Its members were turned for a flipped canvas already.
     levels.back().members.push_back(level.group);
 }
 

@@ -120,6 +120,9 @@ std::shared_ptr<QMPathGraphic> QMPhotoshopLayer::basicPathGraphicWithCanvas(QMGr
         graphic = bezier;
     } else {
         auto rectangle = QMRectangle::rectangleWithCanvas(canvas);
+        // A new shape's anchor follows the canvas's origin; the layer's place is in y-up
+        // document space, which the importer turns for a flipped canvas.
+        rectangle->setAnchor(qm::Point());
         rectangle->setWidth(double(width()));
         rectangle->setHeight(double(height()));
         rectangle->setX(double(m_dimensions.left));
