@@ -112,7 +112,8 @@ std::shared_ptr<QMPathGraphic> QMPhotoshopLayer::basicPathGraphicWithCanvas(QMGr
     std::shared_ptr<QMPathGraphic> graphic;
     if (containsVectorMask() || bezierIsForcedByStrokeSettings()) {
         const auto mask = information("vmsk").dictionary();
-        const qm::BezierPath *path = mask ? mask->value(QStringLiteral("path")).get<qm::BezierPath>() : nullptr;
+        const QMPhotoshopValue pathValue = mask ? mask->value(QStringLiteral("path")) : QMPhotoshopValue();
+        const qm::BezierPath *path = pathValue.get<qm::BezierPath>();
         auto bezier = path ? QMBezier::bezierWithBezierPath(*path, canvas) : nullptr;
         if (!bezier)
             return nullptr;
