@@ -3,6 +3,7 @@
 // against psd-tools' composite.
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
 
 #include "canvas/render/QMCanvasRenderer.h"
 #include "canvas/render/QMRenderers.h"
@@ -14,6 +15,7 @@
 #include "import/psd/PSDTestWriter.h"
 #include "import/psd/QMPSDImporter.h"
 #include "import/psd/QMPhotoshopDocument.h"
+#include "library/QMColor.h"
 #include "library/QMImage.h"
 #include "platform/qt/QtImage.h"
 
@@ -242,6 +244,64 @@ TEST_F(QMPSDImporterTest, PixelLayersBecomePicturesNamedAfterTheirLayer)
     auto *empty = dynamic_cast<QMPathGraphic *>(members[1].get());
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->fill()->isNull());
+}
+
+// "SoCo" of a colour out of 255, as its block's content.
+QByteArray solidColorBlock(int red, int green, int blue)
+{
+    PSDBytes d;
+    d.u32(16).unicode(QString(QChar(0))).id("null").u32(1).id("Clr ").tag("Objc");
+    d.unicode(QString(QChar(0))).id("RGBC").u32(3).id("Rd  ").tag("doub").dbl(red).id("Grn ").tag("doub").dbl(green);
+    d.id("Bl  ").tag("doub").dbl(blue);
+    return PSDBytes().block("SoCo", d.b).b;
+}
+
+TEST_F(QMPSDImporterTest, FillLayersBecomeShapesWithTheirFill)
+{
+    PSDBytes unknownPattern;
+    unknownPattern.u32(16).unicode(QString(QChar(0))).id("null").u32(1).id("Ptrn").tag("Objc");
+    unknownPattern.unicode(QString(QChar(0))).id("Ptrn").u32(1).id("Idnt").tag("TEXT").unicode("no-such-pattern");
+    struct Case {
+        const char *what;
+        QByteArray blocks;
+        int opacity;
+        const char *structure;
+        double alpha; // of the fill colour; -1: no colour
+    } cases[] = {
+        {"a plain colour fill layer is one shape", solidColorBlock(255, 0, 0), 255, "Fill", 1},
+        {"fill opacity replaces the colour's alpha",
+         solidColorBlock(255, 0, 0) + PSDBytes().block("iOpa", PSDBytes().u8(128).u32(0).b).b, 255, "Fill", 128.0 / 255},
+        {"opacity 128 is a group's alpha", solidColorBlock(255, 0, 0), 128, "Group[Fill]", 1},
+        {"a pattern the document lacks leaves no fill", PSDBytes().block("PtFl", unknownPattern.b).b, 255, "Fill", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PSDLayer layer;
+        layer.name = "Fill";
+        layer.blocks = c.blocks;
+        layer.opacity = c.opacity;
+        PSDDocument doc;
+        doc.layers = {layer};
+        const auto canvas = import(psdDocument(doc));
+        ASSERT_TRUE(canvas);
+        // The cases share a document, whose names count on from case to case.
+        const QRegularExpression counted(QStringLiteral(" \\d+"));
+        EXPECT_EQ(structure(*canvas).remove(counted), QString::fromLatin1(c.structure));
+        QMGraphic *graphic = canvas->rootGroup()->shapesAndGroups().front().get();
+        if (QMGroup *group = graphic->asGroup())
+            graphic = group->shapesAndGroups().front().get();
+        auto *shape = dynamic_cast<QMPathGraphic *>(graphic);
+        ASSERT_TRUE(shape);
+        auto *color = dynamic_cast<QMColor *>(shape->fill().get());
+        if (c.alpha < 0) {
+            EXPECT_TRUE(shape->fill()->isNull());
+            continue;
+        }
+        ASSERT_TRUE(color);
+        EXPECT_EQ(QString(color->name()).remove(counted), QStringLiteral("Fill Color"));
+        EXPECT_NEAR(color->nsColor().red, 1, 1e-9);
+        EXPECT_NEAR(color->nsColor().alpha, c.alpha, 1e-6);
+    }
 }
 
 TEST_F(QMPSDImporterTest, LayerlessFilesImportTheirMergedImageAsABitmap)
