@@ -128,6 +128,13 @@ public:
     std::shared_ptr<QMPathGraphic> basicPathGraphicWithCanvas(QMGraphicCanvas *canvas) const;
     void setSolidColorForPathGraphic(QMPathGraphic &graphic, QMLibrary *library) const;
     void setPatternForPathGraphic(QMPathGraphic &graphic, QMLibrary *library, const Patterns &patterns) const;
+    // The colour overlay as a graphic of the layer's shape (inside a blend group when it needs
+    // one); none without an overlay or, with no canvas, only its solidity: enabled, normal,
+    // opaque and not grouped. top becomes the graphic when it is visible.
+    std::shared_ptr<QMGraphic> getColorOverlayWithCanvas(QMGraphicCanvas *canvas, QMLibrary *library,
+                                                         std::shared_ptr<QMGraphic> *top, bool *isSolid) const;
+    // The layer's pixels with its enabled colour overlay drawn in, cut back to its transparency.
+    qm::Image imageWithBakedOverlays(const qm::Image &pixels) const;
     // The "Scl " percentage of an effect or fill descriptor as a factor; 1 without one.
     static double scaleForEffectDescriptor(const std::shared_ptr<QMPhotoshopDescriptor> &descriptor);
     static qm::Image imageFromImage(const qm::Image &image, double scale);

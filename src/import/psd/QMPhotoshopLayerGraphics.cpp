@@ -15,6 +15,7 @@
 #include "library/QMImage.h"
 #include "library/QMImageResource.h"
 #include "library/QMNullItem.h"
+#include "platform/DrawingContext.h"
 #include "platform/Logger.h"
 
 namespace {
@@ -190,22 +191,109 @@ void QMPhotoshopLayer::setPatternForPathGraphic(QMPathGraphic &graphic, QMLibrar
     graphic.setFillPatternOffset(offset);
 }
 
+std::shared_ptr<QMGraphic> QMPhotoshopLayer::getColorOverlayWithCanvas(QMGraphicCanvas *canvas, QMLibrary *library,
+                                                                      std::shared_ptr<QMGraphic> *top,
+                                                                      bool *isSolid) const
+{
+    *isSolid = false;
+    const auto overlay = colorOverlayDescriptor();
+    if (!overlay)
+        return nullptr;
+    const auto item = [&](const char *key) { return overlay->item(QString::fromLatin1(key)); };
+    const auto mode = item("Md  ");
+    const int blendMode = mode ? blendModeByPhotoshopBlendMode(mode->enumValue()) : 0;
+    const auto opacity = item("Opct");
+    const bool enabled = isColorOverlayEnabled();
+    *isSolid = enabled && blendMode == 0 && (!opacity || std::abs(opacity->unitFloatValue() / 100 - 1) < 0.001);
+    if (!canvas)
+        return nullptr;
+    std::shared_ptr<QMPathGraphic> graphic = basicPathGraphicWithCanvas(canvas);
+    if (!graphic) {
+        *isSolid = false;
+        return nullptr;
+    }
+    const QString name = m_name + QStringLiteral(" ColorOverlay");
+    graphic->setName(name);
+    graphic->setStrokeColor(nullFill());
+    if (!enabled)
+        graphic->setIsHidden(true);
+    const auto colorItem = item("Clr ");
+    const auto colorDescriptor = colorItem ? colorItem->descriptorValue() : nullptr;
+    std::optional<qm::Color> color = colorDescriptor ? colorDescriptor->color() : std::nullopt;
+    if (color) {
+        if (opacity)
+            color->alpha = std::clamp(opacity->unitFloatValue() / 100, 0.0, 1.0);
+        QMLibraryItemPtr libraryColor = QMColor::colorWithName(name, *color, nullptr);
+        libraryColor = libraryColor->importedToLibrary(library);
+        graphic->setFill(libraryColor ? libraryColor : nullFill());
+    } else {
+        graphic->setFill(nullFill());
+    }
+    if (enabled && top)
+        *top = graphic;
+    *isSolid = *isSolid && enabled;
+    const QMGraphic::Ptr result = graphicBySettingPhotoshopBlendMode(graphic, mode ? mode->enumValue() : QString());
+    *isSolid = *isSolid && result == graphic;
+    return result;
+}
+
+qm::Image QMPhotoshopLayer::imageWithBakedOverlays(const qm::Image &pixels) const
+{
+    // Only the colour overlay is drawn into the pixels so far.
+    if (!isColorOverlayEnabled())
+        return pixels;
+    const auto overlay = colorOverlayDescriptor();
+    const auto colorItem = overlay->item(QStringLiteral("Clr "));
+    const auto colorDescriptor = colorItem ? colorItem->descriptorValue() : nullptr;
+    std::optional<qm::Color> color = colorDescriptor ? colorDescriptor->color() : std::nullopt;
+    if (!color)
+        return pixels;
+    if (const auto opacity = overlay->item(QStringLiteral("Opct")))
+        color->alpha = std::clamp(opacity->unitFloatValue() / 100, 0.0, 1.0);
+    const auto mode = overlay->item(QStringLiteral("Md  "));
+    const int w = pixels.pixelsWide(), h = pixels.pixelsHigh();
+    const qm::Rect whole(0, 0, w, h);
+    auto painted = qm::DrawingContext::makeBitmap(w, h);
+    auto result = qm::DrawingContext::makeBitmap(w, h);
+    if (!painted || !result)
+        return pixels;
+    painted->setBlendMode(qm::BlendMode::Copy);
+    painted->drawImage(whole, pixels);
+    painted->saveGState();
+    painted->setBlendMode(mode ? blendModeByPhotoshopBlendMode(mode->enumValue()) : 0);
+    painted->beginTransparencyLayer();
+    painted->setBlendMode(qm::BlendMode::Copy);
+    painted->setFillColor(*color);
+    painted->fillRect(whole);
+    painted->endTransparencyLayer();
+    painted->restoreGState();
+    // The overlay stays only where the layer has pixels.
+    result->setBlendMode(qm::BlendMode::Copy);
+    result->drawImage(whole, pixels);
+    result->setBlendMode(qm::BlendMode::SourceIn);
+    result->drawImage(whole, painted->takeImage());
+    return result->takeImage();
+}
+
 std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *canvas, QMLibrary *library,
                                                                const Patterns &patterns, qm::Size) const
 {
-    // Text layers and layer effects are not converted yet.
+    // Text layers, gradient fills, shadows, strokes and the gradient and pattern overlays are
+    // not converted yet.
     if (isTextLayer())
         return nullptr;
-    std::shared_ptr<QMPathGraphic> shape = basicPathGraphicWithCanvas(canvas);
-    if (!shape)
-        return nullptr;
-    shape->setStrokeColor(nullFill());
-    if (isFilledByRaster()) {
+    QMGraphic::Ptr result, top;
+    const bool isPixelLayer = isFilledByRaster();
+    if (isPixelLayer) {
+        std::shared_ptr<QMPathGraphic> shape = basicPathGraphicWithCanvas(canvas);
+        if (!shape)
+            return nullptr;
+        shape->setStrokeColor(nullFill());
         const qm::Image &pixels = image();
         if (pixels.pixelsWide() > 0 && pixels.pixelsHigh() > 0) {
             auto libraryImage = QMImage::imageWithName(
                 QStringLiteral("%1 %2").arg(m_name, QMImage::defaultName()), nullptr);
-            if (auto resource = QMImageResource::imageWithImage(pixels, 1))
+            if (auto resource = QMImageResource::imageWithImage(imageWithBakedOverlays(pixels), 1))
                 libraryImage->addImageResource(resource);
             QMLibraryItemPtr item = QMLibraryItemPtr(libraryImage)->importedToLibrary(library);
             shape->setFill(item ? item : nullFill());
@@ -214,14 +302,30 @@ std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *
         } else {
             shape->setFill(nullFill());
         }
-    } else if (isFilledByGradient()) {
-        shape->setFill(nullFill());
-    } else if (isFilledByColor()) {
-        setSolidColorForPathGraphic(*shape, library);
-    } else if (isFilledByPattern()) {
-        setPatternForPathGraphic(*shape, library, patterns);
+        result = top = shape;
     }
-    QMGraphic::Ptr result = shape;
+    bool colorOverlayIsSolid = false;
+    getColorOverlayWithCanvas(nullptr, library, nullptr, &colorOverlayIsSolid);
+    if (!colorOverlayIsSolid && !isPixelLayer) {
+        std::shared_ptr<QMPathGraphic> shape = basicPathGraphicWithCanvas(canvas);
+        if (!shape)
+            return nullptr;
+        shape->setStrokeColor(nullFill());
+        if (isFilledByGradient())
+            shape->setFill(nullFill());
+        else if (isFilledByColor())
+            setSolidColorForPathGraphic(*shape, library);
+        else if (isFilledByPattern())
+            setPatternForPathGraphic(*shape, library, patterns);
+        result = top = shape;
+    }
+    if (isFilledByGradient() || isFilledByColor() || isFilledByPattern()) {
+        bool isSolid = false;
+        if (QMGraphic::Ptr overlay = getColorOverlayWithCanvas(canvas, library, &top, &isSolid))
+            result = isSolid ? overlay : addGraphicToGroupOrCreateGroup(result, overlay);
+    }
+    if (!result)
+        return nullptr;
     result = graphicBySettingAlpha(result, double(m_opacity) / 255);
     return graphicBySettingPhotoshopBlendMode(result, m_blendModeKey);
 }

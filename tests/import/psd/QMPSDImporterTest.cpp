@@ -304,6 +304,78 @@ TEST_F(QMPSDImporterTest, FillLayersBecomeShapesWithTheirFill)
     }
 }
 
+// "lfx2" with a colour overlay of blue at the opacity (percent) and blend key.
+QByteArray colorOverlayBlock(bool master, bool enabled, double opacity, const char *mode = "Nrml")
+{
+    PSDBytes d;
+    d.u32(0).u32(16).unicode(QString(QChar(0))).id("null").u32(2);
+    d.id("masterFXSwitch").tag("bool").u8(master);
+    d.id("SoFi").tag("Objc").unicode(QString(QChar(0))).id("SoFi").u32(4);
+    d.id("enab").tag("bool").u8(enabled);
+    d.id("Md  ").tag("enum").id("BlnM").id(mode);
+    d.id("Clr ").tag("Objc").unicode(QString(QChar(0))).id("RGBC").u32(3);
+    d.id("Rd  ").tag("doub").dbl(0).id("Grn ").tag("doub").dbl(0).id("Bl  ").tag("doub").dbl(255);
+    d.id("Opct").tag("UntF").tag("#Prc").dbl(opacity);
+    return PSDBytes().block("lfx2", d.b).b;
+}
+
+TEST_F(QMPSDImporterTest, ColourOverlaysStackAboveFillLayers)
+{
+    struct Case {
+        const char *what;
+        QByteArray effects;
+        const char *structure;
+    } cases[] = {
+        {"a solid overlay stands alone", colorOverlayBlock(true, true, 100), "Fill ColorOverlay"},
+        {"a nearly opaque overlay is solid", colorOverlayBlock(true, true, 99.95), "Fill ColorOverlay"},
+        {"an overlay at 99 % lies over the fill", colorOverlayBlock(true, true, 99),
+         "Group[Fill Fill ColorOverlay]"},
+        {"a disabled overlay is a hidden graphic", colorOverlayBlock(true, false, 100),
+         "Group[Fill Fill ColorOverlay(h)]"},
+        {"the master switch off hides it too", colorOverlayBlock(false, true, 100),
+         "Group[Fill Fill ColorOverlay(h)]"},
+        {"a multiplying overlay is grouped for its blend mode", colorOverlayBlock(true, true, 100, "Mltp"),
+         "Group[Fill Group~1[Fill ColorOverlay]]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PSDLayer layer;
+        layer.name = "Fill";
+        layer.blocks = solidColorBlock(255, 0, 0) + c.effects;
+        PSDDocument doc;
+        doc.layers = {layer};
+        const auto canvas = import(psdDocument(doc));
+        ASSERT_TRUE(canvas);
+        const QRegularExpression counted(QStringLiteral(" \\d+"));
+        EXPECT_EQ(structure(*canvas).remove(counted), QString::fromLatin1(c.structure));
+    }
+}
+
+// An opaque red pixel layer whose upper row is transparent, under a blue overlay at 50 %: the
+// lower row turns purple, the upper one stays transparent.
+TEST_F(QMPSDImporterTest, PixelLayersTakeTheirColourOverlayWhereTheyHavePixels)
+{
+    PSDLayer layer;
+    layer.name = "Tinted";
+    layer.bottom = 2, layer.right = 2;
+    const QByteArray red("\xFF\xFF\xFF\xFF", 4), none(4, '\0'), alpha("\x00\x00\xFF\xFF", 4);
+    layer.channels = {{-1, PSDBytes().u16(0).raw(alpha).b}, {0, PSDBytes().u16(0).raw(red).b},
+                      {1, PSDBytes().u16(0).raw(none).b}, {2, PSDBytes().u16(0).raw(none).b}};
+    layer.blocks = colorOverlayBlock(true, true, 50);
+    PSDDocument doc;
+    doc.width = 2, doc.height = 2;
+    doc.layers = {layer};
+    const auto canvas = import(psdDocument(doc));
+    ASSERT_TRUE(canvas);
+    const QImage mine = drawn(*canvas).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(mine.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(mine.pixel(1, 0)), 0);
+    const QRgb tinted = mine.pixel(0, 1);
+    EXPECT_EQ(qAlpha(tinted), 255);
+    EXPECT_NEAR(qRed(tinted), 128, 2);
+    EXPECT_NEAR(qBlue(tinted), 127, 2);
+}
+
 TEST_F(QMPSDImporterTest, LayerlessFilesImportTheirMergedImageAsABitmap)
 {
     // 3 × 2 planes, raw and PackBits (each row one literal run).
