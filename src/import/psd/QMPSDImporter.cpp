@@ -23,7 +23,7 @@ constexpr int kSourceAtopBlendMode = 20;
 
 QString QMPSDImporter::mainUTI()
 {
-    return QStringLiteral("com.adobe.photoshop-image");
+    return QMUniformTypes::photoshop();
 }
 
 void QMPSDImporter::registerImporterClass()
@@ -63,7 +63,7 @@ qm::Size QMPSDImporter::size() const
 
 bool QMPSDImporter::wantsCanvas() const
 {
-    return preferredCanvas() || (m_PSD && !m_PSD->getLayers().empty());
+    return m_PSD && !m_PSD->getLayers().empty();
 }
 
 bool QMPSDImporter::import()

@@ -30,7 +30,7 @@ public:
     QString typeDescription() const override { return QMImporter::typeDescription() + QStringLiteral(" Document"); }
     void setup() override;
     qm::Size size() const override;
-    // Without layers the bitmap importer makes the canvas, unless the user gave one.
+    // Without layers the bitmap importer fills the user's canvas or one made for it.
     bool wantsCanvas() const override;
     bool import() override;
 

@@ -12,6 +12,7 @@
 #include "graphics/QMGroup.h"
 #include "graphics/QMPathGraphic.h"
 #include "import/ImportTestSupport.h"
+#include "import/QMUniformTypes.h"
 #include "import/psd/PSDTestWriter.h"
 #include "import/psd/QMPSDImporter.h"
 #include "import/psd/QMPhotoshopDocument.h"
@@ -414,6 +415,17 @@ TEST_F(QMPSDImporterTest, LayerlessFilesImportTheirMergedImageAsABitmap)
     }
 }
 
+TEST_F(QMPSDImporterTest, TakesPhotoshopFilesAndPasteboardDataFirst)
+{
+    for (const QString &type : {QMUniformTypes::typeForExtension(QStringLiteral("psd")),
+                                QMUniformTypes::typeForMimeType(QStringLiteral("image/vnd.adobe.photoshop"))}) {
+        const QMImporter::Class *importer = QMImporter::importerSubclassForUTI(type);
+        ASSERT_TRUE(importer) << qPrintable(type);
+        EXPECT_EQ(importer->name, QMPSDImporter::className());
+        EXPECT_EQ(importer->order, 1);
+    }
+}
+
 TEST_F(QMPSDImporterTest, RefusesOtherColourModesAndUndoRemovesAnImport)
 {
     PSDDocument cmyk;
@@ -423,15 +435,22 @@ TEST_F(QMPSDImporterTest, RefusesOtherColourModesAndUndoRemovesAnImport)
     ASSERT_TRUE(recording->failure);
     EXPECT_EQ(recording->failure->message(), QStringLiteral("Color modes other than RGB are not supported"));
 
-    const std::size_t before = desk->canvases().size();
-    PSDDocument doc;
-    doc.layers = {rawPixelLayer("A", 0, 0, 2, 2)};
-    ASSERT_TRUE(import(psdDocument(doc)));
-    EXPECT_EQ(desk->canvases().size(), before + 1);
-    closeEventGroup();
-    document->undoManager()->undo();
-    EXPECT_EQ(desk->canvases().size(), before);
-    EXPECT_TRUE(document->library()->images().empty());
+    // A layered file and one imported as a bitmap.
+    PSDDocument layered;
+    layered.layers = {rawPixelLayer("A", 0, 0, 2, 2)};
+    PSDDocument flat;
+    flat.width = 1, flat.height = 1;
+    const QByteArray files[] = {psdDocument(layered), psdDocument(flat) + PSDBytes().u16(0).raw("\x10\x20\x30").b};
+    for (const QByteArray &file : files) {
+        const std::size_t before = desk->canvases().size();
+        ASSERT_TRUE(import(file));
+        EXPECT_EQ(desk->canvases().size(), before + 1);
+        EXPECT_FALSE(document->library()->images().empty());
+        closeEventGroup();
+        document->undoManager()->undo();
+        EXPECT_EQ(desk->canvases().size(), before);
+        EXPECT_TRUE(document->library()->images().empty());
+    }
 }
 
 // The fixtures written by ImageMagick and GIMP drawn by the canvas renderer against
