@@ -413,6 +413,14 @@ TEST_F(QMPSDImporterTest, LayerlessFilesImportTheirMergedImageAsABitmap)
             EXPECT_EQ(offShare(mine, QImage(out), 0), 0.0);
         }
     }
+    // Dropped on a canvas, the picture lands in it.
+    const std::size_t canvases = desk->canvases().size();
+    auto recording = recorder();
+    ASSERT_TRUE(QMImporter::importData(raw.b, QMPSDImporter::mainUTI(), *document, canvas, {}, recording));
+    finishImports();
+    EXPECT_EQ(desk->canvases().size(), canvases);
+    ASSERT_EQ(canvas->rootGroup()->shapesAndGroups().size(), 1u);
+    EXPECT_EQ(canvas->rootGroup()->shapesAndGroups().front()->rectInCanvasSpace().size, qm::Size(3, 2));
 }
 
 TEST_F(QMPSDImporterTest, TakesPhotoshopFilesAndPasteboardDataFirst)
