@@ -1,19 +1,28 @@
 // A 4,000 × 3,000 Photoshop document of 20 PackBits layers, made by ImageMagick, read by the
 // Photoshop reader with every channel decoded, beside ImageMagick reading the same file
-// (`convert in.psd null:`). Compare the wall-clock time per iteration of BM_ReadPhotoshop and
-// BM_ImageMagickReadsPhotoshop. The file is made once into the temporary folder (a few
+// (`convert in.psd null:`), and imported into a document (a canvas of 20 pictures, each
+// layer's image assembled) beside ImageMagick flattening it (`convert in.psd -flatten out.png`).
+// Compare the wall-clock time per iteration of BM_ReadPhotoshop and
+// BM_ImageMagickReadsPhotoshop, and of BM_ImportPhotoshop and BM_ImageMagickFlattensPhotoshop. The file is made once into the temporary folder (a few
 // minutes); ImageMagick runs under a resource policy large enough to hold the layers.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "document/QMDocument.h"
+#include "document/QMUndoManager.h"
 #include "import/QMData.h"
+#include "import/QMImportSequence.h"
+#include "import/QMImporter.h"
+#include "import/psd/QMPSDImporter.h"
 #include "import/psd/QMPhotoshopDocument.h"
 #include "platform/Logger.h"
+#include "platform/UserDefaults.h"
 
 namespace {
 
@@ -109,4 +118,58 @@ void BM_ImageMagickReadsPhotoshop(benchmark::State &state)
 }
 BENCHMARK(BM_ImageMagickReadsPhotoshop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_ImportPhotoshop(benchmark::State &state)
+{
+    QFile file(documentPath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("ImageMagick could not make the document");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    qm::Logger::setEchoEnabled(false);
+    qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
+    QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
+    QMDocument::registerArchiveClasses();
+    QMImporter::registerStandardImporters();
+    QMPSDImporter::registerImporterClass();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = QMDocument::makeDocument();
+        document->undoManager()->closeEventGroup();
+        state.ResumeTiming();
+        QMImporter::importData(bytes, QMPSDImporter::mainUTI(), *document, nullptr, {}, nullptr);
+        QMImportSequence::processEventsUntilIdle(600'000);
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportPhotoshop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ImageMagickFlattensPhotoshop(benchmark::State &state)
+{
+    if (!QFile::exists(documentPath())) {
+        state.SkipWithError("ImageMagick could not make the document");
+        return;
+    }
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        if (!runConvert({documentPath(), QStringLiteral("-flatten"), dir.filePath(QStringLiteral("out.png"))})) {
+            state.SkipWithError("convert failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ImageMagickFlattensPhotoshop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace
+
+// The import runs on the event loop's queue.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -32,6 +32,7 @@
 #include "export/QMExporters.h"
 #include "import/QMImporter.h"
 #include "import/QMUniformTypes.h"
+#include "import/psd/QMPSDImporter.h"
 #include "import/svg/QMSVGImporter.h"
 #include "platform/Logger.h"
 #include "platform/UserDefaults.h"
@@ -147,6 +148,7 @@ void QMInstallApplicationServices()
     QMExportCommands::install();
     QMImporter::registerStandardImporters();
     QMSVGImporter::registerImporterClass();
+    QMPSDImporter::registerImporterClass();
 }
 
 int QMApplicationMain(int argc, char **argv, void (*installPageImporters)())

@@ -491,6 +491,43 @@ TEST_F(ApplicationCommandLineTest, ThePreviewDrawsAsRsvgConvertDrawsTheSource)
     }
 }
 
+// A layered Photoshop file whose background layer fills the document (the import places the
+// drawing's bounds in a corner of the new canvas): the code is written and the preview shows
+// the layers as psd-tools composites them.
+TEST_F(ApplicationCommandLineTest, ThePreviewOfAPhotoshopFileDrawsAsPsdToolsCompositesIt)
+{
+    if (qmtest::runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import psd_tools")})
+            .isNull())
+        GTEST_SKIP() << "python3-psd-tools is not installed";
+    for (const char *name : {"gimp-groups-masks.psd"}) {
+        SCOPED_TRACE(name);
+        const QString source = QStringLiteral(QM_SOURCE_DIR "/tests/data/psd/") + QLatin1String(name);
+        const QString preview = folder.filePath(QStringLiteral("psd.png")), code = folder.filePath(QStringLiteral("psd.m"));
+        const Outcome outcome = run({"quorbelvisk", "-s", source, "-cd", code, "-pd", preview}, folder.path());
+        ASSERT_TRUE(outcome.finished);
+        ASSERT_EQ(outcome.status, 0) << qPrintable(outcome.messages.join('\n'));
+        EXPECT_TRUE(contents(code).contains("Drawing"));
+        const QString oracle = folder.filePath(QStringLiteral("oracle.png"));
+        ASSERT_FALSE(qmtest::runTool(QStringLiteral("/usr/bin/python3"),
+                                     {QStringLiteral("-c"),
+                                      QStringLiteral("import sys\nfrom psd_tools import PSDImage\n"
+                                                     "PSDImage.open(sys.argv[1]).composite(force=True)"
+                                                     ".convert('RGBA').save(sys.argv[2])\n"),
+                                      source, oracle})
+                         .isNull());
+        const QImage drawn(oracle, "PNG");
+        const QImage full(preview, "PNG");
+        ASSERT_FALSE(drawn.isNull());
+        ASSERT_GE(full.height(), drawn.height());
+        // A y-up canvas: the drawing sits in its lower left corner.
+        const QImage ours = full.copy(0, full.height() - drawn.height(), drawn.width(), drawn.height());
+        QImage theirs(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+        theirs.fill(Qt::white);
+        QPainter(&theirs).drawImage(0, 0, drawn);
+        EXPECT_LE(svgtest::offShare(ours, theirs), 0.0);
+    }
+}
+
 // The command line maps only what it uses: QtGui, with its OpenGL, X11 and D-Bus chain, is not
 // among the program's libraries, and the GUI module brings it in only for a drawing whose
 // image needs Qt's decoders.

@@ -11,6 +11,12 @@
 #include "platform/Image.h"
 #include "platform/Rect.h"
 #include "platform/Size.h"
+#include "platform/OrderedMap.h"
+
+class QMGraphic;
+class QMGraphicCanvas;
+class QMLibrary;
+class QMPathGraphic;
 
 // A rectangle of a layer record in document pixels, y growing downwards.
 struct QMPhotoshopRect {
@@ -73,8 +79,14 @@ public:
     void setAdditionalInformation(const QMPhotoshopDictionary &value) { m_additionalInformation = value; }
     bool isFillEnabled() const { return m_isFillEnabled; }
     void setFillEnabled(bool value) { m_isFillEnabled = value; }
-    const qm::Image &image() const { return m_image; }
-    void setImage(const qm::Image &value) { m_image = value; }
+    // The layer's pixels from its colour, transparency and user mask channels, assembled on
+    // first use and kept; an empty image for a layer of zero width or height.
+    const qm::Image &image() const;
+    void setImage(const qm::Image &value)
+    {
+        m_image = value;
+        m_isImageBuilt = true;
+    }
     // The reader fills these while it reads.
     std::vector<QMPhotoshopChannel::Ptr> &mutableChannels() { return m_channels; }
     QMPhotoshopDictionary &mutableAdditionalInformation() { return m_additionalInformation; }
@@ -105,6 +117,28 @@ public:
     bool isGradientOverlayEnabled() const;
     bool isPatternOverlayEnabled() const;
 
+    // ---- Conversion into graphics ----
+    using Patterns = qm::OrderedMap<QString, qm::Image>;
+    // The graphic that stands for the layer in the canvas (not for section dividers), its
+    // library items imported into the library; none when its shape is empty or its kind is
+    // not converted.
+    std::shared_ptr<QMGraphic> graphicWithCanvas(QMGraphicCanvas *canvas, QMLibrary *library,
+                                                 const Patterns &patterns, qm::Size documentSize) const;
+    // A bezier of the vector mask, or a rectangle of the layer's bounds, named after the layer.
+    std::shared_ptr<QMPathGraphic> basicPathGraphicWithCanvas(QMGraphicCanvas *canvas) const;
+    void setSolidColorForPathGraphic(QMPathGraphic &graphic, QMLibrary *library) const;
+    void setPatternForPathGraphic(QMPathGraphic &graphic, QMLibrary *library, const Patterns &patterns) const;
+    // The colour overlay as a graphic of the layer's shape (inside a blend group when it needs
+    // one); none without an overlay or, with no canvas, only its solidity: enabled, normal,
+    // opaque and not grouped. top becomes the graphic when it is visible.
+    std::shared_ptr<QMGraphic> getColorOverlayWithCanvas(QMGraphicCanvas *canvas, QMLibrary *library,
+                                                         std::shared_ptr<QMGraphic> *top, bool *isSolid) const;
+    // The layer's pixels with its enabled colour overlay drawn in, cut back to its transparency.
+    qm::Image imageWithBakedOverlays(const qm::Image &pixels) const;
+    // The "Scl " percentage of an effect or fill descriptor as a factor; 1 without one.
+    static double scaleForEffectDescriptor(const std::shared_ptr<QMPhotoshopDescriptor> &descriptor);
+    static qm::Image imageFromImage(const qm::Image &image, double scale);
+
     // The value stored under a key of the additional information; none when missing.
     QMPhotoshopValue information(const char *key) const;
 
@@ -134,5 +168,6 @@ private:
     QMPhotoshopBlendRange m_grayBlendingDestination;
     QMPhotoshopDictionary m_additionalInformation;
     bool m_isFillEnabled = true;
-    qm::Image m_image;
+    mutable qm::Image m_image;
+    mutable bool m_isImageBuilt = false;
 };

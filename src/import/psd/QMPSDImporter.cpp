@@ -1,0 +1,272 @@
+#include "import/psd/QMPSDImporter.h"
+
+#include <algorithm>
+
+#include <QFileInfo>
+
+#include "document/QMCanvas.h"
+#include "document/QMDocument.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMRectangularGraphic.h"
+#include "import/QMData.h"
+#include "import/QMUniformTypes.h"
+#include "import/psd/QMPhotoshopChannel.h"
+#include "import/psd/QMPhotoshopDocument.h"
+#include "platform/Image.h"
+
+namespace {
+
+// The CGBlendMode number of source-atop: clipped layers draw only where their base has coverage.
+constexpr int kSourceAtopBlendMode = 20;
+
+} // namespace
+
+QString QMPSDImporter::mainUTI()
+{
+    return QMUniformTypes::photoshop();
+}
+
+void QMPSDImporter::registerImporterClass()
+{
+    QMImporter::registerImporterClass({
+        className(),
+        {},
+        1,
+        mainUTI(),
+        {},
+        [](const QByteArray &data, const QString &type, QMDocument &document) -> QMImporter::Ptr {
+            return std::make_shared<QMPSDImporter>(data, type, document);
+        },
+    });
+}
+
+QMPSDImporter::QMPSDImporter(const QByteArray &data, const QString &type, QMDocument &document)
+    : QMImporter(data, type, document)
+{
+}
+
+QMPSDImporter::~QMPSDImporter() = default;
+
+void QMPSDImporter::setup()
+{
+    m_PSD = std::make_unique<QMPhotoshopDocument>(data());
+    if (!m_PSD->isRGB())
+        registerImportFailure(QStringLiteral("Color modes other than RGB are not supported"));
+    else if (!m_PSD->isValid())
+        registerImportFailure(QStringLiteral("Document appears to be damaged."));
+}
+
+qm::Size QMPSDImporter::size() const
+{
+    return m_PSD ? m_PSD->size() : qm::Size();
+}
+
+bool QMPSDImporter::wantsCanvas() const
+{
+    return m_PSD && !m_PSD->getLayers().empty();
+}
+
+bool QMPSDImporter::import()
+{
+    if (!m_PSD)
+        return false;
+    const auto &layers = m_PSD->getLayers();
+    if (layers.empty())
+        return importBitmapFallback();
+    const std::shared_ptr<QMCanvas> canvas = currentCanvas();
+    if (!canvas)
+        return false;
+    // The canvas's members and those of each open group gather in lists and join their group
+    // when it closes: a clipping group then takes its base's place before later layers join.
+    std::vector<Level> levels(1);
+    std::shared_ptr<QMGraphic> base;
+    Graphics clipped;
+    for (const auto &layer : layers) {
+        if (layer->isSectionDivider()) {
+            processClippingLayer(levels.back(), base, clipped);
+            clipped.clear();
+            if (layer->sectionDividerType() == 3) {
+                levels.push_back({createGroupWithName(QString()), {}});
+            } else {
+                if (levels.size() < 2)
+                    throw QMPhotoshopDamagedError("a group closes that was never opened");
+                closeGroup(levels, layer->name(), layer->isVisible());
+            }
+            base = nullptr;
+        } else {
+            // The library items the conversion imports are part of the import's undo step.
+            std::shared_ptr<QMGraphic> graphic;
+            undoable([&] {
+                graphic = layer->graphicWithCanvas(canvas.get(), document().library(), m_PSD->patterns(), size());
+            });
+            if (!graphic)
+                continue;
+            graphic->setName(availableName(graphic->name(), true, QStringLiteral("Graphic")));
+            if (!layer->isVisible())
+                graphic->setIsHidden(true);
+            if (QMRectangularGraphic *rectangular = graphic->asRectangularGraphic(); rectangular && !graphic->asGroup()) {
+                rectangular->setAnchorX(rectangular->x());
+                rectangular->setAnchorY(rectangular->y());
+                rectangular->setX(0);
+                rectangular->setY(0);
+            }
+            flipGraphicIfNeeded(*graphic);
+            levels.back().members.push_back(graphic);
+            if (layer->clipping() != 0) {
+                // Without a base below it in its group the layer stays unclipped where it is.
+                if (base)
+                    clipped.push_back(graphic);
+            } else {
+                processClippingLayer(levels.back(), base, clipped);
+                clipped.clear();
+                base = graphic;
+            }
+        }
+        if (isCancelled())
+            return false;
+    }
+    processClippingLayer(levels.back(), base, clipped);
+    // Groups the file leaves open keep their layers.
+    while (levels.size() > 1)
+        closeGroup(levels, QString(), true);
+    addGraphicsToCanvas(levels.front().members);
+    return true;
+}
+
+void QMPSDImporter::processClippingLayer(Level &level, const std::shared_ptr<QMGraphic> &base, Graphics &clipped)
+{
+    if (!base || clipped.empty())
+        return;
+    Graphics &members = level.members;
+    const auto place = std::find(members.begin(), members.end(), base);
+    if (place == members.end())
+        return;
+    const auto index = place - members.begin();
+    members.erase(std::remove_if(members.begin(), members.end(),
+                                 [&](const std::shared_ptr<QMGraphic> &graphic) {
+                                     return std::find(clipped.begin(), clipped.end(), graphic) != clipped.end();
+                                 }),
+                  members.end());
+    QMGraphicCanvas *canvas = base->canvas();
+    auto clipping = QMGroup::groupWithCanvas(canvas);
+    clipping->addGraphics(clipped);
+    clipping->setBlendMode(kSourceAtopBlendMode);
+    auto outer = QMGroup::groupWithCanvas(canvas);
+    outer->addGraphics({base, clipping});
+    members[index] = outer;
+    clipped.clear();
+}
+
+void QMPSDImporter::closeGroup(std::vector<Level> &levels, const QString &name, bool visible)
+{
+    Level level = std::move(levels.back());
+    levels.pop_back();
+    level.group->addGraphics(level.members);
+    // Its default name would count as taken by itself.
+    level.group->setName(QString());
+    level.group->setName(availableName(name, true, QStringLiteral("Group")));
+    if (!visible)
+        level.group->setIsHidden(true);
+    // Its members were turned for a flipped canvas already.
+    levels.back().members.push_back(level.group);
+}
+
+bool QMPSDImporter::importBitmapFallback()
+{
+    registerIssue(QMImportIssue(QMImportIssue::Warning, QStringLiteral("Fallback"), title(), QString(),
+                                QStringLiteral("Imported as bitmap image.")));
+    const qm::Image merged = mergedImageFromData(data());
+    const QByteArray png = merged.isNull() ? QByteArray() : merged.encode(qm::ImageFileType::PNG);
+    if (png.isEmpty()) {
+        registerImportFailure(QStringLiteral("Document appears to be damaged."));
+        return false;
+    }
+    // The bitmap importer places a picture only in a canvas it is given: give it one of the
+    // document's size when the user pointed at none.
+    std::shared_ptr<QMCanvas> canvas = preferredCanvas();
+    const bool ownCanvas = !canvas;
+    if (ownCanvas) {
+        const QString name = QFileInfo(title()).completeBaseName();
+        canvas = createCanvasWithTitle(name.isEmpty() ? title() : name, size());
+        if (!canvas)
+            return false;
+        setPreferredCanvas(canvas);
+        setPreferredPosition(qm::Point(size().width / 2, size().height / 2));
+    }
+    const bool imported = importNestedData(png, QMUniformTypes::png());
+    if (ownCanvas) {
+        setPreferredCanvas(nullptr);
+        setPreferredPosition({});
+    }
+    return imported;
+}
+
+qm::Image QMPSDImporter::mergedImageFromData(const QByteArray &bytes)
+{
+    try {
+        QMData data(bytes);
+        data.setPosition(12);
+        const std::uint16_t channels = data.readUnsignedShort();
+        const std::uint32_t height = data.readUnsignedInt();
+        const std::uint32_t width = data.readUnsignedInt();
+        const std::uint16_t depth = data.readUnsignedShort();
+        const std::uint16_t mode = data.readUnsignedShort();
+        if (channels < 3 || depth != 8 || mode != 3 || width == 0 || height == 0 ||
+            width > QMPhotoshopDocument::kMaxSide || height > QMPhotoshopDocument::kMaxSide ||
+            std::uint64_t(width) * height > std::uint64_t(qm::Image::kMaxPixelCount))
+            return {};
+        // Colour mode data, image resources, layers: each a length and its bytes.
+        for (int section = 0; section < 3; ++section) {
+            const std::uint32_t length = data.readUnsignedInt();
+            if (length > data.remaining())
+                return {};
+            data.setPosition(data.position() + length);
+        }
+        const std::uint16_t compression = data.readUnsignedShort();
+        const int used = channels >= 4 ? 4 : 3;
+        const std::uint64_t plane = std::uint64_t(width) * height;
+        std::vector<QByteArray> planes(static_cast<std::size_t>(used));
+        if (compression == 0) {
+            if (plane * used > data.remaining())
+                return {};
+            for (int c = 0; c < used; ++c)
+                planes[std::size_t(c)] = data.readDataOfLength(plane);
+        } else if (compression == 1) {
+            // Every row's byte count of every channel first, then the channels' rows. PackBits
+            // turns two bytes into at most 128: a plane larger than that is damage.
+            if (plane > std::uint64_t(bytes.size()) * 64 + (1u << 20))
+                return {};
+            const std::uint64_t countsStart = data.position();
+            if (std::uint64_t(channels) * height * 2 > data.remaining())
+                return {};
+            std::uint64_t rowsStart = countsStart + std::uint64_t(channels) * height * 2;
+            for (int c = 0; c < used; ++c) {
+                QByteArray counts = bytes.mid(qsizetype(countsStart + std::uint64_t(c) * height * 2), qsizetype(height) * 2);
+                std::uint64_t length = 0;
+                for (std::uint32_t row = 0; row < height; ++row)
+                    length += (std::uint8_t(counts[qsizetype(row) * 2]) << 8) | std::uint8_t(counts[qsizetype(row) * 2 + 1]);
+                if (rowsStart > std::uint64_t(bytes.size()) || length > std::uint64_t(bytes.size()) - rowsStart)
+                    return {};
+                // The channel's counts and rows side by side, as a layer channel stores them.
+                QMData rows(counts + bytes.mid(qsizetype(rowsStart), qsizetype(length)));
+                auto channel = QMPhotoshopChannel::channelWithID(c, 0);
+                channel->loadFromRLEData(rows, height, width);
+                planes[std::size_t(c)] = channel->rawData();
+                rowsStart += length;
+            }
+        } else {
+            return {};
+        }
+        // The planes make the image as a layer's channels do.
+        auto layer = QMPhotoshopLayer::layerWithDocumentSize(qm::Size(width, height));
+        layer->setDimensions({0, 0, std::int64_t(height), std::int64_t(width)});
+        for (int c = 0; c < used; ++c) {
+            auto channel = QMPhotoshopChannel::channelWithID(c == 3 ? -1 : c, 0);
+            channel->loadFromRawData(planes[std::size_t(c)]);
+            layer->mutableChannels().push_back(channel);
+        }
+        return layer->image();
+    } catch (const QMDataRangeError &) {
+        return {};
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "import/QMImporter.h"
+
+class QMGraphic;
+class QMGroup;
+class QMPhotoshopDocument;
+
+namespace qm {
+class Image;
+}
+
+// Photoshop documents (opened, imported, pasted, dropped) become a canvas of the document's
+// size: every layer one graphic, the file's layer groups groups, and a base layer with the
+// layers clipped to it a group whose upper part draws source-atop. A document without layers
+// is imported as one bitmap of its merged image.
+class QMPSDImporter : public QMImporter {
+public:
+    static QString className() { return QStringLiteral("QMPSDImporter"); }
+    static QString mainUTI();
+    // Registers the class at the first place of the importer registry.
+    static void registerImporterClass();
+
+    QMPSDImporter(const QByteArray &data, const QString &type, QMDocument &document);
+    ~QMPSDImporter() override;
+
+    QString typeDescription() const override { return QMImporter::typeDescription() + QStringLiteral(" Document"); }
+    void setup() override;
+    qm::Size size() const override;
+    // Without layers the bitmap importer fills the user's canvas or one made for it.
+    bool wantsCanvas() const override;
+    bool import() override;
+
+    QMPhotoshopDocument *PSD() const { return m_PSD.get(); }
+
+    // The document's merged image (the section after the layers), 8-bit RGB planes stored raw
+    // or PackBits-compressed, with a fourth plane as transparency; null when it is missing,
+    // damaged or larger than the file can hold.
+    static qm::Image mergedImageFromData(const QByteArray &data);
+
+private:
+    using Graphics = std::vector<std::shared_ptr<QMGraphic>>;
+    // The members gathered for one open layer group (or, first, the canvas) until it closes.
+    struct Level {
+        std::shared_ptr<QMGroup> group;
+        Graphics members;
+    };
+    // Puts the base and the graphics clipped to it into a new group in the base's place.
+    void processClippingLayer(Level &level, const std::shared_ptr<QMGraphic> &base, Graphics &clipped);
+    // Names the group, places it and hands it to the level outside it.
+    void closeGroup(std::vector<Level> &levels, const QString &name, bool visible);
+    bool importBitmapFallback();
+
+    std::unique_ptr<QMPhotoshopDocument> m_PSD;
+};

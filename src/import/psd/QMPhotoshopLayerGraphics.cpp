@@ -1,0 +1,331 @@
+// The conversion of a layer into graphics: its plain shape, its fill and the pixels of a
+// pixel layer.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "graphics/QMBezier.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMRectangle.h"
+#include "import/psd/QMPhotoshopBlending.h"
+#include "import/psd/QMPhotoshopDescriptor.h"
+#include "import/psd/QMPhotoshopItem.h"
+#include "import/psd/QMPhotoshopLayer.h"
+#include "library/QMColor.h"
+#include "library/QMImage.h"
+#include "library/QMImageResource.h"
+#include "library/QMNullItem.h"
+#include "platform/DrawingContext.h"
+#include "platform/Logger.h"
+
+namespace {
+
+QMLibraryItemPtr nullFill()
+{
+    return QMNullItem::nullItem();
+}
+
+// Premultiplied ARGB32 of straight samples.
+std::uint32_t premultiplied(unsigned r, unsigned g, unsigned b, unsigned a)
+{
+    const auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
+    return (std::uint32_t(a) << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
+}
+
+} // namespace
+
+const qm::Image &QMPhotoshopLayer::image() const
+{
+    if (m_isImageBuilt)
+        return m_image;
+    m_isImageBuilt = true;
+    const std::uint64_t w = width(), h = height();
+    if (w == 0 || h == 0 || w > std::uint64_t(qm::Image::kMaxSide) || h > std::uint64_t(qm::Image::kMaxSide))
+        return m_image;
+    const QMPhotoshopChannel *planes[4] = {};
+    const QMPhotoshopChannel *mask = nullptr;
+    for (const auto &channel : m_channels) {
+        switch (channel->channelID()) {
+        case 0: case 1: case 2: planes[channel->channelID()] = channel.get(); break;
+        case -1: planes[3] = channel.get(); break;
+        case -2: mask = channel.get(); break;
+        default: qm::Logger::log(QStringLiteral("other channel %1").arg(channel->channelID()));
+        }
+    }
+    qm::Image image = qm::Image::blank(int(w), int(h));
+    if (image.isNull())
+        return m_image;
+    // A plane shorter than the layer (a damaged file) gives zeros past its data.
+    const std::uint64_t count = w * h;
+    const auto sample = [count](const QMPhotoshopChannel *channel, std::uint64_t index, unsigned missing) {
+        if (!channel)
+            return missing;
+        const QByteArray &data = channel->rawData();
+        (void)count;
+        return index < std::uint64_t(data.size()) ? unsigned(std::uint8_t(data[qsizetype(index)])) : 0u;
+    };
+    // The user mask scales the transparency over the overlap of the two rectangles only.
+    const QMPhotoshopRect &d = m_dimensions, &m = m_maskDimensions;
+    const bool masked = planes[3] && mask && maskWidth() > 0 && maskHeight() > 0;
+    const QByteArray maskData = masked ? mask->rawData() : QByteArray();
+    for (std::uint64_t y = 0; y < h; ++y) {
+        std::uint32_t *row = image.row(int(y));
+        const std::int64_t docY = d.top + std::int64_t(y);
+        const bool maskRow = masked && docY >= m.top && docY < m.bottom;
+        for (std::uint64_t x = 0; x < w; ++x) {
+            const std::uint64_t i = y * w + x;
+            unsigned alpha = sample(planes[3], i, 255);
+            if (maskRow) {
+                const std::int64_t docX = d.left + std::int64_t(x);
+                if (docX >= m.left && docX < m.right) {
+                    const std::uint64_t mi = std::uint64_t(docY - m.top) * maskWidth() + std::uint64_t(docX - m.left);
+                    const unsigned value = mi < std::uint64_t(maskData.size()) ? std::uint8_t(maskData[qsizetype(mi)]) : 0u;
+                    alpha = value * alpha / 255;
+                }
+            }
+            row[x] = premultiplied(sample(planes[0], i, 0), sample(planes[1], i, 0), sample(planes[2], i, 0), alpha);
+        }
+    }
+    image.setHasOpaqueSource(!planes[3]);
+    m_image = image;
+    return m_image;
+}
+
+double QMPhotoshopLayer::scaleForEffectDescriptor(const std::shared_ptr<QMPhotoshopDescriptor> &descriptor)
+{
+    const auto scale = descriptor ? descriptor->item(QStringLiteral("Scl ")) : nullptr;
+    return scale ? scale->unitFloatValue() / 100 : 1;
+}
+
+qm::Image QMPhotoshopLayer::imageFromImage(const qm::Image &image, double scale)
+{
+    if (image.isNull() || std::abs(scale - 1) < 0.001 || !(scale > 0))
+        return image;
+    const double w = std::round(image.pixelsWide() * scale), h = std::round(image.pixelsHigh() * scale);
+    if (!(w >= 1 && h >= 1 && w <= qm::Image::kMaxSide && h <= qm::Image::kMaxSide))
+        return image;
+    const qm::Image scaled = image.scaled(int(w), int(h));
+    return scaled.isNull() ? image : scaled;
+}
+
+std::shared_ptr<QMPathGraphic> QMPhotoshopLayer::basicPathGraphicWithCanvas(QMGraphicCanvas *canvas) const
+{
+    std::shared_ptr<QMPathGraphic> graphic;
+    if (containsVectorMask() || bezierIsForcedByStrokeSettings()) {
+        const auto mask = information("vmsk").dictionary();
+        const QMPhotoshopValue pathValue = mask ? mask->value(QStringLiteral("path")) : QMPhotoshopValue();
+        const qm::BezierPath *path = pathValue.get<qm::BezierPath>();
+        auto bezier = path ? QMBezier::bezierWithBezierPath(*path, canvas) : nullptr;
+        if (!bezier)
+            return nullptr;
+        bezier->setAnchorY(0);
+        graphic = bezier;
+    } else {
+        auto rectangle = QMRectangle::rectangleWithCanvas(canvas);
+        // A new shape's anchor follows the canvas's origin; the layer's place is in y-up
+        // document space, which the importer turns for a flipped canvas.
+        rectangle->setAnchor(qm::Point());
+        rectangle->setWidth(double(width()));
+        rectangle->setHeight(double(height()));
+        rectangle->setX(double(m_dimensions.left));
+        rectangle->setY(m_documentSize.height - double(height()) - double(m_dimensions.top) - rectangle->anchorY());
+        graphic = rectangle;
+    }
+    graphic->setName(m_name);
+    return graphic;
+}
+
+void QMPhotoshopLayer::setSolidColorForPathGraphic(QMPathGraphic &graphic, QMLibrary *library) const
+{
+    const auto fill = information("SoCo").descriptor();
+    const auto item = fill ? fill->item(QStringLiteral("Clr ")) : nullptr;
+    const auto descriptor = item ? item->descriptorValue() : nullptr;
+    std::optional<qm::Color> color = descriptor ? descriptor->color() : std::nullopt;
+    if (!color) {
+        graphic.setFill(nullFill());
+        return;
+    }
+    if (m_additionalInformation.contains(QStringLiteral("iOpa")))
+        color->alpha = std::clamp(information("iOpa").toDouble(), 0.0, 1.0);
+    QMLibraryItemPtr libraryColor = QMColor::colorWithName(m_name + QStringLiteral(" Color"), *color, nullptr);
+    libraryColor = libraryColor->importedToLibrary(library);
+    graphic.setFill(libraryColor ? libraryColor : nullFill());
+}
+
+void QMPhotoshopLayer::setPatternForPathGraphic(QMPathGraphic &graphic, QMLibrary *library,
+                                                const Patterns &patterns) const
+{
+    const auto fill = information("PtFl").descriptor();
+    const auto patternItem = fill ? fill->item(QStringLiteral("Ptrn")) : nullptr;
+    const auto pattern = patternItem ? patternItem->descriptorValue() : nullptr;
+    const auto identifier = pattern ? pattern->item(QStringLiteral("Idnt")) : nullptr;
+    const QString key = identifier ? identifier->textValue().left(36) : QString();
+    const auto found = patterns.find(key);
+    // A pattern the document does not hold (a damaged file) leaves nothing to tile.
+    if (found == patterns.end() || found->second.isNull()) {
+        graphic.setFill(nullFill());
+        return;
+    }
+    const qm::Image image = imageFromImage(found->second, scaleForEffectDescriptor(fill));
+    auto libraryImage = QMImage::imageWithName(QStringLiteral("Pattern"), nullptr);
+    if (auto resource = QMImageResource::imageWithImage(image, 1))
+        libraryImage->addImageResource(resource);
+    QMLibraryItemPtr item = QMLibraryItemPtr(libraryImage)->importedToLibrary(library);
+    graphic.setFill(item ? item : nullFill());
+    graphic.setFillPatternType(2);
+    const auto phaseItem = fill->item(QStringLiteral("phase"));
+    const auto phase = phaseItem ? phaseItem->descriptorValue() : nullptr;
+    const auto number = [&](const char *key) {
+        const auto value = phase ? phase->item(QString::fromLatin1(key)) : nullptr;
+        return value ? value->doubleValue() : 0.0;
+    };
+    qm::Point offset(number("Hrzn"), m_documentSize.height - number("Vrtc"));
+    const auto align = fill->item(QStringLiteral("Algn"));
+    if (!align || align->booleanValue()) {
+        const auto reference = information("fxrp").list();
+        if (reference && reference->size() >= 2) {
+            offset.x += (*reference)[0].toDouble();
+            offset.y -= (*reference)[1].toDouble();
+        }
+    }
+    graphic.setFillPatternOffset(offset);
+}
+
+std::shared_ptr<QMGraphic> QMPhotoshopLayer::getColorOverlayWithCanvas(QMGraphicCanvas *canvas, QMLibrary *library,
+                                                                      std::shared_ptr<QMGraphic> *top,
+                                                                      bool *isSolid) const
+{
+    *isSolid = false;
+    const auto overlay = colorOverlayDescriptor();
+    if (!overlay)
+        return nullptr;
+    const auto item = [&](const char *key) { return overlay->item(QString::fromLatin1(key)); };
+    const auto mode = item("Md  ");
+    const int blendMode = mode ? blendModeByPhotoshopBlendMode(mode->enumValue()) : 0;
+    const auto opacity = item("Opct");
+    const bool enabled = isColorOverlayEnabled();
+    *isSolid = enabled && blendMode == 0 && (!opacity || std::abs(opacity->unitFloatValue() / 100 - 1) < 0.001);
+    if (!canvas)
+        return nullptr;
+    std::shared_ptr<QMPathGraphic> graphic = basicPathGraphicWithCanvas(canvas);
+    if (!graphic) {
+        *isSolid = false;
+        return nullptr;
+    }
+    const QString name = m_name + QStringLiteral(" ColorOverlay");
+    graphic->setName(name);
+    graphic->setStrokeColor(nullFill());
+    if (!enabled)
+        graphic->setIsHidden(true);
+    const auto colorItem = item("Clr ");
+    const auto colorDescriptor = colorItem ? colorItem->descriptorValue() : nullptr;
+    std::optional<qm::Color> color = colorDescriptor ? colorDescriptor->color() : std::nullopt;
+    if (color) {
+        if (opacity)
+            color->alpha = std::clamp(opacity->unitFloatValue() / 100, 0.0, 1.0);
+        QMLibraryItemPtr libraryColor = QMColor::colorWithName(name, *color, nullptr);
+        libraryColor = libraryColor->importedToLibrary(library);
+        graphic->setFill(libraryColor ? libraryColor : nullFill());
+    } else {
+        graphic->setFill(nullFill());
+    }
+    if (enabled && top)
+        *top = graphic;
+    *isSolid = *isSolid && enabled;
+    const QMGraphic::Ptr result = graphicBySettingPhotoshopBlendMode(graphic, mode ? mode->enumValue() : QString());
+    *isSolid = *isSolid && result == graphic;
+    return result;
+}
+
+qm::Image QMPhotoshopLayer::imageWithBakedOverlays(const qm::Image &pixels) const
+{
+    // Only the colour overlay is drawn into the pixels so far.
+    if (!isColorOverlayEnabled())
+        return pixels;
+    const auto overlay = colorOverlayDescriptor();
+    const auto colorItem = overlay->item(QStringLiteral("Clr "));
+    const auto colorDescriptor = colorItem ? colorItem->descriptorValue() : nullptr;
+    std::optional<qm::Color> color = colorDescriptor ? colorDescriptor->color() : std::nullopt;
+    if (!color)
+        return pixels;
+    if (const auto opacity = overlay->item(QStringLiteral("Opct")))
+        color->alpha = std::clamp(opacity->unitFloatValue() / 100, 0.0, 1.0);
+    const auto mode = overlay->item(QStringLiteral("Md  "));
+    const int w = pixels.pixelsWide(), h = pixels.pixelsHigh();
+    const qm::Rect whole(0, 0, w, h);
+    auto painted = qm::DrawingContext::makeBitmap(w, h);
+    auto result = qm::DrawingContext::makeBitmap(w, h);
+    if (!painted || !result)
+        return pixels;
+    painted->setBlendMode(qm::BlendMode::Copy);
+    painted->drawImage(whole, pixels);
+    painted->saveGState();
+    painted->setBlendMode(mode ? blendModeByPhotoshopBlendMode(mode->enumValue()) : 0);
+    painted->beginTransparencyLayer();
+    painted->setBlendMode(qm::BlendMode::Copy);
+    painted->setFillColor(*color);
+    painted->fillRect(whole);
+    painted->endTransparencyLayer();
+    painted->restoreGState();
+    // The overlay stays only where the layer has pixels.
+    result->setBlendMode(qm::BlendMode::Copy);
+    result->drawImage(whole, pixels);
+    result->setBlendMode(qm::BlendMode::SourceIn);
+    result->drawImage(whole, painted->takeImage());
+    return result->takeImage();
+}
+
+std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *canvas, QMLibrary *library,
+                                                               const Patterns &patterns, qm::Size) const
+{
+    // Text layers, gradient fills, shadows, strokes and the gradient and pattern overlays are
+    // not converted yet.
+    if (isTextLayer())
+        return nullptr;
+    QMGraphic::Ptr result, top;
+    const bool isPixelLayer = isFilledByRaster();
+    if (isPixelLayer) {
+        std::shared_ptr<QMPathGraphic> shape = basicPathGraphicWithCanvas(canvas);
+        if (!shape)
+            return nullptr;
+        shape->setStrokeColor(nullFill());
+        const qm::Image &pixels = image();
+        if (pixels.pixelsWide() > 0 && pixels.pixelsHigh() > 0) {
+            auto libraryImage = QMImage::imageWithName(
+                QStringLiteral("%1 %2").arg(m_name, QMImage::defaultName()), nullptr);
+            if (auto resource = QMImageResource::imageWithImage(imageWithBakedOverlays(pixels), 1))
+                libraryImage->addImageResource(resource);
+            QMLibraryItemPtr item = QMLibraryItemPtr(libraryImage)->importedToLibrary(library);
+            shape->setFill(item ? item : nullFill());
+            // The picture follows the layer's rectangle, not the canvas.
+            shape->setFillPatternType(0);
+        } else {
+            shape->setFill(nullFill());
+        }
+        result = top = shape;
+    }
+    bool colorOverlayIsSolid = false;
+    getColorOverlayWithCanvas(nullptr, library, nullptr, &colorOverlayIsSolid);
+    if (!colorOverlayIsSolid && !isPixelLayer) {
+        std::shared_ptr<QMPathGraphic> shape = basicPathGraphicWithCanvas(canvas);
+        if (!shape)
+            return nullptr;
+        shape->setStrokeColor(nullFill());
+        if (isFilledByGradient())
+            shape->setFill(nullFill());
+        else if (isFilledByColor())
+            setSolidColorForPathGraphic(*shape, library);
+        else if (isFilledByPattern())
+            setPatternForPathGraphic(*shape, library, patterns);
+        result = top = shape;
+    }
+    if (isFilledByGradient() || isFilledByColor() || isFilledByPattern()) {
+        bool isSolid = false;
+        if (QMGraphic::Ptr overlay = getColorOverlayWithCanvas(canvas, library, &top, &isSolid))
+            result = isSolid ? overlay : addGraphicToGroupOrCreateGroup(result, overlay);
+    }
+    if (!result)
+        return nullptr;
+    result = graphicBySettingAlpha(result, double(m_opacity) / 255);
+    return graphicBySettingPhotoshopBlendMode(result, m_blendModeKey);
+}

@@ -1,0 +1,515 @@
+// Photoshop files through the importer: the layer walk's groups and clipping, the pixels of
+// pixel layers, the bitmap fallback, refusals, and whole files drawn by the canvas renderer
+// against psd-tools' composite.
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+
+#include "canvas/render/QMCanvasRenderer.h"
+#include "canvas/render/QMRenderers.h"
+#include "common/ExternalTool.h"
+#include "platform/DrawingContext.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMPathGraphic.h"
+#include "import/ImportTestSupport.h"
+#include "import/QMUniformTypes.h"
+#include "import/psd/PSDTestWriter.h"
+#include "import/psd/QMPSDImporter.h"
+#include "import/psd/QMPhotoshopDocument.h"
+#include "library/QMColor.h"
+#include "library/QMImage.h"
+#include "platform/qt/QtImage.h"
+
+using namespace importtest;
+
+namespace {
+
+// A layer of raw channel data: the compression field 0, then the plane.
+PSDLayer rawPixelLayer(const char *name, int top, int left, int bottom, int right, int clipping = 0)
+{
+    PSDLayer layer;
+    layer.name = name;
+    layer.top = top, layer.left = left, layer.bottom = bottom, layer.right = right;
+    layer.clipping = clipping;
+    const int pixels = (bottom - top) * (right - left);
+    for (int id : {-1, 0, 1, 2}) {
+        PSDBytes plane;
+        plane.u16(0).raw(QByteArray(pixels, char(id == -1 ? 255 : 60 * (id + 1))));
+        layer.channels.push_back({id, plane.b});
+    }
+    return layer;
+}
+
+// A section divider record: 3 opens a group (it comes first, bottom up), 1 and 2 close it.
+PSDLayer sectionDivider(int type, const char *name = "</Layer group>", int flags = 0)
+{
+    PSDLayer layer;
+    layer.name = name;
+    layer.right = layer.bottom = 0;
+    layer.flags = flags;
+    layer.blocks = PSDBytes().block("lsct", PSDBytes().u32(std::uint32_t(type)).b).b;
+    return layer;
+}
+
+// "name" for a graphic, "name(h)" when hidden, "name~20" for a blend mode, "[…]" for members.
+QString describeTree(const QMGraphic &graphic)
+{
+    QString text = graphic.name();
+    if (graphic.isHidden())
+        text += QStringLiteral("(h)");
+    if (const QMGroup *group = const_cast<QMGraphic &>(graphic).asGroup()) {
+        if (group->blendMode() != 0)
+            text += QStringLiteral("~%1").arg(group->blendMode());
+        QStringList members;
+        for (const auto &member : group->shapesAndGroups())
+            members << describeTree(*member);
+        text += QStringLiteral("[%1]").arg(members.join(QLatin1Char(' ')));
+    }
+    return text;
+}
+
+class QMPSDImporterTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        QMPSDImporter::registerImporterClass();
+        QMRenderers::install();
+    }
+
+    // The data imported into a new canvas; none when the import made none.
+    std::shared_ptr<QMCanvas> import(const QByteArray &psd, std::shared_ptr<RecordingDelegate> recording = nullptr)
+    {
+        if (!recording)
+            recording = recorder();
+        recording->recordProgress = false;
+        EXPECT_TRUE(QMImporter::importData(psd, QMPSDImporter::mainUTI(), *document, nullptr, {}, recording));
+        finishImports();
+        return recording->finishedCanvases.empty() ? nullptr : recording->finishedCanvases.back();
+    }
+
+    static QString structure(const QMCanvas &canvas)
+    {
+        QStringList top;
+        for (const auto &graphic : canvas.rootGroup()->shapesAndGroups())
+            top << describeTree(*graphic);
+        return top.join(QLatin1Char(' '));
+    }
+
+    static QImage drawn(QMCanvas &canvas)
+    {
+        const auto renderer = QMCanvasRenderer::rendererWithCanvas(canvas);
+        const auto bitmap = renderer->bitmapForRect(qm::Rect(0, 0, canvas.width(), canvas.height()), 1,
+                                                    QMCanvasRenderer::kContent);
+        return bitmap ? qm::toQImage(bitmap->makeImage()) : QImage();
+    }
+
+    static bool hasPsdTools()
+    {
+        return QFile::exists(QStringLiteral("/usr/bin/python3")) &&
+               !qmtest::runTool("/usr/bin/python3", {"-c", "import psd_tools"}).isNull();
+    }
+
+    // psd-tools' picture: the composite of the whole file, or of one layer's pixels with its
+    // mask applied (index in psd-tools' descendants order).
+    QImage psdTools(const QString &file, int layer = -1)
+    {
+        const QString out = path(QStringLiteral("oracle-%1.png").arg(layer + 1));
+        const QString script = layer < 0
+            ? QStringLiteral("import sys\nfrom psd_tools import PSDImage\n"
+                             "PSDImage.open(sys.argv[1]).composite(force=True).convert('RGBA').save(sys.argv[2])\n")
+            : QStringLiteral("import sys\nfrom psd_tools import PSDImage\n"
+                             "l = list(PSDImage.open(sys.argv[1]).descendants())[%1]\n"
+                             "i = l.topil().convert('RGBA')\n"
+                             "if l.has_mask():\n"
+                             "    from PIL import ImageChops\n"
+                             "    m = l.mask; b = m.bbox; a = i.getchannel('A'); mk = m.topil()\n"
+                             "    full = a.copy(); full.paste(255, (0, 0) + a.size)\n"
+                             "    full.paste(mk, (b[0] - l.left, b[1] - l.top))\n"
+                             "    i.putalpha(ImageChops.multiply(a, full))\n"
+                             "i.save(sys.argv[2])\n").arg(layer);
+        if (qmtest::runTool("/usr/bin/python3", {"-c", script, file, out}).isNull())
+            return {};
+        return QImage(out);
+    }
+
+    // The share of pixels whose premultiplied channels differ by more than the tolerance.
+    static double offShare(const QImage &a0, const QImage &b0, int tolerance)
+    {
+        const QImage a = a0.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage b = b0.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        qint64 off = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                    std::abs(qBlue(p) - qBlue(q)) > tolerance || std::abs(qAlpha(p) - qAlpha(q)) > tolerance)
+                    ++off;
+            }
+        return double(off) / double(std::max(1, a.width() * a.height()));
+    }
+};
+
+TEST_F(QMPSDImporterTest, LayerWalkBuildsGroupsAndClippingGroups)
+{
+    struct Case {
+        const char *what;
+        std::vector<PSDLayer> layers;
+        const char *structure;
+    };
+    const Case cases[] = {
+        {"open and closed folders, the closed one hidden",
+         {sectionDivider(3), rawPixelLayer("A", 0, 0, 2, 2), sectionDivider(1, "Open"), sectionDivider(3), rawPixelLayer("B", 0, 0, 2, 2),
+          sectionDivider(2, "Closed", 2)},
+         "Open[A] Closed(h)[B]"},
+        {"two clipped layers over one base stay below the next layer",
+         {rawPixelLayer("Base", 0, 0, 2, 2), rawPixelLayer("C1", 0, 0, 2, 2, 1), rawPixelLayer("C2", 0, 0, 2, 2, 1),
+          rawPixelLayer("Next", 0, 0, 2, 2)},
+         "Group 2[Base Group~20[C1 C2]] Next"},
+        {"a clipped layer after a divider stays unclipped",
+         {sectionDivider(3), rawPixelLayer("X", 0, 0, 2, 2, 1), sectionDivider(1, "G")},
+         "G[X]"},
+        {"taken names get the next free one",
+         {rawPixelLayer("Same", 0, 0, 2, 2), rawPixelLayer("Same", 0, 0, 2, 2), sectionDivider(3), sectionDivider(1, "Same")},
+         "Same Same 2 Same 3[]"},
+        {"nested groups go into the outer group",
+         {sectionDivider(3), sectionDivider(3), rawPixelLayer("A", 0, 0, 2, 2), sectionDivider(1, "Inner"), sectionDivider(1, "Outer")},
+         "Outer[Inner[A]]"},
+        {"groups left open keep their layers",
+         {rawPixelLayer("Below", 0, 0, 2, 2), sectionDivider(3), rawPixelLayer("A", 0, 0, 2, 2)},
+         "Below Group 2[A]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PSDDocument doc;
+        doc.layers = c.layers;
+        const auto canvas = import(psdDocument(doc));
+        ASSERT_TRUE(canvas);
+        EXPECT_EQ(structure(*canvas), QString::fromLatin1(c.structure));
+    }
+}
+
+TEST_F(QMPSDImporterTest, PixelLayerImagesApplyTheirMaskAndToleratePlanesThatFallShort)
+{
+    PSDLayer masked = rawPixelLayer("Masked", 0, 0, 2, 4);
+    masked.channels[0].second = PSDBytes().u16(0).raw(QByteArray(8, char(200))).b;
+    // A 2 × 1 mask of value 128 over the layer's middle columns of the top row.
+    masked.mask = PSDBytes().rect(0, 1, 1, 3).u8(255).u8(0).u16(0).b;
+    masked.channels.push_back({-2, PSDBytes().u16(0).raw(QByteArray(2, char(128))).b});
+    PSDLayer opaque = rawPixelLayer("Opaque", 0, 0, 2, 2);
+    opaque.channels.erase(opaque.channels.begin()); // no transparency channel
+    PSDLayer shortPlane = rawPixelLayer("Short", 0, 0, 2, 2);
+    shortPlane.channels[1].second = PSDBytes().u16(0).raw(QByteArray(2, char(90))).b;
+    PSDDocument doc;
+    doc.layers = {masked, opaque, shortPlane, rawPixelLayer("Empty", 1, 1, 1, 1)};
+    const QMPhotoshopDocument psd(psdDocument(doc));
+    ASSERT_EQ(psd.getLayers().size(), 4u);
+
+    const qm::Image &m = psd.getLayers()[0]->image();
+    ASSERT_EQ(m.pixelsWide(), 4);
+    const int alphas[] = {200, 100, 100, 200};
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(int(m.pixelAt(x, 0) >> 24), alphas[x]) << x;
+    EXPECT_EQ(int(m.pixelAt(1, 1) >> 24), 200); // below the mask's rectangle
+
+    const qm::Image &o = psd.getLayers()[1]->image();
+    EXPECT_TRUE(o.isOpaque());
+    EXPECT_EQ(o.pixelAt(1, 1), 0xFF3C78B4u);
+
+    const qm::Image &s = psd.getLayers()[2]->image();
+    EXPECT_EQ((s.pixelAt(1, 0) >> 16) & 0xFF, 90u);
+    EXPECT_EQ((s.pixelAt(0, 1) >> 16) & 0xFF, 0u);
+
+    EXPECT_TRUE(psd.getLayers()[3]->image().isNull());
+}
+
+TEST_F(QMPSDImporterTest, PixelLayersBecomePicturesNamedAfterTheirLayer)
+{
+    PSDDocument doc;
+    doc.width = 10, doc.height = 8;
+    doc.layers = {rawPixelLayer("Sky", 1, 3, 5, 8), rawPixelLayer("Gone", 1, 1, 1, 1)};
+    doc.layers[0].opacity = 128;
+    const auto canvas = import(psdDocument(doc));
+    ASSERT_TRUE(canvas);
+    const auto &members = canvas->rootGroup()->shapesAndGroups();
+    ASSERT_EQ(members.size(), 2u);
+    QMGroup *group = members[0]->asGroup();
+    ASSERT_TRUE(group);
+    EXPECT_NEAR(group->alpha(), 128.0 / 255, 1e-9);
+    auto *picture = dynamic_cast<QMPathGraphic *>(group->shapesAndGroups().front().get());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->fill()->name(), QStringLiteral("Sky Image"));
+    const qm::Rect rect = picture->rectInCanvasSpace();
+    EXPECT_EQ(rect, qm::Rect(3, 3, 5, 4)); // y up from the bottom
+    // A layer of zero size is a shape without fill.
+    auto *empty = dynamic_cast<QMPathGraphic *>(members[1].get());
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->fill()->isNull());
+}
+
+// "SoCo" of a colour out of 255, as its block's content.
+QByteArray solidColorBlock(int red, int green, int blue)
+{
+    PSDBytes d;
+    d.u32(16).unicode(QString(QChar(0))).id("null").u32(1).id("Clr ").tag("Objc");
+    d.unicode(QString(QChar(0))).id("RGBC").u32(3).id("Rd  ").tag("doub").dbl(red).id("Grn ").tag("doub").dbl(green);
+    d.id("Bl  ").tag("doub").dbl(blue);
+    return PSDBytes().block("SoCo", d.b).b;
+}
+
+TEST_F(QMPSDImporterTest, FillLayersBecomeShapesWithTheirFill)
+{
+    PSDBytes unknownPattern;
+    unknownPattern.u32(16).unicode(QString(QChar(0))).id("null").u32(1).id("Ptrn").tag("Objc");
+    unknownPattern.unicode(QString(QChar(0))).id("Ptrn").u32(1).id("Idnt").tag("TEXT").unicode("no-such-pattern");
+    struct Case {
+        const char *what;
+        QByteArray blocks;
+        int opacity;
+        const char *structure;
+        double alpha; // of the fill colour; -1: no colour
+    } cases[] = {
+        {"a plain colour fill layer is one shape", solidColorBlock(255, 0, 0), 255, "Fill", 1},
+        {"fill opacity replaces the colour's alpha",
+         solidColorBlock(255, 0, 0) + PSDBytes().block("iOpa", PSDBytes().u8(128).u32(0).b).b, 255, "Fill", 128.0 / 255},
+        {"opacity 128 is a group's alpha", solidColorBlock(255, 0, 0), 128, "Group[Fill]", 1},
+        {"a pattern the document lacks leaves no fill", PSDBytes().block("PtFl", unknownPattern.b).b, 255, "Fill", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PSDLayer layer;
+        layer.name = "Fill";
+        layer.blocks = c.blocks;
+        layer.opacity = c.opacity;
+        PSDDocument doc;
+        doc.layers = {layer};
+        const auto canvas = import(psdDocument(doc));
+        ASSERT_TRUE(canvas);
+        // The cases share a document, whose names count on from case to case.
+        const QRegularExpression counted(QStringLiteral(" \\d+"));
+        EXPECT_EQ(structure(*canvas).remove(counted), QString::fromLatin1(c.structure));
+        QMGraphic *graphic = canvas->rootGroup()->shapesAndGroups().front().get();
+        if (QMGroup *group = graphic->asGroup())
+            graphic = group->shapesAndGroups().front().get();
+        auto *shape = dynamic_cast<QMPathGraphic *>(graphic);
+        ASSERT_TRUE(shape);
+        auto *color = dynamic_cast<QMColor *>(shape->fill().get());
+        if (c.alpha < 0) {
+            EXPECT_TRUE(shape->fill()->isNull());
+            continue;
+        }
+        ASSERT_TRUE(color);
+        EXPECT_EQ(QString(color->name()).remove(counted), QStringLiteral("Fill Color"));
+        EXPECT_NEAR(color->nsColor().red, 1, 1e-9);
+        EXPECT_NEAR(color->nsColor().alpha, c.alpha, 1e-6);
+    }
+}
+
+// "lfx2" with a colour overlay of blue at the opacity (percent) and blend key.
+QByteArray colorOverlayBlock(bool master, bool enabled, double opacity, const char *mode = "Nrml")
+{
+    PSDBytes d;
+    d.u32(0).u32(16).unicode(QString(QChar(0))).id("null").u32(2);
+    d.id("masterFXSwitch").tag("bool").u8(master);
+    d.id("SoFi").tag("Objc").unicode(QString(QChar(0))).id("SoFi").u32(4);
+    d.id("enab").tag("bool").u8(enabled);
+    d.id("Md  ").tag("enum").id("BlnM").id(mode);
+    d.id("Clr ").tag("Objc").unicode(QString(QChar(0))).id("RGBC").u32(3);
+    d.id("Rd  ").tag("doub").dbl(0).id("Grn ").tag("doub").dbl(0).id("Bl  ").tag("doub").dbl(255);
+    d.id("Opct").tag("UntF").tag("#Prc").dbl(opacity);
+    return PSDBytes().block("lfx2", d.b).b;
+}
+
+TEST_F(QMPSDImporterTest, ColourOverlaysStackAboveFillLayers)
+{
+    struct Case {
+        const char *what;
+        QByteArray effects;
+        const char *structure;
+    } cases[] = {
+        {"a solid overlay stands alone", colorOverlayBlock(true, true, 100), "Fill ColorOverlay"},
+        {"a nearly opaque overlay is solid", colorOverlayBlock(true, true, 99.95), "Fill ColorOverlay"},
+        {"an overlay at 99 % lies over the fill", colorOverlayBlock(true, true, 99),
+         "Group[Fill Fill ColorOverlay]"},
+        {"a disabled overlay is a hidden graphic", colorOverlayBlock(true, false, 100),
+         "Group[Fill Fill ColorOverlay(h)]"},
+        {"the master switch off hides it too", colorOverlayBlock(false, true, 100),
+         "Group[Fill Fill ColorOverlay(h)]"},
+        {"a multiplying overlay is grouped for its blend mode", colorOverlayBlock(true, true, 100, "Mltp"),
+         "Group[Fill Group~1[Fill ColorOverlay]]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PSDLayer layer;
+        layer.name = "Fill";
+        layer.blocks = solidColorBlock(255, 0, 0) + c.effects;
+        PSDDocument doc;
+        doc.layers = {layer};
+        const auto canvas = import(psdDocument(doc));
+        ASSERT_TRUE(canvas);
+        const QRegularExpression counted(QStringLiteral(" \\d+"));
+        EXPECT_EQ(structure(*canvas).remove(counted), QString::fromLatin1(c.structure));
+    }
+}
+
+// An opaque red pixel layer whose upper row is transparent, under a blue overlay at 50 %: the
+// lower row turns purple, the upper one stays transparent.
+TEST_F(QMPSDImporterTest, PixelLayersTakeTheirColourOverlayWhereTheyHavePixels)
+{
+    PSDLayer layer;
+    layer.name = "Tinted";
+    layer.bottom = 2, layer.right = 2;
+    const QByteArray red("\xFF\xFF\xFF\xFF", 4), none(4, '\0'), alpha("\x00\x00\xFF\xFF", 4);
+    layer.channels = {{-1, PSDBytes().u16(0).raw(alpha).b}, {0, PSDBytes().u16(0).raw(red).b},
+                      {1, PSDBytes().u16(0).raw(none).b}, {2, PSDBytes().u16(0).raw(none).b}};
+    layer.blocks = colorOverlayBlock(true, true, 50);
+    PSDDocument doc;
+    doc.width = 2, doc.height = 2;
+    doc.layers = {layer};
+    const auto canvas = import(psdDocument(doc));
+    ASSERT_TRUE(canvas);
+    const QImage mine = drawn(*canvas).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(mine.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(mine.pixel(1, 0)), 0);
+    const QRgb tinted = mine.pixel(0, 1);
+    EXPECT_EQ(qAlpha(tinted), 255);
+    EXPECT_NEAR(qRed(tinted), 128, 2);
+    EXPECT_NEAR(qBlue(tinted), 127, 2);
+}
+
+TEST_F(QMPSDImporterTest, LayerlessFilesImportTheirMergedImageAsABitmap)
+{
+    // 3 × 2 planes, raw and PackBits (each row one literal run).
+    const QByteArray red("\x10\x20\x30\x40\x50\x60", 6), green("\x90\x80\x70\x60\x50\x40", 6),
+        blue("\x00\xFF\x00\xFF\x00\xFF", 6);
+    PSDDocument doc;
+    doc.width = 3, doc.height = 2;
+    const QByteArray header = psdDocument(doc);
+    PSDBytes raw;
+    raw.raw(header).u16(0).raw(red).raw(green).raw(blue);
+    PSDBytes rle;
+    rle.raw(header).u16(1);
+    for (int row = 0; row < 6; ++row)
+        rle.u16(4);
+    for (const QByteArray *plane : {&red, &green, &blue})
+        for (int row = 0; row < 2; ++row)
+            rle.u8(2).raw(plane->mid(row * 3, 3));
+    for (const QByteArray &file : {raw.b, rle.b}) {
+        auto recording = recorder();
+        const auto canvas = import(file, recording);
+        ASSERT_TRUE(canvas);
+        ASSERT_EQ(recording->lastIssues.size(), 1u);
+        EXPECT_EQ(recording->lastIssues[0].type(), QStringLiteral("Fallback"));
+        EXPECT_EQ(recording->lastIssues[0].message(), QStringLiteral("Imported as bitmap image."));
+        const QImage mine = drawn(*canvas).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(mine.size(), QSize(3, 2));
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(mine.pixel(i % 3, i / 3), qRgb(std::uint8_t(red[i]), std::uint8_t(green[i]), std::uint8_t(blue[i])))
+                << i;
+        if (qmtest::hasTool("convert")) {
+            const QString file0 = write(QStringLiteral("flat.psd"), file);
+            const QString out = path(QStringLiteral("flat.png"));
+            ASSERT_FALSE(qmtest::runTool("convert", {file0 + QStringLiteral("[0]"), out}).isNull());
+            EXPECT_EQ(offShare(mine, QImage(out), 0), 0.0);
+        }
+    }
+    // Dropped on a canvas, the picture lands in it.
+    const std::size_t canvases = desk->canvases().size();
+    auto recording = recorder();
+    ASSERT_TRUE(QMImporter::importData(raw.b, QMPSDImporter::mainUTI(), *document, canvas, {}, recording));
+    finishImports();
+    EXPECT_EQ(desk->canvases().size(), canvases);
+    ASSERT_EQ(canvas->rootGroup()->shapesAndGroups().size(), 1u);
+    EXPECT_EQ(canvas->rootGroup()->shapesAndGroups().front()->rectInCanvasSpace().size, qm::Size(3, 2));
+}
+
+TEST_F(QMPSDImporterTest, TakesPhotoshopFilesAndPasteboardDataFirst)
+{
+    for (const QString &type : {QMUniformTypes::typeForExtension(QStringLiteral("psd")),
+                                QMUniformTypes::typeForMimeType(QStringLiteral("image/vnd.adobe.photoshop"))}) {
+        const QMImporter::Class *importer = QMImporter::importerSubclassForUTI(type);
+        ASSERT_TRUE(importer) << qPrintable(type);
+        EXPECT_EQ(importer->name, QMPSDImporter::className());
+        EXPECT_EQ(importer->order, 1);
+    }
+}
+
+TEST_F(QMPSDImporterTest, RefusesOtherColourModesAndUndoRemovesAnImport)
+{
+    PSDDocument cmyk;
+    cmyk.mode = 4;
+    auto recording = recorder();
+    EXPECT_FALSE(import(psdDocument(cmyk), recording));
+    ASSERT_TRUE(recording->failure);
+    EXPECT_EQ(recording->failure->message(), QStringLiteral("Color modes other than RGB are not supported"));
+
+    // A layered file and one imported as a bitmap.
+    PSDDocument layered;
+    layered.layers = {rawPixelLayer("A", 0, 0, 2, 2)};
+    PSDDocument flat;
+    flat.width = 1, flat.height = 1;
+    const QByteArray files[] = {psdDocument(layered), psdDocument(flat) + PSDBytes().u16(0).raw("\x10\x20\x30").b};
+    for (const QByteArray &file : files) {
+        const std::size_t before = desk->canvases().size();
+        ASSERT_TRUE(import(file));
+        EXPECT_EQ(desk->canvases().size(), before + 1);
+        EXPECT_FALSE(document->library()->images().empty());
+        closeEventGroup();
+        document->undoManager()->undo();
+        EXPECT_EQ(desk->canvases().size(), before);
+        EXPECT_TRUE(document->library()->images().empty());
+    }
+}
+
+// The fixtures written by ImageMagick and GIMP drawn by the canvas renderer against
+// psd-tools' composite, and each pixel layer's picture against psd-tools' layer pixels.
+TEST_F(QMPSDImporterTest, FixturesDrawAsPsdToolsCompositesThem)
+{
+    if (!hasPsdTools())
+        GTEST_SKIP() << "python3-psd-tools is not installed";
+    for (const char *name : {"imagemagick-layers-rle.psd", "imagemagick-layers-raw.psd", "gimp-groups-masks.psd"}) {
+        SCOPED_TRACE(name);
+        const QString file = QStringLiteral(QM_SOURCE_DIR "/tests/data/psd/") + QLatin1String(name);
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const auto canvas = import(in.readAll());
+        ASSERT_TRUE(canvas);
+        const QImage mine = drawn(*canvas);
+        const QImage theirs = psdTools(file);
+        ASSERT_EQ(mine.size(), theirs.size());
+        if (const QString dump = qEnvironmentVariable("QM_ORACLE_DUMP"); !dump.isEmpty()) {
+            mine.save(dump + QLatin1Char('/') + QLatin1String(name) + QStringLiteral("-ours.png"));
+            theirs.save(dump + QLatin1Char('/') + QLatin1String(name) + QStringLiteral("-oracle.png"));
+        }
+        EXPECT_LE(offShare(mine, theirs, 6), 0.0);
+    }
+}
+
+TEST_F(QMPSDImporterTest, PixelLayerPicturesEqualPsdToolsLayerPixels)
+{
+    if (!hasPsdTools())
+        GTEST_SKIP() << "python3-psd-tools is not installed";
+    const QString file = QStringLiteral(QM_SOURCE_DIR "/tests/data/psd/gimp-groups-masks.psd");
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QMPhotoshopDocument psd(in.readAll());
+    // psd-tools' order of descendants: Background, Group, Inner mul, Écran ☆, Hidden, Masked.
+    const struct {
+        const char *layer;
+        int index;
+    } cases[] = {{"Background", 0}, {"Inner mul", 2}, {"Hidden", 4}, {"Masked", 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.layer);
+        QMPhotoshopLayer::Ptr layer;
+        for (const auto &candidate : psd.getLayers())
+            if (candidate->name() == QString::fromUtf8(c.layer))
+                layer = candidate;
+        ASSERT_TRUE(layer);
+        const QImage theirs = psdTools(file, c.index);
+        const QImage mine = qm::toQImage(layer->image());
+        ASSERT_EQ(mine.size(), theirs.size());
+        EXPECT_EQ(offShare(mine, theirs, 1), 0.0);
+    }
+}
+
+} // namespace
