@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
+#include "library/QMLibrary.h"
 #include "library/QMVariable.h"
 
 class QMimeData;

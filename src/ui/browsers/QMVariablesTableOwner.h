@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "library/QMLibrary.h"
 #include "library/QMVariable.h"
 
 class QMDocument;
