@@ -38,6 +38,14 @@ protected:
         }
         return map;
     }
+    // Clicks the Stylebook tab, left of the desk tabs; the map once the grid shows its add items.
+    GeometryMap openStylebook(const qmtest::XSession &session) const
+    {
+        const GeometryMap map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("deskTab_0")); });
+        const QRect bar = map.value(QStringLiteral("tabBar"));
+        session.click(QPoint(bar.left() + 100, bar.center().y()));
+        return mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("catalogItem_Add_Color")); });
+    }
 };
 
 // The boxes as the test expects them, later ones over earlier ones, with a band of 3 pixels
@@ -65,6 +73,13 @@ void expectCanvasShows(const QImage &shot, const std::vector<std::pair<QRect, QC
     const qmtest::PictureComparison match = qmtest::compareWithPicture(shot, picture, 8);
     EXPECT_GT(match.compared, 400) << what;
     EXPECT_LE(match.apart, match.compared / 500) << what << ": of " << match.compared << " pixels";
+}
+
+// Whether the code names both boxes, the first one first.
+bool namedBefore(const QString &code, const char *first, const char *second)
+{
+    const int a = code.indexOf(QLatin1String(first)), b = code.indexOf(QLatin1String(second));
+    return a >= 0 && b >= 0 && a < b;
 }
 
 void addLayerBox(QMCanvas &canvas, QMLibrary &library, const QString &name, const qm::Color &colour, qm::Rect frame)
@@ -106,10 +121,7 @@ TEST_F(ObjectBrowserWindowTest, ReorderedRowsMoveOnCanvasAndInCodeAndStylebookAd
     if (qEnvironmentVariableIsSet("QM_KEEP_SCREENSHOT"))
         before.save(qEnvironmentVariable("QM_KEEP_SCREENSHOT") + QStringLiteral("-before.png"));
     expectCanvasShows(before, {{red, Qt::red}, {blue, Qt::blue}}, "blue in front");
-    const auto backFirst = [](const QString &code) {
-        const int back = code.indexOf(QLatin1String("Back")), front = code.indexOf(QLatin1String("Front"));
-        return back >= 0 && front >= 0 && back < front;
-    };
+    const auto backFirst = [](const QString &code) { return namedBefore(code, "Back", "Front"); };
     EXPECT_TRUE(backFirst(codePaneTextOnce(session, map, backFirst)));
 
     // The rows: the canvas, then Front above Back. Drag Back above Front.
@@ -131,17 +143,11 @@ TEST_F(ObjectBrowserWindowTest, ReorderedRowsMoveOnCanvasAndInCodeAndStylebookAd
     if (qEnvironmentVariableIsSet("QM_KEEP_SCREENSHOT"))
         after.save(qEnvironmentVariable("QM_KEEP_SCREENSHOT") + QStringLiteral("-after.png"));
     expectCanvasShows(after, {{blue, Qt::blue}, {red, Qt::red}}, "red in front");
-    const auto frontFirst = [](const QString &code) {
-        const int back = code.indexOf(QLatin1String("Back")), front = code.indexOf(QLatin1String("Front"));
-        return back >= 0 && front >= 0 && front < back;
-    };
+    const auto frontFirst = [](const QString &code) { return namedBefore(code, "Front", "Back"); };
     EXPECT_TRUE(frontFirst(codePaneTextOnce(session, map, frontFirst)));
 
     // Stylebook mode: the tab left of the desk tabs; "Add Color", then "Add New Color...".
-    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("deskTab_0")); });
-    const QRect bar = map.value(QStringLiteral("tabBar"));
-    session.click(QPoint(bar.left() + 100, bar.center().y()));
-    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("catalogItem_Add_Color")); });
+    map = openStylebook(session);
     ASSERT_TRUE(map.contains(QStringLiteral("catalogItem_Add_Color"))) << "no Stylebook grid";
     const int members = int(std::count_if(map.keyBegin(), map.keyEnd(), [](const QString &key) {
         return key.startsWith(QLatin1String("catalogItem_Color"));
@@ -173,16 +179,14 @@ TEST_F(ObjectBrowserWindowTest, AColourDraggedFromTheSidebarOverTheStylebookGrid
     GeometryMap map;
     QProcess *window = launchWindow(session, saved, &map);
     ASSERT_TRUE(window);
-    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("deskTab_0")); });
-    const QRect bar = map.value(QStringLiteral("tabBar"));
-    session.click(QPoint(bar.left() + 100, bar.center().y()));
-    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("catalogItem_Add_Color")); });
+    map = openStylebook(session);
     ASSERT_TRUE(map.contains(QStringLiteral("catalogItem_Add_Color"))) << "no Stylebook grid";
     ASSERT_FALSE(map.contains(QStringLiteral("catalogItem_Sea")));
     const QRect library = map.value(QStringLiteral("libraryPane"));
     const QRect inspector = map.value(QStringLiteral("inspectorPane"));
     const QRect addColor = map.value(QStringLiteral("catalogItem_Add_Color"));
     // The grid's colour row: between the panes, from the tab bar down past the add item.
+    const QRect bar = map.value(QStringLiteral("tabBar"));
     const QRect grid(library.right() + 1, bar.bottom() + 1, inspector.left() - library.right() - 2,
                      addColor.bottom() + 40 - bar.bottom());
     const QRgb halfBlue = qRgb(128, 128, 255);
