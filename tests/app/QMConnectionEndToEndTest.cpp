@@ -2,7 +2,8 @@
 // in the library pane dragged onto the inspector's width field binds the selected rectangle's
 // width, and dragged onto the rectangle on the canvas binds the attribute picked from the menu
 // there; the canvas, the code pane and undo follow, and while the pointer is held the overlay
-// shows the connection the test draws on its own.
+// shows the connection the test draws on its own. The variables' new-item circle dragged onto
+// the rotation field makes an angle variable holding the rotation, bound and open in its editor.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -217,6 +218,94 @@ TEST_F(ConnectionWindowTest, AVariablesCircleDraggedOntoAFieldAndAGraphicBindsTh
     session.key(QStringLiteral("ctrl+z"));
     QThread::msleep(800);
     EXPECT_EQ(codePaneTextOnceItIs(session, map, original), original) << "one undo did not unbind the height";
+    window->terminate();
+    window->waitForFinished(10000);
+}
+
+TEST_F(ConnectionWindowTest, TheNewVariableCircleDraggedOntoTheRotationFieldMakesABoundAngle)
+{
+    auto document = QMDocument::makeDocument();
+    const auto canvas = document->desks().front()->canvases().front();
+    auto fill = QMColor::colorWithName(QStringLiteral("Box Fill"), qm::Color::rgb(1, 0, 0), document->library());
+    document->library()->addLibraryItem(fill);
+    auto box = QMRectangle::rectangleWithCanvas(canvas.get());
+    box->setName(QStringLiteral("Box"));
+    box->setAnchor({20, -100});
+    box->setFrame(qm::Rect(0, 0, 120, 60));
+    box->setRotation(30);
+    box->setFill(fill);
+    canvas->rootGroup()->addGraphic(box);
+    // The inspector's transformation box open, so that the rotation field shows.
+    document->setVisibleInspectorBoxes(QSet<QString>{QStringLiteral("transformation")});
+    QMDesk::CanvasSet selected;
+    selected.insert(canvas);
+    document->desks().front()->setSelectedCanvases(selected);
+    const QString saved = path(QStringLiteral("rotation.qmvd"));
+    ASSERT_TRUE(document->saveToPath(saved, QMDocument::flatType()));
+    const QString original = qmtest::generatedMainText(saved);
+    ASSERT_FALSE(original.contains(QLatin1String("number")));
+
+    qmtest::XSession session({1400, 1000});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    qmtest::GeometryMap map;
+    QProcess *window = launchWindow(session, saved, &map);
+    ASSERT_TRUE(window);
+    const QRect canvasArea = map.value(QStringLiteral("canvasView"));
+    const QRect circle = map.value(QStringLiteral("variableConnectionSourceView"));
+    ASSERT_TRUE(circle.isValid()) << "the variables' title shows no new-item circle";
+    for (const char *kind : {"color", "gradient", "shadow", "image"})
+        EXPECT_TRUE(map.contains(QString::fromLatin1(kind) + QStringLiteral("ConnectionSourceView"))) << kind;
+    const QImage shot = qmtest::screenshotOnceRed(session, canvasArea);
+    const QRect red = qmtest::redArea(shot, canvasArea.intersected(shot.rect()));
+    ASSERT_FALSE(red.isEmpty());
+    session.click(red.center());
+    const QRect rotationField = waitForPart(QStringLiteral("inspector_displayRotation"));
+    ASSERT_TRUE(rotationField.isValid()) << "the inspector shows no rotation field";
+    QThread::msleep(500);
+
+    const QPoint from = circle.center();
+    session.mouseMove(from);
+    QThread::msleep(300);
+    session.mouseDown();
+    for (int step = 1; step <= 8; ++step) {
+        session.mouseMove(from + (rotationField.center() - from) * step / 8);
+        QThread::msleep(100);
+    }
+    QThread::msleep(800);
+    session.mouseUp();
+
+    // The new variable's editor opens beside its row.
+    EXPECT_TRUE(waitForPart(QStringLiteral("variablePopover")).isValid()) << "the new variable's editor did not open";
+    session.key(QStringLiteral("Escape"));
+    QThread::msleep(500);
+    // Saved and read back: an angle variable holding the rotation, bound to it.
+    std::shared_ptr<QMDocument> bound;
+    QElapsedTimer saving;
+    saving.start();
+    while (saving.elapsed() < 30000) {
+        session.key(QStringLiteral("ctrl+s"));
+        QThread::msleep(500);
+        bound = QMDocument::makeDocumentWithContentsOfPath(saved, QMDocument::flatType());
+        if (bound && !bound->library()->variables().empty())
+            break;
+    }
+    ASSERT_TRUE(bound);
+    ASSERT_EQ(bound->library()->variables().size(), 1u) << "no variable was made";
+    const auto variable = bound->library()->variables().front();
+    EXPECT_EQ(variable->kind(), QMVariableKindAngle);
+    EXPECT_DOUBLE_EQ(variable->doubleValue(), 30);
+    const auto shapes = bound->desks().front()->canvases().front()->rootGroup()->shapes();
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_TRUE(shapes.front()->hasVariableValueForAttribute(QStringLiteral("displayRotation")));
+    EXPECT_TRUE(shapes.front()->usedLibraryItems().contains(variable)) << "the rotation is not bound to the variable";
+    // The code pane names the variable; one undo unbinds and removes it.
+    const QString withVariable = codePaneTextOnce(session, map, [](const QString &text) {
+        return text.contains(QLatin1String("number"));
+    });
+    EXPECT_TRUE(withVariable.contains(QLatin1String("number"))) << withVariable.toStdString();
+    session.key(QStringLiteral("ctrl+z"));
+    QThread::msleep(800);
+    EXPECT_EQ(codePaneTextOnceItIs(session, map, original), original) << "one undo did not take the variable back";
     window->terminate();
     window->waitForFinished(10000);
 }

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QTimer>
 
@@ -24,7 +25,10 @@
 #include "platform/Logger.h"
 #include "ui/browsers/QMLibraryOutlineView.h"
 #include "ui/browsers/QMLibraryOutlineViewDataSource.h"
+#include "ui/browsers/QMLibraryTableView.h"
+#include "ui/browsers/QMVariablesTableDataSource.h"
 #include "ui/browsers/items/QMConnectionSource.h"
+#include "ui/browsers/items/QMConnectionSourceView.h"
 #include "ui/controls/QMClosePopovers.h"
 #include "ui/controls/QMControlDrawing.h"
 #include "ui/controls/QMMenuAdditions.h"
@@ -116,10 +120,30 @@ QMLibrarySidebarViewController::QMLibrarySidebarViewController(QMDocument *docum
         outline->setLibraryViewController(this);
         m_outlines[kind] = outline;
     }
+    // The types a new item of each kind can take, in the order a destination prefers them.
+    static const char *const sourceNames[] = {"colorConnectionSourceView", "gradientConnectionSourceView",
+                                              "shadowConnectionSourceView", "imageConnectionSourceView",
+                                              "variableConnectionSourceView"};
+    static const std::vector<int> promisedTypes[] = {{5}, {6}, {7}, {8}, {2, 4, 9, 10, 11, 3}};
+    for (int kind = ColorKind; kind <= VariableKind; ++kind) {
+        auto *source = new QMConnectionSourceView();
+        source->setObjectName(QString::fromLatin1(sourceNames[kind]));
+        source->setFixedSize(15, 15);
+        source->setDocument(document);
+        source->setPromisedTypes(promisedTypes[kind]);
+        source->setToolTip(QStringLiteral("Drag onto an attribute to connect a new item"));
+        m_connectionSources[kind] = source;
+    }
     for (auto &controller : m_controllers)
         controller = std::make_unique<QMObjectController>();
     for (int kind = ColorKind; kind <= ImageKind; ++kind)
         m_outlines[kind]->setDataSource(m_dataSource.get());
+    m_variableTable = new QMLibraryTableView();
+    m_variableTable->setObjectName(QStringLiteral("variableTableView"));
+    m_variableTable->setLibraryViewController(this);
+    m_variablesDataSource = std::make_unique<QMVariablesTableDataSource>(this);
+    m_variableTable->setDataSource(m_variablesDataSource.get());
+    m_variableTable->reloadData();
     observeNotifications();
     updateSelectionForAllTableViews();
 }
@@ -137,6 +161,16 @@ QMLibrarySidebarViewController::~QMLibrarySidebarViewController()
         if (!outline->parent())
             delete outline.data();
     }
+    delete m_variableMenu.data();
+    // The table's row hosts go before the data source's cache.
+    if (m_variableTable) {
+        m_variableTable->setLibraryViewController(nullptr);
+        if (!m_variableTable->parent())
+            delete m_variableTable.data();
+    }
+    for (auto &source : m_connectionSources)
+        if (source && !source->parent())
+            delete source.data();
 }
 
 QMLibrary *QMLibrarySidebarViewController::library() const
@@ -147,6 +181,11 @@ QMLibrary *QMLibrarySidebarViewController::library() const
 QMLibraryOutlineView *QMLibrarySidebarViewController::outlineView(Kind kind) const
 {
     return kind >= ColorKind && kind <= ImageKind ? m_outlines[kind].data() : nullptr;
+}
+
+QMConnectionSourceView *QMLibrarySidebarViewController::connectionSourceView(Kind kind) const
+{
+    return kind >= ColorKind && kind <= VariableKind ? m_connectionSources[kind].data() : nullptr;
 }
 
 void QMLibrarySidebarViewController::observeNotifications()
@@ -213,13 +252,13 @@ QMLibrarySidebarViewController::Kind QMLibrarySidebarViewController::kindOfView(
     for (int kind = ColorKind; kind <= ImageKind; ++kind)
         if (view == m_outlines[kind])
             return Kind(kind);
-    return view == m_variableTableView ? VariableKind : NoKind;
+    return view && view == m_variableTable.data() ? VariableKind : NoKind;
 }
 
 QWidget *QMLibrarySidebarViewController::listOfKind(Kind kind) const
 {
     if (kind == VariableKind)
-        return m_variableTableView;
+        return m_variableTable.data();
     return outlineView(kind);
 }
 
@@ -277,13 +316,17 @@ void QMLibrarySidebarViewController::documentDidChange(const QMDocumentChanges &
                 m_outlines[kind]->viewport()->update();
     }
 
-    // Names and values: only the rows of the items concerned.
+    // Names and values: only the rows of the items concerned; a variable's row shows both.
+    bool variableChanged = false;
     for (const auto *set : {&changes.libraryItemsWithChangedName, &changes.libraryItemsWithChangedValue})
         for (const auto &item : *set) {
             const Kind kind = kindOfItem(item.get());
             if (kind <= ImageKind)
                 m_outlines[kind]->reloadItem(item);
+            variableChanged |= kind == VariableKind;
         }
+    if (variableChanged && !kinds.count(VariableKind) && !changes.libraryChangedUsageStructure)
+        reloadVariableTable();
 
     if (changes.stylebookModeDidChange) {
         for (int kind = ColorKind; kind <= ImageKind; ++kind)
@@ -294,17 +337,59 @@ void QMLibrarySidebarViewController::documentDidChange(const QMDocumentChanges &
 
 void QMLibrarySidebarViewController::reloadVariableTable()
 {
-    if (!m_reloadVariables)
+    if (!m_variableTable)
         return;
     m_ignoreVariableSelectionChange = true;
-    m_reloadVariables();
+    m_variableTable->reloadData();
     m_ignoreVariableSelectionChange = false;
 }
 
-void QMLibrarySidebarViewController::variableTableViewSelectionDidChange()
+QMLibraryItemList QMLibrarySidebarViewController::variableTableSelection() const
+{
+    QMLibraryItemList items;
+    if (!m_variableTable || !m_variableTable->selectionModel())
+        return items;
+    // In row order, as the outlines report theirs.
+    QModelIndexList rows = m_variableTable->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    const QMVariableList variables = library() ? library()->variables() : QMVariableList();
+    for (const QModelIndex &row : rows)
+        if (row.row() < int(variables.size()))
+            items.push_back(variables[std::size_t(row.row())]);
+    return items;
+}
+
+void QMLibrarySidebarViewController::selectVariableRow(int row)
+{
+    if (!m_variableTable)
+        return;
+    if (row < 0)
+        m_variableTable->clearSelection();
+    else
+        m_variableTable->selectRow(row);
+}
+
+QMVariableList QMLibrarySidebarViewController::itemsForTableView(QMLibraryTableView *)
+{
+    return library() ? library()->variables() : QMVariableList();
+}
+
+void QMLibrarySidebarViewController::variableTableViewSelectionDidChange(QMLibraryTableView *)
 {
     if (!m_ignoreVariableSelectionChange)
-        updateSelectionForTableView(m_variableTableView);
+        updateSelectionForTableView(m_variableTable);
+}
+
+void QMLibrarySidebarViewController::removeItemFromTableView(QMLibraryTableView *table)
+{
+    removeItemFromTableView(static_cast<QWidget *>(table));
+}
+
+QMenu *QMLibrarySidebarViewController::contextualMenuForTableView(QMLibraryTableView *table)
+{
+    delete m_variableMenu.data();
+    m_variableMenu = contextualMenuForTableView(static_cast<QWidget *>(table));
+    return m_variableMenu;
 }
 
 void QMLibrarySidebarViewController::reloadOutlineViewsOfClasses(const std::set<Kind> &kinds)
@@ -325,7 +410,7 @@ void QMLibrarySidebarViewController::reloadOutlineViewsOfClasses(const std::set<
     }
     if (kinds.count(VariableKind)) {
         reloadVariableTable();
-        updateSelectionForTableView(m_variableTableView);
+        updateSelectionForTableView(m_variableTable);
     }
     m_lastRefreshWasAnimated = animate;
     m_libraryStructureLastChanged = now;
@@ -490,7 +575,7 @@ void QMLibrarySidebarViewController::updateSelectionForTableView(QWidget *view)
 {
     const Kind kind = kindOfView(view);
     if (kind == VariableKind) {
-        setSelectedItems(VariableKind, m_variableSelection ? m_variableSelection() : QMLibraryItemList());
+        setSelectedItems(VariableKind, variableTableSelection());
         return;
     }
     QMLibraryOutlineView *outline = outlineView(kind);
@@ -511,8 +596,8 @@ void QMLibrarySidebarViewController::updateSelectionForAllTableViews()
 {
     for (int kind = ColorKind; kind <= ImageKind; ++kind)
         updateSelectionForTableView(m_outlines[kind]);
-    if (m_variableTableView)
-        updateSelectionForTableView(m_variableTableView);
+    if (m_variableTable)
+        updateSelectionForTableView(m_variableTable);
 }
 
 void QMLibrarySidebarViewController::outlineViewSelectionDidChange(QMLibraryOutlineView *outline)
@@ -548,8 +633,8 @@ void QMLibrarySidebarViewController::setSelectedItem(const QMLibraryItemPtr &ite
         m_isCleaningSelection = true;
         if (auto *outline = outlineView(Kind(other)))
             outline->deselectAll();
-        else if (m_selectVariableRow)
-            m_selectVariableRow(-1);
+        else
+            selectVariableRow(-1);
         m_isCleaningSelection = false;
     }
     // An open editor follows the selection to the item's row.
@@ -588,8 +673,8 @@ void QMLibrarySidebarViewController::selectLibraryItem(const QMLibraryItemPtr &i
         outline->selectRowIndexes({shownRow}, false);
         outline->scrollTo(outline->model()->index(0, 0)); // the new row scrolls in below
         outline->scrollTo(outline->indexAt(outline->rectOfRow(shownRow).center()));
-    } else if (m_selectVariableRow) {
-        m_selectVariableRow(row);
+    } else if (m_variableTable) {
+        selectVariableRow(row);
     } else {
         setSelectedItems(VariableKind, {items[std::size_t(row)]});
     }
@@ -661,7 +746,7 @@ void QMLibrarySidebarViewController::addNewVariable(QWidget *sender)
     closeAllPopoversExcept(m_editors[VariableKind] ? m_editors[VariableKind]->popover() : nullptr);
     QMenu *menu = variableKindMenu();
     QPoint at = QCursor::pos();
-    if (sender && sender != m_variableTableView)
+    if (sender && sender != m_variableTable.data())
         at = sender->mapToGlobal(QPoint(23, 4));
     menu->popup(at);
 }
@@ -673,11 +758,11 @@ std::shared_ptr<QMVariable> QMLibrarySidebarViewController::finishAddingNewVaria
     auto variable = library()->addVariableWithName(QMVariable::defaultNameFromKind(kind), kind);
     if (!variable)
         return nullptr;
-    selectLastRowInTableView(m_variableTableView);
-    if (m_variableTableView)
-        m_variableTableView->setFocus();
+    selectLastRowInTableView(m_variableTable);
+    if (m_variableTable)
+        m_variableTable->setFocus();
     setSelectedItems(VariableKind, {variable});
-    showPopover(popover(VariableKind), m_variableTableView);
+    showPopover(popover(VariableKind), m_variableTable);
     return variable;
 }
 
@@ -930,6 +1015,9 @@ QMPopover *QMLibrarySidebarViewController::popover(Kind kind) const
         }
         editor->setPopoverStatusUpdateDelegate(self);
         editor->setTableView(listOfKind(kind));
+        static const char *const popoverNames[] = {"colorPopover", "gradientPopover", "shadowPopover", "imagePopover",
+                                                   "variablePopover"};
+        editor->popover()->setObjectName(QString::fromLatin1(popoverNames[kind]));
     }
     return editor->popover();
 }
@@ -1038,8 +1126,8 @@ void QMLibrarySidebarViewController::selectLastRowInTableView(QWidget *view)
             return;
         outline->selectRowIndexes({last}, false);
         outline->scrollToBottom();
-    } else if (view && m_selectVariableRow) {
-        m_selectVariableRow(int(library() ? library()->variables().size() : 0) - 1);
+    } else if (view && view == m_variableTable.data()) {
+        selectVariableRow(int(library() ? library()->variables().size() : 0) - 1);
     }
 }
 

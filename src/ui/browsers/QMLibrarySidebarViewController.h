@@ -13,25 +13,31 @@
 #include "library/QMLibrary.h"
 #include "platform/NotificationCenter.h"
 #include "ui/QMPopoverStatusUpdateProtocol.h"
+#include "ui/browsers/QMVariablesTableOwner.h"
 #include "ui/inspectors/QMLibraryItemEditor.h"
 
 class QMenu;
 class QWidget;
 class QMDocument;
 class QMDocumentChanges;
+class QMConnectionSourceView;
 class QMLibraryItemEditor;
 class QMLibraryOutlineView;
+class QMLibraryTableView;
 class QMLibraryOutlineViewDataSource;
 class QMObjectController;
 class QMPopover;
 class QMVariable;
+class QMVariablesTableDataSource;
 
 // The library column of a document window: four outlines (colours nested under the colour
 // they derive from; gradients, shadows and images flat) and the variables list. It keeps the
 // lists in step with the library's change records, owns the selection (the single selected
 // item of a kind is what that kind's editor edits), answers select and edit requests, runs the
 // add, delete and replace commands and their menus, and places the editor popovers.
-class QMLibrarySidebarViewController : public QObject, public QMPopoverStatusUpdateProtocol {
+class QMLibrarySidebarViewController : public QObject,
+                                       public QMPopoverStatusUpdateProtocol,
+                                       public QMVariablesTableOwner {
 public:
     // Parent item key → children in library order; the root under kRootKey.
     using Hierarchy = std::unordered_map<std::uint64_t, QMLibraryItemList>;
@@ -48,6 +54,7 @@ public:
     ~QMLibrarySidebarViewController() override;
 
     QMDocument *document() const { return m_document; }
+    QMDocument *document() override { return m_document; }
     QMLibrary *library() const;
     QMLibraryOutlineViewDataSource *dataSource() const { return m_dataSource.get(); }
     QMLibraryOutlineView *outlineView(Kind kind) const;
@@ -55,9 +62,17 @@ public:
     QMLibraryOutlineView *gradientOutlineView() const { return outlineView(GradientKind); }
     QMLibraryOutlineView *shadowOutlineView() const { return outlineView(ShadowKind); }
     QMLibraryOutlineView *imageOutlineView() const { return outlineView(ImageKind); }
-    // The variables list is made elsewhere and handed in; the sidebar only selects in it.
-    void setVariableTableView(QWidget *table) { m_variableTableView = table; }
-    QWidget *variableTableView() const { return m_variableTableView; }
+    // Each kind's circle for dragging a new item of that kind onto an attribute; the window
+    // places them beside the lists' titles.
+    QMConnectionSourceView *connectionSourceView(Kind kind) const;
+    QMConnectionSourceView *colorConnectionSourceView() const { return connectionSourceView(ColorKind); }
+    QMConnectionSourceView *gradientConnectionSourceView() const { return connectionSourceView(GradientKind); }
+    QMConnectionSourceView *shadowConnectionSourceView() const { return connectionSourceView(ShadowKind); }
+    QMConnectionSourceView *imageConnectionSourceView() const { return connectionSourceView(ImageKind); }
+    QMConnectionSourceView *variableConnectionSourceView() const { return connectionSourceView(VariableKind); }
+    // The variables list, made with its data source; its selection is the sidebar's.
+    QMLibraryTableView *variableTableView() const { return m_variableTable; }
+    QMVariablesTableDataSource *variablesDataSource() const { return m_variablesDataSource.get(); }
 
     // Seconds on a steady clock; tests inject their own.
     void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
@@ -92,14 +107,11 @@ public:
     QMObjectController *objectController(Kind kind) const { return m_controllers[kind].get(); }
     void selectLibraryItem(const QMLibraryItemPtr &item, bool edit);
 
-    // Seam to the variables list: the sidebar reports the selection it reads from there.
-    void setVariableSelectionReader(std::function<QMLibraryItemList()> reader) { m_variableSelection = std::move(reader); }
-    void setVariableSelectionWriter(std::function<void(int row)> writer) { m_selectVariableRow = std::move(writer); }
-    // Reloads the variables list keeping its selected rows; its own selection reports are
-    // ignored meanwhile.
-    void setVariableTableReloader(std::function<void()> reloader) { m_reloadVariables = std::move(reloader); }
-    // What the variables list calls when its selection changed.
-    void variableTableViewSelectionDidChange();
+    // What the variables list asks of its owner.
+    QMVariableList itemsForTableView(QMLibraryTableView *table) override;
+    void variableTableViewSelectionDidChange(QMLibraryTableView *table) override;
+    void removeItemFromTableView(QMLibraryTableView *table) override;
+    QMenu *contextualMenuForTableView(QMLibraryTableView *table) override;
 
     // ---- Commands ------------------------------------------------------------------
     double newColorHue() const { return m_newColorHue; }
@@ -160,6 +172,8 @@ public:
 private:
     void observeNotifications();
     void reloadVariableTable();
+    QMLibraryItemList variableTableSelection() const;
+    void selectVariableRow(int row);
     void runLater(int ms, std::function<void()> action);
     void removeFromTree(QMLibraryOutlineView *outline, Hierarchy &old, const QMLibraryItemPtr &item);
     QWidget *listOfKind(Kind kind) const;
@@ -167,7 +181,11 @@ private:
     QMDocument *m_document;
     std::unique_ptr<QMLibraryOutlineViewDataSource> m_dataSource;
     QPointer<QMLibraryOutlineView> m_outlines[4];
-    QPointer<QWidget> m_variableTableView;
+    QPointer<QMConnectionSourceView> m_connectionSources[5];
+    QPointer<QMLibraryTableView> m_variableTable;
+    std::unique_ptr<QMVariablesTableDataSource> m_variablesDataSource;
+    // The variables list's menu, kept until the next one.
+    QPointer<QMenu> m_variableMenu;
     std::unique_ptr<QMObjectController> m_controllers[5];
     QPointer<QMLibraryItemEditor> m_editors[5];
     QMLibraryItemList m_selected[5];
@@ -185,9 +203,6 @@ private:
     bool m_ignoreVariableSelectionChange = false;
     bool m_lastRefreshWasAnimated = false;
     std::function<double()> m_clock;
-    std::function<QMLibraryItemList()> m_variableSelection;
-    std::function<void(int)> m_selectVariableRow;
-    std::function<void()> m_reloadVariables;
     std::function<void(const QMLibraryItemList &)> m_removeItemsHandler;
     std::function<void(const QMLibraryItemPtr &, QWidget *)> m_usageHandler;
     QPointer<QWidget> m_popoverParent;

@@ -34,6 +34,11 @@ QMLibraryTableView::QMLibraryTableView(QWidget *parent) : QMTableView(parent)
 
 QMLibraryTableView::~QMLibraryTableView() = default;
 
+QMVariablesTableDataSource *QMLibraryTableView::dataSource() const
+{
+    return m_dataSource;
+}
+
 void QMLibraryTableView::setDataSource(QMVariablesTableDataSource *dataSource)
 {
     m_dataSource = dataSource;

@@ -20,7 +20,7 @@ public:
 
     QMVariablesTableOwner *libraryViewController() const { return m_owner; }
     void setLibraryViewController(QMVariablesTableOwner *owner) { m_owner = owner; }
-    QMVariablesTableDataSource *dataSource() const { return m_dataSource; }
+    QMVariablesTableDataSource *dataSource() const;
     void setDataSource(QMVariablesTableDataSource *dataSource);
 
     // The variables the commands act on: the selected rows'.

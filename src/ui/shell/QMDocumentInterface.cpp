@@ -12,10 +12,11 @@
 #include "ui/QMCodeViewController.h"
 #include "ui/browsers/QMLibraryOutlineView.h"
 #include "ui/browsers/QMLibrarySidebarViewController.h"
+#include "ui/browsers/QMLibraryTableView.h"
 #include "ui/browsers/QMObjectBrowserViewController.h"
 #include "ui/browsers/QMStylebookController.h"
 #include "ui/browsers/QMUsageViewController.h"
-#include "ui/browsers/QMVariablesTableSection.h"
+#include "ui/browsers/items/QMConnectionSourceView.h"
 #include "ui/controls/QMControlDrawing.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
@@ -160,20 +161,30 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     // The library's lists, one section each with its title, then the variables.
     auto *libraryController = new QMLibrarySidebarViewController(document.get());
     libraryController->setParent(libraryPane);
-    static const char *const titles[] = {"Colors", "Gradients", "Shadows", "Images"};
-    for (int kind = QMLibrarySidebarViewController::ColorKind; kind <= QMLibrarySidebarViewController::ImageKind; ++kind) {
+    // Each section: its title with the kind's new-item circle at its right, then the list.
+    const auto addSection = [sidebar](const QString &text, QWidget *circle, QWidget *list) {
         auto *section = new QWidget();
         auto *sectionLayout = new QVBoxLayout(section);
         sectionLayout->setContentsMargins(0, 0, 0, 0);
         sectionLayout->setSpacing(0);
-        auto *title = new QLabel(QString::fromLatin1(titles[kind]), section);
+        auto *titleRow = new QHBoxLayout();
+        titleRow->setContentsMargins(0, 0, 8, 0);
+        auto *title = new QLabel(text, section);
         title->setContentsMargins(8, 3, 8, 3);
         QPalette palette = title->palette();
         palette.setColor(QPalette::WindowText, QMControlDrawing::qColor(QMStylebook::tableTextColor()));
         title->setPalette(palette);
-        sectionLayout->addWidget(title);
-        sectionLayout->addWidget(libraryController->outlineView(QMLibrarySidebarViewController::Kind(kind)), 1);
+        titleRow->addWidget(title, 1);
+        titleRow->addWidget(circle, 0, Qt::AlignVCenter);
+        sectionLayout->addLayout(titleRow);
+        sectionLayout->addWidget(list, 1);
         sidebar->addSection(section);
+    };
+    static const char *const titles[] = {"Colors", "Gradients", "Shadows", "Images"};
+    for (int kind = QMLibrarySidebarViewController::ColorKind; kind <= QMLibrarySidebarViewController::ImageKind; ++kind) {
+        const auto k = QMLibrarySidebarViewController::Kind(kind);
+        addSection(QString::fromLatin1(titles[kind]), libraryController->connectionSourceView(k),
+                   libraryController->outlineView(k));
     }
     // Deleting asks first when something uses the items; usage shows beside the item's row.
     libraryController->setRemoveItemsHandler([document = document.get()](const QMLibraryItemList &items) {
@@ -187,7 +198,10 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
         (new QMUsageViewController(document, list))->showUsageForItem(item, list, row);
     });
     // The variables: each row's value edits in place, its circle drags onto an attribute.
-    sidebar->addSection(new QMVariablesTableSection(document.get()));
+    QWidget *variables = libraryController->variableTableView();
+    // Room for a few rows while the sidebar's other lists share the pane.
+    variables->setMinimumHeight(120);
+    addSection(QStringLiteral("Variables"), libraryController->variableConnectionSourceView(), variables);
     // The object browser of the edited canvas; the window gives it the canvas view and desk.
     outlets.layersViewController = new QMObjectBrowserViewController(document.get(), nullptr);
     sidebar->addSection(outlets.layersViewController);

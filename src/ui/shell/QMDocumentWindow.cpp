@@ -516,16 +516,20 @@ void QMDocumentWindow::writeGeometryMap() const
         for (const QWidget *outline :
              m_outlets.libraryPane->findChildren<QWidget *>(QRegularExpression(QStringLiteral("OutlineView$"))))
             add(outline->objectName(), outline);
-    // Connections: the library pane's connection circles.
+    // Connections: the library pane's connection circles, the variables' and each kind's new-item one.
     if (m_outlets.libraryPane)
-        for (const QWidget *circle :
-             m_outlets.libraryPane->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^variableConnection"))))
+        for (const QWidget *circle : m_outlets.libraryPane->findChildren<QWidget *>(
+                 QRegularExpression(QStringLiteral("^variableConnection|ConnectionSourceView$"))))
             add(circle->objectName(), circle);
     // The variables table's rows and value controls, and the sheet that asks before deleting.
     if (m_outlets.libraryPane)
         for (const QWidget *part : m_outlets.libraryPane->findChildren<QWidget *>(
                  QRegularExpression(QStringLiteral("^variable(Row|Value)"))))
             add(part->objectName(), part);
+    // The library's item editors while open.
+    for (const QWidget *popover : findChildren<QWidget *>(
+             QRegularExpression(QStringLiteral("^(color|gradient|shadow|image|variable)Popover$"))))
+        add(popover->objectName(), popover);
     for (const QWidget *widget : findChildren<QWidget *>(QRegularExpression(QStringLiteral("^deleteSheet"))))
         add(widget->objectName(), widget);
     // Image export: the inspector's export header and rows, the settings popover, the export sheet.

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "canvas/view/QMConnectionDestinationViewProtocol.h"
 #include "common/ScopedPointer.h"
 #include "document/QMDocument.h"
 #include "library/QMColor.h"
@@ -24,11 +25,13 @@
 #include "platform/UndoManager.h"
 #include "ui/browsers/QMLibraryOutlineView.h"
 #include "ui/browsers/QMLibrarySidebarViewController.h"
+#include "ui/browsers/QMLibraryTableView.h"
 #include "ui/controls/QMClosePopovers.h"
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/controls/QMObjectController.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/controls/QMPopoverView.h"
+#include "ui/browsers/items/QMConnectionSourceView.h"
 #include "ui/browsers/items/QMExpressionTextView.h"
 #include "ui/inspectors/QMVariableViewController.h"
 
@@ -67,6 +70,16 @@ protected:
     {
         sidebar.reset();
         document->undoManager()->removeAllActions();
+    }
+    // The variables list below the outlines.
+    QMLibraryTableView *placeVariables()
+    {
+        QMLibraryTableView *table = sidebar->variableTableView();
+        window.resize(300, 760);
+        table->setParent(&window);
+        table->setGeometry(0, 600, 300, 150);
+        table->show();
+        return table;
     }
     QMLibraryItemPtr addColor(const QString &name, const qm::Color &color)
     {
@@ -342,7 +355,7 @@ TEST_F(SidebarCommands, EditorsFollowTheSelection)
 TEST_F(SidebarCommands, VariableEditorWithAnErrorSurvivesClosePopovers)
 {
     auto variable = library->addVariableWithName(QStringLiteral("expression"), 13);
-    sidebar->setVariableTableView(&window);
+    placeVariables();
     sidebar->selectLibraryItem(variable, true);
     auto *editor = dynamic_cast<QMVariableViewController *>(sidebar->editor(Sidebar::VariableKind));
     ASSERT_TRUE(editor);
@@ -368,6 +381,91 @@ TEST_F(SidebarCommands, VariableEditorWithAnErrorSurvivesClosePopovers)
     EXPECT_TRUE(editor->popover()->isShown());
     qm::NotificationCenter::defaultCenter().post(QMClosePopoversNotification(), window.window());
     EXPECT_FALSE(editor->popover()->isShown());
+}
+
+// Each kind's circle starts a drag of no item that promises the types a new item of the kind
+// can take, the variable's in the order a destination prefers them.
+TEST_F(SidebarCommands, EachKindsCircleDragsANewItemOfItsTypes)
+{
+    const struct {
+        Sidebar::Kind kind;
+        const char *name;
+        std::vector<int> types;
+    } cases[] = {
+        {Sidebar::ColorKind, "colorConnectionSourceView", {5}},
+        {Sidebar::GradientKind, "gradientConnectionSourceView", {6}},
+        {Sidebar::ShadowKind, "shadowConnectionSourceView", {7}},
+        {Sidebar::ImageKind, "imageConnectionSourceView", {8}},
+        {Sidebar::VariableKind, "variableConnectionSourceView", {2, 4, 9, 10, 11, 3}},
+    };
+    std::vector<qm::ValueMap> begun;
+    qm::NotificationCenter::ScopedObserver observer(
+        qm::NotificationCenter::defaultCenter(), QString::fromLatin1(QMConnectionBeginNotification), document.get(),
+        [&begun](const qm::Notification &n) { begun.push_back(n.userInfo); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMConnectionSourceView *circle = sidebar->connectionSourceView(c.kind);
+        ASSERT_TRUE(circle);
+        EXPECT_EQ(circle->objectName(), QLatin1String(c.name));
+        circle->setParent(&window);
+        circle->move(280, 2);
+        circle->show();
+        begun.clear();
+        QTest::mousePress(circle, Qt::LeftButton, {}, QPoint(7, 7));
+        ASSERT_EQ(begun.size(), 1u);
+        EXPECT_TRUE(begun[0][QStringLiteral("libraryItem")].isNull());
+        std::vector<int> types;
+        for (const qm::Value &type : begun[0][QStringLiteral("promisedTypes")].toList())
+            types.push_back(int(type.toDouble()));
+        EXPECT_EQ(types, c.types);
+        QTest::mouseRelease(circle, Qt::LeftButton, {}, QPoint(7, 7));
+        EXPECT_FALSE(circle->isDragging());
+    }
+    EXPECT_FALSE(sidebar->connectionSourceView(Sidebar::NoKind));
+}
+
+// The variables list belongs to the sidebar: its selection is the variable editor's content,
+// a select request picks its row and opens the editor beside it, its rows follow the library,
+// and the delete key and the right click go through the sidebar's commands.
+TEST_F(SidebarCommands, TheVariablesListIsTheSidebars)
+{
+    const auto a = library->addVariableWithName(QStringLiteral("a"), QMVariableKindNumber);
+    const auto b = library->addVariableWithName(QStringLiteral("b"), QMVariableKindNumber);
+    QMLibraryTableView *table = placeVariables();
+    table->reloadData();
+    ASSERT_EQ(table->model()->rowCount(), 2);
+    table->setFocus();
+    table->selectRow(1);
+    EXPECT_EQ(sidebar->selectedItems(Sidebar::VariableKind), QMLibraryItemList({b}));
+    ASSERT_EQ(sidebar->objectController(Sidebar::VariableKind)->selectedObjects().size(), 1u);
+    EXPECT_EQ(sidebar->objectController(Sidebar::VariableKind)->selectedObjects().front(), b);
+    // Selecting a colour clears the variables list, and the other way round.
+    const auto red = addColor(QStringLiteral("Red"), qm::Color::rgb(1, 0, 0));
+    sidebar->colorOutlineView()->setFocus();
+    sidebar->selectLibraryItem(red, false);
+    EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(sidebar->selectedItems(Sidebar::VariableKind).empty());
+    table->setFocus();
+    qm::NotificationCenter::defaultCenter().post(QStringLiteral("QMSelectLibraryItemNotification"), document.get(),
+                                                 {{QStringLiteral("item"), qm::Value(a)}, {QStringLiteral("edit"), true}});
+    ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table->selectionModel()->selectedRows().front().row(), 0);
+    EXPECT_EQ(sidebar->selectedItem(), a);
+    EXPECT_TRUE(sidebar->popover(Sidebar::VariableKind)->isShown());
+    EXPECT_TRUE(sidebar->selectedItems(Sidebar::ColorKind).empty());
+    // A variable leaving the library leaves the list.
+    library->removeLibraryItem(b);
+    EXPECT_EQ(table->model()->rowCount(), 1);
+    // The delete key asks the sidebar's delete handler about the selected variable.
+    QMLibraryItemList asked;
+    sidebar->setRemoveItemsHandler([&asked](const QMLibraryItemList &items) { asked = items; });
+    table->selectRow(0);
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_EQ(asked, QMLibraryItemList({a}));
+    // A right click opens the sidebar's menu for a variable.
+    QMenu *menu = sidebar->contextualMenuForTableView(table);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(titles(menu), QStringList({QStringLiteral("Edit"), QStringLiteral("Show Usage"), QStringLiteral("-")}));
 }
 
 } // namespace

@@ -3,11 +3,12 @@
 #include <QAbstractItemModel>
 #include <QCursor>
 #include <QLabel>
+#include <QPointer>
 
 #include "BrowsersTestSupport.h"
+#include "ui/browsers/QMLibrarySidebarViewController.h"
 #include "ui/browsers/QMLibraryTableView.h"
 #include "ui/browsers/QMUsageViewController.h"
-#include "ui/browsers/QMVariablesTableSection.h"
 #include "ui/controls/QMAuxiliaryTableView.h"
 #include "ui/controls/QMPopover.h"
 
@@ -110,15 +111,20 @@ TEST_F(UsageViewControllerTest, AShapeRowSelectsItWithItsGroupActiveAndTheStyleb
     EXPECT_FALSE(document->showCanvas());
 }
 
-TEST_F(BrowsersTest, TheVariablesSectionShowsTheUsageOfTheSelectedVariable)
+TEST_F(BrowsersTest, TheSidebarShowsTheUsageOfTheSelectedVariable)
 {
     library().addVariableWithName("a", QMVariableKindNumber);
-    QMVariablesTableSection section(document.get());
-    section.resize(250, 300);
-    section.show();
-    section.tableView()->selectRow(0);
-    section.showUsage(section.tableView());
-    QMUsageViewController *usage = section.usageViewController();
+    QMLibrarySidebarViewController sidebar(document.get());
+    QPointer<QMUsageViewController> usage;
+    sidebar.setUsagePopoverHandler([&](const QMLibraryItemPtr &item, QWidget *list) {
+        usage = new QMUsageViewController(document.get(), list);
+        usage->showUsageForItem(item, list, list->rect());
+    });
+    QMLibraryTableView *table = sidebar.variableTableView();
+    table->resize(250, 300);
+    table->show();
+    table->selectRow(0);
+    sidebar.showUsageOfItemsOfTableView(table);
     ASSERT_NE(usage, nullptr);
     EXPECT_TRUE(usage->popover()->isShown());
     EXPECT_EQ(usage->sentence(), QStringLiteral("Variable 'a' is not used in this document."));
