@@ -13,6 +13,7 @@
 #include "library/QMLibrary.h"
 #include "platform/NotificationCenter.h"
 #include "ui/QMPopoverStatusUpdateProtocol.h"
+#include "ui/browsers/QMLibraryTableView.h"
 #include "ui/browsers/QMVariablesTableOwner.h"
 #include "ui/inspectors/QMLibraryItemEditor.h"
 
@@ -23,7 +24,6 @@ class QMDocumentChanges;
 class QMConnectionSourceView;
 class QMLibraryItemEditor;
 class QMLibraryOutlineView;
-class QMLibraryTableView;
 class QMLibraryOutlineViewDataSource;
 class QMObjectController;
 class QMPopover;
