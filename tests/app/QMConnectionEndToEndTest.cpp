@@ -110,14 +110,8 @@ TEST_F(ConnectionWindowTest, AVariablesCircleDraggedOntoAFieldAndAGraphicBindsTh
 {
     auto document = QMDocument::makeDocument();
     const auto canvas = document->desks().front()->canvases().front();
-    auto fill = QMColor::colorWithName(QStringLiteral("Box Fill"), qm::Color::rgb(1, 0, 0), document->library());
-    document->library()->addLibraryItem(fill);
-    auto box = QMRectangle::rectangleWithCanvas(canvas.get());
-    box->setName(QStringLiteral("Box"));
-    box->setAnchor({20, -100});
-    box->setFrame(qm::Rect(0, 0, 120, 60));
-    box->setFill(fill);
-    canvas->rootGroup()->addGraphic(box);
+    auto box = qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Box"), qm::Color::rgb(1, 0, 0),
+                                    qm::Rect(20, -100, 120, 60));
     auto spread = QMVariable::variableWithName(QStringLiteral("Spread"), QMVariableKindNumber, document->library());
     document->library()->addLibraryItem(spread);
     spread->setDoubleValue(150);
@@ -226,15 +220,9 @@ TEST_F(ConnectionWindowTest, TheNewVariableCircleDraggedOntoTheRotationFieldMake
 {
     auto document = QMDocument::makeDocument();
     const auto canvas = document->desks().front()->canvases().front();
-    auto fill = QMColor::colorWithName(QStringLiteral("Box Fill"), qm::Color::rgb(1, 0, 0), document->library());
-    document->library()->addLibraryItem(fill);
-    auto box = QMRectangle::rectangleWithCanvas(canvas.get());
-    box->setName(QStringLiteral("Box"));
-    box->setAnchor({20, -100});
-    box->setFrame(qm::Rect(0, 0, 120, 60));
+    auto box = qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Box"), qm::Color::rgb(1, 0, 0),
+                                    qm::Rect(20, -100, 120, 60));
     box->setRotation(30);
-    box->setFill(fill);
-    canvas->rootGroup()->addGraphic(box);
     // The inspector's transformation box open, so that the rotation field shows.
     document->setVisibleInspectorBoxes(QSet<QString>{QStringLiteral("transformation")});
     QMDesk::CanvasSet selected;

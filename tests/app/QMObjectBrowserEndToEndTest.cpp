@@ -82,25 +82,13 @@ bool namedBefore(const QString &code, const char *first, const char *second)
     return a >= 0 && b >= 0 && a < b;
 }
 
-void addLayerBox(QMCanvas &canvas, QMLibrary &library, const QString &name, const qm::Color &colour, qm::Rect frame)
-{
-    auto fill = QMColor::colorWithName(name + QStringLiteral(" Fill"), colour, &library);
-    library.addLibraryItem(fill);
-    auto box = QMRectangle::rectangleWithCanvas(&canvas);
-    box->setName(name);
-    box->setAnchor(frame.origin);
-    box->setFrame(qm::Rect(0, 0, frame.size.width, frame.size.height));
-    box->setFill(fill);
-    canvas.rootGroup()->addGraphic(box);
-}
-
 TEST_F(ObjectBrowserWindowTest, ReorderedRowsMoveOnCanvasAndInCodeAndStylebookAddsAColour)
 {
     auto document = QMDocument::makeDocument();
     const auto canvas = document->desks().front()->canvases().front();
     // Red at the back, blue in front, overlapping.
-    addLayerBox(*canvas, *document->library(), QStringLiteral("Back"), qm::Color::rgb(1, 0, 0), qm::Rect(20, -100, 120, 60));
-    addLayerBox(*canvas, *document->library(), QStringLiteral("Front"), qm::Color::rgb(0, 0, 1), qm::Rect(60, -80, 120, 60));
+    qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Back"), qm::Color::rgb(1, 0, 0), qm::Rect(20, -100, 120, 60));
+    qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Front"), qm::Color::rgb(0, 0, 1), qm::Rect(60, -80, 120, 60));
     QMDesk::CanvasSet selected;
     selected.insert(canvas);
     document->desks().front()->setSelectedCanvases(selected);

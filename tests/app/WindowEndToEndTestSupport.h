@@ -21,8 +21,13 @@
 #include "app/QMApplicationMain.h"
 #include "app/WindowGeometryTestSupport.h"
 #include "common/XSessionTestSupport.h"
+#include "document/QMCanvas.h"
 #include "document/QMDocument.h"
 #include "document/QMGeneratedCode.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMRectangle.h"
+#include "library/QMColor.h"
+#include "library/QMLibrary.h"
 
 namespace qmtest {
 
@@ -67,6 +72,22 @@ inline QRect colourArea(const QImage &shot, const QRect &area, QRgb colour, int 
                 found |= QRect(x, y, 1, 1);
         }
     return found;
+}
+
+// A rectangle named after the box at the frame's place, filled with a library colour
+// "<name> Fill", added on top of the canvas.
+inline std::shared_ptr<QMRectangle> addFilledBox(QMCanvas &canvas, QMLibrary &library, const QString &name,
+                                                 const qm::Color &colour, qm::Rect frame)
+{
+    auto fill = QMColor::colorWithName(name + QStringLiteral(" Fill"), colour, &library);
+    library.addLibraryItem(fill);
+    auto box = QMRectangle::rectangleWithCanvas(&canvas);
+    box->setName(name);
+    box->setAnchor(frame.origin);
+    box->setFrame(qm::Rect(0, 0, frame.size.width, frame.size.height));
+    box->setFill(fill);
+    canvas.rootGroup()->addGraphic(box);
+    return box;
 }
 
 inline QRect redArea(const QImage &shot, const QRect &area)
