@@ -1,5 +1,8 @@
 #include "import/psd/QMPhotoshopDocument.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "import/QMData.h"
 #include "import/psd/QMPhotoshopDescriptor.h"
 #include "import/psd/QMPhotoshopItem.h"
@@ -410,17 +413,30 @@ QString blendKey(QMData &data)
     return fourCharacters(data);
 }
 
+struct EffectHeader {
+    std::uint32_t size = 0, version = 0;
+};
+
+// The size and version that open a shadow or glow record, checked and kept in the effect.
+EffectHeader readEffectHeader(QMData &data, QMPhotoshopDictionary &effect, const QString &name,
+                               std::initializer_list<std::uint32_t> sizes)
+{
+    const std::uint32_t size = data.readUnsignedInt();
+    check(std::find(sizes.begin(), sizes.end(), size) != sizes.end(),
+          qPrintable(QStringLiteral("Wrong size of %1 section").arg(name)));
+    effect.insertOrAssign(QStringLiteral("size"), std::int64_t(size));
+    const std::uint32_t version = data.readUnsignedInt();
+    check(version == 0 || version == 2, qPrintable(QStringLiteral("Wrong version of %1 section").arg(name)));
+    effect.insertOrAssign(QStringLiteral("version"), std::int64_t(version));
+    return {size, version};
+}
+
 void readShadow(QMData &data, QMPhotoshopDictionary &effect, const QString &name)
 {
     const auto set = [&](const char *key, QMPhotoshopValue value) {
         effect.insertOrAssign(QString::fromLatin1(key), std::move(value));
     };
-    const std::uint32_t size = data.readUnsignedInt();
-    check(size == 41 || size == 51, qPrintable(QStringLiteral("Wrong size of %1 section").arg(name)));
-    set("size", std::int64_t(size));
-    const std::uint32_t version = data.readUnsignedInt();
-    check(version == 0 || version == 2, qPrintable(QStringLiteral("Wrong version of %1 section").arg(name)));
-    set("version", std::int64_t(version));
+    const bool hasNativeColor = readEffectHeader(data, effect, name, {41, 51}).size == 51;
     set("blurValue", std::int64_t(data.readSignedInt()));
     set("intensity", std::int64_t(data.readSignedInt()));
     set("angle", std::int64_t(data.readSignedInt()));
@@ -430,7 +446,7 @@ void readShadow(QMData &data, QMPhotoshopDictionary &effect, const QString &name
     set("isEnabled", data.readUnsignedChar() != 0);
     set("isAngleInAllEffects", data.readUnsignedChar() != 0);
     set("isOpacityAsAPercent", data.readUnsignedChar() != 0);
-    if (size == 51)
+    if (hasNativeColor)
         set("nativeColor", data.readColor());
 }
 
@@ -439,12 +455,7 @@ void readGlow(QMData &data, QMPhotoshopDictionary &effect, const QString &name, 
     const auto set = [&](const char *key, QMPhotoshopValue value) {
         effect.insertOrAssign(QString::fromLatin1(key), std::move(value));
     };
-    const std::uint32_t size = data.readUnsignedInt();
-    check(size == 32 || size == (inner ? 43u : 42u), qPrintable(QStringLiteral("Wrong size of %1 section").arg(name)));
-    set("size", std::int64_t(size));
-    const std::uint32_t version = data.readUnsignedInt();
-    check(version == 0 || version == 2, qPrintable(QStringLiteral("Wrong version of %1 section").arg(name)));
-    set("version", std::int64_t(version));
+    const std::uint32_t version = readEffectHeader(data, effect, name, {32, inner ? 43u : 42u}).version;
     set("blurValue", std::int64_t(data.readSignedInt()));
     set("intensity", std::int64_t(data.readSignedInt()));
     set("color", data.readColor());
