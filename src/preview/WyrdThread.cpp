@@ -1,9 +1,12 @@
 #include "preview/WyrdThread.h"
 
+#include <memory>
+
 #include <QEventLoop>
 #include <QTcpSocket>
 
 #include "platform/Logger.h"
+#include "preview/WyrdNetServiceResolver.h"
 #include "preview/WyrdObjectDecoder.h"
 
 namespace {
@@ -13,7 +16,12 @@ constexpr qint64 kSocketBacklog = 1 << 20;
 }
 
 WyrdThread::WyrdThread(const QString &host, quint16 port, QObject *parent)
-    : QThread(parent), m_host(host), m_port(port), m_requests(new QObject)
+    : WyrdThread(WyrdNetService::Stream{host, port}, parent)
+{
+}
+
+WyrdThread::WyrdThread(const WyrdNetService::Stream &stream, QObject *parent)
+    : QThread(parent), m_stream(stream), m_requests(new QObject)
 {
     qRegisterMetaType<qm::ArchiveValue>();
     m_requests->moveToThread(this);
@@ -64,9 +72,24 @@ void WyrdThread::run()
     connect(&socket, &QTcpSocket::bytesWritten, &socket, [this] { writeOutgoingObjects(); });
     connect(&socket, &QTcpSocket::errorOccurred, &socket, [this] { finishOnStreamThread(); });
     connect(&socket, &QTcpSocket::disconnected, &socket, [this] { finishOnStreamThread(); });
-    socket.connectToHost(m_host, m_port);
+    // A record's address is found here, so the main thread never waits for the network.
+    std::unique_ptr<WyrdNetServiceResolver> resolver;
+    if (!m_stream.hostName.isEmpty()) {
+        socket.connectToHost(m_stream.hostName, m_stream.port);
+    } else {
+        resolver = std::make_unique<WyrdNetServiceResolver>();
+        connect(resolver.get(), &WyrdNetServiceResolver::resolved, &socket,
+                [&socket](const QString &address, quint16 port) { socket.connectToHost(address, port); });
+        connect(resolver.get(), &WyrdNetServiceResolver::failed, &socket, [this](const QString &reason) {
+            qm::Logger::log(QStringLiteral("Failed to resolve net service: %1.%2%3 (%4)")
+                                .arg(m_stream.name, m_stream.type, m_stream.domain, reason));
+            finishOnStreamThread();
+        });
+        resolver->resolve(m_stream.name, m_stream.type, m_stream.domain);
+    }
     if (!m_finishing)
         exec();
+    resolver.reset();
     socket.disconnect();
     socket.abort();
     m_socket = nullptr;

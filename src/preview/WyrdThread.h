@@ -8,6 +8,7 @@
 
 #include "platform/ArchiveValue.h"
 #include "preview/WyrdFrameAssembler.h"
+#include "preview/WyrdNetService.h"
 
 class QTcpSocket;
 
@@ -21,6 +22,8 @@ class WyrdThread : public QThread {
 public:
     // The stream pair: the peer's address and port, connected to when the thread starts.
     WyrdThread(const QString &host, quint16 port, QObject *parent = nullptr);
+    // A stream of a service record: without a host, the record's address is found first.
+    explicit WyrdThread(const WyrdNetService::Stream &stream, QObject *parent = nullptr);
     ~WyrdThread() override;
 
     // Any thread: queues one archived object for writing; payloads go out in the order given.
@@ -43,8 +46,7 @@ private:
     void writeOutgoingObjects();
     void finishOnStreamThread();
 
-    QString m_host;
-    quint16 m_port = 0;
+    WyrdNetService::Stream m_stream;
     // Lives on the stream thread: requests queued to it run there in order.
     QObject *m_requests = nullptr;
     // Stream thread only.
