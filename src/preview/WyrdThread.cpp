@@ -41,7 +41,8 @@ void WyrdThread::sendPayload(const QByteArray &payload)
             if (m_finishing)
                 return;
             m_outputBuffer.push_back(WyrdFrameAssembler::header(std::uint64_t(payload.size())));
-            m_outputBuffer.push_back(payload);
+            if (!payload.isEmpty())
+                m_outputBuffer.push_back(payload);
             writeOutgoingObjects();
         },
         Qt::QueuedConnection);
@@ -70,7 +71,13 @@ void WyrdThread::run()
     connect(&socket, &QTcpSocket::readyRead, &socket, [this] { readIncomingObjects(); });
     connect(&socket, &QTcpSocket::connected, &socket, [this] { writeOutgoingObjects(); });
     connect(&socket, &QTcpSocket::bytesWritten, &socket, [this] { writeOutgoingObjects(); });
-    connect(&socket, &QTcpSocket::errorOccurred, &socket, [this] { finishOnStreamThread(); });
+    // The socket writes in the background: a failed write shows as its error while bytes
+    // still wait to go out.
+    connect(&socket, &QTcpSocket::errorOccurred, &socket, [this] {
+        if (!m_outputBuffer.empty() || m_socket->bytesToWrite() > 0)
+            failWriting();
+        finishOnStreamThread();
+    });
     connect(&socket, &QTcpSocket::disconnected, &socket, [this] { finishOnStreamThread(); });
     // A record's address is found here, so the main thread never waits for the network.
     std::unique_ptr<WyrdNetServiceResolver> resolver;
@@ -132,6 +139,14 @@ void WyrdThread::checkInputBufferForObject()
     }
 }
 
+void WyrdThread::failWriting()
+{
+    if (m_finishing)
+        return;
+    qm::Logger::log(QStringLiteral("Stream Write Error: %1").arg(m_socket->errorString()));
+    finishOnStreamThread();
+}
+
 void WyrdThread::writeOutgoingObjects()
 {
     if (QThread::currentThread() != this) {
@@ -149,8 +164,7 @@ void WyrdThread::writeOutgoingObjects()
         const qint64 written = m_socket->write(front.constData() + m_outputOffset,
                                                std::min<qint64>(room, front.size() - m_outputOffset));
         if (written < 0) {
-            qm::Logger::log(QStringLiteral("Stream Write Error: %1").arg(m_socket->errorString()));
-            finishOnStreamThread();
+            failWriting();
             return;
         }
         if (written == 0) {

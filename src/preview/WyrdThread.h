@@ -44,6 +44,8 @@ private:
     void readIncomingObjects();
     void checkInputBufferForObject();
     void writeOutgoingObjects();
+    // Logs the socket's error once and ends the thread.
+    void failWriting();
     void finishOnStreamThread();
 
     WyrdNetService::Stream m_stream;

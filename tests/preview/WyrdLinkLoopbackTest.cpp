@@ -159,6 +159,32 @@ TEST_F(WyrdLinkLoopbackTest, ARefusedConnectionEndsAndReportsItsClose)
     closeAndWait(connection);
 }
 
+// The peer resets the connection while frames still wait to go out: the failed write is
+// logged once, the link ends and tells of its end, and what is sent afterwards goes nowhere.
+TEST_F(WyrdLinkLoopbackTest, AFailedWriteLogsOnceAndLaterSendsWriteNothing)
+{
+    Peer peer(QJsonObject{{"receiveBuffer", 4096}, {"resetWhenQueued", 4096}});
+    qm::Logger::clear();
+    auto connection = std::make_unique<WyrdConnection>("127.0.0.1", peer.port());
+    Recorder recorder(*connection);
+    connection->open();
+    const ArchiveValue big(QByteArray(1 << 20, 'w'));
+    for (int i = 0; i < 8; ++i)
+        connection->sendObject(big);
+    EXPECT_TRUE(waitUntil([&] { return recorder.closed; }));
+    EXPECT_TRUE(waitUntil([&] { return peer.finished(); }));
+    QPointer<WyrdThread> thread = connection->thread();
+    EXPECT_TRUE(waitUntil([&] { return thread.isNull(); }));
+    connection->sendObject(big);
+    connection->sendObject(ArchiveValue("after"));
+    QCoreApplication::processEvents();
+    const QStringList messages = qm::Logger::messages();
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("Stream Write Error: ")) << messages[0].toStdString();
+    EXPECT_GT(messages[0].size(), QString("Stream Write Error: ").size());
+    closeAndWait(connection);
+}
+
 TEST_F(WyrdLinkLoopbackTest, SendingNilIsAProgrammingError)
 {
     qm::Logger::clear();
