@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include "preview/WyrdFrameAssembler.h"
 #include "preview/WyrdNetService.h"
 
+class QSocketNotifier;
 class QTcpSocket;
 
 // The stream thread of one live-preview connection: it owns the TCP socket to the peer,
@@ -31,6 +33,8 @@ public:
     void sendPayload(const QByteArray &payload);
     // Any thread: ends the thread without waiting.
     void finishThread();
+    // Any thread: framed bytes handed over and not yet taken by the system.
+    qint64 unsentLength() const { return m_unsentLength.load(); }
 
 signals:
     void didReceiveObject(const qm::ArchiveValue &object);
@@ -45,7 +49,7 @@ private:
     void checkInputBufferForObject();
     void writeOutgoingObjects();
     // Logs the socket's error once and ends the thread.
-    void failWriting();
+    void failWriting(const QString &error);
     void finishOnStreamThread();
 
     WyrdNetService::Stream m_stream;
@@ -53,10 +57,14 @@ private:
     QObject *m_requests = nullptr;
     // Stream thread only.
     QTcpSocket *m_socket = nullptr;
+    // Watches the socket for room while frames wait.
+    QSocketNotifier *m_writeNotifier = nullptr;
     WyrdFrameAssembler m_input;
-    // Framed bytes not yet taken by the socket: headers and payloads as handed over (shared,
+    // Framed bytes not yet taken by the system: headers and payloads as handed over (shared,
     // not copied), the first one written up to m_outputOffset.
     std::deque<QByteArray> m_outputBuffer;
     qsizetype m_outputOffset = 0;
+    std::atomic<qint64> m_unsentLength{0};
+    bool m_connected = false;
     bool m_finishing = false;
 };

@@ -58,6 +58,8 @@ public:
             m_process.kill();
     }
     quint16 port() const { return m_port; }
+    // A line on the peer's input.
+    void tell(const QByteArray &line) { m_process.write(line + '\n'); }
     bool finished() { return m_process.state() == QProcess::NotRunning; }
     bool sawClose() { return m_process.readAllStandardOutput().contains("closed"); }
     QByteArray received()

@@ -150,12 +150,15 @@ TEST_F(WyrdLinkLoopbackTest, ARefusedConnectionEndsAndReportsItsClose)
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const quint16 port = probe.serverPort();
     probe.close();
+    qm::Logger::clear();
     auto connection = std::make_unique<WyrdConnection>("127.0.0.1", port);
     Recorder recorder(*connection);
     connection->open();
     connection->sendObject(ArchiveValue("lost"));
     EXPECT_TRUE(waitUntil([&] { return recorder.closed; }));
     EXPECT_TRUE(recorder.deliveries.empty());
+    // Nothing was written: no write failed.
+    EXPECT_EQ(qm::Logger::messages(), QStringList());
     closeAndWait(connection);
 }
 
@@ -163,14 +166,17 @@ TEST_F(WyrdLinkLoopbackTest, ARefusedConnectionEndsAndReportsItsClose)
 // logged once, the link ends and tells of its end, and what is sent afterwards goes nowhere.
 TEST_F(WyrdLinkLoopbackTest, AFailedWriteLogsOnceAndLaterSendsWriteNothing)
 {
-    Peer peer(QJsonObject{{"receiveBuffer", 4096}, {"resetWhenQueued", 4096}});
+    Peer peer(QJsonObject{{"receiveBuffer", 4096}, {"resetWhenTold", true}});
     qm::Logger::clear();
     auto connection = std::make_unique<WyrdConnection>("127.0.0.1", peer.port());
     Recorder recorder(*connection);
     connection->open();
+    // More than the system buffers for a peer that reads nothing (at most 4 MiB here).
     const ArchiveValue big(QByteArray(1 << 20, 'w'));
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 12; ++i)
         connection->sendObject(big);
+    EXPECT_TRUE(waitUntil([&] { return connection->thread()->unsentLength() > 6 << 20; }));
+    peer.tell("reset");
     EXPECT_TRUE(waitUntil([&] { return recorder.closed; }));
     EXPECT_TRUE(waitUntil([&] { return peer.finished(); }));
     QPointer<WyrdThread> thread = connection->thread();

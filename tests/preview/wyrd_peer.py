@@ -5,14 +5,12 @@ sends the plan's frames (each: payload hex, optional reserved hex and declared l
 pieces of `chunk` bytes when given, then reads what the link sends (slowly when `readDelay`
 is given) until the link closes or `expect` bytes came, and writes them to OUT. With `expect`
 it then holds the connection until the link closes it, unless `hold` is false. With
-`resetWhenQueued` it reads nothing and resets the connection once that many bytes wait unread.
+`resetWhenTold` it reads nothing and resets the connection once a line comes on its input.
 """
-import fcntl
 import json
 import socket
 import struct
 import sys
-import termios
 import time
 
 plan = json.load(open(sys.argv[1]))
@@ -39,14 +37,8 @@ for start in range(0, len(stream), chunk):
     if chunk < len(stream):
         time.sleep(0.002)
 
-if plan.get("resetWhenQueued"):
-    queued = bytearray(4)
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline:
-        fcntl.ioctl(conn, termios.FIONREAD, queued)
-        if struct.unpack("i", queued)[0] >= plan["resetWhenQueued"]:
-            break
-        time.sleep(0.001)
+if plan.get("resetWhenTold"):
+    sys.stdin.readline()
     conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
     conn.close()
     open(sys.argv[2], "wb").close()
