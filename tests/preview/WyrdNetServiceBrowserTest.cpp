@@ -243,6 +243,15 @@ TEST(WyrdNetServiceBrowserTest, FindsResolvesAndConnectsToAnAnnouncedService)
     avahi.unpublish();
     EXPECT_TRUE(waitUntil([&] { return browser->services().empty(); }));
     EXPECT_EQ(lists.lists.size(), 2u);
+
+    // A record gone before its stream opens: the daemon gives up resolving it and the link ends.
+    qm::Logger::clear();
+    ClientEvents late;
+    auto gone = WyrdClient::clientWithService(found, &late);
+    EXPECT_TRUE(waitUntil([&] { return late.closed == 1; }));
+    EXPECT_TRUE(qm::Logger::messages().value(0).startsWith("Failed to resolve net service: Wyrd Test Device."))
+        << qm::Logger::messages().join('\n').toStdString();
+    destroy(gone);
 }
 
 } // namespace
