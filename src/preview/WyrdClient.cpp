@@ -14,7 +14,7 @@ WyrdClient::WyrdClient(const WyrdNetService &service, WyrdClientDelegate *delega
                             .arg(m_netService.description()));
         return;
     }
-    m_connection = std::make_unique<WyrdConnection>(output.hostName, output.port);
+    m_connection = std::make_unique<WyrdConnection>(output);
     auto &center = qm::NotificationCenter::defaultCenter();
     const WyrdConnection *sender = m_connection.get();
     m_observers.emplace_back(center, WyrdConnection::WyrdConnectionDidReceiveObjectNotification, sender,
