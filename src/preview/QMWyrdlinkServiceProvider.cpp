@@ -44,7 +44,7 @@ ProviderState &providerState()
     return *state;
 }
 
-bool contains(const std::vector<WyrdNetService> &list, const WyrdNetService &service)
+bool listsService(const std::vector<WyrdNetService> &list, const WyrdNetService &service)
 {
     return std::find(list.begin(), list.end(), service) != list.end();
 }
@@ -169,10 +169,10 @@ void QMWyrdlinkServiceProvider::browserDidChangeAvailableServices(WyrdBrowser *,
     std::vector<WyrdNetService> kept;
     std::vector<WyrdNetService> gone;
     for (const WyrdNetService &service : state.services)
-        (contains(candidates, service) ? kept : gone).push_back(service);
+        (listsService(candidates, service) ? kept : gone).push_back(service);
     std::vector<WyrdNetService> fresh;
     for (const WyrdNetService &candidate : candidates)
-        if (!contains(state.services, candidate))
+        if (!listsService(state.services, candidate))
             fresh.push_back(candidate);
     setServices(std::move(kept));
     for (const WyrdNetService &service : gone)

@@ -37,7 +37,7 @@ QRect rectOf(const QList<QByteArray> &words)
     return words.size() >= 5 ? QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt()) : QRect();
 }
 
-QStringList keysOf(const QJsonValue &dictionary)
+QStringList sortedKeys(const QJsonValue &dictionary)
 {
     QStringList keys = dictionary.toObject().keys();
     keys.sort();
@@ -114,7 +114,7 @@ TEST_F(WyrdlinkWindowTest, OnAnXDisplayConnectSendsTheDocumentToTheDevice)
     QJsonObject update = device.messages().back().toObject();
     EXPECT_EQ(update.value("messageType"), "update");
     for (const char *key : {"canvasBytecodes", "canvasFlipStatuses", "canvasParameters", "canvasSizes"})
-        EXPECT_EQ(keysOf(update.value(key)), canvases) << key;
+        EXPECT_EQ(sortedKeys(update.value(key)), canvases) << key;
     ASSERT_TRUE(waitFor([&] { return lastReport(output, "row").value(5) == "Disconnect"; })) << output.toStdString();
     EXPECT_EQ(lastReport(output, "toolbar").value(1), "on");
 
@@ -130,8 +130,8 @@ TEST_F(WyrdlinkWindowTest, OnAnXDisplayConnectSendsTheDocumentToTheDevice)
     ASSERT_TRUE(device.waitForMessages(3)) << output.toStdString();
     update = device.messages().back().toObject();
     EXPECT_EQ(update.value("messageType"), "update");
-    EXPECT_EQ(keysOf(update.value("canvasBytecodes")), canvases);
-    EXPECT_EQ(keysOf(update.value("canvasSizes")), canvases);
+    EXPECT_EQ(sortedKeys(update.value("canvasBytecodes")), canvases);
+    EXPECT_EQ(sortedKeys(update.value("canvasSizes")), canvases);
     // Each update went over a connection of its own; only the hello's was dropped by the provider.
     int conns = 0;
     for (const auto &record : device.records())
