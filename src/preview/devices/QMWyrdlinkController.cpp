@@ -207,6 +207,9 @@ qm::ArchiveValue QMWyrdlinkController::fullWyrdlinkDictionary() const
 qm::ArchiveValue QMWyrdlinkController::wyrdlinkDictionaryForCanvases(
     const std::vector<std::shared_ptr<QMCanvas>> &canvases, const QMLibraryItemList &stylebookLibraryItems) const
 {
+    // The bytecode goes into the archive under its class and superclass names.
+    static const bool registered = (INKBytecode::registerArchiveClasses(), true);
+    (void)registered;
     // Keyed by identifier as a dictionary is: a later canvas of the same identifier replaces
     // an earlier one in place.
     qm::ArchiveValue::Dictionary bytecodes, flips, parameters, sizes;
