@@ -83,13 +83,14 @@ TEST_F(WyrdlinkWindowTest, OnAnXDisplayConnectSendsTheDocumentToTheDevice)
         << child->readAllStandardError().toStdString();
     ASSERT_TRUE(waitFor([&] { return !lastReport(output, "canvases").isEmpty() && !lastReport(output, "button").isEmpty(); }))
         << output.toStdString();
-    const QRect button = rectOf(lastReport(output, "button"));
     QStringList canvases = QString::fromUtf8(lastReport(output, "canvases").value(1)).split(',');
     canvases.sort();
 
     // Nothing is browsed until the list is first opened.
     qmtest::XSession::settle(500);
     EXPECT_EQ(device.count("open"), 0);
+    output += child->readAllStandardOutput();   // the toolbar button where the settled window has it
+    const QRect button = rectOf(lastReport(output, "button"));
     ASSERT_TRUE(session.click(button.center()));
     ASSERT_TRUE(device.waitForMessages(1));
     EXPECT_EQ(WyrdDevice::typeOf(device.messages().front()), "hello");
@@ -101,9 +102,15 @@ TEST_F(WyrdlinkWindowTest, OnAnXDisplayConnectSendsTheDocumentToTheDevice)
     const QRect picture = rectOf(lastReport(output, "picture"));
     const QImage expected = qm::toQImage(QMWyrdlinkIcons::imageOfIPhone6IconWithFrameColorCode(1, 1));
     EXPECT_EQ(picture.size(), expected.size());
-    const QImage shot = session.screenshot(picture);
-    ASSERT_FALSE(shot.isNull());
-    const auto comparison = qmtest::compareWithPicture(shot, expected, 3);
+    // A loaded machine may show the row before it has painted it.
+    qmtest::PictureComparison comparison;
+    for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); qmtest::XSession::settle(300)) {
+        const QImage shot = session.screenshot(picture);
+        ASSERT_FALSE(shot.isNull());
+        comparison = qmtest::compareWithPicture(shot, expected, 3);
+        if (comparison.apart <= comparison.compared / 50)
+            break;
+    }
     EXPECT_GT(comparison.compared, 200);
     EXPECT_LE(comparison.apart, comparison.compared / 50);
 
