@@ -8,6 +8,7 @@
 #include "canvas/view/QMCanvasView.h"
 #include "import/pdf/QMPDFImporter.h"
 #include "platform/qt/ClipboardPasteboard.h"
+#include "preview/devices/QMWyrdlinkController.h"
 #include "ui/shell/QMDocumentController.h"
 #include "ui/shell/web/QMNativeColorSpaceWindow.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     qm::installClipboardPasteboard();
     QMDocumentController::installUserInterfaceServices();
     QMNativeColorSpaceWindow::install();
+    QMWyrdlinkController::install();
     QMDocumentController &controller = QMDocumentController::shared();
     const QStringList files = QCoreApplication::arguments().mid(1);
     for (const QString &file : files)
