@@ -330,6 +330,29 @@ TEST_F(QMPhotoshopLayerEffectsTest, GradientFillsTakeTheFillOpacityAndOverlaysDo
     EXPECT_NEAR(QMGradient::colorOfItem(overlayGradient->colors()[0]).alpha, 1, 1e-9);
     EXPECT_NEAR(QMGradient::colorOfItem(overlayGradient->colors()[1]).alpha, 0.5, 1e-9);
 
+    // Equal colours with another midpoint make a gradient of their own; the first keeps its own.
+    const auto fillGradient = [&](int midpoint) {
+        const auto l = layer(descriptorBlock(
+            "GdFl", gradientItems("Lnr ", 0, {{255, 0, 0, 0}, {0, 0, 255, 4096, midpoint}}, {{100, 0}})));
+        const auto g = std::dynamic_pointer_cast<QMPathGraphic>(convert(*l));
+        return g ? std::dynamic_pointer_cast<QMGradient>(g->fill()) : nullptr;
+    };
+    const auto even = fillGradient(50), early = fillGradient(25), again = fillGradient(50);
+    ASSERT_TRUE(even && early && again);
+    EXPECT_NE(even.get(), early.get());
+    EXPECT_EQ(even.get(), again.get());
+    EXPECT_NEAR(even->linearitySteps()[0]->location(), 0.5, 1e-9);
+    EXPECT_NEAR(early->linearitySteps()[0]->location(), 0.25, 1e-9);
+
+    // One colour stop without transparency stops: a ramp of that colour.
+    const auto single = layer(descriptorBlock("GdFl", gradientItems("Lnr ", 0, {{0, 255, 0, 2048}}, {})));
+    const auto one = std::dynamic_pointer_cast<QMPathGraphic>(convert(*single));
+    ASSERT_TRUE(one);
+    auto *green = dynamic_cast<QMGradient *>(one->fill().get());
+    ASSERT_TRUE(green);
+    ASSERT_EQ(green->colors().size(), 2u);
+    EXPECT_EQ(QMGradient::colorOfItem(green->colors()[1]).green, 1);
+
     // A gradient without colour stops has no colour: the shape keeps no fill.
     const auto empty = layer(descriptorBlock("GdFl", gradientItems("Lnr ", 0, {}, {{100, 0}})));
     const auto bare = convert(*empty);
@@ -583,6 +606,15 @@ TEST_F(QMPhotoshopLayerEffectsTest, PixelLayersBakeTheirOverlaysWhereTheyHavePix
     const auto off = layer(effectsBlock(false, {colorOverlay(true, 100)}), pixels(layerPixels), 2, 2);
     const auto graphic = convert(*off);
     EXPECT_EQ(picture(*graphic).pixelAt(0, 0), 0xFF808080u);
+
+    // With a vector mask the picture fills a bezier of the mask's shape.
+    const auto masked = layer(vectorMask(0.25, 0.25, 0.75, 0.75), pixels(layerPixels), 4, 4);
+    const auto bezier = std::dynamic_pointer_cast<QMBezier>(convert(*masked));
+    ASSERT_TRUE(bezier);
+    // Its height depends on the canvas the importer places it on; size and left edge do not.
+    EXPECT_EQ(bezier->rectInCanvasSpace().size, qm::Size(2, 2));
+    EXPECT_EQ(bezier->rectInCanvasSpace().origin.x, 1);
+    EXPECT_EQ(picture(*bezier).pixelAt(0, 0), 0xFF808080u);
 }
 
 } // namespace
