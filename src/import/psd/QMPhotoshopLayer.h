@@ -170,6 +170,8 @@ public:
     static qm::Image imageFromImage(const qm::Image &image, double scale);
     // The pattern a fill or overlay descriptor names ("Idnt" of "Ptrn", its first 36
     // characters), resized by its scale; null when the document has no such pattern.
+    // The pattern reference point ("fxrp"), (0, 0) without one.
+    qm::Point patternReferencePoint() const;
     static qm::Image patternImageForDescriptor(const std::shared_ptr<QMPhotoshopDescriptor> &descriptor,
                                                const Patterns &patterns);
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-using DescriptorPtr = std::shared_ptr<QMPhotoshopDescriptor>;
-
 bool flagOf(const QMPhotoshopDescriptor *descriptor, const char *key)
 {
     const auto item = qmPhotoshopItemOf(descriptor, key);
@@ -102,18 +100,41 @@ QMPathGraphic *pathGraphic(QMGraphic *graphic)
     return dynamic_cast<QMPathGraphic *>(graphic);
 }
 
-// Offsets of a shadow cast away from the light; the document's global light is taken as 45°.
-qm::Size shadowOffset(const QMPhotoshopDescriptor &shadow)
+// A library shadow named after the layer ("Fill DropShadow", its colour "Fill DropShadowColor"),
+// cast away from the light; the document's global light is taken as 45°. Imported.
+QMLibraryItemPtr importedShadow(const QString &name, const QMPhotoshopDescriptor &shadow, QMLibrary *library)
 {
+    const std::optional<qm::Color> color = colorOf(shadow, nullptr);
+    const QMLibraryItemPtr colorItem =
+        importedColor(name + QStringLiteral("Color"), color.value_or(qm::Color::rgb(0, 0, 0, 1)), library);
     const auto distance = qmPhotoshopItemOf(&shadow, "Dstn");
     const double d = distance ? distance->unitFloatValue() : 0;
     const auto localAngle = qmPhotoshopItemOf(&shadow, "lagl");
     const double angle = flagOf(&shadow, "uglg") ? 45 : localAngle ? localAngle->unitFloatValue() : 0;
     const double radians = angle * M_PI / 180;
-    return qm::Size(-d * std::cos(radians), -d * std::sin(radians));
+    const auto blur = qmPhotoshopItemOf(&shadow, "blur");
+    QMLibraryItemPtr item = QMShadow::shadowWithName(name, colorItem, -d * std::cos(radians), -d * std::sin(radians),
+                                                     blur ? blur->unitFloatValue() : 0, opacityOf(shadow), nullptr);
+    item = item->importedToLibrary(library);
+    return item ? item : QMNullItem::nullItem();
+}
+
+// "Hrzn" and "Vrtc" of a pattern's "phase", in document pixels.
+qm::Point phaseOf(const QMPhotoshopDescriptor &pattern)
+{
+    const auto phase = qmPhotoshopDescriptorOf(&pattern, "phase");
+    const auto horizontal = qmPhotoshopItemOf(phase.get(), "Hrzn"), vertical = qmPhotoshopItemOf(phase.get(), "Vrtc");
+    return qm::Point(horizontal ? horizontal->doubleValue() : 0, vertical ? vertical->doubleValue() : 0);
 }
 
 } // namespace
+
+qm::Point QMPhotoshopLayer::patternReferencePoint() const
+{
+    const auto reference = information("fxrp").list();
+    return reference && reference->size() >= 2 ? qm::Point((*reference)[0].toDouble(), (*reference)[1].toDouble())
+                                               : qm::Point();
+}
 
 qm::Image QMPhotoshopLayer::patternImageForDescriptor(const std::shared_ptr<QMPhotoshopDescriptor> &descriptor,
                                                       const Patterns &patterns)
@@ -224,18 +245,11 @@ QMGraphic::Ptr QMPhotoshopLayer::getPatternOverlayWithCanvas(QMGraphicCanvas *ca
         }
         graphic.setFill(importedPattern(image, library));
         graphic.setFillPatternType(2);
-        const auto phase = qmPhotoshopDescriptorOf(overlay.get(), "phase");
-        const auto number = [&](const char *key) {
-            const auto value = qmPhotoshopItemOf(phase.get(), key);
-            return value ? std::round(value->doubleValue()) : 0.0;
-        };
-        qm::Point offset(number("Hrzn"), m_documentSize.height - number("Vrtc"));
+        const qm::Point phase = phaseOf(*overlay);
+        qm::Point offset(std::round(phase.x), m_documentSize.height - std::round(phase.y));
         if (flagOf(overlay.get(), "Algn")) {
-            const auto reference = information("fxrp").list();
-            if (reference && reference->size() >= 2) {
-                offset.x += (*reference)[0].toDouble();
-                offset.y -= (*reference)[1].toDouble();
-            }
+            const qm::Point reference = patternReferencePoint();
+            offset = qm::Point(offset.x + reference.x, offset.y - reference.y);
         }
         graphic.setFillPatternOffset(offset);
     });
@@ -312,17 +326,7 @@ void QMPhotoshopLayer::setInnerShadowForGraphic(QMGraphic *graphic) const
     const auto shadow = effectDescriptor("IrSh");
     if (!path || !shadow || !flagOf(shadow.get(), "enab"))
         return;
-    QMLibrary *library = path->library();
-    const std::optional<qm::Color> color = colorOf(*shadow, nullptr);
-    const QMLibraryItemPtr colorItem = importedColor(m_name + QStringLiteral(" InnerShadowColor"),
-                                                     color.value_or(qm::Color::rgb(0, 0, 0, 1)), library);
-    const auto blur = qmPhotoshopItemOf(shadow.get(), "blur");
-    const qm::Size offset = shadowOffset(*shadow);
-    QMLibraryItemPtr item = QMShadow::shadowWithName(m_name + QStringLiteral(" InnerShadow"), colorItem, offset.width,
-                                                     offset.height, blur ? blur->unitFloatValue() : 0,
-                                                     opacityOf(*shadow), nullptr);
-    item = item->importedToLibrary(library);
-    path->setFillInnerShadow(item ? item : QMNullItem::nullItem());
+    path->setFillInnerShadow(importedShadow(m_name + QStringLiteral(" InnerShadow"), *shadow, path->library()));
 }
 
 QMLibraryItemPtr QMPhotoshopLayer::getDropShadowForLibrary(QMLibrary *library) const
@@ -330,16 +334,7 @@ QMLibraryItemPtr QMPhotoshopLayer::getDropShadowForLibrary(QMLibrary *library) c
     const auto shadow = effectDescriptor("DrSh");
     if (!shadow || !flagOf(shadow.get(), "enab") || !isMasterFXEnabled())
         return QMNullItem::nullItem();
-    const std::optional<qm::Color> color = colorOf(*shadow, nullptr);
-    const QMLibraryItemPtr colorItem = importedColor(m_name + QStringLiteral(" DropShadowColor"),
-                                                     color.value_or(qm::Color::rgb(0, 0, 0, 1)), library);
-    const auto blur = qmPhotoshopItemOf(shadow.get(), "blur");
-    const qm::Size offset = shadowOffset(*shadow);
-    QMLibraryItemPtr item = QMShadow::shadowWithName(m_name + QStringLiteral(" DropShadow"), colorItem, offset.width,
-                                                     offset.height, blur ? blur->unitFloatValue() : 0,
-                                                     opacityOf(*shadow), nullptr);
-    item = item->importedToLibrary(library);
-    return item ? item : QMNullItem::nullItem();
+    return importedShadow(m_name + QStringLiteral(" DropShadow"), *shadow, library);
 }
 
 void QMPhotoshopLayer::setDropShadowForGraphic(QMGraphic *graphic) const
@@ -369,20 +364,12 @@ qm::Image QMPhotoshopLayer::imageWithBakedOverlays(const qm::Image &pixels, cons
         const auto overlay = patternOverlayDescriptor();
         const qm::Image image = patternImageForDescriptor(overlay, patterns);
         if (!image.isNull()) {
-            const auto phase = qmPhotoshopDescriptorOf(overlay.get(), "phase");
-            const auto number = [&](const char *key) {
-                const auto value = qmPhotoshopItemOf(phase.get(), key);
-                return value ? value->doubleValue() : 0.0;
-            };
-            qm::Size offset(number("Hrzn") - shape.x(),
-                            m_documentSize.height - number("Vrtc") - shape.y() + image.pixelsHigh());
+            const qm::Point phase = phaseOf(*overlay);
+            qm::Size offset(phase.x - shape.x(), m_documentSize.height - phase.y - shape.y() + image.pixelsHigh());
             const auto align = qmPhotoshopItemOf(overlay.get(), "Algn");
             if (!align || align->booleanValue()) {
-                const auto reference = information("fxrp").list();
-                if (reference && reference->size() >= 2) {
-                    offset.width += (*reference)[0].toDouble();
-                    offset.height -= (*reference)[1].toDouble();
-                }
+                const qm::Point reference = patternReferencePoint();
+                offset = qm::Size(offset.width + reference.x, offset.height - reference.y);
             }
             painted->saveGState();
             painted->setBlendMode(blendModeByPhotoshopBlendMode(blendKeyOf(*overlay)));

@@ -15,7 +15,6 @@
 #include "library/QMImage.h"
 #include "library/QMImageResource.h"
 #include "library/QMNullItem.h"
-#include "platform/DrawingContext.h"
 #include "platform/Logger.h"
 
 namespace {
@@ -177,11 +176,9 @@ void QMPhotoshopLayer::setPatternForPathGraphic(QMPathGraphic &graphic, QMLibrar
     qm::Point offset(number("Hrzn"), m_documentSize.height - number("Vrtc"));
     const auto align = fill->item(QStringLiteral("Algn"));
     if (!align || align->booleanValue()) {
-        const auto reference = information("fxrp").list();
-        if (reference && reference->size() >= 2) {
-            offset.x += (*reference)[0].toDouble();
-            offset.y -= (*reference)[1].toDouble();
-        }
+        const qm::Point reference = patternReferencePoint();
+        offset.x += reference.x;
+        offset.y -= reference.y;
     }
     graphic.setFillPatternOffset(offset);
 }
