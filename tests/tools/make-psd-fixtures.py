@@ -277,8 +277,9 @@ def flat_layer(name, rect, blocks, colour):
 
 
 def effects_document():
-    """Gradient fill layers and overlays that psd-tools composites: linear, radial and reflected
-    fills, and gradient and pattern overlays on pixel and fill layers, all aligned at angle 0."""
+    """Gradient and pattern fill layers and overlays that psd-tools composites: linear, radial and
+    reflected fills at angle 0, a pattern fill, and gradient and pattern overlays on pixel and fill
+    layers, each pattern's phase at its layer's corner."""
     def fill(style, colours, transparencies):
         return u32(16) + descriptor("null", gradient_descriptor(style, colours, transparencies))
 
@@ -294,12 +295,14 @@ def effects_document():
                                               item("Opct", untf(b"#Prc", 50))]
                                      + gradient_descriptor("Lnr ", [(255, 0, 0, 0), (0, 255, 0, 4096)],
                                                            [(100, 0), (100, 4096)])))
-    pattern_overlay = item("patternFill", objc("patternFill", [
-        item("enab", bool_(True)), item("Md  ", enum("BlnM", "Nrml")), item("Opct", untf(b"#Prc", 70)),
-        item("Ptrn", objc("Ptrn", [item("Nm  ", text("Checks")), item("Idnt", text("6a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"))])),
-        item("Scl ", untf(b"#Prc", 100)), item("Algn", bool_(True)),
-        item("phase", objc("Pnt ", [item("Hrzn", doub(60)), item("Vrtc", doub(16))])),
-    ]))
+
+    def pattern_items(opacity, left, top):
+        return [item("enab", bool_(True)), item("Md  ", enum("BlnM", "Nrml")), item("Opct", untf(b"#Prc", opacity)),
+                item("Ptrn", objc("Ptrn", [item("Nm  ", text("Checks")),
+                                           item("Idnt", text("6a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"))])),
+                item("Scl ", untf(b"#Prc", 100)), item("Algn", bool_(True)),
+                item("phase", objc("Pnt ", [item("Hrzn", doub(left)), item("Vrtc", doub(top))]))]
+
     solid = descriptor("null", [item("Clr ", rgb(0, 128, 255))])
     records = [
         flat_layer("Back", (0, 0, 64, 128), [], (90, 140, 30)),
@@ -309,9 +312,17 @@ def effects_document():
                                                              [(100, 0), (50, 4096)]))], (0, 0, 0)),
         flat_layer("Reflected", (4, 60, 14, 92), [("GdFl", fill("Rflc", [(0, 0, 0, 0), (100, 100, 100, 4096)],
                                                                 [(100, 0)]))], (0, 0, 0)),
-        flat_layer("Patterned", (16, 60, 28, 92), [("lfx2", overlays(pattern_overlay))], (200, 30, 60)),
+        flat_layer("Patterned", (16, 60, 28, 92),
+                   [("lfx2", overlays(item("patternFill", objc("patternFill", pattern_items(70, 60, 16)))))],
+                   (200, 30, 60)),
         flat_layer("Overlaid", (30, 62, 60, 94), [("lfx2", overlays(gradient_overlay))], (20, 200, 120)),
         flat_layer("Covered", (4, 96, 28, 124), [("SoCo", u32(16) + solid), ("lfx2", overlays(half_overlay))], (0, 0, 0)),
+        flat_layer("Tiled", (32, 96, 44, 124),
+                   [("SoCo", u32(16) + solid),
+                    ("lfx2", overlays(item("patternFill", objc("patternFill", pattern_items(70, 96, 32)))))],
+                   (0, 0, 0)),
+        flat_layer("Pattern fill", (48, 96, 60, 124),
+                   [("PtFl", u32(16) + descriptor("null", pattern_items(100, 96, 48)[3:]))], (0, 0, 0)),
     ]
     return records, [(Tag.PATTERNS1, varied_pattern("6a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d", 6, 4))]
 
