@@ -2,12 +2,12 @@
 """Writes the Photoshop fixtures of tests/data/psd that exercise additional layer information,
 through psd-tools' low-level writer: fill layers ("SoCo", "GdFl", "PtFl"), vector masks, "lfx2",
 "vstk", "vscg", "TySh" with engine data, "SoLd", "lrFX", document patterns ("Patt"), 36-byte
-mask data with a user mask channel, and RLE and ZIP channels; and a second document of gradient
-fill layers and gradient and pattern overlays drawn so that psd-tools' composite can judge them.
+mask data with a user mask channel, and RLE and ZIP channels.
 
 Each block's content is assembled here as the format lays it out, parsed by psd-tools into its
 own objects and written back by psd-tools with the rest of the document, so psd-tools accepts
-every block that the reader is compared on.
+every block that the reader is compared on. The document of gradient and pattern fills and
+overlays is drawn so that psd-tools' composite can judge their import.
 
 Usage: make-psd-fixtures.py OUTPUT_DIR
 """
@@ -182,70 +182,6 @@ def layer(name, rect, blocks, compression=Compression.RLE, values=(10, 20, 30), 
     return record, data
 
 
-def blocks_document():
-    solid = descriptor("null", [item("Clr ", rgb(255, 0, 127.5))])
-    stroke = descriptor("strokeStyle", [
-        item("strokeStyleVersion", long_(2)), item("strokeEnabled", bool_(True)), item("fillEnabled", bool_(True)),
-        item("strokeStyleLineWidth", untf(b"#Pnt", 3)),
-        item("strokeStyleLineJoinType", enum("strokeStyleLineJoinType", "strokeStyleRoundJoin")),
-        item("strokeStyleContent", objc("solidColorLayer", [item("Clr ", rgb(0, 0, 255))])),
-    ])
-    effects = descriptor("null", [
-        item("Scl ", untf(b"#Prc", 100)), item("masterFXSwitch", bool_(True)),
-        item("SoFi", objc("SoFi", [item("enab", bool_(True)), item("Md  ", enum("BlnM", "Mltp")),
-                                   item("Opct", untf(b"#Prc", 80)), item("Clr ", rgb(0, 255, 0))])),
-        item("DrSh", objc("DrSh", [item("enab", bool_(False)), item("lagl", untf(b"#Ang", 120)),
-                                   item("Dstn", untf(b"#Pxl", 5)), item("blur", untf(b"#Pxl", 3))])),
-    ])
-    gradient = descriptor("null", [
-        item("Angl", untf(b"#Ang", 90)), item("Type", enum("GrdT", "Lnr ")), item("Dthr", bool_(False)),
-        item("Grad", objc("Grdn", [
-            item("Nm  ", text("Two colours")), item("GrdF", enum("GrdF", "CstS")), item("Intr", doub(4096)),
-            item("Clrs", vlls(objc("Clrt", [item("Clr ", rgb(255, 0, 0)), item("Type", enum("Clry", "UsrS")),
-                                            item("Lctn", long_(0)), item("Mdpn", long_(50))]),
-                              objc("Clrt", [item("Clr ", rgb(0, 0, 255)), item("Type", enum("Clry", "UsrS")),
-                                            item("Lctn", long_(4096)), item("Mdpn", long_(50))]))),
-            item("Trns", vlls(objc("TrnS", [item("Opct", untf(b"#Prc", 100)), item("Lctn", long_(0)),
-                                            item("Mdpn", long_(50))]))),
-        ])),
-    ])
-    pattern_fill = descriptor("null", [
-        item("Ptrn", objc("Ptrn", [item("Nm  ", text("Stripes")), item("Idnt", text("pattern-one"))])),
-        item("Scl ", untf(b"#Prc", 50)), item("Algn", bool_(True)),
-        item("phase", objc("Pnt ", [item("Hrzn", doub(2)), item("Vrtc", doub(3))])),
-    ])
-    engine = b"\n\n<<\n\t/EngineDict\n\t<<\n\t\t/Editor\n\t\t<<\n\t\t\t/Text (\xfe\xff\x00H\x00i)\n\t\t>>\n\t>>\n>>"
-    text_data = descriptor("TxLr", [
-        item("Txt ", text("Hi")), item("textGridding", enum("textGridding", "None")),
-        item("Ornt", enum("Ornt", "Hrzn")), item("AntA", enum("Annt", "antiAliasSharp")),
-        item("EngineData", (b"tdta", u32(len(engine)) + engine)),
-    ])
-    warp = descriptor("warp", [item("warpStyle", enum("warpStyle", "warpNone")), item("warpValue", doub(0))])
-    type_tool = u16(1) + f64(1) + f64(0) + f64(0) + f64(1) + f64(4) + f64(12) + u16(50) + u32(16) + text_data
-    type_tool += u16(1) + u32(16) + warp + i32(0) + i32(0) + i32(0) + i32(0)
-    placed = descriptor("null", [item("Idnt", text("5d1f0a2e")), item("placed", text("5d1f0a2e")),
-                                 item("PgNm", long_(1)), item("totalPages", long_(1))])
-    vmask = u32(3) + u32(0) + path_records([(0.25, 0.25), (0.25, 0.75), (0.75, 0.75), (0.75, 0.25)])
-
-    records = [
-        layer("Solid", (0, 0, HEIGHT, WIDTH), [
-            ("SoCo", u32(16) + solid), ("luni", unicode("Sölid fïll")), ("iOpa", u8(128) + b"\0\0\0"),
-            ("lyid", i32(7)), ("vmsk", vmask), ("vstk", u32(16) + stroke), ("vscg", b"SoCo" + u32(16) + solid),
-            ("lfx2", u32(0) + u32(16) + effects),
-        ], values=(255, 0, 127)),
-        layer("Gradient", (2, 2, 10, 12), [("GdFl", u32(16) + gradient), ("lsct", u32(0))],
-              blend=BlendMode.MULTIPLY, opacity=200),
-        layer("Pattern", (0, 0, 8, 8), [("PtFl", u32(16) + pattern_fill), ("fxrp", f64(1.5) + f64(2.5))],
-              clipping=Clipping.NON_BASE),
-        layer("Text", (3, 4, 12, 20), [("TySh", type_tool)], compression=Compression.ZIP),
-        layer("Placed", (1, 1, 9, 9), [("SoLd", b"soLD" + u32(4) + u32(16) + placed)], visible=False,
-              compression=Compression.ZIP_WITH_PREDICTION),
-        layer("Legacy effects", (4, 4, 8, 8), [("lrFX", legacy_effects())], compression=Compression.RAW),
-        layer("Masked", (2, 3, 14, 21), [("lyid", i32(9))], mask=(4, 5, 10, 15), blend=BlendMode.SCREEN),
-    ]
-    return records, [(Tag.PATTERNS1, pattern("pattern-one", 6, 4))]
-
-
 def gradient_descriptor(style, colours, transparencies, angle=0, name="Custom"):
     """A gradient fill or overlay's items: colour stops (r, g, b, location) and transparency stops
     (percent, location), every midpoint at 50 %."""
@@ -327,7 +263,71 @@ def effects_document():
     return records, [(Tag.PATTERNS1, varied_pattern("6a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d", 6, 4))]
 
 
-def write(path, records, document_blocks=(), size=(WIDTH, HEIGHT), merged=Compression.RAW):
+def blocks_document():
+    solid = descriptor("null", [item("Clr ", rgb(255, 0, 127.5))])
+    stroke = descriptor("strokeStyle", [
+        item("strokeStyleVersion", long_(2)), item("strokeEnabled", bool_(True)), item("fillEnabled", bool_(True)),
+        item("strokeStyleLineWidth", untf(b"#Pnt", 3)),
+        item("strokeStyleLineJoinType", enum("strokeStyleLineJoinType", "strokeStyleRoundJoin")),
+        item("strokeStyleContent", objc("solidColorLayer", [item("Clr ", rgb(0, 0, 255))])),
+    ])
+    effects = descriptor("null", [
+        item("Scl ", untf(b"#Prc", 100)), item("masterFXSwitch", bool_(True)),
+        item("SoFi", objc("SoFi", [item("enab", bool_(True)), item("Md  ", enum("BlnM", "Mltp")),
+                                   item("Opct", untf(b"#Prc", 80)), item("Clr ", rgb(0, 255, 0))])),
+        item("DrSh", objc("DrSh", [item("enab", bool_(False)), item("lagl", untf(b"#Ang", 120)),
+                                   item("Dstn", untf(b"#Pxl", 5)), item("blur", untf(b"#Pxl", 3))])),
+    ])
+    gradient = descriptor("null", [
+        item("Angl", untf(b"#Ang", 90)), item("Type", enum("GrdT", "Lnr ")), item("Dthr", bool_(False)),
+        item("Grad", objc("Grdn", [
+            item("Nm  ", text("Two colours")), item("GrdF", enum("GrdF", "CstS")), item("Intr", doub(4096)),
+            item("Clrs", vlls(objc("Clrt", [item("Clr ", rgb(255, 0, 0)), item("Type", enum("Clry", "UsrS")),
+                                            item("Lctn", long_(0)), item("Mdpn", long_(50))]),
+                              objc("Clrt", [item("Clr ", rgb(0, 0, 255)), item("Type", enum("Clry", "UsrS")),
+                                            item("Lctn", long_(4096)), item("Mdpn", long_(50))]))),
+            item("Trns", vlls(objc("TrnS", [item("Opct", untf(b"#Prc", 100)), item("Lctn", long_(0)),
+                                            item("Mdpn", long_(50))]))),
+        ])),
+    ])
+    pattern_fill = descriptor("null", [
+        item("Ptrn", objc("Ptrn", [item("Nm  ", text("Stripes")), item("Idnt", text("pattern-one"))])),
+        item("Scl ", untf(b"#Prc", 50)), item("Algn", bool_(True)),
+        item("phase", objc("Pnt ", [item("Hrzn", doub(2)), item("Vrtc", doub(3))])),
+    ])
+    engine = b"\n\n<<\n\t/EngineDict\n\t<<\n\t\t/Editor\n\t\t<<\n\t\t\t/Text (\xfe\xff\x00H\x00i)\n\t\t>>\n\t>>\n>>"
+    text_data = descriptor("TxLr", [
+        item("Txt ", text("Hi")), item("textGridding", enum("textGridding", "None")),
+        item("Ornt", enum("Ornt", "Hrzn")), item("AntA", enum("Annt", "antiAliasSharp")),
+        item("EngineData", (b"tdta", u32(len(engine)) + engine)),
+    ])
+    warp = descriptor("warp", [item("warpStyle", enum("warpStyle", "warpNone")), item("warpValue", doub(0))])
+    type_tool = u16(1) + f64(1) + f64(0) + f64(0) + f64(1) + f64(4) + f64(12) + u16(50) + u32(16) + text_data
+    type_tool += u16(1) + u32(16) + warp + i32(0) + i32(0) + i32(0) + i32(0)
+    placed = descriptor("null", [item("Idnt", text("5d1f0a2e")), item("placed", text("5d1f0a2e")),
+                                 item("PgNm", long_(1)), item("totalPages", long_(1))])
+    vmask = u32(3) + u32(0) + path_records([(0.25, 0.25), (0.25, 0.75), (0.75, 0.75), (0.75, 0.25)])
+
+    records = [
+        layer("Solid", (0, 0, HEIGHT, WIDTH), [
+            ("SoCo", u32(16) + solid), ("luni", unicode("Sölid fïll")), ("iOpa", u8(128) + b"\0\0\0"),
+            ("lyid", i32(7)), ("vmsk", vmask), ("vstk", u32(16) + stroke), ("vscg", b"SoCo" + u32(16) + solid),
+            ("lfx2", u32(0) + u32(16) + effects),
+        ], values=(255, 0, 127)),
+        layer("Gradient", (2, 2, 10, 12), [("GdFl", u32(16) + gradient), ("lsct", u32(0))],
+              blend=BlendMode.MULTIPLY, opacity=200),
+        layer("Pattern", (0, 0, 8, 8), [("PtFl", u32(16) + pattern_fill), ("fxrp", f64(1.5) + f64(2.5))],
+              clipping=Clipping.NON_BASE),
+        layer("Text", (3, 4, 12, 20), [("TySh", type_tool)], compression=Compression.ZIP),
+        layer("Placed", (1, 1, 9, 9), [("SoLd", b"soLD" + u32(4) + u32(16) + placed)], visible=False,
+              compression=Compression.ZIP_WITH_PREDICTION),
+        layer("Legacy effects", (4, 4, 8, 8), [("lrFX", legacy_effects())], compression=Compression.RAW),
+        layer("Masked", (2, 3, 14, 21), [("lyid", i32(9))], mask=(4, 5, 10, 15), blend=BlendMode.SCREEN),
+    ]
+    return records, [(Tag.PATTERNS1, pattern("pattern-one", 6, 4))]
+
+
+def write(path, records, document_blocks=(), size=(WIDTH, HEIGHT), compression=Compression.RAW):
     header = FileHeader(version=1, channels=3, height=size[1], width=size[0], depth=8, color_mode=ColorMode.RGB)
     layer_records = LayerRecords([r for r, _ in records])
     channel_data = ChannelImageData([d for _, d in records])
@@ -338,17 +338,17 @@ def write(path, records, document_blocks=(), size=(WIDTH, HEIGHT), merged=Compre
     info = LayerAndMaskInformation(layer_info=layer_info, global_layer_mask_info=GlobalLayerMaskInfo(),
                                    tagged_blocks=tagged)
     psd = PSD(header=header, color_mode_data=ColorModeData(), image_resources=ImageResources(),
-              layer_and_mask_information=info, image_data=ImageData.new(header, compression=merged))
+              layer_and_mask_information=info, image_data=ImageData.new(header, compression=compression))
     with open(path, "wb") as f:
         psd.write(f)
 
 
 def main(out):
     os.makedirs(out, exist_ok=True)
+    records, blocks = effects_document()
+    write(os.path.join(out, "psd-tools-effects.psd"), records, blocks, size=(128, 64), compression=Compression.RLE)
     records, blocks = blocks_document()
     write(os.path.join(out, "psd-tools-blocks.psd"), records, blocks)
-    records, blocks = effects_document()
-    write(os.path.join(out, "psd-tools-effects.psd"), records, blocks, size=(128, 64), merged=Compression.RLE)
 
 
 if __name__ == "__main__":

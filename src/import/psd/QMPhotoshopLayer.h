@@ -15,11 +15,11 @@
 #include "platform/Size.h"
 #include "platform/OrderedMap.h"
 
+class QMLibraryItem;
+using QMLibraryItemPtr = std::shared_ptr<QMLibraryItem>;
 class QMGraphic;
 class QMGraphicCanvas;
 class QMLibrary;
-class QMLibraryItem;
-using QMLibraryItemPtr = std::shared_ptr<QMLibraryItem>;
 class QMPathGraphic;
 
 // A rectangle of a layer record in document pixels, y growing downwards.

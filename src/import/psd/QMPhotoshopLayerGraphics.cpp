@@ -236,8 +236,9 @@ std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *
     // not converted yet.
     if (isTextLayer())
         return nullptr;
-    QMGraphic::Ptr result, top, bottom;
+    QMGraphic::Ptr result, top;
     const bool isPixelLayer = isFilledByRaster();
+    QMGraphic::Ptr bottom; // what casts the drop shadow
     if (isPixelLayer) {
         std::shared_ptr<QMPathGraphic> shape = basicPathGraphicWithCanvas(canvas);
         if (!shape)
