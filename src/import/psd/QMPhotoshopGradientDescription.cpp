@@ -13,8 +13,9 @@ using Points = QMPhotoshopGradientDescription::Points;
 
 void sortByLocation(Points &points)
 {
-    std::stable_sort(points.begin(), points.end(),
-                     [](const QMPhotoshopColorPoint &a, const QMPhotoshopColorPoint &b) { return a.location < b.location; });
+    std::stable_sort(points.begin(), points.end(), [](const QMPhotoshopColorPoint &a, const QMPhotoshopColorPoint &b) {
+        return a.location < b.location;
+    });
 }
 
 // The colour at a location with one point left out (skip), as if it were not in the list.
@@ -211,7 +212,8 @@ std::optional<QMPhotoshopGradientDescription> QMPhotoshopGradientDescription::pa
         d.type = 1;
     }
     if (const auto offset = qmPhotoshopDescriptorOf(&descriptor, "Ofst")) {
-        const auto horizontal = qmPhotoshopItemOf(offset.get(), "Hrzn"), vertical = qmPhotoshopItemOf(offset.get(), "Vrtc");
+        const auto horizontal = qmPhotoshopItemOf(offset.get(), "Hrzn");
+        const auto vertical = qmPhotoshopItemOf(offset.get(), "Vrtc");
         const double dx = (horizontal ? horizontal->unitFloatValue() : 0) * (aligned ? w : W) / 100;
         const double dy = -(vertical ? vertical->unitFloatValue() : 0) * (aligned ? h : H) / 100;
         d.startCenter = qm::Point(d.startCenter.x + dx, d.startCenter.y + dy);

@@ -168,10 +168,10 @@ public:
     // The "Scl " percentage of an effect or fill descriptor as a factor; 1 without one.
     static double scaleForEffectDescriptor(const std::shared_ptr<QMPhotoshopDescriptor> &descriptor);
     static qm::Image imageFromImage(const qm::Image &image, double scale);
-    // The pattern a fill or overlay descriptor names ("Idnt" of "Ptrn", its first 36
-    // characters), resized by its scale; null when the document has no such pattern.
     // The pattern reference point ("fxrp"), (0, 0) without one.
     qm::Point patternReferencePoint() const;
+    // The pattern a fill or overlay descriptor names ("Idnt" of "Ptrn", its first 36
+    // characters), resized by its scale; null when the document has no such pattern.
     static qm::Image patternImageForDescriptor(const std::shared_ptr<QMPhotoshopDescriptor> &descriptor,
                                                const Patterns &patterns);
 

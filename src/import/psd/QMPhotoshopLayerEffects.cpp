@@ -57,11 +57,10 @@ QMLibraryItemPtr importedColor(const QString &name, const qm::Color &color, QMLi
 }
 
 // A library image "Pattern" of one resource, imported.
-QMLibraryItemPtr importedPattern(const qm::Image &image, QMLibrary *library)
+QMLibraryItemPtr importedPattern(const std::shared_ptr<QMImageResource> &resource, QMLibrary *library)
 {
     auto libraryImage = QMImage::imageWithName(QStringLiteral("Pattern"), nullptr);
-    if (auto resource = QMImageResource::imageWithImage(image, 1))
-        libraryImage->addImageResource(resource);
+    libraryImage->addImageResource(resource);
     QMLibraryItemPtr item = QMLibraryItemPtr(libraryImage)->importedToLibrary(library);
     return item ? item : QMNullItem::nullItem();
 }
@@ -237,13 +236,13 @@ QMGraphic::Ptr QMPhotoshopLayer::getPatternOverlayWithCanvas(QMGraphicCanvas *ca
                isOpaque(opacityOf(*overlay)) && resource && resource->isSolid();
     if (!canvas)
         return nullptr;
-    return overlayGraphic(*this, *overlay, enabled, " PatternOverlay", canvas, top, isSolid, [&](QMPathGraphic &graphic) {
+    const auto fill = [&](QMPathGraphic &graphic) {
         // A pattern the document lacks (a damaged file) leaves nothing to tile.
         if (!resource) {
             graphic.setFill(QMNullItem::nullItem());
             return;
         }
-        graphic.setFill(importedPattern(image, library));
+        graphic.setFill(importedPattern(resource, library));
         graphic.setFillPatternType(2);
         const qm::Point phase = phaseOf(*overlay);
         qm::Point offset(std::round(phase.x), m_documentSize.height - std::round(phase.y));
@@ -252,7 +251,8 @@ QMGraphic::Ptr QMPhotoshopLayer::getPatternOverlayWithCanvas(QMGraphicCanvas *ca
             offset = qm::Point(offset.x + reference.x, offset.y - reference.y);
         }
         graphic.setFillPatternOffset(offset);
-    });
+    };
+    return overlayGraphic(*this, *overlay, enabled, " PatternOverlay", canvas, top, isSolid, fill);
 }
 
 bool QMPhotoshopLayer::setStrokeByVSTKForGraphic(QMPathGraphic &graphic) const

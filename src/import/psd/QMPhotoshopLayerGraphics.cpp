@@ -270,8 +270,10 @@ std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *
             return nullptr;
         shape->setStrokeColor(nullFill());
         const auto gradient = isFilledByGradient() ? information("GdFl").descriptor() : nullptr;
-        if (isFilledByGradient())
-            gradient ? setGradient(*gradient, *shape, false, library) : shape->setFill(nullFill());
+        if (gradient)
+            setGradient(*gradient, *shape, false, library);
+        else if (isFilledByGradient())
+            shape->setFill(nullFill());
         else if (isFilledByColor())
             setSolidColorForPathGraphic(*shape, library);
         else if (isFilledByPattern())

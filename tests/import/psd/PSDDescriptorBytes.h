@@ -31,7 +31,10 @@ inline QByteArray percent(double v) { return unit("#Prc", v); }
 inline QByteArray integer(int v) { return PSDBytes().tag("long").i32(v).b; }
 inline QByteArray flag(bool v) { return PSDBytes().tag("bool").u8(v).b; }
 inline QByteArray text(const QString &t) { return PSDBytes().tag("TEXT").unicode(t).b; }
-inline QByteArray enumerated(const char *type, const char *value) { return PSDBytes().tag("enum").id(type).id(value).b; }
+inline QByteArray enumerated(const char *type, const char *value)
+{
+    return PSDBytes().tag("enum").id(type).id(value).b;
+}
 inline QByteArray list(const std::vector<QByteArray> &values)
 {
     PSDBytes d;

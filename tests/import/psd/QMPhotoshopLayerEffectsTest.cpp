@@ -133,14 +133,15 @@ TEST(QMPhotoshopGradientTest, StopsMergeSimplifyReverseAndReflect)
     const auto layer = layerInDocument();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const auto d = layer->parseGradient(*gradientDescriptor(gradientItems(c.style, 0, c.colors, c.opacities, c.extra)),
-                                            qm::Rect(0, 0, 100, 50), layer->documentSize());
+        const auto d =
+            layer->parseGradient(*gradientDescriptor(gradientItems(c.style, 0, c.colors, c.opacities, c.extra)),
+                                 qm::Rect(0, 0, 100, 50), layer->documentSize());
         ASSERT_TRUE(d);
         EXPECT_EQ(describePoints(d->points), QString::fromLatin1(c.points));
     }
     // No colour stop: no colour to take.
-    EXPECT_FALSE(layer->parseGradient(*gradientDescriptor(gradientItems("Lnr ", 0, {}, opaque)), qm::Rect(0, 0, 100, 50),
-                                      layer->documentSize()));
+    EXPECT_FALSE(layer->parseGradient(*gradientDescriptor(gradientItems("Lnr ", 0, {}, opaque)),
+                                      qm::Rect(0, 0, 100, 50), layer->documentSize()));
 }
 
 TEST(QMPhotoshopGradientTest, RayMeetsTheBoxEdge)
@@ -283,7 +284,9 @@ protected:
         if (QMGroup *group = graphic.asGroup())
             shape = dynamic_cast<QMPathGraphic *>(group->shapesAndGroups().front().get());
         auto *image = shape ? dynamic_cast<QMImage *>(shape->fill().get()) : nullptr;
-        return image && !image->imageResources().empty() ? image->imageResources().front()->bitmapImageWithoutScaling() : qm::Image();
+        if (!image || image->imageResources().empty())
+            return {};
+        return image->imageResources().front()->bitmapImageWithoutScaling();
     }
 
     std::unique_ptr<QMPhotoshopDocument> m_psd;
