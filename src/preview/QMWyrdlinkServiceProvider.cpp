@@ -4,10 +4,11 @@
 
 #include "platform/Logger.h"
 #include "platform/NotificationCenter.h"
+#include "preview/WyrdNetService.h"
 
 const QString QMWyrdlinkServiceProvider::QMWyrdlinkServiceProviderDidChangeServicesNotification =
     QStringLiteral("QMWyrdlinkServiceProviderDidChangeServicesNotification");
-const QString QMWyrdlinkServiceProvider::kServiceType = QStringLiteral("_halvorinwyrdlinkMA._tcp.");
+const QString QMWyrdlinkServiceProvider::kServiceType = WyrdNetService::WyrdlinkServiceType;
 const QString QMWyrdlinkServiceProvider::kDomain = QStringLiteral("local");
 const QString QMWyrdlinkServiceProvider::kUserAssignedDeviceName = QStringLiteral("userAssignedDeviceName");
 const QString QMWyrdlinkServiceProvider::kModelCode = QStringLiteral("modelCode");
