@@ -26,6 +26,7 @@
 #include "ui/browsers/QMLibraryOutlineView.h"
 #include "ui/browsers/QMLibraryOutlineViewDataSource.h"
 #include "ui/browsers/QMLibraryTableView.h"
+#include "ui/browsers/QMUsageViewController.h"
 #include "ui/browsers/QMVariablesTableDataSource.h"
 #include "ui/browsers/items/QMConnectionSource.h"
 #include "ui/browsers/items/QMConnectionSourceView.h"
@@ -624,8 +625,19 @@ void QMLibrarySidebarViewController::setSelectedItem(const QMLibraryItemPtr &ite
         return;
     const Kind kind = kindOfItem(item.get());
     QMPopover *keep = kind < NoKind && m_editors[kind] ? m_editors[kind]->popover() : nullptr;
-    closeAllPopoversExcept(keep);
     QWidget *list = listOfKind(kind);
+    // An open usage list stays and shows the new item instead, whatever its kind.
+    const bool usageFollows = item && list && isUsagePopoverShown();
+    if (usageFollows) {
+        keep = m_usage->popover();
+        m_usage->setTableView(list);
+        m_usage->setItemToInspect(item);
+        m_usage->setIsForcedToRemainOpen(true);
+        m_tableViewBeingInspected = list;
+    }
+    closeAllPopoversExcept(keep);
+    if (usageFollows)
+        m_usage->setIsForcedToRemainOpen(false);
     for (int other = ColorKind; other <= VariableKind; ++other) {
         QWidget *view = listOfKind(Kind(other));
         if (!view || view == list || view->hasFocus())
@@ -955,16 +967,22 @@ QMenu *QMLibrarySidebarViewController::contextualMenuForTableView(QWidget *view)
         QObject::connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    const auto showUsage = [this, view] { showUsageOfItemsOfTableView(view); };
-    const auto showEdit = [this, view] { editItemFromTableView(view); };
+    // Named by their commands, as the window's other menu items are.
+    const auto showUsage = [&] {
+        add(QStringLiteral("Show Usage"), [this, view] { showUsageOfItemsOfTableView(view); })
+            ->setObjectName(QStringLiteral("showUsage:"));
+    };
+    const auto showEdit = [&] {
+        add(QStringLiteral("Edit"), [this, view] { editItemFromTableView(view); })->setObjectName(QStringLiteral("showEdit:"));
+    };
     if (m_isItemEdited) {
-        add(QStringLiteral("Show Usage"), showUsage);
+        showUsage();
     } else if (m_isItemInspected) {
         if (single)
-            add(QStringLiteral("Edit"), showEdit);
+            showEdit();
     } else if (single) {
-        add(QStringLiteral("Edit"), showEdit);
-        add(QStringLiteral("Show Usage"), showUsage);
+        showEdit();
+        showUsage();
     }
     addSeparatorItemIfNeeded(menu);
     if (single) {
@@ -1035,6 +1053,13 @@ void QMLibrarySidebarViewController::showPopover(QMPopover *popover, QWidget *vi
         const QRect rowRect = outline->rectOfRow(row);
         rect = QRect(0, rowRect.center().y(), outline->viewport()->width(), 1);
         view = outline->viewport();
+    } else if (view == m_variableTable.data() && m_variableTable->selectionModel()) {
+        const QModelIndexList rows = m_variableTable->selectionModel()->selectedRows();
+        if (rows.isEmpty())
+            return;
+        const QRect rowRect = m_variableTable->visualRect(rows.front());
+        rect = QRect(0, rowRect.center().y(), m_variableTable->viewport()->width(), 1);
+        view = m_variableTable->viewport();
     }
     popover->showRelativeToRect(rect, view, Qt::RightEdge);
 }
@@ -1044,6 +1069,28 @@ void QMLibrarySidebarViewController::closeAllPopoversExcept(QMPopover *keep)
     for (const auto &editor : m_editors)
         if (editor && editor->popover() != keep && editor->popover()->isShown())
             editor->popover()->closeDirectly();
+    if (isUsagePopoverShown() && m_usage->popover() != keep)
+        m_usage->popover()->closeDirectly();
+}
+
+QMUsageViewController *QMLibrarySidebarViewController::usageViewController() const
+{
+    if (!m_usage) {
+        m_usage = new QMUsageViewController(m_document);
+        // A child of the window the lists are in, like the editors' popovers.
+        m_usage->makePopover(m_popoverParent ? m_popoverParent.data() : outlineView(ColorKind));
+    }
+    return m_usage;
+}
+
+QMPopover *QMLibrarySidebarViewController::usagePopover() const
+{
+    return usageViewController()->popover();
+}
+
+bool QMLibrarySidebarViewController::isUsagePopoverShown() const
+{
+    return m_usage && m_usage->popover() && m_usage->popover()->isShown();
 }
 
 void QMLibrarySidebarViewController::closePopoversNotificationReceived()
@@ -1094,6 +1141,8 @@ void QMLibrarySidebarViewController::editItemFromTableView(QWidget *view)
 
 void QMLibrarySidebarViewController::editItem(const QMLibraryItemPtr &item)
 {
+    if (isUsagePopoverShown())
+        m_usage->popover()->closeDirectly();
     const Kind kind = kindOfItem(item.get());
     if (kind == NoKind)
         return;
@@ -1113,9 +1162,13 @@ void QMLibrarySidebarViewController::showUsageOfItems(const QMLibraryItemList &i
         return;
     closeAllPopoversExcept(nullptr);
     QWidget *list = listOfKind(kindOfItem(items.front().get()));
+    if (!list)
+        return;
     m_tableViewBeingInspected = list;
-    if (m_usageHandler)
-        m_usageHandler(items.front(), list);
+    QMUsageViewController *usage = usageViewController();
+    usage->setItemToInspect(items.front());
+    usage->setTableView(list);
+    showPopover(usage->popover(), list);
 }
 
 void QMLibrarySidebarViewController::selectLastRowInTableView(QWidget *view)
