@@ -65,23 +65,30 @@ qm::Value valueOf(const qm::Notification &note, const char *key)
 class KeyMarks {
 public:
     explicit KeyMarks(const QMLibraryItemList &items)
+        : KeyMarks(items, [](const QMLibraryItemPtr &item) { return item->key(); })
     {
-        if (items.empty())
+    }
+    // Any list of things with the key each stands for.
+    template <typename List, typename KeyOf>
+    KeyMarks(const List &list, KeyOf keyOf)
+    {
+        if (list.begin() == list.end())
             return;
-        m_first = m_last = items.front()->key();
-        for (const auto &item : items) {
-            m_first = std::min(m_first, item->key());
-            m_last = std::max(m_last, item->key());
+        m_first = m_last = keyOf(*list.begin());
+        for (const auto &entry : list) {
+            m_first = std::min(m_first, keyOf(entry));
+            m_last = std::max(m_last, keyOf(entry));
         }
         m_bits.assign((m_last - m_first) / 64 + 1, 0);
-        for (const auto &item : items)
-            m_bits[(item->key() - m_first) / 64] |= std::uint64_t(1) << ((item->key() - m_first) % 64);
+        for (const auto &entry : list)
+            m_bits[(keyOf(entry) - m_first) / 64] |= std::uint64_t(1) << ((keyOf(entry) - m_first) % 64);
     }
-    bool count(const QMLibraryItem *item) const
+    bool count(const QMLibraryItem *item) const { return item && count(item->key()); }
+    bool count(std::uint64_t key) const
     {
-        if (!item || m_bits.empty() || item->key() < m_first || item->key() > m_last)
+        if (m_bits.empty() || key < m_first || key > m_last)
             return false;
-        return m_bits[(item->key() - m_first) / 64] >> ((item->key() - m_first) % 64) & 1;
+        return m_bits[(key - m_first) / 64] >> ((key - m_first) % 64) & 1;
     }
 
 private:
@@ -425,15 +432,11 @@ QMLibrarySidebarViewController::Hierarchy QMLibrarySidebarViewController::hierar
     root.reserve(items.size());
     std::optional<KeyMarks> listed; // made at the first derived colour
     for (const auto &item : items) {
-        QMLibraryItemPtr parent = QMLibraryOutlineViewDataSource::parentOfColor(item);
-        if (parent) {
-            if (!listed)
-                listed.emplace(items);
-            // A parent outside the list (a system colour) cannot show its children: they sit at the root.
-            if (!listed->count(parent.get()))
-                parent = nullptr;
-        }
-        (parent ? hierarchy[parent->key()] : root).push_back(item);
+        const QMLibraryItemPtr &parent = QMLibraryOutlineViewDataSource::parentOfColor(item);
+        if (parent && !listed)
+            listed.emplace(items);
+        // A parent outside the list (a system colour) cannot show its children: they sit at the root.
+        (parent && listed->count(parent.get()) ? hierarchy[parent->key()] : root).push_back(item);
     }
     return hierarchy;
 }
@@ -490,29 +493,48 @@ void QMLibrarySidebarViewController::libraryStructureDidChangeHandleOutlineView(
             list->second.erase(std::remove(list->second.begin(), list->second.end(), item), list->second.end());
     };
 
+    // Only parents have arrays (never empty ones): a bit per parent's key tells a row with
+    // rows of its own without a look-up per row.
+    std::vector<std::uint64_t> parentKeys;
+    for (const auto &entry : newHierarchy)
+        if (entry.first != kRootKey)
+            parentKeys.push_back(entry.first);
+    const KeyMarks parents(parentKeys, [](std::uint64_t key) { return key; });
+    // The children of the parent the walk is in, new and as the outline shows them; the
+    // shown ones are looked up again only when the parent or its record changes.
+    const auto childrenOf = [&newHierarchy](const QMLibraryItemPtr &parent) -> const QMLibraryItemList & {
+        const auto found = newHierarchy.find(keyOf(parent));
+        return found == newHierarchy.end() ? emptyList() : found->second;
+    };
+    const auto shownChildrenOf = [&old](const QMLibraryItemPtr &parent) -> const QMLibraryItemList * {
+        const auto found = old.find(keyOf(parent));
+        return found == old.end() ? nullptr : &found->second;
+    };
+
     // 1. Depth first through the new tree: insert what is new, move what moved.
     QMLibraryItemPtr current;
     int index = 0;
+    const QMLibraryItemList *children = &childrenOf(current);
+    const QMLibraryItemList *shown = shownChildrenOf(current);
     for (;;) {
-        const auto found = newHierarchy.find(keyOf(current));
-        const QMLibraryItemList &children = found == newHierarchy.end() ? emptyList() : found->second;
-        if (std::size_t(index) >= children.size()) {
+        if (std::size_t(index) >= children->size()) {
             if (!current || resume.empty())
                 break;
             current = resume.back().first;
             index = resume.back().second + 1;
             resume.pop_back();
+            children = &childrenOf(current);
+            shown = shownChildrenOf(current);
             continue;
         }
-        const QMLibraryItemPtr item = children[std::size_t(index)];
+        const QMLibraryItemPtr &item = (*children)[std::size_t(index)];
         if (!inOld.count(item.get())) {
             ++inserted;
-            outline->insertItems({index}, current);
+            outline->insertItem(index, current, item);
             insertInto(current, index, item);
+            shown = shownChildrenOf(current);
         } else {
-            const auto shown = old.find(keyOf(current));
-            const bool inPlace = shown != old.end() && std::size_t(index) < shown->second.size() &&
-                                 shown->second[std::size_t(index)] == item;
+            const bool inPlace = shown && std::size_t(index) < shown->size() && (*shown)[std::size_t(index)] == item;
             if (!inPlace) {
                 bool known = false;
                 const QMLibraryItemPtr oldParent = parentOfItem(item, old, &known);
@@ -520,15 +542,16 @@ void QMLibrarySidebarViewController::libraryStructureDidChangeHandleOutlineView(
                     outline->moveItem(indexOfItem(item, old), oldParent, index, current);
                     removeFrom(oldParent, item);
                     insertInto(current, index, item);
+                    shown = shownChildrenOf(current);
                 }
             }
         }
-        // Only parents have arrays: a flat list has the root's alone.
-        const auto grandchildren = flat ? newHierarchy.end() : newHierarchy.find(item->key());
-        if (grandchildren != newHierarchy.end() && !grandchildren->second.empty()) {
+        if (!flat && parents.count(item->key())) {
             resume.emplace_back(current, index);
             current = item;
             index = 0;
+            children = &childrenOf(current);
+            shown = shownChildrenOf(current);
         } else {
             ++index;
         }
@@ -548,7 +571,8 @@ void QMLibrarySidebarViewController::libraryStructureDidChangeHandleOutlineView(
     }
     // 3. The whole tree stays open.
     outline->expandEverything();
-    m_walkedArray[kind] = newArray;
+    m_walkedData[kind] = newArray.data();
+    m_walkedSize[kind] = newArray.size();
     m_walkedHierarchy[kind] = std::move(newHierarchy);
 }
 
@@ -557,16 +581,18 @@ void QMLibrarySidebarViewController::syncCachedContentHierarchiesForOutlineView(
     const Kind kind = kindOfView(outline);
     if (kind > ImageKind)
         return;
-    // The incremental update has just built the hierarchy of this very list.
     const QMLibraryItemList &items = itemsOfKind(kind);
-    if (!m_walkedArray[kind].empty() && m_walkedArray[kind] == items) {
-        m_old[kind] = std::move(m_walkedArray[kind]);
+    // Over the old list in place: the items that stay where they were cost no copy.
+    QMLibraryItemList &snapshot = m_old[kind];
+    if (snapshot.capacity() < items.size())
+        snapshot.reserve(items.size() + items.size() / 4);
+    snapshot.assign(items.begin(), items.end());
+    // The incremental update has just built the hierarchy of this very list.
+    if (m_walkedData[kind] && m_walkedData[kind] == items.data() && m_walkedSize[kind] == items.size())
         m_oldHierarchy[kind] = std::move(m_walkedHierarchy[kind]);
-    } else {
-        m_old[kind] = items;
-        m_oldHierarchy[kind] = hierarchyFromArray(m_old[kind]);
-    }
-    m_walkedArray[kind].clear();
+    else
+        m_oldHierarchy[kind] = hierarchyFromArray(snapshot);
+    m_walkedData[kind] = nullptr;
     m_walkedHierarchy[kind].clear();
 }
 

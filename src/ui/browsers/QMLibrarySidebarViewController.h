@@ -191,9 +191,11 @@ private:
     QMLibraryItemList m_selected[5];
     QMLibraryItemList m_old[4];
     Hierarchy m_oldHierarchy[4];
-    // The list and hierarchy the last incremental update walked, taken by the next snapshot.
-    QMLibraryItemList m_walkedArray[4];
+    // The hierarchy the last incremental update walked, taken by the next snapshot when the
+    // library list is still the one walked (its storage and length).
     Hierarchy m_walkedHierarchy[4];
+    const QMLibraryItemPtr *m_walkedData[4] = {};
+    std::size_t m_walkedSize[4] = {};
     bool m_isItemInspected = false;
     bool m_isItemEdited = false;
     QPointer<QWidget> m_tableViewBeingInspected;
