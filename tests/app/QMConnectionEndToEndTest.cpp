@@ -231,7 +231,9 @@ TEST_F(ConnectionWindowTest, TheNewVariableCircleDraggedOntoTheRotationFieldMake
     const QString saved = path(QStringLiteral("rotation.qmvd"));
     ASSERT_TRUE(document->saveToPath(saved, QMDocument::flatType()));
     const QString original = qmtest::generatedMainText(saved);
-    ASSERT_FALSE(original.contains(QLatin1String("number")));
+    // The new variable's name as a word of the code ("rectangle" holds it too).
+    const QRegularExpression angleWord(QStringLiteral("\\bangle\\b"));
+    ASSERT_FALSE(original.contains(angleWord));
 
     qmtest::XSession session({1400, 1000});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
@@ -281,16 +283,17 @@ TEST_F(ConnectionWindowTest, TheNewVariableCircleDraggedOntoTheRotationFieldMake
     ASSERT_EQ(bound->library()->variables().size(), 1u) << "no variable was made";
     const auto variable = bound->library()->variables().front();
     EXPECT_EQ(variable->kind(), QMVariableKindAngle);
+    EXPECT_EQ(variable->name(), QStringLiteral("angle")) << "named after the kind it was made for";
     EXPECT_DOUBLE_EQ(variable->doubleValue(), 30);
     const auto shapes = bound->desks().front()->canvases().front()->rootGroup()->shapes();
     ASSERT_EQ(shapes.size(), 1u);
     EXPECT_TRUE(shapes.front()->hasVariableValueForAttribute(QStringLiteral("displayRotation")));
     EXPECT_TRUE(shapes.front()->usedLibraryItems().contains(variable)) << "the rotation is not bound to the variable";
     // The code pane names the variable; one undo unbinds and removes it.
-    const QString withVariable = codePaneTextOnce(session, map, [](const QString &text) {
-        return text.contains(QLatin1String("number"));
+    const QString withVariable = codePaneTextOnce(session, map, [&angleWord](const QString &text) {
+        return text.contains(angleWord);
     });
-    EXPECT_TRUE(withVariable.contains(QLatin1String("number"))) << withVariable.toStdString();
+    EXPECT_TRUE(withVariable.contains(angleWord)) << withVariable.toStdString();
     session.key(QStringLiteral("ctrl+z"));
     QThread::msleep(800);
     EXPECT_EQ(codePaneTextOnceItIs(session, map, original), original) << "one undo did not take the variable back";

@@ -2,8 +2,11 @@
 // the empty part of the colour list adds a colour whose row shows its swatch; two colour rows
 // dragged onto the gradient list make a gradient of them; one undo takes it away again, and
 // the code pane keeps the canvas's code throughout. Deleting the box's colour asks first, then
-// takes the colour out of its list and out of the code until undone.
+// takes the colour out of its list and out of the code until undone. Show Usage from a row's
+// menu lists the graphics that use the colour and follows the selection to another row.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -113,6 +116,94 @@ TEST_F(LibrarySidebarWindowTest, ColoursAddedByDoubleClickAndDraggedIntoAGradien
     EXPECT_FALSE(qmtest::waitForColour(session, rowOf(colors, 0), qRgb(255, 0, 0), false, 40).isEmpty())
         << "undo did not bring the colour back";
     EXPECT_EQ(codePaneTextOnceItIs(session, map, original), original);
+    window->terminate();
+}
+
+// The rows the open usage list shows, top to bottom, by what they name.
+QStringList usageRows(const qmtest::GeometryMap &map)
+{
+    std::vector<std::pair<int, QString>> rows;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        if (it.key().startsWith(QLatin1String("usageRow_")))
+            rows.emplace_back(it.value().top(), it.key().mid(9));
+    std::sort(rows.begin(), rows.end());
+    QStringList names;
+    for (const auto &row : rows)
+        names << row.second;
+    return names;
+}
+
+TEST_F(LibrarySidebarWindowTest, ShowUsageListsTheGraphicsAndFollowsTheSelectedRow)
+{
+    auto document = QMDocument::makeDocument();
+    const auto desk = document->desks().front();
+    const auto canvas = desk->canvases().front();
+    desk->setName(QStringLiteral("Screens"));
+    canvas->setName(QStringLiteral("Home"));
+    qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Box"), qm::Color::rgb(1, 0, 0),
+                         qm::Rect(20, -100, 120, 60));
+    auto disc = qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Disc"), qm::Color::rgb(0, 0, 1),
+                                     qm::Rect(200, -100, 60, 60));
+    auto tile = QMRectangle::rectangleWithCanvas(canvas.get());
+    tile->setName(QStringLiteral("Tile"));
+    tile->setAnchor(qm::Point(300, -100));
+    tile->setFrame(qm::Rect(0, 0, 40, 40));
+    tile->setFill(disc->fill());
+    canvas->rootGroup()->addGraphic(tile);
+    const QString saved = path(QStringLiteral("usage.qmvd"));
+    ASSERT_TRUE(document->saveToPath(saved, QMDocument::flatType()));
+
+    qmtest::XSession session({1400, 1000});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    qmtest::GeometryMap map;
+    QProcess *window = launchWindow(session, saved, &map);
+    ASSERT_TRUE(window);
+    const QRect colors = map.value(QStringLiteral("colorOutlineView"));
+    ASSERT_TRUE(colors.height() > 3 * kRow) << "the library pane shows no colour list";
+    ASSERT_FALSE(qmtest::waitForColour(session, rowOf(colors, 0), qRgb(255, 0, 0), false, 40).isEmpty());
+
+    // Show Usage from the red row's menu.
+    session.click(rowOf(colors, 0).center(), 3);
+    map = mapOnceIt([](const qmtest::GeometryMap &m) { return m.contains(QStringLiteral("menuItem_showUsage:")); });
+    ASSERT_TRUE(map.contains(QStringLiteral("menuItem_showUsage:"))) << "the row's menu offers no Show Usage";
+    session.click(map.value(QStringLiteral("menuItem_showUsage:")).center());
+    const QStringList boxRows{"Tabs", "Screens", "Canvases", "Home", "Shapes", "Box"};
+    map = mapOnceIt([&boxRows](const qmtest::GeometryMap &m) { return usageRows(m) == boxRows; });
+    ASSERT_TRUE(map.contains(QStringLiteral("usagePopover"))) << "no usage list opened";
+    EXPECT_EQ(usageRows(map), boxRows);
+    // The pictures: the item's beside the sentence above the rows, each shape's in its row (the
+    // canvas's shows every box). The popover's border is 13 points wide around what it shows.
+    const auto sentence = [](const qmtest::GeometryMap &m) {
+        const QRect content = m.value(QStringLiteral("usagePopover")).adjusted(13, 13, -13, -13);
+        return QRect(content.left(), content.top(), content.width(), m.value(QStringLiteral("usageRow_Tabs")).top() - content.top());
+    };
+    // Centred on the row, as far as the screen's top edge lets it.
+    const auto besideRow = [&colors](const QRect &popover, int row) {
+        return std::abs(popover.top() - std::max(0, rowOf(colors, row).center().y() - popover.height() / 2)) <= 3;
+    };
+    EXPECT_TRUE(besideRow(map.value(QStringLiteral("usagePopover")), 0)) << map.value(QStringLiteral("usagePopover")).top();
+    EXPECT_FALSE(qmtest::waitForColour(session, sentence(map), qRgb(255, 0, 0), false, 40).isEmpty()) << "no red colour";
+    EXPECT_TRUE(qmtest::colourArea(session.screenshot(), sentence(map), qRgb(0, 0, 255), 40).isEmpty());
+    EXPECT_FALSE(qmtest::waitForColour(session, map.value(QStringLiteral("usageRow_Box")), qRgb(255, 0, 0), false, 40).isEmpty())
+        << "the box's row shows no red box";
+
+    // A click on the blue row: the list stays and shows where the blue colour is used.
+    session.click(rowOf(colors, 1).center());
+    const QStringList discRows{"Tabs", "Screens", "Canvases", "Home", "Shapes", "Disc", "Tile"};
+    map = mapOnceIt([&discRows](const qmtest::GeometryMap &m) { return usageRows(m) == discRows; });
+    EXPECT_EQ(usageRows(map), discRows) << "the list did not follow the selection";
+    EXPECT_TRUE(besideRow(map.value(QStringLiteral("usagePopover")), 1))
+        << "the list did not move to the blue row: " << map.value(QStringLiteral("usagePopover")).top();
+    EXPECT_FALSE(qmtest::waitForColour(session, sentence(map), qRgb(0, 0, 255), false, 40).isEmpty()) << "no blue colour";
+    EXPECT_TRUE(qmtest::waitForColour(session, sentence(map), qRgb(255, 0, 0), true, 40).isEmpty()) << "the red one stayed";
+    for (const char *shape : {"usageRow_Disc", "usageRow_Tile"})
+        EXPECT_FALSE(qmtest::waitForColour(session, map.value(QLatin1String(shape)), qRgb(0, 0, 255), false, 40).isEmpty())
+            << shape;
+
+    // Escape closes it.
+    session.key(QStringLiteral("Escape"));
+    map = mapOnceIt([](const qmtest::GeometryMap &m) { return !m.contains(QStringLiteral("usagePopover")); });
+    EXPECT_FALSE(map.contains(QStringLiteral("usagePopover")));
     window->terminate();
 }
 

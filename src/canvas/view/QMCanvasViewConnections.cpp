@@ -22,6 +22,7 @@
 #include "graphics/QMGroup.h"
 #include "import/QMImportProgressController.h"
 #include "library/QMLibrary.h"
+#include "library/QMNewLibraryItem.h"
 #include "library/QMNullItem.h"
 #include "library/QMVariable.h"
 #include "platform/qt/QtImage.h"
@@ -223,12 +224,7 @@ void QMCanvasView::connectionMenuDidSelect(const ConnectionChoice &choice)
     m_document->beginChanges();
     if (created) {
         const qm::Value value = graphic->valueForAttribute(choice.attributeName);
-        item = m_document->library()->addLibraryItemWithType(choice.type, value);
-        if (auto variable = std::dynamic_pointer_cast<QMVariable>(item);
-            variable && choice.type == 2 && qm::containsReferenceToAngleOrRotation(choice.attributeName)) {
-            variable->setKind(QMVariableKindAngle);
-            variable->setDoubleValue(value.toDouble());
-        }
+        item = QMNewLibraryItem::forAttribute(*m_document->library(), choice.type, value, choice.attributeName);
     }
     if (item) {
         if (QMDesk *owner = canvas->desk())

@@ -247,25 +247,28 @@ void QMLibraryOutlineView::reloadData()
 
 void QMLibraryOutlineView::insertItems(const std::vector<int> &indexes, const QMLibraryItemPtr &parent)
 {
-    Model::Node *node = m_model->nodeOf(parent);
-    if (!node || !m_dataSource)
+    if (!m_dataSource)
         return;
-    for (int index : indexes) {
-        const QMLibraryItemPtr item = m_dataSource->child(this, index, parent);
-        if (!item || index < 0 || std::size_t(index) > node->children.size())
-            continue;
-        m_model->beginInsertRows(m_model->indexOf(node), index, index);
-        auto child = std::make_unique<Model::Node>();
-        child->item = item;
-        child->parent = node;
-        m_model->nodes[item.get()] = child.get();
-        node->children.insert(node->children.begin() + index, std::move(child));
-        Model::renumber(node, std::size_t(index));
-        if (node != &m_model->root)
-            m_gainedChildren.insert(node->item->key());
-        m_model->rowsDirty = true;
-        m_model->endInsertRows();
-    }
+    for (int index : indexes)
+        insertItem(index, parent, m_dataSource->child(this, index, parent));
+}
+
+void QMLibraryOutlineView::insertItem(int index, const QMLibraryItemPtr &parent, const QMLibraryItemPtr &item)
+{
+    Model::Node *node = m_model->nodeOf(parent);
+    if (!node || !item || index < 0 || std::size_t(index) > node->children.size())
+        return;
+    m_model->beginInsertRows(m_model->indexOf(node), index, index);
+    auto child = std::make_unique<Model::Node>();
+    child->item = item;
+    child->parent = node;
+    m_model->nodes[item.get()] = child.get();
+    node->children.insert(node->children.begin() + index, std::move(child));
+    Model::renumber(node, std::size_t(index));
+    if (node != &m_model->root)
+        m_gainedChildren.insert(node->item->key());
+    m_model->rowsDirty = true;
+    m_model->endInsertRows();
 }
 
 void QMLibraryOutlineView::removeItems(const std::vector<int> &indexes, const QMLibraryItemPtr &parent)

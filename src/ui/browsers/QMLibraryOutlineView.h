@@ -42,6 +42,8 @@ public:
     void reloadData();
     // The data source already holds the new items; the rows follow (parent null: the root).
     void insertItems(const std::vector<int> &indexes, const QMLibraryItemPtr &parent);
+    // One row for an item the caller already knows to be that child.
+    void insertItem(int index, const QMLibraryItemPtr &parent, const QMLibraryItemPtr &item);
     void removeItems(const std::vector<int> &indexes, const QMLibraryItemPtr &parent);
     void moveItem(int fromIndex, const QMLibraryItemPtr &oldParent, int toIndex, const QMLibraryItemPtr &newParent);
     // Redraws the item's row with its current name and thumbnail.

@@ -55,14 +55,18 @@ const QMLibraryItemList &QMLibraryOutlineViewDataSource::itemsOfOutline(const QM
     return m_libraryViewController->itemsOfKind(m_libraryViewController->kindOfView(outline));
 }
 
-QMLibraryItemPtr QMLibraryOutlineViewDataSource::parentOfColor(const QMLibraryItemPtr &item)
+const QMLibraryItemPtr &QMLibraryOutlineViewDataSource::parentOfColor(const QMLibraryItemPtr &item)
 {
+    static const QMLibraryItemPtr none;
+    if (!item)
+        return none;
     // Exactly a colour, no subclass.
-    if (!item || typeid(*item) != typeid(QMColor))
-        return nullptr;
-    const auto *color = static_cast<const QMColor *>(item.get());
+    const QMLibraryItem &object = *item;
+    if (typeid(object) != typeid(QMColor))
+        return none;
+    const auto *color = static_cast<const QMColor *>(&object);
     if (!color->isDerived())
-        return nullptr;
+        return none;
     return color->parentColor();
 }
 

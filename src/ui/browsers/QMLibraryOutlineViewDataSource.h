@@ -55,7 +55,8 @@ public:
     static int indexOfChildColor(const QMLibraryItemPtr &color, const QMLibraryItemList &colors);
     static QMLibraryItemList colorItemsFromArray(const QMLibraryItemList &items);
     // The parent a colour nests under: null for a plain colour and for any other item.
-    static QMLibraryItemPtr parentOfColor(const QMLibraryItemPtr &item);
+    // A reference to the colour's own, so the walks over whole lists copy nothing.
+    static const QMLibraryItemPtr &parentOfColor(const QMLibraryItemPtr &item);
 
     // ---- Drag and drop ------------------------------------------------------------------
     // A drag as the outline sees it: source is the view the drag started in when it started in

@@ -26,6 +26,7 @@
 #include "ui/browsers/QMLibraryOutlineView.h"
 #include "ui/browsers/QMLibraryOutlineViewDataSource.h"
 #include "ui/browsers/QMLibraryTableView.h"
+#include "ui/browsers/QMUsageViewController.h"
 #include "ui/browsers/QMVariablesTableDataSource.h"
 #include "ui/browsers/items/QMConnectionSource.h"
 #include "ui/browsers/items/QMConnectionSourceView.h"
@@ -64,23 +65,30 @@ qm::Value valueOf(const qm::Notification &note, const char *key)
 class KeyMarks {
 public:
     explicit KeyMarks(const QMLibraryItemList &items)
+        : KeyMarks(items, [](const QMLibraryItemPtr &item) { return item->key(); })
     {
-        if (items.empty())
+    }
+    // Any list of things with the key each stands for.
+    template <typename List, typename KeyOf>
+    KeyMarks(const List &list, KeyOf keyOf)
+    {
+        if (list.begin() == list.end())
             return;
-        m_first = m_last = items.front()->key();
-        for (const auto &item : items) {
-            m_first = std::min(m_first, item->key());
-            m_last = std::max(m_last, item->key());
+        m_first = m_last = keyOf(*list.begin());
+        for (const auto &entry : list) {
+            m_first = std::min(m_first, keyOf(entry));
+            m_last = std::max(m_last, keyOf(entry));
         }
         m_bits.assign((m_last - m_first) / 64 + 1, 0);
-        for (const auto &item : items)
-            m_bits[(item->key() - m_first) / 64] |= std::uint64_t(1) << ((item->key() - m_first) % 64);
+        for (const auto &entry : list)
+            m_bits[(keyOf(entry) - m_first) / 64] |= std::uint64_t(1) << ((keyOf(entry) - m_first) % 64);
     }
-    bool count(const QMLibraryItem *item) const
+    bool count(const QMLibraryItem *item) const { return item && count(item->key()); }
+    bool count(std::uint64_t key) const
     {
-        if (!item || m_bits.empty() || item->key() < m_first || item->key() > m_last)
+        if (m_bits.empty() || key < m_first || key > m_last)
             return false;
-        return m_bits[(item->key() - m_first) / 64] >> ((item->key() - m_first) % 64) & 1;
+        return m_bits[(key - m_first) / 64] >> ((key - m_first) % 64) & 1;
     }
 
 private:
@@ -424,15 +432,11 @@ QMLibrarySidebarViewController::Hierarchy QMLibrarySidebarViewController::hierar
     root.reserve(items.size());
     std::optional<KeyMarks> listed; // made at the first derived colour
     for (const auto &item : items) {
-        QMLibraryItemPtr parent = QMLibraryOutlineViewDataSource::parentOfColor(item);
-        if (parent) {
-            if (!listed)
-                listed.emplace(items);
-            // A parent outside the list (a system colour) cannot show its children: they sit at the root.
-            if (!listed->count(parent.get()))
-                parent = nullptr;
-        }
-        (parent ? hierarchy[parent->key()] : root).push_back(item);
+        const QMLibraryItemPtr &parent = QMLibraryOutlineViewDataSource::parentOfColor(item);
+        if (parent && !listed)
+            listed.emplace(items);
+        // A parent outside the list (a system colour) cannot show its children: they sit at the root.
+        (parent && listed->count(parent.get()) ? hierarchy[parent->key()] : root).push_back(item);
     }
     return hierarchy;
 }
@@ -489,29 +493,48 @@ void QMLibrarySidebarViewController::libraryStructureDidChangeHandleOutlineView(
             list->second.erase(std::remove(list->second.begin(), list->second.end(), item), list->second.end());
     };
 
+    // Only parents have arrays (never empty ones): a bit per parent's key tells a row with
+    // rows of its own without a look-up per row.
+    std::vector<std::uint64_t> parentKeys;
+    for (const auto &entry : newHierarchy)
+        if (entry.first != kRootKey)
+            parentKeys.push_back(entry.first);
+    const KeyMarks parents(parentKeys, [](std::uint64_t key) { return key; });
+    // The children of the parent the walk is in, new and as the outline shows them; the
+    // shown ones are looked up again only when the parent or its record changes.
+    const auto childrenOf = [&newHierarchy](const QMLibraryItemPtr &parent) -> const QMLibraryItemList & {
+        const auto found = newHierarchy.find(keyOf(parent));
+        return found == newHierarchy.end() ? emptyList() : found->second;
+    };
+    const auto shownChildrenOf = [&old](const QMLibraryItemPtr &parent) -> const QMLibraryItemList * {
+        const auto found = old.find(keyOf(parent));
+        return found == old.end() ? nullptr : &found->second;
+    };
+
     // 1. Depth first through the new tree: insert what is new, move what moved.
     QMLibraryItemPtr current;
     int index = 0;
+    const QMLibraryItemList *children = &childrenOf(current);
+    const QMLibraryItemList *shown = shownChildrenOf(current);
     for (;;) {
-        const auto found = newHierarchy.find(keyOf(current));
-        const QMLibraryItemList &children = found == newHierarchy.end() ? emptyList() : found->second;
-        if (std::size_t(index) >= children.size()) {
+        if (std::size_t(index) >= children->size()) {
             if (!current || resume.empty())
                 break;
             current = resume.back().first;
             index = resume.back().second + 1;
             resume.pop_back();
+            children = &childrenOf(current);
+            shown = shownChildrenOf(current);
             continue;
         }
-        const QMLibraryItemPtr item = children[std::size_t(index)];
+        const QMLibraryItemPtr &item = (*children)[std::size_t(index)];
         if (!inOld.count(item.get())) {
             ++inserted;
-            outline->insertItems({index}, current);
+            outline->insertItem(index, current, item);
             insertInto(current, index, item);
+            shown = shownChildrenOf(current);
         } else {
-            const auto shown = old.find(keyOf(current));
-            const bool inPlace = shown != old.end() && std::size_t(index) < shown->second.size() &&
-                                 shown->second[std::size_t(index)] == item;
+            const bool inPlace = shown && std::size_t(index) < shown->size() && (*shown)[std::size_t(index)] == item;
             if (!inPlace) {
                 bool known = false;
                 const QMLibraryItemPtr oldParent = parentOfItem(item, old, &known);
@@ -519,15 +542,16 @@ void QMLibrarySidebarViewController::libraryStructureDidChangeHandleOutlineView(
                     outline->moveItem(indexOfItem(item, old), oldParent, index, current);
                     removeFrom(oldParent, item);
                     insertInto(current, index, item);
+                    shown = shownChildrenOf(current);
                 }
             }
         }
-        // Only parents have arrays: a flat list has the root's alone.
-        const auto grandchildren = flat ? newHierarchy.end() : newHierarchy.find(item->key());
-        if (grandchildren != newHierarchy.end() && !grandchildren->second.empty()) {
+        if (!flat && parents.count(item->key())) {
             resume.emplace_back(current, index);
             current = item;
             index = 0;
+            children = &childrenOf(current);
+            shown = shownChildrenOf(current);
         } else {
             ++index;
         }
@@ -547,7 +571,8 @@ void QMLibrarySidebarViewController::libraryStructureDidChangeHandleOutlineView(
     }
     // 3. The whole tree stays open.
     outline->expandEverything();
-    m_walkedArray[kind] = newArray;
+    m_walkedData[kind] = newArray.data();
+    m_walkedSize[kind] = newArray.size();
     m_walkedHierarchy[kind] = std::move(newHierarchy);
 }
 
@@ -556,16 +581,18 @@ void QMLibrarySidebarViewController::syncCachedContentHierarchiesForOutlineView(
     const Kind kind = kindOfView(outline);
     if (kind > ImageKind)
         return;
-    // The incremental update has just built the hierarchy of this very list.
     const QMLibraryItemList &items = itemsOfKind(kind);
-    if (!m_walkedArray[kind].empty() && m_walkedArray[kind] == items) {
-        m_old[kind] = std::move(m_walkedArray[kind]);
+    // Over the old list in place: the items that stay where they were cost no copy.
+    QMLibraryItemList &snapshot = m_old[kind];
+    if (snapshot.capacity() < items.size())
+        snapshot.reserve(items.size() + items.size() / 4);
+    snapshot.assign(items.begin(), items.end());
+    // The incremental update has just built the hierarchy of this very list.
+    if (m_walkedData[kind] && m_walkedData[kind] == items.data() && m_walkedSize[kind] == items.size())
         m_oldHierarchy[kind] = std::move(m_walkedHierarchy[kind]);
-    } else {
-        m_old[kind] = items;
-        m_oldHierarchy[kind] = hierarchyFromArray(m_old[kind]);
-    }
-    m_walkedArray[kind].clear();
+    else
+        m_oldHierarchy[kind] = hierarchyFromArray(snapshot);
+    m_walkedData[kind] = nullptr;
     m_walkedHierarchy[kind].clear();
 }
 
@@ -624,8 +651,19 @@ void QMLibrarySidebarViewController::setSelectedItem(const QMLibraryItemPtr &ite
         return;
     const Kind kind = kindOfItem(item.get());
     QMPopover *keep = kind < NoKind && m_editors[kind] ? m_editors[kind]->popover() : nullptr;
-    closeAllPopoversExcept(keep);
     QWidget *list = listOfKind(kind);
+    // An open usage list stays and shows the new item instead, whatever its kind.
+    const bool usageFollows = item && list && isUsagePopoverShown();
+    if (usageFollows) {
+        keep = m_usage->popover();
+        m_usage->setTableView(list);
+        m_usage->setItemToInspect(item);
+        m_usage->setIsForcedToRemainOpen(true);
+        m_tableViewBeingInspected = list;
+    }
+    closeAllPopoversExcept(keep);
+    if (usageFollows)
+        m_usage->setIsForcedToRemainOpen(false);
     for (int other = ColorKind; other <= VariableKind; ++other) {
         QWidget *view = listOfKind(Kind(other));
         if (!view || view == list || view->hasFocus())
@@ -955,16 +993,22 @@ QMenu *QMLibrarySidebarViewController::contextualMenuForTableView(QWidget *view)
         QObject::connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    const auto showUsage = [this, view] { showUsageOfItemsOfTableView(view); };
-    const auto showEdit = [this, view] { editItemFromTableView(view); };
+    // Named by their commands, as the window's other menu items are.
+    const auto showUsage = [&] {
+        add(QStringLiteral("Show Usage"), [this, view] { showUsageOfItemsOfTableView(view); })
+            ->setObjectName(QStringLiteral("showUsage:"));
+    };
+    const auto showEdit = [&] {
+        add(QStringLiteral("Edit"), [this, view] { editItemFromTableView(view); })->setObjectName(QStringLiteral("showEdit:"));
+    };
     if (m_isItemEdited) {
-        add(QStringLiteral("Show Usage"), showUsage);
+        showUsage();
     } else if (m_isItemInspected) {
         if (single)
-            add(QStringLiteral("Edit"), showEdit);
+            showEdit();
     } else if (single) {
-        add(QStringLiteral("Edit"), showEdit);
-        add(QStringLiteral("Show Usage"), showUsage);
+        showEdit();
+        showUsage();
     }
     addSeparatorItemIfNeeded(menu);
     if (single) {
@@ -1035,6 +1079,13 @@ void QMLibrarySidebarViewController::showPopover(QMPopover *popover, QWidget *vi
         const QRect rowRect = outline->rectOfRow(row);
         rect = QRect(0, rowRect.center().y(), outline->viewport()->width(), 1);
         view = outline->viewport();
+    } else if (view == m_variableTable.data() && m_variableTable->selectionModel()) {
+        const QModelIndexList rows = m_variableTable->selectionModel()->selectedRows();
+        if (rows.isEmpty())
+            return;
+        const QRect rowRect = m_variableTable->visualRect(rows.front());
+        rect = QRect(0, rowRect.center().y(), m_variableTable->viewport()->width(), 1);
+        view = m_variableTable->viewport();
     }
     popover->showRelativeToRect(rect, view, Qt::RightEdge);
 }
@@ -1044,6 +1095,28 @@ void QMLibrarySidebarViewController::closeAllPopoversExcept(QMPopover *keep)
     for (const auto &editor : m_editors)
         if (editor && editor->popover() != keep && editor->popover()->isShown())
             editor->popover()->closeDirectly();
+    if (isUsagePopoverShown() && m_usage->popover() != keep)
+        m_usage->popover()->closeDirectly();
+}
+
+QMUsageViewController *QMLibrarySidebarViewController::usageViewController() const
+{
+    if (!m_usage) {
+        m_usage = new QMUsageViewController(m_document);
+        // A child of the window the lists are in, like the editors' popovers.
+        m_usage->makePopover(m_popoverParent ? m_popoverParent.data() : outlineView(ColorKind));
+    }
+    return m_usage;
+}
+
+QMPopover *QMLibrarySidebarViewController::usagePopover() const
+{
+    return usageViewController()->popover();
+}
+
+bool QMLibrarySidebarViewController::isUsagePopoverShown() const
+{
+    return m_usage && m_usage->popover() && m_usage->popover()->isShown();
 }
 
 void QMLibrarySidebarViewController::closePopoversNotificationReceived()
@@ -1094,6 +1167,8 @@ void QMLibrarySidebarViewController::editItemFromTableView(QWidget *view)
 
 void QMLibrarySidebarViewController::editItem(const QMLibraryItemPtr &item)
 {
+    if (isUsagePopoverShown())
+        m_usage->popover()->closeDirectly();
     const Kind kind = kindOfItem(item.get());
     if (kind == NoKind)
         return;
@@ -1113,9 +1188,13 @@ void QMLibrarySidebarViewController::showUsageOfItems(const QMLibraryItemList &i
         return;
     closeAllPopoversExcept(nullptr);
     QWidget *list = listOfKind(kindOfItem(items.front().get()));
+    if (!list)
+        return;
     m_tableViewBeingInspected = list;
-    if (m_usageHandler)
-        m_usageHandler(items.front(), list);
+    QMUsageViewController *usage = usageViewController();
+    usage->setItemToInspect(items.front());
+    usage->setTableView(list);
+    showPopover(usage->popover(), list);
 }
 
 void QMLibrarySidebarViewController::selectLastRowInTableView(QWidget *view)

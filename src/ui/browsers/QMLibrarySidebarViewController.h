@@ -29,6 +29,7 @@ class QMObjectController;
 class QMPopover;
 class QMVariable;
 class QMVariablesTableDataSource;
+class QMUsageViewController;
 
 // The library column of a document window: four outlines (colours nested under the colour
 // they derive from; gradients, shadows and images flat) and the variables list. It keeps the
@@ -160,11 +161,10 @@ public:
     void editItem(const QMLibraryItemPtr &item);
     void showUsageOfItemsOfTableView(QWidget *view);
     void showUsageOfItems(const QMLibraryItemList &items);
-    // Seam to the usage popover: asked with the item and its list; it shows the uses.
-    void setUsagePopoverHandler(std::function<void(const QMLibraryItemPtr &, QWidget *)> handler)
-    {
-        m_usageHandler = std::move(handler);
-    }
+    // The usage list and its popover, made on first use; while shown it follows the selection.
+    QMUsageViewController *usageViewController() const;
+    QMPopover *usagePopover() const;
+    bool isUsagePopoverShown() const;
     void selectLastRowInTableView(QWidget *view);
     void selectLastRowAndShowPopover(QMPopover *popover, QWidget *view);
     void editingWasStopped() override {}
@@ -191,9 +191,11 @@ private:
     QMLibraryItemList m_selected[5];
     QMLibraryItemList m_old[4];
     Hierarchy m_oldHierarchy[4];
-    // The list and hierarchy the last incremental update walked, taken by the next snapshot.
-    QMLibraryItemList m_walkedArray[4];
+    // The hierarchy the last incremental update walked, taken by the next snapshot when the
+    // library list is still the one walked (its storage and length).
     Hierarchy m_walkedHierarchy[4];
+    const QMLibraryItemPtr *m_walkedData[4] = {};
+    std::size_t m_walkedSize[4] = {};
     bool m_isItemInspected = false;
     bool m_isItemEdited = false;
     QPointer<QWidget> m_tableViewBeingInspected;
@@ -204,7 +206,7 @@ private:
     bool m_lastRefreshWasAnimated = false;
     std::function<double()> m_clock;
     std::function<void(const QMLibraryItemList &)> m_removeItemsHandler;
-    std::function<void(const QMLibraryItemPtr &, QWidget *)> m_usageHandler;
+    mutable QPointer<QMUsageViewController> m_usage;
     QPointer<QWidget> m_popoverParent;
     std::vector<qm::NotificationCenter::ScopedObserver> m_observers;
 };

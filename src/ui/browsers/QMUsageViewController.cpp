@@ -69,6 +69,7 @@ private:
 QMUsageViewController::QMUsageViewController(QMDocument *document, QWidget *parent)
     : QWidget(parent), m_document(document)
 {
+    QMControlDrawing::installLivePointer();
     setObjectName(QStringLiteral("usageView"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -295,22 +296,29 @@ void QMUsageViewController::updatePopOverContent()
         m_popover->setContentSize(m_contentSize);
 }
 
+QMPopover *QMUsageViewController::makePopover(QWidget *parent)
+{
+    if (m_popover)
+        return m_popover;
+    m_popover = new QMPopover(parent);
+    m_popover->setObjectName(QStringLiteral("usagePopover"));
+    m_popover->setContentWidget(this);
+    m_popover->popoverShouldClose = [this] { return popoverShouldClose(); };
+    m_popover->popoverWillShow = [this] { updatePopOverContent(); };
+    // Escape, as the application's event monitor announces it.
+    m_escapeObserver = qm::NotificationCenter::ScopedObserver(
+        qm::NotificationCenter::defaultCenter(), QStringLiteral("QMEscapeObservingContext"), nullptr,
+        [this](const qm::Notification &) {
+            if (m_popover && m_popover->isShown())
+                close();
+        });
+    return m_popover;
+}
+
 void QMUsageViewController::showUsageForItem(const QMLibraryItemPtr &item, QWidget *list, const QRect &rect)
 {
     m_inspectedList = list;
-    if (!m_popover) {
-        m_popover = new QMPopover(list ? list->window() : nullptr);
-        m_popover->setContentWidget(this);
-        m_popover->popoverShouldClose = [this] { return popoverShouldClose(); };
-        m_popover->popoverWillShow = [this] { updatePopOverContent(); };
-        // Escape, as the application's event monitor announces it.
-        m_escapeObserver = qm::NotificationCenter::ScopedObserver(
-            qm::NotificationCenter::defaultCenter(), QStringLiteral("QMEscapeObservingContext"), nullptr,
-            [this](const qm::Notification &) {
-                if (m_popover && m_popover->isShown())
-                    close();
-            });
-    }
+    makePopover(list ? list->window() : nullptr);
     setItemToInspect(item);
     if (!m_popover->isShown() && list)
         m_popover->showRelativeToRect(rect, list, Qt::RightEdge);
@@ -328,7 +336,9 @@ bool QMUsageViewController::popoverShouldClose() const
 {
     if (!m_inspectedList)
         return true;
-    return !m_inspectedList->rect().contains(m_inspectedList->mapFromGlobal(QCursor::pos()));
+    // Through the pointer source, which tests can replace.
+    const qm::Point at = QMControlDrawing::pointerInView(m_inspectedList, true);
+    return !QRectF(m_inspectedList->rect()).contains(QPointF(at.x, at.y));
 }
 
 void QMUsageViewController::selectRow(int row)

@@ -35,6 +35,8 @@ public:
     // the rectangle of the list (in the list's coordinates). Again while shown: the new item.
     void showUsageForItem(const QMLibraryItemPtr &item, QWidget *list, const QRect &rect);
     void close();
+    // The popover that shows this view, made on first use as a child of the parent.
+    QMPopover *makePopover(QWidget *parent);
 
     const QMLibraryItemPtr &itemToInspect() const { return m_itemToInspect; }
     void setItemToInspect(const QMLibraryItemPtr &item);
@@ -52,6 +54,7 @@ public:
     // The popover stays open while the mouse is over the inspected list.
     bool popoverShouldClose() const;
     void setTableView(QWidget *list) { m_inspectedList = list; }
+    QWidget *tableView() const { return m_inspectedList; }
     bool isForcedToRemainOpen() const { return m_isForcedToRemainOpen; }
     void setIsForcedToRemainOpen(bool forced) { m_isForcedToRemainOpen = forced; }
     void selectRow(int row);

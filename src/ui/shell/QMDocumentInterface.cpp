@@ -1,6 +1,5 @@
 #include "ui/shell/QMDocumentInterface.h"
 
-#include <QAbstractItemView>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -17,7 +16,6 @@
 #include "ui/browsers/QMLibraryTableView.h"
 #include "ui/browsers/QMObjectBrowserViewController.h"
 #include "ui/browsers/QMStylebookController.h"
-#include "ui/browsers/QMUsageViewController.h"
 #include "ui/browsers/items/QMConnectionSourceView.h"
 #include "ui/controls/QMControlDrawing.h"
 #include "ui/inspectors/QMInspectorViewController.h"
@@ -194,16 +192,11 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
         addSection(QString::fromLatin1(titles[kind]), libraryController->connectionSourceView(k),
                    libraryController->outlineView(k));
     }
-    // Deleting asks first when something uses the items; usage shows beside the item's row.
+    // Deleting asks first when something uses the items.
     libraryController->setRemoveItemsHandler([document = document.get()](const QMLibraryItemList &items) {
         QMLibraryItemSet set;
         set.insertAll(items);
         document->tryRemoveItems(set, document->library());
-    });
-    libraryController->setUsagePopoverHandler([document = document.get()](const QMLibraryItemPtr &item, QWidget *list) {
-        auto *view = qobject_cast<QAbstractItemView *>(list);
-        const QRect row = view && view->currentIndex().isValid() ? view->visualRect(view->currentIndex()) : list->rect();
-        (new QMUsageViewController(document, list))->showUsageForItem(item, list, row);
     });
     // The variables: each row's value edits in place, its circle drags onto an attribute.
     QWidget *variables = libraryController->variableTableView();

@@ -44,6 +44,8 @@
 #include "ui/browsers/QMGroupsOutlineView.h"
 #include "ui/browsers/QMObjectBrowserViewController.h"
 #include "ui/browsers/QMStylebookController.h"
+#include "ui/browsers/QMUsageViewController.h"
+#include "ui/controls/QMAuxiliaryTableView.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
 #include "ui/shell/QMDocumentController.h"
 #include "ui/shell/QMDocumentEditedState.h"
@@ -528,7 +530,7 @@ void QMDocumentWindow::writeGeometryMap() const
             add(part->objectName(), part);
     // The library's item editors while open.
     for (const QWidget *popover : findChildren<QWidget *>(
-             QRegularExpression(QStringLiteral("^(color|gradient|shadow|image|variable)Popover$"))))
+             QRegularExpression(QStringLiteral("^(color|gradient|shadow|image|variable|usage)Popover$"))))
         add(popover->objectName(), popover);
     for (const QWidget *widget : findChildren<QWidget *>(QRegularExpression(QStringLiteral("^deleteSheet"))))
         add(widget->objectName(), widget);
@@ -558,6 +560,23 @@ void QMDocumentWindow::writeGeometryMap() const
                 break;
             addRect(QStringLiteral("objectRow_") + index.data().toString().replace(QLatin1Char(' '), QLatin1Char('_')),
                     tree->viewport(), QRect(0, r.top(), tree->viewport()->width(), r.height()));
+        }
+    }
+    // The usage list while open: each visible row by what it names, headings too.
+    for (const QWidget *widget : findChildren<QWidget *>(QStringLiteral("usageView"))) {
+        // No meta-object of its own: found by name.
+        const auto *usage = dynamic_cast<const QMUsageViewController *>(widget);
+        const QMAuxiliaryTableView *table = usage ? usage->usageTableView() : nullptr;
+        if (!table || !usage->isVisible() || !table->isVisible())
+            continue;
+        for (int row = 0; row < int(usage->usageArray().size()); ++row) {
+            const QRect r = table->visualRect(table->model()->index(row, 0));
+            if (r.top() > table->viewport()->height())
+                break;
+            addRect(QStringLiteral("usageRow_") +
+                        QMUsageViewController::nameOfThing(usage->usageArray()[size_t(row)].get())
+                            .replace(QLatin1Char(' '), QLatin1Char('_')),
+                    table->viewport(), QRect(0, r.top(), table->viewport()->width(), r.height()));
         }
     }
     if (m_outlets.stylebookController && m_outlets.stylebookController->isVisible())

@@ -141,6 +141,7 @@ TEST_F(CanvasConnectionsTest, AConnectionWithoutAnItemOnRotationMakesAnAngleVari
     const auto variable = std::dynamic_pointer_cast<QMVariable>(opened);
     ASSERT_TRUE(variable);
     EXPECT_EQ(variable->kind(), QMVariableKindAngle);
+    EXPECT_EQ(variable->name(), QStringLiteral("angle"));
     EXPECT_DOUBLE_EQ(variable->doubleValue(), 30);
     EXPECT_TRUE(rect->hasVariableValueForAttribute(QStringLiteral("displayRotation")));
     EXPECT_DOUBLE_EQ(rect->rotation(), 30);

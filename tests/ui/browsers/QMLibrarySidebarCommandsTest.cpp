@@ -1,7 +1,7 @@
 // The sidebar's commands, menus and editor popovers: defaults and names of new items, the
 // context menu per list, the "Replace With" candidates, the delayed add and editor after a
-// double click, editors following the selection, and the variable editor's error surviving a
-// close-popovers notice.
+// double click, editors and the usage list following the selection, and the variable editor's
+// error surviving a close-popovers notice.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +15,11 @@
 
 #include "canvas/view/QMConnectionDestinationViewProtocol.h"
 #include "common/ScopedPointer.h"
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
 #include "document/QMDocument.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMRectangle.h"
 #include "library/QMColor.h"
 #include "library/QMGradient.h"
 #include "library/QMLibrary.h"
@@ -26,6 +30,7 @@
 #include "ui/browsers/QMLibraryOutlineView.h"
 #include "ui/browsers/QMLibrarySidebarViewController.h"
 #include "ui/browsers/QMLibraryTableView.h"
+#include "ui/browsers/QMUsageViewController.h"
 #include "ui/controls/QMClosePopovers.h"
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/controls/QMObjectController.h"
@@ -350,6 +355,95 @@ TEST_F(SidebarCommands, EditorsFollowTheSelection)
     colors->selectRowIndexes({0, 1}, false);
     EXPECT_FALSE(sidebar->popover(Sidebar::GradientKind)->isShown());
     EXPECT_EQ(sidebar->selectedItem(), nullptr);
+}
+
+// "Show Usage" from a row's menu, then the list follows the selection: a click on another row
+// of the inspected list keeps it open for the new item, beside that row; a selection made
+// elsewhere takes it along to the other kind's list; two rows or an editor close it.
+TEST_F(SidebarCommands, UsageFollowsTheSelection)
+{
+    const auto red = addColor(QStringLiteral("Red"), qm::Color::rgb(1, 0, 0));
+    const auto blue = addColor(QStringLiteral("Blue"), qm::Color::rgb(0, 0, 1));
+    const auto dawn = library->addGradientWithName(QStringLiteral("Dawn"), library->blackColor(), library->whiteColor());
+    const auto canvas = document->desks().front()->canvases().front();
+    for (const auto &[name, fill] : {std::pair{"Box", red}, std::pair{"Disc", blue}, std::pair{"Tile", blue}}) {
+        auto shape = QMRectangle::rectangleWithCanvas(canvas.get());
+        shape->setName(QString::fromLatin1(name));
+        shape->setFill(fill);
+        canvas->rootGroup()->addGraphic(shape);
+    }
+    QMLibraryOutlineView *colors = sidebar->colorOutlineView();
+    QMLibraryOutlineView *gradients = sidebar->gradientOutlineView();
+    const auto center = [](QMLibraryOutlineView *outline, int row) { return outline->rectOfRow(row).center(); };
+    const auto places = [&] {
+        QStringList names;
+        for (const auto &row : sidebar->usageViewController()->usageArray())
+            if (!QMUsageViewController::isHeading(row.get()))
+                names << QMUsageViewController::nameOfThing(row.get());
+        return names;
+    };
+    QMPopover *usage = sidebar->usagePopover();
+    const auto anchorY = [&] { return usage->backgroundView()->positioningRect().center().y(); };
+
+    // A right click on the red row and "Show Usage" from its menu.
+    ScopedPointer pointer(over(colors, center(colors, 0)));
+    QTimer::singleShot(50, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            if (auto *show = popup->findChild<QAction *>(QStringLiteral("showUsage:"))) {
+                show->trigger();
+                popup->close();
+            }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, center(colors, 0), colors->viewport()->mapToGlobal(center(colors, 0)));
+    QApplication::sendEvent(colors->viewport(), &event);
+    ASSERT_TRUE(usage->isShown()) << "Show Usage did not open the list";
+    EXPECT_EQ(sidebar->usageViewController()->sentence(), QStringLiteral("'Red' is used here:"));
+    EXPECT_EQ(places(), QStringList({canvas->desk()->name(), canvas->name(), "Box"}));
+    EXPECT_EQ(anchorY(), center(colors, 0).y());
+
+    // A click on the blue row: the pointer is over the inspected list, so the list stays.
+    pointer.moveTo(over(colors, center(colors, 1)));
+    QTest::mouseClick(colors->viewport(), Qt::LeftButton, {}, center(colors, 1));
+    EXPECT_TRUE(usage->isShown());
+    EXPECT_EQ(sidebar->usageViewController()->itemToInspect(), blue);
+    EXPECT_EQ(places(), QStringList({canvas->desk()->name(), canvas->name(), "Disc", "Tile"}));
+    EXPECT_EQ(sidebar->usageViewController()->contentSize(), QSize(333, 43 + 3 * 25 + 4 * 18));
+    EXPECT_EQ(anchorY(), center(colors, 1).y()) << "the list moves along to the new row";
+    EXPECT_FALSE(sidebar->usageViewController()->isForcedToRemainOpen());
+    EXPECT_FALSE(sidebar->popover(Sidebar::ColorKind)->isShown()) << "no editor opens beside it";
+
+    // A request from elsewhere selects the gradient: the list goes along to the gradients.
+    qm::NotificationCenter::defaultCenter().post(QStringLiteral("QMSelectLibraryItemNotification"), document.get(),
+                                                 {{QStringLiteral("item"), qm::Value(dawn)}, {QStringLiteral("edit"), false}});
+    EXPECT_TRUE(usage->isShown());
+    EXPECT_EQ(sidebar->usageViewController()->sentence(), QStringLiteral("'Dawn' is not used in this document."));
+    EXPECT_EQ(usage->backgroundView()->positioningView(), gradients->viewport());
+    EXPECT_EQ(sidebar->usageViewController()->tableView(), gradients);
+
+    // A click into another list than the inspected one closes it, as any click outside does.
+    pointer.moveTo(over(colors, center(colors, 0)));
+    QTest::mouseClick(colors->viewport(), Qt::LeftButton, {}, center(colors, 0));
+    EXPECT_FALSE(usage->isShown());
+
+    // Two rows: no single item, the list closes (the clicked list, in the active window, keeps
+    // its rows).
+    sidebar->showUsageOfItemsOfTableView(colors);
+    ASSERT_TRUE(usage->isShown());
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    colors->setFocus();
+    QTest::mouseClick(colors->viewport(), Qt::LeftButton, Qt::ControlModifier, center(colors, 1));
+    EXPECT_EQ(colors->selectedRowIndexes(), std::set<int>({0, 1}));
+    EXPECT_FALSE(usage->isShown());
+
+    // A double click on a row opens its editor in the list's place.
+    QTest::mouseClick(colors->viewport(), Qt::LeftButton, {}, center(colors, 1));
+    sidebar->showUsageOfItemsOfTableView(colors);
+    ASSERT_TRUE(usage->isShown());
+    pointer.moveTo(over(colors, center(colors, 1)));
+    QTest::mouseDClick(colors->viewport(), Qt::LeftButton, {}, center(colors, 1));
+    EXPECT_FALSE(usage->isShown());
+    EXPECT_TRUE(sidebar->popover(Sidebar::ColorKind)->isShown());
 }
 
 TEST_F(SidebarCommands, VariableEditorWithAnErrorSurvivesClosePopovers)

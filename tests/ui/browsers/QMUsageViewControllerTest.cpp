@@ -11,6 +11,7 @@
 #include "ui/browsers/QMUsageViewController.h"
 #include "ui/controls/QMAuxiliaryTableView.h"
 #include "ui/controls/QMPopover.h"
+#include "ui/controls/QMPopoverView.h"
 
 namespace {
 
@@ -115,19 +116,17 @@ TEST_F(BrowsersTest, TheSidebarShowsTheUsageOfTheSelectedVariable)
 {
     library().addVariableWithName("a", QMVariableKindNumber);
     QMLibrarySidebarViewController sidebar(document.get());
-    QPointer<QMUsageViewController> usage;
-    sidebar.setUsagePopoverHandler([&](const QMLibraryItemPtr &item, QWidget *list) {
-        usage = new QMUsageViewController(document.get(), list);
-        usage->showUsageForItem(item, list, list->rect());
-    });
     QMLibraryTableView *table = sidebar.variableTableView();
     table->resize(250, 300);
     table->show();
     table->selectRow(0);
     sidebar.showUsageOfItemsOfTableView(table);
-    ASSERT_NE(usage, nullptr);
+    QMUsageViewController *usage = sidebar.usageViewController();
     EXPECT_TRUE(usage->popover()->isShown());
     EXPECT_EQ(usage->sentence(), QStringLiteral("Variable 'a' is not used in this document."));
+    // Beside the selected row, not the middle of the list.
+    EXPECT_EQ(usage->popover()->backgroundView()->positioningRect().center().y(),
+              table->visualRect(table->model()->index(0, 0)).center().y());
 }
 
 TEST_F(UsageViewControllerTest, ThePopoverStaysOpenWhileThePointerIsOverTheInspectedList)

@@ -391,22 +391,31 @@ TEST(QMConnectionDestination, OffersATypeOnlyWhenEverySelectedGraphicTakesIt)
 TEST(QMConnectionDestination, ANewVariableTakesTheAttributesValueAndKindAndOpensItsEditor)
 {
     const Types newVariable{2, 4, 9, 10, 11, 3};
+    // Named after the kind it ends up with, at the first free name.
     const struct {
         const char *attribute;
         int kind;
         double value;
-    } cases[] = {{"displayRotation", QMVariableKindAngle, 30}, {"displayWidth", QMVariableKindNumber, 40}};
+        const char *taken;
+        const char *name;
+    } cases[] = {{"displayRotation", QMVariableKindAngle, 30, nullptr, "angle"},
+                 {"displayRotation", QMVariableKindAngle, 30, "angle", "angle2"},
+                 {"displayWidth", QMVariableKindNumber, 40, nullptr, "number"}};
     for (const auto &c : cases) {
         DestinationFixture f;
+        if (c.taken)
+            f.document->library()->addVariableWithName(QString::fromLatin1(c.taken), QMVariableKindText);
+        const std::size_t before = f.document->library()->variables().size();
         std::vector<std::shared_ptr<QMLibraryItem>> edited;
         qm::NotificationCenter::ScopedObserver editing(
             qm::NotificationCenter::defaultCenter(), QString::fromLatin1(QMEditLibraryItemNotification), f.document.get(),
             [&](const qm::Notification &n) { edited.push_back(n.userInfo.at(QStringLiteral("item")).toObject<QMLibraryItem>()); });
         const auto d = f.destination(QString::fromLatin1(c.attribute));
         d->useLibraryItem(nullptr, d->preferredTypeFromTypes(newVariable));
-        ASSERT_EQ(f.document->library()->variables().size(), 1u) << c.attribute;
-        const auto variable = f.document->library()->variables().front();
+        ASSERT_EQ(f.document->library()->variables().size(), before + 1) << c.attribute;
+        const auto variable = f.document->library()->variables().back();
         EXPECT_EQ(variable->kind(), c.kind) << c.attribute;
+        EXPECT_EQ(variable->name(), QLatin1String(c.name)) << c.attribute;
         EXPECT_DOUBLE_EQ(variable->doubleValue(), c.value);
         EXPECT_TRUE(f.boxes[0]->hasVariableValueForAttribute(QString::fromLatin1(c.attribute)));
         ASSERT_EQ(edited.size(), 1u);

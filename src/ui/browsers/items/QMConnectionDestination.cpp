@@ -7,6 +7,7 @@
 #include "graphics/QMGraphic.h"
 #include "import/QMImportProgressController.h"
 #include "library/QMLibrary.h"
+#include "library/QMNewLibraryItem.h"
 #include "library/QMVariable.h"
 #include "platform/NotificationCenter.h"
 #include "ui/browsers/items/QMConnectionButton.h"
@@ -112,12 +113,7 @@ void QMConnectionDestination::useLibraryItem(std::shared_ptr<QMLibraryItem> item
     document->beginChanges();
     if (created) {
         const qm::Value value = targets.front()->valueForAttribute(m_attribute);
-        item = document->library()->addLibraryItemWithType(type, value);
-        if (auto variable = std::dynamic_pointer_cast<QMVariable>(item);
-            variable && type == 2 && qm::containsReferenceToAngleOrRotation(m_attribute)) {
-            variable->setKind(QMVariableKindAngle);
-            variable->setDoubleValue(value.toDouble());
-        }
+        item = QMNewLibraryItem::forAttribute(*document->library(), type, value, m_attribute);
     }
     if (item)
         for (const auto &graphic : targets)
