@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "bytecode/INKBytecode.h"
-#include "codegen/objc/GNUstepTestSupport.h"
 #include "common/ExternalTool.h"
+#include "common/WyrdInteropTestSupport.h"
 #include "platform/KeyedArchiver.h"
 #include "preview/WyrdObjectDecoder.h"
 
@@ -24,17 +24,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = new QTemporaryDir;
-        QStringList flags = gnustep::objcFlags();
-        const QByteArray libraries = qmtest::runTool("gnustep-config", {"--base-libs"});
-        if (flags.isEmpty() || libraries.isNull())
-            return;
-        flags << QM_SOURCE_DIR "/tests/preview/wyrd_interop.m" << "-o" << s_dir->filePath("wyrd_interop")
-              << QString::fromLocal8Bit(libraries).simplified().split(' ', Qt::SkipEmptyParts);
-        QString errors;
-        if (qmtest::runTool("clang", flags, {}, &errors).isNull())
-            s_buildErrors = errors.isEmpty() ? "clang failed" : errors;
-        else
-            s_program = s_dir->filePath("wyrd_interop");
+        s_program = wyrdinterop::buildProgram(s_dir->path(), &s_buildErrors);
     }
     static void TearDownTestSuite()
     {
@@ -121,6 +111,8 @@ TEST_F(WyrdGNUstepInteropTest, NSKeyedUnarchiverReadsOurPayloads)
         file.write(qm::KeyedArchiver::archivedDataWithRootObject(c.value));
         files << path;
         expected << QString::fromUtf8(c.expected);
+        // Our side's reading of the program's text, which the device tests compare against.
+        EXPECT_EQ(wyrdinterop::describe(c.value), expected.back());
     }
     QString errors;
     const QByteArray out = qmtest::runTool(s_program, QStringList{"read"} + files, {}, &errors);

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "bytecode/INKBytecode.h"
 #include "common/ExternalTool.h"
+#include "common/WyrdInteropTestSupport.h"
 #include "library/QMGradient.h"
 #include "library/QMShadow.h"
+#include "platform/KeyedArchiver.h"
 #include "preview/devices/QMWyrdlinkController.h"
 #include "preview/devices/WyrdlinkTestSupport.h"
 
@@ -124,6 +129,31 @@ TEST_F(WyrdlinkControllerTest, OtherItemsHaveNoTransportForm)
 {
     auto variable = f.document->library()->addVariableWithName(QStringLiteral("size"), QMVariableKindNumber);
     EXPECT_FALSE(QMWyrdlinkController::wyrdlinkTransportRepresentationForLibraryItem(*variable));
+}
+
+// A device built on GNUstep Base's Foundation unarchives the update to the values we sent.
+TEST_F(WyrdlinkControllerTest, AGNUstepDeviceReadsTheUpdatesValues)
+{
+    QTemporaryDir folder;
+    QString errors;
+    const QString program = wyrdinterop::buildProgram(folder.path(), &errors);
+    if (program.isEmpty() && errors.isEmpty())
+        GTEST_SKIP() << "clang, gcc or GNUstep's development files are missing";
+    ASSERT_FALSE(program.isEmpty()) << errors.toStdString();
+    f.document->desks().front()->setSelectedCanvases({f.badge});
+    f.document->setSelectedDesk(f.document->desks().front());
+    QMWyrdlinkController controller(f.document.get());
+    const ArchiveValue update = controller.fullWyrdlinkDictionary();
+    const QString path = folder.filePath("update.archive");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(qm::KeyedArchiver::archivedDataWithRootObject(update));
+    file.close();
+    const QByteArray out = qmtest::runTool(program, {"read", path}, {}, &errors);
+    ASSERT_FALSE(out.isNull()) << errors.toStdString();
+    const QString read = QString::fromUtf8(out).trimmed();
+    EXPECT_TRUE(read.contains("INKBytecode(")) << read.toStdString();
+    EXPECT_EQ(read, wyrdinterop::describe(update));
 }
 
 // The update as the device reads it: plistlib on the far side of a real connection.
