@@ -25,18 +25,6 @@ using qmtest::readGeometryMap;
 
 class DeskTabsEndToEndTest : public ApplicationWindowTest {
 protected:
-    // The map once the check holds, or the last one read.
-    GeometryMap mapOnceIt(const std::function<bool(const GeometryMap &)> &check) const
-    {
-        QElapsedTimer timer;
-        timer.start();
-        GeometryMap map = readGeometryMap(mapPath());
-        while (!check(map) && timer.elapsed() < 30000) {
-            QThread::msleep(200);
-            map = readGeometryMap(mapPath());
-        }
-        return map;
-    }
     // The desk names of the file once they are the expected ones (each check saves first).
     QStringList savedDesksOnceThey(const qmtest::XSession &session, const QString &file, const QStringList &expected) const
     {

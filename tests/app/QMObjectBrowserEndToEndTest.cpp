@@ -27,17 +27,6 @@ using qmtest::readGeometryMap;
 
 class ObjectBrowserWindowTest : public qmtest::ApplicationWindowTest {
 protected:
-    GeometryMap mapOnceIt(const std::function<bool(const GeometryMap &)> &check) const
-    {
-        QElapsedTimer timer;
-        timer.start();
-        GeometryMap map = readGeometryMap(mapPath());
-        while (!check(map) && timer.elapsed() < 30000) {
-            QThread::msleep(200);
-            map = readGeometryMap(mapPath());
-        }
-        return map;
-    }
     // Clicks the Stylebook tab, left of the desk tabs; the map once the grid shows its add items.
     GeometryMap openStylebook(const qmtest::XSession &session) const
     {

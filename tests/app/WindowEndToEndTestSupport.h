@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include <QImage>
 #include <QPainter>
@@ -205,6 +206,18 @@ protected:
         return {};
     }
     QString path(const QString &name) const { return m_folder.filePath(name); }
+    // The map once the check holds, or the last one read after 30 s.
+    GeometryMap mapOnceIt(const std::function<bool(const GeometryMap &)> &check) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        GeometryMap map = readGeometryMap(mapPath());
+        while (!check(map) && timer.elapsed() < 30000) {
+            QThread::msleep(200);
+            map = readGeometryMap(mapPath());
+        }
+        return map;
+    }
 
     // Copies the code pane's text through the clipboard; on a loaded machine the click, the keys or
     // the clipboard can lag, so an empty answer is tried again for a while.
