@@ -114,7 +114,8 @@ TEST_F(WyrdlinkEndToEndTest, WithoutAvahiTheListShowsNoDeviceAndLogsOnce)
 }
 
 // The device answers the hello the list's first opening sends through the address Avahi
-// resolves, shows with its name, and Connect sends it the update of every canvas.
+// resolves, shows with its name, and Connect sends it the update of every canvas; after an
+// edit, connecting again sends the new state.
 TEST_F(WyrdlinkEndToEndTest, AnAnnouncedDeviceIsListedAndConnectSendsItTheDocument)
 {
     qmtest::PrivateAvahi avahi;
@@ -161,6 +162,28 @@ TEST_F(WyrdlinkEndToEndTest, AnAnnouncedDeviceIsListedAndConnectSendsItTheDocume
     EXPECT_NE(lastConnection(), greeted);
     const QString disconnect = QStringLiteral("wyrdlinkDisconnect_Ada's_phone");
     EXPECT_TRUE(mapOnceIt([&](const GeometryMap &m) { return m.contains(disconnect); }).contains(disconnect));
+
+    // A desk added in the window (with its canvas; the click closes the list) reaches the device
+    // once it is connected again.
+    ASSERT_TRUE(clickPart(session, QStringLiteral("addDeskTab")));
+    const GeometryMap edited = mapOnceIt([](const GeometryMap &m) {
+        return m.contains(QStringLiteral("deskTab_2")) && !m.contains(QStringLiteral("wyrdlinkPopover"));
+    });
+    ASSERT_TRUE(edited.contains(QStringLiteral("deskTab_2")));
+    ASSERT_FALSE(edited.contains(QStringLiteral("wyrdlinkPopover")));
+    ASSERT_TRUE(clickPart(session, QStringLiteral("wyrdlinkButton")));
+    ASSERT_TRUE(clickPart(session, disconnect));
+    ASSERT_TRUE(mapOnceIt([&](const GeometryMap &m) { return m.contains(connect); }).contains(connect));
+    ASSERT_TRUE(clickPart(session, connect));
+    ASSERT_TRUE(device.waitForMessages(3)) << window->readAllStandardError().toStdString();
+    const QJsonObject later = device.messages().back().toObject();
+    EXPECT_EQ(later.value("messageType"), "update");
+    const QStringList now = sortedKeys(later.value("canvasSizes"));
+    EXPECT_EQ(now.size(), canvases.size() + 1) << now.join(' ').toStdString();
+    for (const QString &canvas : canvases)
+        EXPECT_TRUE(now.contains(canvas)) << canvas.toStdString();
+    for (const char *key : {"canvasBytecodes", "canvasFlipStatuses", "canvasParameters"})
+        EXPECT_EQ(sortedKeys(later.value(key)), now) << key;
 }
 
 } // namespace
