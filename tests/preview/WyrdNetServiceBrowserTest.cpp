@@ -1,14 +1,10 @@
-#include <unistd.h>
-
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "common/PrivateAvahiTestSupport.h"
 #include "common/WyrdPeerTestSupport.h"
 #include "platform/Logger.h"
 #include "preview/WyrdBrowser.h"
@@ -21,127 +17,11 @@
 
 namespace {
 
-using qmtest::destroy;
 using qm::ArchiveValue;
+using qmtest::destroy;
+using qmtest::PrivateAvahi;
+using qmtest::privateBusPath;
 using qmtest::waitUntil;
-
-// Avahi's clients reach the daemon over the D-Bus system bus, whose address libdbus reads once
-// per process: every test here uses one private bus path, where a daemon listens only while
-// a test runs one. Nothing of the machine's own bus or daemon is touched.
-QString privateBusPath()
-{
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString socket = dir.filePath("system_bus");
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + socket.toLocal8Bit());
-        qputenv("AVAHI_COMPAT_NOWARN", "1");
-        return socket;
-    }();
-    return path;
-}
-
-QString findProgram(const QString &name)
-{
-    const QString onPath = QStandardPaths::findExecutable(name);
-    return onPath.isEmpty() ? QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin"}) : onPath;
-}
-
-// A D-Bus system bus on the private path and an Avahi daemon on it, the daemon in network and
-// mount namespaces of its own (only a loopback interface; its pid file on a private /run), so
-// its multicast never leaves this process's tests and parallel runs do not meet.
-class PrivateAvahi {
-public:
-    ~PrivateAvahi()
-    {
-        for (QProcess *process : {&m_publisher, &m_avahi, &m_bus}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(10000))
-                    process->kill();
-                process->waitForFinished(10000);
-            }
-        }
-        QFile::remove(privateBusPath());
-    }
-
-    // Empty when both run, else why not.
-    QString start()
-    {
-        if (::geteuid() != 0)
-            return "a private avahi-daemon needs root";
-        for (const char *tool : {"dbus-daemon", "avahi-daemon", "avahi-publish", "unshare", "ip", "mount"})
-            if (findProgram(tool).isEmpty())
-                return QString("%1 is missing").arg(tool);
-        const QString bus = privateBusPath();
-        QFile::remove(bus);
-        write("bus.conf", QString(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/>
-  </policy>
-</busconfig>
-)").arg(bus));
-        m_bus.setProcessChannelMode(QProcess::MergedChannels);
-        m_bus.start(findProgram("dbus-daemon"), {"--config-file=" + m_dir.filePath("bus.conf"), "--nofork", "--print-address"});
-        if (!waitUntil([&] { return QFile::exists(bus) || m_bus.state() == QProcess::NotRunning; }, 20000)
-            || m_bus.state() == QProcess::NotRunning)
-            return "dbus-daemon did not start: " + QString::fromUtf8(m_bus.readAll());
-        write("avahi-daemon.conf", "[server]\nhost-name=wyrdtest\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=lo\n"
-                                   "[wide-area]\nenable-wide-area=no\n"
-                                   "[publish]\npublish-hinfo=no\npublish-workstation=no\n");
-        m_avahi.setProcessChannelMode(QProcess::MergedChannels);
-        m_avahi.start(findProgram("unshare"),
-                      {"--mount", "--net", "sh", "-c",
-                       "ip link set lo up && mount -t tmpfs tmpfs /run && mkdir /run/avahi-daemon && exec \"$0\" -f \"$1\" "
-                       "--no-drop-root --no-chroot --no-rlimits",
-                       findProgram("avahi-daemon"), m_dir.filePath("avahi-daemon.conf")});
-        QByteArray log;
-        waitUntil([&] {
-            log += m_avahi.readAll();
-            return log.contains("Server startup complete") || m_avahi.state() == QProcess::NotRunning;
-        });
-        if (!log.contains("Server startup complete"))
-            return "avahi-daemon did not start: " + QString::fromUtf8(log);
-        return {};
-    }
-
-    // Announces a service of the link's type on the daemon (the type without its final dot,
-    // as avahi-publish takes it).
-    bool publish(const QString &name, quint16 port)
-    {
-        m_publisher.setProcessChannelMode(QProcess::MergedChannels);
-        m_publisher.start(findProgram("avahi-publish"), {"-s", name, "_halvorinwyrdlinkMA._tcp", QString::number(port)});
-        QByteArray log;
-        const bool ok = waitUntil([&] {
-            log += m_publisher.readAll();
-            return log.contains("Established") || m_publisher.state() == QProcess::NotRunning;
-        });
-        EXPECT_TRUE(log.contains("Established")) << log.toStdString();
-        return ok && log.contains("Established");
-    }
-    void unpublish()
-    {
-        m_publisher.terminate();
-        m_publisher.waitForFinished(10000);
-    }
-
-private:
-    void write(const QString &name, const QString &text)
-    {
-        QFile file(m_dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-    }
-
-    QTemporaryDir m_dir;
-    QProcess m_bus;
-    QProcess m_avahi;
-    QProcess m_publisher;
-};
 
 struct Lists : WyrdBrowserDelegate {
     std::vector<std::vector<WyrdNetService>> lists;
@@ -252,6 +132,22 @@ TEST(WyrdNetServiceBrowserTest, FindsResolvesAndConnectsToAnAnnouncedService)
     EXPECT_TRUE(qm::Logger::messages().value(0).startsWith("Failed to resolve net service: Wyrd Test Device."))
         << qm::Logger::messages().join('\n').toStdString();
     destroy(gone);
+
+    // Announced again at another port: the record found before reaches the new listener, not
+    // the old one, since records carry no address and each stream finds it as it opens.
+    QTcpServer moved;
+    ASSERT_TRUE(moved.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(avahi.publish("Wyrd Test Device", moved.serverPort()));
+    ASSERT_TRUE(waitUntil([&] { return browser->services().size() == 1; }));
+    EXPECT_EQ(browser->services()[0], found);
+    ClientEvents back;
+    auto again = WyrdClient::clientWithService(found, &back);
+    again->sendObject(hello);
+    ASSERT_TRUE(waitUntil([&] { return moved.hasPendingConnections(); }));
+    std::unique_ptr<QTcpSocket> movedDevice(moved.nextPendingConnection());
+    EXPECT_EQ(readObject(*movedDevice), hello);
+    EXPECT_FALSE(listener.hasPendingConnections());
+    destroy(again);
 }
 
 } // namespace

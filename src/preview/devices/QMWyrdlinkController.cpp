@@ -96,6 +96,8 @@ QMWyrdlinkController *QMWyrdlinkController::addToWindow(QMDocumentWindow &window
         return controller;
     auto *button = new QMMainToolbarButton(QStringLiteral("wyrdlink"), QMMainToolbarButton::kIndependentTag, toolbar);
     button->setObjectName(QStringLiteral("wyrdlinkButton"));
+    // The window's geometry map names the list's parts (the window's end-to-end tests read it).
+    button->setProperty("qmWindowGeometryName", button->objectName());
     button->setCheckable(true);
     button->setToolTip(QStringLiteral("Devices"));
     // Beside the area buttons, at the right end of the toolbar.
@@ -279,6 +281,7 @@ void QMWyrdlinkController::toggleWyrdlinkPopover(QWidget *sender)
         m_viewController = new QMWyrdlinkViewController(this);
         m_popover = new QMPopover(sender ? sender->window() : nullptr);
         m_popover->setObjectName(QStringLiteral("wyrdlinkPopover"));
+        m_popover->setProperty("qmWindowGeometryName", m_popover->objectName());
         m_popover->setContentWidget(m_viewController);
         m_popover->popoverWillShow = [this] {
             if (m_viewController)

@@ -56,6 +56,9 @@ QMWyrdlinkTableRowView *QMWyrdlinkDataSource::tableViewViewForTableColumn(const 
                                                                               : qm::Color::white(0.2)));
     cell->label()->setPalette(palette);
     cell->label()->setText(info ? info->value(Provider::kUserAssignedDeviceName) : QString());
+    // In the window's geometry map by state and name: "wyrdlinkConnect_<name>".
+    cell->button()->setProperty("qmWindowGeometryName",
+                                QStringLiteral("wyrdlink") + cell->button()->text() + QLatin1Char('_') + cell->label()->text());
     const double scale = cell->devicePixelRatioF();
     QPixmap picture = QPixmap::fromImage(qm::toQImage(deviceImageForDeviceDescription(info, scale)));
     picture.setDevicePixelRatio(scale);

@@ -51,6 +51,7 @@ void QMWyrdlinkViewController::loadView()
 
     m_noDeviceView = new QWidget(this);
     m_noDeviceView->setObjectName(QStringLiteral("noDeviceView"));
+    m_noDeviceView->setProperty("qmWindowGeometryName", QStringLiteral("wyrdlinkNoDevice"));
     auto *noDeviceLayout = new QVBoxLayout(m_noDeviceView);
     noDeviceLayout->setContentsMargins(0, 0, 0, 0);
     m_outlineView = new QLabel(m_noDeviceView);

@@ -540,6 +540,13 @@ void QMDocumentWindow::writeGeometryMap() const
                 ? QStringLiteral("exportRow_") + widget->accessibleName()
                 : widget->objectName(),
             widget);
+    // Parts that name themselves for the map, among them parts of windows above the shell (the
+    // device list's button, popover and rows). Names may come from outside: no blanks in a line's
+    // first field.
+    static const QRegularExpression blank(QStringLiteral("\\s"));
+    for (const QWidget *widget : findChildren<QWidget *>())
+        if (const QVariant name = widget->property("qmWindowGeometryName"); name.isValid())
+            add(name.toString().replace(blank, QStringLiteral("_")), widget);
     // Feedback form: its toolbar button and the form's parts.
     for (const QWidget *widget : findChildren<QWidget *>(QRegularExpression(QStringLiteral("^feedback"))))
         add(widget->objectName(), widget);
