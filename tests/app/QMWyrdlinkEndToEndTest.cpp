@@ -103,10 +103,13 @@ TEST_F(WyrdlinkEndToEndTest, WithoutAvahiTheListShowsNoDeviceAndLogsOnce)
             EXPECT_TRUE(open.contains(QStringLiteral("wyrdlinkNoDevice"))) << "opening " << opening;
             EXPECT_TRUE(open.value(QStringLiteral("wyrdlinkPopover")).contains(open.value(QStringLiteral("wyrdlinkNoDevice"))));
             EXPECT_TRUE(qmtest::waitUntil([&] { return failures() >= 1; })) << log.toStdString();
-            // A click elsewhere closes the list.
-            ASSERT_TRUE(clickPart(session, QStringLiteral("codeView")));
+            // A click elsewhere closes the list, and so does the button that opened it.
+            ASSERT_TRUE(clickPart(session, opening == 0 ? QStringLiteral("codeView") : QStringLiteral("wyrdlinkButton")));
             EXPECT_FALSE(mapOnceIt([](const GeometryMap &m) { return !m.contains(QStringLiteral("wyrdlinkPopover")); })
                              .contains(QStringLiteral("wyrdlinkPopover")));
+            // It stays closed: the button's press does not open it again.
+            QThread::msleep(1000);
+            EXPECT_FALSE(readGeometryMap(mapPath()).contains(QStringLiteral("wyrdlinkPopover"))) << "opening " << opening;
         }
         EXPECT_EQ(failures(), 1) << log.toStdString();
         EXPECT_EQ(window->state(), QProcess::Running);

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QHash>
+#include <QCursor>
 #include <QTimer>
 #include <QToolBar>
 #include <QVariant>
@@ -283,6 +284,12 @@ void QMWyrdlinkController::toggleWyrdlinkPopover(QWidget *sender)
         m_popover->setObjectName(QStringLiteral("wyrdlinkPopover"));
         m_popover->setProperty("qmWindowGeometryName", m_popover->objectName());
         m_popover->setContentWidget(m_viewController);
+        // A press on the toolbar button is left to the button, whose toggle closes the list;
+        // closing it here too would have the toggle open it again.
+        m_popover->popoverShouldClose = [this] {
+            return !m_toolbarButton
+                   || !m_toolbarButton->rect().contains(m_toolbarButton->mapFromGlobal(QCursor::pos()));
+        };
         m_popover->popoverWillShow = [this] {
             if (m_viewController)
                 m_viewController->viewWillAppear();
