@@ -165,10 +165,11 @@ void TextLayout::measure()
     bool first = true;
     do {
         PangoLayoutLine *line = pango_layout_iter_get_line_readonly(iter);
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        PangoRectangle ink, logical;
+        pango_layout_iter_get_line_extents(iter, &ink, &logical);
         LineFragment fragment;
         fragment.usedRect = fromPango(logical);
+        fragment.inkRect = fromPango(ink);
         fragment.baseline = pango_layout_iter_get_baseline(iter) / kScale;
         const double width = unlimited ? layoutLogical.width / kScale : m_width;
         fragment.rect = {0, fragment.usedRect.origin.y, width, fragment.usedRect.size.height};

@@ -278,10 +278,10 @@ qm::Image QMPhotoshopLayer::imageWithBakedOverlays(const qm::Image &pixels) cons
 std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *canvas, QMLibrary *library,
                                                                const Patterns &patterns, qm::Size) const
 {
-    // Text layers, gradient fills, shadows, strokes and the gradient and pattern overlays are
-    // not converted yet.
+    // Gradient fills, shadows, strokes and the gradient and pattern overlays are not converted
+    // yet.
     if (isTextLayer())
-        return nullptr;
+        return textRectangleWithCanvas(canvas, library);
     QMGraphic::Ptr result, top;
     const bool isPixelLayer = isFilledByRaster();
     if (isPixelLayer) {
