@@ -5,7 +5,7 @@ For each size (a one-rectangle file and drawings of 100 to 100,000 mixed paths) 
 `quillmark quorbelvisk -s f.svg -cd o.m -pd o.png` and `rsvg-convert -o o.png f.svg`,
 alternating which goes first, for several rounds, and prints the medians of CPU time (user +
 system, from the kernel's accounting of each child) and peak memory (maximum resident set),
-their ratios, and the CPU time per path.
+their ratios, the CPU time per path and the ratio of elapsed times.
 
     bench/cli-vs-rsvg.py [--program build/release/quillmark] [--rounds 5] [--sizes rect,100,1000,10000,100000]
                          [--baseline other/quillmark]
@@ -25,6 +25,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WIDTH, HEIGHT = 1200, 900
@@ -165,17 +166,20 @@ def one_rectangle():
 
 
 def measure(command):
-    """CPU seconds (user + system) and peak resident memory in MiB of one run of `command`."""
+    """CPU seconds (user + system), peak resident memory in MiB and elapsed seconds of one run
+    of `command`."""
+    start = time.monotonic()
     with open(os.devnull, "wb") as null:
         process = subprocess.Popen(command, stdout=null, stderr=subprocess.PIPE)
         stderr = process.stderr.read()
         # wait4 gives this child's own resource use.
         _, status, usage = os.wait4(process.pid, 0)
+        elapsed = time.monotonic() - start
         process.returncode = os.waitstatus_to_exitcode(status)
     if process.returncode != 0:
         sys.exit("failed (%d): %s\n%s" % (process.returncode, " ".join(command),
                                           stderr.decode(errors="replace")))
-    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, elapsed
 
 
 def main():
@@ -227,20 +231,22 @@ def main():
                 results[size][who].append(measure(commands[who]))
         print("round %d of %d done" % (round_index + 1, arguments.rounds), file=sys.stderr)
 
-    print("%-7s %10s %10s %7s %10s %10s %7s %12s %12s" % (
+    print("%-7s %10s %10s %7s %10s %10s %7s %12s %12s %8s" % (
         "paths", "cpu qm s", "cpu rsvg s", "ratio", "rss qm MiB", "rss rsvg", "ratio",
-        "qm us/path", "rsvg us/path"))
+        "qm us/path", "rsvg us/path", "wall"))
     per_path = {}
     for size in sizes:
-        qm_cpu = statistics.median(c for c, _ in results[size]["qm"])
-        rsvg_cpu = statistics.median(c for c, _ in results[size]["rsvg"])
-        qm_rss = statistics.median(m for _, m in results[size]["qm"])
-        rsvg_rss = statistics.median(m for _, m in results[size]["rsvg"])
+        qm_cpu = statistics.median(c for c, _, _ in results[size]["qm"])
+        rsvg_cpu = statistics.median(c for c, _, _ in results[size]["rsvg"])
+        qm_rss = statistics.median(m for _, m, _ in results[size]["qm"])
+        rsvg_rss = statistics.median(m for _, m, _ in results[size]["rsvg"])
+        qm_wall = statistics.median(w for _, _, w in results[size]["qm"])
+        rsvg_wall = statistics.median(w for _, _, w in results[size]["rsvg"])
         paths = 1 if size == "rect" else int(size)
         per_path[size] = qm_cpu / paths
-        print("%-7s %10.3f %10.3f %6.2fx %10.1f %10.1f %6.2fx %12.2f %12.2f" % (
+        print("%-7s %10.3f %10.3f %6.2fx %10.1f %10.1f %6.2fx %12.2f %12.2f %7.2fx" % (
             size, qm_cpu, rsvg_cpu, qm_cpu / rsvg_cpu, qm_rss, rsvg_rss, qm_rss / rsvg_rss,
-            1e6 * qm_cpu / paths, 1e6 * rsvg_cpu / paths))
+            1e6 * qm_cpu / paths, 1e6 * rsvg_cpu / paths, qm_wall / rsvg_wall))
     if "10000" in per_path and "100000" in per_path:
         print("qm CPU per path at 100,000 against 10,000: %.2fx"
               % (per_path["100000"] / per_path["10000"]))
@@ -248,8 +254,8 @@ def main():
         print("%-7s %10s %10s %7s %10s %10s %7s" % (
             "paths", "cpu qm s", "cpu base s", "ratio", "rss qm MiB", "rss base", "ratio"))
         for size in sizes:
-            cpu = {who: statistics.median(c for c, _ in results[size][who]) for who in ("qm", "base")}
-            rss = {who: statistics.median(m for _, m in results[size][who]) for who in ("qm", "base")}
+            cpu = {who: statistics.median(c for c, _, _ in results[size][who]) for who in ("qm", "base")}
+            rss = {who: statistics.median(m for _, m, _ in results[size][who]) for who in ("qm", "base")}
             print("%-7s %10.3f %10.3f %6.2fx %10.1f %10.1f %6.2fx" % (
                 size, cpu["qm"], cpu["base"], cpu["qm"] / cpu["base"], rss["qm"], rss["base"],
                 rss["qm"] / rss["base"]))

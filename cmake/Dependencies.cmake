@@ -6,6 +6,8 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig freetype2)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(CLIPPER REQUIRED IMPORTED_TARGET polyclipping)
+# The live-preview link finds its devices through Avahi.
+pkg_check_modules(AVAHI REQUIRED IMPORTED_TARGET avahi-compat-libdns_sd avahi-client)
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
 find_package(GIF REQUIRED)
 if(QM_TESTS)

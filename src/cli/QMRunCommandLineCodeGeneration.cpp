@@ -24,6 +24,7 @@
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "import/QMImportProgressController.h"
+#include "import/QMImportSequence.h"
 #include "import/QMImporter.h"
 #include "import/QMMultipageImporter.h"
 #include "import/QMUniformTypes.h"
@@ -193,6 +194,8 @@ int run(const QStringList &arguments, std::shared_ptr<void> *kept)
         throw RunFailure{QStringLiteral("Error: the new document has no canvas")};
     document->setOperatingSystem(options.target);
     document->setShouldGenerateCode(false);
+    // No window shows a progress sheet, so the import need not wait for one.
+    QMImportSequence::setStartDelay(0);
 
     const std::shared_ptr<QMCanvas> canvas = importSource(*document, *selected.begin(), *options.source);
     canvas->setOriginType(options.originType);

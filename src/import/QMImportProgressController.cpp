@@ -171,7 +171,7 @@ void QMImportProgressController::importDidEndSequence()
                 controller->finishImportingProgress();
             }
         },
-        QMImportSequence::kStartDelay);
+        QMImportSequence::startDelay());
 }
 
 // ---- Canvas groups ------------------------------------------------------------------------------

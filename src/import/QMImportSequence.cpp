@@ -1,5 +1,6 @@
 #include "import/QMImportSequence.h"
 
+#include <algorithm>
 #include <deque>
 
 #include <QCoreApplication>
@@ -26,6 +27,8 @@ Queue &queue()
     return q;
 }
 
+int g_startDelay = QMImportSequence::kStartDelay;
+
 } // namespace
 
 bool QMImportSequence::schedule(const std::vector<std::shared_ptr<QMImporter>> &importers,
@@ -43,8 +46,18 @@ bool QMImportSequence::schedule(const std::vector<std::shared_ptr<QMImporter>> &
         [importers, preferredCanvas, preferredPosition, delegate] {
             run(importers, preferredCanvas, preferredPosition, delegate);
         },
-        kStartDelay);
+        startDelay());
     return true;
+}
+
+int QMImportSequence::startDelay()
+{
+    return g_startDelay;
+}
+
+void QMImportSequence::setStartDelay(int milliseconds)
+{
+    g_startDelay = std::max(0, milliseconds);
 }
 
 void QMImportSequence::addOperationAfterDelay(std::function<void()> operation, int milliseconds)

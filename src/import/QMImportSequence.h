@@ -21,8 +21,13 @@ public:
     static bool schedule(const std::vector<std::shared_ptr<QMImporter>> &importers, std::shared_ptr<QMCanvas> preferredCanvas,
                          qm::Point preferredPosition, const std::shared_ptr<QMImporterDelegate> &delegate);
 
-    // The delay between an entry point and its sequence, in milliseconds.
+    // The delay between an entry point and its sequence, in milliseconds: time for the
+    // window to show the progress sheet.
     static constexpr int kStartDelay = 17;
+    // The delay in use, kStartDelay unless set. A run without windows (the command line)
+    // sets 0: nothing needs to show, and the operations keep their order all the same.
+    static int startDelay();
+    static void setStartDelay(int milliseconds);
     static void addOperationAfterDelay(std::function<void()> operation, int milliseconds);
     // Operations added and not yet finished (waiting for their delay, queued or running).
     static int pendingOperations();

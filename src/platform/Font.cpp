@@ -1,14 +1,12 @@
 #include "platform/Font.h"
 
-#include <hb-ot.h>
-#include <pango/pangocairo.h>
-
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
 
 #include "platform/FontList.h"
-#include "platform/TextContext.h"
+#include "platform/TextModule.h"
 
 namespace qm {
 
@@ -202,53 +200,24 @@ Font Font::withSize(double pointSize) const
 
 PangoFontDescription *Font::newPangoDescription() const
 {
-    PangoFontDescription *d = pango_font_description_new();
-    pango_font_description_set_family(d, m_drawingFamily.toUtf8().constData());
-    pango_font_description_set_weight(d, PangoWeight(std::clamp(m_weight, 100, 1000)));
-    pango_font_description_set_style(d, m_italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_stretch(d, m_condensed ? PANGO_STRETCH_CONDENSED : PANGO_STRETCH_NORMAL);
-    // At 72 dpi a point is a device unit.
-    pango_font_description_set_absolute_size(d, m_size * PANGO_SCALE);
-    return d;
+    const TextModule *module = loadTextModule();
+    return module ? static_cast<PangoFontDescription *>(module->newFontDescription(textFontSpec(*this))) : nullptr;
 }
 
 FontMetrics Font::metrics() const
 {
     FontMetrics m;
-    PangoFontDescription *description = newPangoDescription();
-    PangoFont *font = pango_context_load_font(TextContext::forThisThread(), description);
-    pango_font_description_free(description);
-    if (!font)
+    const TextModule *module = loadTextModule();
+    TextFontMetricsOut out;
+    if (!module || !module->fontMetrics(textFontSpec(*this), &out))
         return m;
-    PangoFontMetrics *pm = pango_font_get_metrics(font, nullptr);
-    const double scale = PANGO_SCALE;
-    m.ascender = pango_font_metrics_get_ascent(pm) / scale;
-    m.descender = -pango_font_metrics_get_descent(pm) / scale;
-    m.lineHeight = std::max(pango_font_metrics_get_height(pm) / scale, m.ascender - m.descender);
-    m.underlinePosition = pango_font_metrics_get_underline_position(pm) / scale;
-    m.underlineThickness = pango_font_metrics_get_underline_thickness(pm) / scale;
-    pango_font_metrics_unref(pm);
-
-    if (hb_font_t *hb = pango_font_get_hb_font(font)) {
-        int xScale = 0, yScale = 0;
-        hb_font_get_scale(hb, &xScale, &yScale);
-        const double perUnit = yScale ? m_size / yScale : 0;
-        // The OS/2 table's heights when it has them (version 2 and later), else the tops
-        // of "H" and "x", as the original platform measures them.
-        auto height = [&](hb_ot_metrics_tag_t tag, hb_codepoint_t letter) {
-            hb_position_t value = 0;
-            if (hb_ot_metrics_get_position(hb, tag, &value) && value > 0)
-                return value * perUnit;
-            hb_codepoint_t glyph = 0;
-            hb_glyph_extents_t extents{};
-            if (hb_font_get_nominal_glyph(hb, letter, &glyph) && hb_font_get_glyph_extents(hb, glyph, &extents))
-                return extents.y_bearing * perUnit;
-            return 0.0;
-        };
-        m.capHeight = height(HB_OT_METRICS_TAG_CAP_HEIGHT, 'H');
-        m.xHeight = height(HB_OT_METRICS_TAG_X_HEIGHT, 'x');
-    }
-    g_object_unref(font);
+    m.ascender = out.ascender;
+    m.descender = out.descender;
+    m.lineHeight = std::max(out.height, m.ascender - m.descender);
+    m.underlinePosition = out.underlinePosition;
+    m.underlineThickness = out.underlineThickness;
+    m.capHeight = out.capHeight;
+    m.xHeight = out.xHeight;
     return m;
 }
 

@@ -12,6 +12,7 @@ typedef struct _PangoLayout PangoLayout;
 namespace qm {
 
 class DrawingContext;
+struct TextModule;
 
 // One line of a layout. Rectangles are in layout space: origin at the container's top-left
 // corner, y growing downwards, as the lines go.
@@ -84,7 +85,8 @@ private:
 
     AttributedString m_text;
     double m_width;
-    PangoLayout *m_layout = nullptr;
+    const TextModule *m_module = nullptr;
+    PangoLayout *m_layout = nullptr; // none when the text module cannot be loaded
     std::vector<int> m_byteToUtf16; // size: bytes + 1
     std::vector<int> m_utf16ToByte; // size: UTF-16 length + 1
     std::vector<LineFragment> m_lines;

@@ -1,5 +1,8 @@
 #include "preview/WyrdClient.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "platform/Logger.h"
 #include "preview/WyrdConnection.h"
 #include "preview/WyrdReceivedObject.h"
@@ -14,7 +17,7 @@ WyrdClient::WyrdClient(const WyrdNetService &service, WyrdClientDelegate *delega
                             .arg(m_netService.description()));
         return;
     }
-    m_connection = std::make_unique<WyrdConnection>(output.hostName, output.port);
+    m_connection = std::make_unique<WyrdConnection>(output);
     auto &center = qm::NotificationCenter::defaultCenter();
     const WyrdConnection *sender = m_connection.get();
     m_observers.emplace_back(center, WyrdConnection::WyrdConnectionDidReceiveObjectNotification, sender,
@@ -53,4 +56,18 @@ void WyrdClient::sendObject(const qm::ArchiveValue &object)
 {
     if (m_connection)
         m_connection->sendObject(object);
+}
+
+void WyrdClient::dropLater(std::unique_ptr<WyrdClient> client)
+{
+    if (!client)
+        return;
+    client->m_delegate = nullptr;
+    client->m_observers.clear();
+    if (client->m_connection)
+        client->m_connection->close();
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return;   // nothing can be delivering: the unique pointer deletes it here
+    QTimer::singleShot(0, application, [dropped = std::shared_ptr<WyrdClient>(std::move(client))] {});
 }

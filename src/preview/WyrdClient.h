@@ -40,6 +40,10 @@ public:
     // A client without a connection does nothing.
     void sendObject(const qm::ArchiveValue &object);
 
+    // Drops a client from inside one of its own deliveries: it goes quiet and its connection
+    // closes at once, and it is deleted once the event loop runs again.
+    static void dropLater(std::unique_ptr<WyrdClient> client);
+
 private:
     WyrdClientDelegate *m_delegate = nullptr;
     WyrdNetService m_netService;

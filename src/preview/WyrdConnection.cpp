@@ -15,7 +15,12 @@ const QString WyrdConnection::WyrdConnectionDidCloseNotification =
 const QString WyrdConnection::ReceivedObjectKey = QStringLiteral("receivedObject");
 
 WyrdConnection::WyrdConnection(const QString &host, quint16 port, QObject *parent)
-    : QObject(parent), m_thread(new WyrdThread(host, port))
+    : WyrdConnection(WyrdNetService::Stream{host, port}, parent)
+{
+}
+
+WyrdConnection::WyrdConnection(const WyrdNetService::Stream &stream, QObject *parent)
+    : QObject(parent), m_thread(new WyrdThread(stream))
 {
     // Queued: the slots run here, in frame order, and not at all once this object is gone.
     connect(m_thread, &WyrdThread::didReceiveObject, this, &WyrdConnection::didReceiveObject,

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "platform/ArchiveValue.h"
+#include "preview/WyrdNetService.h"
 
 class WyrdThread;
 
@@ -21,6 +22,8 @@ public:
     static const QString ReceivedObjectKey;
 
     WyrdConnection(const QString &host, quint16 port, QObject *parent = nullptr);
+    // To a stream of a service record (WyrdNetService::getInputStream).
+    explicit WyrdConnection(const WyrdNetService::Stream &stream, QObject *parent = nullptr);
     // Closes; the thread deletes itself once it has ended.
     ~WyrdConnection() override;
 

@@ -2,10 +2,13 @@
 
 #include <QString>
 
-// A service record of the local network: name, type and domain, and once resolved the host
+// A service record of the local network: name, type and domain, and where known the host
 // and port to connect to. Records are equal when name, type and domain are.
 class WyrdNetService {
 public:
+    // The type the companion device apps announce.
+    static inline const QString WyrdlinkServiceType = QStringLiteral("_halvorinwyrdlinkMA._tcp.");
+
     WyrdNetService() = default;
     WyrdNetService(const QString &name, const QString &type, const QString &domain,
                    const QString &hostName = {}, quint16 port = 0)
@@ -21,12 +24,18 @@ public:
     // "name.type.domain", for log lines.
     QString description() const;
 
-    // The streams to the service, one endpoint each way over one TCP connection, unopened.
+    // The streams to the service, one endpoint each way over one TCP connection, unopened:
+    // host and port, or without a host the record, whose address is found when they open.
     struct Stream {
+        Stream() = default;
+        Stream(const QString &hostName, quint16 port) : hostName(hostName), port(port) {}
         QString hostName;
         quint16 port = 0;
+        QString name;
+        QString type;
+        QString domain;
     };
-    // Fills the places given; false when neither is given or the service has no address.
+    // Fills the places given; false when neither is given or the record names no service.
     bool getInputStream(Stream *inputStream, Stream *outputStream) const;
 
     friend bool operator==(const WyrdNetService &a, const WyrdNetService &b)

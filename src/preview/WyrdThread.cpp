@@ -1,19 +1,32 @@
 #include "preview/WyrdThread.h"
 
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+#include <sys/uio.h>
+
 #include "platform/Logger.h"
+#include "preview/WyrdNetServiceResolver.h"
 #include "preview/WyrdObjectDecoder.h"
 
 namespace {
-// Bytes handed to the socket and not yet sent, above which writing waits for the peer, so a
-// slow reader holds frames here, not in the socket's unbounded buffer.
-constexpr qint64 kSocketBacklog = 1 << 20;
+// Pieces of the output queue handed to the system in one call.
+constexpr int kPiecesPerWrite = 16;
 }
 
 WyrdThread::WyrdThread(const QString &host, quint16 port, QObject *parent)
-    : QThread(parent), m_host(host), m_port(port), m_requests(new QObject)
+    : WyrdThread(WyrdNetService::Stream{host, port}, parent)
+{
+}
+
+WyrdThread::WyrdThread(const WyrdNetService::Stream &stream, QObject *parent)
+    : QThread(parent), m_stream(stream), m_requests(new QObject)
 {
     qRegisterMetaType<qm::ArchiveValue>();
     m_requests->moveToThread(this);
@@ -33,7 +46,9 @@ void WyrdThread::sendPayload(const QByteArray &payload)
             if (m_finishing)
                 return;
             m_outputBuffer.push_back(WyrdFrameAssembler::header(std::uint64_t(payload.size())));
-            m_outputBuffer.push_back(payload);
+            if (!payload.isEmpty())
+                m_outputBuffer.push_back(payload);
+            m_unsentLength += WyrdFrameAssembler::kHeaderLength + payload.size();
             writeOutgoingObjects();
         },
         Qt::QueuedConnection);
@@ -60,13 +75,39 @@ void WyrdThread::run()
     QTcpSocket socket;
     m_socket = &socket;
     connect(&socket, &QTcpSocket::readyRead, &socket, [this] { readIncomingObjects(); });
-    connect(&socket, &QTcpSocket::connected, &socket, [this] { writeOutgoingObjects(); });
-    connect(&socket, &QTcpSocket::bytesWritten, &socket, [this] { writeOutgoingObjects(); });
-    connect(&socket, &QTcpSocket::errorOccurred, &socket, [this] { finishOnStreamThread(); });
+    connect(&socket, &QTcpSocket::connected, &socket, [this] {
+        m_connected = true;
+        writeOutgoingObjects();
+    });
+    // A reset peer may show first on the reading side: with frames still waiting, that is
+    // the failed write.
+    connect(&socket, &QTcpSocket::errorOccurred, &socket, [this] {
+        if (m_connected && !m_outputBuffer.empty())
+            failWriting(m_socket->errorString());
+        finishOnStreamThread();
+    });
     connect(&socket, &QTcpSocket::disconnected, &socket, [this] { finishOnStreamThread(); });
-    socket.connectToHost(m_host, m_port);
+    // A record's address is found here, so the main thread never waits for the network.
+    std::unique_ptr<WyrdNetServiceResolver> resolver;
+    if (!m_stream.hostName.isEmpty()) {
+        socket.connectToHost(m_stream.hostName, m_stream.port);
+    } else {
+        resolver = std::make_unique<WyrdNetServiceResolver>();
+        connect(resolver.get(), &WyrdNetServiceResolver::resolved, &socket,
+                [&socket](const QString &address, quint16 port) { socket.connectToHost(address, port); });
+        connect(resolver.get(), &WyrdNetServiceResolver::failed, &socket, [this](const QString &reason) {
+            qm::Logger::log(QStringLiteral("Failed to resolve net service: %1.%2%3 (%4)")
+                                .arg(m_stream.name, m_stream.type, m_stream.domain, reason));
+            finishOnStreamThread();
+        });
+        resolver->resolve(m_stream.name, m_stream.type, m_stream.domain);
+    }
     if (!m_finishing)
         exec();
+    resolver.reset();
+    // The descriptor goes with the socket: its watcher first.
+    delete m_writeNotifier;
+    m_writeNotifier = nullptr;
     socket.disconnect();
     socket.abort();
     m_socket = nullptr;
@@ -74,6 +115,7 @@ void WyrdThread::run()
     // Bytes still waiting either way are dropped with the thread.
     m_outputBuffer.clear();
     m_outputOffset = 0;
+    m_unsentLength = 0;
     emit didClose();
 }
 
@@ -109,35 +151,64 @@ void WyrdThread::checkInputBufferForObject()
     }
 }
 
+void WyrdThread::failWriting(const QString &error)
+{
+    if (m_finishing)
+        return;
+    qm::Logger::log(QStringLiteral("Stream Write Error: %1").arg(error));
+    finishOnStreamThread();
+}
+
 void WyrdThread::writeOutgoingObjects()
 {
     if (QThread::currentThread() != this) {
         qm::Logger::assertFailed(QStringLiteral("Self is not current thread!"));
         return;
     }
-    if (m_finishing || !m_socket || m_outputBuffer.empty()
-        || m_socket->state() != QAbstractSocket::ConnectedState)
+    if (m_finishing || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
         return;
+    // Frames go straight from the queue to the system, headers and payloads together, as the
+    // socket's descriptor takes them; the socket itself only connects and reads. Its own write
+    // buffer would copy every payload once more and need a pass of the event loop per piece.
+    const int fd = int(m_socket->socketDescriptor());
+    if (!m_writeNotifier) {
+        m_writeNotifier = new QSocketNotifier(fd, QSocketNotifier::Write, m_socket);
+        m_writeNotifier->setEnabled(false);
+        connect(m_writeNotifier, &QSocketNotifier::activated, m_socket, [this] { writeOutgoingObjects(); });
+    }
     while (!m_outputBuffer.empty()) {
-        const qint64 room = kSocketBacklog - m_socket->bytesToWrite();
-        if (room <= 0)
-            return;
-        const QByteArray &front = m_outputBuffer.front();
-        const qint64 written = m_socket->write(front.constData() + m_outputOffset,
-                                               std::min<qint64>(room, front.size() - m_outputOffset));
+        iovec pieces[kPiecesPerWrite];
+        int count = 0;
+        for (auto it = m_outputBuffer.begin(); it != m_outputBuffer.end() && count < kPiecesPerWrite; ++it, ++count) {
+            const qsizetype skip = count == 0 ? m_outputOffset : 0;
+            pieces[count] = {const_cast<char *>(it->constData()) + skip, std::size_t(it->size() - skip)};
+        }
+        msghdr message{};
+        message.msg_iov = pieces;
+        message.msg_iovlen = count;
+        ssize_t written = ::sendmsg(fd, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
         if (written < 0) {
-            qm::Logger::log(QStringLiteral("Stream Write Error: %1").arg(m_socket->errorString()));
-            finishOnStreamThread();
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // Full: the rest waits for room, so a slow reader holds frames here.
+                m_writeNotifier->setEnabled(true);
+                return;
+            }
+            failWriting(QString::fromLocal8Bit(std::strerror(errno)));
             return;
         }
-        if (written == 0) {
-            finishOnStreamThread();
-            return;
-        }
-        m_outputOffset += written;
-        if (m_outputOffset == front.size()) {
+        m_unsentLength -= written;
+        while (written > 0) {
+            const qsizetype rest = m_outputBuffer.front().size() - m_outputOffset;
+            if (written < rest) {
+                m_outputOffset += written;
+                break;
+            }
+            written -= rest;
             m_outputBuffer.pop_front();
             m_outputOffset = 0;
         }
     }
+    m_writeNotifier->setEnabled(false);
 }

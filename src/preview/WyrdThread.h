@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 
 #include <QByteArray>
@@ -8,7 +9,9 @@
 
 #include "platform/ArchiveValue.h"
 #include "preview/WyrdFrameAssembler.h"
+#include "preview/WyrdNetService.h"
 
+class QSocketNotifier;
 class QTcpSocket;
 
 // The stream thread of one live-preview connection: it owns the TCP socket to the peer,
@@ -21,6 +24,8 @@ class WyrdThread : public QThread {
 public:
     // The stream pair: the peer's address and port, connected to when the thread starts.
     WyrdThread(const QString &host, quint16 port, QObject *parent = nullptr);
+    // A stream of a service record: without a host, the record's address is found first.
+    explicit WyrdThread(const WyrdNetService::Stream &stream, QObject *parent = nullptr);
     ~WyrdThread() override;
 
     // Any thread: queues one archived object for writing; payloads go out in the order given.
@@ -28,6 +33,8 @@ public:
     void sendPayload(const QByteArray &payload);
     // Any thread: ends the thread without waiting.
     void finishThread();
+    // Any thread: framed bytes handed over and not yet taken by the system.
+    qint64 unsentLength() const { return m_unsentLength.load(); }
 
 signals:
     void didReceiveObject(const qm::ArchiveValue &object);
@@ -41,18 +48,23 @@ private:
     void readIncomingObjects();
     void checkInputBufferForObject();
     void writeOutgoingObjects();
+    // Logs the socket's error once and ends the thread.
+    void failWriting(const QString &error);
     void finishOnStreamThread();
 
-    QString m_host;
-    quint16 m_port = 0;
+    WyrdNetService::Stream m_stream;
     // Lives on the stream thread: requests queued to it run there in order.
     QObject *m_requests = nullptr;
     // Stream thread only.
     QTcpSocket *m_socket = nullptr;
+    // Watches the socket for room while frames wait.
+    QSocketNotifier *m_writeNotifier = nullptr;
     WyrdFrameAssembler m_input;
-    // Framed bytes not yet taken by the socket: headers and payloads as handed over (shared,
+    // Framed bytes not yet taken by the system: headers and payloads as handed over (shared,
     // not copied), the first one written up to m_outputOffset.
     std::deque<QByteArray> m_outputBuffer;
     qsizetype m_outputOffset = 0;
+    std::atomic<qint64> m_unsentLength{0};
+    bool m_connected = false;
     bool m_finishing = false;
 };

@@ -499,7 +499,7 @@ TEST_F(ApplicationCommandLineTest, ThePreviewOfAPhotoshopFileDrawsAsPsdToolsComp
     if (qmtest::runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import psd_tools")})
             .isNull())
         GTEST_SKIP() << "python3-psd-tools is not installed";
-    for (const char *name : {"gimp-groups-masks.psd"}) {
+    for (const char *name : {"gimp-groups-masks.psd", "psd-tools-effects.psd"}) {
         SCOPED_TRACE(name);
         const QString source = QStringLiteral(QM_SOURCE_DIR "/tests/data/psd/") + QLatin1String(name);
         const QString preview = folder.filePath(QStringLiteral("psd.png")), code = folder.filePath(QStringLiteral("psd.m"));
@@ -528,10 +528,11 @@ TEST_F(ApplicationCommandLineTest, ThePreviewOfAPhotoshopFileDrawsAsPsdToolsComp
     }
 }
 
-// The command line maps only what it uses: QtGui, with its OpenGL, X11 and D-Bus chain, is not
-// among the program's libraries, and the GUI module brings it in only for a drawing whose
-// image needs Qt's decoders.
-TEST_F(ApplicationCommandLineTest, QtGuiLoadsOnlyForImagesThatNeedItsDecoders)
+// The command line maps only what it uses: QtGui, with its OpenGL, X11 and D-Bus chain, and
+// Pango, with GIO and the shaping libraries, are not among the program's libraries. The GUI
+// module brings QtGui in only for a drawing whose image needs Qt's decoders, the text module
+// Pango only for a drawing with text.
+TEST_F(ApplicationCommandLineTest, QtGuiAndPangoLoadOnlyForDrawingsThatNeedThem)
 {
     if (!qmtest::hasTool("readelf"))
         GTEST_SKIP() << "readelf is missing";
@@ -541,7 +542,8 @@ TEST_F(ApplicationCommandLineTest, QtGuiLoadsOnlyForImagesThatNeedItsDecoders)
     const QString dynamic = QString::fromUtf8(readelf.readAllStandardOutput());
     ASSERT_TRUE(dynamic.contains(QLatin1String("libQt6Core.so"))) << qPrintable(dynamic);
     for (const char *library : {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libEGL", "libGLX", "libOpenGL", "libX11",
-                                "libxkbcommon", "libqm_gui_module", "libqpdf", "libgnutls"})
+                                "libxkbcommon", "libqm_gui_module", "libqpdf", "libgnutls", "libpango", "libharfbuzz",
+                                "libgio", "libqm_text_module"})
         EXPECT_FALSE(dynamic.contains(QLatin1String(library))) << library;
 
     const QByteArray png = qm::Image::blank(2, 2).encode(qm::ImageFileType::PNG).toBase64();
@@ -549,9 +551,12 @@ TEST_F(ApplicationCommandLineTest, QtGuiLoadsOnlyForImagesThatNeedItsDecoders)
         const char *name;
         QByteArray content;
         bool loadsQtGui;
+        bool loadsPango;
     } cases[] = {
-        {"rectangle", R"(<rect x="10" y="10" width="50" height="30" fill="#3070c0"/>)", false},
-        {"image", R"(<image x="5" y="5" width="20" height="20" href="data:image/png;base64,)" + png + R"("/>)", true},
+        {"rectangle", R"(<rect x="10" y="10" width="50" height="30" fill="#3070c0"/>)", false, false},
+        {"image", R"(<image x="5" y="5" width="20" height="20" href="data:image/png;base64,)" + png + R"("/>)", true,
+         false},
+        {"text", R"(<text x="10" y="60" font-family="Liberation Sans" font-size="40">Wg</text>)", false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -569,7 +574,18 @@ TEST_F(ApplicationCommandLineTest, QtGuiLoadsOnlyForImagesThatNeedItsDecoders)
         const QString loaded = outcome.messages.join(QLatin1Char('\n'));
         EXPECT_EQ(loaded.contains(QLatin1String("libQt6Gui.so")), c.loadsQtGui);
         EXPECT_EQ(loaded.contains(QLatin1String("libqm_gui_module.so")), c.loadsQtGui);
-        EXPECT_FALSE(QImage(preview, "PNG").isNull());
+        EXPECT_EQ(loaded.contains(QLatin1String("libpango-1.0.so")), c.loadsPango);
+        EXPECT_EQ(loaded.contains(QLatin1String("libqm_text_module.so")), c.loadsPango);
+        const QImage drawn(preview, "PNG");
+        ASSERT_FALSE(drawn.isNull());
+        if (c.loadsPango) {
+            // The glyphs are drawn: dark ink where the text is.
+            int ink = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    ink += qAlpha(drawn.pixel(x, y)) > 128 && qGray(drawn.pixel(x, y)) < 100;
+            EXPECT_GT(ink, 100);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -15,6 +16,9 @@
 
 #include "platform/ArchiveValue.h"
 #include "platform/KeyedArchiver.h"
+#include "preview/WyrdClient.h"
+#include "preview/WyrdConnection.h"
+#include "preview/WyrdThread.h"
 
 // A peer of the live-preview link for the tests: a Python program on loopback (wyrd_peer.py)
 // that frames by hand and records what it receives.
@@ -54,6 +58,8 @@ public:
             m_process.kill();
     }
     quint16 port() const { return m_port; }
+    // A line on the peer's input.
+    void tell(const QByteArray &line) { m_process.write(line + '\n'); }
     bool finished() { return m_process.state() == QProcess::NotRunning; }
     bool sawClose() { return m_process.readAllStandardOutput().contains("closed"); }
     QByteArray received()
@@ -77,6 +83,14 @@ inline QJsonObject frame(const QByteArray &payload, const QByteArray &reserved =
     if (!length.isEmpty())
         f["length"] = length;
     return f;
+}
+
+// Destroys the client and waits for its stream thread to be gone.
+inline void destroy(std::unique_ptr<WyrdClient> &client)
+{
+    QPointer<WyrdThread> thread = client->connection() ? client->connection()->thread() : nullptr;
+    client.reset();
+    EXPECT_TRUE(waitUntil([&] { return thread.isNull(); }));
 }
 
 inline QByteArray archived(const qm::ArchiveValue &value)

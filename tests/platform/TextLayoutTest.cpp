@@ -4,9 +4,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
+#include "platform/Logger.h"
 #include "platform/TextLayout.h"
+#include "platform/TextModule.h"
 
 using qm::AttributedString;
 using qm::Font;
@@ -273,4 +277,27 @@ TEST(TextLayout, WorkerThreadsLayOutAlike)
         t.join();
     for (double result : there)
         EXPECT_DOUBLE_EQ(result, here);
+}
+
+// In a process of its own, so that no earlier test has loaded the text module: without it
+// text lays out as nothing, once said in the log, and nothing crashes.
+TEST(TextLayout, WithoutTheTextModuleTextIsEmptyAndSaidOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            qm::setTextModulePath(QStringLiteral("/nonexistent/libqm_text_module.so"));
+            qm::Logger::setEchoEnabled(false);
+            const AttributedString s("Some text", dejavuAttributes(12));
+            const TextLayout layout(s, 50);
+            const bool empty = layout.lineFragments().empty() && layout.glyphs().empty() &&
+                               layout.usedRect() == qm::Rect::zero() && layout.outlinePath({0, 0}).isEmpty() &&
+                               layout.rectsForCharacterRange(0, 4).empty() && layout.characterIndexAtPoint({3, 3}) == 0;
+            const qm::FontMetrics metrics = s.runs().front().attributes.font.metrics();
+            const bool noMetrics = metrics.ascender == 0 && metrics.lineHeight == 0;
+            const QStringList lines = qm::Logger::messages();
+            std::fprintf(stderr, "%s\n", qPrintable(lines.join(QLatin1Char('|'))));
+            std::_Exit(empty && noMetrics && lines.size() == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "Text cannot be laid out: ");
 }

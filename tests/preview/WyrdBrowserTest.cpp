@@ -79,7 +79,9 @@ TEST(WyrdBrowserTest, AnnouncesEveryChangeOfTheListAndNothingElse)
     }
 }
 
-TEST(WyrdBrowserTest, GettingStreamsNeedsAPlaceAndAnAddress)
+// A stream goes to the record's address, or, for a record found on the network, to the
+// record, whose address the stream finds when it opens.
+TEST(WyrdBrowserTest, GettingStreamsNeedsAPlaceAndAService)
 {
     const WyrdNetService resolved("A", "_t._tcp.", "local.", "127.0.0.1", 4000);
     WyrdNetService::Stream input;
@@ -89,7 +91,17 @@ TEST(WyrdBrowserTest, GettingStreamsNeedsAPlaceAndAnAddress)
     EXPECT_EQ(input.port, 4000);
     EXPECT_TRUE(resolved.getInputStream(nullptr, &output));
     EXPECT_EQ(output.hostName, "127.0.0.1");
-    EXPECT_FALSE(WyrdNetService("A", "_t._tcp.", "local.").getInputStream(&input, &output));
+    EXPECT_TRUE(output.name.isEmpty());
+
+    const WyrdNetService found("A", "_t._tcp.", "local.", "host.local", 0);
+    ASSERT_TRUE(found.getInputStream(&input, &output));
+    for (const auto &stream : {input, output}) {
+        EXPECT_TRUE(stream.hostName.isEmpty());
+        EXPECT_EQ(QStringList({stream.name, stream.type, stream.domain}), QStringList({"A", "_t._tcp.", "local."}));
+    }
+    EXPECT_FALSE(found.getInputStream(nullptr, nullptr));
+    EXPECT_FALSE(WyrdNetService("", "_t._tcp.", "local.").getInputStream(&input, &output));
+    EXPECT_FALSE(WyrdNetService("A", "", "local.").getInputStream(&input, &output));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 namespace {
 
+using qmtest::destroy;
 using qm::ArchiveValue;
 
 struct DelegateRecorder : WyrdClientDelegate {
@@ -33,14 +34,6 @@ struct ObjectsOnly : WyrdClientDelegate {
 WyrdNetService peerService(quint16 port)
 {
     return WyrdNetService("Device", "_halvorinwyrdlinkMA._tcp.", "local.", "127.0.0.1", port);
-}
-
-// Destroys the client and waits for its stream thread to be gone.
-void destroy(std::unique_ptr<WyrdClient> &client)
-{
-    QPointer<WyrdThread> thread = client->connection() ? client->connection()->thread() : nullptr;
-    client.reset();
-    EXPECT_TRUE(qmtest::waitUntil([&] { return thread.isNull(); }));
 }
 
 class WyrdClientTest : public testing::Test {
@@ -102,12 +95,11 @@ TEST_F(WyrdClientTest, AServiceWithoutStreamsGivesAClientWithoutConnection)
 {
     qm::Logger::clear();
     DelegateRecorder delegate;
-    WyrdClient client(WyrdNetService("Device", "_halvorinwyrdlinkMA._tcp.", "local."), &delegate);
+    WyrdClient client(WyrdNetService("Device", "", "local."), &delegate);
     EXPECT_EQ(client.connection(), nullptr);
     client.sendObject(ArchiveValue("ignored"));
     EXPECT_EQ(qm::Logger::messages(),
-              QStringList{"Failed to get input stream and output stream for net service: "
-                          "Device._halvorinwyrdlinkMA._tcp.local."});
+              QStringList{"Failed to get input stream and output stream for net service: Device.local."});
 }
 
 } // namespace

@@ -150,12 +150,44 @@ TEST_F(WyrdLinkLoopbackTest, ARefusedConnectionEndsAndReportsItsClose)
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const quint16 port = probe.serverPort();
     probe.close();
+    qm::Logger::clear();
     auto connection = std::make_unique<WyrdConnection>("127.0.0.1", port);
     Recorder recorder(*connection);
     connection->open();
     connection->sendObject(ArchiveValue("lost"));
     EXPECT_TRUE(waitUntil([&] { return recorder.closed; }));
     EXPECT_TRUE(recorder.deliveries.empty());
+    // Nothing was written: no write failed.
+    EXPECT_EQ(qm::Logger::messages(), QStringList());
+    closeAndWait(connection);
+}
+
+// The peer resets the connection while frames still wait to go out: the failed write is
+// logged once, the link ends and tells of its end, and what is sent afterwards goes nowhere.
+TEST_F(WyrdLinkLoopbackTest, AFailedWriteLogsOnceAndLaterSendsWriteNothing)
+{
+    Peer peer(QJsonObject{{"receiveBuffer", 4096}, {"resetWhenTold", true}});
+    qm::Logger::clear();
+    auto connection = std::make_unique<WyrdConnection>("127.0.0.1", peer.port());
+    Recorder recorder(*connection);
+    connection->open();
+    // More than the system buffers for a peer that reads nothing (at most 4 MiB here).
+    const ArchiveValue big(QByteArray(1 << 20, 'w'));
+    for (int i = 0; i < 12; ++i)
+        connection->sendObject(big);
+    EXPECT_TRUE(waitUntil([&] { return connection->thread()->unsentLength() > 6 << 20; }));
+    peer.tell("reset");
+    EXPECT_TRUE(waitUntil([&] { return recorder.closed; }));
+    EXPECT_TRUE(waitUntil([&] { return peer.finished(); }));
+    QPointer<WyrdThread> thread = connection->thread();
+    EXPECT_TRUE(waitUntil([&] { return thread.isNull(); }));
+    connection->sendObject(big);
+    connection->sendObject(ArchiveValue("after"));
+    QCoreApplication::processEvents();
+    const QStringList messages = qm::Logger::messages();
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("Stream Write Error: ")) << messages[0].toStdString();
+    EXPECT_GT(messages[0].size(), QString("Stream Write Error: ").size());
     closeAndWait(connection);
 }
 

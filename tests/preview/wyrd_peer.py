@@ -4,7 +4,8 @@ Usage: wyrd_peer.py PLAN OUT. Listens on 127.0.0.1, prints its port, accepts one
 sends the plan's frames (each: payload hex, optional reserved hex and declared length), in
 pieces of `chunk` bytes when given, then reads what the link sends (slowly when `readDelay`
 is given) until the link closes or `expect` bytes came, and writes them to OUT. With `expect`
-it then holds the connection until the link closes it, unless `hold` is false.
+it then holds the connection until the link closes it, unless `hold` is false. With
+`resetWhenTold` it reads nothing and resets the connection once a line comes on its input.
 """
 import json
 import socket
@@ -35,6 +36,14 @@ for start in range(0, len(stream), chunk):
     conn.sendall(stream[start:start + chunk])
     if chunk < len(stream):
         time.sleep(0.002)
+
+if plan.get("resetWhenTold"):
+    sys.stdin.readline()
+    conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    conn.close()
+    open(sys.argv[2], "wb").close()
+    print("reset", flush=True)
+    sys.exit(0)
 
 received = b""
 expect = plan.get("expect", 0)

@@ -7,7 +7,8 @@ rectangles FreeType (through Pillow) draws from the fonts the engine data names.
 
 Each block's content is assembled here as the format lays it out, parsed by psd-tools into its
 own objects and written back by psd-tools with the rest of the document, so psd-tools accepts
-every block that the reader is compared on.
+every block that the reader is compared on. The document of gradient and pattern fills and
+overlays is drawn so that psd-tools' composite can judge their import.
 
 Usage: make-psd-fixtures.py OUTPUT_DIR
 """
@@ -118,6 +119,21 @@ def pattern(identifier, width, height):
     return u32(len(body)) + body
 
 
+def varied_pattern(identifier, width, height):
+    """One RGB pattern whose pixels differ, in literal PackBits rows, so that its phase shows."""
+    planes = b""
+    for channel in range(3):
+        rows = [u8(width - 1) + bytes((40 * channel + 50 * x + 90 * y) % 256 for x in range(width))
+                for y in range(height)]
+        data = b"".join(u16(len(r)) for r in rows) + b"".join(rows)
+        planes += u16(0) + u16(1) + u32(23 + len(data)) + u32(8) + i32(0) + i32(0) + i32(height) + i32(width)
+        planes += u16(8) + u8(1) + data
+    vma = u32(3) + u32(16 + 4 + len(planes)) + i32(0) + i32(0) + i32(height) + i32(width) + u32(1) + planes
+    body = u32(1) + u32(3) + u16(height) + u16(width) + unicode("Checks") + u8(len(identifier))
+    body += identifier.encode("ascii") + vma
+    return u32(len(body)) + body
+
+
 def block(key, content):
     """A tagged block as psd-tools reads it, to be written back by psd-tools."""
     tag = Tag(key.encode("ascii"))
@@ -165,6 +181,87 @@ def layer(name, rect, blocks, compression=Compression.RLE, values=(10, 20, 30), 
                          opacity=opacity, clipping=clipping, flags=LayerFlags(visible=visible),
                          mask_data=mask_data, name=name, tagged_blocks=tagged)
     return record, data
+
+
+def gradient_descriptor(style, colours, transparencies, angle=0, name="Custom"):
+    """A gradient fill or overlay's items: colour stops (r, g, b, location) and transparency stops
+    (percent, location), every midpoint at 50 %."""
+    clrs = [objc("Clrt", [item("Clr ", rgb(*c[:3])), item("Type", enum("Clry", "UsrS")), item("Lctn", long_(c[3])),
+                          item("Mdpn", long_(50))]) for c in colours]
+    trns = [objc("TrnS", [item("Opct", untf(b"#Prc", t[0])), item("Lctn", long_(t[1])), item("Mdpn", long_(50))])
+            for t in transparencies]
+    return [
+        item("Angl", untf(b"#Ang", angle)), item("Type", enum("GrdT", style)), item("Algn", bool_(True)),
+        item("Scl ", untf(b"#Prc", 100)),
+        item("Grad", objc("Grdn", [item("Nm  ", text(name)), item("GrdF", enum("GrdF", "CstS")),
+                                   item("Intr", doub(4096)), item("Clrs", vlls(*clrs)), item("Trns", vlls(*trns))])),
+    ]
+
+
+def flat_layer(name, rect, blocks, colour):
+    """A layer of one opaque colour in PackBits planes, small however large it is."""
+    top, left, bottom, right = rect
+    record, _ = layer(name, rect, blocks)
+    infos, datas = [], []
+    for cid, value in ((ChannelID.TRANSPARENCY_MASK, 255), (ChannelID.CHANNEL_0, colour[0]),
+                       (ChannelID.CHANNEL_1, colour[1]), (ChannelID.CHANNEL_2, colour[2])):
+        channel = ChannelData(compression=Compression.RLE)
+        channel.set_data(bytes([value] * ((right - left) * (bottom - top))), right - left, bottom - top, 8)
+        infos.append(ChannelInfo(id=cid, length=channel._length))
+        datas.append(channel)
+    record.channel_info = infos
+    return record, ChannelDataList(datas)
+
+
+def effects_document():
+    """Gradient and pattern fill layers and overlays that psd-tools composites: linear, radial and
+    reflected fills at angle 0, a pattern fill, and gradient and pattern overlays on pixel and fill
+    layers, each pattern's phase at its layer's corner."""
+    def fill(style, colours, transparencies):
+        return u32(16) + descriptor("null", gradient_descriptor(style, colours, transparencies))
+
+    def overlays(*effects):
+        return u32(0) + u32(16) + descriptor("null", [item("Scl ", untf(b"#Prc", 100)),
+                                                      item("masterFXSwitch", bool_(True))] + list(effects))
+
+    gradient_overlay = item("GrFl", objc("GrFl", [item("enab", bool_(True)), item("Md  ", enum("BlnM", "Nrml")),
+                                                  item("Opct", untf(b"#Prc", 60))]
+                                         + gradient_descriptor("Lnr ", [(255, 255, 255, 0), (0, 0, 0, 4096)],
+                                                               [(100, 0), (100, 4096)])))
+    half_overlay = item("GrFl", objc("GrFl", [item("enab", bool_(True)), item("Md  ", enum("BlnM", "Nrml")),
+                                              item("Opct", untf(b"#Prc", 50))]
+                                     + gradient_descriptor("Lnr ", [(255, 0, 0, 0), (0, 255, 0, 4096)],
+                                                           [(100, 0), (100, 4096)])))
+
+    def pattern_items(opacity, left, top):
+        return [item("enab", bool_(True)), item("Md  ", enum("BlnM", "Nrml")), item("Opct", untf(b"#Prc", opacity)),
+                item("Ptrn", objc("Ptrn", [item("Nm  ", text("Checks")),
+                                           item("Idnt", text("6a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"))])),
+                item("Scl ", untf(b"#Prc", 100)), item("Algn", bool_(True)),
+                item("phase", objc("Pnt ", [item("Hrzn", doub(left)), item("Vrtc", doub(top))]))]
+
+    solid = descriptor("null", [item("Clr ", rgb(0, 128, 255))])
+    records = [
+        flat_layer("Back", (0, 0, 64, 128), [], (90, 140, 30)),
+        flat_layer("Linear", (4, 8, 24, 56), [("GdFl", fill("Lnr ", [(255, 0, 0, 0), (0, 0, 255, 4096)],
+                                                            [(100, 0), (100, 4096)]))], (0, 0, 0)),
+        flat_layer("Radial", (28, 4, 60, 60), [("GdFl", fill("Rdl ", [(40, 160, 40, 0), (160, 220, 100, 4096)],
+                                                             [(100, 0), (50, 4096)]))], (0, 0, 0)),
+        flat_layer("Reflected", (4, 60, 14, 92), [("GdFl", fill("Rflc", [(0, 0, 0, 0), (100, 100, 100, 4096)],
+                                                                [(100, 0)]))], (0, 0, 0)),
+        flat_layer("Patterned", (16, 60, 28, 92),
+                   [("lfx2", overlays(item("patternFill", objc("patternFill", pattern_items(70, 60, 16)))))],
+                   (200, 30, 60)),
+        flat_layer("Overlaid", (30, 62, 60, 94), [("lfx2", overlays(gradient_overlay))], (20, 200, 120)),
+        flat_layer("Covered", (4, 96, 28, 124), [("SoCo", u32(16) + solid), ("lfx2", overlays(half_overlay))], (0, 0, 0)),
+        flat_layer("Tiled", (32, 96, 44, 124),
+                   [("SoCo", u32(16) + solid),
+                    ("lfx2", overlays(item("patternFill", objc("patternFill", pattern_items(70, 96, 32)))))],
+                   (0, 0, 0)),
+        flat_layer("Pattern fill", (48, 96, 60, 124),
+                   [("PtFl", u32(16) + descriptor("null", pattern_items(100, 96, 48)[3:]))], (0, 0, 0)),
+    ]
+    return records, [(Tag.PATTERNS1, varied_pattern("6a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d", 6, 4))]
 
 
 def blocks_document():
@@ -330,6 +427,8 @@ def write(path, records, document_blocks=(), size=(WIDTH, HEIGHT), compression=C
 
 def main(out):
     os.makedirs(out, exist_ok=True)
+    records, blocks = effects_document()
+    write(os.path.join(out, "psd-tools-effects.psd"), records, blocks, size=(128, 64), compression=Compression.RLE)
     records, blocks = blocks_document()
     write(os.path.join(out, "psd-tools-blocks.psd"), records, blocks)
     write(os.path.join(out, "psd-tools-text.psd"), text_document(), size=(TEXT_WIDTH, TEXT_HEIGHT),

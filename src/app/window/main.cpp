@@ -1,6 +1,8 @@
 // The application window: a QApplication, the services of the command line plus the
 // interface's, and a document window per file named on the command line (an untitled one
 // when none is). The executable `quillmark` starts this program when a display is there.
+#include <memory>
+
 #include <QApplication>
 #include <QStringList>
 
@@ -8,6 +10,9 @@
 #include "canvas/view/QMCanvasView.h"
 #include "import/pdf/QMPDFImporter.h"
 #include "platform/qt/ClipboardPasteboard.h"
+#include "preview/QMWyrdlinkServiceProvider.h"
+#include "preview/WyrdNetServiceBrowser.h"
+#include "preview/devices/QMWyrdlinkController.h"
 #include "ui/shell/QMDocumentController.h"
 #include "ui/shell/web/QMNativeColorSpaceWindow.h"
 
@@ -23,6 +28,12 @@ int main(int argc, char **argv)
     qm::installClipboardPasteboard();
     QMDocumentController::installUserInterfaceServices();
     QMNativeColorSpaceWindow::install();
+    QMWyrdlinkController::install();
+    // Devices are found through Avahi, once the user opens the device list. Its compatibility
+    // layer would otherwise print a notice on every start of a search.
+    if (!qEnvironmentVariableIsSet("AVAHI_COMPAT_NOWARN"))
+        qputenv("AVAHI_COMPAT_NOWARN", "1");
+    QMWyrdlinkServiceProvider::setServiceBrowserFactory([] { return std::make_unique<WyrdNetServiceBrowser>(); });
     QMDocumentController &controller = QMDocumentController::shared();
     const QStringList files = QCoreApplication::arguments().mid(1);
     for (const QString &file : files)

@@ -106,3 +106,15 @@ QString QMPhotoshopValue::dump(int indent) const
         },
         m_value);
 }
+
+std::shared_ptr<QMPhotoshopItem> qmPhotoshopItemOf(const QMPhotoshopDescriptor *descriptor, const char *key)
+{
+    return descriptor ? descriptor->item(QString::fromLatin1(key)) : nullptr;
+}
+
+std::shared_ptr<QMPhotoshopDescriptor> qmPhotoshopDescriptorOf(const QMPhotoshopDescriptor *descriptor,
+                                                               const char *key)
+{
+    const auto item = qmPhotoshopItemOf(descriptor, key);
+    return item ? item->descriptorValue() : nullptr;
+}

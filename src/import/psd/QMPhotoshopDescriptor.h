@@ -39,6 +39,11 @@ private:
     Items m_items;
 };
 
+// An item or descriptor item of a descriptor that may be missing; none when either is.
+std::shared_ptr<QMPhotoshopItem> qmPhotoshopItemOf(const QMPhotoshopDescriptor *descriptor, const char *key);
+std::shared_ptr<QMPhotoshopDescriptor> qmPhotoshopDescriptorOf(const QMPhotoshopDescriptor *descriptor,
+                                                               const char *key);
+
 // A string the file may leave out (an empty count, bytes that are not UTF-8) stored as "".
 inline QString qmPhotoshopString(const std::optional<QString> &text)
 {

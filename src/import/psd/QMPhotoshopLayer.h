@@ -2,17 +2,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QString>
 
 #include "import/psd/QMPhotoshopChannel.h"
+#include "import/psd/QMPhotoshopGradientDescription.h"
 #include "import/psd/QMPhotoshopValue.h"
 #include "platform/Image.h"
 #include "platform/Rect.h"
 #include "platform/Size.h"
 #include "platform/OrderedMap.h"
 
+class QMLibraryItem;
+using QMLibraryItemPtr = std::shared_ptr<QMLibraryItem>;
 class QMGraphic;
 class QMGraphicCanvas;
 class QMLibrary;
@@ -134,11 +138,43 @@ public:
     // opaque and not grouped. top becomes the graphic when it is visible.
     std::shared_ptr<QMGraphic> getColorOverlayWithCanvas(QMGraphicCanvas *canvas, QMLibrary *library,
                                                          std::shared_ptr<QMGraphic> *top, bool *isSolid) const;
-    // The layer's pixels with its enabled colour overlay drawn in, cut back to its transparency.
-    qm::Image imageWithBakedOverlays(const qm::Image &pixels) const;
+    // Gradient and pattern overlays as graphics of the layer's shape, like the colour overlay
+    // (inside groups for their blend mode and opacity).
+    std::shared_ptr<QMGraphic> getGradientOverlayWithCanvas(QMGraphicCanvas *canvas, QMLibrary *library,
+                                                            std::shared_ptr<QMGraphic> *top, bool *isSolid) const;
+    std::shared_ptr<QMGraphic> getPatternOverlayWithCanvas(QMGraphicCanvas *canvas, QMLibrary *library,
+                                                           const Patterns &patterns, std::shared_ptr<QMGraphic> *top,
+                                                           bool *isSolid) const;
+    // The vector stroke when it applies, otherwise the effect stroke; nothing without a graphic.
+    void setStrokeForGraphic(QMGraphic *graphic) const;
+    bool setStrokeByVSTKForGraphic(QMPathGraphic &graphic) const;
+    bool setStrokeByLFX2ForGraphic(QMPathGraphic &graphic) const;
+    void setInnerShadowForGraphic(QMGraphic *graphic) const;
+    // The enabled drop shadow imported into the library, or the null item.
+    QMLibraryItemPtr getDropShadowForLibrary(QMLibrary *library) const;
+    void setDropShadowForGraphic(QMGraphic *graphic) const;
+    // The description of a gradient descriptor for a shape rectangle (its size only) in a
+    // document of the given size; none when the gradient has no colour stop.
+    std::optional<QMPhotoshopGradientDescription> parseGradient(const QMPhotoshopDescriptor &descriptor,
+                                                                const qm::Rect &graphicRect,
+                                                                qm::Size canvasSize) const;
+    // The gradient fill and its geometry; the fill opacity ("iOpa") applies to fills, not to
+    // overlays. A gradient without colour stops leaves the null fill.
+    void setGradient(const QMPhotoshopDescriptor &descriptor, QMPathGraphic &graphic, bool isOverlay,
+                     QMLibrary *library) const;
+    // The layer's pixels with its enabled pattern, gradient and colour overlays drawn in, cut
+    // back to its transparency; the shape places the pattern overlay's tiles.
+    qm::Image imageWithBakedOverlays(const qm::Image &pixels, const Patterns &patterns,
+                                     const QMPathGraphic &shape) const;
     // The "Scl " percentage of an effect or fill descriptor as a factor; 1 without one.
     static double scaleForEffectDescriptor(const std::shared_ptr<QMPhotoshopDescriptor> &descriptor);
     static qm::Image imageFromImage(const qm::Image &image, double scale);
+    // The pattern reference point ("fxrp"), (0, 0) without one.
+    qm::Point patternReferencePoint() const;
+    // The pattern a fill or overlay descriptor names ("Idnt" of "Ptrn", its first 36
+    // characters), resized by its scale; null when the document has no such pattern.
+    static qm::Image patternImageForDescriptor(const std::shared_ptr<QMPhotoshopDescriptor> &descriptor,
+                                               const Patterns &patterns);
 
     // The value stored under a key of the additional information; none when missing.
     QMPhotoshopValue information(const char *key) const;

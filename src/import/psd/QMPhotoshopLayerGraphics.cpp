@@ -15,7 +15,6 @@
 #include "library/QMImage.h"
 #include "library/QMImageResource.h"
 #include "library/QMNullItem.h"
-#include "platform/DrawingContext.h"
 #include "platform/Logger.h"
 
 namespace {
@@ -156,17 +155,12 @@ void QMPhotoshopLayer::setPatternForPathGraphic(QMPathGraphic &graphic, QMLibrar
                                                 const Patterns &patterns) const
 {
     const auto fill = information("PtFl").descriptor();
-    const auto patternItem = fill ? fill->item(QStringLiteral("Ptrn")) : nullptr;
-    const auto pattern = patternItem ? patternItem->descriptorValue() : nullptr;
-    const auto identifier = pattern ? pattern->item(QStringLiteral("Idnt")) : nullptr;
-    const QString key = identifier ? identifier->textValue().left(36) : QString();
-    const auto found = patterns.find(key);
+    const qm::Image image = fill ? patternImageForDescriptor(fill, patterns) : qm::Image();
     // A pattern the document does not hold (a damaged file) leaves nothing to tile.
-    if (found == patterns.end() || found->second.isNull()) {
+    if (image.isNull()) {
         graphic.setFill(nullFill());
         return;
     }
-    const qm::Image image = imageFromImage(found->second, scaleForEffectDescriptor(fill));
     auto libraryImage = QMImage::imageWithName(QStringLiteral("Pattern"), nullptr);
     if (auto resource = QMImageResource::imageWithImage(image, 1))
         libraryImage->addImageResource(resource);
@@ -182,11 +176,9 @@ void QMPhotoshopLayer::setPatternForPathGraphic(QMPathGraphic &graphic, QMLibrar
     qm::Point offset(number("Hrzn"), m_documentSize.height - number("Vrtc"));
     const auto align = fill->item(QStringLiteral("Algn"));
     if (!align || align->booleanValue()) {
-        const auto reference = information("fxrp").list();
-        if (reference && reference->size() >= 2) {
-            offset.x += (*reference)[0].toDouble();
-            offset.y -= (*reference)[1].toDouble();
-        }
+        const qm::Point reference = patternReferencePoint();
+        offset.x += reference.x;
+        offset.y -= reference.y;
     }
     graphic.setFillPatternOffset(offset);
 }
@@ -237,44 +229,6 @@ std::shared_ptr<QMGraphic> QMPhotoshopLayer::getColorOverlayWithCanvas(QMGraphic
     return result;
 }
 
-qm::Image QMPhotoshopLayer::imageWithBakedOverlays(const qm::Image &pixels) const
-{
-    // Only the colour overlay is drawn into the pixels so far.
-    if (!isColorOverlayEnabled())
-        return pixels;
-    const auto overlay = colorOverlayDescriptor();
-    const auto colorItem = overlay->item(QStringLiteral("Clr "));
-    const auto colorDescriptor = colorItem ? colorItem->descriptorValue() : nullptr;
-    std::optional<qm::Color> color = colorDescriptor ? colorDescriptor->color() : std::nullopt;
-    if (!color)
-        return pixels;
-    if (const auto opacity = overlay->item(QStringLiteral("Opct")))
-        color->alpha = std::clamp(opacity->unitFloatValue() / 100, 0.0, 1.0);
-    const auto mode = overlay->item(QStringLiteral("Md  "));
-    const int w = pixels.pixelsWide(), h = pixels.pixelsHigh();
-    const qm::Rect whole(0, 0, w, h);
-    auto painted = qm::DrawingContext::makeBitmap(w, h);
-    auto result = qm::DrawingContext::makeBitmap(w, h);
-    if (!painted || !result)
-        return pixels;
-    painted->setBlendMode(qm::BlendMode::Copy);
-    painted->drawImage(whole, pixels);
-    painted->saveGState();
-    painted->setBlendMode(mode ? blendModeByPhotoshopBlendMode(mode->enumValue()) : 0);
-    painted->beginTransparencyLayer();
-    painted->setBlendMode(qm::BlendMode::Copy);
-    painted->setFillColor(*color);
-    painted->fillRect(whole);
-    painted->endTransparencyLayer();
-    painted->restoreGState();
-    // The overlay stays only where the layer has pixels.
-    result->setBlendMode(qm::BlendMode::Copy);
-    result->drawImage(whole, pixels);
-    result->setBlendMode(qm::BlendMode::SourceIn);
-    result->drawImage(whole, painted->takeImage());
-    return result->takeImage();
-}
-
 std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *canvas, QMLibrary *library,
                                                                const Patterns &patterns, qm::Size) const
 {
@@ -284,6 +238,7 @@ std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *
         return textRectangleWithCanvas(canvas, library);
     QMGraphic::Ptr result, top;
     const bool isPixelLayer = isFilledByRaster();
+    QMGraphic::Ptr bottom; // what casts the drop shadow
     if (isPixelLayer) {
         std::shared_ptr<QMPathGraphic> shape = basicPathGraphicWithCanvas(canvas);
         if (!shape)
@@ -293,7 +248,7 @@ std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *
         if (pixels.pixelsWide() > 0 && pixels.pixelsHigh() > 0) {
             auto libraryImage = QMImage::imageWithName(
                 QStringLiteral("%1 %2").arg(m_name, QMImage::defaultName()), nullptr);
-            if (auto resource = QMImageResource::imageWithImage(imageWithBakedOverlays(pixels), 1))
+            if (auto resource = QMImageResource::imageWithImage(imageWithBakedOverlays(pixels, patterns, *shape), 1))
                 libraryImage->addImageResource(resource);
             QMLibraryItemPtr item = QMLibraryItemPtr(libraryImage)->importedToLibrary(library);
             shape->setFill(item ? item : nullFill());
@@ -302,30 +257,55 @@ std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *
         } else {
             shape->setFill(nullFill());
         }
-        result = top = shape;
+        result = top = bottom = shape;
     }
-    bool colorOverlayIsSolid = false;
-    getColorOverlayWithCanvas(nullptr, library, nullptr, &colorOverlayIsSolid);
-    if (!colorOverlayIsSolid && !isPixelLayer) {
+    // Which overlays cover the shape completely, before any graphic is made.
+    bool patternIsSolid = false, gradientIsSolid = false, colorIsSolid = false;
+    getPatternOverlayWithCanvas(nullptr, library, patterns, nullptr, &patternIsSolid);
+    getGradientOverlayWithCanvas(nullptr, library, nullptr, &gradientIsSolid);
+    getColorOverlayWithCanvas(nullptr, library, nullptr, &colorIsSolid);
+    if (!patternIsSolid && !gradientIsSolid && !colorIsSolid && !isPixelLayer) {
         std::shared_ptr<QMPathGraphic> shape = basicPathGraphicWithCanvas(canvas);
         if (!shape)
             return nullptr;
         shape->setStrokeColor(nullFill());
-        if (isFilledByGradient())
+        const auto gradient = isFilledByGradient() ? information("GdFl").descriptor() : nullptr;
+        if (gradient)
+            setGradient(*gradient, *shape, false, library);
+        else if (isFilledByGradient())
             shape->setFill(nullFill());
         else if (isFilledByColor())
             setSolidColorForPathGraphic(*shape, library);
         else if (isFilledByPattern())
             setPatternForPathGraphic(*shape, library, patterns);
-        result = top = shape;
+        result = top = bottom = shape;
     }
     if (isFilledByGradient() || isFilledByColor() || isFilledByPattern()) {
-        bool isSolid = false;
-        if (QMGraphic::Ptr overlay = getColorOverlayWithCanvas(canvas, library, &top, &isSolid))
+        // Bottom to top; a solid overlay drops what lies below it.
+        const auto stack = [&](const QMGraphic::Ptr &overlay, bool isSolid) {
+            if (!overlay)
+                return;
             result = isSolid ? overlay : addGraphicToGroupOrCreateGroup(result, overlay);
+            if (isSolid)
+                bottom = overlay;
+        };
+        bool isSolid = false;
+        if (!colorIsSolid && !gradientIsSolid) {
+            QMGraphic::Ptr overlay = getPatternOverlayWithCanvas(canvas, library, patterns, &top, &isSolid);
+            stack(overlay, isSolid);
+        }
+        if (!colorIsSolid) {
+            QMGraphic::Ptr overlay = getGradientOverlayWithCanvas(canvas, library, &top, &isSolid);
+            stack(overlay, isSolid);
+        }
+        QMGraphic::Ptr overlay = getColorOverlayWithCanvas(canvas, library, &top, &isSolid);
+        stack(overlay, isSolid);
     }
     if (!result)
         return nullptr;
+    setDropShadowForGraphic(bottom.get());
+    setInnerShadowForGraphic(top.get());
+    setStrokeForGraphic(top.get());
     result = graphicBySettingAlpha(result, double(m_opacity) / 255);
     return graphicBySettingPhotoshopBlendMode(result, m_blendModeKey);
 }

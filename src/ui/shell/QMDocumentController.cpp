@@ -259,6 +259,7 @@ QUrl QMDocumentController::helpPageURL(const QString &key)
         {QStringLiteral("documentation"), QStringLiteral("https://www.quillmark.app/documentation")},
         {QStringLiteral("examples"), QStringLiteral("https://www.quillmark.app/examples")},
         {QStringLiteral("videos"), QStringLiteral("https://www.quillmark.app/videos")},
+        {QStringLiteral("wyrdlink"), QStringLiteral("https://www.quillmark.app/documentation/wyrdlink")},
     };
     const QString address = QSettings().value(QStringLiteral("HelpPages/") + key, builtIn.value(key)).toString();
     return QUrl(address);

@@ -6,6 +6,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <vector>
+
 #include "artwork/QMStylebook.h"
 #include "canvas/view/QMCanvasScrollView.h"
 #include "document/QMDocument.h"
@@ -58,6 +60,12 @@ constexpr ToolbarButtonSpec kToolbarButtons[] = {
     {"flipH", 0, "flip:", false},             {"flipV", 1, "flip:", false},
     {"contract", 0, "insetOrExpand:", false}, {"expand", 1, "insetOrExpand:", false},
 };
+
+std::vector<QMDocumentInterface::WindowPartMaker> &windowPartMakers()
+{
+    static std::vector<QMDocumentInterface::WindowPartMaker> makers;
+    return makers;
+}
 
 // The code part: the code header bar with the second code button above the code pane.
 QWidget *makeCodePart(QMDocumentWindow::Outlets &outlets)
@@ -238,5 +246,12 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     librarySplit->setSizes({QMLibrarySplitView::kLibraryReopenedWidth, middle, librarySplit->inspectorPartWidth()});
     codeSplit->resize(middle, kWindowHeight);
     codeSplit->setSizes({kWindowHeight - kCodePartHeight, kCodePartHeight});
+    for (const WindowPartMaker &maker : windowPartMakers())
+        maker(*window);
     return window;
+}
+
+void QMDocumentInterface::addWindowPartMaker(WindowPartMaker maker)
+{
+    windowPartMakers().push_back(std::move(maker));
 }

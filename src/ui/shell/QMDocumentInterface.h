@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class QMDocument;
@@ -19,4 +20,9 @@ public:
     static constexpr int kTabBarHeight = 24;
 
     static QMDocumentWindow *makeWindow(const std::shared_ptr<QMDocument> &document);
+
+    // Parts that libraries above the shell add to every new window (the device list's toolbar
+    // button), made in order of registration once the window's own parts exist.
+    using WindowPartMaker = std::function<void(QMDocumentWindow &window)>;
+    static void addWindowPartMaker(WindowPartMaker maker);
 };

@@ -13,6 +13,7 @@
 #include "graphics/QMPathGraphic.h"
 #include "import/ImportTestSupport.h"
 #include "import/QMUniformTypes.h"
+#include "import/psd/PSDGraphicTree.h"
 #include "import/psd/PSDTestWriter.h"
 #include "import/psd/QMPSDImporter.h"
 #include "import/psd/QMPhotoshopDocument.h"
@@ -49,23 +50,6 @@ PSDLayer sectionDivider(int type, const char *name = "</Layer group>", int flags
     layer.flags = flags;
     layer.blocks = PSDBytes().block("lsct", PSDBytes().u32(std::uint32_t(type)).b).b;
     return layer;
-}
-
-// "name" for a graphic, "name(h)" when hidden, "name~20" for a blend mode, "[…]" for members.
-QString describeTree(const QMGraphic &graphic)
-{
-    QString text = graphic.name();
-    if (graphic.isHidden())
-        text += QStringLiteral("(h)");
-    if (const QMGroup *group = const_cast<QMGraphic &>(graphic).asGroup()) {
-        if (group->blendMode() != 0)
-            text += QStringLiteral("~%1").arg(group->blendMode());
-        QStringList members;
-        for (const auto &member : group->shapesAndGroups())
-            members << describeTree(*member);
-        text += QStringLiteral("[%1]").arg(members.join(QLatin1Char(' ')));
-    }
-    return text;
 }
 
 class QMPSDImporterTest : public ImportTest {
@@ -461,13 +445,15 @@ TEST_F(QMPSDImporterTest, RefusesOtherColourModesAndUndoRemovesAnImport)
     }
 }
 
-// The fixtures written by ImageMagick and GIMP drawn by the canvas renderer against
-// psd-tools' composite, and each pixel layer's picture against psd-tools' layer pixels.
+// The fixtures written by ImageMagick, GIMP and psd-tools (gradients and overlays) drawn by the
+// canvas renderer against psd-tools' composite, and each pixel layer's picture against psd-tools'
+// layer pixels.
 TEST_F(QMPSDImporterTest, FixturesDrawAsPsdToolsCompositesThem)
 {
     if (!hasPsdTools())
         GTEST_SKIP() << "python3-psd-tools is not installed";
-    for (const char *name : {"imagemagick-layers-rle.psd", "imagemagick-layers-raw.psd", "gimp-groups-masks.psd"}) {
+    for (const char *name : {"imagemagick-layers-rle.psd", "imagemagick-layers-raw.psd", "gimp-groups-masks.psd",
+                             "psd-tools-effects.psd"}) {
         SCOPED_TRACE(name);
         const QString file = QStringLiteral(QM_SOURCE_DIR "/tests/data/psd/") + QLatin1String(name);
         QFile in(file);
