@@ -1,5 +1,6 @@
 // Text layers: a rectangle showing the layer's text in the font, size, colour and alignment
-// its engine data names, sized and placed so that the laid-out text covers the layer.
+// its engine data names, sized and placed so that the laid-out text covers the layer, with the
+// layer's drop shadow on the text.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -303,5 +304,6 @@ std::shared_ptr<QMRectangle> QMPhotoshopLayer::textRectangleWithCanvas(QMGraphic
 
     rectangle->setY(std::floor(rectangle->y()) + rectangle->anchorY());
     rectangle->setHeight(std::ceil(rectangle->height()));
+    rectangle->setTextOuterShadow(getDropShadowForLibrary(library));
     return rectangle;
 }

@@ -5,11 +5,13 @@
 #include "graphics/QMGroup.h"
 #include "graphics/QMRectangle.h"
 #include "import/ImportTestSupport.h"
+#include "import/psd/PSDDescriptorBytes.h"
 #include "import/psd/PSDTestWriter.h"
 #include "import/psd/QMPSDImporter.h"
 #include "import/psd/QMPhotoshopLayer.h"
 #include "library/QMColor.h"
 #include "library/QMFont.h"
+#include "library/QMShadow.h"
 
 using namespace importtest;
 
@@ -39,10 +41,9 @@ QByteArray typeToolBlock(const QString &text, const QByteArray &engine)
     t.u16(1);
     for (double v : {1.0, 0.0, 0.0, 1.0, 0.0, 0.0})
         t.dbl(v);
-    t.u16(50).u32(16).unicode(QString(QChar(0))).id("TxLr").u32(2);
-    t.id("Txt ").tag("TEXT").unicode(text);
-    t.id("EngineData").tag("tdta").u32(std::uint32_t(engine.size())).raw(engine);
-    t.u16(1).u32(16).unicode(QString(QChar(0))).id("warp").u32(0);
+    const QByteArray engineItem = PSDBytes().tag("tdta").u32(std::uint32_t(engine.size())).raw(engine).b;
+    t.u16(50).u32(16).raw(psdd::body("TxLr", {{"Txt ", psdd::text(text)}, {"EngineData", engineItem}}));
+    t.u16(1).u32(16).raw(psdd::body("warp", {}));
     t.i32(0).i32(0).i32(0).i32(0);
     return PSDBytes().block("TySh", t.b).b;
 }
@@ -184,6 +185,42 @@ TEST_F(QMPhotoshopTextLayerTest, TextRectanglesTakeTextAlignmentColourFontAndBox
         }
         // A box the measure cannot match keeps its width.
         EXPECT_EQ(rectangle->width(), c.width);
+    }
+}
+
+TEST_F(QMPhotoshopTextLayerTest, TextTakesOnlyTheDropShadowOfItsEffects)
+{
+    const auto effect = [](const char *key) {
+        return psdd::Item{key, psdd::object(key, {{"enab", psdd::flag(true)}, {"Clr ", psdd::rgb(0, 0, 0)},
+                                                 {"Opct", psdd::percent(50)}, {"blur", psdd::unit("#Pxl", 3)}})};
+    };
+    const psdd::Item overlay{"SoFi", psdd::object("SoFi", {{"enab", psdd::flag(true)}, {"Clr ", psdd::rgb(0, 0, 255)}})};
+    for (const bool master : {true, false}) {
+        SCOPED_TRACE(master ? "effects on" : "effects off");
+        PSDLayer layer;
+        layer.name = "T";
+        layer.top = 10, layer.left = 20, layer.bottom = 30, layer.right = 80;
+        layer.blocks = typeToolBlock("A", engineData("0", "0", "1 0 0 0", "")) +
+                       psdd::effectsBlock(master, {effect("DrSh"), effect("IrSh"), overlay});
+        PSDDocument doc;
+        doc.width = 300, doc.height = 100;
+        doc.layers = {layer};
+        const auto canvas = importPSD(psdDocument(doc));
+        ASSERT_TRUE(canvas);
+        ASSERT_EQ(canvas->rootGroup()->shapesAndGroups().size(), 1u);
+        auto *rectangle = dynamic_cast<QMRectangle *>(canvas->rootGroup()->shapesAndGroups().front().get());
+        ASSERT_TRUE(rectangle);
+        auto *shadow = dynamic_cast<QMShadow *>(rectangle->textOuterShadow().get());
+        if (master) {
+            ASSERT_TRUE(shadow);
+            EXPECT_TRUE(shadow->name().startsWith(QLatin1String("T DropShadow"))) << shadow->name().toStdString();
+            EXPECT_DOUBLE_EQ(shadow->opacity(), 0.5);
+        } else {
+            EXPECT_FALSE(shadow);
+        }
+        EXPECT_TRUE(rectangle->fill()->isNull());
+        EXPECT_TRUE(!rectangle->textInnerShadow() || rectangle->textInnerShadow()->isNull());
+        EXPECT_TRUE(!rectangle->fillOuterShadow() || rectangle->fillOuterShadow()->isNull());
     }
 }
 
