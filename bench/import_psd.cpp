@@ -1,11 +1,14 @@
 // A 4,000 × 3,000 Photoshop document of 20 PackBits layers, made by ImageMagick, read by the
 // Photoshop reader with every channel decoded, beside ImageMagick reading the same file
-// (`convert in.psd null:`), and imported into a document (a canvas of 20 pictures, each
-// layer's image assembled) beside ImageMagick flattening it (`convert in.psd -flatten out.png`).
+// (`convert in.psd null:`), and, with a colour overlay added to every layer, imported into a
+// document (a canvas of 20 pictures, each layer's image assembled and its overlay drawn in)
+// beside ImageMagick flattening it (`convert in.psd -flatten out.png`).
 // Compare the wall-clock time per iteration of BM_ReadPhotoshop and
 // BM_ImageMagickReadsPhotoshop, and of BM_ImportPhotoshop and BM_ImageMagickFlattensPhotoshop. The file is made once into the temporary folder (a few
 // minutes); ImageMagick runs under a resource policy large enough to hold the layers.
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +24,7 @@
 #include "import/QMImporter.h"
 #include "import/psd/QMPSDImporter.h"
 #include "import/psd/QMPhotoshopDocument.h"
+#include "import/psd/QMPhotoshopLayer.h"
 #include "platform/Logger.h"
 #include "platform/UserDefaults.h"
 
@@ -78,6 +82,131 @@ const QString &documentPath()
     return path;
 }
 
+void putU32(QByteArray &bytes, qsizetype at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (24 - 8 * i));
+}
+
+std::uint32_t u32At(const QByteArray &bytes, qsizetype at)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = (value << 8) | std::uint8_t(bytes[at + i]);
+    return value;
+}
+
+std::uint16_t u16At(const QByteArray &bytes, qsizetype at)
+{
+    return std::uint16_t((std::uint8_t(bytes[at]) << 8) | std::uint8_t(bytes[at + 1]));
+}
+
+// An "lfx2" block with one enabled colour overlay: the layers take turns between a normal one
+// at 60 % and a multiplying one at full strength.
+QByteArray colourOverlayBlock(int index)
+{
+    QByteArray d;
+    const auto u32 = [&d](std::uint32_t v) { d.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v)); };
+    const auto id = [&](const char *key) {
+        const auto length = std::strlen(key);
+        u32(length == 4 ? 0 : std::uint32_t(length));
+        d.append(key);
+    };
+    const auto dbl = [&](double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        u32(std::uint32_t(bits >> 32));
+        u32(std::uint32_t(bits));
+    };
+    const auto emptyName = [&] { u32(1); d.append('\0').append('\0'); };
+    u32(0);
+    u32(16);
+    emptyName();
+    id("null");
+    u32(2);
+    id("masterFXSwitch");
+    d.append("bool").append(char(1));
+    id("SoFi");
+    d.append("Objc");
+    emptyName();
+    id("SoFi");
+    u32(4);
+    id("enab");
+    d.append("bool").append(char(1));
+    id("Md  ");
+    d.append("enum");
+    id("BlnM");
+    id(index % 2 ? "Mltp" : "Nrml");
+    id("Clr ");
+    d.append("Objc");
+    emptyName();
+    id("RGBC");
+    u32(3);
+    id("Rd  ");
+    d.append("doub");
+    dbl(20 + 11 * index);
+    id("Grn ");
+    d.append("doub");
+    dbl(200 - 7 * index);
+    id("Bl  ");
+    d.append("doub");
+    dbl(90);
+    id("Opct");
+    d.append("UntF").append("#Prc");
+    dbl(index % 2 ? 100 : 60);
+    if (d.size() % 2)
+        d.append('\0');
+    QByteArray block("8BIMlfx2");
+    block.append(4, '\0');
+    putU32(block, 8, std::uint32_t(d.size()));
+    return block + d;
+}
+
+// The document with a colour overlay block appended to every layer record; the record, layer
+// and layer section lengths grow by what was added.
+QByteArray withColourOverlays(const QByteArray &psd)
+{
+    QByteArray out = psd;
+    qsizetype at = 26;
+    at += 4 + u32At(out, at);        // colour mode data
+    at += 4 + u32At(out, at);        // image resources
+    const qsizetype sectionLength = at, infoLength = at + 4;
+    at += 8;
+    const int count = std::abs(std::int16_t(u16At(out, at)));
+    at += 2;
+    std::uint32_t added = 0;
+    for (int layer = 0; layer < count; ++layer) {
+        at += 16;
+        const int channels = u16At(out, at);
+        at += 2 + 6 * channels + 12;
+        const std::uint32_t extra = u32At(out, at);
+        const QByteArray block = colourOverlayBlock(layer);
+        out.insert(at + 4 + extra, block);
+        putU32(out, at, extra + std::uint32_t(block.size()));
+        at += 4 + extra + block.size();
+        added += std::uint32_t(block.size());
+    }
+    putU32(out, infoLength, u32At(out, infoLength) + added);
+    putU32(out, sectionLength, u32At(out, sectionLength) + added);
+    return out;
+}
+
+// The document with overlays, made once beside the plain one.
+const QString &overlaysDocumentPath()
+{
+    static const QString path = [] {
+        const QString file = QDir::temp().filePath(QStringLiteral("quillmark-bench-20-layers-overlays.psd"));
+        QFile plain(documentPath());
+        if (!QFile::exists(file) && plain.open(QIODevice::ReadOnly)) {
+            QFile out(file);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(withColourOverlays(plain.readAll()));
+        }
+        return file;
+    }();
+    return path;
+}
+
 void BM_ReadPhotoshop(benchmark::State &state)
 {
     QFile file(documentPath());
@@ -120,7 +249,7 @@ BENCHMARK(BM_ImageMagickReadsPhotoshop)->Unit(benchmark::kMillisecond)->UseRealT
 
 void BM_ImportPhotoshop(benchmark::State &state)
 {
-    QFile file(documentPath());
+    QFile file(overlaysDocumentPath());
     if (!file.open(QIODevice::ReadOnly)) {
         state.SkipWithError("ImageMagick could not make the document");
         return;
@@ -132,6 +261,17 @@ void BM_ImportPhotoshop(benchmark::State &state)
     QMDocument::registerArchiveClasses();
     QMImporter::registerStandardImporters();
     QMPSDImporter::registerImporterClass();
+    // Every layer must arrive with its overlay, or the figure measures less than it claims.
+    {
+        const QMPhotoshopDocument document(bytes);
+        int overlays = 0;
+        for (const auto &layer : document.getLayers())
+            overlays += layer->isColorOverlayEnabled();
+        if (!document.isValid() || overlays != kLayers) {
+            state.SkipWithError("the overlays did not read");
+            return;
+        }
+    }
     for (auto _ : state) {
         state.PauseTiming();
         auto document = QMDocument::makeDocument();
@@ -148,13 +288,13 @@ BENCHMARK(BM_ImportPhotoshop)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 void BM_ImageMagickFlattensPhotoshop(benchmark::State &state)
 {
-    if (!QFile::exists(documentPath())) {
+    if (!QFile::exists(overlaysDocumentPath())) {
         state.SkipWithError("ImageMagick could not make the document");
         return;
     }
     QTemporaryDir dir;
     for (auto _ : state) {
-        if (!runConvert({documentPath(), QStringLiteral("-flatten"), dir.filePath(QStringLiteral("out.png"))})) {
+        if (!runConvert({overlaysDocumentPath(), QStringLiteral("-flatten"), dir.filePath(QStringLiteral("out.png"))})) {
             state.SkipWithError("convert failed");
             return;
         }

@@ -60,9 +60,19 @@ std::shared_ptr<QMImageResource> QMImageResource::imageWithImage(const qm::Image
     resource->m_bitmapImageWithoutScaling = isSameScale(resource->m_scale, 1)
                                                 ? resource->m_bitmapImage
                                                 : imageWithBitmapRepresentationFrom(image, 1);
-    resource->m_data = resource->dataFromBitmap();
+    resource->m_isDataPending = true;
     resource->updateSolid();
     return resource;
+}
+
+const QByteArray &QMImageResource::data() const
+{
+    const std::lock_guard lock(m_dataMutex);
+    if (m_isDataPending) {
+        m_data = dataFromBitmap();
+        m_isDataPending = false;
+    }
+    return m_data;
 }
 
 std::shared_ptr<QMImageResource> QMImageResource::imageWithUrl(const QString &path, double scale)
@@ -161,7 +171,7 @@ void QMImageResource::registerArchiveClass()
 
 void QMImageResource::encodeWithCoder(qm::KeyedArchiver &coder)
 {
-    coder.encodeObject(m_data, QStringLiteral("data"));
+    coder.encodeObject(data(), QStringLiteral("data"));
     coder.encodeObject(m_filename.isNull() ? qm::ArchiveValue() : qm::ArchiveValue(m_filename),
                        QStringLiteral("filename"));
     coder.encodeObject(qm::ArchiveValue(m_imageDataType), QStringLiteral("imageDataType"));

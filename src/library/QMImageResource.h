@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include <QByteArray>
@@ -40,7 +41,9 @@ public:
 
     bool isSolid() const { return m_isSolid; }
     int imageDataType() const { return m_imageDataType; }
-    const QByteArray &data() const { return m_data; }
+    // A resource made from pixels encodes them on first use: imports of large pictures need
+    // not wait for bytes that only saving and generated code read.
+    const QByteArray &data() const;
     const qm::Image &bitmapImage() const { return m_bitmapImage; }
     const qm::Image &bitmapImageWithoutScaling() const { return m_bitmapImageWithoutScaling; }
     const QString &filename() const { return m_filename; }
@@ -79,7 +82,9 @@ private:
 
     bool m_isSolid = true;
     int m_imageDataType = 0;
-    QByteArray m_data;
+    mutable QByteArray m_data;
+    mutable bool m_isDataPending = false;
+    mutable std::mutex m_dataMutex;
     qm::Image m_bitmapImage;
     qm::Image m_bitmapImageWithoutScaling;
     QString m_filename;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include <QDebug>
 #include <QList>
@@ -454,6 +455,35 @@ Rect BezierPath::bounds() const
         include(x0, y0, x1, y1, current);
     }
     return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+Rect BezierPath::drawnBounds() const
+{
+    BezierPath drawn;
+    std::optional<Point> pending;
+    for (const PathElement &e : m_elements) {
+        switch (e.type) {
+        case PathElementType::MoveTo:
+            pending = e.points[0];
+            break;
+        case PathElementType::LineTo:
+        case PathElementType::CurveTo:
+            if (pending) {
+                drawn.moveTo(*pending);
+                pending.reset();
+            }
+            if (e.type == PathElementType::LineTo)
+                drawn.lineTo(e.points[0]);
+            else
+                drawn.curveTo(e.points[2], e.points[0], e.points[1]);
+            break;
+        case PathElementType::ClosePath:
+            if (!drawn.isEmpty())
+                drawn.closePath();
+            break;
+        }
+    }
+    return drawn.bounds();
 }
 
 Rect BezierPath::controlPointBounds() const

@@ -94,6 +94,9 @@ public:
     // Geometry
     Rect bounds() const;             // tight bounds of the curves; null rect when empty
     Rect controlPointBounds() const; // bounds of all points; null rect when empty
+    // Tight bounds of what the path draws: moves that start no line or curve (a text outline's
+    // glyph origins, the move after a close) do not count; null rect when nothing is drawn.
+    Rect drawnBounds() const;
     BezierPath flattened() const;    // move, line and close elements at this path's flatness
     // The same within the given distance of the curves (at least the geometry tolerance).
     BezierPath flattenedWithin(double flatness) const;

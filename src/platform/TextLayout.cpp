@@ -140,6 +140,7 @@ void TextLayout::measure()
     for (const TextLineOut &line : out.lines) {
         LineFragment fragment;
         fragment.usedRect = rectOf(line.logical);
+        fragment.inkRect = rectOf(line.ink);
         fragment.baseline = line.baseline;
         const double width = out.unlimited ? out.layoutWidth : m_width;
         fragment.rect = {0, fragment.usedRect.origin.y, width, fragment.usedRect.size.height};

@@ -20,6 +20,7 @@ struct LineFragment {
     Rect rect;         // the line's box: the container's width (the used width when the
                        // container is unlimited), from this line's top to the next one's
     Rect usedRect;     // the extent of the line's text
+    Rect inkRect;      // the extent of the line's glyph outlines; empty without any
     double baseline = 0;
     int start = 0;     // UTF-16 range, with trailing spaces and the line break
     int length = 0;

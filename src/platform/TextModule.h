@@ -45,6 +45,7 @@ struct TextLayoutSpec {
 // Rectangles as x, y, width, height, y down from the layout's top-left corner.
 struct TextLineOut {
     double logical[4] = {};
+    double ink[4] = {}; // the glyph outlines' extent
     double baseline = 0;
     int startByte = 0;
 };
@@ -81,7 +82,7 @@ struct TextFontMetricsOut {
 };
 
 struct TextModule {
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
     int version = kVersion;
     // A layout of the calling thread (the module keeps a font map per thread).
     void *(*createLayout)(const TextLayoutSpec &spec) = nullptr;

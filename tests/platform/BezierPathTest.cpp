@@ -201,6 +201,31 @@ TEST(BezierPath, BoundsFollowTheCurveNotItsControls)
     EXPECT_TRUE(BezierPath().controlPointBounds().isNull());
 }
 
+TEST(BezierPath, DrawnBoundsLeaveOutMovesThatDrawNothing)
+{
+    // A glyph origin, a contour, the move after its close, a trailing origin.
+    BezierPath p;
+    p.moveTo({0, 0});
+    p.moveTo({5, 5});
+    p.lineTo({10, 5});
+    p.curveTo({5, 9}, {12, 9}, {7, 9});
+    p.closePath();
+    p.moveTo({100, 100});
+    BezierPath contour;
+    contour.moveTo({5, 5});
+    contour.lineTo({10, 5});
+    contour.curveTo({5, 9}, {12, 9}, {7, 9});
+    contour.closePath();
+    EXPECT_EQ(p.bounds(), Rect(0, 0, 100, 100));
+    EXPECT_EQ(p.drawnBounds(), contour.bounds());
+    EXPECT_GT(contour.bounds().maxX(), 10); // the curve bulges past its ends
+    BezierPath moves;
+    moves.moveTo({1, 1});
+    moves.moveTo({2, 2});
+    EXPECT_TRUE(moves.drawnBounds().isNull());
+    EXPECT_TRUE(BezierPath().drawnBounds().isNull());
+}
+
 TEST(BezierPath, FlatteningStaysWithinFlatness)
 {
     const Point p0(0, 0), p1(30, 120), p2(200, -80), p3(100, 100);

@@ -123,6 +123,28 @@ TEST(TextLayout, WrapsAtTheContainerWidth)
     EXPECT_GT(narrow.lineFragments().size(), 2u);
 }
 
+TEST(TextLayout, LineInkIsTheExtentOfItsGlyphOutlines)
+{
+    const TextLayout layout(AttributedString("Hxg\n \nT", dejavuAttributes(30)));
+    const auto &lines = layout.lineFragments();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].inkRect.isEmpty()); // spaces only
+    for (int index : {0, 2}) {
+        SCOPED_TRACE(index);
+        const qm::LineFragment &line = lines[size_t(index)];
+        const TextLayout alone(AttributedString(layout.attributedString().string().mid(line.start, line.length).trimmed(),
+                                                dejavuAttributes(30)));
+        // The outline is y up from the layout's top-left corner; this line's baseline sits lower
+        // in the whole layout than alone.
+        const qm::Rect outline = alone.outlinePath(qm::Point()).drawnBounds();
+        const double shift = line.baseline - alone.lineFragments()[0].baseline;
+        EXPECT_NEAR(minX(line.inkRect), minX(outline), 0.05);
+        EXPECT_NEAR(maxX(line.inkRect), maxX(outline), 0.05);
+        EXPECT_NEAR(minY(line.inkRect), -maxY(outline) + shift, 0.05);
+        EXPECT_NEAR(maxY(line.inkRect), -minY(outline) + shift, 0.05);
+    }
+}
+
 TEST(TextLayout, AlignsLinesInTheContainer)
 {
     struct Case {

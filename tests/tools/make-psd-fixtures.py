@@ -2,7 +2,8 @@
 """Writes the Photoshop fixtures of tests/data/psd that exercise additional layer information,
 through psd-tools' low-level writer: fill layers ("SoCo", "GdFl", "PtFl"), vector masks, "lfx2",
 "vstk", "vscg", "TySh" with engine data, "SoLd", "lrFX", document patterns ("Patt"), 36-byte
-mask data with a user mask channel, and RLE and ZIP channels.
+mask data with a user mask channel, and RLE and ZIP channels; and text layers whose pixels and
+rectangles FreeType (through Pillow) draws from the fonts the engine data names.
 
 Each block's content is assembled here as the format lays it out, parsed by psd-tools into its
 own objects and written back by psd-tools with the rest of the document, so psd-tools accepts
@@ -327,6 +328,87 @@ def blocks_document():
     return records, [(Tag.PATTERNS1, pattern("pattern-one", 6, 4))]
 
 
+def engine_string(text):
+    """A string of engine data: UTF-16 big-endian after a byte-order mark, with the bytes that
+    would end or escape it escaped."""
+    data = b"\xfe\xff" + text.encode("utf-16-be")
+    return b"(" + data.replace(b"\\", b"\\\\").replace(b"(", b"\\(").replace(b")", b"\\)") + b")"
+
+
+def engine_data(text, fonts, font, size, leading, justification, color, box=None):
+    """Engine data as the format's text engine lays it out, with the keys in their usual order."""
+    shape = b"/BoxBounds [ 0.0 0.0 %.1f %.1f ]" % box if box else b"/PointBase [ 0.0 0.0 ]"
+    names = b" ".join(b"<< /Name %s /Script 0 /FontType 1 >>" % engine_string(f) for f in fonts)
+    return (b"\n\n<<\n\t/EngineDict\n\t<<\n\t\t/Editor\n\t\t<<\n\t\t\t/Text " + engine_string(text + "\r") +
+            b"\n\t\t>>\n\t\t/ParagraphRun\n\t\t<<\n\t\t\t/RunArray [ << /ParagraphSheet << /DefaultStyleSheet 0"
+            b" /Properties << /Justification %d /FirstLineIndent 0.0 >> >> >> ]\n\t\t>>" % justification +
+            b"\n\t\t/StyleRun\n\t\t<<\n\t\t\t/RunArray [ << /StyleSheet << /StyleSheetData << /Font %d"
+            b" /FontSize %.1f /FauxBold false /AutoLeading false /Leading %.2f /FillColor << /Type 1"
+            b" /Values [ 1.0 %.5f %.5f %.5f ] >> >> >> >> ]\n\t\t>>" % ((font, size, leading) + color) +
+            b"\n\t\t/Rendered\n\t\t<<\n\t\t\t/Shapes << /Children [ << /ShapeType %d /Cookie << /Photoshop <<"
+            b" /ShapeType %d %s >> >> >> ] >>\n\t\t>>" % (1 if box else 0, 1 if box else 0, shape) +
+            b"\n\t>>\n\t/ResourceDict\n\t<<\n\t\t/FontSet [ " + names + b" ]\n\t>>\n>>")
+
+
+def text_layer(name, origin, content, fonts, font, file, size, justification, color, box=None):
+    """A text layer whose pixels Pillow draws: lines a leading apart from the first baseline at
+    origin, aligned in the box (or at the origin); the layer's rectangle is their ink."""
+    from PIL import Image, ImageDraw, ImageFont
+    from fontTools.ttLib import TTFont
+    face = ImageFont.truetype(file, size)
+    # Lines a font's ascent and descent apart, as the text engine's automatic leading sets them.
+    font_file = TTFont(file)
+    leading = round(size * (font_file["hhea"].ascent - font_file["hhea"].descent) / font_file["head"].unitsPerEm, 2)
+    lines = content.split("\r")
+    canvas = Image.new("RGBA", (TEXT_WIDTH, TEXT_HEIGHT), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(canvas)
+    fill = tuple(round(c * 255) for c in color) + (255,)
+    x0, y0 = origin
+    for index, line in enumerate(lines):
+        width = draw.textlength(line, font=face)
+        x = x0
+        if box and justification == 2:
+            x = x0 + (box[0] - width) / 2
+        elif box and justification == 1:
+            x = x0 + box[0] - width
+        draw.text((x, y0 + index * leading), line, font=face, fill=fill, anchor="ls")
+    left, top, right, bottom = canvas.getchannel("A").getbbox()
+    pixels = canvas.crop((left, top, right, bottom))
+    engine = engine_data(content, fonts, font, size, leading, justification, color, box)
+    text_data = descriptor("TxLr", [
+        item("Txt ", (b"TEXT", unicode(content.replace("\r", "\x03")))),
+        item("textGridding", enum("textGridding", "None")), item("Ornt", enum("Ornt", "Hrzn")),
+        item("AntA", enum("Annt", "antiAliasSharp")), item("EngineData", (b"tdta", u32(len(engine)) + engine)),
+    ])
+    warp = descriptor("warp", [item("warpStyle", enum("warpStyle", "warpNone")), item("warpValue", doub(0))])
+    type_tool = u16(1) + f64(1) + f64(0) + f64(0) + f64(1) + f64(x0) + f64(y0) + u16(50) + u32(16) + text_data
+    type_tool += u16(1) + u32(16) + warp + i32(left) + i32(top) + i32(right) + i32(bottom)
+    record, _ = layer(name, (top, left, bottom, right), [("TySh", type_tool)])
+    infos, datas = [], []
+    for cid, band in ((ChannelID.TRANSPARENCY_MASK, "A"), (ChannelID.CHANNEL_0, "R"), (ChannelID.CHANNEL_1, "G"),
+                      (ChannelID.CHANNEL_2, "B")):
+        channel = ChannelData(compression=Compression.RLE)
+        channel.set_data(pixels.getchannel(band).tobytes(), right - left, bottom - top, 8)
+        infos.append(ChannelInfo(id=cid, length=channel._length))
+        datas.append(channel)
+    record.channel_info = infos
+    return record, ChannelDataList(datas)
+
+
+TEXT_WIDTH, TEXT_HEIGHT = 240, 120
+
+
+def text_document():
+    dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+    liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
+    fonts = ["AdobeInvisFont", "DejaVuSans", "LiberationSans"]
+    return [
+        text_layer("Point text", (12, 34), "Quillmark", fonts, 1, dejavu, 24, 0, (0.2, 0.4, 0.6)),
+        text_layer("Box text", (20, 62), "Hello\rwide world", fonts, 2, liberation, 18, 2, (0.8, 0.1, 0.1),
+                   box=(200, 50)),
+    ]
+
+
 def write(path, records, document_blocks=(), size=(WIDTH, HEIGHT), compression=Compression.RAW):
     header = FileHeader(version=1, channels=3, height=size[1], width=size[0], depth=8, color_mode=ColorMode.RGB)
     layer_records = LayerRecords([r for r, _ in records])
@@ -349,6 +431,8 @@ def main(out):
     write(os.path.join(out, "psd-tools-effects.psd"), records, blocks, size=(128, 64), compression=Compression.RLE)
     records, blocks = blocks_document()
     write(os.path.join(out, "psd-tools-blocks.psd"), records, blocks)
+    write(os.path.join(out, "psd-tools-text.psd"), text_document(), size=(TEXT_WIDTH, TEXT_HEIGHT),
+          compression=Compression.RLE)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Photoshop fixtures of tests/data/psd once (they are committed; the tests only read
 # them): ImageMagick's layered files, GIMP's (groups, layer masks, opacity, blend modes, hidden
-# layers, Unicode names) and psd-tools' (additional layer information, through
-# make-psd-fixtures.py). Needs imagemagick, gimp and python3-psd-tools.
+# layers, Unicode names) and psd-tools' (additional layer information and text layers, through
+# make-psd-fixtures.py). Needs imagemagick, gimp, python3-psd-tools and python3-fonttools.
 #     tests/tools/make-psd-fixtures.sh [OUTPUT_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -21,6 +21,7 @@ class QMGraphic;
 class QMGraphicCanvas;
 class QMLibrary;
 class QMPathGraphic;
+class QMRectangle;
 
 // A rectangle of a layer record in document pixels, y growing downwards.
 struct QMPhotoshopRect {
@@ -177,6 +178,16 @@ public:
 
     // The value stored under a key of the additional information; none when missing.
     QMPhotoshopValue information(const char *key) const;
+
+    // ---- Text layers ----
+    // A rectangle without fill and stroke showing the layer's text, laid out and placed so
+    // that its outline covers the layer's rectangle.
+    std::shared_ptr<QMRectangle> textRectangleWithCanvas(QMGraphicCanvas *canvas, QMLibrary *library) const;
+    // Engine data bytes as text, its strings' UTF-16 decoded in place.
+    static QString stringFromEngineData(const QByteArray &bytes);
+    // The size of the ink of a graphic's text, its baselines `lineSpacing` apart when that is
+    // positive, in a container as wide as the graphic or unlimited.
+    static qm::Size boundingSizeOfText(const QMPathGraphic &graphic, double lineSpacing, bool isBoundedWidth);
 
 private:
     bool has(const char *key) const { return m_additionalInformation.contains(QString::fromLatin1(key)); }

@@ -232,10 +232,9 @@ std::shared_ptr<QMGraphic> QMPhotoshopLayer::getColorOverlayWithCanvas(QMGraphic
 std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *canvas, QMLibrary *library,
                                                                const Patterns &patterns, qm::Size) const
 {
-    // Text layers, gradient fills, shadows, strokes and the gradient and pattern overlays are
-    // not converted yet.
+    // Text takes no fill effects, stroke, opacity or blend mode: only the drop shadow.
     if (isTextLayer())
-        return nullptr;
+        return textRectangleWithCanvas(canvas, library);
     QMGraphic::Ptr result, top;
     const bool isPixelLayer = isFilledByRaster();
     QMGraphic::Ptr bottom; // what casts the drop shadow

@@ -150,10 +150,11 @@ void measure(void *handle, qm::TextMeasureOut *out)
     PangoLayoutIter *iter = pango_layout_get_iter(layout);
     do {
         PangoLayoutLine *line = pango_layout_iter_get_line_readonly(iter);
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        PangoRectangle ink, logical;
+        pango_layout_iter_get_line_extents(iter, &ink, &logical);
         qm::TextLineOut &fragment = out->lines.emplace_back();
         setRect(fragment.logical, logical);
+        setRect(fragment.ink, ink);
         fragment.baseline = pango_layout_iter_get_baseline(iter) / kScale;
         fragment.startByte = line->start_index;
     } while (pango_layout_iter_next_line(iter));
