@@ -193,6 +193,13 @@ const qm::KVClass &QMCanvas::staticKVClass()
                                      qm::kvProperty("originType", &QMCanvas::originType, &QMCanvas::setOriginType),
                                      qm::kvCustom<QMCanvas>("isRetina", qm::Value::Type::Bool,
                                                             [](const QMCanvas &c) { return qm::Value(c.isRetina()); }),
+                                     qm::kvProperty("isAvailableAsSymbol", &QMCanvas::isAvailableAsSymbol,
+                                                    &QMCanvas::setIsAvailableAsSymbol),
+                                     qm::kvProperty("usage", &QMCanvas::usage, &QMCanvas::setUsage),
+                                     // Announced by setUsage itself.
+                                     qm::kvReadOnly("supportsCustomCapInsets", &QMCanvas::supportsCustomCapInsets),
+                                     qm::kvProperty("scissorsMode", &QMCanvas::scissorsMode, &QMCanvas::setScissorsMode),
+                                     qm::kvProperty("gridColor", &QMCanvas::gridColor, &QMCanvas::setGridColor),
                                  });
     return cls;
 }
@@ -440,7 +447,9 @@ void QMCanvas::setBackgroundColor(const qm::Color &color)
     canvasWillChangeEntireContent();
     m_backgroundColor = color;
     const double white = color.convertedTo(qm::ColorSpace::CalibratedWhite).red;
+    willChangeValueForKey(QStringLiteral("gridColor"));
     m_gridColor = qm::Color::white((1 - white) * 0.5 + 0.25, 1);
+    didChangeValueForKey(QStringLiteral("gridColor"));
     canvasDidChangeEntireContent();
     canvasDidChange();
 }
@@ -492,7 +501,9 @@ void QMCanvas::setUseBackgroundImage(bool use)
 void QMCanvas::setGridColor(const qm::Color &color)
 {
     canvasWillChangeInterface();
+    willChangeValueForKey(QStringLiteral("gridColor"));
     m_gridColor = color;
+    didChangeValueForKey(QStringLiteral("gridColor"));
     canvasDidChangeInterface();
 }
 
@@ -517,9 +528,11 @@ void QMCanvas::setUsage(int usage)
     codeGenerationAttributeWillChange();
     if (document)
         document->canvasWillChangeUsage(this);
+    willChangeValueForKey(QStringLiteral("usage"));
     willChangeValueForKey(QStringLiteral("supportsCustomCapInsets"));
     m_usage = usage;
     didChangeValueForKey(QStringLiteral("supportsCustomCapInsets"));
+    didChangeValueForKey(QStringLiteral("usage"));
     if (document)
         document->canvasDidChangeUsage(this);
     codeGenerationAttributeDidChange();
@@ -532,7 +545,9 @@ void QMCanvas::setIsAvailableAsSymbol(bool available)
     QMDocument *document = reportingDocument();
     if (document)
         document->canvasWillChangeAvailabilityAsSymbol(this);
+    willChangeValueForKey(QStringLiteral("isAvailableAsSymbol"));
     m_isAvailableAsSymbol = available;
+    didChangeValueForKey(QStringLiteral("isAvailableAsSymbol"));
     if (document) {
         if (available)
             document->didAddSymbolProvider(self());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QColorDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
@@ -19,6 +20,7 @@
 #include "ui/inspectors/QMSegmentedCellLineStyleProvider.h"
 #include "ui/inspectors/QMSegmentedCellPictureProvider.h"
 #include "ui/controls/QMCheckBoxButton.h"
+#include "ui/controls/QMColorWell.h"
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/controls/QMStepper.h"
 #include "ui/controls/QMTextField.h"
@@ -47,6 +49,23 @@ QMBinding::Options booleanBindingOptions()
     options.nullPlaceholder = false;
     options.notApplicablePlaceholder = false;
     return options;
+}
+
+// The platform's colour panel for a plain colour: the chosen colour goes to the binding.
+void openGridColorDialog(QMColorWell *well, QMBinding *binding)
+{
+    const qm::Color c = well->color();
+    auto *dialog = new QColorDialog(QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)), well->window());
+    dialog->setObjectName(QStringLiteral("gridColorDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QColorDialog::ShowAlphaChannel);
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    QPointer<QMBinding> live(binding);
+    QObject::connect(dialog, &QColorDialog::colorSelected, binding, [live](const QColor &color) {
+        if (live)
+            live->write(qm::Color{color.redF(), color.greenF(), color.blueF(), color.alphaF()});
+    });
+    dialog->open();
 }
 
 } // namespace
@@ -350,8 +369,8 @@ QMLibraryItemWell *QMItemInspectorController::addLibraryWell(const QString &key,
     return well;
 }
 
-void QMItemInspectorController::addPictureSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
-                                                     std::vector<int> modelValues, int x)
+QWidget *QMItemInspectorController::addPictureSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
+                                                         std::vector<int> modelValues, int x)
 {
     auto *segments = new QMSegmentedControl(m_view);
     segments->setObjectName(key);
@@ -376,6 +395,7 @@ void QMItemInspectorController::addPictureSegments(const QString &key, std::shar
                                  live->write(modelValues[std::size_t(index)]);
                          });
     });
+    return segments;
 }
 
 int QMItemInspectorController::addLibraryItemControls()
@@ -453,6 +473,94 @@ int QMItemInspectorController::addLibraryItemControls()
     return 0;
 }
 
+QAbstractButton *QMItemInspectorController::addFlagCheckBox(const QString &title, const QString &key, int flag, int x, int y,
+                                                            int width)
+{
+    auto *box = new QMCheckBoxButton(m_view);
+    box->setObjectName(QStringLiteral("%1_%2").arg(key).arg(flag));
+    box->setProperty("qmGeometryName", box->objectName());
+    box->setText(title);
+    box->setCheckable(true);
+    box->setGeometry(x, y, width, 18);
+    // Objects that differ elsewhere still share the bit: each is asked.
+    addBinding(box, key, [this, key, flag](QWidget *control, const qm::Value &) {
+        bool all = m_items && !m_items->selectedObjects().empty();
+        if (all)
+            for (const auto &object : m_items->selectedObjects())
+                all = all && (int(object->valueForKey(key).toDouble()) & flag);
+        static_cast<QAbstractButton *>(control)->setChecked(all);
+    }, booleanBindingOptions(), [this, key, flag](QWidget *control, QMBinding *binding) {
+        QPointer<QAbstractButton> guard(static_cast<QAbstractButton *>(control));
+        // Each object keeps its other flags, so the write goes to them one by one.
+        QObject::connect(guard.data(), &QAbstractButton::clicked, binding, [this, guard, key, flag] {
+            if (!guard || !m_items)
+                return;
+            const bool on = guard->isChecked();
+            for (const auto &object : m_items->selectedObjects()) {
+                const int value = int(object->valueForKey(key).toDouble());
+                const int changed = on ? value | flag : value & ~flag;
+                if (changed != value)
+                    object->setValueForKey(changed, key);
+            }
+        });
+    });
+    return box;
+}
+
+int QMItemInspectorController::addCanvasSettingControls()
+{
+    const QString &id = m_identifier;
+    if (id == QLatin1String("QMCanvasSymbolInspector")) {
+        addCheckBox(QStringLiteral("Available as Symbol"), QStringLiteral("isAvailableAsSymbol"), 16, 9, 228)
+            ->setProperty("qmGeometryName", QStringLiteral("isAvailableAsSymbol"));
+        return 36;
+    }
+    if (id == QLatin1String("QMCodeExportInspector")) {
+        // The canvas's usage bits: 1 a drawing method, 2 an image method.
+        addCaption(QStringLiteral("Generate"), 16, 11, 52);
+        addFlagCheckBox(QStringLiteral("Drawing"), QStringLiteral("usage"), 1, 70, 9, 84);
+        addFlagCheckBox(QStringLiteral("Image"), QStringLiteral("usage"), 2, 160, 9, 84);
+        return 36;
+    }
+    if (id == QLatin1String("QMCanvasScissorsInspector")) {
+        // None, left and right, top and bottom, all four: the mode's bits in segment order.
+        addCaption(QStringLiteral("Slicing"), 16, 11, 52);
+        QWidget *segments = addPictureSegments(QStringLiteral("scissorsMode"), QMSegmentedCellPictureProvider::scissors(),
+                                               {0, 1, 2, 3}, 70);
+        segments->setProperty("qmGeometryName", segments->objectName());
+        // Cap insets apply only to a canvas that is generated as an image.
+        addBinding(segments, QStringLiteral("supportsCustomCapInsets"),
+                   [](QWidget *control, const qm::Value &value) { control->setEnabled(value.toBool()); },
+                   booleanBindingOptions(), [](QWidget *, QMBinding *) {});
+        return 36;
+    }
+    if (id == QLatin1String("QMCanvasGridInspector")) {
+        addCaption(QStringLiteral("Color"), 16, 11, 52);
+        auto *well = new QMColorWell(m_view);
+        well->setObjectName(QStringLiteral("gridColor"));
+        well->setProperty("qmGeometryName", well->objectName());
+        well->setAcceptClick(true);
+        well->setGeometry(70, 7, 60, 24);
+        QMBinding::Options options;
+        options.multipleValuesPlaceholder = qm::Color{0.5, 0.5, 0.5, 1};
+        addBinding(well, QStringLiteral("gridColor"),
+                   [](QWidget *control, const qm::Value &value) {
+                       if (value.type() == qm::Value::Type::Color)
+                           static_cast<QMColorWell *>(control)->setColor(value.toColor());
+                   },
+                   options, [](QWidget *control, QMBinding *binding) {
+                       QPointer<QMColorWell> guard(static_cast<QMColorWell *>(control));
+                       QPointer<QMBinding> live(binding);
+                       QObject::connect(guard.data(), &QMColorWell::activated, binding, [guard, live] {
+                           if (guard && live)
+                               openGridColorDialog(guard, live);
+                       });
+                   });
+        return 36;
+    }
+    return 0;
+}
+
 QString QMItemInspectorController::placeholderTitle() const
 {
     QString name = m_identifier;
@@ -509,6 +617,8 @@ void QMItemInspectorController::loadView()
         addNumberField(QStringLiteral("G"), QStringLiteral("strokePatternGap"), 94, 30, 70);
         addNumberField(QStringLiteral("P"), QStringLiteral("strokePatternPhase"), 172, 30, 70);
         height = 58;
+    } else if (const int canvasHeight = addCanvasSettingControls()) {
+        height = canvasHeight;
     } else if (const int libraryHeight = addLibraryItemControls()) {
         height = libraryHeight;
     } else if (const int ownHeight = addOwnControls()) {

@@ -1,6 +1,10 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
@@ -13,6 +17,7 @@
 #include "graphics/QMRectangle.h"
 #include "platform/NotificationCenter.h"
 #include "ui/controls/QMClosePopovers.h"
+#include "ui/controls/QMColorWell.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/controls/QMSegmentedControl.h"
@@ -419,6 +424,121 @@ TEST(QMInspectorPanel, CapAndJoinPicturesSetTheBeziersLineStyleWithUndo)
         EXPECT_EQ(style(), 0);
         EXPECT_EQ(segments->selectedSegment(), 0);
     }
+}
+
+
+// The canvas's symbol, code export, slicing and grid sections: each shows its own controls, a
+// click reaches every selected canvas, and one undo takes it back.
+TEST(QMInspectorPanel, CanvasSettingSectionsEditTheSelectedCanvasesWithUndo)
+{
+    PanelFixture f;
+    f.panel->show();
+    auto other = QMCanvas::canvasWithDesk(f.desk.get());
+    f.desk->addCanvas(other);
+    f.desk->setSelectedCanvases({f.canvas, other});
+    f.document->undoManager()->closeEventGroup();
+    f.document->undoManager()->removeAllActions();
+    const auto control = [&](const QString &name) { return f.panel->documentView()->findChild<QWidget *>(name); };
+    for (const char *section : {"QMCanvasSymbolInspector", "QMCodeExportInspector", "QMCanvasScissorsInspector", "QMCanvasGridInspector"}) {
+        QMItemInspectorController *inspector = f.panel->inspectorNamed(QString::fromLatin1(section));
+        ASSERT_NE(inspector, nullptr);
+        EXPECT_NE(inspector->items(), nullptr) << section << " is shown for canvases";
+        EXPECT_EQ(inspector->view()->findChild<QWidget *>(QStringLiteral("placeholder")), nullptr) << section;
+        EXPECT_TRUE(inspector->view()->isVisible()) << section;
+    }
+
+    struct Row {
+        const char *control;
+        std::function<int(const QMCanvas &)> read;
+        int before, after;
+        bool checkedBefore;
+        QString actionName;
+    };
+    const Row rows[] = {
+        {"isAvailableAsSymbol", [](const QMCanvas &c) { return int(c.isAvailableAsSymbol()); }, 1, 0, true, "Change Canvas Symbol Support"},
+        {"usage_2", [](const QMCanvas &c) { return c.usage(); }, 1, 3, false, "Change Canvas Usage"},
+        {"usage_1", [](const QMCanvas &c) { return c.usage(); }, 1, 0, true, "Change Canvas Usage"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.control);
+        auto *box = qobject_cast<QAbstractButton *>(control(QString::fromLatin1(row.control)));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isChecked(), row.checkedBefore);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 9));
+        EXPECT_EQ(row.read(*f.canvas), row.after);
+        EXPECT_EQ(row.read(*other), row.after);
+        f.document->undoManager()->closeEventGroup();
+        EXPECT_EQ(f.document->undoManager()->undoActionName(), row.actionName);
+        f.document->undoManager()->undo();
+        EXPECT_EQ(row.read(*f.canvas), row.before);
+        EXPECT_EQ(row.read(*other), row.before);
+        EXPECT_EQ(box->isChecked(), row.checkedBefore) << "the box follows the model";
+    }
+
+    // A usage bit keeps each canvas's other bit: an image method added to a drawing method and
+    // to nothing.
+    other->setUsage(0);
+    auto *image = qobject_cast<QAbstractButton *>(control(QStringLiteral("usage_2")));
+    EXPECT_FALSE(image->isChecked());
+    QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(8, 9));
+    EXPECT_EQ(f.canvas->usage(), 3);
+    EXPECT_EQ(other->usage(), 2);
+    EXPECT_TRUE(image->isChecked());
+
+    // Slicing: only for canvases generated as images; the pictures set the mode, one undo each.
+    auto *slicing = f.panel->documentView()->findChild<QMSegmentedControl *>(QStringLiteral("scissorsMode"));
+    ASSERT_NE(slicing, nullptr);
+    EXPECT_TRUE(slicing->isEnabled());
+    EXPECT_EQ(slicing->selectedSegment(), 0);
+    f.document->undoManager()->closeEventGroup();
+    for (int segment : {3, 1, 2}) {
+        const qm::Rect frame = slicing->frameForSegment(segment, slicing->bounds());
+        QTest::mouseClick(slicing, Qt::LeftButton, {}, QPoint(int(frame.midX()), slicing->height() - int(frame.midY())));
+        EXPECT_EQ(f.canvas->scissorsMode(), segment);
+        EXPECT_EQ(other->scissorsMode(), segment);
+        f.document->undoManager()->closeEventGroup();
+    }
+    EXPECT_EQ(f.document->undoManager()->undoActionName(), QStringLiteral("Change Scissors Mode"));
+    f.document->undoManager()->undo();
+    EXPECT_EQ(f.canvas->scissorsMode(), 1);
+    EXPECT_EQ(slicing->selectedSegment(), 1);
+    f.canvas->setUsage(1);
+    EXPECT_FALSE(slicing->isEnabled()) << "no cap insets without an image method";
+    const qm::Rect none = slicing->frameForSegment(0, slicing->bounds());
+    QTest::mouseClick(slicing, Qt::LeftButton, {}, QPoint(int(none.midX()), slicing->height() - int(none.midY())));
+    EXPECT_EQ(f.canvas->scissorsMode(), 1);
+}
+
+TEST(QMInspectorPanel, GridSectionPicksTheGridColourOfTheSelectedCanvases)
+{
+    PanelFixture f;
+    f.panel->show();
+    auto *well = f.panel->documentView()->findChild<QWidget *>(QStringLiteral("gridColor"));
+    ASSERT_NE(well, nullptr);
+    f.canvas->setGridColor({0.2, 0.4, 0.6, 1});
+    f.document->undoManager()->closeEventGroup();
+    f.document->undoManager()->removeAllActions();
+    QTest::mouseClick(well, Qt::LeftButton, {}, QPoint(10, 10));
+    QColorDialog *dialog = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *candidate = qobject_cast<QColorDialog *>(top); candidate && candidate->isVisible())
+            dialog = candidate;
+    ASSERT_NE(dialog, nullptr) << "the well opens the colour panel";
+    const QColor shown = dialog->currentColor();
+    EXPECT_NEAR(shown.redF(), 0.2, 0.01);
+    EXPECT_NEAR(shown.blueF(), 0.6, 0.01);
+    dialog->setCurrentColor(QColor::fromRgbF(1, 0, 0, 0.5));
+    dialog->accept();
+    EXPECT_NEAR(f.canvas->gridColor().red, 1, 1e-3);
+    EXPECT_NEAR(f.canvas->gridColor().green, 0, 1e-3);
+    EXPECT_NEAR(f.canvas->gridColor().alpha, 0.5, 1e-2);
+    // The grid colour is interface state: no undo entry.
+    f.document->undoManager()->closeEventGroup();
+    EXPECT_FALSE(f.document->undoManager()->canUndo());
+    // A new background recolours the grid; the well follows.
+    f.canvas->setBackgroundColor({0, 0, 0, 1});
+    EXPECT_NEAR(f.canvas->gridColor().red, 0.75, 1e-3);
+    EXPECT_NEAR(static_cast<QMColorWell *>(well)->color().red, f.canvas->gridColor().red, 1e-6);
 }
 
 } // namespace
