@@ -65,7 +65,8 @@ public:
     ~QMCanvas() override;
     QMCanvas(const QMCanvas &) = delete;
     // The keys the inspector binds to: name, identifier, width, height, origin type, retina,
-    // symbol availability, usage, custom cap inset support, scissors mode, grid colour.
+    // symbol availability, usage, custom cap inset support, scissors mode, grid colour, the
+    // background and the layout grid.
     QM_KV_OBJECT
     QMCanvas &operator=(const QMCanvas &) = delete;
 

@@ -52,11 +52,11 @@ QMBinding::Options booleanBindingOptions()
 }
 
 // The platform's colour panel for a plain colour: the chosen colour goes to the binding.
-void openGridColorDialog(QMColorWell *well, QMBinding *binding)
+void openColorDialog(QMColorWell *well, QMBinding *binding)
 {
     const qm::Color c = well->color();
     auto *dialog = new QColorDialog(QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)), well->window());
-    dialog->setObjectName(QStringLiteral("gridColorDialog"));
+    dialog->setObjectName(well->objectName() + QStringLiteral("Dialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QColorDialog::ShowAlphaChannel);
     dialog->setOption(QColorDialog::DontUseNativeDialog);
@@ -507,6 +507,31 @@ QAbstractButton *QMItemInspectorController::addFlagCheckBox(const QString &title
     return box;
 }
 
+QWidget *QMItemInspectorController::addColorWell(const QString &key, int x, int y)
+{
+    auto *well = new QMColorWell(m_view);
+    well->setObjectName(key);
+    well->setProperty("qmGeometryName", key);
+    well->setAcceptClick(true);
+    well->setGeometry(x, y, 60, 24);
+    QMBinding::Options options;
+    options.multipleValuesPlaceholder = qm::Color{0.5, 0.5, 0.5, 1};
+    addBinding(well, key,
+               [](QWidget *control, const qm::Value &value) {
+                   if (value.type() == qm::Value::Type::Color)
+                       static_cast<QMColorWell *>(control)->setColor(value.toColor());
+               },
+               options, [](QWidget *control, QMBinding *binding) {
+                   QPointer<QMColorWell> guard(static_cast<QMColorWell *>(control));
+                   QPointer<QMBinding> live(binding);
+                   QObject::connect(guard.data(), &QMColorWell::activated, binding, [guard, live] {
+                       if (guard && live)
+                           openColorDialog(guard, live);
+                   });
+               });
+    return well;
+}
+
 int QMItemInspectorController::addCanvasSettingControls()
 {
     const QString &id = m_identifier;
@@ -535,29 +560,34 @@ int QMItemInspectorController::addCanvasSettingControls()
         return 36;
     }
     if (id == QLatin1String("QMCanvasGridInspector")) {
-        addCaption(QStringLiteral("Color"), 16, 11, 52);
-        auto *well = new QMColorWell(m_view);
-        well->setObjectName(QStringLiteral("gridColor"));
-        well->setProperty("qmGeometryName", well->objectName());
-        well->setAcceptClick(true);
-        well->setGeometry(70, 7, 60, 24);
-        QMBinding::Options options;
-        options.multipleValuesPlaceholder = qm::Color{0.5, 0.5, 0.5, 1};
-        addBinding(well, QStringLiteral("gridColor"),
-                   [](QWidget *control, const qm::Value &value) {
-                       if (value.type() == qm::Value::Type::Color)
-                           static_cast<QMColorWell *>(control)->setColor(value.toColor());
-                   },
-                   options, [](QWidget *control, QMBinding *binding) {
-                       QPointer<QMColorWell> guard(static_cast<QMColorWell *>(control));
-                       QPointer<QMBinding> live(binding);
-                       QObject::connect(guard.data(), &QMColorWell::activated, binding, [guard, live] {
-                           if (guard && live)
-                               openGridColorDialog(guard, live);
-                       });
-                   });
+        // The section has no header of its own: the caption names the grid.
+        addCaption(QStringLiteral("Grid"), 16, 11, 52);
+        addColorWell(QStringLiteral("gridColor"), 70, 7);
         return 36;
     }
+    if (id == QLatin1String("QMCanvasBackgroundInspector")) {
+        addCaption(QStringLiteral("Color"), 16, 11, 52);
+        addColorWell(QStringLiteral("backgroundColor"), 70, 7);
+        addCheckBox(QStringLiteral("Image"), QStringLiteral("useBackgroundImage"), 140, 9, 104)
+            ->setProperty("qmGeometryName", QStringLiteral("useBackgroundImage"));
+        addNumberField(QStringLiteral("X"), QStringLiteral("backgroundOffsetX"), 16, 36, 110);
+        addNumberField(QStringLiteral("Y"), QStringLiteral("backgroundOffsetY"), 134, 36, 110);
+        return 64;
+    }
+    // The layout grid: a check box that switches its columns or rows on, their size and gutter.
+    const auto guides = [this](const QString &title, const QString &enabledKey, const QString &sizeLabel,
+                               const QString &sizeKey, const QString &gutterKey) {
+        addCheckBox(title, enabledKey, 16, 9, 228)->setProperty("qmGeometryName", enabledKey);
+        addNumberField(sizeLabel, sizeKey, 16, 34, 110);
+        addNumberField(QStringLiteral("G"), gutterKey, 134, 34, 110);
+        return 62;
+    };
+    if (id == QLatin1String("QMCanvasColumnGuidesInspector"))
+        return guides(QStringLiteral("Columns"), QStringLiteral("isColumnsLayoutMagnetEnabled"), QStringLiteral("W"),
+                      QStringLiteral("layoutMagnetColumnWidth"), QStringLiteral("layoutMagnetGutterWidth"));
+    if (id == QLatin1String("QMCanvasRowGuidesInspector"))
+        return guides(QStringLiteral("Rows"), QStringLiteral("isRowsLayoutMagnetEnabled"), QStringLiteral("H"),
+                      QStringLiteral("layoutMagnetRowHeight"), QStringLiteral("layoutMagnetGutterHeight"));
     return 0;
 }
 

@@ -541,4 +541,98 @@ TEST(QMInspectorPanel, GridSectionPicksTheGridColourOfTheSelectedCanvases)
     EXPECT_NEAR(static_cast<QMColorWell *>(well)->color().red, f.canvas->gridColor().red, 1e-6);
 }
 
+// The open background and guides boxes: typed numbers, check boxes and the colour panel reach
+// the canvas, and the undoable ones go back in one step.
+TEST(QMInspectorPanel, BackgroundAndGuidesSectionsEditTheCanvas)
+{
+    PanelFixture f;
+    f.panel->show();
+    // Their headers open the two boxes.
+    for (const auto &[toggle, box] : {std::pair{"QMCanvasBackgroundToggleInspector", "background"},
+                                      std::pair{"QMCanvasGuidesToggleInspector", "guides"}}) {
+        if (f.document->orderedVisibleInspectorBoxes().contains(QString::fromLatin1(box)))
+            continue;
+        QMInspectorView *header = f.panel->inspectorNamed(QString::fromLatin1(toggle))->view();
+        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(20, header->height() / 2));
+        EXPECT_TRUE(f.document->orderedVisibleInspectorBoxes().contains(QString::fromLatin1(box)));
+    }
+    for (const char *section : {"QMCanvasBackgroundInspector", "QMCanvasColumnGuidesInspector", "QMCanvasRowGuidesInspector"}) {
+        QMItemInspectorController *inspector = f.panel->inspectorNamed(QString::fromLatin1(section));
+        ASSERT_NE(inspector, nullptr);
+        EXPECT_EQ(inspector->view()->findChild<QWidget *>(QStringLiteral("placeholder")), nullptr) << section;
+        EXPECT_TRUE(inspector->view()->isVisible()) << section;
+    }
+    struct Row {
+        const char *field;
+        std::function<double(const QMCanvas &)> read;
+        double before, typed;
+        const char *actionName;
+    };
+    const Row rows[] = {
+        {"backgroundOffsetX", [](const QMCanvas &c) { return c.backgroundOffsetX(); }, 0, 12, "Change Background Image Offset"},
+        {"backgroundOffsetY", [](const QMCanvas &c) { return c.backgroundOffsetY(); }, 0, -7, "Change Background Image Offset"},
+        {"layoutMagnetColumnWidth", [](const QMCanvas &c) { return c.layoutMagnetColumnWidth(); }, 100, 80, "Change Column Width"},
+        {"layoutMagnetGutterWidth", [](const QMCanvas &c) { return c.layoutMagnetGutterWidth(); }, 20, 6, "Change Gutter Width"},
+        {"layoutMagnetRowHeight", [](const QMCanvas &c) { return c.layoutMagnetRowHeight(); }, 100, 44, "Change Row Height"},
+        {"layoutMagnetGutterHeight", [](const QMCanvas &c) { return c.layoutMagnetGutterHeight(); }, 20, 8, "Change Gutter Height"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.field);
+        QMTextField *field = f.field(row.field);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->doubleValue(), row.before);
+        typeInto(field, QLocale::system().toString(row.typed));
+        EXPECT_DOUBLE_EQ(row.read(*f.canvas), row.typed);
+        f.document->undoManager()->closeEventGroup();
+        EXPECT_EQ(f.document->undoManager()->undoActionName(), QString::fromLatin1(row.actionName));
+        f.document->undoManager()->undo();
+        EXPECT_DOUBLE_EQ(row.read(*f.canvas), row.before);
+        EXPECT_EQ(field->doubleValue(), row.before);
+    }
+
+    const auto click = [&](const char *name) {
+        auto *box = f.panel->documentView()->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        EXPECT_NE(box, nullptr) << name;
+        if (box)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 9));
+        return box;
+    };
+    QAbstractButton *image = click("useBackgroundImage");
+    EXPECT_TRUE(f.canvas->useBackgroundImage());
+    f.document->undoManager()->closeEventGroup();
+    EXPECT_EQ(f.document->undoManager()->undoActionName(), QStringLiteral("Toggle Background Image"));
+    f.document->undoManager()->undo();
+    EXPECT_FALSE(f.canvas->useBackgroundImage());
+    EXPECT_FALSE(image->isChecked());
+
+    // A layout set switched on turns the icon figure off and keeps the other set; off leaves the rest.
+    f.canvas->setEnabledMagnets(1);
+    click("isColumnsLayoutMagnetEnabled");
+    EXPECT_EQ(f.canvas->enabledMagnets(), 4);
+    QAbstractButton *rows2 = click("isRowsLayoutMagnetEnabled");
+    EXPECT_EQ(f.canvas->enabledMagnets(), 6);
+    QAbstractButton *columns = click("isColumnsLayoutMagnetEnabled");
+    EXPECT_EQ(f.canvas->enabledMagnets(), 2);
+    EXPECT_FALSE(columns->isChecked());
+    EXPECT_TRUE(rows2->isChecked());
+
+    // The background colour through the colour panel, undone in one step; the well follows.
+    auto *well = f.panel->documentView()->findChild<QMColorWell *>(QStringLiteral("backgroundColor"));
+    ASSERT_NE(well, nullptr);
+    f.document->undoManager()->closeEventGroup();
+    QTest::mouseClick(well, Qt::LeftButton, {}, QPoint(10, 10));
+    auto *dialog = f.panel->window()->findChild<QColorDialog *>(QStringLiteral("backgroundColorDialog"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->setCurrentColor(QColor::fromRgbF(0, 0, 1));
+    dialog->accept();
+    EXPECT_NEAR(f.canvas->backgroundColor().blue, 1, 1e-3);
+    EXPECT_NEAR(f.canvas->backgroundColor().red, 0, 1e-3);
+    EXPECT_NEAR(well->color().blue, 1, 1e-3);
+    f.document->undoManager()->closeEventGroup();
+    EXPECT_EQ(f.document->undoManager()->undoActionName(), QStringLiteral("Change Background Color"));
+    f.document->undoManager()->undo();
+    EXPECT_NEAR(f.canvas->backgroundColor().red, 1, 1e-3);
+    EXPECT_NEAR(well->color().red, 1, 1e-3);
+}
+
 } // namespace
