@@ -604,7 +604,7 @@ void QMCanvas::setIsAvailableAsSymbol(bool available)
 
 // The grid's sizes stay within what the archive accepts: a column or row below 1 point, or a
 // negative gutter, would stall the grid's drawing and its guide list.
-#define QM_INTERFACE_SETTER(setter, field, key, actionName, minimum)                                  \
+#define QM_INTERFACE_SETTER(setter, field, key, actionName, minimum)                               \
     void QMCanvas::setter(double value)                                                           \
     {                                                                                              \
         if (!std::isfinite(value))                                                                 \

@@ -542,9 +542,9 @@ int QMItemInspectorController::addCanvasSettingControls()
     }
     if (id == QLatin1String("QMCodeExportInspector")) {
         // The canvas's usage bits: 1 a drawing method, 2 an image method.
-        addCaption(QStringLiteral("Generate"), 16, 11, 52);
-        addFlagCheckBox(QStringLiteral("Drawing"), QStringLiteral("usage"), 1, 70, 9, 84);
-        addFlagCheckBox(QStringLiteral("Image"), QStringLiteral("usage"), 2, 160, 9, 84);
+        addCaption(QStringLiteral("Generate"), 16, 11, 60);
+        addFlagCheckBox(QStringLiteral("Drawing"), QStringLiteral("usage"), 1, 80, 9, 80);
+        addFlagCheckBox(QStringLiteral("Image"), QStringLiteral("usage"), 2, 164, 9, 80);
         return 36;
     }
     if (id == QLatin1String("QMCanvasScissorsInspector")) {
