@@ -13,7 +13,7 @@ namespace {
 
 int capJoinIconsDrawn = 0;
 
-// The band of the thick stroke, in the icon's flipped coordinates (y down).
+// The band of the thick stroke, from the icon's lower-left corner, y up.
 BezierPath capJoinBand(QMLineCapJoinIcons::Icon icon)
 {
     switch (icon) {
@@ -84,9 +84,6 @@ QString QMLineCapJoinIcons::name(Icon icon)
 void QMLineCapJoinIcons::draw(qm::DrawingContext &context, Icon icon)
 {
     context.saveGState();
-    // The picture is laid out from its top-left corner, y down.
-    context.translateCTM(0, kSize.height);
-    context.scaleCTM(1, -1);
     QMArtworkDrawing::setShadow(context, QMStyle::segmentedIconShadow());
     context.beginTransparencyLayer();
 

@@ -32,7 +32,8 @@ public:
     static const qm::Image &icon(Icon icon);
     // "joinMiter", "joinBevel", "joinRound", "capSquare", "capButt", "capRound".
     static QString name(Icon icon);
-    // Draws the picture into a context of 24 × 12 points (y up, as every bitmap context).
+    // Draws the picture into a context of 24 × 12 points from its lower-left corner, y up (as
+    // every bitmap context), so the registered image stands the right way up.
     static void draw(qm::DrawingContext &context, Icon icon);
     // How many pictures have been drawn into registered images (a hook for tests).
     static int timesDrawn();

@@ -182,6 +182,18 @@ qm::Size QMCanvas::pixelSize() const
 
 // ---- Name --------------------------------------------------------------------------------------
 
+namespace {
+
+void setLayoutSet(QMCanvas &canvas, int bit, bool on)
+{
+    if (on)
+        canvas.enableMagnet(bit);
+    else
+        canvas.setEnabledMagnets(canvas.enabledMagnets() & ~bit);
+}
+
+} // namespace
+
 const qm::KVClass &QMCanvas::staticKVClass()
 {
     static const qm::KVClass cls("QMCanvas", &qm::KVObject::staticKVClass(),
@@ -193,6 +205,38 @@ const qm::KVClass &QMCanvas::staticKVClass()
                                      qm::kvProperty("originType", &QMCanvas::originType, &QMCanvas::setOriginType),
                                      qm::kvCustom<QMCanvas>("isRetina", qm::Value::Type::Bool,
                                                             [](const QMCanvas &c) { return qm::Value(c.isRetina()); }),
+                                     qm::kvProperty("isAvailableAsSymbol", &QMCanvas::isAvailableAsSymbol,
+                                                    &QMCanvas::setIsAvailableAsSymbol),
+                                     qm::kvProperty("usage", &QMCanvas::usage, &QMCanvas::setUsage),
+                                     // Announced by setUsage itself.
+                                     qm::kvReadOnly("supportsCustomCapInsets", &QMCanvas::supportsCustomCapInsets),
+                                     qm::kvProperty("scissorsMode", &QMCanvas::scissorsMode, &QMCanvas::setScissorsMode),
+                                     qm::kvProperty("gridColor", &QMCanvas::gridColor, &QMCanvas::setGridColor),
+                                     qm::kvProperty("backgroundColor", &QMCanvas::backgroundColor, &QMCanvas::setBackgroundColor),
+                                     qm::kvProperty("useBackgroundImage", &QMCanvas::useBackgroundImage,
+                                                    &QMCanvas::setUseBackgroundImage),
+                                     qm::kvProperty("backgroundOffsetX", &QMCanvas::backgroundOffsetX,
+                                                    &QMCanvas::setBackgroundOffsetX),
+                                     qm::kvProperty("backgroundOffsetY", &QMCanvas::backgroundOffsetY,
+                                                    &QMCanvas::setBackgroundOffsetY),
+                                     qm::kvProperty("layoutMagnetColumnWidth", &QMCanvas::layoutMagnetColumnWidth,
+                                                    &QMCanvas::setLayoutMagnetColumnWidth),
+                                     qm::kvProperty("layoutMagnetGutterWidth", &QMCanvas::layoutMagnetGutterWidth,
+                                                    &QMCanvas::setLayoutMagnetGutterWidth),
+                                     qm::kvProperty("layoutMagnetRowHeight", &QMCanvas::layoutMagnetRowHeight,
+                                                    &QMCanvas::setLayoutMagnetRowHeight),
+                                     qm::kvProperty("layoutMagnetGutterHeight", &QMCanvas::layoutMagnetGutterHeight,
+                                                    &QMCanvas::setLayoutMagnetGutterHeight),
+                                     // Switching a set of the layout grid on turns the icon figures
+                                     // off, as the guides menu does; switching it off leaves the rest.
+                                     qm::kvCustom<QMCanvas>(
+                                         "isColumnsLayoutMagnetEnabled", qm::Value::Type::Bool,
+                                         [](const QMCanvas &c) { return qm::Value(c.isColumnsLayoutMagnetEnabled()); },
+                                         [](QMCanvas &c, const qm::Value &on) { setLayoutSet(c, 4, on.toBool()); }),
+                                     qm::kvCustom<QMCanvas>(
+                                         "isRowsLayoutMagnetEnabled", qm::Value::Type::Bool,
+                                         [](const QMCanvas &c) { return qm::Value(c.isRowsLayoutMagnetEnabled()); },
+                                         [](QMCanvas &c, const qm::Value &on) { setLayoutSet(c, 2, on.toBool()); }),
                                  });
     return cls;
 }
@@ -438,9 +482,13 @@ void QMCanvas::setBackgroundColor(const qm::Color &color)
                  [old = m_backgroundColor](QMCanvas &canvas) { canvas.setBackgroundColor(old); });
     canvasWillChange();
     canvasWillChangeEntireContent();
+    willChangeValueForKey(QStringLiteral("backgroundColor"));
     m_backgroundColor = color;
+    didChangeValueForKey(QStringLiteral("backgroundColor"));
     const double white = color.convertedTo(qm::ColorSpace::CalibratedWhite).red;
+    willChangeValueForKey(QStringLiteral("gridColor"));
     m_gridColor = qm::Color::white((1 - white) * 0.5 + 0.25, 1);
+    didChangeValueForKey(QStringLiteral("gridColor"));
     canvasDidChangeEntireContent();
     canvasDidChange();
 }
@@ -467,7 +515,9 @@ void QMCanvas::setBackgroundOffsetX(double offset)
     registerUndo(QStringLiteral("Change Background Image Offset"),
                  [old = m_backgroundOffsetX](QMCanvas &canvas) { canvas.setBackgroundOffsetX(old); });
     reportEntireContent(true);
+    willChangeValueForKey(QStringLiteral("backgroundOffsetX"));
     m_backgroundOffsetX = offset;
+    didChangeValueForKey(QStringLiteral("backgroundOffsetX"));
     reportEntireContent(false);
 }
 
@@ -476,7 +526,9 @@ void QMCanvas::setBackgroundOffsetY(double offset)
     registerUndo(QStringLiteral("Change Background Image Offset"),
                  [old = m_backgroundOffsetY](QMCanvas &canvas) { canvas.setBackgroundOffsetY(old); });
     reportEntireContent(true);
+    willChangeValueForKey(QStringLiteral("backgroundOffsetY"));
     m_backgroundOffsetY = offset;
+    didChangeValueForKey(QStringLiteral("backgroundOffsetY"));
     reportEntireContent(false);
 }
 
@@ -485,14 +537,18 @@ void QMCanvas::setUseBackgroundImage(bool use)
     registerUndo(QStringLiteral("Toggle Background Image"),
                  [old = m_useBackgroundImage](QMCanvas &canvas) { canvas.setUseBackgroundImage(old); });
     reportEntireContent(true);
+    willChangeValueForKey(QStringLiteral("useBackgroundImage"));
     m_useBackgroundImage = use;
+    didChangeValueForKey(QStringLiteral("useBackgroundImage"));
     reportEntireContent(false);
 }
 
 void QMCanvas::setGridColor(const qm::Color &color)
 {
     canvasWillChangeInterface();
+    willChangeValueForKey(QStringLiteral("gridColor"));
     m_gridColor = color;
+    didChangeValueForKey(QStringLiteral("gridColor"));
     canvasDidChangeInterface();
 }
 
@@ -517,9 +573,11 @@ void QMCanvas::setUsage(int usage)
     codeGenerationAttributeWillChange();
     if (document)
         document->canvasWillChangeUsage(this);
+    willChangeValueForKey(QStringLiteral("usage"));
     willChangeValueForKey(QStringLiteral("supportsCustomCapInsets"));
     m_usage = usage;
     didChangeValueForKey(QStringLiteral("supportsCustomCapInsets"));
+    didChangeValueForKey(QStringLiteral("usage"));
     if (document)
         document->canvasDidChangeUsage(this);
     codeGenerationAttributeDidChange();
@@ -532,7 +590,9 @@ void QMCanvas::setIsAvailableAsSymbol(bool available)
     QMDocument *document = reportingDocument();
     if (document)
         document->canvasWillChangeAvailabilityAsSymbol(this);
+    willChangeValueForKey(QStringLiteral("isAvailableAsSymbol"));
     m_isAvailableAsSymbol = available;
+    didChangeValueForKey(QStringLiteral("isAvailableAsSymbol"));
     if (document) {
         if (available)
             document->didAddSymbolProvider(self());
@@ -544,7 +604,7 @@ void QMCanvas::setIsAvailableAsSymbol(bool available)
 
 // The grid's sizes stay within what the archive accepts: a column or row below 1 point, or a
 // negative gutter, would stall the grid's drawing and its guide list.
-#define QM_INTERFACE_SETTER(setter, field, actionName, minimum)                                    \
+#define QM_INTERFACE_SETTER(setter, field, key, actionName, minimum)                               \
     void QMCanvas::setter(double value)                                                           \
     {                                                                                              \
         if (!std::isfinite(value))                                                                 \
@@ -552,14 +612,16 @@ void QMCanvas::setIsAvailableAsSymbol(bool available)
         value = std::clamp(value, double(minimum), 1e6);                                           \
         registerUndo(QStringLiteral(actionName), [old = field](QMCanvas &canvas) { canvas.setter(old); }); \
         canvasWillChangeInterface();                                                               \
+        willChangeValueForKey(QStringLiteral(key));                                                \
         field = value;                                                                             \
+        didChangeValueForKey(QStringLiteral(key));                                                 \
         canvasDidChangeInterface();                                                                \
     }
 
-QM_INTERFACE_SETTER(setLayoutMagnetGutterWidth, m_layoutMagnetGutterWidth, "Change Gutter Width", 0)
-QM_INTERFACE_SETTER(setLayoutMagnetGutterHeight, m_layoutMagnetGutterHeight, "Change Gutter Height", 0)
-QM_INTERFACE_SETTER(setLayoutMagnetColumnWidth, m_layoutMagnetColumnWidth, "Change Column Width", 1)
-QM_INTERFACE_SETTER(setLayoutMagnetRowHeight, m_layoutMagnetRowHeight, "Change Row Height", 1)
+QM_INTERFACE_SETTER(setLayoutMagnetGutterWidth, m_layoutMagnetGutterWidth, "layoutMagnetGutterWidth", "Change Gutter Width", 0)
+QM_INTERFACE_SETTER(setLayoutMagnetGutterHeight, m_layoutMagnetGutterHeight, "layoutMagnetGutterHeight", "Change Gutter Height", 0)
+QM_INTERFACE_SETTER(setLayoutMagnetColumnWidth, m_layoutMagnetColumnWidth, "layoutMagnetColumnWidth", "Change Column Width", 1)
+QM_INTERFACE_SETTER(setLayoutMagnetRowHeight, m_layoutMagnetRowHeight, "layoutMagnetRowHeight", "Change Row Height", 1)
 #undef QM_INTERFACE_SETTER
 
 // ---- Export and code-generation settings -----------------------------------------------------

@@ -64,7 +64,9 @@ public:
     static std::shared_ptr<QMCanvas> makeForDecoding();
     ~QMCanvas() override;
     QMCanvas(const QMCanvas &) = delete;
-    // The keys the inspector binds to: name, identifier, width, height, origin type, retina.
+    // The keys the inspector binds to: name, identifier, width, height, origin type, retina,
+    // symbol availability, usage, custom cap inset support, scissors mode, grid colour, the
+    // background and the layout grid.
     QM_KV_OBJECT
     QMCanvas &operator=(const QMCanvas &) = delete;
 

@@ -202,7 +202,9 @@ void QMCanvas::setScissorsMode(int mode)
     registerUndo(QStringLiteral("Change Scissors Mode"), [old = m_scissorsMode](QMCanvas &canvas) { canvas.setScissorsMode(old); });
     canvasWillChangeInterface();
     codeGenerationAttributeWillChange();
+    willChangeValueForKey(QStringLiteral("scissorsMode"));
     m_scissorsMode = mode;
+    didChangeValueForKey(QStringLiteral("scissorsMode"));
     codeGenerationAttributeDidChange();
     canvasDidChangeInterface();
 }

@@ -42,8 +42,8 @@ TEST(LineCapJoinIcons, AreDrawnOnceAndRegisteredUnderTheirNames)
     EXPECT_EQ(QMLineCapJoinIcons::name(Icon::CapSquare), QStringLiteral("capSquare"));
 }
 
-// The icon's shapes in its own coordinates (y down), as SVG: the band, the centre-line
-// segments and the 2 × 2 markers.
+// The icon's shapes in its own coordinates (from the lower-left corner, y up), as SVG turned
+// upright: the band, the centre-line segments and the 2 × 2 markers.
 QString capJoinTranscription(Icon icon)
 {
     QString band;
@@ -82,7 +82,7 @@ QString capJoinTranscription(Icon icon)
     else
         marks = segment(4.5, 4.5, 19.5, 4.5) + segment(4.5, 11, 4.5, 4.5) + segment(19.5, 4.5, 19.5, 11) +
                 marker(3.5, 3.5) + marker(18.5, 3.5);
-    const QString picture = band + marks;
+    const QString picture = QStringLiteral("<g transform='translate(0 12) scale(1 -1)'>%1</g>").arg(band + marks);
     // The picture casts its shadow as a whole, one point down, unblurred, at a fifth.
     return QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='96' height='48' viewBox='0 0 24 12'>"
                           "<g transform='translate(0 1)' opacity='0.2'>%1</g><g>%1</g></svg>")
@@ -139,15 +139,20 @@ TEST(LineCapJoinIcons, JoinsDifferOnlyAtTheirOuterCorners)
         return qm::toQImage(context->makeImage()).convertToFormat(QImage::Format_ARGB32);
     };
     const QImage miter = draw(Icon::JoinMiter), bevel = draw(Icon::JoinBevel), round = draw(Icon::JoinRound);
-    // The top-left corner pixel: filled when mitred, cut off when bevelled or rounded.
-    EXPECT_GT(qAlpha(miter.pixel(1, 1)), 200);
-    EXPECT_EQ(qAlpha(bevel.pixel(1, 1)), 0);
-    EXPECT_EQ(qAlpha(round.pixel(1, 1)), 0);
+    // The outer corners are at the bottom and the notch at the top, as the image stands: the
+    // bottom-left pixel is filled when mitred, cut off when bevelled or rounded.
+    for (const QImage *join : {&miter, &bevel, &round}) {
+        EXPECT_GT(qAlpha(join->pixel(1, 5)), 200) << "the top-left corner is never cut";
+        EXPECT_EQ(qAlpha(join->pixel(48, 10)), 0) << "the notch is at the top";
+    }
+    EXPECT_GT(qAlpha(miter.pixel(1, 46)), 200);
+    EXPECT_EQ(qAlpha(bevel.pixel(1, 46)), 0);
+    EXPECT_EQ(qAlpha(round.pixel(1, 46)), 0);
     // The middle of the band is the same in all three (but for the gradient's slightly
     // taller box in the rounded one).
     for (const QImage *other : {&bevel, &round}) {
-        EXPECT_EQ(qAlpha(other->pixel(48, 8)), qAlpha(miter.pixel(48, 8)));
-        EXPECT_NEAR(qRed(other->pixel(48, 8)), qRed(miter.pixel(48, 8)), 3);
+        EXPECT_EQ(qAlpha(other->pixel(48, 40)), qAlpha(miter.pixel(48, 40)));
+        EXPECT_NEAR(qRed(other->pixel(48, 40)), qRed(miter.pixel(48, 40)), 3);
     }
     // Butt and square caps share their band, not their markers.
     const QImage butt = draw(Icon::CapButt), square = draw(Icon::CapSquare);

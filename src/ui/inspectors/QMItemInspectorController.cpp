@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QColorDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
@@ -19,6 +20,7 @@
 #include "ui/inspectors/QMSegmentedCellLineStyleProvider.h"
 #include "ui/inspectors/QMSegmentedCellPictureProvider.h"
 #include "ui/controls/QMCheckBoxButton.h"
+#include "ui/controls/QMColorWell.h"
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/controls/QMStepper.h"
 #include "ui/controls/QMTextField.h"
@@ -47,6 +49,23 @@ QMBinding::Options booleanBindingOptions()
     options.nullPlaceholder = false;
     options.notApplicablePlaceholder = false;
     return options;
+}
+
+// The platform's colour panel for a plain colour: the chosen colour goes to the binding.
+void openColorDialog(QMColorWell *well, QMBinding *binding)
+{
+    const qm::Color c = well->color();
+    auto *dialog = new QColorDialog(QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)), well->window());
+    dialog->setObjectName(well->objectName() + QStringLiteral("Dialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QColorDialog::ShowAlphaChannel);
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    QPointer<QMBinding> live(binding);
+    QObject::connect(dialog, &QColorDialog::colorSelected, binding, [live](const QColor &color) {
+        if (live)
+            live->write(qm::Color{color.redF(), color.greenF(), color.blueF(), color.alphaF()});
+    });
+    dialog->open();
 }
 
 } // namespace
@@ -350,8 +369,8 @@ QMLibraryItemWell *QMItemInspectorController::addLibraryWell(const QString &key,
     return well;
 }
 
-void QMItemInspectorController::addPictureSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
-                                                     std::vector<int> modelValues, int x)
+QWidget *QMItemInspectorController::addPictureSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
+                                                         std::vector<int> modelValues, int x)
 {
     auto *segments = new QMSegmentedControl(m_view);
     segments->setObjectName(key);
@@ -376,6 +395,7 @@ void QMItemInspectorController::addPictureSegments(const QString &key, std::shar
                                  live->write(modelValues[std::size_t(index)]);
                          });
     });
+    return segments;
 }
 
 int QMItemInspectorController::addLibraryItemControls()
@@ -453,6 +473,124 @@ int QMItemInspectorController::addLibraryItemControls()
     return 0;
 }
 
+QAbstractButton *QMItemInspectorController::addFlagCheckBox(const QString &title, const QString &key, int flag, int x, int y,
+                                                            int width)
+{
+    auto *box = new QMCheckBoxButton(m_view);
+    box->setObjectName(QStringLiteral("%1_%2").arg(key).arg(flag));
+    box->setProperty("qmGeometryName", box->objectName());
+    box->setText(title);
+    box->setCheckable(true);
+    box->setGeometry(x, y, width, 18);
+    // Objects that differ elsewhere still share the bit: each is asked.
+    addBinding(box, key, [this, key, flag](QWidget *control, const qm::Value &) {
+        bool all = m_items && !m_items->selectedObjects().empty();
+        if (all)
+            for (const auto &object : m_items->selectedObjects())
+                all = all && (int(object->valueForKey(key).toDouble()) & flag);
+        static_cast<QAbstractButton *>(control)->setChecked(all);
+    }, booleanBindingOptions(), [this, key, flag](QWidget *control, QMBinding *binding) {
+        QPointer<QAbstractButton> guard(static_cast<QAbstractButton *>(control));
+        // Each object keeps its other flags, so the write goes to them one by one.
+        QObject::connect(guard.data(), &QAbstractButton::clicked, binding, [this, guard, key, flag] {
+            if (!guard || !m_items)
+                return;
+            const bool on = guard->isChecked();
+            for (const auto &object : m_items->selectedObjects()) {
+                const int value = int(object->valueForKey(key).toDouble());
+                const int changed = on ? value | flag : value & ~flag;
+                if (changed != value)
+                    object->setValueForKey(changed, key);
+            }
+        });
+    });
+    return box;
+}
+
+QWidget *QMItemInspectorController::addColorWell(const QString &key, int x, int y)
+{
+    auto *well = new QMColorWell(m_view);
+    well->setObjectName(key);
+    well->setProperty("qmGeometryName", key);
+    well->setAcceptClick(true);
+    well->setGeometry(x, y, 60, 24);
+    QMBinding::Options options;
+    options.multipleValuesPlaceholder = qm::Color{0.5, 0.5, 0.5, 1};
+    addBinding(well, key,
+               [](QWidget *control, const qm::Value &value) {
+                   if (value.type() == qm::Value::Type::Color)
+                       static_cast<QMColorWell *>(control)->setColor(value.toColor());
+               },
+               options, [](QWidget *control, QMBinding *binding) {
+                   QPointer<QMColorWell> guard(static_cast<QMColorWell *>(control));
+                   QPointer<QMBinding> live(binding);
+                   QObject::connect(guard.data(), &QMColorWell::activated, binding, [guard, live] {
+                       if (guard && live)
+                           openColorDialog(guard, live);
+                   });
+               });
+    return well;
+}
+
+int QMItemInspectorController::addCanvasSettingControls()
+{
+    const QString &id = m_identifier;
+    if (id == QLatin1String("QMCanvasSymbolInspector")) {
+        addCheckBox(QStringLiteral("Available as Symbol"), QStringLiteral("isAvailableAsSymbol"), 16, 9, 228)
+            ->setProperty("qmGeometryName", QStringLiteral("isAvailableAsSymbol"));
+        return 36;
+    }
+    if (id == QLatin1String("QMCodeExportInspector")) {
+        // The canvas's usage bits: 1 a drawing method, 2 an image method.
+        addCaption(QStringLiteral("Generate"), 16, 11, 60);
+        addFlagCheckBox(QStringLiteral("Drawing"), QStringLiteral("usage"), 1, 80, 9, 80);
+        addFlagCheckBox(QStringLiteral("Image"), QStringLiteral("usage"), 2, 164, 9, 80);
+        return 36;
+    }
+    if (id == QLatin1String("QMCanvasScissorsInspector")) {
+        // None, left and right, top and bottom, all four: the mode's bits in segment order.
+        addCaption(QStringLiteral("Slicing"), 16, 11, 52);
+        QWidget *segments = addPictureSegments(QStringLiteral("scissorsMode"), QMSegmentedCellPictureProvider::scissors(),
+                                               {0, 1, 2, 3}, 70);
+        segments->setProperty("qmGeometryName", segments->objectName());
+        // Cap insets apply only to a canvas that is generated as an image.
+        addBinding(segments, QStringLiteral("supportsCustomCapInsets"),
+                   [](QWidget *control, const qm::Value &value) { control->setEnabled(value.toBool()); },
+                   booleanBindingOptions(), [](QWidget *, QMBinding *) {});
+        return 36;
+    }
+    if (id == QLatin1String("QMCanvasGridInspector")) {
+        // The section has no header of its own: the caption names the grid.
+        addCaption(QStringLiteral("Grid"), 16, 11, 52);
+        addColorWell(QStringLiteral("gridColor"), 70, 7);
+        return 36;
+    }
+    if (id == QLatin1String("QMCanvasBackgroundInspector")) {
+        addCaption(QStringLiteral("Color"), 16, 11, 52);
+        addColorWell(QStringLiteral("backgroundColor"), 70, 7);
+        addCheckBox(QStringLiteral("Image"), QStringLiteral("useBackgroundImage"), 140, 9, 104)
+            ->setProperty("qmGeometryName", QStringLiteral("useBackgroundImage"));
+        addNumberField(QStringLiteral("X"), QStringLiteral("backgroundOffsetX"), 16, 36, 110);
+        addNumberField(QStringLiteral("Y"), QStringLiteral("backgroundOffsetY"), 134, 36, 110);
+        return 64;
+    }
+    // The layout grid: a check box that switches its columns or rows on, their size and gutter.
+    const auto guides = [this](const QString &title, const QString &enabledKey, const QString &sizeLabel,
+                               const QString &sizeKey, const QString &gutterKey) {
+        addCheckBox(title, enabledKey, 16, 9, 228)->setProperty("qmGeometryName", enabledKey);
+        addNumberField(sizeLabel, sizeKey, 16, 34, 110);
+        addNumberField(QStringLiteral("G"), gutterKey, 134, 34, 110);
+        return 62;
+    };
+    if (id == QLatin1String("QMCanvasColumnGuidesInspector"))
+        return guides(QStringLiteral("Columns"), QStringLiteral("isColumnsLayoutMagnetEnabled"), QStringLiteral("W"),
+                      QStringLiteral("layoutMagnetColumnWidth"), QStringLiteral("layoutMagnetGutterWidth"));
+    if (id == QLatin1String("QMCanvasRowGuidesInspector"))
+        return guides(QStringLiteral("Rows"), QStringLiteral("isRowsLayoutMagnetEnabled"), QStringLiteral("H"),
+                      QStringLiteral("layoutMagnetRowHeight"), QStringLiteral("layoutMagnetGutterHeight"));
+    return 0;
+}
+
 QString QMItemInspectorController::placeholderTitle() const
 {
     QString name = m_identifier;
@@ -509,6 +647,8 @@ void QMItemInspectorController::loadView()
         addNumberField(QStringLiteral("G"), QStringLiteral("strokePatternGap"), 94, 30, 70);
         addNumberField(QStringLiteral("P"), QStringLiteral("strokePatternPhase"), 172, 30, 70);
         height = 58;
+    } else if (const int canvasHeight = addCanvasSettingControls()) {
+        height = canvasHeight;
     } else if (const int libraryHeight = addLibraryItemControls()) {
         height = libraryHeight;
     } else if (const int ownHeight = addOwnControls()) {

@@ -86,6 +86,12 @@ protected:
     // Adds a check box bound to the boolean key.
     QAbstractButton *addCheckBox(const QString &title, const QString &key, int x, int y, int width);
     QWidget *addCaption(const QString &text, int x, int y, int width);
+    // A well showing the plain colour of the key; a click opens the colour panel, whose chosen
+    // colour is written to the key.
+    QWidget *addColorWell(const QString &key, int x, int y);
+    // A check box for one bit of the integer key; a click sets or clears that bit on each
+    // inspected object and leaves its other bits alone.
+    QAbstractButton *addFlagCheckBox(const QString &title, const QString &key, int flag, int x, int y, int width);
     // The disclosure header of the section's box, bound to "isBoxVisible_<box>".
     QAbstractButton *addCollapseHeader();
     // The button's checked state follows the boolean key, and its clicks write it.
@@ -119,8 +125,11 @@ private:
     template <class Picker>
     void bindPicker(Picker *picker, const QString &key);
     QMLibrary *library() const;
+    // The controls of the canvas's symbol, code export, slicing, background, grid and guides
+    // sections; the section's height, or 0 for another section.
+    int addCanvasSettingControls();
     // A segmented control of pictures whose segments stand for these values of the key.
-    void addPictureSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
+    QWidget *addPictureSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
                               std::vector<int> modelValues, int x);
 
     struct BindingSpec {

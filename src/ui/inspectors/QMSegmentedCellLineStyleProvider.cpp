@@ -39,10 +39,8 @@ void QMSegmentedCellLineStyleProvider::drawIcon(qm::DrawingContext &context, Kin
         return;
     context.saveGState();
     context.beginTransparencyLayer();
-    // The outlines count from the icon's lower-left corner, y up; the artwork lays its icons
-    // out from the top-left corner, y down, so it is turned back here.
-    context.translateCTM(rect.minX(), rect.minY() + rect.height());
-    context.scaleCTM(1, -1);
+    // The outlines count from the icon's lower-left corner, y up, as the context does.
+    context.translateCTM(rect.minX(), rect.minY());
     QMLineCapJoinIcons::draw(context, *icon);
     context.endTransparencyLayer();
     context.restoreGState();

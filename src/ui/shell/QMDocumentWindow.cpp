@@ -513,6 +513,11 @@ void QMDocumentWindow::writeGeometryMap() const
         for (const QWidget *control : m_outlets.inspectorPane->findChildren<QWidget *>())
             if (const QVariant name = control->property("qmGeometryName"); name.isValid())
                 add(QStringLiteral("inspector_") + name.toString(), control);
+    // Inspector: the sections that still show their name in place of controls.
+    if (m_outlets.inspectorPane)
+        for (const QWidget *placeholder : m_outlets.inspectorPane->findChildren<QWidget *>(QStringLiteral("placeholder")))
+            if (placeholder->parentWidget())
+                add(QStringLiteral("inspectorPlaceholder_") + placeholder->parentWidget()->objectName(), placeholder);
     // The library's lists, by their names.
     if (m_outlets.libraryPane)
         for (const QWidget *outline :

@@ -1,6 +1,10 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
@@ -13,6 +17,7 @@
 #include "graphics/QMRectangle.h"
 #include "platform/NotificationCenter.h"
 #include "ui/controls/QMClosePopovers.h"
+#include "ui/controls/QMColorWell.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/controls/QMSegmentedControl.h"
@@ -419,6 +424,215 @@ TEST(QMInspectorPanel, CapAndJoinPicturesSetTheBeziersLineStyleWithUndo)
         EXPECT_EQ(style(), 0);
         EXPECT_EQ(segments->selectedSegment(), 0);
     }
+}
+
+
+// The canvas's symbol, code export, slicing and grid sections: each shows its own controls, a
+// click reaches every selected canvas, and one undo takes it back.
+TEST(QMInspectorPanel, CanvasSettingSectionsEditTheSelectedCanvasesWithUndo)
+{
+    PanelFixture f;
+    f.panel->show();
+    auto other = QMCanvas::canvasWithDesk(f.desk.get());
+    f.desk->addCanvas(other);
+    f.desk->setSelectedCanvases({f.canvas, other});
+    f.document->undoManager()->closeEventGroup();
+    f.document->undoManager()->removeAllActions();
+    const auto control = [&](const QString &name) { return f.panel->documentView()->findChild<QWidget *>(name); };
+    for (const char *section : {"QMCanvasSymbolInspector", "QMCodeExportInspector", "QMCanvasScissorsInspector", "QMCanvasGridInspector"}) {
+        QMItemInspectorController *inspector = f.panel->inspectorNamed(QString::fromLatin1(section));
+        ASSERT_NE(inspector, nullptr);
+        EXPECT_NE(inspector->items(), nullptr) << section << " is shown for canvases";
+        EXPECT_EQ(inspector->view()->findChild<QWidget *>(QStringLiteral("placeholder")), nullptr) << section;
+        EXPECT_TRUE(inspector->view()->isVisible()) << section;
+    }
+
+    struct Row {
+        const char *control;
+        std::function<int(const QMCanvas &)> read;
+        int before, after;
+        bool checkedBefore;
+        QString actionName;
+    };
+    const Row rows[] = {
+        {"isAvailableAsSymbol", [](const QMCanvas &c) { return int(c.isAvailableAsSymbol()); }, 1, 0, true, "Change Canvas Symbol Support"},
+        {"usage_2", [](const QMCanvas &c) { return c.usage(); }, 1, 3, false, "Change Canvas Usage"},
+        {"usage_1", [](const QMCanvas &c) { return c.usage(); }, 1, 0, true, "Change Canvas Usage"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.control);
+        auto *box = qobject_cast<QAbstractButton *>(control(QString::fromLatin1(row.control)));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isChecked(), row.checkedBefore);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 9));
+        EXPECT_EQ(row.read(*f.canvas), row.after);
+        EXPECT_EQ(row.read(*other), row.after);
+        f.document->undoManager()->closeEventGroup();
+        EXPECT_EQ(f.document->undoManager()->undoActionName(), row.actionName);
+        f.document->undoManager()->undo();
+        EXPECT_EQ(row.read(*f.canvas), row.before);
+        EXPECT_EQ(row.read(*other), row.before);
+        EXPECT_EQ(box->isChecked(), row.checkedBefore) << "the box follows the model";
+    }
+
+    // A usage bit keeps each canvas's other bit: an image method added to a drawing method and
+    // to nothing.
+    other->setUsage(0);
+    auto *image = qobject_cast<QAbstractButton *>(control(QStringLiteral("usage_2")));
+    EXPECT_FALSE(image->isChecked());
+    QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(8, 9));
+    EXPECT_EQ(f.canvas->usage(), 3);
+    EXPECT_EQ(other->usage(), 2);
+    EXPECT_TRUE(image->isChecked());
+
+    // Slicing: only for canvases generated as images; the pictures set the mode, one undo each.
+    auto *slicing = f.panel->documentView()->findChild<QMSegmentedControl *>(QStringLiteral("scissorsMode"));
+    ASSERT_NE(slicing, nullptr);
+    EXPECT_TRUE(slicing->isEnabled());
+    EXPECT_EQ(slicing->selectedSegment(), 0);
+    f.document->undoManager()->closeEventGroup();
+    for (int segment : {3, 1, 2}) {
+        const qm::Rect frame = slicing->frameForSegment(segment, slicing->bounds());
+        QTest::mouseClick(slicing, Qt::LeftButton, {}, QPoint(int(frame.midX()), slicing->height() - int(frame.midY())));
+        EXPECT_EQ(f.canvas->scissorsMode(), segment);
+        EXPECT_EQ(other->scissorsMode(), segment);
+        f.document->undoManager()->closeEventGroup();
+    }
+    EXPECT_EQ(f.document->undoManager()->undoActionName(), QStringLiteral("Change Scissors Mode"));
+    f.document->undoManager()->undo();
+    EXPECT_EQ(f.canvas->scissorsMode(), 1);
+    EXPECT_EQ(slicing->selectedSegment(), 1);
+    f.canvas->setUsage(1);
+    EXPECT_FALSE(slicing->isEnabled()) << "no cap insets without an image method";
+    const qm::Rect none = slicing->frameForSegment(0, slicing->bounds());
+    QTest::mouseClick(slicing, Qt::LeftButton, {}, QPoint(int(none.midX()), slicing->height() - int(none.midY())));
+    EXPECT_EQ(f.canvas->scissorsMode(), 1);
+}
+
+TEST(QMInspectorPanel, GridSectionPicksTheGridColourOfTheSelectedCanvases)
+{
+    PanelFixture f;
+    f.panel->show();
+    auto *well = f.panel->documentView()->findChild<QWidget *>(QStringLiteral("gridColor"));
+    ASSERT_NE(well, nullptr);
+    f.canvas->setGridColor({0.2, 0.4, 0.6, 1});
+    f.document->undoManager()->closeEventGroup();
+    f.document->undoManager()->removeAllActions();
+    QTest::mouseClick(well, Qt::LeftButton, {}, QPoint(10, 10));
+    QColorDialog *dialog = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *candidate = qobject_cast<QColorDialog *>(top); candidate && candidate->isVisible())
+            dialog = candidate;
+    ASSERT_NE(dialog, nullptr) << "the well opens the colour panel";
+    const QColor shown = dialog->currentColor();
+    EXPECT_NEAR(shown.redF(), 0.2, 0.01);
+    EXPECT_NEAR(shown.blueF(), 0.6, 0.01);
+    dialog->setCurrentColor(QColor::fromRgbF(1, 0, 0, 0.5));
+    dialog->accept();
+    EXPECT_NEAR(f.canvas->gridColor().red, 1, 1e-3);
+    EXPECT_NEAR(f.canvas->gridColor().green, 0, 1e-3);
+    EXPECT_NEAR(f.canvas->gridColor().alpha, 0.5, 1e-2);
+    // The grid colour is interface state: no undo entry.
+    f.document->undoManager()->closeEventGroup();
+    EXPECT_FALSE(f.document->undoManager()->canUndo());
+    // A new background recolours the grid; the well follows.
+    f.canvas->setBackgroundColor({0, 0, 0, 1});
+    EXPECT_NEAR(f.canvas->gridColor().red, 0.75, 1e-3);
+    EXPECT_NEAR(static_cast<QMColorWell *>(well)->color().red, f.canvas->gridColor().red, 1e-6);
+}
+
+// The open background and guides boxes: typed numbers, check boxes and the colour panel reach
+// the canvas, and the undoable ones go back in one step.
+TEST(QMInspectorPanel, BackgroundAndGuidesSectionsEditTheCanvas)
+{
+    PanelFixture f;
+    f.panel->show();
+    // Their headers open the two boxes.
+    for (const auto &[toggle, box] : {std::pair{"QMCanvasBackgroundToggleInspector", "background"},
+                                      std::pair{"QMCanvasGuidesToggleInspector", "guides"}}) {
+        if (f.document->orderedVisibleInspectorBoxes().contains(QString::fromLatin1(box)))
+            continue;
+        QMInspectorView *header = f.panel->inspectorNamed(QString::fromLatin1(toggle))->view();
+        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(20, header->height() / 2));
+        EXPECT_TRUE(f.document->orderedVisibleInspectorBoxes().contains(QString::fromLatin1(box)));
+    }
+    for (const char *section : {"QMCanvasBackgroundInspector", "QMCanvasColumnGuidesInspector", "QMCanvasRowGuidesInspector"}) {
+        QMItemInspectorController *inspector = f.panel->inspectorNamed(QString::fromLatin1(section));
+        ASSERT_NE(inspector, nullptr);
+        EXPECT_EQ(inspector->view()->findChild<QWidget *>(QStringLiteral("placeholder")), nullptr) << section;
+        EXPECT_TRUE(inspector->view()->isVisible()) << section;
+    }
+    struct Row {
+        const char *field;
+        std::function<double(const QMCanvas &)> read;
+        double before, typed;
+        const char *actionName;
+    };
+    const Row rows[] = {
+        {"backgroundOffsetX", [](const QMCanvas &c) { return c.backgroundOffsetX(); }, 0, 12, "Change Background Image Offset"},
+        {"backgroundOffsetY", [](const QMCanvas &c) { return c.backgroundOffsetY(); }, 0, -7, "Change Background Image Offset"},
+        {"layoutMagnetColumnWidth", [](const QMCanvas &c) { return c.layoutMagnetColumnWidth(); }, 100, 80, "Change Column Width"},
+        {"layoutMagnetGutterWidth", [](const QMCanvas &c) { return c.layoutMagnetGutterWidth(); }, 20, 6, "Change Gutter Width"},
+        {"layoutMagnetRowHeight", [](const QMCanvas &c) { return c.layoutMagnetRowHeight(); }, 100, 44, "Change Row Height"},
+        {"layoutMagnetGutterHeight", [](const QMCanvas &c) { return c.layoutMagnetGutterHeight(); }, 20, 8, "Change Gutter Height"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.field);
+        QMTextField *field = f.field(row.field);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->doubleValue(), row.before);
+        typeInto(field, QLocale::system().toString(row.typed));
+        EXPECT_DOUBLE_EQ(row.read(*f.canvas), row.typed);
+        f.document->undoManager()->closeEventGroup();
+        EXPECT_EQ(f.document->undoManager()->undoActionName(), QString::fromLatin1(row.actionName));
+        f.document->undoManager()->undo();
+        EXPECT_DOUBLE_EQ(row.read(*f.canvas), row.before);
+        EXPECT_EQ(field->doubleValue(), row.before);
+    }
+
+    const auto click = [&](const char *name) {
+        auto *box = f.panel->documentView()->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        EXPECT_NE(box, nullptr) << name;
+        if (box)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 9));
+        return box;
+    };
+    QAbstractButton *image = click("useBackgroundImage");
+    EXPECT_TRUE(f.canvas->useBackgroundImage());
+    f.document->undoManager()->closeEventGroup();
+    EXPECT_EQ(f.document->undoManager()->undoActionName(), QStringLiteral("Toggle Background Image"));
+    f.document->undoManager()->undo();
+    EXPECT_FALSE(f.canvas->useBackgroundImage());
+    EXPECT_FALSE(image->isChecked());
+
+    // A layout set switched on turns the icon figure off and keeps the other set; off leaves the rest.
+    f.canvas->setEnabledMagnets(1);
+    click("isColumnsLayoutMagnetEnabled");
+    EXPECT_EQ(f.canvas->enabledMagnets(), 4);
+    QAbstractButton *rows2 = click("isRowsLayoutMagnetEnabled");
+    EXPECT_EQ(f.canvas->enabledMagnets(), 6);
+    QAbstractButton *columns = click("isColumnsLayoutMagnetEnabled");
+    EXPECT_EQ(f.canvas->enabledMagnets(), 2);
+    EXPECT_FALSE(columns->isChecked());
+    EXPECT_TRUE(rows2->isChecked());
+
+    // The background colour through the colour panel, undone in one step; the well follows.
+    auto *well = f.panel->documentView()->findChild<QMColorWell *>(QStringLiteral("backgroundColor"));
+    ASSERT_NE(well, nullptr);
+    f.document->undoManager()->closeEventGroup();
+    QTest::mouseClick(well, Qt::LeftButton, {}, QPoint(10, 10));
+    auto *dialog = f.panel->window()->findChild<QColorDialog *>(QStringLiteral("backgroundColorDialog"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->setCurrentColor(QColor::fromRgbF(0, 0, 1));
+    dialog->accept();
+    EXPECT_NEAR(f.canvas->backgroundColor().blue, 1, 1e-3);
+    EXPECT_NEAR(f.canvas->backgroundColor().red, 0, 1e-3);
+    EXPECT_NEAR(well->color().blue, 1, 1e-3);
+    f.document->undoManager()->closeEventGroup();
+    EXPECT_EQ(f.document->undoManager()->undoActionName(), QStringLiteral("Change Background Color"));
+    f.document->undoManager()->undo();
+    EXPECT_NEAR(f.canvas->backgroundColor().red, 1, 1e-3);
+    EXPECT_NEAR(well->color().red, 1, 1e-3);
 }
 
 } // namespace

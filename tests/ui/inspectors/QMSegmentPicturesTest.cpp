@@ -1,6 +1,8 @@
 // The pictures of the inspector's segmented controls and the cap and join menus.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QBuffer>
 #include <QMenu>
 
@@ -220,6 +222,34 @@ TEST(QMSegmentPictures, CapAndJoinMenusListTheirItemsInMenuOrderWithPictures)
             EXPECT_FALSE(item->data().isValid());
         }
         EXPECT_EQ(titles, items);
+    }
+}
+
+
+// Each menu item shows the very picture its segment shows, the same way up: the menus list
+// their styles in another order, so the item's title names the segment.
+TEST(QMSegmentPictures, CapAndJoinMenuItemsShowTheirSegmentsPicturesTheSameWayUp)
+{
+    using Kind = QMSegmentedCellLineStyleProvider::Kind;
+    const std::map<QString, int> caps = {{"Butt", 0}, {"Round", 1}, {"Square", 2}};
+    const std::map<QString, int> joins = {{"Miter", 0}, {"Round", 1}, {"Bevel", 2}};
+    for (const auto &[kind, styles] : {std::pair{Kind::Cap, caps}, std::pair{Kind::Join, joins}}) {
+        QMPopUpButton button;
+        QMSegmentedCellLineStyleProvider::setMenuForButton(&button, kind);
+        ASSERT_NE(button.menu(), nullptr);
+        for (QAction *item : button.menu()->actions()) {
+            SCOPED_TRACE(item->text().toStdString());
+            ASSERT_TRUE(styles.count(item->text()));
+            auto context = qm::DrawingContext::makeBitmapForSize({24, 12}, 2);
+            QMSegmentedCellLineStyleProvider::drawIcon(*context, kind, styles.at(item->text()), {0, 0, 24, 12});
+            const QImage segment = qm::toQImage(context->makeImage()).convertToFormat(QImage::Format_ARGB32);
+            const QImage menu = item->icon().pixmap(QSize(48, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(menu.size(), segment.size());
+            EXPECT_LE(qmtest::inkDistance(menu, segment, 3), 0);
+            // Upside down would move the band's empty top row to the bottom.
+            const QImage mirrored = segment.mirrored(false, true);
+            EXPECT_GT(qmtest::inkDistance(menu, mirrored, 3), 0);
+        }
     }
 }
 
