@@ -140,7 +140,6 @@ void TextLayout::measure()
     for (const TextLineOut &line : out.lines) {
         LineFragment fragment;
         fragment.usedRect = rectOf(line.logical);
-        fragment.inkRect = rectOf(line.ink);
         fragment.baseline = line.baseline;
         const double width = out.unlimited ? out.layoutWidth : m_width;
         fragment.rect = {0, fragment.usedRect.origin.y, width, fragment.usedRect.size.height};
@@ -171,6 +170,17 @@ void TextLayout::measure()
         box.origin = {glyph.origin[0], glyph.origin[1]};
         m_glyphs.push_back(box);
     }
+}
+
+std::vector<Rect> TextLayout::lineInkRects() const
+{
+    std::vector<Rect> rects;
+    if (m_text.length() == 0 || !m_layout)
+        return rects;
+    const std::vector<double> inks = m_module->lineInks(m_layout);
+    for (size_t i = 0; i + 3 < inks.size(); i += 4)
+        rects.push_back({inks[i], inks[i + 1], inks[i + 2], inks[i + 3]});
+    return rects;
 }
 
 std::vector<Rect> TextLayout::rectsForCharacterRange(int start, int length) const

@@ -20,7 +20,6 @@ struct LineFragment {
     Rect rect;         // the line's box: the container's width (the used width when the
                        // container is unlimited), from this line's top to the next one's
     Rect usedRect;     // the extent of the line's text
-    Rect inkRect;      // the extent of the line's glyph outlines; empty without any
     double baseline = 0;
     int start = 0;     // UTF-16 range, with trailing spaces and the line break
     int length = 0;
@@ -51,6 +50,9 @@ public:
     double containerWidth() const { return m_width; }
 
     const std::vector<LineFragment> &lineFragments() const { return m_lines; }
+    // The extent of each line's glyph outlines, in the order of lineFragments(); empty for a
+    // line without any. Measured on each call: it looks at every glyph.
+    std::vector<Rect> lineInkRects() const;
     const std::vector<GlyphBox> &glyphs() const { return m_glyphs; }
     // The union of the lines' used rectangles; the zero rect for empty text.
     Rect usedRect() const { return m_usedRect; }

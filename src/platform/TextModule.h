@@ -45,7 +45,6 @@ struct TextLayoutSpec {
 // Rectangles as x, y, width, height, y down from the layout's top-left corner.
 struct TextLineOut {
     double logical[4] = {};
-    double ink[4] = {}; // the glyph outlines' extent
     double baseline = 0;
     int startByte = 0;
 };
@@ -82,12 +81,14 @@ struct TextFontMetricsOut {
 };
 
 struct TextModule {
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 3;
     int version = kVersion;
     // A layout of the calling thread (the module keeps a font map per thread).
     void *(*createLayout)(const TextLayoutSpec &spec) = nullptr;
     void (*destroyLayout)(void *layout) = nullptr;
     void (*measure)(void *layout, TextMeasureOut *out) = nullptr;
+    // x, y, width, height of each line's glyph outlines, line by line.
+    std::vector<double> (*lineInks)(void *layout) = nullptr;
     // x, y, width, height for each part of the byte range, line by line.
     std::vector<double> (*rangeRects)(void *layout, int beginByte, int endByte) = nullptr;
     std::vector<TextGlyphOutline> (*outlines)(void *layout) = nullptr;

@@ -127,21 +127,24 @@ TEST(TextLayout, LineInkIsTheExtentOfItsGlyphOutlines)
 {
     const TextLayout layout(AttributedString("Hxg\n \nT", dejavuAttributes(30)));
     const auto &lines = layout.lineFragments();
+    const std::vector<qm::Rect> inks = layout.lineInkRects();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(lines[1].inkRect.isEmpty()); // spaces only
+    ASSERT_EQ(inks.size(), 3u);
+    EXPECT_TRUE(inks[1].isEmpty()); // spaces only
     for (int index : {0, 2}) {
         SCOPED_TRACE(index);
         const qm::LineFragment &line = lines[size_t(index)];
+        const qm::Rect &ink = inks[size_t(index)];
         const TextLayout alone(AttributedString(layout.attributedString().string().mid(line.start, line.length).trimmed(),
                                                 dejavuAttributes(30)));
         // The outline is y up from the layout's top-left corner; this line's baseline sits lower
         // in the whole layout than alone.
         const qm::Rect outline = alone.outlinePath(qm::Point()).drawnBounds();
         const double shift = line.baseline - alone.lineFragments()[0].baseline;
-        EXPECT_NEAR(minX(line.inkRect), minX(outline), 0.05);
-        EXPECT_NEAR(maxX(line.inkRect), maxX(outline), 0.05);
-        EXPECT_NEAR(minY(line.inkRect), -maxY(outline) + shift, 0.05);
-        EXPECT_NEAR(maxY(line.inkRect), -minY(outline) + shift, 0.05);
+        EXPECT_NEAR(minX(ink), minX(outline), 0.05);
+        EXPECT_NEAR(maxX(ink), maxX(outline), 0.05);
+        EXPECT_NEAR(minY(ink), -maxY(outline) + shift, 0.05);
+        EXPECT_NEAR(maxY(ink), -minY(outline) + shift, 0.05);
     }
 }
 

@@ -155,17 +155,18 @@ qm::Size QMPhotoshopLayer::boundingSizeOfText(const QMPathGraphic &graphic, doub
                                         : qm::TextLayout::kUnlimitedWidth;
     const qm::TextLayout layout(graphic.attributedString(), width);
     const auto &lines = layout.lineFragments();
+    const std::vector<qm::Rect> inks = layout.lineInkRects();
     // With a leading the lines' baselines lie that far apart, as the file's text engine sets
     // them; without one they keep the font's own spacing.
     qm::Rect ink = qm::Rect::null();
-    for (std::size_t index = 0; index < lines.size(); ++index) {
+    for (std::size_t index = 0; index < lines.size() && index < inks.size(); ++index) {
         const qm::LineFragment &line = lines[index];
-        if (line.inkRect.isEmpty())
+        if (inks[index].isEmpty())
             continue;
         double shift = 0;
         if (lineSpacing > 0)
             shift = lines.front().baseline + double(index) * lineSpacing - line.baseline;
-        ink = ink.unionWith(line.inkRect.offsetBy(0, shift));
+        ink = ink.unionWith(inks[index].offsetBy(0, shift));
     }
     return ink.isNull() ? qm::Size() : ink.size;
 }

@@ -150,11 +150,10 @@ void measure(void *handle, qm::TextMeasureOut *out)
     PangoLayoutIter *iter = pango_layout_get_iter(layout);
     do {
         PangoLayoutLine *line = pango_layout_iter_get_line_readonly(iter);
-        PangoRectangle ink, logical;
-        pango_layout_iter_get_line_extents(iter, &ink, &logical);
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
         qm::TextLineOut &fragment = out->lines.emplace_back();
         setRect(fragment.logical, logical);
-        setRect(fragment.ink, ink);
         fragment.baseline = pango_layout_iter_get_baseline(iter) / kScale;
         fragment.startByte = line->start_index;
     } while (pango_layout_iter_next_line(iter));
@@ -203,6 +202,22 @@ void measure(void *handle, qm::TextMeasureOut *out)
         }
     } while (pango_layout_iter_next_run(iter));
     pango_layout_iter_free(iter);
+}
+
+// Ink extents cost a look at every glyph's outline, so they are asked for on their own.
+std::vector<double> lineInks(void *handle)
+{
+    std::vector<double> inks;
+    PangoLayoutIter *iter = pango_layout_get_iter(static_cast<PangoLayout *>(handle));
+    do {
+        PangoRectangle ink;
+        pango_layout_iter_get_line_extents(iter, &ink, nullptr);
+        double rect[4];
+        setRect(rect, ink);
+        inks.insert(inks.end(), rect, rect + 4);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return inks;
 }
 
 std::vector<double> rangeRects(void *handle, int beginByte, int endByte)
@@ -327,6 +342,7 @@ const qm::TextModule kModule = {qm::TextModule::kVersion,
                                 createLayout,
                                 destroyLayout,
                                 measure,
+                                lineInks,
                                 rangeRects,
                                 outlines,
                                 show,
