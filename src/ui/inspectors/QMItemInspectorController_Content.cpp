@@ -1,6 +1,7 @@
 #include "ui/inspectors/QMItemInspectorController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QSignalBlocker>
 
@@ -94,6 +95,18 @@ int QMItemInspectorController::addContentControls()
         addNumberField(QStringLiteral("Y"), QStringLiteral("displayFillPatternOffsetY"), 134, 36, 110);
         enableWhen(m_view, QStringLiteral("isFillPattern"));
         return 64;
+    }
+    if (id == QLatin1String("QMStylebookInspector")) {
+        // The names the Stylebook's code is generated with.
+        const std::pair<const char *, const char *> rows[] = {
+            {"Name", "stylebookName"}, {"Project", "projectName"}, {"Author", "authorName"}, {"Company", "companyName"}};
+        int y = 8;
+        for (const auto &[caption, key] : rows) {
+            addCaption(QString::fromLatin1(caption), 16, y + 3, 52);
+            addTextField(QString::fromLatin1(key), 70, y, 174)->setProperty("qmGeometryName", QString::fromLatin1(key));
+            y += 26;
+        }
+        return y + 2;
     }
     return 0;
 }

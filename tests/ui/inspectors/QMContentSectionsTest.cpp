@@ -270,4 +270,47 @@ TEST(QMContentSections, GradientFieldsFollowTheGradientLayout)
     }
 }
 
+// In Stylebook mode the panel inspects the document: its names are typed in, undone in one
+// step and follow the model.
+TEST(QMContentSections, StylebookSectionEditsTheDocumentsNames)
+{
+    Fixture f;
+    f.document->setShowCanvas(false);
+    f.freshUndo();
+    QMItemInspectorController *section = f.panel->inspectorNamed(QStringLiteral("QMStylebookInspector"));
+    ASSERT_NE(section, nullptr);
+    ASSERT_NE(section->items(), nullptr);
+    EXPECT_EQ(section->view()->findChild<QWidget *>(QStringLiteral("placeholder")), nullptr);
+    struct Row {
+        const char *key;
+        QString (QMDocument::*read)() const;
+        void (QMDocument::*write)(const QString &);
+        const char *actionName;
+    };
+    const Row rows[] = {
+        {"stylebookName", &QMDocument::stylebookName, &QMDocument::setStylebookName, "Change Stylebook Name"},
+        {"projectName", &QMDocument::projectName, &QMDocument::setProjectName, "Change Project Name"},
+        {"authorName", &QMDocument::authorName, &QMDocument::setAuthorName, "Change Author Name"},
+        {"companyName", &QMDocument::companyName, &QMDocument::setCompanyName, "Change Company Name"},
+    };
+    QMDocument &document = *f.document;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key);
+        auto *field = f.control<QMTextField>(QString::fromLatin1(row.key));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->isVisible());
+        const QString before = (document.*row.read)();
+        EXPECT_EQ(field->text(), before);
+        typeText(field, QStringLiteral("Harbour Lights"));
+        EXPECT_EQ((document.*row.read)(), QStringLiteral("Harbour Lights"));
+        f.document->undoManager()->closeEventGroup();
+        EXPECT_EQ(f.document->undoManager()->undoActionName(), QString::fromLatin1(row.actionName));
+        f.document->undoManager()->undo();
+        EXPECT_EQ((document.*row.read)(), before);
+        EXPECT_EQ(field->text(), before) << "the field follows the undo";
+        (document.*row.write)(QStringLiteral("Tidewater"));
+        EXPECT_EQ(field->text(), QStringLiteral("Tidewater"));
+    }
+}
+
 } // namespace content_sections
