@@ -174,7 +174,8 @@ TEST(QMContentSections, FieldsEditEveryInspectedObjectWithOneUndo)
             return values;
         };
         const auto reads = [&](const QString &model, const QString &text) {
-            return row.isText ? model == text : std::abs(model.toDouble() - QLocale::system().toDouble(text)) < 1e-6;
+            return row.isText ? model == text
+                              : !text.isEmpty() && std::abs(model.toDouble() - QLocale::system().toDouble(text)) < 1e-6;
         };
         const QStringList before = snapshot();
 
@@ -187,7 +188,7 @@ TEST(QMContentSections, FieldsEditEveryInspectedObjectWithOneUndo)
         if (before.count(before[0]) == before.size())
             EXPECT_TRUE(reads(before[0], field->text())) << field->text().toStdString();
         else
-            EXPECT_TRUE(field->text().isEmpty()) << field->text().toStdString() << " " << before.join(QLatin1Char(',')).toStdString();
+            EXPECT_TRUE(field->text().isEmpty()) << field->text().toStdString();
 
         // An edit through the model shows in the field.
         const qm::Value modelValue = row.isText ? qm::Value(QStringLiteral("Closed")) : qm::Value(12.0);
