@@ -271,6 +271,23 @@ TEST(QMContentSections, GradientFieldsFollowTheGradientLayout)
     }
 }
 
+// Selecting the first point of the edited bezier brings the control point section in;
+// clearing the point selection takes it out again.
+TEST(QMContentSections, PointSelectionShowsAndHidesTheControlPointSection)
+{
+    Fixture f;
+    f.canvas->setSelection({f.bezier});
+    f.bezier->setIsBeingEdited(true);
+    QMItemInspectorController *section = f.panel->inspectorNamed(QStringLiteral("QMControlPointInspector"));
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->items(), nullptr);
+    f.bezier->setSelection({f.bezier->controlPointGizmos().front()});
+    EXPECT_NE(section->items(), nullptr);
+    EXPECT_TRUE(section->view()->isVisible());
+    f.bezier->setSelection({});
+    EXPECT_EQ(section->items(), nullptr);
+}
+
 // In Stylebook mode the panel inspects the document: its names are typed in, undone in one
 // step and follow the model.
 TEST(QMContentSections, StylebookSectionEditsTheDocumentsNames)
