@@ -319,7 +319,7 @@ public:
     void colorSpaceDidChange() { canvasDidChangeEntireContent(); }
     void groupWillChangeContent(QMGraphic &) override { canvasWillChangeStructure(); }
     void groupDidChangeContent(QMGraphic &) override { canvasDidChangeStructure(); }
-    void forceSelectionChange();
+    void forceSelectionChange() override;
     // Whether the thumbnail is still cached (every content change drops it).
     bool hasCachedThumbnail() const { return m_hasCachedThumbnail; }
     void setHasCachedThumbnail(bool cached) { m_hasCachedThumbnail = cached; }

@@ -322,6 +322,23 @@ void QMDocument::setResolutionBehavior(int behavior)
     codeGenerationAttributeDidChange();
 }
 
+const qm::KVClass &QMDocument::staticKVClass()
+{
+    static const qm::KVClass cls("QMDocument", &qm::KVObject::staticKVClass(),
+                                 {
+                                     qm::kvProperty("stylebookName", &QMDocument::stylebookName, &QMDocument::setStylebookName),
+                                     qm::kvProperty("projectName", &QMDocument::projectName, &QMDocument::setProjectName),
+                                     qm::kvProperty("authorName", &QMDocument::authorName, &QMDocument::setAuthorName),
+                                     qm::kvProperty("companyName", &QMDocument::companyName, &QMDocument::setCompanyName),
+                                 });
+    return cls;
+}
+
+const qm::KVClass &QMDocument::kvClass() const
+{
+    return staticKVClass();
+}
+
 namespace {
 struct NameSetting {
     QString QMDocument::*field;
@@ -330,22 +347,24 @@ struct NameSetting {
 };
 } // namespace
 
-#define QM_NAME_SETTER(setter, member, action, key)                                               \
+#define QM_NAME_SETTER(setter, member, kvKey, action, key)                                        \
     void QMDocument::setter(const QString &name)                                                   \
     {                                                                                              \
         codeGenerationAttributeWillChange();                                                       \
+        willChangeValueForKey(QStringLiteral(kvKey));                                              \
         m_undoManager->registerUndo(this, [this, old = member] { setter(old); });                  \
         m_undoManager->setActionName(QStringLiteral(action));                                      \
         member = name;                                                                             \
         if (key)                                                                                   \
             writeDefault(QString::fromLatin1(static_cast<const char *>(key)), name);               \
+        didChangeValueForKey(QStringLiteral(kvKey));                                               \
         codeGenerationAttributeDidChange();                                                        \
     }
 
-QM_NAME_SETTER(setStylebookName, m_stylebookName, "Change Stylebook Name", nullptr)
-QM_NAME_SETTER(setProjectName, m_projectName, "Change Project Name", nullptr)
-QM_NAME_SETTER(setAuthorName, m_authorName, "Change Author Name", "authorName")
-QM_NAME_SETTER(setCompanyName, m_companyName, "Change Company Name", "companyName")
+QM_NAME_SETTER(setStylebookName, m_stylebookName, "stylebookName", "Change Stylebook Name", nullptr)
+QM_NAME_SETTER(setProjectName, m_projectName, "projectName", "Change Project Name", nullptr)
+QM_NAME_SETTER(setAuthorName, m_authorName, "authorName", "Change Author Name", "authorName")
+QM_NAME_SETTER(setCompanyName, m_companyName, "companyName", "Change Company Name", "companyName")
 #undef QM_NAME_SETTER
 
 QString QMDocument::stylebookIdentifier() const

@@ -70,6 +70,8 @@ class QMDocument : public qm::KVObject,
                    public QMGraphicDocument,
                    public QMSymbolProviderSource {
 public:
+    // The Stylebook's names answer by key, for the inspector.
+    QM_KV_OBJECT
     using DeskList = std::vector<std::shared_ptr<QMDesk>>;
     using CanvasList = std::vector<std::shared_ptr<QMCanvas>>;
     using StringSet = qm::OrderedSet<QString>;

@@ -441,6 +441,9 @@ void QMBezier::didChangeSelection()
     const QStringList &keys = selectionKeys();
     for (auto it = keys.rbegin(); it != keys.rend(); ++it)
         didChangeValueForKey(*it);
+    // The inspector swaps the position section for the control point section, and back.
+    if (canvas() && selection().empty() != m_selectionWasEmptyBeforeChange)
+        canvas()->forceSelectionChange();
     didChangeInterface();
 }
 

@@ -93,6 +93,8 @@ public:
     virtual void updateStaticMagnetsWithGraphic(QMGraphic *graphic) { (void)graphic; }
     virtual std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets() const { return {}; }
     virtual void clearStaticMagnets() {}
+    // Reports the unchanged selection again, so the inspector picks its sections anew.
+    virtual void forceSelectionChange() {}
     // The user's guides (line targets, archived with the canvas).
     virtual const std::vector<std::shared_ptr<qm::Archivable>> &customLineMagnets() const
     {

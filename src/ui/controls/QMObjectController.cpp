@@ -3,6 +3,8 @@
 #include <set>
 #include <unordered_set>
 
+#include "graphics/QMBezier.h"
+
 namespace {
 
 // The markers are objects of their own, so no model value can equal one.
@@ -123,6 +125,11 @@ qm::Value QMObjectController::valueForBindingPath(const QString &path) const
     bool first = true;
     for (const auto &object : m_selection) {
         qm::Value value = object->valueForKeyPath(key);
+        // A bezier answers its point keys with markers of its own: the panel shows them as ours.
+        if (QMBezier::isMultipleValuesMarker(value))
+            return multipleValuesMarker();
+        if (QMBezier::isNoSelectionMarker(value))
+            value = noSelectionMarker();
         if (first)
             common = std::move(value);
         else if (!(value == common))

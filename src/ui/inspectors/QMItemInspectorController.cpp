@@ -649,6 +649,8 @@ void QMItemInspectorController::loadView()
         height = 58;
     } else if (const int canvasHeight = addCanvasSettingControls()) {
         height = canvasHeight;
+    } else if (const int contentHeight = addContentControls()) {
+        height = contentHeight;
     } else if (const int libraryHeight = addLibraryItemControls()) {
         height = libraryHeight;
     } else if (const int ownHeight = addOwnControls()) {

@@ -128,6 +128,9 @@ private:
     // The controls of the canvas's symbol, code export, slicing, background, grid and guides
     // sections; the section's height, or 0 for another section.
     int addCanvasSettingControls();
+    // The controls of the control point, text content, gradient fill, image fill and Stylebook sections;
+    // the section's height, or 0 for another section.
+    int addContentControls();
     // A segmented control of pictures whose segments stand for these values of the key.
     QWidget *addPictureSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
                               std::vector<int> modelValues, int x);

@@ -1,0 +1,334 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLocale>
+#include <QTest>
+
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "graphics/QMBezier.h"
+#include "graphics/QMRectangle.h"
+#include "library/QMColor.h"
+#include "library/QMGradient.h"
+#include "library/QMImage.h"
+#include "library/QMImageResource.h"
+#include "library/QMLibrary.h"
+#include "platform/UndoManager.h"
+#include "platform/qt/QtImage.h"
+#include "ui/controls/QMSegmentedControl.h"
+#include "ui/controls/QMTextField.h"
+#include "ui/inspectors/QMInspectorView.h"
+#include "ui/inspectors/QMInspectorViewController.h"
+#include "ui/inspectors/QMItemInspectorController.h"
+
+namespace content_sections {
+
+// Two rectangles and a bezier on one canvas; a gradient and an image in the library.
+struct Fixture {
+    Fixture()
+    {
+        document = QMDocument::makeDocument();
+        desk = document->selectedDesk();
+        canvas = QMCanvas::canvasWithDesk(desk.get());
+        desk->addCanvas(canvas);
+        canvas->setSize({400, 300});
+        for (double width : {40.0, 70.0}) {
+            auto rectangle = QMRectangle::rectangleWithCanvas(canvas.get());
+            rectangle->setFrame(qm::Rect(10, 10, width, 30));
+            canvas->rootGroup()->addGraphic(rectangle);
+            rectangles.push_back(rectangle);
+        }
+        bezier = QMBezier::bezierWithBezierPath(qm::BezierPath::rect(qm::Rect(20, 20, 60, 40)), canvas.get());
+        canvas->rootGroup()->addGraphic(bezier);
+        QMLibrary *library = document->library();
+        auto red = QMColor::colorWithName(QStringLiteral("Red"), qm::Color{1, 0, 0, 1}, library);
+        auto blue = QMColor::colorWithName(QStringLiteral("Blue"), qm::Color{0, 0, 1, 1}, library);
+        library->addLibraryItem(red);
+        library->addLibraryItem(blue);
+        gradient = QMGradient::gradientWithName(QStringLiteral("Dawn"), {red, blue}, {0, 1}, library);
+        library->addLibraryItem(gradient);
+        image = QMImage::imageWithName(QStringLiteral("Tile"), library);
+        QImage pixels(8, 8, QImage::Format_ARGB32_Premultiplied);
+        pixels.fill(Qt::green);
+        image->addImageResource(QMImageResource::imageWithImage(qm::imageFromQImage(pixels), 1));
+        library->addLibraryItem(image);
+        desk->setSelectedCanvases({canvas});
+        document->setVisibleInspectorBoxes(QSet<QString>{QStringLiteral("fill"), QStringLiteral("text")});
+        panel = std::make_unique<QMInspectorViewController>(document);
+        panel->resize(280, 700);
+        panel->show();
+    }
+    void freshUndo() const
+    {
+        document->undoManager()->closeEventGroup();
+        document->undoManager()->removeAllActions();
+    }
+    template <class Control>
+    Control *control(const QString &key) const
+    {
+        return panel->documentView()->findChild<Control *>(key);
+    }
+    std::shared_ptr<QMDocument> document;
+    std::shared_ptr<QMDesk> desk;
+    std::shared_ptr<QMCanvas> canvas;
+    std::vector<std::shared_ptr<QMRectangle>> rectangles;
+    std::shared_ptr<QMBezier> bezier;
+    std::shared_ptr<QMGradient> gradient;
+    std::shared_ptr<QMImage> image;
+    std::unique_ptr<QMInspectorViewController> panel;
+};
+
+void typeText(QMTextField *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+void clickSegment(QMSegmentedControl *segments, int segment)
+{
+    const qm::Rect frame = segments->frameForSegment(segment, segments->bounds());
+    QTest::mouseClick(segments, Qt::LeftButton, {}, QPoint(int(frame.midX()), segments->height() - int(frame.midY())));
+}
+
+using Objects = std::vector<std::shared_ptr<qm::KVObject>>;
+
+// The objects a row inspects, prepared and selected.
+Objects selectRectanglesWithFill(Fixture &f, const QMLibraryItemPtr &fill, int gradientType)
+{
+    for (const auto &rectangle : f.rectangles) {
+        rectangle->setFill(fill);
+        rectangle->setFillGradientType(gradientType);
+    }
+    f.canvas->setSelection({f.rectangles[0], f.rectangles[1]});
+    return {f.rectangles[0], f.rectangles[1]};
+}
+
+Objects selectTwoBezierPoints(Fixture &f)
+{
+    f.canvas->setSelection({f.bezier});
+    f.bezier->setIsBeingEdited(true);
+    const auto &points = f.bezier->controlPointGizmos();
+    f.bezier->setSelection({points[0], points[1]});
+    return {f.bezier};
+}
+
+// Each field shows the shared value, writes a typed one to every inspected object in one undo
+// step, follows edits made through the model and empties while the objects differ.
+TEST(QMContentSections, FieldsEditEveryInspectedObjectWithOneUndo)
+{
+    struct Row {
+        const char *section, *key;
+        std::function<Objects(Fixture &)> select;
+        QString typed;
+        bool isText;
+    };
+    const auto gradientFill = [](int type) {
+        return [type](Fixture &f) { return selectRectanglesWithFill(f, f.gradient, type); };
+    };
+    const auto imageFill = [](Fixture &f) { return selectRectanglesWithFill(f, f.image, 0); };
+    const Row rows[] = {
+        {"QMFillGradientInspector", "fillGradientAngle", gradientFill(0), QLocale::system().toString(37.5), false},
+        {"QMFillGradientInspector", "fillGradientStartRadius", gradientFill(1), QStringLiteral("6"), false},
+        {"QMFillGradientInspector", "fillGradientEndRadius", gradientFill(1), QStringLiteral("44"), false},
+        {"QMFillPatternInspector", "displayFillPatternOffsetX", imageFill, QStringLiteral("7"), false},
+        {"QMFillPatternInspector", "displayFillPatternOffsetY", imageFill, QStringLiteral("-9"), false},
+        {"QMTextContentInspector", "text", [](Fixture &f) { return selectRectanglesWithFill(f, f.gradient, 0); },
+         QStringLiteral("Sale ends Friday"), true},
+        {"QMControlPointInspector", "displayControlPointX", selectTwoBezierPoints, QStringLiteral("33"), false},
+        {"QMControlPointInspector", "displayControlPointY", selectTwoBezierPoints, QStringLiteral("5"), false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key);
+        Fixture f;
+        const Objects objects = row.select(f);
+        f.freshUndo();
+        const QString key = QString::fromLatin1(row.key);
+        QMItemInspectorController *section = f.panel->inspectorNamed(QString::fromLatin1(row.section));
+        ASSERT_NE(section, nullptr);
+        ASSERT_NE(section->items(), nullptr) << "the section is shown for this selection";
+        EXPECT_EQ(section->view()->findChild<QWidget *>(QStringLiteral("placeholder")), nullptr);
+        auto *field = f.control<QMTextField>(key);
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->isVisible());
+        ASSERT_TRUE(field->isEnabled());
+        const bool points = key.startsWith(QStringLiteral("displayControlPoint"));
+        // The model's values: per inspected object, or per selected point of the edited bezier.
+        const auto snapshot = [&] {
+            QStringList values;
+            if (!points) {
+                for (const auto &object : objects)
+                    values << object->valueForKey(key).toString();
+                return values;
+            }
+            const auto selected = f.bezier->selection();
+            for (const auto &point : selected) {
+                f.bezier->setSelection({point});
+                values << f.bezier->valueForKey(key).toString();
+            }
+            f.bezier->setSelection(selected);
+            return values;
+        };
+        const auto reads = [&](const QString &model, const QString &text) {
+            return row.isText ? model == text
+                              : !text.isEmpty() && std::abs(model.toDouble() - QLocale::system().toDouble(text)) < 1e-6;
+        };
+        const QStringList before = snapshot();
+
+        typeText(field, row.typed);
+        for (const QString &value : snapshot())
+            EXPECT_TRUE(reads(value, row.typed)) << value.toStdString();
+        f.document->undoManager()->closeEventGroup();
+        f.document->undoManager()->undo();
+        EXPECT_EQ(snapshot(), before) << "one undo takes the edit back";
+        if (before.count(before[0]) == before.size())
+            EXPECT_TRUE(reads(before[0], field->text())) << field->text().toStdString();
+        else
+            EXPECT_TRUE(field->text().isEmpty()) << field->text().toStdString();
+
+        // An edit through the model shows in the field.
+        const qm::Value modelValue = row.isText ? qm::Value(QStringLiteral("Closed")) : qm::Value(12.0);
+        for (const auto &object : objects)
+            object->setValueForKey(modelValue, key);
+        EXPECT_TRUE(reads(modelValue.toString(), field->text())) << field->text().toStdString();
+        if (objects.size() == 2) {
+            objects[1]->setValueForKey(row.isText ? qm::Value(QStringLiteral("Open")) : qm::Value(14.0), key);
+            EXPECT_TRUE(field->text().isEmpty()) << "differing values show an empty field";
+        }
+    }
+}
+
+// The layout pictures of a gradient and the placement of an image fill set every selected
+// rectangle with one undo, follow the model, and each section is usable only for its fill.
+TEST(QMContentSections, FillSegmentsChooseTheLayoutOfEveryRectangle)
+{
+    struct Row {
+        const char *section, *key;
+        bool gradient;
+        int segment;
+        std::function<int(const QMRectangle &)> read;
+    };
+    const Row rows[] = {
+        {"QMFillGradientInspector", "fillGradientType", true, 2, [](const QMRectangle &r) { return r.fillGradientType(); }},
+        {"QMFillGradientInspector", "fillGradientType", true, 1, [](const QMRectangle &r) { return r.fillGradientType(); }},
+        {"QMFillPatternInspector", "fillPatternType", false, 0, [](const QMRectangle &r) { return r.fillPatternType(); }},
+        {"QMFillPatternInspector", "fillPatternType", false, 2, [](const QMRectangle &r) { return r.fillPatternType(); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.segment);
+        Fixture f;
+        selectRectanglesWithFill(f, row.gradient ? QMLibraryItemPtr(f.gradient) : QMLibraryItemPtr(f.image), 0);
+        for (const auto &rectangle : f.rectangles)
+            rectangle->setFillPatternType(1);
+        f.freshUndo();
+        const int before = row.read(*f.rectangles[0]);
+        auto *segments = f.control<QMSegmentedControl>(QString::fromLatin1(row.key));
+        ASSERT_NE(segments, nullptr);
+        ASSERT_TRUE(segments->isEnabled());
+        EXPECT_EQ(segments->selectedSegment(), before);
+        clickSegment(segments, row.segment);
+        EXPECT_EQ(row.read(*f.rectangles[0]), row.segment);
+        EXPECT_EQ(row.read(*f.rectangles[1]), row.segment);
+        EXPECT_EQ(segments->selectedSegment(), row.segment);
+        f.document->undoManager()->closeEventGroup();
+        f.document->undoManager()->undo();
+        EXPECT_EQ(row.read(*f.rectangles[0]), before);
+        EXPECT_EQ(row.read(*f.rectangles[1]), before);
+        EXPECT_EQ(segments->selectedSegment(), before) << "the pictures follow the model";
+        f.rectangles[1]->setValueForKey(row.segment, QString::fromLatin1(row.key));
+        EXPECT_EQ(segments->selectedSegment(), -1) << "differing layouts select nothing";
+
+        // A plain colour fill leaves nothing to lay out: the section's controls are disabled.
+        QMItemInspectorController *section = f.panel->inspectorNamed(QString::fromLatin1(row.section));
+        f.rectangles[0]->setFill(row.gradient ? QMLibraryItemPtr(f.image) : QMLibraryItemPtr(f.gradient));
+        EXPECT_FALSE(segments->isEnabled());
+        EXPECT_FALSE(section->view()->isEnabled());
+        const int kept = row.read(*f.rectangles[1]);
+        clickSegment(segments, kept == 0 ? 1 : 0);
+        EXPECT_EQ(row.read(*f.rectangles[1]), kept) << "a disabled section writes nothing";
+    }
+}
+
+TEST(QMContentSections, GradientFieldsFollowTheGradientLayout)
+{
+    Fixture f;
+    selectRectanglesWithFill(f, f.gradient, 0);
+    struct Row {
+        int type;
+        bool angle, radii;
+    };
+    for (const Row &row : {Row{0, true, false}, Row{1, false, true}, Row{2, false, false}}) {
+        SCOPED_TRACE(row.type);
+        for (const auto &rectangle : f.rectangles)
+            rectangle->setFillGradientType(row.type);
+        EXPECT_EQ(f.control<QMTextField>(QStringLiteral("fillGradientAngle"))->isEnabled(), row.angle);
+        EXPECT_EQ(f.control<QMTextField>(QStringLiteral("fillGradientStartRadius"))->isEnabled(), row.radii);
+        EXPECT_EQ(f.control<QMTextField>(QStringLiteral("fillGradientEndRadius"))->isEnabled(), row.radii);
+    }
+}
+
+// Selecting the first point of the edited bezier brings the control point section in;
+// clearing the point selection takes it out again.
+TEST(QMContentSections, PointSelectionShowsAndHidesTheControlPointSection)
+{
+    Fixture f;
+    f.canvas->setSelection({f.bezier});
+    f.bezier->setIsBeingEdited(true);
+    QMItemInspectorController *section = f.panel->inspectorNamed(QStringLiteral("QMControlPointInspector"));
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->items(), nullptr);
+    f.bezier->setSelection({f.bezier->controlPointGizmos().front()});
+    EXPECT_NE(section->items(), nullptr);
+    EXPECT_TRUE(section->view()->isVisible());
+    f.bezier->setSelection({});
+    EXPECT_EQ(section->items(), nullptr);
+}
+
+// In Stylebook mode the panel inspects the document: its names are typed in, undone in one
+// step and follow the model.
+TEST(QMContentSections, StylebookSectionEditsTheDocumentsNames)
+{
+    Fixture f;
+    f.document->setShowCanvas(false);
+    f.freshUndo();
+    QMItemInspectorController *section = f.panel->inspectorNamed(QStringLiteral("QMStylebookInspector"));
+    ASSERT_NE(section, nullptr);
+    ASSERT_NE(section->items(), nullptr);
+    EXPECT_EQ(section->view()->findChild<QWidget *>(QStringLiteral("placeholder")), nullptr);
+    struct Row {
+        const char *key;
+        QString (QMDocument::*read)() const;
+        void (QMDocument::*write)(const QString &);
+        const char *actionName;
+    };
+    const Row rows[] = {
+        {"stylebookName", &QMDocument::stylebookName, &QMDocument::setStylebookName, "Change Stylebook Name"},
+        {"projectName", &QMDocument::projectName, &QMDocument::setProjectName, "Change Project Name"},
+        {"authorName", &QMDocument::authorName, &QMDocument::setAuthorName, "Change Author Name"},
+        {"companyName", &QMDocument::companyName, &QMDocument::setCompanyName, "Change Company Name"},
+    };
+    QMDocument &document = *f.document;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key);
+        auto *field = f.control<QMTextField>(QString::fromLatin1(row.key));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->isVisible());
+        const QString before = (document.*row.read)();
+        EXPECT_EQ(field->text(), before);
+        typeText(field, QStringLiteral("Harbour Lights"));
+        EXPECT_EQ((document.*row.read)(), QStringLiteral("Harbour Lights"));
+        f.document->undoManager()->closeEventGroup();
+        EXPECT_EQ(f.document->undoManager()->undoActionName(), QString::fromLatin1(row.actionName));
+        f.document->undoManager()->undo();
+        EXPECT_EQ((document.*row.read)(), before);
+        EXPECT_EQ(field->text(), before) << "the field follows the undo";
+        (document.*row.write)(QStringLiteral("Tidewater"));
+        EXPECT_EQ(field->text(), QStringLiteral("Tidewater"));
+    }
+}
+
+} // namespace content_sections
