@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QTest>
 
@@ -150,7 +151,8 @@ TEST(QMShapeSections, ControlsEditEverySelectedGraphicWithOneUndoAndFollowTheMod
         {"QMPolygonInspector", polygons(), "isFlippedByHorizontalAxis", {}, true, true, true},
         {"QMPolygonInspector", polygons(), "isFlippedByVerticalAxis", {}, true, false, false},
         {"QMStarInspector", stars(), "innerRadiusPercentage", "35", 35.0, 80.0, QStringLiteral("80")},
-        {"QMGroupInspector", groups(), "alpha", "0.5", 0.5, 0.25, QStringLiteral("0.25")},
+        // Fractions are typed and shown in the user's locale.
+        {"QMGroupInspector", groups(), "alpha", QLocale::system().toString(0.5), 0.5, 0.25, QLocale::system().toString(0.25)},
         {"QMGroupInspector", groups(), "blendMode", "Multiply", 1, 14, 14},
         {"QMFrameInspector", frames(), "isStrict", {}, true, true, true},
         {"QMSymbolInspector", symbols(), "showSymbolInterface", {}, false, false, false},
