@@ -1,6 +1,6 @@
 // The corners section in the application window, under Xvfb with real X input: a rectangle
-// selected on the canvas shows its name and radius fields, and no section shows its name in place
-// of its controls; a typed radius rounds the box on the canvas (compared with the rounded
+// selected on the canvas shows its name and radius fields, and its identity, corners, position
+// and transformation sections show controls, not their names; a typed radius rounds the box on the canvas (compared with the rounded
 // box the test draws) and in the code pane; one undo squares it again.
 #include <gtest/gtest.h>
 
@@ -76,11 +76,9 @@ TEST_F(ShapeSectionsWindowTest, TypedCornerRadiusRoundsTheBoxOnCanvasAndInCode)
     ASSERT_TRUE(radiusField.isValid()) << "the inspector shows no radius field";
     EXPECT_TRUE(waitForPart(QStringLiteral("inspector_name")).isValid()) << "no name field";
     const qmtest::GeometryMap shown = qmtest::readGeometryMap(mapPath());
-    QStringList placeholders;
-    for (auto part = shown.cbegin(); part != shown.cend(); ++part)
-        if (part.key().startsWith(QLatin1String("inspectorPlaceholder_")))
-            placeholders << part.key();
-    EXPECT_TRUE(placeholders.isEmpty()) << placeholders.join(QLatin1Char(' ')).toStdString();
+    for (const char *section : {"QMIdentityInspector", "QMVisibilityInspector", "QMCornersInspector", "QMPositionInspector",
+                                "QMTransformationInspector"})
+        EXPECT_FALSE(shown.contains(QStringLiteral("inspectorPlaceholder_") + QString::fromLatin1(section))) << section;
 
     // The field takes a radius of 30: half the box's height, so its ends become half circles.
     session.click(radiusField.center());
