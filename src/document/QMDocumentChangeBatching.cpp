@@ -99,6 +99,13 @@ void QMDocument::runOutermostEnd()
         canvas->updateDirtyAnchors();
     for (const auto &canvas : record->canvasesWithChangedContent.values())
         canvas->documentFinishedAllModelChanges();
+    // A rename changes no content, yet a selected graphic deferred its name notice: without this
+    // the inspector and other observers would keep showing the old name.
+    if (!record->graphicsWithChangedNameInCanvases.empty())
+        for (const auto &canvas : allCanvases())
+            if (record->graphicsWithChangedNameInCanvases.contains(canvas->key())
+                && !record->canvasesWithChangedContent.contains(canvas))
+                canvas->documentFinishedAllModelChanges();
 
     const QMDocumentChanges::Set<QMDesk> desks(m_desks.begin(), m_desks.end());
     auto keepLiving = [&desks](QMDocumentChanges::Set<QMDesk> &set) {

@@ -133,6 +133,24 @@ TEST_F(CanvasChangesTest, KeyNoticesReachObserversOnlyForSelectedGraphicsAndOnce
     other->removeObserver(&otherKeys, QStringLiteral("width"));
 }
 
+// A rename changes no content, yet the renamed selected graphic's deferred notice is delivered,
+// alone or within a wider batch.
+TEST_F(CanvasChangesTest, ARenamedSelectedGraphicsNameNoticeIsDelivered)
+{
+    auto selected = addRectangle(0, 0, 10, 10);
+    canvas->setSelection(setOf({selected}));
+    KeyRecorder keys;
+    selected->addObserver(&keys, QStringLiteral("name"));
+    selected->setName(QStringLiteral("Badge"));
+    EXPECT_EQ(keys.keys, QStringList{QStringLiteral("name")});
+    document->beginChanges();
+    selected->setName(QStringLiteral("Seal"));
+    document->endChanges();
+    EXPECT_EQ(keys.keys, (QStringList{QStringLiteral("name"), QStringLiteral("name")}));
+    EXPECT_EQ(canvas->numberOfGraphicsWithPendingKeyChanges(), 0u);
+    selected->removeObserver(&keys, QStringLiteral("name"));
+}
+
 TEST_F(CanvasChangesTest, SizeChangesWidenToEntireContentInTheDocumentedOrder)
 {
     ChangeRecorder recorder(document.get());

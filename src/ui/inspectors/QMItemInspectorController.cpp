@@ -294,6 +294,8 @@ QMTextField *QMItemInspectorController::addTextField(const QString &key, int x, 
 {
     auto *field = new QMTextField(m_view);
     field->setObjectName(key);
+    // Names and other texts take no connections: variables bind numbers, switches and colours.
+    field->setProperty("qmTakesNoConnection", true);
     field->setGeometry(x, y, width, 20);
     QMBinding::Options options;
     options.multipleValuesPlaceholder = QString();
@@ -651,6 +653,8 @@ void QMItemInspectorController::loadView()
         height = canvasHeight;
     } else if (const int contentHeight = addContentControls()) {
         height = contentHeight;
+    } else if (const int shapeHeight = addShapeControls()) {
+        height = shapeHeight;
     } else if (const int libraryHeight = addLibraryItemControls()) {
         height = libraryHeight;
     } else if (const int ownHeight = addOwnControls()) {
@@ -708,7 +712,7 @@ void QMItemInspectorController::addConnectionDestinations()
     const QList<QWidget *> controls = m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *control : controls) {
         const QString key = control->objectName();
-        if (key.isEmpty() || key.startsWith(QStringLiteral("isBoxVisible_")))
+        if (key.isEmpty() || key.startsWith(QStringLiteral("isBoxVisible_")) || control->property("qmTakesNoConnection").toBool())
             continue;
         if (auto *field = qobject_cast<QMTextField *>(control))
             QMConnectionDestination::load(

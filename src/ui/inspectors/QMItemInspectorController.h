@@ -134,6 +134,11 @@ private:
     // A segmented control of pictures whose segments stand for these values of the key.
     QWidget *addPictureSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
                               std::vector<int> modelValues, int x);
+    // The controls of the identity, corners, polygon, star, group, frame and symbol sections;
+    // the section's height, or 0 for another section.
+    int addShapeControls();
+    // A pop-up of the group blend modes bound to "blendMode".
+    QWidget *addBlendModePopUp(int x, int y, int width);
 
     struct BindingSpec {
         QString keyPath;

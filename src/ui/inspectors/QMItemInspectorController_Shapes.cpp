@@ -1,0 +1,106 @@
+#include "ui/inspectors/QMItemInspectorController.h"
+
+#include <QAbstractButton>
+#include <QMenu>
+
+#include "codegen/web/QMCodeSVG.h"
+#include "document/QMCanvas.h"
+#include "ui/controls/QMPlainPopUpButton.h"
+#include "ui/controls/QMSelectingArrayController.h"
+#include "ui/controls/QMTextField.h"
+#include "ui/inspectors/QMInspectorView.h"
+
+namespace {
+
+// The platform's blend modes that a group stores, by value.
+constexpr int kBlendModeCount = 28;
+
+} // namespace
+
+int QMItemInspectorController::addShapeControls()
+{
+    const QString &id = m_identifier;
+    if (id == QLatin1String("QMIdentityInspector")) {
+        addCaption(QStringLiteral("Name"), 16, 11, 44);
+        addTextField(QStringLiteral("name"), 62, 8, 182);
+        // A canvas's name is edited in its own section with its size; one name field is enough.
+        addBinding(m_view, QStringLiteral("name"), [this](QWidget *view, const qm::Value &) {
+            bool canvases = false;
+            if (m_items)
+                for (const auto &object : m_items->selectedObjects())
+                    canvases = canvases || dynamic_cast<const QMCanvas *>(object.get());
+            auto *section = static_cast<QMInspectorView *>(view);
+            if (section->isActive() == canvases)
+                section->setSectionHidden(canvases);
+        }, QMBinding::Options(), [](QWidget *, QMBinding *) {});
+        return 36;
+    }
+    if (id == QLatin1String("QMCornersInspector")) {
+        addCaption(QStringLiteral("Radius"), 16, 11, 52);
+        addNumberField(QString(), QStringLiteral("cornerRadius"), 70, 8, 56);
+        addCaption(QStringLiteral("Rounded"), 16, 37, 52);
+        addCheckBox(QStringLiteral("Top Left"), QStringLiteral("isTopLeftCornerRounded"), 70, 35, 87);
+        addCheckBox(QStringLiteral("Top Right"), QStringLiteral("isTopRightCornerRounded"), 157, 35, 87);
+        addCheckBox(QStringLiteral("Bottom Left"), QStringLiteral("isBottomLeftCornerRounded"), 70, 57, 87);
+        addCheckBox(QStringLiteral("Bottom Right"), QStringLiteral("isBottomRightCornerRounded"), 157, 57, 87);
+        return 84;
+    }
+    if (id == QLatin1String("QMPolygonInspector")) {
+        addCaption(QStringLiteral("Sides"), 16, 11, 52);
+        addNumberField(QString(), QStringLiteral("numberOfSides"), 70, 8, 56);
+        // The flags mirror the outline about the centre lines.
+        addCaption(QStringLiteral("Flip"), 16, 37, 52);
+        addCheckBox(QStringLiteral("Horizontal"), QStringLiteral("isFlippedByHorizontalAxis"), 70, 35, 87);
+        addCheckBox(QStringLiteral("Vertical"), QStringLiteral("isFlippedByVerticalAxis"), 157, 35, 87);
+        return 62;
+    }
+    if (id == QLatin1String("QMStarInspector")) {
+        addCaption(QStringLiteral("Inner Radius"), 16, 11, 80);
+        addNumberField(QStringLiteral("%"), QStringLiteral("innerRadiusPercentage"), 134, 8, 110);
+        return 36;
+    }
+    if (id == QLatin1String("QMGroupInspector")) {
+        addCaption(QStringLiteral("Opacity"), 16, 11, 52);
+        addNumberField(QString(), QStringLiteral("alpha"), 70, 8, 56);
+        addCaption(QStringLiteral("Blend"), 16, 39, 52);
+        addBlendModePopUp(70, 36, 174);
+        return 64;
+    }
+    if (id == QLatin1String("QMFrameInspector")) {
+        // A strict frame takes only the graphics that lie wholly inside it.
+        addCheckBox(QStringLiteral("Strict"), QStringLiteral("isStrict"), 16, 9, 228);
+        return 36;
+    }
+    if (id == QLatin1String("QMSymbolInspector")) {
+        addCheckBox(QStringLiteral("Show Interface"), QStringLiteral("showSymbolInterface"), 16, 9, 228);
+        return 36;
+    }
+    return 0;
+}
+
+QWidget *QMItemInspectorController::addBlendModePopUp(int x, int y, int width)
+{
+    auto *popUp = new QMPlainPopUpButton(m_view);
+    const QString key = QStringLiteral("blendMode");
+    popUp->setObjectName(key);
+    popUp->setProperty("qmGeometryName", key);
+    popUp->setGeometry(x, y, width, 22);
+    auto *menu = new QMenu(popUp);
+    // The code generators' names, without their common prefix.
+    for (int mode = 0; mode < kBlendModeCount; ++mode)
+        menu->addAction(QMCodeSVG::blendModeToString(mode).remove(QStringLiteral("Blend Mode ")))->setData(mode);
+    popUp->setMenu(menu);
+    addBinding(popUp, key, [](QWidget *control, const qm::Value &value) {
+        auto *button = static_cast<QMPlainPopUpButton *>(control);
+        const int mode = value.isNull() || value.type() == qm::Value::Type::String ? -1 : int(value.toDouble());
+        button->selectItemAtIndex(mode >= 0 && mode < kBlendModeCount ? mode : -1);
+    }, QMBinding::Options(), [](QWidget *control, QMBinding *binding) {
+        QPointer<QMBinding> live(binding);
+        QObject::connect(static_cast<QMPlainPopUpButton *>(control), &QMPopUpButton::activated, binding,
+                         [live](QAction *item) {
+                             if (live && item)
+                                 live->write(item->data().toInt());
+                         });
+    });
+    return popUp;
+}

@@ -1,0 +1,221 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLocale>
+#include <QMenu>
+#include <QTest>
+
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "graphics/QMFrame.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMRectangle.h"
+#include "graphics/QMStar.h"
+#include "graphics/QMSymbol.h"
+#include "ui/controls/QMPopUpButton.h"
+#include "ui/controls/QMTextField.h"
+#include "ui/inspectors/QMInspectorView.h"
+#include "ui/inspectors/QMInspectorViewController.h"
+#include "ui/inspectors/QMItemInspectorController.h"
+
+namespace shape_sections {
+
+using Make = std::function<QMGraphic::Ptr(QMCanvas *)>;
+
+struct ShapePanel {
+    ShapePanel()
+    {
+        document = QMDocument::makeDocument();
+        desk = document->selectedDesk();
+        canvas = QMCanvas::canvasWithDesk(desk.get());
+        desk->addCanvas(canvas);
+        canvas->setSize({400, 300});
+        desk->setSelectedCanvases({canvas});
+        panel = std::make_unique<QMInspectorViewController>(document);
+        panel->resize(280, 800);
+        panel->show();
+    }
+    // Two graphics of a kind, side by side, both selected; the undo stack starts empty.
+    std::vector<QMGraphic::Ptr> selectTwo(const Make &make)
+    {
+        std::vector<QMGraphic::Ptr> made;
+        QMCanvas::GraphicSet selection;
+        for (double x : {10.0, 120.0}) {
+            QMGraphic::Ptr graphic = make(canvas.get());
+            if (auto *rectangular = dynamic_cast<QMRectangularGraphic *>(graphic.get()))
+                rectangular->setFrame(qm::Rect(x, 10, 80, 60));
+            canvas->rootGroup()->addGraphic(graphic);
+            made.push_back(graphic);
+            selection.insert(graphic);
+        }
+        canvas->setSelection(selection);
+        document->undoManager()->closeEventGroup();
+        document->undoManager()->removeAllActions();
+        return made;
+    }
+    QWidget *control(const QString &section, const QString &name) const
+    {
+        QMItemInspectorController *inspector = panel->inspectorNamed(section);
+        return inspector ? inspector->view()->findChild<QWidget *>(name) : nullptr;
+    }
+    std::shared_ptr<QMDocument> document;
+    std::shared_ptr<QMDesk> desk;
+    std::shared_ptr<QMCanvas> canvas;
+    std::unique_ptr<QMInspectorViewController> panel;
+};
+
+Make rectangles() { return [](QMCanvas *c) -> QMGraphic::Ptr { return QMRectangle::rectangleWithCanvas(c); }; }
+Make polygons() { return [](QMCanvas *c) -> QMGraphic::Ptr { return QMPolygon::polygonWithCanvas(c); }; }
+Make stars() { return [](QMCanvas *c) -> QMGraphic::Ptr { return QMStar::starWithCanvas(c); }; }
+Make frames() { return [](QMCanvas *c) -> QMGraphic::Ptr { return QMFrame::frameWithCanvas(c); }; }
+Make symbols() { return [](QMCanvas *c) -> QMGraphic::Ptr { return QMSymbol::symbolWithCanvas(c); }; }
+Make groups()
+{
+    return [](QMCanvas *c) -> QMGraphic::Ptr {
+        auto group = QMGroup::groupWithCanvas(c);
+        auto inside = QMRectangle::rectangleWithCanvas(c);
+        inside->setFrame(qm::Rect(0, 0, 20, 20));
+        group->addGraphic(inside);
+        return group;
+    };
+}
+
+// What a control shows, in the model's terms: a field's text, a box's state, a pop-up's index.
+qm::Value shownValue(QWidget *control)
+{
+    if (auto *field = qobject_cast<QMTextField *>(control))
+        return field->text();
+    if (auto *box = qobject_cast<QAbstractButton *>(control))
+        return box->isChecked();
+    if (auto *popUp = qobject_cast<QMPopUpButton *>(control))
+        return popUp->indexOfSelectedItem();
+    return {};
+}
+
+bool sameValue(const qm::Value &a, const qm::Value &b)
+{
+    if (a.type() == qm::Value::Type::String || b.type() == qm::Value::Type::String)
+        return a.toString() == b.toString();
+    return a.toDouble() == b.toDouble();
+}
+
+// Types the text into a field, clicks a check box, or picks the titled item of a pop-up's menu.
+void edit(QWidget *control, const QString &input)
+{
+    if (auto *field = qobject_cast<QMTextField *>(control)) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, input);
+        QTest::keyClick(field, Qt::Key_Return);
+    } else if (auto *popUp = qobject_cast<QMPopUpButton *>(control)) {
+        QTest::mouseClick(popUp, Qt::LeftButton, {}, QPoint(10, 10));
+        QMenu *menu = popUp->menu();
+        ASSERT_TRUE(menu && menu->isVisible());
+        for (QAction *item : menu->actions())
+            if (item->text() == input) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                return;
+            }
+        ADD_FAILURE() << "no item " << input.toStdString();
+    } else {
+        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(8, 9));
+    }
+}
+
+// Each row: a section, what it inspects, its control's key, what the user does, the value every
+// selected graphic then holds, and a value set through the model that the control must show
+// (with what the control shows for it).
+struct Row {
+    const char *section;
+    Make make;
+    const char *key;
+    QString input;
+    qm::Value after;
+    qm::Value modelValue;
+    qm::Value shown;
+};
+
+TEST(QMShapeSections, ControlsEditEverySelectedGraphicWithOneUndoAndFollowTheModel)
+{
+    const Row rows[] = {
+        {"QMIdentityInspector", rectangles(), "name", "Badge", QStringLiteral("Badge"), QStringLiteral("Seal"), QStringLiteral("Seal")},
+        {"QMCornersInspector", rectangles(), "cornerRadius", "12", 12.0, 7.0, QStringLiteral("7")},
+        {"QMCornersInspector", rectangles(), "isTopLeftCornerRounded", {}, false, true, true},
+        {"QMCornersInspector", rectangles(), "isBottomRightCornerRounded", {}, false, false, false},
+        {"QMPolygonInspector", polygons(), "numberOfSides", "7", 7, 3, QStringLiteral("3")},
+        {"QMPolygonInspector", stars(), "numberOfSides", "9", 9, 4, QStringLiteral("4")},
+        {"QMPolygonInspector", polygons(), "isFlippedByHorizontalAxis", {}, true, true, true},
+        {"QMPolygonInspector", polygons(), "isFlippedByVerticalAxis", {}, true, false, false},
+        {"QMStarInspector", stars(), "innerRadiusPercentage", "35", 35.0, 80.0, QStringLiteral("80")},
+        // Fractions are typed and shown in the user's locale.
+        {"QMGroupInspector", groups(), "alpha", QLocale::system().toString(0.5), 0.5, 0.25, QLocale::system().toString(0.25)},
+        {"QMGroupInspector", groups(), "blendMode", "Multiply", 1, 14, 14},
+        {"QMFrameInspector", frames(), "isStrict", {}, true, true, true},
+        {"QMSymbolInspector", symbols(), "showSymbolInterface", {}, false, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.section) + " " + row.key);
+        ShapePanel f;
+        const std::vector<QMGraphic::Ptr> graphics = f.selectTwo(row.make);
+        const QString section = QString::fromLatin1(row.section);
+        QMItemInspectorController *inspector = f.panel->inspectorNamed(section);
+        ASSERT_NE(inspector, nullptr);
+        EXPECT_NE(inspector->items(), nullptr) << "shown for the selection";
+        EXPECT_TRUE(inspector->view()->isVisible());
+        EXPECT_EQ(inspector->view()->findChild<QWidget *>(QStringLiteral("placeholder")), nullptr);
+        QWidget *control = f.control(section, QString::fromLatin1(row.key));
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(control->isVisible());
+        const QString key = QString::fromLatin1(row.key);
+        std::vector<qm::Value> before;
+        for (const auto &graphic : graphics)
+            before.push_back(graphic->valueForKey(key));
+
+        edit(control, row.input);
+        for (const auto &graphic : graphics)
+            EXPECT_TRUE(sameValue(graphic->valueForKey(key), row.after)) << graphic->valueForKey(key).toString().toStdString();
+        f.document->undoManager()->closeEventGroup();
+        f.document->undoManager()->undo();
+        for (size_t i = 0; i < graphics.size(); ++i)
+            EXPECT_TRUE(sameValue(graphics[i]->valueForKey(key), before[i])) << "one undo takes back every graphic's change";
+
+        // Differing values: a field shows nothing; the same value again shows it.
+        graphics[0]->setValueForKey(row.modelValue, key);
+        if (qobject_cast<QMTextField *>(control))
+            EXPECT_TRUE(static_cast<QMTextField *>(control)->text().isEmpty());
+        graphics[1]->setValueForKey(row.modelValue, key);
+        EXPECT_TRUE(sameValue(shownValue(control), row.shown)) << shownValue(control).toString().toStdString();
+    }
+}
+
+// A canvas's name is edited in its own section; the identity section steps aside for canvases
+// and comes back for graphics. None of these sections shows its name in place of controls.
+TEST(QMShapeSections, IdentitySectionHidesForCanvasesAndNoSectionShowsItsName)
+{
+    ShapePanel f;
+    QMItemInspectorController *identity = f.panel->inspectorNamed(QStringLiteral("QMIdentityInspector"));
+    ASSERT_NE(identity, nullptr);
+    EXPECT_FALSE(identity->view()->isVisible());
+    EXPECT_FALSE(identity->view()->isActive());
+    EXPECT_EQ(identity->view()->findChild<QWidget *>(QStringLiteral("placeholder")), nullptr);
+
+    for (const Make &make : {rectangles(), polygons(), stars(), groups(), frames(), symbols()}) {
+        f.selectTwo(make);
+        EXPECT_TRUE(identity->view()->isVisible());
+        for (const char *name : {"QMIdentityInspector", "QMCornersInspector", "QMPolygonInspector", "QMStarInspector",
+                                 "QMGroupInspector", "QMFrameInspector", "QMSymbolInspector"}) {
+            QMItemInspectorController *section = f.panel->inspectorNamed(QString::fromLatin1(name));
+            ASSERT_NE(section, nullptr);
+            if (section->items())
+                EXPECT_EQ(section->view()->findChild<QWidget *>(QStringLiteral("placeholder")), nullptr) << name;
+        }
+    }
+    f.canvas->setSelection({});
+    EXPECT_FALSE(identity->view()->isVisible()) << "back to the canvas";
+}
+
+} // namespace shape_sections
