@@ -41,16 +41,6 @@ QMBinding::Options numericBindingOptions()
     return options;
 }
 
-QMBinding::Options booleanBindingOptions()
-{
-    QMBinding::Options options;
-    options.multipleValuesPlaceholder = false;
-    options.noSelectionPlaceholder = false;
-    options.nullPlaceholder = false;
-    options.notApplicablePlaceholder = false;
-    return options;
-}
-
 // The platform's colour panel for a plain colour: the chosen colour goes to the binding.
 void openColorDialog(QMColorWell *well, QMBinding *binding)
 {
@@ -69,6 +59,16 @@ void openColorDialog(QMColorWell *well, QMBinding *binding)
 }
 
 } // namespace
+
+QMBinding::Options QMItemInspectorController::booleanBindingOptions()
+{
+    QMBinding::Options options;
+    options.multipleValuesPlaceholder = false;
+    options.noSelectionPlaceholder = false;
+    options.nullPlaceholder = false;
+    options.notApplicablePlaceholder = false;
+    return options;
+}
 
 QMItemInspectorController::QMItemInspectorController(const QString &identifier, const QString &sectionName,
                                                      bool collapsibleHeader, const char *protocol, QObject *parent)

@@ -73,6 +73,8 @@ public:
 
     // The key path of a model key through the selection.
     static QString selectionKeyPath(const QString &key);
+    // Switches and enabled states: false for differing, missing or unknown values.
+    static QMBinding::Options booleanBindingOptions();
 
 protected:
     // What a section whose controls come later shows in their place.

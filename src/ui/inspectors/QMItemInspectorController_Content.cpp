@@ -10,27 +10,13 @@
 #include "ui/controls/QMTextField.h"
 #include "ui/inspectors/QMInspectorView.h"
 
-namespace {
-
-QMBinding::Options falseWhenUnknown()
-{
-    QMBinding::Options options;
-    options.multipleValuesPlaceholder = false;
-    options.noSelectionPlaceholder = false;
-    options.nullPlaceholder = false;
-    options.notApplicablePlaceholder = false;
-    return options;
-}
-
-} // namespace
-
 int QMItemInspectorController::addContentControls()
 {
     const QString &id = m_identifier;
     // The control is usable only while the boolean key holds for every inspected object.
     const auto enableWhen = [this](QWidget *control, const QString &key) {
         addBinding(control, key, [](QWidget *c, const qm::Value &value) { c->setEnabled(value.toBool()); },
-                   falseWhenUnknown(), [](QWidget *, QMBinding *) {});
+                   booleanBindingOptions(), [](QWidget *, QMBinding *) {});
     };
     // Segments titled by their labels, standing for these values of the key; none is selected
     // while the objects differ.
