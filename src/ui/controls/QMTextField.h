@@ -7,9 +7,9 @@
 #include <QPointer>
 
 #include "platform/Rect.h"
+#include "ui/controls/QMStepper.h"
 
 class QMBinding;
-class QMStepper;
 
 namespace qm {
 class DrawingContext;
