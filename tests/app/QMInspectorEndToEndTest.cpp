@@ -49,26 +49,12 @@ protected:
     }
 };
 
-std::shared_ptr<QMRectangle> addBox(QMCanvas &canvas, QMLibrary &library, const QString &name, const qm::Color &colour,
-                                    qm::Rect frame)
-{
-    auto fill = QMColor::colorWithName(name + QStringLiteral(" Fill"), colour, &library);
-    library.addLibraryItem(fill);
-    auto box = QMRectangle::rectangleWithCanvas(&canvas);
-    box->setName(name);
-    box->setAnchor(frame.origin);
-    box->setFrame(qm::Rect(0, 0, frame.size.width, frame.size.height));
-    box->setFill(fill);
-    canvas.rootGroup()->addGraphic(box);
-    return box;
-}
-
 TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelectedRectangle)
 {
     auto document = QMDocument::makeDocument();
     const auto canvas = document->desks().front()->canvases().front();
-    addBox(*canvas, *document->library(), QStringLiteral("Box"), qm::Color::rgb(1, 0, 0), qm::Rect(20, -100, 120, 60));
-    addBox(*canvas, *document->library(), QStringLiteral("Bar"), qm::Color::rgb(0, 0, 1), qm::Rect(20, -10, 70, 30));
+    qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Box"), qm::Color::rgb(1, 0, 0), qm::Rect(20, -100, 120, 60));
+    qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Bar"), qm::Color::rgb(0, 0, 1), qm::Rect(20, -10, 70, 30));
     // A library colour nothing uses yet, unlike any grey or hue of the menu's palettes, and
     // the fill box open.
     const qm::Color mauve = qm::Color::rgb(195 / 255.0, 70 / 255.0, 130 / 255.0);
