@@ -804,6 +804,14 @@ std::shared_ptr<QMVariable> QMLibrarySidebarViewController::finishAddingNewVaria
     return variable;
 }
 
+void QMLibrarySidebarViewController::selectAndEdit(const QMLibraryItemPtr &item)
+{
+    if (item)
+        qm::NotificationCenter::defaultCenter().post(QString::fromLatin1(QMSelectLibraryItemNotification), m_document,
+                                                     {{QStringLiteral("item"), qm::Value(item)},
+                                                      {QStringLiteral("edit"), true}});
+}
+
 QMLibraryItemPtr QMLibrarySidebarViewController::addColorWithNSColor(const qm::Color &color, const QString &colorName)
 {
     if (!library())
@@ -811,10 +819,7 @@ QMLibraryItemPtr QMLibrarySidebarViewController::addColorWithNSColor(const qm::C
     library()->beginChanges();
     auto added = library()->addColorWithName(colorName.isEmpty() ? QStringLiteral("color") : colorName, color);
     library()->endChanges();
-    if (added)
-        qm::NotificationCenter::defaultCenter().post(QString::fromLatin1(QMSelectLibraryItemNotification), m_document,
-                                                     {{QStringLiteral("item"), qm::Value(added)},
-                                                      {QStringLiteral("edit"), true}});
+    selectAndEdit(added);
     return added;
 }
 
@@ -831,10 +836,7 @@ QMLibraryItemPtr QMLibrarySidebarViewController::addColorDerivedFromColor(const 
         color->setOperationAmount(0.5);
     }
     library()->endChanges();
-    if (added)
-        qm::NotificationCenter::defaultCenter().post(QString::fromLatin1(QMSelectLibraryItemNotification), m_document,
-                                                     {{QStringLiteral("item"), qm::Value(added)},
-                                                      {QStringLiteral("edit"), true}});
+    selectAndEdit(added);
     return added;
 }
 

@@ -170,6 +170,8 @@ public:
     void editingWasStopped() override {}
 
 private:
+    // A new item: its list selects it and opens its editor.
+    void selectAndEdit(const QMLibraryItemPtr &item);
     void observeNotifications();
     void reloadVariableTable();
     QMLibraryItemList variableTableSelection() const;

@@ -20,6 +20,7 @@
 #include "platform/qt/QtImage.h"
 #include "ui/controls/QMSegmentedControl.h"
 #include "ui/controls/QMTextField.h"
+#include "ui/inspectors/InspectorPanelTestSupport.h"
 #include "ui/inspectors/QMInspectorView.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/inspectors/QMItemInspectorController.h"
@@ -27,20 +28,9 @@
 namespace content_sections {
 
 // Two rectangles and a bezier on one canvas; a gradient and an image in the library.
-struct Fixture {
+struct Fixture : qmtest::TwoRectanglesDocument {
     Fixture()
     {
-        document = QMDocument::makeDocument();
-        desk = document->selectedDesk();
-        canvas = QMCanvas::canvasWithDesk(desk.get());
-        desk->addCanvas(canvas);
-        canvas->setSize({400, 300});
-        for (double width : {40.0, 70.0}) {
-            auto rectangle = QMRectangle::rectangleWithCanvas(canvas.get());
-            rectangle->setFrame(qm::Rect(10, 10, width, 30));
-            canvas->rootGroup()->addGraphic(rectangle);
-            rectangles.push_back(rectangle);
-        }
         bezier = QMBezier::bezierWithBezierPath(qm::BezierPath::rect(qm::Rect(20, 20, 60, 40)), canvas.get());
         canvas->rootGroup()->addGraphic(bezier);
         QMLibrary *library = document->library();
@@ -71,10 +61,6 @@ struct Fixture {
     {
         return panel->documentView()->findChild<Control *>(key);
     }
-    std::shared_ptr<QMDocument> document;
-    std::shared_ptr<QMDesk> desk;
-    std::shared_ptr<QMCanvas> canvas;
-    std::vector<std::shared_ptr<QMRectangle>> rectangles;
     std::shared_ptr<QMBezier> bezier;
     std::shared_ptr<QMGradient> gradient;
     std::shared_ptr<QMImage> image;

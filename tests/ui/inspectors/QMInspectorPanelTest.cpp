@@ -24,6 +24,7 @@
 #include "ui/controls/QMStepper.h"
 #include "ui/controls/QMTextField.h"
 #include "library/QMColor.h"
+#include "ui/inspectors/InspectorPanelTestSupport.h"
 #include "ui/inspectors/QMInspectorCollapseHeader.h"
 #include "ui/inspectors/QMInspectorSectionText.h"
 #include "ui/inspectors/QMInspectorView.h"
@@ -33,20 +34,9 @@
 
 namespace {
 
-struct PanelFixture {
+struct PanelFixture : qmtest::TwoRectanglesDocument {
     PanelFixture()
     {
-        document = QMDocument::makeDocument();
-        desk = document->selectedDesk();
-        canvas = QMCanvas::canvasWithDesk(desk.get());
-        desk->addCanvas(canvas);
-        canvas->setSize({400, 300});
-        for (double width : {40.0, 70.0}) {
-            auto rectangle = QMRectangle::rectangleWithCanvas(canvas.get());
-            rectangle->setFrame(qm::Rect(10, 10, width, 30));
-            canvas->rootGroup()->addGraphic(rectangle);
-            rectangles.push_back(rectangle);
-        }
         desk->setSelectedCanvases({canvas});
         panel = std::make_unique<QMInspectorViewController>(document);
         panel->resize(280, 600);
@@ -58,10 +48,6 @@ struct PanelFixture {
     {
         return panel->documentView()->findChild<QMTextField *>(QString::fromLatin1(key));
     }
-    std::shared_ptr<QMDocument> document;
-    std::shared_ptr<QMDesk> desk;
-    std::shared_ptr<QMCanvas> canvas;
-    std::vector<std::shared_ptr<QMRectangle>> rectangles;
     std::unique_ptr<QMInspectorViewController> panel;
 };
 
