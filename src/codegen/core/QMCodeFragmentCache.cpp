@@ -114,11 +114,13 @@ void QMCodeFragmentCache::forgetAllFragments()
 {
     m_fragments.clear();
     m_frameReaders.clear();
+    m_mainText.forgetFragments();
 }
 
 void QMCodeFragmentCache::clear()
 {
     forgetAllFragments();
+    m_mainText.clear();
     m_setUp.reset();
     m_setUpDigests.clear();
 }

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include "codegen/core/QMCode.h"
+#include "codegen/core/QMCodeIdentifierLog.h"
+#include "codegen/core/QMCodeMainTextRecycler.h"
 #include "platform/Object.h"
 
 class QMCanvas;
@@ -78,6 +80,9 @@ public:
     int reusedInLastRun() const { return m_reused; }
     // Whether the run since beginRun took the set-up of an earlier one.
     bool tookSetUpInLastRun() const { return m_tookSetUp; }
+    // The buffers the main text is written over.
+    QMCodeMainTextRecycler &mainText() { return m_mainText; }
+    const QMCodeMainTextRecycler &mainText() const { return m_mainText; }
 
 private:
     QMCodeFragmentCache();
@@ -99,8 +104,8 @@ private:
     qsizetype m_mainHeadSize = 0;
     int m_reused = 0;
     bool m_tookSetUp = false;
-    QStringList m_identifierLog;
-    QStringList m_helperIdentifierLog;
+    QMCodeIdentifierLog m_identifierLog;
+    QMCodeIdentifierLog m_helperIdentifierLog;
     std::shared_ptr<const QMCodeIdentifiers> m_identifiers;
     std::shared_ptr<const QMCode::SetUp> m_setUp;
     std::uint64_t m_setUpCanvasKey = 0;
@@ -108,4 +113,5 @@ private:
     // parameters, or the selection uses a variable).
     bool m_setUpReadsItems = false;
     QHash<std::uint64_t, std::uint64_t> m_setUpDigests;
+    QMCodeMainTextRecycler m_mainText;
 };

@@ -306,8 +306,8 @@ void QMCodeProcedural::repeatRecording(const FragmentRecording &recorded)
     {
         // The state changes directly; the recording of an enclosing fragment takes the lists whole.
         const MutationScope quiet(*this);
-        m_identifierLog += recorded.identifiers;
-        m_helperIdentifierLog += recorded.helperIdentifiers;
+        m_identifierLog.append(recorded.identifiers);
+        m_helperIdentifierLog.append(recorded.helperIdentifiers);
         const auto &flags = recordedFlags();
         for (std::size_t i = 0; i < flags.size(); ++i)
             if (recorded.flags & (std::uint32_t(1) << i))
@@ -615,9 +615,12 @@ void QMCodeProcedural::generateMainResource()
         text += frames;
         text += QStringLiteral("\n\n");
     }
-    if (QMCodeFragmentCache *cache = fragmentCache())
+    QMCodeFragmentCache *cache = fragmentCache();
+    if (cache)
         cache->noteMainHeadSize(text.size());
     qm::prependToText(drawing, text);
+    if (cache)
+        cache->mainText().notePrefix(text.size());
     noteSpillCarried(m_rootGroup, nullptr, text.size());
     text = std::move(drawing);
     text += cleanupHeading;
@@ -628,6 +631,8 @@ void QMCodeProcedural::generateMainResource()
     text.truncate(end);
     text += QLatin1Char('\n');
     text += suffix;
+    if (cache)
+        cache->mainText().keep(text);
     addResource(mainResource(), std::move(text));
 }
 
@@ -680,25 +685,15 @@ void QMCodeProcedural::noteSpillCarried(const QMGraphic *from, const QMGraphic *
     m_spillCarrier = to ? static_cast<const void *>(to) : &m_spill;
 }
 
-namespace {
-
-void readLog(QMCodeIdentifiers &set, const QStringList &log, qsizetype &read)
-{
-    for (; read < log.size(); ++read)
-        set.insert(log[read]);
-}
-
-} // namespace
-
 const QMCodeIdentifiers &QMCodeProcedural::registeredIdentifiers() const
 {
-    readLog(m_registeredIdentifiers, m_identifierLog, m_registeredRead);
+    m_identifierLog.readInto(m_registeredIdentifiers, m_registeredRead);
     return m_registeredIdentifiers;
 }
 
 const QMCodeIdentifiers &QMCodeProcedural::registeredHelperIdentifiers() const
 {
-    readLog(m_registeredHelperIdentifiers, m_helperIdentifierLog, m_registeredHelpersRead);
+    m_helperIdentifierLog.readInto(m_registeredHelperIdentifiers, m_registeredHelpersRead);
     return m_registeredHelperIdentifiers;
 }
 

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "codegen/core/QMCode.h"
+#include "codegen/core/QMCodeIdentifierLog.h"
 #include "library/QMLibraryItem.h"
 #include "platform/OrderedMap.h"
 
@@ -72,8 +73,8 @@ public:
     const QMCodeIdentifiers &registeredIdentifiers() const;
     const QMCodeIdentifiers &registeredHelperIdentifiers() const;
     // Every registration in order, repeats included.
-    const QStringList &identifierLog() const { return m_identifierLog; }
-    const QStringList &helperIdentifierLog() const { return m_helperIdentifierLog; }
+    const QMCodeIdentifierLog &identifierLog() const { return m_identifierLog; }
+    const QMCodeIdentifierLog &helperIdentifierLog() const { return m_helperIdentifierLog; }
 
     bool needsShadowCategory() const { return m_needsShadowCategory; }
     void setNeedsShadowCategory(bool needs);
@@ -398,12 +399,12 @@ private:
     QMLibraryItemSet m_shadowDeclarationRequests;
     QMLibraryItemSet m_gradientDeclarationRequests;
     QMLibraryItemSet m_imageDeclarationRequests;
-    QStringList m_identifierLog;
-    QStringList m_helperIdentifierLog;
+    QMCodeIdentifierLog m_identifierLog;
+    QMCodeIdentifierLog m_helperIdentifierLog;
     mutable QMCodeIdentifiers m_registeredIdentifiers;
     mutable QMCodeIdentifiers m_registeredHelperIdentifiers;
-    mutable qsizetype m_registeredRead = 0;
-    mutable qsizetype m_registeredHelpersRead = 0;
+    mutable QMCodeIdentifierLog::Cursor m_registeredRead;
+    mutable QMCodeIdentifierLog::Cursor m_registeredHelpersRead;
     mutable std::shared_ptr<const QMCodeIdentifiers> m_allIdentifiers;
     mutable qsizetype m_allRead = -1;
     mutable qsizetype m_allHelpersRead = -1;

@@ -93,15 +93,26 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
     if (!group)
         return text;
     QMCodeFragmentCache *cache = code.fragmentCache();
+    // The main text's content is written over an earlier one's where it can.
+    QMCodeMainTextRecycler *recycled = cache && group->isRootGroup() ? &cache->mainText() : nullptr;
     // Sized as last time, with room in front for what goes before it; the root's with some
     // slack, as the declarations and clean-up may grow.
     if (cache) {
         const qsizetype slack = group->isRootGroup() ? 4096 : 0;
-        qm::reserveTextWithHead(text,
-                                cache->headSizeHint(group->key())
-                                    + (group->isRootGroup() ? cache->mainHeadSizeHint() + slack : 0),
-                                cache->contentSizeHint(group->key()) + slack);
+        const qsizetype head = cache->headSizeHint(group->key())
+                               + (group->isRootGroup() ? cache->mainHeadSizeHint() + slack : 0);
+        const qsizetype body = cache->contentSizeHint(group->key()) + slack;
+        if (recycled)
+            recycled->begin(text, head, body);
+        else
+            qm::reserveTextWithHead(text, head, body);
     }
+    const auto appendFragment = [&](const QString &fragment) {
+        if (recycled)
+            recycled->append(text, fragment);
+        else
+            text += fragment;
+    };
     QMGraphic *previous = nullptr;
     bool blockOpen = false;
     bool openedByElse = false;
@@ -160,7 +171,7 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
             if (spills)
                 code.willWriteGroupInContent(*x);
             const qsizetype at = text.size();
-            text += code.fragmentOfGraphic(*x, [&] {
+            appendFragment(code.fragmentOfGraphic(*x, [&] {
                 // The drawing first: it makes the requests the declarations answer.
                 QString drawing = cls.drawingOfGraphic(*x, code);
                 QString declarations = cls.declarationsOfGraphic(*x, code);
@@ -169,11 +180,11 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
                 code.noteSpillCarried(x, x, declarations.size());
                 declarations += drawing;
                 return declarations;
-            });
+            }));
             code.noteSpillCarried(x, group, at);
             previous = x;
         } else if (selected) {
-            text += code.fragmentOfGraphic(*x, [&] {
+            appendFragment(code.fragmentOfGraphic(*x, [&] {
                 QString piece = code.line(QStringLiteral("//// %1 Drawing").arg(QMCode::commentSafe(x->name())));
                 const auto *cls = code.codeGenClassOfObject<QMCodeProcedural_Graphic>(x);
                 auto *rect = x->asRectangularGraphic();
@@ -190,7 +201,7 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
                 if (transformed && rectCls)
                     piece += rectCls->endTransformInCode(code);
                 return piece;
-            });
+            }));
             previous = x;
         }
         if (selected)
@@ -238,9 +249,12 @@ QString QMCodeProcedural_Group::drawingOfGraphic(QMGraphic &graphic, QMCodeProce
     }
     // The content is most of the text: taken over, with what comes before it put in front.
     QString content = language.drawingOfContentOfGroup(graphic, code);
-    if (QMCodeFragmentCache *cache = code.fragmentCache())
+    QMCodeFragmentCache *cache = code.fragmentCache();
+    if (cache)
         cache->noteHeadSize(group->key(), text.size());
     qm::prependToText(content, text);
+    if (cache && group->isRootGroup())
+        cache->mainText().notePrefix(text.size());
     code.noteSpillCarried(group, group, text.size());
     text = std::move(content);
     if (selected && ownState)

@@ -404,7 +404,7 @@ TEST_P(FragmentCacheTest, EveryEditShowsWhatAFreshGenerationWrites)
     const FragmentCacheCase &c = GetParam();
     std::mt19937 rng(c.seed);
     document->updateCode();
-    int reusingUpdates = 0, setUpTakingUpdates = 0;
+    int reusingUpdates = 0, setUpTakingUpdates = 0, splicingUpdates = 0;
     for (int step = 0; step < c.steps; ++step) {
         const Edit edit = c.propertiesOnly ? std::vector<Edit>{kGraphicProperty, kGroupProperty, kRenameFrame}[step % 3]
                                            : Edit(std::uniform_int_distribution<int>(0, kEditCount - 1)(rng));
@@ -419,9 +419,13 @@ TEST_P(FragmentCacheTest, EveryEditShowsWhatAFreshGenerationWrites)
             ++reusingUpdates;
         if (cache && cache->tookSetUpInLastRun())
             ++setUpTakingUpdates;
+        // Written over the text of the update before last, which the pane let go.
+        if (cache && cache->mainText().keptInPlaceInLastRun() > 0)
+            ++splicingUpdates;
     }
     EXPECT_GT(reusingUpdates, c.propertiesOnly ? c.steps / 2 : 0);
     EXPECT_GT(setUpTakingUpdates, c.propertiesOnly ? c.steps / 2 : 0);
+    EXPECT_GT(splicingUpdates, c.propertiesOnly ? c.steps / 3 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(SeededEdits, FragmentCacheTest,

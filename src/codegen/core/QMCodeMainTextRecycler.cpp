@@ -1,0 +1,133 @@
+#include "codegen/core/QMCodeMainTextRecycler.h"
+
+#include <algorithm>
+
+#include "foundation/StringAdditions.h"
+
+namespace {
+
+// Where the text begins in its buffer.
+qsizetype startInBuffer(const QString &text)
+{
+    return const_cast<QString &>(text).data_ptr().freeSpaceAtBegin();
+}
+
+const void *bufferOf(const QString &text)
+{
+    return const_cast<QString &>(text).data_ptr().d_ptr();
+}
+
+} // namespace
+
+void QMCodeMainTextRecycler::begin(QString &text, qsizetype head, qsizetype body)
+{
+    m_running = true;
+    m_prefix = 0;
+    m_old.clear();
+    m_written.clear();
+    m_next = 0;
+    m_keptInPlace = 0;
+    head = std::max<qsizetype>(head, 0);
+    body = std::max<qsizetype>(body, 1);
+    // The newest text when the code pane let it go, else the one before it.
+    Kept *free = nullptr;
+    for (std::size_t i : {m_newest, 1 - m_newest}) {
+        Kept &kept = m_kept[i];
+        // Not a buffer far larger than the text needs.
+        if (!kept.text.isNull() && kept.text.isDetached() && kept.text.capacity() >= head + body
+            && kept.text.capacity() <= 2 * (head + body) + 65536) {
+            free = &kept;
+            break;
+        }
+    }
+    if (!free) {
+        qm::reserveTextWithHead(text, head, body);
+        m_buffer = bufferOf(text);
+        m_contentStart = startInBuffer(text);
+        return;
+    }
+    // The content starts where it started in that buffer while there is room for the head,
+    // so that the fragments there line up.
+    const qsizetype start = free->contentStart >= head && free->contentStart + body <= free->text.capacity()
+                                ? free->contentStart
+                                : head;
+    if (start == free->contentStart)
+        m_old = std::move(free->pieces);
+    text = std::move(free->text);
+    *free = Kept();
+    QString::DataPointer &data = text.data_ptr();
+    char16_t *buffer = data.data() - data.freeSpaceAtBegin();
+    data.setBegin(buffer + start);
+    data.size = 0;
+    *data.data() = u'\0';
+    m_buffer = data.d_ptr();
+    m_contentStart = start;
+}
+
+void QMCodeMainTextRecycler::append(QString &text, const QString &fragment)
+{
+    if (!m_running || fragment.isEmpty()) {
+        text += fragment;
+        return;
+    }
+    QString::DataPointer &data = text.data_ptr();
+    // Reallocated or moved within its buffer, the text no longer lies over the old one.
+    if (data.d_ptr() != m_buffer || data.freeSpaceAtBegin() != m_contentStart || data.needsDetach()) {
+        m_buffer = nullptr;
+        m_old.clear();
+    }
+    const qsizetype at = m_contentStart + data.size;
+    while (m_next < m_old.size() && m_old[m_next].at < at)
+        ++m_next;
+    if (m_next < m_old.size() && m_old[m_next].at == at && m_old[m_next].text.constData() == fragment.constData()
+        && m_old[m_next].text.size() == fragment.size() && data.freeSpaceAtEnd() >= fragment.size()) {
+        // Only its first character was overwritten since: by the terminating null.
+        char16_t *end = data.data() + data.size;
+        *end = fragment.front().unicode();
+        data.size += fragment.size();
+        data.data()[data.size] = u'\0';
+        m_keptInPlace += fragment.size();
+        m_written.push_back({at, fragment});
+        return;
+    }
+    text += fragment;
+    if (m_buffer && text.data_ptr().d_ptr() == m_buffer && startInBuffer(text) == m_contentStart)
+        m_written.push_back({at, fragment});
+}
+
+void QMCodeMainTextRecycler::notePrefix(qsizetype length)
+{
+    m_prefix += length;
+}
+
+void QMCodeMainTextRecycler::keep(const QString &text)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_old.clear();
+    // Put in front or moved, the content must still start where its fragments were written.
+    const bool inPlace = m_buffer && bufferOf(text) == m_buffer && startInBuffer(text) + m_prefix == m_contentStart;
+    const std::size_t slot = m_kept[m_newest].text.isNull() ? m_newest : 1 - m_newest;
+    m_kept[slot].text = text;
+    m_kept[slot].contentStart = startInBuffer(text) + m_prefix;
+    m_kept[slot].pieces = inPlace ? std::move(m_written) : std::vector<Piece>();
+    m_written.clear();
+    m_newest = slot;
+}
+
+void QMCodeMainTextRecycler::forgetFragments()
+{
+    for (Kept &kept : m_kept)
+        kept.pieces.clear();
+    m_old.clear();
+    m_written.clear();
+    m_buffer = nullptr;
+}
+
+void QMCodeMainTextRecycler::clear()
+{
+    forgetFragments();
+    m_kept = {};
+    m_running = false;
+}

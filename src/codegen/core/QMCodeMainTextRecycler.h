@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <QString>
+
+// The live code's main text is most of a canvas's code, and one edit changes a small part of
+// it. Writing it afresh copies every kept fragment into a new buffer, which on a large canvas
+// costs more than making the changed fragments. The recycler keeps the last two main texts
+// and writes a run's text over the buffer of one of them that nothing else holds any more
+// (the code pane holds the newest): a fragment already at the place it goes in that buffer,
+// the very same string, is left where it is, so a run copies only what moved or changed.
+//
+// The content is written from its start and only appended to (a fragment through append);
+// what comes before it is put in front of it (notePrefix), and the finished text is handed to
+// keep. A text reallocated or moved on the way is kept whole, without its fragments' places.
+class QMCodeMainTextRecycler {
+public:
+    // Starts the main content in text, with room for head characters in front of it and body
+    // after: over a kept buffer when one is free and fits, in a new one otherwise.
+    void begin(QString &text, qsizetype head, qsizetype body);
+    // Appends a fragment to the content begun, or leaves it in place when it is there already.
+    void append(QString &text, const QString &fragment);
+    // After text of this length was put in front of the content.
+    void notePrefix(qsizetype length);
+    // The finished main text of the run: kept for a later run to write over.
+    void keep(const QString &text);
+    // Forgets where the kept texts' fragments lie (their buffers stay for reuse), so that they
+    // no longer keep forgotten fragments alive.
+    void forgetFragments();
+    void clear();
+    // How many characters of the content the last run left in place.
+    qsizetype keptInPlaceInLastRun() const { return m_keptInPlace; }
+
+private:
+    struct Piece {
+        qsizetype at = 0; // from the buffer's start, not the text's
+        QString text;     // held, so its address names this text as long as the piece exists
+    };
+    struct Kept {
+        QString text;
+        std::vector<Piece> pieces;
+        qsizetype contentStart = 0;
+    };
+
+    std::array<Kept, 2> m_kept;
+    std::size_t m_newest = 0;
+    // The run's state between begin and keep.
+    bool m_running = false;
+    const void *m_buffer = nullptr;
+    qsizetype m_contentStart = 0;
+    qsizetype m_prefix = 0;
+    std::vector<Piece> m_old;
+    std::size_t m_next = 0;
+    std::vector<Piece> m_written;
+    qsizetype m_keptInPlace = 0;
+};

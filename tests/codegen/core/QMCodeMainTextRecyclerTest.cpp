@@ -1,0 +1,147 @@
+// The main text written over an earlier run's buffer: every run's text is what plain
+// concatenation gives, a buffer someone still holds is never written to, and unchanged
+// fragments at their old places are left there.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "codegen/core/QMCodeMainTextRecycler.h"
+#include "foundation/StringAdditions.h"
+
+namespace {
+
+struct RecycledRun {
+    QString text;
+    qsizetype keptInPlace = 0;
+};
+
+class MainTextRecyclerTest : public ::testing::Test {
+protected:
+    // One run as the generator makes it: a line before each fragment, the fragments, a head
+    // put in front, a tail after.
+    RecycledRun run(const std::vector<QString> &fragments, const QString &head = QStringLiteral("head\n"),
+            qsizetype bodyHint = 4096)
+    {
+        QString text;
+        recycler.begin(text, 64, bodyHint);
+        for (const QString &fragment : fragments) {
+            text += QStringLiteral("// next\n");
+            recycler.append(text, fragment);
+        }
+        qm::prependToText(text, head);
+        recycler.notePrefix(head.size());
+        text += QStringLiteral("tail\n");
+        recycler.keep(text);
+        return {text, recycler.keptInPlaceInLastRun()};
+    }
+
+    static QString expected(const std::vector<QString> &fragments, const QString &head = QStringLiteral("head\n"))
+    {
+        QString text = head;
+        for (const QString &fragment : fragments)
+            text += QStringLiteral("// next\n") + fragment;
+        return text + QStringLiteral("tail\n");
+    }
+
+    static QString fragment(char letter, int length) { return QString(length, QLatin1Char(letter)); }
+
+    QMCodeMainTextRecycler recycler;
+};
+
+TEST_F(MainTextRecyclerTest, UnchangedFragmentsStayInTheBufferOfTheRunBeforeLast)
+{
+    std::vector<QString> fragments = {fragment('a', 300), fragment('b', 300), fragment('c', 300)};
+    QString shown = run(fragments).text; // the pane holds the newest text
+    shown = run(fragments).text;
+    EXPECT_EQ(shown, expected(fragments));
+    // The third run writes over the first's buffer: only the changed middle is written.
+    fragments[1] = fragment('B', 300);
+    const RecycledRun third = run(fragments);
+    EXPECT_EQ(third.text, expected(fragments));
+    EXPECT_EQ(third.keptInPlace, 600);
+    shown = third.text;
+    // The fourth over the second's, where the middle is still the old one.
+    fragments[2] = fragment('C', 300);
+    const RecycledRun fourth = run(fragments);
+    EXPECT_EQ(fourth.text, expected(fragments));
+    EXPECT_EQ(fourth.keptInPlace, 300);
+}
+
+TEST_F(MainTextRecyclerTest, ATextSomeoneHoldsIsNeverWrittenOver)
+{
+    std::vector<QString> fragments = {fragment('a', 200), fragment('b', 200)};
+    std::vector<QString> held;
+    for (int i = 0; i < 4; ++i) {
+        fragments[std::size_t(i % 2)] = fragment(char('p' + i), 200);
+        held.push_back(run(fragments).text);
+        EXPECT_EQ(held.back(), expected(fragments));
+    }
+    EXPECT_EQ(held[0], expected({fragment('p', 200), fragment('b', 200)}));
+    EXPECT_EQ(held[2], expected({fragment('r', 200), fragment('q', 200)}));
+}
+
+TEST_F(MainTextRecyclerTest, ShiftedOrChangedPlacesAreWrittenAgain)
+{
+    const QString a = fragment('a', 100), b = fragment('b', 100), c = fragment('c', 100);
+    // Each case: the fragments of two runs before, of the run between, and of the run itself.
+    struct Case {
+        const char *name;
+        std::vector<QString> before, now;
+        QString head;
+    };
+    const std::vector<Case> cases = {
+        {"a longer fragment in front", {a, b, c}, {fragment('A', 150), b, c}, QStringLiteral("head\n")},
+        {"a fragment removed", {a, b, c}, {a, c}, QStringLiteral("head\n")},
+        {"a fragment inserted", {a, c}, {a, b, c}, QStringLiteral("head\n")},
+        {"a longer head", {a, b, c}, {a, b, c}, QStringLiteral("a much longer head\n")},
+        {"a reordering", {a, b, c}, {c, b, a}, QStringLiteral("head\n")},
+    };
+    for (const Case &c : cases) {
+        recycler.clear();
+        QString shown = run(c.before).text;
+        shown = run(c.before).text;
+        const RecycledRun now = run(c.now, c.head);
+        EXPECT_EQ(now.text, expected(c.now, c.head)) << c.name;
+        shown = now.text;
+        // And once more, over the other buffer.
+        EXPECT_EQ(run(c.now, c.head).text, expected(c.now, c.head)) << c.name;
+    }
+}
+
+TEST_F(MainTextRecyclerTest, ATextThatOutgrowsItsBufferStaysRight)
+{
+    std::vector<QString> fragments = {fragment('a', 100), fragment('b', 100)};
+    QString shown = run(fragments, QStringLiteral("head\n"), 10).text;
+    shown = run(fragments, QStringLiteral("head\n"), 10).text;
+    fragments.push_back(fragment('c', 5000));
+    shown = run(fragments, QStringLiteral("head\n"), 10).text;
+    EXPECT_EQ(shown, expected(fragments));
+    for (int i = 0; i < 3; ++i) {
+        fragments[0] = fragment(char('d' + i), 100);
+        shown = run(fragments, QStringLiteral("head\n"), 5300).text;
+        EXPECT_EQ(shown, expected(fragments));
+    }
+}
+
+TEST_F(MainTextRecyclerTest, AContentMovedByItsHeadIsNotTakenForItsOldPlaces)
+{
+    // A head longer than the room in front moves the content by one fragment and its line.
+    const QString a = fragment('a', 100), b = fragment('b', 100), c = fragment('c', 100);
+    const QString head = fragment('h', 107) + QLatin1Char('\n');
+    QString shown = run({a, b, c}, head).text;
+    shown = run({a, b, c}, head).text;
+    EXPECT_EQ(run({b, c, a}, head, 500).text, expected({b, c, a}, head));
+}
+
+TEST_F(MainTextRecyclerTest, ForgottenFragmentsAreNoLongerFoundInPlace)
+{
+    const std::vector<QString> fragments = {fragment('a', 300), fragment('b', 300)};
+    QString shown = run(fragments).text;
+    shown = run(fragments).text;
+    recycler.forgetFragments();
+    const RecycledRun after = run(fragments);
+    EXPECT_EQ(after.text, expected(fragments));
+    EXPECT_EQ(after.keptInPlace, 0);
+}
+
+} // namespace
