@@ -4,18 +4,22 @@
 // canvas once into a bitmap with its render snapshot. Both run alternately in one loop and are
 // timed in the thread's CPU time, which a loaded machine disturbs least (both run on this
 // thread); the counter "ratio" is update time over drawing time, and the update should take at
-// most a tenth of the drawing.
+// most a tenth of the drawing. The corner radius alternates between 1 and 2, or (argument 1)
+// goes round 1, 2.5 and 3.25, so that each update's text differs in length from those of the
+// two updates before it and everything after the edited graphic moves.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <random>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "canvas/render/QMCanvasRenderer.h"
 #include "canvas/render/QMRenderers.h"
 #include "codegen/core/QMCodeDocumentGenerator.h"
+#include "codegen/core/QMCodeFragmentCache.h"
 #include "codegen/objc/QMCodeIOSObjectiveC.h"
 #include "document/QMCanvas.h"
 #include "document/QMCodeViewInterface.h"
@@ -191,15 +195,18 @@ void BM_LiveCodeUpdateAgainstDrawing(benchmark::State &state)
     undo.closeEventGroup();
     undo.setGroupsByEvent(false);
 
-    double updateSeconds = 0, drawingSeconds = 0;
-    double radius = 1;
+    double updateSeconds = 0, drawingSeconds = 0, keptInPlace = 0;
+    const std::vector<double> radii = state.range(0) == 1 ? std::vector<double>{1, 2.5, 3.25} : std::vector<double>{1, 2};
+    std::size_t step = 0;
     for (auto _ : state) {
         double start = threadSeconds();
         undo.beginUndoGrouping();
-        live.edited->setCornerRadius(radius);
+        live.edited->setCornerRadius(radii[step++ % radii.size()]);
         undo.endUndoGrouping();
         const double update = threadSeconds() - start;
         updateSeconds += update;
+        if (const auto cache = std::dynamic_pointer_cast<QMCodeFragmentCache>(live.document->codeCache()))
+            keptInPlace += double(cache->mainText().keptInPlaceInLastRun());
 
         start = threadSeconds();
         const auto renderer = std::dynamic_pointer_cast<QMCanvasRenderer>(live.canvas->renderer());
@@ -209,7 +216,6 @@ void BM_LiveCodeUpdateAgainstDrawing(benchmark::State &state)
         drawingSeconds += threadSeconds() - start;
 
         state.SetIterationTime(update);
-        radius = radius == 1 ? 2 : 1;
         undo.removeAllActions();
     }
     live.document->setCodeViewController(nullptr);
@@ -220,6 +226,8 @@ void BM_LiveCodeUpdateAgainstDrawing(benchmark::State &state)
     state.counters["drawing_ms"] = drawingSeconds / n * 1e3;
     state.counters["ratio"] = updateSeconds / drawingSeconds;
     state.counters["characters"] = double(pane.text.size());
+    // The share of the main text an update left where the update before last had put it.
+    state.counters["kept_in_place"] = keptInPlace / n / double(std::max<qsizetype>(pane.text.size(), 1));
 }
 
 } // namespace
@@ -228,7 +236,7 @@ void BM_LiveCodeUpdateAgainstDrawing(benchmark::State &state)
 // instruction counts under callgrind.
 [[maybe_unused]] const bool kLiveCodeRegistered = [] {
     auto *bench = benchmark::RegisterBenchmark("BM_LiveCodeUpdateAgainstDrawing", BM_LiveCodeUpdateAgainstDrawing);
-    bench->UseManualTime()->Unit(benchmark::kMillisecond);
+    bench->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
     if (const char *iterations = std::getenv("QM_BENCH_ITERATIONS"))
         bench->Iterations(std::max(1, std::atoi(iterations)));
     else

@@ -1,6 +1,7 @@
 #include "codegen/core/QMCodeMainTextRecycler.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/StringAdditions.h"
 
@@ -19,40 +20,47 @@ const void *bufferOf(const QString &text)
 
 } // namespace
 
-void QMCodeMainTextRecycler::begin(QString &text, qsizetype head, qsizetype body)
+void QMCodeMainTextRecycler::begin(QString &text, qsizetype head, qsizetype body, qsizetype slack)
 {
     m_running = true;
     m_prefix = 0;
     m_old.clear();
     m_written.clear();
     m_next = 0;
+    m_oldEnd = 0;
     m_keptInPlace = 0;
     head = std::max<qsizetype>(head, 0);
     body = std::max<qsizetype>(body, 1);
+    slack = std::max<qsizetype>(slack, 0);
+    m_head = head;
+    const qsizetype needed = head + body + 2 * slack;
     // The newest text when the code pane let it go, else the one before it.
     Kept *free = nullptr;
     for (std::size_t i : {m_newest, 1 - m_newest}) {
         Kept &kept = m_kept[i];
         // Not a buffer far larger than the text needs.
-        if (!kept.text.isNull() && kept.text.isDetached() && kept.text.capacity() >= head + body
-            && kept.text.capacity() <= 2 * (head + body) + 65536) {
+        if (!kept.text.isNull() && kept.text.isDetached() && kept.text.capacity() >= needed
+            && kept.text.capacity() <= 2 * needed + 65536) {
             free = &kept;
             break;
         }
     }
     if (!free) {
-        qm::reserveTextWithHead(text, head, body);
+        qm::reserveTextWithHead(text, head + slack, body + slack);
         m_buffer = bufferOf(text);
         m_contentStart = startInBuffer(text);
         return;
     }
     // The content starts where it started in that buffer while there is room for the head,
     // so that the fragments there line up.
-    const qsizetype start = free->contentStart >= head && free->contentStart + body <= free->text.capacity()
-                                ? free->contentStart
-                                : head;
-    if (start == free->contentStart)
+    const qsizetype start =
+        free->contentStart >= head && free->contentStart + body <= free->text.capacity()
+            ? free->contentStart
+            : head + slack;
+    if (start == free->contentStart) {
         m_old = std::move(free->pieces);
+        m_oldEnd = free->end;
+    }
     text = std::move(free->text);
     *free = Kept();
     QString::DataPointer &data = text.data_ptr();
@@ -76,11 +84,14 @@ void QMCodeMainTextRecycler::append(QString &text, const QString &fragment)
         m_buffer = nullptr;
         m_old.clear();
     }
-    const qsizetype at = m_contentStart + data.size;
+    qsizetype at = m_contentStart + data.size;
     while (m_next < m_old.size() && m_old[m_next].at < at)
         ++m_next;
-    if (m_next < m_old.size() && m_old[m_next].at == at && m_old[m_next].text.constData() == fragment.constData()
-        && m_old[m_next].text.size() == fragment.size() && data.freeSpaceAtEnd() >= fragment.size()) {
+    const bool sameStart = m_next < m_old.size() && m_old[m_next].at == at;
+    if (sameStart && m_old[m_next].text.constData() != fragment.constData()) {
+        realign(text, m_old[m_next].text.size(), fragment.size());
+        at = m_contentStart + data.size;
+    } else if (sameStart && m_old[m_next].text.size() == fragment.size() && data.freeSpaceAtEnd() >= fragment.size()) {
         // Only its first character was overwritten since: by the terminating null.
         char16_t *end = data.data() + data.size;
         *end = fragment.front().unicode();
@@ -93,6 +104,39 @@ void QMCodeMainTextRecycler::append(QString &text, const QString &fragment)
     text += fragment;
     if (m_buffer && text.data_ptr().d_ptr() == m_buffer && startInBuffer(text) == m_contentStart)
         m_written.push_back({at, fragment});
+}
+
+void QMCodeMainTextRecycler::realign(QString &text, qsizetype oldLength, qsizetype newLength)
+{
+    // A changed fragment of another length in place of the old one: what follows it in the
+    // old text is most likely what follows it now, so one side is moved by the difference,
+    // the shorter one, rather than every fragment after it copied again.
+    const qsizetype shift = newLength - oldLength;
+    QString::DataPointer &data = text.data_ptr();
+    const qsizetype at = m_contentStart + data.size;
+    const qsizetype tailStart = at + oldLength;
+    const qsizetype tail = m_oldEnd - tailStart;
+    if (shift == 0 || tail <= 0)
+        return;
+    char16_t *buffer = data.data() - data.freeSpaceAtBegin();
+    const qsizetype capacity = data.constAllocatedCapacity();
+    // The written part moves by the opposite amount, keeping the room the head needs.
+    const bool prefixMoves = m_contentStart - shift >= m_head;
+    const bool tailMoves = m_oldEnd + shift <= capacity;
+    if (prefixMoves && (data.size <= tail || !tailMoves)) {
+        char16_t *to = data.data() - shift;
+        std::memmove(to, data.data(), std::size_t(data.size) * sizeof(char16_t));
+        data.setBegin(to);
+        to[data.size] = u'\0';
+        m_contentStart -= shift;
+        for (Piece &piece : m_written)
+            piece.at -= shift;
+    } else if (tailMoves) {
+        std::memmove(buffer + tailStart + shift, buffer + tailStart, std::size_t(tail) * sizeof(char16_t));
+        for (std::size_t i = m_next + 1; i < m_old.size(); ++i)
+            m_old[i].at += shift;
+        m_oldEnd += shift;
+    }
 }
 
 void QMCodeMainTextRecycler::notePrefix(qsizetype length)
@@ -111,6 +155,7 @@ void QMCodeMainTextRecycler::keep(const QString &text)
     const std::size_t slot = m_kept[m_newest].text.isNull() ? m_newest : 1 - m_newest;
     m_kept[slot].text = text;
     m_kept[slot].contentStart = startInBuffer(text) + m_prefix;
+    m_kept[slot].end = startInBuffer(text) + text.size();
     m_kept[slot].pieces = inPlace ? std::move(m_written) : std::vector<Piece>();
     m_written.clear();
     m_newest = slot;

@@ -10,7 +10,8 @@
 // costs more than making the changed fragments. The recycler keeps the last two main texts
 // and writes a run's text over the buffer of one of them that nothing else holds any more
 // (the code pane holds the newest): a fragment already at the place it goes in that buffer,
-// the very same string, is left where it is, so a run copies only what moved or changed.
+// the very same string, is left where it is, so a run copies only what changed. A changed
+// fragment of another length moves the shorter side of the text around it instead.
 //
 // The content is written from its start and only appended to (a fragment through append);
 // what comes before it is put in front of it (notePrefix), and the finished text is handed to
@@ -18,8 +19,9 @@
 class QMCodeMainTextRecycler {
 public:
     // Starts the main content in text, with room for head characters in front of it and body
-    // after: over a kept buffer when one is free and fits, in a new one otherwise.
-    void begin(QString &text, qsizetype head, qsizetype body);
+    // after, and slack on either side: over a kept buffer when one is free and fits, in a new
+    // one otherwise.
+    void begin(QString &text, qsizetype head, qsizetype body, qsizetype slack);
     // Appends a fragment to the content begun, or leaves it in place when it is there already.
     void append(QString &text, const QString &fragment);
     // After text of this length was put in front of the content.
@@ -42,7 +44,9 @@ private:
         QString text;
         std::vector<Piece> pieces;
         qsizetype contentStart = 0;
+        qsizetype end = 0; // from the buffer's start
     };
+    void realign(QString &text, qsizetype oldLength, qsizetype newLength);
 
     std::array<Kept, 2> m_kept;
     std::size_t m_newest = 0;
@@ -51,6 +55,8 @@ private:
     const void *m_buffer = nullptr;
     qsizetype m_contentStart = 0;
     qsizetype m_prefix = 0;
+    qsizetype m_head = 0;
+    qsizetype m_oldEnd = 0;
     std::vector<Piece> m_old;
     std::size_t m_next = 0;
     std::vector<Piece> m_written;

@@ -99,13 +99,13 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
     // slack, as the declarations and clean-up may grow.
     if (cache) {
         const qsizetype slack = group->isRootGroup() ? 4096 : 0;
-        const qsizetype head = cache->headSizeHint(group->key())
-                               + (group->isRootGroup() ? cache->mainHeadSizeHint() + slack : 0);
-        const qsizetype body = cache->contentSizeHint(group->key()) + slack;
+        const qsizetype head =
+            cache->headSizeHint(group->key()) + (group->isRootGroup() ? cache->mainHeadSizeHint() : 0);
+        const qsizetype body = cache->contentSizeHint(group->key());
         if (recycled)
-            recycled->begin(text, head, body);
+            recycled->begin(text, head, body, slack);
         else
-            qm::reserveTextWithHead(text, head, body);
+            qm::reserveTextWithHead(text, head + slack, body + slack);
     }
     const auto appendFragment = [&](const QString &fragment) {
         if (recycled)

@@ -3,6 +3,7 @@
 // fragments at their old places are left there.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "codegen/core/QMCodeMainTextRecycler.h"
@@ -20,10 +21,10 @@ protected:
     // One run as the generator makes it: a line before each fragment, the fragments, a head
     // put in front, a tail after.
     RecycledRun run(const std::vector<QString> &fragments, const QString &head = QStringLiteral("head\n"),
-            qsizetype bodyHint = 4096)
+            qsizetype bodyHint = 1000)
     {
         QString text;
-        recycler.begin(text, 64, bodyHint);
+        recycler.begin(text, 64, bodyHint, 64);
         for (const QString &fragment : fragments) {
             text += QStringLiteral("// next\n");
             recycler.append(text, fragment);
@@ -123,14 +124,45 @@ TEST_F(MainTextRecyclerTest, ATextThatOutgrowsItsBufferStaysRight)
     }
 }
 
+TEST_F(MainTextRecyclerTest, FragmentsOfAnotherLengthMoveTheShorterSideAroundThem)
+{
+    // Five fragments; some become shorter or longer in three runs, so that both kept buffers
+    // are written over with changes. The sides move instead of being written again.
+    struct Case {
+        std::vector<std::size_t> changed;
+        int length;
+    };
+    const std::vector<Case> cases = {{{0}, 70},   {{1}, 130},  {{3}, 70},      {{4}, 130},
+                                     {{2}, 140},  {{2}, 40},   {{1, 3}, 120},  {{0, 4}, 60}};
+    for (const Case &c : cases) {
+        recycler.clear();
+        std::vector<QString> fragments;
+        for (char letter : {'a', 'b', 'c', 'd', 'e'})
+            fragments.push_back(fragment(letter, 100));
+        QString shown = run(fragments).text;
+        shown = run(fragments).text;
+        for (int round = 0; round < 3; ++round) {
+            for (std::size_t changed : c.changed)
+                fragments[changed] = fragment(char('v' + round), c.length + round * 7);
+            const RecycledRun now = run(fragments);
+            const std::string name = std::to_string(c.changed.front()) + " " + std::to_string(c.length) + " round " +
+                                     std::to_string(round);
+            EXPECT_EQ(now.text, expected(fragments)) << name;
+            EXPECT_EQ(now.keptInPlace, 100 * qsizetype(5 - c.changed.size())) << name;
+            shown = now.text;
+        }
+    }
+}
+
 TEST_F(MainTextRecyclerTest, AContentMovedByItsHeadIsNotTakenForItsOldPlaces)
 {
-    // A head longer than the room in front moves the content by one fragment and its line.
+    // A head longer than the room in front moves the content by two fragments and their
+    // lines, so the old places would line up with other fragments.
     const QString a = fragment('a', 100), b = fragment('b', 100), c = fragment('c', 100);
-    const QString head = fragment('h', 107) + QLatin1Char('\n');
+    const QString head = fragment('h', 215) + QLatin1Char('\n');
     QString shown = run({a, b, c}, head).text;
     shown = run({a, b, c}, head).text;
-    EXPECT_EQ(run({b, c, a}, head, 500).text, expected({b, c, a}, head));
+    EXPECT_EQ(run({c, a, b}, head, 500).text, expected({c, a, b}, head));
 }
 
 TEST_F(MainTextRecyclerTest, ForgottenFragmentsAreNoLongerFoundInPlace)
