@@ -382,6 +382,13 @@ QWidget *QMItemInspectorController::addPictureSegments(const QString &key, std::
     segments->setSegments(std::move(list));
     segments->setImageProvider(std::move(pictures));
     segments->setGeometry(x, 8, int(30 * modelValues.size()) + 4, 22);
+    bindSegmentsToValues(segments, key, std::move(modelValues));
+    return segments;
+}
+
+void QMItemInspectorController::bindSegmentsToValues(QMSegmentedControl *segments, const QString &key,
+                                                      std::vector<int> modelValues)
+{
     const auto show = [modelValues](QWidget *control, const qm::Value &value) {
         const auto found = std::find(modelValues.begin(), modelValues.end(), int(value.toDouble()));
         const QSignalBlocker quiet(control);
@@ -397,7 +404,6 @@ QWidget *QMItemInspectorController::addPictureSegments(const QString &key, std::
                                  live->write(modelValues[std::size_t(index)]);
                          });
     });
-    return segments;
 }
 
 int QMItemInspectorController::addLibraryItemControls()

@@ -22,6 +22,7 @@ class QMTextField;
 class QAbstractButton;
 class QMLibraryItemWell;
 class QMSegmentedCellImageProvider;
+class QMSegmentedControl;
 class QMLibraryPopUpButton;
 
 // One section of the inspector: a block of controls built in code whose values bind to
@@ -133,6 +134,9 @@ private:
     // The controls of the control point, text content, gradient fill, image fill and Stylebook sections;
     // the section's height, or 0 for another section.
     int addContentControls();
+    // Binds the segments to the key, each standing for one of these values; none is selected
+    // while the objects differ or the value is another.
+    void bindSegmentsToValues(QMSegmentedControl *segments, const QString &key, std::vector<int> modelValues);
     // A segmented control of pictures whose segments stand for these values of the key.
     QWidget *addPictureSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
                               std::vector<int> modelValues, int x);

@@ -32,20 +32,7 @@ int QMItemInspectorController::addContentControls()
         }
         segments->setSegments(std::move(list));
         segments->setGeometry(16, y, 232, 22);
-        QMBinding::Options options;
-        addBinding(segments, key, [modelValues](QWidget *control, const qm::Value &value) {
-            const auto found = std::find(modelValues.begin(), modelValues.end(), int(value.toDouble()));
-            const QSignalBlocker quiet(control);
-            static_cast<QMSegmentedControl *>(control)->setSelectedSegment(
-                found == modelValues.end() || value.isNull() ? -1 : int(found - modelValues.begin()));
-        }, options, [modelValues](QWidget *control, QMBinding *binding) {
-            QPointer<QMBinding> live(binding);
-            QObject::connect(static_cast<QMSegmentedControl *>(control), &QMSegmentedControl::segmentSelected, binding,
-                             [live, modelValues](int index) {
-                                 if (live && index >= 0 && std::size_t(index) < modelValues.size())
-                                     live->write(modelValues[std::size_t(index)]);
-                             });
-        });
+        bindSegmentsToValues(segments, key, std::move(modelValues));
         return segments;
     };
 
