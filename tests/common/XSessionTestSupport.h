@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -133,16 +134,8 @@ public:
     {
         const QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired()) {
-            QByteArray out;
-            if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                         namePattern},
-                        &out)) {
-                const QList<QByteArray> ids = out.trimmed().split('\n');
-                bool ok = false;
-                const quint64 id = ids.value(0).toULongLong(&ok);
-                if (ok && id)
-                    return id;
-            }
+            if (const QList<quint64> ids = visibleWindows(namePattern); !ids.isEmpty())
+                return ids.front();
             QThread::msleep(100);
         }
         return 0;
@@ -229,17 +222,51 @@ public:
     bool type(const QString &text) const { return xdotool({QStringLiteral("type"), text}); }
 
     // Waits for the file dialog whose title matches, types the path into its name field and
-    // accepts it; false when no such dialog appears.
+    // accepts it; false when no such dialog appears or it never takes the path. The path must be
+    // one the dialog takes as it stands: a file to open that exists, a new file to save.
     bool fillFileDialog(const QString &titlePattern, const QString &path) const
     {
         const quint64 dialog = waitForWindow(titlePattern);
         if (!dialog)
             return false;
-        focus(dialog);
         // A loaded machine maps the dialog before its name field takes keys: typed too early,
-        // the path is lost and Return accepts the folder the dialog opened in.
-        settle(1000);
-        return key(QStringLiteral("ctrl+a")) && type(path) && key(QStringLiteral("Return"));
+        // the path is lost or arrives in part, and the dialog stays (in another folder, or
+        // saying under its own title that no such file exists). Typed again then.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!focus(dialog))
+                return attempt > 0;
+            settle(1000 * (attempt + 1));
+            if (!key(QStringLiteral("ctrl+a")) || !type(path) || !key(QStringLiteral("Return")))
+                return false;
+            const QDeadlineTimer deadline(15000);
+            while (!deadline.hasExpired()) {
+                const QList<quint64> shown = visibleWindows(titlePattern);
+                if (!shown.contains(dialog))
+                    return true;
+                if (shown.size() > 1) {
+                    for (const quint64 message : shown)
+                        if (message != dialog && focus(message))
+                            key(QStringLiteral("Escape"));
+                    break;
+                }
+                QThread::msleep(200);
+            }
+        }
+        return false;
+    }
+
+    // The visible windows whose name matches the regular expression, now.
+    QList<quint64> visibleWindows(const QString &namePattern) const
+    {
+        QByteArray out;
+        QList<quint64> ids;
+        // xdotool's search ends with status 1 when nothing matches.
+        xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern},
+                &out);
+        for (const QByteArray &line : out.trimmed().split('\n'))
+            if (const quint64 id = line.toULongLong())
+                ids.push_back(id);
+        return ids;
     }
 
     // The root window's pixels (or the area of them); null when the capture fails.
