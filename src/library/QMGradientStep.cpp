@@ -23,6 +23,7 @@ std::uint64_t nextStepKey()
 const qm::KVClass &QMGradientStep::staticKVClass()
 {
     static const qm::KVClass cls("QMGradientStep", &qm::KVObject::staticKVClass(), {
+        qm::kvProperty("color", &QMGradientStep::color, &QMGradientStep::setColor),
         qm::kvProperty("location", &QMGradientStep::location, &QMGradientStep::setLocation),
     });
     return cls;

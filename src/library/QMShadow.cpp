@@ -35,6 +35,7 @@ double clamped(double v, double low, double high)
 const qm::KVClass &QMShadow::staticKVClass()
 {
     static const qm::KVClass cls("QMShadow", &QMLibraryItem::staticKVClass(), {
+        qm::kvProperty("color", &QMShadow::color, &QMShadow::setColor),
         qm::kvProperty("xOffset", &QMShadow::xOffset, &QMShadow::setXOffset),
         qm::kvProperty("yOffset", &QMShadow::yOffset, &QMShadow::setYOffset),
         qm::kvProperty("offset", &QMShadow::offset, &QMShadow::setOffset, {"xOffset", "yOffset"}),

@@ -4,6 +4,8 @@
 
 #include "ItemTestSupport.h"
 #include "library/QMColor.h"
+#include "library/QMGradient.h"
+#include "library/QMGradientStep.h"
 #include "library/QMShadow.h"
 #include "platform/Logger.h"
 #include "platform/qt/QtImage.h"
@@ -156,4 +158,26 @@ TEST_F(QMShadowTest, ThumbnailIsARadialFadeOfTheShadowColour)
     EXPECT_EQ(blueOf(centre), alphaOf(centre));
     EXPECT_LT(alphaOf(edge), 40u);
     EXPECT_EQ(alphaOf(thumbnail.pixel(0, 0)), 0u);
+}
+
+// Editors bound to a shadow's or a gradient stop's colour read and set it by key.
+TEST_F(QMShadowTest, ShadowAndGradientStopColoursAreKeysThatSetAndUndo)
+{
+    const auto red = addColor("Red", qm::Color::rgb(1, 0, 0));
+    const auto blue = addColor("Blue", qm::Color::rgb(0, 0, 1));
+    const auto shadow = addShadow(red);
+    const auto gradient = std::static_pointer_cast<QMGradient>(doc.library->addGradientWithName("G", red, blue));
+    const auto stop = gradient->sortedMainColors()[0];
+    qm::Logger::clear();
+    for (qm::KVObject *item : std::initializer_list<qm::KVObject *>{shadow.get(), stop.get()}) {
+        const auto colour = [item] { return item->valueForKey(QStringLiteral("color")).toObject(); };
+        EXPECT_EQ(colour(), red);
+        doc.group([&] { item->setValueForKey(qm::Value(std::static_pointer_cast<qm::Object>(blue)), QStringLiteral("color")); });
+        EXPECT_EQ(colour(), blue);
+        doc.undo.undo();
+        EXPECT_EQ(colour(), red);
+    }
+    EXPECT_EQ(shadow->color(), red);
+    EXPECT_EQ(gradient->nsGradient()->colors.front().red, 1);
+    EXPECT_TRUE(qm::Logger::messages().isEmpty()) << qm::Logger::messages().join(u'\n').toStdString();
 }
