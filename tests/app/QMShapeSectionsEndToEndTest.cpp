@@ -1,7 +1,8 @@
 // The corners section in the application window, under Xvfb with real X input: a rectangle
 // selected on the canvas shows its name and radius fields, and its identity, corners, position
 // and transformation sections show controls, not their names; a typed radius rounds the box on the canvas (compared with the rounded
-// box the test draws) and in the code pane; one undo squares it again.
+// box the test draws) and in the code pane; one undo squares it again, and redo and undo after
+// it bring back exactly the code of each.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +55,10 @@ TEST_F(ShapeSectionsWindowTest, TypedCornerRadiusRoundsTheBoxOnCanvasAndInCode)
     auto document = QMDocument::makeDocument();
     const auto canvas = document->desks().front()->canvases().front();
     qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Box"), qm::Color::rgb(1, 0, 0), qm::Rect(20, -100, 120, 60));
+    // Unchanged by the edits: their code stays where it was in the text written over.
+    for (int i = 0; i < 3; ++i)
+        qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Tile %1").arg(i + 1), qm::Color::rgb(0, 0.4, 0.8),
+                             qm::Rect(170 + 30 * i, -100, 20, 20));
     QMDesk::CanvasSet selected;
     selected.insert(canvas);
     document->desks().front()->setSelectedCanvases(selected);
@@ -120,6 +125,13 @@ TEST_F(ShapeSectionsWindowTest, TypedCornerRadiusRoundsTheBoxOnCanvasAndInCode)
     const QString square =
         codePaneTextOnce(session, map, [](const QString &text) { return !text.trimmed().isEmpty() && !text.contains(QLatin1String("Radius:")); });
     EXPECT_FALSE(square.contains(QLatin1String("RoundedRect"))) << square.toStdString();
+
+    // Redo and undo again: from the third update on, the code is written over the text of the
+    // update before last, and must read exactly as it did then.
+    session.key(QStringLiteral("ctrl+shift+z"));
+    EXPECT_EQ(codePaneTextOnceItIs(session, map, rounded).toStdString(), rounded.toStdString()) << "redone";
+    session.key(QStringLiteral("ctrl+z"));
+    EXPECT_EQ(codePaneTextOnceItIs(session, map, square).toStdString(), square.toStdString()) << "undone again";
 }
 
 } // namespace
