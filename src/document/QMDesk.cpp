@@ -10,6 +10,7 @@
 #include "document/QMDocument.h"
 #include "document/QMUndoManager.h"
 #include "foundation/StringAdditions.h"
+#include "platform/KVClass.h"
 
 namespace {
 
@@ -124,6 +125,18 @@ QMUndoManager *QMDesk::undoManager() const
     return m_document ? m_document->undoManager() : nullptr;
 }
 
+const qm::KVClass &QMDesk::staticKVClass()
+{
+    static const qm::KVClass cls("QMDesk", &qm::KVObject::staticKVClass(),
+                                 {qm::kvProperty("name", &QMDesk::name, &QMDesk::setName)});
+    return cls;
+}
+
+const qm::KVClass &QMDesk::kvClass() const
+{
+    return staticKVClass();
+}
+
 void QMDesk::setName(const QString &name)
 {
     if (auto undo = undoManager()) {
@@ -132,8 +145,10 @@ void QMDesk::setName(const QString &name)
     }
     if (m_document)
         m_document->deskWillChangeName(this);
+    willChangeValueForKey(QStringLiteral("name"));
     m_name = name;
     m_identifier = qm::identifierString(name);
+    didChangeValueForKey(QStringLiteral("name"));
     syncNamesOfSpecialCanvasesWithDeskName();
     if (m_document)
         m_document->deskDidChangeName(this);

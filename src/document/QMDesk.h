@@ -23,6 +23,8 @@ class QMUndoManager;
 // Without a document the setters neither register undo nor report.
 class QMDesk : public qm::KVObject, public qm::Archivable {
 public:
+    // Key: name (the inspector reads it while a desk is all that is selected).
+    QM_KV_OBJECT
     using CanvasList = std::vector<std::shared_ptr<QMCanvas>>;
     using CanvasSet = QMDocumentChanges::Set<QMCanvas>;
     using CanvasMap = qm::OrderedMap<QString, std::shared_ptr<QMCanvas>>;

@@ -1,6 +1,8 @@
 #include "DocumentTestSupport.h"
 
 #include "document/QMDeskViewSettings.h"
+#include "platform/KVObserver.h"
+#include "platform/Logger.h"
 
 namespace {
 
@@ -56,20 +58,33 @@ TEST_F(QMDeskTest, SelectionOnAControlDeskRedrawsOldAndNewSelection)
     EXPECT_TRUE(recorder.last().canvasesWithChangedEntireContent.empty());
 }
 
+// Renamed by key, as a bound field does, and observed by key.
 TEST_F(QMDeskTest, RenameIsUndoable)
 {
+    struct NameObserver : qm::KVObserver {
+        void observeValueForKeyPath(const QString &, qm::KVObject *object, const qm::KVChange &, void *) override
+        {
+            names.append(object->valueForKey(QStringLiteral("name")).toString());
+        }
+        QStringList names;
+    } observer;
     auto document = QMDocument::makeDocument();
     auto desk = document->desks().front();
+    desk->addObserver(&observer, QStringLiteral("name"));
     resetUndo(*document);
     QMUndoManager &undo = *document->undoManager();
+    qm::Logger::clear();
     undo.beginUndoGrouping();
-    desk->setName("Icons Set");
+    desk->setValueForKey(qm::Value(QStringLiteral("Icons Set")), QStringLiteral("name"));
     undo.endUndoGrouping();
     EXPECT_EQ(desk->identifier(), "iconsSet");
     EXPECT_EQ(undo.undoActionName(), "Change Desk Name");
     undo.undo();
     EXPECT_EQ(desk->name(), "Tab");
     EXPECT_EQ(desk->identifier(), "tab");
+    EXPECT_EQ(observer.names, QStringList({"Icons Set", "Tab"}));
+    EXPECT_TRUE(qm::Logger::messages().isEmpty()) << qm::Logger::messages().join(u'\n').toStdString();
+    desk->removeObserver(&observer, QStringLiteral("name"));
 }
 
 TEST_F(QMDeskTest, BoundsUniteTheCanvasesUnlessLocked)
