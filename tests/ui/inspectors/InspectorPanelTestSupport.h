@@ -11,15 +11,25 @@
 
 namespace qmtest {
 
-// A new document with a 400 × 300 canvas holding two rectangles, 40 and 70 points wide.
-struct TwoRectanglesDocument {
-    TwoRectanglesDocument()
+// A new document whose selected desk holds a new 400 × 300 canvas.
+struct CanvasDocument {
+    CanvasDocument()
     {
         document = QMDocument::makeDocument();
         desk = document->selectedDesk();
         canvas = QMCanvas::canvasWithDesk(desk.get());
         desk->addCanvas(canvas);
         canvas->setSize({400, 300});
+    }
+    std::shared_ptr<QMDocument> document;
+    std::shared_ptr<QMDesk> desk;
+    std::shared_ptr<QMCanvas> canvas;
+};
+
+// That canvas holding two rectangles, 40 and 70 points wide.
+struct TwoRectanglesDocument : CanvasDocument {
+    TwoRectanglesDocument()
+    {
         for (double width : {40.0, 70.0}) {
             auto rectangle = QMRectangle::rectangleWithCanvas(canvas.get());
             rectangle->setFrame(qm::Rect(10, 10, width, 30));
@@ -27,9 +37,6 @@ struct TwoRectanglesDocument {
             rectangles.push_back(rectangle);
         }
     }
-    std::shared_ptr<QMDocument> document;
-    std::shared_ptr<QMDesk> desk;
-    std::shared_ptr<QMCanvas> canvas;
     std::vector<std::shared_ptr<QMRectangle>> rectangles;
 };
 

@@ -18,6 +18,7 @@
 #include "graphics/QMSymbol.h"
 #include "ui/controls/QMPopUpButton.h"
 #include "ui/controls/QMTextField.h"
+#include "ui/inspectors/InspectorPanelTestSupport.h"
 #include "ui/inspectors/QMInspectorView.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/inspectors/QMItemInspectorController.h"
@@ -26,14 +27,9 @@ namespace shape_sections {
 
 using Make = std::function<QMGraphic::Ptr(QMCanvas *)>;
 
-struct ShapePanel {
+struct ShapePanel : qmtest::CanvasDocument {
     ShapePanel()
     {
-        document = QMDocument::makeDocument();
-        desk = document->selectedDesk();
-        canvas = QMCanvas::canvasWithDesk(desk.get());
-        desk->addCanvas(canvas);
-        canvas->setSize({400, 300});
         desk->setSelectedCanvases({canvas});
         panel = std::make_unique<QMInspectorViewController>(document);
         panel->resize(280, 800);
@@ -62,9 +58,6 @@ struct ShapePanel {
         QMItemInspectorController *inspector = panel->inspectorNamed(section);
         return inspector ? inspector->view()->findChild<QWidget *>(name) : nullptr;
     }
-    std::shared_ptr<QMDocument> document;
-    std::shared_ptr<QMDesk> desk;
-    std::shared_ptr<QMCanvas> canvas;
     std::unique_ptr<QMInspectorViewController> panel;
 };
 
