@@ -13,3 +13,10 @@ find_package(GIF REQUIRED)
 if(QM_TESTS)
   find_package(GTest REQUIRED)
 endif()
+# Avahi's pkg-config adds -D_REENTRANT, which glibc ignores; on the targets above the preview it
+# would only make GCC refuse the precompiled header the libraries share (built without it).
+get_target_property(avahi_options PkgConfig::AVAHI INTERFACE_COMPILE_OPTIONS)
+if(avahi_options)
+  list(REMOVE_ITEM avahi_options -D_REENTRANT)
+  set_target_properties(PkgConfig::AVAHI PROPERTIES INTERFACE_COMPILE_OPTIONS "${avahi_options}")
+endif()

@@ -1,6 +1,7 @@
 #include "platform/PngWriter.h"
 
 #include <csetjmp>
+#include <new>
 #include <vector>
 
 #include <png.h>
@@ -16,8 +17,16 @@ struct PngOutput {
 
 void appendPngBytes(png_structp png, png_bytep data, png_size_t length)
 {
-    static_cast<PngOutput *>(png_get_io_ptr(png))->bytes->append(reinterpret_cast<const char *>(data),
-                                                                  qsizetype(length));
+    // No exception may cross libpng's C frames: a failed append becomes libpng's own error.
+    bool full = false;
+    try {
+        static_cast<PngOutput *>(png_get_io_ptr(png))->bytes->append(reinterpret_cast<const char *>(data),
+                                                                      qsizetype(length));
+    } catch (const std::bad_alloc &) {
+        full = true;
+    }
+    if (full)
+        png_error(png, "out of memory");
 }
 
 void flushPngBytes(png_structp) {}
@@ -88,6 +97,50 @@ std::vector<PngText> textEntries(const Image &image)
     return rows;
 }
 
+struct PngJob {
+    const Image *pixels;
+    int width, height;
+    bool alpha, unfiltered;
+    png_text *records;
+    int recordCount;
+    png_bytepp rows;
+};
+
+// Only plain data lives across the jump: everything with a destructor stays in the caller, so
+// nothing here can be clobbered by libpng's longjmp.
+[[gnu::noinline]] bool writePng(const PngJob &job, PngOutput *output)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, output, keepPngError, ignorePngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        qstrncpy(output->message, "out of memory", sizeof output->message);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, output, appendPngBytes, flushPngBytes);
+    png_set_IHDR(png, info, png_uint_32(job.width), png_uint_32(job.height), 8,
+                 job.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (job.pixels->dotsPerMeterX() > 0 || job.pixels->dotsPerMeterY() > 0)
+        png_set_pHYs(png, info, png_uint_32(job.pixels->dotsPerMeterX()), png_uint_32(job.pixels->dotsPerMeterY()),
+                     PNG_RESOLUTION_METER);
+    if (job.recordCount > 0)
+        png_set_text(png, info, job.records, job.recordCount);
+    if (job.unfiltered)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    if (!job.alpha)
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    png_write_image(png, job.rows);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 } // namespace
 
 QByteArray PngWriter::encode(const Image &pixels, bool alpha, QString *error, bool unfiltered)
@@ -122,38 +175,12 @@ QByteArray PngWriter::encode(const Image &pixels, bool alpha, QString *error, bo
 
     QByteArray bytes;
     PngOutput output{&bytes, {}};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, keepPngError, ignorePngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        if (error)
-            *error = QStringLiteral("out of memory");
-        return {};
-    }
-    // Only plain data lives across the jump: everything with a destructor is made above.
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    const PngJob job{&pixels, width, height, alpha, unfiltered, records.data(), int(records.size()), rowPointers.data()};
+    if (!writePng(job, &output)) {
         if (error)
             *error = QString::fromLatin1(output.message);
         return {};
     }
-    png_set_write_fn(png, &output, appendPngBytes, flushPngBytes);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
-                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    if (pixels.dotsPerMeterX() > 0 || pixels.dotsPerMeterY() > 0)
-        png_set_pHYs(png, info, png_uint_32(pixels.dotsPerMeterX()), png_uint_32(pixels.dotsPerMeterY()),
-                     PNG_RESOLUTION_METER);
-    if (!records.empty())
-        png_set_text(png, info, records.data(), int(records.size()));
-    if (unfiltered)
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_write_info(png, info);
-    if (!alpha)
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
-    png_write_image(png, rowPointers.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
     return bytes;
 }
 

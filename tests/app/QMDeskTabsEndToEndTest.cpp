@@ -173,7 +173,8 @@ TEST_F(DeskTabsEndToEndTest, TabsHeaderAndPreviewFollowTheUser)
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("menuItem_togglePreviewWindow:")); });
     EXPECT_FALSE(map.contains(QStringLiteral("menuItemChecked_togglePreviewWindow:")));
     session.click(map.value(QStringLiteral("menuItem_togglePreviewWindow:")).center());
-    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("previewView")); });
+    // The view is mapped before the window manager's size reaches it: wait for its size.
+    map = mapOnceIt([](const GeometryMap &m) { return m.value(QStringLiteral("previewView")).size() == QSize(200, 150); });
     const QRect preview = map.value(QStringLiteral("previewView"));
     ASSERT_EQ(preview.size(), QSize(200, 150));
     // The SVG target opens in web mode: the web engine's picture of the generated document,

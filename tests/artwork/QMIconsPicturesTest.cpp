@@ -9,6 +9,7 @@
 #include "artwork/QMArtworkDrawing.h"
 #include "artwork/QMIcons.h"
 #include "artwork/QMStylebook.h"
+#include "theme/QMStyle.h"
 
 using qm::Rect;
 using qmtest::iconsPixel;

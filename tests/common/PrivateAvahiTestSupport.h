@@ -61,8 +61,6 @@ public:
     // Empty when both run, else why not.
     QString start()
     {
-        if (::geteuid() != 0)
-            return "a private avahi-daemon needs root";
         for (const char *tool : {"avahi-daemon", "avahi-publish", "unshare", "ip", "mount"})
             if (findProgram(tool).isEmpty())
                 return QString("%1 is missing").arg(tool);
@@ -72,10 +70,22 @@ public:
                                    "[wide-area]\nenable-wide-area=no\n"
                                    "[publish]\npublish-hinfo=no\npublish-workstation=no\n");
         m_avahi.setProcessChannelMode(QProcess::MergedChannels);
+        // Another user gets the namespaces through a user namespace of its own, as root there.
+        // Only root is mapped there, so the daemon's own user (whom its runtime folder must
+        // belong to) is root too, through a private user list.
+        QStringList namespaces{"--mount", "--net"};
+        QString users;
+        if (::geteuid() != 0) {
+            namespaces = QStringList{"--user", "--map-root-user"} + namespaces;
+            write("passwd", "root:x:0:0:root:/root:/bin/sh\navahi:x:0:0::/:/bin/false\n");
+            write("group", "root:x:0:\navahi:x:0:\n");
+            users = QString("mount --bind '%1' /etc/passwd && mount --bind '%2' /etc/group && ")
+                        .arg(m_dir.filePath("passwd"), m_dir.filePath("group"));
+        }
         m_avahi.start(findProgram("unshare"),
-                      {"--mount", "--net", "sh", "-c",
-                       "ip link set lo up && mount -t tmpfs tmpfs /run && mkdir /run/avahi-daemon && exec \"$0\" -f \"$1\" "
-                       "--no-drop-root --no-chroot --no-rlimits",
+                      namespaces + QStringList{"sh", "-c",
+                       "ip link set lo up && mount -t tmpfs tmpfs /run && " + users +
+                       "mkdir /run/avahi-daemon && exec \"$0\" -f \"$1\" --no-drop-root --no-chroot --no-rlimits",
                        findProgram("avahi-daemon"), m_dir.filePath("avahi-daemon.conf")});
         QByteArray log;
         waitUntil([&] {
@@ -121,12 +131,15 @@ public:
 <busconfig>
   <type>system</type>
   <listen>unix:path=%1</listen>
-  <auth>EXTERNAL</auth>
+  <auth>EXTERNAL</auth>%2
   <policy context="default">
     <allow user="*"/><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/>
   </policy>
 </busconfig>
-)").arg(bus));
+)").arg(bus,
+        // A daemon in a user namespace claims uid 0, which the bus sees as this user: it is let
+        // in anonymously (the bus is the tests' own).
+        ::geteuid() == 0 ? QString() : QString("\n  <auth>ANONYMOUS</auth>\n  <allow_anonymous/>")));
         m_bus.setProcessChannelMode(QProcess::MergedChannels);
         m_bus.start(findProgram("dbus-daemon"), {"--config-file=" + m_dir.filePath("bus.conf"), "--nofork", "--print-address"});
         if (!waitUntil([&] { return QFile::exists(bus) || m_bus.state() == QProcess::NotRunning; }, 20000)

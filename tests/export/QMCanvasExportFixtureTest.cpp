@@ -242,8 +242,12 @@ TEST_F(CanvasExportFixtureTest, PdfCarriesTitleAuthorAndCreatorAndDrawsLikeTheBi
     const QString passwd = tool("getent", {"passwd", QString::number(getuid())}).trimmed();
     const QString fullName = passwd.section(':', 4, 4).section(',', 0, 0).trimmed();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("(?m)^Title: +Badge$")))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("(?m)^Author: +%1$").arg(QRegularExpression::escape(fullName)))))
-        << info.toStdString();
+    // A user without a full name (as a fresh account has) gets no Author entry at all.
+    if (fullName.isEmpty())
+        EXPECT_FALSE(info.contains(QRegularExpression(QStringLiteral("(?m)^Author:")))) << info.toStdString();
+    else
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("(?m)^Author: +%1$").arg(QRegularExpression::escape(fullName)))))
+            << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("(?m)^Creator: +Quillmark \\d+\\.\\d+$")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("40 x 30 pts"))) << info.toStdString();
 

@@ -7,6 +7,7 @@
 #include "graphics/QMBezierEditingSession.h"
 #include "graphics/handles/QMBezierControlPointGizmo.h"
 #include "graphics/handles/QMMagnetController.h"
+#include "library/QMNullItem.h"
 #include "platform/UndoManager.h"
 
 using namespace pathmodel;

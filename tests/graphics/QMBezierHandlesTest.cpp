@@ -10,6 +10,8 @@
 #include "graphics/handles/QMResizeGizmo.h"
 
 using pathmodel::expectPoint;
+using pathmodel::makePath;
+using pathmodel::polyline;
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "graphics/handles/QMMagnetController.h"
 
 using pathmodel::expectPoint;
+using pathmodel::makePath;
+using pathmodel::polyline;
 
 TEST(QMBezierPointEditing, HoverAndPressFollowThePathAndTheExtension)
 {

@@ -10,6 +10,8 @@
 #include "platform/qt/QtImage.h"
 
 using pathmodel::expectPoint;
+using pathmodel::makePath;
+using pathmodel::polyline;
 
 namespace {
 

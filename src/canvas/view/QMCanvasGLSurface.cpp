@@ -1,5 +1,6 @@
 #include "canvas/view/QMCanvasGLSurface.h"
 
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QPointer>
@@ -115,6 +116,11 @@ QMCanvasGLSurface::~QMCanvasGLSurface()
 bool QMCanvasGLSurface::isAvailable()
 {
     if (qEnvironmentVariableIsSet("QM_CANVAS_VIEW_NO_GL"))
+        return false;
+    // The offscreen and minimal platforms may hand out a GLX context when DISPLAY is set, but
+    // cannot show a QOpenGLWidget: only a platform with windows of its own draws through GL.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return false;
     QOpenGLContext context;
     if (!context.create())

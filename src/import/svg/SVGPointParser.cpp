@@ -10,16 +10,19 @@ std::optional<qm::BezierPath> SVGPointParser::parseString(const QString &string)
         return std::nullopt;
     qm::BezierPath path;
     SVGScanner scanner(string, true);
-    std::optional<double> x;
+    // Numbers come in pairs; a last odd one is dropped.
+    double x = 0;
+    bool haveX = false;
     while (const std::optional<double> number = scanner.scanDouble()) {
         if (!std::isfinite(*number))
             return std::nullopt;
-        if (!x) {
-            x = number;
+        if (!haveX) {
+            x = *number;
+            haveX = true;
             continue;
         }
-        addPoint({*x, *number}, path);
-        x.reset();
+        addPoint({x, *number}, path);
+        haveX = false;
     }
     if (path.isEmpty())
         return std::nullopt;

@@ -221,4 +221,31 @@ TEST_F(CanvasViewOracleTest, TheOpenGLPictureShowsWhatTheRendererDraws)
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
+// With DISPLAY set the offscreen platform still hands out GLX contexts, but it cannot show an
+// OpenGL widget: the view paints instead (as in a desktop terminal running the tests).
+TEST_F(CanvasViewOracleTest, TheOffscreenPlatformPaintsEvenWithADisplay)
+{
+    if (qEnvironmentVariableIsSet("QM_CANVAS_VIEW_OFFSCREEN_CHILD")) {
+        ASSERT_FALSE(QMCanvasGLSurface::isAvailable());
+        QMCanvasView view;
+        EXPECT_FALSE(view.isUsingOpenGL());
+        expectViewShowsRendererPicture(false);
+        return;
+    }
+    qmtest::XSession session;
+    if (!session.isRunning())
+        GTEST_SKIP() << session.error().toStdString();
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("QM_CANVAS_VIEW_OFFSCREEN_CHILD"), QStringLiteral("1"));
+    extra.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    extra.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    QProcess *child = session.start(QCoreApplication::applicationFilePath(),
+                                    {QStringLiteral("--gtest_filter=CanvasViewOracleTest.TheOffscreenPlatformPaintsEvenWithADisplay")},
+                                    extra);
+    ASSERT_TRUE(child->waitForFinished(240000));
+    const QByteArray output = child->readAllStandardOutput() + child->readAllStandardError();
+    EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
 } // namespace

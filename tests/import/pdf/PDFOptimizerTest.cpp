@@ -1,6 +1,7 @@
 // The layer tree optimizer's rules on small trees, and on a scanned page.
 #include "import/pdf/PDFLayerTestSupport.h"
 #include "import/pdf/PDFScanTestSupport.h"
+#include "import/pdf/QMPDFGeometry.h"
 #include "import/pdf/QMPDFOptimizer.h"
 
 namespace {
