@@ -143,6 +143,57 @@ TEST_F(CanvasGestureTest, TheEditToolDragsAPointOfTheEditedBezier)
     EXPECT_EQ(bezier->rectInCanvasSpace(), before);
 }
 
+// Shift-click on a point of the edited bezier adds it to the selected points or takes it out
+// again, and moves nothing.
+TEST_F(CanvasGestureTest, AShiftClickOnAPointOfTheEditedBezierTogglesIt)
+{
+    qm::BezierPath corner;
+    corner.moveTo({100, 100});
+    corner.lineTo({200, 100});
+    corner.lineTo({200, 200});
+    auto bezier = QMBezier::bezierWithBezierPath(corner, canvas.get());
+    canvas->rootGroup()->addGraphic(bezier);
+    canvas->setSelection({bezier});
+    commit();
+    view->setTool(6);
+    const qm::Rect before = bezier->rectInCanvasSpace();
+    click({100, 100});
+    ASSERT_EQ(bezier->selection().size(), 1u);
+    const QMControlPoint first = bezier->selection().front();
+    modifiers = Qt::ShiftModifier;
+    click({200, 200});
+    EXPECT_EQ(bezier->selection().size(), 2u) << "Shift adds the point";
+    click({100, 100});
+    ASSERT_EQ(bezier->selection().size(), 1u) << "Shift takes the point out again";
+    EXPECT_FALSE(bezier->selection().front().representsSameControlPointAs(first));
+    modifiers = Qt::NoModifier;
+    EXPECT_EQ(bezier->rectInCanvasSpace(), before);
+    EXPECT_EQ(view->tool(), 6);
+}
+
+// A double click on a segment of the edited bezier inserts one point there, then point
+// editing ends.
+TEST_F(CanvasGestureTest, ADoubleClickOnTheEditedBezierInsertsAPointThenEndsPointEditing)
+{
+    qm::BezierPath corner;
+    corner.moveTo({100, 100});
+    corner.lineTo({200, 100});
+    corner.lineTo({200, 200});
+    auto bezier = QMBezier::bezierWithBezierPath(corner, canvas.get());
+    canvas->rootGroup()->addGraphic(bezier);
+    canvas->setSelection({bezier});
+    commit();
+    view->setTool(6);
+    ASSERT_EQ(view->editedBezier(), bezier);
+    click({150, 100});
+    press({150, 100}, nullptr, 2);
+    release();
+    EXPECT_EQ(bezier->path()->numberOfPathPointsInAllContours(), 4);
+    EXPECT_EQ(view->tool(), 0);
+    EXPECT_EQ(view->editedBezier(), nullptr);
+    EXPECT_EQ(selected(), std::vector<QMGraphic *>{bezier.get()});
+}
+
 TEST_F(CanvasGestureTest, AGraphicsBandSelectsAlikeEitherWayAndShrinkingItDeselects)
 {
     const auto a = addRectangle(20, 20, 40, 40);
