@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CanvasGestureTestSupport.h"
+#include "theme/QMStyle.h"
 #include "canvas/render/QMBytecodeSymbolCompiler.h"
 #include "graphics/QMBezier.h"
 #include "graphics/QMOval.h"
@@ -381,11 +382,23 @@ TEST_F(CanvasGestureTest, DraggingOntoAnotherCanvasMovesTheGraphicThere)
     other->setBounds(Rect(450, 0, 100, 100));
     const auto a = addRectangle(20, 20, 40, 40);
     commit();
+    // The other canvas's outline, in the overlay just outside its left edge: 3 points wide in the
+    // selection colour while it is the target, else 1 point wide and nothing there.
+    const auto outlinedAsTarget = [&] {
+        const auto overlay = view->renderInterfaceOverlay();
+        const QPointF edge = at({0, 50}, other.get());
+        const qm::Color c = QMStyle::selectedGraphicOutlineColor();
+        const Rgba selection{int(std::lround(c.red * 255)), int(std::lround(c.green * 255)), int(std::lround(c.blue * 255)), 255};
+        return Rgba::fromPremultiplied(overlay->pixelAt(int(edge.x()) - 1, int(edge.y()))).isClose(selection, 8);
+    };
+    EXPECT_FALSE(outlinedAsTarget());
     // Back over its own canvas before the release: it stays.
     press({40, 40});
     moveTo({30, 30}, other.get());
     EXPECT_EQ(view->targetCanvas(), other.get());
+    EXPECT_TRUE(outlinedAsTarget());
     moveTo({60, 40});
+    EXPECT_FALSE(outlinedAsTarget());
     release();
     EXPECT_EQ(a->canvas(), canvas.get());
 
