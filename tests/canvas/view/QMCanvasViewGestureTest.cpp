@@ -9,6 +9,7 @@
 #include "graphics/QMOval.h"
 #include "graphics/QMRectangle.h"
 #include "graphics/QMSymbol.h"
+#include "platform/TextLayout.h"
 
 using qm::Point;
 using qm::Rect;
@@ -83,6 +84,28 @@ TEST_F(CanvasGestureTest, ATextClickOnAnOSXTargetGivesTheDefaultText)
     EXPECT_EQ(text->fontSize(), 13);
     EXPECT_EQ(text->rectInCanvasSpace(), Rect(75, 75, 96, 22));
     EXPECT_EQ(undoName(), QStringLiteral("Create Text"));
+}
+
+// Whatever the target's font, the placeholder of a clicked text lies on one line inside its box,
+// so nothing of it is cut off at the box's edges.
+TEST_F(CanvasGestureTest, AClickedTextShowsItsPlaceholderWholeOnEveryTarget)
+{
+    for (const int target : {1, 2, 32}) {
+        SCOPED_TRACE(target);
+        document->setOperatingSystem(target);
+        commit();
+        view->setTool(4);
+        click({150, 150});
+        auto *text = dynamic_cast<QMRectangle *>(onlyRectangular(selected()));
+        ASSERT_TRUE(text);
+        const qm::Rect box = text->textRect();
+        const qm::TextLayout layout(text->attributedString(), box.width());
+        EXPECT_EQ(layout.lineFragments().size(), 1u);
+        EXPECT_LE(layout.usedRect().height(), box.height());
+        view->setTool(0);
+        canvas->deleteGraphics(setOf({std::static_pointer_cast<QMGraphic>(text->shared_from_this())}));
+        commit();
+    }
 }
 
 TEST_F(CanvasGestureTest, ThePenTurnsTheEditToolOnAtThePressAndLeavesItOn)
