@@ -930,6 +930,8 @@ void QMGroup::setXYWidthHeight(double px, double py, double w, double h, int anc
             const Size s = QMGraphicContext::mapSize(context.groupFromCanvasTransform, {c1.x - c0.x, c1.y - c0.y});
             QMRectangularGraphic::setAnchorX(a.x + s.width);
             QMRectangularGraphic::setAnchorY(a.y + s.height);
+            // The members moved on the canvas with the anchor: they are drawn elsewhere now.
+            makeAllShapesAndGroupsAndFramesDirty();
         } else {
             moveRelativeToAnchorByOffset({x - this->x(), y - this->y()});
         }

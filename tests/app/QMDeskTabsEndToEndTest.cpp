@@ -73,6 +73,37 @@ int differentPixelsOnceTheSame(const qmtest::XSession &session, const QRect &pre
     return different;
 }
 
+// The top-level windows shown on the screen, with their names and frames.
+QStringList shownWindowsOnScreen(const qmtest::XSession &session)
+{
+    QByteArray out;
+    session.xdotool({QStringLiteral("search"), QStringLiteral("--maxdepth"), QStringLiteral("1"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), QStringLiteral(".*")},
+                    &out);
+    QStringList shown;
+    const QRect screen(QPoint(0, 0), session.screenSize());
+    for (const QByteArray &line : out.trimmed().split('\n')) {
+        const quint64 id = line.toULongLong();
+        if (!id)
+            continue;
+        const QRect frame = session.windowGeometry(id);
+        if (!frame.intersects(screen))
+            continue;
+        QByteArray name;
+        session.xdotool({QStringLiteral("getwindowname"), QString::number(id)}, &name);
+        // The search starts at the root window, which covers the screen without a name.
+        if (frame == screen && name.trimmed().isEmpty())
+            continue;
+        shown << QStringLiteral("%1 %2x%3+%4+%5")
+                     .arg(QString::fromUtf8(name.trimmed()))
+                     .arg(frame.width())
+                     .arg(frame.height())
+                     .arg(frame.x())
+                     .arg(frame.y());
+    }
+    return shown;
+}
+
 // Canvas 200 × 150, pale blue, with a red rectangle at (40, 30, 80, 50) in canvas points (y up).
 void saveDocument(const QString &path)
 {
@@ -186,6 +217,12 @@ TEST_F(DeskTabsEndToEndTest, TabsHeaderAndPreviewFollowTheUser)
     EXPECT_EQ(differentPixelsOnceTheSame(session, preview, QColor::fromRgbF(0.75f, 0.85f, 1.0f)), 0) << "bitmap mode";
     session.click(map.value(QStringLiteral("previewWebMode")).center());
     EXPECT_EQ(differentPixelsOnceTheSame(session, preview, Qt::white), 0) << "web mode again";
+    // Nothing the capture uses is on the screen: only the document window and the preview.
+    QStringList others;
+    for (const QString &shown : shownWindowsOnScreen(session))
+        if (!shown.contains(QLatin1String("tabs.qmvd")) && !shown.startsWith(QLatin1String("Preview ")))
+            others << shown;
+    EXPECT_TRUE(others.isEmpty()) << others.join(QStringLiteral(", ")).toStdString();
     map = readGeometryMap(mapPath());
     session.click(map.value(QStringLiteral("menuBar_View")).center());
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("menuItem_togglePreviewWindow:")); });

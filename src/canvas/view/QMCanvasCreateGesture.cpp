@@ -1,5 +1,6 @@
 #include "canvas/view/QMCanvasCreateGesture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "canvas/tiles/QMCanvasViewTransformer.h"
@@ -8,10 +9,12 @@
 #include "document/QMDocument.h"
 #include "document/QMUndoManager.h"
 #include "graphics/QMBezier.h"
+#include "graphics/QMPathGraphic.h"
 #include "graphics/QMRectangularGraphic.h"
 #include "graphics/QMSymbol.h"
 #include "graphics/handles/QMDynamicMagnetPoint.h"
 #include "graphics/handles/QMMagnetController.h"
+#include "platform/TextLayout.h"
 
 QMCanvasCreateGesture::QMCanvasCreateGesture(QMCanvasView &view, std::shared_ptr<QMRectangularGraphic> graphic,
                                              std::shared_ptr<QMCanvasViewTransformer> transformer,
@@ -69,7 +72,14 @@ void QMCanvasCreateGesture::didFinish()
             g.moveByOffset({0, g.height() - 1});
         }
     } else if (click && !dynamic_cast<QMBezier *>(&g)) {
-        const qm::Size size = defaultSizeForTool(m_tool, view().isOSXTarget(), view().isiOSTarget());
+        qm::Size size = defaultSizeForTool(m_tool, view().isOSXTarget(), view().isiOSTarget());
+        // The placeholder shows whole on one line, also where the substitute of the target's
+        // font is wider or taller than the font the default size was made for.
+        if (const auto *text = dynamic_cast<const QMPathGraphic *>(&g); m_tool == 4 && text) {
+            const qm::TextLayout line(text->attributedString());
+            size.width = std::max(size.width, std::ceil(line.usedRect().width() + 2 * text->textInsetHorizontal()));
+            size.height = std::max(size.height, std::ceil(line.usedRect().height() + 2 * text->textInsetVertical()));
+        }
         g.setWidth(size.width);
         g.setHeight(size.height);
         // Half of the usual 50 × 50 whatever the size.
@@ -86,6 +96,12 @@ void QMCanvasCreateGesture::didFinish()
     canvas().setInvalidGraphics({});
     if (QMDocument *document = view().document())
         document->undoManager()->setActionName(QStringLiteral("Create %1").arg(g.name()));
+    // A new text is typed into at once, its placeholder selected to be typed over.
+    if (m_tool == 4) {
+        view().beginTextEditingOfGraphic(&g, 3);
+        if (view().tool() == 6)
+            return;
+    }
     // A new bezier keeps the edit tool on.
     if (view().tool() != 6)
         view().setTool(0);

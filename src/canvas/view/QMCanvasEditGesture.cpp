@@ -14,7 +14,7 @@ QMCanvasEditGesture::~QMCanvasEditGesture() = default;
 
 std::unique_ptr<QMCanvasEditGesture> QMCanvasEditGesture::start(QMCanvasView &view,
                                                                 const std::shared_ptr<QMBezier> &bezier,
-                                                                qm::Point point)
+                                                                qm::Point point, int clickCount)
 {
     auto transformer = view.selectedCanvasTransformer();
     if (!bezier || !transformer)
@@ -23,17 +23,23 @@ std::unique_ptr<QMCanvasEditGesture> QMCanvasEditGesture::start(QMCanvasView &vi
     gesture->m_session = QMBezierEditingSession::pressAtPoint(bezier, point, *gesture->m_transformer);
     if (!gesture->m_session)
         return nullptr;
+    gesture->m_press = point;
+    gesture->m_endsEditing = clickCount == 2;
     return gesture;
 }
 
 void QMCanvasEditGesture::didStep()
 {
+    if (m_endsEditing)
+        return;
     m_session->stepToPoint(mousePosition());
     view().refresh();
 }
 
 void QMCanvasEditGesture::didFinish()
 {
-    m_session->releaseAtPoint(mousePosition());
+    m_session->releaseAtPoint(m_endsEditing ? m_press : mousePosition());
+    if (m_endsEditing)
+        view().cancelOperation();
     view().refresh();
 }

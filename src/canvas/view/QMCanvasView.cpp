@@ -809,10 +809,12 @@ void QMCanvasView::drawInteractionInterfaceForCanvas(qm::DrawingContext &context
     const Rect shown = m_geometry->viewRectForModelRect(Rect(Point(), canvas.size()), canvas);
     const Rect r(snappedToPixelCentre(shown.origin.x), snappedToPixelCentre(shown.origin.y), shown.size.width,
                  shown.size.height);
+    // The canvas that dragged graphics would land in stands out while it is not their own.
+    const bool isTarget = &canvas == m_targetCanvas;
+    const bool highlighted = isTarget || (!m_targetCanvas && isSelectedCanvas(canvas));
     context.saveGState();
-    context.setLineWidth(1);
-    context.setStrokeColor(isSelectedCanvas(canvas) ? QMStyle::selectedGraphicOutlineColor()
-                                                    : qm::Color::rgb(0.67, 0.67, 0.67));
+    context.setLineWidth(isTarget && m_targetCanvas != singleSelectedCanvas() ? 3 : 1);
+    context.setStrokeColor(highlighted ? QMStyle::selectedGraphicOutlineColor() : qm::Color::rgb(0.67, 0.67, 0.67));
     context.strokeRect(r);
     context.restoreGState();
     const auto transformer = canvasViewTransformerForCanvas(&canvas);

@@ -1,5 +1,6 @@
 // Dragging graphics: one graphic or its handles, a multiselection as a block, and the points
 // of the bezier being edited.
+#include "canvas/tiles/QMCanvasViewTransformer.h"
 #include "canvas/view/QMCanvasEditGesture.h"
 #include "canvas/view/QMCanvasModifyGesture.h"
 #include "canvas/view/QMCanvasMoveSelectionGesture.h"
@@ -8,7 +9,9 @@
 #include "graphics/QMBezier.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMSymbol.h"
+#include "graphics/handles/QMBezierControlPointGizmo.h"
 #include "graphics/handles/QMGizmo.h"
+#include "graphics/handles/QMMagnetController.h"
 #include "platform/Logger.h"
 
 bool QMCanvasView::canvasAcceptsSymbolsOfGraphics(const QMCanvas *canvas, const std::vector<QMGraphic *> &graphics) const
@@ -56,12 +59,29 @@ void QMCanvasView::modifyMultiselection(qm::Point point)
         startGesture(std::make_unique<QMCanvasMoveSelectionGesture>(*this, *canvas, point));
 }
 
-void QMCanvasView::editGraphic(qm::Point point, int)
+void QMCanvasView::editGraphic(qm::Point point, int clickCount)
 {
     std::shared_ptr<QMBezier> bezier = m_editedBezier;
     if (!bezier)
         if (QMBezier *edited = bezierBeingEdited())
             bezier = std::dynamic_pointer_cast<QMBezier>(edited->shared_from_this());
-    if (auto gesture = QMCanvasEditGesture::start(*this, bezier, point))
+    const auto transformer = selectedCanvasTransformer();
+    if (!bezier || !transformer)
+        return;
+    // Shift on a point adds it to the selected points or takes it out, and moves nothing.
+    if (modifierFlags() & QMMagnetController::ShiftKey) {
+        const std::shared_ptr<QMGizmo> gizmo = bezier->gizmoAtPoint(point, *transformer);
+        if (QMBezier::isPathControlPointGizmo(gizmo.get())) {
+            const auto *handle = static_cast<const QMBezierControlPointGizmo *>(gizmo.get());
+            QMCanvas *canvas = transformer->canvas().get();
+            canvas->beginChanges();
+            bezier->toggleSelectionOfControlPointGizmo(QMControlPoint::controlPointAtPosition(
+                handle->position(), handle->index(), handle->contourIndex(), handle->type()));
+            canvas->endChanges();
+            refresh();
+            return;
+        }
+    }
+    if (auto gesture = QMCanvasEditGesture::start(*this, bezier, point, clickCount))
         startGesture(std::move(gesture));
 }

@@ -2,6 +2,8 @@
 // out in canvas units and shown at the zoom; every edit goes back into the graphic.
 #include <cmath>
 
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -76,7 +78,8 @@ void QMCanvasView::updateTextView()
     const qm::Point boxOrigin(centre.x - r.size.width / 2, centre.y - r.size.height / 2);
     const qm::Point origin = m_geometry->viewPointForModelPoint(boxOrigin, *canvas);
     const qm::Rect frame(std::round(origin.x), std::round(origin.y), r.size.width * z, r.size.height * z);
-    m_textView->setGeometry(widgetRectForViewRect(frame).toAlignedRect());
+    QRect box = widgetRectForViewRect(frame).toAlignedRect();
+    m_textView->setGeometry(box);
 
     const double insetX = graphic->textInsetHorizontal();
     const double insetY = graphic->textInsetVertical() + graphic->verticalAlignmentOffset();
@@ -111,7 +114,9 @@ void QMCanvasView::updateTextView()
     QTextFrameFormat margins = m_textView->document()->rootFrame()->frameFormat();
     margins.setLeftMargin(insetX * z);
     margins.setRightMargin(insetX * z);
-    margins.setTopMargin(insetY * z);
+    // Centred text taller than its box reaches above it: the editor starts that much higher.
+    const int above = insetY < 0 ? int(std::ceil(-insetY * z)) : 0;
+    margins.setTopMargin(std::max(0.0, insetY) * z);
     margins.setBottomMargin(0);
     m_textView->document()->rootFrame()->setFrameFormat(margins);
     Qt::Alignment alignment = Qt::AlignLeft;
@@ -134,6 +139,13 @@ void QMCanvasView::updateTextView()
     block.setAlignment(alignment);
     all.mergeBlockFormat(block);
     m_isUpdatingTextView = false;
+    // The editor grows with its text instead of scrolling: every line stays where the canvas
+    // draws it, the first one too.
+    box.setTop(box.top() - above);
+    const int needed = int(std::ceil(m_textView->document()->documentLayout()->documentSize().height()));
+    box.setHeight(std::max(box.height(), needed));
+    m_textView->setGeometry(box);
+    m_textView->verticalScrollBar()->setValue(0);
     m_textView->show();
     m_textView->raise();
 }

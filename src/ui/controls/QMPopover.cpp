@@ -156,7 +156,11 @@ bool QMPopover::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (widget->window() != this && !geometry().contains(mouse->globalPosition().toPoint()))
+        // A press in a menu or list that pops up over the screen (the popover's own pop-up
+        // buttons open them) belongs to that pop-up, wherever it lies.
+        const QWidget *window = widget->window();
+        if (window != this && window->windowType() != Qt::Popup
+            && !geometry().contains(mouse->globalPosition().toPoint()))
             performClose();
     }
     return QWidget::eventFilter(watched, event);

@@ -70,9 +70,7 @@ std::optional<double> QMTextField::parsedDouble(const QString &text)
 
 void QMTextField::setDoubleValue(double value)
 {
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    setText(locale.toString(value, 'g', 15));
+    setText(m_formatter.stringForObjectValue(value));
 }
 
 void QMTextField::writeNumbersTo(QMBinding *binding)

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "platform/Rect.h"
+#include "ui/controls/QMNumberFormatter.h"
 #include "ui/controls/QMStepper.h"
 
 class QMBinding;
@@ -42,7 +43,10 @@ public:
     double doubleValue() const;
     // A number in the user's notation or the C locale's; none for text that is no finite number.
     static std::optional<double> parsedDouble(const QString &text);
+    // Shows the value through the field's number formatter (three fraction digits unless set
+    // otherwise), so values a computation left a hair off a round number read as that number.
     void setDoubleValue(double value);
+    QMNumberFormatter &formatter() { return m_formatter; }
 
     // The model the field's value is bound to: write receives the model value; a reverse
     // transformer, when given, turns the field's value into the model's.
@@ -82,4 +86,5 @@ private:
     QString m_label, m_rightLabel;
     Write m_write;
     Transformer m_reverseTransformer;
+    QMNumberFormatter m_formatter;
 };

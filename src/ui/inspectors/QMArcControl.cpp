@@ -8,6 +8,7 @@
 
 #include "artwork/QMArtworkDrawing.h"
 #include "artwork/QMStylebook.h"
+#include "graphics/QMGraphic.h"
 #include "graphics/handles/QMMagnetController.h"
 #include "platform/BezierPath.h"
 #include "platform/DrawingContext.h"
@@ -43,14 +44,18 @@ QMArcControl::QMArcControl(QWidget *parent) : QMControlView(parent)
 
 QMArcControl::~QMArcControl()
 {
+    m_dragGroup.end();
     for (auto &binding : m_bindings)
         delete binding.data();
 }
 
 void QMArcControl::setTarget(QMObjectController *controller, QObject *owner)
 {
+    m_dragGroup.end();
     for (auto &binding : m_bindings)
         delete binding.data();
+    m_controller = controller;
+    m_controllerLifetime = controller ? controller->lifetime() : std::weak_ptr<void>();
     if (!controller)
         return;
     QMBinding::Options options;
@@ -160,6 +165,12 @@ void QMArcControl::mousePressEvent(QMouseEvent *event)
     m_highlightedStart = ds <= de;
     m_highlightedEnd = !m_highlightedStart;
     m_dragging = true;
+    qm::UndoManager *undoManager = nullptr;
+    if (m_controller && !m_controllerLifetime.expired())
+        for (const auto &object : m_controller->selectedObjects())
+            if (const auto *graphic = dynamic_cast<const QMGraphic *>(object.get()); graphic && !undoManager)
+                undoManager = graphic->undoManager();
+    m_dragGroup.begin(undoManager);
     moveHandle(p, false);
     update();
 }
@@ -176,9 +187,22 @@ void QMArcControl::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !m_dragging)
         return;
+    endDrag();
+}
+
+void QMArcControl::endDrag()
+{
     m_dragging = false;
     m_highlightedStart = m_highlightedEnd = false;
+    m_dragGroup.end();
     update();
+}
+
+void QMArcControl::focusOutEvent(QFocusEvent *event)
+{
+    if (m_dragging)
+        endDrag();
+    QMControlView::focusOutEvent(event);
 }
 
 void QMArcControl::keyPressEvent(QKeyEvent *event)

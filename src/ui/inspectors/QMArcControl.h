@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include <QPointer>
 
 #include "platform/Rect.h"
 #include "ui/controls/QMControlView.h"
+#include "ui/inspectors/QMDragUndoGroup.h"
 
 class QMBinding;
 class QMObjectController;
@@ -49,8 +52,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void endDrag();
     qm::Point viewPoint(QPointF widgetPoint) const;
     // The angle of a point around the centre in the control's own (unrotated) frame.
     double mouseAngle(qm::Point point) const;
@@ -64,4 +69,8 @@ private:
     bool m_dragging = false;
     QPointer<QWidget> m_closedButton;
     QPointer<QMBinding> m_bindings[4];
+    QMObjectController *m_controller = nullptr;
+    std::weak_ptr<void> m_controllerLifetime;
+    // A drag spans many passes of the event loop and is still one undo step.
+    QMDragUndoGroup m_dragGroup;
 };

@@ -134,6 +134,36 @@ TEST_F(RegionManagerTest, ModelChangesRenderTheTilesUnderWhatChanged)
     EXPECT_EQ(renderWhole(), once({{1, 1}}));
 }
 
+// A group moved as a whole, by its anchor or by a nudge, renders where its members were and
+// where they are now.
+TEST_F(RegionManagerTest, AMovedGroupRendersTheAreasItsMembersLeftAndReached)
+{
+    ChangeForwarder forwarder(document.get(), manager);
+    struct Case {
+        const char *how;
+        std::function<void(QMGroup &)> move;
+    };
+    const Case cases[] = {
+        {"anchor", [](QMGroup &g) { g.moveByOffset({600, 600}); }},
+        {"nudge", [](QMGroup &g) { g.fineMoveByOffset({600, 600}); }},
+        {"position", [](QMGroup &g) { g.setX(g.x() + 600); g.setY(g.y() + 600); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        const auto group = addGroup();
+        addRect(qm::Rect(10, 10, 50, 50), color(1, 0, 0), group.get());
+        commit();
+        renderWhole();
+        canvas->beginChanges();
+        c.move(*group);
+        canvas->endChanges();
+        EXPECT_EQ(renderWhole(), once({{0, 0}, {1, 1}}));
+        canvas->deleteGraphics(setOf({std::static_pointer_cast<QMGraphic>(group)}));
+        commit();
+        renderWhole();
+    }
+}
+
 TEST_F(RegionManagerTest, GroupsRenderTheirOwnRectangleOnlyWhenTheyDrawBeyondTheirMembers)
 {
     ChangeForwarder forwarder(document.get(), manager);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "CanvasGestureTestSupport.h"
+#include "theme/QMStyle.h"
 #include "canvas/render/QMBytecodeSymbolCompiler.h"
 #include "graphics/QMBezier.h"
 #include "graphics/QMOval.h"
 #include "graphics/QMRectangle.h"
 #include "graphics/QMSymbol.h"
+#include "platform/TextLayout.h"
 
 using qm::Point;
 using qm::Rect;
@@ -84,6 +86,28 @@ TEST_F(CanvasGestureTest, ATextClickOnAnOSXTargetGivesTheDefaultText)
     EXPECT_EQ(undoName(), QStringLiteral("Create Text"));
 }
 
+// Whatever the target's font, the placeholder of a clicked text lies on one line inside its box,
+// so nothing of it is cut off at the box's edges.
+TEST_F(CanvasGestureTest, AClickedTextShowsItsPlaceholderWholeOnEveryTarget)
+{
+    for (const int target : {1, 2, 32}) {
+        SCOPED_TRACE(target);
+        document->setOperatingSystem(target);
+        commit();
+        view->setTool(4);
+        click({150, 150});
+        auto *text = dynamic_cast<QMRectangle *>(onlyRectangular(selected()));
+        ASSERT_TRUE(text);
+        const qm::Rect box = text->textRect();
+        const qm::TextLayout layout(text->attributedString(), box.width());
+        EXPECT_EQ(layout.lineFragments().size(), 1u);
+        EXPECT_LE(layout.usedRect().height(), box.height());
+        view->setTool(0);
+        canvas->deleteGraphics(setOf({std::static_pointer_cast<QMGraphic>(text->shared_from_this())}));
+        commit();
+    }
+}
+
 TEST_F(CanvasGestureTest, ThePenTurnsTheEditToolOnAtThePressAndLeavesItOn)
 {
     view->setTool(5);
@@ -141,6 +165,57 @@ TEST_F(CanvasGestureTest, TheEditToolDragsAPointOfTheEditedBezier)
     EXPECT_EQ(view->gesture(), nullptr);
     document->undoManager()->undo();
     EXPECT_EQ(bezier->rectInCanvasSpace(), before);
+}
+
+// Shift-click on a point of the edited bezier adds it to the selected points or takes it out
+// again, and moves nothing.
+TEST_F(CanvasGestureTest, AShiftClickOnAPointOfTheEditedBezierTogglesIt)
+{
+    qm::BezierPath corner;
+    corner.moveTo({100, 100});
+    corner.lineTo({200, 100});
+    corner.lineTo({200, 200});
+    auto bezier = QMBezier::bezierWithBezierPath(corner, canvas.get());
+    canvas->rootGroup()->addGraphic(bezier);
+    canvas->setSelection({bezier});
+    commit();
+    view->setTool(6);
+    const qm::Rect before = bezier->rectInCanvasSpace();
+    click({100, 100});
+    ASSERT_EQ(bezier->selection().size(), 1u);
+    const QMControlPoint first = bezier->selection().front();
+    modifiers = Qt::ShiftModifier;
+    click({200, 200});
+    EXPECT_EQ(bezier->selection().size(), 2u) << "Shift adds the point";
+    click({100, 100});
+    ASSERT_EQ(bezier->selection().size(), 1u) << "Shift takes the point out again";
+    EXPECT_FALSE(bezier->selection().front().representsSameControlPointAs(first));
+    modifiers = Qt::NoModifier;
+    EXPECT_EQ(bezier->rectInCanvasSpace(), before);
+    EXPECT_EQ(view->tool(), 6);
+}
+
+// A double click on a segment of the edited bezier inserts one point there, then point
+// editing ends.
+TEST_F(CanvasGestureTest, ADoubleClickOnTheEditedBezierInsertsAPointThenEndsPointEditing)
+{
+    qm::BezierPath corner;
+    corner.moveTo({100, 100});
+    corner.lineTo({200, 100});
+    corner.lineTo({200, 200});
+    auto bezier = QMBezier::bezierWithBezierPath(corner, canvas.get());
+    canvas->rootGroup()->addGraphic(bezier);
+    canvas->setSelection({bezier});
+    commit();
+    view->setTool(6);
+    ASSERT_EQ(view->editedBezier(), bezier);
+    click({150, 100});
+    press({150, 100}, nullptr, 2);
+    release();
+    EXPECT_EQ(bezier->path()->numberOfPathPointsInAllContours(), 4);
+    EXPECT_EQ(view->tool(), 0);
+    EXPECT_EQ(view->editedBezier(), nullptr);
+    EXPECT_EQ(selected(), std::vector<QMGraphic *>{bezier.get()});
 }
 
 TEST_F(CanvasGestureTest, AGraphicsBandSelectsAlikeEitherWayAndShrinkingItDeselects)
@@ -330,11 +405,23 @@ TEST_F(CanvasGestureTest, DraggingOntoAnotherCanvasMovesTheGraphicThere)
     other->setBounds(Rect(450, 0, 100, 100));
     const auto a = addRectangle(20, 20, 40, 40);
     commit();
+    // The other canvas's outline, in the overlay just outside its left edge: 3 points wide in the
+    // selection colour while it is the target, else 1 point wide and nothing there.
+    const auto outlinedAsTarget = [&] {
+        const auto overlay = view->renderInterfaceOverlay();
+        const QPointF edge = at({0, 50}, other.get());
+        const qm::Color c = QMStyle::selectedGraphicOutlineColor();
+        const Rgba selection{int(std::lround(c.red * 255)), int(std::lround(c.green * 255)), int(std::lround(c.blue * 255)), 255};
+        return Rgba::fromPremultiplied(overlay->pixelAt(int(edge.x()) - 1, int(edge.y()))).isClose(selection, 8);
+    };
+    EXPECT_FALSE(outlinedAsTarget());
     // Back over its own canvas before the release: it stays.
     press({40, 40});
     moveTo({30, 30}, other.get());
     EXPECT_EQ(view->targetCanvas(), other.get());
+    EXPECT_TRUE(outlinedAsTarget());
     moveTo({60, 40});
+    EXPECT_FALSE(outlinedAsTarget());
     release();
     EXPECT_EQ(a->canvas(), canvas.get());
 

@@ -4,6 +4,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -210,6 +211,56 @@ TEST_F(CanvasTextEditingTest, AZoomGivesTheFocusBackToTheViewUnlessTheEditorHasI
 
 // The editor lays out at four times the size; its lines must still break where the canvas
 // renderer breaks the text in canvas units.
+// A text made with the text tool is typed into at once: the keys replace its placeholder.
+TEST_F(CanvasTextEditingTest, TypingStraightAfterTheTextToolReplacesThePlaceholder)
+{
+    view->setTool(4);
+    click({250, 200});
+    settle();
+    ASSERT_TRUE(view->editedText());
+    EXPECT_EQ(view->editedText()->text(), QStringLiteral("Hello, World!"));
+    EXPECT_EQ(view->tool(), 6);
+    ASSERT_TRUE(editor()->hasFocus());
+    QTest::keyClicks(editor(), QStringLiteral("Ahoy"));
+    EXPECT_EQ(view->editedText()->text(), QStringLiteral("Ahoy"));
+    EXPECT_EQ(undoName(), QStringLiteral("Change Text"));
+}
+
+// Text that wraps past the bottom of its box keeps every line where the canvas draws it: the
+// editor grows instead of scrolling its first line away as the insertion point moves down.
+TEST_F(CanvasTextEditingTest, TheEditorGrowsWithTextThatWrapsPastItsBox)
+{
+    for (int alignment : {0, 1}) {
+        SCOPED_TRACE(alignment);
+        view->setTool(0);
+        text->setVerticalAlignment(alignment);
+        text->setText(QStringLiteral("Harbour"));
+        commit();
+        doubleClick(besideText());
+        ASSERT_TRUE(editor()->hasFocus());
+        QTest::keyClick(editor(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(editor(), QStringLiteral(" lights shine across the water tonight while the ships sleep at anchor, "
+                                                   "and the keeper counts them one by one until dawn"));
+        settle();
+        const QRect first = editor()->cursorRect(QTextCursor(editor()->document()));
+        QTextCursor end(editor()->document());
+        end.movePosition(QTextCursor::End);
+        const QRect last = editor()->cursorRect(end);
+        ASSERT_GT(last.bottom() - first.top(), 60) << "the text does not wrap past the box";
+        EXPECT_EQ(editor()->verticalScrollBar()->value(), 0);
+        EXPECT_GE(first.top(), 0) << "the first line is hidden";
+        EXPECT_LE(last.bottom(), editor()->viewport()->height()) << "the last line is hidden";
+        // The first line stays where the canvas draws it: at the box's top, or above it when
+        // centred text is taller than the box.
+        const QPointF boxTop = at({0, text->rectInCanvasSpace().maxY()});
+        const int firstOnView = editor()->viewport()->mapTo(view.get(), first.topLeft()).y();
+        if (alignment == 0)
+            EXPECT_NEAR(firstOnView, boxTop.y(), 3);
+        else
+            EXPECT_LT(firstOnView, boxTop.y() - 3);
+    }
+}
+
 TEST_F(CanvasTextEditingTest, AtZoomFourTheEditorBreaksLinesAsTheCanvasDoes)
 {
     ASSERT_TRUE(text->font() && text->font()->nsFont());

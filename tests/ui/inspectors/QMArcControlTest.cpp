@@ -119,6 +119,31 @@ TEST(QMArcControl, DraggingStoresWholeDegreesOnTheNearestTurn)
     QTest::mouseRelease(&f.control, Qt::LeftButton, {}, f.at(90, 0));
 }
 
+// Each mouse event comes in a pass of the event loop of its own; the drag is still one undo
+// step, and undoing it restores the angle from before the press.
+TEST(QMArcControl, ADragIsOneUndoStep)
+{
+    ArcFixture f;
+    f.oval->setStartAngle(0);
+    f.oval->setEndAngle(180);
+    auto &undo = *f.document->undoManager();
+    undo.closeEventGroup();
+    undo.removeAllActions();
+    QTest::mousePress(&f.control, Qt::LeftButton, {}, f.at(10));
+    for (int degrees : {20, 30, 40, 50}) {
+        undo.closeEventGroup();
+        QTest::mouseMove(&f.control, f.at(degrees));
+    }
+    undo.closeEventGroup();
+    QTest::mouseRelease(&f.control, Qt::LeftButton, {}, f.at(50));
+    undo.closeEventGroup();
+    ASSERT_NEAR(f.oval->startAngle(), 50, 1);
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    EXPECT_EQ(f.oval->startAngle(), 0);
+    EXPECT_FALSE(undo.canUndo()) << "the drag left more than one step";
+}
+
 // Whether the drawing differs from the background at a point given by angle and radius
 // around the ring's centre.
 bool painted(const QImage &image, const ArcFixture &f, double degrees, double radius)

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSlider>
 #include <QTest>
 
@@ -148,6 +149,32 @@ TEST_F(ColorEditor, OutsideClicksCloseOnlyWhenNothingOfTheEditorHoldsTheFocus)
     QTRY_VERIFY(!editor->colorPickerController()->pickerMagnifier()->isOpen());
     clickOutside();
     EXPECT_FALSE(shown());
+}
+
+// The parent pop-up's menu may lie outside the popover: a click on its item chooses the parent
+// and the editor stays open.
+TEST_F(ColorEditor, ChoosingAParentFromTheMenuKeepsTheEditorOpen)
+{
+    auto grey = addColor(QStringLiteral("Grey"), qm::Color::rgb(0.5, 0.5, 0.5));
+    open(grey);
+    QMParentColorPopUpButton *button = editor->parentColorPopUpButton();
+    ASSERT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QMenu *menu = button->menu();
+    QTRY_VERIFY(menu->isVisible());
+    QAction *choice = nullptr;
+    eachMenuItem(menu, [&](QAction *item) {
+        if (!choice && representedObjectAddress(item) == red.get())
+            choice = item;
+    });
+    ASSERT_TRUE(choice);
+    const QRect item = menu->actionGeometry(choice);
+    ASSERT_TRUE(item.isValid()) << "the red item is in a submenu";
+    QTest::mouseClick(menu, Qt::LeftButton, {}, item.center());
+    QTRY_VERIFY(!menu->isVisible());
+    EXPECT_TRUE(shown()) << "the click on the menu item closed the editor";
+    EXPECT_EQ(grey->parentColor().get(), red.get());
+    EXPECT_EQ(counter.stops, 0);
 }
 
 TEST_F(ColorEditor, PanelsAndHeightFollowTheParentAndTheGuessKeepsTheLook)

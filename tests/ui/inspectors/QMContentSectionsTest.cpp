@@ -317,4 +317,43 @@ TEST(QMContentSections, StylebookSectionEditsTheDocumentsNames)
     }
 }
 
+// Values a computation left a hair off a round number, or with many digits, show through the
+// field's number formatter: at most three fraction digits, no exponent, no negative zero.
+TEST(QMContentSections, NumberFieldsShowValuesAtTheFormattersPrecision)
+{
+    struct Row {
+        const char *key;
+        bool bezier;
+        double value;
+        const char *shown; // with "." for the locale's decimal separator
+    };
+    const Row rows[] = {
+        {"displayY", true, -1.4210854715202004e-14, "0"},
+        {"displayY", true, 99.9999997669, "100"},
+        {"displayX", true, 20.1234567890123, "20.123"},
+        {"fillGradientStartRadius", false, 12.3456789012345, "12.346"},
+        {"fillGradientEndRadius", false, 0.00049, "0"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key);
+        Fixture f;
+        const QString key = QString::fromLatin1(row.key);
+        std::shared_ptr<qm::KVObject> object;
+        if (row.bezier) {
+            f.canvas->setSelection({f.bezier});
+            object = f.bezier;
+        } else {
+            object = selectRectanglesWithFill(f, f.gradient, 1).front();
+            f.canvas->setSelection({f.rectangles[0]});
+        }
+        object->setValueForKey(qm::Value(row.value), key);
+        ASSERT_NEAR(object->valueForKey(key).toDouble(), row.value, 1e-6);
+        auto *field = f.control<QMTextField>(key);
+        ASSERT_NE(field, nullptr);
+        QString expected = QString::fromLatin1(row.shown);
+        expected.replace(QLatin1Char('.'), QLocale().decimalPoint());
+        EXPECT_EQ(field->text(), expected);
+    }
+}
+
 } // namespace content_sections

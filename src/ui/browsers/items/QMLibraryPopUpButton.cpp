@@ -326,6 +326,9 @@ void QMLibraryPopUpButton::adjustTargetUsingSelectionInPalette(QMColorPalette *p
 
 void QMLibraryPopUpButton::documentDidChange(const QMDocumentChanges &changes)
 {
+    // The face draws the chosen item's thumbnail, which follows the values of the library's items.
+    if (!changes.libraryItemsWithChangedValue.empty())
+        update();
     if (!changes.changedSelectionInCanvases.empty() || changes.inspectorDidChange)
         return;
     if (!changes.libraryItemsWithChangedName.empty() || !changes.libraryClassesWithChangedStructure.empty())

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -43,6 +44,15 @@ const char *const kReadinessScript =
 
 // A load that neither ends nor fails in this time gives no picture, so later pages can load.
 constexpr int kLoadLimit = 20000;
+
+// The top left corner of a window of that size lying wholly above and left of every screen.
+QPoint offScreenCorner(QSize size)
+{
+    QRect screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens |= screen->virtualGeometry();
+    return {screens.left() - size.width() - 1000, screens.top() - size.height() - 1000};
+}
 
 } // namespace
 
@@ -93,9 +103,14 @@ void QMNativeColorSpaceWindow::releaseShared()
 }
 
 QMNativeColorSpaceWindow::QMNativeColorSpaceWindow()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
+                           | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
 {
-    setAttribute(Qt::WA_DontShowOnScreen);
-    // Shown as far as Qt knows, but no reason to keep the application running.
+    // The engine paints only a view whose window is shown, so the window is shown where no screen
+    // reaches, placed there by itself rather than by a window manager, and never takes a click or
+    // the focus. (A window kept from the screen by Qt alone still gets mapped by the engine at the
+    // screen's corner, where it covers the menu bar, and is never painted.)
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_QuitOnClose, false);
     m_profile = new QWebEngineProfile(this);
     m_protocol = new QMSimulatedURLProtocol(m_profile);
@@ -140,8 +155,8 @@ void QMNativeColorSpaceWindow::startNext()
     m_poll.start();
     m_done = std::move(request.done);
     m_protocol->setResources(std::move(request.page));
-    resize(std::max(1, int(std::ceil(request.size.width))), std::max(1, int(std::ceil(request.size.height))));
-    // Shown, but never on screen: the engine paints only a visible view.
+    const QSize size(std::max(1, int(std::ceil(request.size.width))), std::max(1, int(std::ceil(request.size.height))));
+    setGeometry(QRect(offScreenCorner(size), size));
     show();
     m_page->load(QUrl(m_protocol->resources().mainResourceURL()));
 }

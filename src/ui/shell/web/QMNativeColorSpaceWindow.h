@@ -17,7 +17,7 @@ class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 
-// The preview's web view in a window that never shows on screen: it loads the generated page
+// The preview's web view in a window shown beyond every screen: it loads the generated page
 // through the "halvorin" scheme on a profile of its own (off the record, the scheme installed on
 // it alone) and hands a capture of the rendered page to the preview.
 class QMNativeColorSpaceWindow : public QWidget {
