@@ -33,6 +33,8 @@ void QMClipShapePopUpButton::bind(QMObjectController *target, QObject *owner)
 {
     if (!owner)
         owner = this;
+    // Bindings of an earlier owner that ended are gone already.
+    std::erase_if(m_bindings, [](const QPointer<QMBinding> &binding) { return !binding; });
     m_target = target;
     m_bindings.emplace_back(new QMBinding(owner, target, QMObjectController::selectionPrefix() + QStringLiteral("validClips"),
                   [this](const qm::Value &value) {

@@ -36,6 +36,8 @@ void QMStringButtonView::bind(QMObjectController *target, const QString &enabled
 {
     if (!owner)
         owner = this;
+    // Bindings of an earlier owner that ended are gone already.
+    std::erase_if(m_bindings, [](const QPointer<QMBinding> &binding) { return !binding; });
     QMBinding::Options enabled;
     enabled.multipleValuesPlaceholder = true;
     m_bindings.emplace_back(new QMBinding(owner, target, enabledKeyPath, [this](const qm::Value &v) { setEnabled(v.isNull() || v.toBool()); },

@@ -68,6 +68,8 @@ void QMSymbolPopUpButton::bind(QMObjectController *target, QMDocument *document,
 {
     if (!owner)
         owner = this;
+    // Bindings of an earlier owner that ended are gone already.
+    std::erase_if(m_bindings, [](const QPointer<QMBinding> &binding) { return !binding; });
     m_target = target;
     m_document = document;
     m_bindings.emplace_back(new QMBinding(owner, target, symbolProviderIDPath(), [this](const qm::Value &value) {

@@ -73,7 +73,8 @@ int QMItemInspectorController::addShapeControls()
     }
     if (id == QLatin1String("QMFrameInspector")) {
         // A strict frame takes only the graphics that lie wholly inside it.
-        addCheckBox(QStringLiteral("Strict"), QStringLiteral("isStrict"), 16, 9, 228);
+        addCheckBox(QStringLiteral("Strict"), QStringLiteral("isStrict"), 16, 9, 228)
+            ->setProperty("qmGeometryName", QStringLiteral("isStrict"));
         return 36;
     }
     if (id == QLatin1String("QMSymbolInspector")) {
