@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "document/QMCanvasGraphicDocument.h"
+#include "foundation/QMValueBox.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "document/QMUndoManager.h"
@@ -215,6 +216,18 @@ const qm::KVClass &QMCanvas::staticKVClass()
                                      qm::kvProperty("backgroundColor", &QMCanvas::backgroundColor, &QMCanvas::setBackgroundColor),
                                      qm::kvProperty("useBackgroundImage", &QMCanvas::useBackgroundImage,
                                                     &QMCanvas::setUseBackgroundImage),
+                                     // The image travels boxed: it is no key-value object.
+                                     qm::kvCustom<QMCanvas>(
+                                         "backgroundImage", qm::Value::Type::Object,
+                                         [](const QMCanvas &c) {
+                                             return c.backgroundImage().isNull()
+                                                        ? qm::Value()
+                                                        : QMValueBox<qm::Image>::box(std::make_shared<qm::Image>(c.backgroundImage()));
+                                         },
+                                         [](QMCanvas &c, const qm::Value &v) {
+                                             const auto image = QMValueBox<qm::Image>::unbox(v);
+                                             c.setBackgroundImage(image ? *image : qm::Image());
+                                         }),
                                      qm::kvProperty("backgroundOffsetX", &QMCanvas::backgroundOffsetX,
                                                     &QMCanvas::setBackgroundOffsetX),
                                      qm::kvProperty("backgroundOffsetY", &QMCanvas::backgroundOffsetY,
@@ -498,7 +511,9 @@ void QMCanvas::setBackgroundImage(const qm::Image &image)
     registerUndo(QStringLiteral("Change Background Image"),
                  [old = m_backgroundImage](QMCanvas &canvas) { canvas.setBackgroundImage(old); });
     reportEntireContent(true);
+    willChangeValueForKey(QStringLiteral("backgroundImage"));
     m_backgroundImage = image;
+    didChangeValueForKey(QStringLiteral("backgroundImage"));
     reportEntireContent(false);
     if (!image.isNull()) {
         const qm::Size imageSize = image.size();

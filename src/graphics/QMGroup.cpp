@@ -80,6 +80,21 @@ const KVClass &QMGroup::staticKVClass()
                                  kvProperty("blendMode", &G::blendMode, &G::setBlendMode),
                                  kvProperty("isExpanded", &G::isExpanded, &G::setIsExpanded),
                                  kvProperty("shadow", &G::shadow, &G::setShadow),
+                                 kvCustom<G>(
+                                     "clip", Value::Type::Object,
+                                     [](const G &g) { return Value(g.m_clip); },
+                                     [](G &g, const Value &v) {
+                                         const auto clip = v.toObject<QMGraphic>();
+                                         if (clip != g.m_clip)
+                                             g.setClip(clip);
+                                     }),
+                                 kvCustom<G>("validClips", Value::Type::List,
+                                             [](const G &g) {
+                                                 ValueList clips;
+                                                 for (const auto &clip : g.validClips())
+                                                     clips.push_back(Value(clip));
+                                                 return Value(std::move(clips));
+                                             }),
                              });
     return cls;
 }
@@ -464,7 +479,9 @@ void QMGroup::setClip(const QMGraphic::Ptr &clip)
         canvas()->groupWillChangeContent(*this);
     willChange();
     willChangeDimensions();
+    willChangeValueForKey(QStringLiteral("clip"));
     m_clip = clip;
+    didChangeValueForKey(QStringLiteral("clip"));
     didChangeDimensions();
     didChange();
     makeAllShapesAndGroupsAndFramesDirty();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/BezierPathGeometry.h"
+#include "foundation/QMValueBox.h"
 #include "graphics/QMCanvasTransformer.h"
 #include "graphics/QMGraphicAttributeTable.h"
 #include "graphics/QMGraphicCanvas.h"
@@ -84,6 +85,13 @@ const KVClass &QMPathGraphic::staticKVClass()
             kvProperty("textOuterShadow", &P::textOuterShadow, &P::setTextOuterShadow),
             kvProperty("textInnerShadow", &P::textInnerShadow, &P::setTextInnerShadow),
             kvProperty("text", &P::text, &P::setText),
+            // Fonts are no key-value objects: they travel boxed, so a binding gets the shared font back.
+            kvCustom<P>(
+                "font", Value::Type::Object, [](const P &g) { return QMValueBox<QMFont>::box(g.font()); },
+                [](P &g, const Value &v) {
+                    if (auto font = QMValueBox<QMFont>::unbox(v))
+                        g.setFont(font);
+                }),
             kvProperty("fontSize", &P::fontSize, &P::setFontSize),
             kvProperty("fontColor", &P::fontColor, &P::setFontColor),
             kvProperty("horizontalAlignment", &P::horizontalAlignment, &P::setHorizontalAlignment),

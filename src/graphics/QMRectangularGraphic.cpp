@@ -72,6 +72,7 @@ const KVClass &QMRectangularGraphic::staticKVClass()
             kvProperty("displayScaleX", &R::displayScaleX, &R::setDisplayScaleX, {"scaleX"}),
             kvProperty("displayScaleY", &R::displayScaleY, &R::setDisplayScaleY, {"scaleY"}),
             kvReadOnly("globalRotation", &R::globalRotation, {"rotation"}),
+            kvReadOnly("globalRotationOfGroup", &R::globalRotationOfGroup),
             kvProperty("flexibleMinX", &R::flexibleMinX, &R::setFlexibleMinX),
             kvProperty("flexibleMaxX", &R::flexibleMaxX, &R::setFlexibleMaxX),
             kvProperty("flexibleMinY", &R::flexibleMinY, &R::setFlexibleMinY),

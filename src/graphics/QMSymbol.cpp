@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/QMValueBox.h"
 #include "graphics/QMGraphicCanvas.h"
 #include "graphics/QMGraphicCopier.h"
 #include "graphics/QMGraphicDocument.h"
@@ -64,7 +65,25 @@ const KVClass &QMSymbol::staticKVClass()
 {
     static const KVClass cls("QMSymbol", &QMRectangularGraphic::staticKVClass(),
                              {kvProperty("showSymbolInterface", &QMSymbol::showSymbolInterface,
-                                         &QMSymbol::setShowSymbolInterface)});
+                                         &QMSymbol::setShowSymbolInterface),
+                              // The identifier travels boxed, as the inspector's pop-up reads it.
+                              kvCustom<QMSymbol>(
+                                  "symbolProviderID", Value::Type::Object,
+                                  [](const QMSymbol &s) { return QMValueBox<QMSymbolProviderID>::box(s.symbolProviderID()); },
+                                  [](QMSymbol &s, const Value &v) {
+                                      const auto identifier = QMValueBox<QMSymbolProviderID>::unbox(v);
+                                      if (!isEqualSymbolProviderID(identifier.get(), s.symbolProviderID().get()))
+                                          s.setSymbolProviderID(identifier);
+                                  }),
+                              // The canvases themselves, which are key-value objects.
+                              kvCustom<QMSymbol>("validSymbolProviders", Value::Type::List,
+                                                 [](const QMSymbol &s) {
+                                                     ValueList providers;
+                                                     for (QMSymbolProvider *p : s.validSymbolProviders())
+                                                         if (auto *object = dynamic_cast<Object *>(p))
+                                                             providers.push_back(Value(object->shared_from_this()));
+                                                     return Value(std::move(providers));
+                                                 })});
     return cls;
 }
 
@@ -204,7 +223,9 @@ void QMSymbol::setSymbolProviderID(const QMSymbolProviderID::Ptr &providerID)
     QMSymbolProviderSource *source = providerSource();
     if (source)
         source->beginInspectorRefresh();
+    willChangeValueForKey(QStringLiteral("symbolProviderID"));
     m_symbolProviderID = providerID;
+    didChangeValueForKey(QStringLiteral("symbolProviderID"));
     updateVirtualProperties();
     if (source)
         source->endInspectorRefresh();

@@ -764,6 +764,29 @@ QMLibraryItemPtr QMLibrarySidebarViewController::addNewImage()
     return image;
 }
 
+void QMLibrarySidebarViewController::addNewItemOfKind(Kind kind, QWidget *sender)
+{
+    switch (kind) {
+    case ColorKind:
+        addNewColor();
+        break;
+    case GradientKind:
+        addNewGradient();
+        break;
+    case ShadowKind:
+        addNewShadow();
+        break;
+    case ImageKind:
+        addNewImage();
+        break;
+    case VariableKind:
+        addNewVariable(sender);
+        break;
+    default:
+        break;
+    }
+}
+
 QMenu *QMLibrarySidebarViewController::variableKindMenu()
 {
     auto *menu = new QMenu();
@@ -1143,23 +1166,11 @@ void QMLibrarySidebarViewController::editItemFromTableView(QWidget *view)
     if (kind == NoKind)
         return;
     auto *outline = outlineView(kind);
-    if (outline && !outline->isValidRowUnderMouse()) {
-        runLater(kAddDelayMs, [this, kind] {
-            switch (kind) {
-            case ColorKind:
-                addNewColor();
-                break;
-            case GradientKind:
-                addNewGradient();
-                break;
-            case ShadowKind:
-                addNewShadow();
-                break;
-            default:
-                addNewImage();
-                break;
-            }
-        });
+    const bool onEmptyPart = outline ? !outline->isValidRowUnderMouse()
+                                     : kind == VariableKind && m_variableTable && !m_variableTable->isValidRowUnderMouse();
+    if (onEmptyPart) {
+        // The variables table is the sender, so the kind menu pops up at the mouse.
+        runLater(kAddDelayMs, [this, kind] { addNewItemOfKind(kind, m_variableTable); });
         return;
     }
     if (kind == ColorKind && m_selected[ColorKind].size() != 1)

@@ -113,6 +113,7 @@ public:
     void variableTableViewSelectionDidChange(QMLibraryTableView *table) override;
     void removeItemFromTableView(QMLibraryTableView *table) override;
     QMenu *contextualMenuForTableView(QMLibraryTableView *table) override;
+    void editItemFromTableView(QMLibraryTableView *table) override { editItemFromTableView(static_cast<QWidget *>(table)); }
 
     // ---- Commands ------------------------------------------------------------------
     double newColorHue() const { return m_newColorHue; }
@@ -120,6 +121,8 @@ public:
     QMLibraryItemPtr addNewGradient();
     QMLibraryItemPtr addNewShadow();
     QMLibraryItemPtr addNewImage();
+    // The add button of a list's header: an item of the list's kind (variables: the kind menu).
+    void addNewItemOfKind(Kind kind, QWidget *sender);
     // Pops the variable kind menu up at the position (global); null position: near the sender.
     void addNewVariable(QWidget *sender);
     QMenu *variableKindMenu();

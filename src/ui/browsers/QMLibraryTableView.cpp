@@ -140,6 +140,14 @@ void QMLibraryTableView::mousePressEvent(QMouseEvent *event)
     QMTableView::mousePressEvent(event);
 }
 
+void QMLibraryTableView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Also on the empty part, where Qt reports no double click on a row: the owner adds.
+    QMTableView::mouseDoubleClickEvent(event);
+    if (m_owner && event->button() == Qt::LeftButton)
+        m_owner->editItemFromTableView(this);
+}
+
 void QMLibraryTableView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
     QMTableView::selectionChanged(selected, deselected);

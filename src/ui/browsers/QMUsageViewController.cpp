@@ -305,6 +305,14 @@ QMPopover *QMUsageViewController::makePopover(QWidget *parent)
     m_popover->setContentWidget(this);
     m_popover->popoverShouldClose = [this] { return popoverShouldClose(); };
     m_popover->popoverWillShow = [this] { updatePopOverContent(); };
+    // The popover takes the keys, so the arrows move through its places, not the list's rows.
+    m_popover->popoverDidShow = [this] {
+        m_popover->activateWindow();
+        if (m_table->isVisible())
+            m_table->setFocus(Qt::PopupFocusReason);
+        else
+            setFocus(Qt::PopupFocusReason);
+    };
     // Escape, as the application's event monitor announces it.
     m_escapeObserver = qm::NotificationCenter::ScopedObserver(
         qm::NotificationCenter::defaultCenter(), QStringLiteral("QMEscapeObservingContext"), nullptr,

@@ -23,4 +23,6 @@ public:
     // The menu of a right click on a row (already selected alone), kept by the owner; none
     // gives no menu.
     virtual QMenu *contextualMenuForTableView(QMLibraryTableView *table) = 0;
+    // A double click: on a row it edits the variable, on the empty part it adds one.
+    virtual void editItemFromTableView(QMLibraryTableView *) {}
 };

@@ -23,10 +23,20 @@ QMClipShapePopUpButton::QMClipShapePopUpButton(QWidget *parent) : QMPopUpButton(
     updateMenu();
 }
 
-void QMClipShapePopUpButton::bind(QMObjectController *target)
+QMClipShapePopUpButton::~QMClipShapePopUpButton()
 {
+    for (const QPointer<QMBinding> &binding : m_bindings)
+        delete binding.data();
+}
+
+void QMClipShapePopUpButton::bind(QMObjectController *target, QObject *owner)
+{
+    if (!owner)
+        owner = this;
+    // Bindings of an earlier owner that ended are gone already.
+    std::erase_if(m_bindings, [](const QPointer<QMBinding> &binding) { return !binding; });
     m_target = target;
-    new QMBinding(this, target, QMObjectController::selectionPrefix() + QStringLiteral("validClips"),
+    m_bindings.emplace_back(new QMBinding(owner, target, QMObjectController::selectionPrefix() + QStringLiteral("validClips"),
                   [this](const qm::Value &value) {
                       std::vector<QMGraphic::Ptr> clips;
                       if (value.type() == qm::Value::Type::List)
@@ -34,8 +44,8 @@ void QMClipShapePopUpButton::bind(QMObjectController *target)
                               if (auto graphic = entry.toObject<QMGraphic>())
                                   clips.push_back(graphic);
                       setValidClips(std::move(clips));
-                  });
-    new QMBinding(this, target, clipPath(), [this](const qm::Value &value) { setClip(value.toObject<QMGraphic>()); });
+                  }));
+    m_bindings.emplace_back(new QMBinding(owner, target, clipPath(), [this](const qm::Value &value) { setClip(value.toObject<QMGraphic>()); }));
 }
 
 void QMClipShapePopUpButton::setValidClips(std::vector<QMGraphic::Ptr> clips)

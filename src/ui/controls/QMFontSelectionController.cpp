@@ -6,13 +6,17 @@
 #include "ui/controls/QMFontFamilyPopUpButton.h"
 #include "ui/controls/QMFontSizePopUpButton.h"
 #include "ui/controls/QMObjectController.h"
-#include "ui/controls/QMValueBox.h"
+#include "foundation/QMValueBox.h"
 
 QMFontSelectionController::QMFontSelectionController(QObject *parent) : QObject(parent)
 {
 }
 
-QMFontSelectionController::~QMFontSelectionController() = default;
+QMFontSelectionController::~QMFontSelectionController()
+{
+    // A binding kept by another owner must not call back into a controller that is gone.
+    delete m_binding.data();
+}
 
 void QMFontSelectionController::setPopUps(QMFontFamilyPopUpButton *family, QMFontFacePopUpButton *face,
                                           QMFontSizePopUpButton *size)
@@ -26,12 +30,12 @@ void QMFontSelectionController::setPopUps(QMFontFamilyPopUpButton *family, QMFon
         face->setFontSelectionController(this);
 }
 
-void QMFontSelectionController::bind(QMObjectController *target, const QString &keyPath)
+void QMFontSelectionController::bind(QMObjectController *target, const QString &keyPath, QObject *owner)
 {
-    delete m_binding;
+    delete m_binding.data();
     m_target = target;
     m_keyPath = keyPath;
-    m_binding = new QMBinding(this, target, keyPath, [this](const qm::Value &value) {
+    m_binding = new QMBinding(owner ? owner : this, target, keyPath, [this](const qm::Value &value) {
         setSelectedFont(QMValueBox<QMFont>::unbox(value));
     });
 }

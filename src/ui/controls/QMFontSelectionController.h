@@ -27,7 +27,8 @@ public:
 
     void setPopUps(QMFontFamilyPopUpButton *family, QMFontFacePopUpButton *face, QMFontSizePopUpButton *size);
     // Binds the selected font to the target's key path (fonts travel boxed, QMValueBox).
-    void bind(QMObjectController *target, const QString &keyPath);
+    // The binding lives as long as its owner (the controller when none is given).
+    void bind(QMObjectController *target, const QString &keyPath, QObject *owner = nullptr);
 
     QMFontFamilyPopUpButton *familyPopUp() const { return m_family; }
     QMFontFacePopUpButton *facePopUp() const { return m_face; }
@@ -48,6 +49,6 @@ private:
     QMFontSizePopUpButton *m_size = nullptr;
     QMObjectController *m_target = nullptr;
     QString m_keyPath;
-    QMBinding *m_binding = nullptr;
+    QPointer<QMBinding> m_binding;
     QMFont::FontPtr m_selectedFont;
 };

@@ -16,16 +16,22 @@ QMFontSizePopUpButton::QMFontSizePopUpButton(QWidget *parent) : QMPopUpButton(pa
     updateMenu();
 }
 
-void QMFontSizePopUpButton::bind(QMObjectController *target, const QString &keyPath)
+QMFontSizePopUpButton::~QMFontSizePopUpButton()
 {
-    delete m_binding;
+    // A binding kept by another owner must not call back into a button that is gone.
+    delete m_binding.data();
+}
+
+void QMFontSizePopUpButton::bind(QMObjectController *target, const QString &keyPath, QObject *owner)
+{
+    delete m_binding.data();
     m_target = target;
     m_keyPath = keyPath;
     QMBinding::Options options;
     options.multipleValuesPlaceholder = 0;
     options.noSelectionPlaceholder = 0;
     options.nullPlaceholder = 0;
-    m_binding = new QMBinding(this, target, keyPath, [this](const qm::Value &value) { setQmFontSize(value.toDouble()); },
+    m_binding = new QMBinding(owner ? owner : this, target, keyPath, [this](const qm::Value &value) { setQmFontSize(value.toDouble()); },
                               options);
 }
 

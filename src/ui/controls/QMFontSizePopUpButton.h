@@ -19,10 +19,12 @@ class QMFontSizePopUpButton : public QMPopUpButton {
 
 public:
     explicit QMFontSizePopUpButton(QWidget *parent = nullptr);
+    ~QMFontSizePopUpButton() override;
 
     void setSizeTextField(QLineEdit *field) { m_sizeField = field; }
     // Binds the size to the target's key path; no, multiple and null values show 0.
-    void bind(QMObjectController *target, const QString &keyPath);
+    // The binding lives as long as its owner (the button when none is given).
+    void bind(QMObjectController *target, const QString &keyPath, QObject *owner = nullptr);
 
     const QMFont::FontPtr &qmFont() const { return m_font; }
     void setQmFont(QMFont::FontPtr font);
@@ -39,7 +41,7 @@ private:
     QPointer<QLineEdit> m_sizeField;
     QMObjectController *m_target = nullptr;
     QString m_keyPath;
-    QMBinding *m_binding = nullptr;
+    QPointer<QMBinding> m_binding;
     QMFont::FontPtr m_font;
     double m_fontSize = 0;
 };

@@ -18,7 +18,7 @@
 #include "platform/RegularFile.h"
 #include "ui/controls/QMBinding.h"
 #include "ui/controls/QMObjectController.h"
-#include "ui/controls/QMValueBox.h"
+#include "foundation/QMValueBox.h"
 #include "platform/qt/QtImage.h"
 
 QMImageView::QMImageView(QWidget *parent) : QMControlView(parent)

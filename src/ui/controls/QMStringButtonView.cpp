@@ -26,21 +26,31 @@ QMStringButtonView::QMStringButtonView(QWidget *parent)
     configureButtons();
 }
 
-void QMStringButtonView::bind(QMObjectController *target, const QString &enabledKeyPath)
+QMStringButtonView::~QMStringButtonView()
 {
+    for (const QPointer<QMBinding> &binding : m_bindings)
+        delete binding.data();
+}
+
+void QMStringButtonView::bind(QMObjectController *target, const QString &enabledKeyPath, QObject *owner)
+{
+    if (!owner)
+        owner = this;
+    // Bindings of an earlier owner that ended are gone already.
+    std::erase_if(m_bindings, [](const QPointer<QMBinding> &binding) { return !binding; });
     QMBinding::Options enabled;
     enabled.multipleValuesPlaceholder = true;
-    new QMBinding(this, target, enabledKeyPath, [this](const qm::Value &v) { setEnabled(v.isNull() || v.toBool()); },
-                  enabled);
+    m_bindings.emplace_back(new QMBinding(owner, target, enabledKeyPath, [this](const qm::Value &v) { setEnabled(v.isNull() || v.toBool()); },
+                  enabled));
     QMBinding::Options zero;
     zero.multipleValuesPlaceholder = 0;
     zero.noSelectionPlaceholder = 0;
     zero.nullPlaceholder = 0;
     zero.notApplicablePlaceholder = 0;
-    new QMBinding(this, target, QMObjectController::selectionPrefix() + QStringLiteral("globalRotationOfGroup"),
-                  [this](const qm::Value &v) { setRotation(v.toDouble()); }, zero);
-    new QMBinding(this, target, QMObjectController::selectionPrefix() + QStringLiteral("frameCompatibility"),
-                  [this](const qm::Value &v) { setFrameCompatibility(int(v.toInt())); }, zero);
+    m_bindings.emplace_back(new QMBinding(owner, target, QMObjectController::selectionPrefix() + QStringLiteral("globalRotationOfGroup"),
+                  [this](const qm::Value &v) { setRotation(v.toDouble()); }, zero));
+    m_bindings.emplace_back(new QMBinding(owner, target, QMObjectController::selectionPrefix() + QStringLiteral("frameCompatibility"),
+                  [this](const qm::Value &v) { setFrameCompatibility(int(v.toInt())); }, zero));
 }
 
 void QMStringButtonView::setShapeView(bool on)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <vector>
+
 #include <QPointer>
 
 #include "ui/controls/QMControlView.h"
 
+class QMBinding;
 class QMObjectController;
 class QMStringButton;
 
@@ -16,9 +19,11 @@ class QMStringButtonView : public QMControlView {
 
 public:
     explicit QMStringButtonView(QWidget *parent = nullptr);
+    ~QMStringButtonView() override;
 
-    // Binds enabled to the key path, and rotation and frame compatibility to the selection.
-    void bind(QMObjectController *target, const QString &enabledKeyPath);
+    // Binds enabled to the key path, and rotation and frame compatibility to the selection; the
+    // bindings live as long as their owner (the view when none is given).
+    void bind(QMObjectController *target, const QString &enabledKeyPath, QObject *owner = nullptr);
 
     bool isShapeView() const { return m_shapeView; }
     void setShapeView(bool on);
@@ -51,6 +56,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Bindings another owner keeps call back into this control: they go with it.
+    std::vector<QPointer<QMBinding>> m_bindings;
     qm::Point unturned(qm::Point p) const;
     bool insideBounds(const QMouseEvent *event) const;
 

@@ -15,7 +15,7 @@
 #include "ui/controls/QMControlDrawing.h"
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/controls/QMObjectController.h"
-#include "ui/controls/QMValueBox.h"
+#include "foundation/QMValueBox.h"
 #include "platform/qt/QtImage.h"
 
 namespace {
@@ -58,14 +58,24 @@ QMSymbolPopUpButton::QMSymbolPopUpButton(QWidget *parent) : QMPopUpButton(parent
     updateMenu();
 }
 
-void QMSymbolPopUpButton::bind(QMObjectController *target, QMDocument *document)
+QMSymbolPopUpButton::~QMSymbolPopUpButton()
 {
+    for (const QPointer<QMBinding> &binding : m_bindings)
+        delete binding.data();
+}
+
+void QMSymbolPopUpButton::bind(QMObjectController *target, QMDocument *document, QObject *owner)
+{
+    if (!owner)
+        owner = this;
+    // Bindings of an earlier owner that ended are gone already.
+    std::erase_if(m_bindings, [](const QPointer<QMBinding> &binding) { return !binding; });
     m_target = target;
     m_document = document;
-    new QMBinding(this, target, symbolProviderIDPath(), [this](const qm::Value &value) {
+    m_bindings.emplace_back(new QMBinding(owner, target, symbolProviderIDPath(), [this](const qm::Value &value) {
         setSymbolProviderID(QMValueBox<QMSymbolProviderID>::unbox(value));
-    });
-    new QMBinding(this, target, QMObjectController::selectionPrefix() + QStringLiteral("validSymbolProviders"),
+    }));
+    m_bindings.emplace_back(new QMBinding(owner, target, QMObjectController::selectionPrefix() + QStringLiteral("validSymbolProviders"),
                   [this](const qm::Value &value) {
                       std::vector<std::shared_ptr<QMCanvas>> providers;
                       if (value.type() == qm::Value::Type::List)
@@ -73,7 +83,7 @@ void QMSymbolPopUpButton::bind(QMObjectController *target, QMDocument *document)
                               if (auto canvas = entry.toObject<QMCanvas>())
                                   providers.push_back(canvas);
                       setValidSymbolProviders(std::move(providers));
-                  });
+                  }));
 }
 
 void QMSymbolPopUpButton::setValidSymbolProviders(std::vector<std::shared_ptr<QMCanvas>> providers)

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include <QPointer>
+
 #include "graphics/QMSymbolProviderID.h"
 #include "ui/controls/QMPopUpButton.h"
 
@@ -18,10 +20,12 @@ class QMSymbolPopUpButton : public QMPopUpButton {
 
 public:
     explicit QMSymbolPopUpButton(QWidget *parent = nullptr);
+    ~QMSymbolPopUpButton() override;
 
     // Binds to "items.selection.symbolProviderID" (boxed, QMValueBox) and
     // "items.selection.validSymbolProviders" (a list of canvases) of the target.
-    void bind(QMObjectController *target, QMDocument *document);
+    // The bindings live as long as their owner (the button when none is given).
+    void bind(QMObjectController *target, QMDocument *document, QObject *owner = nullptr);
     void setDocument(QMDocument *document) { m_document = document; }
 
     void setValidSymbolProviders(std::vector<std::shared_ptr<QMCanvas>> providers);
@@ -39,6 +43,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // Bindings another owner keeps call back into this control: they go with it.
+    std::vector<QPointer<QMBinding>> m_bindings;
     QMObjectController *m_target = nullptr;
     QMDocument *m_document = nullptr;
     std::vector<std::shared_ptr<QMCanvas>> m_providers;

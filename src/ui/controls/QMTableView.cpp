@@ -83,7 +83,8 @@ std::vector<qm::Rect> QMTableView::selectionHighlightRects() const
 
 bool QMTableView::isValidRowUnderMouse() const
 {
-    const int row = rowAt(viewport()->mapFromGlobal(QCursor::pos()).y());
+    // Through the pointer source, which tests can replace.
+    const int row = rowAt(int(std::floor(QMControlDrawing::pointerInView(viewport(), true).y)));
     return row >= 0 && model() && row < model()->rowCount(rootIndex());
 }
 

@@ -23,6 +23,10 @@ QMTextField::QMTextField(QWidget *parent) : QLineEdit(parent)
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::transparent);
     p.setColor(QPalette::Text, QMControlDrawing::qColor(QMStylebook::staticTextColor()));
+    // A field that does not apply looks it: its text and bezel are dimmed.
+    QColor dimmed = QMControlDrawing::qColor(QMStylebook::staticTextColor());
+    dimmed.setAlphaF(dimmed.alphaF() * kDisabledAlpha);
+    p.setColor(QPalette::Disabled, QPalette::Text, dimmed);
     setPalette(p);
     connect(this, &QLineEdit::editingFinished, this, [this] { setStepperVisible(false); });
 }
@@ -125,6 +129,7 @@ void QMTextField::updateMargins()
 
 void QMTextField::drawControl(qm::DrawingContext &c) const
 {
+    c.setAlpha(isEnabled() ? 1.0 : kDisabledAlpha);
     QMStylebook::drawTextfield(c, qm::Rect(0, 0, width(), height()), m_label, m_rightLabel);
 }
 

@@ -27,6 +27,9 @@ class QMTextField : public QLineEdit {
     Q_OBJECT
 
 public:
+    // How much of its look a disabled field keeps.
+    static constexpr double kDisabledAlpha = 0.5;
+
     explicit QMTextField(QWidget *parent = nullptr);
 
     QMStepper *stepper() const { return m_stepper; }

@@ -4,10 +4,13 @@
 
 #include <QColorDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include "artwork/QMStylebook.h"
+#include "foundation/QMValueBox.h"
+#include "platform/qt/QtImage.h"
 #include "document/QMDocument.h"
 #include "ui/browsers/items/QMConnectionDestination.h"
 #include "ui/browsers/items/QMLibraryItemWell.h"
@@ -20,9 +23,12 @@
 #include "ui/inspectors/QMSegmentedCellLineStyleProvider.h"
 #include "ui/inspectors/QMSegmentedCellPictureProvider.h"
 #include "ui/controls/QMCheckBoxButton.h"
+#include "ui/controls/QMImageView.h"
 #include "ui/controls/QMColorWell.h"
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/controls/QMStepper.h"
+#include "ui/controls/QMStringButton.h"
+#include "ui/controls/QMStringButtonView.h"
 #include "ui/controls/QMTextField.h"
 #include "ui/inspectors/QMInspectorSectionTable.h"
 #include "ui/inspectors/QMInspectorSectionText.h"
@@ -203,10 +209,51 @@ void QMItemInspectorController::addBinding(QWidget *control, const QString &key,
 
 void QMItemInspectorController::addFrameFields(int positionRowY, int sizeRowY)
 {
-    addNumberField(QStringLiteral("X"), QStringLiteral("displayX"), 16, positionRowY, 110);
-    addNumberField(QStringLiteral("Y"), QStringLiteral("displayY"), 134, positionRowY, 110);
+    addNumberField(QStringLiteral("X"), QStringLiteral("displayAnchorX"), 16, positionRowY, 110);
+    addNumberField(QStringLiteral("Y"), QStringLiteral("displayAnchorY"), 134, positionRowY, 110);
     addNumberField(QStringLiteral("W"), QStringLiteral("displayWidth"), 16, sizeRowY, 110);
     addNumberField(QStringLiteral("H"), QStringLiteral("displayHeight"), 134, sizeRowY, 110);
+}
+
+QWidget *QMItemInspectorController::addResizingControl(int x, int y)
+{
+    auto *springs = new QMStringButtonView(m_view);
+    springs->setObjectName(QStringLiteral("resizingConstraints"));
+    springs->setProperty("qmGeometryName", QStringLiteral("resizingConstraints"));
+    springs->setGeometry(x, y, 80, 80);
+    // The view is y up: its top spring is the margin at the frame's greatest y.
+    const std::pair<QMStringButton *, const char *> buttons[] = {
+        {springs->leftButton(), "flexibleMinX"},   {springs->rightButton(), "flexibleMaxX"},
+        {springs->bottomButton(), "flexibleMinY"}, {springs->topButton(), "flexibleMaxY"},
+        {springs->widthButton(), "flexibleWidth"}, {springs->heightButton(), "flexibleHeight"}};
+    // Graphics that differ show the spring mixed.
+    QMBinding::Options options = booleanBindingOptions();
+    options.multipleValuesPlaceholder = QStringLiteral("mixed");
+    for (const auto &[button, key] : buttons) {
+        QPointer<QMStringButton> guard(button);
+        addBinding(springs, QString::fromLatin1(key), [guard](QWidget *view, const qm::Value &value) {
+            if (!guard)
+                return;
+            guard->setState(value.type() == qm::Value::Type::String ? QMStringButton::Mixed
+                            : value.toBool()                         ? QMStringButton::On
+                                                                     : QMStringButton::Off);
+            view->update();
+        }, options, [guard](QWidget *, QMBinding *binding) {
+            QPointer<QMBinding> live(binding);
+            QObject::connect(guard.data(), &QMStringButton::clicked, binding, [guard, live] {
+                if (guard && live)
+                    live->write(guard->state() == QMStringButton::On);
+            });
+        });
+    }
+    // Dimmed while the selection lies in no frame; hidden while it follows none.
+    QPointer<QMStringButtonView> guard(springs);
+    m_bindingSpecs.push_back({selectionKeyPath(QStringLiteral("frameCompatibility")),
+                              [this, guard](QMSelectingArrayController *controller) {
+                                  if (guard)
+                                      guard->bind(controller, selectionKeyPath(QStringLiteral("hasFrame")), m_bindings);
+                              }});
+    return springs;
 }
 
 QMTextField *QMItemInspectorController::addNumberField(const QString &label, const QString &key, int x, int y, int width)
@@ -372,7 +419,7 @@ QMLibraryItemWell *QMItemInspectorController::addLibraryWell(const QString &key,
 }
 
 QWidget *QMItemInspectorController::addPictureSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
-                                                         std::vector<int> modelValues, int x)
+                                                         std::vector<int> modelValues, int x, int y)
 {
     auto *segments = new QMSegmentedControl(m_view);
     segments->setObjectName(key);
@@ -381,7 +428,7 @@ QWidget *QMItemInspectorController::addPictureSegments(const QString &key, std::
         segment.width = 30;
     segments->setSegments(std::move(list));
     segments->setImageProvider(std::move(pictures));
-    segments->setGeometry(x, 8, int(30 * modelValues.size()) + 4, 22);
+    segments->setGeometry(x, y, int(30 * modelValues.size()) + 4, 22);
     bindSegmentsToValues(segments, key, std::move(modelValues));
     return segments;
 }
@@ -440,13 +487,6 @@ int QMItemInspectorController::addLibraryItemControls()
         return pair(QStringLiteral("textOuterShadow"), QStringLiteral("textInnerShadow"));
     if (id == QLatin1String("QMStrokeShadowInspector")) {
         row(QStringLiteral("Stroke"), QStringLiteral("strokeShadow"), shadows, false, 8);
-        return 36;
-    }
-    if (id == QLatin1String("QMTextSettingsInspector")) {
-        // Segments in picture order; the model numbers alignments left 0, right 1, centre 2
-        // and top 0, middle 1, bottom 2.
-        addPictureSegments(QStringLiteral("horizontalAlignment"), QMSegmentedCellPictureProvider::textHorizontalAlignment(), {0, 2, 1}, 16);
-        addPictureSegments(QStringLiteral("verticalAlignment"), QMSegmentedCellPictureProvider::textVerticalAlignment(), {0, 1, 2}, 134);
         return 36;
     }
     if (id == QLatin1String("QMOvalInspector")) {
@@ -580,7 +620,8 @@ int QMItemInspectorController::addCanvasSettingControls()
             ->setProperty("qmGeometryName", QStringLiteral("useBackgroundImage"));
         addNumberField(QStringLiteral("X"), QStringLiteral("backgroundOffsetX"), 16, 36, 110);
         addNumberField(QStringLiteral("Y"), QStringLiteral("backgroundOffsetY"), 134, 36, 110);
-        return 64;
+        addBackgroundImageControls(62);
+        return 114;
     }
     // The layout grid: a check box that switches its columns or rows on, their size and gutter.
     const auto guides = [this](const QString &title, const QString &enabledKey, const QString &sizeLabel,
@@ -597,6 +638,38 @@ int QMItemInspectorController::addCanvasSettingControls()
         return guides(QStringLiteral("Rows"), QStringLiteral("isRowsLayoutMagnetEnabled"), QStringLiteral("H"),
                       QStringLiteral("layoutMagnetRowHeight"), QStringLiteral("layoutMagnetGutterHeight"));
     return 0;
+}
+
+void QMItemInspectorController::addBackgroundImageControls(int y)
+{
+    // The well shows the image; a double click, a dropped or pasted file or the button below
+    // chooses another, which every selected canvas takes.
+    auto *well = new QMImageView(m_view);
+    const QString key = QStringLiteral("backgroundImage");
+    well->setObjectName(key);
+    well->setProperty("qmGeometryName", key);
+    well->setGeometry(70, y, 70, 44);
+    auto *choose = new QPushButton(QStringLiteral("Choose…"), m_view);
+    choose->setObjectName(QStringLiteral("chooseBackgroundImage"));
+    choose->setProperty("qmGeometryName", choose->objectName());
+    choose->setGeometry(148, y + 11, 96, 22);
+    QObject::connect(choose, &QPushButton::clicked, well, &QMImageView::openImageWithDialog);
+    addBinding(well, key, [](QWidget *control, const qm::Value &value) {
+        const auto image = QMValueBox<qm::Image>::unbox(value);
+        auto *view = static_cast<QMImageView *>(control);
+        const QUrl url = view->url();
+        view->setImage(image ? qm::toQImage(*image) : QImage());
+        // The file the image came from stays named while the image is the one it gave.
+        if (image)
+            view->setUrl(url);
+    }, QMBinding::Options(), [](QWidget *control, QMBinding *binding) {
+        QPointer<QMImageView> guard(static_cast<QMImageView *>(control));
+        QPointer<QMBinding> live(binding);
+        QObject::connect(guard.data(), &QMImageView::activated, binding, [guard, live] {
+            if (guard && live)
+                live->write(QMValueBox<qm::Image>::box(std::make_shared<qm::Image>(qm::imageFromQImage(guard->image()))));
+        });
+    });
 }
 
 QString QMItemInspectorController::placeholderTitle() const
@@ -622,7 +695,9 @@ void QMItemInspectorController::loadView()
         addCaption(QStringLiteral("Position"), 16, 6, 100);
         addCaption(QStringLiteral("Size"), 16, 50, 100);
         addFrameFields(24, 68);
-        height = 96;
+        addCaption(QStringLiteral("Resizing"), 16, 96, 100);
+        addResizingControl(16, 114);
+        height = 200;
     } else if (is("QMBezierPositionInspector")) {
         addFrameFields(8, 34);
         height = 62;
@@ -635,7 +710,11 @@ void QMItemInspectorController::loadView()
     } else if (is("QMTransformationInspector")) {
         addNumberField(QStringLiteral("R"), QStringLiteral("displayRotation"), 16, 8, 110);
         addNumberField(QStringLiteral("S"), QStringLiteral("displayScaleX"), 134, 8, 110);
-        height = 36;
+        // The offset of the shape from its anchor.
+        addCaption(QStringLiteral("Offset"), 16, 36, 100);
+        addNumberField(QStringLiteral("X"), QStringLiteral("displayX"), 16, 54, 110);
+        addNumberField(QStringLiteral("Y"), QStringLiteral("displayY"), 134, 54, 110);
+        height = 82;
     } else if (is("QMBezierInspector")) {
         // Cap and join segments follow the platform's style numbers: butt, round, square and
         // miter, round, bevel.

@@ -84,8 +84,10 @@ protected:
     virtual int addOwnControls() { return 0; }
     // Adds a number field at (x, y) bound to the key; an empty field while the values differ.
     QMTextField *addNumberField(const QString &label, const QString &key, int x, int y, int width);
-    // X and Y on one row, W and H on the next: the frame fields of position sections.
+    // X and Y of the anchor on one row, W and H on the next: the frame fields of position sections.
     void addFrameFields(int positionRowY, int sizeRowY);
+    // The springs that say how the selection follows the frame it sits in.
+    QWidget *addResizingControl(int x, int y);
     // Adds a check box bound to the boolean key.
     QAbstractButton *addCheckBox(const QString &title, const QString &key, int x, int y, int width);
     QWidget *addCaption(const QString &text, int x, int y, int width);
@@ -139,7 +141,14 @@ private:
     void bindSegmentsToValues(QMSegmentedControl *segments, const QString &key, std::vector<int> modelValues);
     // A segmented control of pictures whose segments stand for these values of the key.
     QWidget *addPictureSegments(const QString &key, std::shared_ptr<QMSegmentedCellImageProvider> pictures,
-                              std::vector<int> modelValues, int x);
+                              std::vector<int> modelValues, int x, int y = 8);
+    // The text settings: font family, face and size, text colour, alignment and insets.
+    int addTextSettingsControls();
+    // The symbol's provider and the group's clip pop-ups.
+    QWidget *addSymbolPopUp(int x, int y, int width);
+    QWidget *addClipPopUp(int x, int y, int width);
+    // The well and button that choose the canvas's background image.
+    void addBackgroundImageControls(int y);
     // The controls of the identity, corners, polygon, star, group, frame and symbol sections;
     // the section's height, or 0 for another section.
     int addShapeControls();

@@ -6,9 +6,14 @@
 #include <QSignalBlocker>
 
 #include "ui/controls/QMBinding.h"
+#include "ui/controls/QMFontFacePopUpButton.h"
+#include "ui/controls/QMFontFamilyPopUpButton.h"
+#include "ui/controls/QMFontSelectionController.h"
+#include "ui/controls/QMFontSizePopUpButton.h"
 #include "ui/controls/QMSegmentedControl.h"
 #include "ui/controls/QMTextField.h"
 #include "ui/inspectors/QMInspectorView.h"
+#include "ui/inspectors/QMSegmentedCellPictureProvider.h"
 
 int QMItemInspectorController::addContentControls()
 {
@@ -42,6 +47,8 @@ int QMItemInspectorController::addContentControls()
         addNumberField(QStringLiteral("Y"), QStringLiteral("displayControlPointY"), 134, 8, 110);
         return 36;
     }
+    if (id == QLatin1String("QMTextSettingsInspector"))
+        return addTextSettingsControls();
     if (id == QLatin1String("QMTextContentInspector")) {
         addTextField(QStringLiteral("text"), 16, 8, 228)->setProperty("qmGeometryName", QStringLiteral("text"));
         return 36;
@@ -82,4 +89,52 @@ int QMItemInspectorController::addContentControls()
         return y + 2;
     }
     return 0;
+}
+
+int QMItemInspectorController::addTextSettingsControls()
+{
+    const auto place = [](QWidget *control, const QString &name, int x, int y, int width) {
+        control->setObjectName(name);
+        control->setProperty("qmGeometryName", name);
+        control->setGeometry(x, y, width, 22);
+    };
+    addCaption(QStringLiteral("Font"), 16, 11, 44);
+    auto *family = new QMFontFamilyPopUpButton(m_view);
+    place(family, QStringLiteral("fontFamily"), 62, 8, 182);
+    auto *face = new QMFontFacePopUpButton(m_view);
+    place(face, QStringLiteral("fontFace"), 62, 34, 182);
+    addCaption(QStringLiteral("Size"), 16, 63, 44);
+    QMTextField *sizeField = addNumberField(QString(), QStringLiteral("fontSize"), 62, 60, 56);
+    auto *sizes = new QMFontSizePopUpButton(m_view);
+    place(sizes, QStringLiteral("fontSizes"), 124, 60, 120);
+    sizes->setSizeTextField(sizeField);
+    // The controller lives and goes with the section's pop-ups.
+    auto *fonts = new QMFontSelectionController(family);
+    fonts->setPopUps(family, face, sizes);
+    // The pop-ups keep their own bindings; they end with the section's.
+    QPointer<QMFontSelectionController> fontsGuard(fonts);
+    QPointer<QMFontSizePopUpButton> sizeGuard(sizes);
+    m_bindingSpecs.push_back({selectionKeyPath(QStringLiteral("font")), [this, fontsGuard, sizeGuard](QMSelectingArrayController *controller) {
+        if (fontsGuard)
+            fontsGuard->bind(controller, selectionKeyPath(QStringLiteral("font")), m_bindings);
+        if (sizeGuard)
+            sizeGuard->bind(controller, selectionKeyPath(QStringLiteral("fontSize")), m_bindings);
+    }});
+
+    addCaption(QStringLiteral("Color"), 16, 89, 44);
+    addLibraryPopUp(QStringLiteral("fontColor__VAR"), kColors | kColorPalette | kVariables, 62, 86, 114);
+    addLibraryWell(QStringLiteral("fontColor__VAR"), true, 184, 85, 60);
+
+    // Segments in picture order; the model numbers alignments left 0, right 1, centre 2
+    // and top 0, middle 1, bottom 2.
+    addPictureSegments(QStringLiteral("horizontalAlignment"), QMSegmentedCellPictureProvider::textHorizontalAlignment(), {0, 2, 1},
+                       16, 114);
+    addPictureSegments(QStringLiteral("verticalAlignment"), QMSegmentedCellPictureProvider::textVerticalAlignment(), {0, 1, 2},
+                       134, 114);
+
+    // How far the text keeps from the shape's edges.
+    addCaption(QStringLiteral("Insets"), 16, 145, 44);
+    addNumberField(QStringLiteral("H"), QStringLiteral("textInsetHorizontal"), 62, 142, 88);
+    addNumberField(QStringLiteral("V"), QStringLiteral("textInsetVertical"), 156, 142, 88);
+    return 170;
 }

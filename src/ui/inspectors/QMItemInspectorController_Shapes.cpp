@@ -5,10 +5,13 @@
 
 #include "codegen/web/QMCodeSVG.h"
 #include "document/QMCanvas.h"
+#include "ui/controls/QMClipShapePopUpButton.h"
 #include "ui/controls/QMPlainPopUpButton.h"
 #include "ui/controls/QMSelectingArrayController.h"
+#include "ui/controls/QMSymbolPopUpButton.h"
 #include "ui/controls/QMTextField.h"
 #include "ui/inspectors/QMInspectorView.h"
+#include "ui/inspectors/QMInspectorViewController.h"
 
 namespace {
 
@@ -64,16 +67,22 @@ int QMItemInspectorController::addShapeControls()
         addNumberField(QString(), QStringLiteral("alpha"), 70, 8, 56);
         addCaption(QStringLiteral("Blend"), 16, 39, 52);
         addBlendModePopUp(70, 36, 174);
-        return 64;
+        addCaption(QStringLiteral("Clip"), 16, 67, 52);
+        addClipPopUp(70, 64, 174);
+        return 92;
     }
     if (id == QLatin1String("QMFrameInspector")) {
         // A strict frame takes only the graphics that lie wholly inside it.
-        addCheckBox(QStringLiteral("Strict"), QStringLiteral("isStrict"), 16, 9, 228);
+        addCheckBox(QStringLiteral("Strict"), QStringLiteral("isStrict"), 16, 9, 228)
+            ->setProperty("qmGeometryName", QStringLiteral("isStrict"));
         return 36;
     }
     if (id == QLatin1String("QMSymbolInspector")) {
-        addCheckBox(QStringLiteral("Show Interface"), QStringLiteral("showSymbolInterface"), 16, 9, 228);
-        return 36;
+        // The canvas the symbol places; the pop-up is tall enough for the canvases' pictures.
+        addCaption(QStringLiteral("Symbol"), 16, 19, 52);
+        addSymbolPopUp(70, 8, 174);
+        addCheckBox(QStringLiteral("Show Interface"), QStringLiteral("showSymbolInterface"), 16, 52, 228);
+        return 78;
     }
     return 0;
 }
@@ -102,5 +111,34 @@ QWidget *QMItemInspectorController::addBlendModePopUp(int x, int y, int width)
                                  live->write(item->data().toInt());
                          });
     });
+    return popUp;
+}
+
+QWidget *QMItemInspectorController::addSymbolPopUp(int x, int y, int width)
+{
+    auto *popUp = new QMSymbolPopUpButton(m_view);
+    popUp->setObjectName(QStringLiteral("symbolProviderID"));
+    popUp->setProperty("qmGeometryName", popUp->objectName());
+    popUp->setGeometry(x, y, width, 38);
+    QPointer<QMSymbolPopUpButton> guard(popUp);
+    m_bindingSpecs.push_back({selectionKeyPath(popUp->objectName()), [this, guard](QMSelectingArrayController *controller) {
+        QMInspectorViewController *panel = inspectorViewController();
+        if (guard)
+            guard->bind(controller, panel ? panel->document().get() : nullptr, m_bindings);
+    }});
+    return popUp;
+}
+
+QWidget *QMItemInspectorController::addClipPopUp(int x, int y, int width)
+{
+    auto *popUp = new QMClipShapePopUpButton(m_view);
+    popUp->setObjectName(QStringLiteral("clip"));
+    popUp->setProperty("qmGeometryName", popUp->objectName());
+    popUp->setGeometry(x, y, width, 22);
+    QPointer<QMClipShapePopUpButton> guard(popUp);
+    m_bindingSpecs.push_back({selectionKeyPath(popUp->objectName()), [this, guard](QMSelectingArrayController *controller) {
+        if (guard)
+            guard->bind(controller, m_bindings);
+    }});
     return popUp;
 }

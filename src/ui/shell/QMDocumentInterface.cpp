@@ -18,6 +18,7 @@
 #include "ui/browsers/QMStylebookController.h"
 #include "ui/browsers/items/QMConnectionSourceView.h"
 #include "ui/controls/QMControlDrawing.h"
+#include "ui/controls/QMRoundButton.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
 #include "ui/shell/QMDocumentActions.h"
@@ -167,8 +168,10 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     // The library's lists, one section each with its title, then the variables.
     auto *libraryController = new QMLibrarySidebarViewController(document.get());
     libraryController->setParent(libraryPane);
-    // Each section: its title with the kind's new-item circle at its right, then the list.
-    const auto addSection = [sidebar](const QString &text, QWidget *circle, QWidget *list) {
+    // Each section: its title with the kind's add button and new-item circle at its right, then
+    // the list.
+    using Kind = QMLibrarySidebarViewController::Kind;
+    const auto addSection = [sidebar, libraryController](const QString &text, Kind kind, QWidget *circle, QWidget *list) {
         auto *section = new QWidget();
         auto *sectionLayout = new QVBoxLayout(section);
         sectionLayout->setContentsMargins(0, 0, 0, 0);
@@ -181,6 +184,15 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
         palette.setColor(QPalette::WindowText, QMControlDrawing::qColor(QMStylebook::tableTextColor()));
         title->setPalette(palette);
         titleRow->addWidget(title, 1);
+        auto *add = new QMRoundButton(section);
+        static const char *const kindNames[] = {"color", "gradient", "shadow", "image", "variable"};
+        add->setObjectName(QStringLiteral("%1AddButton").arg(QString::fromLatin1(kindNames[kind])));
+        add->setProperty("qmWindowGeometryName", add->objectName());
+        add->setToolTip(QStringLiteral("Add"));
+        add->setFixedSize(add->sizeHint());
+        QObject::connect(add, &QAbstractButton::clicked, libraryController,
+                         [libraryController, kind, add] { libraryController->addNewItemOfKind(kind, add); });
+        titleRow->addWidget(add, 0, Qt::AlignVCenter);
         titleRow->addWidget(circle, 0, Qt::AlignVCenter);
         sectionLayout->addLayout(titleRow);
         sectionLayout->addWidget(list, 1);
@@ -189,7 +201,7 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     static const char *const titles[] = {"Colors", "Gradients", "Shadows", "Images"};
     for (int kind = QMLibrarySidebarViewController::ColorKind; kind <= QMLibrarySidebarViewController::ImageKind; ++kind) {
         const auto k = QMLibrarySidebarViewController::Kind(kind);
-        addSection(QString::fromLatin1(titles[kind]), libraryController->connectionSourceView(k),
+        addSection(QString::fromLatin1(titles[kind]), k, libraryController->connectionSourceView(k),
                    libraryController->outlineView(k));
     }
     // Deleting asks first when something uses the items.
@@ -202,7 +214,8 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     QWidget *variables = libraryController->variableTableView();
     // Room for a few rows while the sidebar's other lists share the pane.
     variables->setMinimumHeight(120);
-    addSection(QStringLiteral("Variables"), libraryController->variableConnectionSourceView(), variables);
+    addSection(QStringLiteral("Variables"), QMLibrarySidebarViewController::VariableKind,
+               libraryController->variableConnectionSourceView(), variables);
     // The object browser of the edited canvas; the window gives it the canvas view and desk.
     outlets.layersViewController = new QMObjectBrowserViewController(document.get(), nullptr);
     sidebar->addSection(outlets.layersViewController);

@@ -488,6 +488,16 @@ void QMDocumentWindow::writeGeometryMap() const
                                                                  : action->objectName();
             const QRect r = menu->actionGeometry(action);
             const QPoint origin = menu->mapToGlobal(r.topLeft());
+            // Items also by their titles, blanks as underscores: menus built from the document
+            // (canvases, members of a group, font families) have neither selectors nor tags.
+            static const QRegularExpression titleBlank(QStringLiteral("\\s"));
+            text += QStringLiteral("menuItemTitled_%1 %2 %3 %4 %5\n")
+                        .arg(QString(action->text()).remove(u'&').replace(titleBlank, QStringLiteral("_")))
+                        .arg(origin.x())
+                        .arg(origin.y())
+                        .arg(r.width())
+                        .arg(r.height())
+                        .toUtf8();
             for (const QString &prefix : {QStringLiteral("menuItem_"), QStringLiteral("menuItemChecked_")}) {
                 if (prefix.endsWith(QLatin1String("Checked_")) && !action->isChecked())
                     continue;

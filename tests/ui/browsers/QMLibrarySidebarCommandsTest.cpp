@@ -327,6 +327,42 @@ TEST_F(SidebarCommands, DoubleClickOnTheEmptyListAddsThenOpensTheEditor)
     EXPECT_FALSE(sidebar->popover(Sidebar::ShadowKind)->isShown());
 }
 
+// On the variables list the empty part pops the kind menu up at the pointer; the chosen kind
+// makes a variable, selected with its editor open. A double click on a row edits that variable.
+TEST_F(SidebarCommands, DoubleClickOnTheEmptyVariablesListOffersTheKinds)
+{
+    const auto a = library->addVariableWithName(QStringLiteral("a"), QMVariableKindNumber);
+    QMLibraryTableView *table = placeVariables();
+    table->reloadData();
+    const QPoint empty(60, 120);
+    const QPoint global = table->viewport()->mapToGlobal(empty);
+    ScopedPointer pointer({double(global.x()), -double(global.y())});
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, empty);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+    EXPECT_EQ(menu->title(), QStringLiteral("Variable Kind Menu"));
+    QAction *number = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == QLatin1String("Number"))
+            number = action;
+    ASSERT_NE(number, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(number).center());
+    ASSERT_EQ(library->variables().size(), 2u);
+    EXPECT_EQ(library->variables().back()->name(), QStringLiteral("number"));
+    EXPECT_EQ(sidebar->selectedItem(), library->variables().back());
+    EXPECT_TRUE(sidebar->popover(Sidebar::VariableKind)->isShown());
+
+    sidebar->popover(Sidebar::VariableKind)->closeDirectly();
+    const QPoint row = table->visualRect(table->model()->index(0, 0)).center();
+    const QPoint rowGlobal = table->viewport()->mapToGlobal(row);
+    pointer.moveTo({double(rowGlobal.x()), -double(rowGlobal.y())});
+    table->selectRow(0);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_EQ(library->variables().size(), 2u) << "a row is edited, not added to";
+    EXPECT_EQ(sidebar->selectedItem(), a);
+    EXPECT_TRUE(sidebar->popover(Sidebar::VariableKind)->isShown());
+}
+
 TEST_F(SidebarCommands, EditorsFollowTheSelection)
 {
     addColor(QStringLiteral("A"), qm::Color::rgb(1, 0, 0));
@@ -397,6 +433,11 @@ TEST_F(SidebarCommands, UsageFollowsTheSelection)
     QContextMenuEvent event(QContextMenuEvent::Mouse, center(colors, 0), colors->viewport()->mapToGlobal(center(colors, 0)));
     QApplication::sendEvent(colors->viewport(), &event);
     ASSERT_TRUE(usage->isShown()) << "Show Usage did not open the list";
+    // The list takes the keys: the arrows move through its places, not through the colours.
+    QWidget *usageTable = sidebar->usageViewController()->findChild<QWidget *>(QStringLiteral("usageTable"));
+    QTRY_COMPARE(QApplication::focusWidget(), usageTable);
+    QTest::keyClick(usageTable, Qt::Key_Down);
+    EXPECT_EQ(colors->selectedRowIndexes(), std::set<int>({0}));
     EXPECT_EQ(sidebar->usageViewController()->sentence(), QStringLiteral("'Red' is used here:"));
     EXPECT_EQ(places(), QStringList({canvas->desk()->name(), canvas->name(), "Box"}));
     EXPECT_EQ(anchorY(), center(colors, 0).y());
@@ -429,6 +470,8 @@ TEST_F(SidebarCommands, UsageFollowsTheSelection)
     // its rows).
     sidebar->showUsageOfItemsOfTableView(colors);
     ASSERT_TRUE(usage->isShown());
+    // The list has the keys; the user turns back to the window.
+    QTRY_VERIFY(usage->isActiveWindow());
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     colors->setFocus();

@@ -12,7 +12,7 @@
 #include "ui/controls/QMFontSizePopUpButton.h"
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/controls/QMObjectController.h"
-#include "ui/controls/QMValueBox.h"
+#include "foundation/QMValueBox.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "ui/controls/QMPlainPopUpButton.h"
 #include "ui/controls/QMPopUpButtonCellColorMode.h"
 #include "ui/controls/QMSymbolPopUpButton.h"
-#include "ui/controls/QMValueBox.h"
+#include "foundation/QMValueBox.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@
 #include "library/QMLibrary.h"
 #include "platform/UndoManager.h"
 #include "platform/qt/QtImage.h"
+#include "ui/controls/QMFontFacePopUpButton.h"
+#include "ui/controls/QMFontFamilyPopUpButton.h"
+#include "ui/controls/QMFontSizePopUpButton.h"
 #include "ui/controls/QMSegmentedControl.h"
 #include "ui/controls/QMTextField.h"
 #include "ui/inspectors/InspectorPanelTestSupport.h"
@@ -125,6 +129,9 @@ TEST(QMContentSections, FieldsEditEveryInspectedObjectWithOneUndo)
         {"QMFillPatternInspector", "displayFillPatternOffsetY", imageFill, QStringLiteral("-9"), false},
         {"QMTextContentInspector", "text", [](Fixture &f) { return selectRectanglesWithFill(f, f.gradient, 0); },
          QStringLiteral("Sale ends Friday"), true},
+        {"QMTextSettingsInspector", "fontSize", imageFill, QStringLiteral("18"), false},
+        {"QMTextSettingsInspector", "textInsetHorizontal", imageFill, QStringLiteral("6"), false},
+        {"QMTextSettingsInspector", "textInsetVertical", imageFill, QStringLiteral("3"), false},
         {"QMControlPointInspector", "displayControlPointX", selectTwoBezierPoints, QStringLiteral("33"), false},
         {"QMControlPointInspector", "displayControlPointY", selectTwoBezierPoints, QStringLiteral("5"), false},
     };
@@ -247,14 +254,30 @@ TEST(QMContentSections, GradientFieldsFollowTheGradientLayout)
         int type;
         bool angle, radii;
     };
+    // How far the field's most distinct pixel stands from its corner's: what a glance sees.
+    const auto contrast = [](QWidget *field) {
+        const QImage shot = field->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const int corner = qGray(shot.pixel(0, 0));
+        int most = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                most = std::max(most, std::abs(qGray(shot.pixel(x, y)) - corner));
+        return most;
+    };
+    std::map<bool, int> angleContrast;
     for (const Row &row : {Row{0, true, false}, Row{1, false, true}, Row{2, false, false}}) {
         SCOPED_TRACE(row.type);
         for (const auto &rectangle : f.rectangles)
             rectangle->setFillGradientType(row.type);
-        EXPECT_EQ(f.control<QMTextField>(QStringLiteral("fillGradientAngle"))->isEnabled(), row.angle);
+        auto *angle = f.control<QMTextField>(QStringLiteral("fillGradientAngle"));
+        EXPECT_EQ(angle->isEnabled(), row.angle);
         EXPECT_EQ(f.control<QMTextField>(QStringLiteral("fillGradientStartRadius"))->isEnabled(), row.radii);
         EXPECT_EQ(f.control<QMTextField>(QStringLiteral("fillGradientEndRadius"))->isEnabled(), row.radii);
+        angleContrast[row.angle] = contrast(angle);
     }
+    // A field that does not apply looks dimmed, not merely refuses the keys.
+    EXPECT_LT(angleContrast[false] * 4, angleContrast[true] * 3)
+        << angleContrast[false] << " against " << angleContrast[true];
 }
 
 // Selecting the first point of the edited bezier brings the control point section in;
@@ -354,6 +377,71 @@ TEST(QMContentSections, NumberFieldsShowValuesAtTheFormattersPrecision)
         expected.replace(QLatin1Char('.'), QLocale().decimalPoint());
         EXPECT_EQ(field->text(), expected);
     }
+}
+
+// The text section's font pop-ups: a family sets the font of every selected rectangle (a
+// system family its default size too) in one undo step, a face of the family only the font; the
+// size pop-up names the size, and the colour pop-up picks the text's library colour.
+TEST(QMContentSections, FontPopUpsAndColourSetTheTextOfEveryRectangle)
+{
+    Fixture f;
+    f.canvas->setSelection({f.rectangles[0], f.rectangles[1]});
+    f.freshUndo();
+    const auto fontOf = [](const QMRectangle &r) { return r.font(); };
+    const QMFont::FontPtr before = fontOf(*f.rectangles[0]);
+    const double sizeBefore = f.rectangles[0]->fontSize();
+    auto *family = dynamic_cast<QMFontFamilyPopUpButton *>(f.control<QWidget>(QStringLiteral("fontFamily")));
+    auto *face = dynamic_cast<QMFontFacePopUpButton *>(f.control<QWidget>(QStringLiteral("fontFace")));
+    auto *sizes = dynamic_cast<QMFontSizePopUpButton *>(f.control<QWidget>(QStringLiteral("fontSizes")));
+    ASSERT_TRUE(family && face && sizes);
+    ASSERT_TRUE(family->isVisible());
+
+    // Chosen as the user does: the family menu's item, then the face menu's second item.
+    QTest::mouseClick(family, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(family->menu() && family->menu()->isVisible());
+    QAction *iosSystem = nullptr;
+    for (QAction *item : family->menu()->actions())
+        if (item->text() == QLatin1String("iOS System Font"))
+            iosSystem = item;
+    ASSERT_NE(iosSystem, nullptr);
+    QTest::mouseClick(family->menu(), Qt::LeftButton, {}, family->menu()->actionGeometry(iosSystem).center());
+    const QMFont::FontList systemFonts = QMFont::iosSystemFonts();
+    ASSERT_GE(systemFonts.size(), 2u);
+    for (const auto &rectangle : f.rectangles) {
+        EXPECT_EQ(fontOf(*rectangle), systemFonts[0]);
+        EXPECT_EQ(rectangle->fontSize(), 14);
+    }
+    EXPECT_EQ(sizes->title(), QStringLiteral("System"));
+    f.document->undoManager()->closeEventGroup();
+    f.document->undoManager()->undo();
+    for (const auto &rectangle : f.rectangles) {
+        EXPECT_EQ(fontOf(*rectangle), before) << "one undo takes back font and size";
+        EXPECT_EQ(rectangle->fontSize(), sizeBefore);
+    }
+
+    f.rectangles[0]->setFont(systemFonts[0]);
+    f.rectangles[1]->setFont(systemFonts[0]);
+    f.freshUndo();
+    QTest::mouseClick(face, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(face->menu() && face->menu()->isVisible());
+    const QList<QAction *> faces = face->menu()->actions();
+    ASSERT_GE(faces.size(), 2);
+    QTest::mouseClick(face->menu(), Qt::LeftButton, {}, face->menu()->actionGeometry(faces[1]).center());
+    for (const auto &rectangle : f.rectangles)
+        EXPECT_EQ(fontOf(*rectangle), systemFonts[1]);
+
+    auto *color = f.control<QMPopUpButton>(QStringLiteral("fontColor__VAR"));
+    ASSERT_NE(color, nullptr);
+    QTest::mouseClick(color, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(color->menu() && color->menu()->isVisible());
+    QAction *red = nullptr;
+    for (QAction *item : color->menu()->actions())
+        if (item->text() == QLatin1String("Red"))
+            red = item;
+    ASSERT_NE(red, nullptr);
+    QTest::mouseClick(color->menu(), Qt::LeftButton, {}, color->menu()->actionGeometry(red).center());
+    for (const auto &rectangle : f.rectangles)
+        EXPECT_EQ(rectangle->fontColor()->name(), QStringLiteral("Red"));
 }
 
 } // namespace content_sections

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
@@ -18,6 +20,8 @@
 #include "platform/NotificationCenter.h"
 #include "ui/controls/QMClosePopovers.h"
 #include "ui/controls/QMColorWell.h"
+#include "ui/controls/QMImageView.h"
+#include "platform/qt/QtImage.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/controls/QMSegmentedControl.h"
@@ -590,6 +594,26 @@ TEST(QMInspectorPanel, BackgroundAndGuidesSectionsEditTheCanvas)
     f.document->undoManager()->undo();
     EXPECT_FALSE(f.canvas->useBackgroundImage());
     EXPECT_FALSE(image->isChecked());
+
+    // The button chooses a file for the image: the canvas shows it, and one undo takes it back.
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("paper.png"));
+    QImage paper(30, 20, QImage::Format_ARGB32);
+    paper.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(paper.save(file));
+    auto *imageWell = dynamic_cast<QMImageView *>(f.panel->documentView()->findChild<QWidget *>(QStringLiteral("backgroundImage")));
+    ASSERT_NE(imageWell, nullptr);
+    imageWell->chooseFile = [&file] { return QUrl::fromLocalFile(file); };
+    click("chooseBackgroundImage");
+    ASSERT_FALSE(f.canvas->backgroundImage().isNull());
+    EXPECT_EQ(qm::toQImage(f.canvas->backgroundImage()).convertToFormat(QImage::Format_ARGB32).pixel(4, 4), paper.pixel(4, 4));
+    EXPECT_TRUE(f.canvas->useBackgroundImage()) << "a chosen image is shown";
+    EXPECT_TRUE(image->isChecked());
+    EXPECT_EQ(imageWell->image().size(), paper.size());
+    f.document->undoManager()->closeEventGroup();
+    f.document->undoManager()->undo();
+    EXPECT_TRUE(f.canvas->backgroundImage().isNull());
+    EXPECT_TRUE(imageWell->image().isNull());
 
     // A layout set switched on turns the icon figure off and keeps the other set; off leaves the rest.
     f.canvas->setEnabledMagnets(1);

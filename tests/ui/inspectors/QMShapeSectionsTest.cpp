@@ -17,6 +17,8 @@
 #include "graphics/QMStar.h"
 #include "graphics/QMSymbol.h"
 #include "ui/controls/QMPopUpButton.h"
+#include "ui/controls/QMStringButton.h"
+#include "ui/controls/QMStringButtonView.h"
 #include "ui/controls/QMTextField.h"
 #include "ui/inspectors/InspectorPanelTestSupport.h"
 #include "ui/inspectors/QMInspectorView.h"
@@ -31,6 +33,7 @@ struct ShapePanel : qmtest::CanvasDocument {
     ShapePanel()
     {
         desk->setSelectedCanvases({canvas});
+        document->setVisibleInspectorBoxes(QSet<QString>{QStringLiteral("transformation")});
         panel = std::make_unique<QMInspectorViewController>(document);
         panel->resize(280, 800);
         panel->show();
@@ -42,8 +45,11 @@ struct ShapePanel : qmtest::CanvasDocument {
         QMCanvas::GraphicSet selection;
         for (double x : {10.0, 120.0}) {
             QMGraphic::Ptr graphic = make(canvas.get());
-            if (auto *rectangular = dynamic_cast<QMRectangularGraphic *>(graphic.get()))
-                rectangular->setFrame(qm::Rect(x, 10, 80, 60));
+            // Placed by the anchor, so the graphic needs no transformation of its own.
+            if (auto *rectangular = dynamic_cast<QMRectangularGraphic *>(graphic.get())) {
+                rectangular->setAnchor({x, 10});
+                rectangular->setFrame(qm::Rect(0, 0, 80, 60));
+            }
             canvas->rootGroup()->addGraphic(graphic);
             made.push_back(graphic);
             selection.insert(graphic);
@@ -135,6 +141,12 @@ struct Row {
 TEST(QMShapeSections, ControlsEditEverySelectedGraphicWithOneUndoAndFollowTheModel)
 {
     const Row rows[] = {
+        // Position is the anchor; the offset of the shape from it is a transformation.
+        {"QMPositionInspector", rectangles(), "displayAnchorX", "30", 30.0, 7.0, QStringLiteral("7")},
+        {"QMPositionInspector", rectangles(), "displayAnchorY", "25", 25.0, 7.0, QStringLiteral("7")},
+        {"QMPositionInspector", rectangles(), "displayWidth", "90", 90.0, 7.0, QStringLiteral("7")},
+        {"QMTransformationInspector", rectangles(), "displayX", "5", 5.0, 7.0, QStringLiteral("7")},
+        {"QMTransformationInspector", rectangles(), "displayY", "-4", -4.0, 7.0, QStringLiteral("7")},
         {"QMIdentityInspector", rectangles(), "name", "Badge", QStringLiteral("Badge"), QStringLiteral("Seal"), QStringLiteral("Seal")},
         {"QMCornersInspector", rectangles(), "cornerRadius", "12", 12.0, 7.0, QStringLiteral("7")},
         {"QMCornersInspector", rectangles(), "isTopLeftCornerRounded", {}, false, true, true},
@@ -209,6 +221,111 @@ TEST(QMShapeSections, IdentitySectionHidesForCanvasesAndNoSectionShowsItsName)
     }
     f.canvas->setSelection({});
     EXPECT_FALSE(identity->view()->isVisible()) << "back to the canvas";
+}
+
+// The springs of the position section: a click on each sets its flag on every selected graphic
+// inside a frame with one undo; graphics that differ show the spring mixed.
+TEST(QMShapeSections, SpringsSetHowEverySelectedGraphicFollowsItsFrame)
+{
+    struct Spring {
+        const char *key;
+        QPoint click; // in the 80-point picture, y down
+        QMStringButton *(QMStringButtonView::*button)() const;
+    };
+    const Spring springs[] = {
+        {"flexibleMinX", {8, 40}, &QMStringButtonView::leftButton},
+        {"flexibleMaxX", {72, 40}, &QMStringButtonView::rightButton},
+        {"flexibleMaxY", {40, 8}, &QMStringButtonView::topButton},
+        {"flexibleMinY", {40, 72}, &QMStringButtonView::bottomButton},
+        {"flexibleWidth", {56, 40}, &QMStringButtonView::widthButton},
+        {"flexibleHeight", {40, 27}, &QMStringButtonView::heightButton},
+    };
+    for (const Spring &spring : springs) {
+        SCOPED_TRACE(spring.key);
+        ShapePanel f;
+        auto frame = QMFrame::frameWithCanvas(f.canvas.get());
+        frame->setFrame(qm::Rect(0, 0, 300, 200));
+        f.canvas->rootGroup()->addGraphic(frame);
+        const std::vector<QMGraphic::Ptr> graphics = f.selectTwo(rectangles());
+        auto *view = dynamic_cast<QMStringButtonView *>(f.control(QStringLiteral("QMPositionInspector"),
+                                                                   QStringLiteral("resizingConstraints")));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->isVisible()) << "the rectangles follow the frame";
+        ASSERT_TRUE(view->isEnabled());
+        ASSERT_TRUE(view->isShapeMode()) << "the rectangles follow the frame fully";
+        QMStringButton *button = (view->*spring.button)();
+        const QString key = QString::fromLatin1(spring.key);
+        const bool before = graphics[0]->valueForKey(key).toBool();
+        EXPECT_EQ(button->state(), before ? QMStringButton::On : QMStringButton::Off);
+
+        QTest::mouseClick(view, Qt::LeftButton, {}, spring.click);
+        for (const auto &graphic : graphics)
+            EXPECT_EQ(graphic->valueForKey(key).toBool(), !before);
+        EXPECT_EQ(button->state(), before ? QMStringButton::Off : QMStringButton::On);
+        f.document->undoManager()->closeEventGroup();
+        f.document->undoManager()->undo();
+        for (const auto &graphic : graphics)
+            EXPECT_EQ(graphic->valueForKey(key).toBool(), before) << "one undo takes back every graphic's change";
+        EXPECT_EQ(button->state(), before ? QMStringButton::On : QMStringButton::Off);
+
+        graphics[0]->setValueForKey(!before, key);
+        EXPECT_EQ(button->state(), QMStringButton::Mixed);
+    }
+}
+
+// The group section's pop-up chooses the group's clip among its members, the symbol section's
+// the canvas a symbol places; each choice is one undo step and the pop-ups follow the model.
+TEST(QMShapeSections, PopUpsChooseTheGroupsClipAndTheSymbolsCanvas)
+{
+    ShapePanel f;
+    auto group = QMGroup::groupWithCanvas(f.canvas.get());
+    std::vector<std::shared_ptr<QMRectangle>> members;
+    for (const char *name : {"Mask", "Body"}) {
+        auto member = QMRectangle::rectangleWithCanvas(f.canvas.get());
+        member->setName(QString::fromLatin1(name));
+        member->setFrame(qm::Rect(0, 0, 20, 20));
+        group->addGraphic(member);
+        members.push_back(member);
+    }
+    f.canvas->rootGroup()->addGraphic(group);
+    f.canvas->setSelection({group});
+    f.document->undoManager()->closeEventGroup();
+    f.document->undoManager()->removeAllActions();
+    auto *clip = qobject_cast<QMPopUpButton *>(f.control(QStringLiteral("QMGroupInspector"), QStringLiteral("clip")));
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(clip->isVisible());
+    EXPECT_EQ(clip->indexOfSelectedItem(), 0) << "No Clip";
+    edit(clip, QStringLiteral("Mask"));
+    EXPECT_EQ(group->clip(), members[0].get());
+    f.document->undoManager()->closeEventGroup();
+    f.document->undoManager()->undo();
+    EXPECT_EQ(group->clip(), nullptr);
+    EXPECT_EQ(clip->indexOfSelectedItem(), 0);
+    group->setClip(members[1]);
+    const QMGroup::Graphics clips = group->validClips();
+    EXPECT_EQ(clip->indexOfSelectedItem(), 1 + int(std::find(clips.begin(), clips.end(), members[1]) - clips.begin()));
+
+    auto badge = QMCanvas::canvasWithDesk(f.desk.get());
+    badge->setName(QStringLiteral("Badge"));
+    f.desk->addCanvas(badge);
+    badge->setIsAvailableAsSymbol(true);
+    auto symbol = QMSymbol::symbolWithCanvas(f.canvas.get());
+    f.canvas->rootGroup()->addGraphic(symbol);
+    f.canvas->setSelection({symbol});
+    f.document->undoManager()->closeEventGroup();
+    f.document->undoManager()->removeAllActions();
+    auto *symbolPopUp =
+        qobject_cast<QMPopUpButton *>(f.control(QStringLiteral("QMSymbolInspector"), QStringLiteral("symbolProviderID")));
+    ASSERT_NE(symbolPopUp, nullptr);
+    ASSERT_TRUE(symbolPopUp->isVisible());
+    edit(symbolPopUp, QStringLiteral("Badge"));
+    ASSERT_NE(symbol->symbolProviderID(), nullptr);
+    EXPECT_TRUE(symbol->symbolProviderID()->isEqual(*badge->symbolProviderID()));
+    EXPECT_EQ(symbolPopUp->menu()->actions().value(symbolPopUp->indexOfSelectedItem())->text(), QStringLiteral("Badge"));
+    f.document->undoManager()->closeEventGroup();
+    f.document->undoManager()->undo();
+    EXPECT_EQ(symbol->symbolProviderID(), nullptr);
+    EXPECT_EQ(symbolPopUp->indexOfSelectedItem(), 0) << "No Symbol";
 }
 
 } // namespace shape_sections

@@ -65,7 +65,7 @@
 #include "ui/controls/QMStringButton.h"
 #include "ui/controls/QMStringButtonView.h"
 #include "ui/controls/QMSymbolPopUpButton.h"
-#include "ui/controls/QMValueBox.h"
+#include "foundation/QMValueBox.h"
 #include "platform/qt/QtImage.h"
 
 namespace {
