@@ -14,6 +14,13 @@
 // The same manual with every page's content scanned into layers, text included
 // (BM_ScanNettleManual), beside `pdftocairo -svg` of the whole file (BM_PdftocairoSvgNettle, a
 // program started each time); the goal is that the scan is no slower.
+//
+// Import beside what a reader takes to draw the same pages: the manual imported whole beside
+// `pdftoppm -r 72` of every page (BM_PdftoppmNettle), and a generated Illustrator poster (a
+// 2,000-point artboard of 40,000 CMYK paths and hairlines in twenty layers, two of them hidden,
+// and 200 gradients whose functions are sampled into stops) imported as Illustrator
+// (BM_ImportLargeIllustratorFile) beside `pdftoppm -r 72` of it (BM_PdftoppmLargeIllustratorFile).
+// The ratios are in bench/README.md.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -32,6 +39,7 @@
 #include "import/pdf/QMPDFDocument.h"
 #include "import/pdf/QMPDFGroupLayer.h"
 #include "import/pdf/QMPDFImporter.h"
+#include "import/QMUniformTypes.h"
 #include "platform/UserDefaults.h"
 
 namespace {
@@ -138,6 +146,8 @@ void BM_ScanNettleManual(benchmark::State &state)
     benchmark::DoNotOptimize(layers);
 }
 
+void timeImport(benchmark::State &state, const QByteArray &bytes, const QString &type);
+
 void BM_ImportNettleManual(benchmark::State &state)
 {
     const QString path = nettlePathOrSkip(state);
@@ -146,25 +156,7 @@ void BM_ImportNettleManual(benchmark::State &state)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return state.SkipWithError("cannot read the manual");
-    const QByteArray bytes = file.readAll();
-    qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
-    QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
-    QMDocument::registerArchiveClasses();
-    std::size_t canvases = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto document = QMDocument::makeDocument();
-        document->undoManager()->closeEventGroup();
-        state.ResumeTiming();
-        QMPDFImporter importer(bytes, QMPDFImporter::mainUTI(), *document);
-        if (!importer.run())
-            return state.SkipWithError("the import failed");
-        canvases = document->desks().front()->canvases().size();
-        state.PauseTiming();
-        document.reset();
-        state.ResumeTiming();
-    }
-    state.counters["canvases"] = double(canvases);
+    timeImport(state, file.readAll(), QMPDFImporter::mainUTI());
 }
 
 void BM_PdftocairoSvgNettle(benchmark::State &state)
@@ -175,19 +167,10 @@ void BM_PdftocairoSvgNettle(benchmark::State &state)
                     {QStringLiteral("-svg"), path, nettleManual().folder.filePath(QStringLiteral("nettle.svg"))});
 }
 
-// One page whose content repeats a 13-operator unit; the file is written by hand (the writer of
-// the tests is qpdf's, which the benchmarks do not link).
-QByteArray pathOperatorPage(int operators)
+// A PDF of the objects (object 1 the catalog), written by hand: the writer of the tests is
+// qpdf's, which the benchmarks do not link.
+QByteArray pdfOfObjects(const QList<QByteArray> &objects)
 {
-    const QByteArray unit = "q 1 0 0 1 0.5 0.25 cm 0.2 0.4 0.6 rg 10 10 m 20 20 l 30 10 40 30 50 10 c f "
-                            "5 5 20 20 re S 0 0 100 100 re W n Q\n";
-    QByteArray content;
-    for (int i = 0; i < operators / 13; ++i)
-        content += unit;
-    QList<QByteArray> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> /Contents 4 0 R >>",
-        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream"};
     QByteArray pdf = "%PDF-1.7\n";
     QList<qsizetype> offsets;
     for (qsizetype i = 0; i < objects.size(); ++i) {
@@ -201,6 +184,71 @@ QByteArray pathOperatorPage(int operators)
     pdf += "trailer << /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
            QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+QByteArray streamObject(const QByteArray &dictionaryEntries, const QByteArray &data)
+{
+    return "<< " + dictionaryEntries + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data +
+           "\nendstream";
+}
+
+// One page whose content repeats a 13-operator unit.
+QByteArray pathOperatorPage(int operators)
+{
+    const QByteArray unit = "q 1 0 0 1 0.5 0.25 cm 0.2 0.4 0.6 rg 10 10 m 20 20 l 30 10 40 30 50 10 c f "
+                            "5 5 20 20 re S 0 0 100 100 re W n Q\n";
+    QByteArray content;
+    for (int i = 0; i < operators / 13; ++i)
+        content += unit;
+    return pdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> /Contents 4 0 R >>",
+                         streamObject({}, content)});
+}
+
+// What an Illustrator file of a large poster holds: a 2,000-point artboard of 40,000 CMYK
+// paths with hairlines in twenty layers (two hidden), under 200 clips filled with gradients
+// whose functions have midpoints (exponents) and reversed segments.
+QByteArray largeIllustratorPage()
+{
+    QByteArray content;
+    for (int layer = 0; layer < 20; ++layer) {
+        content += "/OC /L" + QByteArray::number(layer) + " BDC\n";
+        for (int i = 0; i < 2000; ++i) {
+            const int n = layer * 2000 + i;
+            const double x = (n * 37) % 1960, y = (n * 53) % 1960;
+            content += QByteArray::number((n % 10) / 10.0) + " " + QByteArray::number((n % 7) / 7.0) + " " +
+                       QByteArray::number((n % 5) / 5.0) + " " + QByteArray::number((n % 3) / 6.0) + " k " +
+                       QByteArray::number(x) + " " + QByteArray::number(y) + " m " + QByteArray::number(x + 30) +
+                       " " + QByteArray::number(y + 5) + " " + QByteArray::number(x + 20) + " " +
+                       QByteArray::number(y + 40) + " " + QByteArray::number(x + 5) + " " +
+                       QByteArray::number(y + 30) + " c h f 0 G 0 w " + QByteArray::number(x) + " " +
+                       QByteArray::number(y) + " m " + QByteArray::number(x + 40) + " " + QByteArray::number(y) +
+                       " l S\n";
+        }
+        for (int i = 0; i < 10; ++i)
+            content += "q " + QByteArray::number(100 * i + 50) + " " + QByteArray::number(90 * layer + 20) +
+                       " 80 60 re W n /S" + QByteArray::number(i % 2) + " sh Q\n";
+        content += "EMC\n";
+    }
+    QByteArray groups, properties;
+    for (int layer = 0; layer < 20; ++layer) {
+        groups += QByteArray::number(layer + 5) + " 0 R ";
+        properties += "/L" + QByteArray::number(layer) + " " + QByteArray::number(layer + 5) + " 0 R ";
+    }
+    const QByteArray redBlue = "<< /FunctionType 2 /Domain [0 1] /C0 [0 1 1 0] /C1 [1 0.5 0 0.2] /N 1 >>";
+    QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [" + groups + "] /D << /OFF [7 0 R 11 0 R] >> >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2000 2000] /Resources << /Properties << " + properties +
+            ">> /Shading << /S0 << /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [0 0 2000 0] /Extend [true true] "
+            "/Function << /FunctionType 2 /Domain [0 1] /C0 [0 1 1 0] /C1 [1 0.5 0 0.2] /N 1.3 >> >> "
+            "/S1 << /ShadingType 3 /ColorSpace /DeviceCMYK /Coords [1000 1000 0 1000 1000 900] /Extend [true true] "
+            "/Function << /FunctionType 3 /Domain [0 1] /Bounds [0.4] /Encode [1 0 0 1] /Functions [" +
+            redBlue + " " + redBlue + "] >> >> >> >> /Contents 4 0 R >>",
+        streamObject({}, content)};
+    for (int layer = 0; layer < 20; ++layer)
+        objects << "<< /Type /OCG /Name (Layer " + QByteArray::number(layer) + ") >>";
+    return pdfOfObjects(objects);
 }
 
 struct PathOperatorPage {
@@ -235,6 +283,70 @@ void BM_ScanPathOperators(benchmark::State &state)
     benchmark::DoNotOptimize(layers);
 }
 
+struct LargeIllustratorFile {
+    QTemporaryDir folder;
+    QString path;
+    QByteArray pdf = largeIllustratorPage();
+    LargeIllustratorFile()
+    {
+        QFile file(folder.filePath(QStringLiteral("poster.ai")));
+        if (file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size())
+            path = file.fileName();
+    }
+};
+
+LargeIllustratorFile &largeIllustratorFile()
+{
+    static LargeIllustratorFile file;
+    return file;
+}
+
+// The PDF importer's whole run over the bytes, as the Import command has it, into a fresh
+// document each time (made and dropped outside the timing).
+void timeImport(benchmark::State &state, const QByteArray &bytes, const QString &type)
+{
+    qm::UserDefaults::setStandardUserDefaults(std::make_unique<qm::UserDefaults>());
+    QMDocument::registerDefaults(qm::UserDefaults::standardUserDefaults());
+    QMDocument::registerArchiveClasses();
+    std::size_t canvases = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = QMDocument::makeDocument();
+        document->undoManager()->closeEventGroup();
+        state.ResumeTiming();
+        QMPDFImporter importer(bytes, type, *document);
+        if (!importer.run())
+            return state.SkipWithError("the import failed");
+        canvases = document->desks().front()->canvases().size();
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["canvases"] = double(canvases);
+}
+
+void BM_ImportLargeIllustratorFile(benchmark::State &state)
+{
+    timeImport(state, largeIllustratorFile().pdf, QMUniformTypes::illustrator());
+}
+
+void BM_PdftoppmLargeIllustratorFile(benchmark::State &state)
+{
+    const LargeIllustratorFile &file = largeIllustratorFile();
+    timeProgram(state, QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), file.path,
+                 file.folder.filePath(QStringLiteral("poster"))});
+}
+
+void BM_PdftoppmNettle(benchmark::State &state)
+{
+    const QString path = nettlePathOrSkip(state);
+    if (!path.isEmpty())
+        timeProgram(state, QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), path,
+                     nettleManual().folder.filePath(QStringLiteral("page"))});
+}
+
 void BM_PdftocairoSvg(benchmark::State &state)
 {
     timeProgram(state, QStringLiteral("pdftocairo"),
@@ -250,3 +362,6 @@ BENCHMARK(BM_QpdfJson)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3)
 BENCHMARK(BM_ImportNettleManual)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ScanNettleManual)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_PdftocairoSvgNettle)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_PdftoppmNettle)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_ImportLargeIllustratorFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_PdftoppmLargeIllustratorFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

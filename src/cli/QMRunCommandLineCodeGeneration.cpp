@@ -135,6 +135,10 @@ std::shared_ptr<QMCanvas> importSource(QMDocument &document, const std::shared_p
     }
     if (const std::optional<QMImportIssue> &failure = controller->lastFailure())
         throw RunFailure{QStringLiteral("Import error: %1").arg(failure->message())};
+    // A file without a page leaves nothing to generate code for.
+    for (const QMImportIssue &warning : controller->lastWarnings())
+        if (warning.type() == QMImportIssue::emptyDocument())
+            throw RunFailure{QStringLiteral("Import error: %1").arg(warning.message())};
     if (pages && canvas->desk()) {
         // The pages' canvases follow the new document's own.
         for (const std::shared_ptr<QMCanvas> &page : canvas->desk()->canvases())
@@ -242,9 +246,17 @@ int run(const QStringList &arguments, std::shared_ptr<void> *kept)
     qm::ImageError encodingError;
     QByteArray png;
     if (renderer) {
-        const qm::Image image = renderer->imageForRect(qm::Rect(0, 0, canvas->width(), canvas->height()),
-                                                       canvas->displayScale(),
-                                                       QMCanvasRenderer::kBackground | QMCanvasRenderer::kContent);
+        // A canvas too large for one bitmap at its display scale is drawn smaller, to fit.
+        const double scale = QMCanvasRenderer::scaleFittingBitmapLimits(canvas->size(), canvas->displayScale());
+        if (scale > 0 && scale < canvas->displayScale())
+            report(QStringLiteral("Preview drawn at scale %1: a bitmap holds at most %2 pixels a side and %3 in all")
+                       .arg(scale, 0, 'g', 4)
+                       .arg(QMCanvasRenderer::kMaxBitmapSide)
+                       .arg(qm::Image::kMaxPixelCount));
+        const qm::Image image =
+            scale > 0 ? renderer->imageForRect(qm::Rect(0, 0, canvas->width(), canvas->height()), scale,
+                                               QMCanvasRenderer::kBackground | QMCanvasRenderer::kContent)
+                      : qm::Image();
         if (!image.isNull())
             png = image.encode(qm::ImageFileType::PNG, {.quick = true}, &encodingError);
     }

@@ -73,6 +73,7 @@ void QMImportProgressController::importWillStartSequence(unsigned count)
     m_importIndex = 0;
     m_isInSequence = true;
     m_lastFailure.reset();
+    m_lastWarnings.clear();
     m_createdCanvases.clear();
     if (QMImportProgressSheet *sheet = progressViewController())
         sheet->showProgressPanelOnWindow(*m_document);
@@ -131,8 +132,9 @@ void QMImportProgressController::importResultedInImage(const std::shared_ptr<QMI
     m_imageToEdit = image;
 }
 
-void QMImportProgressController::importFinishedWithIssues(const std::vector<QMImportIssue> &)
+void QMImportProgressController::importFinishedWithIssues(const std::vector<QMImportIssue> &issues)
 {
+    m_lastWarnings.insert(m_lastWarnings.end(), issues.begin(), issues.end());
     finalizeCurrentCanvasGroup();
     incrementImportIndex();
 }

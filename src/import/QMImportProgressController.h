@@ -53,6 +53,8 @@ public:
     // The failure of the last sequence (cleared when the next one starts), or of the last
     // import that found no importer; kept after it was shown.
     const std::optional<QMImportIssue> &lastFailure() const { return m_lastFailure; }
+    // The warnings the importers of the last sequence finished with, in order.
+    const std::vector<QMImportIssue> &lastWarnings() const { return m_lastWarnings; }
     // From the start of a sequence until its end has been shown.
     bool isImporting() const { return m_isInSequence || m_isFinishPending; }
     // The status text of the progress sheet for a progress title.
@@ -89,4 +91,5 @@ private:
     std::shared_ptr<QMImage> m_imageToEdit;
     std::optional<QMImportIssue> m_issueToAlert;
     std::optional<QMImportIssue> m_lastFailure;
+    std::vector<QMImportIssue> m_lastWarnings;
 };

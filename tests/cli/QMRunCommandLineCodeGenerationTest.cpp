@@ -1,11 +1,18 @@
 // The driver in this process: what the executable's table cannot reach.
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <stdexcept>
 
+#include <QColor>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "canvas/render/QMRenderers.h"
+#include "common/ExternalTool.h"
 #include "cli/QMRunCommandLineCodeGeneration.h"
 #include "codegen/core/QMCode.h"
 #include "import/ImportTestSupport.h"
@@ -141,6 +148,98 @@ TEST_F(CommandLineDriverTest, DocumentsOfPagesGiveTheirFirstPage)
     EXPECT_TRUE(qm::Logger::messages().contains("Import error: Could not open the file as PDF."))
         << qPrintable(qm::Logger::messages().join('\n'));
     EXPECT_FALSE(QFile::exists(code()));
+}
+
+// A PDF that qpdf opens only with a password, and one without a page, end the run with one
+// line naming the cause; nothing is written.
+TEST_F(CommandLineDriverTest, ALockedOrEmptyPDFEndsWithItsCause)
+{
+    QMRegisterPageImporters();
+    QMCodeIOSObjectiveC::install();
+    const QString empty = path(QStringLiteral("empty.pdf")), drawn = write(QStringLiteral("drawn.pdf"),
+                                                                             pdftest::ghostscriptPDF(
+                                                                                 "%!PS\n0 0 1 setrgbcolor 10 10 50 50 "
+                                                                                 "rectfill showpage\n"));
+    const QString locked = path(QStringLiteral("locked.pdf"));
+    ASSERT_FALSE(qmtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--empty"), empty}).isNull());
+    ASSERT_FALSE(qmtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("user"),
+                                                          QStringLiteral("owner"), QStringLiteral("256"),
+                                                          QStringLiteral("--"), drawn, locked})
+                     .isNull());
+    const std::pair<QString, QString> cases[] = {
+        {empty, QStringLiteral("Import error: Document is empty.")},
+        {locked, QStringLiteral("Import error: Could not open the file, because it is encrypted and needs a password.")},
+    };
+    for (const auto &[source, line] : cases) {
+        SCOPED_TRACE(source.toStdString());
+        QStringList arguments = complete();
+        arguments[3] = source;
+        qm::Logger::clear();
+        EXPECT_EQ(QMRunCommandLineCodeGeneration(arguments), 1);
+        EXPECT_EQ(qm::Logger::messages().filter(QStringLiteral("error")), QStringList{line})
+            << qPrintable(qm::Logger::messages().join('\n'));
+        EXPECT_FALSE(QFile::exists(code()));
+        EXPECT_FALSE(QFile::exists(preview()));
+    }
+}
+
+// A 12,000-point square page is more pixels than one bitmap holds: the preview is drawn at the
+// scale that fits (10,000 pixels a side), and the run succeeds.
+TEST_F(CommandLineDriverTest, APageTooLargeForOneBitmapIsPreviewedSmaller)
+{
+    QMRegisterPageImporters();
+    QMCodeIOSObjectiveC::install();
+    const QByteArray pdf = pdftest::ghostscriptPDF("%!PS\n<< /PageSize [12000 12000] >> setpagedevice "
+                                                   "1 0.8 0 setrgbcolor 0 0 6000 12000 rectfill "
+                                                   "0.2 0.4 0.6 setrgbcolor 6000 0 6000 12000 rectfill showpage\n");
+    ASSERT_FALSE(pdf.isEmpty());
+    QStringList arguments = complete();
+    arguments[3] = write(QStringLiteral("poster.pdf"), pdf);
+    ASSERT_EQ(QMRunCommandLineCodeGeneration(arguments), 0) << qPrintable(qm::Logger::messages().join('\n'));
+    EXPECT_TRUE(qm::Logger::messages().join('\n').contains(QStringLiteral("Preview drawn at scale 0.8333")));
+    // 400 MB decoded: above Qt's default limit for reading images.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(512);
+    const QImage drawn(preview());
+    QImageReader::setAllocationLimit(limit);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_NEAR(drawn.width(), 10000, 10);
+    EXPECT_NEAR(drawn.height(), 10000, 10);
+    // The whole page, smaller: each half its rectangle.
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 4, drawn.height() / 2).name(), QStringLiteral("#ffcc00"));
+    EXPECT_EQ(drawn.pixelColor(drawn.width() * 3 / 4, drawn.height() / 2).name(), QStringLiteral("#336699"));
+}
+
+// The code of a CMYK page holds the colours poppler shows, within 16 per channel.
+TEST_F(CommandLineDriverTest, CMYKColoursInTheCodeAreThoseReadersShow)
+{
+    QMRegisterPageImporters();
+    QMCodeIOSObjectiveC::install();
+    QFile repro(QStringLiteral(QM_SOURCE_DIR "/tests/data/pdf/cmyk.pdf"));
+    ASSERT_TRUE(repro.open(QIODevice::ReadOnly));
+    const QByteArray pdf = repro.readAll();
+    QStringList arguments = complete();
+    arguments[3] = write(QStringLiteral("cmyk.pdf"), pdf);
+    ASSERT_EQ(QMRunCommandLineCodeGeneration(arguments), 0) << qPrintable(qm::Logger::messages().join('\n'));
+    QFile file(code());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    std::vector<std::array<double, 3>> colours;
+    const QRegularExpression colour(QStringLiteral("colorWithRed: ([0-9.]+) green: ([0-9.]+) blue: ([0-9.]+)"));
+    for (auto it = colour.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        colours.push_back({m.captured(1).toDouble() * 255, m.captured(2).toDouble() * 255, m.captured(3).toDouble() * 255});
+    }
+    const QImage expected = pdftest::popplerRendered(pdf, 72);
+    ASSERT_EQ(expected.size(), QSize(200, 100));
+    for (const QPoint &p : {QPoint(50, 50), QPoint(150, 50)}) {
+        const QRgb shown = expected.pixel(p);
+        const bool found = std::any_of(colours.begin(), colours.end(), [shown](const std::array<double, 3> &c) {
+            return std::abs(c[0] - qRed(shown)) <= 16 && std::abs(c[1] - qGreen(shown)) <= 16 &&
+                   std::abs(c[2] - qBlue(shown)) <= 16;
+        });
+        EXPECT_TRUE(found) << QColor(shown).name().toStdString() << " in\n" << text.toStdString();
+    }
 }
 
 } // namespace

@@ -109,7 +109,7 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapForRect(const Rect &rect
     if (!(w >= 1 && h >= 1))
         return nullptr;
     std::unique_ptr<DrawingContext> bitmap;
-    if (w <= 32767 && h <= 32767 && w * h <= double(Image::kMaxPixelCount))
+    if (w <= kMaxBitmapSide && h <= kMaxBitmapSide && w * h <= double(Image::kMaxPixelCount))
         bitmap = DrawingContext::makeBitmap(int(w), int(h), 1);
     if (!bitmap) {
         Logger::log(QStringLiteral("A canvas bitmap of %1 × %2 pixels is too large; nothing was drawn.")
@@ -121,6 +121,24 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapForRect(const Rect &rect
         bitmap->translateCTM(-r.minX() * scale, -r.minY() * scale);
     renderInRect(*bitmap, r, mode, scale);
     return bitmap;
+}
+
+double QMCanvasRenderer::scaleFittingBitmapLimits(const Size &size, double scale)
+{
+    const double w = std::fabs(size.width), h = std::fabs(size.height);
+    if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(scale) || !(scale > 0))
+        return 0;
+    if (w == 0 || h == 0)
+        return scale;
+    // bitmapForRect rounds each side up: keep the products a whole pixel inside the limits.
+    const double fitting = std::min({scale, (kMaxBitmapSide - 1) / w, (kMaxBitmapSide - 1) / h,
+                                     std::sqrt(double(Image::kMaxPixelCount)) / std::sqrt(w * h) * (1 - 1e-6)});
+    for (double s = fitting; s > 0; s *= 0.999) {
+        const double pw = std::ceil(w * s - 1e-7), ph = std::ceil(h * s - 1e-7);
+        if (pw <= kMaxBitmapSide && ph <= kMaxBitmapSide && pw * ph <= double(Image::kMaxPixelCount))
+            return pw >= 1 && ph >= 1 ? s : 0;
+    }
+    return 0;
 }
 
 Image QMCanvasRenderer::imageForRect(const Rect &rect, double scale, std::uint32_t mode) const

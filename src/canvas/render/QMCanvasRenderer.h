@@ -44,6 +44,11 @@ public:
     // That bitmap as an image whose scale is the screen's backing scale factor; null when
     // there is no bitmap.
     qm::Image imageForRect(const qm::Rect &rect, double scale, std::uint32_t mode) const;
+    // One bitmap holds at most this many pixels a side and kMaxPixelCount of Image in all.
+    static constexpr int kMaxBitmapSide = 32767;
+    // The scale, or the largest smaller one at which a bitmap of the rectangle's size fits
+    // those limits; 0 when none does or the size is not finite.
+    static double scaleFittingBitmapLimits(const qm::Size &size, double scale);
 
     const qm::Color &backgroundColor() const { return m_backgroundColor; }
     qm::Size size() const { return m_size; }

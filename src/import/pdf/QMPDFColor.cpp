@@ -72,9 +72,8 @@ std::optional<qm::Color> deviceComponentsColor(QMPDFColorSpace::Kind kind, const
         return qm::Color::rgb(unitComponent(c[0]), unitComponent(c[1]), unitComponent(c[2]), alpha,
                               qm::ColorSpace::GenericRGB);
     case Kind::DeviceCMYK: {
-        double k = unitComponent(c[3]);
-        auto channel = [k](double v) { return 1 - std::min(1.0, unitComponent(v) + k); };
-        return qm::Color::rgb(channel(c[0]), channel(c[1]), channel(c[2]), alpha, qm::ColorSpace::DeviceRGB);
+        std::array<double, 3> rgb = QMPDFRGBFromCMYK(c[0], c[1], c[2], c[3]);
+        return qm::Color::rgb(rgb[0], rgb[1], rgb[2], alpha, qm::ColorSpace::DeviceRGB);
     }
     case Kind::Lab:
         return colorFromLab(c[0], c[1], c[2], alpha);
@@ -155,6 +154,29 @@ bool operator==(const QMPDFColor &a, const QMPDFColor &b)
 {
     return QMPDFColorSpace::same(a.m_space, b.m_space) && a.m_components == b.m_components &&
            a.m_alpha == b.m_alpha && a.m_isPattern == b.m_isPattern;
+}
+
+std::array<double, 3> QMPDFRGBFromCMYK(double cyan, double magenta, double yellow, double black)
+{
+    // RGB bytes of each corner, indexed by the bits c m y k (cyan the highest).
+    static constexpr unsigned char corners[16][3] = {
+        {255, 255, 255}, {35, 31, 32}, {255, 242, 0}, {28, 26, 0}, {236, 0, 140}, {36, 0, 0},
+        {237, 28, 36},   {34, 0, 0},   {0, 173, 239}, {0, 15, 36}, {0, 166, 80}, {0, 19, 0},
+        {46, 49, 146},   {0, 0, 2},    {54, 54, 57},  {0, 0, 0}};
+    const double inks[4] = {unitComponent(cyan), unitComponent(magenta), unitComponent(yellow), unitComponent(black)};
+    std::array<double, 3> rgb{0, 0, 0};
+    for (int corner = 0; corner < 16; ++corner) {
+        double weight = 1;
+        for (int ink = 0; ink < 4; ++ink)
+            weight *= (corner >> (3 - ink) & 1) ? inks[ink] : 1 - inks[ink];
+        if (weight == 0)
+            continue;
+        for (int channel = 0; channel < 3; ++channel)
+            rgb[size_t(channel)] += weight * corners[corner][channel] / 255.0;
+    }
+    for (double &channel : rgb)
+        channel = unitComponent(channel);
+    return rgb;
 }
 
 QString QMNaturalColorName(const qm::Color &color)

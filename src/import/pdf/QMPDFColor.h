@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,11 @@ private:
     double m_alpha;
     bool m_isPattern;
 };
+
+// Device CMYK as common PDF readers show it: the 16 inks-on/off corners of a press's
+// colour, interpolated multilinearly, instead of the naive 1 − min(1, c + k) that makes
+// rich blacks and dark tints far too dark. Components are clamped to 0…1.
+std::array<double, 3> QMPDFRGBFromCMYK(double cyan, double magenta, double yellow, double black);
 
 // The plain English name of a colour: each RGB component in five levels.
 QString QMNaturalColorName(const qm::Color &color);

@@ -15,7 +15,7 @@ class QMPDFPage;
 class QMPDFStream;
 
 // A PDF colour space as the import reads it. There is no colour management: device and
-// calibrated spaces convert by formula (CMYK as red = 1 − min(1, cyan + black)), ICC-based
+// calibrated spaces convert by formula (CMYK as readers show it, QMPDFRGBFromCMYK), ICC-based
 // spaces take their alternate, Lab goes through XYZ to sRGB. Values are immutable and shared.
 class QMPDFColorSpace : public std::enable_shared_from_this<QMPDFColorSpace> {
 public:

@@ -8,8 +8,10 @@
 #include "import/pdf/QMPDFColor.h"
 #include "import/pdf/QMPDFColorSpace.h"
 #include "import/pdf/QMPDFDescribe.h"
+#include "import/pdf/QMPDFDocument.h"
 #include "import/pdf/QMPDFGroupLayer.h"
 #include "import/pdf/QMPDFImageLayer.h"
+#include "import/pdf/QMPDFMark.h"
 #include "import/pdf/QMPDFOperator.h"
 #include "import/pdf/QMPDFPage.h"
 #include "import/pdf/QMPDFPaint.h"
@@ -117,8 +119,8 @@ QMPDFContent::QMPDFContent(QMPDFPage *page) : m_page(page), m_textBuilder(std::m
     if (page) {
         m_resources = page->resources();
         m_rect = page->rectForBox(QMPDFPage::CropBox);
-        // The page's own coordinates put the crop box's corner at the origin.
-        m_graphicsState->setTransform(qm::AffineTransform::translation(-m_rect.minX(), -m_rect.minY()));
+        // The page's own coordinates put the crop box's corner at the origin, turned as shown.
+        m_graphicsState->setTransform(page->pageTransform());
     }
     m_originalGraphicsState = m_graphicsState;
 }
@@ -374,7 +376,7 @@ void QMPDFContent::executePendingOperations()
 void QMPDFContent::addLayer(std::shared_ptr<QMPDFLayer> layer)
 {
     m_lastLayer = layer;
-    if (m_buildingShadowPlaceholder)
+    if (m_buildingShadowPlaceholder || isInHiddenContent())
         return;
     placeLayer(std::move(layer));
 }
@@ -551,6 +553,38 @@ std::shared_ptr<QMPDFImageLayer> QMPDFContent::layerWithImage(const qm::Image &i
         t = t.prepended(qm::AffineTransform::scaling(1 / size.width, 1 / size.height));
     layer->setTransformation(t);
     return layer;
+}
+
+bool QMPDFContent::isOptionalContentHidden(const QString &propertiesName) const
+{
+    QMPDFDocument *document = m_page ? m_page->document() : nullptr;
+    if (!document)
+        return false;
+    const QByteArray key = propertiesName.toUtf8();
+    // The nearest resources that name it, as the merged resources would.
+    for (const QMPDFContent *c = this; c; c = c->m_parent) {
+        const QMPDFObjectRef resources = c->m_stream ? c->m_stream->resourcesRef()
+                                                     : QMPDFParser::inheritedAttribute(m_page->underlying(), "Resources");
+        const QMPDFObjectRef entry = resources.dictionaryValue("Properties").dictionaryValue(key.constData());
+        if (entry.isValid())
+            return document->isOptionalContentHidden(entry);
+    }
+    return false;
+}
+
+bool QMPDFContent::isXObjectHidden(const QMPDFStream &xobject) const
+{
+    QMPDFDocument *document = m_page ? m_page->document() : nullptr;
+    return document && document->isOptionalContentHidden(xobject.underlying().streamDictionary().dictionaryValue("OC"));
+}
+
+bool QMPDFContent::isInHiddenContent() const
+{
+    for (const QMPDFContent *c = this; c; c = c->m_parent)
+        for (const auto &mark : c->m_marks)
+            if (mark->hidesContent())
+                return true;
+    return false;
 }
 
 QMPDFObject QMPDFContent::resource(const QString &category, const QString &name) const

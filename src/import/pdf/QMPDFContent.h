@@ -153,6 +153,12 @@ public:
 
     // Marked content: the open marks, bottom first.
     std::vector<std::shared_ptr<QMPDFMark>> &marks() { return m_marks; }
+    // Optional content: whether the entry of that name in the Properties resources, or an
+    // XObject's OC entry, is hidden in the document's default configuration; and whether a
+    // hidden marked sequence is open here or around the content that holds this one.
+    bool isOptionalContentHidden(const QString &propertiesName) const;
+    bool isXObjectHidden(const QMPDFStream &xobject) const;
+    bool isInHiddenContent() const;
 
 private:
     class Tokens;

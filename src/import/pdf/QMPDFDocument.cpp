@@ -1,5 +1,8 @@
 #include "import/pdf/QMPDFDocument.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "import/pdf/QMPDFBridge.h"
 #include "import/pdf/QMPDFParser.h"
 #include "platform/RegularFile.h"
@@ -58,6 +61,8 @@ bool QMPDFDocument::load(const QString &password)
     m_creationDate = m_information.value(QStringLiteral("CreationDate")).toDate();
     m_modificationDate = m_information.value(QStringLiteral("ModDate")).toDate();
 
+    readOptionalContentConfiguration(pdf->catalog);
+
     if (!pdf->pagesComplete)
         QMPDFLogImportError(QStringLiteral("The page tree is damaged; later pages are missing."));
     m_pages.clear();
@@ -65,6 +70,84 @@ bool QMPDFDocument::load(const QString &password)
     for (size_t i = 0; i < pdf->pages.size(); ++i)
         m_pages.push_back(std::make_unique<QMPDFPage>(pdf->pages[i], this, unsigned(i + 1)));
     return true;
+}
+
+void QMPDFDocument::readOptionalContentConfiguration(const QMPDFObjectRef &catalog)
+{
+    m_hiddenGroups.clear();
+    const QMPDFObjectRef properties = catalog.dictionaryValue("OCProperties");
+    const QMPDFObjectRef configuration = properties.dictionaryValue("D");
+    auto eachGroup = [](const QMPDFObjectRef &array, auto use) {
+        for (int i = 0; i < array.arrayCount(); ++i)
+            if (std::optional<QMPDFObjectRef::Id> id = array.arrayItem(i).id())
+                use(*id);
+    };
+    if (configuration.dictionaryValue("BaseState").name() == "OFF") {
+        eachGroup(properties.dictionaryValue("OCGs"), [this](QMPDFObjectRef::Id id) { m_hiddenGroups.insert(id); });
+        eachGroup(configuration.dictionaryValue("ON"), [this](QMPDFObjectRef::Id id) { m_hiddenGroups.erase(id); });
+    }
+    eachGroup(configuration.dictionaryValue("OFF"), [this](QMPDFObjectRef::Id id) { m_hiddenGroups.insert(id); });
+}
+
+namespace {
+
+// Visibility expressions nest; deeper ones count as visible.
+constexpr int kMaxVisibilityDepth = 16;
+
+} // namespace
+
+bool QMPDFDocument::isOptionalContentHidden(const QMPDFObjectRef &object) const
+{
+    return isHiddenAtDepth(object, 0);
+}
+
+bool QMPDFDocument::isHiddenAtDepth(const QMPDFObjectRef &object, int depth) const
+{
+    if (depth > kMaxVisibilityDepth)
+        return false;
+    if (object.type() == QMPDFObjectRef::Type::Array) {
+        // A visibility expression: /And, /Or or /Not over groups and expressions.
+        const QByteArray op = object.arrayItem(0).name();
+        const int count = object.arrayCount();
+        if (op == "Not")
+            return count > 1 && !isHiddenAtDepth(object.arrayItem(1), depth + 1);
+        bool anyHidden = false, allHidden = count > 1;
+        for (int i = 1; i < count; ++i) {
+            const bool hidden = isHiddenAtDepth(object.arrayItem(i), depth + 1);
+            anyHidden = anyHidden || hidden;
+            allHidden = allHidden && hidden;
+        }
+        return op == "And" ? anyHidden : op == "Or" ? allHidden : false;
+    }
+    if (object.type() != QMPDFObjectRef::Type::Dictionary)
+        return false;
+    if (object.dictionaryValue("Type").name() != "OCMD") {
+        const std::optional<QMPDFObjectRef::Id> id = object.id();
+        return id && m_hiddenGroups.count(*id) > 0;
+    }
+    const QMPDFObjectRef expression = object.dictionaryValue("VE");
+    if (expression.type() == QMPDFObjectRef::Type::Array)
+        return isHiddenAtDepth(expression, depth + 1);
+    const QMPDFObjectRef groups = object.dictionaryValue("OCGs");
+    std::vector<bool> hidden;
+    if (groups.type() == QMPDFObjectRef::Type::Array) {
+        for (int i = 0; i < groups.arrayCount(); ++i)
+            hidden.push_back(isHiddenAtDepth(groups.arrayItem(i), depth + 1));
+    } else if (groups.type() == QMPDFObjectRef::Type::Dictionary) {
+        hidden.push_back(isHiddenAtDepth(groups, depth + 1));
+    }
+    if (hidden.empty())
+        return false;
+    const bool anyHidden = std::find(hidden.begin(), hidden.end(), true) != hidden.end();
+    const bool allHidden = std::find(hidden.begin(), hidden.end(), false) == hidden.end();
+    const QByteArray policy = object.dictionaryValue("P").name();
+    if (policy == "AllOn")
+        return anyHidden;
+    if (policy == "AnyOff")
+        return !anyHidden;
+    if (policy == "AllOff")
+        return !allHidden;
+    return allHidden; // AnyOn
 }
 
 qm::Rect QMPDFDocument::bounds() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QByteArray>
@@ -52,6 +53,9 @@ public:
     bool unlockWithPassword(const QString &password);
 
     const std::vector<std::unique_ptr<QMPDFPage>> &pages() const { return m_pages; }
+    // Whether an optional content group, or a membership dictionary of such groups, is hidden
+    // in the document's default configuration (what readers show when a file opens).
+    bool isOptionalContentHidden(const QMPDFObjectRef &groupOrMembership) const;
     qm::Rect bounds() const;
     qm::Rect frame() const;
 
@@ -73,6 +77,8 @@ public:
 private:
     explicit QMPDFDocument(const QByteArray &data);
     bool load(const QString &password);
+    void readOptionalContentConfiguration(const QMPDFObjectRef &catalog);
+    bool isHiddenAtDepth(const QMPDFObjectRef &object, int depth) const;
 
     QByteArray m_data;
     QString m_path;
@@ -86,4 +92,5 @@ private:
     bool m_encrypted = false;
     bool m_unlocked = false;
     std::vector<std::unique_ptr<QMPDFPage>> m_pages;
+    std::set<QMPDFObjectRef::Id> m_hiddenGroups;
 };

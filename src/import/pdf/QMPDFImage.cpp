@@ -1,6 +1,7 @@
 #include "import/pdf/QMPDFImage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -315,10 +316,10 @@ std::optional<qm::Image> sampledImage(const QByteArray &data, const QMPDFDiction
                 row[x] = premultipliedARGB(components[0], components[0], components[0], 1);
                 break;
             case Kind::DeviceCMYK: {
-                // The formula of QMPDFColor, without a colour object per pixel.
-                double k = std::clamp(components[3], 0.0, 1.0);
-                auto channel = [k](double v) { return 1 - std::min(1.0, std::clamp(v, 0.0, 1.0) + k); };
-                row[x] = premultipliedARGB(channel(components[0]), channel(components[1]), channel(components[2]), 1);
+                // QMPDFColor's conversion, without a colour object per pixel.
+                std::array<double, 3> rgb =
+                    QMPDFRGBFromCMYK(components[0], components[1], components[2], components[3]);
+                row[x] = premultipliedARGB(rgb[0], rgb[1], rgb[2], 1);
                 break;
             }
             default:

@@ -85,6 +85,11 @@ void QMPDFImporter::setup()
                                   : QStringLiteral("Could not open the file as PDF."));
         return;
     }
+    // A locked document shows no pages; saying why beats an empty canvas.
+    if (m_PDF->isEncrypted() && !m_PDF->isUnlocked()) {
+        registerImportFailure(QStringLiteral("Could not open the file, because it is encrypted and needs a password."));
+        return;
+    }
     // The document keeps what it needs of the bytes.
     releaseData();
 }

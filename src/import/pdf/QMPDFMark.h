@@ -23,6 +23,11 @@ public:
     // A dictionary, or nothing.
     const std::optional<QMPDFObject> &properties() const { return m_properties; }
 
+    // An optional content sequence hidden in the default configuration: what it encloses is
+    // not drawn.
+    bool hidesContent() const { return m_hidesContent; }
+    void setHidesContent(bool hides) { m_hidesContent = hides; }
+
     bool isShadowMark() const;
     bool isShadowPlaceholderMark() const;
     // The shadow of a shadow mark; nothing for other marks.
@@ -33,4 +38,5 @@ private:
     std::shared_ptr<QMPDFMark> m_parent;
     QString m_tag;
     std::optional<QMPDFObject> m_properties;
+    bool m_hidesContent = false;
 };

@@ -44,7 +44,7 @@ void QMPDFObjectOperators::loadXObject(QMPDFContent &content)
 {
     QString name = content.popName();
     std::shared_ptr<QMPDFStream> xobject = content.resource(QStringLiteral("XObject"), name).toStream();
-    if (!xobject)
+    if (!xobject || content.isXObjectHidden(*xobject))
         return;
     if (QMPDFXObject::isFormXObject(*xobject)) {
         QMPDFXObject::loadFormXObject(content, xobject,
@@ -95,8 +95,15 @@ void QMPDFObjectOperators::beginMarkedSequence(QMPDFContent &content)
 
 void QMPDFObjectOperators::beginMarkedSequenceWithProperties(QMPDFContent &content)
 {
-    std::optional<QMPDFObject> properties = popMarkProperties(content);
+    QMPDFObject operand = content.popObject();
+    std::optional<QMPDFObject> properties = operand.isString()
+                                                ? content.resource(QStringLiteral("Properties"), operand.toString())
+                                                : operand;
+    if (properties && !properties->isDictionary())
+        properties.reset();
     auto mark = beginMark(content, content.popName(), std::move(properties));
+    if (mark->tag() == u"OC" && operand.isString() && content.isOptionalContentHidden(operand.toString()))
+        mark->setHidesContent(true);
     if (std::optional<qm::Shadow> shadow = mark->shadow(content.page()))
         content.setShadow(shadow);
 }
@@ -117,9 +124,13 @@ void QMPDFObjectOperators::paintShading(QMPDFContent &content)
 {
     QString name = content.popName();
     std::shared_ptr<QMPDFPaint> paint = content.graphicsState()->fill()->copy();
-    QMPDFShading::loadShading(content, content.resource(QStringLiteral("Shading"), name), *paint);
-    // The clip in force is the painted area; without a path, the shading's frame.
+    const QMPDFObject shading = content.resource(QStringLiteral("Shading"), name);
+    QMPDFShading::loadShading(content, shading, *paint);
+    // The clip in force is the painted area; without a path, the shading's frame. A mesh
+    // covers its own vertices only.
     auto layer = std::dynamic_pointer_cast<QMPDFBezierLayer>(content.graphicsState()->finalizeClip());
+    if (QMPDFShading::isMeshShading(shading) && paint->isSolidColor())
+        layer = nullptr;
     if (!layer) {
         layer = QMPDFBezierLayer::layer();
         qm::Rect frame = paint->gradientFrame();

@@ -124,8 +124,17 @@ void pathFillEvenOdd(QMPDFContent &content)
     fillWithRule(content, qm::WindingRule::EvenOdd);
 }
 
+// A width of 0 asks for the thinnest line the device draws: one pixel of the canvas at its
+// natural size, a point.
+constexpr double kHairlineWidth = 1;
+
 void strokeTarget(QMPDFContent &content, const std::shared_ptr<QMPDFBezierLayer> &target, bool placed)
 {
+    if (content.graphicsState()->lineWidth() == 0 && !target->path().isEmpty()) {
+        qm::BezierPath path = target->path();
+        path.setLineWidth(kHairlineWidth);
+        target->setPath(std::move(path));
+    }
     if (target->path().lineWidth() > 0 && !target->path().isEmpty())
         target->setStroke(content.graphicsState()->stroke()->copy());
     if (!placed)

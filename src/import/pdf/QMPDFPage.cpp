@@ -36,12 +36,26 @@ std::optional<qm::Rect> QMPDFPage::rectFromArray(const QMPDFObjectRef &array)
 
 qm::Rect QMPDFPage::bounds() const
 {
-    return {0, 0, m_cropBox.width(), m_cropBox.height()};
+    bool across = m_rotation == 90 || m_rotation == 270;
+    return {0, 0, across ? m_cropBox.height() : m_cropBox.width(), across ? m_cropBox.width() : m_cropBox.height()};
 }
 
 qm::Rect QMPDFPage::frame() const
 {
-    return m_mediaBox.offsetBy(-m_cropBox.minX(), -m_cropBox.minY());
+    return pageTransform().applyToRect(m_mediaBox);
+}
+
+qm::AffineTransform QMPDFPage::pageTransform() const
+{
+    const double w = m_cropBox.width(), h = m_cropBox.height();
+    qm::AffineTransform t = qm::AffineTransform::translation(-m_cropBox.minX(), -m_cropBox.minY());
+    // Turned clockwise, then moved back so that the turned crop box starts at the origin.
+    switch (m_rotation) {
+    case 90: return t.appended({0, -1, 1, 0, 0, w});
+    case 180: return t.appended({-1, 0, 0, -1, w, h});
+    case 270: return t.appended({0, 1, -1, 0, h, 0});
+    default: return t;
+    }
 }
 
 qm::AffineTransform QMPDFPage::transformForBox(Box box, const qm::Rect &rect, int rotation, bool keepAspect) const

@@ -15,7 +15,7 @@ class QMPDFGroupLayer;
 
 // One page: its boxes, rotation and resources, and the issues met while it is read. The
 // boxes are normalised, the crop box clipped to the media box; the page's own coordinates
-// put the crop box's lower-left corner at the origin.
+// put the crop box's lower-left corner at the origin, the page turned as /Rotate says.
 class QMPDFPage {
 public:
     enum Box { MediaBox = 0, CropBox = 1 };
@@ -30,10 +30,13 @@ public:
     QMPDFDocument *document() const { return m_document; }
     unsigned number() const { return m_number; }
     qm::Rect rectForBox(Box box) const { return box == MediaBox ? m_mediaBox : m_cropBox; }
-    // The crop box at the origin, and the media box moved with it.
+    // The crop box at the origin, and the media box moved with it, both turned by the rotation.
     qm::Rect bounds() const;
     qm::Rect frame() const;
+    // Clockwise degrees the page is shown turned by: 0, 90, 180 or 270.
     int rotation() const { return m_rotation; }
+    // Default user space to the page's own coordinates.
+    qm::AffineTransform pageTransform() const;
     // The page's Resources dictionary, inherited from its page tree when the page has none;
     // none when there is no dictionary.
     const QMPDFObject &resources() const { return m_resources; }

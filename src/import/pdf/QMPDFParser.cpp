@@ -342,6 +342,9 @@ std::optional<QMPDFParser::Document> QMPDFParser::open(const QByteArray &bytes, 
         QPDFObjectHandle info = pdf->getTrailer().getKey("/Info");
         if (info.isDictionary())
             document.information = QMPDFObjectRef(std::make_shared<QMPDFObjectRef::Impl>(QMPDFObjectRef::Impl{pdf, info}));
+        QPDFObjectHandle root = pdf->getRoot();
+        if (root.isDictionary())
+            document.catalog = QMPDFObjectRef(std::make_shared<QMPDFObjectRef::Impl>(QMPDFObjectRef::Impl{pdf, root}));
         for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(*pdf).getAllPages())
             document.pages.push_back(QMPDFObjectRef(
                 std::make_shared<QMPDFObjectRef::Impl>(QMPDFObjectRef::Impl{pdf, page.getObjectHandle()})));

@@ -85,6 +85,7 @@ public:
         bool allowsCopying = false;
         bool allowsPrinting = false;
         QMPDFObjectRef information;
+        QMPDFObjectRef catalog;
         std::vector<QMPDFObjectRef> pages; // page dictionaries in order
         bool pagesComplete = true;         // false when the page tree broke on the way
     };

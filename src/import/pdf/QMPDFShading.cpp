@@ -10,6 +10,7 @@
 #include "import/pdf/QMPDFColor.h"
 #include "import/pdf/QMPDFContent.h"
 #include "import/pdf/QMPDFDescribe.h"
+#include "import/pdf/QMPDFFunction.h"
 #include "import/pdf/QMPDFGeometry.h"
 #include "import/pdf/QMPDFGraphicsState.h"
 #include "import/pdf/QMPDFLayer.h"
@@ -96,6 +97,124 @@ double roundedTo(double value, double step)
     return std::round(value / step) * step;
 }
 
+// Positions a function is sampled at, and how far (per 0…1 channel) the stops kept from them
+// may let the colour in between stray.
+constexpr int kFunctionSamples = 512;
+constexpr double kStopTolerance = 2.0 / 255;
+
+double colorDistance(const qm::Color &a, const qm::Color &b)
+{
+    return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue),
+                     std::abs(a.alpha - b.alpha)});
+}
+
+// Keeps the samples between first and last that the line between them misses by more than
+// the tolerance, splitting at the worst one.
+void keepStops(const std::vector<qm::Color> &colors, size_t first, size_t last, std::vector<bool> &kept)
+{
+    size_t worst = first;
+    double worstDistance = kStopTolerance;
+    for (size_t i = first + 1; i < last; ++i) {
+        double t = double(i - first) / double(last - first);
+        double d = colorDistance(colors[i], colors[first].blendedColorWithFraction(t, colors[last]));
+        if (d > worstDistance) {
+            worst = i;
+            worstDistance = d;
+        }
+    }
+    if (worst == first)
+        return;
+    kept[worst] = true;
+    keepStops(colors, first, worst, kept);
+    keepStops(colors, worst, last, kept);
+}
+
+// The mesh's vertex colours averaged, and the bounds of its vertices (in shading space), for
+// free-form, lattice and patch meshes (types 4 to 7).
+struct MeshSummary {
+    std::vector<double> components;
+    qm::Rect bounds = qm::Rect::null();
+};
+
+std::optional<MeshSummary> summarizeMesh(const QMPDFObject &shading, qint64 type, int n, bool hasFunction)
+{
+    std::shared_ptr<QMPDFStream> stream = shading.toStream();
+    if (!stream || n < 1)
+        return std::nullopt;
+    const QMPDFObject dictionary = QMPDFObject::dictionary(stream->dictionary());
+    qint64 coordinateBits = dictionary.value(QStringLiteral("BitsPerCoordinate")).toInteger(0);
+    qint64 componentBits = dictionary.value(QStringLiteral("BitsPerComponent")).toInteger(0);
+    qint64 flagBits = type == 5 ? 0 : dictionary.value(QStringLiteral("BitsPerFlag")).toInteger(0);
+    qint64 perRow = dictionary.value(QStringLiteral("VerticesPerRow")).toInteger(0);
+    int values = hasFunction ? 1 : n;
+    std::vector<double> decode = numbersOf(dictionary.value(QStringLiteral("Decode")));
+    if (coordinateBits < 1 || coordinateBits > 32 || componentBits < 1 || componentBits > 16 || flagBits < 0 ||
+        flagBits > 8 || decode.size() < size_t(4 + 2 * values) || (type == 5 && perRow < 2) ||
+        !std::all_of(decode.begin(), decode.end(), [](double v) { return std::isfinite(v); }))
+        return std::nullopt;
+    stream->setDataLimit(qint64(1) << 26);
+    if (!stream->hasData() || stream->isJPEG())
+        return std::nullopt;
+    const QByteArray &data = stream->data();
+    const auto *bytes = reinterpret_cast<const uint8_t *>(data.constData());
+    const qint64 totalBits = qint64(data.size()) * 8;
+    qint64 bit = 0;
+    auto read = [&](qint64 bits, double low, double high, bool *ok) {
+        if (bit + bits > totalBits) {
+            *ok = false;
+            return 0.0;
+        }
+        uint64_t v = 0;
+        for (qint64 i = 0; i < bits; ++i, ++bit)
+            v = v << 1 | ((bytes[bit / 8] >> (7 - bit % 8)) & 1);
+        return low + double(v) * (high - low) / (std::ldexp(1.0, int(bits)) - 1);
+    };
+    auto alignToByte = [&bit] { bit = (bit + 7) / 8 * 8; };
+    MeshSummary summary;
+    summary.components.assign(size_t(values), 0);
+    qint64 colors = 0;
+    bool ok = true;
+    auto point = [&] {
+        double x = read(coordinateBits, decode[0], decode[1], &ok);
+        double y = read(coordinateBits, decode[2], decode[3], &ok);
+        if (ok)
+            summary.bounds = summary.bounds.unionWith({x, y, 0, 0});
+    };
+    auto color = [&] {
+        std::vector<double> c;
+        for (int i = 0; i < values; ++i)
+            c.push_back(read(componentBits, decode[size_t(4 + 2 * i)], decode[size_t(5 + 2 * i)], &ok));
+        if (!ok)
+            return;
+        for (int i = 0; i < values; ++i)
+            summary.components[size_t(i)] += c[size_t(i)];
+        ++colors;
+    };
+    while (ok && bit < totalBits) {
+        qint64 flag = flagBits ? qint64(read(flagBits, 0, std::ldexp(1.0, int(flagBits)) - 1, &ok)) : 0;
+        if (!ok)
+            break;
+        if (type == 4 || type == 5) {
+            point();
+            color();
+        } else {
+            int points = (type == 6 ? 12 : 16) - (flag ? 4 : 0), corners = flag ? 2 : 4;
+            for (int i = 0; i < points; ++i)
+                point();
+            for (int i = 0; i < corners; ++i)
+                color();
+        }
+        // Patches and free-form vertices start on a byte.
+        if (type != 5)
+            alignToByte();
+    }
+    if (colors == 0)
+        return std::nullopt;
+    for (double &c : summary.components)
+        c /= double(colors);
+    return summary;
+}
+
 } // namespace
 
 void QMPDFShading::loadShading(QMPDFContent &content, const QMPDFObject &shading, QMPDFPaint &paint)
@@ -115,9 +234,12 @@ void QMPDFShading::loadShadingPattern(QMPDFContent &content, const QMPDFObject &
     loadShadingWithTransform(content, pattern.value(QStringLiteral("Shading")), paint, ctm);
 }
 
-void QMPDFShading::loadShadingWithTransform(QMPDFContent &content, const QMPDFObject &shading, QMPDFPaint &paint,
-                                            const qm::AffineTransform &ctm)
+void QMPDFShading::loadShadingWithTransform(QMPDFContent &content, const QMPDFObject &shadingObject,
+                                            QMPDFPaint &paint, const qm::AffineTransform &ctm)
 {
+    // Mesh shadings are streams; their keys are the stream's.
+    std::shared_ptr<QMPDFStream> stream = shadingObject.toStream();
+    const QMPDFObject shading = stream ? QMPDFObject::dictionary(stream->dictionary()) : shadingObject;
     QMPDFPage *page = content.page();
     auto limited = [page] {
         if (page)
@@ -148,6 +270,12 @@ void QMPDFShading::loadShadingWithTransform(QMPDFContent &content, const QMPDFOb
     } else if (type == 2 && coords.size() >= 4 && finite) {
         paint.gradientStart()->setPoint({coords[0], coords[1]});
         paint.gradientEnd()->setPoint({coords[2], coords[3]});
+    } else if (type >= 4 && type <= 7) {
+        std::optional<qm::Rect> box = QMPDFContent::rectFromArray(shading.value(QStringLiteral("BBox")));
+        loadMeshAverage(shadingObject, type, paint, ctm,
+                        box ? std::optional<qm::Rect>(QMTransformRect(ctm, *box)) : std::nullopt);
+        limited();
+        return;
     } else {
         // Other types; Coords too short or out of range for theirs are the file's fault too.
         if (type == 2 || type == 3)
@@ -159,7 +287,12 @@ void QMPDFShading::loadShadingWithTransform(QMPDFContent &content, const QMPDFOb
     paint.transform(ctm);
     paint.setGradientFrame(frame);
     const QMPDFObject &function = shading.value(QStringLiteral("Function"));
-    std::optional<qm::Gradient> gradient = gradientFromFunction(function, space);
+    // The shading's Domain is the parameter span from the start to the end point.
+    std::vector<double> domain = numbersOf(shading.value(QStringLiteral("Domain")));
+    bool unitDomain = domain.size() < 2 || (domain[0] == 0 && domain[1] == 1) || !std::isfinite(domain[0]) ||
+                      !std::isfinite(domain[1]);
+    std::optional<qm::Gradient> gradient =
+        unitDomain ? gradientFromFunction(function, space) : gradientBySampling(function, space, domain[0], domain[1]);
     if (!gradient) {
         // A sampled function without two whole positions of samples is broken, not unsupported.
         std::shared_ptr<QMPDFStream> stream = function.toStream();
@@ -173,6 +306,48 @@ void QMPDFShading::loadShadingWithTransform(QMPDFContent &content, const QMPDFOb
         return;
     }
     paint.setGradient(gradient, space);
+}
+
+bool QMPDFShading::isMeshShading(const QMPDFObject &shading)
+{
+    std::shared_ptr<QMPDFStream> stream = shading.toStream();
+    if (!stream)
+        return false;
+    qint64 type = functionEntry(stream->dictionary(), "ShadingType").toInteger(0);
+    return type >= 4 && type <= 7;
+}
+
+void QMPDFShading::loadMeshAverage(const QMPDFObject &shading, qint64 type, QMPDFPaint &paint,
+                                   const qm::AffineTransform &ctm, const std::optional<qm::Rect> &box)
+{
+    const QMPDFColorSpace::Ptr &space = paint.colorSpace();
+    std::shared_ptr<QMPDFStream> stream = shading.toStream();
+    if (!stream)
+        return;
+    const QMPDFObject functionObject = stream->dictionary().count(QStringLiteral("Function"))
+                                           ? stream->dictionary().at(QStringLiteral("Function"))
+                                           : QMPDFObject();
+    std::optional<QMPDFFunction> function =
+        functionObject.isNone() ? std::nullopt : QMPDFFunction::functionFromObject(functionObject);
+    if (!space || (!functionObject.isNone() && !function))
+        return;
+    std::optional<MeshSummary> mesh = summarizeMesh(shading, type, space->numberOfComponents(), function.has_value());
+    if (!mesh)
+        return;
+    std::vector<double> components = mesh->components;
+    if (function) {
+        std::optional<std::vector<double>> out = function->evaluate(components.front());
+        if (!out)
+            return;
+        components = *out;
+    }
+    std::optional<QMPDFColor> color = space->colorWithComponents(components);
+    if (!color)
+        return;
+    paint.setSolidColor(color->withAlpha(paint.opacity()));
+    // The mesh covers its own vertices, inside the BBox when there is one.
+    qm::Rect covered = QMTransformRect(ctm, mesh->bounds);
+    paint.setGradientFrame(box ? covered.intersection(*box) : covered);
 }
 
 std::optional<qm::Gradient> QMPDFShading::gradientFromFunction(const QMPDFObject &function,
@@ -205,6 +380,41 @@ std::optional<qm::Gradient> QMPDFShading::gradientFromFunction(const QMPDFObject
 
 std::optional<qm::Gradient> QMPDFShading::convertFunction(const QMPDFObject &function, const QMPDFColorSpace::Ptr &space)
 {
+    std::optional<qm::Gradient> gradient = convertSimpleFunction(function, space);
+    // Exponents other than 1, reversed or partial Encode, other Domains: sampled instead.
+    return gradient ? gradient : gradientBySampling(function, space, 0, 1);
+}
+
+std::optional<qm::Gradient> QMPDFShading::gradientBySampling(const QMPDFObject &function,
+                                                             const QMPDFColorSpace::Ptr &space, double t0, double t1)
+{
+    std::optional<QMPDFFunction> f = space ? QMPDFFunction::functionFromObject(function) : std::nullopt;
+    if (!f)
+        return std::nullopt;
+    std::vector<qm::Color> colors;
+    for (int i = 0; i < kFunctionSamples; ++i) {
+        std::optional<std::vector<double>> out = f->evaluate(t0 + (t1 - t0) * i / (kFunctionSamples - 1));
+        std::optional<qm::Color> color = out ? colorOfComponents(space, *out) : std::nullopt;
+        if (!color)
+            return std::nullopt;
+        colors.push_back(color->convertedTo(qm::ColorSpace::DeviceRGB).withAlpha(color->alpha));
+    }
+    std::vector<bool> kept(colors.size(), false);
+    kept.front() = kept.back() = true;
+    keepStops(colors, 0, colors.size() - 1, kept);
+    qm::Gradient gradient;
+    for (size_t i = 0; i < colors.size(); ++i) {
+        if (!kept[i])
+            continue;
+        gradient.colors.push_back(colors[i]);
+        gradient.locations.push_back(double(i) / (kFunctionSamples - 1));
+    }
+    return gradient;
+}
+
+std::optional<qm::Gradient> QMPDFShading::convertSimpleFunction(const QMPDFObject &function,
+                                                                const QMPDFColorSpace::Ptr &space)
+{
     if (!isFunctionValidForGradient(function, space))
         return std::nullopt;
     switch (functionEntry(functionDictionary(function), "FunctionType").toInteger(-1)) {
@@ -235,7 +445,7 @@ bool QMPDFShading::isFunctionValidForGradient(const QMPDFObject &function, const
     };
     if (type == 2 && functionEntry(d, "N").toDouble(std::nan("")) != 1)
         return fail(QStringLiteral("Gradient function of Type 2 (Exponential) must be of order 1 (linear), this has order %1")
-                        .arg(functionEntry(d, "N").toInteger(0)));
+                        .arg(QMPDFDescribeNumber(functionEntry(d, "N").toDouble(0))));
     // Calculator functions are sampled like type 0.
     bool sampled = type == 0 || type == 4;
     if (!sampled && type != 2 && type != 3)

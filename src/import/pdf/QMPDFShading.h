@@ -15,7 +15,9 @@ class QMPDFStream;
 
 // Axial and radial shadings as gradients of a paint, and PDF functions as gradient stops:
 // exponential functions of order 1 give two stops, stitching functions of them one stop per
-// bound, sampled functions the few positions where a component's slope changes.
+// bound, sampled functions the few positions where a component's slope changes; any other
+// function of one input is sampled into the stops that follow it. Mesh shadings paint their
+// average colour.
 class QMPDFShading {
 public:
     // Fills the paint from the shading dictionary; "Gradient Types" goes to the page for what
@@ -23,6 +25,9 @@ public:
     static void loadShading(QMPDFContent &content, const QMPDFObject &shading, QMPDFPaint &paint);
     // The same in the space of a shading pattern: its Matrix over the content's starting transform.
     static void loadShadingPattern(QMPDFContent &content, const QMPDFObject &pattern, QMPDFPaint &paint);
+
+    // Free-form, lattice and patch meshes (types 4 to 7), which are streams.
+    static bool isMeshShading(const QMPDFObject &shading);
 
     static std::optional<qm::Gradient> gradientFromFunction(const QMPDFObject &function, const QMPDFColorSpace::Ptr &space);
     // Logs why a function cannot be a gradient.
@@ -44,12 +49,22 @@ public:
 
 private:
     static std::optional<qm::Gradient> convertFunction(const QMPDFObject &function, const QMPDFColorSpace::Ptr &space);
+    // The conversions above, for the functions they take.
+    static std::optional<qm::Gradient> convertSimpleFunction(const QMPDFObject &function,
+                                                             const QMPDFColorSpace::Ptr &space);
+    // Any function of one input, evaluated from t0 to t1 and kept as the stops that follow its
+    // colour closely.
+    static std::optional<qm::Gradient> gradientBySampling(const QMPDFObject &function,
+                                                          const QMPDFColorSpace::Ptr &space, double t0, double t1);
     // Stops where the sampled colour changes its slope; p positions span 0…1.
     static std::optional<qm::Gradient> gradientFromSamples(std::vector<float> samples, qint64 p,
                                                            const QMPDFColorSpace::Ptr &space);
     // A calculator function sampled at 256 positions.
     static std::optional<qm::Gradient> gradientFromCalculatorFunction(QMPDFStream &function,
                                                                       const QMPDFColorSpace::Ptr &space);
+    // Meshes (types 4 to 7) as the average of their vertex colours.
+    static void loadMeshAverage(const QMPDFObject &shading, qint64 type, QMPDFPaint &paint,
+                                const qm::AffineTransform &ctm, const std::optional<qm::Rect> &box);
     static void loadShadingWithTransform(QMPDFContent &content, const QMPDFObject &shading, QMPDFPaint &paint,
                                          const qm::AffineTransform &ctm);
 };

@@ -74,7 +74,23 @@ void QMPDFTextBuilder::beginText()
 std::optional<QString> QMPDFTextBuilder::decodeString(const QByteArray &data) const
 {
     const auto &map = m_content.graphicsState()->text()->unicodeMap();
-    return map ? map->stringFromData(data) : std::nullopt;
+    std::optional<QString> text = map ? map->stringFromData(data) : std::nullopt;
+    if (text)
+        *text = withLigaturesSpelledOut(*text);
+    return text;
+}
+
+QString QMPDFTextBuilder::withLigaturesSpelledOut(const QString &text)
+{
+    // ff, fi, fl, ffi, ffl, long st, st: few fonts have these, and the letters edit as text.
+    QString spelled;
+    for (QChar c : text) {
+        if (c.unicode() >= 0xFB00 && c.unicode() <= 0xFB06)
+            spelled += c.decomposition();
+        else
+            spelled += c;
+    }
+    return spelled;
 }
 
 void QMPDFTextBuilder::appendString(const std::optional<QString> &string)
@@ -133,6 +149,21 @@ void QMPDFTextBuilder::appendSpace(double amount)
         m_pendingIndent += amount;
     else
         expandSpace(*m_text, amount, m_text->length());
+}
+
+void QMPDFTextBuilder::appendWordGap(double amount)
+{
+    if (!m_text || !std::isfinite(amount))
+        return;
+    std::shared_ptr<QMPDFTextState> e = m_content.graphicsState()->finalizeTextState();
+    if (!e || m_text->length() == 0 || isPDFTextSpace(m_text->string().back())) {
+        appendSpace(amount);
+        return;
+    }
+    // The gap becomes a space, kerned so that the next word still starts where it was placed.
+    const double space = spaceWidth(*e->font()) * e->horizontalScale();
+    appendString(QStringLiteral(" "));
+    appendSpace(amount - space);
 }
 
 void QMPDFTextBuilder::appendNewLine()
@@ -314,6 +345,36 @@ void QMPDFTextBuilder::trimWhitespace(QMPDFAttributedText &text, bool includingN
         --end;
     }
     text.truncate(end);
+}
+
+double QMPDFTextBuilder::spaceWidth(const qm::Font &font)
+{
+    PDFKerningCache &cache = pdfKerningCache();
+    // Kept beside the font's pairs under a key no pair has.
+    const QString key = QStringLiteral(" ");
+    const QString name = font.fontName();
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        auto f = cache.fonts.find(name);
+        if (f != cache.fonts.end()) {
+            auto p = f->second.find(key);
+            if (p != f->second.end())
+                return p->second * font.pointSize();
+        }
+    }
+    qm::TextAttributes plain;
+    plain.font = font.withSize(kKerningMeasureSize);
+    plain.kerning = false;
+    const double spaced = qm::TextLayout(qm::AttributedString(QStringLiteral("x x"), plain)).usedRect().width();
+    const double joined = qm::TextLayout(qm::AttributedString(QStringLiteral("xx"), plain)).usedRect().width();
+    double perPoint = (spaced - joined) / kKerningMeasureSize;
+    if (!std::isfinite(perPoint) || perPoint < 0)
+        perPoint = 0.25;
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (cache.fonts.size() >= kMaxKerningFonts && !cache.fonts.count(name))
+        cache.fonts.clear();
+    cache.fonts[name][key] = perPoint;
+    return perPoint * font.pointSize();
 }
 
 double QMPDFTextBuilder::kerningOfString(const QString &pair, const qm::Font &font)

@@ -47,6 +47,8 @@ public:
     std::optional<QString> decodeString(const QByteArray &data) const;
     void appendString(const std::optional<QString> &string);
     void appendSpace(double amount);
+    // A gap as wide as a word space or wider: a space character, kerned to the gap's width.
+    void appendWordGap(double amount);
     void appendNewLine();
     void setLeading(double leading, double indent);
 
@@ -66,6 +68,10 @@ public:
     // The font's own kerning of a pair of UTF-16 units, in points; measured once per pair
     // and PostScript name for the process.
     static double kerningOfString(const QString &pair, const qm::Font &font);
+    // The advance of a space in the font, in points; measured once per PostScript name.
+    static double spaceWidth(const qm::Font &font);
+    // Ligature characters (U+FB00 to U+FB06) as the letters they join.
+    static QString withLigaturesSpelledOut(const QString &text);
     // Typesetting runs made for kerning so far, for tests.
     static long kerningMeasurements();
 

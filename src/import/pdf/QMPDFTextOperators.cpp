@@ -11,6 +11,9 @@
 
 namespace {
 
+// A TJ displacement of this share of the font size or more separates words.
+constexpr double kWordGap = 0.2;
+
 QMPDFTextState &pdfTextState(QMPDFContent &content)
 {
     return *content.graphicsState()->text();
@@ -174,7 +177,12 @@ void QMPDFTextOperators::showTextWithIndividualSpacing(QMPDFContent &content)
                 continue;
             // Adjustments are thousandths of the font size, horizontally scaled as the glyphs are.
             const QMPDFTextState &text = pdfTextState(content);
-            builder.appendSpace(text.scale().width * text.horizontalScale() * (-n / 1000));
+            const double gap = text.scale().width * text.horizontalScale() * (-n / 1000);
+            // A fifth of the font size or more is a word space, as text extraction reads it.
+            if (-n / 1000 >= kWordGap)
+                builder.appendWordGap(gap);
+            else
+                builder.appendSpace(gap);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "canvas/render/QMRenderingView.h"
 #include "document/QMSimulatedControl.h"
 #include "foundation/ImageAdditions.h"
+#include "platform/Image.h"
 #include "platform/qt/QtImage.h"
 
 using qm::Point;
@@ -92,6 +93,36 @@ TEST_F(CanvasRendererTest, TooLargeABitmapIsNullAndLogged)
     EXPECT_FALSE(canvasRenderer()->bitmapForRect(Rect(0, 0, 10, 10), std::nan(""), 3));
     // The canvas itself still draws in parts.
     EXPECT_TRUE(canvasRenderer()->bitmapForRect(Rect(0, 0, 512, 512), 3, 3));
+}
+
+// The scale a canvas of any size fits one bitmap at: the asked one when it fits, else the
+// largest that keeps both sides and the pixel count inside the limits.
+TEST(CanvasRendererScale, FitsTheBitmapLimits)
+{
+    struct Case {
+        qm::Size size;
+        double scale;
+        double fitting; // 0: none; otherwise the expected scale within 0.1 %
+    } cases[] = {
+        {{100, 50}, 2, 2},
+        {{12000, 12000}, 1, std::sqrt(double(qm::Image::kMaxPixelCount)) / 12000},
+        {{12000, 12000}, 2, std::sqrt(double(qm::Image::kMaxPixelCount)) / 12000},
+        {{40000, 100}, 1, 32766.0 / 40000},
+        {{0, 100}, 1, 1},
+        {{qInf(), 100}, 1, 0},
+        {{100, 100}, std::nan(""), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size.width);
+        const double scale = QMCanvasRenderer::scaleFittingBitmapLimits(c.size, c.scale);
+        EXPECT_NEAR(scale, c.fitting, c.fitting * 1e-3);
+        if (scale > 0 && c.size.width > 0) {
+            const double w = std::ceil(c.size.width * scale), h = std::ceil(c.size.height * scale);
+            EXPECT_LE(w, QMCanvasRenderer::kMaxBitmapSide);
+            EXPECT_LE(h, QMCanvasRenderer::kMaxBitmapSide);
+            EXPECT_LE(w * h, double(qm::Image::kMaxPixelCount));
+        }
+    }
 }
 
 TEST_F(CanvasRendererTest, ImageIsTheBitmapAtTheScreensScale)

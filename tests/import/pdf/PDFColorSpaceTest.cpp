@@ -115,9 +115,8 @@ TEST(PDFColorSpace, ColoursOfEachSpace)
     expectRGB(pdfColorOf(rgb, {1, 0.5, 0, 0.4}), 1, 0.5, 0, 0.4); // the fourth is alpha
     EXPECT_FALSE(rgb->colorWithComponents({1, 0}));
     EXPECT_FALSE(rgb->colorWithComponents({1, 0, 0, 1, 1}));
-    // red = 1 − min(1, cyan + black)
-    expectRGB(pdfColorOf(cmyk, {0.2, 0.5, 1, 0.3}), 0.5, 0.2, 0);
-    expectRGB(pdfColorOf(cmyk, {0, 0, 0, 1}), 0, 0, 0);
+    // No ink is white; the rest follows poppler (PDFRenderOracle.DeviceCMYKAsPopplerShowsIt).
+    expectRGB(pdfColorOf(cmyk, {0, 0, 0, 0}), 1, 1, 1);
     // Lab is relative to D50: its white is white, sRGB red's D50 coordinates are red.
     expectRGB(pdfColorOf(QMPDFColorSpace::lab(), {100, 0, 0}), 1, 1, 1, 1, 0.005);
     expectRGB(pdfColorOf(QMPDFColorSpace::lab(), {54.29, 80.80, 69.89}), 1, 0, 0, 1, 0.01);
@@ -127,9 +126,11 @@ TEST(PDFColorSpace, ColoursOfEachSpace)
     EXPECT_FALSE(rgb->colorWithComponents({nan, 0, 0}));
     EXPECT_FALSE(gray->colorWithComponents({inf}));
     EXPECT_FALSE(QMPDFColor(rgb, {0, 0, 0}, nan).color());
-    // Defaults: black in every device space, a pattern colour in a pattern space.
-    for (const auto &space : {gray, rgb, cmyk})
+    // Defaults: black in every device space (CMYK's full black ink as readers show it), a
+    // pattern colour in a pattern space.
+    for (const auto &space : {gray, rgb})
         expectRGB(space->defaultColor()->color(), 0, 0, 0);
+    expectRGB(cmyk->defaultColor()->color(), 35 / 255.0, 31 / 255.0, 32 / 255.0);
     auto pattern = QMPDFColorSpace::patternColorSpaceWithBase(nullptr);
     ASSERT_TRUE(pattern->defaultColor());
     EXPECT_TRUE(pattern->defaultColor()->isPattern());

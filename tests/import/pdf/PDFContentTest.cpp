@@ -93,7 +93,8 @@ TEST(PDFContent, TreesOfContentStreams)
          "├─Bézier: 5 elements, {{0, 0}, {10, 20}}, black fill, black stroke\n"
          "└─Bézier: 5 elements, {{0, 0}, {10, 20}}, black stroke\n",
          false},
-        {"stroke at width 0", "0 w 0 0 10 20 re S", "└─Bézier: 5 elements, {{0, 0}, {10, 20}}\n", false},
+        // Width 0 is the thinnest line the device draws.
+        {"stroke at width 0", "0 w 0 0 10 20 re S", "└─Bézier: 5 elements, {{0, 0}, {10, 20}}, black stroke\n", false},
         {"even-odd fill and close-fill-stroke", "0 0 10 10 re 2 2 6 6 re f* 0 0 m 10 0 l 10 10 l b",
          "├─Bézier: 10 elements, {{0, 0}, {10, 10}}, black fill\n"
          "└─Bézier: 4 elements, {{0, 0}, {10, 10}}, black fill, black stroke\n",
@@ -133,8 +134,8 @@ TEST(PDFContent, TreesOfContentStreams)
          "└─┮╸Multiply\n  └─┮╸\n    ├Clip: Bézier: 5 elements, {{0, 0}, {50, 50}}\n"
          "    └─┮╸Multiply\n      └─Bézier: 5 elements, {{0, 0}, {2, 2}}, black fill\n",
          false},
-        {"colour operators", "0.5 g 0 0 1 1 re f 0 0 0 1 k 0 0 2 2 re f 0 1 0 rg 0 0 3 3 re f",
-         "├─Bézier: 5 elements, {{0, 0}, {1, 1}}, gray fill\n├─Bézier: 5 elements, {{0, 0}, {2, 2}}, black fill\n"
+        {"colour operators", "0.5 g 0 0 1 1 re f 0 1 1 0 k 0 0 2 2 re f 0 1 0 rg 0 0 3 3 re f",
+         "├─Bézier: 5 elements, {{0, 0}, {1, 1}}, gray fill\n├─Bézier: 5 elements, {{0, 0}, {2, 2}}, red fill\n"
          "└─Bézier: 5 elements, {{0, 0}, {3, 3}}, green fill\n",
          false},
         {"colour spaces by name", "/Idx cs 1 sc 0 0 1 1 re f /CalR cs 0 0 1 scn 0 0 2 2 re f /DeviceCMYK cs 0 1 1 0 sc 0 0 3 3 re f",
@@ -145,7 +146,7 @@ TEST(PDFContent, TreesOfContentStreams)
          "└─Bézier: 5 elements, {{0, 0}, {1, 1}}, black fill\n", false},
         {"text is a layer; marks without a style draw nothing",
          "BT /F1 12 Tf 1 0 0 1 5 5 Tm (Hi) Tj [(a) -300 (b)] TJ ET /P0 BMC /Im0 Do EMC 0 0 1 1 re f",
-         "├─Text: 0° {1×, 1×} {5, 5}, “Hiab”\n└─Bézier: 5 elements, {{0, 0}, {1, 1}}, black fill\n", false},
+         "├─Text: 0° {1×, 1×} {5, 5}, “Hia b”\n└─Bézier: 5 elements, {{0, 0}, {1, 1}}, black fill\n", false},
         // Mended: a stray Q, paint without a path, segments before any m.
         {"a stray Q is ignored", "Q 0 0 1 1 re f", "└─Bézier: 5 elements, {{0, 0}, {1, 1}}, black fill\n", true},
         {"paint and clip without a path are ignored", "f S B n W 0 0 1 1 re f",

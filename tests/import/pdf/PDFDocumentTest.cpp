@@ -67,8 +67,16 @@ void expectBoxCases(const QMPDFDocument &document)
         EXPECT_EQ(page.number(), i + 1);
         pdftest::expectRect(page.rectForBox(QMPDFPage::MediaBox), cases[i].media);
         pdftest::expectRect(page.rectForBox(QMPDFPage::CropBox), cases[i].crop);
-        pdftest::expectRect(page.bounds(), {0, 0, cases[i].crop.width(), cases[i].crop.height()});
-        pdftest::expectRect(page.frame(), cases[i].media.offsetBy(-cases[i].crop.minX(), -cases[i].crop.minY()));
+        // The page's own coordinates: the crop box at the origin, turned clockwise as shown.
+        const double w = cases[i].crop.width(), h = cases[i].crop.height();
+        const qm::Rect m = cases[i].media.offsetBy(-cases[i].crop.minX(), -cases[i].crop.minY());
+        const bool across = cases[i].rotation % 180 != 0;
+        pdftest::expectRect(page.bounds(), {0, 0, across ? h : w, across ? w : h});
+        const qm::Rect turned[] = {m,
+                                   {m.minY(), w - m.maxX(), m.height(), m.width()},
+                                   {w - m.maxX(), h - m.maxY(), m.width(), m.height()},
+                                   {h - m.maxY(), m.minX(), m.height(), m.width()}};
+        pdftest::expectRect(page.frame(), turned[cases[i].rotation / 90]);
         EXPECT_EQ(page.rotation(), cases[i].rotation);
         // Every page reaches the font, its own or the Pages node's.
         EXPECT_EQ(page.resources().value("Font").value("F1").value("BaseFont").toString(), "Helvetica");
@@ -85,8 +93,9 @@ TEST(PDFDocument, BoxesAreNormalisedClippedAndInherited)
     ASSERT_TRUE(document);
     expectBoxCases(*document);
     EXPECT_EQ(document->versionString(), "1.7");
-    pdftest::expectRect(document->bounds(), {0, 0, 612, 792});
-    pdftest::expectRect(document->frame(), {-36, -50, 648, 842});
+    // Unions of the turned pages: the letter page turned across is the widest.
+    pdftest::expectRect(document->bounds(), {0, 0, 792, 720});
+    pdftest::expectRect(document->frame(), {-130, -50, 922, 832});
 }
 
 TEST(PDFDocument, InformationStringsAndDates)

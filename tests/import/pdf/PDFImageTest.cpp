@@ -1,10 +1,14 @@
 // Images of image XObjects and inline images against what pdfimages decodes of the same file.
+#include <array>
+#include <cmath>
+
 #include <QDir>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "import/pdf/PDFScanTestSupport.h"
+#include "import/pdf/QMPDFColor.h"
 #include "import/pdf/QMPDFImage.h"
 #include "import/pdf/QMPDFImageLayer.h"
 #include "platform/qt/QtImage.h"
@@ -292,8 +296,10 @@ TEST(PDFImage, DecodedPixelsAgreeWithPdfimages)
                 }
                 if (!cmykSamples.isEmpty()) {
                     const char *k = cmykSamples.constData() + 4 * (y * mine.width() + x);
-                    auto channel = [&](int i) { return std::max(0, 255 - quint8(k[i]) - quint8(k[3])); };
-                    t = qRgb(channel(0), channel(1), channel(2));
+                    // Converted as every CMYK colour is (PDFRenderOracle.DeviceCMYKAsPopplerShowsIt).
+                    const std::array<double, 3> rgb = QMPDFRGBFromCMYK(quint8(k[0]) / 255.0, quint8(k[1]) / 255.0,
+                                                                       quint8(k[2]) / 255.0, quint8(k[3]) / 255.0);
+                    t = qRgb(int(std::lround(rgb[0] * 255)), int(std::lround(rgb[1] * 255)), int(std::lround(rgb[2] * 255)));
                 }
                 if (!alpha.isNull()) {
                     int a = qGray(alpha.pixel(x, y));

@@ -174,8 +174,8 @@ inline std::vector<OracleFixture> handWrittenPages()
     return fixtures;
 }
 
-// Gray, RGB and CMYK written by Ghostscript from PostScript; its fast colour converts CMYK by
-// the same formula as the import.
+// Gray, RGB and CMYK written by Ghostscript from PostScript, drawn by poppler, whose CMYK the
+// import follows.
 inline std::vector<OracleFixture> ghostscriptColourPages()
 {
     const QByteArray postscript = "%!PS\n<< /PageSize [120 80] >> setpagedevice\n"
@@ -185,7 +185,7 @@ inline std::vector<OracleFixture> ghostscriptColourPages()
                                   "0.5 setgray 5 62 40 12 rectfill\n"
                                   "0.1 0.3 0.9 setrgbcolor 70 5 40 12 rectfill\n"
                                   "showpage\n";
-    return {{"gray, RGB and CMYK by Ghostscript", ghostscriptPDF(postscript), Oracle::Ghostscript}};
+    return {{"gray, RGB and CMYK by Ghostscript", ghostscriptPDF(postscript), Oracle::Poppler}};
 }
 
 // Forms, gradients, patterns and images: cairo's groups, shadings, tiled surfaces and masked

@@ -105,7 +105,7 @@ inline QImage ghostscriptRendered(const QByteArray &pdf, int dpi, int page = 1)
 {
     return toolRendered(pdf, QStringLiteral("gs"),
                         {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-                         QStringLiteral("-dNOPAUSE"), QStringLiteral("-dUseFastColor"), QStringLiteral("-sDEVICE=png16m"),
+                         QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=png16m"),
                          QStringLiteral("-dFirstPage=%1").arg(page), QStringLiteral("-dLastPage=%1").arg(page),
                          QStringLiteral("-r%1").arg(dpi), QStringLiteral("-sOutputFile=%out.png"), QStringLiteral("%in")});
 }

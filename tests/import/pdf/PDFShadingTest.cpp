@@ -1,5 +1,8 @@
 // Shadings painted by sh, as gradients of the painted layer's fill, and the functions behind them.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
 #include "import/pdf/PDFScanTestSupport.h"
 #include "import/pdf/QMPDFBezierLayer.h"
@@ -94,8 +97,6 @@ TEST(PDFShading, FunctionsThatCannotBeGradientsReportGradientTypes)
     const std::string sampled = "/FunctionType 0 /Domain [0 1] /Range [0 1 0 1 0 1] /BitsPerSample 8";
     const std::string axial = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function ";
     const std::vector<FunctionCase> cases = {
-        {"exponential of order 2", axial + "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 2 >> >>", {}, {}, {},
-         QStringLiteral("Gradient function of Type 2 (Exponential) must be of order 1 (linear), this has order 2")},
         {"stitch with Bounds [0.3]",
          axial + "<< /FunctionType 3 /Domain [0 1] /Bounds [0.3] /Encode [0 1 0 1] /Functions [" + kLinearRedBlue + " " +
              kLinearRedBlue + "] >> >>",
@@ -111,18 +112,14 @@ TEST(PDFShading, FunctionsThatCannotBeGradientsReportGradientTypes)
         {"256 linear samples", axial + "%F >>", "<< " + sampled + " /Size [256] >>", sampledRamp(256, 255), {0, 1}, {}},
         {"256 samples with a kink at 128", axial + "%F >>", "<< " + sampled + " /Size [256] >>", sampledRamp(256, 128),
          {0, 0.5, 1}, {}},
-        {"Decode [0 2]", axial + "%F >>", "<< " + sampled + " /Size [2] /Decode [0 2 0 1 0 1] >>", sampledRamp(2, 1), {},
-         QStringLiteral("Gradient function must NOT have a non-identity Decode attribute, this has [0 2 0 1 0 1]")},
-        {"BitsPerSample 4", axial + "%F >>",
-         "<< /FunctionType 0 /Domain [0 1] /Range [0 1 0 1 0 1] /BitsPerSample 4 /Size [2] >>", QByteArray(3, '\x0f'), {}, {}},
         {"no samples", axial + "%F >>", "<< " + sampled + " /Size [2] >>", QByteArray(), {}, {}},
-        {"one sample", axial + "%F >>", "<< " + sampled + " /Size [1] >>", QByteArray(3, '\x80'), {}, {}},
+        {"one sample: a constant", axial + "%F >>", "<< " + sampled + " /Size [1] >>", QByteArray(3, '\x80'), {0, 1}, {}},
         {"Size 1 over two positions", axial + "%F >>", "<< " + sampled + " /Size [1] >>", sampledRamp(2, 1), {0, 0}, {}},
         {"short Coords", "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100] /Function " + kLinearRedBlue + " >>",
          {}, {}, {}, {}},
         {"function-based shading", "<< /ShadingType 1 /ColorSpace /DeviceRGB /Function " + kLinearRedBlue + " >>", {}, {},
          {}, {}},
-        {"mesh shading", "<< /ShadingType 4 /ColorSpace /DeviceRGB >>", {}, {}, {}, {}},
+        {"mesh shading without data", "<< /ShadingType 4 /ColorSpace /DeviceRGB >>", {}, {}, {}, {}},
     };
     for (const FunctionCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,8 +127,7 @@ TEST(PDFShading, FunctionsThatCannotBeGradientsReportGradientTypes)
         ShadedPage shaded = shade(c.shading, c.functionDictionary, c.samples);
         ASSERT_TRUE(shaded.fill);
         // Broken data is a parse failure as well.
-        bool broken = std::string(c.name) == "no samples" || std::string(c.name) == "one sample" ||
-                      std::string(c.name) == "short Coords";
+        bool broken = std::string(c.name) == "no samples" || std::string(c.name) == "short Coords";
         EXPECT_EQ(shaded.page.parseFailed(), broken);
         EXPECT_EQ(shaded.gradientTypesReported, c.locations.empty());
         if (c.locations.empty()) {
@@ -154,6 +150,112 @@ TEST(PDFShading, FunctionsThatCannotBeGradientsReportGradientTypes)
     EXPECT_TRUE(missing.gradientTypesReported);
     EXPECT_FALSE(missing.fill->colorSpace());
     EXPECT_EQ(missing.fill->description(), QStringLiteral("empty"));
+}
+
+namespace {
+
+// The gradient's colour at t, as drawing interpolates between its stops.
+qm::Color gradientColorAt(const qm::Gradient &g, double t)
+{
+    if (t <= g.locations.front())
+        return g.colors.front();
+    for (size_t i = 1; i < g.colors.size(); ++i) {
+        if (t <= g.locations[i]) {
+            double span = g.locations[i] - g.locations[i - 1];
+            return g.colors[i - 1].blendedColorWithFraction(span > 0 ? (t - g.locations[i - 1]) / span : 1, g.colors[i]);
+        }
+    }
+    return g.colors.back();
+}
+
+} // namespace
+
+// Exponents other than 1, reversed or partial Encode, Decode, 4-bit samples and Domains other
+// than [0 1] are sampled into stops that follow the function within a few levels of 255.
+TEST(PDFShading, OtherFunctionsAreSampledIntoStops)
+{
+    struct SampledCase {
+        const char *name;
+        std::string shading;
+        std::string functionDictionary;
+        QByteArray samples;
+        std::function<std::array<double, 3>(double)> expected; // RGB at t along the axis
+        QString logged;
+    };
+    const std::string axial = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] ";
+    const std::string sampled = "/FunctionType 0 /Domain [0 1] /Range [0 1 0 1 0 1]";
+    const std::string redBlueN = "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N ";
+    const std::vector<SampledCase> cases = {
+        {"exponent 2", axial + "/Function " + redBlueN + "2 >> >>", {}, {},
+         [](double t) { return std::array<double, 3>{1 - t * t, 0, t * t}; },
+         QStringLiteral("Gradient function of Type 2 (Exponential) must be of order 1 (linear), this has order 2")},
+        {"exponent 1.3", axial + "/Function " + redBlueN + "1.3 >> >>", {}, {},
+         [](double t) { return std::array<double, 3>{1 - std::pow(t, 1.3), 0, std::pow(t, 1.3)}; },
+         QStringLiteral("Gradient function of Type 2 (Exponential) must be of order 1 (linear), this has order 1.3")},
+        {"stitching with a reversed half",
+         axial + "/Function << /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [1 0 0 1] /Functions [" +
+             kLinearRedBlue + " " + kLinearRedBlue + "] >> >>",
+         {}, {},
+         [](double t) {
+             double u = t < 0.5 ? 1 - 2 * t : 2 * t - 1;
+             return std::array<double, 3>{1 - u, 0, u};
+         },
+         QStringLiteral("Gradient function must NOT have a non-identity Encode attribute, this has [1 0 0 1]")},
+        {"Decode [0 2], clipped by the Range", axial + "/Function %F >>",
+         "<< " + sampled + " /BitsPerSample 8 /Size [2] /Decode [0 2 0 1 0 1] >>", sampledRamp(2, 1),
+         [](double t) { return std::array<double, 3>{std::min(1.0, 2 * t), t, 0}; }, {}},
+        {"4-bit samples", axial + "/Function %F >>", "<< " + sampled + " /BitsPerSample 4 /Size [2] >>",
+         QByteArray(3, '\x0f'), [](double t) { return std::array<double, 3>{t, 1 - t, t}; }, {}},
+        {"the shading's Domain [0 2]",
+         axial + "/Domain [0 2] /Function << /FunctionType 2 /Domain [0 2] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>", {}, {},
+         [](double t) { return std::array<double, 3>{std::max(0.0, 1 - 2 * t), 0, std::min(1.0, 2 * t)}; }, {}},
+        {"a function Domain inside [0 1]",
+         axial + "/Function << /FunctionType 2 /Domain [0.25 0.75] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>", {}, {},
+         [](double t) {
+             double x = std::clamp(t, 0.25, 0.75);
+             return std::array<double, 3>{1 - x, 0, x};
+         },
+         {}},
+    };
+    for (const SampledCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        qm::Logger::clear();
+        ShadedPage shaded = shade(c.shading, c.functionDictionary, c.samples);
+        ASSERT_TRUE(shaded.fill && shaded.fill->isGradient());
+        EXPECT_FALSE(shaded.gradientTypesReported);
+        const qm::Gradient &g = *shaded.fill->gradient();
+        EXPECT_LT(g.colors.size(), 64u);
+        for (int i = 0; i <= 40; ++i) {
+            const double t = i / 40.0;
+            const qm::Color drawn = gradientColorAt(g, t);
+            const std::array<double, 3> exact = c.expected(t);
+            EXPECT_NEAR(drawn.red, exact[0], 3.0 / 255) << t;
+            EXPECT_NEAR(drawn.green, exact[1], 3.0 / 255) << t;
+            EXPECT_NEAR(drawn.blue, exact[2], 3.0 / 255) << t;
+        }
+        if (!c.logged.isEmpty())
+            EXPECT_TRUE(pdftest::importErrors().contains(c.logged)) << pdftest::importErrors().join(u'\n').toStdString();
+    }
+}
+
+// A mesh paints the average of its vertex colours over its vertices' bounds, and says the
+// gradient was left out.
+TEST(PDFShading, MeshesPaintTheirAverageColour)
+{
+    // Free-form triangle: flag, x, y, r, g, b per vertex, a byte each.
+    const QByteArray triangle("\0\x0a\x0a\xff\0\0" "\0\x5a\x0a\0\xff\0" "\0\x32\x28\0\0\xff", 18);
+    ShadedPage mesh = shade("%F",
+                            "<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                            "/BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1] >>",
+                            triangle, "/S sh");
+    ASSERT_TRUE(mesh.fill && mesh.fill->isSolidColor());
+    EXPECT_TRUE(mesh.gradientTypesReported);
+    const qm::Color average = *mesh.fill->solidColor()->color();
+    EXPECT_NEAR(average.red, 1.0 / 3, 1e-6);
+    EXPECT_NEAR(average.green, 1.0 / 3, 1e-6);
+    EXPECT_NEAR(average.blue, 1.0 / 3, 1e-6);
+    auto painted = layersOfKind<QMPDFBezierLayer>(mesh.page.root).back();
+    pdftest::expectRect(painted->path().bounds(), {10, 10, 80, 30});
 }
 
 TEST(PDFShading, SeparationSpacesTakeTheirTintTransformAsPalette)

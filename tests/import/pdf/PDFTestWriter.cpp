@@ -71,6 +71,11 @@ int PDFTestWriter::addStream(const std::string &dictionary, const QByteArray &da
     return number;
 }
 
+void PDFTestWriter::setCatalogEntry(const std::string &key, const std::string &syntax)
+{
+    m->pdf.getRoot().replaceKey(key, QPDFObjectHandle::parse(&m->pdf, syntax));
+}
+
 void PDFTestWriter::setPagesEntry(const std::string &key, const std::string &syntax)
 {
     m->pdf.getRoot().getKey("/Pages").replaceKey(key, QPDFObjectHandle::parse(&m->pdf, syntax));

@@ -24,6 +24,7 @@ public:
     void setStream(int number, const std::string &dictionary, const QByteArray &data);
     int addStream(const std::string &dictionary, const QByteArray &data);
     void setPagesEntry(const std::string &key, const std::string &syntax);
+    void setCatalogEntry(const std::string &key, const std::string &syntax);
     // A page from its dictionary (Type and Parent are added); its object number.
     int addPage(const std::string &dictionary);
     void setInfo(const std::string &dictionary);

@@ -161,9 +161,9 @@ TEST(PDFTextOperators, Runs)
         int clipGroups;
     } cases[] = {
         {"one run", "BT /H 12 Tf 10 50 Td (HI) Tj ET", "HI", 0},
-        {"TJ gap at scale 12", "BT /H 12 Tf [(H) -250 (I)] TJ ET", "H{3}I", 0},
+        {"TJ gap at scale 12", "BT /H 12 Tf [(H) -150 (I)] TJ ET", "H{1.8}I", 0},
         {"TJ small numbers ignored", "BT /H 12 Tf [(H) 0.3 (I)] TJ ET", "HI", 0},
-        {"TJ gap scaled by the text matrix", "BT /H 1 Tf 12 0 0 12 0 0 Tm [(H) -250 (I)] TJ ET", "H{3}I", 0},
+        {"TJ gap scaled by the text matrix", "BT /H 1 Tf 12 0 0 12 0 0 Tm [(H) -150 (I)] TJ ET", "H{1.8}I", 0},
         {"TD starts a new run", "BT /H 12 Tf (A) Tj 0 -14 TD (B) Tj ET", "A|B", 0},
         {"two Td without text", "BT /H 12 Tf 10 10 Td 0 -14 Td ET", "", 0},
         {"T* breaks the line in the run", "BT /H 12 Tf 14 TL (A) Tj T* (B) Tj ET", "A\nB", 0},
@@ -190,6 +190,46 @@ TEST(PDFTextOperators, Runs)
         EXPECT_EQ(textClipGroups(page), c.clipGroups) << c.name;
         EXPECT_FALSE(page.parseFailed()) << c.name;
     }
+}
+
+// Gaps of a fifth of the font size or more separate words: they become a space whose kern
+// keeps the next word where the page put it. Ligatures read as their letters, whether the
+// font names the glyph or maps it to the ligature character.
+TEST(PDFTextOperators, WordGapsAndLigatures)
+{
+    const std::string resources =
+        "<< /Font << /H << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> "
+        "/L << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Type /Encoding "
+        "/BaseEncoding /WinAnsiEncoding /Differences [1 /fi /ffl 3 /f_f_i] >> >> >> >>";
+    struct Case {
+        const char *name;
+        const char *content;
+        const char *text;
+        double gap; // the space's advance plus its kern; 0 when no space is made
+    } cases[] = {
+        {"a word gap", "BT /H 12 Tf [(Hello) -1000 (World) -250 (again)] TJ ET", "Hello World again", 12},
+        {"just under a fifth stays a kern", "BT /H 12 Tf [(A) -199 (B)] TJ ET", "AB", 0},
+        {"a gap after a space adds no other", "BT /H 12 Tf [(A ) -500 (B)] TJ ET", "A B", 0},
+        {"a gap before any text indents", "BT /H 12 Tf [-500 (B)] TJ ET", "B", 0},
+        {"overlap is no gap", "BT /H 12 Tf [(A) 500 (B)] TJ ET", "AB", 0},
+        {"glyph names of ligatures", "BT /L 12 Tf (\001nd \002e \003x) Tj ET", "find ffle ffix", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pdftest::ScannedPage page = scanContent(c.content, resources);
+        const auto layers = textLayers(page);
+        ASSERT_EQ(layers.size(), 1u);
+        const QMPDFAttributedText &text = layers[0]->text();
+        EXPECT_EQ(text.string(), QString::fromUtf8(c.text));
+        if (c.gap == 0)
+            continue;
+        const int space = int(text.string().indexOf(QLatin1Char(' ')));
+        ASSERT_GT(space, 0);
+        const double advance = QMPDFTextBuilder::spaceWidth(text.attributesAt(space).font);
+        EXPECT_GT(advance, 1);
+        EXPECT_NEAR(advance + text.attributesAt(space).kern.value_or(0), c.gap, 1e-6);
+    }
+    EXPECT_EQ(QMPDFTextBuilder::withLigaturesSpelledOut(QStringLiteral("\uFB01n\uFB04e\uFB06")), QStringLiteral("finfflest"));
 }
 
 TEST(PDFTextBuilding, Attributes)
@@ -265,8 +305,8 @@ TEST(PDFTextBuilding, DefaultKerning)
     } cases[] = {
         {"the font's own kerning drops the kern", same, QStringLiteral("AV")},
         {"an unkerned pair switches kerning off", "BT /D 12 Tf (AV) Tj ET", QStringLiteral("A{0}V")},
-        {"another kern keeps the difference", "BT /D 12 Tf [(A) -250 (V)] TJ ET",
-         QStringLiteral("A{%1}V").arg(std::round((3 - d) * 1000) / 1000)},
+        {"another kern keeps the difference", "BT /D 12 Tf [(A) -150 (V)] TJ ET",
+         QStringLiteral("A{%1}V").arg(std::round((1.8 - d) * 1000) / 1000)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(layerTexts(scanContent(c.content, kTextResources)), c.texts) << c.name;
@@ -347,7 +387,7 @@ TEST(PDFTextBuilding, LargeTextStaysBounded)
     // One TJ of 5,000 strings and gaps: every gap kerns the character before it.
     QByteArray content = "BT /H 12 Tf [";
     for (int i = 0; i < 5000; ++i)
-        content += "(a) -250 ";
+        content += "(a) -150 ";
     content += "] TJ ET";
     auto layers = textLayers(scanContent(content, kTextResources));
     ASSERT_EQ(layers.size(), 1u);
@@ -355,7 +395,7 @@ TEST(PDFTextBuilding, LargeTextStaysBounded)
     EXPECT_EQ(text.length(), 5000);
     // Too long for pair kerning to be measured: every gap stays as placed, in one run.
     EXPECT_EQ(text.runs().size(), 1u);
-    EXPECT_EQ(text.attributesAt(4999).kern, 3.0);
+    EXPECT_DOUBLE_EQ(*text.attributesAt(4999).kern, 1.8);
 }
 
 TEST(PDFUnicodeMap, MappingsAreBounded)

@@ -27,7 +27,7 @@ QImage ghostscriptEPS(const QByteArray &eps, int dpi)
 {
     return pdftest::toolRendered(eps, QStringLiteral("gs"),
                                  {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-                                  QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"), QStringLiteral("-dUseFastColor"),
+                                  QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"),
                                   QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r%1").arg(dpi),
                                   QStringLiteral("-sOutputFile=%out.png"), QStringLiteral("%in")});
 }
