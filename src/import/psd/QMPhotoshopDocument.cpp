@@ -82,6 +82,8 @@ bool QMPhotoshopDocument::readFromData(const QByteArray &bytes)
 {
     QMData data(bytes);
     m_planeBudget = planeBudgetFor(bytes);
+    // Deflate turns a byte into at most 1032: ZIP channels have a budget of their own.
+    m_inflatedBudget = std::uint64_t(bytes.size()) * 1032 + (1u << 20);
     try {
         return readDocument(data);
     } catch (const QMPhotoshopDamagedError &error) {
@@ -646,6 +648,13 @@ QMPhotoshopValue QMPhotoshopDocument::readLegacyEffects(QMData &data)
     return effects;
 }
 
+void QMPhotoshopDocument::claimInflatedPlane(std::uint64_t bytes)
+{
+    if (bytes > m_inflatedBudget)
+        throw QMPhotoshopDamagedError("ZIP channels claim more pixels than the document holds");
+    m_inflatedBudget -= bytes;
+}
+
 void QMPhotoshopDocument::claimPlane(std::uint64_t bytes)
 {
     if (bytes > m_planeBudget)
@@ -673,7 +682,7 @@ void QMPhotoshopDocument::readChannelData(QMData &data, QMPhotoshopLayer &layer,
         claimPlane(rowBytes * height);
         channel.loadFromRLEData(data, height, rowBytes, m_isLarge ? 4 : 2);
     } else if (channel.compression() == 2 || channel.compression() == 3) {
-        claimPlane(rowBytes * height);
+        claimInflatedPlane(rowBytes * height);
         channel.loadFromZIPData(data.readDataOfLength(length), height, rowBytes, depth(), channel.compression() == 3);
     } else {
         log(QStringLiteral("unimplemented compression"));

@@ -66,6 +66,7 @@ private:
     qm::BezierPath readPathFrom(QMData &data, std::uint64_t length);
     // Counts a plane of that many bytes against what the document may decode in all.
     void claimPlane(std::uint64_t bytes);
+    void claimInflatedPlane(std::uint64_t bytes);
 
     qm::OrderedMap<QString, std::uint64_t> m_properties;
     std::vector<QMPhotoshopLayer::Ptr> m_layers;
@@ -74,6 +75,7 @@ private:
     bool m_isRGB = false;
     bool m_isLarge = false;
     std::uint64_t m_planeBudget = 0;
+    std::uint64_t m_inflatedBudget = 0;
     // What the reader is at, for the range error that leaves the constructor.
     QString m_reading;
     double m_globalAngle = QMPhotoshopLayer::kDefaultGlobalAngle;

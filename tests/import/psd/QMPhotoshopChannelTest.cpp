@@ -127,6 +127,20 @@ TEST(QMPhotoshopChannelTest, DeepZippedAndLargeChannelsGiveBytes)
         ASSERT_EQ(document.getLayers().size(), 1u);
         EXPECT_EQ(document.getLayers()[0]->channels()[0]->rawData(), c.expected);
     }
+
+    // A flat plane of 2000 × 2000 samples of 16 bits deflates to far less than a 64th of itself.
+    PSDDocument flat;
+    flat.width = flat.height = 2000;
+    flat.depth = 16;
+    PSDLayer layer;
+    layer.bottom = layer.right = 2000;
+    layer.channels = {{0, PSDBytes().u16(2).raw(zipped(QByteArray(2000 * 2000 * 2, char(0x80)))).b}};
+    flat.layers = {layer};
+    const QMPhotoshopDocument document(psdDocument(flat));
+    ASSERT_TRUE(document.isValid());
+    const QByteArray &plane = document.getLayers()[0]->channels()[0]->rawData();
+    ASSERT_EQ(plane.size(), 2000 * 2000);
+    EXPECT_EQ(plane.count(char(128)), plane.size());
 }
 
 QByteArray pattern(const char *identifier, int depth, int planes, int compression, int top = 0, int bottom = 2)
