@@ -14,8 +14,8 @@ from psd_tools.psd import descriptor as descriptor_module
 from psd_tools.psd.descriptor import TYPES as descriptor_types
 from psd_tools.constants import Compression, Tag
 
-# Compressions the reader decodes; ZIP channels are read but not decoded.
-DECODED = {Compression.RAW: 0, Compression.RLE: 1}
+# Compressions the reader decodes: all of them.
+DECODED = {Compression.RAW: 0, Compression.RLE: 1, Compression.ZIP: 2, Compression.ZIP_WITH_PREDICTION: 3}
 
 
 def key_text(key):

@@ -160,6 +160,8 @@ public:
     void setResources(QMCodeResources resources) { m_resources = std::move(resources); }
     // Adds or replaces one entry.
     void addResource(const QString &name, QMCodeResource content);
+    // Removes one entry, when there is one.
+    void removeResource(const QString &name) { m_resources.erase(name); }
     // None in the base: every concrete generator names its own.
     QString mainResource() const override { return {}; }
     QString resourceForCopy() const override { return {}; }

@@ -55,7 +55,7 @@ void QMCodeProcedural_Gradient::getGradientColors(QStringList &colors, std::vect
     };
     for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
         const auto &next = stops[i + 1];
-        if (!(next && std::abs(next->location()) < 0.001)) {
+        if (keepsStopsSharingTheStart() || !(next && std::abs(next->location()) < 0.001)) {
             add(stops[i]);
             const auto &midpoint = midpoints[i];
             QMColor *color = colorOf(stops[i]);

@@ -24,6 +24,8 @@ public:
     // midpoints disagree, or with a single stop.
     virtual void getGradientColors(QStringList &colors, std::vector<double> &locations, QMGradient &gradient,
                                    QMCodeProcedural &code) const;
+    // Whether a stop that shares location 0 with the next one is written; others drop it.
+    virtual bool keepsStopsSharingTheStart() const { return false; }
     // The variable's reference when given; else the gradient, requested for declaration.
     virtual QString usageExpressionOfGradient(QMGradient &gradient, QMVariable *variable,
                                               QMCodeProcedural &code) const;

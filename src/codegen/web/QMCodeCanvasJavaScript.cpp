@@ -164,6 +164,8 @@ void QMCodeCanvasJavaScript::generate()
     const QString page = sourceHTML();
     addResource(mainResource(), page);
     addResource(resourceForCopy(), script);
+    // The base's empty "main" entry would be written beside the page as a file of nothing.
+    removeResource(QStringLiteral("main"));
 }
 
 QString QMCodeCanvasJavaScript::sourceJavaScript()

@@ -112,6 +112,8 @@ void QMCodeHTMLCSS::generate()
     const QString html = htmlCode();
     addResource(mainResource(), html);
     addResource(resourceForCopy(), css);
+    // The base's empty "main" entry would be written beside the page as a file of nothing.
+    removeResource(QStringLiteral("main"));
 }
 
 QString QMCodeHTMLCSS::line(const QString &text) const

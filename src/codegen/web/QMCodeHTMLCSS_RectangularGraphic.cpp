@@ -42,9 +42,6 @@ QString QMCodeHTMLCSS_RectangularGraphic::transformationPropertyFor(QMGraphic &g
     auto *g = graphic.asRectangularGraphic();
     if (!g || !g->needsTransformation())
         return {};
-    QString text = code.line(QStringLiteral("-webkit-transform-origin: 0 0;"));
-    text += code.line(QStringLiteral("    -ms-transform-origin: 0 0;"));
-    text += code.line(QStringLiteral("        transform-origin: 0 0;"));
     const qm::Point anchor = g->originAwareAnchorInOutermostUntransformedGroup_ShapeSpace();
     const bool moved = !(isNearZero(anchor.x) && isNearZero(anchor.y));
     // Inside a group that clips to its box the element's origin is that box's corner.
@@ -66,6 +63,12 @@ QString QMCodeHTMLCSS_RectangularGraphic::transformationPropertyFor(QMGraphic &g
     if (!g->asGroup() && (moved || !(isNearZero(corner.x) && isNearZero(corner.y))))
         functions << QStringLiteral("translate(%1px, %2px)")
                          .arg(QMCodeHTMLCSS::expressionOfNumber(corner.x), QMCodeHTMLCSS::expressionOfNumber(corner.y));
+    // Nothing to move, turn or scale writes no transform at all.
+    if (functions.isEmpty())
+        return {};
+    QString text = code.line(QStringLiteral("-webkit-transform-origin: 0 0;"));
+    text += code.line(QStringLiteral("    -ms-transform-origin: 0 0;"));
+    text += code.line(QStringLiteral("        transform-origin: 0 0;"));
     const QString joined = functions.join(QLatin1Char(' '));
     text += code.line(QStringLiteral("-webkit-transform: %1;").arg(joined));
     text += code.line(QStringLiteral("    -ms-transform: %1;").arg(joined));

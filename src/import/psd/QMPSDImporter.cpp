@@ -1,6 +1,7 @@
 #include "import/psd/QMPSDImporter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFileInfo>
 
@@ -10,6 +11,7 @@
 #include "graphics/QMRectangularGraphic.h"
 #include "import/QMData.h"
 #include "import/QMUniformTypes.h"
+#include "import/psd/QMPhotoshopBlending.h"
 #include "import/psd/QMPhotoshopChannel.h"
 #include "import/psd/QMPhotoshopDocument.h"
 #include "platform/Image.h"
@@ -49,9 +51,20 @@ QMPSDImporter::~QMPSDImporter() = default;
 
 void QMPSDImporter::setup()
 {
-    m_PSD = std::make_unique<QMPhotoshopDocument>(data());
-    if (!m_PSD->isRGB())
+    try {
+        m_PSD = std::make_unique<QMPhotoshopDocument>(data());
+    } catch (const QMDataRangeError &error) {
+        registerImportFailure(QStringLiteral("Document appears to be damaged: %1 could not be read.")
+                                  .arg(QString::fromStdString(error.what())));
+        return;
+    }
+    // A header that fails before its colour mode is damage, not a colour mode.
+    if (!m_PSD->properties().contains(QStringLiteral("color_mode")))
+        registerImportFailure(QStringLiteral("Document appears to be damaged."));
+    else if (!m_PSD->isRGB())
         registerImportFailure(QStringLiteral("Color modes other than RGB are not supported"));
+    else if (!m_PSD->isSupportedDepth())
+        registerImportFailure(QStringLiteral("Bit depths other than 8, 16 and 32 bits per channel are not supported"));
     else if (!m_PSD->isValid())
         registerImportFailure(QStringLiteral("Document appears to be damaged."));
 }
@@ -81,18 +94,22 @@ bool QMPSDImporter::import()
     std::vector<Level> levels(1);
     std::shared_ptr<QMGraphic> base;
     Graphics clipped;
-    for (const auto &layer : layers) {
+    for (std::size_t index = 0; index < layers.size(); ++index) {
+        const auto &layer = layers[index];
         if (layer->isSectionDivider()) {
             processClippingLayer(levels.back(), base, clipped);
             clipped.clear();
+            base = nullptr;
             if (layer->sectionDividerType() == 3) {
                 levels.push_back({createGroupWithName(QString()), {}});
             } else {
                 if (levels.size() < 2)
                     throw QMPhotoshopDamagedError("a group closes that was never opened");
-                closeGroup(levels, layer->name(), layer->isVisible());
+                // The layers above a group that are clipped to it need the group as their base.
+                const bool isClipBase = index + 1 < layers.size() && layers[index + 1]->clipping() != 0 &&
+                                        !layers[index + 1]->isSectionDivider();
+                base = closeGroup(levels, layer.get(), isClipBase);
             }
-            base = nullptr;
         } else {
             // The library items the conversion imports are part of the import's undo step.
             std::shared_ptr<QMGraphic> graphic;
@@ -128,7 +145,7 @@ bool QMPSDImporter::import()
     processClippingLayer(levels.back(), base, clipped);
     // Groups the file leaves open keep their layers.
     while (levels.size() > 1)
-        closeGroup(levels, QString(), true);
+        closeGroup(levels, nullptr, false);
     addGraphicsToCanvas(levels.front().members);
     return true;
 }
@@ -157,18 +174,39 @@ void QMPSDImporter::processClippingLayer(Level &level, const std::shared_ptr<QMG
     clipped.clear();
 }
 
-void QMPSDImporter::closeGroup(std::vector<Level> &levels, const QString &name, bool visible)
+std::shared_ptr<QMGraphic> QMPSDImporter::closeGroup(std::vector<Level> &levels, const QMPhotoshopLayer *record,
+                                                     bool isClipBase)
 {
     Level level = std::move(levels.back());
     levels.pop_back();
+    Graphics &outside = levels.back().members;
+    const QString key = record ? record->groupBlendModeKey() : QString();
+    const double alpha = record ? double(record->opacity()) / 255 : 1;
+    const bool visible = !record || record->isVisible();
+    // A pass-through group lets its layers blend with what lies below it, while a group that
+    // holds blending members composites them on their own: such a group gives its members
+    // to the level outside it instead, when nothing needs it as a whole.
+    const bool passesThrough = key == QLatin1String("pass") && visible && !isClipBase &&
+                               std::abs(alpha - 1) < 0.001 &&
+                               std::any_of(level.members.begin(), level.members.end(), [](const auto &member) {
+                                   const QMGroup *group = member->asGroup();
+                                   return group && group->blendMode() != 0;
+                               });
+    if (passesThrough) {
+        outside.insert(outside.end(), level.members.begin(), level.members.end());
+        return nullptr;
+    }
     level.group->addGraphics(level.members);
     // Its default name would count as taken by itself.
     level.group->setName(QString());
-    level.group->setName(availableName(name, true, QStringLiteral("Group")));
+    level.group->setName(availableName(record ? record->name() : QString(), true, QStringLiteral("Group")));
     if (!visible)
         level.group->setIsHidden(true);
+    // A group is never wrapped: both settings land on it.
+    graphicBySettingAlpha(key.isEmpty() ? level.group : graphicBySettingPhotoshopBlendMode(level.group, key), alpha);
     // Its members were turned for a flipped canvas already.
-    levels.back().members.push_back(level.group);
+    outside.push_back(level.group);
+    return level.group;
 }
 
 bool QMPSDImporter::importBitmapFallback()
@@ -205,53 +243,65 @@ qm::Image QMPSDImporter::mergedImageFromData(const QByteArray &bytes)
 {
     try {
         QMData data(bytes);
+        data.setPosition(4);
+        const std::uint16_t version = data.readUnsignedShort();
         data.setPosition(12);
         const std::uint16_t channels = data.readUnsignedShort();
         const std::uint32_t height = data.readUnsignedInt();
         const std::uint32_t width = data.readUnsignedInt();
         const std::uint16_t depth = data.readUnsignedShort();
         const std::uint16_t mode = data.readUnsignedShort();
-        if (channels < 3 || depth != 8 || mode != 3 || width == 0 || height == 0 ||
-            width > QMPhotoshopDocument::kMaxSide || height > QMPhotoshopDocument::kMaxSide ||
+        const bool large = version == 2;
+        const std::uint32_t maxSide = large ? QMPhotoshopDocument::kMaxLargeSide : QMPhotoshopDocument::kMaxSide;
+        if ((version != 1 && !large) || channels < 3 || (depth != 8 && depth != 16 && depth != 32) || mode != 3 ||
+            width == 0 || height == 0 || width > maxSide || height > maxSide ||
             std::uint64_t(width) * height > std::uint64_t(qm::Image::kMaxPixelCount))
             return {};
-        // Colour mode data, image resources, layers: each a length and its bytes.
+        // Colour mode data, image resources, layers: each a length and its bytes, the last one's
+        // length of 8 bytes in a large document.
         for (int section = 0; section < 3; ++section) {
-            const std::uint32_t length = data.readUnsignedInt();
+            std::uint64_t length = data.readUnsignedInt();
+            if (section == 2 && large)
+                length = length << 32 | data.readUnsignedInt();
             if (length > data.remaining())
                 return {};
             data.setPosition(data.position() + length);
         }
         const std::uint16_t compression = data.readUnsignedShort();
         const int used = channels >= 4 ? 4 : 3;
-        const std::uint64_t plane = std::uint64_t(width) * height;
-        std::vector<QByteArray> planes(static_cast<std::size_t>(used));
+        const std::uint64_t rowBytes = std::uint64_t(width) * (depth / 8);
+        const std::uint64_t plane = rowBytes * height;
+        std::vector<QMPhotoshopChannel::Ptr> planes;
         if (compression == 0) {
             if (plane * used > data.remaining())
                 return {};
-            for (int c = 0; c < used; ++c)
-                planes[std::size_t(c)] = data.readDataOfLength(plane);
+            for (int c = 0; c < used; ++c) {
+                planes.push_back(QMPhotoshopChannel::channelWithID(c == 3 ? -1 : c, 0));
+                planes.back()->loadFromRawData(data.readDataOfLength(plane));
+            }
         } else if (compression == 1) {
             // Every row's byte count of every channel first, then the channels' rows. PackBits
             // turns two bytes into at most 128: a plane larger than that is damage.
             if (plane > std::uint64_t(bytes.size()) * 64 + (1u << 20))
                 return {};
+            const std::uint64_t countSize = large ? 4 : 2;
             const std::uint64_t countsStart = data.position();
-            if (std::uint64_t(channels) * height * 2 > data.remaining())
+            if (std::uint64_t(channels) * height * countSize > data.remaining())
                 return {};
-            std::uint64_t rowsStart = countsStart + std::uint64_t(channels) * height * 2;
+            std::uint64_t rowsStart = countsStart + std::uint64_t(channels) * height * countSize;
             for (int c = 0; c < used; ++c) {
-                QByteArray counts = bytes.mid(qsizetype(countsStart + std::uint64_t(c) * height * 2), qsizetype(height) * 2);
+                const QByteArray counts = bytes.mid(qsizetype(countsStart + std::uint64_t(c) * height * countSize),
+                                                    qsizetype(height * countSize));
+                QMData countData(counts);
                 std::uint64_t length = 0;
                 for (std::uint32_t row = 0; row < height; ++row)
-                    length += (std::uint8_t(counts[qsizetype(row) * 2]) << 8) | std::uint8_t(counts[qsizetype(row) * 2 + 1]);
+                    length += large ? countData.readUnsignedInt() : countData.readUnsignedShort();
                 if (rowsStart > std::uint64_t(bytes.size()) || length > std::uint64_t(bytes.size()) - rowsStart)
                     return {};
                 // The channel's counts and rows side by side, as a layer channel stores them.
                 QMData rows(counts + bytes.mid(qsizetype(rowsStart), qsizetype(length)));
-                auto channel = QMPhotoshopChannel::channelWithID(c, 0);
-                channel->loadFromRLEData(rows, height, width);
-                planes[std::size_t(c)] = channel->rawData();
+                planes.push_back(QMPhotoshopChannel::channelWithID(c == 3 ? -1 : c, 0));
+                planes.back()->loadFromRLEData(rows, height, rowBytes, int(countSize));
                 rowsStart += length;
             }
         } else {
@@ -260,9 +310,8 @@ qm::Image QMPSDImporter::mergedImageFromData(const QByteArray &bytes)
         // The planes make the image as a layer's channels do.
         auto layer = QMPhotoshopLayer::layerWithDocumentSize(qm::Size(width, height));
         layer->setDimensions({0, 0, std::int64_t(height), std::int64_t(width)});
-        for (int c = 0; c < used; ++c) {
-            auto channel = QMPhotoshopChannel::channelWithID(c == 3 ? -1 : c, 0);
-            channel->loadFromRawData(planes[std::size_t(c)]);
+        for (const auto &channel : planes) {
+            channel->reduceToEightBits(depth);
             layer->mutableChannels().push_back(channel);
         }
         return layer->image();

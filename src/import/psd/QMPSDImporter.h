@@ -8,6 +8,7 @@
 class QMGraphic;
 class QMGroup;
 class QMPhotoshopDocument;
+class QMPhotoshopLayer;
 
 namespace qm {
 class Image;
@@ -50,8 +51,12 @@ private:
     };
     // Puts the base and the graphics clipped to it into a new group in the base's place.
     void processClippingLayer(Level &level, const std::shared_ptr<QMGraphic> &base, Graphics &clipped);
-    // Names the group, places it and hands it to the level outside it.
-    void closeGroup(std::vector<Level> &levels, const QString &name, bool visible);
+    // Names the group after its record, gives it the record's visibility, opacity and blend
+    // mode, and hands it to the level outside it; a pass-through group that would keep its
+    // members from blending with what lies below hands over its members instead (none is
+    // answered then). Without a record (a group the file leaves open) it keeps the defaults.
+    std::shared_ptr<QMGraphic> closeGroup(std::vector<Level> &levels, const QMPhotoshopLayer *record,
+                                          bool isClipBase);
     bool importBitmapFallback();
 
     std::unique_ptr<QMPhotoshopDocument> m_PSD;

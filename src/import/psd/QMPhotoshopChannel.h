@@ -25,10 +25,20 @@ public:
     const QByteArray &rawData() const { return m_rawData; }
 
     void loadFromRawData(const QByteArray &data);
-    // Decodes PackBits rows (their 16-bit byte counts first) into width × height bytes; the
-    // output runs on from row to row, and what would land past the end is dropped. The
-    // caller has checked that the plane is of a size it may allocate.
-    void loadFromRLEData(QMData &data, std::uint64_t height, std::uint64_t width);
+    // Decodes PackBits rows (their byte counts first, 16-bit or, in large documents, 32-bit)
+    // into width × height bytes; the output runs on from row to row, and what would land past
+    // the end is dropped. The caller has checked that the plane is of a size it may allocate.
+    void loadFromRLEData(QMData &data, std::uint64_t height, std::uint64_t width, int countSize = 2);
+    // Inflates ZIP data into `height` rows of `rowBytes` bytes and, for compression with
+    // prediction, undoes the differences of the samples of the depth along each row. Data that
+    // does not inflate is logged and leaves the channel without data; rows that fall short end
+    // in zeros.
+    void loadFromZIPData(const QByteArray &compressed, std::uint64_t height, std::uint64_t rowBytes, int depth,
+                         bool predicted);
+    // Turns decoded samples of 16 or 32 bits (big-endian integers, or floats of linear light)
+    // into one byte each; colour channels of floats are encoded for the screen, transparency
+    // and masks are not.
+    void reduceToEightBits(int depth);
 
     QString channelIDName() const;
 

@@ -49,6 +49,14 @@ void checkRectangle(const QMPhotoshopRect &r, const char *what)
     checkRectangle(r.top, r.left, r.bottom, r.right, what);
 }
 
+// Writers store some empty layer and mask rectangles inverted; they hold no pixels either way.
+QMPhotoshopRect emptiedIfInverted(QMPhotoshopRect r)
+{
+    r.bottom = std::max(r.bottom, r.top);
+    r.right = std::max(r.right, r.left);
+    return r;
+}
+
 // Decoded planes a document may claim in all. PackBits turns two bytes into at most 128, so
 // channels that really hold their rows stay below 64 times the file; rows that claim more
 // than the file can hold would make it allocate without bound.
@@ -74,24 +82,35 @@ bool QMPhotoshopDocument::readFromData(const QByteArray &bytes)
 {
     QMData data(bytes);
     m_planeBudget = planeBudgetFor(bytes);
+    // Deflate turns a byte into at most 1032: ZIP channels have a budget of their own.
+    m_inflatedBudget = std::uint64_t(bytes.size()) * 1032 + (1u << 20);
     try {
         return readDocument(data);
     } catch (const QMPhotoshopDamagedError &error) {
         log(QString::fromUtf8(error.what()));
         return false;
+    } catch (const QMDataRangeError &error) {
+        // What was being read names the failure better than where the data ended.
+        log(QString::fromUtf8(error.what()));
+        throw QMDataRangeError(m_reading.toStdString());
     }
 }
 
 bool QMPhotoshopDocument::readDocument(QMData &data)
 {
+    m_reading = QStringLiteral("the header");
     if (!data.isSignature(QStringLiteral("8BPS"))) {
         log(QStringLiteral("bad signature"));
         return false;
     }
-    if (data.readUnsignedShort() != 1) {
+    // Version 2 is the large document format, whose longer lengths readLength() takes.
+    const std::uint16_t version = data.readUnsignedShort();
+    if (version != 1 && version != 2) {
         log(QStringLiteral("bad version"));
         return false;
     }
+    m_isLarge = version == 2;
+    m_properties.insertOrAssign(QStringLiteral("version"), version);
     for (int i = 0; i < 3; ++i) {
         if (data.readUnsignedShort() != 0) {
             log(QStringLiteral("reserved is not 0"));
@@ -111,8 +130,12 @@ bool QMPhotoshopDocument::readDocument(QMData &data)
     }
     for (const char *side : {"width", "height"}) {
         const std::uint64_t value = m_properties.value(QString::fromLatin1(side));
-        if (value < 1 || value > std::uint64_t(kMaxSide))
+        if (value < 1 || value > std::uint64_t(m_isLarge ? kMaxLargeSide : kMaxSide))
             throw QMPhotoshopDamagedError("document size out of range");
+    }
+    if (!isSupportedDepth()) {
+        log(QStringLiteral("unsupported depth: %1").arg(depth()));
+        return false;
     }
 
     if (data.readUnsignedInt() != 0) {
@@ -120,6 +143,7 @@ bool QMPhotoshopDocument::readDocument(QMData &data)
         return false;
     }
 
+    m_reading = QStringLiteral("the image resources");
     const std::uint32_t resourcesLength = data.readUnsignedInt();
     const std::uint64_t resourcesEnd = data.position() + resourcesLength;
     while (data.position() < resourcesEnd) {
@@ -127,58 +151,107 @@ bool QMPhotoshopDocument::readDocument(QMData &data)
             log(QStringLiteral("wrong image resource block signature"));
             return false;
         }
-        if (data.readUnsignedShort() == 2999)
+        const std::uint16_t identifier = data.readUnsignedShort();
+        if (identifier == 2999)
             log(QStringLiteral("Name of clipping path"));
         data.readPascalString();
         const std::uint32_t size = data.readUnsignedInt();
-        data.skip(std::uint64_t(size) + (size & 1));
+        std::uint64_t read = 0;
+        if (identifier == 1037 && size >= 4) {
+            m_globalAngle = data.readSignedInt();
+            read = 4;
+        }
+        data.skip(std::uint64_t(size) + (size & 1) - read);
     }
     data.setPosition(resourcesEnd);
 
-    const std::uint32_t sectionLength = data.readUnsignedInt();
+    const std::uint64_t sectionLength = readLength(data);
     const std::uint64_t sectionStart = data.position();
     if (sectionLength == 0)
         return true;
-    const std::uint32_t layerInfoLength = data.readUnsignedInt();
+    const std::uint64_t layerInfoLength = readLength(data);
     const std::uint64_t layerInfoStart = data.position();
     // A layer info of length 0 has no count at all.
-    if (layerInfoLength > 0) {
-        const std::int16_t count = data.readSignedShort();
-        const unsigned layerCount = unsigned(std::abs(int(count)));
-        m_properties.insertOrAssign(QStringLiteral("layer count"), layerCount);
-        const qm::Size documentSize = size();
-        for (unsigned i = 0; i < layerCount; ++i) {
-            auto layer = QMPhotoshopLayer::layerWithDocumentSize(documentSize);
-            const bool read = readLayerRecord(data, *layer);
-            m_layers.push_back(layer);
-            if (!read)
-                return false;
-        }
-        for (const auto &layer : m_layers)
-            for (const auto &channel : layer->channels())
-                readChannelData(data, *layer, *channel);
-    }
+    if (layerInfoLength > 0 && !readLayerInfo(data))
+        return false;
     data.setPosition(layerInfoStart + layerInfoLength);
 
     // Some writers end the section with the layer info; the length read then comes from the
     // merged image, and the walk below does not start.
+    m_reading = QStringLiteral("the document's additional information");
     const std::uint32_t globalMaskLength = data.readUnsignedInt();
     data.setPosition(data.position() + globalMaskLength);
 
     const std::uint64_t sectionEnd = sectionStart + sectionLength;
     while (data.position() < sectionEnd) {
-        if (!data.isSignature(QStringLiteral("8BIM"))) {
+        if (!data.isSignature(QStringLiteral("8BIM")) && !(m_isLarge && data.isSignature(QStringLiteral("8B64")))) {
             data.setPosition(sectionEnd);
             break;
         }
         const QString key = fourCharacters(data);
-        const std::uint32_t length = data.readUnsignedInt();
+        const std::uint64_t length = readBlockLength(data, key);
         const std::uint64_t end = data.position() + length;
-        if (key == QLatin1String("Patt"))
+        if (key == QLatin1String("Patt")) {
+            m_reading = QStringLiteral("the patterns");
             readPatterns(data, end);
+        } else if ((key == QLatin1String("Lr16") || key == QLatin1String("Lr32")) && m_layers.empty() && length > 0) {
+            // Deep documents keep their layers here, the layer info above being empty.
+            if (!readLayerInfo(data))
+                return false;
+        }
         data.setPosition(end);
     }
     return true;
+}
+
+bool QMPhotoshopDocument::readLayerInfo(QMData &data)
+{
+    const std::int16_t count = data.readSignedShort();
+    const unsigned layerCount = unsigned(std::abs(int(count)));
+    m_properties.insertOrAssign(QStringLiteral("layer count"), layerCount);
+    const qm::Size documentSize = size();
+    for (unsigned i = 0; i < layerCount; ++i) {
+        auto layer = QMPhotoshopLayer::layerWithDocumentSize(documentSize);
+        layer->setGlobalAngle(m_globalAngle);
+        m_reading = QStringLiteral("the record of layer %1").arg(i + 1);
+        const bool read = readLayerRecord(data, *layer);
+        m_layers.push_back(layer);
+        if (!read)
+            return false;
+    }
+    for (const auto &layer : m_layers)
+        for (const auto &channel : layer->channels()) {
+            m_reading = QStringLiteral("the %1 of layer \"%2\"").arg(channel->channelIDName(), layer->name());
+            readChannelData(data, *layer, *channel);
+        }
+    return true;
+}
+
+int QMPhotoshopDocument::depth() const
+{
+    return int(m_properties.value(QStringLiteral("depth")));
+}
+
+bool QMPhotoshopDocument::isSupportedDepth() const
+{
+    return depth() == 8 || depth() == 16 || depth() == 32;
+}
+
+std::uint64_t QMPhotoshopDocument::readLength(QMData &data) const
+{
+    if (!m_isLarge)
+        return data.readUnsignedInt();
+    const std::uint64_t high = data.readUnsignedInt();
+    return high << 32 | data.readUnsignedInt();
+}
+
+std::uint64_t QMPhotoshopDocument::readBlockLength(QMData &data, const QString &key) const
+{
+    // Blocks of these keys have lengths of 8 bytes in large documents.
+    static const QStringList longKeys = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn", "Alph",
+                                         "FMsk", "lnk2", "lnk3", "lnkE", "FEid", "FXid", "FELS", "PxSD",
+                                         "pths", "extd", "extn", "cinf", "artd"};
+    return m_isLarge && longKeys.contains(key) ? readLength(data) : data.readUnsignedInt();
 }
 
 QMPhotoshopRect QMPhotoshopDocument::readDimensionsFrom(QMData &data)
@@ -206,14 +279,41 @@ qm::BezierPath QMPhotoshopDocument::readPathFrom(QMData &data, std::uint64_t len
     return data.readPathWithSize(size(), length);
 }
 
+void QMPhotoshopDocument::readMaskData(QMData &data, QMPhotoshopLayer &layer, std::uint32_t length)
+{
+    const std::uint64_t end = data.position() + length;
+    layer.setHasMaskData(true);
+    layer.setMaskDimensions(emptiedIfInverted(readDimensionsFrom(data)));
+    checkRectangle(layer.maskDimensions(), "layer mask");
+    layer.setMaskDefaultColor(data.readUnsignedChar());
+    const std::uint8_t flags = data.readUnsignedChar();
+    layer.setMaskFlags(flags);
+    if (length == 20) {
+        layer.setMaskPadding(data.readUnsignedShort());
+        return;
+    }
+    // Files carry the real mask's fields before the density and feather parameters that the
+    // flags announce; only the user mask's density is used.
+    if (length >= 36) {
+        layer.setMaskRealFlags(data.readUnsignedChar());
+        layer.setMaskRealUserBackground(data.readUnsignedChar());
+        layer.setMaskDimensions2(readDimensionsFrom(data));
+    }
+    if ((flags & 0x10) && data.position() < end) {
+        const std::uint8_t parameters = data.readUnsignedChar();
+        if ((parameters & 1) && data.position() < end)
+            layer.setMaskDensity(data.readUnsignedChar());
+    }
+}
+
 bool QMPhotoshopDocument::readLayerRecord(QMData &data, QMPhotoshopLayer &layer)
 {
-    layer.setDimensions(readDimensionsFrom(data));
+    layer.setDimensions(emptiedIfInverted(readDimensionsFrom(data)));
     checkRectangle(layer.dimensions(), "layer");
     layer.setNumberChannels(data.readUnsignedShort());
     for (std::uint64_t i = 0; i < layer.numberChannels(); ++i) {
         const std::int16_t id = data.readSignedShort();
-        const std::uint32_t length = data.readUnsignedInt();
+        const std::uint64_t length = readLength(data);
         layer.mutableChannels().push_back(QMPhotoshopChannel::channelWithID(id, length));
     }
     if (!data.isSignature(QStringLiteral("8BIM"))) {
@@ -229,21 +329,10 @@ bool QMPhotoshopDocument::readLayerRecord(QMData &data, QMPhotoshopLayer &layer)
     const std::uint64_t extraEnd = data.position() + extraLength;
 
     const std::uint32_t maskLength = data.readUnsignedInt();
-    if (maskLength == 20 || maskLength == 36) {
-        layer.setMaskDimensions(readDimensionsFrom(data));
-        checkRectangle(layer.maskDimensions(), "layer mask");
-        layer.setMaskDefaultColor(data.readUnsignedChar());
-        layer.setMaskFlags(data.readUnsignedChar());
-        if (maskLength == 20) {
-            layer.setMaskPadding(data.readUnsignedShort());
-        } else {
-            layer.setMaskRealFlags(data.readUnsignedChar());
-            layer.setMaskRealUserBackground(data.readUnsignedChar());
-            layer.setMaskDimensions2(readDimensionsFrom(data));
-        }
-    } else if (maskLength != 0) {
-        return false;
-    }
+    const std::uint64_t maskEnd = data.position() + maskLength;
+    if (maskLength >= 18)
+        readMaskData(data, layer, maskLength);
+    data.setPosition(maskEnd);
 
     const std::uint32_t rangesLength = data.readUnsignedInt();
     const std::uint64_t rangesEnd = data.position() + rangesLength;
@@ -263,8 +352,9 @@ bool QMPhotoshopDocument::readLayerRecord(QMData &data, QMPhotoshopLayer &layer)
         if (!data.isAnyFromSignatures({QStringLiteral("8BIM"), QStringLiteral("8B64")}))
             log(QStringLiteral("Additional Layer Information has wrong signature at position %1").arg(signatureAt));
         const QString key = fourCharacters(data);
+        m_reading = QStringLiteral("the additional information \"%1\" of layer \"%2\"").arg(key, layer.name());
         if (!readAdditionalLayerInformationForKey(key, layer, data)) {
-            const std::uint32_t length = data.readUnsignedInt();
+            const std::uint64_t length = readBlockLength(data, key);
             data.setPosition(data.position() + length);
         }
     }
@@ -558,6 +648,13 @@ QMPhotoshopValue QMPhotoshopDocument::readLegacyEffects(QMData &data)
     return effects;
 }
 
+void QMPhotoshopDocument::claimInflatedPlane(std::uint64_t bytes)
+{
+    if (bytes > m_inflatedBudget)
+        throw QMPhotoshopDamagedError("ZIP channels claim more pixels than the document holds");
+    m_inflatedBudget -= bytes;
+}
+
 void QMPhotoshopDocument::claimPlane(std::uint64_t bytes)
 {
     if (bytes > m_planeBudget)
@@ -576,17 +673,21 @@ void QMPhotoshopDocument::readChannelData(QMData &data, QMPhotoshopLayer &layer,
         return;
     if (length > data.remaining())
         throw QMDataRangeError("read past the end of the data");
+    const bool mask = channel.channelID() == -2;
+    const std::uint64_t height = mask ? layer.maskHeight() : layer.height();
+    const std::uint64_t rowBytes = (mask ? layer.maskWidth() : layer.width()) * std::uint64_t(depth() / 8);
     if (channel.compression() == 0) {
         channel.loadFromRawData(data.readDataOfLength(length));
     } else if (channel.compression() == 1) {
-        const bool mask = channel.channelID() == -2;
-        const std::uint64_t height = mask ? layer.maskHeight() : layer.height();
-        const std::uint64_t width = mask ? layer.maskWidth() : layer.width();
-        claimPlane(width * height);
-        channel.loadFromRLEData(data, height, width);
+        claimPlane(rowBytes * height);
+        channel.loadFromRLEData(data, height, rowBytes, m_isLarge ? 4 : 2);
+    } else if (channel.compression() == 2 || channel.compression() == 3) {
+        claimInflatedPlane(rowBytes * height);
+        channel.loadFromZIPData(data.readDataOfLength(length), height, rowBytes, depth(), channel.compression() == 3);
     } else {
         log(QStringLiteral("unimplemented compression"));
     }
+    channel.reduceToEightBits(depth());
     data.setPosition(start + channel.length());
 }
 

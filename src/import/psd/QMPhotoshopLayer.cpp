@@ -28,6 +28,15 @@ std::uint64_t QMPhotoshopLayer::sectionDividerType() const
     return divider ? std::uint64_t(divider->value(QStringLiteral("type")).toInteger()) : 0;
 }
 
+QString QMPhotoshopLayer::groupBlendModeKey() const
+{
+    for (const char *key : {"lsdk", "lsct"})
+        if (const auto divider = information(key).dictionary())
+            if (const auto *blend = divider->get(QStringLiteral("blendModeKey")))
+                return blend->toString();
+    return m_blendModeKey;
+}
+
 bool QMPhotoshopLayer::isFilledByRaster() const
 {
     return m_isFillEnabled && !isFilledByGradient() && !isFilledByPattern() && !isFilledByColor() && !isTextLayer();

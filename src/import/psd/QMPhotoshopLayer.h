@@ -40,11 +40,17 @@ class QMPhotoshopLayer {
 public:
     using Ptr = std::shared_ptr<QMPhotoshopLayer>;
 
+    // The global light angle of a document that does not give one.
+    static constexpr double kDefaultGlobalAngle = 30;
+
     static Ptr layerWithDocumentSize(qm::Size documentSize);
 
     const QMPhotoshopRect &dimensions() const { return m_dimensions; }
     void setDimensions(const QMPhotoshopRect &value) { m_dimensions = value; }
     const qm::Size &documentSize() const { return m_documentSize; }
+    // The document's global light angle in degrees, for effects that use it.
+    double globalAngle() const { return m_globalAngle; }
+    void setGlobalAngle(double value) { m_globalAngle = value; }
     void setDocumentSize(const qm::Size &value) { m_documentSize = value; }
     std::uint64_t numberChannels() const { return m_numberChannels; }
     void setNumberChannels(std::uint64_t value) { m_numberChannels = value; }
@@ -60,12 +66,18 @@ public:
     void setFlags(std::uint64_t value) { m_flags = value; }
     std::uint64_t filter() const { return m_filter; }
     void setFilter(std::uint64_t value) { m_filter = value; }
+    // Whether the record carries mask data: without it a user mask channel is not applied.
+    bool hasMaskData() const { return m_hasMaskData; }
+    void setHasMaskData(bool value) { m_hasMaskData = value; }
     const QMPhotoshopRect &maskDimensions() const { return m_maskDimensions; }
     void setMaskDimensions(const QMPhotoshopRect &value) { m_maskDimensions = value; }
     std::uint64_t maskDefaultColor() const { return m_maskDefaultColor; }
     void setMaskDefaultColor(std::uint64_t value) { m_maskDefaultColor = value; }
     std::uint64_t maskFlags() const { return m_maskFlags; }
     void setMaskFlags(std::uint64_t value) { m_maskFlags = value; }
+    // The user mask's density, 255 unless its mask data says otherwise.
+    std::uint64_t maskDensity() const { return m_maskDensity; }
+    void setMaskDensity(std::uint64_t value) { m_maskDensity = value; }
     std::uint64_t maskPadding() const { return m_maskPadding; }
     void setMaskPadding(std::uint64_t value) { m_maskPadding = value; }
     std::uint64_t maskRealFlags() const { return m_maskRealFlags; }
@@ -105,6 +117,8 @@ public:
 
     std::uint64_t sectionDividerType() const;
     bool isSectionDivider() const { return sectionDividerType() != 0; }
+    // The blend key of a group's record: its divider's when it has one, otherwise the record's.
+    QString groupBlendModeKey() const;
     bool isFilledByGradient() const { return m_isFillEnabled && has("GdFl"); }
     bool isFilledByPattern() const { return m_isFillEnabled && has("PtFl"); }
     bool isFilledByColor() const { return m_isFillEnabled && has("SoCo"); }
@@ -196,6 +210,7 @@ private:
 
     QMPhotoshopRect m_dimensions;
     qm::Size m_documentSize;
+    double m_globalAngle = QMPhotoshopLayer::kDefaultGlobalAngle;
     std::uint64_t m_numberChannels = 0;
     QString m_name = QLatin1String("");
     QString m_blendModeKey;
@@ -203,9 +218,11 @@ private:
     std::uint64_t m_clipping = 0;
     std::uint64_t m_flags = 0;
     std::uint64_t m_filter = 0;
+    bool m_hasMaskData = false;
     QMPhotoshopRect m_maskDimensions;
     std::uint64_t m_maskDefaultColor = 0;
     std::uint64_t m_maskFlags = 0;
+    std::uint64_t m_maskDensity = 255;
     std::uint64_t m_maskPadding = 0;
     std::uint64_t m_maskRealFlags = 0;
     std::uint64_t m_maskRealUserBackground = 0;

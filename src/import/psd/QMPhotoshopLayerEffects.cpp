@@ -100,8 +100,9 @@ QMPathGraphic *pathGraphic(QMGraphic *graphic)
 }
 
 // A library shadow named after the layer ("Fill DropShadow", its colour "Fill DropShadowColor"),
-// cast away from the light; the document's global light is taken as 45°. Imported.
-QMLibraryItemPtr importedShadow(const QString &name, const QMPhotoshopDescriptor &shadow, QMLibrary *library)
+// cast away from the light: its own angle, or the document's global one when it says so. Imported.
+QMLibraryItemPtr importedShadow(const QString &name, const QMPhotoshopDescriptor &shadow, double globalAngle,
+                                QMLibrary *library)
 {
     const std::optional<qm::Color> color = colorOf(shadow, nullptr);
     const QMLibraryItemPtr colorItem =
@@ -109,7 +110,7 @@ QMLibraryItemPtr importedShadow(const QString &name, const QMPhotoshopDescriptor
     const auto distance = qmPhotoshopItemOf(&shadow, "Dstn");
     const double d = distance ? distance->unitFloatValue() : 0;
     const auto localAngle = qmPhotoshopItemOf(&shadow, "lagl");
-    const double angle = flagOf(&shadow, "uglg") ? 45 : localAngle ? localAngle->unitFloatValue() : 0;
+    const double angle = flagOf(&shadow, "uglg") ? globalAngle : localAngle ? localAngle->unitFloatValue() : 0;
     const double radians = angle * M_PI / 180;
     const auto blur = qmPhotoshopItemOf(&shadow, "blur");
     QMLibraryItemPtr item = QMShadow::shadowWithName(name, colorItem, -d * std::cos(radians), -d * std::sin(radians),
@@ -326,7 +327,8 @@ void QMPhotoshopLayer::setInnerShadowForGraphic(QMGraphic *graphic) const
     const auto shadow = effectDescriptor("IrSh");
     if (!path || !shadow || !flagOf(shadow.get(), "enab"))
         return;
-    path->setFillInnerShadow(importedShadow(m_name + QStringLiteral(" InnerShadow"), *shadow, path->library()));
+    path->setFillInnerShadow(
+        importedShadow(m_name + QStringLiteral(" InnerShadow"), *shadow, m_globalAngle, path->library()));
 }
 
 QMLibraryItemPtr QMPhotoshopLayer::getDropShadowForLibrary(QMLibrary *library) const
@@ -334,7 +336,7 @@ QMLibraryItemPtr QMPhotoshopLayer::getDropShadowForLibrary(QMLibrary *library) c
     const auto shadow = effectDescriptor("DrSh");
     if (!shadow || !flagOf(shadow.get(), "enab") || !isMasterFXEnabled())
         return QMNullItem::nullItem();
-    return importedShadow(m_name + QStringLiteral(" DropShadow"), *shadow, library);
+    return importedShadow(m_name + QStringLiteral(" DropShadow"), *shadow, m_globalAngle, library);
 }
 
 void QMPhotoshopLayer::setDropShadowForGraphic(QMGraphic *graphic) const

@@ -6,6 +6,7 @@
 
 #include "graphics/QMBezier.h"
 #include "graphics/QMGroup.h"
+#include "graphics/QMPath.h"
 #include "graphics/QMRectangle.h"
 #include "import/psd/QMPhotoshopBlending.h"
 #include "import/psd/QMPhotoshopDescriptor.h"
@@ -63,10 +64,13 @@ const qm::Image &QMPhotoshopLayer::image() const
         (void)count;
         return index < std::uint64_t(data.size()) ? unsigned(std::uint8_t(data[qsizetype(index)])) : 0u;
     };
-    // The user mask scales the transparency over the overlap of the two rectangles only.
+    // The user mask scales the transparency: inside its rectangle by its samples, outside by
+    // its default colour, and all of it by its density. A disabled mask does nothing.
     const QMPhotoshopRect &d = m_dimensions, &m = m_maskDimensions;
-    const bool masked = planes[3] && mask && maskWidth() > 0 && maskHeight() > 0;
+    const bool masked = mask && m_hasMaskData && (m_maskFlags & 2) == 0;
     const QByteArray maskData = masked ? mask->rawData() : QByteArray();
+    const unsigned outside = unsigned(std::min<std::uint64_t>(m_maskDefaultColor, 255));
+    const unsigned density = unsigned(std::min<std::uint64_t>(m_maskDensity, 255));
     for (std::uint64_t y = 0; y < h; ++y) {
         std::uint32_t *row = image.row(int(y));
         const std::int64_t docY = d.top + std::int64_t(y);
@@ -74,18 +78,19 @@ const qm::Image &QMPhotoshopLayer::image() const
         for (std::uint64_t x = 0; x < w; ++x) {
             const std::uint64_t i = y * w + x;
             unsigned alpha = sample(planes[3], i, 255);
-            if (maskRow) {
+            if (masked) {
                 const std::int64_t docX = d.left + std::int64_t(x);
-                if (docX >= m.left && docX < m.right) {
+                unsigned value = outside;
+                if (maskRow && docX >= m.left && docX < m.right) {
                     const std::uint64_t mi = std::uint64_t(docY - m.top) * maskWidth() + std::uint64_t(docX - m.left);
-                    const unsigned value = mi < std::uint64_t(maskData.size()) ? std::uint8_t(maskData[qsizetype(mi)]) : 0u;
-                    alpha = value * alpha / 255;
+                    value = mi < std::uint64_t(maskData.size()) ? std::uint8_t(maskData[qsizetype(mi)]) : 0u;
                 }
+                alpha = (value * density + 127) / 255 * alpha / 255;
             }
             row[x] = premultiplied(sample(planes[0], i, 0), sample(planes[1], i, 0), sample(planes[2], i, 0), alpha);
         }
     }
-    image.setHasOpaqueSource(!planes[3]);
+    image.setHasOpaqueSource(!planes[3] && !masked);
     m_image = image;
     return m_image;
 }
@@ -117,7 +122,14 @@ std::shared_ptr<QMPathGraphic> QMPhotoshopLayer::basicPathGraphicWithCanvas(QMGr
         auto bezier = path ? QMBezier::bezierWithBezierPath(*path, canvas) : nullptr;
         if (!bezier)
             return nullptr;
-        bezier->setAnchorY(0);
+        // The factory makes the path relative to a new shape's anchor, which follows the
+        // canvas's origin; the path is in y-up document space, so it goes back with the anchor
+        // at 0 like the rectangle's.
+        const qm::Point anchor = bezier->anchor();
+        auto placed = bezier->path()->copy();
+        placed->moveByOffset(anchor);
+        bezier->setAnchor(qm::Point());
+        bezier->setPath(placed);
         graphic = bezier;
     } else {
         auto rectangle = QMRectangle::rectangleWithCanvas(canvas);

@@ -314,7 +314,9 @@ void SVGImporter::parseNode(SVGXMLNode *node, const SVGAttributes &inherited, co
     } else if (name == QLatin1String("text")) {
         qm::Point pen;
         normalizeTextSpaces(node);
+        startTextChunk(out);
         parseTextNode(node, attributes, pen, transformation, out);
+        finishTextChunk(out);
     } else if (name == QLatin1String("g")) {
         parseGroupNode(node, attributes, transformation, out);
     } else if (name == QLatin1String("use")) {

@@ -186,6 +186,12 @@ private:
     void resolveTextReferencesIn(SVGXMLNode *element);
     void normalizeTextSpaces(SVGXMLNode *text);
     double measureRun(const QString &run, const SVGRecord &record);
+    // One piece of a text run at the pen, which moves on by its advance.
+    void parseTextRun(const QString &run, bool isFirstPiece, const SVGAttributes &attributes, qm::Point &pen,
+                      const qm::AffineTransform &transformation, SVGRecordList &out);
+    // A text chunk starts at each absolute x; its first run's anchor places all its runs.
+    void startTextChunk(SVGRecordList &out);
+    void finishTextChunk(SVGRecordList &out);
 
     // Containers (SVGImporterContainers.cpp).
     void parseGroupNode(SVGXMLNode *node, const SVGAttributes &attributes, const qm::AffineTransform &transformation,
@@ -235,4 +241,19 @@ private:
     std::set<const SVGXMLNode *> m_usesInProgress;
     std::set<QString> m_clipsInProgress;
     qsizetype m_textBudget = 0;
+    // The records of the text chunk being read (from first on), their advance and the anchor.
+    struct TextChunk {
+        size_t first = 0;
+        double width = 0;
+        std::optional<QString> anchor;
+        bool hasAnchor = false;
+    };
+    TextChunk m_textChunk;
+    // x and y lists of the text levels being read, innermost last, and how many of their
+    // characters were placed.
+    struct TextPositions {
+        QList<double> x, y;
+        qsizetype next = 0;
+    };
+    std::vector<TextPositions> m_textPositions;
 };

@@ -1,6 +1,7 @@
 #include "import/svg/SVGImporter.h"
 
 #include <cmath>
+#include <optional>
 
 #include "foundation/Base64.h"
 #include "import/svg/SVGCoordinateParser.h"
@@ -85,17 +86,34 @@ BezierPath withoutLoneMoves(const BezierPath &path)
 {
     BezierPath result = path;
     result.removeAllPoints();
-    const std::vector<qm::PathElement> &elements = path.elements();
-    for (size_t i = 0; i < elements.size(); ++i) {
-        const qm::PathElement &e = elements[i];
+    // A move is written when a line or curve follows it; a close of a subpath that drew
+    // nothing goes with its move, and what follows starts from that move's point as before.
+    std::optional<qm::Point> start;
+    bool drawing = false;
+    const auto begin = [&](qm::Point fallback) {
+        if (!drawing)
+            result.moveTo(start.value_or(fallback));
+        drawing = true;
+    };
+    for (const qm::PathElement &e : path.elements()) {
         switch (e.type) {
         case qm::PathElementType::MoveTo:
-            if (i + 1 < elements.size() && elements[i + 1].type != qm::PathElementType::MoveTo)
-                result.moveTo(e.points[0]);
+            start = e.points[0];
+            drawing = false;
             break;
-        case qm::PathElementType::LineTo: result.lineTo(e.points[0]); break;
-        case qm::PathElementType::CurveTo: result.curveTo(e.points[2], e.points[0], e.points[1]); break;
-        case qm::PathElementType::ClosePath: result.closePath(); break;
+        case qm::PathElementType::LineTo:
+            begin(e.points[0]);
+            result.lineTo(e.points[0]);
+            break;
+        case qm::PathElementType::CurveTo:
+            begin(e.points[0]);
+            result.curveTo(e.points[2], e.points[0], e.points[1]);
+            break;
+        case qm::PathElementType::ClosePath:
+            if (drawing)
+                result.closePath();
+            drawing = false;
+            break;
         }
     }
     return result;

@@ -31,6 +31,23 @@ QString firstCoordinate(const QString &list)
     return list.mid(start, end - start);
 }
 
+// Every item of a coordinate list.
+QStringList coordinateItems(const QString &list)
+{
+    QStringList items;
+    qsizetype at = 0;
+    while (at < list.size()) {
+        while (at < list.size() && (SVGScanner::isSpace(list.at(at)) || list.at(at) == QLatin1Char(',')))
+            ++at;
+        const qsizetype start = at;
+        while (at < list.size() && !SVGScanner::isSpace(list.at(at)) && list.at(at) != QLatin1Char(','))
+            ++at;
+        if (at > start)
+            items << list.mid(start, at - start);
+    }
+    return items;
+}
+
 int fontWeight(const std::optional<QString> &value)
 {
     if (!value || *value == QLatin1String("normal"))
@@ -142,62 +159,135 @@ double SVGImporter::measureRun(const QString &run, const SVGRecord &record)
     return width;
 }
 
+void SVGImporter::startTextChunk(SVGRecordList &out)
+{
+    finishTextChunk(out);
+    m_textChunk = TextChunk{out.size(), 0, std::nullopt, false};
+}
+
+void SVGImporter::finishTextChunk(SVGRecordList &out)
+{
+    // The anchor of the chunk's first run places the whole chunk; a chunk of one run keeps
+    // it as its own alignment.
+    const TextChunk chunk = m_textChunk;
+    m_textChunk = TextChunk{out.size(), 0, std::nullopt, false};
+    std::vector<SVGRecord *> runs;
+    for (size_t i = chunk.first; i < out.size(); ++i)
+        if (out[i].text)
+            runs.push_back(&out[i]);
+    if (runs.size() < 2)
+        return;
+    const double share = chunk.anchor == QLatin1String("middle") ? 0.5 : chunk.anchor == QLatin1String("end") ? 1 : 0;
+    for (SVGRecord *run : runs) {
+        if (run->x)
+            *run->x -= chunk.width * share;
+        run->alignment.reset();
+    }
+}
+
+void SVGImporter::parseTextRun(const QString &run, bool isFirstPiece, const SVGAttributes &attributes, Point &pen,
+                               const AffineTransform &transformation, SVGRecordList &out)
+{
+    if (run.isEmpty())
+        return;
+    auto value = [&](const char *key) -> std::optional<QString> {
+        const auto it = attributes.constFind(QLatin1String(key));
+        return it == attributes.constEnd() ? std::nullopt : std::optional<QString>(it.value());
+    };
+    SVGRecord record;
+    record.recordClass = SVGRecordClass::Rectangle;
+    record.id = attributes.value(QStringLiteral("id"));
+    record.text = run;
+    record.font = SVGFontNameParser::parseFontFromFamily(value("font-family").value_or(QString()));
+    double size = SVGCoordinateParser::parseString(value("font-size").value_or(QString()), 12.0) *
+                  meanScale(transformation);
+    if (!(size >= 0.001))
+        size = 12;
+    record.fontSize = size;
+    const int weight = fontWeight(value("font-weight"));
+    const QString style = value("font-style").value_or(QString()).toLower();
+    double width = SVGCoordinateParser::parseString(value("textlength").value_or(QString()), m_currentSize.width);
+    if (!(width >= 0.001))
+        width = std::max(double(run.size()) * size, 1.0);
+    if (weight >= 701)
+        width *= 1.5;
+    Point position = pen;
+    if (isFirstPiece) {
+        if (const std::optional<QString> dx = value("dx"))
+            position.x += SVGCoordinateParser::parseString(firstCoordinate(*dx), m_currentSize.width);
+        if (const std::optional<QString> dy = value("dy"))
+            position.y += SVGCoordinateParser::parseString(firstCoordinate(*dy), m_currentSize.width);
+    }
+    const Point mapped = transformation.apply(position);
+    record.x = mapped.x;
+    record.y = mapped.y;
+    record.alignment = value("text-anchor");
+    if (!m_textChunk.hasAnchor) {
+        m_textChunk.anchor = record.alignment;
+        m_textChunk.hasAnchor = true;
+    }
+    record.width = width;
+    record.height = 2 * size;
+    if (style == QLatin1String("italic"))
+        record.fontStyle = QStringLiteral("Italic");
+    else if (style == QLatin1String("oblique"))
+        record.fontStyle = QStringLiteral("Oblique");
+    if (weight <= 399)
+        record.fontWeight = QStringLiteral("Light");
+    else if (weight >= 401)
+        record.fontWeight = QStringLiteral("Bold");
+
+    const double advance = record.isWithinLimit(kMaxMagnitude) ? measureRun(run, record) : 0;
+    parseAttributes(attributes, std::move(record), transformation, out);
+    pen.x += advance;
+    m_textChunk.width += advance;
+}
+
 void SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &attributes, Point &pen,
                                 const AffineTransform &transformation, SVGRecordList &out)
 {
     // A tref's content was replaced by the text it refers to when its parent level began.
     if (node->kind == SVGXMLNode::Kind::Text) {
-        const QString run = node->text;
-        if (run.isEmpty())
+        const QString &text = node->text;
+        if (text.isEmpty())
             return;
-        auto value = [&](const char *key) -> std::optional<QString> {
-            const auto it = attributes.constFind(QLatin1String(key));
-            return it == attributes.constEnd() ? std::nullopt : std::optional<QString>(it.value());
+        // Characters that a list of x or y values places start pieces of their own.
+        TextPositions *positions = m_textPositions.empty() ? nullptr : &m_textPositions.back();
+        const auto place = [&](qsizetype index) {
+            if (index < positions->x.size()) {
+                startTextChunk(out);
+                pen.x = positions->x[index];
+            }
+            if (index < positions->y.size())
+                pen.y = positions->y[index];
         };
-        SVGRecord record;
-        record.recordClass = SVGRecordClass::Rectangle;
-        record.id = attributes.value(QStringLiteral("id"));
-        record.text = run;
-        record.font = SVGFontNameParser::parseFontFromFamily(value("font-family").value_or(QString()));
-        double size = SVGCoordinateParser::parseString(value("font-size").value_or(QString()), 12.0) *
-                      meanScale(transformation);
-        if (!(size >= 0.001))
-            size = 12;
-        record.fontSize = size;
-        const int weight = fontWeight(value("font-weight"));
-        const QString style = value("font-style").value_or(QString()).toLower();
-        double width = SVGCoordinateParser::parseString(value("textlength").value_or(QString()), m_currentSize.width);
-        if (!(width >= 0.001))
-            width = std::max(double(run.size()) * size, 1.0);
-        if (weight >= 701)
-            width *= 1.5;
-        Point position = pen;
-        if (const std::optional<QString> dx = value("dx"))
-            position.x += SVGCoordinateParser::parseString(firstCoordinate(*dx), m_currentSize.width);
-        if (const std::optional<QString> dy = value("dy"))
-            position.y += SVGCoordinateParser::parseString(firstCoordinate(*dy), m_currentSize.width);
-        const Point mapped = transformation.apply(position);
-        record.x = mapped.x;
-        record.y = mapped.y;
-        record.alignment = value("text-anchor");
-        record.width = width;
-        record.height = 2 * size;
-        if (style == QLatin1String("italic"))
-            record.fontStyle = QStringLiteral("Italic");
-        else if (style == QLatin1String("oblique"))
-            record.fontStyle = QStringLiteral("Oblique");
-        if (weight <= 399)
-            record.fontWeight = QStringLiteral("Light");
-        else if (weight >= 401)
-            record.fontWeight = QStringLiteral("Bold");
-
-        const double advance = record.isWithinLimit(kMaxMagnitude) ? measureRun(run, record) : 0;
-        parseAttributes(attributes, std::move(record), transformation, out);
-        pen.x += advance;
+        // The level's first character was placed when the level began.
+        if (positions && positions->next > 0)
+            place(positions->next);
+        qsizetype pieceStart = 0;
+        for (qsizetype i = 1; i <= text.size(); ++i) {
+            const qsizetype next = positions ? positions->next + i : 0;
+            const bool placed = positions && (next < positions->x.size() || next < positions->y.size());
+            if (i < text.size() && !placed)
+                continue;
+            parseTextRun(text.mid(pieceStart, i - pieceStart), pieceStart == 0, attributes, pen, transformation, out);
+            if (i < text.size())
+                place(next);
+            pieceStart = i;
+        }
+        if (positions)
+            positions->next += text.size();
         return;
     }
     if (!node->isElement() || !m_refusal.isEmpty())
         return;
+    // Text on a path that is not there is not drawn.
+    const SVGAttributes own = attributesFromNode(node);
+    if (node->name.toLower() == QLatin1String("textpath")) {
+        const QString href = own.value(QStringLiteral("href")).trimmed();
+        if (!href.startsWith(QLatin1Char('#')) || !nodeWithID(href.mid(1)))
+            return;
+    }
 
     resolveTextReferencesIn(node);
     SVGAttributes level = attributes;
@@ -207,11 +297,20 @@ void SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &attribute
             level.insert(it.key(), it.value());
     const AffineTransform t =
         transformation.prepended(SVGTransformParser::parseString(level.value(QStringLiteral("transform"))));
-    const SVGAttributes own = attributesFromNode(node);
-    if (own.contains(QStringLiteral("x")))
-        pen.x = SVGCoordinateParser::parseString(firstCoordinate(own.value(QStringLiteral("x"))), m_currentSize.width);
-    if (own.contains(QStringLiteral("y")))
-        pen.y = SVGCoordinateParser::parseString(firstCoordinate(own.value(QStringLiteral("y"))), m_currentSize.width);
+    // The first values place the pen; further ones place the characters after the first.
+    TextPositions positions;
+    for (const auto &[key, list] : {std::pair("x", &positions.x), std::pair("y", &positions.y)})
+        for (const QString &item : coordinateItems(own.value(QLatin1String(key))))
+            list->append(SVGCoordinateParser::parseString(item, m_currentSize.width));
+    if (!positions.x.isEmpty()) {
+        startTextChunk(out);
+        pen.x = positions.x.front();
+    }
+    if (!positions.y.isEmpty())
+        pen.y = positions.y.front();
+    const bool hasList = positions.x.size() > 1 || positions.y.size() > 1;
+    if (hasList)
+        m_textPositions.push_back(positions);
 
     for (const auto &child : node->children) {
         if (m_walkDepth >= kMaxWalkDepth)
@@ -227,5 +326,12 @@ void SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &attribute
         --m_walkDepth;
         if (!weighUseExpansion(out))
             break;
+    }
+    // The characters of this level count against the list of the level outside it.
+    if (hasList) {
+        const qsizetype consumed = m_textPositions.back().next;
+        m_textPositions.pop_back();
+        if (!m_textPositions.empty())
+            m_textPositions.back().next += consumed;
     }
 }

@@ -107,6 +107,7 @@ std::vector<ScriptFixture> QMCodeCanvasJavaScriptRenderTest::fixtures()
          }},
         {"gradients-in-frame", 40, 0.04, [](T &t) { t.gradientsInFrame(); }},
         {"gradient-stops-outside", 40, 0.01, [](T &t) { t.gradientStopsOutside(); }},
+        {"gradient-stops-sharing-the-start", 40, 0.01, [](T &t) { t.gradientStopsSharingTheStart(); }},
         {"symbols-nested", 40, 0.03, [](T &t) { t.nestedSymbols(); },
          [](T &t) {
              auto clone = QMCanvasClone::cloneOfCanvas(*t.canvas, nullptr, {}, true, t.document.get());

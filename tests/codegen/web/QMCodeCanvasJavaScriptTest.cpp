@@ -18,6 +18,8 @@
 #include "graphics/QMRectangle.h"
 #include "library/QMColor.h"
 #include "library/QMFont.h"
+#include "library/QMGradient.h"
+#include "library/QMGradientStep.h"
 #include "library/QMLibrary.h"
 #include "library/QMValueProviderExpression.h"
 #include "library/QMVariable.h"
@@ -697,6 +699,28 @@ TEST_F(QMCodeCanvasJavaScriptTest, GradientStopsOutsideTheGradientAreClampedToIt
     for (auto it = stop.globalMatch(js); it.hasNext();)
         locations << it.next().captured(1);
     EXPECT_EQ(locations, (QStringList{"0", "1"})) << js.toStdString();
+}
+
+// A hard edge at the start: the canvas keeps both stops at 0 in their order, the first
+// still padding what lies before the gradient.
+TEST_F(QMCodeCanvasJavaScriptTest, StopsSharingALocationAreAllWrittenAndNoEmptyMainResource)
+{
+    auto g = std::dynamic_pointer_cast<QMGradient>(gradient(color(1, 0, 0), color(0, 0, 1)));
+    ASSERT_TRUE(g);
+    g->mainColors().back()->setLocation(0);
+    ASSERT_TRUE(g->addColor(QMGradientStep::gradientColorWithColor(color(0, 1, 0), 1)));
+    rect(Rect(4, -36, 92, 32), g);
+    commit();
+    const auto code = script();
+    const QString js = scriptText(*code);
+    static const QRegularExpression stop(QStringLiteral("addColorStop\\(([^,]*), ([^)]*)\\)"));
+    QStringList stops;
+    for (auto it = stop.globalMatch(js); it.hasNext();)
+        stops << it.next().captured(1);
+    EXPECT_EQ(stops, (QStringList{"0", "0", "1"})) << js.toStdString();
+    // The page and its script; the base's empty entry is not among them.
+    EXPECT_FALSE(code->resources().count(QStringLiteral("main")));
+    EXPECT_TRUE(code->resources().count(QStringLiteral("index.html")));
 }
 
 } // namespace

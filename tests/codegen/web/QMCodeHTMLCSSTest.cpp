@@ -13,6 +13,7 @@
 #include "library/QMImage.h"
 #include "library/QMImageResource.h"
 #include "library/QMLibrary.h"
+#include "library/QMVariable.h"
 #include "platform/Logger.h"
 #include "platform/qt/QtImage.h"
 
@@ -304,6 +305,23 @@ TEST_F(QMCodeHTMLCSSTest, ATransformedGraphicIsPlacedByItsTransformAlone)
     commit();
     rule = ruleOf(*page(), r->identifier());
     EXPECT_TRUE(rule.contains(QStringLiteral("        transform: rotate(-30deg) scale(2, 1);"))) << rule.join('\n').toStdString();
+}
+
+// A rotation bound to a variable of 0, with the anchor at the box's corner: there is
+// nothing to move, turn or scale, so no transform is written, neither empty nor its origin.
+TEST_F(QMCodeHTMLCSSTest, NothingToTransformWritesNoTransformAndNoEmptyMainResource)
+{
+    auto r = rect(Rect(0, -20, 20, 20), color(1, 0, 0));
+    r->setAnchor(Point(0, 0));
+    auto angle = document->library()->addVariableWithName(QStringLiteral("angle"), QMVariableKindAngle);
+    angle->setDoubleValue(0);
+    r->useVariable(angle, QStringLiteral("displayRotation"));
+    commit();
+    ASSERT_TRUE(r->needsTransformation());
+    const auto code = page();
+    EXPECT_FALSE(cssOf(*code).contains(QStringLiteral("transform"))) << cssOf(*code).toStdString();
+    EXPECT_FALSE(code->resources().count(QStringLiteral("main")));
+    EXPECT_TRUE(code->resources().count(QStringLiteral("style.css")));
 }
 
 TEST_F(QMCodeHTMLCSSTest, SpringCodesAndTheirWarnings)

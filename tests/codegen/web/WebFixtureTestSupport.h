@@ -11,6 +11,7 @@
 #include "graphics/QMRoundedRectangle.h"
 #include "graphics/QMStar.h"
 #include "library/QMGradient.h"
+#include "library/QMGradientStep.h"
 #include "platform/BezierPath.h"
 #include "platform/qt/QtImage.h"
 
@@ -168,6 +169,19 @@ protected:
         between->setFillGradientStartCenter(Point(-10, 0));
         between->setFillGradientEndCenter(Point(20, 0));
         rect(Rect(70, -76, 26, 36), color(0, 0.6, 0));
+        commit();
+    }
+    // Two stops at the start and one at the end of a gradient that starts inside its shape:
+    // what lies before the start takes the first stop's colour.
+    void gradientStopsSharingTheStart()
+    {
+        auto g = std::dynamic_pointer_cast<QMGradient>(gradient(color(1, 0, 0), color(0, 0, 1)));
+        g->mainColors().back()->setLocation(0);
+        g->addColor(QMGradientStep::gradientColorWithColor(color(0, 0.6, 0), 1));
+        auto shape = rect(Rect(4, -76, 92, 72), g);
+        shape->setFillGradientType(2);
+        shape->setFillGradientStartCenter(Point(0, 0));
+        shape->setFillGradientEndCenter(Point(30, 0));
         commit();
     }
     // What a nested SVG element becomes: a group clipped by its viewport, a rectangle that is

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -15,6 +17,9 @@ struct PSDBytes {
     PSDBytes &u16(int v) { return u8(v >> 8).u8(v); }
     PSDBytes &u32(std::uint32_t v) { return u16(int(v >> 16)).u16(int(v & 0xFFFF)); }
     PSDBytes &i32(std::int32_t v) { return u32(std::uint32_t(v)); }
+    PSDBytes &u64(std::uint64_t v) { return u32(std::uint32_t(v >> 32)).u32(std::uint32_t(v)); }
+    // A length of 4 bytes, or of 8 in a large document.
+    PSDBytes &length(std::uint64_t v, bool large) { return large ? u64(v) : u32(std::uint32_t(v)); }
     PSDBytes &dbl(double v)
     {
         std::uint64_t bits;
@@ -65,12 +70,12 @@ struct PSDLayer {
     QByteArray blocks; // additional information
 };
 
-inline QByteArray psdRecord(const PSDLayer &layer)
+inline QByteArray psdRecord(const PSDLayer &layer, bool large = false)
 {
     PSDBytes r;
     r.rect(layer.top, layer.left, layer.bottom, layer.right).u16(int(layer.channels.size()));
     for (const auto &[id, data] : layer.channels)
-        r.u16(id).u32(std::uint32_t(data.size()));
+        r.u16(id).length(std::uint64_t(data.size()), large);
     r.tag("8BIM").raw(layer.blend).u8(layer.opacity).u8(layer.clipping).u8(layer.flags).u8(0);
     PSDBytes extra;
     extra.u32(std::uint32_t(layer.mask.size())).raw(layer.mask).u32(0);
@@ -81,29 +86,55 @@ inline QByteArray psdRecord(const PSDLayer &layer)
 }
 
 struct PSDDocument {
-    int version = 1, mode = 3, width = 4, height = 4, count = -1; // count -1: the number of layers
+    // count -1: the number of layers; version 2: a large document, with lengths of 8 bytes.
+    int version = 1, mode = 3, width = 4, height = 4, count = -1, depth = 8;
     QByteArray resources;
     std::vector<PSDLayer> layers;
     QByteArray globalBlocks; // document-level additional information
 };
 
-inline QByteArray psdDocument(const PSDDocument &doc)
+// The layer info: count, records and channel data.
+inline QByteArray psdLayerInfo(const PSDDocument &doc)
 {
-    PSDBytes d;
-    d.tag("8BPS").u16(doc.version).u16(0).u16(0).u16(0).u16(3).u32(std::uint32_t(doc.height))
-        .u32(std::uint32_t(doc.width)).u16(8).u16(doc.mode);
-    d.u32(0).u32(std::uint32_t(doc.resources.size())).raw(doc.resources);
     PSDBytes info;
     info.u16(doc.count == -1 ? int(doc.layers.size()) : doc.count);
     for (const auto &layer : doc.layers)
-        info.raw(psdRecord(layer));
+        info.raw(psdRecord(layer, doc.version == 2));
     for (const auto &layer : doc.layers)
         for (const auto &channel : layer.channels)
             info.raw(channel.second);
+    return info.b;
+}
+
+inline QByteArray psdDocument(const PSDDocument &doc)
+{
+    const bool large = doc.version == 2;
+    PSDBytes d;
+    d.tag("8BPS").u16(doc.version).u16(0).u16(0).u16(0).u16(3).u32(std::uint32_t(doc.height))
+        .u32(std::uint32_t(doc.width)).u16(doc.depth).u16(doc.mode);
+    d.u32(0).u32(std::uint32_t(doc.resources.size())).raw(doc.resources);
     PSDBytes section;
     if (!doc.layers.empty() || doc.count != -1 || !doc.globalBlocks.isEmpty()) {
-        section.u32(std::uint32_t(info.size())).raw(info.b).u32(0).raw(doc.globalBlocks);
+        const QByteArray info = psdLayerInfo(doc);
+        section.length(std::uint64_t(info.size()), large).raw(info).u32(0).raw(doc.globalBlocks);
     }
-    d.u32(std::uint32_t(section.size())).raw(section.b);
+    d.length(std::uint64_t(section.size()), large).raw(section.b);
     return d.b;
+}
+
+// A "vmsk" block of the rectangle of these fractions of the document: top, left, bottom, right.
+inline QByteArray psdVectorMask(double top, double left, double bottom, double right)
+{
+    const auto fixed = [](double v) { return std::int32_t(std::lround(v * (1 << 24))); };
+    PSDBytes d;
+    // The path fill rule record, the initial fill rule record, then one closed subpath of 4 knots.
+    d.u32(3).u32(0).u16(6).raw(QByteArray(24, '\0')).u16(8).raw(QByteArray(24, '\0'));
+    d.u16(0).u16(4).raw(QByteArray(22, '\0'));
+    for (const auto &[v, h] : {std::pair(top, left), std::pair(top, right), std::pair(bottom, right),
+                               std::pair(bottom, left)}) {
+        d.u16(1);
+        for (int i = 0; i < 3; ++i)
+            d.i32(fixed(v)).i32(fixed(h));
+    }
+    return PSDBytes().block("vmsk", d.b).b;
 }

@@ -1,6 +1,8 @@
 // Photoshop files through the importer: the layer walk's groups and clipping, the pixels of
 // pixel layers, the bitmap fallback, refusals, and whole files drawn by the canvas renderer
 // against psd-tools' composite.
+#include <cstring>
+
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
@@ -41,14 +43,37 @@ PSDLayer rawPixelLayer(const char *name, int top, int left, int bottom, int righ
     return layer;
 }
 
-// A section divider record: 3 opens a group (it comes first, bottom up), 1 and 2 close it.
-PSDLayer sectionDivider(int type, const char *name = "</Layer group>", int flags = 0)
+// A section divider record: 3 opens a group (it comes first, bottom up), 1 and 2 close it;
+// with a blend key, the divider names it as well.
+PSDLayer sectionDivider(int type, const char *name = "</Layer group>", int flags = 0, const char *blend = nullptr)
 {
     PSDLayer layer;
     layer.name = name;
     layer.right = layer.bottom = 0;
     layer.flags = flags;
-    layer.blocks = PSDBytes().block("lsct", PSDBytes().u32(std::uint32_t(type)).b).b;
+    PSDBytes divider;
+    divider.u32(std::uint32_t(type));
+    if (blend) {
+        layer.blend = blend;
+        divider.tag("8BIM").tag(blend);
+    }
+    layer.blocks = PSDBytes().block("lsct", divider.b).b;
+    return layer;
+}
+
+// A layer of one colour over its rectangle, in raw planes of the depth (16 bits: each byte
+// twice), opaque.
+PSDLayer colourLayer(const char *name, int top, int left, int bottom, int right, QRgb colour, int depth = 8)
+{
+    PSDLayer layer = rawPixelLayer(name, top, left, bottom, right);
+    const int pixels = (bottom - top) * (right - left);
+    const int values[] = {255, qRed(colour), qGreen(colour), qBlue(colour)};
+    for (std::size_t i = 0; i < 4; ++i) {
+        QByteArray plane;
+        for (int p = 0; p < pixels * depth / 8; ++p)
+            plane.append(char(values[i]));
+        layer.channels[i].second = PSDBytes().u16(0).raw(plane).b;
+    }
     return layer;
 }
 
@@ -136,6 +161,11 @@ protected:
 
 TEST_F(QMPSDImporterTest, LayerWalkBuildsGroupsAndClippingGroups)
 {
+    const auto blended = [](const char *name, const char *key) {
+        PSDLayer layer = rawPixelLayer(name, 0, 0, 2, 2);
+        layer.blend = key;
+        return layer;
+    };
     struct Case {
         const char *what;
         std::vector<PSDLayer> layers;
@@ -162,6 +192,20 @@ TEST_F(QMPSDImporterTest, LayerWalkBuildsGroupsAndClippingGroups)
         {"groups left open keep their layers",
          {rawPixelLayer("Below", 0, 0, 2, 2), sectionDivider(3), rawPixelLayer("A", 0, 0, 2, 2)},
          "Below Group 2[A]"},
+        {"a layer clipped to a group has the group for its base",
+         {sectionDivider(3), rawPixelLayer("A", 0, 0, 2, 2), sectionDivider(1, "G"), rawPixelLayer("C", 0, 0, 2, 2, 1)},
+         "Group 3[G[A] Group 2~20[C]]"},
+        {"a pass-through group gives its blending layers to the level outside it",
+         {sectionDivider(3), blended("M", "mul "), rawPixelLayer("N", 0, 0, 2, 2), sectionDivider(1, "P", 0, "pass")},
+         "Group 3~1[M] N"},
+        {"a pass-through group of normal layers stays",
+         {sectionDivider(3), rawPixelLayer("N", 0, 0, 2, 2), sectionDivider(1, "P", 0, "pass")}, "P[N]"},
+        {"a pass-through group that a layer is clipped to stays",
+         {sectionDivider(3), blended("M", "mul "), sectionDivider(1, "P", 0, "pass"),
+          rawPixelLayer("C", 0, 0, 2, 2, 1)},
+         "Group 5[P[Group 3~1[M]] Group 4~20[C]]"},
+        {"a group's own blend mode lands on it",
+         {sectionDivider(3), rawPixelLayer("N", 0, 0, 2, 2), sectionDivider(1, "S", 0, "scrn")}, "S~2[N]"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -286,6 +330,40 @@ TEST_F(QMPSDImporterTest, FillLayersBecomeShapesWithTheirFill)
         EXPECT_EQ(QString(color->name()).remove(counted), QStringLiteral("Fill Color"));
         EXPECT_NEAR(color->nsColor().red, 1, 1e-9);
         EXPECT_NEAR(color->nsColor().alpha, c.alpha, 1e-6);
+    }
+}
+
+TEST_F(QMPSDImporterTest, ShapeLayersLandWhereTheirVectorMaskIs)
+{
+    // A shape layer and a pixel layer over the same rectangle (top, left, bottom, right) of
+    // square documents.
+    struct Case {
+        int size, top, left, bottom, right;
+    } cases[] = {{32, 4, 8, 20, 24}, {200, 22, 40, 190, 160}, {256, 0, 0, 256, 128}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        const double size = c.size;
+        PSDLayer shape;
+        shape.name = "Shape";
+        shape.blocks = solidColorBlock(255, 0, 0) + psdVectorMask(c.top / size, c.left / size, c.bottom / size,
+                                                                   c.right / size);
+        PSDDocument doc;
+        doc.width = doc.height = c.size;
+        doc.layers = {shape, rawPixelLayer("Pixels", c.top, c.left, c.bottom, c.right)};
+        const auto canvas = import(psdDocument(doc));
+        ASSERT_TRUE(canvas);
+        const auto &members = canvas->rootGroup()->shapesAndGroups();
+        ASSERT_EQ(members.size(), 2u);
+        // y up from the bottom of the document
+        const qm::Rect expected(c.left, c.size - c.bottom, c.right - c.left, c.bottom - c.top);
+        for (const auto &graphic : members) {
+            SCOPED_TRACE(graphic->name().toStdString());
+            const qm::Rect rect = graphic->rectInCanvasSpace();
+            EXPECT_NEAR(rect.minX(), expected.minX(), 1e-3);
+            EXPECT_NEAR(rect.minY(), expected.minY(), 1e-3);
+            EXPECT_NEAR(rect.width(), expected.width(), 1e-3);
+            EXPECT_NEAR(rect.height(), expected.height(), 1e-3);
+        }
     }
 }
 
@@ -468,6 +546,167 @@ TEST_F(QMPSDImporterTest, FixturesDrawAsPsdToolsCompositesThem)
             theirs.save(dump + QLatin1Char('/') + QLatin1String(name) + QStringLiteral("-oracle.png"));
         }
         EXPECT_LE(offShare(mine, theirs, 6), 0.0);
+    }
+}
+
+// Small files of what real ones carry, drawn by the canvas renderer against psd-tools' composite.
+TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
+{
+    if (!hasPsdTools())
+        GTEST_SKIP() << "python3-psd-tools is not installed";
+    const auto document16 = [](std::vector<PSDLayer> layers, int version = 1, int depth = 8) {
+        PSDDocument doc;
+        doc.width = doc.height = 16;
+        doc.version = version, doc.depth = depth;
+        doc.layers = std::move(layers);
+        return doc;
+    };
+    const PSDLayer grey = colourLayer("Background", 0, 0, 16, 16, qRgb(128, 128, 128));
+    const PSDLayer square = colourLayer("Square", 4, 4, 12, 12, qRgb(220, 40, 30));
+    const PSDLayer over = colourLayer("Over", 0, 0, 16, 16, qRgb(30, 60, 230));
+
+    PSDLayer shape; // its record's rectangle is the mask's, as in the files of shape layers
+    shape.name = "Shape";
+    shape.top = 4, shape.left = 2, shape.bottom = 12, shape.right = 10;
+    shape.blocks = solidColorBlock(255, 0, 0) + psdVectorMask(0.25, 0.125, 0.75, 0.625);
+
+    // 16 bits: raw planes, and a green plane ZIP-compressed with prediction (each row one
+    // sample, then no differences).
+    PSDLayer deep = colourLayer("Deep", 2, 3, 10, 13, qRgb(20, 200, 90), 16);
+    QByteArray rows;
+    for (int y = 0; y < 8; ++y)
+        rows += PSDBytes().u16(200 * 257).raw(QByteArray(18, '\0')).b;
+    deep.channels[2].second = PSDBytes().u16(3).raw(qCompress(rows).mid(4)).b;
+
+    // A user mask of 255 over its rectangle, the default colour 0 outside it, with density 128
+    // and a feather among its parameters.
+    PSDLayer masked = over;
+    masked.mask = PSDBytes().rect(4, 2, 12, 10).u8(0).u8(0x10).u8(1 | 2).u8(128).dbl(2).u16(0).b;
+    masked.channels.push_back({-2, PSDBytes().u16(0).raw(QByteArray(64, char(255))).b});
+    PSDLayer outsideShown = masked;
+    outsideShown.mask = PSDBytes().rect(4, 2, 12, 10).u8(255).u8(0).u16(0).b;
+    outsideShown.channels.back().second = PSDBytes().u16(0).raw(QByteArray(64, char(60))).b;
+
+    PSDLayer clipped = over;
+    clipped.clipping = 1;
+    PSDLayer multiply = colourLayer("Multiply", 0, 0, 16, 8, qRgb(200, 100, 50));
+    multiply.blend = "mul ";
+
+    struct Case {
+        const char *what;
+        PSDDocument doc;
+    };
+    const Case cases[] = {
+        {"a shape layer at its vector mask", document16({grey, shape})},
+        {"a large document", document16({grey, square}, 2)},
+        {"16 bits per sample", document16({colourLayer("Background", 0, 0, 16, 16, qRgb(128, 128, 128), 16), deep}, 1,
+                                          16)},
+        {"a mask with parameters hides what lies outside it", document16({grey, masked})},
+        {"a mask of default colour 255 shows what lies outside it", document16({grey, outsideShown})},
+        {"a layer clipped to a group",
+         document16({grey, sectionDivider(3), square, sectionDivider(1, "Group", 0, "norm"), clipped})},
+        {"a pass-through group lets its layers blend with what lies below",
+         document16({grey, sectionDivider(3), multiply, sectionDivider(1, "Group", 0, "pass")})},
+        {"a group of normal mode composites its layers first",
+         document16({grey, sectionDivider(3), multiply, sectionDivider(1, "Group", 0, "norm")})},
+        {"a group at half opacity", [&] {
+             PSDLayer top = sectionDivider(1, "Group", 0, "norm");
+             top.opacity = 128;
+             return document16({grey, sectionDivider(3), square, top});
+         }()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // psd-tools reads a merged image after the layers; it does not draw it.
+        const QByteArray bytes = psdDocument(c.doc) +
+                                 PSDBytes().u16(0).raw(QByteArray(16 * 16 * 3 * c.doc.depth / 8, '\0')).b;
+        const QString file = write(QStringLiteral("written.psd"), bytes);
+        const auto canvas = import(bytes);
+        ASSERT_TRUE(canvas);
+        const QImage mine = drawn(*canvas);
+        const QImage theirs = psdTools(file);
+        if (const QString dump = qEnvironmentVariable("QM_ORACLE_DUMP"); !dump.isEmpty()) {
+            const QString stem =
+                dump + QLatin1Char('/') + QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('-'));
+            QFile(file).copy(stem + QStringLiteral(".psd"));
+            mine.save(stem + QStringLiteral("-ours.png"));
+            theirs.save(stem + QStringLiteral("-oracle.png"));
+        }
+        ASSERT_EQ(mine.size(), theirs.size());
+        EXPECT_LE(offShare(mine, theirs, 6), 0.0);
+    }
+}
+
+TEST_F(QMPSDImporterTest, RefusalsNameTheirCause)
+{
+    PSDDocument cmyk;
+    cmyk.mode = 4;
+    PSDDocument unknownVersion;
+    unknownVersion.version = 3;
+    PSDDocument oddDepth;
+    oddDepth.depth = 7;
+    // Cut inside the red plane: the green and blue planes and the global mask length are gone,
+    // and one byte of the red one.
+    PSDDocument layered;
+    layered.layers = {rawPixelLayer("Sky", 0, 0, 2, 2)};
+    const QByteArray whole = psdDocument(layered);
+    const struct {
+        const char *what;
+        QByteArray file;
+        const char *message;
+    } cases[] = {
+        {"CMYK", psdDocument(cmyk), "Color modes other than RGB are not supported"},
+        {"version 3", psdDocument(unknownVersion), "Document appears to be damaged."},
+        {"7 bits per sample", psdDocument(oddDepth),
+         "Bit depths other than 8, 16 and 32 bits per channel are not supported"},
+        {"cut short", whole.left(whole.size() - 4 - 6 - 6 - 1),
+         "Document appears to be damaged: the red channel of layer \"Sky\" could not be read."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto recording = recorder();
+        EXPECT_FALSE(import(c.file, recording));
+        ASSERT_TRUE(recording->failure);
+        EXPECT_EQ(recording->failure->message(), QString::fromLatin1(c.message));
+    }
+}
+
+TEST_F(QMPSDImporterTest, DeepAndLargeLayerlessFilesImportTheirMergedImage)
+{
+    // 2 × 1 pixels: (0, 128, 255) and (255, 64, 0) in the samples of each case.
+    const auto floatBits = [](float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        return bits;
+    };
+    PSDBytes deep; // raw, 16 bits
+    deep.u16(0);
+    for (int v : {0, 255, 128, 64, 255, 0})
+        deep.u16(v * 257);
+    PSDBytes linear; // raw, 32 bits of linear light: 0.2158605 encodes to 128 and 0.0512695 to 64
+    linear.u16(0);
+    for (float v : {0.0f, 1.0f, 0.2158605f, 0.0512695f, 1.0f, 0.0f})
+        linear.u32(floatBits(v));
+    PSDBytes large; // PackBits with row counts of 4 bytes
+    large.u16(1).u32(3).u32(3).u32(3);
+    for (int a : {0, 128, 255})
+        large.u8(1).u8(a).u8(a == 0 ? 255 : a == 128 ? 64 : 0);
+    struct Case {
+        const char *what;
+        int version, depth;
+        QByteArray merged;
+    } cases[] = {{"16 bits", 1, 16, deep.b}, {"32 bits", 1, 32, linear.b}, {"large document", 2, 8, large.b}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PSDDocument doc;
+        doc.width = 2, doc.height = 1;
+        doc.version = c.version, doc.depth = c.depth;
+        const auto canvas = import(psdDocument(doc) + c.merged);
+        ASSERT_TRUE(canvas);
+        const QImage mine = drawn(*canvas).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(mine.size(), QSize(2, 1));
+        EXPECT_EQ(mine.pixel(0, 0), qRgb(0, 128, 255));
+        EXPECT_EQ(mine.pixel(1, 0), qRgb(255, 64, 0));
     }
 }
 

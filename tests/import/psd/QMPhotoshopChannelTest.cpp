@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "import/QMData.h"
@@ -56,7 +58,7 @@ TEST(QMPhotoshopChannelTest, LayerChannels)
                       {1, bytes({0, 0})},
                       {2, bytes({0, 1, 0, 2, 0xFE, 0x41})},
                       {-2, bytes({0, 1, 0, 2, 0, 2, 0xFF, 0x42, 0xFF, 0x43})},
-                      {-1, bytes({0, 2, 0, 0})}};
+                      {-1, bytes({0, 4, 0, 0})}};
     doc.layers = {layer};
     qm::Logger::clear();
     const QMPhotoshopDocument document(psdDocument(doc));
@@ -69,6 +71,76 @@ TEST(QMPhotoshopChannelTest, LayerChannels)
     EXPECT_FALSE(channels[4]->hasData());
     EXPECT_TRUE(qm::Logger::messages().contains("unimplemented compression"));
     EXPECT_EQ(channels[3]->channelIDName(), "user supplied layer mask");
+}
+
+// A zlib stream, as ZIP channels hold it (Qt puts the expected size before it).
+QByteArray zipped(const QByteArray &data)
+{
+    return qCompress(data).mid(4);
+}
+
+QByteArray floats(std::initializer_list<float> values)
+{
+    PSDBytes b;
+    for (float v : values) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        b.u32(bits);
+    }
+    return b.b;
+}
+
+// Channels of 16 and 32 bits, ZIP with and without prediction, and PackBits rows of large
+// documents decode into one byte per pixel.
+TEST(QMPhotoshopChannelTest, DeepZippedAndLargeChannelsGiveBytes)
+{
+    struct Case {
+        const char *what;
+        int version, depth, id, compression;
+        QByteArray data; // after the compression field, for a layer of 2 × 1 pixels
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"16 bits raw", 1, 16, 0, 0, bytes({0x00, 0x00, 0x80, 0x80}), bytes({0, 128})},
+        {"16 bits PackBits", 1, 16, 0, 1, bytes({0, 5, 3, 0xFF, 0xFF, 0x10, 0x00}), bytes({255, 16})},
+        {"16 bits ZIP with prediction", 1, 16, 0, 3, zipped(bytes({0x10, 0x00, 0x10, 0x00})), bytes({16, 32})},
+        {"8 bits ZIP", 1, 8, 0, 2, zipped(bytes({7, 9})), bytes({7, 9})},
+        {"8 bits ZIP with prediction", 1, 8, 0, 3, zipped(bytes({7, 2})), bytes({7, 9})},
+        {"32 bits of linear light", 1, 32, 0, 0, floats({0.5f, 1.0f}), bytes({188, 255})},
+        {"32 bits of transparency stay linear", 1, 32, -1, 0, floats({0.5f, 2.0f}), bytes({128, 255})},
+        // Byte planes of 0.5 and 1.0 (3F000000, 3F800000) and their differences along the row.
+        {"32 bits ZIP with prediction", 1, 32, 0, 3, zipped(bytes({0x3F, 0x00, 0xC1, 0x80, 0x80, 0, 0, 0})),
+         bytes({188, 255})},
+        {"large document PackBits with 4-byte row counts", 2, 8, 0, 1, bytes({0, 0, 0, 3, 1, 5, 6}), bytes({5, 6})},
+        {"damaged ZIP leaves no data", 1, 8, 0, 2, bytes({1, 2, 3}), QByteArray()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PSDDocument doc;
+        doc.version = c.version, doc.depth = c.depth;
+        PSDLayer layer;
+        layer.bottom = 1, layer.right = 2;
+        layer.channels = {{c.id, PSDBytes().u16(c.compression).raw(c.data).b}};
+        doc.layers = {layer};
+        const QMPhotoshopDocument document(psdDocument(doc));
+        ASSERT_TRUE(document.isValid());
+        ASSERT_EQ(document.getLayers().size(), 1u);
+        EXPECT_EQ(document.getLayers()[0]->channels()[0]->rawData(), c.expected);
+    }
+
+    // A flat plane of 2000 × 2000 samples of 16 bits deflates to far less than a 64th of itself.
+    PSDDocument flat;
+    flat.width = flat.height = 2000;
+    flat.depth = 16;
+    PSDLayer layer;
+    layer.bottom = layer.right = 2000;
+    layer.channels = {{0, PSDBytes().u16(2).raw(zipped(QByteArray(2000 * 2000 * 2, char(0x80)))).b}};
+    flat.layers = {layer};
+    const QMPhotoshopDocument document(psdDocument(flat));
+    ASSERT_TRUE(document.isValid());
+    const QByteArray &plane = document.getLayers()[0]->channels()[0]->rawData();
+    ASSERT_EQ(plane.size(), 2000 * 2000);
+    EXPECT_EQ(plane.count(char(128)), plane.size());
 }
 
 QByteArray pattern(const char *identifier, int depth, int planes, int compression, int top = 0, int bottom = 2)

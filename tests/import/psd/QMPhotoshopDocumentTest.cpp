@@ -45,6 +45,11 @@ TEST(QMPhotoshopDocumentTest, HeaderOutcomes)
     cmyk.mode = 4;
     PSDDocument large;
     large.version = 2;
+    large.width = 30001;
+    PSDDocument unknownVersion;
+    unknownVersion.version = 3;
+    PSDDocument oddDepth;
+    oddDepth.depth = 7;
     PSDDocument wide;
     wide.width = 30001;
     PSDDocument empty;
@@ -53,7 +58,9 @@ TEST(QMPhotoshopDocumentTest, HeaderOutcomes)
         {"no layer section", PSDDocument(), true, true, nullptr},
         {"grayscale", gray, false, false, "image is not in RGB mode, but in mode: 1"},
         {"CMYK", cmyk, false, false, "image is not in RGB mode, but in mode: 4"},
-        {"version 2", large, false, false, "bad version"},
+        {"version 2 is large and wider than version 1 allows", large, true, true, nullptr},
+        {"version 3", unknownVersion, false, false, "bad version"},
+        {"7 bits per sample", oddDepth, false, true, "unsupported depth: 7"},
         {"wider than version 1 allows", wide, false, true, nullptr},
         {"no rows", empty, false, true, nullptr},
     };
@@ -123,23 +130,14 @@ TEST(QMPhotoshopDocumentTest, DamagedRecords)
         const char *what;
         PSDLayer layer;
     };
-    PSDLayer inverted;
-    inverted.bottom = -5;
     PSDLayer huge;
     huge.bottom = 1 << 16, huge.right = 1 << 15; // 2^31 pixels
     huge.channels = {{0, QByteArray("\0\1\0\0", 4)}};
     PSDLayer unfilled; // 10^8 pixels: within the limit, but far more than this file can fill
     unfilled.bottom = 10000, unfilled.right = 10000;
     unfilled.channels = {{0, QByteArray("\0\1\0\0", 4)}};
-    PSDLayer badMask;
-    badMask.mask = QByteArray(12, '\0');
-    PSDLayer invertedMask;
-    invertedMask.mask = PSDBytes().rect(0, 4, 4, 0).u32(0).b;
-    const Case cases[] = {{"inverted rectangle", inverted},
-                          {"2^31 pixels with a short channel", huge},
-                          {"PackBits planes the file cannot fill", unfilled},
-                          {"mask data of 12 bytes", badMask},
-                          {"inverted mask", invertedMask}};
+    const Case cases[] = {{"2^31 pixels with a short channel", huge},
+                          {"PackBits planes the file cannot fill", unfilled}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         PSDDocument doc;
@@ -153,6 +151,51 @@ TEST(QMPhotoshopDocumentTest, DamagedRecords)
     qm::Logger::clear();
     EXPECT_FALSE(QMPhotoshopDocument(bytes).isValid());
     EXPECT_TRUE(qm::Logger::messages().filter("missing 8BIM signature in layer at: ").size() == 1);
+}
+
+// Mask data of every length the format allows, and rectangles that are inverted but empty.
+TEST(QMPhotoshopDocumentTest, MaskDataOfAnyLengthAndInvertedEmptyRectangles)
+{
+    struct Case {
+        const char *what;
+        PSDLayer layer;
+        QMPhotoshopRect dimensions, mask;
+        int density;
+    };
+    PSDLayer inverted;
+    inverted.bottom = -5;
+    PSDLayer shortMask; // too short to hold a rectangle: passed over
+    shortMask.mask = QByteArray(12, '\0');
+    PSDLayer invertedMask;
+    invertedMask.mask = PSDBytes().rect(0, 4, 4, 0).u32(0).b;
+    // Flags with parameters: the real mask's fields, then density 128 and a feather of 2.5.
+    PSDLayer parameters;
+    parameters.mask = PSDBytes().rect(1, 1, 3, 3).u8(0).u8(0x10).u8(0).u8(255).rect(0, 0, 4, 4).u8(1 | 2).u8(128)
+                          .dbl(2.5).u16(0).b;
+    // Parameters, and no room left for the real mask.
+    PSDLayer parametersOnly;
+    parametersOnly.mask = PSDBytes().rect(1, 1, 3, 3).u8(255).u8(0x10).u8(4 | 8).u8(50).dbl(1).u16(0).b;
+    const Case cases[] = {
+        {"inverted empty layer rectangle", inverted, {0, 0, 0, 2}, {}, 255},
+        {"mask data of 12 bytes", shortMask, {0, 0, 2, 2}, {}, 255},
+        {"inverted empty mask", invertedMask, {0, 0, 2, 2}, {0, 4, 4, 4}, 255},
+        {"density and feather", parameters, {0, 0, 2, 2}, {1, 1, 3, 3}, 128},
+        {"vector mask density and feather", parametersOnly, {0, 0, 2, 2}, {1, 1, 3, 3}, 255},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PSDDocument doc;
+        PSDLayer named = c.layer;
+        named.blocks = PSDBytes().block("luni", PSDBytes().unicode("After").b).b;
+        doc.layers = {named};
+        const QMPhotoshopDocument document(psdDocument(doc));
+        ASSERT_TRUE(document.isValid());
+        const auto &layer = *document.getLayers()[0];
+        EXPECT_EQ(layer.dimensions(), c.dimensions);
+        EXPECT_EQ(layer.maskDimensions(), c.mask);
+        EXPECT_EQ(layer.maskDensity(), std::uint64_t(c.density));
+        EXPECT_EQ(layer.name(), "After") << "the record reads on after its mask data";
+    }
 }
 
 TEST(QMPhotoshopDocumentTest, TruncatedDocumentsRaise)

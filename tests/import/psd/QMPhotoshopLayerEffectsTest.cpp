@@ -1,6 +1,7 @@
 // Gradients, overlays, strokes and shadows of Photoshop layers in the model's terms, and the
 // overlays baked into pixel layers' pictures.
 #include <cmath>
+#include <optional>
 
 #include "graphics/QMBezier.h"
 #include "graphics/QMGroup.h"
@@ -216,30 +217,17 @@ QByteArray colorFill()
     return descriptorBlock("SoCo", {{"Clr ", rgb(255, 0, 0)}});
 }
 
-// A vector mask of the rectangle of these fractions of the document: top, left, bottom, right.
-QByteArray vectorMask(double top, double left, double bottom, double right)
-{
-    const auto fixed = [](double v) { return std::int32_t(std::lround(v * (1 << 24))); };
-    PSDBytes d;
-    d.u32(3).u32(0).u16(6).raw(QByteArray(24, '\0')).u16(0).u16(4).raw(QByteArray(22, '\0'));
-    for (const auto &[v, h] : {std::pair(top, left), std::pair(top, right), std::pair(bottom, right),
-                               std::pair(bottom, left)}) {
-        d.u16(1);
-        for (int i = 0; i < 3; ++i)
-            d.i32(fixed(v)).i32(fixed(h));
-    }
-    return PSDBytes().block("vmsk", d.b).b;
-}
-
 class QMPhotoshopLayerEffectsTest : public importtest::ImportTest {
 protected:
     // The one layer of a document of the size, named "Fill", with the blocks and pixels.
-    QMPhotoshopLayer::Ptr layer(const QByteArray &blocks, PSDLayer record = {}, int width = 4, int height = 4)
+    QMPhotoshopLayer::Ptr layer(const QByteArray &blocks, PSDLayer record = {}, int width = 4, int height = 4,
+                                const QByteArray &resources = {})
     {
         record.name = "Fill";
         record.blocks = blocks;
         PSDDocument doc;
         doc.width = width, doc.height = height;
+        doc.resources = resources;
         doc.layers = {record};
         m_psd = std::make_unique<QMPhotoshopDocument>(psdDocument(doc));
         EXPECT_EQ(m_psd->getLayers().size(), 1u);
@@ -483,21 +471,28 @@ TEST_F(QMPhotoshopLayerEffectsTest, ShadowsAndStrokesLandOnTheGraphicsTheyBelong
 
 TEST_F(QMPhotoshopLayerEffectsTest, ShadowsFallAwayFromTheLight)
 {
+    const std::vector<Item> global = {{"uglg", flag(true)}, {"lagl", unit("#Ang", 90)}, {"Dstn", unit("#Pxl", 10)}};
     struct Case {
         const char *what;
         std::vector<Item> items;
-        qm::Size offset; // the library keeps half points
+        std::optional<int> globalAngle; // the document's image resource
+        qm::Size offset;                // the library keeps half points
     } cases[] = {
-        {"global light is 45°", {{"uglg", flag(true)}, {"lagl", unit("#Ang", 90)}, {"Dstn", unit("#Pxl", 10)}},
-         {-7, -7}},
-        {"local light at 90°", {{"uglg", flag(false)}, {"lagl", unit("#Ang", 90)}, {"Dstn", unit("#Pxl", 10)}},
+        {"the document's global light at 180°", global, 180, {10, 0}},
+        {"the document's global light at -90°", global, -90, {0, 10}},
+        {"a document without a global light has it at 30°", global, std::nullopt, {-8.5, -5}},
+        {"local light at 90°", {{"uglg", flag(false)}, {"lagl", unit("#Ang", 90)}, {"Dstn", unit("#Pxl", 10)}}, 180,
          {0, -10}},
-        {"local light at 0°", {{"lagl", unit("#Ang", 0)}, {"Dstn", unit("#Pxl", 10)}}, {-10, 0}},
-        {"no distance", {{"lagl", unit("#Ang", 30)}}, {0, 0}},
+        {"local light at 0°", {{"lagl", unit("#Ang", 0)}, {"Dstn", unit("#Pxl", 10)}}, std::nullopt, {-10, 0}},
+        {"no distance", {{"lagl", unit("#Ang", 30)}}, std::nullopt, {0, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const auto fill = layer(colorFill() + effectsBlock(true, {shadow("DrSh", true, c.items)}));
+        PSDBytes resources;
+        if (c.globalAngle)
+            resources.tag("8BIM").u16(1037).pascal("", 2).u32(4).i32(*c.globalAngle);
+        const auto fill = layer(colorFill() + effectsBlock(true, {shadow("DrSh", true, c.items)}), {}, 4, 4,
+                                resources.b);
         auto *shadowItem = dynamic_cast<QMShadow *>(fill->getDropShadowForLibrary(document->library()).get());
         ASSERT_TRUE(shadowItem);
         EXPECT_EQ(shadowItem->offset(), c.offset);
@@ -549,7 +544,7 @@ TEST_F(QMPhotoshopLayerEffectsTest, VectorStrokesTakeColourWidthDashesAndLineSty
     }
 
     // Opacity, miter, cap and join: a bezier of the vector mask carries them.
-    const auto styled = layer(colorFill() + vectorMask(0.25, 0.25, 0.75, 0.75) +
+    const auto styled = layer(colorFill() + psdVectorMask(0.25, 0.25, 0.75, 0.75) +
                               vectorStroke({{"strokeStyleMiterLimit", real(4)},
                                             {"strokeStyleLineCapType",
                                              enumerated("strokeStyleLineCapType", "strokeStyleRoundCap")},
@@ -611,7 +606,7 @@ TEST_F(QMPhotoshopLayerEffectsTest, PixelLayersBakeTheirOverlaysWhereTheyHavePix
     EXPECT_EQ(picture(*graphic).pixelAt(0, 0), 0xFF808080u);
 
     // With a vector mask the picture fills a bezier of the mask's shape.
-    const auto masked = layer(vectorMask(0.25, 0.25, 0.75, 0.75), pixels(layerPixels), 4, 4);
+    const auto masked = layer(psdVectorMask(0.25, 0.25, 0.75, 0.75), pixels(layerPixels), 4, 4);
     const auto bezier = std::dynamic_pointer_cast<QMBezier>(convert(*masked));
     ASSERT_TRUE(bezier);
     // Its height depends on the canvas the importer places it on; size and left edge do not.

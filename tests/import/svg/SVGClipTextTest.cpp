@@ -258,6 +258,25 @@ TEST(SVGText, PenMovesFromRunToRun)
     EXPECT_EQ(*run(5).text, QStringLiteral("X"));
 }
 
+// x and y lists place the characters they reach, through tspans; the rest follow the pen.
+TEST(SVGText, CoordinateListsPlaceCharacters)
+{
+    const auto records = parse(document(QStringLiteral(
+        "<text x='10' y='20 40'>ABC</text><text x='10 50 90' y='60 70'>A<tspan>BCD</tspan></text>")));
+    ASSERT_TRUE(records);
+    QStringList runs;
+    for (const SVGRecord &record : *records)
+        if (record.text)
+            runs << QStringLiteral("%1@%2,%3").arg(*record.text).arg(*record.x).arg(*record.y);
+    ASSERT_EQ(runs.size(), 5) << runs.join(' ').toStdString();
+    EXPECT_EQ(runs[0], QStringLiteral("A@10,20"));
+    EXPECT_TRUE(runs[1].startsWith(QStringLiteral("BC@")) && runs[1].endsWith(QStringLiteral(",40")))
+        << runs[1].toStdString();
+    EXPECT_EQ(runs[2], QStringLiteral("A@10,60"));
+    EXPECT_EQ(runs[3], QStringLiteral("B@50,70"));
+    EXPECT_EQ(runs[4], QStringLiteral("CD@90,70"));
+}
+
 TEST(SVGText, ClipGroupsSpanRuns)
 {
     const QStringList lines = body(QStringLiteral(

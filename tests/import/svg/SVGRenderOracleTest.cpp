@@ -131,6 +131,10 @@ TEST_F(SVGRenderOracleTest, SmallDrawingsDrawAsRsvgDrawsThem)
          svgtest::document(QStringLiteral(
              "<path d=\"M 20 50 L 180 50 M 100 10\" stroke=\"black\" stroke-width=\"6\" fill=\"none\"/>"
              "<path d=\"M 20 90 L 180 90 L 100 65 Z M 100 5\" fill=\"green\"/>"))},
+        {"lone move-to closed",
+         svgtest::document(QStringLiteral(
+             "<path d=\"M 10 10 L 50 10 M 180 30 Z\" stroke=\"black\" stroke-width=\"6\" fill=\"none\"/>"
+             "<path d=\"M 20 90 L 180 90 L 100 65 Z M 100 5 Z M 190 95 Z\" fill=\"green\"/>"))},
         {"family without weight",
          svgtest::document(QStringLiteral(
              "<text x=\"20\" y=\"80\" font-family=\"DejaVu Sans\" font-size=\"72\">H</text>"
@@ -150,6 +154,44 @@ TEST_F(SVGRenderOracleTest, SmallDrawingsDrawAsRsvgDrawsThem)
             continue;
         dump(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')), mine, theirs);
         EXPECT_LE(svgtest::offShare(mine, theirs), kFixtureOffShare) << c.name;
+    }
+}
+
+// Where text lands: its ink bounds agree with the oracle's, and text on a missing path is not
+// drawn. (The oracle places characters by the first value of x and y lists alone.)
+TEST_F(SVGRenderOracleTest, TextPlacementAgreesWithRsvg)
+{
+    if (!qmtest::hasTool("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert is missing";
+    const QString font = QStringLiteral("font-family=\"DejaVu Sans\" font-size=\"30\"");
+    const struct {
+        const char *name;
+        QString content;
+    } cases[] = {
+        {"textPath without href", QStringLiteral("<defs><path id=\"p\" d=\"M 20 80 L 180 80\"/></defs>"
+                                                 "<text %1><textPath>Hidden</textPath></text>").arg(font)},
+        {"textPath to nothing", QStringLiteral("<text %1><textPath xlink:href=\"#nothing\">Hidden</textPath></text>")
+                                    .arg(font)},
+        {"end anchor of a chunk of runs",
+         QStringLiteral("<text x=\"180\" y=\"60\" text-anchor=\"end\" %1>Ab<tspan fill=\"red\">cd</tspan></text>")
+             .arg(font)},
+        {"middle anchor of a chunk of runs",
+         QStringLiteral("<text x=\"100\" y=\"60\" text-anchor=\"middle\" %1>A<tspan fill=\"red\">bcd</tspan></text>")
+             .arg(font)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray svg = svgtest::document(c.content);
+        const QImage mineImage = ours(svg), theirsImage = oracle(svg);
+        dump(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')), mineImage, theirsImage);
+        const QRect mine = inkBounds(mineImage), theirs = inkBounds(theirsImage);
+        EXPECT_EQ(mine.isEmpty(), theirs.isEmpty());
+        if (mine.isEmpty() || theirs.isEmpty())
+            continue;
+        EXPECT_LE(std::abs(mine.left() - theirs.left()), kTextInkTolerance);
+        EXPECT_LE(std::abs(mine.right() - theirs.right()), kTextInkTolerance);
+        EXPECT_LE(std::abs(mine.top() - theirs.top()), kTextInkTolerance);
+        EXPECT_LE(std::abs(mine.bottom() - theirs.bottom()), kTextInkTolerance);
     }
 }
 
