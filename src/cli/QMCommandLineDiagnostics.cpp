@@ -123,7 +123,9 @@ void QMCommandLineDiagnostics::release()
     }
     for (const Message &message : messages) {
         const char *category = message.category.isEmpty() ? nullptr : message.category.constData();
-        m_previous(message.type, QMessageLogContext(nullptr, 0, nullptr, category), message.text);
+        m_previous(message.type, QMessageLogContext(nullptr, 0, nullptr, category),
+                   message.repeats == 0 ? message.text
+                                        : QStringLiteral("%1 (%2 times)").arg(message.text).arg(message.repeats + 1));
     }
     if (droppedMessages > 0)
         m_previous(QtWarningMsg, QMessageLogContext(),
@@ -149,9 +151,19 @@ void QMCommandLineDiagnostics::hold(QtMsgType type, const QMessageLogContext &co
         held->m_previous(type, context, text);
         return;
     }
+    // One line a message, of a bounded length; a message said again is counted, not kept again.
+    QString line = text.size() > kMaximumMessageLength
+                       ? text.left(kMaximumMessageLength) + QStringLiteral("… (%1 characters)").arg(text.size())
+                       : text;
     std::lock_guard lock(held->m_mutex);
+    for (Message &message : held->m_messages) {
+        if (message.type == type && message.text == line && message.category == context.category) {
+            ++message.repeats;
+            return;
+        }
+    }
     if (held->m_messages.size() < kMaximumMessages)
-        held->m_messages.push_back({type, QByteArray(context.category), text});
+        held->m_messages.push_back({type, QByteArray(context.category), std::move(line)});
     else
         ++held->m_droppedMessages;
 }

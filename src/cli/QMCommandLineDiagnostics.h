@@ -27,6 +27,8 @@ public:
     void release();
 
     static constexpr size_t kMaximumMessages = 200;
+    // Characters of one message printed; the rest is left out with a note of its length.
+    static constexpr qsizetype kMaximumMessageLength = 1000;
     static constexpr qsizetype kMaximumOutputBytes = 64 * 1024;
     // What the pipe may hold: the most an unprivileged process may ask for by default.
     static constexpr int kPipeCapacity = 1024 * 1024;
@@ -36,6 +38,7 @@ private:
         QtMsgType type;
         QByteArray category;
         QString text;
+        qsizetype repeats = 0;
     };
 
     static void hold(QtMsgType type, const QMessageLogContext &context, const QString &text);

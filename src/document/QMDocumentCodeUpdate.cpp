@@ -1,6 +1,7 @@
 // The document as the first observer of its own change notification: which batches touch the
 // generated code, and the regeneration of the code and its warnings.
 #include <algorithm>
+#include <new>
 
 #include "document/QMCanvas.h"
 #include "document/QMCanvasViewInterface.h"
@@ -8,6 +9,7 @@
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "document/QMDocumentCodeGenerator.h"
+#include "platform/Logger.h"
 
 void QMDocument::setShouldGenerateCode(bool generate)
 {
@@ -125,21 +127,33 @@ void QMDocument::updateCode()
                                && std::find(stylebookTargets.begin(), stylebookTargets.end(), operatingSystem())
                                       != stylebookTargets.end();
     std::shared_ptr<QMGeneratedCode> shown;
-    if (stylebookMode) {
-        m_code.reset();
-        shown = generator ? generator->stylebookCode(*this) : nullptr;
-    } else if (canvas && m_shouldGenerateCode) {
-        // The cache holds only while every change batch reaches it.
-        if (!isObservingChanges())
-            m_codeCache.reset();
-        if (!generator) {
-            m_code = nullptr;
-        } else if (isObservingChanges()) {
-            m_code = generator->codeForCanvasUpdate(*this, canvas, m_codeCache);
-        } else {
-            m_code = generator->codeForCanvas(*this, canvas, QMDocumentCodeGenerator::nonHiddenGraphicsOf(*canvas));
+    try {
+        if (stylebookMode) {
+            m_code.reset();
+            shown = generator ? generator->stylebookCode(*this) : nullptr;
+        } else if (canvas && m_shouldGenerateCode) {
+            // The cache holds only while every change batch reaches it.
+            if (!isObservingChanges())
+                m_codeCache.reset();
+            if (!generator) {
+                m_code = nullptr;
+            } else if (isObservingChanges()) {
+                m_code = generator->codeForCanvasUpdate(*this, canvas, m_codeCache);
+            } else {
+                m_code = generator->codeForCanvas(*this, canvas, QMDocumentCodeGenerator::nonHiddenGraphicsOf(*canvas));
+            }
+            shown = m_code;
         }
-        shown = m_code;
+    } catch (const std::bad_alloc &) {
+        // This runs from change notifications: an allocation failure must end the update, not
+        // the program with every open document. The code pane keeps its last text and says why.
+        m_code.reset();
+        m_codeCache.reset();
+        shown.reset();
+        qm::Logger::log(QStringLiteral("Code update failed: not enough memory"));
+        if (generator)
+            warnings.push_back(generator->warningWithMessage(
+                QStringLiteral("Not enough memory to generate the code for this canvas."), {}));
     }
     if (shown) {
         if (m_codeViewController)

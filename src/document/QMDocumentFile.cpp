@@ -145,7 +145,23 @@ bool QMDocument::readFromFileWrapperAtPath(const qm::FileWrapper &wrapper, const
 bool QMDocument::readFromPath(const QString &path, const QString &type, FileError *error)
 {
     QString reason;
-    const auto wrapper = qm::FileWrapper::fileWrapperWithPath(path, &reason);
+    qm::FileWrapper::Ptr wrapper;
+    if (QFileInfo(path).isDir()) {
+        // Of a package only the content is read, and only a regular file (links inside are not
+        // followed): what else lies in it (the preview folder, a pipe, a huge file) is never
+        // opened.
+        wrapper = qm::FileWrapper::makeDirectory();
+        const QString name = QString::fromLatin1(kPackageContentName);
+        const QString contentPath = path + QLatin1Char('/') + name;
+        if (const QFileInfo info(contentPath); !info.isSymLink() && info.isFile()) {
+            const auto content = qm::FileWrapper::fileWrapperWithPath(contentPath, &reason);
+            if (!content)
+                return report(error, fileSystemError(QStringLiteral("Document cannot be opened"), reason));
+            wrapper->addFileWrapper(content, name);
+        }
+    } else {
+        wrapper = qm::FileWrapper::fileWrapperWithPath(path, &reason);
+    }
     if (!wrapper)
         return report(error, fileSystemError(QStringLiteral("Document cannot be opened"), reason));
     return readFromFileWrapperAtPath(*wrapper, type, path, error);

@@ -1,5 +1,7 @@
 #include "import/QMImporter.h"
 
+#include <new>
+
 #include <QFileInfo>
 
 #include "document/QMCanvas.h"
@@ -52,6 +54,10 @@ bool QMImporter::guardedBlock(const std::function<bool()> &block)
 {
     try {
         return block();
+    } catch (const std::bad_alloc &) {
+        qm::Logger::log(QStringLiteral("Import exception: not enough memory"));
+        registerImportFailure(QStringLiteral("Not enough memory to import the file."));
+        return false;
     } catch (const std::exception &e) {
         qm::Logger::log(QStringLiteral("Import exception: %1").arg(QString::fromLocal8Bit(e.what())));
     } catch (...) {

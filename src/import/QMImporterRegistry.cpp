@@ -331,8 +331,9 @@ QMImportIssue QMImporter::issueOfUnsupportedFile(const QUrl &url, const QString 
             fileType = QMUniformTypes::typeForExtension(QFileInfo(fileName).suffix());
     }
     const QString description = descriptionOfUTI(fileType);
-    QString message = QStringLiteral("Cannot import %1").arg(description);
-    if (!fileName.isEmpty())
+    // A file of no describable type is named alone.
+    QString message = QStringLiteral("Cannot import %1").arg(description.isEmpty() ? fileName : description);
+    if (!fileName.isEmpty() && !description.isEmpty())
         message += QStringLiteral(" (%1)").arg(fileName);
     if (!reason.isEmpty())
         message += QStringLiteral(": %1").arg(reason);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/LogText.h"
 #include "platform/Logger.h"
 #include "platform/NotificationCenter.h"
 #include "preview/WyrdNetService.h"
@@ -54,9 +55,16 @@ bool listsService(const std::vector<WyrdNetService> &list, const WyrdNetService 
 QString describeObject(const qm::ArchiveValue &dictionary)
 {
     QStringList entries;
+    constexpr qsizetype kShownEntries = 32;
     for (const auto &[key, value] : dictionary.toDictionary()) {
+        if (entries.size() == kShownEntries) {
+            entries << QString(QChar(0x2026));
+            break;
+        }
+        // A peer's strings reach the log clipped and escaped.
         const auto text = [](const qm::ArchiveValue &v) {
-            return v.kind() == qm::ArchiveValue::Kind::String ? v.toString() : qm::ArchiveValue::kindName(v.kind());
+            return v.kind() == qm::ArchiveValue::Kind::String ? qm::printableForLog(v.toString())
+                                                               : qm::ArchiveValue::kindName(v.kind());
         };
         entries << text(key) + QStringLiteral(" = ") + text(value);
     }
@@ -150,7 +158,7 @@ std::optional<QMWyrdlinkServiceProvider::DeviceInfo> QMWyrdlinkServiceProvider::
             continue;
         const QString name = key.toString();
         if (std::find(std::begin(keys), std::end(keys), name) != std::end(keys))
-            info.insert(name, value.toString());
+            info.insert(name, value.toString().left(kMaximumInfoLength));
     }
     if (info.isEmpty())
         return std::nullopt;
@@ -182,6 +190,9 @@ void QMWyrdlinkServiceProvider::browserDidChangeAvailableServices(WyrdBrowser *,
     dropClients(std::move(state.verifyingClients));
     state.verifyingClients.clear();
     for (const WyrdNetService &service : fresh) {
+        // Any host may announce services: the connections waiting for an answer are bounded.
+        if (state.verifyingClients.size() >= kMaximumVerifyingClients)
+            break;
         state.verifyingClients.push_back(WyrdClient::clientWithService(service, &state.delegate));
         state.verifyingClients.back()->sendObject(qm::ArchiveValue::dictionary({{"messageType", "hello"}}));
     }
@@ -218,6 +229,6 @@ QString QMWyrdlinkServiceProvider::describeServices(const std::vector<WyrdNetSer
 {
     QStringList names;
     for (const WyrdNetService &service : services)
-        names << service.description();
+        names << qm::printableForLog(service.description());
     return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
 }

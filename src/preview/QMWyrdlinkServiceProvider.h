@@ -48,8 +48,12 @@ public:
     // The key of the information map: records are values here, equal exactly when the browser
     // holds them as one service, so the record's full name identifies it.
     static QString keyForNetService(const WyrdNetService &service);
-    // The four keys' string values of a reply; none when the reply is no dictionary or holds none.
+    // The four keys' string values of a reply, each cut after kMaximumInfoLength characters;
+    // none when the reply is no dictionary or holds none.
     static std::optional<DeviceInfo> deviceInfoFromObject(const qm::ArchiveValue &object);
+    static constexpr qsizetype kMaximumInfoLength = 256;
+    // Services greeted at once; later candidates wait for the next change of the list.
+    static constexpr std::size_t kMaximumVerifyingClients = 16;
 
     static WyrdBrowser *browser();
     static void browserDidChangeAvailableServices(WyrdBrowser *browser, const std::vector<WyrdNetService> &services);

@@ -55,6 +55,12 @@ void WyrdConnection::close()
     if (m_thread) {
         disconnect(m_thread, nullptr, this, nullptr);
         m_thread->finishThread();
+        // Joined: a thread left running could still decode while the program ends and its
+        // static tables go.
+        if (m_started) {
+            m_thread->wait();
+            delete m_thread;
+        }
     }
 }
 

@@ -24,11 +24,12 @@ public:
     WyrdConnection(const QString &host, quint16 port, QObject *parent = nullptr);
     // To a stream of a service record (WyrdNetService::getInputStream).
     explicit WyrdConnection(const WyrdNetService::Stream &stream, QObject *parent = nullptr);
-    // Closes; the thread deletes itself once it has ended.
+    // Closes.
     ~WyrdConnection() override;
 
     void open();
-    // Returns at once; nothing is delivered or posted afterwards.
+    // Stops the stream thread and waits for it to end (at most the frame it is decoding);
+    // nothing is delivered or posted afterwards.
     void close();
     // Archives the object here (the document objects live on this thread) and hands the bytes
     // to the stream thread.

@@ -10,8 +10,9 @@
 class WyrdFrameAssembler {
 public:
     static constexpr int kHeaderLength = 16;
-    // A peer cannot make us buffer more than this for one frame.
-    static constexpr std::uint64_t kMaximumPayloadLength = 64ull << 20;
+    // A peer cannot make us buffer more than this for one frame. What comes from a device
+    // (its information, short answers) is far smaller.
+    static constexpr std::uint64_t kMaximumPayloadLength = 4ull << 20;
 
     enum class Result {
         NeedMoreBytes,   // no complete frame in the buffer

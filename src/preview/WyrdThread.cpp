@@ -7,10 +7,12 @@
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include "platform/LogText.h"
 #include "platform/Logger.h"
 #include "preview/WyrdNetServiceResolver.h"
 #include "preview/WyrdObjectDecoder.h"
@@ -18,6 +20,22 @@
 namespace {
 // Pieces of the output queue handed to the system in one call.
 constexpr int kPiecesPerWrite = 16;
+
+std::atomic<int> &frameTimeLimitStorage()
+{
+    static std::atomic<int> limit{30000};
+    return limit;
+}
+} // namespace
+
+int WyrdThread::frameTimeLimit()
+{
+    return frameTimeLimitStorage().load();
+}
+
+void WyrdThread::setFrameTimeLimit(int milliseconds)
+{
+    frameTimeLimitStorage() = milliseconds;
 }
 
 WyrdThread::WyrdThread(const QString &host, quint16 port, QObject *parent)
@@ -56,10 +74,15 @@ void WyrdThread::sendPayload(const QByteArray &payload)
 
 void WyrdThread::finishThread()
 {
-    if (QThread::currentThread() == this)
+    m_stopRequested = true;
+    if (QThread::currentThread() == this) {
         finishOnStreamThread();
-    else
+    } else {
         QMetaObject::invokeMethod(m_requests, [this] { finishOnStreamThread(); }, Qt::QueuedConnection);
+        // A thread busy draining a flood sees the request only between frames; the event
+        // loop (or its start, when it has not started yet) ends at once.
+        exit(0);
+    }
 }
 
 void WyrdThread::finishOnStreamThread()
@@ -74,6 +97,14 @@ void WyrdThread::run()
 {
     QTcpSocket socket;
     m_socket = &socket;
+    QTimer frameTimer;
+    frameTimer.setSingleShot(true);
+    m_frameTimer = &frameTimer;
+    connect(&frameTimer, &QTimer::timeout, &socket, [this] {
+        qm::Logger::log(QStringLiteral("Stream Read Error: a frame was not completed within %1 ms")
+                            .arg(frameTimeLimit()));
+        finishOnStreamThread();
+    });
     connect(&socket, &QTcpSocket::readyRead, &socket, [this] { readIncomingObjects(); });
     connect(&socket, &QTcpSocket::connected, &socket, [this] {
         m_connected = true;
@@ -97,17 +128,20 @@ void WyrdThread::run()
                 [&socket](const QString &address, quint16 port) { socket.connectToHost(address, port); });
         connect(resolver.get(), &WyrdNetServiceResolver::failed, &socket, [this](const QString &reason) {
             qm::Logger::log(QStringLiteral("Failed to resolve net service: %1.%2%3 (%4)")
-                                .arg(m_stream.name, m_stream.type, m_stream.domain, reason));
+                                .arg(qm::printableForLog(m_stream.name), m_stream.type, m_stream.domain,
+                                     qm::printableForLog(reason)));
             finishOnStreamThread();
         });
         resolver->resolve(m_stream.name, m_stream.type, m_stream.domain);
     }
-    if (!m_finishing)
+    if (!m_finishing && !m_stopRequested)
         exec();
     resolver.reset();
     // The descriptor goes with the socket: its watcher first.
     delete m_writeNotifier;
     m_writeNotifier = nullptr;
+    frameTimer.stop();
+    m_frameTimer = nullptr;
     socket.disconnect();
     socket.abort();
     m_socket = nullptr;
@@ -122,7 +156,7 @@ void WyrdThread::run()
 void WyrdThread::readIncomingObjects()
 {
     // The socket signals once for everything that arrived: drain it.
-    while (!m_finishing && m_socket->bytesAvailable() > 0) {
+    while (!m_finishing && !m_stopRequested && m_socket->bytesAvailable() > 0) {
         const QByteArray chunk = m_socket->read(64 * 1024);
         if (chunk.isEmpty())
             break;
@@ -134,14 +168,23 @@ void WyrdThread::readIncomingObjects()
 void WyrdThread::checkInputBufferForObject()
 {
     QByteArray payload;
-    while (!m_finishing) {
+    bool completed = false;
+    while (!m_finishing && !m_stopRequested) {
         switch (m_input.takeFrame(&payload)) {
         case WyrdFrameAssembler::Result::NeedMoreBytes:
+            // A frame begun must end in time; each complete one grants the next its own time.
+            if (m_frameTimer) {
+                if (m_input.bufferedLength() == 0)
+                    m_frameTimer->stop();
+                else if (completed || !m_frameTimer->isActive())
+                    m_frameTimer->start(frameTimeLimit());
+            }
             return;
         case WyrdFrameAssembler::Result::TooLong:
             finishOnStreamThread();
             return;
         case WyrdFrameAssembler::Result::Frame:
+            completed = true;
             if (auto object = WyrdObjectDecoder::decodeObject(payload))
                 emit didReceiveObject(*object);
             else

@@ -12,6 +12,7 @@
 #include "preview/WyrdNetService.h"
 
 class QSocketNotifier;
+class QTimer;
 class QTcpSocket;
 
 // The stream thread of one live-preview connection: it owns the TCP socket to the peer,
@@ -31,10 +32,15 @@ public:
     // Any thread: queues one archived object for writing; payloads go out in the order given.
     // After the thread has ended nothing is written.
     void sendPayload(const QByteArray &payload);
-    // Any thread: ends the thread without waiting.
+    // Any thread: ends the thread without waiting; a frame being decoded is the last one.
     void finishThread();
     // Any thread: framed bytes handed over and not yet taken by the system.
     qint64 unsentLength() const { return m_unsentLength.load(); }
+
+    // How long the peer may take to complete a frame it has begun (30 s unless changed): a
+    // peer that stops within one ends the link.
+    static int frameTimeLimit();
+    static void setFrameTimeLimit(int milliseconds);
 
 signals:
     void didReceiveObject(const qm::ArchiveValue &object);
@@ -59,6 +65,8 @@ private:
     QTcpSocket *m_socket = nullptr;
     // Watches the socket for room while frames wait.
     QSocketNotifier *m_writeNotifier = nullptr;
+    // Runs while a frame is incomplete; restarted by each complete one.
+    QTimer *m_frameTimer = nullptr;
     WyrdFrameAssembler m_input;
     // Framed bytes not yet taken by the system: headers and payloads as handed over (shared,
     // not copied), the first one written up to m_outputOffset.
@@ -67,4 +75,6 @@ private:
     std::atomic<qint64> m_unsentLength{0};
     bool m_connected = false;
     bool m_finishing = false;
+    // Set by finishThread from any thread: the reading loops stop at the next frame.
+    std::atomic<bool> m_stopRequested{false};
 };

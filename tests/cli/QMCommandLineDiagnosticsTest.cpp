@@ -66,4 +66,34 @@ TEST(CommandLineDiagnosticsTest, HoldsStandardErrorUpToItsBoundWithoutMakingWrit
     }
 }
 
+// A warning said many times over prints once with its count; a huge one prints one bounded line.
+TEST(CommandLineDiagnosticsTest, RepeatedMessagesAreCountedAndLongOnesCut)
+{
+    QTemporaryFile captured;
+    ASSERT_TRUE(captured.open());
+    std::fflush(stderr);
+    const int original = ::dup(STDERR_FILENO);
+    ASSERT_GE(::dup2(captured.handle(), STDERR_FILENO), 0);
+    {
+        QMCommandLineDiagnostics held;
+        for (int i = 0; i < 500; ++i)
+            qWarning("Shading function: parts left out");
+        qWarning("%s", pattern(80000).constData());
+        qWarning("the last one");
+        held.release();
+    }
+    std::fflush(stderr);
+    ::dup2(original, STDERR_FILENO);
+    ::close(original);
+    captured.seek(0);
+    const QList<QByteArray> lines = captured.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4) << lines.join('|').left(300).constData();
+    EXPECT_EQ(lines[0], "Shading function: parts left out (500 times)");
+    EXPECT_TRUE(lines[1].startsWith(pattern(QMCommandLineDiagnostics::kMaximumMessageLength)));
+    EXPECT_TRUE(lines[1].endsWith("… (80000 characters)")) << lines[1].right(60).constData();
+    EXPECT_LT(lines[1].size(), QMCommandLineDiagnostics::kMaximumMessageLength + 100);
+    EXPECT_EQ(lines[2], "the last one");
+    EXPECT_EQ(lines[3], "");
+}
+
 } // namespace

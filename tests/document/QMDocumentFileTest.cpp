@@ -324,8 +324,9 @@ TEST_F(QMDocumentFileTest, RefusedFilesLeaveTheOpenDocumentAlone)
     EXPECT_EQ(recorder.records.size(), 1u);
 }
 
-// Packages come from anywhere: entries that could hang or escape the read are refused, links
-// inside are not followed, and a link to the package itself is.
+// Packages come from anywhere: only their content file is read, so nothing else inside (a pipe,
+// a huge file, folders nested deep) can hang or slow the read; a link inside is not followed,
+// and a link to the package itself is.
 TEST_F(QMDocumentFileTest, HostilePackagesAreRefusedWithoutHanging)
 {
     const QString saved = path("Saved.quillmark");
@@ -347,11 +348,24 @@ TEST_F(QMDocumentFileTest, HostilePackagesAreRefusedWithoutHanging)
     QFile::copy(archive, deep + "/content.qmdoc");
     const QString linkToPackage = path("Alias.quillmark");
     ASSERT_TRUE(QFile::link(saved, linkToPackage));
+    // A preview far larger than any document may be (sparse: it takes no room on disk).
+    const QString huge = path("Huge.quillmark");
+    QDir().mkpath(huge + "/QuickLook");
+    QFile::copy(archive, huge + "/content.qmdoc");
+    {
+        QFile preview(huge + "/QuickLook/Thumbnail.png");
+        ASSERT_TRUE(preview.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(preview.resize(qint64(3) << 30));
+    }
+    const QString pipeContent = path("PipeContent.quillmark");
+    QDir().mkpath(pipeContent);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipeContent + "/content.qmdoc").constData(), 0600), 0);
 
     const struct Case {
         QString file;
         bool opens;
-    } cases[] = {{withPipe, false}, {withLink, false}, {deep, false}, {linkToPackage, true}};
+    } cases[] = {{withPipe, true},     {withLink, false},   {deep, true},
+                 {linkToPackage, true}, {huge, true},       {pipeContent, false}};
     for (const auto &c : cases) {
         QMDocument::FileError error;
         auto opened = QMDocument::makeDocumentWithContentsOfPath(c.file, QMDocument::packageType(), &error);

@@ -81,24 +81,35 @@ TEST_F(QMImportSequenceTest, FailingSetup)
 TEST_F(QMImportSequenceTest, ExceptionInImportUndoesItsChanges)
 {
     const QByteArray before = document->archivedData();
-    auto importer = drawing("broken.svg", [] { throw std::runtime_error("a read past the end"); });
-    auto delegate = recorder();
-    delegate->recordProgress = false;
-    ASSERT_TRUE(QMImporter::runImporters({importer}, nullptr, {}, delegate));
-    finishImports();
-    EXPECT_EQ(delegate->outcome(), (std::vector<QString>{
-                                       "willStartSequence 1",
-                                       "willBegin |broken.svg",
-                                       "createdCanvas broken Canvas",
-                                       // The canvas is completed before the import is undone.
-                                       "finishedCanvas broken Canvas 1 {0, 0, 40, 20}",
-                                       "failed Import Failure: Unexpected error happened.",
-                                       "didEndSequence",
-                                   }));
-    EXPECT_EQ(delegate->failure->place(), "broken.svg");
-    EXPECT_EQ(document->archivedData(), before);
-    EXPECT_FALSE(document->undoManager()->canUndo());
-    EXPECT_FALSE(document->undoManager()->canRedo());
+    const struct {
+        const char *name;
+        std::function<void()> fault;
+        QString message;
+    } cases[] = {
+        {"an error", [] { throw std::runtime_error("a read past the end"); }, "Unexpected error happened."},
+        {"a failed allocation", [] { throw std::bad_alloc(); }, "Not enough memory to import the file."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto importer = drawing("broken.svg", c.fault);
+        auto delegate = recorder();
+        delegate->recordProgress = false;
+        ASSERT_TRUE(QMImporter::runImporters({importer}, nullptr, {}, delegate));
+        finishImports();
+        EXPECT_EQ(delegate->outcome(), (std::vector<QString>{
+                                           "willStartSequence 1",
+                                           "willBegin |broken.svg",
+                                           "createdCanvas broken Canvas",
+                                           // The canvas is completed before the import is undone.
+                                           "finishedCanvas broken Canvas 1 {0, 0, 40, 20}",
+                                           "failed Import Failure: " + c.message,
+                                           "didEndSequence",
+                                       }));
+        EXPECT_EQ(delegate->failure->place(), "broken.svg");
+        EXPECT_EQ(document->archivedData(), before);
+        EXPECT_FALSE(document->undoManager()->canUndo());
+        EXPECT_FALSE(document->undoManager()->canRedo());
+    }
 }
 
 TEST_F(QMImportSequenceTest, CancelInTheFirstOfThree)

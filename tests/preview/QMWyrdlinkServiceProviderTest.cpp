@@ -172,4 +172,28 @@ TEST_F(WyrdlinkServiceProviderTest, RepliesOfAnotherShapeLeaveNoInformation)
     EXPECT_EQ(*info, (Provider::DeviceInfo{{"modelCode", "iPad2,4"}}));
 }
 
+// A reply from any host: a name of a million characters with a line break, an escape sequence
+// and a direction override is kept cut short, and reaches the log as one clipped, escaped line.
+TEST_F(WyrdlinkServiceProviderTest, AHostileReplyIsCutShortAndLoggedOnOneEscapedLine)
+{
+    qmtest::LaunchedProvider launched;
+    WyrdDevice device;
+    launched.browser().find(device.service("Loud"));
+    ASSERT_TRUE(device.waitForMessages(1));
+    const QString name = QStringLiteral("Ada\n\x1b[31m\u202e") + QString(1000000, QChar('x'));
+    device.send(1, QJsonObject{{"userAssignedDeviceName", name}, {"modelCode", "iPhone7,2"}});
+    ASSERT_TRUE(waitUntil([] { return !Provider::services().empty(); }));
+    const auto info = Provider::infoForService(device.service("Loud"));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->value("userAssignedDeviceName"), name.left(Provider::kMaximumInfoLength));
+    QString logged;
+    for (const QString &line : qm::Logger::messages())
+        if (line.startsWith(QLatin1String("Dict ")))
+            logged = line;
+    EXPECT_TRUE(logged.contains(QLatin1String("Ada\\n\\u001b[31m\\u202exxx"))) << logged.left(200).toStdString();
+    EXPECT_LT(logged.size(), 1000);
+    for (const QChar c : logged)
+        EXPECT_TRUE(c.unicode() >= 0x20 && c.unicode() != 0x202e) << int(c.unicode());
+}
+
 } // namespace

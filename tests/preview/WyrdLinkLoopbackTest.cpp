@@ -125,7 +125,8 @@ TEST_F(WyrdLinkLoopbackTest, FramesStayWholeAndOrderedForASlowReader)
     closeAndWait(connection);
 }
 
-// A connection destroyed while frames still arrive gets nothing afterwards and leaves no thread.
+// A connection destroyed while frames still arrive gets nothing afterwards, and its stream
+// thread has ended by the time it is gone: none is left decoding while the program ends.
 TEST_F(WyrdLinkLoopbackTest, DestroyingAConnectionWhileFramesArriveIsClean)
 {
     QJsonArray frames;
@@ -136,11 +137,41 @@ TEST_F(WyrdLinkLoopbackTest, DestroyingAConnectionWhileFramesArriveIsClean)
     Recorder recorder(*connection);
     connection->open();
     EXPECT_TRUE(waitUntil([&] { return !recorder.deliveries.empty(); }));
-    closeAndWait(connection);
+    QPointer<WyrdThread> thread = connection->thread();
+    connection.reset();
+    EXPECT_TRUE(thread.isNull());
     const std::size_t delivered = recorder.deliveries.size();
     QCoreApplication::processEvents();
     EXPECT_EQ(recorder.deliveries.size(), delivered);
     EXPECT_LT(delivered, 200u);
+}
+
+// A peer that begins a frame and stops ends the link once the frame's time is up; frames
+// that keep coming whole are never timed out, however long the flow lasts.
+TEST_F(WyrdLinkLoopbackTest, AFrameLeftIncompleteEndsTheLinkInTime)
+{
+    const int limit = WyrdThread::frameTimeLimit();
+    WyrdThread::setFrameTimeLimit(400);
+    qm::Logger::clear();
+    const ArchiveValue hello = ArchiveValue::dictionary({{"messageType", "update done"}});
+    QJsonArray frames;
+    for (int i = 0; i < 60; ++i)
+        frames.append(frame(archived(hello)));
+    // Frames for longer than the limit, in pieces of one and a half frames 20 ms apart (so a
+    // frame is always begun), then half of one.
+    const QByteArray whole = WyrdFrameAssembler::frame(archived(hello));
+    frames.append(frame(QByteArray(50, 'x'), {}, QStringLiteral("100")));
+    Peer peer(QJsonObject{{"frames", frames}, {"chunk", int(whole.size() * 3 / 2)}, {"pieceDelay", 0.02}});
+    auto connection = std::make_unique<WyrdConnection>("127.0.0.1", peer.port());
+    Recorder recorder(*connection);
+    connection->open();
+    EXPECT_TRUE(waitUntil([&] { return recorder.closed; }, 10000));
+    EXPECT_EQ(recorder.deliveries.size(), 60u);
+    const QStringList messages = qm::Logger::messages();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Stream Read Error: a frame was not completed within 400 ms")))
+        << messages.join('\n').toStdString();
+    WyrdThread::setFrameTimeLimit(limit);
+    closeAndWait(connection);
 }
 
 TEST_F(WyrdLinkLoopbackTest, ARefusedConnectionEndsAndReportsItsClose)

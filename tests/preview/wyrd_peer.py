@@ -2,7 +2,7 @@
 
 Usage: wyrd_peer.py PLAN OUT. Listens on 127.0.0.1, prints its port, accepts one connection,
 sends the plan's frames (each: payload hex, optional reserved hex and declared length), in
-pieces of `chunk` bytes when given, then reads what the link sends (slowly when `readDelay`
+pieces of `chunk` bytes when given (`pieceDelay` seconds apart), then reads what the link sends (slowly when `readDelay`
 is given) until the link closes or `expect` bytes came, and writes them to OUT. With `expect`
 it then holds the connection until the link closes it, unless `hold` is false. With
 `resetWhenTold` it reads nothing and resets the connection once a line comes on its input.
@@ -35,7 +35,7 @@ chunk = plan.get("chunk") or max(len(stream), 1)
 for start in range(0, len(stream), chunk):
     conn.sendall(stream[start:start + chunk])
     if chunk < len(stream):
-        time.sleep(0.002)
+        time.sleep(plan.get("pieceDelay", 0.002))
 
 if plan.get("resetWhenTold"):
     sys.stdin.readline()

@@ -1,10 +1,21 @@
 #include "import/pdf/QMEPSImporter.h"
 
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -17,9 +28,104 @@ namespace {
 
 int &epsTimeLimit()
 {
-    static int limit = 30000;
+    static int limit = 6000;
     return limit;
 }
+
+// What a termination signal arriving during a Ghostscript run cleans up before the program
+// ends: the child and its folder. Only async-signal-safe calls run in the handler.
+struct GhostscriptRun {
+    volatile sig_atomic_t pid = 0;
+    char folder[4096] = {};
+};
+GhostscriptRun ghostscriptRun;
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction previousActions[std::size(kEndingSignals)];
+
+void removeFolderContents(const char *folder)
+{
+    const int directory = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0)
+        return;
+    alignas(8) char buffer[4096];
+    for (;;) {
+        const long length = ::syscall(SYS_getdents64, directory, buffer, sizeof buffer);
+        if (length <= 0)
+            break;
+        bool removed = false;
+        for (long at = 0; at < length;) {
+            struct Entry {
+                std::uint64_t inode;
+                std::int64_t offset;
+                unsigned short length;
+                unsigned char type;
+                char name[1];
+            };
+            const auto *entry = reinterpret_cast<const Entry *>(buffer + at);
+            const char *name = entry->name;
+            if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+                removed = ::unlinkat(directory, name, 0) == 0 || removed;
+            at += entry->length;
+        }
+        if (removed)
+            ::lseek(directory, 0, SEEK_SET);
+    }
+    ::close(directory);
+}
+
+extern "C" void endGhostscriptRun(int signal)
+{
+    const pid_t pid = ghostscriptRun.pid;
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    if (ghostscriptRun.folder[0] != 0) {
+        removeFolderContents(ghostscriptRun.folder);
+        ::rmdir(ghostscriptRun.folder);
+    }
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+        if (kEndingSignals[i] == signal)
+            ::sigaction(signal, &previousActions[i], nullptr);
+    ::raise(signal);
+}
+
+// Installs the clean-up for the time of one run (on the thread that runs Ghostscript).
+class GhostscriptRunGuard {
+public:
+    explicit GhostscriptRunGuard(const QString &folder)
+    {
+        const QByteArray path = QFile::encodeName(folder);
+        if (ghostscriptRun.folder[0] != 0 || path.size() >= qsizetype(sizeof ghostscriptRun.folder))
+            return;
+        std::memcpy(ghostscriptRun.folder, path.constData(), std::size_t(path.size()) + 1);
+        struct sigaction action {};
+        action.sa_handler = endGhostscriptRun;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+            ::sigaction(kEndingSignals[i], &action, &previousActions[i]);
+        m_installed = true;
+    }
+    ~GhostscriptRunGuard()
+    {
+        if (!m_installed)
+            return;
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+            ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
+        ghostscriptRun.pid = 0;
+        ghostscriptRun.folder[0] = 0;
+    }
+    void setChild(qint64 pid)
+    {
+        if (m_installed)
+            ghostscriptRun.pid = sig_atomic_t(pid);
+    }
+    GhostscriptRunGuard(const GhostscriptRunGuard &) = delete;
+    GhostscriptRunGuard &operator=(const GhostscriptRunGuard &) = delete;
+
+private:
+    bool m_installed = false;
+};
 
 quint32 littleEndian32(const QByteArray &data, qsizetype at)
 {
@@ -88,22 +194,44 @@ std::optional<QByteArray> QMEPSImporter::renderPDF(const QByteArray &postScript,
         return std::nullopt;
     file.close();
 
+    GhostscriptRunGuard guard(folder.path());
     QProcess process;
     process.setProgram(gs);
+    // Only the first page is imported: the run ends with it, whatever the program goes on to do.
     process.setArguments({QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
                           QStringLiteral("-dQUIET"), QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-dEPSCrop"),
-                          QStringLiteral("-sOutputFile=") + output, input});
+                          QStringLiteral("-dLastPage=1"), QStringLiteral("-sOutputFile=") + output,
+                          QStringLiteral("-c"), QStringLiteral("/showpage { systemdict /showpage get exec quit } bind def"),
+                          QStringLiteral("-f"), input});
     process.setWorkingDirectory(folder.path());
+    // Ghostscript's own scratch files go into the folder too, so they go with it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"TMPDIR", "TEMP", "TMP"})
+        environment.insert(QString::fromLatin1(name), folder.path());
+    process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.setChildProcessModifier([] {
-        const rlimit limit{rlim_t(kAddressSpaceLimit), rlim_t(kAddressSpaceLimit)};
-        ::setrlimit(RLIMIT_AS, &limit);
+    const pid_t parent = ::getpid();
+    const rlim_t seconds = rlim_t(std::max(1, (timeLimit() + 999) / 1000));
+    process.setChildProcessModifier([parent, seconds] {
+        // Killed with the thread that started it, so it never outlives the program.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        const rlimit memory{rlim_t(kAddressSpaceLimit), rlim_t(kAddressSpaceLimit)};
+        ::setrlimit(RLIMIT_AS, &memory);
+        const rlimit processor{seconds, seconds};
+        ::setrlimit(RLIMIT_CPU, &processor);
+        const rlimit output{rlim_t(kOutputSizeLimit), rlim_t(kOutputSizeLimit)};
+        ::setrlimit(RLIMIT_FSIZE, &output);
+        const rlimit core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &core);
     });
     process.start();
     if (!process.waitForStarted(10000))
         return std::nullopt;
+    guard.setChild(process.processId());
     const QDeadlineTimer deadline(timeLimit());
     bool stopped = false;
     while (!process.waitForFinished(100)) {

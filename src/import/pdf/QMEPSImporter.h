@@ -8,8 +8,10 @@
 // EPS files and Illustrator clipboard data: Ghostscript renders the input into a one-page
 // PDF of its bounding box, which the PDF importer then imports inside this importer's run.
 // Ghostscript runs as a child without a shell, in a temporary folder it alone reads and
-// writes, under -dSAFER, a time limit and an address-space limit, and is killed when the
-// import is cancelled.
+// writes (its own scratch files included), under -dSAFER, limits of time, processor time,
+// address space and output size, and ends after the first page. It is killed when the import
+// is cancelled and when this program ends; the folder goes with the run, and with the program
+// when a termination signal ends it during the run.
 class QMEPSImporter : public QMImporter {
 public:
     static QString className() { return QStringLiteral("QMEPSImporter"); }
@@ -17,11 +19,14 @@ public:
     // Registers the class at its place in the importer registry (after SVG).
     static void registerImporterClass();
 
-    // Ghostscript's time limit in milliseconds (30 s unless changed).
+    // Ghostscript's time limit in milliseconds (6 s unless changed); its processor time is
+    // bounded by the same.
     static int timeLimit();
     static void setTimeLimit(int milliseconds);
     // The address space Ghostscript may take.
-    static constexpr quint64 kAddressSpaceLimit = quint64(2) << 30;
+    static constexpr quint64 kAddressSpaceLimit = quint64(384) << 20;
+    // The largest PDF Ghostscript may write.
+    static constexpr quint64 kOutputSizeLimit = quint64(64) << 20;
     // The PDF Ghostscript makes of the PostScript, or none when it fails, times out, is
     // cancelled (polled every tick of about 0.1 s) or writes no page. A DOS EPS binary header
     // is taken off first.

@@ -227,7 +227,12 @@ void QMPDFContent::scan()
     else if (m_page)
         streams = contentStreamsOf(m_page->underlying().dictionaryValue("Contents"));
     Tokens tokens(*this);
-    if (QMPDFParser::parseContent(streams, tokens) != QMPDFParser::ContentResult::Parsed)
+    const QMPDFParser::ContentResult result = QMPDFParser::parseContent(streams, tokens);
+    if (result == QMPDFParser::ContentResult::TooLarge && page())
+        page()->reportLimitPassed(QStringLiteral("The content of page %1 is larger than %2 MB.")
+                                               .arg(page()->number())
+                                               .arg(QMPDFParser::kMaxContentDataSize >> 20));
+    else if (result != QMPDFParser::ContentResult::Parsed)
         reportParseFailure();
     m_operands.clear();
     m_additionalOperands.clear();
@@ -389,6 +394,14 @@ void QMPDFContent::addLayers(const std::vector<std::shared_ptr<QMPDFLayer>> &lay
 
 void QMPDFContent::placeLayer(std::shared_ptr<QMPDFLayer> layer)
 {
+    if (m_page && !m_page->spendGraphic()) {
+        // The import fails: the rest of the page is not read.
+        QMPDFContent *root = this;
+        while (root->m_parent)
+            root = root->m_parent;
+        root->m_operatorCount = kMaxOperatorsPerPage;
+        return;
+    }
     if (int mode = m_graphicsState->blendMode()) {
         // Every layer drawn under a blend mode gets a wrapper of its own.
         auto wrapper = QMPDFGroupLayer::layer();
@@ -632,7 +645,10 @@ bool QMPDFContent::spendOperators(qint64 count)
     if (root->m_operatorCount < kMaxOperatorsPerPage)
         return true;
     QMPDFLogImportError(QStringLiteral("More than %1 operators on a page.").arg(kMaxOperatorsPerPage));
-    reportParseFailure();
+    if (m_page)
+        m_page->reportLimitPassed(QStringLiteral("Page %1 has more than %2 operators.")
+                                      .arg(m_page->number())
+                                      .arg(kMaxOperatorsPerPage));
     return false;
 }
 

@@ -365,10 +365,13 @@ std::optional<qm::Image> QMPDFImage::imageFromStream(QMPDFStream &stream, const 
     bool stencil = imageFlag(d, "ImageMask");
     int bits = stencil ? 1 : int(std::clamp<qint64>(imageEntry(d, "BitsPerComponent").toInteger(0), 0, 64));
     // The data need not be read far past what the rows take, with room for more components.
-    if (std::optional<SampleLayout> layout = sampleLayout(d, bits == 0 ? 8 : bits, 1, nullptr, page))
+    if (std::optional<SampleLayout> layout = sampleLayout(d, bits == 0 ? 8 : bits, 1, nullptr, page)) {
+        if (page && !page->spendImagePixels(qint64(layout->width) * layout->height))
+            return std::nullopt;
         stream.setDataLimit(std::max(qint64(layout->bytesPerRow) * layout->height * 32, kMinImageDataLimit));
-    else
+    } else {
         return std::nullopt;
+    }
     if (!stream.hasData())
         return std::nullopt;
     return imageFromData(stream.data(), stream.isJPEG(), d, page, stencilColor);

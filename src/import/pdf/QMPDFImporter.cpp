@@ -147,6 +147,11 @@ bool QMPDFImporter::importPageAtIndex(std::size_t index)
     const std::shared_ptr<QMPDFGroupLayer> root = m_currentPage->scan();
     if (const auto phase = currentProgress())
         phase->finish();
+    if (!m_currentPage->passedLimit().isEmpty()) {
+        registerImportFailure(m_currentPage->passedLimit());
+        m_currentPage = nullptr;
+        return false;
+    }
     if (isCancelled() || !root) {
         m_currentPage = nullptr;
         return false;

@@ -101,6 +101,35 @@ void QMPDFPage::reportParseFailure()
     addIssueOfType(QMPDFIssue::parseFailure(), QStringLiteral("page %1").arg(m_number));
 }
 
+void QMPDFPage::reportLimitPassed(const QString &message)
+{
+    if (m_passedLimit.isEmpty())
+        m_passedLimit = message;
+}
+
+bool QMPDFPage::spendImagePixels(qint64 pixels)
+{
+    if (pixels > kMaxImagePixels - m_imagePixels) {
+        reportLimitPassed(QStringLiteral("The images of page %1 hold more than %2 million pixels.")
+                              .arg(m_number)
+                              .arg(kMaxImagePixels / 1'000'000));
+        m_imagePixels = kMaxImagePixels;
+        return false;
+    }
+    m_imagePixels += pixels;
+    return true;
+}
+
+bool QMPDFPage::spendGraphic()
+{
+    if (m_graphics >= kMaxGraphics) {
+        reportLimitPassed(QStringLiteral("Page %1 draws more than %2 graphics.").arg(m_number).arg(kMaxGraphics));
+        return false;
+    }
+    ++m_graphics;
+    return true;
+}
+
 void QMPDFPage::addIssueOfType(const QString &type, const QString &label)
 {
     QMPDFIssue issue(type, label, {m_number});

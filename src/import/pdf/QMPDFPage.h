@@ -53,6 +53,18 @@ public:
     void reportLimitedSupport(const QString &label = {});
     void reportMissingFont(const QString &fontName = {});
     void reportParseFailure();
+    // A limit the page passed, which fails its import; the first message is kept.
+    void reportLimitPassed(const QString &message);
+    const QString &passedLimit() const { return m_passedLimit; }
+    // The pixels the page's images may decode to, each drawing counted, before any is decoded.
+    static constexpr qint64 kMaxImagePixels = 50'000'000;
+    // Counts an image's pixels against the page's budget; false, with the limit reported, once
+    // they pass it.
+    bool spendImagePixels(qint64 pixels);
+    // The drawn layers (paths, texts, images) one page may make: each becomes a graphic.
+    static constexpr qint64 kMaxGraphics = 50'000;
+    // Counts one against the budget; false, with the limit reported, once it is spent.
+    bool spendGraphic();
     // Logs an issue the first time the page reports it; the same issue again is dropped.
     void addIssueOfType(const QString &type, const QString &label);
 
@@ -65,4 +77,7 @@ private:
     int m_rotation = 0;
     QMPDFObject m_resources;
     std::vector<QMPDFIssue> m_issues;
+    QString m_passedLimit;
+    qint64 m_imagePixels = 0;
+    qint64 m_graphics = 0;
 };

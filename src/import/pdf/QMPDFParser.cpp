@@ -378,10 +378,13 @@ QMPDFObjectRef QMPDFParser::inheritedAttribute(const QMPDFObjectRef &page, const
     }
 }
 
-std::optional<QByteArray> QMPDFParser::streamData(const QMPDFObjectRef &ref, qint64 maxSize, StreamFormat *format)
+std::optional<QByteArray> QMPDFParser::streamData(const QMPDFObjectRef &ref, qint64 maxSize, StreamFormat *format,
+                                                  bool *exceeded)
 {
     if (format)
         *format = StreamFormat::Raw;
+    if (exceeded)
+        *exceeded = false;
     if (!ref.m)
         return std::nullopt;
     try {
@@ -408,6 +411,8 @@ std::optional<QByteArray> QMPDFParser::streamData(const QMPDFObjectRef &ref, qin
         } catch (const std::exception &) {
             ok = false;
         }
+        if (exceeded)
+            *exceeded = sink.exceeded();
         if (!ok || sink.exceeded())
             return std::nullopt;
         if (kind == StreamFormat::Raw && !filters.empty() && !attempted)
@@ -431,7 +436,10 @@ QMPDFParser::ContentResult QMPDFParser::parseContent(const std::vector<QMPDFObje
         if (!ref.m)
             continue;
         owner = ref.m->owner;
-        std::optional<QByteArray> data = streamData(ref, budget, nullptr);
+        bool exceeded = false;
+        std::optional<QByteArray> data = streamData(ref, budget, nullptr, &exceeded);
+        if (exceeded)
+            return ContentResult::TooLarge;
         if (!data) {
             damaged = true;
             continue;

@@ -99,14 +99,20 @@ public:
     // The stream's data with its filters applied, except DCT and JPX, which stay encoded (their
     // format says which). CCITT and JBIG2 images, undecodable filters, broken data and data
     // beyond maxSize give nothing.
-    static std::optional<QByteArray> streamData(const QMPDFObjectRef &stream, qint64 maxSize, StreamFormat *format);
+    // exceeded tells a stream refused for its size from one refused for other reasons.
+    static std::optional<QByteArray> streamData(const QMPDFObjectRef &stream, qint64 maxSize, StreamFormat *format,
+                                                bool *exceeded = nullptr);
 
-    enum class ContentResult { Parsed, Damaged, Stopped };
+    // Decoded content of one page (its streams together, or one form's) beyond this many bytes
+    // is refused before it is read: reading it would take minutes.
+    static constexpr qint64 kMaxContentDataSize = qint64(32) << 20;
+    // TooLarge: the content passed kMaxContentDataSize; nothing was delivered.
+    enum class ContentResult { Parsed, Damaged, Stopped, TooLarge };
     // Tokenises the streams as one content stream (each decoded under maxSize, the whole under
     // it as well). Damaged: a stream could not be decoded, or the tokens were not well formed
     // (what came before, and what qpdf could recover after, was still delivered).
     static ContentResult parseContent(const std::vector<QMPDFObjectRef> &streams, QMPDFContentCallbacks &callbacks,
-                                      qint64 maxSize = kMaxStreamDataSize);
+                                      qint64 maxSize = kMaxContentDataSize);
 
     // "D:YYYYMMDDHHmmSS+HH'mm'" and its shorter forms; an invalid date otherwise.
     static QDateTime dateFromString(const QByteArray &bytes);

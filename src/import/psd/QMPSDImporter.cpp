@@ -94,6 +94,8 @@ bool QMPSDImporter::import()
     std::vector<Level> levels(1);
     std::shared_ptr<QMGraphic> base;
     Graphics clipped;
+    // Groups opened past kMaxGroupDepth add no level: their layers join the deepest group.
+    std::size_t flattened = 0;
     for (std::size_t index = 0; index < layers.size(); ++index) {
         const auto &layer = layers[index];
         if (layer->isSectionDivider()) {
@@ -101,7 +103,12 @@ bool QMPSDImporter::import()
             clipped.clear();
             base = nullptr;
             if (layer->sectionDividerType() == 3) {
-                levels.push_back({createGroupWithName(QString()), {}});
+                if (levels.size() > kMaxGroupDepth)
+                    ++flattened;
+                else
+                    levels.push_back({createGroupWithName(QString()), {}});
+            } else if (flattened > 0) {
+                --flattened;
             } else {
                 if (levels.size() < 2)
                     throw QMPhotoshopDamagedError("a group closes that was never opened");

@@ -36,6 +36,8 @@ public:
     bool import() override;
 
     QMPhotoshopDocument *PSD() const { return m_PSD.get(); }
+    // Layer groups nest at most this deep; the layers of groups opened deeper join the deepest.
+    static constexpr std::size_t kMaxGroupDepth = 64;
 
     // The document's merged image (the section after the layers), 8-bit RGB planes stored raw
     // or PackBits-compressed, with a fourth plane as transparency; null when it is missing,

@@ -153,6 +153,10 @@ std::optional<QMPhotoshopGradientDescription> QMPhotoshopGradientDescription::pa
         colorStops ? colorStops->listValue() : std::vector<std::shared_ptr<QMPhotoshopItem>>();
     Points colors;
     for (const auto &entry : colorList) {
+        // The walks below take time growing with the square of the stops: beyond any gradient
+        // an editor makes, they are left out.
+        if (colors.size() == kMaxStops)
+            break;
         const auto stop = entry ? entry->descriptorValue() : nullptr;
         if (!stop)
             continue;
@@ -169,6 +173,8 @@ std::optional<QMPhotoshopGradientDescription> QMPhotoshopGradientDescription::pa
     Points transparencies;
     for (const auto &entry : transparencyStops ? transparencyStops->listValue()
                                                : std::vector<std::shared_ptr<QMPhotoshopItem>>()) {
+        if (transparencies.size() == kMaxStops)
+            break;
         const auto stop = entry ? entry->descriptorValue() : nullptr;
         if (!stop)
             continue;

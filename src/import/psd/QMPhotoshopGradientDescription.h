@@ -39,6 +39,8 @@ struct QMPhotoshopGradientDescription {
     // The description of a gradient descriptor for a shape of the given size, inside a document
     // of the given size, whose layer rectangle has this left and bottom (document pixels, y
     // down). None when the descriptor has no colour stop: such a gradient has no colour.
+    // Colour and transparency stops read of a gradient, each list; later ones are left out.
+    static constexpr std::size_t kMaxStops = 1000;
     static std::optional<QMPhotoshopGradientDescription> parse(const QMPhotoshopDescriptor &descriptor, qm::Size shape,
                                                                qm::Size document, double left, double bottom);
 

@@ -42,6 +42,7 @@ const qm::Image &QMPhotoshopLayer::image() const
     const std::uint64_t w = width(), h = height();
     if (w == 0 || h == 0 || w > std::uint64_t(qm::Image::kMaxSide) || h > std::uint64_t(qm::Image::kMaxSide))
         return m_image;
+    const std::uint64_t count = w * h;
     const QMPhotoshopChannel *planes[4] = {};
     const QMPhotoshopChannel *mask = nullptr;
     for (const auto &channel : m_channels) {
@@ -52,11 +53,20 @@ const qm::Image &QMPhotoshopLayer::image() const
         default: qm::Logger::log(QStringLiteral("other channel %1").arg(channel->channelID()));
         }
     }
+    // A damaged plane may fall short of the layer, but the layer's size alone never decides how
+    // much is allocated: planes that hold far less than the rectangle give no picture.
+    std::uint64_t decoded = 0;
+    for (const QMPhotoshopChannel *plane : planes)
+        if (plane)
+            decoded = std::max(decoded, std::uint64_t(plane->rawData().size()));
+    if (count > 2 * decoded + (std::uint64_t(1) << 20)) {
+        qm::Logger::log(QStringLiteral("layer pixels missing: %1 x %2 with %3 bytes a plane").arg(w).arg(h).arg(decoded));
+        return m_image;
+    }
     qm::Image image = qm::Image::blank(int(w), int(h));
     if (image.isNull())
         return m_image;
     // A plane shorter than the layer (a damaged file) gives zeros past its data.
-    const std::uint64_t count = w * h;
     const auto sample = [count](const QMPhotoshopChannel *channel, std::uint64_t index, unsigned missing) {
         if (!channel)
             return missing;

@@ -106,9 +106,11 @@ QMDocumentWindow *QMDocumentController::openDocumentAtPath(const QString &path, 
     auto document = QMDocument::makeDocumentWithContentsOfPath(absolute, QMDocument::typeOfFileAtPath(absolute),
                                                                &fileError);
     if (!document) {
+        // A document of a newer version says so in its reason alone.
         if (error)
-            *error = fileError.localizedDescription.isEmpty() ? QStringLiteral("The document could not be opened.")
-                                                              : fileError.localizedDescription;
+            *error = !fileError.localizedDescription.isEmpty() ? fileError.localizedDescription
+                     : !fileError.localizedFailureReason.isEmpty() ? fileError.localizedFailureReason
+                                                                   : QStringLiteral("The document could not be opened.");
         return nullptr;
     }
     return showWindowForDocument(document);
@@ -119,6 +121,9 @@ bool QMDocumentController::isOwnDocumentFile(const QString &path)
     const QFileInfo info(path);
     if (info.isDir())
         return true;
+    // Opening a pipe or a device to peek at it may never return; the import refuses them.
+    if (!info.isFile())
+        return false;
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(8) == QByteArrayLiteral("bplist00");
 }

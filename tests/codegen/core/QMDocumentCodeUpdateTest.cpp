@@ -70,6 +70,13 @@ public:
     }
 };
 
+// The test language that runs out of memory while it writes, as a huge picture's encoding can.
+class StarvedLanguage : public QMCodeTestLanguage {
+public:
+    using QMCodeTestLanguage::QMCodeTestLanguage;
+    void generate() override { throw std::bad_alloc(); }
+};
+
 class QMDocumentCodeUpdateTest : public CodeTest {
 protected:
     void SetUp() override
@@ -247,6 +254,26 @@ TEST_F(QMDocumentCodeUpdateTest, TheDocumentsWarningsComeFirstThenTheGenerators)
     document->setIosVersion(70);
     EXPECT_EQ(codeView.lastMessages().first(),
               "This visibility mode is no longer supported. Use Boolean variable instead in 'box'.");
+}
+
+// An allocation failure in the update after a change ends that update, not the program: the
+// change stays, the pane keeps its text and says why, and the next update writes again.
+TEST_F(QMDocumentCodeUpdateTest, AnUpdateThatRunsOutOfMemoryEndsWithAWarningAndTheDocumentIntact)
+{
+    box->setWidth(30);
+    ASSERT_EQ(codeView.shown.size(), 1u);
+    QMCode::registerMaker(1, [](const QMCode::Request &request) { return std::make_shared<StarvedLanguage>(request); });
+    EXPECT_NO_THROW(box->setWidth(40));
+    EXPECT_EQ(box->width(), 40);
+    EXPECT_EQ(codeView.shown.size(), 1u);
+    EXPECT_EQ(codeView.lastMessages(), QStringList{"Not enough memory to generate the code for this canvas."});
+    EXPECT_FALSE(document->code());
+
+    QMCode::registerMaker(1, [](const QMCode::Request &request) { return std::make_shared<QMCodeTestLanguage>(request); });
+    box->setWidth(50);
+    ASSERT_EQ(codeView.shown.size(), 2u);
+    EXPECT_TRUE(shownText(1).contains("makeRect(0, 0, 50, 20)"));
+    EXPECT_TRUE(codeView.lastMessages().isEmpty());
 }
 
 TEST_F(QMDocumentCodeUpdateTest, CopyPutsTheCodeOfTheSelectionOnThePasteboardAsText)

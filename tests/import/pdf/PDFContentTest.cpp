@@ -540,15 +540,19 @@ TEST(PDFContent, DocumentScansEveryPage)
     EXPECT_EQ(issues[0].message(), QStringLiteral("Failed to parse page 2."));
 }
 
+// Inflating stops at the content's limit: the page draws nothing and names the limit it passed.
 TEST(PDFContent, FlateBombContentHasNoData)
 {
     PDFTestWriter w;
     int bomb = w.addStream("<< /Filter /FlateDecode >>", PDFTestWriter::deflatedZeros(qint64(300) << 20));
     w.addPage("<< /MediaBox [0 0 200 100] /Contents " + std::to_string(bomb) + " 0 R >>");
-    pdftest::ScannedPage page = pdftest::scanPDF(w.write());
-    ASSERT_TRUE(page.root);
-    EXPECT_TRUE(page.parseFailed());
-    EXPECT_TRUE(page.root->sublayers().empty());
+    std::shared_ptr<QMPDFDocument> document = QMPDFDocument::documentWithData(w.write());
+    ASSERT_TRUE(document);
+    QMPDFPage &page = *document->pages().at(0);
+    const std::shared_ptr<QMPDFGroupLayer> root = page.scan();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(page.passedLimit(), "The content of page 1 is larger than 32 MB.");
+    EXPECT_TRUE(root->sublayers().empty());
 }
 
 TEST(PDFPage, TransformForBox)

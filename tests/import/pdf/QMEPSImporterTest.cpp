@@ -1,6 +1,8 @@
 // EPS files and Illustrator clipboard data rendered by Ghostscript and imported as PDF.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "canvas/render/QMRenderers.h"
 #include "common/ExternalTool.h"
@@ -10,6 +12,7 @@
 #include "import/pdf/PDFImportTestSupport.h"
 #include "import/pdf/PDFRenderTestSupport.h"
 #include "import/pdf/QMEPSImporter.h"
+#include "import/pdf/QMPDFDocument.h"
 #include "import/pdf/QMPDFImporter.h"
 #include "platform/Pasteboard.h"
 
@@ -184,6 +187,48 @@ TEST_F(QMEPSImporterTest, WhatGhostscriptCannotRenderFails)
         EXPECT_EQ(desk->canvases().size(), canvases);
         EXPECT_EQ(ghostscriptChildren(), 0);
     }
+}
+
+// Whatever a run does, its files and Ghostscript's own scratch files go with it; a program that
+// goes on after its first page, or grows its memory without end, ends within its limits.
+TEST_F(QMEPSImporterTest, ARunLeavesNoFileAndEndsWithinItsLimits)
+{
+    QMEPSImporter::setTimeLimit(3000);
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const QByteArray header = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 50 50\n";
+    const struct {
+        const char *name;
+        QByteArray program;
+        bool renders;
+    } cases[] = {
+        {"a drawing", kEPSDrawing, true},
+        {"a hundred thousand pages", header + "1 1 100000 { pop 0 0 moveto 50 50 lineto stroke showpage } for\n", true},
+        {"an endless loop", header + "{ } loop\n", false},
+        {"strings without end", header + "{ 1000000 string } loop\n", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<QByteArray> pdf = QMEPSImporter::renderPDF(c.program);
+        EXPECT_LT(clock.elapsed(), 60000);
+        EXPECT_EQ(pdf.has_value(), c.renders);
+        if (pdf) {
+            const auto document = QMPDFDocument::documentWithData(*pdf);
+            ASSERT_TRUE(document);
+            EXPECT_EQ(document->pages().size(), 1u);
+        }
+        EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        EXPECT_EQ(ghostscriptChildren(), 0);
+    }
+    if (previous.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous);
 }
 
 // Under -dSAFER a file outside Ghostscript's folder reads nothing: only the blue square shows.

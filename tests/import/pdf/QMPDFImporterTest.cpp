@@ -6,6 +6,8 @@
 #include "import/pdf/PDFScanTestSupport.h"
 #include "import/pdf/QMPDFImageLayer.h"
 #include "import/pdf/QMPDFImporter.h"
+#include "import/pdf/QMPDFPage.h"
+#include "import/pdf/QMPDFParser.h"
 #include "import/pdf/QMPDFTextLayer.h"
 #include "import/QMUniformTypes.h"
 #include "graphics/QMGroup.h"
@@ -288,6 +290,63 @@ TEST_F(QMPDFImporterTest, FilesThatAreNoPDF)
     EXPECT_FALSE(delegate->failure);
     ASSERT_EQ(delegate->finishedCanvases.size(), 1u);
     EXPECT_EQ(delegate->finishedCanvases[0]->name(), "drawing Canvas");
+}
+
+// What a page may make its reader decode and build is counted before the work: past a budget
+// the import fails naming the limit, within it the page imports. Bombs are small files.
+TEST_F(QMPDFImporterTest, PagesPastTheirBudgetsFailNamingTheLimit)
+{
+    QByteArray rectangles, fewer;
+    for (int i = 0; i < QMPDFPage::kMaxGraphics + 1; ++i) {
+        const QByteArray rectangle = QByteArray::number(i % 200) + " 0 1 1 re f\n";
+        rectangles += rectangle;
+        if (i < 2000)
+            fewer += rectangle;
+    }
+    // An image of more pixels than the page may decode: one flate stream of zero bytes.
+    const auto imagePage = [](int side) {
+        PDFTestWriter w;
+        const int image = w.addStream("<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " +
+                                          std::to_string(side) +
+                                          " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode >>",
+                                      PDFTestWriter::deflatedZeros(qint64(side) * side));
+        const int content = w.addStream("<< >>", "q 200 0 0 100 0 0 cm /Im Do Q");
+        w.addPage("<< /MediaBox [0 0 200 100] /Resources << /XObject << /Im " + std::to_string(image) +
+                  " 0 R >> >> /Contents " + std::to_string(content) + " 0 R >>");
+        return w.write();
+    };
+    // Content that inflates past its limit: blanks, deflated.
+    const auto blankPage = [](qint64 size) {
+        PDFTestWriter w;
+        QByteArray blanks(size, ' ');
+        blanks += "0 0 1 rg 10 10 50 30 re f";
+        const int content = w.addStream("<< /Filter /FlateDecode >>", PDFTestWriter::deflate(blanks));
+        w.addPage("<< /MediaBox [0 0 200 100] /Contents " + std::to_string(content) + " 0 R >>");
+        return w.write();
+    };
+    const struct {
+        const char *name;
+        QByteArray pdf;
+        QString failure; // empty: imports
+    } cases[] = {
+        {"graphics past the limit", pagesWithContents({rectangles}), "Page 1 draws more than 50000 graphics."},
+        {"graphics within it", pagesWithContents({fewer}), {}},
+        {"an image past the pixel limit", imagePage(7200), "The images of page 1 hold more than 50 million pixels."},
+        {"an image within it", imagePage(2000), {}},
+        {"content past its size", blankPage(QMPDFParser::kMaxContentDataSize), "The content of page 1 is larger than 32 MB."},
+        {"content within it", blankPage(1 << 20), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto delegate = import(c.pdf);
+        if (c.failure.isEmpty()) {
+            EXPECT_FALSE(delegate->failure) << delegate->failure->message().toStdString();
+            EXPECT_EQ(delegate->finishedCanvases.size(), 1u);
+        } else {
+            ASSERT_TRUE(delegate->failure);
+            EXPECT_EQ(delegate->failure->message(), c.failure);
+        }
+    }
 }
 
 } // namespace

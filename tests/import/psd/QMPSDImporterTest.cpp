@@ -228,10 +228,20 @@ TEST_F(QMPSDImporterTest, PixelLayerImagesApplyTheirMaskAndToleratePlanesThatFal
     opaque.channels.erase(opaque.channels.begin()); // no transparency channel
     PSDLayer shortPlane = rawPixelLayer("Short", 0, 0, 2, 2);
     shortPlane.channels[1].second = PSDBytes().u16(0).raw(QByteArray(2, char(90))).b;
+    // Planes that hold nothing of a layer of a hundred million pixels: nothing is allocated for it.
+    PSDLayer hollow;
+    hollow.name = "Hollow";
+    hollow.bottom = hollow.right = 10000;
+    for (int id : {-1, 0, 1, 2})
+        hollow.channels.push_back({id, PSDBytes().u16(0).b});
+    PSDLayer bare = hollow;
+    bare.channels.clear();
     PSDDocument doc;
-    doc.layers = {masked, opaque, shortPlane, rawPixelLayer("Empty", 1, 1, 1, 1)};
+    doc.layers = {masked, opaque, shortPlane, rawPixelLayer("Empty", 1, 1, 1, 1), hollow, bare};
     const QMPhotoshopDocument psd(psdDocument(doc));
-    ASSERT_EQ(psd.getLayers().size(), 4u);
+    ASSERT_EQ(psd.getLayers().size(), 6u);
+    EXPECT_TRUE(psd.getLayers()[4]->image().isNull());
+    EXPECT_TRUE(psd.getLayers()[5]->image().isNull());
 
     const qm::Image &m = psd.getLayers()[0]->image();
     ASSERT_EQ(m.pixelsWide(), 4);
@@ -249,6 +259,31 @@ TEST_F(QMPSDImporterTest, PixelLayerImagesApplyTheirMaskAndToleratePlanesThatFal
     EXPECT_EQ((s.pixelAt(0, 1) >> 16) & 0xFF, 0u);
 
     EXPECT_TRUE(psd.getLayers()[3]->image().isNull());
+}
+
+// Groups opened deeper than the bound add no level: their layers join the deepest group, and
+// the walk stays linear however many dividers the file holds.
+TEST_F(QMPSDImporterTest, GroupsNestNoDeeperThanTheBound)
+{
+    PSDDocument doc;
+    const std::size_t opened = QMPSDImporter::kMaxGroupDepth + 100;
+    for (std::size_t i = 0; i < opened; ++i)
+        doc.layers.push_back(sectionDivider(3));
+    doc.layers.push_back(rawPixelLayer("Deep", 0, 0, 2, 2));
+    // Closing the groups opened past the bound, and ten more: the file leaves the rest open.
+    for (std::size_t i = 0; i < 110; ++i)
+        doc.layers.push_back(sectionDivider(1, "Closed"));
+    doc.layers.push_back(rawPixelLayer("Shallow", 0, 0, 2, 2));
+    const auto canvas = import(psdDocument(doc));
+    ASSERT_TRUE(canvas);
+    std::size_t depth = 0;
+    const QMGraphic *graphic = canvas->rootGroup()->shapesAndGroups().front().get();
+    while (const QMGroup *group = const_cast<QMGraphic *>(graphic)->asGroup()) {
+        ++depth;
+        graphic = group->shapesAndGroups().front().get();
+    }
+    EXPECT_EQ(depth, QMPSDImporter::kMaxGroupDepth);
+    EXPECT_EQ(graphic->name(), "Deep");
 }
 
 TEST_F(QMPSDImporterTest, PixelLayersBecomePicturesNamedAfterTheirLayer)

@@ -3,6 +3,8 @@
 #include <functional>
 #include <set>
 
+#include <sys/stat.h>
+
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
@@ -203,6 +205,20 @@ TEST_F(DocumentWindowTest, DividerIsRestoredPerDocumentFile)
     settle();
     EXPECT_EQ(second->outlets().codeSplitView->sizes().value(1), code);
     EXPECT_NE(untitled->outlets().codeSplitView->sizes().value(1), code);
+}
+
+// A pipe given as a document is never opened to peek at it (that would wait for a writer for
+// ever); a document of a newer version says so.
+TEST_F(DocumentWindowTest, OpeningAPipeNeverWaitsAndANewerDocumentSaysWhy)
+{
+    const QString pipe = scratchPath(QStringLiteral("pipe.qmvd"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_FALSE(QMDocumentController::isOwnDocumentFile(pipe));
+
+    QString error;
+    EXPECT_FALSE(QMDocumentController::shared().openDocumentAtPath(QStringLiteral(QM_TEST_DATA "/hostile/version-huge.qmvd"),
+                                                                   &error));
+    EXPECT_TRUE(error.contains(QLatin1String("created by a newer version"))) << error.toStdString();
 }
 
 TEST_F(DocumentWindowTest, OpeningPostsOneChangeAndRegistersNoUndo)
