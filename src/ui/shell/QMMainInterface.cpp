@@ -169,7 +169,8 @@ QKeySequence QMMainInterface::shortcutForAction(const QString &action, int tag)
         {{"insetOrExpand:", 0}, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Minus)},
         {{"insetOrExpand:", 1}, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Equal)},
     };
-    if (action == QLatin1String("changeTool:")) {
+    // The Tools menu's items and the toolbar's tool buttons, whichever action they send.
+    if (action == QLatin1String("changeTool:") || action == QLatin1String("insertShape:")) {
         // Select, rectangle, rounded rectangle, oval, text, pen, edit points, polygon, star, frame.
         static const Qt::Key toolKeys[] = {Qt::Key_V, Qt::Key_R, Qt::Key_U, Qt::Key_E, Qt::Key_T,
                                            Qt::Key_P, Qt::Key_A, Qt::Key_Y, Qt::Key_S, Qt::Key_F};

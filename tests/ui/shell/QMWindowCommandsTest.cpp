@@ -72,6 +72,13 @@ protected:
         settle();
         document.undoManager()->removeAllActions();
     }
+    // The Tools menu's items choose the tool by the canvas view's action or the document's.
+    static bool isToolCommand(const QAction *action, const char *wanted)
+    {
+        return QLatin1String(wanted) == QLatin1String("changeTool:")
+               && (action->objectName() == QLatin1String("changeTool:")
+                   || action->objectName() == QLatin1String("insertShape:"));
+    }
     static void waitForZoom(QMCanvasView *view)
     {
         const QDeadlineTimer deadline(10000);
@@ -127,7 +134,7 @@ TEST_F(WindowCommandsTest, EveryToolbarButtonNamesItsCommandAndTheKeyThatRunsIt)
             continue;
         }
         const bool menuRunsIt = std::any_of(commands.begin(), commands.end(), [&](const QAction *action) {
-            return action->objectName() == QLatin1String(c.action)
+            return (action->objectName() == QLatin1String(c.action) || isToolCommand(action, c.action))
                    && action->shortcut().toString(QKeySequence::NativeText) == key;
         });
         EXPECT_TRUE(menuRunsIt) << c.tool << ": no menu command " << c.action << " on " << key.toStdString();
@@ -160,7 +167,7 @@ TEST_F(WindowCommandsTest, NoTwoCommandsShareAKeyAndEveryToolHasOne)
     int tools = 0;
     for (const QAction *action : menuCommands(window)) {
         claim(action->shortcut(), action->text());
-        if (action->objectName() == QLatin1String("changeTool:")) {
+        if (isToolCommand(action, "changeTool:")) {
             ++tools;
             EXPECT_FALSE(action->shortcut().isEmpty()) << action->text().toStdString();
         }
