@@ -27,6 +27,13 @@ QString quotedNameList(const QStringList &names)
     return names.join(QStringLiteral("\u201D, \u201C"));
 }
 
+// The cause below the alert's text, when the file system shows one.
+QString whyFolderCannotBeMade(const QString &folder)
+{
+    const QString reason = QMExportFileName::reasonFolderCannotBeMade(folder);
+    return reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason;
+}
+
 } // namespace
 
 void QMDocument::setExportServices(ExportServices services)
@@ -161,7 +168,8 @@ void QMDocument::saveMultipleFiles(const ExportResourcesBlock &block, const QStr
         reportExportFailure(QStringLiteral("Unable to create directory."),
                             QStringLiteral("It was not possible to create directory \u201C%1\u201D. Export has been "
                                            "aborted.")
-                                .arg(folder));
+                                .arg(folder)
+                                + whyFolderCannotBeMade(folder));
         if (m_exportProgressController)
             m_exportProgressController->didEndSavingResources();
         return;
@@ -174,6 +182,9 @@ void QMDocument::saveMultipleFiles(const ExportResourcesBlock &block, const QStr
         exportServices().writeResources(files, folder, m_exportProgressController.get());
     if (!result.messageText.isEmpty())
         reportExportFailure(result.messageText, result.informativeText);
+    else if (result.completed)
+        if (auto *userInterface = QMExportUserInterface::shared())
+            userInterface->exportDidFinish(*this, folder, int(files.size()));
 }
 
 QMDocument::ExportResources QMDocument::stylebookResources(bool exportSources, bool exportImages)

@@ -316,7 +316,7 @@ bool QMDocument::validateMenuItem(qm::MenuItem &item)
         return canDuplicateSelection();
     if (is("delete:"))
         return canDeleteSelection();
-    if (is("zoomIn:") || is("zoomOut:") || is("zoomActual:"))
+    if (is("zoomIn:") || is("zoomOut:") || is("zoomActual:") || is("zoomToFitDesk:"))
         return showCanvas();
     if (item.title == QLatin1String("New") && item.parentItem
         && item.parentItem->title == QLatin1String("Canvas"))

@@ -1,5 +1,6 @@
 #include "document/QMExportFileName.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -30,4 +31,17 @@ bool QMExportFileName::isSafeRelativeName(const QString &name)
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
             return false;
     return true;
+}
+
+QString QMExportFileName::reasonFolderCannotBeMade(const QString &folder)
+{
+    QString existing = folder;
+    while (!QFileInfo::exists(existing) && QFileInfo(existing).path() != existing)
+        existing = QFileInfo(existing).path();
+    const QFileInfo info(existing);
+    if (info.exists() && !info.isDir())
+        return QStringLiteral("\u201C%1\u201D is a file, not a folder.").arg(existing);
+    if (info.isDir() && !info.isWritable())
+        return QStringLiteral("You do not have permission to write in \u201C%1\u201D.").arg(existing);
+    return {};
 }

@@ -14,4 +14,7 @@ public:
     // A file name relative to the export folder: "/" separates subfolders, but the name is not
     // absolute, has no empty, "." or ".." part, no "\" and no control character.
     static bool isSafeRelativeName(const QString &name);
+    // Why a folder at that path cannot be made, from the nearest part of the path that
+    // exists: a file in the way or a folder without write permission; empty otherwise.
+    static QString reasonFolderCannotBeMade(const QString &folder);
 };

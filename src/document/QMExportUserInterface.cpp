@@ -12,6 +12,8 @@ std::shared_ptr<QMExportUserInterface> &installedExportUserInterface()
 
 QMExportUserInterface::~QMExportUserInterface() = default;
 
+void QMExportUserInterface::exportDidFinish(QMDocument &, const QString &, int) {}
+
 void QMExportUserInterface::setShared(std::shared_ptr<QMExportUserInterface> userInterface)
 {
     installedExportUserInterface() = std::move(userInterface);

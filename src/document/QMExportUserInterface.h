@@ -28,6 +28,8 @@ public:
     // The simple progress sheet (showProgressBarWithLabel) and its end.
     virtual void showProgressBar(QMDocument &document, const QString &label) = 0;
     virtual void hideProgressBar(QMDocument &document) = 0;
+    // An export wrote every file it had (fileCount of them) into the folder.
+    virtual void exportDidFinish(QMDocument &document, const QString &folder, int fileCount);
 
     static void setShared(std::shared_ptr<QMExportUserInterface> userInterface);
     static QMExportUserInterface *shared();

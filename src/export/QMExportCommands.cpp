@@ -33,7 +33,11 @@ void QMExportCommands::install()
     services.writeResources = [](const QMDocument::ExportResources &files, const QString &folder,
                                  QMCanvasExporterDelegate *delegate) {
         const QMExportWriter::Result written = QMExportWriter::writeResources(files, folder, delegate);
-        return QMDocument::ExportWriteResult{written.completed, written.message, written.informativeText};
+        // The alert says what failed and, below, why.
+        const QString explained = written.reason.isEmpty()
+                                      ? written.informativeText
+                                      : written.informativeText + QStringLiteral("\n\n") + written.reason;
+        return QMDocument::ExportWriteResult{written.completed, written.message, explained};
     };
     QMDocument::setExportServices(std::move(services));
 }

@@ -56,6 +56,7 @@ QMExportWriter::Result QMExportWriter::writeResources(const QMExportResources &r
             result.message = QStringLiteral("Unable to create directory.");
             result.informativeText =
                 QStringLiteral("It was not possible to create directory “%1”. Export has been aborted.").arg(directory);
+            result.reason = QMExportFileName::reasonFolderCannotBeMade(directory);
             stopped = true;
             break;
         }
@@ -71,6 +72,7 @@ QMExportWriter::Result QMExportWriter::writeResources(const QMExportResources &r
             result.message = QStringLiteral("Unable to create file.");
             result.informativeText =
                 QStringLiteral("It was not possible to create file “%1”. Export has been aborted.").arg(path);
+            result.reason = file.errorString();
             stopped = true;
             break;
         }

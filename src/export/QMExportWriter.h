@@ -20,6 +20,8 @@ public:
         // ("Unable to create directory." / "Unable to create file."); empty otherwise.
         QString message;
         QString informativeText;
+        // What the system gave as the cause, for the user; empty when it gave none.
+        QString reason;
     };
 
     // A name that would leave the folder is reported and not written; the others still are.

@@ -1,12 +1,30 @@
 #include "ui/QMAlert.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QStyle>
 
 QMAlert::QMAlert(QWidget *parent) : QMessageBox(parent)
 {
     setPalette(QApplication::style()->standardPalette());
     setAutoFillBackground(true);
+}
+
+int QMAlert::widthForTitle() const
+{
+    // Title fonts run up to a third wider than the interface's; the buttons and margins of a
+    // title bar take about 150 pixels.
+    const QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    const QString text = windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : windowTitle();
+    return QFontMetrics(title).horizontalAdvance(text) * 4 / 3 + 150;
+}
+
+void QMAlert::showEvent(QShowEvent *event)
+{
+    QMessageBox::showEvent(event);
+    if (width() < widthForTitle())
+        setFixedWidth(widthForTitle());
 }
 
 std::unique_ptr<QMAlert> QMAlert::alert(QWidget *parent)

@@ -16,4 +16,11 @@ public:
     // suggestion as the informative text.
     static std::unique_ptr<QMAlert> alertWithError(const QString &description, const QString &reason,
                                                    QWidget *parent = nullptr);
+
+    // The width the window manager needs to show the whole title beside its buttons.
+    int widthForTitle() const;
+
+protected:
+    // A message box sizes itself to its text alone, and window managers cut a longer title short.
+    void showEvent(QShowEvent *event) override;
 };

@@ -259,7 +259,7 @@ TEST_F(DocumentExportTest, AFolderThatCannotBeMadeAbortsWithAnAlert)
     ASSERT_TRUE(document->lastExportFailure());
     EXPECT_EQ(document->lastExportFailure()->informativeText,
               "It was not possible to create directory \u201C" + path("images/2x")
-                  + "\u201D. Export has been aborted.");
+                  + "\u201D. Export has been aborted.\n\n\u201C" + path("images") + "\u201D is a file, not a folder.");
     // Names are written in order; what was written before the failure stays.
     EXPECT_EQ(readFile(path("Kit.m")), "implementation");
     EXPECT_EQ(delegates.back()->calls.back(), "end saving");

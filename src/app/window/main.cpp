@@ -4,12 +4,16 @@
 #include <memory>
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QStringList>
 
 #include "app/QMApplicationMain.h"
+#include "artwork/QMApplicationIcons.h"
 #include "canvas/view/QMCanvasView.h"
 #include "import/pdf/QMPDFImporter.h"
 #include "platform/qt/ClipboardPasteboard.h"
+#include "platform/qt/QtImage.h"
 #include "preview/QMWyrdlinkServiceProvider.h"
 #include "preview/WyrdNetServiceBrowser.h"
 #include "preview/devices/QMWyrdlinkController.h"
@@ -22,6 +26,13 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Quillmark"));
     QMNativeColorSpaceWindow::prepareApplication();
     QApplication application(argc, argv);
+    // The installed desktop entry and icon theme name the program; the artwork stands in where
+    // no theme has the icon (a run from the build tree).
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillmark"));
+    QIcon drawn;
+    for (const int size : QMApplicationIcons::themeSizes())
+        drawn.addPixmap(QPixmap::fromImage(qm::toQImage(QMApplicationIcons::applicationIcon(size))));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillmark"), drawn));
     QMInstallApplicationServices();
     QMRegisterPageImporters();
     QMCanvasView::install();

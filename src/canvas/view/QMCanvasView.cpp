@@ -383,7 +383,7 @@ void QMCanvasView::zoomBy(double steps)
             k = i;
             break;
         }
-    if (isOptionPressed())
+    if (zoomsAboutPointer())
         takePointerAsZoomingPointOfInterest();
     else
         resetZoomingPointOfInterest();
@@ -394,8 +394,20 @@ void QMCanvasView::zoomBy(double steps)
     animateToZoom(kZoomSteps[c], offset(), kAnimationDuration);
 }
 
+void QMCanvasView::zoomByAboutCentreOrPointer(double steps, bool aboutPointer)
+{
+    if (aboutPointer != m_zoomAboutPointer && m_transition) {
+        // A running zoom about the other point would pull the offset its own way.
+        m_transition->stopTransition();
+        m_transition.reset();
+    }
+    m_zoomAboutPointer = aboutPointer;
+    zoomBy(steps);
+}
+
 void QMCanvasView::zoomActual()
 {
+    m_zoomAboutPointer = false;
     resetZoomingPointOfInterest();
     animateToZoom(1, offset(), kAnimationDuration);
 }
@@ -412,6 +424,7 @@ void QMCanvasView::zoomToFitDesk()
     const auto vw = std::int64_t(width()), vh = std::int64_t(height());
     if (dw <= 0 || dh <= 0)
         return;
+    m_zoomAboutPointer = false;
     const double z = std::trunc(bestZoomForZoom(double(std::min(vw / dw, vh / dh))));
     setTargetZoom(z);
     setZoom(z);
@@ -428,7 +441,7 @@ void QMCanvasView::animateToZoom(double zoom, Point offset, double duration)
     const double end = m_targetZoom;
     QMTransition::Values endValues{{QStringLiteral("zoom"), end}};
     QMTransition::Values startValues{{QStringLiteral("zoom"), this->zoom()}};
-    if (!isOptionPressed()) {
+    if (!zoomsAboutPointer()) {
         endValues.insert(QStringLiteral("offsetX"), std::round(offset.x));
         endValues.insert(QStringLiteral("offsetY"), std::round(offset.y));
         startValues.insert(QStringLiteral("offsetX"), this->offset().x);
@@ -454,7 +467,7 @@ void QMCanvasView::animateToZoom(double zoom, Point offset, double duration)
 
 void QMCanvasView::transition(QMTransition *, const QMap<QString, double> &values)
 {
-    if (isOptionPressed())
+    if (zoomsAboutPointer())
         takePointerAsZoomingPointOfInterest();
     else
         resetZoomingPointOfInterest();
@@ -469,6 +482,7 @@ void QMCanvasView::transitionDidFinish(QMTransition *)
 {
     scrollToOffset();
     m_transition.reset();
+    m_zoomAboutPointer = false;
     refresh();
 }
 
@@ -482,6 +496,7 @@ void QMCanvasView::focusOnRect(const Rect &deskRect, bool onlyZoomOut, double du
     double z = bestZoomForZoom(std::min((width() - 50.0) / r.width(), (height() - 50.0) / r.height()));
     if (onlyZoomOut)
         z = std::min(zoom(), std::max(z, QMCanvasViewGeometry::kMinimumZoom));
+    m_zoomAboutPointer = false;
     resetZoomingPointOfInterest();
     animateToZoom(z, target, duration);
 }
@@ -540,6 +555,7 @@ QMCanvasView::ZoomMenu QMCanvasView::zoomMenuForZoom(double zoom)
 
 void QMCanvasView::zoomMenuChosen(int tag)
 {
+    m_zoomAboutPointer = false;
     resetZoomingPointOfInterest();
     animateToZoom(tag / 100.0, offset(), kAnimationDuration);
 }

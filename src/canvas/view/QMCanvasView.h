@@ -121,8 +121,10 @@ public:
     // The scroll bars moved to this position (y up from the bottom of the frame).
     void didScroll(qm::Point position);
     void zoomBy(double steps);
-    void zoomIn() { zoomBy(1); }
-    void zoomOut() { zoomBy(-1); }
+    void zoomIn() { zoomByAboutCentreOrPointer(1, false); }
+    void zoomOut() { zoomByAboutCentreOrPointer(-1, false); }
+    // Ctrl+wheel: a step about the pointer, as with Option, for the whole animation.
+    void zoomByAboutCentreOrPointer(double steps, bool aboutPointer);
     void zoomActual();
     void zoomToFitDesk();
     static double bestZoomForZoom(double zoom);
@@ -426,6 +428,8 @@ private:
     void adaptToNewCanvasSize();
     void applyFrame();
     bool isOptionPressed() const;
+    // Option held, or a zoom asked for about the pointer still running.
+    bool zoomsAboutPointer() const { return m_zoomAboutPointer || isOptionPressed(); }
     bool isModifierPressed(Qt::KeyboardModifier modifier) const;
     void postToolDidChange();
     void removeUnfinishedBezier(const std::shared_ptr<QMBezier> &bezier);
@@ -458,6 +462,7 @@ private:
     std::map<std::uint64_t, QMRegionManager::RegionList> m_canvasRegions;
     double m_targetZoom = 1;
     std::shared_ptr<QMTransition> m_transition;
+    bool m_zoomAboutPointer = false;
     std::shared_ptr<QMClock> m_clock;
     std::function<Qt::KeyboardModifiers()> m_modifiers;
     qm::Point m_viewZoomingPointOfInterest;  // widget coordinates, y up

@@ -375,7 +375,9 @@ void QMCanvasView::wheelEvent(QWheelEvent *event)
         event->accept();
         return;
     }
-    if (!isOptionPressed() && !(event->modifiers() & Qt::AltModifier)) {
+    // Ctrl+wheel is the usual form on Linux of the Option+wheel zoom; both zoom about the pointer.
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    if (!control && !isOptionPressed() && !(event->modifiers() & Qt::AltModifier)) {
         event->ignore();
         return;
     }
@@ -383,7 +385,8 @@ void QMCanvasView::wheelEvent(QWheelEvent *event)
     const QPoint delta = event->angleDelta();
     const int dy = delta.y() != 0 ? delta.y() : delta.x();
     if (dy != 0) {
-        zoomBy(dy > 0 ? 1 : -1);
+        m_pointerInWidget = event->position();
+        zoomByAboutCentreOrPointer(dy > 0 ? 1 : -1, control);
         refreshHovers();
     }
     event->accept();

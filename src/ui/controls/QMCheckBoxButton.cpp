@@ -19,8 +19,13 @@ void QMCheckBoxButton::drawControl(qm::DrawingContext &c) const
 {
     const qm::Rect frame = bounds();
     QMControlDrawing::beginEnabledLayer(c, isEnabled());
-    // The box 2 points in from the top-left corner.
-    QMStylebook::drawCheckbox(c, {2, frame.height() - 16, 14, 14}, isHighlighted(), isChecked());
+    // The box 2 points in from the top-left corner. The artwork draws it, tick and all, for a
+    // flipped button (y down); unflipped, the tick would stand on its head.
+    c.saveGState();
+    c.translateCTM(0, frame.height());
+    c.scaleCTM(1, -1);
+    QMStylebook::drawCheckbox(c, {2, 2, 14, 14}, isHighlighted(), isChecked());
+    c.restoreGState();
     if (!text().isEmpty()) {
         QMArtworkDrawing::TextStyle style;
         style.font = QMArtworkDrawing::systemFont(titleFontSize());

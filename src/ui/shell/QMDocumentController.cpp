@@ -57,6 +57,7 @@ bool isControllerAction(const QString &action)
         QStringLiteral("revertDocumentToSaved:"), QStringLiteral("openExportSheet:"), QStringLiteral("exportAgain:"),
         QStringLiteral("terminate:"),        QStringLiteral("undo:"),               QStringLiteral("redo:"),
         QStringLiteral("zoomIn:"),           QStringLiteral("zoomOut:"),            QStringLiteral("zoomActual:"),
+        QStringLiteral("zoomToFitDesk:"),
         QStringLiteral("showDocumentation:"), QStringLiteral("showExamples:"),      QStringLiteral("showVideos:"),
         QStringLiteral("changeToDefaultSize:")};
     return actions.contains(action);
@@ -363,6 +364,9 @@ void QMDocumentController::performMenuItem(const qm::MenuItem::Ptr &item, QMDocu
     } else if (action == QLatin1String("zoomActual:")) {
         if (view)
             view->zoomActual();
+    } else if (action == QLatin1String("zoomToFitDesk:")) {
+        if (view)
+            view->zoomToFitDesk();
     } else {
         QMDocumentActions::perform(*document, action, item.get());
     }
@@ -384,12 +388,20 @@ bool QMDocumentController::validateMenuItem(qm::MenuItem &item, QMDocumentWindow
     if (action == QLatin1String("newDocument:") || action == QLatin1String("openDocument:")
         || action == QLatin1String("terminate:") || action.startsWith(QLatin1String("show")))
         return true;
-    if (!document)
+    if (!document) {
+        if (action == QLatin1String("undo:") || action == QLatin1String("redo:"))
+            item.title = action == QLatin1String("undo:") ? QStringLiteral("Undo") : QStringLiteral("Redo");
         return false;
-    if (action == QLatin1String("undo:"))
+    }
+    // "Undo Change Stroke Width": the name of the step each command would take back.
+    if (action == QLatin1String("undo:")) {
+        item.title = document->undoManager()->undoMenuItemTitle();
         return document->undoManager()->canUndo();
-    if (action == QLatin1String("redo:"))
+    }
+    if (action == QLatin1String("redo:")) {
+        item.title = document->undoManager()->redoMenuItemTitle();
         return document->undoManager()->canRedo();
+    }
     if (action == QLatin1String("revertDocumentToSaved:"))
         return !document->filePath().isEmpty();
     if (isControllerAction(action) && !action.startsWith(QLatin1String("zoom")))

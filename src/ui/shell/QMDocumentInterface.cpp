@@ -1,8 +1,10 @@
 #include "ui/shell/QMDocumentInterface.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -18,6 +20,7 @@
 #include "ui/browsers/QMStylebookController.h"
 #include "ui/browsers/items/QMConnectionSourceView.h"
 #include "ui/controls/QMControlDrawing.h"
+#include "ui/controls/QMDarkPopUpButton.h"
 #include "ui/controls/QMRoundButton.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
@@ -25,7 +28,9 @@
 #include "ui/shell/QMDocumentController.h"
 #include "ui/shell/QMDocumentWindow.h"
 #include "ui/shell/QMFeedbackViewController.h"
+#include "ui/shell/QMHeaderBarButton.h"
 #include "ui/shell/QMLibrarySplitView.h"
+#include "ui/shell/QMMainInterface.h"
 #include "ui/shell/QMMainToolbarButton.h"
 #include "ui/shell/QMMainToolsToolbar.h"
 #include "ui/shell/QMSplitViewEnablerButton.h"
@@ -41,24 +46,49 @@ struct ToolbarButtonSpec {
     int tag;
     const char *action;
     bool followsTool;
+    const char *title; // the tooltip's name, as the menus call the command
 };
 
 // Tools first (their tag is the canvas tool they choose), then the commands (the tag the
 // command reads: flip 0 across, 1 up and down; inset 0, expand 1; union 0, intersection 1,
 // difference 2).
 constexpr ToolbarButtonSpec kToolbarButtons[] = {
-    {"rect", 1, "changeTool:", true},         {"roundedrect", 2, "changeTool:", true},
-    {"circle", 3, "changeTool:", true},       {"text", 4, "changeTool:", true},
-    {"bezier", 5, "changeTool:", true},       {"polygon", 7, "changeTool:", true},
-    {"star", 8, "changeTool:", true},         {"frame", 9, "changeTool:", true},
-    {"symbol", QMMainToolbarButton::kIndependentTag, "addSymbol:", false},
-    {"toFront", 0, "bringToFront:", false},   {"toBack", 0, "sendToBack:", false},
-    {"group", 0, "group:", false},            {"ungroup", 0, "ungroup:", false},
-    {"union", 0, "booleanOperation:", false}, {"intersection", 1, "booleanOperation:", false},
-    {"difference", 2, "booleanOperation:", false},
-    {"flipH", 0, "flip:", false},             {"flipV", 1, "flip:", false},
-    {"contract", 0, "insetOrExpand:", false}, {"expand", 1, "insetOrExpand:", false},
+    {"rect", 1, "changeTool:", true, "Rectangle"},
+    {"roundedrect", 2, "changeTool:", true, "Rounded Rectangle"},
+    {"circle", 3, "changeTool:", true, "Oval"},
+    {"text", 4, "changeTool:", true, "Text"},
+    {"bezier", 5, "changeTool:", true, "Bezier"},
+    {"polygon", 7, "changeTool:", true, "Polygon"},
+    {"star", 8, "changeTool:", true, "Star"},
+    {"frame", 9, "changeTool:", true, "Frame"},
+    {"symbol", QMMainToolbarButton::kIndependentTag, "addSymbol:", false, "Add Symbol"},
+    {"toFront", 0, "bringToFront:", false, "Bring to Front"},
+    {"toBack", 0, "sendToBack:", false, "Send to Back"},
+    {"group", 0, "group:", false, "Group"},
+    {"ungroup", 0, "ungroup:", false, "Ungroup"},
+    {"union", 0, "booleanOperation:", false, "Union"},
+    {"intersection", 1, "booleanOperation:", false, "Intersection"},
+    {"difference", 2, "booleanOperation:", false, "Difference"},
+    {"flipH", 0, "flip:", false, "Flip Horizontally"},
+    {"flipV", 1, "flip:", false, "Flip Vertically"},
+    {"contract", 0, "insetOrExpand:", false, "Contract"},
+    {"expand", 1, "insetOrExpand:", false, "Expand"},
 };
+
+// The symbol button pops its menu up under itself, so it carries its key itself.
+QKeySequence symbolButtonShortcut()
+{
+    return QKeySequence(Qt::Key_K);
+}
+
+void setZoomToolTips(QWidget *zoomIn, QWidget *zoomPopUp, QWidget *zoomOut)
+{
+    zoomIn->setToolTip(QMMainInterface::toolTipWithShortcut(QStringLiteral("Zoom In"),
+                                                            QMMainInterface::shortcutForAction(QStringLiteral("zoomIn:"))));
+    zoomOut->setToolTip(QMMainInterface::toolTipWithShortcut(QStringLiteral("Zoom Out"),
+                                                             QMMainInterface::shortcutForAction(QStringLiteral("zoomOut:"))));
+    zoomPopUp->setToolTip(QStringLiteral("Zoom"));
+}
 
 std::vector<QMDocumentInterface::WindowPartMaker> &windowPartMakers()
 {
@@ -84,7 +114,8 @@ QWidget *makeCodePart(QMDocumentWindow::Outlets &outlets)
     stripLayout->addWidget(outlets.codeHeaderBar, 1);
     outlets.codeButton2 = new QMSplitViewEnablerButton(QStringLiteral("bottom"), strip);
     outlets.codeButton2->setObjectName(QStringLiteral("codeButton2"));
-    outlets.codeButton2->setToolTip(QStringLiteral("Show or hide the code"));
+    outlets.codeButton2->setToolTip(QMMainInterface::toolTipWithShortcut(
+        QStringLiteral("Show or Hide the Code"), QMMainInterface::shortcutForAction(QStringLiteral("toggleDocumentCodePart:"))));
     stripLayout->addWidget(outlets.codeButton2);
     layout->addWidget(strip);
     layout->addWidget(outlets.codeViewController, 1);
@@ -122,6 +153,12 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
         auto *button = new QMMainToolbarButton(QString::fromLatin1(spec.toolName), spec.tag, toolbar);
         button->setCheckable(spec.followsTool || spec.tag == QMMainToolbarButton::kIndependentTag);
         const QString action = QString::fromLatin1(spec.action);
+        QKeySequence key = QMMainInterface::shortcutForAction(action, spec.tag);
+        if (action == QLatin1String("addSymbol:")) {
+            key = symbolButtonShortcut();
+            button->setShortcut(key);
+        }
+        button->setToolTip(QMMainInterface::toolTipWithShortcut(QString::fromUtf8(spec.title), key));
         QObject::connect(button, &QAbstractButton::clicked, button, [button, action, document] {
             QMDocumentActions::perform(*document, action, button);
             if (!button->isCheckable())
@@ -144,6 +181,11 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     areaLayout->setSpacing(4);
     outlets.libraryButton = new QMSplitViewEnablerButton(QStringLiteral("left"), areaButtons);
     outlets.codeButton = new QMSplitViewEnablerButton(QStringLiteral("bottom"), areaButtons);
+    outlets.libraryButton->setToolTip(QMMainInterface::toolTipWithShortcut(
+        QStringLiteral("Show or Hide the Library"),
+        QMMainInterface::shortcutForAction(QStringLiteral("toggleDocumentLibraryPart:"))));
+    outlets.codeButton->setToolTip(QMMainInterface::toolTipWithShortcut(
+        QStringLiteral("Show or Hide the Code"), QMMainInterface::shortcutForAction(QStringLiteral("toggleDocumentCodePart:"))));
     areaLayout->addWidget(outlets.libraryButton);
     areaLayout->addWidget(outlets.codeButton);
     areaButtons->setFixedSize(areaButtons->sizeHint());
@@ -152,6 +194,7 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     auto *feedbackButton = new QMMainToolbarButton(QStringLiteral("feedback"), QMMainToolbarButton::kIndependentTag,
                                                    toolbar);
     feedbackButton->setObjectName(QStringLiteral("feedbackButton"));
+    feedbackButton->setToolTip(QStringLiteral("Send Feedback"));
     feedbackButton->setCheckable(true);
     toolbar->addWidget(feedbackButton);
 
@@ -179,9 +222,12 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
         auto *titleRow = new QHBoxLayout();
         titleRow->setContentsMargins(0, 0, 8, 0);
         auto *title = new QLabel(text, section);
+        title->setObjectName(QStringLiteral("librarySectionTitle"));
+        title->setProperty("qmWindowGeometryName", QStringLiteral("librarySectionTitle_") + text);
         title->setContentsMargins(8, 3, 8, 3);
         QPalette palette = title->palette();
-        palette.setColor(QPalette::WindowText, QMControlDrawing::qColor(QMStylebook::tableTextColor()));
+        // Light on the window's near-black, as the desk tabs' titles.
+        palette.setColor(QPalette::WindowText, QMControlDrawing::qColor(QMStylebook::tabTitleColor()));
         title->setPalette(palette);
         titleRow->addWidget(title, 1);
         auto *add = new QMRoundButton(section);
@@ -223,10 +269,17 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     auto *codeSplit = new QMCanvasCodeSplitView();
     outlets.codeSplitView = codeSplit;
     outlets.canvasScrollView = new QMCanvasScrollView();
+    setZoomToolTips(outlets.canvasScrollView->zoomInButton(), outlets.canvasScrollView->zoomPopUpButton(),
+                    outlets.canvasScrollView->zoomOutButton());
     outlets.codeViewController = new QMCodeViewController();
     outlets.stylebookController = new QMStylebookController(document.get());
     codeSplit->setParts(makeCanvasPart(outlets), makeCodePart(outlets));
     outlets.codeHeaderBar->setSplitView(codeSplit, 0);
+    setZoomToolTips(outlets.codeHeaderBar->zoomInButton(), outlets.codeHeaderBar->zoomPopUpButton(),
+                    outlets.codeHeaderBar->zoomOutButton());
+    outlets.codeHeaderBar->exportButton()->setToolTip(QMMainInterface::toolTipWithShortcut(
+        QStringLiteral("Export"), QMMainInterface::shortcutForAction(QStringLiteral("openExportSheet:"))));
+    outlets.codeHeaderBar->retinaButton()->setToolTip(QStringLiteral("Display Mode"));
     outlets.warningsController = new QMWarningsViewController(document.get(), outlets.codeHeaderBar->warningsButton(),
                                                               outlets.codeHeaderBar);
     outlets.warningsController->hide();

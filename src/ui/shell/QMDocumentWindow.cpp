@@ -1,12 +1,14 @@
 #include "ui/shell/QMDocumentWindow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
@@ -26,6 +28,7 @@
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "document/QMDocumentWindowSetUp.h"
+#include "document/QMUndoManager.h"
 #include "graphics/QMGroup.h"
 #include "import/QMImportProgressController.h"
 #include "platform/ArchiveError.h"
@@ -348,9 +351,44 @@ void QMDocumentWindow::canvasViewWillPaint()
     }
 }
 
+void QMDocumentWindow::showNotice(const QString &name, const QString &text)
+{
+    if (!m_notice) {
+        m_notice = new QLabel(this);
+        m_notice->setWordWrap(true);
+        m_notice->setAlignment(Qt::AlignCenter);
+        m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // Light text on the dark glass the window's popovers use: well above 4.5:1.
+        m_notice->setStyleSheet(QStringLiteral("QLabel { background: rgba(20, 20, 20, 235); color: white; "
+                                               "border-radius: 6px; padding: 6px 12px; }"));
+        m_noticeTimer = new QTimer(this);
+        m_noticeTimer->setSingleShot(true);
+        connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
+    }
+    m_notice->setObjectName(name);
+    m_notice->setText(text);
+    m_notice->setToolTip(text);
+    placeNotice();
+    m_notice->show();
+    m_notice->raise();
+    m_noticeTimer->start(kNoticeMilliseconds);
+    scheduleGeometryMap();
+}
+
+void QMDocumentWindow::placeNotice()
+{
+    if (!m_notice)
+        return;
+    const int width = std::min(this->width() - 40, 640);
+    m_notice->setFixedWidth(std::max(width, 100));
+    m_notice->adjustSize();
+    m_notice->move((this->width() - m_notice->width()) / 2, height() - m_notice->height() - 24);
+}
+
 void QMDocumentWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    placeNotice();
     synchronizeCustomizationViews();
     scheduleGeometryMap();
 }
@@ -435,8 +473,18 @@ void QMDocumentWindow::writeGeometryMap() const
     add(QStringLiteral("codeButton"), m_outlets.codeButton);
     add(QStringLiteral("codeButton2"), m_outlets.codeButton2);
     add(QStringLiteral("libraryButton"), m_outlets.libraryButton);
-    for (const QMMainToolbarButton *button : m_outlets.toolbarButtons)
+    for (const QMMainToolbarButton *button : m_outlets.toolbarButtons) {
         add(QStringLiteral("tool_") + button->toolName(), button);
+        if (button->isChecked())
+            add(QStringLiteral("toolChecked_") + button->toolName(), button);
+    }
+    // What the keys changed: the zoom in percent over the canvas, and the step Undo would take
+    // back (blanks as underscores) over the window.
+    if (const QMCanvasView *view = canvasView())
+        add(QStringLiteral("canvasZoom_%1").arg(std::lround(view->zoom() * 100)), view);
+    if (m_document)
+        add(QStringLiteral("undoTitle_") + m_document->undoManager()->undoMenuItemTitle().replace(QLatin1Char(' '), QLatin1Char('_')),
+            this);
     // Desk tabs and code header bar.
     if (m_outlets.tabBar) {
         add(QStringLiteral("tabBar"), m_outlets.tabBar);

@@ -29,6 +29,8 @@ class QMWindowTitleView;
 class QMWindowTitlebarBackgroundView;
 class QMWindowTrafficLight;
 class QMWindowAreaVisibilityController;
+class QLabel;
+class QTimer;
 class QToolBar;
 
 // The window of one document: the main toolbar, the library, middle and inspector panes, and
@@ -108,6 +110,12 @@ public:
     // Places the chrome and gives the title view the title and the edited state.
     void synchronizeCustomizationViews();
 
+    // A line of news at the foot of the window ("Exported 3 files to …"), gone after a while
+    // or on a click. The name is the notice's object name.
+    static constexpr int kNoticeMilliseconds = 8000;
+    void showNotice(const QString &name, const QString &text);
+    QLabel *notice() const { return m_notice; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -132,6 +140,9 @@ private:
     // Unsaved changes and restorable state.
     std::unique_ptr<QMDocumentEditedState> m_editedState;
     bool m_restorableStateSaved = false;
+    QLabel *m_notice = nullptr;
+    QTimer *m_noticeTimer = nullptr;
+    void placeNotice();
     // Title-bar chrome.
     void makeTitleBarChrome();
     QMWindowTitlebarBackgroundView *m_titlebarBackground = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/shell/QMMainInterface.h"
 
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -95,6 +96,7 @@ qm::MenuItem::Ptr QMMainInterface::makeMainMenu()
     bar->addSubmenuItem(makeMainMenuSection("View", {{"Zoom In", "zoomIn:"},
                                                      {"Zoom Out", "zoomOut:"},
                                                      {"Actual Size", "zoomActual:"},
+                                                     {"Zoom to Fit", "zoomToFitDesk:"},
                                                      {"", ""},
                                                      {"Show Grid", "toggleGrid:"},
                                                      {"Outlines Only", "toggleDrawOutlinesOnly:"},
@@ -118,6 +120,13 @@ qm::MenuItem::Ptr QMMainInterface::makeMainMenu()
 
 QKeySequence QMMainInterface::shortcutForItem(const qm::MenuItem &item)
 {
+    return shortcutForAction(item.action, item.tag);
+}
+
+QKeySequence QMMainInterface::shortcutForAction(const QString &action, int tag)
+{
+    // The keys of vector editors, with Command as Ctrl and Option as Alt. Single keys reach
+    // the canvas only: a focused text field takes its own typing first.
     static const std::pair<const char *, QKeySequence> keys[] = {
         {"newDocument:", QKeySequence::New},
         {"openDocument:", QKeySequence::Open},
@@ -137,12 +146,46 @@ QKeySequence QMMainInterface::shortcutForItem(const qm::MenuItem &item)
         {"selectAll:", QKeySequence::SelectAll},
         {"group:", QKeySequence(Qt::CTRL | Qt::Key_G)},
         {"ungroup:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)},
-        {"zoomIn:", QKeySequence::ZoomIn},
-        {"zoomOut:", QKeySequence::ZoomOut},
-        {"zoomActual:", QKeySequence(Qt::CTRL | Qt::Key_0)},
+        {"bringToFront:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight)},
+        {"bringForward:", QKeySequence(Qt::CTRL | Qt::Key_BracketRight)},
+        {"sendBackward:", QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)},
+        {"sendToBack:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft)},
+        {"convertSelectionToBezier:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)},
+        {"zoomIn:", QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        {"zoomOut:", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {"zoomActual:", QKeySequence(Qt::CTRL | Qt::Key_1)},
+        {"zoomToFitDesk:", QKeySequence(Qt::CTRL | Qt::Key_0)},
+        {"toggleGrid:", QKeySequence(Qt::CTRL | Qt::Key_Apostrophe)},
+        {"toggleDocumentLibraryPart:", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L)},
+        {"toggleDocumentCodePart:", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)},
     };
-    for (const auto &[action, key] : keys)
-        if (item.action == QLatin1String(action))
+    // Commands whose tag says which variant they run.
+    static const std::pair<std::pair<const char *, int>, QKeySequence> taggedKeys[] = {
+        {{"booleanOperation:", 0}, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_U)},
+        {{"booleanOperation:", 1}, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I)},
+        {{"booleanOperation:", 2}, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D)},
+        {{"flip:", 0}, QKeySequence(Qt::SHIFT | Qt::Key_H)},
+        {{"flip:", 1}, QKeySequence(Qt::SHIFT | Qt::Key_V)},
+        {{"insetOrExpand:", 0}, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Minus)},
+        {{"insetOrExpand:", 1}, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Equal)},
+    };
+    // The Tools menu's items and the toolbar's tool buttons, whichever action they send.
+    if (action == QLatin1String("changeTool:") || action == QLatin1String("insertShape:")) {
+        // Select, rectangle, rounded rectangle, oval, text, pen, edit points, polygon, star, frame.
+        static const Qt::Key toolKeys[] = {Qt::Key_V, Qt::Key_R, Qt::Key_U, Qt::Key_E, Qt::Key_T,
+                                           Qt::Key_P, Qt::Key_A, Qt::Key_Y, Qt::Key_S, Qt::Key_F};
+        return tag >= 0 && tag < int(std::size(toolKeys)) ? QKeySequence(toolKeys[tag]) : QKeySequence();
+    }
+    for (const auto &[key, sequence] : taggedKeys)
+        if (action == QLatin1String(key.first) && tag == key.second)
+            return sequence;
+    for (const auto &[name, key] : keys)
+        if (action == QLatin1String(name))
             return key;
     return {};
+}
+
+QString QMMainInterface::toolTipWithShortcut(const QString &name, const QKeySequence &key)
+{
+    return key.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, key.toString(QKeySequence::NativeText));
 }

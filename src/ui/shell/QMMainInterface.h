@@ -11,4 +11,9 @@ public:
     // File, Edit, Object, Arrange, View, Help; items carry selector names as actions.
     static qm::MenuItem::Ptr makeMainMenu();
     static QKeySequence shortcutForItem(const qm::MenuItem &item);
+    // The key of a command by its action and, where the tag picks a variant, its tag; empty
+    // for none. Toolbar buttons show the key of the command they send.
+    static QKeySequence shortcutForAction(const QString &action, int tag = 0);
+    // "Name (Key)", or the name alone without a key.
+    static QString toolTipWithShortcut(const QString &name, const QKeySequence &key);
 };

@@ -1,5 +1,6 @@
 #include "ui/shell/QMShellExportUserInterface.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
 
@@ -77,6 +78,17 @@ void QMShellExportUserInterface::showAlert(QMDocument &document, const QString &
                                            const QString &informativeText)
 {
     openAlert(document, QStringLiteral("exportAlert"), QMessageBox::Critical, messageText, informativeText);
+}
+
+void QMShellExportUserInterface::exportDidFinish(QMDocument &document, const QString &folder, int fileCount)
+{
+    auto *window = qobject_cast<QMDocumentWindow *>(windowOfDocument(document));
+    if (!window)
+        return;
+    const QString where = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    window->showNotice(QStringLiteral("exportNotice"),
+                       fileCount == 1 ? QStringLiteral("Exported 1 file to \u201C%1\u201D.").arg(where)
+                                      : QStringLiteral("Exported %1 files to \u201C%2\u201D.").arg(QString::number(fileCount), where));
 }
 
 void QMShellExportUserInterface::openExportSheet(QMDocument &document)

@@ -30,4 +30,6 @@ public:
     void openExportSheet(QMDocument &document) override;
     void showProgressBar(QMDocument &document, const QString &label) override;
     void hideProgressBar(QMDocument &document) override;
+    // A notice on the document's window names the folder.
+    void exportDidFinish(QMDocument &document, const QString &folder, int fileCount) override;
 };

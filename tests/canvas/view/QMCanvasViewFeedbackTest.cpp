@@ -19,6 +19,7 @@
 #include "artwork/QMStylebook.h"
 #include "canvas/render/QMBytecodeSymbolCompiler.h"
 #include "canvas/tiles/QMCanvasViewTransformer.h"
+#include "canvas/tiles/QMDeskViewTransformer.h"
 #include "graphics/QMPath.h"
 #include "graphics/handles/QMStaticMagnet.h"
 #include "import/QMImportProgressController.h"
@@ -159,6 +160,35 @@ TEST_F(CanvasFeedbackTest, OptionWheelZoomsOneStepPerEventAndThePlainWheelScroll
         EXPECT_DOUBLE_EQ(view->targetZoom(), s.zoom) << s.angle;
         finishAnimation();
     }
+}
+
+TEST_F(CanvasFeedbackTest, ControlWheelZoomsAboutThePointerUntilItsAnimationEnds)
+{
+    setCanvasSize(2000, 1500);
+    pointer = QPointF(150, 100);
+    const QMDeskViewTransformer desk(view->geometry());
+    const auto underPointer = [&] { return desk.modelPointForViewPoint(view->viewPointForWidgetPoint(pointer)); };
+    // Ctrl is in the events only: a released key must not turn the rest of an animation about the centre.
+    modifiers = Qt::NoModifier;
+    for (const int angle : {120, -120}) {
+        resetZoom();
+        view->setOffset({700, 500});
+        view->scrollToOffset();
+        const qm::Point before = underPointer();
+        EXPECT_TRUE(sendWheel(angle, Qt::ControlModifier));
+        finishAnimation();
+        EXPECT_DOUBLE_EQ(view->zoom(), angle > 0 ? 2 : 0.5);
+        // Within a unit, as with Option: each step of the animation rounds the scroll to a pixel.
+        EXPECT_NEAR(underPointer().x, before.x, 1) << angle;
+        EXPECT_NEAR(underPointer().y, before.y, 1) << angle;
+    }
+    // The next zoom without the wheel keeps the centre again.
+    const qm::Point centre = view->offset();
+    view->zoomIn();
+    finishAnimation();
+    EXPECT_DOUBLE_EQ(view->zoom(), 1);
+    EXPECT_NEAR(view->offset().x, centre.x, 1);
+    EXPECT_NEAR(view->offset().y, centre.y, 1);
 }
 
 TEST_F(CanvasFeedbackTest, APinchTakesAtLeastOneZoomStepAndIgnoresTinyOnes)

@@ -260,6 +260,16 @@ QImage expectedPicture(QSize size, bool flipped, const std::function<void(qm::Dr
 // How far a screenshot's channel may stray from the picture drawn for it.
 constexpr int kGalleryScreenTolerance = 24;
 
+// The check box as its button draws it: the artwork's box in flipped coordinates.
+void drawCheckBoxAsAButtonDoes(qm::DrawingContext &c, const qm::Rect &f, bool isHighlighted, bool isOn)
+{
+    c.saveGState();
+    c.translateCTM(0, f.height());
+    c.scaleCTM(1, -1);
+    QMStylebook::drawCheckbox(c, {2, 2, 14, 14}, isHighlighted, isOn);
+    c.restoreGState();
+}
+
 void inEnabledLayer(qm::DrawingContext &c, bool enabled, const std::function<void()> &draw)
 {
     c.saveGState();
@@ -399,12 +409,12 @@ TEST_F(ControlGalleryX, ScreenshotsAgreeWithTheArtwork)
          QRect()},
         {"checkOn", false,
          [](DrawingContext &c, const Rect &f) {
-             QMStylebook::drawCheckbox(c, {2, f.height() - 16, 14, 14}, false, true);
+             drawCheckBoxAsAButtonDoes(c, f, false, true);
          },
          QRect(0, 0, 18, 18)},
         {"checkDisabled", false,
          [](DrawingContext &c, const Rect &f) {
-             inEnabledLayer(c, false, [&] { QMStylebook::drawCheckbox(c, {2, f.height() - 16, 14, 14}, false, false); });
+             inEnabledLayer(c, false, [&] { drawCheckBoxAsAButtonDoes(c, f, false, false); });
          },
          QRect(0, 0, 18, 18)},
         // The bright table's stripes and faded selection, right of the row titles.
@@ -489,7 +499,7 @@ TEST_F(ControlGalleryX, PointerStatesAgreeWithTheArtwork)
         SCOPED_TRACE("pressed check box");
         expectScreenComesToAgree(
             run->session, check, false,
-            [](DrawingContext &c, const Rect &f) { QMStylebook::drawCheckbox(c, {2, f.height() - 16, 14, 14}, true, false); },
+            [](DrawingContext &c, const Rect &f) { drawCheckBoxAsAButtonDoes(c, f, true, false); },
             QRect(0, 0, 18, 18));
     }
     // Released away from the box, the click is cancelled.

@@ -6,6 +6,7 @@
 #include "ControlTestSupport.h"
 #include "common/ScopedPointer.h"
 #include "ui/controls/QMAlignmentSegmentedControl.h"
+#include "ui/controls/QMCheckBoxButton.h"
 #include "ui/controls/QMHeaderButton.h"
 #include "ui/controls/QMRoundCornerButton.h"
 #include "ui/controls/QMSegmentedButton.h"
@@ -143,6 +144,37 @@ TEST(RoundCornerButton, ShowsItsOwnCornerRoundedWhenOn)
     EXPECT_GT(alphaAt(14, 18), 0) << "the rounding spans 6 points";
     EXPECT_GT(alphaAt(18, 14), 0);
     EXPECT_GT(alphaAt(0, 0), 0) << "the rest of the button is square";
+}
+
+TEST(CheckBoxButton, TheMarkIsATickWithItsCornerLowAndItsLongArmRisingToTheRight)
+{
+    QMCheckBoxButton box;
+    box.resize(18, 18);
+    const QImage off = box.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    box.setChecked(true);
+    const QImage on = box.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(on.size(), off.size());
+    // The mark: what checking changed. Its lowest and highest rows, by their mean x.
+    int top = on.height(), bottom = -1;
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < on.width(); ++x)
+            if (std::abs(qGray(on.pixel(x, y)) - qGray(off.pixel(x, y))) > 60) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_LT(top, bottom);
+    const auto meanX = [&](int y) {
+        double sum = 0;
+        int count = 0;
+        for (int x = 0; x < on.width(); ++x)
+            if (std::abs(qGray(on.pixel(x, y)) - qGray(off.pixel(x, y))) > 60) {
+                sum += x;
+                ++count;
+            }
+        return sum / count;
+    };
+    EXPECT_LT(meanX(bottom), meanX(top) - 3) << "the corner is low and left, the long arm ends high and right";
+    EXPECT_GT(bottom - top, 6);
 }
 
 TEST(HeaderButton, SmallDragsClickLargerOnesMoveTheDivider)

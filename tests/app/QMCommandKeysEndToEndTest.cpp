@@ -1,0 +1,120 @@
+// The keys of the zoom and of the commands in the window under Xvfb, typed with real X input:
+// each reaches its command (the window's map names the zoom and the step Undo would take back),
+// and Ctrl+wheel zooms about the pointer.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "app/WindowEndToEndTestSupport.h"
+#include "common/CanvasPlacementTestSupport.h"
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+
+namespace {
+
+using qmtest::ApplicationWindowTest;
+using qmtest::GeometryMap;
+
+class CommandKeysEndToEndTest : public ApplicationWindowTest {
+protected:
+    // The names of the map's lines that begin with the prefix, once the named line is among
+    // them (or the last ones read after 30 s).
+    QStringList linesOnceThereIs(const QString &prefix, const QString &expected) const
+    {
+        const GeometryMap map = mapOnceIt([&](const GeometryMap &m) { return m.contains(expected); });
+        return linesOf(map, prefix);
+    }
+    static QStringList linesOf(const GeometryMap &map, const QString &prefix)
+    {
+        QStringList names;
+        for (const QString &name : map.keys())
+            if (name.startsWith(prefix))
+                names << name;
+        return names;
+    }
+};
+
+// A canvas larger than any window (so that Zoom to Fit gives 25 %) with a red and a blue box
+// near its middle.
+void saveTwoBoxes(const QString &path)
+{
+    auto document = QMDocument::makeDocument();
+    const auto desk = document->desks().front();
+    const auto canvas = desk->canvases().front();
+    canvas->setSize(qm::Size(2400, 1800));
+    const auto red = qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Red"), qm::Color::rgb(1, 0, 0),
+                                          qm::Rect(0, 0, 120, 80));
+    qmtest::placeInCanvasSpace(*red, qm::Rect(1060, 860, 120, 80));
+    const auto blue = qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Blue"),
+                                           qm::Color::rgb(0, 0, 1), qm::Rect(0, 0, 100, 80));
+    qmtest::placeInCanvasSpace(*blue, qm::Rect(1240, 860, 100, 80));
+    QMDesk::CanvasSet selected;
+    selected.insert(canvas);
+    desk->setSelectedCanvases(selected);
+    ASSERT_TRUE(document->saveToPath(path, QMDocument::flatType()));
+}
+
+TEST_F(CommandKeysEndToEndTest, EachKeyReachesItsCommandAndControlWheelZoomsAboutThePointer)
+{
+    const QString file = path(QStringLiteral("keys.qmvd"));
+    saveTwoBoxes(file);
+    ASSERT_FALSE(HasFatalFailure());
+    qmtest::XSession session({1280, 800});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    GeometryMap map;
+    ASSERT_TRUE(launchWindow(session, file, &map));
+    const QRect canvasView = map.value(QStringLiteral("canvasView"));
+    ASSERT_TRUE(canvasView.isValid());
+
+    struct Step {
+        const char *keys;
+        const char *prefix;   // the map's lines the step changes
+        const char *expected; // the line that shows the command ran
+    };
+    const Step steps[] = {
+        {"ctrl+0", "canvasZoom_", "canvasZoom_25"},
+        {"ctrl+1", "canvasZoom_", "canvasZoom_100"},
+        {"ctrl+equal", "canvasZoom_", "canvasZoom_200"},
+        {"ctrl+minus", "canvasZoom_", "canvasZoom_100"},
+        {"ctrl+a", "undoTitle_", "undoTitle_Undo"},
+        {"ctrl+g", "undoTitle_", "undoTitle_Undo_Group_Selection"},
+        {"shift+h", "undoTitle_", "undoTitle_Undo_Flip_Vertically"}, // the name of a mirror across a vertical line
+        {"ctrl+z", "undoTitle_", "undoTitle_Undo_Group_Selection"},
+        {"ctrl+shift+z", "undoTitle_", "undoTitle_Undo_Flip_Vertically"},
+        {"ctrl+shift+g", "undoTitle_", "undoTitle_Undo_Ungroup_Selection"},
+        {"ctrl+alt+u", "undoTitle_", "undoTitle_Undo_Boolean_Operation"},
+        {"ctrl+z", "undoTitle_", "undoTitle_Undo_Ungroup_Selection"},
+    };
+    for (const Step &step : steps) {
+        ASSERT_TRUE(session.key(QString::fromLatin1(step.keys))) << step.keys;
+        const QStringList lines =
+            linesOnceThereIs(QString::fromLatin1(step.prefix), QString::fromLatin1(step.expected));
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(step.expected))) << step.keys << ": " << lines.join(' ').toStdString();
+    }
+
+    // Ctrl+wheel over the red box at 100 %: one step in, about the pointer, keeps the box's point
+    // under the pointer, so the box's corner moves away from the pointer by twice the distance.
+    session.mouseMove(canvasView.bottomRight() - QPoint(5, 5));
+    const QRect red = qmtest::waitForColour(session, canvasView.adjusted(2, 2, -2, -2), qRgb(255, 0, 0));
+    ASSERT_TRUE(red.width() > 100 && red.height() > 60) << "the red box at 100 %";
+    const QPoint pointer = red.topLeft() + QPoint(20, 16);
+    ASSERT_TRUE(session.mouseMove(pointer));
+    session.keyDown(QStringLiteral("ctrl"));
+    session.click(pointer, 4);
+    session.keyUp(QStringLiteral("ctrl"));
+    EXPECT_TRUE(linesOnceThereIs(QStringLiteral("canvasZoom_"), QStringLiteral("canvasZoom_200"))
+                    .contains(QStringLiteral("canvasZoom_200")));
+    QRect zoomed;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QThread::msleep(300);
+        zoomed = qmtest::colourArea(session.screenshot(), canvasView.adjusted(2, 2, -2, -2), qRgb(255, 0, 0));
+    } while (zoomed.width() < 200 && timer.elapsed() < 30000);
+    EXPECT_NEAR(zoomed.width(), 2 * red.width(), 4);
+    EXPECT_NEAR(zoomed.left(), pointer.x() - 40, 3);
+    EXPECT_NEAR(zoomed.top(), pointer.y() - 32, 3);
+}
+
+} // namespace
