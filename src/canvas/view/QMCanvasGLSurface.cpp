@@ -182,6 +182,9 @@ void QMCanvasGLSurface::drawQuad(const QRectF &r, const QRectF &t)
 
 void QMCanvasGLSurface::paintGL()
 {
+    struct TraceAtEnd {
+        ~TraceAtEnd() { QMCanvasView::traceEvent("paint"); }
+    } traceAtEnd;
     const qm::Color background = QMCanvasView::backgroundColor();
     glClearColor(GLfloat(background.red), GLfloat(background.green), GLfloat(background.blue), 1);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <iterator>
 
 #include <QCursor>
@@ -108,6 +110,10 @@ void QMCanvasView::setDocument(QMDocument *document)
 {
     if (m_document && m_document->canvasView() == this)
         m_document->setCanvasView(nullptr);
+    if (m_codeDeferredDocument && m_codeDeferredDocument != document) {
+        m_codeDeferredDocument->endDeferringCodeUpdates(true);
+        m_codeDeferredDocument = nullptr;
+    }
     m_document = document;
     if (m_document)
         m_document->setCanvasView(this);
@@ -606,8 +612,19 @@ void QMCanvasView::resizeEvent(QResizeEvent *event)
     refresh();
 }
 
+void QMCanvasView::traceEvent(const char *what)
+{
+    static const bool tracing = qEnvironmentVariableIsSet("QM_TRACE_CANVAS_EVENTS");
+    if (!tracing)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "qm-trace %s %.6f\n", what, double(now.tv_sec) + double(now.tv_nsec) * 1e-9);
+}
+
 void QMCanvasView::mouseMoveEvent(QMouseEvent *event)
 {
+    traceEvent(event->buttons() & Qt::LeftButton ? "drag" : "move");
     m_pointerInWidget = event->position();
     updatePointer();
     if (m_gesture && (event->buttons() & Qt::LeftButton))
@@ -626,6 +643,7 @@ void QMCanvasView::paintEvent(QPaintEvent *)
     paintTiles(painter);
     if (m_drawsOverlay)
         paintOverlay(painter);
+    traceEvent("paint");
 }
 
 namespace {

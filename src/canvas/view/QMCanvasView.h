@@ -80,6 +80,9 @@ public:
     // Registers what the view supplies to the document (the canvases' own handles); once at
     // start-up.
     static void install();
+    // With QM_TRACE_CANVAS_EVENTS set, prints "qm-trace <what> <monotonic seconds>" on standard
+    // error: the window benchmarks read when input arrived and when paints ended.
+    static void traceEvent(const char *what);
 
     // Not owned.
     void setDocument(QMDocument *document);
@@ -477,6 +480,8 @@ private:
     std::function<QPointF()> m_pointerProvider;
     std::unique_ptr<QMCanvasGesture> m_gesture;
     bool m_isPressing = false;
+    // The document whose code waits for the press to end.
+    QMDocument *m_codeDeferredDocument = nullptr;
     QMCanvas *m_targetCanvas = nullptr;
     std::function<unsigned()> m_savedModifierFlagsProvider;
     std::shared_ptr<QMBezier> m_editedBezier;

@@ -70,6 +70,7 @@ unsigned QMCanvasView::modifierFlags() const
 
 void QMCanvasView::mousePressEvent(QMouseEvent *event)
 {
+    traceEvent("press");
     m_pointerInWidget = event->position();
     if (event->button() == Qt::LeftButton)
         pressLeftButton(1);
@@ -88,6 +89,7 @@ void QMCanvasView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void QMCanvasView::mouseReleaseEvent(QMouseEvent *event)
 {
+    traceEvent("release");
     m_pointerInWidget = event->position();
     if (event->button() == Qt::LeftButton)
         finishGesture();
@@ -123,8 +125,12 @@ void QMCanvasView::pressLeftButton(int clickCount)
     if (m_isPressing)
         return;
     m_isPressing = true;
-    if (m_document)
+    if (m_document) {
         m_document->undoManager()->beginUndoGrouping();
+        // The code follows once the hand pauses or lets go, not on every step.
+        m_codeDeferredDocument = m_document;
+        m_document->beginDeferringCodeUpdates(true);
+    }
     // The model's snapping reads the keys the gesture reads.
     m_savedModifierFlagsProvider = QMMagnetController::setModifierFlagsProvider([this] { return modifierFlags(); });
     m_geometry->pointer = mousePosition();
@@ -160,6 +166,10 @@ void QMCanvasView::finishGesture()
     if (m_document && m_document->undoManager()->groupingLevel() > 0)
         m_document->undoManager()->endUndoGrouping();
     m_isPressing = false;
+    if (m_codeDeferredDocument) {
+        m_codeDeferredDocument->endDeferringCodeUpdates(true);
+        m_codeDeferredDocument = nullptr;
+    }
     // What lies under the pointer changed with the gesture.
     refreshHovers();
 }
