@@ -6,7 +6,7 @@ Opens a drawing of mixed paths (the generator of cli-vs-rsvg.py, 10,000 by defau
 and when each of its paints and each code pane update ended, and times
 - open to ready: from launch until the imported drawing is painted and its code is in the
   code pane (and how many code pane updates the opening took);
-- a click that selects: from the press until the first paint after the release;
+- a click that selects: from the press until the first paint after it;
 - a drag of 30 moves, one every 33 ms: for each move whether a paint ended before the next move
   was sent, the time from each move to the first paint after it, and the time from the release
   until the last paint and code update the drag caused (the settling).
@@ -115,7 +115,8 @@ def one_round(args, svg, folder, env):
         pressed = xdotool(env, "mousedown", "1")
         released = xdotool(env, "mouseup", "1")
         window.wait_quiet(pressed, quiet=1.0)
-        after = window.since(released, "paint")
+        # The selection may show before the release is even sent.
+        after = window.since(pressed, "paint")
         click = (after[0] - pressed) if after else float("nan")
 
         # The drag: a move every 33 ms.
