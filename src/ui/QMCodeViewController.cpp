@@ -5,7 +5,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "canvas/view/QMCanvasView.h"
+#include "foundation/QMEventTrace.h"
 #include "foundation/StringAdditions.h"
 #include "ui/QMCodeSplitView.h"
 #include "ui/QMCodeView.h"
@@ -56,7 +56,7 @@ void QMCodeViewController::setResources(const QMCodeResources &resources, const 
         QStringLiteral(".m"),    QStringLiteral(".h"),   QStringLiteral(".cs"),
     };
     struct TraceAtEnd {
-        ~TraceAtEnd() { QMCanvasView::traceEvent("code"); }
+        ~TraceAtEnd() { QMEventTrace::note("code"); }
     } traceAtEnd;
     const auto main = resources.find(mainResource);
     m_primaryCodeView->setSource(main == resources.end() ? std::nullopt : std::optional(textOfResource(main->second)),

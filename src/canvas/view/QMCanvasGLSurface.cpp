@@ -7,6 +7,7 @@
 #include "canvas/tiles/QMRegion.h"
 #include "canvas/tiles/QMRegionTextures.h"
 #include "canvas/view/QMCanvasView.h"
+#include "foundation/QMEventTrace.h"
 #include "document/QMCanvas.h"
 #include "document/QMDocument.h"
 #include "platform/DrawingContext.h"
@@ -183,7 +184,7 @@ void QMCanvasGLSurface::drawQuad(const QRectF &r, const QRectF &t)
 void QMCanvasGLSurface::paintGL()
 {
     struct TraceAtEnd {
-        ~TraceAtEnd() { QMCanvasView::traceEvent("paint"); }
+        ~TraceAtEnd() { QMEventTrace::note("paint"); }
     } traceAtEnd;
     const qm::Color background = QMCanvasView::backgroundColor();
     glClearColor(GLfloat(background.red), GLfloat(background.green), GLfloat(background.blue), 1);

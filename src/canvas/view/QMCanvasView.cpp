@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <ctime>
 #include <iterator>
 
 #include <QCursor>
@@ -19,6 +17,7 @@
 #include "canvas/tiles/QMRegion.h"
 #include "canvas/tiles/QMRegionTextures.h"
 #include "document/QMCanvas.h"
+#include "foundation/QMEventTrace.h"
 #include "document/QMDesk.h"
 #include "document/QMDeskViewSettings.h"
 #include "document/QMDocument.h"
@@ -612,19 +611,9 @@ void QMCanvasView::resizeEvent(QResizeEvent *event)
     refresh();
 }
 
-void QMCanvasView::traceEvent(const char *what)
-{
-    static const bool tracing = qEnvironmentVariableIsSet("QM_TRACE_CANVAS_EVENTS");
-    if (!tracing)
-        return;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::fprintf(stderr, "qm-trace %s %.6f\n", what, double(now.tv_sec) + double(now.tv_nsec) * 1e-9);
-}
-
 void QMCanvasView::mouseMoveEvent(QMouseEvent *event)
 {
-    traceEvent(event->buttons() & Qt::LeftButton ? "drag" : "move");
+    QMEventTrace::note(event->buttons() & Qt::LeftButton ? "drag" : "move");
     m_pointerInWidget = event->position();
     updatePointer();
     if (m_gesture && (event->buttons() & Qt::LeftButton))
@@ -643,7 +632,7 @@ void QMCanvasView::paintEvent(QPaintEvent *)
     paintTiles(painter);
     if (m_drawsOverlay)
         paintOverlay(painter);
-    traceEvent("paint");
+    QMEventTrace::note("paint");
 }
 
 namespace {

@@ -80,9 +80,6 @@ public:
     // Registers what the view supplies to the document (the canvases' own handles); once at
     // start-up.
     static void install();
-    // With QM_TRACE_CANVAS_EVENTS set, prints "qm-trace <what> <monotonic seconds>" on standard
-    // error: the window benchmarks read when input arrived and when paints ended.
-    static void traceEvent(const char *what);
 
     // Not owned.
     void setDocument(QMDocument *document);

@@ -13,6 +13,7 @@
 #include "canvas/tiles/QMResizeCanvasGizmo.h"
 #include "canvas/tiles/QMResizeRectVariableGizmo.h"
 #include "canvas/view/QMCanvasView.h"
+#include "foundation/QMEventTrace.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
@@ -70,7 +71,7 @@ unsigned QMCanvasView::modifierFlags() const
 
 void QMCanvasView::mousePressEvent(QMouseEvent *event)
 {
-    traceEvent("press");
+    QMEventTrace::note("press");
     m_pointerInWidget = event->position();
     if (event->button() == Qt::LeftButton)
         pressLeftButton(1);
@@ -89,7 +90,7 @@ void QMCanvasView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void QMCanvasView::mouseReleaseEvent(QMouseEvent *event)
 {
-    traceEvent("release");
+    QMEventTrace::note("release");
     m_pointerInWidget = event->position();
     if (event->button() == Qt::LeftButton)
         finishGesture();
