@@ -6,7 +6,8 @@
 // thread); the counter "ratio" is update time over drawing time, and the update should take at
 // most a tenth of the drawing. The corner radius alternates between 1 and 2, or (argument 1)
 // goes round 1, 2.5 and 3.25, so that each update's text differs in length from those of the
-// two updates before it and everything after the edited graphic moves.
+// two updates before it and everything after the edited graphic moves. The second argument 1
+// puts all 5,000 graphics straight into the canvas, as an import of a file without groups does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -119,7 +120,7 @@ QMPathGraphic::Ptr mixedGraphic(int i, QMCanvas &canvas, QMLibrary &library, con
     return g;
 }
 
-LiveCanvas makeLiveCanvas()
+LiveCanvas makeLiveCanvas(bool flat)
 {
     setUpDocumentsThatDraw();
     QMCodeDocumentGenerator::install();
@@ -148,7 +149,7 @@ LiveCanvas makeLiveCanvas()
         shadows.push_back(library.addShadowWithName(QStringLiteral("Shadow %1").arg(i), colors[size_t(i)], 2, -2, 4, 0.6));
 
     static const char *const kinds[] = {"Panel", "Dot", "Label", "Star", "Curve", "Ball"};
-    QMGroup::Graphics groups;
+    QMGroup::Graphics groups, everything;
     int number = 0;
     for (int g = 0; g < kGroupCount; ++g) {
         auto group = QMGroup::groupWithCanvas(&canvas);
@@ -165,15 +166,31 @@ LiveCanvas makeLiveCanvas()
             graphic->setName(QStringLiteral("%1 %2").arg(QLatin1String(kinds[number % 6])).arg(number + 1));
             members.push_back(graphic);
         }
+        everything.insert(everything.end(), members.begin(), members.end());
         group->setShapesAndGroups(members);
         groups.push_back(group);
     }
-    canvas.rootGroup()->setShapesAndGroups(groups);
+    if (flat) {
+        // As many graphics as with the groups: one more shape in place of each group.
+        for (int g = 0; g < kGroupCount; ++g, ++number) {
+            const qm::Rect frame(pos(rng), pos(rng), size(rng), size(rng));
+            auto graphic = mixedGraphic(number, canvas, library, colors, gradients, shadows, frame);
+            graphic->setName(QStringLiteral("%1 %2").arg(QLatin1String(kinds[number % 6])).arg(number + 1));
+            everything.push_back(graphic);
+        }
+        for (const auto &group : groups)
+            std::dynamic_pointer_cast<QMGroup>(group)->setShapesAndGroups({});
+    }
+    canvas.rootGroup()->setShapesAndGroups(flat ? everything : groups);
     live.document->endChanges();
     live.document->undoManager()->enableUndoRegistration();
-    // A graphic in the middle of the drawing: its group is drawn with alpha.
-    auto middle = std::dynamic_pointer_cast<QMGroup>(groups[kGroupCount / 2]);
-    live.edited = std::dynamic_pointer_cast<QMRectangle>(middle->shapesAndGroups()[0]);
+    // A graphic in the middle of the drawing: in the grouped canvas its group is drawn with alpha.
+    if (flat) {
+        live.edited = std::dynamic_pointer_cast<QMRectangle>(everything[everything.size() / 2 / 6 * 6]);
+    } else {
+        auto middle = std::dynamic_pointer_cast<QMGroup>(groups[kGroupCount / 2]);
+        live.edited = std::dynamic_pointer_cast<QMRectangle>(middle->shapesAndGroups()[0]);
+    }
     return live;
 }
 
@@ -186,7 +203,7 @@ double threadSeconds()
 
 void BM_LiveCodeUpdateAgainstDrawing(benchmark::State &state)
 {
-    LiveCanvas live = makeLiveCanvas();
+    LiveCanvas live = makeLiveCanvas(state.range(1) == 1);
     CodePaneModel pane;
     live.document->setCodeViewController(&pane);
     live.document->startObservingChanges();
@@ -203,6 +220,8 @@ void BM_LiveCodeUpdateAgainstDrawing(benchmark::State &state)
         undo.beginUndoGrouping();
         live.edited->setCornerRadius(radii[step++ % radii.size()]);
         undo.endUndoGrouping();
+        // Edits closer than a slow update would join the next; each one is timed here.
+        live.document->updateCodeIfNeeded();
         const double update = threadSeconds() - start;
         updateSeconds += update;
         if (const auto cache = std::dynamic_pointer_cast<QMCodeFragmentCache>(live.document->codeCache()))
@@ -236,7 +255,7 @@ void BM_LiveCodeUpdateAgainstDrawing(benchmark::State &state)
 // instruction counts under callgrind.
 [[maybe_unused]] const bool kLiveCodeRegistered = [] {
     auto *bench = benchmark::RegisterBenchmark("BM_LiveCodeUpdateAgainstDrawing", BM_LiveCodeUpdateAgainstDrawing);
-    bench->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    bench->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
     if (const char *iterations = std::getenv("QM_BENCH_ITERATIONS"))
         bench->Iterations(std::max(1, std::atoi(iterations)));
     else

@@ -6,6 +6,7 @@
 
 #include "graphics/handles/QMDynamicMagnetRectangle.h"
 #include "graphics/handles/QMMagnetController.h"
+#include "graphics/handles/QMStaticMagnetIndex.h"
 #include "graphics/handles/QMStaticMagnetLine.h"
 #include "graphics/handles/QMStaticMagnetLineSide.h"
 #include "graphics/handles/QMStaticMagnetPoint.h"
@@ -56,11 +57,11 @@ struct Scene {
 };
 
 // What a canvas collects when a drag starts: four edges and two centre lines for each other
-// graphic (166 graphics on a 1000 × 750 canvas), plus the pixel grids.
-Scene graphicEdges()
+// graphic (166 graphics on a 1000 × 750 canvas, or as many as asked), plus the pixel grids.
+Scene graphicEdges(int count = 166)
 {
     Scene scene;
-    for (int i = 0; i < 166; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto g = QMRectangularGraphic::rectangularGraphicWithCanvas(nullptr);
         const qm::Rect r(std::fmod(i * 137.0, 950), std::fmod(i * 71.0, 700), 20 + i % 30, 15 + i % 20);
         g->setFrame({0, 0, r.size.width, r.size.height});
@@ -82,20 +83,26 @@ Scene graphicEdges()
     return scene;
 }
 
+// Argument: the number of graphics; the second one 1 snaps through the drag's index.
 void AlignMovingRectangleAmongGraphicEdges(benchmark::State &state)
 {
     QMMagnetController::setModifierFlagsProvider(noModifiers);
-    const Scene scene = graphicEdges();
+    const Scene scene = graphicEdges(int(state.range(0)));
+    const QMStaticMagnetIndex index(QMMagnetController::sortMagnets(scene.magnets));
+    const bool indexed = state.range(1) == 1;
     ZoomTransformer t;
     double x = 0;
     for (auto _ : state) {
         auto rect = QMDynamicMagnetRectangle::dynamicMagnetRectangleWithRect({x, 300.3, 40, 30}, nullptr);
-        benchmark::DoNotOptimize(QMMagnetController::alignedDynamicMagnet(rect, scene.magnets, true, true, t));
+        if (indexed)
+            benchmark::DoNotOptimize(QMMagnetController::alignedDynamicMagnet(rect, index, true, true, t));
+        else
+            benchmark::DoNotOptimize(QMMagnetController::alignedDynamicMagnet(rect, index.magnets(), true, true, t));
         x = x > 900 ? 0 : x + 3.7;
     }
     state.counters["static magnets"] = double(scene.magnets.size());
 }
-BENCHMARK(AlignMovingRectangleAmongGraphicEdges);
+BENCHMARK(AlignMovingRectangleAmongGraphicEdges)->Args({166, 0})->Args({166, 1})->Args({10000, 0})->Args({10000, 1});
 
 void AlignPointAmongPointTargets(benchmark::State &state)
 {

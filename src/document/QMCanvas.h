@@ -32,6 +32,7 @@ class QMCanvasGraphicDocument;
 class QMGraphicCopier;
 class QMCanvasTransformer;
 class QMStaticMagnet;
+class QMStaticMagnetIndex;
 class QMStaticMagnetLineCustom;
 struct QMLine;
 class QMDesk;
@@ -447,6 +448,8 @@ public:
     // The snap targets of the current drag, sorted; empty outside a drag.
     std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets() const override;
     bool hasStaticMagnets() const { return m_staticMagnets.has_value(); }
+    // The same targets indexed for the snaps of the drag; made on first use.
+    const QMStaticMagnetIndex &staticMagnetIndex() const;
     // Empties the list and clears the used mark of the custom guides.
     void clearStaticMagnets() override;
     std::vector<std::shared_ptr<QMStaticMagnet>> layoutMagnetMagnets() const;
@@ -551,6 +554,7 @@ private:
 
     // private: guides and magnets
     std::optional<std::vector<std::shared_ptr<QMStaticMagnet>>> m_staticMagnets;
+    mutable std::shared_ptr<const QMStaticMagnetIndex> m_staticMagnetIndex;
 
     // private: interface drawing
     QMGizmo *m_draggedCapInsetGizmo = nullptr;

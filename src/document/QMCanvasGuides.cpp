@@ -7,6 +7,7 @@
 
 #include "graphics/handles/QMMagnetController.h"
 #include "graphics/handles/QMStaticMagnetCircle.h"
+#include "graphics/handles/QMStaticMagnetIndex.h"
 #include "graphics/handles/QMStaticMagnetLineCustom.h"
 #include "graphics/handles/QMStaticMagnetLineProportional.h"
 #include "graphics/handles/QMStaticMagnetLineSide.h"
@@ -185,9 +186,17 @@ MagnetList QMCanvas::staticMagnets() const
     return m_staticMagnets.value_or(MagnetList());
 }
 
+const QMStaticMagnetIndex &QMCanvas::staticMagnetIndex() const
+{
+    if (!m_staticMagnetIndex)
+        m_staticMagnetIndex = std::make_shared<QMStaticMagnetIndex>(staticMagnets());
+    return *m_staticMagnetIndex;
+}
+
 void QMCanvas::clearStaticMagnets()
 {
     m_staticMagnets = MagnetList();
+    m_staticMagnetIndex.reset();
     for (const auto &object : m_customLineMagnets)
         if (auto line = std::dynamic_pointer_cast<QMStaticMagnetLine>(object))
             line->setIsUsed(false);
@@ -350,6 +359,7 @@ void QMCanvas::updateStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &g
         magnets.insert(magnets.end(), more.begin(), more.end());
     }
     m_staticMagnets = QMMagnetController::sortMagnets(magnets);
+    m_staticMagnetIndex.reset();
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "document/QMIdentifierRules.h"
 #include "document/QMReservedIdentifiers.h"
 #include "document/QMUndoManager.h"
+#include "foundation/QMClock.h"
 #include "graphics/QMGraphicDocument.h"
 #include "graphics/QMSymbolProvider.h"
 #include "platform/Color.h"
@@ -391,6 +392,26 @@ public:
     // Regenerates the code of the selected canvas (or of the canvas view's preview canvas) or,
     // in Stylebook mode, the Stylebook, and hands code and warnings to the code pane.
     void updateCode();
+    // A batch that touches the code asks for an update here. It runs at once, unless updates
+    // are deferred (a gesture, an import) or, once paced, edits come faster than the code is
+    // written (the last update took over two frames and ended less than its own duration ago);
+    // then a timer brings the code up to date once the edits pause, at most once a frame.
+    void requestCodeUpdate();
+    // The window paces its document's updates by the time they take; off by default, so that
+    // a document without a window shows every batch's code at once.
+    void setPacesCodeUpdates(bool paces) { m_pacesCodeUpdates = paces; }
+    // Runs the update a request left pending, now.
+    void updateCodeIfNeeded();
+    bool isCodeUpdatePending() const { return m_codeUpdatePending; }
+    // Nested. While a gesture defers, each change restarts a pause timer; the outermost end
+    // brings the code up to date a frame later, so what the end repaints shows first.
+    void beginDeferringCodeUpdates(bool gesture = false);
+    void endDeferringCodeUpdates(bool gesture = false);
+    // The clock of those timers and of the updates' durations (tests set a manual one).
+    void setCodeUpdateClock(std::shared_ptr<QMClock> clock);
+    static constexpr double kCodeUpdateFrame = 1.0 / 60;
+    static constexpr double kCodeUpdateSlow = 2 * kCodeUpdateFrame;
+    static constexpr double kCodeUpdateGesturePause = 0.2;
     // The document's own warnings: custom image rendering before iOS 7, retired visibility modes.
     QMCodeWarningList documentWarnings() const;
     // What the code generator keeps between code updates to rewrite only what changed; told of
@@ -830,6 +851,16 @@ private:
     std::unique_ptr<qm::NotificationCenter::ScopedObserver> m_changeObserver;
     std::shared_ptr<QMGeneratedCode> m_code;
     std::shared_ptr<qm::Object> m_codeCache;
+    void scheduleCodeUpdate(double delay);
+    QMClock &codeUpdateClock();
+    std::shared_ptr<QMClock> m_codeUpdateClock;
+    std::unique_ptr<QMClockTimer> m_codeUpdateTimer;
+    bool m_codeUpdatePending = false;
+    bool m_pacesCodeUpdates = false;
+    int m_codeUpdateDeferrals = 0;
+    int m_gestureDeferrals = 0;
+    double m_lastCodeUpdateEnd = 0;
+    double m_lastCodeUpdateDuration = 0;
     std::vector<qm::NotificationCenter::ScopedObserver> m_undoObservers;
 
     int m_operatingSystem = 2;

@@ -86,7 +86,71 @@ void QMDocument::documentDidChange(const QMDocumentChanges &changes)
         if (QMDocumentCodeGenerator *generator = QMDocumentCodeGenerator::registeredGenerator())
             generator->codeCacheDidSeeChanges(*m_codeCache, changes);
     if (changesRequireCodeUpdate(changes))
+        requestCodeUpdate();
+}
+
+QMClock &QMDocument::codeUpdateClock()
+{
+    if (!m_codeUpdateClock)
+        m_codeUpdateClock = QMClock::systemClock();
+    return *m_codeUpdateClock;
+}
+
+void QMDocument::setCodeUpdateClock(std::shared_ptr<QMClock> clock)
+{
+    m_codeUpdateTimer.reset();
+    m_codeUpdateClock = std::move(clock);
+    m_lastCodeUpdateEnd = m_lastCodeUpdateDuration = 0;
+    if (m_codeUpdatePending && m_codeUpdateDeferrals == 0)
+        scheduleCodeUpdate(kCodeUpdateFrame);
+}
+
+void QMDocument::scheduleCodeUpdate(double delay)
+{
+    m_codeUpdateTimer = codeUpdateClock().scheduleRepeatingTimer(delay, [this] { updateCodeIfNeeded(); });
+}
+
+void QMDocument::requestCodeUpdate()
+{
+    m_codeUpdatePending = true;
+    if (m_codeUpdateDeferrals > 0) {
+        if (m_gestureDeferrals > 0)
+            scheduleCodeUpdate(kCodeUpdateGesturePause);
+        return;
+    }
+    if (m_codeUpdateTimer)
+        return; // joins the update already due
+    const double sinceLast = codeUpdateClock().now() - m_lastCodeUpdateEnd;
+    if (m_pacesCodeUpdates && m_lastCodeUpdateDuration > kCodeUpdateSlow && sinceLast < m_lastCodeUpdateDuration) {
+        scheduleCodeUpdate(kCodeUpdateFrame);
+        return;
+    }
+    updateCode();
+}
+
+void QMDocument::updateCodeIfNeeded()
+{
+    if (m_codeUpdatePending)
         updateCode();
+    m_codeUpdateTimer.reset();
+}
+
+void QMDocument::beginDeferringCodeUpdates(bool gesture)
+{
+    ++m_codeUpdateDeferrals;
+    if (gesture)
+        ++m_gestureDeferrals;
+}
+
+void QMDocument::endDeferringCodeUpdates(bool gesture)
+{
+    if (m_codeUpdateDeferrals == 0)
+        return;
+    --m_codeUpdateDeferrals;
+    if (gesture && m_gestureDeferrals > 0)
+        --m_gestureDeferrals;
+    if (m_codeUpdateDeferrals == 0 && m_codeUpdatePending)
+        scheduleCodeUpdate(kCodeUpdateFrame);
 }
 
 QMCodeWarningList QMDocument::documentWarnings() const
@@ -115,6 +179,9 @@ QMCodeWarningList QMDocument::documentWarnings() const
 
 void QMDocument::updateCode()
 {
+    // Whatever was pending is written now; a timer left running finds nothing to do.
+    m_codeUpdatePending = false;
+    const double started = codeUpdateClock().now();
     std::shared_ptr<QMCanvas> canvas = m_selectedDesk ? m_selectedDesk->singleSelectedCanvas() : nullptr;
     if (!canvas && m_canvasView) {
         m_canvasView->updateCanvasForPreview();
@@ -163,4 +230,6 @@ void QMDocument::updateCode()
     }
     if (m_codeViewController)
         m_codeViewController->setWarnings(warnings);
+    m_lastCodeUpdateEnd = codeUpdateClock().now();
+    m_lastCodeUpdateDuration = m_lastCodeUpdateEnd - started;
 }

@@ -780,6 +780,7 @@ void QMPathGraphic::moveGradientHandle(GradientHandle handle, Point p)
 void QMPathGraphic::calculateBoundaries()
 {
     auto path = drawingPathInShape();
+    m_hitBounds = Rect::null();
     if (!path) {
         setBoundaryInCanvasSpace(BezierPath());
         m_boundaryOfStrokeInCanvasSpace.reset();
@@ -787,9 +788,14 @@ void QMPathGraphic::calculateBoundaries()
     }
     path->setLineWidth(hasStroke() ? m_strokeWidth + 1 : 0);
     AffineTransform t = canvasFromShapeTransform();
-    setBoundaryInCanvasSpace(path->transformed(t));
+    BezierPath boundary = path->transformed(t);
+    // Both boundaries fill with every subpath closed, so nothing outside their points is inside.
+    m_hitBounds = boundary.controlPointBounds();
+    setBoundaryInCanvasSpace(std::move(boundary));
     m_boundaryOfStrokeInCanvasSpace =
         path->lineWidth() > 0 ? std::make_unique<BezierPath>(bezierPathOfStroke(*path).transformed(t)) : nullptr;
+    if (m_boundaryOfStrokeInCanvasSpace)
+        m_hitBounds = m_hitBounds.unionWith(m_boundaryOfStrokeInCanvasSpace->controlPointBounds());
 }
 
 const BezierPath &QMPathGraphic::boundaryOfStrokeInCanvasSpace()
@@ -822,7 +828,13 @@ Rect QMPathGraphic::calculateDrawingRectInCanvasSpace() const
 bool QMPathGraphic::boundaryContainsPoint(Point viewPoint, const QMCanvasTransformer &transformer)
 {
     Point p = transformer.modelPointForViewPoint(viewPoint);
-    if (boundaryInCanvasSpace().contains(p))
+    // A click among many graphics tests most of them by their box alone.
+    const BezierPath &boundary = boundaryInCanvasSpace();
+    if (!m_hitBounds.isNull()
+        && (p.x < m_hitBounds.minX() || p.x > m_hitBounds.maxX() || p.y < m_hitBounds.minY()
+            || p.y > m_hitBounds.maxY()))
+        return false;
+    if (boundary.contains(p))
         return true;
     QMGraphicDocument *doc = document();
     if (doc && doc->drawOutlinesOnly())

@@ -292,6 +292,7 @@ private:
     double m_textInsetVertical = 0;
     double m_textInsetHorizontal = 0;
     std::unique_ptr<qm::BezierPath> m_boundaryOfStrokeInCanvasSpace;
+    qm::Rect m_hitBounds = qm::Rect::null(); // of both boundaries' points
     qm::Point m_fillGradientStartCenter{5, 5};
     qm::Point m_fillGradientEndCenter{-5, -5};
     qm::Point m_fillPatternOffset;

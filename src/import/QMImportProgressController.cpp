@@ -162,6 +162,9 @@ void QMImportProgressController::importDidEndSequence()
     m_importIndex = 0;
     m_isInSequence = false;
     positionAllCanvasGroups();
+    // The finishing step (the initial canvas removed) joins the import's one code update.
+    if (!m_isFinishPending && m_document)
+        m_document->beginDeferringCodeUpdates();
     m_isFinishPending = true;
     // On the import queue, so that whoever waits for the imports waits for this too; a
     // controller that has gone with its document finishes nothing.
@@ -171,6 +174,8 @@ void QMImportProgressController::importDidEndSequence()
             if (const auto controller = weak.lock()) {
                 controller->m_isFinishPending = false;
                 controller->finishImportingProgress();
+                if (controller->m_document)
+                    controller->m_document->endDeferringCodeUpdates();
             }
         },
         QMImportSequence::startDelay());

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "document/QMCanvas.h"
+#include "document/QMDocument.h"
 #include "foundation/QMProgress.h"
 #include "import/QMImporter.h"
 #include "import/QMImporterDelegate.h"
@@ -105,6 +106,13 @@ void QMImportSequence::run(const std::vector<std::shared_ptr<QMImporter>> &impor
                            const std::shared_ptr<QMCanvas> &preferredCanvas, qm::Point preferredPosition,
                            const std::shared_ptr<QMImporterDelegate> &delegate)
 {
+    // The code is written once for the whole sequence, after it.
+    std::vector<std::shared_ptr<QMDocument>> documents;
+    for (const auto &importer : importers)
+        if (std::find(documents.begin(), documents.end(), importer->documentPointer()) == documents.end())
+            documents.push_back(importer->documentPointer());
+    for (const auto &document : documents)
+        document->beginDeferringCodeUpdates();
     const auto overall = QMProgress::progressWithTotalWork(double(importers.size()));
     // The callback reads the current importer through a cell, not the loop's variables.
     auto current = std::make_shared<QMImporter *>(nullptr);
@@ -136,4 +144,6 @@ void QMImportSequence::run(const std::vector<std::shared_ptr<QMImporter>> &impor
     *current = nullptr;
     if (delegate)
         delegate->importDidEndSequence();
+    for (const auto &document : documents)
+        document->endDeferringCodeUpdates();
 }

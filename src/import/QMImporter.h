@@ -171,6 +171,7 @@ public:
     const QByteArray &data() const { return m_data; }
     const QString &UTI() const { return m_UTI; }
     QMDocument &document() const { return *m_document; }
+    const std::shared_ptr<QMDocument> &documentPointer() const { return m_document; }
     virtual QString title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title.isNull() ? QStringLiteral("") : title; }
     const std::shared_ptr<QMCanvas> &preferredCanvas() const { return m_preferredCanvas; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PathGraphicTestSupport.h"
+#include "common/TestViewTransformer.h"
 #include "graphics/QMPathGraphic.h"
 #include "library/QMNullItem.h"
 #include "platform/KeyedUnarchiver.h"
@@ -428,6 +429,38 @@ TEST(QMPathGraphic, StrokeBoundaryHitsOnlyWithAStroke)
     EXPECT_FALSE(g->boundaryOfStrokeInCanvasSpace().contains({103, 50}));
     EXPECT_FALSE(g->boundaryOfStrokeInCanvasSpace().contains({50, 50}));
     EXPECT_EQ(g->alignmentBorderWidth(), 4);
+}
+
+TEST(QMPathGraphic, HitsReachTheStrokeOutsideTheOutlineAndFollowAMove)
+{
+    PathGraphicFixture f;
+    auto g = f.make<QMPathGraphic>();
+    g->setStrokeColor(f.black);
+    g->setStrokeWidth(4);
+    TestViewTransformer t;
+    t.zoom = 1;
+    t.offset = {0, 0};
+    struct Case {
+        const char *name;
+        qm::Point p;
+        bool hit;
+    };
+    const auto cases = [](const qm::Rect &r) {
+        return std::vector<Case>{{"inside", {r.midX(), r.midY()}, true},
+                                 {"on the stroke outside the outline", {r.maxX() + 2, r.midY()}, true},
+                                 {"on the stroke above the outline", {r.midX(), r.minY() - 2}, true},
+                                 {"beyond the stroke", {r.maxX() + 3, r.midY()}, false},
+                                 {"beyond the stroke below", {r.midX(), r.maxY() + 3}, false}};
+    };
+    const qm::Rect before = g->rectInCanvasSpace();
+    for (const Case &c : cases(before))
+        EXPECT_EQ(g->containsPoint(t.viewPointForModelPoint(c.p), t), c.hit) << c.name;
+    g->setX(g->x() + before.size.width + 40);
+    const qm::Rect after = g->rectInCanvasSpace();
+    ASSERT_GT(after.minX(), before.maxX() + 10);
+    for (const Case &c : cases(after))
+        EXPECT_EQ(g->containsPoint(t.viewPointForModelPoint(c.p), t), c.hit) << c.name << ", moved";
+    EXPECT_FALSE(g->containsPoint(t.viewPointForModelPoint({before.midX(), before.midY()}), t)) << "where it was";
 }
 
 TEST(QMPathGraphic, TextLayoutAndVerticalOffsets)

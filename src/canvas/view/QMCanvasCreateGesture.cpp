@@ -47,7 +47,7 @@ void QMCanvasCreateGesture::didStep()
     // The graphic does not snap to its own magnets.
     const auto magnet = QMDynamicMagnetPoint::dynamicMagnetPointWithPosition(q, m_graphic.get());
     const auto aligned =
-        QMMagnetController::alignedDynamicMagnet(magnet, canvas().staticMagnets(), document && document->usePixelGrid(),
+        QMMagnetController::alignedDynamicMagnet(magnet, canvas().staticMagnetIndex(), document && document->usePixelGrid(),
                                                  document && document->useGuides(), *m_transformer);
     const qm::Point end = m_transformer->viewPointForModelPoint(aligned->origin());
     canvas().beginChanges();

@@ -8,6 +8,7 @@
 #include "canvas/tiles/QMRegion.h"
 #include "canvas/tiles/QMRegionTextures.h"
 #include "canvas/view/QMCanvasView.h"
+#include "foundation/QMEventTrace.h"
 #include "document/QMCanvas.h"
 #include "document/QMDocument.h"
 #include "platform/DrawingContext.h"
@@ -188,6 +189,9 @@ void QMCanvasGLSurface::drawQuad(const QRectF &r, const QRectF &t)
 
 void QMCanvasGLSurface::paintGL()
 {
+    struct TraceAtEnd {
+        ~TraceAtEnd() { QMEventTrace::note("paint"); }
+    } traceAtEnd;
     const qm::Color background = QMCanvasView::backgroundColor();
     glClearColor(GLfloat(background.red), GLfloat(background.green), GLfloat(background.blue), 1);
     glClear(GL_COLOR_BUFFER_BIT);

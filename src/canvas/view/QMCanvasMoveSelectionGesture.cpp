@@ -81,7 +81,7 @@ void QMCanvasMoveSelectionGesture::didStep()
     const auto magnet =
         QMDynamicMagnetRectangle::dynamicMagnetRectangleWithRect(m_bounds.offsetBy(delta.x, delta.y), nullptr, keys);
     const auto aligned =
-        QMMagnetController::alignedDynamicMagnet(magnet, m_canvas->staticMagnets(), document && document->usePixelGrid(),
+        QMMagnetController::alignedDynamicMagnet(magnet, m_canvas->staticMagnetIndex(), document && document->usePixelGrid(),
                                                  document && document->useGuides(), *m_transformer);
     const qm::Point d(delta.x + aligned->origin().x - magnet->origin().x,
                       delta.y + aligned->origin().y - magnet->origin().y);
@@ -109,8 +109,16 @@ void QMCanvasMoveSelectionGesture::didStep()
 
 void QMCanvasMoveSelectionGesture::didFinish()
 {
-    if (!m_begun)
-        begin(false);
+    // A click that never moved: nothing to snap, lock or carry to another canvas.
+    if (!m_begun) {
+        m_canvas->beginChanges();
+        m_canvas->clearStaticMagnets();
+        view().setIsModifyingGraphics(false);
+        view().setTargetCanvas(nullptr);
+        m_canvas->endChanges();
+        view().refresh();
+        return;
+    }
     QMCanvas *target = view().targetCanvas();
     QMDesk *desk = m_canvas->desk();
     m_canvas->beginChanges();

@@ -17,6 +17,7 @@
 #include "canvas/tiles/QMRegion.h"
 #include "canvas/tiles/QMRegionTextures.h"
 #include "document/QMCanvas.h"
+#include "foundation/QMEventTrace.h"
 #include "document/QMDesk.h"
 #include "document/QMDeskViewSettings.h"
 #include "document/QMDocument.h"
@@ -108,6 +109,10 @@ void QMCanvasView::setDocument(QMDocument *document)
 {
     if (m_document && m_document->canvasView() == this)
         m_document->setCanvasView(nullptr);
+    if (m_codeDeferredDocument && m_codeDeferredDocument != document) {
+        m_codeDeferredDocument->endDeferringCodeUpdates(true);
+        m_codeDeferredDocument = nullptr;
+    }
     m_document = document;
     if (m_document)
         m_document->setCanvasView(this);
@@ -624,6 +629,7 @@ void QMCanvasView::resizeEvent(QResizeEvent *event)
 
 void QMCanvasView::mouseMoveEvent(QMouseEvent *event)
 {
+    QMEventTrace::note(event->buttons() & Qt::LeftButton ? "drag" : "move");
     m_pointerInWidget = event->position();
     updatePointer();
     if (m_gesture && (event->buttons() & Qt::LeftButton))
@@ -642,6 +648,7 @@ void QMCanvasView::paintEvent(QPaintEvent *)
     paintTiles(painter);
     if (m_drawsOverlay)
         paintOverlay(painter);
+    QMEventTrace::note("paint");
 }
 
 namespace {

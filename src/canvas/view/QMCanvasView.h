@@ -482,6 +482,8 @@ private:
     std::function<QPointF()> m_pointerProvider;
     std::unique_ptr<QMCanvasGesture> m_gesture;
     bool m_isPressing = false;
+    // The document whose code waits for the press to end.
+    QMDocument *m_codeDeferredDocument = nullptr;
     QMCanvas *m_targetCanvas = nullptr;
     std::function<unsigned()> m_savedModifierFlagsProvider;
     std::shared_ptr<QMBezier> m_editedBezier;

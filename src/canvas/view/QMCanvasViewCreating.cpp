@@ -118,7 +118,7 @@ void QMCanvasView::createByDragging(Point p)
     } else {
         magnet = QMDynamicMagnetPoint::dynamicMagnetPointWithPosition(m, nullptr);
     }
-    const auto aligned = QMMagnetController::alignedDynamicMagnet(magnet, canvas->staticMagnets(),
+    const auto aligned = QMMagnetController::alignedDynamicMagnet(magnet, canvas->staticMagnetIndex(),
                                                                   m_document->usePixelGrid(), m_document->useGuides(),
                                                                   *transformer);
     const Point start = transformer->viewPointForModelPoint(aligned->origin());

@@ -13,6 +13,7 @@
 #include "canvas/tiles/QMResizeCanvasGizmo.h"
 #include "canvas/tiles/QMResizeRectVariableGizmo.h"
 #include "canvas/view/QMCanvasView.h"
+#include "foundation/QMEventTrace.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
@@ -70,6 +71,7 @@ unsigned QMCanvasView::modifierFlags() const
 
 void QMCanvasView::mousePressEvent(QMouseEvent *event)
 {
+    QMEventTrace::note("press");
     m_pointerInWidget = event->position();
     if (event->button() == Qt::LeftButton)
         pressLeftButton(1);
@@ -88,6 +90,7 @@ void QMCanvasView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void QMCanvasView::mouseReleaseEvent(QMouseEvent *event)
 {
+    QMEventTrace::note("release");
     m_pointerInWidget = event->position();
     if (event->button() == Qt::LeftButton)
         finishGesture();
@@ -123,8 +126,12 @@ void QMCanvasView::pressLeftButton(int clickCount)
     if (m_isPressing)
         return;
     m_isPressing = true;
-    if (m_document)
+    if (m_document) {
         m_document->undoManager()->beginUndoGrouping();
+        // The code follows once the hand pauses or lets go, not on every step.
+        m_codeDeferredDocument = m_document;
+        m_document->beginDeferringCodeUpdates(true);
+    }
     // The model's snapping reads the keys the gesture reads.
     m_savedModifierFlagsProvider = QMMagnetController::setModifierFlagsProvider([this] { return modifierFlags(); });
     m_geometry->pointer = mousePosition();
@@ -160,6 +167,10 @@ void QMCanvasView::finishGesture()
     if (m_document && m_document->undoManager()->groupingLevel() > 0)
         m_document->undoManager()->endUndoGrouping();
     m_isPressing = false;
+    if (m_codeDeferredDocument) {
+        m_codeDeferredDocument->endDeferringCodeUpdates(true);
+        m_codeDeferredDocument = nullptr;
+    }
     // What lies under the pointer changed with the gesture.
     refreshHovers();
 }

@@ -182,7 +182,7 @@ void QMCanvasView::refreshCreationHover(Point p)
         const auto transformer = selectedCanvasTransformer();
         const auto magnet = QMDynamicMagnetPoint::dynamicMagnetPointWithPosition(
             transformer->modelPointForViewPoint(p), nullptr);
-        QMMagnetController::alignedDynamicMagnet(magnet, canvas->staticMagnets(), m_document->usePixelGrid(),
+        QMMagnetController::alignedDynamicMagnet(magnet, canvas->staticMagnetIndex(), m_document->usePixelGrid(),
                                                  m_document->useGuides(), *transformer);
         return;
     }
@@ -202,7 +202,7 @@ void QMCanvasView::refreshCreationHover(Point p)
     const Point m = transformer->modelPointForViewPoint(p);
     const auto magnet = QMDynamicMagnetRectangle::dynamicMagnetRectangleWithRect(
         Rect(m.x - size.width / 2, m.y - size.height / 2, size.width, size.height), nullptr);
-    const auto aligned = QMMagnetController::alignedDynamicMagnet(magnet, canvas->staticMagnets(), true,
+    const auto aligned = QMMagnetController::alignedDynamicMagnet(magnet, canvas->staticMagnetIndex(), true,
                                                                   m_document->useGuides(), *transformer);
     const Point corner = aligned->origin();
     m_symbolDrawingOffset =

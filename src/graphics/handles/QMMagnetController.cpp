@@ -8,6 +8,7 @@
 #include "graphics/handles/QMMagnetUserInfo.h"
 #include "graphics/handles/QMStaticMagnetCircle.h"
 #include "graphics/handles/QMStaticMagnetCross.h"
+#include "graphics/handles/QMStaticMagnetIndex.h"
 #include "graphics/handles/QMStaticMagnetLineGridIntersection.h"
 #include "graphics/handles/QMStaticMagnetLineProportional.h"
 #include "graphics/handles/QMStaticMagnetPoint.h"
@@ -156,6 +157,28 @@ QMDynamicMagnet::Ptr QMMagnetController::alignedDynamicMagnet(const QMDynamicMag
                                                               const QMModelViewTransformer &transformer,
                                                               double *distance, QMStaticMagnet::Ptr *bestStaticMagnet)
 {
+    return snap(magnet, staticMagnets, nullptr, usePixelGrid, useGuides, transformer, distance, bestStaticMagnet);
+}
+
+QMDynamicMagnet::Ptr QMMagnetController::alignedDynamicMagnet(const QMDynamicMagnet::Ptr &magnet,
+                                                              const QMStaticMagnetIndex &index, bool usePixelGrid,
+                                                              bool useGuides, const QMModelViewTransformer &transformer)
+{
+    QMStaticMagnet::Ptr winner;
+    QMDynamicMagnet::Ptr aligned =
+        snap(magnet, index.magnets(), &index, usePixelGrid, useGuides, transformer, nullptr, &winner);
+    if (!winner)
+        return magnet;
+    winner->setIsUsed(true);
+    return aligned;
+}
+
+QMDynamicMagnet::Ptr QMMagnetController::snap(const QMDynamicMagnet::Ptr &magnet,
+                                              const QMStaticMagnet::List &staticMagnets,
+                                              const QMStaticMagnetIndex *index, bool usePixelGrid, bool useGuides,
+                                              const QMModelViewTransformer &transformer, double *distance,
+                                              QMStaticMagnet::Ptr *bestStaticMagnet)
+{
     QMStaticMagnet::Ptr winner;
     double bestScore = -kInfinity;
     auto report = [&] {
@@ -171,21 +194,47 @@ QMDynamicMagnet::Ptr QMMagnetController::alignedDynamicMagnet(const QMDynamicMag
     const bool isRectangle = dynamicMagnetCast<QMDynamicMagnetRectangle>(magnet.get());
     const bool isPoint = dynamicMagnetCast<QMDynamicMagnetPoint>(magnet.get());
 
+    // With an index, only the targets near the magnet are asked; the others are reset as far
+    // as the full scan would have gone.
+    std::vector<std::size_t> near;
+    const bool indexed =
+        index && index->positionsNear(*magnet, transformer.modelLengthForViewLength(index->indexedReach()), near);
     QMStaticMagnet::List candidates;
-    for (const QMStaticMagnet::Ptr &staticMagnet : staticMagnets) {
-        if (!staticMagnet)
-            continue;
+    std::size_t scanEnd = staticMagnets.size();
+    const auto visit = [&](const QMStaticMagnet::Ptr &staticMagnet) {
         staticMagnet->setIsUsed(false);
         staticMagnet->resetCompatibilityCache();
         if (dynamic_cast<const QMStaticMagnetSharpeningGrid *>(staticMagnet.get())) {
             if ((isRectangle && QMMagnetUserInfo::isString(staticMagnet->userInfo(), "point"))
                 || (isPoint && QMMagnetUserInfo::isString(staticMagnet->userInfo(), "rect")))
-                continue;
+                return true;
         }
         if (staticMagnet->attracts(*magnet, transformer))
             candidates.push_back(staticMagnet);
-        if (candidates.size() > kMaximumCandidates)
-            break;
+        return candidates.size() <= kMaximumCandidates;
+    };
+    if (indexed) {
+        for (std::size_t position : near) {
+            if (staticMagnets[position] && !visit(staticMagnets[position])) {
+                scanEnd = position + 1;
+                break;
+            }
+        }
+        auto next = near.begin();
+        for (std::size_t position = 0; position < scanEnd; ++position) {
+            if (next != near.end() && *next == position) {
+                ++next;
+                continue;
+            }
+            if (const QMStaticMagnet::Ptr &staticMagnet = staticMagnets[position]) {
+                staticMagnet->setIsUsed(false);
+                staticMagnet->resetCompatibilityCache();
+            }
+        }
+    } else {
+        for (const QMStaticMagnet::Ptr &staticMagnet : staticMagnets)
+            if (staticMagnet && !visit(staticMagnet))
+                break;
     }
     QMStaticMagnet::List crossings = intersectionsOfMagnets(candidates);
     candidates.insert(candidates.end(), crossings.begin(), crossings.end());
@@ -237,9 +286,17 @@ QMDynamicMagnet::Ptr QMMagnetController::alignedDynamicMagnet(const QMDynamicMag
         candidate->setAlignedDynamicMagnetForDrawing(forDrawing);
 
     // Every guide the result lies on shows, not only the winner.
-    for (const QMStaticMagnet::Ptr &staticMagnet : staticMagnets)
+    const auto markIfOn = [&aligned](const QMStaticMagnet::Ptr &staticMagnet) {
         if (staticMagnet && std::fabs(staticMagnet->distanceFromDynamicMagnet(*aligned)) < 0.001)
             staticMagnet->setIsUsed();
+    };
+    if (indexed && index->positionsNear(*aligned, 0.001, near)) {
+        for (std::size_t position : near)
+            markIfOn(staticMagnets[position]);
+    } else {
+        for (const QMStaticMagnet::Ptr &staticMagnet : staticMagnets)
+            markIfOn(staticMagnet);
+    }
 
     if (pixelGrid) {
         if (!isSuppressed(*pixelGrid)) {

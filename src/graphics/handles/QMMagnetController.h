@@ -7,6 +7,7 @@
 #include "graphics/handles/QMStaticMagnet.h"
 
 class QMModelViewTransformer;
+class QMStaticMagnetIndex;
 
 // The snapping engine (no state). For one dynamic magnet and the static magnets of an
 // operation it finds the best target within reach (higher priority first, then the
@@ -43,6 +44,11 @@ public:
                                                      const QMStaticMagnet::List &staticMagnets, bool usePixelGrid,
                                                      bool useGuides, const QMModelViewTransformer &transformer,
                                                      double *distance, QMStaticMagnet::Ptr *bestStaticMagnet);
+    // The same snap through the index of a drag's targets: the same result, asking only the
+    // targets near the magnet.
+    static QMDynamicMagnet::Ptr alignedDynamicMagnet(const QMDynamicMagnet::Ptr &magnet, const QMStaticMagnetIndex &index,
+                                                     bool usePixelGrid, bool useGuides,
+                                                     const QMModelViewTransformer &transformer);
     // Several dynamic magnets competing for one snap: true with the one that snapped best and
     // its aligned form; false (outputs untouched) for empty collections.
     static bool alignDynamicMagnets(const std::vector<QMDynamicMagnet::Ptr> &dynamicMagnets,
@@ -62,4 +68,10 @@ public:
 
     // Candidates beyond this count are not scanned.
     static constexpr std::size_t kMaximumCandidates = 100;
+
+private:
+    static QMDynamicMagnet::Ptr snap(const QMDynamicMagnet::Ptr &magnet, const QMStaticMagnet::List &staticMagnets,
+                                     const QMStaticMagnetIndex *index, bool usePixelGrid, bool useGuides,
+                                     const QMModelViewTransformer &transformer, double *distance,
+                                     QMStaticMagnet::Ptr *bestStaticMagnet);
 };

@@ -200,6 +200,8 @@ void QMDocumentWindow::windowControllerDidLoadNib()
     QMDocument &document = *m_document;
     document.setAreaVisibilityController(m_areaVisibility);
     document.setCodeViewController(m_outlets.codeViewController);
+    // The code pane waits for a pause in edits that come faster than it is written.
+    document.setPacesCodeUpdates(true);
     document.startObservingChanges();
     QMCanvasView *view = canvasView();
     QMDocumentWindowSetUp::initializeDocumentInLoadedNib(document, [&document, view] {

@@ -245,6 +245,9 @@ void QMPreviewController::refreshWebPreview()
         return;
     QMDocument *doc = document();
     const auto shown = canvas();
+    // The web page draws the code, so it cannot wait for the code pane's timer.
+    if (doc)
+        doc->updateCodeIfNeeded();
     if (!doc || !shown || !doc->code())
         return;
     m_resources = QMPreviewResources(doc->code()->resources(), doc->code()->mainResource());

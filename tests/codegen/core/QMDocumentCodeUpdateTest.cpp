@@ -5,6 +5,7 @@
 #include "codegen/core/QMCodeWarning.h"
 #include "document/ActionTestSupport.h"
 #include "document/QMDesk.h"
+#include "foundation/QMManualClock.h"
 #include "platform/Pasteboard.h"
 
 using qm::Rect;
@@ -159,6 +160,87 @@ TEST_F(QMDocumentCodeUpdateTest, TheRegenerateRuleReadsTheChangeRecord)
         codeView.shown.clear();
         document->documentDidChange(*changes);
         EXPECT_EQ(codeView.shown.size(), c.regenerates ? 1u : 0u) << c.name;
+    }
+}
+
+// A generator whose every run takes the given time on the document's manual clock.
+class SlowGenerator : public QMCodeDocumentGenerator {
+public:
+    SlowGenerator(std::shared_ptr<QMManualClock> clock, double seconds) : m_clock(std::move(clock)), m_seconds(seconds) {}
+    std::shared_ptr<QMGeneratedCode> codeForCanvasUpdate(QMDocument &document, const std::shared_ptr<QMCanvas> &canvas,
+                                                         std::shared_ptr<qm::Object> &cache) override
+    {
+        m_clock->setNow(m_clock->now() + m_seconds);
+        return QMCodeDocumentGenerator::codeForCanvasUpdate(document, canvas, cache);
+    }
+
+private:
+    std::shared_ptr<QMManualClock> m_clock;
+    double m_seconds;
+};
+
+TEST_F(QMDocumentCodeUpdateTest, EditsDuringAGestureOrAnImportAreShownOnceAfterIt)
+{
+    const QString last = "Path* boxPath = roundedRectPath(makeRect(0, 0, 33, 20), 0);";
+    for (const bool gesture : {true, false}) {
+        SCOPED_TRACE(gesture ? "gesture" : "import");
+        auto clock = std::make_shared<QMManualClock>(10);
+        document->setCodeUpdateClock(clock);
+        codeView.shown.clear();
+        document->beginDeferringCodeUpdates(gesture);
+        document->beginDeferringCodeUpdates(); // nested, as an import's finishing step
+        for (double width : {31.0, 32.0, 33.0})
+            box->setWidth(width);
+        EXPECT_TRUE(codeView.shown.empty());
+        EXPECT_TRUE(document->isCodeUpdatePending());
+        // A gesture's pause shows the code; an import waits for its end.
+        EXPECT_EQ(clock->runningTimers(), gesture ? 1 : 0);
+        document->endDeferringCodeUpdates();
+        document->endDeferringCodeUpdates(gesture);
+        EXPECT_TRUE(codeView.shown.empty()); // what the end repaints goes first
+        ASSERT_EQ(clock->runningTimers(), 1);
+        clock->advanceTo(10 + QMDocument::kCodeUpdateFrame);
+        ASSERT_EQ(codeView.shown.size(), 1u);
+        EXPECT_TRUE(shownText(0).contains(last)) << shownText(0).toStdString();
+        EXPECT_EQ(clock->runningTimers(), 0);
+        EXPECT_FALSE(document->isCodeUpdatePending());
+        box->setWidth(30);
+        EXPECT_EQ(codeView.shown.size(), 2u); // afterwards each edit shows at once again
+    }
+}
+
+TEST_F(QMDocumentCodeUpdateTest, EditsFasterThanASlowUpdateWaitForAPauseOfAFrame)
+{
+    auto clock = std::make_shared<QMManualClock>(10);
+    document->setCodeUpdateClock(clock);
+    struct Case {
+        double updateTakes, nextEditAfter;
+        bool paced, waits;
+    };
+    const Case cases[] = {
+        {0.02, 0, true, false},    // an update of about a frame follows every edit
+        {0.1, 0.05, true, true},   // the edit came while a slow update would still be running
+        {0.1, 0.15, true, false},  // the hand paused longer than the update took
+        {0.1, 0.05, false, false}, // a document without a window shows every batch's code
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.updateTakes << " " << c.nextEditAfter << " " << c.paced);
+        document->setPacesCodeUpdates(c.paced);
+        QMDocumentCodeGenerator::registerGenerator(std::make_shared<SlowGenerator>(clock, c.updateTakes));
+        box->setWidth(40);
+        document->updateCodeIfNeeded();
+        codeView.shown.clear();
+        clock->setNow(clock->now() + c.nextEditAfter);
+        box->setWidth(41);
+        if (c.waits) {
+            box->setWidth(42); // joins the update due
+            EXPECT_TRUE(codeView.shown.empty());
+            ASSERT_EQ(clock->runningTimers(), 1);
+            clock->advanceTo(clock->now() + QMDocument::kCodeUpdateFrame);
+        }
+        ASSERT_EQ(codeView.shown.size(), 1u);
+        EXPECT_TRUE(shownText(0).contains(c.waits ? "makeRect(0, 0, 42, 20)" : "makeRect(0, 0, 41, 20)"));
+        EXPECT_EQ(clock->runningTimers(), 0);
     }
 }
 

@@ -402,13 +402,23 @@ TEST_P(FragmentCacheTest, EveryEditShowsWhatAFreshGenerationWrites)
                                         "target", "memory management", "move across frame", "parameter fill"};
     static_assert(sizeof(names) / sizeof(names[0]) == kEditCount);
     const FragmentCacheCase &c = GetParam();
-    std::mt19937 rng(c.seed);
+    std::mt19937 rng(c.seed), joinedRng(c.seed + 100);
     document->updateCode();
     int reusingUpdates = 0, setUpTakingUpdates = 0, splicingUpdates = 0;
     for (int step = 0; step < c.steps; ++step) {
         const Edit edit = c.propertiesOnly ? std::vector<Edit>{kGraphicProperty, kGroupProperty, kRenameFrame}[step % 3]
                                            : Edit(std::uniform_int_distribution<int>(0, kEditCount - 1)(rng));
+        // In the property runs every fourth step a second edit joins it in one deferred update,
+        // as in a gesture.
+        const bool joined = c.propertiesOnly && step % 4 == 3;
+        if (joined)
+            document->beginDeferringCodeUpdates(true);
         apply(edit, rng);
+        if (joined) {
+            apply(kGraphicProperty, joinedRng);
+            document->endDeferringCodeUpdates(true);
+            document->updateCodeIfNeeded(); // what the timer does a frame later
+        }
         QMCodeIdentifiers identifiers;
         const QString fresh = freshText(&identifiers);
         ASSERT_EQ(pane.text, fresh) << "seed " << c.seed << ", step " << step << " (" << names[edit]

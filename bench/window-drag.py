@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""The window following the hand on a large drawing, under Xvfb with real X input (xdotool).
+
+Opens a drawing of mixed paths (the generator of cli-vs-rsvg.py, 10,000 by default) in
+`quillmark-window` with QM_TRACE_CANVAS_EVENTS set, which prints when the canvas view took input
+and when each of its paints and each code pane update ended, and times
+- open to ready: from launch until the imported drawing is painted and its code is in the
+  code pane (and how many code pane updates the opening took);
+- a click that selects: from the press until the first paint after it;
+- a drag of 30 moves, one every 33 ms: for each move whether a paint ended before the next move
+  was sent, the time from each move to the first paint after it, and the time from the release
+  until the last paint and code update the drag caused (the settling).
+Each round starts the window afresh. Prints the medians over the rounds.
+
+    bench/window-drag.py [--build build/release] [--rounds 3] [--paths 10000] [--moves 30]
+"""
+
+import argparse
+import importlib.util
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TRACE = re.compile(r"qm-trace (\w+) ([0-9.]+)")
+
+
+def drawing_generator():
+    spec = importlib.util.spec_from_file_location("cli_vs_rsvg", os.path.join(ROOT, "bench", "cli-vs-rsvg.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.mixed_drawing
+
+
+class Window:
+    """The window process and the trace it prints."""
+
+    def __init__(self, command, env):
+        self.events = []
+        self.lock = threading.Lock()
+        self.process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.reader = threading.Thread(target=self.read, daemon=True)
+        self.reader.start()
+
+    def read(self):
+        for raw in self.process.stderr:
+            match = TRACE.search(raw.decode(errors="replace"))
+            if match:
+                with self.lock:
+                    self.events.append((match.group(1), float(match.group(2))))
+
+    def since(self, start, kind=None):
+        with self.lock:
+            return [t for k, t in self.events if t >= start and (kind is None or k == kind)]
+
+    def wait_quiet(self, start, quiet=1.0, deadline=300):
+        """Waits until nothing was traced for `quiet` seconds; the time of the last event."""
+        limit = time.monotonic() + deadline
+        while time.monotonic() < limit:
+            events = self.since(start)
+            last = events[-1] if events else start
+            if time.monotonic() - last >= quiet:
+                return last
+            time.sleep(0.05)
+        sys.exit("the window did not settle")
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+
+
+def xdotool(env, *args):
+    subprocess.run(["xdotool", *args], env=env, check=True)
+    return time.monotonic()
+
+
+def geometry(path):
+    shapes = {}
+    with open(path) as lines:
+        for line in lines:
+            parts = line.split()
+            if len(parts) == 5:
+                shapes[parts[0]] = tuple(int(v) for v in parts[1:])
+    return shapes
+
+
+def one_round(args, svg, folder, env):
+    geometry_file = os.path.join(folder, "geometry")
+    if os.path.exists(geometry_file):
+        os.remove(geometry_file)
+    window_env = dict(env, QM_TRACE_CANVAS_EVENTS="1", QM_WINDOW_GEOMETRY_FILE=geometry_file,
+                      XDG_CONFIG_HOME=os.path.join(folder, "config"))
+    launched = time.monotonic()
+    window = Window([os.path.join(args.build, "quillmark-window"), svg], window_env)
+    try:
+        # Ready: the import has painted and written its code, and the window is idle.
+        idle = window.wait_quiet(launched, quiet=2.0)
+        codes = window.since(launched, "code")
+        paints = window.since(launched, "paint")
+        if not codes or not paints or not os.path.exists(geometry_file):
+            sys.exit("the window showed no code or painted nothing")
+        ready = max(codes[-1], paints[-1]) - launched
+        view = geometry(geometry_file)["canvasView"]
+        x, y = view[0] + view[2] // 2, view[1] + view[3] // 2
+
+        # A click on the drawing selects what is under it.
+        xdotool(env, "mousemove", str(x), str(y))
+        window.wait_quiet(time.monotonic(), quiet=0.5)
+        pressed = xdotool(env, "mousedown", "1")
+        released = xdotool(env, "mouseup", "1")
+        window.wait_quiet(pressed, quiet=1.0)
+        # The selection may show before the release is even sent.
+        after = window.since(pressed, "paint")
+        click = (after[0] - pressed) if after else float("nan")
+
+        # The drag: a move every 33 ms.
+        down = xdotool(env, "mousedown", "1")
+        sent = []
+        for i in range(args.moves):
+            target = down + 0.033 * (i + 1)
+            time.sleep(max(0.0, target - time.monotonic()))
+            sent.append(xdotool(env, "mousemove", str(x + 3 * (i + 1)), str(y + 2 * (i + 1))))
+        time.sleep(max(0.0, down + 0.033 * (args.moves + 1) - time.monotonic()))
+        up = xdotool(env, "mouseup", "1")
+        settled = window.wait_quiet(up, quiet=1.5)
+        paints = window.since(down, "paint")
+        followed, latencies = 0, []
+        for i, moment in enumerate(sent):
+            following = [p for p in paints if p > moment]
+            if following:
+                latencies.append(following[0] - moment)
+            before_next = sent[i + 1] if i + 1 < len(sent) else up
+            if any(moment < p <= before_next for p in paints):
+                followed += 1
+        after_up = [t for t in window.since(up) if t > up]
+        settle = (max(after_up) - up) if after_up else 0.0
+        last_paint = [p for p in paints if p > up]
+        return {
+            "ready": ready,
+            "open_code_updates": len(codes),
+            "click": click,
+            "followed": followed,
+            "move_latency": statistics.median(latencies) if latencies else float("nan"),
+            "settle": settle,
+            "settle_paint": (max(last_paint) - up) if last_paint else 0.0,
+            "drag_code_updates": len(window.since(down, "code")),
+        }
+    finally:
+        window.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"))
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--paths", type=int, default=10000)
+    parser.add_argument("--moves", type=int, default=30)
+    args = parser.parse_args()
+    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
+        sys.exit("needs Xvfb and xdotool")
+    with tempfile.TemporaryDirectory() as folder:
+        svg = os.path.join(folder, "drawing.svg")
+        with open(svg, "w") as out:
+            out.write(drawing_generator()(args.paths))
+        display = ":%d" % (90 + os.getpid() % 400)
+        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(1)
+            env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+            rounds = [one_round(args, svg, folder, env) for _ in range(args.rounds)]
+        finally:
+            xvfb.kill()
+            xvfb.wait()
+    print("paths %d, rounds %d, moves %d every 33 ms" % (args.paths, args.rounds, args.moves))
+    for key in rounds[0]:
+        values = [r[key] for r in rounds]
+        print("%-18s median %8.3f  (%s)" % (key, statistics.median(values), ", ".join("%.3f" % v for v in values)))
+
+
+if __name__ == "__main__":
+    main()

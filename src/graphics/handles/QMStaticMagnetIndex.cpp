@@ -1,0 +1,81 @@
+#include "graphics/handles/QMStaticMagnetIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "graphics/handles/QMDynamicMagnetPoint.h"
+#include "graphics/handles/QMDynamicMagnetRectangle.h"
+#include "graphics/handles/QMStaticMagnetLineSide.h"
+
+QMStaticMagnetIndex::QMStaticMagnetIndex(QMStaticMagnet::List magnets) : m_magnets(std::move(magnets))
+{
+    for (std::size_t i = 0; i < m_magnets.size(); ++i) {
+        const QMStaticMagnet *magnet = m_magnets[i].get();
+        if (!magnet)
+            continue;
+        // Only the plain side lines measure a point by its perpendicular distance alone.
+        const auto *side = typeid(*magnet) == typeid(QMStaticMagnetLineSide)
+                               ? static_cast<const QMStaticMagnetLineSide *>(magnet)
+                               : nullptr;
+        const double reach = magnet->snapTolerance();
+        if (side && side->isInfinite() && std::isfinite(reach)) {
+            const qm::Point a = side->line().start, b = side->line().end;
+            const bool finite = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
+            if (finite && a.y == b.y && a.x != b.x) {
+                m_horizontal.emplace_back(a.y, std::uint32_t(i));
+                m_reach = std::max(m_reach, reach);
+                continue;
+            }
+            if (finite && a.x == b.x && a.y != b.y) {
+                m_vertical.emplace_back(a.x, std::uint32_t(i));
+                m_reach = std::max(m_reach, reach);
+                continue;
+            }
+        }
+        m_others.push_back(i);
+    }
+    std::sort(m_horizontal.begin(), m_horizontal.end());
+    std::sort(m_vertical.begin(), m_vertical.end());
+}
+
+void QMStaticMagnetIndex::addInRange(const std::vector<Entry> &entries, double low, double high,
+                                     std::vector<std::size_t> &out)
+{
+    auto it = std::lower_bound(entries.begin(), entries.end(), Entry(low, 0));
+    for (; it != entries.end() && it->first <= high; ++it)
+        out.push_back(it->second);
+}
+
+bool QMStaticMagnetIndex::positionsNear(const QMDynamicMagnet &magnet, double modelReach,
+                                        std::vector<std::size_t> &positions) const
+{
+    if (!(modelReach >= 0) || !std::isfinite(modelReach))
+        return false;
+    qm::Point low, high;
+    const auto take = [&](qm::Point p, bool first) {
+        low = first ? p : qm::Point(std::min(low.x, p.x), std::min(low.y, p.y));
+        high = first ? p : qm::Point(std::max(high.x, p.x), std::max(high.y, p.y));
+    };
+    if (const auto *rectangle = dynamicMagnetCast<QMDynamicMagnetRectangle>(&magnet)) {
+        const auto &points = rectangle->pointMagnets();
+        if (points.empty())
+            return false;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            take(points[i]->position(), i == 0);
+    } else if (const auto *point = dynamicMagnetCast<QMDynamicMagnetPoint>(&magnet)) {
+        take(point->position(), true);
+    } else {
+        return false;
+    }
+    if (!std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x) || !std::isfinite(high.y))
+        return false;
+    // Room for the rounding of the projection onto the line.
+    const double reach = modelReach * (1 + 1e-9) + 1e-9;
+    positions.clear();
+    positions.insert(positions.end(), m_others.begin(), m_others.end());
+    addInRange(m_horizontal, low.y - reach, high.y + reach, positions);
+    addInRange(m_vertical, low.x - reach, high.x + reach, positions);
+    std::sort(positions.begin(), positions.end());
+    return true;
+}
