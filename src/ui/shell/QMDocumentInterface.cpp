@@ -9,6 +9,7 @@
 
 #include "artwork/QMStylebook.h"
 #include "canvas/view/QMCanvasScrollView.h"
+#include "document/QMCanvasViewInterface.h"
 #include "document/QMDocument.h"
 #include "ui/QMCodeViewController.h"
 #include "ui/browsers/QMLibraryOutlineView.h"
@@ -121,10 +122,15 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
         auto *button = new QMMainToolbarButton(QString::fromLatin1(spec.toolName), spec.tag, toolbar);
         button->setCheckable(spec.followsTool || spec.tag == QMMainToolbarButton::kIndependentTag);
         const QString action = QString::fromLatin1(spec.action);
-        QObject::connect(button, &QAbstractButton::clicked, button, [button, action, document] {
+        const bool followsTool = spec.followsTool;
+        QObject::connect(button, &QAbstractButton::clicked, button, [button, action, document, followsTool] {
             QMDocumentActions::perform(*document, action, button);
             if (!button->isCheckable())
                 button->setChecked(false);
+            // A click toggles the button; it shows the tool the view took (the same tool
+            // chosen again, or one the view refused, posts no change).
+            else if (followsTool && document->canvasView())
+                button->setChecked(document->canvasView()->tool() == button->tag);
         });
         button->setMenuHandler([document](const qm::MenuItem::Ptr &chosen) {
             QMDocumentActions::perform(*document, chosen->action, chosen.get());

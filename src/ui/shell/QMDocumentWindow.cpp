@@ -86,10 +86,10 @@ QMDocumentWindow::QMDocumentWindow(std::shared_ptr<QMDocument> document, const O
     }
     if (m_outlets.librarySplitView)
         connect(m_outlets.librarySplitView, &QSplitter::splitterMoved, this, [this] { scheduleGeometryMap(); });
-    if (QMCanvasView *view = canvasView())
-        for (QMMainToolbarButton *button : m_outlets.toolbarButtons)
-            if (button->isCheckable())
-                button->observeToolChangesOf(static_cast<const void *>(view));
+    // The canvas view announces its tool with its window as the sender.
+    for (QMMainToolbarButton *button : m_outlets.toolbarButtons)
+        if (button->isCheckable())
+            button->observeToolChangesOf(static_cast<const QWidget *>(this));
     // Inspector: its fields move whenever it lays its sections out again.
     if (auto *inspector = qobject_cast<QMInspectorViewController *>(m_outlets.inspectorPane))
         connect(inspector, &QMInspectorViewController::laidOut, this, [this] { scheduleGeometryMap(); });
