@@ -413,6 +413,9 @@ void QMDocumentWindow::writeGeometryMap() const
     const QString path = qEnvironmentVariable("QM_WINDOW_GEOMETRY_FILE");
     if (path.isEmpty())
         return;
+    // With several windows open the map is the active one's.
+    if (auto *active = qobject_cast<QMDocumentWindow *>(QApplication::activeWindow()); active && active != this)
+        return;
     QByteArray text;
     const auto add = [&text](const QString &name, const QWidget *widget) {
         if (!widget || !widget->isVisible())
@@ -435,8 +438,11 @@ void QMDocumentWindow::writeGeometryMap() const
     add(QStringLiteral("codeButton"), m_outlets.codeButton);
     add(QStringLiteral("codeButton2"), m_outlets.codeButton2);
     add(QStringLiteral("libraryButton"), m_outlets.libraryButton);
-    for (const QMMainToolbarButton *button : m_outlets.toolbarButtons)
+    for (const QMMainToolbarButton *button : m_outlets.toolbarButtons) {
         add(QStringLiteral("tool_") + button->toolName(), button);
+        if (button->isChecked())
+            add(QStringLiteral("toolOn_") + button->toolName(), button);
+    }
     // Desk tabs and code header bar.
     if (m_outlets.tabBar) {
         add(QStringLiteral("tabBar"), m_outlets.tabBar);
@@ -488,6 +494,14 @@ void QMDocumentWindow::writeGeometryMap() const
                                                                  : action->objectName();
             const QRect r = menu->actionGeometry(action);
             const QPoint origin = menu->mapToGlobal(r.topLeft());
+            // By title too, for items that share an action (the tools, the guides).
+            text += QStringLiteral("menuTitle_%1 %2 %3 %4 %5\n")
+                        .arg(action->text().replace(QLatin1Char(' '), QLatin1Char('_')))
+                        .arg(origin.x())
+                        .arg(origin.y())
+                        .arg(r.width())
+                        .arg(r.height())
+                        .toUtf8();
             for (const QString &prefix : {QStringLiteral("menuItem_"), QStringLiteral("menuItemChecked_")}) {
                 if (prefix.endsWith(QLatin1String("Checked_")) && !action->isChecked())
                     continue;

@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "ui/shell/QMMenuBridge.h"
+
 namespace {
 
 using ItemSpec = std::pair<const char *, const char *>; // title, action ("" for a separator)
@@ -76,7 +78,7 @@ qm::MenuItem::Ptr QMMainInterface::makeMainMenu()
     int tag = 0;
     for (const char *title : {"Select", "Rectangle", "Rounded Rectangle", "Oval", "Text", "Bezier", "Edit Points",
                               "Polygon", "Star", "Frame"})
-        tools->addSubmenuItem(taggedItem(title, "changeTool:", tag++));
+        tools->addSubmenuItem(taggedItem(title, "insertShape:", tag++));
     bar->addSubmenuItem(tools);
     auto canvas = makeMainMenuSection("Arrange", {{"Align Left Edges", "alignToLeft:"},
                                                   {"Align Horizontal Centers", "alignToCenterHorizontally:"},
@@ -101,6 +103,8 @@ qm::MenuItem::Ptr QMMainInterface::makeMainMenu()
                                                      {"Use Pixel Grid", "toggleUsePixelGrid:"},
                                                      {"Use Guides", "toggleUseGuides:"},
                                                      {"Show Custom Guides", "toggleCustomGuides:"},
+                                                     {"Add Horizontal Guide", "addCustomLineGuide:"},
+                                                     {"Add Vertical Guide", "addCustomLineGuide:"},
                                                      {"Show Contour Orientation", "toggleShowContourOrientation:"},
                                                      {"Show Variables", "toggleVariables:"},
                                                      {"Display Mode", "toggleDisplayMode:"},
@@ -113,6 +117,11 @@ qm::MenuItem::Ptr QMMainInterface::makeMainMenu()
     bar->addSubmenuItem(makeMainMenuSection("Help", {{"Documentation", "showDocumentation:"},
                                                      {"Examples", "showExamples:"},
                                                      {"Videos", "showVideos:"}}));
+    // The guide commands read their orientation from the tag: 1 horizontal, 0 vertical.
+    QMMenuBridge::forEachActionItem(*bar, [](const qm::MenuItem::Ptr &item) {
+        if (item->title == QLatin1String("Add Horizontal Guide"))
+            item->tag = 1;
+    });
     return bar;
 }
 
@@ -144,5 +153,7 @@ QKeySequence QMMainInterface::shortcutForItem(const qm::MenuItem &item)
     for (const auto &[action, key] : keys)
         if (item.action == QLatin1String(action))
             return key;
+    if (item.action == QLatin1String("addCustomLineGuide:"))
+        return item.tag ? QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H) : QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V);
     return {};
 }
