@@ -563,7 +563,7 @@ TEST_F(ArrangingTest, NewCanvasOnlyOnDesksThatTakeThem)
     ASSERT_EQ(desk->canvases().size(), 3u);
     EXPECT_EQ(desk->canvases().back()->size(), qm::Size(200, 200));
     EXPECT_EQ(desk->selectedCanvases().size(), 1u);
-    EXPECT_TRUE(desk->selectedCanvases().count(desk->canvases().back()));
+    EXPECT_TRUE(desk->selectedCanvases().contains(desk->canvases().back()));
     // It too is refused by a control desk.
     plain->representedObject = control;
     document->addNewCanvas(plain.get());
