@@ -30,6 +30,7 @@
 #include "ui/shell/QMDocumentInterface.h"
 #include "ui/shell/QMDocumentWindow.h"
 #include "ui/shell/QMMainInterface.h"
+#include "ui/shell/QMMainToolbarButton.h"
 #include "ui/shell/QMMenuBridge.h"
 #include "ui/shell/QMPreviewController.h"
 #include "ui/shell/QMShellExportUserInterface.h"
@@ -385,6 +386,11 @@ void QMDocumentController::performMenuItem(const qm::MenuItem::Ptr &item, QMDocu
     } else if (action == QLatin1String("addCustomLineGuide:")) {
         if (view)
             view->addCustomLineGuide(item.get());
+    } else if (action == QLatin1String("addSymbol:")) {
+        // The symbol menu opens under the toolbar's symbol button, as a click on it opens it.
+        for (QMMainToolbarButton *button : window->outlets().toolbarButtons)
+            if (button->tag == QMMainToolbarButton::kIndependentTag && button->isVisible())
+                QMDocumentActions::perform(*document, action, button);
     } else {
         QMDocumentActions::perform(*document, action, item.get());
     }
