@@ -469,8 +469,9 @@ public:
     // where the action reads nothing from it.
     // A canvas of the preset's size on the item's desk (or the selected desk), placed on free
     // space, selected alone and brought into view; refused on desks that do not let the user
-    // add canvases. Senders other than canvas-size items are ignored.
+    // add canvases. Any other sender adds a canvas of the default size.
     void addNewCanvas(qm::ActionSender *sender);
+    static constexpr double kDefaultNewCanvasSize = 200;
     void group(qm::ActionSender *sender);
     void ungroup(qm::ActionSender *sender);
     void bringToFront(qm::ActionSender *sender);

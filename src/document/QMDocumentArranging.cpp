@@ -338,10 +338,14 @@ std::shared_ptr<QMDesk> deskOfItem(const qm::ActionSender &sender)
 
 void QMDocument::addNewCanvas(qm::ActionSender *sender)
 {
+    // A plain sender (the menu's Canvas ▸ New) asks for a canvas of the default preset.
+    QMMenuItemCanvasSize plain;
+    plain.canvasWidth = kDefaultNewCanvasSize;
+    plain.canvasHeight = kDefaultNewCanvasSize;
     const auto *preset = dynamic_cast<const QMMenuItemCanvasSize *>(sender);
     if (!preset)
-        return;
-    std::shared_ptr<QMDesk> desk = deskOfItem(*preset);
+        preset = &plain;
+    std::shared_ptr<QMDesk> desk = sender ? deskOfItem(*sender) : nullptr;
     if (!desk)
         desk = m_selectedDesk;
     // The desk that receives the canvas decides, and it must be one of ours.

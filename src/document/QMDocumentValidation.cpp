@@ -328,8 +328,8 @@ bool QMDocument::validateMenuItem(qm::MenuItem &item)
     if (is("addNewCanvas:") && item.tag == 1) {
         // The "same size" preset names the selected canvas of the selected desk.
         const auto canvas = m_selectedDesk ? m_selectedDesk->singleSelectedCanvas() : nullptr;
-        const double width = canvas ? canvas->width() : 200;
-        const double height = canvas ? canvas->height() : 200;
+        const double width = canvas ? canvas->width() : kDefaultNewCanvasSize;
+        const double height = canvas ? canvas->height() : kDefaultNewCanvasSize;
         if (auto *preset = dynamic_cast<QMMenuItemCanvasSize *>(&item)) {
             preset->canvasWidth = width;
             preset->canvasHeight = height;

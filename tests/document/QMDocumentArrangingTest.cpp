@@ -556,11 +556,18 @@ TEST_F(ArrangingTest, NewCanvasOnlyOnDesksThatTakeThem)
     document->addNewCanvas(preset.get());
     EXPECT_EQ(desk->canvases().size(), 2u);
     EXPECT_TRUE(view.focuses.empty());
-    // Senders other than size presets are ignored.
-    auto plain = qm::MenuItem::make(QStringLiteral("Default"), QStringLiteral("addNewCanvas:"));
+    // A plain sender (the main menu's Canvas ▸ New) adds a canvas of the default size.
+    auto plain = qm::MenuItem::make(QStringLiteral("New"), QStringLiteral("addNewCanvas:"));
     plain->representedObject = desk;
     document->addNewCanvas(plain.get());
-    EXPECT_EQ(desk->canvases().size(), 2u);
+    ASSERT_EQ(desk->canvases().size(), 3u);
+    EXPECT_EQ(desk->canvases().back()->size(), qm::Size(200, 200));
+    EXPECT_EQ(desk->selectedCanvases().size(), 1u);
+    EXPECT_TRUE(desk->selectedCanvases().contains(desk->canvases().back()));
+    // It too is refused by a control desk.
+    plain->representedObject = control;
+    document->addNewCanvas(plain.get());
+    EXPECT_EQ(control->canvases().size(), stateCanvases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, UndoStepTest, ::testing::ValuesIn(kUndoCases),

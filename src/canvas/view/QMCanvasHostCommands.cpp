@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <QApplication>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "document/QMDocument.h"
 #include "document/QMUndoManager.h"
 #include "graphics/QMGroup.h"
+#include "graphics/QMPathGraphic.h"
 
 namespace {
 void answerHostCommand(QMCanvasView *view, QMDocument *document, const QString &line)
@@ -45,6 +47,10 @@ void answerHostCommand(QMCanvasView *view, QMDocument *document, const QString &
                      + QByteArray::number(r.width()) + ',' + QByteArray::number(r.height()) + ','
                      + (canvas.selection().contains(graphic) ? '1' : '0');
         }
+    } else if (words.size() == 1 && words[0] == QLatin1String("state")) {
+        const bool keys = view->window()->isActiveWindow() && QApplication::focusWidget()
+                          && (QApplication::focusWidget() == view || view->isAncestorOf(QApplication::focusWidget()));
+        reply = QByteArray("state ") + (keys ? '1' : '0') + ' ' + (view->editedText() ? '1' : '0');
     } else if (words.size() == 1 && words[0] == QLatin1String("undo")) {
         document->undoManager()->undo();
         reply = "ok";

@@ -13,7 +13,8 @@ class QObject;
 // one line on standard output: "tool N" (ok), "point X Y" (the window point of that point of
 // the selected canvas: "point x y"), "archive" (the document's archive: "archive <base64>"),
 // "graphics" (the selected canvas's top-level graphics: "graphics x,y,w,h,selected ..."),
-// "undo" and "redo" (ok). The mouse itself comes from the display.
+// "undo" and "redo" (ok), "state" ("state A E": A 1 while the view has the keyboard in the
+// active window, E 1 while a text is edited in place). The mouse itself comes from the display.
 namespace QMCanvasHostCommands {
 void listen(QObject *parent, QMCanvasView *view, QMDocument *document);
 // The desk's commands: "desk" ("desk zoom x,y,w,h ..." with every canvas's bounds in desk

@@ -488,7 +488,7 @@ private:
     std::function<unsigned()> m_savedModifierFlagsProvider;
     std::shared_ptr<QMBezier> m_editedBezier;
     bool m_isSpacePressed = false;
-    Qt::KeyboardModifiers m_keyEventModifiers;
+    std::optional<Qt::KeyboardModifiers> m_keyEventModifiers; // while a key event is handled
     Confirmation m_confirmDeletion;
     // Origin marker, hover, cursors, editor placement.
     bool m_isOriginHovered = false;

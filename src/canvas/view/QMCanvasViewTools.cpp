@@ -216,7 +216,11 @@ void QMCanvasView::removeUnfinishedBezier(const std::shared_ptr<QMBezier> &bezie
 
 bool QMCanvasView::isModifierPressed(Qt::KeyboardModifier modifier) const
 {
-    return (m_keyEventModifiers & modifier) || (m_modifiers && (m_modifiers() & modifier));
+    // Inside a key event the keys held with it are the event's own: the server's state may
+    // already be that of keys pressed after it.
+    if (m_keyEventModifiers)
+        return bool(*m_keyEventModifiers & modifier);
+    return m_modifiers && (m_modifiers() & modifier);
 }
 
 void QMCanvasView::keyPressEvent(QKeyEvent *event)
@@ -258,7 +262,7 @@ void QMCanvasView::keyPressEvent(QKeyEvent *event)
     default:
         handled = false;
     }
-    m_keyEventModifiers = Qt::NoModifier;
+    m_keyEventModifiers.reset();
     if (!handled)
         QWidget::keyPressEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "ui/controls/QMValueTransformer.h"
 
 #include <map>
+#include <vector>
 
 #include "platform/Logger.h"
 #include "ui/controls/QMHasFixedYAxisTransformer.h"
@@ -11,6 +12,8 @@ namespace {
 struct TransformerRegistry {
     std::map<QString, QMValueTransformer::Factory> factories;
     std::map<QString, std::unique_ptr<QMValueTransformer>> instances;
+    // Instances a later registration replaced: bindings made before it still use them.
+    std::vector<std::unique_ptr<QMValueTransformer>> replaced;
 };
 
 TransformerRegistry &transformerRegistry()
@@ -34,7 +37,10 @@ TransformerRegistry &transformerRegistry()
 void QMValueTransformer::registerTransformer(const QString &name, Factory factory)
 {
     TransformerRegistry &registry = transformerRegistry();
-    registry.instances.erase(name);
+    if (auto found = registry.instances.find(name); found != registry.instances.end()) {
+        registry.replaced.push_back(std::move(found->second));
+        registry.instances.erase(found);
+    }
     registry.factories[name] = std::move(factory);
 }
 

@@ -20,6 +20,8 @@ public:
     virtual qm::Value reverseTransformedValue(const qm::Value &value) const { return value; }
 
     using Factory = std::function<std::unique_ptr<QMValueTransformer>()>;
+    // A name registered again answers the new class from then on; the instance made before
+    // stays alive for the bindings that hold it.
     static void registerTransformer(const QString &name, Factory factory);
     // The shared instance of that name; none for an unknown name.
     static const QMValueTransformer *transformerWithName(const QString &name);

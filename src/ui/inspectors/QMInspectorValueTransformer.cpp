@@ -50,6 +50,11 @@ void logMissingAccessor(const qm::Value &value, const char *accessor)
 
 void QMInspectorValueTransformer::registerInspectorTransformers()
 {
+    // Every inspector asks; the instances are shared by all of them.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     registerInspectorTransformer<QMAngleValueTransformer>("QMAngleValueTransformer");
     registerInspectorTransformer<QMArcAngleValueTransformer>("QMArcAngleValueTransformer");
     registerInspectorTransformer<QMClockwiseAngleValueTransformer>("QMClockwiseAngleValueTransformer");

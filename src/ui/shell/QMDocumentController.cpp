@@ -11,10 +11,13 @@
 #include <QSettings>
 
 #include "canvas/view/QMCanvasView.h"
+#include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "document/QMDocumentWindowSetUp.h"
 #include "document/QMUndoManager.h"
+#include "graphics/QMBezier.h"
+#include "graphics/QMPathGraphic.h"
 #include "import/QMImportProgressController.h"
 #include "import/QMImportUserInterface.h"
 #include "import/QMImporter.h"
@@ -27,6 +30,7 @@
 #include "ui/shell/QMDocumentInterface.h"
 #include "ui/shell/QMDocumentWindow.h"
 #include "ui/shell/QMMainInterface.h"
+#include "ui/shell/QMMainToolbarButton.h"
 #include "ui/shell/QMMenuBridge.h"
 #include "ui/shell/QMPreviewController.h"
 #include "ui/shell/QMShellExportUserInterface.h"
@@ -61,6 +65,20 @@ bool isControllerAction(const QString &action)
         QStringLiteral("showDocumentation:"), QStringLiteral("showExamples:"),      QStringLiteral("showVideos:"),
         QStringLiteral("changeToDefaultSize:")};
     return actions.contains(action);
+}
+
+// Whether the view would take the point-editing tool now: one selected bezier, or one shape
+// that holds text.
+bool viewTakesEditTool(const QMDocument &document)
+{
+    const auto canvas = document.singleSelectedCanvas();
+    if (!canvas || canvas->selection().size() != 1)
+        return false;
+    const QMGraphic::Ptr &graphic = canvas->selection().front();
+    if (std::dynamic_pointer_cast<QMBezier>(graphic))
+        return true;
+    const auto shape = std::dynamic_pointer_cast<QMPathGraphic>(graphic);
+    return shape && shape->supportsText();
 }
 
 } // namespace
@@ -131,10 +149,14 @@ bool QMDocumentController::isOwnDocumentFile(const QString &path)
 
 bool QMDocumentController::openFile(const QString &path)
 {
-    if (isOwnDocumentFile(path)) {
+    // A file named as our own documents opens as one, and a damaged one is an alert: no import
+    // is tried, so no window is left behind for it.
+    if (isOwnDocumentFile(path) || QFileInfo(path).suffix().compare(QLatin1String("qmvd"), Qt::CaseInsensitive) == 0) {
         QString error;
         if (!openDocumentAtPath(path, &error)) {
             auto alert = QMAlert::alertWithError(error, QFileInfo(path).fileName());
+            alert->setObjectName(QStringLiteral("openAlert"));
+            alert->setWindowTitle(QFileInfo(path).fileName());
             alert->setAttribute(Qt::WA_DeleteOnClose);
             alert.release()->open();
         }
@@ -367,6 +389,17 @@ void QMDocumentController::performMenuItem(const qm::MenuItem::Ptr &item, QMDocu
     } else if (action == QLatin1String("zoomToFitDesk:")) {
         if (view)
             view->zoomToFitDesk();
+    } else if (action == QLatin1String("insertShape:")) {
+        if (view)
+            view->insertShape(item.get());
+    } else if (action == QLatin1String("addCustomLineGuide:")) {
+        if (view)
+            view->addCustomLineGuide(item.get());
+    } else if (action == QLatin1String("addSymbol:")) {
+        // The symbol menu opens under the toolbar's symbol button, as a click on it opens it.
+        for (QMMainToolbarButton *button : window->outlets().toolbarButtons)
+            if (button->tag == QMMainToolbarButton::kIndependentTag && button->isVisible())
+                QMDocumentActions::perform(*document, action, button);
     } else {
         QMDocumentActions::perform(*document, action, item.get());
     }
@@ -406,5 +439,15 @@ bool QMDocumentController::validateMenuItem(qm::MenuItem &item, QMDocumentWindow
         return !document->filePath().isEmpty();
     if (isControllerAction(action) && !action.startsWith(QLatin1String("zoom")))
         return true;
+    // The canvas view's commands: while it is shown (not the Stylebook).
+    QMCanvasView *view = window ? window->canvasView() : nullptr;
+    if (action == QLatin1String("insertShape:")) {
+        item.state = view && view->tool() == item.tag ? 1 : 0;
+        if (!view || !document->showCanvas())
+            return false;
+        return item.tag != QMCanvasView::kEditTool || item.state || viewTakesEditTool(*document);
+    }
+    if (action == QLatin1String("addCustomLineGuide:"))
+        return view && document->showCanvas() && document->singleSelectedCanvas();
     return document->validateMenuItem(item);
 }

@@ -11,6 +11,7 @@
 
 #include "artwork/QMStylebook.h"
 #include "canvas/view/QMCanvasScrollView.h"
+#include "document/QMCanvasViewInterface.h"
 #include "document/QMDocument.h"
 #include "ui/QMCodeViewController.h"
 #include "ui/browsers/QMLibraryOutlineView.h"
@@ -159,10 +160,15 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
             button->setShortcut(key);
         }
         button->setToolTip(QMMainInterface::toolTipWithShortcut(QString::fromUtf8(spec.title), key));
-        QObject::connect(button, &QAbstractButton::clicked, button, [button, action, document] {
+        const bool followsTool = spec.followsTool;
+        QObject::connect(button, &QAbstractButton::clicked, button, [button, action, document, followsTool] {
             QMDocumentActions::perform(*document, action, button);
             if (!button->isCheckable())
                 button->setChecked(false);
+            // A click toggles the button; it shows the tool the view took (the same tool
+            // chosen again, or one the view refused, posts no change).
+            else if (followsTool && document->canvasView())
+                button->setChecked(document->canvasView()->tool() == button->tag);
         });
         button->setMenuHandler([document](const qm::MenuItem::Ptr &chosen) {
             QMDocumentActions::perform(*document, chosen->action, chosen.get());

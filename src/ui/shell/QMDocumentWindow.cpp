@@ -89,10 +89,10 @@ QMDocumentWindow::QMDocumentWindow(std::shared_ptr<QMDocument> document, const O
     }
     if (m_outlets.librarySplitView)
         connect(m_outlets.librarySplitView, &QSplitter::splitterMoved, this, [this] { scheduleGeometryMap(); });
-    if (QMCanvasView *view = canvasView())
-        for (QMMainToolbarButton *button : m_outlets.toolbarButtons)
-            if (button->isCheckable())
-                button->observeToolChangesOf(static_cast<const void *>(view));
+    // The canvas view announces its tool with its window as the sender.
+    for (QMMainToolbarButton *button : m_outlets.toolbarButtons)
+        if (button->isCheckable())
+            button->observeToolChangesOf(static_cast<const QWidget *>(this));
     // Inspector: its fields move whenever it lays its sections out again.
     if (auto *inspector = qobject_cast<QMInspectorViewController *>(m_outlets.inspectorPane))
         connect(inspector, &QMInspectorViewController::laidOut, this, [this] { scheduleGeometryMap(); });
@@ -453,6 +453,9 @@ void QMDocumentWindow::writeGeometryMap() const
     const QString path = qEnvironmentVariable("QM_WINDOW_GEOMETRY_FILE");
     if (path.isEmpty())
         return;
+    // With several windows open the map is the active one's.
+    if (auto *active = qobject_cast<QMDocumentWindow *>(QApplication::activeWindow()); active && active != this)
+        return;
     QByteArray text;
     const auto add = [&text](const QString &name, const QWidget *widget) {
         if (!widget || !widget->isVisible())
@@ -478,7 +481,10 @@ void QMDocumentWindow::writeGeometryMap() const
     for (const QMMainToolbarButton *button : m_outlets.toolbarButtons) {
         add(QStringLiteral("tool_") + button->toolName(), button);
         if (button->isChecked())
+        {
             add(QStringLiteral("toolChecked_") + button->toolName(), button);
+            add(QStringLiteral("toolOn_") + button->toolName(), button);
+        }
     }
     // What the keys changed: the zoom in percent over the canvas, and the step Undo would take
     // back (blanks as underscores) over the window.
@@ -539,15 +545,18 @@ void QMDocumentWindow::writeGeometryMap() const
             const QRect r = menu->actionGeometry(action);
             const QPoint origin = menu->mapToGlobal(r.topLeft());
             // Items also by their titles, blanks as underscores: menus built from the document
-            // (canvases, members of a group, font families) have neither selectors nor tags.
+            // (canvases, members of a group, font families) have neither selectors nor tags,
+            // and some items share an action (the tools, the guides).
             static const QRegularExpression titleBlank(QStringLiteral("\\s"));
-            text += QStringLiteral("menuItemTitled_%1 %2 %3 %4 %5\n")
-                        .arg(QString(action->text()).remove(u'&').replace(titleBlank, QStringLiteral("_")))
-                        .arg(origin.x())
-                        .arg(origin.y())
-                        .arg(r.width())
-                        .arg(r.height())
-                        .toUtf8();
+            const QString title = QString(action->text()).remove(u'&').replace(titleBlank, QStringLiteral("_"));
+            for (const QString &prefix : {QStringLiteral("menuItemTitled_"), QStringLiteral("menuTitle_")})
+                text += QStringLiteral("%1%2 %3 %4 %5 %6\n")
+                            .arg(prefix, title)
+                            .arg(origin.x())
+                            .arg(origin.y())
+                            .arg(r.width())
+                            .arg(r.height())
+                            .toUtf8();
             for (const QString &prefix : {QStringLiteral("menuItem_"), QStringLiteral("menuItemChecked_")}) {
                 if (prefix.endsWith(QLatin1String("Checked_")) && !action->isChecked())
                     continue;

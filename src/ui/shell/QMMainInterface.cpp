@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "ui/shell/QMMenuBridge.h"
+
 namespace {
 
 using ItemSpec = std::pair<const char *, const char *>; // title, action ("" for a separator)
@@ -77,7 +79,7 @@ qm::MenuItem::Ptr QMMainInterface::makeMainMenu()
     int tag = 0;
     for (const char *title : {"Select", "Rectangle", "Rounded Rectangle", "Oval", "Text", "Bezier", "Edit Points",
                               "Polygon", "Star", "Frame"})
-        tools->addSubmenuItem(taggedItem(title, "changeTool:", tag++));
+        tools->addSubmenuItem(taggedItem(title, "insertShape:", tag++));
     bar->addSubmenuItem(tools);
     auto canvas = makeMainMenuSection("Arrange", {{"Align Left Edges", "alignToLeft:"},
                                                   {"Align Horizontal Centers", "alignToCenterHorizontally:"},
@@ -103,6 +105,8 @@ qm::MenuItem::Ptr QMMainInterface::makeMainMenu()
                                                      {"Use Pixel Grid", "toggleUsePixelGrid:"},
                                                      {"Use Guides", "toggleUseGuides:"},
                                                      {"Show Custom Guides", "toggleCustomGuides:"},
+                                                     {"Add Horizontal Guide", "addCustomLineGuide:"},
+                                                     {"Add Vertical Guide", "addCustomLineGuide:"},
                                                      {"Show Contour Orientation", "toggleShowContourOrientation:"},
                                                      {"Show Variables", "toggleVariables:"},
                                                      {"Display Mode", "toggleDisplayMode:"},
@@ -115,6 +119,11 @@ qm::MenuItem::Ptr QMMainInterface::makeMainMenu()
     bar->addSubmenuItem(makeMainMenuSection("Help", {{"Documentation", "showDocumentation:"},
                                                      {"Examples", "showExamples:"},
                                                      {"Videos", "showVideos:"}}));
+    // The guide commands read their orientation from the tag: 1 horizontal, 0 vertical.
+    QMMenuBridge::forEachActionItem(*bar, [](const qm::MenuItem::Ptr &item) {
+        if (item->title == QLatin1String("Add Horizontal Guide"))
+            item->tag = 1;
+    });
     return bar;
 }
 
@@ -182,6 +191,8 @@ QKeySequence QMMainInterface::shortcutForAction(const QString &action, int tag)
     for (const auto &[name, key] : keys)
         if (action == QLatin1String(name))
             return key;
+    if (item.action == QLatin1String("addCustomLineGuide:"))
+        return item.tag ? QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H) : QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V);
     return {};
 }
 

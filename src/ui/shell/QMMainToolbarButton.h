@@ -21,7 +21,7 @@ public:
     ~QMMainToolbarButton() override;
 
     const QString &toolName() const { return m_toolName; }
-    // Follows the tool notifications of this sender only (the window's canvas view).
+    // Follows the tool notifications of this sender only (the window the canvas view is in).
     void observeToolChangesOf(const void *sender);
     // Shows the document's menu under the button; runs the chosen item through the handler.
     using MenuHandler = std::function<void(const qm::MenuItem::Ptr &chosen)>;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cstdlib>
 
 #include <QByteArray>
@@ -69,10 +71,10 @@ class CanvasHostSession {
 public:
     explicit CanvasHostSession(qmtest::XSession &session) : m_session(session) {}
 
-    // False with the host's error output in *error when no window shows.
-    bool start(const QString &file, const QString &windowName, QString *error)
+    // False with the host's error output in *error when no window shows or it never takes the
+    // keyboard.
+    bool start(const QString &file, const QString &windowName, QString *error, QProcessEnvironment extra = {})
     {
-        QProcessEnvironment extra;
         extra.insert(QStringLiteral("QM_CANVAS_HOST_COMMANDS"), QStringLiteral("1"));
         if (!giveHostSettingsOfItsOwn(m_config, extra)) {
             *error = QStringLiteral("The host's settings could not be written.");
@@ -86,6 +88,11 @@ public:
         }
         m_origin = m_session.windowGeometry(window).topLeft();
         m_session.focus(window);
+        // Keys typed before the window takes the keyboard are lost.
+        if (!waitFor("state", [](const QByteArray &state) { return state.startsWith('1'); })) {
+            *error = QStringLiteral("The host's canvas view never took the keyboard.");
+            return false;
+        }
         // The host fits the desk at start: wait until the canvas stays put.
         QPoint corner;
         for (int i = 0; i < 40; ++i) {
@@ -126,6 +133,28 @@ public:
         return words.size() == 2 ? m_origin + QPoint(words[0].toInt(), words[1].toInt()) : QPoint();
     }
     QByteArray archive() { return QByteArray::fromBase64(ask("archive")); }
+    // Asks again until the answer passes the check (a key or a click has been handled); false
+    // when it does not within 30 s.
+    template <typename Check>
+    bool waitFor(const QByteArray &command, Check &&check)
+    {
+        for (QDeadlineTimer deadline(30000); !deadline.hasExpired(); qmtest::XSession::settle(100))
+            if (check(ask(command)))
+                return true;
+        return false;
+    }
+    // The selected canvas's top-level graphics: x, y, width, height and 1 when selected.
+    std::vector<std::array<double, 5>> graphics()
+    {
+        std::vector<std::array<double, 5>> found;
+        for (const QByteArray &word : ask("graphics").split(' ')) {
+            const QList<QByteArray> fields = word.split(',');
+            if (fields.size() == 5)
+                found.push_back({fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble(),
+                                 fields[3].toDouble(), fields[4].toDouble()});
+        }
+        return found;
+    }
     QProcess *process() const { return m_host; }
 
 private:

@@ -37,6 +37,15 @@ protected:
         }
         return {};
     }
+    // Asks again until the answer passes the check; false when it does not within 30 s.
+    template <typename Check>
+    bool waitForAnswer(const QByteArray &command, Check &&check)
+    {
+        for (QDeadlineTimer deadline(30000); !deadline.hasExpired(); qmtest::XSession::settle(100))
+            if (check(ask(command)))
+                return true;
+        return false;
+    }
     // The host's first canvas, archived alone.
     QByteArray hostCanvas()
     {
@@ -60,6 +69,7 @@ protected:
     // The screen over the text box against the text drawn here at the zoom, black on white,
     // left and top aligned from the box's corner: the editor shows it, the canvas under it
     // does not.
+    // Polls until the screen shows the text (the editor repaints after the model changed).
     void expectScreenShowsText(const QPoint &origin, const QString &string)
     {
         const qm::Rect box = text->rectInCanvasSpace();
@@ -68,8 +78,6 @@ protected:
         const double zoom = double(topRight.x() - topLeft.x()) / box.width();
         ASSERT_GT(zoom, 0);
         const QSize size(int(box.width() * zoom), int(box.height() * zoom));
-        const QImage shown = session.screenshot(QRect(topLeft, size));
-        ASSERT_EQ(shown.size(), size);
         QImage expected(size, QImage::Format_ARGB32);
         expected.fill(Qt::white);
         {
@@ -87,12 +95,19 @@ protected:
         }
         // Inside the selection outline; the caret and antialiasing make a few pixels apart.
         int ink = 0, apart = 0;
-        for (int y = 3; y < size.height() - 3; ++y)
-            for (int x = 3; x < size.width() - 3; ++x) {
-                const int want = qGray(expected.pixel(x, y)), got = qGray(shown.pixel(x, y));
-                ink += want < 128;
-                apart += std::abs(want - got) > 96;
-            }
+        for (QDeadlineTimer deadline(30000);; qmtest::XSession::settle(200)) {
+            const QImage shown = session.screenshot(QRect(topLeft, size));
+            ASSERT_EQ(shown.size(), size);
+            ink = apart = 0;
+            for (int y = 3; y < size.height() - 3; ++y)
+                for (int x = 3; x < size.width() - 3; ++x) {
+                    const int want = qGray(expected.pixel(x, y)), got = qGray(shown.pixel(x, y));
+                    ink += want < 128;
+                    apart += std::abs(want - got) > 96;
+                }
+            if (apart <= ink / 6 || deadline.hasExpired())
+                break;
+        }
         ASSERT_GT(ink, 50) << "the picture has text";
         EXPECT_LE(apart, ink / 6) << apart << " of " << ink;
     }
@@ -146,12 +161,19 @@ TEST_F(CanvasHostTextEditingTest, TypingIntoADoubleClickedTextEditsItKeystrokeBy
     ASSERT_TRUE(session.mouseMove(target));
     ASSERT_TRUE(session.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                                  QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
-    qmtest::XSession::settle(500);
+    ASSERT_TRUE(waitForAnswer("state", [](const QByteArray &state) { return state.endsWith(" 1"); }))
+        << "the double click opened no editor";
+    // Each letter once the one before it reached the model.
+    QString typed = QStringLiteral("Harbour");
     for (const QString &letter : {QStringLiteral("s"), QStringLiteral("!"), QStringLiteral("?")}) {
         ASSERT_TRUE(session.type(letter));
-        qmtest::XSession::settle(150);
+        typed += letter;
+        const QByteArray expected = modelCanvasWithText(typed);
+        bool reached = false;
+        for (QDeadlineTimer deadline(30000); !reached && !deadline.hasExpired(); qmtest::XSession::settle(100))
+            reached = hostCanvas() == expected;
+        EXPECT_TRUE(reached) << typed.toStdString();
     }
-    qmtest::XSession::settle(300);
     EXPECT_EQ(hostCanvas(), modelCanvasWithText(QStringLiteral("Harbours!?")));
     expectScreenShowsText(origin, QStringLiteral("Harbours!?"));
     // One undo takes back the last keystroke only.

@@ -159,6 +159,13 @@ TEST_F(CanvasViewToolsTest, ArrowKeysNudgeByModifierAndInWholePointsForGraphicsT
         EXPECT_DOUBLE_EQ(moved.y, 20 + c.expected.y) << c.whole << " " << c.key << " " << int(c.modifiers);
         EXPECT_EQ(document->undoManager()->undoActionName(), QStringLiteral("Move Selection"));
     }
+    // A key handled late, when the server already holds Shift for the next one, moves by its
+    // own keys.
+    const auto late = addRectangle(20, 20, 30, 30);
+    select({late});
+    modifiers = Qt::ShiftModifier;
+    QTest::keyClick(view.get(), Qt::Key_Right, Qt::NoModifier);
+    EXPECT_DOUBLE_EQ(late->rectInCanvasSpace().origin.x, 21);
 }
 
 TEST_F(CanvasViewToolsTest, AFramesDependantMovesWithItOnceWhetherOrNotCommandIsHeld)

@@ -113,6 +113,23 @@ TEST(QMInspectorPanel, FollowsTheSelectionAndEditsEverySelectedGraphic)
     EXPECT_EQ(f.panel->documentView()->width(), 260);
 }
 
+// Every document window has its panel: one made later (and gone again) leaves the fields of
+// the first reading their values, the transformed ones too.
+TEST(QMInspectorPanel, APanelMadeLaterLeavesTheFirstPanelsFieldsWorking)
+{
+    PanelFixture first;
+    first.canvas->setSelection({first.rectangles[0]});
+    {
+        PanelFixture second;
+        second.canvas->setSelection({second.rectangles[1]});
+    }
+    first.rectangles[1]->setName(QStringLiteral("Wide"));
+    first.canvas->setSelection({first.rectangles[1]});
+    QMTextField *name = first.field("name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Wide"));
+}
+
 TEST(QMInspectorPanel, CanvasSectionEditsNameAndSizeOfEverySelectedCanvas)
 {
     PanelFixture f;

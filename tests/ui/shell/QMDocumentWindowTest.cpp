@@ -23,6 +23,7 @@
 #include "ui/shell/QMCanvasCodeSplitView.h"
 #include "ui/shell/QMDocumentActions.h"
 #include "ui/shell/QMLibrarySplitView.h"
+#include "ui/shell/QMMainToolbarButton.h"
 #include "ui/shell/QMMainInterface.h"
 #include "ui/shell/QMMenuBridge.h"
 #include "ui/shell/QMSplitViewEnablerButton.h"
@@ -300,7 +301,7 @@ TEST_F(DocumentWindowTest, MenusCarryEveryDocumentCommandAndHideTheDefaultSize)
                                "alignToLeft:", "alignToCenterHorizontally:", "alignToRight:",
                                "convertSelectionToBezier:", "convertSelectionStrokeToBezier:",
                                "convertSelectionTextToBezier:", "booleanOperation:", "delete:", "addSymbol:",
-                               "changeTool:", "toggleDisplayMode:", "toggleDocumentCodePart:",
+                               "insertShape:", "addCustomLineGuide:", "toggleDisplayMode:", "toggleDocumentCodePart:",
                                "toggleDocumentLibraryPart:", "toggleGrid:", "toggleDrawOutlinesOnly:",
                                "toggleUsePixelGrid:", "toggleUseGuides:", "toggleCustomGuides:",
                                "toggleShowContourOrientation:", "toggleVariables:", "copy:", "cut:", "paste:",
@@ -330,6 +331,49 @@ TEST_F(DocumentWindowTest, MenusCarryEveryDocumentCommandAndHideTheDefaultSize)
     grid->trigger();
     EXPECT_NE(window->document()->drawGrid(), before);
     EXPECT_EQ(grid->isChecked(), window->document()->drawGrid());
+}
+
+// The names of the window's tool buttons that are on.
+QStringList toolButtonsOn(const QMDocumentWindow &window)
+{
+    QStringList on;
+    for (const QMMainToolbarButton *button : window.outlets().toolbarButtons)
+        if (button->isChecked())
+            on << button->toolName();
+    return on;
+}
+
+QMMainToolbarButton *toolButton(const QMDocumentWindow &window, const QString &name)
+{
+    for (QMMainToolbarButton *button : window.outlets().toolbarButtons)
+        if (button->toolName() == name)
+            return button;
+    return nullptr;
+}
+
+TEST_F(DocumentWindowTest, ToolButtonsFollowTheToolOfTheirWindowsCanvasView)
+{
+    QMDocumentWindow *window = openWindow();
+    QMDocumentWindow *other = openWindow();
+    QMCanvasView *view = window->canvasView();
+    QTest::mouseClick(toolButton(*window, QStringLiteral("circle")), Qt::LeftButton);
+    EXPECT_EQ(view->tool(), 3);
+    EXPECT_EQ(toolButtonsOn(*window), QStringList({"circle"}));
+    // Chosen by the view itself (from the Tools menu, or falling back after a shape is drawn).
+    view->setTool(1);
+    EXPECT_EQ(toolButtonsOn(*window), QStringList({"rect"}));
+    view->setTool(0);
+    EXPECT_EQ(toolButtonsOn(*window), QStringList());
+    // A second click on the button of the tool in use keeps it on.
+    for (int click = 0; click < 2; ++click)
+        QTest::mouseClick(toolButton(*window, QStringLiteral("rect")), Qt::LeftButton);
+    EXPECT_EQ(view->tool(), 1);
+    EXPECT_EQ(toolButtonsOn(*window), QStringList({"rect"}));
+    // The point-editing tool has no button; one refused leaves the buttons as they were.
+    view->setTool(QMCanvasView::kEditTool);
+    EXPECT_EQ(view->tool(), 1);
+    EXPECT_EQ(toolButtonsOn(*window), QStringList({"rect"}));
+    EXPECT_EQ(toolButtonsOn(*other), QStringList()) << "another window's buttons follow their own view";
 }
 
 TEST_F(DocumentWindowTest, ControlClickInTheCanvasReachesTheCanvasView)

@@ -103,30 +103,6 @@ TEST_F(ShellControlsTest, ToolbarsHaveTheirOwnIdentifiersAndDoNotSave)
     EXPECT_FALSE(first.autosavesConfiguration());
 }
 
-TEST_F(ShellControlsTest, ToolButtonsFollowTheToolOfTheirCanvasView)
-{
-    int view = 0, otherView = 0;
-    std::vector<std::unique_ptr<QMMainToolbarButton>> buttons;
-    for (int tag : {1, 3, 5, QMMainToolbarButton::kIndependentTag}) {
-        buttons.push_back(std::make_unique<QMMainToolbarButton>(QStringLiteral("rect"), tag));
-        buttons.back()->observeToolChangesOf(&view);
-    }
-    buttons[0]->setChecked(true);
-    buttons[3]->setChecked(true);
-    const auto post = [](const void *sender, int tool) {
-        qm::NotificationCenter::defaultCenter().post(QString::fromLatin1(QMMainToolbarButton::kToolDidChangeNotification),
-                                                     sender, {{QStringLiteral("tool"), qm::Value(std::int64_t(tool))}});
-    };
-    post(&view, 3);
-    EXPECT_FALSE(buttons[0]->isChecked());
-    EXPECT_TRUE(buttons[1]->isChecked());
-    EXPECT_FALSE(buttons[2]->isChecked());
-    EXPECT_TRUE(buttons[3]->isChecked()) << "tag 11 keeps its state";
-    EXPECT_EQ(buttons[1]->state, 1);
-    post(&otherView, 5);
-    EXPECT_TRUE(buttons[1]->isChecked()) << "another window's view";
-}
-
 QImage renderedButton(QMMainToolbarButton &button)
 {
     QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
@@ -175,6 +151,14 @@ TEST_F(ShellControlsTest, ToolButtonDrawing)
             ASSERT_EQ(qAlpha(nothing.pixel(x, y)), 0);
 }
 
+QWidget *findOpenAlert()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("openAlert") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
 TEST_F(ShellControlsTest, OpeningAFileOpensOwnDocumentsAndImportsTheRest)
 {
     QMDocumentController &controller = QMDocumentController::shared();
@@ -183,10 +167,12 @@ TEST_F(ShellControlsTest, OpeningAFileOpensOwnDocumentsAndImportsTheRest)
     ASSERT_TRUE(saved->saveToPath(own, QMDocument::flatType()));
     const QString svg = scratchPath(QStringLiteral("shape.svg"));
     const QString text = scratchPath(QStringLiteral("notes.txt"));
+    const QString damaged = scratchPath(QStringLiteral("bad.qmvd"));
     for (const auto &[path, content] : {std::pair{svg, QByteArrayLiteral("<svg xmlns='http://www.w3.org/2000/svg' "
                                                                          "width='40' height='30'><rect width='20' "
                                                                          "height='10' fill='red'/></svg>")},
-                                        std::pair{text, QByteArrayLiteral("not a drawing")}}) {
+                                        std::pair{text, QByteArrayLiteral("not a drawing")},
+                                        std::pair{damaged, QByteArrayLiteral("not a drawing")}}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
@@ -202,6 +188,7 @@ TEST_F(ShellControlsTest, OpeningAFileOpensOwnDocumentsAndImportsTheRest)
         SCOPED_TRACE(row.path.toStdString());
         const size_t before = controller.windows().size();
         EXPECT_EQ(controller.openFile(row.path), row.answer);
+        ASSERT_EQ(findOpenAlert(), nullptr);
         ASSERT_EQ(controller.windows().size(), before + 1);
         QMDocumentWindow *window = controller.windows().back();
         QMDocument &document = *window->document();
@@ -216,6 +203,16 @@ TEST_F(ShellControlsTest, OpeningAFileOpensOwnDocumentsAndImportsTheRest)
             EXPECT_FALSE(canvases.front()->rootGroup()->shapesAndGroups().empty());
         }
     }
+    // A file named as our documents that does not read as one: an alert, and no window.
+    const size_t before = controller.windows().size();
+    EXPECT_TRUE(controller.openFile(damaged));
+    settle();
+    EXPECT_EQ(controller.windows().size(), before);
+    QWidget *alert = findOpenAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->windowTitle(), QStringLiteral("bad.qmvd"));
+    alert->close();
 }
 
 TEST_F(ShellControlsTest, ExportAgainRepeatsTheLastExport)

@@ -1,0 +1,307 @@
+// Journeys through the whole window under Xvfb with real X input, where its parts meet: two
+// files opened at once, a second window opened and closed before drawing in the first, a file
+// that fails to open, a tool chosen from the Tools menu and the toolbar following it, a canvas
+// and guides added from the menus.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QThread>
+
+#include "app/WindowEndToEndTestSupport.h"
+#include "document/QMCanvas.h"
+#include "document/QMDesk.h"
+#include "document/QMDocument.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMRectangle.h"
+#include "library/QMColor.h"
+#include "library/QMLibrary.h"
+
+namespace {
+
+using qmtest::ApplicationWindowTest;
+using qmtest::GeometryMap;
+using qmtest::readGeometryMap;
+
+const QRgb kPaleBlue = qRgb(191, 217, 255);
+
+// A canvas of 400 × 300 in pale blue with a red 60 × 40 box near its top left corner.
+void saveJourneyDocument(const QString &path)
+{
+    auto document = QMDocument::makeDocument();
+    const auto desk = document->desks().front();
+    const auto canvas = desk->canvases().front();
+    canvas->setSize(qm::Size(400, 300));
+    canvas->setBackgroundColor(qm::Color::rgb(191 / 255.0, 217 / 255.0, 1.0));
+    qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Box"), qm::Color::rgb(1, 0, 0),
+                         qm::Rect(20, -70, 60, 40));
+    desk->setSingleSelectedCanvas(canvas);
+    ASSERT_TRUE(document->saveToPath(path, QMDocument::flatType()));
+}
+
+// An SVG of one filled square.
+void writeSquareSVG(const QString &path, const char *fill)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"120\">"
+                          "<rect x=\"10\" y=\"10\" width=\"100\" height=\"100\" fill=\"")
+               + fill + "\"/></svg>");
+}
+
+class WindowJourneyTest : public ApplicationWindowTest {
+protected:
+    // Opens the menu bar's menu and chooses the items of the titles in turn (submenus on the way).
+    void choose(const qmtest::XSession &session, const QString &menu, const QStringList &titles) const
+    {
+        GeometryMap map = mapOnceIt([&menu](const GeometryMap &m) { return m.contains(QStringLiteral("menuBar_") + menu); });
+        ASSERT_TRUE(map.contains(QStringLiteral("menuBar_") + menu)) << menu.toStdString();
+        ASSERT_TRUE(session.click(map.value(QStringLiteral("menuBar_") + menu).center()));
+        for (QString title : titles) {
+            const QString name = QStringLiteral("menuTitle_") + title.replace(QLatin1Char(' '), QLatin1Char('_'));
+            map = mapOnceIt([&name](const GeometryMap &m) { return m.contains(name); });
+            ASSERT_TRUE(map.contains(name)) << name.toStdString();
+            ASSERT_TRUE(session.click(map.value(name).center()));
+        }
+    }
+
+    // The saved file once the check passes on it, saving again until it does; null after 30 s.
+    std::shared_ptr<QMDocument> savedOnceIt(const qmtest::XSession &session, const QString &file,
+                                            const std::function<bool(QMDocument &)> &check) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            session.key(QStringLiteral("ctrl+s"));
+            QThread::msleep(300);
+            auto document = QMDocument::makeDocumentWithContentsOfPath(file, QMDocument::flatType());
+            if (document && check(*document))
+                return document;
+        } while (timer.elapsed() < 30000);
+        return nullptr;
+    }
+
+    // A free stretch of the canvas on the screen, right of and below the red box, once both show.
+    QRect freeCanvasArea(const qmtest::XSession &session, const GeometryMap &map) const
+    {
+        const QRect view = map.value(QStringLiteral("canvasView"));
+        const QImage shot = qmtest::screenshotOnceRed(session, view);
+        const QRect box = qmtest::redArea(shot, view.intersected(shot.rect()));
+        const QRect canvas = qmtest::colourArea(shot, view.intersected(shot.rect()), kPaleBlue, 8) | box;
+        const QRect free(box.right() + 30, box.bottom() + 30, 80, 50);
+        return !box.isEmpty() && canvas.adjusted(10, 10, -10, -10).contains(free) ? free : QRect();
+    }
+
+    // Whether the window's process is still there, its error output otherwise.
+    static std::string stillRunning(QProcess *window)
+    {
+        return window->state() == QProcess::Running ? std::string()
+                                                    : "the window ended: " + window->readAllStandardError().toStdString();
+    }
+
+    // Draws a rectangle with the tool already chosen; waits until the inspector shows it.
+    void drawRectangle(const qmtest::XSession &session, const QRect &area) const
+    {
+        ASSERT_TRUE(session.drag(area.bottomLeft(), area.topRight()));
+        const GeometryMap map = mapOnceIt(
+            [](const GeometryMap &m) { return m.contains(QStringLiteral("inspector_displayWidth")); });
+        EXPECT_TRUE(map.contains(QStringLiteral("inspector_displayWidth"))) << "the inspector shows no shape";
+    }
+};
+
+TEST_F(WindowJourneyTest, TwoFilesOpenAtOnceAndBothWindowsKeepWorking)
+{
+    const QString red = path(QStringLiteral("red.svg")), blue = path(QStringLiteral("blue.svg"));
+    writeSquareSVG(red, "#ff0000");
+    writeSquareSVG(blue, "#0000ff");
+    ASSERT_FALSE(HasFatalFailure());
+    qmtest::XSession session({1400, 1000});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    QProcess *window = session.start(QStringLiteral(QM_PROGRAM), {red, blue}, windowEnvironment());
+    GeometryMap map = qmtest::waitForGeometryMap(mapPath());
+    ASSERT_FALSE(map.isEmpty()) << stillRunning(window);
+    // Both imports end (the later window shows its blue square on top) and the window lives on.
+    QElapsedTimer timer;
+    timer.start();
+    while (session.visibleWindows(QStringLiteral("^Stylebook$")).size() < 2 && timer.elapsed() < 30000)
+        QThread::msleep(200);
+    ASSERT_EQ(session.visibleWindows(QStringLiteral("^Stylebook$")).size(), 2) << stillRunning(window);
+    map = readGeometryMap(mapPath());
+    const QRect square = qmtest::waitForColour(session, map.value(QStringLiteral("canvasView")), qRgb(0, 0, 255));
+    ASSERT_FALSE(square.isEmpty()) << "no blue square; " << stillRunning(window);
+    // Selecting what was imported in the top window shows other sections in the inspector.
+    const auto inspectorParts = [](const GeometryMap &m) {
+        QStringList parts;
+        for (auto part = m.constBegin(); part != m.constEnd(); ++part)
+            if (part.key().startsWith(QLatin1String("inspector")))
+                parts << part.key();
+        return parts;
+    };
+    const QStringList before = inspectorParts(readGeometryMap(mapPath()));
+    session.focus(session.visibleWindows(QStringLiteral("^Stylebook$")).back());
+    ASSERT_TRUE(session.click(square.center()));
+    session.key(QStringLiteral("ctrl+a"));
+    map = mapOnceIt([&](const GeometryMap &m) { return inspectorParts(m) != before; });
+    EXPECT_NE(inspectorParts(map), before) << "the inspector shows the same; " << stillRunning(window);
+    EXPECT_EQ(stillRunning(window), "");
+    window->terminate();
+    window->waitForFinished(10000);
+}
+
+TEST_F(WindowJourneyTest, ASecondWindowOpenedAndClosedLeavesTheFirstToDrawIn)
+{
+    qmtest::XSession session({1400, 1000});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    QProcess *window = session.start(QStringLiteral(QM_PROGRAM), {}, windowEnvironment());
+    GeometryMap map = qmtest::waitForGeometryMap(mapPath());
+    const quint64 first = session.waitForWindow(QStringLiteral("^Stylebook$"));
+    ASSERT_NE(first, 0u) << stillRunning(window);
+    session.focus(first);
+    const auto windowsShown = [&session](int count) {
+        QElapsedTimer timer;
+        timer.start();
+        while (session.visibleWindows(QStringLiteral("^Stylebook$")).size() != count && timer.elapsed() < 30000)
+            QThread::msleep(200);
+        return session.visibleWindows(QStringLiteral("^Stylebook$")).size() == count;
+    };
+    ASSERT_TRUE(session.key(QStringLiteral("ctrl+n")));
+    ASSERT_TRUE(windowsShown(2)) << stillRunning(window);
+    // The new window has the keyboard; unchanged, it closes without a question.
+    const QList<quint64> shown = session.visibleWindows(QStringLiteral("^Stylebook$"));
+    const quint64 second = shown.front() == first ? shown.back() : shown.front();
+    session.focus(second);
+    ASSERT_TRUE(session.key(QStringLiteral("ctrl+w")));
+    ASSERT_TRUE(windowsShown(1)) << stillRunning(window);
+    session.focus(first);
+
+    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("tool_rect")); });
+    ASSERT_TRUE(session.click(map.value(QStringLiteral("tool_rect")).center()));
+    const QRect view = map.value(QStringLiteral("canvasView"));
+    drawRectangle(session, QRect(view.center() - QPoint(40, 25), QSize(80, 50)));
+    EXPECT_EQ(stillRunning(window), "");
+    window->terminate();
+    window->waitForFinished(10000);
+}
+
+TEST_F(WindowJourneyTest, AFileThatFailsToOpenLeavesNoWindowAndTheOpenOneWorks)
+{
+    const QString file = path(QStringLiteral("box.qmvd")), bad = path(QStringLiteral("bad.qmvd"));
+    saveJourneyDocument(file);
+    {
+        QFile text(bad);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("not a drawing\n");
+    }
+    qmtest::XSession session({1400, 1000});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    GeometryMap map;
+    QProcess *window = launchWindow(session, file, &map);
+    ASSERT_TRUE(window);
+    choose(session, QStringLiteral("File"), {QStringLiteral("Open…")});
+    ASSERT_TRUE(session.fillFileDialog(QStringLiteral("^Open$"), bad));
+    // An alert says so; no window is made for the file.
+    const quint64 alert = session.waitForWindow(QStringLiteral("^bad\\.qmvd$"));
+    ASSERT_NE(alert, 0u) << "no alert; " << stillRunning(window);
+    EXPECT_TRUE(session.visibleWindows(QStringLiteral("^Stylebook$")).isEmpty()) << "a window was left for the file";
+    session.focus(alert);
+    session.key(QStringLiteral("Return"));
+    QElapsedTimer timer;
+    timer.start();
+    while (!session.visibleWindows(QStringLiteral("^bad\\.qmvd$")).isEmpty() && timer.elapsed() < 30000)
+        QThread::msleep(200);
+    EXPECT_TRUE(session.visibleWindows(QStringLiteral("^Stylebook$")).isEmpty()) << "a window was left for the file";
+
+    // The box selected in the window that stayed.
+    session.focus(session.waitForWindow(QStringLiteral("box.qmvd")));
+    map = readGeometryMap(mapPath());
+    const QRect box = qmtest::redArea(qmtest::screenshotOnceRed(session, map.value(QStringLiteral("canvasView"))),
+                                      map.value(QStringLiteral("canvasView")));
+    ASSERT_FALSE(box.isEmpty());
+    ASSERT_TRUE(session.click(box.center()));
+    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("inspector_displayWidth")); });
+    EXPECT_TRUE(map.contains(QStringLiteral("inspector_displayWidth")));
+    EXPECT_EQ(stillRunning(window), "");
+    window->terminate();
+    window->waitForFinished(10000);
+}
+
+TEST_F(WindowJourneyTest, AToolFromTheToolsMenuDrawsAndTheToolbarFollowsTheTool)
+{
+    const QString file = path(QStringLiteral("box.qmvd"));
+    saveJourneyDocument(file);
+    qmtest::XSession session({1400, 1000});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    GeometryMap map;
+    QProcess *window = launchWindow(session, file, &map);
+    ASSERT_TRUE(window);
+    const QRect free = freeCanvasArea(session, map);
+    ASSERT_FALSE(free.isNull()) << "no room on the canvas beside the box";
+
+    // Oval, then Rectangle: one button on at a time.
+    choose(session, QStringLiteral("Tools"), {QStringLiteral("Oval")});
+    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("toolOn_circle")); });
+    EXPECT_TRUE(map.contains(QStringLiteral("toolOn_circle")));
+    choose(session, QStringLiteral("Tools"), {QStringLiteral("Rectangle")});
+    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("toolOn_rect")); });
+    EXPECT_TRUE(map.contains(QStringLiteral("toolOn_rect")));
+    EXPECT_FALSE(map.contains(QStringLiteral("toolOn_circle")));
+    // The shape drawn, the tool falls back to selecting: no button stays on.
+    drawRectangle(session, free);
+    map = mapOnceIt([](const GeometryMap &m) { return !m.contains(QStringLiteral("toolOn_rect")); });
+    for (auto part = map.constBegin(); part != map.constEnd(); ++part)
+        EXPECT_FALSE(part.key().startsWith(QLatin1String("toolOn_"))) << part.key().toStdString();
+    // The button, as drawn, matches an off button's picture.
+    const QImage shot = session.screenshot();
+    const QRect rectButton = map.value(QStringLiteral("tool_rect")), ovalButton = map.value(QStringLiteral("tool_circle"));
+    const QImage rectPicture = shot.copy(rectButton), ovalPicture = shot.copy(ovalButton);
+    int rectDark = 0, ovalDark = 0;
+    for (int y = 0; y < rectPicture.height(); ++y)
+        for (int x = 0; x < rectPicture.width(); ++x) {
+            rectDark += qGray(rectPicture.pixel(x, y)) < 100;
+            ovalDark += qGray(ovalPicture.pixel(x, y)) < 100;
+        }
+    EXPECT_NEAR(rectDark, ovalDark, std::max(20, ovalDark / 4)) << "the rectangle button looks unlike an off button";
+    const auto saved = savedOnceIt(session, file, [](QMDocument &document) {
+        return document.desks().front()->canvases().front()->rootGroup()->shapes().size() == 2;
+    });
+    EXPECT_TRUE(saved) << "the drawn rectangle was not saved";
+    EXPECT_EQ(stillRunning(window), "");
+    window->terminate();
+    window->waitForFinished(10000);
+}
+
+TEST_F(WindowJourneyTest, ArrangeCanvasNewAndViewAddGuideChangeTheDocument)
+{
+    const QString file = path(QStringLiteral("box.qmvd"));
+    saveJourneyDocument(file);
+    qmtest::XSession session({1400, 1000});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    GeometryMap map;
+    QProcess *window = launchWindow(session, file, &map);
+    ASSERT_TRUE(window);
+
+    // A horizontal guide from the menu, a vertical one by its key, on the selected canvas.
+    choose(session, QStringLiteral("View"), {QStringLiteral("Add Horizontal Guide")});
+    session.key(QStringLiteral("ctrl+alt+v"));
+    auto saved = savedOnceIt(session, file, [](QMDocument &document) {
+        return document.desks().front()->canvases().front()->customLineMagnets().size() == 2;
+    });
+    ASSERT_TRUE(saved) << "the guides were not added; " << stillRunning(window);
+    EXPECT_TRUE(saved->showCustomGuides());
+
+    // A canvas of the default size, selected alone.
+    choose(session, QStringLiteral("Arrange"), {QStringLiteral("Canvas"), QStringLiteral("New")});
+    saved = savedOnceIt(session, file, [](QMDocument &document) { return document.desks().front()->canvases().size() == 2; });
+    ASSERT_TRUE(saved) << "no canvas was added; " << stillRunning(window);
+    const auto desk = saved->desks().front();
+    EXPECT_EQ(desk->canvases().back()->size(), qm::Size(200, 200));
+    EXPECT_EQ(desk->singleSelectedCanvas(), desk->canvases().back());
+    EXPECT_EQ(stillRunning(window), "");
+    window->terminate();
+    window->waitForFinished(10000);
+}
+
+} // namespace
