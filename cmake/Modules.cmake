@@ -56,7 +56,7 @@ endfunction()
 # project generates run only in the pass under the German locale, the stricter one: the plain
 # pass would only replay the same texts through the same programs at twice the suite's time.
 set(QM_LOCALE_PASS_ONLY
-  "*EndToEnd*:ApplicationWindowTest.*:InspectorWindowTest.*:ProgressSheetWindowTest.*:*Oracle*:*RenderTest.*:*CompileTest.*:*SyntaxTest.*:*.SampleStylebooksCompile:*X.*:*XSessionTest.*:*.OnAnXDisplay*:ArtworkContactSheetTest.*")
+  "*EndToEnd*:MenuAuditTest.*:ApplicationWindowTest.*:InspectorWindowTest.*:ProgressSheetWindowTest.*:*Oracle*:*RenderTest.*:*CompileTest.*:*SyntaxTest.*:*.SampleStylebooksCompile:*X.*:*XSessionTest.*:*.OnAnXDisplay*:ArtworkContactSheetTest.*")
 
 function(qm_module folder)
   cmake_parse_arguments(M "WIDGETS" "PROGRAM" "SUBDIRS;DEPS" ${ARGN})

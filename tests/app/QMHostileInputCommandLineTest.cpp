@@ -185,7 +185,8 @@ TEST(HostileInputCommandLineTest, EveryRunEndsInBoundsWithOneLineAndLeavesNothin
         {"bomb-image-100mpx-gray.pdf", "Import error: The images of page 1 hold more than 50 million pixels.", 1},
         {"ops-path-1m.pdf", "Import error: Page 1 draws more than 50000 graphics.", 1},
         {"shade-stitch-20k-longlog.pdf", "PDF Import Error: *", 0},
-        {"box-30000.pdf", "Preview writing error: the canvas could not be drawn", 1},
+        // A page too large for one bitmap is previewed at the scale that fits.
+        {"box-30000.pdf", "Preview drawn at scale *", 0},
         {"infinite-loop.eps", eps, 1},
         {"alloc-strings.eps", eps, 1},
         {"many-pages-100k.eps", {}, 0},

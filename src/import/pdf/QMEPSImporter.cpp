@@ -232,7 +232,9 @@ std::optional<QByteArray> QMEPSImporter::renderPDF(const QByteArray &postScript,
     if (!process.waitForStarted(10000))
         return std::nullopt;
     guard.setChild(process.processId());
-    const QDeadlineTimer deadline(timeLimit());
+    // The processor limit stops a looping program; the wall clock only backs it up, with room
+    // for a loaded machine, where a good file may wait for a processor.
+    const QDeadlineTimer deadline(3 * qint64(timeLimit()));
     bool stopped = false;
     while (!process.waitForFinished(100)) {
         if (process.state() == QProcess::NotRunning)

@@ -191,8 +191,8 @@ QKeySequence QMMainInterface::shortcutForAction(const QString &action, int tag)
     for (const auto &[name, key] : keys)
         if (action == QLatin1String(name))
             return key;
-    if (item.action == QLatin1String("addCustomLineGuide:"))
-        return item.tag ? QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H) : QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V);
+    if (action == QLatin1String("addCustomLineGuide:"))
+        return tag ? QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H) : QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V);
     return {};
 }
 

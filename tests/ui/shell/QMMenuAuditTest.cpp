@@ -126,6 +126,7 @@ const ItemCase kItems[] = {
     ROW("Zoom In", View, A),
     ROW("Zoom Out", View, A),
     ROW("Actual Size", View, A),
+    ROW2("Zoom to Fit", View, A, N), // a new window is fitted to its desk already
     ROW("Show Grid", Document, A),
     ROW("Outlines Only", Document, A),
     ROW("Use Pixel Grid", Document, A),
