@@ -11,6 +11,7 @@
 #include "ui/controls/QMFontSelectionController.h"
 #include "ui/controls/QMFontSizePopUpButton.h"
 #include "ui/controls/QMSegmentedControl.h"
+#include "ui/controls/QMSelectingArrayController.h"
 #include "ui/controls/QMTextField.h"
 #include "ui/inspectors/QMInspectorView.h"
 #include "ui/inspectors/QMSegmentedCellPictureProvider.h"

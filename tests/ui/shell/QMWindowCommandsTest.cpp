@@ -21,6 +21,7 @@
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/shell/QMHeaderBarButton.h"
 #include "ui/shell/QMMainToolbarButton.h"
+#include "ui/shell/QMSplitViewEnablerButton.h"
 #include "ui/shell/QMToolbarView.h"
 
 namespace {
