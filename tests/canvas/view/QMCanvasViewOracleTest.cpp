@@ -165,6 +165,20 @@ protected:
         const long n = errors.trimmed().section(QLatin1Char(' '), 0, 0).toLong(&ok);
         return ok ? n : -1;
     }
+    // Runs one test of this program again in a child on the X display, with the extra
+    // environment; the X and D-Bus client libraries keep allocations to the end, so the child
+    // skips the leak check (the painter's runs in this process check the view's own code).
+    static void expectChildPasses(qmtest::XSession &session, const QString &test, QProcessEnvironment extra)
+    {
+        extra.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        QProcess *child = session.start(QCoreApplication::applicationFilePath(),
+                                        {QStringLiteral("--gtest_filter=CanvasViewOracleTest.") + test}, extra);
+        ASSERT_TRUE(child->waitForFinished(240000));
+        const QByteArray output = child->readAllStandardOutput() + child->readAllStandardError();
+        EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
+
     QTemporaryDir dir;
 };
 
@@ -209,16 +223,7 @@ TEST_F(CanvasViewOracleTest, TheOpenGLPictureShowsWhatTheRendererDraws)
         GTEST_SKIP() << session.error().toStdString();
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("QM_CANVAS_VIEW_GL_CHILD"), QStringLiteral("1"));
-    // The X and D-Bus client libraries keep allocations to the end; the painter's run above
-    // checks the view's own code for leaks.
-    extra.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    QProcess *child = session.start(QCoreApplication::applicationFilePath(),
-                                    {QStringLiteral("--gtest_filter=CanvasViewOracleTest.TheOpenGLPictureShowsWhatTheRendererDraws")},
-                                    extra);
-    ASSERT_TRUE(child->waitForFinished(240000));
-    const QByteArray output = child->readAllStandardOutput() + child->readAllStandardError();
-    EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    expectChildPasses(session, QStringLiteral("TheOpenGLPictureShowsWhatTheRendererDraws"), extra);
 }
 
 // With DISPLAY set the offscreen platform still hands out GLX contexts, but it cannot show an
@@ -238,14 +243,7 @@ TEST_F(CanvasViewOracleTest, TheOffscreenPlatformPaintsEvenWithADisplay)
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("QM_CANVAS_VIEW_OFFSCREEN_CHILD"), QStringLiteral("1"));
     extra.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    extra.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    QProcess *child = session.start(QCoreApplication::applicationFilePath(),
-                                    {QStringLiteral("--gtest_filter=CanvasViewOracleTest.TheOffscreenPlatformPaintsEvenWithADisplay")},
-                                    extra);
-    ASSERT_TRUE(child->waitForFinished(240000));
-    const QByteArray output = child->readAllStandardOutput() + child->readAllStandardError();
-    EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    expectChildPasses(session, QStringLiteral("TheOffscreenPlatformPaintsEvenWithADisplay"), extra);
 }
 
 } // namespace
