@@ -102,6 +102,14 @@ protected:
                                                     : "the window ended: " + window->readAllStandardError().toStdString();
     }
 
+    // Ends a journey: the window survived all of it, and quits.
+    static void expectRunningThenQuit(QProcess *window)
+    {
+        EXPECT_EQ(stillRunning(window), "");
+        window->terminate();
+        window->waitForFinished(10000);
+    }
+
     // Draws a rectangle with the tool already chosen; waits until the inspector shows it.
     void drawRectangle(const qmtest::XSession &session, const QRect &area) const
     {
@@ -146,9 +154,7 @@ TEST_F(WindowJourneyTest, TwoFilesOpenAtOnceAndBothWindowsKeepWorking)
     session.key(QStringLiteral("ctrl+a"));
     map = mapOnceIt([&](const GeometryMap &m) { return inspectorParts(m) != before; });
     EXPECT_NE(inspectorParts(map), before) << "the inspector shows the same; " << stillRunning(window);
-    EXPECT_EQ(stillRunning(window), "");
-    window->terminate();
-    window->waitForFinished(10000);
+    expectRunningThenQuit(window);
 }
 
 TEST_F(WindowJourneyTest, ASecondWindowOpenedAndClosedLeavesTheFirstToDrawIn)
@@ -181,9 +187,7 @@ TEST_F(WindowJourneyTest, ASecondWindowOpenedAndClosedLeavesTheFirstToDrawIn)
     ASSERT_TRUE(session.click(map.value(QStringLiteral("tool_rect")).center()));
     const QRect view = map.value(QStringLiteral("canvasView"));
     drawRectangle(session, QRect(view.center() - QPoint(40, 25), QSize(80, 50)));
-    EXPECT_EQ(stillRunning(window), "");
-    window->terminate();
-    window->waitForFinished(10000);
+    expectRunningThenQuit(window);
 }
 
 TEST_F(WindowJourneyTest, AFileThatFailsToOpenLeavesNoWindowAndTheOpenOneWorks)
@@ -223,9 +227,7 @@ TEST_F(WindowJourneyTest, AFileThatFailsToOpenLeavesNoWindowAndTheOpenOneWorks)
     ASSERT_TRUE(session.click(box.center()));
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("inspector_displayWidth")); });
     EXPECT_TRUE(map.contains(QStringLiteral("inspector_displayWidth")));
-    EXPECT_EQ(stillRunning(window), "");
-    window->terminate();
-    window->waitForFinished(10000);
+    expectRunningThenQuit(window);
 }
 
 TEST_F(WindowJourneyTest, AToolFromTheToolsMenuDrawsAndTheToolbarFollowsTheTool)
@@ -268,9 +270,7 @@ TEST_F(WindowJourneyTest, AToolFromTheToolsMenuDrawsAndTheToolbarFollowsTheTool)
         return document.desks().front()->canvases().front()->rootGroup()->shapes().size() == 2;
     });
     EXPECT_TRUE(saved) << "the drawn rectangle was not saved";
-    EXPECT_EQ(stillRunning(window), "");
-    window->terminate();
-    window->waitForFinished(10000);
+    expectRunningThenQuit(window);
 }
 
 TEST_F(WindowJourneyTest, ArrangeCanvasNewAndViewAddGuideChangeTheDocument)
@@ -299,9 +299,7 @@ TEST_F(WindowJourneyTest, ArrangeCanvasNewAndViewAddGuideChangeTheDocument)
     const auto desk = saved->desks().front();
     EXPECT_EQ(desk->canvases().back()->size(), qm::Size(200, 200));
     EXPECT_EQ(desk->singleSelectedCanvas(), desk->canvases().back());
-    EXPECT_EQ(stillRunning(window), "");
-    window->terminate();
-    window->waitForFinished(10000);
+    expectRunningThenQuit(window);
 }
 
 } // namespace
