@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(map.contains(QStringLiteral("menuBar_") + menu)) << menu.toStdString();
         ASSERT_TRUE(session.click(map.value(QStringLiteral("menuBar_") + menu).center()));
         for (QString title : titles) {
-            const QString name = QStringLiteral("menuTitle_") + title.replace(QLatin1Char(' '), QLatin1Char('_'));
+            const QString name = QStringLiteral("menuItemTitled_") + title.replace(QLatin1Char(' '), QLatin1Char('_'));
             map = mapOnceIt([&name](const GeometryMap &m) { return m.contains(name); });
             ASSERT_TRUE(map.contains(name)) << name.toStdString();
             ASSERT_TRUE(session.click(map.value(name).center()));

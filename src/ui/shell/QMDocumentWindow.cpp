@@ -549,14 +549,13 @@ void QMDocumentWindow::writeGeometryMap() const
             // and some items share an action (the tools, the guides).
             static const QRegularExpression titleBlank(QStringLiteral("\\s"));
             const QString title = QString(action->text()).remove(u'&').replace(titleBlank, QStringLiteral("_"));
-            for (const QString &prefix : {QStringLiteral("menuItemTitled_"), QStringLiteral("menuTitle_")})
-                text += QStringLiteral("%1%2 %3 %4 %5 %6\n")
-                            .arg(prefix, title)
-                            .arg(origin.x())
-                            .arg(origin.y())
-                            .arg(r.width())
-                            .arg(r.height())
-                            .toUtf8();
+            text += QStringLiteral("menuItemTitled_%1 %2 %3 %4 %5\n")
+                        .arg(title)
+                        .arg(origin.x())
+                        .arg(origin.y())
+                        .arg(r.width())
+                        .arg(r.height())
+                        .toUtf8();
             for (const QString &prefix : {QStringLiteral("menuItem_"), QStringLiteral("menuItemChecked_")}) {
                 if (prefix.endsWith(QLatin1String("Checked_")) && !action->isChecked())
                     continue;
