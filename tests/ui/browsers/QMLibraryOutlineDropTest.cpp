@@ -292,7 +292,7 @@ TEST(LibraryOutlineDrop, ImageFilesOnTheImageListOnly)
     files.setUrls({QUrl::fromLocalFile(path)});
     EXPECT_EQ(dropOnto(w, Sidebar::GradientKind, &files, nullptr, {}), DataSource::None);
     EXPECT_EQ(dropOnto(w, Sidebar::ImageKind, &files, nullptr, {}), DataSource::Copy);
-    QTRY_COMPARE(w.library->images().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.library->images().size() == 1u; }));
 }
 
 TEST(LibraryOutlineDrop, ColoursOfferTheirCodeToOtherApplications)

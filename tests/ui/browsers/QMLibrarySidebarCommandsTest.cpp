@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QMenu>
 #include <QTest>
+#include <QWindow>
 
 #include "canvas/view/QMConnectionDestinationViewProtocol.h"
 #include "common/ScopedPointer.h"
@@ -51,6 +52,37 @@ QStringList titles(const QMenu *menu)
         list << (action->isSeparator() ? QStringLiteral("-") : action->text());
     return list;
 }
+
+// A modal menu is about to open: once it shows, its item named `name` acts (no name: it just
+// closes). The check repeats until the menu is up, so a loaded machine cannot make it act
+// early, and it ends with its scope, so a menu that never opened cannot leave it to take the
+// next test's menu.
+class MenuPick
+{
+public:
+    explicit MenuPick(const QString &name = {})
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this, name] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            m_poll.stop();
+            // As a click does: the menu closes, then its item acts.
+            QAction *action = name.isEmpty() ? nullptr : menu->findChild<QAction *>(name);
+            menu->close();
+            if (action) {
+                m_picked = true;
+                action->trigger();
+            }
+        });
+        m_poll.start(10);
+    }
+    bool picked() const { return m_picked; }
+
+private:
+    QTimer m_poll;
+    bool m_picked = false;
+};
 
 class SidebarCommands : public testing::Test {
 protected:
@@ -183,10 +215,7 @@ TEST_F(SidebarCommands, RightClickSelectsTheRowAloneBeforeTheMenu)
     QMLibraryOutlineView *colors = sidebar->colorOutlineView();
     colors->selectRowIndexes({0, 1, 2}, false);
     // The menu opens modally: close it from a timer, then look at the selection.
-    QTimer::singleShot(50, [] {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-    });
+    MenuPick closeTheMenu;
     QContextMenuEvent event(QContextMenuEvent::Mouse, colors->rectOfRow(1).center(),
                             colors->viewport()->mapToGlobal(colors->rectOfRow(1).center()));
     QApplication::sendEvent(colors->viewport(), &event);
@@ -307,7 +336,7 @@ TEST_F(SidebarCommands, GradientAndShadowFromColors)
     ASSERT_TRUE(shadow);
     EXPECT_EQ(shadow->color(), b);
     // The new gradient's editor opens at the last row once the delay has passed.
-    QTRY_VERIFY(sidebar->popover(Sidebar::ShadowKind)->isShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->popover(Sidebar::ShadowKind)->isShown(); }));
     EXPECT_EQ(sidebar->shadowOutlineView()->selectedRowIndexes(), std::set<int>({0}));
 }
 
@@ -318,9 +347,9 @@ TEST_F(SidebarCommands, DoubleClickOnTheEmptyListAddsThenOpensTheEditor)
     QTest::mouseDClick(shadows->viewport(), Qt::LeftButton, {}, QPoint(40, 100));
     // Not at once: the add waits for its delay.
     EXPECT_TRUE(library->shadows().empty());
-    QTRY_COMPARE(library->shadows().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library->shadows().size() == 1u; }));
     EXPECT_FALSE(sidebar->popover(Sidebar::ShadowKind)->isShown());
-    QTRY_VERIFY(sidebar->popover(Sidebar::ShadowKind)->isShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->popover(Sidebar::ShadowKind)->isShown(); }));
     EXPECT_EQ(shadows->selectedRowIndexes(), std::set<int>({0}));
     // A click on the empty part closes the editor.
     QTest::mouseClick(shadows->viewport(), Qt::LeftButton, {}, QPoint(40, 100));
@@ -339,7 +368,7 @@ TEST_F(SidebarCommands, DoubleClickOnTheEmptyVariablesListOffersTheKinds)
     ScopedPointer pointer({double(global.x()), -double(global.y())});
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, empty);
     QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
     EXPECT_EQ(menu->title(), QStringLiteral("Variable Kind Menu"));
     QAction *number = nullptr;
     for (QAction *action : menu->actions())
@@ -421,21 +450,18 @@ TEST_F(SidebarCommands, UsageFollowsTheSelection)
     QMPopover *usage = sidebar->usagePopover();
     const auto anchorY = [&] { return usage->backgroundView()->positioningRect().center().y(); };
 
-    // A right click on the red row and "Show Usage" from its menu.
+    // A right click on the red row and "Show Usage" from its menu. The window's activation
+    // comes first: arriving while the menu is up, it would close it.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     ScopedPointer pointer(over(colors, center(colors, 0)));
-    QTimer::singleShot(50, [] {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            if (auto *show = popup->findChild<QAction *>(QStringLiteral("showUsage:"))) {
-                show->trigger();
-                popup->close();
-            }
-    });
+    MenuPick showUsage(QStringLiteral("showUsage:"));
     QContextMenuEvent event(QContextMenuEvent::Mouse, center(colors, 0), colors->viewport()->mapToGlobal(center(colors, 0)));
     QApplication::sendEvent(colors->viewport(), &event);
+    ASSERT_TRUE(showUsage.picked()) << "the row's menu has no Show Usage";
     ASSERT_TRUE(usage->isShown()) << "Show Usage did not open the list";
     // The list takes the keys: the arrows move through its places, not through the colours.
     QWidget *usageTable = sidebar->usageViewController()->findChild<QWidget *>(QStringLiteral("usageTable"));
-    QTRY_COMPARE(QApplication::focusWidget(), usageTable);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == usageTable; }));
     QTest::keyClick(usageTable, Qt::Key_Down);
     EXPECT_EQ(colors->selectedRowIndexes(), std::set<int>({0}));
     EXPECT_EQ(sidebar->usageViewController()->sentence(), QStringLiteral("'Red' is used here:"));
@@ -471,9 +497,13 @@ TEST_F(SidebarCommands, UsageFollowsTheSelection)
     sidebar->showUsageOfItemsOfTableView(colors);
     ASSERT_TRUE(usage->isShown());
     // The list has the keys; the user turns back to the window.
-    QTRY_VERIFY(usage->isActiveWindow());
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The offscreen platform keeps a hidden window focused, so ask it for its focus window, not
+    // the application for its active one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == usage->windowHandle(); }));
+    // Asked of the platform itself: the window counts as active while the list, its transient
+    // child, has the keys, so activateWindow() would do nothing.
+    window.windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
     colors->setFocus();
     QTest::mouseClick(colors->viewport(), Qt::LeftButton, Qt::ControlModifier, center(colors, 1));
     EXPECT_EQ(colors->selectedRowIndexes(), std::set<int>({0, 1}));

@@ -146,7 +146,7 @@ TEST_F(ColorEditor, OutsideClicksCloseOnlyWhenNothingOfTheEditorHoldsTheFocus)
     qm::NotificationCenter::defaultCenter().post(QStringLiteral("QMEscapeObservingContext"));
     EXPECT_TRUE(shown()) << "Escape belongs to the eyedropper while it is open";
     editor->colorPickerController()->pickerMagnifier()->magnifierCanceled();
-    QTRY_VERIFY(!editor->colorPickerController()->pickerMagnifier()->isOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->colorPickerController()->pickerMagnifier()->isOpen(); }));
     clickOutside();
     EXPECT_FALSE(shown());
 }
@@ -161,7 +161,7 @@ TEST_F(ColorEditor, ChoosingAParentFromTheMenuKeepsTheEditorOpen)
     ASSERT_TRUE(button->isVisible());
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     QMenu *menu = button->menu();
-    QTRY_VERIFY(menu->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
     QAction *choice = nullptr;
     eachMenuItem(menu, [&](QAction *item) {
         if (!choice && representedObjectAddress(item) == red.get())
@@ -171,7 +171,7 @@ TEST_F(ColorEditor, ChoosingAParentFromTheMenuKeepsTheEditorOpen)
     const QRect item = menu->actionGeometry(choice);
     ASSERT_TRUE(item.isValid()) << "the red item is in a submenu";
     QTest::mouseClick(menu, Qt::LeftButton, {}, item.center());
-    QTRY_VERIFY(!menu->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }));
     EXPECT_TRUE(shown()) << "the click on the menu item closed the editor";
     EXPECT_EQ(grey->parentColor().get(), red.get());
     EXPECT_EQ(counter.stops, 0);
