@@ -134,7 +134,7 @@ void QMCanvas::ungroupSelection()
 {
     std::vector<QMGroup::Ptr> groups;
     for (const auto &graphic : m_selection)
-        if (graphic && typeid(*graphic) == typeid(QMGroup))
+        if (const auto *raw = graphic.get(); raw && typeid(*raw) == typeid(QMGroup))
             groups.push_back(std::static_pointer_cast<QMGroup>(graphic));
     if (groups.empty())
         return;

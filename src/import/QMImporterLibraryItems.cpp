@@ -33,7 +33,7 @@ void QMImporter::addItemToLibrary(QMLibraryItemPtr &item)
     const QMLibraryItemPtr given = item;
     QMLibraryItemPtr held;
     undoable([&] { held = given->importedToLibrary(m_document->library()); });
-    if (held && typeid(*held) != typeid(*given)) {
+    if (const QMLibraryItem *heldItem = held.get(), *givenItem = given.get(); heldItem && typeid(*heldItem) != typeid(*givenItem)) {
         qm::Logger::assertFailed(QStringLiteral("Importing to Library returned object of different class: %1 -> %2")
                                      .arg(given->libraryClassName(), held->libraryClassName()));
         item = nullptr;

@@ -30,7 +30,8 @@ TEST(QMMagnetLineTest, PointsProjectOntoSegmentsAndInfiniteLines)
         EXPECT_DOUBLE_EQ(line->distanceFromDynamicMagnet(*d), row.distance);
         auto aligned = line->alignedDynamicMagnet(d);
         EXPECT_EQ(aligned->origin(), row.foot);
-        EXPECT_EQ(typeid(*aligned), typeid(QMDynamicMagnetPoint)) << "side points come back plain";
+        const auto &alignedMagnet = *aligned;
+        EXPECT_EQ(typeid(alignedMagnet), typeid(QMDynamicMagnetPoint)) << "side points come back plain";
         EXPECT_EQ(aligned->userInfo(), qm::Value("info"));
     }
     // A finite line whose points coincide acts as its point.
@@ -151,7 +152,8 @@ TEST(QMMagnetLineTest, ProportionalLineTakesRectanglesByTheirOrigin)
     auto rect = QMDynamicMagnetRectangle::dynamicMagnetRectangleWithRect({10, 0, 5, 5}, nullptr);
     EXPECT_TRUE(onlyRects->attracts(*rect, t)) << "at any distance";
     auto aligned = C::alignedDynamicMagnet(rect, {onlyRects}, false, true, t);
-    EXPECT_EQ(typeid(*aligned), typeid(QMDynamicMagnetPoint));
+    const auto &alignedMagnet = *aligned;
+    EXPECT_EQ(typeid(alignedMagnet), typeid(QMDynamicMagnetPoint));
     EXPECT_EQ(aligned->origin(), qm::Point(5, 5));
 
     auto diagonal = QMStaticMagnetLineProportional::staticMagnetLineWithLine({{0, 0}, {1, 1}}, true, nullptr);

@@ -187,7 +187,8 @@ TEST(QMMagnetShapeTest, LineGridIntersectionSlidesAlongTheLineToTheCellEdge)
     MagnetTestTransformer t;
     QMStaticMagnet::Ptr best;
     auto a = C::alignedDynamicMagnet(point(11, 5), {line, grid}, false, true, t, nullptr, &best);
-    EXPECT_EQ(typeid(*best), typeid(QMStaticMagnetLineGridIntersection));
+    const auto &bestMagnet = *best;
+    EXPECT_EQ(typeid(bestMagnet), typeid(QMStaticMagnetLineGridIntersection));
     EXPECT_EQ(best->priority(), 2);
     EXPECT_TRUE(a->origin().isClose({10, 5}));
 }

@@ -4,6 +4,7 @@
 // canvases (the importer's), each against what poppler or Ghostscript renders of the same file.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -19,6 +20,12 @@ namespace pdftest {
 enum class Oracle { Poppler, Ghostscript };
 
 struct OracleFixture {
+    OracleFixture(std::string fixtureName, QByteArray fixturePdf, Oracle fixtureOracle = Oracle::Poppler,
+                  std::vector<int> fixtureResolutions = {72, 144})
+        : name(std::move(fixtureName)), pdf(std::move(fixturePdf)), oracle(fixtureOracle),
+          resolutions(std::move(fixtureResolutions))
+    {
+    }
     std::string name;
     QByteArray pdf;
     Oracle oracle = Oracle::Poppler;
