@@ -208,6 +208,19 @@ qm::Color QMDocument::color(const qm::Color &color, qm::ColorSpace space) const
     return qm::Color::rgb(color.red, color.green, color.blue, color.alpha, space);
 }
 
+void QMDocument::setHonorsCalibratedColors(bool honors)
+{
+    beginChanges();
+    const CanvasList canvases = allCanvases();
+    for (const auto &canvas : canvases)
+        canvas->colorSpaceWillChange();
+    m_honorsCalibratedColors = honors;
+    qm::NotificationCenter::defaultCenter().post(QString::fromLatin1(QMDocumentDidChangeColorSpaceNotification), this);
+    for (const auto &canvas : canvases)
+        canvas->colorSpaceDidChange();
+    endChanges();
+}
+
 void QMDocument::setOperatingSystem(int target)
 {
     codeGenerationAttributeWillChange();

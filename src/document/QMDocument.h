@@ -61,6 +61,8 @@ class Pasteboard;
 
 // Posted once per outermost change batch; user info: {"changes": the QMDocumentChanges}.
 inline constexpr const char *QMDocumentDidChangeNotification = "QMDocumentDidChangeNotification";
+// Posted with the document as sender when it sets whether it honours calibrated colours.
+inline constexpr const char *QMDocumentDidChangeColorSpaceNotification = "QMDocumentDidChangeColorSpaceNotification";
 
 // One open drawing: desks of canvases, the undo manager, the change batching that announces
 // every model change once per batch, the naming of identifiers and the code-generation and
@@ -129,7 +131,8 @@ public:
     // The Stylebook name as an identifier with a capital first letter.
     QString stylebookIdentifier() const;
     bool honorsCalibratedColors() const { return m_honorsCalibratedColors; }
-    void setHonorsCalibratedColors(bool honors) { m_honorsCalibratedColors = honors; }
+    // Redraws every canvas and tells the controls that show colours, even when unchanged.
+    void setHonorsCalibratedColors(bool honors);
     // A library colour for a view in the given colour space: unchanged when calibrated colours
     // are honoured, else its red, green, blue and alpha taken as they are into that space.
     qm::Color color(const qm::Color &color, qm::ColorSpace space) const;

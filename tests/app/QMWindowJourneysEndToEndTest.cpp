@@ -1,7 +1,7 @@
 // Journeys through the whole window under Xvfb with real X input, where its parts meet: two
-// files opened at once, a second window opened and closed before drawing in the first, a file
-// that fails to open, a tool chosen from the Tools menu and the toolbar following it, a canvas
-// and guides added from the menus.
+// files opened at once, a second window opened and closed before drawing, editing, undoing and
+// adding to the library in the first, a file that fails to open, a tool chosen from the Tools
+// menu and the toolbar following it, a canvas and guides added from the menus.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -157,16 +157,19 @@ TEST_F(WindowJourneyTest, TwoFilesOpenAtOnceAndBothWindowsKeepWorking)
     expectRunningThenQuit(window);
 }
 
-TEST_F(WindowJourneyTest, ASecondWindowOpenedAndClosedLeavesTheFirstToDrawIn)
+TEST_F(WindowJourneyTest, ASecondWindowOpenedAndClosedLeavesTheFirstWorking)
 {
+    const QString file = path(QStringLiteral("box.qmvd"));
+    saveJourneyDocument(file);
+    ASSERT_FALSE(HasFatalFailure());
+    const int colours = int(QMDocument::makeDocumentWithContentsOfPath(file, QMDocument::flatType())->library()->colors().size());
     qmtest::XSession session({1400, 1000});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
-    QProcess *window = session.start(QStringLiteral(QM_PROGRAM), {}, windowEnvironment());
-    GeometryMap map = qmtest::waitForGeometryMap(mapPath());
-    const quint64 first = session.waitForWindow(QStringLiteral("^Stylebook$"));
-    ASSERT_NE(first, 0u) << stillRunning(window);
-    session.focus(first);
-    const auto windowsShown = [&session](int count) {
+    GeometryMap map;
+    QProcess *window = launchWindow(session, file, &map);
+    ASSERT_TRUE(window);
+    const quint64 first = session.waitForWindow(QStringLiteral("box\\.qmvd"));
+    const auto untitledShown = [&session](int count) {
         QElapsedTimer timer;
         timer.start();
         while (session.visibleWindows(QStringLiteral("^Stylebook$")).size() != count && timer.elapsed() < 30000)
@@ -174,19 +177,93 @@ TEST_F(WindowJourneyTest, ASecondWindowOpenedAndClosedLeavesTheFirstToDrawIn)
         return session.visibleWindows(QStringLiteral("^Stylebook$")).size() == count;
     };
     ASSERT_TRUE(session.key(QStringLiteral("ctrl+n")));
-    ASSERT_TRUE(windowsShown(2)) << stillRunning(window);
-    // The new window has the keyboard; unchanged, it closes without a question.
-    const QList<quint64> shown = session.visibleWindows(QStringLiteral("^Stylebook$"));
-    const quint64 second = shown.front() == first ? shown.back() : shown.front();
-    session.focus(second);
+    ASSERT_TRUE(untitledShown(1)) << stillRunning(window);
+    // The new window, unchanged, closes without a question.
+    session.focus(session.visibleWindows(QStringLiteral("^Stylebook$")).front());
     ASSERT_TRUE(session.key(QStringLiteral("ctrl+w")));
-    ASSERT_TRUE(windowsShown(1)) << stillRunning(window);
+    ASSERT_TRUE(untitledShown(0)) << stillRunning(window);
     session.focus(first);
-
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("tool_rect")); });
-    ASSERT_TRUE(session.click(map.value(QStringLiteral("tool_rect")).center()));
     const QRect view = map.value(QStringLiteral("canvasView"));
-    drawRectangle(session, QRect(view.center() - QPoint(40, 25), QSize(80, 50)));
+    const auto boxOf = [](QMDocument &document) {
+        for (const auto &shape : document.desks().front()->canvases().front()->rootGroup()->shapes())
+            if (shape->name() == QLatin1String("Box"))
+                return std::dynamic_pointer_cast<QMRectangle>(shape);
+        return std::shared_ptr<QMRectangle>();
+    };
+    const auto codeFollows = [&](const char *what) {
+        const QString expected = qmtest::generatedMainText(file);
+        EXPECT_EQ(codePaneTextOnceItIs(session, map, expected), expected) << what;
+    };
+
+    // Draw: the document gains the rectangle and the code pane shows the saved document's code.
+    const QRect free = freeCanvasArea(session, map);
+    ASSERT_FALSE(free.isNull()) << "no room on the canvas beside the box; " << stillRunning(window);
+    ASSERT_TRUE(session.click(map.value(QStringLiteral("tool_rect")).center()));
+    drawRectangle(session, free);
+    ASSERT_TRUE(savedOnceIt(session, file, [](QMDocument &document) {
+        return document.desks().front()->canvases().front()->rootGroup()->shapes().size() == 2;
+    })) << "the drawn rectangle is not in the document; " << stillRunning(window);
+    codeFollows("after drawing");
+
+    // An inspector edit: the box twice as wide on the screen and in the document.
+    const QRect box = qmtest::redArea(session.screenshot(), view);
+    ASSERT_FALSE(box.isEmpty());
+    ASSERT_TRUE(session.click(box.center()));
+    const QRect widthField = waitForPart(QStringLiteral("inspector_displayWidth"));
+    ASSERT_TRUE(widthField.isValid()) << "the inspector shows no width; " << stillRunning(window);
+    session.click(widthField.center());
+    session.key(QStringLiteral("ctrl+a"));
+    session.type(QStringLiteral("120"));
+    session.key(QStringLiteral("Return"));
+    const auto redWidthBecomes = [&](int width) {
+        QElapsedTimer timer;
+        timer.start();
+        QRect red = qmtest::redArea(session.screenshot(), view);
+        while (std::abs(red.width() - width) > 3 && timer.elapsed() < 30000) {
+            QThread::msleep(300);
+            red = qmtest::redArea(session.screenshot(), view);
+        }
+        return red;
+    };
+    const QRect wide = redWidthBecomes(box.width() * 2);
+    EXPECT_NEAR(wide.width(), box.width() * 2, 3) << "the canvas does not show the new width";
+    EXPECT_NEAR(wide.left(), box.left(), 1);
+    EXPECT_NEAR(wide.height(), box.height(), 1);
+    ASSERT_TRUE(savedOnceIt(session, file, [&](QMDocument &document) {
+        const auto saved = boxOf(document);
+        return saved && std::abs(saved->width() - 120) < 1e-6;
+    })) << "the document does not have the new width; " << stillRunning(window);
+    codeFollows("after the width edit");
+
+    // Undo (the code pane has the keyboard, not the field): the box as it was.
+    session.key(QStringLiteral("ctrl+z"));
+    const QRect back = redWidthBecomes(box.width());
+    EXPECT_NEAR(back.width(), box.width(), 1) << "undo did not take the width back on the canvas";
+    EXPECT_NEAR(back.left(), box.left(), 1);
+    ASSERT_TRUE(savedOnceIt(session, file, [&](QMDocument &document) {
+        const auto saved = boxOf(document);
+        return saved && std::abs(saved->width() - 60) < 1e-6
+               && document.desks().front()->canvases().front()->rootGroup()->shapes().size() == 2;
+    })) << "the document does not have the old width; " << stillRunning(window);
+    codeFollows("after undo");
+
+    // The library: a double click below the colour rows adds a colour (hue 0, saturation 0.6,
+    // brightness 0.8), shown in its row and kept in the document.
+    const QRect colourList = map.value(QStringLiteral("colorOutlineView"));
+    constexpr int row = 24;
+    ASSERT_GT(colourList.height(), (colours + 2) * row) << "the library pane shows no colour list";
+    session.mouseMove(QPoint(colourList.center().x(), colourList.top() + (colours + 1) * row + row / 2));
+    session.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                     QStringLiteral("80"), QStringLiteral("1")});
+    const QRect added(colourList.left(), colourList.top() + colours * row, colourList.width(), row);
+    EXPECT_FALSE(qmtest::waitForColour(session, added, qRgb(204, 82, 82), false, 40).isEmpty())
+        << "the new colour's row does not show; " << stillRunning(window);
+    session.key(QStringLiteral("Escape")); // its editor
+    session.focus(first);
+    EXPECT_TRUE(savedOnceIt(session, file, [&](QMDocument &document) {
+        return int(document.library()->colors().size()) == colours + 1;
+    })) << "the document does not have the new colour; " << stillRunning(window);
     expectRunningThenQuit(window);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "artwork/QMArtworkDrawing.h"
+#include "document/QMDocument.h"
 #include "library/QMGradient.h"
 #include "platform/DrawingContext.h"
 #include "theme/QMStyle.h"
@@ -23,7 +24,7 @@ void QMGradientOutputView::setDocument(QMDocument *document)
     // No document would mean any sender: observe only a real one.
     m_colorSpaceObserver = document ? qm::NotificationCenter::ScopedObserver(
                                           qm::NotificationCenter::defaultCenter(),
-                                          colorSpaceDidChangeNotification(), document,
+                                          QString::fromLatin1(QMDocumentDidChangeColorSpaceNotification), document,
                                           [this](const qm::Notification &) { update(); })
                                     : qm::NotificationCenter::ScopedObserver();
     update();

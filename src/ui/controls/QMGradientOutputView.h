@@ -13,12 +13,6 @@ class QMGradient;
 class QMGradientOutputView : public QMControlView {
 
 public:
-    // What the document posts, with itself as sender, when its colour space changes.
-    static QString colorSpaceDidChangeNotification()
-    {
-        return QStringLiteral("QMDocumentDidChangeColorSpaceNotification");
-    }
-
     explicit QMGradientOutputView(QWidget *parent = nullptr);
 
     const std::shared_ptr<QMGradient> &gradient() const { return m_gradient; }

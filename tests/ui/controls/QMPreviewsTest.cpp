@@ -188,19 +188,20 @@ TEST_F(GradientViewsTest, TheDiscRedrawsWhenItsDocumentChangesColourSpace)
     view.setGradient(gradient);
     view.showSettled(40, 40);
     auto other = QMDocument::makeDocument();
-    auto &center = qm::NotificationCenter::defaultCenter();
-    const QString name = QMGradientOutputView::colorSpaceDidChangeNotification();
-    center.post(name, document.get());
+    document->setHonorsCalibratedColors(true);
     EXPECT_EQ(view.settle(), 0) << "no document, no observation";
     view.setDocument(document.get());
     view.settle();
-    center.post(name, document.get());
-    EXPECT_GT(view.settle(), 0);
-    center.post(name, other.get());
+    // The document tells even when the setting stays.
+    for (const bool honors : {false, false}) {
+        document->setHonorsCalibratedColors(honors);
+        EXPECT_GT(view.settle(), 0);
+    }
+    other->setHonorsCalibratedColors(true);
     EXPECT_EQ(view.settle(), 0) << "another document's change";
     view.setDocument(nullptr);
     view.settle();
-    center.post(name, document.get());
+    document->setHonorsCalibratedColors(true);
     EXPECT_EQ(view.settle(), 0);
 }
 

@@ -7,7 +7,6 @@
 #include <QTest>
 #include <QWidgetAction>
 
-#include "document/QMDocumentChanges.h"
 #include "ui/inspectors/LibraryPickerTestSupport.h"
 #include "library/QMNullItem.h"
 #include "ui/browsers/items/QMColorPalette.h"
@@ -176,14 +175,49 @@ TEST(QMLibraryPopUpButton, ARenameRefreshesTheFaceASelectionChangeAloneDoesNot)
     f.select({f.boxes[0]});
     auto popUp = fillPopUp(f);
     const QMenu *face = popUp->menu();
-    const auto selectionOnly = QMDocumentChanges::documentChanges();
-    selectionOnly->changedSelectionInCanvases[0] = {};
-    selectionOnly->libraryItemsWithChangedName.insert(f.sky);
-    popUp->documentDidChange(*selectionOnly);
+    // A batch that also changes the selection leaves the face to the inspector's reload.
+    f.document->beginChanges();
+    f.sky->setName(QStringLiteral("Cloud"));
+    f.canvas->setSelection({f.boxes[1]});
+    f.document->endChanges();
     EXPECT_EQ(popUp->menu(), face);
     f.sky->setName(QStringLiteral("Ocean"));
     EXPECT_EQ(popUp->titleOfSelectedItem(), QStringLiteral("Ocean"));
     EXPECT_NE(popUp->menu(), face);
+}
+
+TEST(QMLibraryPopUpButton, AColourChangeRepaintsTheClosedFaceWithTheNewThumbnail)
+{
+    // No target: a binding that refreshes the face on its own would hide a missed repaint.
+    LibraryPickerFixture f;
+    QMLibraryPopUpButton popUp;
+    popUp.resize(160, 22);
+    popUp.contents().includeColors = true;
+    popUp.setLibrary(f.library);
+    popUp.setSelectedLibraryItem(f.sky);
+    popUp.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popUp));
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    // The thumbnail sits at the face's left, inside its frame.
+    const QPoint swatch(7 + 8, popUp.height() / 2);
+    const QColor before = popUp.grab().toImage().pixelColor(swatch);
+    QTest::qWait(50);
+    popUp.installEventFilter(&counter);
+
+    QMColor::asColor(f.sky)->setBasicNSColor(qm::Color::rgb(1, 0, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 3000)) << "the face was not repainted";
+    const QColor after = popUp.grab().toImage().pixelColor(swatch);
+    EXPECT_NE(after, before);
+    EXPECT_GT(after.red(), 200);
+    EXPECT_LT(after.green(), 60);
+    EXPECT_LT(after.blue(), 60);
 }
 
 TEST(QMLibraryPopUpButton, ASwatchOfTheSystemColourPaletteClosesTheMenuAndAssigns)
