@@ -688,6 +688,16 @@ TEST(QMInspectorPanel, StylebookModeShrinksTheFirstPaneToItsHeaderAndCanvasModeG
     EXPECT_TRUE(f.panel->splitView()->hasSingleView());
     EXPECT_EQ(first->height(), 26);
     EXPECT_NE(f.panel->inspectorNamed(QStringLiteral("QMStylebookInspector"))->items(), nullptr);
+    // The Stylebook's name names a class: one that makes no identifier is turned back.
+    const QString name = f.document->stylebookName();
+    QMTextField *stylebookName = f.field("stylebookName");
+    ASSERT_NE(stylebookName, nullptr);
+    typeInto(stylebookName, QStringLiteral("9 Lives"));
+    EXPECT_EQ(f.document->stylebookName(), name);
+    EXPECT_EQ(stylebookName->text(), name);
+    EXPECT_TRUE(f.panel->documentView()->findChild<QWidget *>(QStringLiteral("stylebookNameErrorLabel"))->isVisible());
+    typeInto(stylebookName, QStringLiteral("Lives"));
+    EXPECT_EQ(f.document->stylebookName(), QStringLiteral("Lives"));
     EXPECT_EQ(header->cursor().shape(), Qt::ArrowCursor);
     QTest::mousePress(header, Qt::LeftButton, {}, QPoint(100, 10));
     QTest::mouseMove(header, QPoint(100, 200));
