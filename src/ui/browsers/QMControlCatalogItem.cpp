@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/QMSimulatedControl.h"
+#include "platform/DrawingContext.h"
 #include "theme/QMStyle.h"
 #include "ui/browsers/QMCatalogItemView.h"
 
