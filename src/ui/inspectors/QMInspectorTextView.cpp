@@ -10,12 +10,3 @@ QMInspectorTextView::QMInspectorTextView(QWidget *parent) : QPlainTextEdit(paren
     palette.setColor(QPalette::Text, QMControlDrawing::qColor(QMStylebook::staticTextColor()));
     setPalette(palette);
 }
-
-void QMInspectorTextView::focusOutEvent(QFocusEvent *event)
-{
-    QPlainTextEdit::focusOutEvent(event);
-    if (!document()->isModified())
-        return;
-    document()->setModified(false);
-    emit editingFinished();
-}

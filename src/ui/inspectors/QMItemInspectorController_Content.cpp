@@ -4,7 +4,6 @@
 #include <string_view>
 #include <utility>
 
-#include <QPointer>
 #include <QSignalBlocker>
 
 #include "ui/controls/QMBinding.h"
@@ -15,8 +14,6 @@
 #include "ui/controls/QMSegmentedControl.h"
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/controls/QMTextField.h"
-#include "ui/inspectors/QMInspectorTextScrollView.h"
-#include "ui/inspectors/QMInspectorTextView.h"
 #include "ui/inspectors/QMInspectorView.h"
 #include "ui/inspectors/QMSegmentedCellPictureProvider.h"
 
@@ -55,34 +52,8 @@ int QMItemInspectorController::addContentControls()
     if (id == QLatin1String("QMTextSettingsInspector"))
         return addTextSettingsControls();
     if (id == QLatin1String("QMTextContentInspector")) {
-        // A text may run over several lines: the edit is stored when the view gives up the focus.
-        auto *frame = new QMInspectorTextScrollView(m_view);
-        frame->setGeometry(16, 8, 228, 62);
-        auto *text = new QMInspectorTextView();
-        text->setObjectName(QStringLiteral("text"));
-        text->setProperty("qmGeometryName", QStringLiteral("text"));
-        frame->setDocumentView(text);
-        QMBinding::Options options;
-        options.multipleValuesPlaceholder = QString();
-        options.noSelectionPlaceholder = QString();
-        options.nullPlaceholder = QString();
-        options.notApplicablePlaceholder = QString();
-        options.valueTransformerName = QStringLiteral("QMNonNilStringValueTransformer");
-        addBinding(text, QStringLiteral("text"), [](QWidget *control, const qm::Value &value) {
-            auto *view = static_cast<QMInspectorTextView *>(control);
-            if (view->document()->isModified() || view->toPlainText() == value.toString())
-                return;
-            view->setPlainText(value.toString());
-            view->document()->setModified(false);
-        }, options, [](QWidget *control, QMBinding *binding) {
-            QPointer<QMInspectorTextView> guard(static_cast<QMInspectorTextView *>(control));
-            QPointer<QMBinding> live(binding);
-            QObject::connect(guard.data(), &QMInspectorTextView::editingFinished, binding, [guard, live] {
-                if (guard && live)
-                    live->write(guard->toPlainText());
-            });
-        });
-        return 78;
+        addTextField(QStringLiteral("text"), 16, 8, 228)->setProperty("qmGeometryName", QStringLiteral("text"));
+        return 36;
     }
     if (id == QLatin1String("QMFillGradientInspector")) {
         // The model numbers the layouts angle 0, radial 1, two-point 2.

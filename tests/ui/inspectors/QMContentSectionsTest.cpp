@@ -24,7 +24,6 @@
 #include "ui/controls/QMFontSizePopUpButton.h"
 #include "ui/controls/QMSegmentedControl.h"
 #include "ui/controls/QMTextField.h"
-#include "ui/inspectors/QMInspectorTextView.h"
 #include "ui/inspectors/InspectorPanelTestSupport.h"
 #include "ui/inspectors/QMInspectorView.h"
 #include "ui/inspectors/QMInspectorViewController.h"
@@ -116,22 +115,25 @@ TEST(QMContentSections, FieldsEditEveryInspectedObjectWithOneUndo)
         const char *section, *key;
         std::function<Objects(Fixture &)> select;
         QString typed;
+        bool isText;
     };
     const auto gradientFill = [](int type) {
         return [type](Fixture &f) { return selectRectanglesWithFill(f, f.gradient, type); };
     };
     const auto imageFill = [](Fixture &f) { return selectRectanglesWithFill(f, f.image, 0); };
     const Row rows[] = {
-        {"QMFillGradientInspector", "fillGradientAngle", gradientFill(0), QLocale::system().toString(37.5)},
-        {"QMFillGradientInspector", "fillGradientStartRadius", gradientFill(1), QStringLiteral("6")},
-        {"QMFillGradientInspector", "fillGradientEndRadius", gradientFill(1), QStringLiteral("44")},
-        {"QMFillPatternInspector", "displayFillPatternOffsetX", imageFill, QStringLiteral("7")},
-        {"QMFillPatternInspector", "displayFillPatternOffsetY", imageFill, QStringLiteral("-9")},
-        {"QMTextSettingsInspector", "fontSize", imageFill, QStringLiteral("18")},
-        {"QMTextSettingsInspector", "textInsetHorizontal", imageFill, QStringLiteral("6")},
-        {"QMTextSettingsInspector", "textInsetVertical", imageFill, QStringLiteral("3")},
-        {"QMControlPointInspector", "displayControlPointX", selectTwoBezierPoints, QStringLiteral("33")},
-        {"QMControlPointInspector", "displayControlPointY", selectTwoBezierPoints, QStringLiteral("5")},
+        {"QMFillGradientInspector", "fillGradientAngle", gradientFill(0), QLocale::system().toString(37.5), false},
+        {"QMFillGradientInspector", "fillGradientStartRadius", gradientFill(1), QStringLiteral("6"), false},
+        {"QMFillGradientInspector", "fillGradientEndRadius", gradientFill(1), QStringLiteral("44"), false},
+        {"QMFillPatternInspector", "displayFillPatternOffsetX", imageFill, QStringLiteral("7"), false},
+        {"QMFillPatternInspector", "displayFillPatternOffsetY", imageFill, QStringLiteral("-9"), false},
+        {"QMTextContentInspector", "text", [](Fixture &f) { return selectRectanglesWithFill(f, f.gradient, 0); },
+         QStringLiteral("Sale ends Friday"), true},
+        {"QMTextSettingsInspector", "fontSize", imageFill, QStringLiteral("18"), false},
+        {"QMTextSettingsInspector", "textInsetHorizontal", imageFill, QStringLiteral("6"), false},
+        {"QMTextSettingsInspector", "textInsetVertical", imageFill, QStringLiteral("3"), false},
+        {"QMControlPointInspector", "displayControlPointX", selectTwoBezierPoints, QStringLiteral("33"), false},
+        {"QMControlPointInspector", "displayControlPointY", selectTwoBezierPoints, QStringLiteral("5"), false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.key);
@@ -165,7 +167,8 @@ TEST(QMContentSections, FieldsEditEveryInspectedObjectWithOneUndo)
             return values;
         };
         const auto reads = [&](const QString &model, const QString &text) {
-            return !text.isEmpty() && std::abs(model.toDouble() - QLocale::system().toDouble(text)) < 1e-6;
+            return row.isText ? model == text
+                              : !text.isEmpty() && std::abs(model.toDouble() - QLocale::system().toDouble(text)) < 1e-6;
         };
         const QStringList before = snapshot();
 
@@ -181,12 +184,12 @@ TEST(QMContentSections, FieldsEditEveryInspectedObjectWithOneUndo)
             EXPECT_TRUE(field->text().isEmpty()) << field->text().toStdString();
 
         // An edit through the model shows in the field.
-        const qm::Value modelValue(12.0);
+        const qm::Value modelValue = row.isText ? qm::Value(QStringLiteral("Closed")) : qm::Value(12.0);
         for (const auto &object : objects)
             object->setValueForKey(modelValue, key);
         EXPECT_TRUE(reads(modelValue.toString(), field->text())) << field->text().toStdString();
         if (objects.size() == 2) {
-            objects[1]->setValueForKey(qm::Value(14.0), key);
+            objects[1]->setValueForKey(row.isText ? qm::Value(QStringLiteral("Open")) : qm::Value(14.0), key);
             EXPECT_TRUE(field->text().isEmpty()) << "differing values show an empty field";
         }
     }
@@ -439,45 +442,6 @@ TEST(QMContentSections, FontPopUpsAndColourSetTheTextOfEveryRectangle)
     QTest::mouseClick(color->menu(), Qt::LeftButton, {}, color->menu()->actionGeometry(red).center());
     for (const auto &rectangle : f.rectangles)
         EXPECT_EQ(rectangle->fontColor()->name(), QStringLiteral("Red"));
-}
-
-// The text of the text section runs over lines: what is typed is stored for every selected
-// graphic when the view gives up the focus, in one undo step; edits through the model show,
-// and differing texts show none.
-TEST(QMContentSections, TheTextViewEditsTheTextOfEverySelectedGraphicOverSeveralLines)
-{
-    Fixture f;
-    const Objects objects = selectRectanglesWithFill(f, f.gradient, 0);
-    for (const auto &object : objects)
-        object->setValueForKey(QStringLiteral("Sale"), QStringLiteral("text"));
-    f.freshUndo();
-    f.panel->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f.panel.get()));
-    auto *view = f.control<QMInspectorTextView>(QStringLiteral("text"));
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->isVisible());
-    EXPECT_EQ(view->toPlainText(), QStringLiteral("Sale"));
-
-    view->setFocus();
-    ASSERT_TRUE(view->hasFocus());
-    view->selectAll();
-    QTest::keyClicks(view, QStringLiteral("Sale"));
-    QTest::keyClick(view, Qt::Key_Return);
-    QTest::keyClicks(view, QStringLiteral("ends Friday"));
-    EXPECT_EQ(objects[0]->valueForKey(QStringLiteral("text")).toString(), QStringLiteral("Sale")) << "stored while typing";
-    view->clearFocus();
-    for (const auto &object : objects)
-        EXPECT_EQ(object->valueForKey(QStringLiteral("text")).toString(), QStringLiteral("Sale\nends Friday"));
-    f.document->undoManager()->closeEventGroup();
-    f.document->undoManager()->undo();
-    for (const auto &object : objects)
-        EXPECT_EQ(object->valueForKey(QStringLiteral("text")).toString(), QStringLiteral("Sale"));
-    EXPECT_EQ(view->toPlainText(), QStringLiteral("Sale"));
-
-    objects[1]->setValueForKey(QStringLiteral("Open"), QStringLiteral("text"));
-    EXPECT_TRUE(view->toPlainText().isEmpty()) << "differing texts";
-    objects[0]->setValueForKey(QStringLiteral("Open"), QStringLiteral("text"));
-    EXPECT_EQ(view->toPlainText(), QStringLiteral("Open"));
 }
 
 } // namespace content_sections
