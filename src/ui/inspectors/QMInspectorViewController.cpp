@@ -118,8 +118,9 @@ void QMInspectorViewController::resizeScrollView()
     // The first pane's share is set once the column has its height.
     if (m_firstPaneNeedsShare && height() > 0) {
         m_firstPaneNeedsShare = false;
-        // A quarter of the column: the sections keep the most room.
-        m_splitView->setSizes({height() / 4, height() - height() / 4});
+        // Room for the canvas pop-up and a few rows: the sections keep the most room.
+        const int first = std::min(kFirstPaneHeight, height() / 2);
+        m_splitView->setSizes({first, height() - first});
         updateSplitViewForMode();
     }
 }

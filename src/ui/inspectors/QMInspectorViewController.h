@@ -112,6 +112,8 @@ public:
     void editingWasStopped() override;
 
     static constexpr int kDocumentViewWidth = 260;
+    // The first pane's height when it comes.
+    static constexpr int kFirstPaneHeight = 110;
 
 signals:
     // After every layout of the sections.

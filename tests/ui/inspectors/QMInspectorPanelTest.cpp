@@ -675,13 +675,13 @@ TEST(QMInspectorPanel, StylebookModeShrinksTheFirstPaneToItsHeaderAndCanvasModeG
     QMInspectorHeaderButton *header = f.panel->inspectorHeaderButton();
     ASSERT_TRUE(header->isVisible());
     EXPECT_EQ(header->cursor().shape(), Qt::SizeVerCursor);
-    EXPECT_EQ(first->height(), 150); // a quarter of 600
+    EXPECT_EQ(first->height(), QMInspectorViewController::kFirstPaneHeight);
 
     // The header drags the divider between the panes.
     QTest::mousePress(header, Qt::LeftButton, {}, QPoint(100, 10));
     QTest::mouseMove(header, QPoint(100, 70));
     QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(100, 70));
-    EXPECT_EQ(first->height(), 210);
+    EXPECT_EQ(first->height(), 170);
 
     // Stylebook mode: the first pane keeps its header only, the sections show the Stylebook's.
     f.document->setShowCanvas(false);
@@ -708,10 +708,10 @@ TEST(QMInspectorPanel, StylebookModeShrinksTheFirstPaneToItsHeaderAndCanvasModeG
     QApplication::processEvents();
     EXPECT_EQ(first->height(), 26);
 
-    // Back to the canvases: the first pane gets its share of the column again (210 of 600).
+    // Back to the canvases: the first pane gets its share of the column again (170 of 600).
     f.document->setShowCanvas(true);
     EXPECT_FALSE(f.panel->splitView()->hasSingleView());
-    EXPECT_NEAR(first->height(), 315, 1);
+    EXPECT_NEAR(first->height(), 255, 1);
     EXPECT_EQ(header->cursor().shape(), Qt::SizeVerCursor);
 }
 
