@@ -123,9 +123,20 @@ TEST_F(ObjectBrowserWindowTest, ReorderedRowsMoveOnCanvasAndInCodeAndStylebookAd
     const auto frontFirst = [](const QString &code) { return namedBefore(code, "Front", "Back"); };
     EXPECT_TRUE(frontFirst(codePaneTextOnce(session, map, frontFirst)));
 
+    // The object browser heads the inspector column, above the inspector's header.
+    const QRect browserInCanvasMode = map.value(QStringLiteral("objectBrowser"));
+    const QRect headerInCanvasMode = map.value(QStringLiteral("inspectorHeaderButton"));
+    ASSERT_TRUE(browserInCanvasMode.isValid() && headerInCanvasMode.isValid());
+    EXPECT_GT(browserInCanvasMode.height(), 100);
+    EXPECT_EQ(headerInCanvasMode.top(), browserInCanvasMode.bottom() + 1);
+
     // Stylebook mode: the tab left of the desk tabs; "Add Color", then "Add New Color...".
     map = openStylebook(session);
     ASSERT_TRUE(map.contains(QStringLiteral("catalogItem_Add_Color"))) << "no Stylebook grid";
+    // Only the browser's canvas pop-up stays; the inspector takes the rest of the column.
+    map = mapOnceIt([](const GeometryMap &m) { return m.value(QStringLiteral("objectBrowser")).height() == 26; });
+    EXPECT_EQ(map.value(QStringLiteral("objectBrowser")).height(), 26);
+    EXPECT_EQ(map.value(QStringLiteral("inspectorHeaderButton")).top(), browserInCanvasMode.top() + 26);
     const int members = int(std::count_if(map.keyBegin(), map.keyEnd(), [](const QString &key) {
         return key.startsWith(QLatin1String("catalogItem_Color"));
     }));
@@ -136,6 +147,14 @@ TEST_F(ObjectBrowserWindowTest, ReorderedRowsMoveOnCanvasAndInCodeAndStylebookAd
     session.click(map.value(QStringLiteral("menuItem_addNewLibraryItem")).center());
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("catalogItem_Color")); });
     EXPECT_TRUE(map.contains(QStringLiteral("catalogItem_Color"))) << "the new colour is not in the grid";
+
+    // Back on the desk the browser has its share of the column again.
+    session.click(map.value(QStringLiteral("deskTab_0")).center());
+    map = mapOnceIt([&](const GeometryMap &m) {
+        return m.value(QStringLiteral("objectBrowser")).height() == browserInCanvasMode.height();
+    });
+    EXPECT_EQ(map.value(QStringLiteral("objectBrowser")), browserInCanvasMode);
+    EXPECT_EQ(map.value(QStringLiteral("inspectorHeaderButton")), headerInCanvasMode);
     window->terminate();
     window->waitForFinished(10000);
 }

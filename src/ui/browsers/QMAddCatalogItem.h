@@ -8,7 +8,7 @@
 class QMAddCatalogItem : public QMCatalogItem {
 public:
     QMAddCatalogItem(const QString &kind, const QString &title, qm::Size contentSize, bool circular)
-        : QMCatalogItem(Object{nullptr, nullptr, kind}, title, contentSize), m_isCircular(circular)
+        : QMCatalogItem(Object{nullptr, nullptr, kind, nullptr}, title, contentSize), m_isCircular(circular)
     {
     }
 

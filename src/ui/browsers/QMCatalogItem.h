@@ -25,12 +25,14 @@ class DrawingContext;
 // Drawing happens in the view's flipped coordinates (origin top left).
 class QMCatalogItem : public std::enable_shared_from_this<QMCatalogItem> {
 public:
-    // What the item stands for: a library item, a canvas, or for an add item the kind it adds.
+    // What the item stands for: a library item, a canvas, a control's desk, or for an add item
+    // the kind it adds.
     struct Object {
         std::shared_ptr<QMLibraryItem> libraryItem;
         std::shared_ptr<QMCanvas> canvas;
         QString kind; // add items: "QMColor", "QMGradient", "QMShadow", "QMImage", "QMCanvas"
-        bool isNone() const { return !libraryItem && !canvas && kind.isEmpty(); }
+        std::shared_ptr<QMDesk> desk;
+        bool isNone() const { return !libraryItem && !canvas && kind.isEmpty() && !desk; }
     };
 
     QMCatalogItem(Object object, const QString &title, qm::Size contentSize);
@@ -66,7 +68,9 @@ public:
     virtual void mouseDown(int clickCount);
     virtual void mouseUp();
     virtual void mouseMoved(bool inside);
-    void mouseExited();
+    // The mouse moved with the button down on an item that is not dragged.
+    virtual void mouseDragged() {}
+    virtual void mouseExited();
     // Asks the grid to remove the item.
     void remove();
 

@@ -55,6 +55,7 @@ void QMCatalogItemView::mousePressEvent(QMouseEvent *event)
 {
     if (!m_item || event->button() != Qt::LeftButton)
         return;
+    m_mousePosition = event->position().toPoint();
     m_item->mouseDown(1);
     update();
     m_dragArmed = m_item && m_item->isDraggable();
@@ -62,8 +63,10 @@ void QMCatalogItemView::mousePressEvent(QMouseEvent *event)
 
 void QMCatalogItemView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (m_item && event->button() == Qt::LeftButton)
+    if (m_item && event->button() == Qt::LeftButton) {
+        m_mousePosition = event->position().toPoint();
         m_item->mouseDown(2);
+    }
 }
 
 void QMCatalogItemView::mouseMoveEvent(QMouseEvent *event)
@@ -73,12 +76,16 @@ void QMCatalogItemView::mouseMoveEvent(QMouseEvent *event)
         startDrag();
         return;
     }
+    m_mousePosition = event->position().toPoint();
+    if (m_item && (event->buttons() & Qt::LeftButton))
+        m_item->mouseDragged();
     if (m_item && m_item->wantsMouseMovedEvents())
-        m_item->mouseMoved(rect().contains(event->position().toPoint()));
+        m_item->mouseMoved(rect().contains(m_mousePosition));
 }
 
-void QMCatalogItemView::mouseReleaseEvent(QMouseEvent *)
+void QMCatalogItemView::mouseReleaseEvent(QMouseEvent *event)
 {
+    m_mousePosition = event->position().toPoint();
     // A draggable item's press was its own gesture: it receives no release.
     if (m_dragArmed) {
         m_dragArmed = false;
@@ -89,8 +96,9 @@ void QMCatalogItemView::mouseReleaseEvent(QMouseEvent *)
         m_item->mouseUp();
 }
 
-void QMCatalogItemView::enterEvent(QEnterEvent *)
+void QMCatalogItemView::enterEvent(QEnterEvent *event)
 {
+    m_mousePosition = event->position().toPoint();
     if (m_item && m_item->hoverCursor())
         setCursor(*m_item->hoverCursor());
     if (m_item && m_item->wantsMouseMovedEvents())

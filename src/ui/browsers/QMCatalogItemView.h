@@ -23,6 +23,8 @@ public:
     QImage makeImageSnapshot();
     // The drag ended at that point of the screen.
     void dragEndedAt(QPoint globalPosition);
+    // Where the mouse was at the last event the view handed its item, in the view.
+    QPoint mousePosition() const { return m_mousePosition; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -41,4 +43,5 @@ private:
     double m_alpha = 1.0;
     // Press-and-drag gesture of a draggable item: armed by the press, fired by the first move.
     bool m_dragArmed = false;
+    QPoint m_mousePosition;
 };

@@ -118,7 +118,7 @@ std::shared_ptr<QMCatalogItem> QMStylebookController::catalogItemForLibraryItem(
 {
     auto &cached = m_cachedCatalogItems[item.get()];
     if (!cached)
-        cached = std::make_shared<QMLibraryCatalogItem>(QMCatalogItem::Object{item, nullptr, {}}, item->name(), kSwatchSize);
+        cached = std::make_shared<QMLibraryCatalogItem>(QMCatalogItem::Object{item, nullptr, {}, nullptr}, item->name(), kSwatchSize);
     return cached;
 }
 
@@ -126,7 +126,7 @@ std::shared_ptr<QMCatalogItem> QMStylebookController::catalogItemForCanvas(const
 {
     auto &cached = m_cachedCatalogItems[canvas.get()];
     if (!cached)
-        cached = std::make_shared<QMCanvasCatalogItem>(QMCatalogItem::Object{nullptr, canvas, {}}, canvas->name(), canvas->size());
+        cached = std::make_shared<QMCanvasCatalogItem>(QMCatalogItem::Object{nullptr, canvas, {}, nullptr}, canvas->name(), canvas->size());
     return cached;
 }
 

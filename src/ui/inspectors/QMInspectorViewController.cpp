@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include "artwork/QMStylebook.h"
 #include "document/QMCanvas.h"
@@ -26,6 +27,8 @@
 #include "ui/inspectors/QMGradientViewController.h"
 #include "ui/inspectors/QMImageExportToggleInspectorController.h"
 #include "ui/inspectors/QMImageViewController.h"
+#include "ui/inspectors/QMInspectorHeaderButton.h"
+#include "ui/inspectors/QMInspectorSplitView.h"
 #include "ui/inspectors/QMInspectorLayout.h"
 #include "ui/inspectors/QMInspectorSectionTable.h"
 #include "ui/inspectors/QMInspectorValueTransformer.h"
@@ -42,7 +45,23 @@ QMInspectorViewController::QMInspectorViewController(std::shared_ptr<QMDocument>
     m_items->setPreservesSelection(false);
     m_items->setAvoidsEmptySelection(false);
 
-    m_scrollView = new QScrollArea(this);
+    m_splitView = new QMInspectorSplitView(this);
+    m_splitView->setObjectName(QStringLiteral("inspectorSplitView"));
+    auto *sectionsPane = new QWidget();
+    auto *sectionsLayout = new QVBoxLayout(sectionsPane);
+    sectionsLayout->setContentsMargins(0, 0, 0, 0);
+    sectionsLayout->setSpacing(0);
+    m_inspectorHeaderButton = new QMInspectorHeaderButton();
+    m_inspectorHeaderButton->setObjectName(QStringLiteral("inspectorHeaderButton"));
+    m_inspectorHeaderButton->setText(QStringLiteral("Inspector"));
+    m_inspectorHeaderButton->setIndex(0);
+    m_inspectorHeaderButton->setProperty("qmWindowGeometryName", QStringLiteral("inspectorHeaderButton"));
+    // Until a first pane comes there is nothing above the sections to share the column with.
+    m_inspectorHeaderButton->hide();
+    sectionsLayout->addWidget(m_inspectorHeaderButton);
+    m_scrollView = new QScrollArea();
+    sectionsLayout->addWidget(m_scrollView, 1);
+    m_splitView->addWidget(sectionsPane);
     m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_documentView = new QWidget();
@@ -77,6 +96,7 @@ QMInspectorViewController::QMInspectorViewController(std::shared_ptr<QMDocument>
         m_documentObserver = QMDocument::observeChanges(
             m_document.get(), [this](const QMDocumentChanges &changes) { documentDidChange(changes); });
     reloadSelection();
+    m_inspectorHeaderButton->setSplitView(m_splitView);
 }
 
 QMInspectorViewController::~QMInspectorViewController()
@@ -94,7 +114,36 @@ QMInspectorViewController::~QMInspectorViewController()
 
 void QMInspectorViewController::resizeScrollView()
 {
-    m_scrollView->setGeometry(rect());
+    m_splitView->setGeometry(rect());
+    // The first pane's share is set once the column has its height.
+    if (m_firstPaneNeedsShare && height() > 0) {
+        m_firstPaneNeedsShare = false;
+        // Room for the canvas pop-up and a few rows: the sections keep the most room.
+        const int first = std::min(kFirstPaneHeight, height() / 2);
+        m_splitView->setSizes({first, height() - first});
+        updateSplitViewForMode();
+    }
+}
+
+void QMInspectorViewController::setFirstPane(QWidget *pane)
+{
+    if (!pane || m_splitView->count() > 1)
+        return;
+    m_splitView->insertWidget(0, pane);
+    m_inspectorHeaderButton->show();
+    m_firstPaneNeedsShare = true;
+    if (testAttribute(Qt::WA_WState_Visible))
+        resizeScrollView();
+}
+
+void QMInspectorViewController::updateSplitViewForMode()
+{
+    if (!m_document || m_firstPaneNeedsShare)
+        return;
+    if (m_document->showCanvas())
+        m_splitView->switchToDoubleView();
+    else
+        m_splitView->switchToSingleView();
 }
 
 bool QMInspectorViewController::event(QEvent *event)
@@ -325,6 +374,8 @@ void QMInspectorViewController::endInspectorRefresh()
 
 void QMInspectorViewController::documentDidChange(const QMDocumentChanges &changes)
 {
+    if (changes.stylebookModeDidChange)
+        updateSplitViewForMode();
     // A section that turns active while the selection is being shown is laid out by the
     // refresh that ends it.
     if (m_isRefreshPending)

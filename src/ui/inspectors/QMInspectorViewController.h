@@ -17,6 +17,8 @@
 class QMCanvasExportersController;
 class QMConnectionViewController;
 class QMDocument;
+class QMInspectorHeaderButton;
+class QMInspectorSplitView;
 class QMDocumentChanges;
 class QMItemInspectorController;
 class QMItemVirtualAttributeInspectorController;
@@ -45,6 +47,11 @@ public:
     QMSelectingArrayController &items() { return *m_items; }
     QWidget *documentView() const { return m_documentView; }
     QScrollArea *scrollView() const { return m_scrollView; }
+    // The column's panes: an optional first pane over the sections, whose header drags the
+    // divider between them. In Stylebook mode the first pane shrinks to its header.
+    QMInspectorSplitView *splitView() const { return m_splitView; }
+    QMInspectorHeaderButton *inspectorHeaderButton() const { return m_inspectorHeaderButton; }
+    void setFirstPane(QWidget *pane);
 
     // The 44 attribute sections in their fixed order, then the parameter sections.
     const std::vector<QMItemInspectorController *> &attributeInspectors() const { return m_attributeInspectors; }
@@ -105,6 +112,8 @@ public:
     void editingWasStopped() override;
 
     static constexpr int kDocumentViewWidth = 260;
+    // The first pane's height when it comes.
+    static constexpr int kFirstPaneHeight = 110;
 
 signals:
     // After every layout of the sections.
@@ -117,6 +126,8 @@ private:
     // Close-popovers notices come from the window the panel is in, followed as it moves.
     void followWindow();
     void resizeScrollView();
+    // Double while the document shows canvases, single in Stylebook mode.
+    void updateSplitViewForMode();
     // Whether the selection supports the section; the protocols it wants are found once per
     // selection change.
     bool supports(const Objects &selection, QMItemInspectorController *section);
@@ -124,6 +135,9 @@ private:
     std::shared_ptr<QMDocument> m_document;
     std::unique_ptr<QMSelectingArrayController> m_items;
     QScrollArea *m_scrollView = nullptr;
+    QMInspectorSplitView *m_splitView = nullptr;
+    QMInspectorHeaderButton *m_inspectorHeaderButton = nullptr;
+    bool m_firstPaneNeedsShare = false;
     QWidget *m_documentView = nullptr;
     std::vector<QMItemInspectorController *> m_attributeInspectors;
     std::vector<QMItemVirtualAttributeInspectorController *> m_virtualAttributeInspectors;

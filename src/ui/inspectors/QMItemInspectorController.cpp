@@ -17,6 +17,8 @@
 #include "ui/browsers/items/QMLibraryPopUpButton.h"
 #include "ui/browsers/items/QMVariableVisibilityPopUpButton.h"
 #include "ui/controls/QMBinding.h"
+#include "ui/controls/QMErrorLabel.h"
+#include "ui/controls/QMNameFormatter.h"
 #include "ui/controls/QMSegmentedControl.h"
 #include "ui/inspectors/QMArcControl.h"
 #include "ui/inspectors/QMInspectorCollapseHeader.h"
@@ -337,7 +339,7 @@ QWidget *QMItemInspectorController::addCaption(const QString &text, int x, int y
     return label;
 }
 
-QMTextField *QMItemInspectorController::addTextField(const QString &key, int x, int y, int width)
+QMTextField *QMItemInspectorController::addTextField(const QString &key, int x, int y, int width, TextAcceptor accept)
 {
     auto *field = new QMTextField(m_view);
     field->setObjectName(key);
@@ -354,17 +356,39 @@ QMTextField *QMItemInspectorController::addTextField(const QString &key, int x, 
         auto *f = static_cast<QMTextField *>(control);
         if (!f->isModified())
             f->setText(value.toString());
-    }, options, [](QWidget *control, QMBinding *binding) {
+    }, options, [accept](QWidget *control, QMBinding *binding) {
         QPointer<QMTextField> guard(static_cast<QMTextField *>(control));
         QPointer<QMBinding> live(binding);
-        QObject::connect(guard.data(), &QLineEdit::editingFinished, binding, [guard, live] {
+        QObject::connect(guard.data(), &QLineEdit::editingFinished, binding, [guard, live, accept] {
             if (!guard || !live || !guard->isModified())
                 return;
             guard->setModified(false);
-            live->write(guard->text());
+            const QString value = accept ? accept(guard.data(), guard->text()) : guard->text();
+            live->write(value);
+            if (guard && guard->text() != value)
+                guard->setText(value);
         });
     });
     return field;
+}
+
+QMTextField *QMItemInspectorController::addNameField(const QString &key, int x, int y, int width)
+{
+    auto *error = new QMErrorLabel(QStringLiteral("\u26A0"), m_view);
+    error->setObjectName(key + QStringLiteral("ErrorLabel"));
+    // The field gives the mark its place while it shows: the mark ends 3 points past the field.
+    error->setGeometry(x + width + 3 - 18, y, 18, 20);
+    error->hide();
+    return addTextField(key, x, y, width, [this, label = QPointer<QWidget>(error)](QMTextField *field, const QString &typed) {
+        QMNameFormatter formatter;
+        formatter.setDocument(inspectorViewController() ? inspectorViewController()->document().get() : nullptr);
+        formatter.setErrorLabel(label);
+        formatter.setTextField(field);
+        // Several objects take the text as typed: the check is of one object's name.
+        if (m_items && m_items->selectedObjects().size() == 1)
+            formatter.setNamedObject(m_items->selectedObjects().front().get());
+        return formatter.objectValueForString(typed).value_or(typed);
+    });
 }
 
 QMLibrary *QMItemInspectorController::library() const

@@ -101,8 +101,13 @@ protected:
     QAbstractButton *addCollapseHeader();
     // The button's checked state follows the boolean key, and its clicks write it.
     void bindCheckedState(QAbstractButton *button, const QString &key);
-    // A text field bound to the string key (none shows as an empty text).
-    QMTextField *addTextField(const QString &key, int x, int y, int width);
+    // A text field bound to the string key (none shows as an empty text). What a finished edit
+    // writes goes through accept first, when given; the field then shows what was written.
+    using TextAcceptor = std::function<QString(QMTextField *field, const QString &typed)>;
+    QMTextField *addTextField(const QString &key, int x, int y, int width, TextAcceptor accept = {});
+    // A name field: a name code generation cannot use is turned back, and a mark at the field's
+    // right end says why (named "<key>ErrorLabel").
+    QMTextField *addNameField(const QString &key, int x, int y, int width);
     // A pop-up that picks the library item of the key ("<attribute>__VAR"), and a well that
     // shows and edits it; both open their editors through the section.
     enum LibraryKind : unsigned {

@@ -1,6 +1,7 @@
 #include "ui/inspectors/QMItemInspectorController.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include <QSignalBlocker>
@@ -84,7 +85,10 @@ int QMItemInspectorController::addContentControls()
         int y = 8;
         for (const auto &[caption, key] : rows) {
             addCaption(QString::fromLatin1(caption), 16, y + 3, 52);
-            addTextField(QString::fromLatin1(key), 70, y, 174)->setProperty("qmGeometryName", QString::fromLatin1(key));
+            // The Stylebook's name names its class: it must make an identifier.
+            QMTextField *field = key == std::string_view("stylebookName") ? addNameField(QString::fromLatin1(key), 70, y, 174)
+                                                                          : addTextField(QString::fromLatin1(key), 70, y, 174);
+            field->setProperty("qmGeometryName", QString::fromLatin1(key));
             y += 26;
         }
         return y + 2;

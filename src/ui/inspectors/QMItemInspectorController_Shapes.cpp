@@ -7,6 +7,7 @@
 #include "document/QMCanvas.h"
 #include "ui/controls/QMClipShapePopUpButton.h"
 #include "ui/controls/QMPlainPopUpButton.h"
+#include "ui/controls/QMRoundCornerButton.h"
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/controls/QMSymbolPopUpButton.h"
 #include "ui/controls/QMTextField.h"
@@ -25,7 +26,7 @@ int QMItemInspectorController::addShapeControls()
     const QString &id = m_identifier;
     if (id == QLatin1String("QMIdentityInspector")) {
         addCaption(QStringLiteral("Name"), 16, 11, 44);
-        addTextField(QStringLiteral("name"), 62, 8, 182);
+        addNameField(QStringLiteral("name"), 62, 8, 182);
         // A canvas's name is edited in its own section with its size; one name field is enough.
         addBinding(m_view, QStringLiteral("name"), [this](QWidget *view, const qm::Value &) {
             bool canvases = false;
@@ -42,11 +43,24 @@ int QMItemInspectorController::addShapeControls()
         addCaption(QStringLiteral("Radius"), 16, 11, 52);
         addNumberField(QString(), QStringLiteral("cornerRadius"), 70, 8, 56);
         addCaption(QStringLiteral("Rounded"), 16, 37, 52);
-        addCheckBox(QStringLiteral("Top Left"), QStringLiteral("isTopLeftCornerRounded"), 70, 35, 87);
-        addCheckBox(QStringLiteral("Top Right"), QStringLiteral("isTopRightCornerRounded"), 157, 35, 87);
-        addCheckBox(QStringLiteral("Bottom Left"), QStringLiteral("isBottomLeftCornerRounded"), 70, 57, 87);
-        addCheckBox(QStringLiteral("Bottom Right"), QStringLiteral("isBottomRightCornerRounded"), 157, 57, 87);
-        return 84;
+        // A 2 × 2 grid of corners, each drawn rounded while its corner is.
+        struct Corner {
+            const char *name, *key, *toolTip;
+            int column, row;
+        };
+        for (const Corner &corner : {Corner{"lt", "isTopLeftCornerRounded", "Top Left", 0, 0},
+                                     Corner{"rt", "isTopRightCornerRounded", "Top Right", 1, 0},
+                                     Corner{"lb", "isBottomLeftCornerRounded", "Bottom Left", 0, 1},
+                                     Corner{"rb", "isBottomRightCornerRounded", "Bottom Right", 1, 1}}) {
+            auto *button = new QMRoundCornerButton(m_view);
+            button->setObjectName(QString::fromLatin1(corner.key));
+            button->setCorner(QString::fromLatin1(corner.name));
+            button->setToolTip(QString::fromLatin1(corner.toolTip));
+            button->setCheckable(true);
+            button->setGeometry(70 + 24 * corner.column, 33 + 24 * corner.row, 24, 24);
+            bindCheckedState(button, button->objectName());
+        }
+        return 90;
     }
     if (id == QLatin1String("QMPolygonInspector")) {
         addCaption(QStringLiteral("Sides"), 16, 11, 52);

@@ -268,9 +268,6 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     variables->setMinimumHeight(120);
     addSection(QStringLiteral("Variables"), QMLibrarySidebarViewController::VariableKind,
                libraryController->variableConnectionSourceView(), variables);
-    // The object browser of the edited canvas; the window gives it the canvas view and desk.
-    outlets.layersViewController = new QMObjectBrowserViewController(document.get(), nullptr);
-    sidebar->addSection(outlets.layersViewController);
     outlets.libraryPane = libraryPane;
     auto *codeSplit = new QMCanvasCodeSplitView();
     outlets.codeSplitView = codeSplit;
@@ -292,8 +289,14 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     outlets.codeViewController->setWarningsHandler(
         [controller = outlets.warningsController](const QMCodeWarningList &warnings) { controller->setWarnings(warnings); });
     // Inspector: the panel of the inspected objects' sections fills the inspector pane.
-    outlets.inspectorPane = new QMInspectorViewController(document);
+    auto *inspector = new QMInspectorViewController(document);
+    outlets.inspectorPane = inspector;
     outlets.inspectorPane->setObjectName(QStringLiteral("inspectorPane"));
+    // The object browser of the edited canvas heads the inspector column; the window gives it the
+    // canvas view and desk. In Stylebook mode it shrinks to its canvas pop-up.
+    outlets.layersViewController = new QMObjectBrowserViewController(document.get(), nullptr);
+    outlets.layersViewController->setMinimumHeight(22);
+    inspector->setFirstPane(outlets.layersViewController);
     librarySplit->setPanes(libraryPane, codeSplit, outlets.inspectorPane);
 
     auto *window = new QMDocumentWindow(document, outlets);

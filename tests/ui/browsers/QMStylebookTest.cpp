@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "canvas/render/QMRenderers.h"
@@ -12,17 +13,21 @@
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
+#include "document/QMSimulatedControl.h"
 #include "document/QMUndoManager.h"
 #include "import/QMImportProgressController.h"
 #include "library/QMColor.h"
 #include "library/QMGradient.h"
 #include "library/QMLibrary.h"
 #include "library/QMShadow.h"
+#include "library/QMStandardLibraryItemMaker.h"
+#include "platform/qt/QtImage.h"
 #include "theme/QMStyle.h"
 #include "ui/browsers/QMAddCatalogItem.h"
 #include "ui/browsers/QMCanvasCatalogItem.h"
 #include "ui/browsers/QMCatalogItemView.h"
 #include "ui/browsers/QMCatalogView.h"
+#include "ui/browsers/QMControlCatalogItem.h"
 #include "ui/browsers/QMLibraryCatalogItem.h"
 #include "platform/qt/MimeDataPasteboard.h"
 #include "ui/browsers/QMStylebookController.h"
@@ -133,6 +138,59 @@ struct Stylebook {
     QMLibrary *library = nullptr;
     std::unique_ptr<QMStylebookController> controller;
 };
+
+// A button's desk as a tile: as big as the button and its title, selected by a press that also
+// presses the button (its highlighted state shows) until the mouse leaves it or comes up. A desk
+// without an imitation is an empty tile.
+TEST(QMControlCatalogItem, AButtonDeskIsALiveTileAndAPlainDeskAnEmptyOne)
+{
+    QMDocument::registerArchiveClasses();
+    QMStandardLibraryItemMaker::install();
+    const auto document = QMDocument::makeDocument();
+    // Each state canvas renders as one colour: red while highlighted, blue otherwise.
+    QMSimulatedControl::setCanvasImageRenderer([](QMCanvas &canvas, const qm::Rect &rect, double, int) {
+        QImage image(int(rect.size.width), int(rect.size.height), QImage::Format_ARGB32_Premultiplied);
+        image.fill(canvas.name().endsWith(QLatin1String("Highlighted")) ? Qt::red : Qt::blue);
+        return qm::imageFromQImage(image);
+    });
+    const auto noRenderer = qScopeGuard([] { QMSimulatedControl::setCanvasImageRenderer(nullptr); });
+
+    FixedSource source;
+    const auto button = std::make_shared<QMControlCatalogItem>(document->addNewDeskForControl(1), QStringLiteral("Button"),
+                                                               qm::Size(100, 100));
+    const auto plain = std::make_shared<QMControlCatalogItem>(document->desks().front(), QStringLiteral("Plain"),
+                                                              qm::Size(100, 100));
+    source.items = {plain, button};
+    QMCatalogView catalog;
+    catalog.resize(600, 300);
+    catalog.setDataSource(&source);
+    catalog.reloadData();
+    catalog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&catalog));
+    EXPECT_EQ(plain->simulatedControl(), nullptr);
+    EXPECT_EQ(plain->size(), qm::Size(0, 20));
+    EXPECT_EQ(button->size(), qm::Size(106, 50));
+    EXPECT_EQ(button->view()->size(), QSize(106, 50));
+    EXPECT_TRUE(button->isSelectable());
+    EXPECT_FALSE(button->isDraggable());
+
+    QMCatalogItemView *view = button->view();
+    const auto colourAt = [view](QPoint point) {
+        const QImage shot = view->makeImageSnapshot();
+        return shot.pixel(point * shot.devicePixelRatio()) & 0xffffffu;
+    };
+    EXPECT_EQ(colourAt({53, 15}), 0x0000ffu);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(50, 15));
+    EXPECT_TRUE(button->isSelected());
+    EXPECT_EQ(colourAt({53, 15}), 0xff0000u);
+    QTest::mouseMove(view, QPoint(50, 40)); // below the button, on its title
+    EXPECT_EQ(colourAt({53, 15}), 0x0000ffu);
+    QTest::mouseMove(view, QPoint(60, 20));
+    EXPECT_EQ(colourAt({53, 15}), 0xff0000u);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(60, 20));
+    EXPECT_EQ(colourAt({53, 15}), 0x0000ffu);
+    EXPECT_TRUE(button->isSelected());
+}
 
 } // namespace
 
@@ -259,7 +317,7 @@ TEST(QMCatalogItem, SizesAndPicturePlaces)
     for (const CanvasCase &c : {CanvasCase{{100, 100}, {200, 120}, {50, 0, 100, 100}, 1},
                                 CanvasCase{{400, 300}, {200, 200}, {0, 15, 200, 150}, 0.5}}) {
         canvas->setSize(c.canvas);
-        QMCanvasCatalogItem item(QMCatalogItem::Object{nullptr, canvas, {}}, canvas->name(), c.canvas);
+        QMCanvasCatalogItem item(QMCatalogItem::Object{nullptr, canvas, {}, nullptr}, canvas->name(), c.canvas);
         double scale = 0;
         EXPECT_EQ(item.size(), c.size);
         EXPECT_EQ(item.pictureRect(&scale), c.picture);
@@ -277,7 +335,7 @@ TEST(QMCatalogItem, SwatchAndButtonOutlinesMatchAnSvgRenderer)
         const char *svg;
     };
     const Case cases[] = {
-        {std::make_shared<QMLibraryCatalogItem>(QMCatalogItem::Object{colour, nullptr, {}}, QString(), qm::Size(100, 100)),
+        {std::make_shared<QMLibraryCatalogItem>(QMCatalogItem::Object{colour, nullptr, {}, nullptr}, QString(), qm::Size(100, 100)),
          "<circle cx='50' cy='50' r='40.5'/><circle cx='50' cy='50' r='39.5' fill='none' stroke='black' stroke-width='3'/>"},
         {std::make_shared<QMAddCatalogItem>(QStringLiteral("QMColor"), QString(), qm::Size(100, 100), true),
          "<circle cx='50' cy='50' r='38' stroke='black' stroke-width='1'/>"},

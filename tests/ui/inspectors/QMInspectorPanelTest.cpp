@@ -30,6 +30,8 @@
 #include "library/QMColor.h"
 #include "ui/inspectors/InspectorPanelTestSupport.h"
 #include "ui/inspectors/QMInspectorCollapseHeader.h"
+#include "ui/inspectors/QMInspectorHeaderButton.h"
+#include "ui/inspectors/QMInspectorSplitView.h"
 #include "ui/inspectors/QMInspectorSectionText.h"
 #include "ui/inspectors/QMInspectorView.h"
 #include "ui/inspectors/QMInspectorViewController.h"
@@ -660,6 +662,57 @@ TEST(QMInspectorPanel, BackgroundAndGuidesSectionsEditTheCanvas)
     f.document->undoManager()->undo();
     EXPECT_NEAR(f.canvas->backgroundColor().red, 1, 1e-3);
     EXPECT_NEAR(well->color().red, 1, 1e-3);
+}
+
+TEST(QMInspectorPanel, StylebookModeShrinksTheFirstPaneToItsHeaderAndCanvasModeGivesBackItsShare)
+{
+    PanelFixture f;
+    auto *first = new QLabel(QStringLiteral("first pane"));
+    first->setMinimumHeight(22);
+    f.panel->setFirstPane(first);
+    f.panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.panel.get()));
+    QMInspectorHeaderButton *header = f.panel->inspectorHeaderButton();
+    ASSERT_TRUE(header->isVisible());
+    EXPECT_EQ(header->cursor().shape(), Qt::SizeVerCursor);
+    EXPECT_EQ(first->height(), QMInspectorViewController::kFirstPaneHeight);
+
+    // The header drags the divider between the panes.
+    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(100, 10));
+    QTest::mouseMove(header, QPoint(100, 70));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(100, 70));
+    EXPECT_EQ(first->height(), 170);
+
+    // Stylebook mode: the first pane keeps its header only, the sections show the Stylebook's.
+    f.document->setShowCanvas(false);
+    EXPECT_TRUE(f.panel->splitView()->hasSingleView());
+    EXPECT_EQ(first->height(), 26);
+    EXPECT_NE(f.panel->inspectorNamed(QStringLiteral("QMStylebookInspector"))->items(), nullptr);
+    // The Stylebook's name names a class: one that makes no identifier is turned back.
+    const QString name = f.document->stylebookName();
+    QMTextField *stylebookName = f.field("stylebookName");
+    ASSERT_NE(stylebookName, nullptr);
+    typeInto(stylebookName, QStringLiteral("9 Lives"));
+    EXPECT_EQ(f.document->stylebookName(), name);
+    EXPECT_EQ(stylebookName->text(), name);
+    EXPECT_TRUE(f.panel->documentView()->findChild<QWidget *>(QStringLiteral("stylebookNameErrorLabel"))->isVisible());
+    typeInto(stylebookName, QStringLiteral("Lives"));
+    EXPECT_EQ(f.document->stylebookName(), QStringLiteral("Lives"));
+    EXPECT_EQ(header->cursor().shape(), Qt::ArrowCursor);
+    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(100, 10));
+    QTest::mouseMove(header, QPoint(100, 200));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(100, 200));
+    EXPECT_EQ(first->height(), 26);
+    // A taller column while single leaves the first pane at its header.
+    f.panel->resize(280, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(first->height(), 26);
+
+    // Back to the canvases: the first pane gets its share of the column again (170 of 600).
+    f.document->setShowCanvas(true);
+    EXPECT_FALSE(f.panel->splitView()->hasSingleView());
+    EXPECT_NEAR(first->height(), 255, 1);
+    EXPECT_EQ(header->cursor().shape(), Qt::SizeVerCursor);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "graphics/QMRectangle.h"
 #include "graphics/QMStar.h"
 #include "graphics/QMSymbol.h"
+#include "ui/controls/QMNameFormatter.h"
 #include "ui/controls/QMPopUpButton.h"
 #include "ui/controls/QMStringButton.h"
 #include "ui/controls/QMStringButtonView.h"
@@ -326,6 +327,51 @@ TEST(QMShapeSections, PopUpsChooseTheGroupsClipAndTheSymbolsCanvas)
     f.document->undoManager()->undo();
     EXPECT_EQ(symbol->symbolProviderID(), nullptr);
     EXPECT_EQ(symbolPopUp->indexOfSelectedItem(), 0) << "No Symbol";
+}
+
+// A name that code generation cannot use is turned back: the graphic keeps its name, the field
+// shows it again and gives way to a mark that says why; a usable name is stored trimmed and the
+// mark goes. With several graphics selected the text is taken as typed.
+TEST(QMShapeSections, TheNameFieldTurnsBackNamesCodeCannotUse)
+{
+    ShapePanel f;
+    const std::vector<QMGraphic::Ptr> graphics = f.selectTwo(rectangles());
+    f.canvas->setSelection({graphics[0]});
+    graphics[0]->setName(QStringLiteral("Badge"));
+    auto *field = qobject_cast<QMTextField *>(f.control(QStringLiteral("QMIdentityInspector"), QStringLiteral("name")));
+    QWidget *mark = f.control(QStringLiteral("QMIdentityInspector"), QStringLiteral("nameErrorLabel"));
+    ASSERT_TRUE(field && mark);
+    ASSERT_TRUE(field->isVisible());
+    const int fullWidth = field->width();
+    EXPECT_FALSE(mark->isVisible());
+    struct Case {
+        const char *typed, *stored;
+        QString message; // empty: accepted
+    };
+    for (const Case &c : {Case{"1st", "Badge", QMNameFormatter::invalidMessage()},
+                          Case{"a__b", "Badge", QMNameFormatter::invalidMessage()},
+                          Case{"", "Badge", QMNameFormatter::emptyMessage()},
+                          Case{"  Seal ", "Seal", QString()}}) {
+        SCOPED_TRACE(c.typed);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(graphics[0]->name(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(mark->isVisible(), !c.message.isEmpty());
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(mark->toolTip(), c.message);
+            EXPECT_EQ(field->geometry().right() + 1, mark->x()); // the field ends where the mark begins
+        } else {
+            EXPECT_EQ(field->width(), fullWidth);
+        }
+    }
+    f.canvas->setSelection({graphics[0], graphics[1]});
+    edit(field, QStringLiteral("Twin"));
+    EXPECT_EQ(graphics[0]->name(), QStringLiteral("Twin"));
+    EXPECT_EQ(graphics[1]->name(), QStringLiteral("Twin"));
 }
 
 } // namespace shape_sections
