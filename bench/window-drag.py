@@ -20,6 +20,7 @@ import importlib.util
 import os
 import re
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -99,8 +100,16 @@ def one_round(args, svg, folder, env):
     launched = time.monotonic()
     window = Window([os.path.join(args.build, "quillmark-window"), svg], window_env)
     try:
-        # Ready: the import has painted and written its code, and the window is idle.
-        idle = window.wait_quiet(launched, quiet=2.0)
+        # Ready: the import has ended, its code is in the pane ("code" is traced once the
+        # highlighted text is shown, which follows the generation by seconds on a large
+        # drawing) and the window is idle.
+        limit = time.monotonic() + 300
+        while time.monotonic() < limit:
+            imported = window.since(launched, "import")
+            if imported and window.since(imported[0], "code"):
+                break
+            time.sleep(0.05)
+        window.wait_quiet(launched, quiet=2.0)
         codes = window.since(launched, "code")
         paints = window.since(launched, "paint")
         if not codes or not paints or not os.path.exists(geometry_file):
@@ -108,6 +117,13 @@ def one_round(args, svg, folder, env):
         ready = max(codes[-1], paints[-1]) - launched
         view = geometry(geometry_file)["canvasView"]
         x, y = view[0] + view[2] // 2, view[1] + view[3] // 2
+
+        profiler = None
+        if args.perf:
+            profiler = subprocess.Popen(["perf", "record", "-q", "-F", "500", "--call-graph", "dwarf,32768",
+                                         "-o", args.perf, "-p", str(window.process.pid)],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.3)
 
         # A click on the drawing selects what is under it.
         xdotool(env, "mousemove", str(x), str(y))
@@ -129,6 +145,9 @@ def one_round(args, svg, folder, env):
         time.sleep(max(0.0, down + 0.033 * (args.moves + 1) - time.monotonic()))
         up = xdotool(env, "mouseup", "1")
         settled = window.wait_quiet(up, quiet=1.5)
+        if profiler:
+            profiler.send_signal(signal.SIGINT)
+            profiler.wait()
         paints = window.since(down, "paint")
         followed, latencies = 0, []
         for i, moment in enumerate(sent):
@@ -141,6 +160,13 @@ def one_round(args, svg, folder, env):
         after_up = [t for t in window.since(up) if t > up]
         settle = (max(after_up) - up) if after_up else 0.0
         last_paint = [p for p in paints if p > up]
+        if args.trace:
+            marks = [("ready", launched + ready), ("click", pressed), ("down", down), ("up", up)]
+            marks += [("sent", t) for t in sent]
+            with window.lock:
+                marks += window.events
+            for kind, moment in sorted(marks, key=lambda mark: mark[1]):
+                print("%8.3f %s" % (moment - launched, kind))
         return {
             "ready": ready,
             "open_code_updates": len(codes),
@@ -161,6 +187,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--paths", type=int, default=10000)
     parser.add_argument("--moves", type=int, default=30)
+    parser.add_argument("--trace", action="store_true", help="print every traced event of each round")
+    parser.add_argument("--perf", help="record the drag with perf into this file (one round)")
     args = parser.parse_args()
     if not shutil.which("Xvfb") or not shutil.which("xdotool"):
         sys.exit("needs Xvfb and xdotool")

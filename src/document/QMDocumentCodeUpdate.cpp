@@ -114,8 +114,9 @@ void QMDocument::requestCodeUpdate()
 {
     m_codeUpdatePending = true;
     if (m_codeUpdateDeferrals > 0) {
+        // A pause shorter than a slow update is no pause: the update would stall the next step.
         if (m_gestureDeferrals > 0)
-            scheduleCodeUpdate(kCodeUpdateGesturePause);
+            scheduleCodeUpdate(std::max(kCodeUpdateGesturePause, 2 * m_lastCodeUpdateDuration));
         return;
     }
     if (m_codeUpdateTimer)

@@ -16,8 +16,9 @@ private:
     int m_id;
 };
 
-std::unique_ptr<QMClockTimer> QMManualClock::scheduleRepeatingTimer(double, std::function<void()> tick)
+std::unique_ptr<QMClockTimer> QMManualClock::scheduleRepeatingTimer(double interval, std::function<void()> tick)
 {
+    m_lastInterval = interval;
     const int id = m_nextId++;
     m_timers.emplace(id, std::move(tick));
     return std::make_unique<QMManualClockTimer>(weak_from_this(), id);

@@ -17,10 +17,13 @@ public:
     // Sets the time, then fires every timer running at that moment once.
     void advanceTo(double now);
     int runningTimers() const { return int(m_timers.size()); }
+    // The interval the last timer was scheduled with.
+    double lastInterval() const { return m_lastInterval; }
 
 private:
     friend class QMManualClockTimer;
     double m_now;
     int m_nextId = 1;
+    double m_lastInterval = 0;
     std::map<int, std::function<void()>> m_timers;
 };

@@ -6,6 +6,7 @@
 #include "document/QMCanvas.h"
 #include "document/QMCanvasViewInterface.h"
 #include "document/QMDesk.h"
+#include "foundation/QMEventTrace.h"
 #include "graphics/QMGroup.h"
 #include "import/QMImportSequence.h"
 #include "import/QMImportUserInterface.h"
@@ -176,6 +177,7 @@ void QMImportProgressController::importDidEndSequence()
                 controller->finishImportingProgress();
                 if (controller->m_document)
                     controller->m_document->endDeferringCodeUpdates();
+                QMEventTrace::note("import");
             }
         },
         QMImportSequence::startDelay());

@@ -1,6 +1,8 @@
 #include "ui/QMCodeView.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -13,6 +15,7 @@
 #include <QThreadPool>
 
 #include "codegen/core/QMHighlighter.h"
+#include "foundation/QMEventTrace.h"
 
 const QString QMCodeView::QMCodeViewDidReceiveUpdateRequest = QStringLiteral("QMCodeViewDidReceiveUpdateRequest");
 
@@ -26,10 +29,19 @@ struct QMCodeView::Job {
     bool wholeText = false;
 };
 
+namespace {
+// One span of the replaced range that differs: offsets into the old range and the replacement.
+struct QMCodeViewPiece {
+    qsizetype oldStart = 0, oldLength = 0, newStart = 0, newLength = 0;
+};
+} // namespace
+
 struct QMCodeView::Result {
     Job job;
     QString newText;
     std::optional<QMHighlightedChange> change;
+    // The change as the runs of lines that differ, last first; empty: the whole range.
+    std::vector<QMCodeViewPiece> pieces;
 };
 
 namespace {
@@ -48,6 +60,71 @@ QString displayText(QString source)
         source.replace(QChar(endOfFrame), QChar::ReplacementCharacter);
     }
     return source;
+}
+
+// Where each line starts, and the end of the text.
+std::vector<qsizetype> lineStartsOfText(const QString &text)
+{
+    std::vector<qsizetype> starts{0};
+    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1))
+        starts.push_back(i + 1);
+    if (starts.back() != text.size())
+        starts.push_back(text.size());
+    return starts;
+}
+
+// The colour runs of [start, end), clipped, from `next` on; `next` moves past runs that end
+// before `end`, as lines are asked for in order.
+std::vector<QMColorRun> runsOfSpan(const std::vector<QMColorRun> &runs, std::size_t &next, qsizetype start, qsizetype end)
+{
+    std::vector<QMColorRun> span;
+    while (next < runs.size() && runs[next].location + runs[next].length <= start)
+        ++next;
+    for (std::size_t i = next; i < runs.size() && runs[i].location < end; ++i) {
+        const qsizetype from = std::max(start, runs[i].location);
+        const qsizetype to = std::min(end, runs[i].location + runs[i].length);
+        if (to > from)
+            span.push_back({from - start, to - from, runs[i].color});
+    }
+    return span;
+}
+
+// A change that spans a large text (an edit near its top and one near its end) mostly keeps
+// lines as they were: with as many lines before as after, only the runs of lines that read or
+// colour differently are replaced, so the pane's work follows what changed.
+std::vector<QMCodeViewPiece> piecesOfChange(const QString &oldText, const QMHighlightedChange &change,
+                                            const QString &extension, const QMCodeIdentifiers &identifiers)
+{
+    const QString oldSpan = oldText.mid(change.rangeToReplace.location, change.rangeToReplace.length);
+    const QString &newSpan = change.replacement.string;
+    const std::vector<qsizetype> oldLines = lineStartsOfText(oldSpan), newLines = lineStartsOfText(newSpan);
+    if (oldLines.size() != newLines.size() || oldLines.size() < 3)
+        return {};
+    const std::vector<QMColorRun> oldRuns =
+        QMHighlighter::highlightedStringForString(oldSpan, extension, identifiers).runs;
+    const std::vector<QMColorRun> &newRuns = change.replacement.runs;
+    std::vector<QMCodeViewPiece> pieces;
+    std::size_t nextOld = 0, nextNew = 0;
+    std::optional<std::size_t> differingFrom;
+    const std::size_t lines = oldLines.size() - 1;
+    for (std::size_t line = 0; line <= lines; ++line) {
+        bool same = line == lines;
+        if (!same) {
+            const qsizetype o0 = oldLines[line], o1 = oldLines[line + 1];
+            const qsizetype n0 = newLines[line], n1 = newLines[line + 1];
+            same = QStringView(oldSpan).mid(o0, o1 - o0) == QStringView(newSpan).mid(n0, n1 - n0)
+                && runsOfSpan(oldRuns, nextOld, o0, o1) == runsOfSpan(newRuns, nextNew, n0, n1);
+        }
+        if (!same && !differingFrom)
+            differingFrom = line;
+        if (same && differingFrom) {
+            pieces.push_back({oldLines[*differingFrom], oldLines[line] - oldLines[*differingFrom],
+                              newLines[*differingFrom], newLines[line] - newLines[*differingFrom]});
+            differingFrom.reset();
+        }
+    }
+    std::reverse(pieces.begin(), pieces.end());
+    return pieces;
 }
 
 } // namespace
@@ -129,7 +206,7 @@ void QMCodeView::startJob(const QString &source, const QString &extension, const
 
 std::shared_ptr<QMCodeView::Result> QMCodeView::prepareHighlightedSourceForOldSource(const Job &job)
 {
-    auto result = std::make_shared<Result>(Result{job, displayText(job.source), std::nullopt});
+    auto result = std::make_shared<Result>(Result{job, displayText(job.source), std::nullopt, {}});
     if (job.wholeText)
         result->change = QMHighlightedChange{
             {0, job.oldText.size()},
@@ -137,6 +214,8 @@ std::shared_ptr<QMCodeView::Result> QMCodeView::prepareHighlightedSourceForOldSo
     else
         result->change = QMHighlighter::highlightedChangeForOldSource(job.oldText, result->newText, job.extension,
                                                                       job.identifiers);
+    if (!job.wholeText && result->change)
+        result->pieces = piecesOfChange(job.oldText, *result->change, job.extension, job.identifiers);
     return result;
 }
 
@@ -145,8 +224,10 @@ void QMCodeView::finishHighlightingSource(const std::shared_ptr<Result> &result)
     // Someone else changed the text meanwhile: the job's range may not fit it any more.
     const bool outdated = !result->job.wholeText
         && (m_documentChangedOutside || result->job.oldText != m_shownText);
-    if (!outdated && result->change)
+    if (!outdated && result->change) {
         replaceShownText(*result);
+        QMEventTrace::note("code");
+    }
     m_isHighlighting = false;
     if (m_isPending) {
         m_isPending = false;
@@ -180,18 +261,30 @@ void QMCodeView::replaceShownText(const Result &result)
 
     m_isReplacing = true;
     QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    cursor.setPosition(int(location));
-    cursor.setPosition(int(location + length), QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
     const QString &text = change.replacement.string;
-    for (const QMColorRun &run : change.replacement.runs) {
-        QTextCharFormat format;
-        format.setForeground(QColor::fromRgbF(float(run.color.red), float(run.color.green), float(run.color.blue),
-                                              float(run.color.alpha)));
-        cursor.insertText(text.mid(run.location, run.length), format);
-    }
-    cursor.endEditBlock();
+    // An edit block each: one block would announce (and lay out) everything between pieces.
+    const auto replace = [&](qsizetype oldStart, qsizetype oldLength, qsizetype newStart, qsizetype newLength) {
+        cursor.beginEditBlock();
+        cursor.setPosition(int(location + oldStart));
+        cursor.setPosition(int(location + oldStart + oldLength), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        std::size_t next = 0;
+        for (const QMColorRun &run : runsOfSpan(change.replacement.runs, next, newStart, newStart + newLength)) {
+            QTextCharFormat format;
+            format.setForeground(QColor::fromRgbF(float(run.color.red), float(run.color.green),
+                                                  float(run.color.blue), float(run.color.alpha)));
+            cursor.insertText(text.mid(newStart + run.location, run.length), format);
+        }
+        cursor.endEditBlock();
+    };
+    // The pieces come last first, so the positions of those before them stay put.
+    const bool piecewise = !result.job.wholeText && !result.pieces.empty()
+        && location == change.rangeToReplace.location && length == change.rangeToReplace.length;
+    if (piecewise)
+        for (const QMCodeViewPiece &piece : result.pieces)
+            replace(piece.oldStart, piece.oldLength, piece.newStart, piece.newLength);
+    else
+        replace(0, length, 0, text.size());
     m_isReplacing = false;
     m_documentChangedOutside = false;
     m_shownText = result.newText;

@@ -5,7 +5,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "foundation/QMEventTrace.h"
 #include "foundation/StringAdditions.h"
 #include "ui/QMCodeSplitView.h"
 #include "ui/QMCodeView.h"
@@ -55,9 +54,6 @@ void QMCodeViewController::setResources(const QMCodeResources &resources, const 
         QStringLiteral(".html"), QStringLiteral(".css"), QStringLiteral(".js"), QStringLiteral(".svg"),
         QStringLiteral(".m"),    QStringLiteral(".h"),   QStringLiteral(".cs"),
     };
-    struct TraceAtEnd {
-        ~TraceAtEnd() { QMEventTrace::note("code"); }
-    } traceAtEnd;
     const auto main = resources.find(mainResource);
     m_primaryCodeView->setSource(main == resources.end() ? std::nullopt : std::optional(textOfResource(main->second)),
                                  extensionOfName(mainResource), identifiers);

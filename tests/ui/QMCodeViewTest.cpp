@@ -137,9 +137,10 @@ TEST_F(CodeView, AChangeInsideALineReplacesThatLineAndScrollsToTheLineBefore)
     EXPECT_EQ(view.toPlainText(), changed);
     ASSERT_EQ(changes.size(), 1u);
     const int lineLength = int(text.indexOf(u'\n', lineStart) - lineStart);
-    EXPECT_EQ(changes[0].position, lineStart - 1);
-    EXPECT_EQ(changes[0].removed, lineLength + 1);
-    EXPECT_EQ(changes[0].added, lineLength + 1);
+    // The line end before it reads the same and stays.
+    EXPECT_EQ(changes[0].position, lineStart);
+    EXPECT_EQ(changes[0].removed, lineLength);
+    EXPECT_EQ(changes[0].added, lineLength);
     EXPECT_EQ(bar->value(), 119);
 
     // The new word has the colour of a word, not of the number it replaced.
@@ -147,6 +148,26 @@ TEST_F(CodeView, AChangeInsideALineReplacesThatLineAndScrollsToTheLineBefore)
     EXPECT_EQ(colorAt(int(lineStart + 5)), qcolor(colors[u"NUMBER_COLOR"_qs]));
     EXPECT_EQ(colorAt(int(lineStart + 6)), qcolor(colors[u"NUMBER_COLOR"_qs]));
     EXPECT_EQ(colorAt(int(lineStart + 8)), qcolor(qm::Color::rgb(0, 0, 0)));
+}
+
+// Two edits far apart replace their own lines, not everything between them, and lines whose
+// colour changes with an unchanged text are replaced too.
+TEST_F(CodeView, EditsFarApartReplaceOnlyTheirLines)
+{
+    const QString text = numberedLines(200);
+    show(text);
+    QString changed = text;
+    changed.replace(u"line 10 "_qs, u"line 1x "_qs);
+    changed.replace(u"line 180 "_qs, u"line 18x "_qs);
+    std::vector<int> positions;
+    QObject::connect(view.document(), &QTextDocument::contentsChange,
+                     [&](int position, int, int) { positions.push_back(position); });
+    show(changed);
+    EXPECT_EQ(view.toPlainText(), changed);
+    EXPECT_EQ(positions, (std::vector<int>{int(changed.indexOf(u"line 18x "_qs)), int(changed.indexOf(u"line 1x "_qs))}));
+    const QMHighlighterColors &colors = QMHighlighter::highlighterWithString({}, u"m"_qs, {})->colorDictionary();
+    EXPECT_EQ(colorAt(int(changed.indexOf(u"line 1x "_qs) + 5)), qcolor(colors[u"NUMBER_COLOR"_qs]));
+    EXPECT_EQ(colorAt(int(changed.indexOf(u"line 1x "_qs) + 6)), qcolor(qm::Color::rgb(0, 0, 0)));
 }
 
 TEST_F(CodeView, AChangeAboveTheViewScrollsUpToIt)

@@ -244,6 +244,31 @@ TEST_F(QMDocumentCodeUpdateTest, EditsFasterThanASlowUpdateWaitForAPauseOfAFrame
     }
 }
 
+// A gesture's pause outlasts a slow update twice over, so the update never lands between two
+// steps of a hand that moves slower than the drawing can follow.
+TEST_F(QMDocumentCodeUpdateTest, AGesturesPauseOutlastsASlowUpdate)
+{
+    auto clock = std::make_shared<QMManualClock>(10);
+    document->setCodeUpdateClock(clock);
+    for (const double updateTakes : {0.5, 0.02}) {
+        SCOPED_TRACE(updateTakes);
+        QMDocumentCodeGenerator::registerGenerator(std::make_shared<SlowGenerator>(clock, updateTakes));
+        box->setWidth(40 + updateTakes);
+        document->updateCodeIfNeeded();
+        codeView.shown.clear();
+        document->beginDeferringCodeUpdates(true);
+        box->setWidth(41);
+        EXPECT_TRUE(codeView.shown.empty());
+        ASSERT_EQ(clock->runningTimers(), 1);
+        EXPECT_DOUBLE_EQ(clock->lastInterval(), std::max(QMDocument::kCodeUpdateGesturePause, 2 * updateTakes));
+        clock->advanceTo(clock->now() + 1);
+        ASSERT_EQ(codeView.shown.size(), 1u);
+        EXPECT_TRUE(shownText(0).contains("makeRect(0, 0, 41, 20)"));
+        document->endDeferringCodeUpdates(true);
+        EXPECT_EQ(codeView.shown.size(), 1u);
+    }
+}
+
 TEST_F(QMDocumentCodeUpdateTest, WithoutLiveGenerationOrACanvasOnlyTheWarningsAreShown)
 {
     box->setWidth(30);
