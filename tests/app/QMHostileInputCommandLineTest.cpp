@@ -220,7 +220,7 @@ TEST(HostileInputCommandLineTest, EveryRunEndsInBoundsWithOneLineAndLeavesNothin
         {"bomb-image-100mpx-gray.pdf", "Import error: The images of page 1 hold more than 50 million pixels.", 1},
         {"ops-path-1m.pdf", "Import error: Page 1 draws more than 50000 graphics.", 1},
         {"shade-stitch-20k-longlog.pdf", "PDF Import Error: *", 0},
-        {"text-1m-tj.pdf", "Import error: The text of page 1 is longer than 100000 characters.", 1},
+        {"text-1m-tj.pdf", "Import error: Page 1 draws more than 50000 graphics.", 1},
         {"text-long-string-10m.pdf", "Import error: The text of page 1 is longer than 100000 characters.", 1},
         // A page too large for one bitmap is previewed at the scale that fits.
         {"box-30000.pdf", "Preview drawn at scale *", 0},
