@@ -188,9 +188,35 @@ void QMDesk::addCanvas(const std::shared_ptr<QMCanvas> &canvas)
 {
     if (!canvas)
         return;
-    CanvasList canvases = m_canvases;
-    canvases.push_back(canvas);
-    setCanvases(canvases);
+    if (std::find(m_canvases.begin(), m_canvases.end(), canvas) != m_canvases.end()) {
+        CanvasList canvases = m_canvases;
+        canvases.push_back(canvas);
+        setCanvases(canvases);
+        return;
+    }
+    // What setCanvases does for a new last canvas, without copying the list and sets: an import
+    // of thousands of pages adds them one by one.
+    if (auto undo = undoManager(); undo && undo->isUndoRegistrationEnabled()) {
+        undo->registerUndoWithTarget(self(), [canvas](QMDesk &desk) {
+            CanvasList canvases = desk.m_canvases;
+            if (auto last = std::find(canvases.rbegin(), canvases.rend(), canvas); last != canvases.rend())
+                canvases.erase(std::next(last).base());
+            desk.setCanvases(canvases);
+        });
+        undo->setActionName(QStringLiteral("Change Canvases"));
+    }
+    QMDocument *document = m_document;
+    if (document) {
+        document->willChangeValueForKey(QStringLiteral("allCanvases"));
+        document->deskWillChangeStructure(this);
+    }
+    std::erase_if(m_formerCanvases, [](const std::weak_ptr<QMCanvas> &c) { return c.expired(); });
+    m_canvases.push_back(canvas);
+    if (document) {
+        document->didAddSymbolProvider(canvas);
+        document->deskDidChangeStructure(this);
+        document->didChangeValueForKey(QStringLiteral("allCanvases"));
+    }
 }
 
 void QMDesk::deleteCanvases(const CanvasSet &deleted)

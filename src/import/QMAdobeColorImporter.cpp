@@ -71,31 +71,45 @@ void QMAdobeColorImporter::setup()
     QMData reader(data());
     std::vector<std::pair<qm::Color, QString>> colors;
     std::map<std::tuple<double, double, double, int>, std::size_t> indexOfColor;
-    while (reader.remaining() > 0) {
-        const int version = reader.readSignedShort();
-        const int count = reader.readSignedShort();
-        for (int i = 0; i < count; ++i) {
-            const int space = reader.readSignedShort();
-            const double w = reader.readUnsignedShort(), x = reader.readUnsignedShort();
-            const double y = reader.readUnsignedShort(), z = reader.readUnsignedShort();
-            QString name;
-            if (version == 2) {
-                name = reader.readUnicodeString().value_or(QString());
-                // Names end with a zero in the file; it is no part of them.
-                if (name.endsWith(QChar(0)))
-                    name.chop(1);
+    int section = 0, record = 0;
+    try {
+        while (reader.remaining() > 0) {
+            ++section;
+            record = 0;
+            const int version = reader.readSignedShort();
+            const int count = reader.readSignedShort();
+            for (int i = 0; i < count; ++i) {
+                record = i + 1;
+                const int space = reader.readSignedShort();
+                const double w = reader.readUnsignedShort(), x = reader.readUnsignedShort();
+                const double y = reader.readUnsignedShort(), z = reader.readUnsignedShort();
+                QString name;
+                if (version == 2) {
+                    name = reader.readUnicodeString().value_or(QString());
+                    // Names end with a zero in the file; it is no part of them.
+                    if (name.endsWith(QChar(0)))
+                        name.chop(1);
+                }
+                const std::optional<qm::Color> color = nsColorInSpace(space, w, x, y, z);
+                if (!color)
+                    continue;
+                // A colour met again takes the later name.
+                const auto [entry, added] = indexOfColor.emplace(
+                    std::make_tuple(color->red, color->green, color->blue, int(color->space)), colors.size());
+                if (added)
+                    colors.emplace_back(*color, name);
+                else
+                    colors[entry->second].second = name;
             }
-            const std::optional<qm::Color> color = nsColorInSpace(space, w, x, y, z);
-            if (!color)
-                continue;
-            // A colour met again takes the later name.
-            const auto [entry, added] = indexOfColor.emplace(
-                std::make_tuple(color->red, color->green, color->blue, int(color->space)), colors.size());
-            if (added)
-                colors.emplace_back(*color, name);
-            else
-                colors[entry->second].second = name;
         }
+    } catch (const QMDataRangeError &) {
+        throw QMDataRangeError(record ? QStringLiteral("the file ends inside colour %1 of section %2")
+                                            .arg(record)
+                                            .arg(section)
+                                            .toStdString()
+                                      : QStringLiteral("the file ends inside the header of section %1")
+                                            .arg(section)
+                                            .toStdString());
     }
     // Only a file read to its end counts.
     m_colorsToNames = std::move(colors);

@@ -20,7 +20,7 @@ public:
 
     QString typeDescription() const override { return QStringLiteral("Adobe Colors"); }
     bool wantsCanvas() const override { return false; }
-    // A file that ends inside a section raises, which the run reports as "Unexpected error happened.".
+    // A file that ends inside a section raises; the run's failure names where it ended.
     void setup() override;
     bool import() override;
 

@@ -12,7 +12,7 @@
 #include "platform/Color.h"
 
 // A read that runs past the end of the data. Importers' guarded steps turn it into the
-// failure "Unexpected error happened.".
+// failure "Unexpected error happened: <its reason>.".
 class QMDataRangeError : public std::out_of_range {
 public:
     using std::out_of_range::out_of_range;

@@ -9,6 +9,7 @@
 #include "library/QMImage.h"
 #include "library/QMImageResource.h"
 #include "library/QMLibrary.h"
+#include "platform/GuiModule.h"
 #include "platform/Image.h"
 #include "platform/NumberFormatter.h"
 
@@ -94,8 +95,16 @@ qm::Size QMImageImporter::size() const
 void QMImageImporter::setup()
 {
     const int type = imageDataTypeForUTI(UTI());
-    // The codecs refuse what is not an image, and from its header, before they allocate it,
-    // an image above their pixel limit or with a side no PNG holds.
+    // An image above the import's pixel limit is refused from its header, before anything is
+    // decoded; the codecs refuse what is not an image and a side no PNG holds.
+    qint64 wide = 0, high = 0;
+    if (qm::announcedImageSize(data(), &wide, &high) && wide * high > kMaxPixelCount) {
+        registerImportFailure(QStringLiteral("The image is too large to import: %1 × %2 pixels, more than %3 million.")
+                                  .arg(wide)
+                                  .arg(high)
+                                  .arg(kMaxPixelCount / 1'000'000));
+        return;
+    }
     qm::ImageError error;
     qm::Image image = qm::Image::decode(data(), 1, &error);
     if (image.isNull()) {

@@ -12,6 +12,9 @@ class QMImageResource;
 class QMImageImporter : public QMImporter {
 public:
     static QString className() { return QStringLiteral("QMImageImporter"); }
+    // The most pixels an imported bitmap (or all of an SVG file's embedded images) may hold:
+    // beyond it decoding, drawing and encoding the image again for code takes too long.
+    static constexpr qint64 kMaxPixelCount = 50'000'000;
     static QString mainUTI();
     // An image type our codecs open.
     static bool supportsUTI(const QString &type);

@@ -59,7 +59,13 @@ bool QMImporter::guardedBlock(const std::function<bool()> &block)
         registerImportFailure(QStringLiteral("Not enough memory to import the file."));
         return false;
     } catch (const std::exception &e) {
-        qm::Logger::log(QStringLiteral("Import exception: %1").arg(QString::fromLocal8Bit(e.what())));
+        // The reader's reason names what failed (the block cut short, the bound passed).
+        const QString reason = QString::fromLocal8Bit(e.what()).trimmed();
+        qm::Logger::log(QStringLiteral("Import exception: %1").arg(reason));
+        if (!reason.isEmpty()) {
+            registerImportFailure(QStringLiteral("Unexpected error happened: %1.").arg(reason));
+            return false;
+        }
     } catch (...) {
         qm::Logger::log(QStringLiteral("Import exception"));
     }

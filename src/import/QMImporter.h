@@ -57,7 +57,7 @@ class Pasteboard;
 // named "Import" and one change batch; a failure or a cancellation undoes everything the
 // importer did. Importers never raise to their callers: they register issues (a failure
 // stops them) and answer NO. Exceptions raised while they parse or import become the
-// failure "Unexpected error happened.".
+// failure "Unexpected error happened: <its reason>.".
 //
 // A new importer subclasses QMImporter, overrides setup, import and what else describes its
 // input (size, title, hasOriginAtTop, wantsCanvas, typeDescription), and registers its
@@ -193,7 +193,7 @@ public:
 
     // Runs once: setup, then import in one undo group; exactly one completion message.
     bool run();
-    // The block's answer; an exception it raises becomes the failure "Unexpected error happened.".
+    // The block's answer; an exception it raises becomes a failure that names its reason.
     bool guardedBlock(const std::function<bool()> &block);
     bool performSetup();
     bool performImport();

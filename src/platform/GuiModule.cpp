@@ -25,6 +25,15 @@ const GuiModule *loadGuiModule(QString *failure)
     return static_cast<const GuiModule *>(guiModule().table(failure));
 }
 
+bool announcedImageSize(const QByteArray &data, qint64 *pixelsWide, qint64 *pixelsHigh)
+{
+    const GuiModule *module = data.isEmpty() ? nullptr : loadGuiModule();
+    if (!module)
+        return false;
+    const QByteArray format = module->imageFormat(data);
+    return !format.isEmpty() && module->announcedSize(data, format, pixelsWide, pixelsHigh);
+}
+
 void setGuiModulePath(const QString &path)
 {
     guiModule().setPath(path);

@@ -67,7 +67,7 @@ struct GuiStroke {
 };
 
 struct GuiModule {
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
     int version = kVersion;
     // The format name Qt's reader finds in the data's content; empty when none.
     QByteArray (*imageFormat)(const QByteArray &data) = nullptr;
@@ -81,12 +81,18 @@ struct GuiModule {
     // The outline of the stroke of a path, through QPainterPathStroker.
     std::vector<GuiPathPoint> (*strokeOutline)(const std::vector<GuiPathSegment> &path, bool evenOdd,
                                                const GuiStroke &stroke) = nullptr;
+    // The pixel size the header of data of that format announces, read without decoding;
+    // false when the header does not tell it.
+    bool (*announcedSize)(const QByteArray &data, const QByteArray &format, qint64 *width, qint64 *height) = nullptr;
 };
 
 // The module, loaded on first use from the path setGuiModulePath gave, else beside the
 // program (or library) holding the platform, its install place (../lib/quillmark), then the
 // build tree; null with the reason when it cannot be loaded. Loaded once, never unloaded.
 const GuiModule *loadGuiModule(QString *failure = nullptr);
+// The pixel size the header of image data announces, read without decoding the pixels; false
+// when the data is no image the codecs know, its header does not tell, or the module is missing.
+bool announcedImageSize(const QByteArray &data, qint64 *pixelsWide, qint64 *pixelsHigh);
 // Where to look first (tests point it elsewhere); empty restores the default search. Has no
 // effect once the module is loaded.
 void setGuiModulePath(const QString &path);

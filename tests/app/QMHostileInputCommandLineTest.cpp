@@ -148,6 +148,35 @@ QByteArray pngHeaderOnly(quint32 width, quint32 height)
     return png;
 }
 
+// A complete grey PNG of width x height black pixels: small, yet every row has to be inflated.
+QByteArray blackGrayPng(quint32 width, quint32 height)
+{
+    const auto crc = [](const QByteArray &bytes) {
+        quint32 value = 0xffffffffu;
+        for (char c : bytes) {
+            value ^= quint8(c);
+            for (int bit = 0; bit < 8; ++bit)
+                value = (value >> 1) ^ (0xedb88320u & (0u - (value & 1u)));
+        }
+        return value ^ 0xffffffffu;
+    };
+    const auto u32 = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = char(value >> (24 - 8 * i));
+        return bytes;
+    };
+    const auto chunk = [&](const char *type, const QByteArray &data) {
+        const QByteArray typed = QByteArray(type) + data;
+        return u32(quint32(data.size())) + typed + u32(crc(typed));
+    };
+    // Rows of a filter byte and width samples, all zero; qCompress's zlib stream follows its
+    // four bytes of length.
+    const QByteArray rows = qCompress(QByteArray(qsizetype(width + 1) * height, '\0'), 9).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", u32(width) + u32(height) + QByteArray("\x08\x00\x00\x00\x00", 5))
+           + chunk("IDAT", rows) + chunk("IEND", {});
+}
+
 // A '*' in the expected line matches any text.
 bool matches(const QString &line, const QString &expected)
 {
@@ -166,13 +195,19 @@ TEST(HostileInputCommandLineTest, EveryRunEndsInBoundsWithOneLineAndLeavesNothin
     const QString made = folder.filePath(QStringLiteral("made"));
     ASSERT_TRUE(QDir().mkpath(made));
     // Cases made here: a pipe (of a name with no type and of a document's), a PNG announcing a
-    // billion pixels, alone and inside an SVG.
+    // billion pixels and a complete one of 81 million, alone and inside an SVG.
     ASSERT_EQ(::mkfifo(QFile::encodeName(made + "/zero").constData(), 0600), 0);
     ASSERT_EQ(::mkfifo(QFile::encodeName(made + "/pipe.qmvd").constData(), 0600), 0);
     writeFile(made + QStringLiteral("/huge.png"), pngHeaderOnly(40000, 30000));
-    writeFile(made + QStringLiteral("/huge-image.svg"),
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"><image href=\"data:image/png;base64,"
-                  + pngHeaderOnly(40000, 30000).toBase64() + "\" width=\"100\" height=\"100\"/></svg>");
+    const auto svgOf = [](const QByteArray &png) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"><image href=\"data:image/png;base64,"
+               + png.toBase64() + "\" width=\"100\" height=\"100\"/></svg>";
+    };
+    writeFile(made + QStringLiteral("/huge-image.svg"), svgOf(pngHeaderOnly(40000, 30000)));
+    // 81 million pixels, under the codecs' limit but slow to decode, draw and encode again.
+    const QByteArray black = blackGrayPng(9000, 9000);
+    writeFile(made + QStringLiteral("/black-81mpx.png"), black);
+    writeFile(made + QStringLiteral("/black-81mpx.svg"), svgOf(black));
 
     struct Row {
         const char *source; // in the hostile data folder, or "made/" for the cases above
@@ -185,6 +220,8 @@ TEST(HostileInputCommandLineTest, EveryRunEndsInBoundsWithOneLineAndLeavesNothin
         {"bomb-image-100mpx-gray.pdf", "Import error: The images of page 1 hold more than 50 million pixels.", 1},
         {"ops-path-1m.pdf", "Import error: Page 1 draws more than 50000 graphics.", 1},
         {"shade-stitch-20k-longlog.pdf", "PDF Import Error: *", 0},
+        {"text-1m-tj.pdf", "Import error: Page 1 draws more than 50000 graphics.", 1},
+        {"text-long-string-10m.pdf", "Import error: The text of page 1 is longer than 100000 characters.", 1},
         // A page too large for one bitmap is previewed at the scale that fits.
         {"box-30000.pdf", "Preview drawn at scale *", 0},
         {"infinite-loop.eps", eps, 1},
@@ -199,8 +236,10 @@ TEST(HostileInputCommandLineTest, EveryRunEndsInBoundsWithOneLineAndLeavesNothin
         {"version-huge.qmvd", "Import error: Cannot import QMVD (version-huge.qmvd)", 1},
         {"made/zero", "Import error: Cannot import zero: not a regular file", 1},
         {"made/pipe.qmvd", "Import error: Cannot import QMVD (pipe.qmvd): not a regular file", 1},
-        {"made/huge.png", "Import error: Cannot open the image.", 1},
-        {"made/huge-image.svg", "*", 0},
+        {"made/huge.png", "Import error: The image is too large to import: 40000 × 30000 pixels, more than 50 million.", 1},
+        {"made/huge-image.svg", "Import error: The SVG file's embedded images hold more pixels than can be imported.", 1},
+        {"made/black-81mpx.png", "Import error: The image is too large to import: 9000 × 9000 pixels, more than 50 million.", 1},
+        {"made/black-81mpx.svg", "Import error: The SVG file's embedded images hold more pixels than can be imported.", 1},
     };
     const long peakLimit = 1L << 20; // kilobytes
     for (const Row &row : rows) {

@@ -92,6 +92,32 @@ TEST_F(CanvasChangesTest, AddingAGraphicIsAStructureChangeAndUndoTakesItOut)
     EXPECT_EQ(canvas->allGraphics(), (QMCanvas::Graphics{rect}));
 }
 
+// A canvas added alone (as an import adds its pages) goes again on undo and returns on redo, and
+// symbols elsewhere learn of it as a provider.
+TEST_F(CanvasChangesTest, AnAddedCanvasUndoesAndRedoesAndProvidesSymbols)
+{
+    auto provider = QMCanvas::canvasWithDesk(desk.get());
+    auto symbol = QMSymbol::symbolWithCanvas(canvas.get());
+    canvas->rootGroup()->addGraphic(symbol);
+    symbol->setSymbolProviderID(provider->symbolProviderID());
+    resetUndo(*document);
+    const QMDesk::CanvasList before = desk->canvases();
+
+    document->undoManager()->beginUndoGrouping();
+    desk->addCanvas(provider);
+    document->undoManager()->endUndoGrouping();
+    QMDesk::CanvasList after = before;
+    after.push_back(provider);
+    EXPECT_EQ(desk->canvases(), after);
+    EXPECT_EQ(symbol->symbolProvider(), provider.get());
+    document->undoManager()->undo();
+    EXPECT_EQ(desk->canvases(), before);
+    EXPECT_EQ(symbol->symbolProvider(), nullptr);
+    document->undoManager()->redo();
+    EXPECT_EQ(desk->canvases(), after);
+    EXPECT_EQ(symbol->symbolProvider(), provider.get());
+}
+
 TEST_F(CanvasChangesTest, UndoRestoresAGraphicPropertyWithItsActionName)
 {
     auto rect = addRectangle(0, 0, 10, 10);

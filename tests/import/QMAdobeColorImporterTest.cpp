@@ -140,10 +140,20 @@ TEST_F(QMAdobeColorImporterTest, OneColorTwoNamesTakesTheLater)
 TEST_F(QMAdobeColorImporterTest, ATruncatedFileImportsNothing)
 {
     const QByteArray whole = section(2, kPrimaries);
-    for (qsizetype cut : {qsizetype(1), qsizetype(3), qsizetype(9), whole.size() - 1}) {
+    // The failure names where the file ends.
+    const struct {
+        qsizetype cut;
+        const char *message;
+    } cuts[] = {
+        {1, "Unexpected error happened: the file ends inside the header of section 1."},
+        {3, "Unexpected error happened: the file ends inside the header of section 1."},
+        {9, "Unexpected error happened: the file ends inside colour 1 of section 1."},
+        {whole.size() - 1, "Unexpected error happened: the file ends inside colour 3 of section 1."},
+    };
+    for (const auto &[cut, message] : cuts) {
         auto delegate = importSwatches(whole.left(cut));
         ASSERT_TRUE(delegate->failure) << cut;
-        EXPECT_EQ(delegate->failure->message(), "Unexpected error happened.");
+        EXPECT_EQ(delegate->failure->message(), message);
         EXPECT_TRUE(colors().empty());
     }
     // A count of zero or less reads no records; the file still has to end there.

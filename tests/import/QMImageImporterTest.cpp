@@ -126,11 +126,20 @@ TEST_F(QMImageImporterTest, WhatIsNoImageCannotBeOpened)
     huge.append("\x00\x00\x00\x00", 4); // CRC, not checked before the size
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
-    for (const auto &[name, bytes] : std::vector<std::pair<QString, QByteArray>>{
-             {"huge.png", huge}, {"fake.png", "just some text"}, {"empty.gif", ""}}) {
+    const struct {
+        QString name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        // Its header's checksum is wrong: the codec refuses it before telling its size.
+        {"huge.png", huge, "Cannot open the image."},
+        {"fake.png", "just some text", "Cannot open the image."},
+        {"empty.gif", "", "Cannot open the image."},
+    };
+    for (const auto &[name, bytes, message] : cases) {
         auto delegate = importFile(name, bytes, canvas, {10, 10});
         ASSERT_TRUE(delegate->failure) << name.toStdString();
-        EXPECT_EQ(delegate->failure->message(), "Cannot open the image.");
+        EXPECT_EQ(delegate->failure->message(), message);
     }
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
@@ -141,16 +150,25 @@ TEST_F(QMImageImporterTest, WhatIsNoImageCannotBeOpened)
 
 TEST_F(QMImageImporterTest, BitmapsThatCannotBeKeptAreRefusedFromTheirHeaders)
 {
-    // 76 bytes each: 84 megapixels in more rows than a PNG holds, and 9200 × 9200 pixels
-    // with no data behind them.
+    // 76 bytes each: 84 megapixels in more rows than a PNG holds, 9200 × 9200 pixels and
+    // 7000 × 7000 (under the import's limit) with no data behind them.
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
-    for (const auto &[name, bytes] : std::vector<std::pair<QString, QByteArray>>{
-             {"column.bmp", qmtest::bmpAnnouncing(80, 1'050'000, 24, 76)},
-             {"square.bmp", qmtest::bmpAnnouncing(9200, 9200, 24, 76)}}) {
+    const struct {
+        QString name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"column.bmp", qmtest::bmpAnnouncing(80, 1'050'000, 24, 76),
+         "The image is too large to import: 80 × 1050000 pixels, more than 50 million."},
+        {"square.bmp", qmtest::bmpAnnouncing(9200, 9200, 24, 76),
+         "The image is too large to import: 9200 × 9200 pixels, more than 50 million."},
+        {"short.bmp", qmtest::bmpAnnouncing(7000, 7000, 24, 76), "Cannot open the image."},
+    };
+    for (const auto &[name, bytes, message] : cases) {
         auto delegate = importFile(name, bytes, canvas, {10, 10});
         ASSERT_TRUE(delegate->failure) << name.toStdString();
-        EXPECT_EQ(delegate->failure->message(), "Cannot open the image.");
+        EXPECT_EQ(delegate->failure->message(), message);
     }
     rusage after{};
     getrusage(RUSAGE_SELF, &after);

@@ -86,7 +86,7 @@ TEST_F(QMImportSequenceTest, ExceptionInImportUndoesItsChanges)
         std::function<void()> fault;
         QString message;
     } cases[] = {
-        {"an error", [] { throw std::runtime_error("a read past the end"); }, "Unexpected error happened."},
+        {"an error", [] { throw std::runtime_error("a read past the end"); }, "Unexpected error happened: a read past the end."},
         {"a failed allocation", [] { throw std::bad_alloc(); }, "Not enough memory to import the file."},
     };
     for (const auto &c : cases) {

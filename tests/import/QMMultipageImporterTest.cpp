@@ -144,7 +144,7 @@ TEST_F(QMMultipageImporterTest, AnExceptionInOnePageFailsTheImportAfterTheOtherP
     finishImports();
     EXPECT_EQ(importer->progressTitles.size(), 3u);
     ASSERT_TRUE(delegate->failure);
-    EXPECT_EQ(delegate->failure->message(), "Unexpected error happened.");
+    EXPECT_EQ(delegate->failure->message(), "Unexpected error happened: broken page.");
     EXPECT_EQ(canvasCount(), before);
     EXPECT_FALSE(document->undoManager()->canUndo());
 }

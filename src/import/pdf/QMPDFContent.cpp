@@ -652,6 +652,17 @@ bool QMPDFContent::spendOperators(qint64 count)
     return false;
 }
 
+bool QMPDFContent::spendText(qint64 bytes)
+{
+    if (!m_page || m_page->spendTextBytes(bytes))
+        return true;
+    QMPDFContent *root = this;
+    while (root->m_parent)
+        root = root->m_parent;
+    root->m_operatorCount = kMaxOperatorsPerPage;
+    return false;
+}
+
 bool QMPDFContent::operatorBudgetExhausted() const
 {
     const QMPDFContent *root = this;

@@ -150,6 +150,9 @@ public:
     bool operatorBudgetExhausted() const;
     // Counts operators against the page's budget; false once it is spent.
     bool spendOperators(qint64 count);
+    // Counts the bytes of a shown string against the page's text budget; once it is spent
+    // the limit is reported and the rest of the page is not read.
+    bool spendText(qint64 bytes);
 
     // Marked content: the open marks, bottom first.
     std::vector<std::shared_ptr<QMPDFMark>> &marks() { return m_marks; }

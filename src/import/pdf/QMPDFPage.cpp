@@ -130,6 +130,18 @@ bool QMPDFPage::spendGraphic()
     return true;
 }
 
+bool QMPDFPage::spendTextBytes(qint64 bytes)
+{
+    if (bytes > kMaxTextBytes - m_textBytes) {
+        reportLimitPassed(
+            QStringLiteral("The text of page %1 is longer than %2 characters.").arg(m_number).arg(kMaxTextBytes));
+        m_textBytes = kMaxTextBytes;
+        return false;
+    }
+    m_textBytes += bytes;
+    return true;
+}
+
 void QMPDFPage::addIssueOfType(const QString &type, const QString &label)
 {
     QMPDFIssue issue(type, label, {m_number});

@@ -65,6 +65,10 @@ public:
     static constexpr qint64 kMaxGraphics = 50'000;
     // Counts one against the budget; false, with the limit reported, once it is spent.
     bool spendGraphic();
+    // The bytes of text one page may show: laying out more takes longer than an import may.
+    static constexpr qint64 kMaxTextBytes = 100'000;
+    // Counts shown bytes against the budget; false, with the limit reported, once they pass it.
+    bool spendTextBytes(qint64 bytes);
     // Logs an issue the first time the page reports it; the same issue again is dropped.
     void addIssueOfType(const QString &type, const QString &label);
 
@@ -80,4 +84,5 @@ private:
     QString m_passedLimit;
     qint64 m_imagePixels = 0;
     qint64 m_graphics = 0;
+    qint64 m_textBytes = 0;
 };

@@ -144,7 +144,9 @@ void QMPDFTextOperators::moveToNextLine(QMPDFContent &content)
 void QMPDFTextOperators::showText(QMPDFContent &content)
 {
     QMPDFTextBuilder &builder = content.textBuilder();
-    builder.appendString(builder.decodeString(content.popString()));
+    const QByteArray string = content.popString();
+    if (content.spendText(string.size()))
+        builder.appendString(builder.decodeString(string));
 }
 
 void QMPDFTextOperators::showTextOnNewLine(QMPDFContent &content)
@@ -170,6 +172,8 @@ void QMPDFTextOperators::showTextWithIndividualSpacing(QMPDFContent &content)
     QMPDFTextBuilder &builder = content.textBuilder();
     for (const QMPDFObject &element : array.toArray()) {
         if (element.isData()) {
+            if (!content.spendText(element.toData().size()))
+                return;
             builder.appendString(builder.decodeString(element.toData()));
         } else if (element.isNumber()) {
             const double n = element.toDouble();

@@ -58,15 +58,18 @@ void QMPSDImporter::setup()
                                   .arg(QString::fromStdString(error.what())));
         return;
     }
+    const QString damaged = m_PSD->failureReason().isEmpty()
+                                ? QStringLiteral("Document appears to be damaged.")
+                                : QStringLiteral("Document appears to be damaged: %1.").arg(m_PSD->failureReason());
     // A header that fails before its colour mode is damage, not a colour mode.
     if (!m_PSD->properties().contains(QStringLiteral("color_mode")))
-        registerImportFailure(QStringLiteral("Document appears to be damaged."));
+        registerImportFailure(damaged);
     else if (!m_PSD->isRGB())
         registerImportFailure(QStringLiteral("Color modes other than RGB are not supported"));
     else if (!m_PSD->isSupportedDepth())
         registerImportFailure(QStringLiteral("Bit depths other than 8, 16 and 32 bits per channel are not supported"));
     else if (!m_PSD->isValid())
-        registerImportFailure(QStringLiteral("Document appears to be damaged."));
+        registerImportFailure(damaged);
 }
 
 qm::Size QMPSDImporter::size() const

@@ -87,8 +87,7 @@ bool QMPhotoshopDocument::readFromData(const QByteArray &bytes)
     try {
         return readDocument(data);
     } catch (const QMPhotoshopDamagedError &error) {
-        log(QString::fromUtf8(error.what()));
-        return false;
+        return fail(QStringLiteral("%1 in %2").arg(QString::fromUtf8(error.what()), m_reading));
     } catch (const QMDataRangeError &error) {
         // What was being read names the failure better than where the data ended.
         log(QString::fromUtf8(error.what()));
@@ -96,26 +95,28 @@ bool QMPhotoshopDocument::readFromData(const QByteArray &bytes)
     }
 }
 
+bool QMPhotoshopDocument::fail(const QString &reason)
+{
+    log(reason);
+    if (m_failureReason.isEmpty())
+        m_failureReason = reason;
+    return false;
+}
+
 bool QMPhotoshopDocument::readDocument(QMData &data)
 {
     m_reading = QStringLiteral("the header");
-    if (!data.isSignature(QStringLiteral("8BPS"))) {
-        log(QStringLiteral("bad signature"));
-        return false;
-    }
+    if (!data.isSignature(QStringLiteral("8BPS")))
+        return fail(QStringLiteral("the file does not start with a Photoshop signature"));
     // Version 2 is the large document format, whose longer lengths readLength() takes.
     const std::uint16_t version = data.readUnsignedShort();
-    if (version != 1 && version != 2) {
-        log(QStringLiteral("bad version"));
-        return false;
-    }
+    if (version != 1 && version != 2)
+        return fail(QStringLiteral("the header's version %1 is unknown").arg(version));
     m_isLarge = version == 2;
     m_properties.insertOrAssign(QStringLiteral("version"), version);
     for (int i = 0; i < 3; ++i) {
-        if (data.readUnsignedShort() != 0) {
-            log(QStringLiteral("reserved is not 0"));
-            return false;
-        }
+        if (data.readUnsignedShort() != 0)
+            return fail(QStringLiteral("the header's reserved bytes are not zero"));
     }
     m_properties.insertOrAssign(QStringLiteral("number_channels"), data.readUnsignedShort());
     m_properties.insertOrAssign(QStringLiteral("height"), data.readUnsignedInt());
@@ -139,8 +140,7 @@ bool QMPhotoshopDocument::readDocument(QMData &data)
     }
 
     if (data.readUnsignedInt() != 0) {
-        log(QStringLiteral("probably invalid color mode"));
-        return false;
+        return fail(QStringLiteral("the colour mode data is not empty"));
     }
 
     m_reading = QStringLiteral("the image resources");
@@ -148,8 +148,7 @@ bool QMPhotoshopDocument::readDocument(QMData &data)
     const std::uint64_t resourcesEnd = data.position() + resourcesLength;
     while (data.position() < resourcesEnd) {
         if (!data.isSignature(QStringLiteral("8BIM"))) {
-            log(QStringLiteral("wrong image resource block signature"));
-            return false;
+            return fail(QStringLiteral("an image resource has no signature"));
         }
         const std::uint16_t identifier = data.readUnsignedShort();
         if (identifier == 2999)
@@ -317,8 +316,7 @@ bool QMPhotoshopDocument::readLayerRecord(QMData &data, QMPhotoshopLayer &layer)
         layer.mutableChannels().push_back(QMPhotoshopChannel::channelWithID(id, length));
     }
     if (!data.isSignature(QStringLiteral("8BIM"))) {
-        log(QStringLiteral("missing 8BIM signature in layer at: %1").arg(data.position()));
-        return false;
+        return fail(QStringLiteral("the blend mode of %1 has no signature (at byte %2)").arg(m_reading).arg(data.position()));
     }
     layer.setBlendModeKey(fourCharacters(data));
     layer.setOpacity(data.readUnsignedChar());

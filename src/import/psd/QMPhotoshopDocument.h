@@ -33,6 +33,9 @@ public:
     const std::vector<QMPhotoshopLayer::Ptr> &layers() const { return m_layers; }
     const qm::OrderedMap<QString, qm::Image> &patterns() const { return m_patterns; }
     bool isValid() const { return m_isValid; }
+    // Why reading stopped when the document is not valid, naming the part being read; empty
+    // when it is valid or the header was not one.
+    const QString &failureReason() const { return m_failureReason; }
     bool isRGB() const { return m_isRGB; }
     // A large document (version 2); its pixels come in 8, 16 or 32 bits per sample.
     bool isLarge() const { return m_isLarge; }
@@ -46,6 +49,8 @@ public:
 
 private:
     bool readDocument(QMData &data);
+    // Keeps the first reason reading stopped, logs it, and answers NO.
+    bool fail(const QString &reason);
     // The layer count, the records and their channels' data.
     bool readLayerInfo(QMData &data);
     bool readLayerRecord(QMData &data, QMPhotoshopLayer &layer);
@@ -78,5 +83,6 @@ private:
     std::uint64_t m_inflatedBudget = 0;
     // What the reader is at, for the range error that leaves the constructor.
     QString m_reading;
+    QString m_failureReason;
     double m_globalAngle = QMPhotoshopLayer::kDefaultGlobalAngle;
 };

@@ -4,9 +4,11 @@
 #include <optional>
 
 #include "foundation/Base64.h"
+#include "import/QMImageImporter.h"
 #include "import/svg/SVGCoordinateParser.h"
 #include "import/svg/SVGPointParser.h"
 #include "import/svg/SVGTransformParser.h"
+#include "platform/GuiModule.h"
 #include "platform/Image.h"
 #include "platform/Logger.h"
 
@@ -317,13 +319,20 @@ std::optional<SVGRecord> SVGImporter::parseImageNode(const SVGAttributes &attrib
     if (found == m_embeddedImages.constEnd()) {
         qm::ImageError error;
         const QByteArray data = qm::dataUsingBase64Decoding(href.mid(base64 + 7));
-        qm::Image image = data.isEmpty() ? qm::Image() : qm::Image::decode(data, 1, &error);
-        if (image.isNull() && !data.isEmpty())
+        // Together the document's images may hold as many pixels as one imported bitmap may,
+        // counted from their headers before they are decoded.
+        qint64 wide = 0, high = 0;
+        if (qm::announcedImageSize(data, &wide, &high))
+            m_embeddedPixels += wide * high;
+        qm::Image image = data.isEmpty() || m_embeddedPixels > QMImageImporter::kMaxPixelCount
+                              ? qm::Image()
+                              : qm::Image::decode(data, 1, &error);
+        if (image.isNull() && !data.isEmpty() && m_embeddedPixels <= QMImageImporter::kMaxPixelCount)
             qm::Logger::log(QStringLiteral("SVG image \"%1\" is not readable: %2")
                                 .arg(attributes.value(QStringLiteral("id")), error.message));
-        // Together the document's images may hold as many pixels as one image may.
-        m_embeddedPixels += qint64(image.pixelsWide()) * image.pixelsHigh();
-        if (m_embeddedPixels > qm::Image::kMaxPixelCount) {
+        if (!wide || !high)
+            m_embeddedPixels += qint64(image.pixelsWide()) * image.pixelsHigh();
+        if (m_embeddedPixels > QMImageImporter::kMaxPixelCount) {
             m_refusal = QStringLiteral("The SVG file's embedded images hold more pixels than can be imported.");
             return std::nullopt;
         }

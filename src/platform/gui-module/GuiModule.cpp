@@ -246,8 +246,23 @@ std::vector<qm::GuiPathPoint> strokedOutline(const std::vector<qm::GuiPathSegmen
     return out;
 }
 
+bool codecAnnouncedSize(const QByteArray &data, const QByteArray &format, qint64 *width, qint64 *height)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
+    const QSize size = announcedSize(format, data, reader.size());
+    if (size.isEmpty())
+        return false;
+    *width = size.width();
+    *height = size.height();
+    return true;
+}
+
 const qm::GuiModule kModule = {qm::GuiModule::kVersion, codecImageFormat, codecDecode, codecEncode, codecScaled,
-                                   strokedOutline};
+                                   strokedOutline, codecAnnouncedSize};
 
 } // namespace
 

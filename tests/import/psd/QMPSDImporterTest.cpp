@@ -685,13 +685,28 @@ TEST_F(QMPSDImporterTest, RefusalsNameTheirCause)
     PSDDocument layered;
     layered.layers = {rawPixelLayer("Sky", 0, 0, 2, 2)};
     const QByteArray whole = psdDocument(layered);
+    PSDDocument huge;
+    huge.layers = {rawPixelLayer("Wide", 0, 0, 2, 2)};
+    huge.layers[0].right = 2000000000;
+    PSDDocument unsignedBlend;
+    unsignedBlend.layers = {rawPixelLayer("Sky", 0, 0, 2, 2)};
+    QByteArray unsignedBytes = psdDocument(unsignedBlend);
+    unsignedBytes.replace(unsignedBytes.indexOf("8BIMnorm"), 4, "8BIX");
+    PSDDocument unopened;
+    unopened.layers = {rawPixelLayer("A", 0, 0, 2, 2), sectionDivider(1, "Closed")};
     const struct {
         const char *what;
         QByteArray file;
         const char *message;
     } cases[] = {
         {"CMYK", psdDocument(cmyk), "Color modes other than RGB are not supported"},
-        {"version 3", psdDocument(unknownVersion), "Document appears to be damaged."},
+        {"version 3", psdDocument(unknownVersion), "Document appears to be damaged: the header's version 3 is unknown."},
+        {"a layer wider than any", psdDocument(huge),
+         "Document appears to be damaged: layer rectangle is too large in the record of layer 1."},
+        {"a blend mode without its signature", unsignedBytes,
+         "Document appears to be damaged: the blend mode of the record of layer 1 has no signature (at byte *)."},
+        {"a group closed that was never opened", psdDocument(unopened),
+         "Unexpected error happened: a group closes that was never opened."},
         {"7 bits per sample", psdDocument(oddDepth),
          "Bit depths other than 8, 16 and 32 bits per channel are not supported"},
         {"cut short", whole.left(whole.size() - 4 - 6 - 6 - 1),
@@ -702,7 +717,10 @@ TEST_F(QMPSDImporterTest, RefusalsNameTheirCause)
         auto recording = recorder();
         EXPECT_FALSE(import(c.file, recording));
         ASSERT_TRUE(recording->failure);
-        EXPECT_EQ(recording->failure->message(), QString::fromLatin1(c.message));
+        // A '*' stands for a byte offset.
+        const QString expected = QRegularExpression::escape(QString::fromLatin1(c.message)).replace(QLatin1String("\\*"), QLatin1String("[0-9]+"));
+        EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(expected)).match(recording->failure->message()).hasMatch())
+            << recording->failure->message().toStdString();
     }
 }
 

@@ -59,7 +59,7 @@ TEST(QMPhotoshopDocumentTest, HeaderOutcomes)
         {"grayscale", gray, false, false, "image is not in RGB mode, but in mode: 1"},
         {"CMYK", cmyk, false, false, "image is not in RGB mode, but in mode: 4"},
         {"version 2 is large and wider than version 1 allows", large, true, true, nullptr},
-        {"version 3", unknownVersion, false, false, "bad version"},
+        {"version 3", unknownVersion, false, false, "the header's version 3 is unknown"},
         {"7 bits per sample", oddDepth, false, true, "unsupported depth: 7"},
         {"wider than version 1 allows", wide, false, true, nullptr},
         {"no rows", empty, false, true, nullptr},
@@ -149,8 +149,10 @@ TEST(QMPhotoshopDocumentTest, DamagedRecords)
     QByteArray bytes = psdDocument(missingSignature);
     bytes.replace(bytes.indexOf("8BIMnorm"), 4, "8BIX");
     qm::Logger::clear();
-    EXPECT_FALSE(QMPhotoshopDocument(bytes).isValid());
-    EXPECT_TRUE(qm::Logger::messages().filter("missing 8BIM signature in layer at: ").size() == 1);
+    const QMPhotoshopDocument unsignedBlend(bytes);
+    EXPECT_FALSE(unsignedBlend.isValid());
+    EXPECT_EQ(unsignedBlend.failureReason(), "the blend mode of the record of layer 1 has no signature (at byte 66)");
+    EXPECT_EQ(qm::Logger::messages().filter("has no signature").size(), 1);
 }
 
 // Mask data of every length the format allows, and rectangles that are inverted but empty.
