@@ -81,10 +81,15 @@ int QMItemInspectorController::addContentControls()
         // The names the Stylebook's code is generated with.
         const std::pair<const char *, const char *> rows[] = {
             {"Name", "stylebookName"}, {"Project", "projectName"}, {"Author", "authorName"}, {"Company", "companyName"}};
+        // The fields start after the widest caption, at the panel's font.
+        int captionWidth = 52;
+        for (const auto &row : rows)
+            captionWidth = std::max(captionWidth, m_view->fontMetrics().horizontalAdvance(QString::fromLatin1(row.first)) + 2);
+        const int fieldX = 16 + captionWidth + 2;
         int y = 8;
         for (const auto &[caption, key] : rows) {
-            addCaption(QString::fromLatin1(caption), 16, y + 3, 52);
-            addTextField(QString::fromLatin1(key), 70, y, 174)->setProperty("qmGeometryName", QString::fromLatin1(key));
+            addCaption(QString::fromLatin1(caption), 16, y + 3, captionWidth);
+            addTextField(QString::fromLatin1(key), fieldX, y, 244 - fieldX)->setProperty("qmGeometryName", QString::fromLatin1(key));
             y += 26;
         }
         return y + 2;

@@ -41,7 +41,7 @@ int QMItemInspectorController::addShapeControls()
     if (id == QLatin1String("QMCornersInspector")) {
         addCaption(QStringLiteral("Radius"), 16, 11, 52);
         addNumberField(QString(), QStringLiteral("cornerRadius"), 70, 8, 56);
-        addCaption(QStringLiteral("Rounded"), 16, 37, 52);
+        addCaption(QStringLiteral("Rounded"), 16, 37, 54);
         addCheckBox(QStringLiteral("Top Left"), QStringLiteral("isTopLeftCornerRounded"), 70, 35, 87);
         addCheckBox(QStringLiteral("Top Right"), QStringLiteral("isTopRightCornerRounded"), 157, 35, 87);
         addCheckBox(QStringLiteral("Bottom Left"), QStringLiteral("isBottomLeftCornerRounded"), 70, 57, 87);
