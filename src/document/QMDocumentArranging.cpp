@@ -158,7 +158,9 @@ void QMDocument::flip(qm::ActionSender *sender)
                                            : qm::Point(0, -2 * (own.y - centre.y)));
     }
     canvas->endChanges();
-    undoManager()->setActionName(vertical ? QStringLiteral("Flip Vertically") : QStringLiteral("Flip Horizontally"));
+    // Named as the menu, the toolbar's picture and vector editors name it: a mirror across a
+    // vertical line turns the drawing horizontally.
+    undoManager()->setActionName(vertical ? QStringLiteral("Flip Horizontally") : QStringLiteral("Flip Vertically"));
 }
 
 void QMDocument::sharpen(qm::ActionSender *)
@@ -167,11 +169,17 @@ void QMDocument::sharpen(qm::ActionSender *)
     if (!canvas)
         return;
     const GraphicSet selection = canvas->selection();
+    // Sharp graphics change nothing: the step before keeps its name.
+    QMUndoManager &undo = *undoManager();
+    const int levels = undo.groupingLevel();
+    const auto pushed = undo.pushedGroupCount();
     canvas->beginChanges();
     for (const auto &graphic : selection)
         if (auto *rectangular = dynamic_cast<QMRectangularGraphic *>(graphic.get()))
             rectangular->sharpen();
     canvas->endChanges();
+    if (undo.groupingLevel() > levels || undo.pushedGroupCount() != pushed)
+        undo.setActionName(QStringLiteral("Sharpen"));
 }
 
 void QMDocument::selectAll(qm::ActionSender *)
@@ -363,6 +371,7 @@ void QMDocument::addNewCanvas(qm::ActionSender *sender)
     desk->addCanvas(canvas);
     desk->setSingleSelectedCanvas(canvas);
     endChanges();
+    undoManager()->setActionName(QStringLiteral("New Canvas"));
     if (desk == m_selectedDesk && m_canvasView)
         m_canvasView->focusOnNormalizedPoint(qm::Point(0.5, 0.5), canvas.get(), 0.5);
 }

@@ -48,7 +48,8 @@ void saveTwoBoxes(const QString &path)
     qmtest::placeInCanvasSpace(*red, qm::Rect(1060, 860, 120, 80));
     const auto blue = qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Blue"),
                                            qm::Color::rgb(0, 0, 1), qm::Rect(0, 0, 100, 80));
-    qmtest::placeInCanvasSpace(*blue, qm::Rect(1240, 860, 100, 80));
+    // Off the pixel grid, so that Sharpen has something to do.
+    qmtest::placeInCanvasSpace(*blue, qm::Rect(1240.3, 860.4, 100, 80));
     QMDesk::CanvasSet selected;
     selected.insert(canvas);
     desk->setSelectedCanvases(selected);
@@ -69,8 +70,9 @@ TEST_F(CommandKeysEndToEndTest, EachKeyReachesItsCommandAndControlWheelZoomsAbou
 
     struct Step {
         const char *keys;
-        const char *prefix;   // the map's lines the step changes
-        const char *expected; // the line that shows the command ran
+        const char *prefix;         // the map's lines the step changes
+        const char *expected;       // the line that shows the command ran
+        const char *menu = nullptr; // instead of keys: the menu bar's menu and its items, by "/"
     };
     const Step steps[] = {
         {"ctrl+0", "canvasZoom_", "canvasZoom_25"},
@@ -79,18 +81,28 @@ TEST_F(CommandKeysEndToEndTest, EachKeyReachesItsCommandAndControlWheelZoomsAbou
         {"ctrl+minus", "canvasZoom_", "canvasZoom_100"},
         {"ctrl+a", "undoTitle_", "undoTitle_Undo"},
         {"ctrl+g", "undoTitle_", "undoTitle_Undo_Group_Selection"},
-        {"shift+h", "undoTitle_", "undoTitle_Undo_Flip_Vertically"}, // the name of a mirror across a vertical line
+        {"shift+h", "undoTitle_", "undoTitle_Undo_Flip_Horizontally"}, // as its menu item and button
         {"ctrl+z", "undoTitle_", "undoTitle_Undo_Group_Selection"},
-        {"ctrl+shift+z", "undoTitle_", "undoTitle_Undo_Flip_Vertically"},
+        {"ctrl+shift+z", "undoTitle_", "undoTitle_Undo_Flip_Horizontally"},
         {"ctrl+shift+g", "undoTitle_", "undoTitle_Undo_Ungroup_Selection"},
         {"ctrl+alt+u", "undoTitle_", "undoTitle_Undo_Boolean_Operation"},
         {"ctrl+z", "undoTitle_", "undoTitle_Undo_Ungroup_Selection"},
+        {"shift+v", "undoTitle_", "undoTitle_Undo_Flip_Vertically"},
+        {nullptr, "undoTitle_", "undoTitle_Undo_Sharpen", "Object/Sharpen"},
     };
     for (const Step &step : steps) {
-        ASSERT_TRUE(session.key(QString::fromLatin1(step.keys))) << step.keys;
+        if (step.menu) {
+            QStringList path = QString::fromLatin1(step.menu).split(QLatin1Char('/'));
+            const QString menu = path.takeFirst();
+            choose(session, menu, path);
+            ASSERT_FALSE(HasFatalFailure()) << step.menu;
+        } else {
+            ASSERT_TRUE(session.key(QString::fromLatin1(step.keys))) << step.keys;
+        }
         const QStringList lines =
             linesOnceThereIs(QString::fromLatin1(step.prefix), QString::fromLatin1(step.expected));
-        EXPECT_TRUE(lines.contains(QString::fromLatin1(step.expected))) << step.keys << ": " << lines.join(' ').toStdString();
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(step.expected)))
+            << (step.menu ? step.menu : step.keys) << ": " << lines.join(' ').toStdString();
     }
 
     // Ctrl+wheel over the red box at 100 %: one step in, about the pointer, keeps the box's point
@@ -115,6 +127,11 @@ TEST_F(CommandKeysEndToEndTest, EachKeyReachesItsCommandAndControlWheelZoomsAbou
     EXPECT_NEAR(zoomed.width(), 2 * red.width(), 4);
     EXPECT_NEAR(zoomed.left(), pointer.x() - 40, 3);
     EXPECT_NEAR(zoomed.top(), pointer.y() - 32, 3);
+
+    // Last, as the view moves to the new canvas.
+    choose(session, QStringLiteral("Arrange"), {QStringLiteral("Canvas"), QStringLiteral("New")});
+    EXPECT_TRUE(linesOnceThereIs(QStringLiteral("undoTitle_"), QStringLiteral("undoTitle_Undo_New_Canvas"))
+                    .contains(QStringLiteral("undoTitle_Undo_New_Canvas")));
 }
 
 } // namespace

@@ -54,20 +54,6 @@ void writeSquareSVG(const QString &path, const char *fill)
 
 class WindowJourneyTest : public ApplicationWindowTest {
 protected:
-    // Opens the menu bar's menu and chooses the items of the titles in turn (submenus on the way).
-    void choose(const qmtest::XSession &session, const QString &menu, const QStringList &titles) const
-    {
-        GeometryMap map = mapOnceIt([&menu](const GeometryMap &m) { return m.contains(QStringLiteral("menuBar_") + menu); });
-        ASSERT_TRUE(map.contains(QStringLiteral("menuBar_") + menu)) << menu.toStdString();
-        ASSERT_TRUE(session.click(map.value(QStringLiteral("menuBar_") + menu).center()));
-        for (QString title : titles) {
-            const QString name = QStringLiteral("menuItemTitled_") + title.replace(QLatin1Char(' '), QLatin1Char('_'));
-            map = mapOnceIt([&name](const GeometryMap &m) { return m.contains(name); });
-            ASSERT_TRUE(map.contains(name)) << name.toStdString();
-            ASSERT_TRUE(session.click(map.value(name).center()));
-        }
-    }
-
     // The saved file once the check passes on it, saving again until it does; null after 30 s.
     std::shared_ptr<QMDocument> savedOnceIt(const qmtest::XSession &session, const QString &file,
                                             const std::function<bool(QMDocument &)> &check) const

@@ -219,6 +219,20 @@ protected:
         return map;
     }
 
+    // Opens the menu bar's menu and chooses the items of the titles in turn (submenus on the way).
+    void choose(const qmtest::XSession &session, const QString &menu, const QStringList &titles) const
+    {
+        GeometryMap map = mapOnceIt([&menu](const GeometryMap &m) { return m.contains(QStringLiteral("menuBar_") + menu); });
+        ASSERT_TRUE(map.contains(QStringLiteral("menuBar_") + menu)) << menu.toStdString();
+        ASSERT_TRUE(session.click(map.value(QStringLiteral("menuBar_") + menu).center()));
+        for (QString title : titles) {
+            const QString name = QStringLiteral("menuItemTitled_") + title.replace(QLatin1Char(' '), QLatin1Char('_'));
+            map = mapOnceIt([&name](const GeometryMap &m) { return m.contains(name); });
+            ASSERT_TRUE(map.contains(name)) << name.toStdString();
+            ASSERT_TRUE(session.click(map.value(name).center()));
+        }
+    }
+
     // Copies the code pane's text through the clipboard; on a loaded machine the click, the keys or
     // the clipboard can lag, so an empty answer is tried again for a while.
     QString codePaneText(const qmtest::XSession &session, const GeometryMap &map) const

@@ -240,7 +240,7 @@ TEST_P(FlipTest, MirrorsAboutTheRoundedCentre)
     EXPECT_NEAR(canvasRect(rects[0]).origin.y, c.firstAfter.y, 1e-9);
     EXPECT_NEAR(canvasRect(rects[1]).origin.x, c.secondAfter.x, 1e-9);
     EXPECT_NEAR(canvasRect(rects[1]).origin.y, c.secondAfter.y, 1e-9);
-    EXPECT_EQ(document->undoManager()->undoActionName(), c.tag == 0 ? "Flip Vertically" : "Flip Horizontally");
+    EXPECT_EQ(document->undoManager()->undoActionName(), c.tag == 0 ? "Flip Horizontally" : "Flip Vertically");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlipTest, ::testing::ValuesIn(kFlipCases),
@@ -376,6 +376,22 @@ TEST_F(ArrangingTest, ActionsWithoutCurrentCanvasChangeNothing)
     EXPECT_FALSE(document->undoManager()->canUndo());
 }
 
+// A Sharpen that changes nothing leaves the name of the step Undo takes back.
+TEST_F(ArrangingTest, SharpenThatChangesNothingKeepsThePreviousStepsName)
+{
+    addRectangles({{0, 0, 10, 10}, {20.3, 5, 10, 10}});
+    QMUndoManager &undo = *document->undoManager();
+    perform(&QMDocument::alignToLeft);
+    undo.closeEventGroup();
+    canvas->setSelection({});
+    undo.closeEventGroup();
+    const QString before = undo.undoActionName();
+    ASSERT_TRUE(undo.canUndo());
+    perform(&QMDocument::sharpen);
+    undo.closeEventGroup();
+    EXPECT_EQ(undo.undoActionName(), before);
+}
+
 // ---- One undo step each ----------------------------------------------------------------------
 
 struct UndoCase {
@@ -394,11 +410,11 @@ const UndoCase kUndoCases[] = {
     {"AlignRight", &QMDocument::alignToRight, 0, "Align to Right"},
     {"DistributeHorizontally", &QMDocument::distributeHorizontally, 0, "Distribute Horizontally"},
     {"DistributeVertically", &QMDocument::distributeVertically, 0, "Distribute Vertically"},
-    {"FlipVertically", &QMDocument::flip, 0, "Flip Vertically"},
-    {"FlipHorizontally", &QMDocument::flip, 1, "Flip Horizontally"},
+    {"FlipHorizontally", &QMDocument::flip, 0, "Flip Horizontally"},
+    {"FlipVertically", &QMDocument::flip, 1, "Flip Vertically"},
     {"Inset", &QMDocument::insetOrExpand, 0, "Inset Graphics"},
     {"Expand", &QMDocument::insetOrExpand, 1, "Expand Graphics"},
-    {"Sharpen", &QMDocument::sharpen, 0, nullptr},
+    {"Sharpen", &QMDocument::sharpen, 0, "Sharpen"},
     {"SelectAll", &QMDocument::selectAll, 0, "Change Selection"},
     {"Group", &QMDocument::group, 0, "Group Selection"},
     {"Ungroup", &QMDocument::ungroup, 0, "Ungroup Selection"},
@@ -513,6 +529,7 @@ TEST_F(ArrangingTest, NewCanvasGoesBesideEverythingAndComesIntoView)
     EXPECT_EQ(view.focuses[0].point, qm::Point(0.5, 0.5));
     EXPECT_EQ(view.focuses[0].duration, 0.5);
 
+    EXPECT_EQ(document->undoManager()->undoMenuItemTitle(), "Undo New Canvas");
     document->undoManager()->undo();
     EXPECT_FALSE(document->undoManager()->canUndo());
     EXPECT_EQ(desk->canvases().size(), 1u);

@@ -1,5 +1,7 @@
 #include "ui/controls/QMCheckBoxButton.h"
 
+#include <cmath>
+
 #include "artwork/QMArtworkDrawing.h"
 #include "artwork/QMStylebook.h"
 #include "platform/DrawingContext.h"
@@ -13,6 +15,12 @@ QMCheckBoxButton::QMCheckBoxButton(QWidget *parent) : QMControlButton(parent)
 double QMCheckBoxButton::titleFontSize() const
 {
     return m_fontSize > 0 ? m_fontSize : QMArtworkDrawing::kLabelFontSize;
+}
+
+QSize QMCheckBoxButton::sizeHint() const
+{
+    const double title = QMArtworkDrawing::textWidth(text(), QMArtworkDrawing::systemFont(titleFontSize()));
+    return {20 + int(std::ceil(title)), 18};
 }
 
 void QMCheckBoxButton::drawControl(qm::DrawingContext &c) const
@@ -30,7 +38,8 @@ void QMCheckBoxButton::drawControl(qm::DrawingContext &c) const
         QMArtworkDrawing::TextStyle style;
         style.font = QMArtworkDrawing::systemFont(titleFontSize());
         style.color = QMStylebook::staticTextColor();
-        QMArtworkDrawing::drawCenteredText(c, text(), {20, frame.height() - 18, frame.width() - 20, 16}, style);
+        const QRect title = titleRect();
+        QMArtworkDrawing::drawCenteredText(c, text(), {double(title.x()), double(title.y()), double(title.width()), double(title.height())}, style);
     }
     QMControlDrawing::endEnabledLayer(c);
 }

@@ -12,7 +12,10 @@ public:
     void setFontSize(double size) { m_fontSize = size; }
     // The size the title is drawn at.
     double titleFontSize() const;
-    QSize sizeHint() const override { return {100, 18}; }
+    // The box and the whole title.
+    QSize sizeHint() const override;
+    // Where the title is drawn, right of the box.
+    QRect titleRect() const { return {20, height() - 18, width() - 20, 16}; }
     void drawControl(qm::DrawingContext &context) const override;
 
 private:

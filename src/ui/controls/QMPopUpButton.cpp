@@ -89,7 +89,7 @@ void QMPopUpButton::popUpMenu(QPoint itemAt)
 
 QPoint QMPopUpButton::menuItemPosition() const
 {
-    return QPoint(9, 3) + QPoint(kAttachedMenuOffset, kAttachedMenuOffset);
+    return {9, 3};
 }
 
 void QMPopUpButton::mousePressEvent(QMouseEvent *event)

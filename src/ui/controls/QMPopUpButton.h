@@ -36,10 +36,8 @@ public:
     virtual void menuDidChangeSelection(QAction *item);
     // Opens the menu with the selected item at that point of the button (y down).
     void popUpMenu(QPoint itemAt);
-    // The standard pop-up attaches its menu to its frame moved by this much right and down.
-    static constexpr int kAttachedMenuOffset = 300;
-    // Where a click puts the selected item of the menu (y down): (9, 3) of the frame the menu
-    // is attached to. Kinds that place their menus themselves answer their own point.
+    // Where a click puts the selected item of the menu (y down): (9, 3) of the button, so the
+    // menu opens over it. Kinds that place their menus otherwise answer their own point.
     virtual QPoint menuItemPosition() const;
 
     virtual qm::Color textColor() const;

@@ -5,13 +5,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 
 #include "ui/controls/QMPopoverView.h"
 
 QMPopover::QMPopover(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
@@ -143,6 +143,14 @@ void QMPopover::finishClose()
     m_closing = false;
     if (popoverDidClose)
         popoverDidClose();
+}
+
+void QMPopover::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void QMPopover::closeEvent(QCloseEvent *event)

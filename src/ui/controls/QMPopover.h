@@ -9,7 +9,9 @@
 #include "ui/controls/QMPopoverView.h"
 
 // A popover of our own: a frameless window holding a content widget over a gradient
-// background (QMPopoverView), shown next to a rectangle of a view on one of its edges.
+// background (QMPopoverView), shown next to a rectangle of a view on one of its edges. Around
+// the background it shows the theme's window colour in a frame of its own: the platform
+// popover's material, which a window without a compositor cannot leave see-through.
 // A click outside closes it when popoverShouldClose agrees. It is no Qt::Popup, whose
 // pointer grab would keep the eyedropper from reading clicks elsewhere.
 class QMPopover : public QWidget {
@@ -38,7 +40,7 @@ public:
     void closeDirectly();
     // Resizes the content; a shown popover keeps its place and grows its background with it.
     void setContentSize(const QSize &size);
-    // The platform popover's transparency has no counterpart here.
+    // The platform popover's transparency has no counterpart here: it is always opaque.
     void turnOffTransparency() {}
 
     QMPopoverView *backgroundView() const;
@@ -53,6 +55,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void finishClose();

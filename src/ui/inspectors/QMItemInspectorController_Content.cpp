@@ -82,12 +82,18 @@ int QMItemInspectorController::addContentControls()
         // The names the Stylebook's code is generated with.
         const std::pair<const char *, const char *> rows[] = {
             {"Name", "stylebookName"}, {"Project", "projectName"}, {"Author", "authorName"}, {"Company", "companyName"}};
+        // The fields start after the widest caption, at the panel's font.
+        int captionWidth = 52;
+        for (const auto &row : rows)
+            captionWidth = std::max(captionWidth, m_view->fontMetrics().horizontalAdvance(QString::fromLatin1(row.first)) + 2);
+        const int fieldX = 16 + captionWidth + 2;
         int y = 8;
         for (const auto &[caption, key] : rows) {
-            addCaption(QString::fromLatin1(caption), 16, y + 3, 52);
+            addCaption(QString::fromLatin1(caption), 16, y + 3, captionWidth);
             // The Stylebook's name names its class: it must make an identifier.
-            QMTextField *field = key == std::string_view("stylebookName") ? addNameField(QString::fromLatin1(key), 70, y, 174)
-                                                                          : addTextField(QString::fromLatin1(key), 70, y, 174);
+            QMTextField *field = key == std::string_view("stylebookName")
+                                     ? addNameField(QString::fromLatin1(key), fieldX, y, 244 - fieldX)
+                                     : addTextField(QString::fromLatin1(key), fieldX, y, 244 - fieldX);
             field->setProperty("qmGeometryName", QString::fromLatin1(key));
             y += 26;
         }

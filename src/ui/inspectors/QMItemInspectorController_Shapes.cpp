@@ -42,7 +42,7 @@ int QMItemInspectorController::addShapeControls()
     if (id == QLatin1String("QMCornersInspector")) {
         addCaption(QStringLiteral("Radius"), 16, 11, 52);
         addNumberField(QString(), QStringLiteral("cornerRadius"), 70, 8, 56);
-        addCaption(QStringLiteral("Rounded"), 16, 37, 52);
+        addCaption(QStringLiteral("Rounded"), 16, 37, 54);
         // A 2 × 2 grid of corners, each drawn rounded while its corner is.
         struct Corner {
             const char *name, *key, *toolTip;

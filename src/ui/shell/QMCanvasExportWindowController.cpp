@@ -88,7 +88,7 @@ QMCanvasExportWindowController::QMCanvasExportWindowController(QWidget *window) 
     connect(cancel, &QPushButton::clicked, this, [this] { closeExportSheet(); });
     m_exportButton = new QMExportButton(QStringLiteral("Export"), this);
     m_exportButton->setObjectName(QStringLiteral("exportSheetExportButton"));
-    m_exportButton->setFixedSize(90, 28);
+    m_exportButton->setFixedSize(m_exportButton->sizeHint());
     connect(m_exportButton, &QPushButton::clicked, this, [this] { exportDocument(); });
     buttons->addStretch(1);
     buttons->addWidget(cancel);

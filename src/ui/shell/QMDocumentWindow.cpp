@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QToolBar>
 
@@ -39,6 +42,7 @@
 #include "platform/qt/QtImage.h"
 #include "ui/QMCodeView.h"
 #include "ui/QMCodeViewController.h"
+#include "ui/controls/QMCheckBoxButton.h"
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/browsers/QMCatalogItem.h"
@@ -77,6 +81,12 @@ QMDocumentWindow::QMDocumentWindow(std::shared_ptr<QMDocument> document, const O
     palette.setBrush(QPalette::Window, QBrush(pattern));
     setPalette(palette);
     setAutoFillBackground(true);
+    // The menu bar stands on that dark pattern: its titles take the light colour of the tabs.
+    QPalette bar = menuBar()->palette();
+    const qm::Color light = QMStylebook::tabTitleColor();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+        bar.setColor(role, QColor::fromRgbF(float(light.red), float(light.green), float(light.blue), float(light.alpha)));
+    menuBar()->setPalette(bar);
     if (m_outlets.toolbar)
         addToolBar(Qt::TopToolBarArea, m_outlets.toolbar);
     setCentralWidget(m_outlets.librarySplitView);
@@ -658,6 +668,31 @@ void QMDocumentWindow::writeGeometryMap() const
                             .replace(QLatin1Char(' '), QLatin1Char('_')),
                     table->viewport(), QRect(0, r.top(), table->viewport()->width(), r.height()));
         }
+    }
+    // The texts of the window, its sheets and popovers, by what they say (blanks as underscores):
+    // a label where it stands, a check box where its title stands.
+    for (const QWidget *widget : findChildren<QWidget *>()) {
+        QString title;
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            title = label->text();
+        else if (const auto *box = qobject_cast<const QCheckBox *>(widget))
+            title = box->text();
+        else if (const auto *box = dynamic_cast<const QMCheckBoxButton *>(widget))
+            title = box->text();
+        // Disabled controls may be dim.
+        if (title.isEmpty() || !widget->isVisible() || !widget->isEnabled())
+            continue;
+        QRect r = widget->rect();
+        if (const auto *box = qobject_cast<const QCheckBox *>(widget)) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            option.text = title;
+            r = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        } else if (const auto *button = dynamic_cast<const QMCheckBoxButton *>(widget)) {
+            r = button->titleRect();
+        }
+        static const QRegularExpression textBlank(QStringLiteral("\\s"));
+        addRect(QStringLiteral("text_") + QString(title).replace(textBlank, QStringLiteral("_")), widget, r);
     }
     if (m_outlets.stylebookController && m_outlets.stylebookController->isVisible())
         for (const auto &item : m_outlets.stylebookController->colorCatalog()->items())

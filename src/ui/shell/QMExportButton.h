@@ -8,6 +8,10 @@ class QMExportButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
+    // Large enough for its title in the export style.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

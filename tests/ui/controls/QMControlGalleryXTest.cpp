@@ -695,9 +695,9 @@ TEST_F(ControlGalleryX, ThePopoverDrawsItsGradientAndAClickOutsideClosesIt)
     run->park();
 }
 
-// The colour-model pop-up attaches its menu 300 points right of and below its button: a real
-// click opens it there, the pointer chooses a model, and the button then shows its four letters.
-TEST_F(ControlGalleryX, TheColourModelMenuOpens300PointsAwayAndTakesTheChoice)
+// The colour-model pop-up opens its menu over its button: a real click opens it there, the
+// pointer chooses a model, and the button then shows its four letters.
+TEST_F(ControlGalleryX, TheColourModelMenuOpensOverItsButtonAndTakesTheChoice)
 {
     run->park();
     const QImage closed = run->session.screenshot();
@@ -707,12 +707,13 @@ TEST_F(ControlGalleryX, TheColourModelMenuOpens300PointsAwayAndTakesTheChoice)
     run->lastValue(QStringLiteral("colorMode"), 600);
     const QRect selected = run->geometry(QStringLiteral("colorModeItem2"));
     ASSERT_TRUE(selected.isValid()) << "the menu is open";
-    EXPECT_EQ(selected.topLeft(), button.topLeft() + QPoint(9 + 300, 3 + 300)) << "the selected item of the menu";
+    // At (9, 3) of the button, but for what the screen's top edge takes from a menu above it.
+    EXPECT_EQ(selected.left(), button.left() + 9) << "the selected item of the menu";
+    EXPECT_TRUE(selected.intersects(button)) << "the selected item of the menu";
     const QImage open = run->session.screenshot();
-    const QRect menu = changedArea(closed, open, button);
+    const QRect menu = changedArea(closed, open);
     EXPECT_TRUE(menu.contains(selected)) << "the menu is drawn where it says it is";
-    EXPECT_GT(menu.left(), button.right()) << "nothing of it over the button";
-    EXPECT_GT(menu.top(), button.bottom());
+    EXPECT_TRUE(menu.intersects(button)) << "over the button";
 
     const QRect hsb = run->geometry(QStringLiteral("colorModeItem5"));
     ASSERT_TRUE(hsb.isValid());

@@ -188,10 +188,9 @@ TEST(QMPopUpButtonWidget, TheColourModelShowsFourCharactersInAWiderTitleRectangl
     EXPECT_NE(popUpPicture(button), longTitle);
 }
 
-// A click on the button puts its menu's selected item at (9, 3) of the frame the menu is
-// attached to: the standard bezel's frame is moved 300 points right and down, while the kinds
-// that place their menus themselves keep it over the button. Choosing an item selects it.
-TEST(QMPopUpButtonWidget, AClickOpensTheMenuWhereItsKindAttachesItAndAChoiceIsTaken)
+// A click on the button of any kind opens its menu over the button, the selected item at (9, 3),
+// not somewhere below it. Choosing an item selects it.
+TEST(QMPopUpButtonWidget, AClickOpensTheMenuOverTheButtonAndAChoiceIsTaken)
 {
     QMPopUpButton standard;
     QMPopUpButtonCellColorMode colorMode;
@@ -199,9 +198,7 @@ TEST(QMPopUpButtonWidget, AClickOpensTheMenuWhereItsKindAttachesItAndAChoiceIsTa
     QMImageSelectorPopUpButton imageSelector;
     QMDarkPopUpButton dark;
     QMPlainPopUpButton plain;
-    const std::pair<QMPopUpButton *, int> cases[] = {{&standard, 300}, {&colorMode, 300}, {&dropDown, 300},
-                                                     {&imageSelector, 300}, {&dark, 0}, {&plain, 0}};
-    for (const auto &[button, offset] : cases) {
+    for (QMPopUpButton *button : std::initializer_list<QMPopUpButton *>{&standard, &colorMode, &dropDown, &imageSelector, &dark, &plain}) {
         SCOPED_TRACE(button->metaObject()->className());
         button->setMenu(menuOf({{"First one", 1}, {"Second one", 2}, {"Third one", 3}}));
         button->selectItemAtIndex(1);
@@ -215,7 +212,8 @@ TEST(QMPopUpButtonWidget, AClickOpensTheMenuWhereItsKindAttachesItAndAChoiceIsTa
         ASSERT_TRUE(menu->isVisible());
         QTest::qWait(20);
         EXPECT_EQ(menu->mapToGlobal(menu->actionGeometry(button->selectedItem()).topLeft()),
-                  button->mapToGlobal(QPoint(9 + offset, 3 + offset)));
+                  button->mapToGlobal(QPoint(9, 3)));
+        EXPECT_TRUE(menu->geometry().intersects(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
         EXPECT_TRUE(button->isHighlighted());
         QAction *third = menu->actions()[2];
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(third).center());

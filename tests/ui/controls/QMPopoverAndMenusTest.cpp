@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTest>
 
 #include "ControlTestSupport.h"
 #include "document/QMDocument.h"
@@ -81,6 +82,34 @@ TEST(QMPopover, DrawsTheYellowRoundedBackgroundAroundTheContent)
     popover.showRelativeToRect({10, 10, 20, 20}, &anchor, Qt::BottomEdge);
     EXPECT_EQ(popoverBackgroundCount(popover), 1);
     EXPECT_EQ(popover.backgroundView()->size(), QSize(146, 86));
+}
+
+// Around its background the popover shows the theme: its palette's window colour in a frame of
+// the palette's mid tone, whatever the window system does with see-through windows.
+TEST(QMPopover, ShowsThePalettesColoursAroundItsBackground)
+{
+    QWidget anchor;
+    anchor.resize(100, 40);
+    anchor.show();
+    QMPopover popover;
+    QPalette palette = popover.palette();
+    palette.setColor(QPalette::Window, QColor(10, 200, 30));
+    palette.setColor(QPalette::Mid, QColor(200, 10, 90));
+    popover.setPalette(palette);
+    auto *content = new QWidget;
+    content->resize(200, 100);
+    popover.setContentWidget(content);
+    popover.showRelativeToRect({10, 10, 20, 20}, &anchor, Qt::BottomEdge);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+    EXPECT_FALSE(popover.testAttribute(Qt::WA_TranslucentBackground));
+    const QImage shown = popover.grab().toImage();
+    for (const QPoint frame : {QPoint(0, 0), QPoint(225, 60), QPoint(113, 125)})
+        EXPECT_EQ(QColor(shown.pixel(frame)), QColor(200, 10, 90)) << frame.x() << ", " << frame.y();
+    for (const QPoint margin : {QPoint(2, 2), QPoint(3, 60), QPoint(113, 123)})
+        EXPECT_EQ(QColor(shown.pixel(margin)), QColor(10, 200, 30)) << margin.x() << ", " << margin.y();
+    // The yellow background stays inside.
+    const QColor inside(shown.pixel(113, 8));
+    EXPECT_TRUE(inside.red() > 200 && inside.green() > 180 && inside.blue() < 170) << inside.name().toStdString();
 }
 
 TEST(QMPopover, AClickOutsideClosesItWhenItAgrees)
