@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ExternalTool.h"
+#include "common/PngTestSupport.h"
 
 namespace {
 
@@ -151,30 +152,10 @@ QByteArray pngHeaderOnly(quint32 width, quint32 height)
 // A complete grey PNG of width x height black pixels: small, yet every row has to be inflated.
 QByteArray blackGrayPng(quint32 width, quint32 height)
 {
-    const auto crc = [](const QByteArray &bytes) {
-        quint32 value = 0xffffffffu;
-        for (char c : bytes) {
-            value ^= quint8(c);
-            for (int bit = 0; bit < 8; ++bit)
-                value = (value >> 1) ^ (0xedb88320u & (0u - (value & 1u)));
-        }
-        return value ^ 0xffffffffu;
-    };
-    const auto u32 = [](quint32 value) {
-        QByteArray bytes(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            bytes[i] = char(value >> (24 - 8 * i));
-        return bytes;
-    };
-    const auto chunk = [&](const char *type, const QByteArray &data) {
-        const QByteArray typed = QByteArray(type) + data;
-        return u32(quint32(data.size())) + typed + u32(crc(typed));
-    };
     // Rows of a filter byte and width samples, all zero; qCompress's zlib stream follows its
     // four bytes of length.
     const QByteArray rows = qCompress(QByteArray(qsizetype(width + 1) * height, '\0'), 9).mid(4);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", u32(width) + u32(height) + QByteArray("\x08\x00\x00\x00\x00", 5))
-           + chunk("IDAT", rows) + chunk("IEND", {});
+    return qmtest::pngHeader(width, height, 0) + qmtest::pngChunk("IDAT", rows) + qmtest::pngChunk("IEND", {});
 }
 
 // A '*' in the expected line matches any text.

@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include "ControlTestSupport.h"
+#include "common/PngTestSupport.h"
 #include "ui/controls/QMColorButton.h"
 #include "ui/controls/QMColorPreviewView.h"
 #include "ui/controls/QMColorWell.h"
@@ -49,37 +50,11 @@ TEST(QMColorButtonWidget, HalfTransparentRedIsPinkOverWhiteAndDarkRedOverBlack)
     EXPECT_NEAR(qBlue(overBlack), 0, 3);
 }
 
-// Big-endian CRC-32 of PNG chunks, computed here so the test needs no codec to forge a header.
-quint32 pngCrc(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return crc ^ 0xffffffffu;
-}
-
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    QByteArray chunk;
-    QDataStream out(&chunk, QIODevice::WriteOnly);
-    out << quint32(data.size());
-    const QByteArray body = QByteArray(type) + data;
-    out.writeRawData(body.constData(), int(body.size()));
-    out << pngCrc(body);
-    return chunk;
-}
-
 // A PNG whose header claims width × height pixels and whose data is a few bytes.
 QByteArray claimingPng(quint32 width, quint32 height)
 {
-    QByteArray header;
-    QDataStream out(&header, QIODevice::WriteOnly);
-    out << width << height << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
-           pngChunk("IDAT", QByteArray::fromHex("789c030000000001")) + pngChunk("IEND", {});
+    return qmtest::pngHeader(width, height, 6) + qmtest::pngChunk("IDAT", QByteArray::fromHex("789c030000000001"))
+           + qmtest::pngChunk("IEND", {});
 }
 
 class ImageViewTest : public ::testing::Test {
