@@ -202,3 +202,8 @@ void QMCanvasExportWindowController::closeExportSheet()
     hide();
     setResult(QDialog::Rejected);
 }
+
+QMAuxiliaryTableView *QMCanvasExportWindowController::canvasTable() const
+{
+    return m_table;
+}

@@ -47,7 +47,7 @@ public:
     QAction *imagesItem() const { return m_imagesItem; }
     QStackedWidget *tabView() const { return m_tabView; }
     QMExportButton *exportButton() const { return m_exportButton; }
-    QMAuxiliaryTableView *canvasTable() const { return m_table; }
+    QMAuxiliaryTableView *canvasTable() const;
     QMCanvasesForExportTableViewDataSource *dataSource() const { return m_dataSource; }
 
 protected:

@@ -80,6 +80,8 @@ TEST_F(FeedbackFormTest, FieldsArriveInOrderAndDecodeToTheInputs)
     for (const Row &row : {Row{"flat", QMDocument::flatType()}, Row{"package", QMDocument::packageType()}}) {
         SCOPED_TRACE(row.name);
         auto document = QMDocument::makeDocument();
+        // Set, not the default: programs other tests start share the settings and may change it.
+        document->setOperatingSystem(2);
         const QString path = scratchPath(QStringLiteral("sent-%1.qmvd").arg(QLatin1String(row.name)));
         ASSERT_TRUE(document->saveToPath(path, row.type));
         QMFeedbackViewController form(document.get(), &window);
