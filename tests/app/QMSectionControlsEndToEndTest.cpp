@@ -70,13 +70,20 @@ protected:
     // What the field shows, read through the clipboard as another program would.
     QString fieldText(const qmtest::XSession &session, const QRect &field) const
     {
-        session.click(field.center());
-        QThread::msleep(300);
-        session.key(QStringLiteral("ctrl+a"));
-        session.key(QStringLiteral("ctrl+c"));
-        QThread::msleep(500);
-        const QString text = qmtest::clipboardText(session);
-        session.key(QStringLiteral("Escape"));
+        // A loaded machine may show the field's value late, or miss a copy: copy again until
+        // the clipboard holds text, for a while.
+        QString text;
+        QElapsedTimer waited;
+        waited.start();
+        while (text.isEmpty() && waited.elapsed() < 15000) {
+            session.click(field.center());
+            QThread::msleep(300);
+            session.key(QStringLiteral("ctrl+a"));
+            session.key(QStringLiteral("ctrl+c"));
+            QThread::msleep(500);
+            text = qmtest::clipboardText(session);
+            session.key(QStringLiteral("Escape"));
+        }
         return text;
     }
     // The area of the colour in the canvas once the check holds for it, or the last one seen.
