@@ -21,6 +21,7 @@
 
 #include "common/ExternalTool.h"
 #include "common/FeedbackServerTestSupport.h"
+#include "document/QMCanvas.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/shell/QMFeedbackImageView.h"
 #include "ui/shell/QMFeedbackPreviewPanel.h"
