@@ -115,6 +115,7 @@ void QMDocument::insetOrExpand(qm::ActionSender *sender)
         return;
     const double amount = tagOf(sender) == 0 ? 1.0 : -1.0;
     const GraphicSet selection = canvas->selection();
+    const auto registered = undoManager()->registeredActionCount();
     canvas->beginChanges();
     for (const auto &graphic : selection)
         graphic->insetByAmount(amount);
@@ -125,7 +126,7 @@ void QMDocument::insetOrExpand(qm::ActionSender *sender)
         name = several ? QStringLiteral("Inset Graphics") : QStringLiteral("Inset Graphic");
     else
         name = several ? QStringLiteral("Expand Graphics") : QStringLiteral("Expand Graphic");
-    undoManager()->setActionName(name);
+    undoManager()->setActionNameIfRegisteredSince(registered, name);
 }
 
 void QMDocument::flip(qm::ActionSender *sender)
@@ -147,6 +148,7 @@ void QMDocument::flip(qm::ActionSender *sender)
     const qm::Point centre(roundedToHalf(box.origin.x + box.size.width / 2),
                            roundedToHalf(box.origin.y + box.size.height / 2));
 
+    const auto registered = undoManager()->registeredActionCount();
     canvas->beginChanges();
     for (const auto &graphic : selection) {
         graphic->flipVertical(vertical, !vertical);
@@ -160,7 +162,8 @@ void QMDocument::flip(qm::ActionSender *sender)
     canvas->endChanges();
     // Named as the menu, the toolbar's picture and vector editors name it: a mirror across a
     // vertical line turns the drawing horizontally.
-    undoManager()->setActionName(vertical ? QStringLiteral("Flip Horizontally") : QStringLiteral("Flip Vertically"));
+    undoManager()->setActionNameIfRegisteredSince(
+        registered, vertical ? QStringLiteral("Flip Horizontally") : QStringLiteral("Flip Vertically"));
 }
 
 void QMDocument::sharpen(qm::ActionSender *)
@@ -170,16 +173,13 @@ void QMDocument::sharpen(qm::ActionSender *)
         return;
     const GraphicSet selection = canvas->selection();
     // Sharp graphics change nothing: the step before keeps its name.
-    QMUndoManager &undo = *undoManager();
-    const int levels = undo.groupingLevel();
-    const auto pushed = undo.pushedGroupCount();
+    const auto registered = undoManager()->registeredActionCount();
     canvas->beginChanges();
     for (const auto &graphic : selection)
         if (auto *rectangular = dynamic_cast<QMRectangularGraphic *>(graphic.get()))
             rectangular->sharpen();
     canvas->endChanges();
-    if (undo.groupingLevel() > levels || undo.pushedGroupCount() != pushed)
-        undo.setActionName(QStringLiteral("Sharpen"));
+    undoManager()->setActionNameIfRegisteredSince(registered, QStringLiteral("Sharpen"));
 }
 
 void QMDocument::selectAll(qm::ActionSender *)
@@ -246,6 +246,7 @@ void QMDocument::distribute(bool horizontally)
     const std::size_t n = ordered.size();
     const double gap = n > 1 ? (length(bounds) - sumOfLengths) / double(n - 1) : 0;
     double cursor = start(bounds);
+    const auto registered = undoManager()->registeredActionCount();
     canvas->beginChanges();
     for (const auto &[centre, graphic] : ordered) {
         const double offset = std::round(cursor - start(graphic->rectInCanvasSpace()));
@@ -253,8 +254,8 @@ void QMDocument::distribute(bool horizontally)
         cursor += length(graphic->rectInCanvasSpace()) + gap;
     }
     canvas->endChanges();
-    undoManager()->setActionName(horizontally ? QStringLiteral("Distribute Horizontally")
-                                              : QStringLiteral("Distribute Vertically"));
+    undoManager()->setActionNameIfRegisteredSince(registered, horizontally ? QStringLiteral("Distribute Horizontally")
+                                                                           : QStringLiteral("Distribute Vertically"));
 }
 
 namespace {
@@ -298,6 +299,7 @@ void QMDocument::align(int edge)
         return;
     const qm::Rect b = boundingRectOfSelection();
     const GraphicSet graphics = selectedShapesAndGroups();
+    const auto registered = undoManager()->registeredActionCount();
     canvas->beginChanges();
     for (const auto &graphic : graphics) {
         const qm::Rect r = graphic->rectInCanvasSpace();
@@ -327,7 +329,7 @@ void QMDocument::align(int edge)
     canvas->endChanges();
     static const char *const names[] = {"Align to Top",  "Align to Center", "Align to Bottom",
                                         "Align to Left", "Align to Center", "Align to Right"};
-    undoManager()->setActionName(QString::fromLatin1(names[std::clamp(edge, 0, 5)]));
+    undoManager()->setActionNameIfRegisteredSince(registered, QString::fromLatin1(names[std::clamp(edge, 0, 5)]));
 }
 
 // ---- Canvases and structure ----------------------------------------------------------------

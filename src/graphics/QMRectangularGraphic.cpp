@@ -1044,6 +1044,9 @@ void QMRectangularGraphic::sharpen()
     AffineTransform toShape = shapeFromCanvasTransform();
     p1 = toShape.apply(p1);
     p2 = toShape.apply(p2);
+    // A sharp graphic stays as it is, without an undo step of equal values.
+    if (p1.x == r.minX() && p1.y == r.minY() && p2.x == r.maxX() && p2.y == r.maxY())
+        return;
     ChangeBatch batch(this);
     withLockedAutoresizing(*this, [&] {
         setXYWidthHeight(p1.x, p1.y, p2.x - p1.x, p2.y - p1.y, QMAnchorHandlingMoveWithShape,

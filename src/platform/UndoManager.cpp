@@ -51,6 +51,7 @@ void UndoManager::registerUndo(const void *target, Action action)
     step.target = target;
     step.action = std::move(action);
     m_openGroups.back()->steps.push_back(std::move(step));
+    ++m_registeredActionCount;
 }
 
 void UndoManager::openAutomaticGroup()
@@ -241,6 +242,12 @@ void UndoManager::setActionName(const QString &name)
     Stack &stack = m_undoing ? m_redoStack : m_undoStack;
     if (!stack.empty())
         stack.back()->actionName = name;
+}
+
+void UndoManager::setActionNameIfRegisteredSince(std::uint64_t count, const QString &name)
+{
+    if (m_registeredActionCount != count)
+        setActionName(name);
 }
 
 bool UndoManager::openGroupsHaveSteps() const

@@ -106,6 +106,11 @@ public:
     int levelsOfUndo() const { return m_levelsOfUndo; }
     // Groups put onto either stack so far: tells a closed group with steps from an empty one.
     std::uint64_t pushedGroupCount() const { return m_pushedGroupCount; }
+    // Actions registered so far: a command that compares it before and after knows whether it
+    // changed anything, and one that did not must leave the previous step's name alone.
+    std::uint64_t registeredActionCount() const { return m_registeredActionCount; }
+    // Names the step only when actions were registered since `count`.
+    void setActionNameIfRegisteredSince(std::uint64_t count, const QString &name);
     void setLevelsOfUndo(int levels);
 
     NotificationCenter &notificationCenter() const { return *m_center; }
@@ -153,6 +158,7 @@ private:
     bool m_redoing = false;
     bool m_eventGroupClosePending = false;
     std::uint64_t m_pushedGroupCount = 0;
+    std::uint64_t m_registeredActionCount = 0;
     std::unique_ptr<QObject> m_timerContext; // cancels a pending close when the manager goes
 };
 

@@ -376,20 +376,30 @@ TEST_F(ArrangingTest, ActionsWithoutCurrentCanvasChangeNothing)
     EXPECT_FALSE(document->undoManager()->canUndo());
 }
 
-// A Sharpen that changes nothing leaves the name of the step Undo takes back.
-TEST_F(ArrangingTest, SharpenThatChangesNothingKeepsThePreviousStepsName)
+// A command that changes nothing leaves the name of the step Undo takes back.
+TEST_F(ArrangingTest, CommandsThatChangeNothingKeepThePreviousStepsName)
 {
-    addRectangles({{0, 0, 10, 10}, {20.3, 5, 10, 10}});
+    // Two whole-point rectangles on one place: every align, distribute and sharpen is still.
+    const Action still[] = {&QMDocument::alignToTop,    &QMDocument::alignToCenterVertically,
+                            &QMDocument::alignToBottom, &QMDocument::alignToLeft,
+                            &QMDocument::alignToCenterHorizontally, &QMDocument::alignToRight,
+                            &QMDocument::distributeHorizontally,    &QMDocument::distributeVertically,
+                            &QMDocument::sharpen};
+    addRectangles({{0, 0, 10, 10}, {0, 0, 10, 10}});
     QMUndoManager &undo = *document->undoManager();
-    perform(&QMDocument::alignToLeft);
+    canvas->beginChanges();
+    canvas->setBackgroundColor(qm::Color::rgb(0, 0.5, 1));
+    canvas->endChanges();
+    undo.setActionName(QStringLiteral("Change Background"));
     undo.closeEventGroup();
-    canvas->setSelection({});
-    undo.closeEventGroup();
-    const QString before = undo.undoActionName();
-    ASSERT_TRUE(undo.canUndo());
-    perform(&QMDocument::sharpen);
-    undo.closeEventGroup();
-    EXPECT_EQ(undo.undoActionName(), before);
+    const QByteArray before = archive();
+    for (std::size_t i = 0; i < std::size(still); ++i) {
+        SCOPED_TRACE(i);
+        perform(still[i]);
+        undo.closeEventGroup();
+        EXPECT_EQ(archive(), before);
+        EXPECT_EQ(undo.undoActionName(), QStringLiteral("Change Background"));
+    }
 }
 
 // ---- One undo step each ----------------------------------------------------------------------
