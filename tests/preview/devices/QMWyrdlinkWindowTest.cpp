@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>

@@ -3,6 +3,7 @@
 // inspector's destinations, connection buttons and connection popover.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
