@@ -339,7 +339,8 @@ QWidget *QMItemInspectorController::addCaption(const QString &text, int x, int y
     return label;
 }
 
-QMTextField *QMItemInspectorController::addTextField(const QString &key, int x, int y, int width, TextAcceptor accept)
+QMTextField *QMItemInspectorController::addTextField(const QString &key, int x, int y, int width, TextAcceptor accept,
+                                                  std::function<void(QMTextField *field)> shownOther)
 {
     auto *field = new QMTextField(m_view);
     field->setObjectName(key);
@@ -352,10 +353,18 @@ QMTextField *QMItemInspectorController::addTextField(const QString &key, int x, 
     options.nullPlaceholder = QString();
     options.notApplicablePlaceholder = QString();
     options.valueTransformerName = QStringLiteral("QMNonNilStringValueTransformer");
-    addBinding(field, key, [](QWidget *control, const qm::Value &value) {
+    addBinding(field, key, [shownOther](QWidget *control, const qm::Value &value) {
         auto *f = static_cast<QMTextField *>(control);
-        if (!f->isModified())
-            f->setText(value.toString());
+        if (f->isModified())
+            return;
+        // Against what the binding showed last: after a turned-back edit the field still holds
+        // the typed text.
+        const QString text = value.toString();
+        const QVariant shown = f->property("qmShownValue");
+        if (shownOther && shown.isValid() && shown.toString() != text)
+            shownOther(f);
+        f->setProperty("qmShownValue", text);
+        f->setText(text);
     }, options, [accept](QWidget *control, QMBinding *binding) {
         QPointer<QMTextField> guard(static_cast<QMTextField *>(control));
         QPointer<QMBinding> live(binding);
@@ -388,6 +397,11 @@ QMTextField *QMItemInspectorController::addNameField(const QString &key, int x, 
         if (m_items && m_items->selectedObjects().size() == 1)
             formatter.setNamedObject(m_items->selectedObjects().front().get());
         return formatter.objectValueForString(typed).value_or(typed);
+    }, [label = QPointer<QWidget>(error), width](QMTextField *field) {
+        // A turned-back name's mark is about the graphic it was typed for.
+        if (label)
+            label->hide();
+        field->resize(width, field->height());
     });
 }
 

@@ -104,7 +104,10 @@ protected:
     // A text field bound to the string key (none shows as an empty text). What a finished edit
     // writes goes through accept first, when given; the field then shows what was written.
     using TextAcceptor = std::function<QString(QMTextField *field, const QString &typed)>;
-    QMTextField *addTextField(const QString &key, int x, int y, int width, TextAcceptor accept = {});
+    // `shownOther` runs when the field comes to show another value than it showed (another
+    // selection, or a change elsewhere).
+    QMTextField *addTextField(const QString &key, int x, int y, int width, TextAcceptor accept = {},
+                              std::function<void(QMTextField *field)> shownOther = {});
     // A name field: a name code generation cannot use is turned back, and a mark at the field's
     // right end says why (named "<key>ErrorLabel").
     QMTextField *addNameField(const QString &key, int x, int y, int width);

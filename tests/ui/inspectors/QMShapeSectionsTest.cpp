@@ -368,6 +368,14 @@ TEST(QMShapeSections, TheNameFieldTurnsBackNamesCodeCannotUse)
             EXPECT_EQ(field->width(), fullWidth);
         }
     }
+    // The mark of a name turned back for one graphic goes when another is selected.
+    graphics[1]->setName(QStringLiteral("Plate"));
+    edit(field, QStringLiteral("2nd"));
+    ASSERT_TRUE(mark->isVisible());
+    f.canvas->setSelection({graphics[1]});
+    EXPECT_EQ(field->text(), QStringLiteral("Plate"));
+    EXPECT_FALSE(mark->isVisible());
+    EXPECT_EQ(field->width(), fullWidth);
     f.canvas->setSelection({graphics[0], graphics[1]});
     edit(field, QStringLiteral("Twin"));
     EXPECT_EQ(graphics[0]->name(), QStringLiteral("Twin"));
