@@ -926,6 +926,16 @@ private:
         bool inBatch = false;
     };
     std::unique_ptr<CarriedNames> m_carriedNames;
+    // The words and the names of desks and canvases as a canvas's namespace reserves them, with
+    // the desks and canvases that give them: made when first asked after any of them changed,
+    // so that naming in one canvas never walks every other canvas.
+    struct NamesAroundCanvases {
+        std::shared_ptr<const QMReservedIdentifiers> reserved;
+        QSet<const void *> objects;
+        int rulesGeneration = -1;
+    };
+    mutable std::optional<NamesAroundCanvases> m_namesAroundCanvases;
+    const NamesAroundCanvases &namesAroundCanvases(const QMCanvas *someCanvas) const;
     using NamedObjectVisitor = std::function<void(const QString &identifier, QMIdentifierRules::ObjectKind kind)>;
     // The library items and variables that reserve identifiers, less the excepted.
     void forEachLibraryIdentifier(const std::vector<const void *> &exceptForObjects,

@@ -199,6 +199,7 @@ void QMDocument::desksWillChange()
 void QMDocument::desksDidChange()
 {
     m_symbolProviderCache.reset();
+    m_namesAroundCanvases.reset();
     if (m_changes)
         m_changes->desksStructureDidChange = true;
     endChanges();
@@ -214,8 +215,20 @@ void QMDocument::desksDidChange()
     }
 
 QM_DESK_CALLBACKS(deskWillChangeSelectedCanvas, deskDidChangeSelectedCanvas, desksWithChangedSelectedCanvas)
-QM_DESK_CALLBACKS(deskWillChangeName, deskDidChangeName, desksWithChangedName)
 #undef QM_DESK_CALLBACKS
+
+void QMDocument::deskWillChangeName(QMDesk *)
+{
+    beginChanges();
+}
+
+void QMDocument::deskDidChangeName(QMDesk *desk)
+{
+    m_namesAroundCanvases.reset();
+    if (desk)
+        addToSet(&QMDocumentChanges::desksWithChangedName, deskPointer(desk));
+    endChanges();
+}
 
 
 #define QM_CANVAS_CALLBACKS(will, did, field)                                                      \
@@ -274,6 +287,7 @@ void QMDocument::canvasWillChangeName(QMCanvas *)
 void QMDocument::canvasDidChangeName(QMCanvas *canvas)
 {
     m_symbolProviderCache.reset();
+    m_namesAroundCanvases.reset();
     if (canvas)
         addToSet(&QMDocumentChanges::canvasesWithChangedName, canvasPointer(canvas));
     endChanges();
@@ -415,6 +429,7 @@ void QMDocument::deskWillChangeStructure(QMDesk *)
 void QMDocument::deskDidChangeStructure(QMDesk *desk)
 {
     m_symbolProviderCache.reset();
+    m_namesAroundCanvases.reset();
     if (desk)
         addToSet(&QMDocumentChanges::desksWithChangedStructure, deskPointer(desk));
     if (m_library)

@@ -121,10 +121,50 @@ QSet<QString> QMDocument::reservedIdentifiers(const QMCanvas *nameSpace,
     return reserved;
 }
 
+const QMDocument::NamesAroundCanvases &QMDocument::namesAroundCanvases(const QMCanvas *someCanvas) const
+{
+    if (m_namesAroundCanvases && m_namesAroundCanvases->rulesGeneration == QMIdentifierRules::generation())
+        return *m_namesAroundCanvases;
+    // The rules answer alike for every canvas: any one stands for them all.
+    NamesAroundCanvases names;
+    auto reserved = std::make_shared<QMReservedIdentifiers>(namespaceOfWordsReservedEverywhere());
+    for (const auto &desk : m_desks) {
+        names.objects.insert(desk.get());
+        if (!desk->identifier().isEmpty())
+            reserved->addObject(desk->identifier(), Kind::Desk, someCanvas);
+        for (const auto &canvas : desk->canvases()) {
+            names.objects.insert(canvas.get());
+            if (!canvas->identifier().isEmpty())
+                reserved->addObject(canvas->identifier(), Kind::Canvas, someCanvas);
+        }
+    }
+    names.reserved = std::move(reserved);
+    names.rulesGeneration = QMIdentifierRules::generation();
+    m_namesAroundCanvases = std::move(names);
+    return *m_namesAroundCanvases;
+}
+
 QMReservedIdentifiers QMDocument::reservedIdentifierIndex(const QMCanvas *nameSpace,
                                                           const std::vector<const void *> &exceptForObjects,
                                                           const QMCanvas *countedApart) const
 {
+    if (nameSpace) {
+        const NamesAroundCanvases &around = namesAroundCanvases(nameSpace);
+        if (std::none_of(exceptForObjects.begin(), exceptForObjects.end(),
+                         [&](const void *object) { return around.objects.contains(object); })) {
+            // The namespace's own names lie over those of the desks and canvases.
+            QMReservedIdentifiers reserved(around.reserved);
+            forEachLibraryIdentifier(exceptForObjects, [&](const QString &identifier, Kind kind) {
+                reserved.addObject(identifier, kind, nameSpace);
+            });
+            // A canvas on no desk has no graphics named yet.
+            if (nameSpace != countedApart && around.objects.contains(nameSpace))
+                for (const QString &identifier : nameSpace->identifiersOfGraphics(exceptForObjects))
+                    if (!identifier.isEmpty())
+                        reserved.addObject(identifier, Kind::Graphic, nameSpace);
+            return reserved;
+        }
+    }
     QMReservedIdentifiers reserved = namespaceOfWordsReservedEverywhere();
     forEachNamedObject(nameSpace, exceptForObjects, countedApart,
                        [&](const QString &identifier, Kind kind) { reserved.addObject(identifier, kind, nameSpace); });

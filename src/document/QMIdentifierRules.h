@@ -22,7 +22,8 @@ public:
     // Default: none.
     virtual QStringList identifierSuffixes() const;
     // What an object of the kind reserves besides its identifier and forms in the namespace (a
-    // canvas, or null for the document-wide names). Default: nothing.
+    // canvas, or null for the document-wide names). The answer is the same for every canvas.
+    // Default: nothing.
     virtual QStringList additionalIdentifiersReservedByObject(const QString &identifier, ObjectKind kind,
                                                               const QMCanvas *nameSpace) const;
     // The identifier, then the identifier with each suffix.

@@ -86,6 +86,11 @@ std::shared_ptr<const QMReservedIdentifiers::Forms> formsOfSharedRules()
 
 QMReservedIdentifiers::QMReservedIdentifiers() : m_forms(formsOfSharedRules()) {}
 
+QMReservedIdentifiers::QMReservedIdentifiers(std::shared_ptr<const QMReservedIdentifiers> base)
+    : m_forms(base ? base->m_forms : formsOfSharedRules()), m_base(std::move(base))
+{
+}
+
 void QMReservedIdentifiers::addIdentifier(const QString &identifier)
 {
     ++m_identifiers[identifier];
@@ -145,6 +150,8 @@ void QMReservedIdentifiers::addObject(const QString &identifier, QMIdentifierRul
 
 bool QMReservedIdentifiers::contains(const QString &identifier) const
 {
+    if (m_base && m_base->contains(identifier))
+        return true;
     if (m_identifiers.contains(identifier) || m_wordStems.value(identifier, -1) == 0)
         return true;
     if (m_forms->chopped.mayEndOne(identifier))
@@ -159,7 +166,11 @@ int QMReservedIdentifiers::firstReservedForm(const QString &candidate) const
 {
     if (m_identifiers.contains(candidate))
         return 0;
-    int first = m_wordStems.value(candidate, INT_MAX);
+    // Each form is reserved by one layer or the other: the first of either is the first.
+    const int inBase = m_base ? m_base->firstReservedForm(candidate) : -1;
+    if (inBase == 0)
+        return 0;
+    int first = std::min(m_wordStems.value(candidate, INT_MAX), inBase < 0 ? INT_MAX : inBase);
     if (first == 0)
         return 0;
     if (m_stems.contains(candidate)) {

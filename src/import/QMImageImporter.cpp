@@ -108,7 +108,9 @@ void QMImageImporter::setup()
     qm::ImageError error;
     qm::Image image = qm::Image::decode(data(), 1, &error);
     if (image.isNull()) {
-        registerImportFailure(QStringLiteral("Cannot open the image."));
+        // The codec's reason follows, as a sentence of its own.
+        registerImportFailure(error.message.isEmpty() ? QStringLiteral("Cannot open the image.")
+                                                      : QStringLiteral("Cannot open the image. %1").arg(error.message));
         return;
     }
     QString base;

@@ -243,8 +243,13 @@ void QMImportProgressController::positionAllCanvasGroups()
     // keeps its place, and each group keeps the gap from the one before.
     qm::Point origin = topLeftOriginOfCanvas(*groups.front()->front());
     origin.x -= kHorizontalGap;
+    // One change for all the moves: each change of its own would remake every canvas's drawing.
+    if (m_document)
+        m_document->beginChanges();
     for (const auto &group : groups)
         alignCanvasGroupToGrid(*group, origin);
+    if (m_document)
+        m_document->endChanges();
 }
 
 void QMImportProgressController::alignCanvasGroupToGrid(const CanvasGroup &group, qm::Point &origin)

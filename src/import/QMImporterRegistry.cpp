@@ -220,12 +220,13 @@ QMImporter::Ptr QMImporter::importerForURL(const QUrl &url, QMDocument &document
     if (!url.isLocalFile())
         return nullptr;
     const QString path = url.toLocalFile();
-    const QString type = QMUniformTypes::typeOfFile(path);
-    if (type.isEmpty())
-        return nullptr;
-    // Folders, pipes and devices are refused unread, larger files before they are read.
+    // Folders, pipes and devices are refused unread, larger files before they are read; a file
+    // that is gone or locked says why. Its type is asked only of a file that could be read.
     const std::optional<QByteArray> data = qm::RegularFile::read(path, kMaximumFileSize, reason);
     if (!data)
+        return nullptr;
+    const QString type = QMUniformTypes::typeOfFile(path);
+    if (type.isEmpty())
         return nullptr;
     Ptr importer = importerForData(*data, type, document, receiver);
     if (importer)

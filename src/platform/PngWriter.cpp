@@ -75,26 +75,17 @@ std::vector<PngText> textEntries(const Image &image)
     return entries;
 }
 
-// Bytes in file order whatever the host's byte order: straight RGBA, or RGBX whose filler byte
-// libpng drops (the premultiplied colour as it is, the picture over black). Out of line, so
-// that nothing it builds lives in the frame that setjmp returns to.
-[[gnu::noinline]] std::vector<png_byte> fileOrderRows(const Image &pixels, bool alpha)
+// One row's bytes in file order whatever the host's byte order: straight RGBA, or RGBX whose
+// filler byte libpng drops (the premultiplied colour as it is, the picture over black).
+void fileOrderRow(const uint32_t *in, int width, bool alpha, png_byte *out)
 {
-    const int width = pixels.pixelsWide(), height = pixels.pixelsHigh();
-    const size_t rowBytes = size_t(width) * 4;
-    std::vector<png_byte> rows(rowBytes * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const uint32_t *in = pixels.constRow(y);
-        png_byte *out = rows.data() + size_t(y) * rowBytes;
-        for (int x = 0; x < width; ++x, out += 4) {
-            const uint32_t p = alpha ? unpremultipliedPixel(in[x]) : in[x];
-            out[0] = png_byte(p >> 16);
-            out[1] = png_byte(p >> 8);
-            out[2] = png_byte(p);
-            out[3] = alpha ? png_byte(p >> 24) : png_byte(0xff);
-        }
+    for (int x = 0; x < width; ++x, out += 4) {
+        const uint32_t p = alpha ? unpremultipliedPixel(in[x]) : in[x];
+        out[0] = png_byte(p >> 16);
+        out[1] = png_byte(p >> 8);
+        out[2] = png_byte(p);
+        out[3] = alpha ? png_byte(p >> 24) : png_byte(0xff);
     }
-    return rows;
 }
 
 struct PngJob {
@@ -103,8 +94,18 @@ struct PngJob {
     bool alpha, unfiltered;
     png_text *records;
     int recordCount;
-    png_bytepp rows;
+    // One row at a time: a picture of any size needs no second copy in memory.
+    png_bytep row;
 };
+
+// Out of line, so that no local of writePng changes after its setjmp.
+[[gnu::noinline]] void writeRows(png_structp png, const PngJob &job)
+{
+    for (int y = 0; y < job.height; ++y) {
+        fileOrderRow(job.pixels->constRow(y), job.width, job.alpha, job.row);
+        png_write_row(png, job.row);
+    }
+}
 
 // Only plain data lives across the jump: everything with a destructor stays in the caller, so
 // nothing here can be clobbered by libpng's longjmp.
@@ -135,7 +136,7 @@ struct PngJob {
     png_write_info(png, info);
     if (!job.alpha)
         png_set_filler(png, 0, PNG_FILLER_AFTER);
-    png_write_image(png, job.rows);
+    writeRows(png, job);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -151,8 +152,7 @@ QByteArray PngWriter::encode(const Image &pixels, bool alpha, QString *error, bo
         return {};
     }
     const int width = pixels.pixelsWide(), height = pixels.pixelsHigh();
-    const size_t rowBytes = size_t(width) * 4;
-    std::vector<png_byte> rows = fileOrderRows(pixels, alpha);
+    std::vector<png_byte> row(size_t(width) * 4);
     const std::vector<PngText> texts = textEntries(pixels);
     std::vector<png_text> records(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -169,13 +169,9 @@ QByteArray PngWriter::encode(const Image &pixels, bool alpha, QString *error, bo
             record.text_length = size_t(texts[i].value.size());
         }
     }
-    std::vector<png_bytep> rowPointers(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        rowPointers[size_t(y)] = rows.data() + size_t(y) * rowBytes;
-
     QByteArray bytes;
     PngOutput output{&bytes, {}};
-    const PngJob job{&pixels, width, height, alpha, unfiltered, records.data(), int(records.size()), rowPointers.data()};
+    const PngJob job{&pixels, width, height, alpha, unfiltered, records.data(), int(records.size()), row.data()};
     if (!writePng(job, &output)) {
         if (error)
             *error = QString::fromLatin1(output.message);

@@ -1,4 +1,6 @@
 // The built executable run as a user runs it: no display, settings in a scratch folder.
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -207,7 +209,7 @@ TEST_F(ApplicationCommandLineTest, EachRunEndsWithItsMessageStatusAndFiles)
         {"code in a missing folder", {"quorbelvisk", "-s", "$SVG", "-cd", "$NONE/code.txt", "-pd", preview}, 1,
          {"Code result writing error: *"}, {}, {}},
         {"a missing source", {"quorbelvisk", "-s", "$OUT/absent.svg", "-cd", code, "-pd", preview}, 1,
-         {"Import error: Cannot import SVG (absent.svg)"}, {}, {}},
+         {"Import error: Cannot import SVG (absent.svg): " + QString::fromLocal8Bit(std::strerror(ENOENT))}, {}, {}},
         {"a source no importer takes", {"quorbelvisk", "-s", "$OUT/notes.txt", "-cd", code, "-pd", preview}, 1,
          {"Import error: Cannot import TXT (notes.txt)"}, {}, {}},
         {"what the import said, printed when the run succeeds",
@@ -307,10 +309,13 @@ TEST_F(ApplicationCommandLineTest, ARefusedRunSaysOneLineAndLeavesEveryFileAsItW
          "Import error: Cannot import SVG (large.svg): larger than 256 MB"},
         {"a damaged SVG", {"-s", "$D/damaged.svg", "-cd", "$D/code.m", "-pd", "$D/preview.png"},
          "Import error: Could not parse SVG file: *(line 1, column *"},
+        // Each refusal says why after its own sentence.
         {"a damaged PNG", {"-s", "$D/damaged.png", "-cd", "$D/code.m", "-pd", "$D/preview.png"},
-         "Import error: Cannot open the image.*"},
+         "Import error: Cannot open the image. *"},
         {"a damaged TIFF", {"-s", "$D/damaged.tiff", "-cd", "$D/code.m", "-pd", "$D/preview.png"},
-         "Import error: Cannot open the image.*"},
+         "Import error: Cannot open the image. *"},
+        {"a damaged PDF", {"-s", "$D/damaged.pdf", "-cd", "$D/code.m", "-pd", "$D/preview.png"},
+         "Import error: Could not open the file as PDF. *"},
     };
     // Each entry's kind and mode, with a regular file's size, time and (when small) bytes, a
     // link's target or a device's number.
@@ -361,6 +366,7 @@ TEST_F(ApplicationCommandLineTest, ARefusedRunSaysOneLineAndLeavesEveryFileAsItW
                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"240\"><rect"));
         ASSERT_TRUE(write(out + QStringLiteral("/damaged.png"), png));
         ASSERT_TRUE(write(out + QStringLiteral("/damaged.tiff"), tiff));
+        ASSERT_TRUE(write(out + QStringLiteral("/damaged.pdf"), "%PDF-1.7\nnothing else"));
         QFile large(out + QStringLiteral("/large.svg"));
         ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(QMImporter::kMaximumFileSize + 1));
         large.close();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <csignal>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -196,6 +197,10 @@ TEST(HostileInputCommandLineTest, EveryRunEndsInBoundsWithOneLineAndLeavesNothin
         int status;
     };
     const QString eps = QStringLiteral("Import error: Could not open the file as EPS*");
+    // Nothing is made for these: the file is missing.
+    const auto missing = [](const QString &what) {
+        return QStringLiteral("Import error: Cannot import %1: %2").arg(what, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    };
     const std::vector<Row> rows = {
         {"bomb-content-250m.pdf", "Import error: The content of page 1 is larger than 32 MB.", 1},
         {"bomb-image-100mpx-gray.pdf", "Import error: The images of page 1 hold more than 50 million pixels.", 1},
@@ -221,6 +226,11 @@ TEST(HostileInputCommandLineTest, EveryRunEndsInBoundsWithOneLineAndLeavesNothin
         {"made/huge-image.svg", "Import error: The SVG file's embedded images hold more pixels than can be imported.", 1},
         {"made/black-81mpx.png", "Import error: The image is too large to import: 9000 × 9000 pixels, more than 50 million.", 1},
         {"made/black-81mpx.svg", "Import error: The SVG file's embedded images hold more pixels than can be imported.", 1},
+        {"made/absent.pdf", missing("PDF (absent.pdf)"), 1},
+        {"made/absent.eps", missing("EPS (absent.eps)"), 1},
+        {"made/absent.psd", missing("PSD (absent.psd)"), 1},
+        {"made/absent.png", missing("PNG (absent.png)"), 1},
+        {"made/absent.qmvd", missing("absent.qmvd"), 1},
     };
     const long peakLimit = 1L << 20; // kilobytes
     for (const Row &row : rows) {

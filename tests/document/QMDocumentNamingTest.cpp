@@ -103,6 +103,43 @@ TEST_F(NamingTest, ReservedIdentifiers)
     EXPECT_TRUE(document->isReservedIdentifier("yes", nullptr, canvas.get()));
 }
 
+// Names in a canvas keep clear of every desk and canvas, as they are after each change.
+TEST_F(NamingTest, NamesInACanvasFollowEveryChangeOfDesksAndCanvases)
+{
+    auto desk = document->desks().front();
+    auto other = QMCanvas::canvasWithDesk(desk.get());
+    auto secondDesk = QMDesk::deskWithDocument(document.get());
+    struct Step {
+        const char *change;
+        std::function<void()> apply;
+        const char *proposed;
+        const char *expected;
+    };
+    const Step steps[] = {
+        {"none", [] {}, "Canvas", "Canvas 2"},
+        {"a canvas renamed", [&] { canvas->setName("Sky"); }, "Sky", "Sky 2"},
+        {"its old name free", [] {}, "Canvas", "Canvas"},
+        {"a canvas added", [&] { other->setName("Sea"); desk->addCanvas(other); }, "Sea", "Sea 2"},
+        {"a canvas deleted", [&] { desk->deleteCanvas(other); }, "Sea", "Sea"},
+        {"a desk renamed", [&] { desk->setName("Ocean"); }, "Ocean", "Ocean 2"},
+        {"the desk renamed back", [&] { desk->setName("Tab"); }, "Ocean", "Ocean"},
+        {"a desk added",
+         [&] {
+             secondDesk->setName("Harbour");
+             document->setDesks({desk, secondDesk});
+         },
+         "Harbour", "Harbour 2"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        EXPECT_EQ(document->firstAvailableNameForProposedName(step.proposed, "Shape", canvas.get()), step.expected);
+        document->beginMultipleNamesAdditionToNamespace(canvas.get());
+        EXPECT_EQ(document->firstAvailableNameForProposedName(step.proposed, "Shape", canvas.get()), step.expected);
+        document->endMultipleNamesAddition();
+    }
+}
+
 class KeywordRules : public QMIdentifierRules {
 public:
     QStringList identifierSuffixes() const override { return {"Image"}; }
@@ -111,6 +148,8 @@ public:
 
 TEST_F(NamingTest, RegisteredRulesAddKeywordsAndDerivedIdentifiers)
 {
+    // Asked once before, under the rules as they were.
+    EXPECT_EQ(document->firstAvailableNameForProposedName("Tab Image", "Shape", canvas.get()), "Tab Image");
     QMIdentifierRules::registerRules(std::make_unique<KeywordRules>());
     EXPECT_EQ(document->firstAvailableNameForProposedName("Class", "Shape", canvas.get()), "Class 2");
     EXPECT_EQ(document->firstAvailableNameForProposedName("Tab Image", "Shape", canvas.get()), "Tab Image 2");

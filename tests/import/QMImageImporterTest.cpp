@@ -132,9 +132,9 @@ TEST_F(QMImageImporterTest, WhatIsNoImageCannotBeOpened)
         QString message;
     } cases[] = {
         // Its header's checksum is wrong: the codec refuses it before telling its size.
-        {"huge.png", huge, "Cannot open the image."},
-        {"fake.png", "just some text", "Cannot open the image."},
-        {"empty.gif", "", "Cannot open the image."},
+        {"huge.png", huge, "Cannot open the image. The image data is incomplete."},
+        {"fake.png", "just some text", "Cannot open the image. The image format is not supported."},
+        {"empty.gif", "", "Cannot open the image. The image data is empty."},
     };
     for (const auto &[name, bytes, message] : cases) {
         auto delegate = importFile(name, bytes, canvas, {10, 10});
@@ -163,7 +163,7 @@ TEST_F(QMImageImporterTest, BitmapsThatCannotBeKeptAreRefusedFromTheirHeaders)
          "The image is too large to import: 80 × 1050000 pixels, more than 50 million."},
         {"square.bmp", qmtest::bmpAnnouncing(9200, 9200, 24, 76),
          "The image is too large to import: 9200 × 9200 pixels, more than 50 million."},
-        {"short.bmp", qmtest::bmpAnnouncing(7000, 7000, 24, 76), "Cannot open the image."},
+        {"short.bmp", qmtest::bmpAnnouncing(7000, 7000, 24, 76), "Cannot open the image. The image data is incomplete."},
     };
     for (const auto &[name, bytes, message] : cases) {
         auto delegate = importFile(name, bytes, canvas, {10, 10});

@@ -71,7 +71,7 @@ TEST_F(QMImportSequenceTest, FailingSetup)
                                       "shouldCancel",
                                       "willBegin PNG Image|",
                                       "shouldCancel",
-                                      "failed Import Failure: Cannot open the image.",
+                                      "failed Import Failure: Cannot open the image. The image format is not supported.",
                                       "didEndSequence",
                                   }));
     EXPECT_TRUE(canvas->rootGroup()->shapesAndGroups().empty());

@@ -183,7 +183,7 @@ TEST_F(QMImporterRegistryTest, UrlsThatNameNoReadableFile)
     };
     std::vector<Case> cases = {
         {QUrl("https://example.com/logo.png"), "Cannot import PNG (logo.png)"},
-        {url("missing.png"), "Cannot import PNG (missing.png)"},
+        {url("missing.png"), "Cannot import PNG (missing.png): " + QString::fromLocal8Bit(std::strerror(ENOENT))},
         {url("folder.png"), "Cannot import PNG (folder.png): not a regular file"},
         {url("pipe.png"), "Cannot import PNG (pipe.png): not a regular file"},
         {url("large.png"), "Cannot import PNG (large.png): larger than 256 MB"},

@@ -26,6 +26,8 @@ public:
     std::vector<qm::Size> sizes;
     std::optional<std::size_t> throwingPage;
     std::vector<QString> progressTitles;
+    // When given, each page draws one rectangle of each proposed name instead.
+    QStringList graphicNames;
 
     std::size_t numberOfPages() const override { return sizes.size(); }
     qm::Size size() const override { return sizes.empty() ? qm::Size() : sizes.front(); }
@@ -35,7 +37,13 @@ public:
         progressTitles.push_back(mainProgress()->title());
         if (throwingPage == index)
             throw std::runtime_error("broken page");
-        addGraphicToCanvas(createRectangleWithBounds({1, 1, 5, 5}, 0));
+        if (graphicNames.isEmpty())
+            addGraphicToCanvas(createRectangleWithBounds({1, 1, 5, 5}, 0));
+        for (const QString &name : graphicNames) {
+            auto rectangle = createRectangleWithBounds({1, 1, 5, 5}, 0);
+            rectangle->setName(availableName(name, true, QStringLiteral("Graphic")));
+            addGraphicToCanvas(rectangle);
+        }
         return true;
     }
 };
@@ -93,6 +101,29 @@ TEST_F(QMMultipageImporterTest, OnePageGoesIntoTheDroppedOnCanvasThreeIntoNewOne
                                    }));
     closeEventGroup();
     EXPECT_EQ(document->undoManager()->undoActionName(), "Import");
+}
+
+// Every page's graphics keep clear of the desks, of every canvas, the other pages' included,
+// and of each other.
+TEST_F(QMMultipageImporterTest, PageGraphicsAreNamedClearOfEveryDeskAndCanvas)
+{
+    ASSERT_EQ(canvas->name(), "Canvas 1");
+    ASSERT_EQ(desk->name(), "Tab");
+    auto importer = pages(3);
+    importer->graphicNames = {"Canvas 1", "Tab", "Oval", "Oval", "report.pdf (Page 3) Canvas", "Oval 7"};
+    ASSERT_TRUE(QMImporter::runImporters({importer}, nullptr, {}, recorder()));
+    finishImports();
+    const auto &canvases = desk->canvases();
+    ASSERT_EQ(canvases.size(), 4u);
+    for (std::size_t page = 1; page < 4; ++page) {
+        SCOPED_TRACE(page);
+        QStringList names;
+        for (const auto &graphic : canvases[page]->rootGroup()->shapesAndGroups())
+            names << graphic->name();
+        EXPECT_EQ(canvases[page]->name(), QStringLiteral("report.pdf (Page %1) Canvas").arg(page));
+        // A taken name goes back to its base first ("Canvas 1" to "Canvas"), then is numbered.
+        EXPECT_EQ(names, (QStringList{"Canvas", "Tab 2", "Oval", "Oval 2", "report.pdf (Page 3) Canvas 2", "Oval 7"}));
+    }
 }
 
 TEST_F(QMMultipageImporterTest, ProgressTitlesNameThePage)
@@ -213,7 +244,7 @@ TEST_F(QMMultipageImporterTest, ANestedImportRunsInsideTheOuterRun)
                                          failing));
     finishImports();
     ASSERT_TRUE(failing->failure);
-    EXPECT_EQ(failing->failure->message(), "Cannot open the image.");
+    EXPECT_EQ(failing->failure->message(), "Cannot open the image. The image format is not supported.");
     EXPECT_EQ(canvasCount(), before);
 }
 

@@ -22,7 +22,6 @@
 #include "foundation/QMProgress.h"
 #include "import/QMUniformTypes.h"
 #include "import/pdf/QMPDFDocument.h"
-#include "platform/Logger.h"
 
 namespace {
 
@@ -181,17 +180,25 @@ void QMEPSImporter::setTimeLimit(int milliseconds)
     epsTimeLimit() = milliseconds;
 }
 
-std::optional<QByteArray> QMEPSImporter::renderPDF(const QByteArray &postScript, const std::function<bool()> &tick)
+std::optional<QByteArray> QMEPSImporter::renderPDF(const QByteArray &postScript, const std::function<bool()> &tick,
+                                                   QString *reason)
 {
-    const std::optional<QByteArray> section = postScriptSection(postScript);
-    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
-    QTemporaryDir folder;
-    if (!section || gs.isEmpty() || !folder.isValid())
+    const auto refuse = [reason](const QString &why) -> std::optional<QByteArray> {
+        if (reason)
+            *reason = why;
         return std::nullopt;
+    };
+    const std::optional<QByteArray> section = postScriptSection(postScript);
+    if (!section)
+        return refuse(QStringLiteral("The file holds no PostScript."));
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    if (gs.isEmpty())
+        return refuse(QStringLiteral("Ghostscript is not installed."));
+    QTemporaryDir folder;
     const QString input = folder.filePath(QStringLiteral("in.eps")), output = folder.filePath(QStringLiteral("out.pdf"));
     QFile file(input);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*section) != section->size())
-        return std::nullopt;
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(*section) != section->size())
+        return refuse(QStringLiteral("The temporary folder cannot be written."));
     file.close();
 
     GhostscriptRunGuard guard(folder.path());
@@ -230,7 +237,7 @@ std::optional<QByteArray> QMEPSImporter::renderPDF(const QByteArray &postScript,
     });
     process.start();
     if (!process.waitForStarted(10000))
-        return std::nullopt;
+        return refuse(QStringLiteral("Ghostscript cannot be started."));
     guard.setChild(process.processId());
     // The processor limit stops a looping program; the wall clock only backs it up, with room
     // for a loaded machine, where a good file may wait for a processor.
@@ -246,18 +253,19 @@ std::optional<QByteArray> QMEPSImporter::renderPDF(const QByteArray &postScript,
             break;
         }
     }
-    if (stopped) {
-        qm::Logger::log(QStringLiteral("Ghostscript stopped: time limit or cancel"));
-        return std::nullopt;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
+    const QString limits = QStringLiteral("Ghostscript passed its limit of %1 s, %2 MB of memory or %3 MB of output.")
+                               .arg((timeLimit() + 999) / 1000)
+                               .arg(kAddressSpaceLimit >> 20)
+                               .arg(kOutputSizeLimit >> 20);
+    // Its processor and output limits end it by a signal.
+    if (stopped || process.exitStatus() != QProcess::NormalExit)
+        return refuse(limits);
+    if (process.exitCode() != 0)
+        return refuse(QStringLiteral("Ghostscript could not run the PostScript program (status %1).").arg(process.exitCode()));
     QFile pdf(output);
-    if (!pdf.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = pdf.readAll();
+    QByteArray bytes = pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray();
     if (bytes.isEmpty())
-        return std::nullopt;
+        return refuse(QStringLiteral("Ghostscript drew no page."));
     return bytes;
 }
 
@@ -272,18 +280,24 @@ void QMEPSImporter::setup()
     // sheet answering, so Cancel is seen while it runs.
     const std::shared_ptr<QMProgress> rendering = startProgressPhase(QStringLiteral("Rendering"), 0.3);
     const double ticks = std::max(1.0, timeLimit() / 100.0);
-    std::optional<QByteArray> pdf = renderPDF(data(), [this, rendering, ticks] {
-        if (rendering && rendering->completedWork() < 0.99)
-            rendering->advanceWorkBy(0.99 / ticks);
-        return isCancelled();
-    });
+    QString reason;
+    std::optional<QByteArray> pdf = renderPDF(
+        data(),
+        [this, rendering, ticks] {
+            if (rendering && rendering->completedWork() < 0.99)
+                rendering->advanceWorkBy(0.99 / ticks);
+            return isCancelled();
+        },
+        &reason);
     if (rendering)
         rendering->finish();
     if (isCancelled())
         return;
     std::shared_ptr<QMPDFDocument> document = pdf ? QMPDFDocument::documentWithData(*pdf) : nullptr;
+    if (pdf && (!document || document->pages().empty()))
+        reason = QStringLiteral("Ghostscript drew no page.");
     if (!document || document->pages().empty()) {
-        registerImportFailure(QStringLiteral("Could not open the file as EPS."));
+        registerImportFailure(QStringLiteral("Could not open the file as EPS. %1").arg(reason));
         return;
     }
     m_PDFSize = document->pages().front()->frame().size;

@@ -28,9 +28,10 @@ public:
     // The largest PDF Ghostscript may write.
     static constexpr quint64 kOutputSizeLimit = quint64(64) << 20;
     // The PDF Ghostscript makes of the PostScript, or none when it fails, times out, is
-    // cancelled (polled every tick of about 0.1 s) or writes no page. A DOS EPS binary header
-    // is taken off first.
-    static std::optional<QByteArray> renderPDF(const QByteArray &postScript, const std::function<bool()> &tick = {});
+    // cancelled (polled every tick of about 0.1 s) or writes no page, with the reason as a
+    // sentence. A DOS EPS binary header is taken off first.
+    static std::optional<QByteArray> renderPDF(const QByteArray &postScript, const std::function<bool()> &tick = {},
+                                               QString *reason = nullptr);
 
     QMEPSImporter(const QByteArray &data, const QString &type, QMDocument &document);
 

@@ -9,10 +9,10 @@
 
 QMPDFDocument::QMPDFDocument(const QByteArray &data) : m_data(data) {}
 
-std::shared_ptr<QMPDFDocument> QMPDFDocument::documentWithData(const QByteArray &data)
+std::shared_ptr<QMPDFDocument> QMPDFDocument::documentWithData(const QByteArray &data, QString *error)
 {
     std::shared_ptr<QMPDFDocument> document(new QMPDFDocument(data));
-    if (!document->load(QString()) && !document->m_encrypted)
+    if (!document->load(QString(), error) && !document->m_encrypted)
         return nullptr;
     return document;
 }
@@ -35,10 +35,10 @@ bool QMPDFDocument::unlockWithPassword(const QString &password)
     return m_unlocked;
 }
 
-bool QMPDFDocument::load(const QString &password)
+bool QMPDFDocument::load(const QString &password, QString *error)
 {
     QMPDFParser::OpenResult result = QMPDFParser::OpenResult::Unreadable;
-    std::optional<QMPDFParser::Document> pdf = QMPDFParser::open(m_data, password, &result);
+    std::optional<QMPDFParser::Document> pdf = QMPDFParser::open(m_data, password, &result, error);
     m_encrypted = result == QMPDFParser::OpenResult::NeedsPassword;
     if (!pdf)
         return false;

@@ -18,8 +18,8 @@ class QMPDFGroupLayer;
 // pages. A document that needs a user password opens locked and without pages.
 class QMPDFDocument {
 public:
-    // Nothing when the bytes are not a readable PDF.
-    static std::shared_ptr<QMPDFDocument> documentWithData(const QByteArray &data);
+    // Nothing when the bytes are not a readable PDF, with what qpdf said in error.
+    static std::shared_ptr<QMPDFDocument> documentWithData(const QByteArray &data, QString *error = nullptr);
     // Regular files of at most maxFileSize bytes only.
     static constexpr qint64 kMaxFileSize = qint64(256) << 20;
     static std::shared_ptr<QMPDFDocument> documentWithFile(const QString &path);
@@ -76,7 +76,7 @@ public:
 
 private:
     explicit QMPDFDocument(const QByteArray &data);
-    bool load(const QString &password);
+    bool load(const QString &password, QString *error = nullptr);
     void readOptionalContentConfiguration(const QMPDFObjectRef &catalog);
     bool isHiddenAtDepth(const QMPDFObjectRef &object, int depth) const;
 

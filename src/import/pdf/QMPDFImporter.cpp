@@ -77,12 +77,26 @@ QMPDFImporter::~QMPDFImporter() = default;
 
 void QMPDFImporter::setup()
 {
-    m_PDF = QMPDFDocument::documentWithData(data());
+    QString error;
+    m_PDF = QMPDFDocument::documentWithData(data(), &error);
     if (!m_PDF) {
+        // What qpdf found follows as a sentence of its own; it may quote the file, so only
+        // printable characters are kept, and a few hundred of them.
+        error.truncate(300);
+        for (QChar &c : error)
+            if (!c.isPrint())
+                c = QLatin1Char(' ');
+        error = error.simplified();
+        if (!error.isEmpty()) {
+            error[0] = error[0].toUpper();
+            if (!error.endsWith(QLatin1Char('.')))
+                error += QLatin1Char('.');
+            error.prepend(QLatin1Char(' '));
+        }
         registerImportFailure(isAdobeIllustratorUTI(UTI())
                                   ? QStringLiteral("Could not open the Adobe Illustrator file, because it was not "
                                                    "exported with PDF compatibility.")
-                                  : QStringLiteral("Could not open the file as PDF."));
+                                  : QStringLiteral("Could not open the file as PDF.") + error);
         return;
     }
     // A locked document shows no pages; saying why beats an empty canvas.

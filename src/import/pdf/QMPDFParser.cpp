@@ -321,7 +321,7 @@ QMPDFObjectRef QMPDFObjectRef::streamDictionary() const
 }
 
 std::optional<QMPDFParser::Document> QMPDFParser::open(const QByteArray &bytes, const QString &password,
-                                                        OpenResult *result)
+                                                        OpenResult *result, QString *error)
 {
     // qpdf reads from the buffer without copying it: the document owns a shared copy.
     auto buffer = std::make_shared<QByteArray>(bytes);
@@ -353,9 +353,13 @@ std::optional<QMPDFParser::Document> QMPDFParser::open(const QByteArray &bytes, 
             document.pagesComplete = false;
         else if (e.getErrorCode() == qpdf_e_password)
             answer = OpenResult::NeedsPassword;
-    } catch (const std::exception &) {
+        else if (error)
+            *error = QString::fromStdString(e.getMessageDetail());
+    } catch (const std::exception &e) {
         if (answer == OpenResult::Opened)
             document.pagesComplete = false;
+        else if (error)
+            *error = QString::fromLocal8Bit(e.what());
     }
     if (result)
         *result = answer;

@@ -89,8 +89,9 @@ public:
         std::vector<QMPDFObjectRef> pages; // page dictionaries in order
         bool pagesComplete = true;         // false when the page tree broke on the way
     };
-    // The document over the bytes, or nothing (result says why).
-    static std::optional<Document> open(const QByteArray &bytes, const QString &password, OpenResult *result);
+    // The document over the bytes, or nothing (result says why, and error what qpdf said).
+    static std::optional<Document> open(const QByteArray &bytes, const QString &password, OpenResult *result,
+                                        QString *error = nullptr);
 
     // A page attribute, inherited from the page tree when the page lacks it.
     static QMPDFObjectRef inheritedAttribute(const QMPDFObjectRef &page, const char *key);

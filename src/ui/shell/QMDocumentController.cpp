@@ -125,11 +125,14 @@ QMDocumentWindow *QMDocumentController::openDocumentAtPath(const QString &path, 
     auto document = QMDocument::makeDocumentWithContentsOfPath(absolute, QMDocument::typeOfFileAtPath(absolute),
                                                                &fileError);
     if (!document) {
-        // A document of a newer version says so in its reason alone.
+        // A document of a newer version says so in its reason alone; a file that cannot be
+        // read says why after what failed.
+        const QString &description = fileError.localizedDescription, &reason = fileError.localizedFailureReason;
         if (error)
-            *error = !fileError.localizedDescription.isEmpty() ? fileError.localizedDescription
-                     : !fileError.localizedFailureReason.isEmpty() ? fileError.localizedFailureReason
-                                                                   : QStringLiteral("The document could not be opened.");
+            *error = !description.isEmpty() && !reason.isEmpty() ? QStringLiteral("%1: %2").arg(description, reason)
+                     : !description.isEmpty()                    ? description
+                     : !reason.isEmpty()                         ? reason
+                                                                 : QStringLiteral("The document could not be opened.");
         return nullptr;
     }
     return showWindowForDocument(document);

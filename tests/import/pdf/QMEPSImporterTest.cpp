@@ -172,18 +172,24 @@ TEST_F(QMEPSImporterTest, EPSImportsAtItsBoundingBoxAndAgreesWithGhostscript)
 TEST_F(QMEPSImporterTest, WhatGhostscriptCannotRenderFails)
 {
     QMEPSImporter::setTimeLimit(3000);
-    const std::vector<QByteArray> inputs = {
-        "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 50 50\n{} loop\n",
-        "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 50 50\n0 0 moveto (unbalanced lineto\n",
-        "not PostScript at all",
-        withDOSHeader(kEPSDrawing).left(40),
+    const QString refused = QStringLiteral("Could not open the file as EPS. ");
+    const QString failed = refused + QStringLiteral("Ghostscript could not run the PostScript program (status 1).");
+    const struct {
+        QByteArray input;
+        QString message;
+    } cases[] = {
+        {"%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 50 50\n{} loop\n",
+         refused + "Ghostscript passed its limit of 3 s, 384 MB of memory or 64 MB of output."},
+        {"%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 50 50\n0 0 moveto (unbalanced lineto\n", failed},
+        {"not PostScript at all", failed},
+        {withDOSHeader(kEPSDrawing).left(40), refused + "The file holds no PostScript."},
     };
     const std::size_t canvases = desk->canvases().size();
-    for (const QByteArray &input : inputs) {
+    for (const auto &[input, message] : cases) {
         SCOPED_TRACE(input.left(60).toStdString());
         const auto delegate = import(input);
         ASSERT_TRUE(delegate->failure);
-        EXPECT_EQ(delegate->failure->message(), "Could not open the file as EPS.");
+        EXPECT_EQ(delegate->failure->message(), message);
         EXPECT_EQ(desk->canvases().size(), canvases);
         EXPECT_EQ(ghostscriptChildren(), 0);
     }

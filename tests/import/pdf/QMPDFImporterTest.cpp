@@ -267,7 +267,9 @@ TEST_F(QMPDFImporterTest, FilesThatAreNoPDF)
     const std::vector<Case> cases = {
         {"%!PS-Adobe-3.0\n%%Creator: Adobe Illustrator(R) 8.0\nnewpath\n", QMUniformTypes::illustrator(),
          "Could not open the Adobe Illustrator file, because it was not exported with PDF compatibility."},
-        {pdf.left(pdf.size() / 3), QMUniformTypes::pdf(), "Could not open the file as PDF."},
+        // What qpdf found follows.
+        {pdf.left(pdf.size() / 3), QMUniformTypes::pdf(),
+         "Could not open the file as PDF. Unable to find trailer dictionary while recovering damaged file."},
         {pdf, QMUniformTypes::illustrator(), nullptr},
     };
     for (const Case &c : cases) {

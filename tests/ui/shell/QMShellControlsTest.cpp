@@ -1,10 +1,14 @@
 #include "ui/shell/ShellTestSupport.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTest>
 
@@ -151,12 +155,17 @@ TEST_F(ShellControlsTest, ToolButtonDrawing)
             ASSERT_EQ(qAlpha(nothing.pixel(x, y)), 0);
 }
 
-QWidget *findOpenAlert()
+QWidget *findAlert(const char *name)
 {
     for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == QLatin1String("openAlert") && top->isVisible())
+        if (top->objectName() == QLatin1String(name) && top->isVisible())
             return top;
     return nullptr;
+}
+
+QWidget *findOpenAlert()
+{
+    return findAlert("openAlert");
 }
 
 TEST_F(ShellControlsTest, OpeningAFileOpensOwnDocumentsAndImportsTheRest)
@@ -213,6 +222,25 @@ TEST_F(ShellControlsTest, OpeningAFileOpensOwnDocumentsAndImportsTheRest)
     EXPECT_TRUE(alert->isVisible());
     EXPECT_EQ(alert->windowTitle(), QStringLiteral("bad.qmvd"));
     alert->close();
+
+    // Files that are not there: the alerts say so.
+    const size_t windowsBefore = controller.windows().size();
+    EXPECT_TRUE(controller.openFile(scratchPath(QStringLiteral("absent.qmvd"))));
+    settle();
+    EXPECT_EQ(controller.windows().size(), windowsBefore);
+    auto *missingDocument = qobject_cast<QMessageBox *>(findOpenAlert());
+    ASSERT_NE(missingDocument, nullptr);
+    EXPECT_TRUE(missingDocument->text().endsWith(": " + QString::fromLocal8Bit(std::strerror(ENOENT))))
+        << missingDocument->text().toStdString();
+    missingDocument->close();
+    EXPECT_TRUE(controller.openFile(scratchPath(QStringLiteral("absent.svg"))));
+    waitForImports(*controller.windows().back()->document());
+    settle();
+    auto *importAlert = qobject_cast<QMessageBox *>(findAlert("importAlert"));
+    ASSERT_NE(importAlert, nullptr);
+    EXPECT_EQ(importAlert->informativeText(),
+              "Cannot import SVG (absent.svg): " + QString::fromLocal8Bit(std::strerror(ENOENT)));
+    importAlert->close();
 }
 
 TEST_F(ShellControlsTest, ExportAgainRepeatsTheLastExport)
