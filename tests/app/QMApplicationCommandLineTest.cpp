@@ -429,11 +429,13 @@ TEST_F(ApplicationCommandLineTest, EachTargetWritesItsMainTextTheSameUnderAGerma
             // stubs) or parses (Swift).
             const QString written = QString::fromUtf8(contents(code));
             if (target.target == 4) {
-                if (const auto faults = qmtest::csharpCompileFaults(written))
+                if (const auto faults = qmtest::csharpCompileFaults(written)) {
                     EXPECT_EQ(*faults, "") << qPrintable(written);
+                }
             } else if (target.target == 64 || target.target == 128) {
-                if (const auto faults = qmtest::swiftParseFaults(written))
+                if (const auto faults = qmtest::swiftParseFaults(written)) {
                     EXPECT_EQ(*faults, "") << qPrintable(written);
+                }
             }
         }
     }
@@ -623,10 +625,11 @@ TEST_F(ApplicationCommandLineTest, DocumentsOfPagesRunInTheProgramThatLinksTheir
         const QString loaded = outcome.messages.join(QLatin1Char('\n'));
         ASSERT_EQ(outcome.status, 0) << qPrintable(loaded.right(2000));
         EXPECT_EQ(loaded.contains(QLatin1String("libqpdf.so")), c.mapsQpdf);
-        if (c.mapsQpdf)
+        if (c.mapsQpdf) {
             EXPECT_LT(pdftest::differingShare(QImage(preview).convertToFormat(QImage::Format_RGB32),
                                               pdftest::popplerRendered(pdf, 72)),
                       0.01);
+        }
     }
 }
 

@@ -465,8 +465,9 @@ TEST_F(INKCompilerTest, SymbolsWithoutProviderSizeOrASupportedParameterStillRun)
     EXPECT_FALSE(text.contains(QStringLiteral("/ 0.000000)"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("inf")));
     for (const QString &line : lines)
-        if (line.startsWith(QStringLiteral("SymbolDraw(%1").arg(odd->symbolProviderID()->key())))
+        if (line.startsWith(QStringLiteral("SymbolDraw(%1").arg(odd->symbolProviderID()->key()))) {
             EXPECT_FALSE(line.contains(QStringLiteral("formula"))) << line.toStdString();
+        }
     EXPECT_TRUE(text.contains(QStringLiteral("SymbolDraw(%1, NO)").arg(empty->symbolProviderID()->key())));
     drawn();
 }

@@ -73,8 +73,9 @@ TEST(QMRoundedRectPath, ContinuousCornersKeepTheStraightTopEdge)
     int curves = 0;
     for (const qm::PathElement &e : one.elements()) {
         curves += e.type == qm::PathElementType::CurveTo;
-        if (e.type == qm::PathElementType::CurveTo)
+        if (e.type == qm::PathElementType::CurveTo) {
             EXPECT_TRUE(e.endPoint().x > 80 && e.endPoint().y > 80);
+        }
     }
     EXPECT_EQ(curves, 3);
 }

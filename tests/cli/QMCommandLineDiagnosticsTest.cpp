@@ -61,8 +61,9 @@ TEST(CommandLineDiagnosticsTest, HoldsStandardErrorUpToItsBoundWithoutMakingWrit
         ASSERT_TRUE(output.startsWith(kept)) << output.left(200).constData();
         const QByteArray rest = output.mid(kept.size());
         EXPECT_TRUE(rest.endsWith(row.note + "after the run\n")) << rest.constData();
-        if (row.note.startsWith('(') || row.note.isEmpty())
+        if (row.note.startsWith('(') || row.note.isEmpty()) {
             EXPECT_EQ(rest, row.note + "after the run\n");
+        }
     }
 }
 

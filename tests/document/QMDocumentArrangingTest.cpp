@@ -460,8 +460,9 @@ TEST_P(UndoStepTest, OneNotificationAndOneStepThatRestoresTheCanvas)
     const QByteArray after = archive();
     ASSERT_NE(after, before);
     EXPECT_EQ(recorder.records.size(), 1u);
-    if (c.actionName)
+    if (c.actionName) {
         EXPECT_EQ(undo.undoActionName(), c.actionName);
+    }
 
     undo.undo();
     EXPECT_FALSE(undo.canUndo());

@@ -84,8 +84,9 @@ TEST_F(QMReservedIdentifiersTest, FindsTheFormsThatEverySpeltOutFormWouldFind)
                     expected = position;
             ASSERT_EQ(reserved.firstReservedForm(candidate), expected) << candidate.toStdString();
             ASSERT_EQ(reserved.contains(candidate), all.contains(candidate)) << candidate.toStdString();
-            if (expected > 0)
+            if (expected > 0) {
                 EXPECT_EQ(reserved.form(candidate, expected), forms[expected]);
+            }
         }
     }
 }

@@ -76,8 +76,9 @@ TEST_F(SequenceTest, FrameValuesAndNamesFollowTheEasingOverTheRange)
         }
         // The ends are exact.
         EXPECT_EQ(s->valueOfFrame(0), c.minimal);
-        if (c.frames > 1)
+        if (c.frames > 1) {
             EXPECT_EQ(s->valueOfFrame(c.frames - 1), c.maximal);
+        }
         const QStringList names = s->urlsForCanvas(*canvas);
         ASSERT_EQ(names.size(), c.frames);
         EXPECT_EQ(names.front(), c.firstName);

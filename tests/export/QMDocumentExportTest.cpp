@@ -123,8 +123,9 @@ TEST_F(DocumentExportTest, AsksOnceNamingTheFilesThatExistAndCancelWritesNothing
             for (const QString &name : c.existing)
                 EXPECT_EQ(readFile(path(name)), "old");
             for (const auto &entry : stylebook)
-                if (!c.existing.contains(entry.first))
+                if (!c.existing.contains(entry.first)) {
                     EXPECT_FALSE(QFile::exists(path(entry.first))) << entry.first.toStdString();
+                }
             EXPECT_TRUE(delegates[0]->calls.empty());
             EXPECT_TRUE(document->lastExportURL().isEmpty());
         }

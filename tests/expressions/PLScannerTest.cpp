@@ -93,8 +93,9 @@ TEST(PLScanner, StrictAndLenientScans)
         const QString text = QString::fromUtf16(c.text);
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(scan(text).toStdString(), QString::fromUtf16(c.strict).toStdString());
-        if (c.lenient)
+        if (c.lenient) {
             EXPECT_EQ(scan(text, false).toStdString(), QString::fromUtf16(c.lenient).toStdString());
+        }
     }
 }
 

@@ -133,8 +133,9 @@ TEST(BezierCurveNearestPoint, HitsInsideAnswerAsCurveHit)
             const auto inside = qm::curveHitInside(p, v[0], v[3], v[1], v[2], 2.0, 0.001);
             const bool expected = hit && 0.001 < t && 0.001 < 1 - t;
             ASSERT_EQ(inside.has_value(), expected) << p.x << ", " << p.y;
-            if (inside)
+            if (inside) {
                 EXPECT_EQ(*inside, t);
+            }
         }
     }
 }

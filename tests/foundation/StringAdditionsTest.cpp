@@ -284,9 +284,10 @@ TEST(StringAdditions, ReservedHeadGoesInFrontWithoutMovingTheBody)
                 prependToText(text, head);
                 EXPECT_EQ(text, head + u"body"_qs);
                 EXPECT_EQ(text.constData()[text.size()], QChar(0));
-                if (shared)
+                if (shared) {
                     EXPECT_EQ(other, u"body"_qs);
-                else if (head.size() <= room)
+                } else if (head.size() <= room) {
                     EXPECT_EQ(text.constData() + head.size(), body);
+                }
             }
 }

@@ -145,8 +145,9 @@ TEST(QMBezierFrames, ChangingAMarginChangesCodes)
         EXPECT_EQ(b->alignmentOfPointAtIndex(0, 0, true), c.expected) << c.code;
         f.document.m_undo->closeEventGroup();
         EXPECT_EQ(f.document.m_undo->canUndo(), c.code != c.expected) << c.code;
-        if (c.code != c.expected)
+        if (c.code != c.expected) {
             EXPECT_EQ(f.document.m_undo->undoActionName(), "Change Path Settings");
+        }
     }
 }
 

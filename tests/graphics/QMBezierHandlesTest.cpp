@@ -59,8 +59,9 @@ TEST(QMBezierHandles, HitTestingSwitchesFollowEditingAndStraightLines)
         EXPECT_EQ(b->includeResizeGizmosInHitTesting(), c.resize);
         auto hit = b->gizmoAtPoint(t.viewPointForModelPoint(b->path()->positionOfPointAtIndex(1, 0)), t);
         EXPECT_EQ(QMBezier::isPathControlPointGizmo(hit.get()), c.pointHandle);
-        if (c.pointHandle)
+        if (c.pointHandle) {
             EXPECT_EQ(static_cast<QMBezierControlPointGizmo *>(hit.get())->index(), 1);
+        }
         EXPECT_EQ(QMRectangularGraphic::isResizeGizmo(hit.get()), c.resize);
     }
 }

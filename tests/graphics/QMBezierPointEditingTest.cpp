@@ -48,8 +48,9 @@ TEST(QMBezierPointEditing, HoverAndPressFollowThePathAndTheExtension)
         const qm::Point view = t.viewPointForModelPoint(c.mouse);
         auto cursor = b->hoverAtPointWhileEditing(view, t);
         EXPECT_EQ(cursor.has_value(), c.cursor.has_value());
-        if (cursor && c.cursor)
+        if (cursor && c.cursor) {
             EXPECT_EQ(cursor->kind, *c.cursor);
+        }
         EXPECT_EQ(b->wantsEditAtPoint(view, t), c.wantsEdit);
         EXPECT_EQ(b->canExtendToPoint(view, t), c.canExtend);
         if (c.cursor == Kind::PenAdd && c.hoveredPoint < 0 && c.mouse.y < 1) {

@@ -136,8 +136,9 @@ TEST(QMBezierPointOperations, MenuItemsCarryThePointIcons)
         ASSERT_TRUE(expected.count(item->title)) << item->title.toStdString();
         const qm::Image &image = expected.at(item->title);
         EXPECT_EQ(item->image.isNull(), image.isNull()) << item->title.toStdString();
-        if (!image.isNull())
+        if (!image.isNull()) {
             EXPECT_EQ(qm::toQImage(item->image), qm::toQImage(image)) << item->title.toStdString();
+        }
     }
 }
 

@@ -106,8 +106,9 @@ TEST(QMPathGraphicHandles, GradientHandlesAreHitRingsFirstAndOnlyWhenDrawn)
         ScopedModifiers held(c.modifiers);
         auto g = f.graphic->gizmoAtPoint(c.click, f.t);
         EXPECT_EQ(describe(g.get()), c.expected) << c.name;
-        if (QMPathGraphic::isGradientGizmo(g.get()))
+        if (QMPathGraphic::isGradientGizmo(g.get())) {
             EXPECT_EQ(g->graphic(), f.graphic.get());
+        }
     }
 }
 

@@ -195,8 +195,9 @@ TEST(QMDataTest, PathRecords)
         for (int i = 0; i < path.elementCount(); ++i)
             types.push_back(path.element(i).type);
         EXPECT_EQ(types, c.elements);
-        if (c.line)
+        if (c.line) {
             EXPECT_TRUE(qm::Logger::messages().contains(c.line));
+        }
     }
     // The anchor (0.5, 0.5) of a 100 × 50 document lands at (50, 25); y grows upwards.
     QMData d(pathRecords(3, {{0.5, 0.25, 0.25, 0.5, 0.5, 0.75}}));

@@ -90,8 +90,9 @@ TEST_F(QMImageResourceTest, PixelsDecodedByTheCallerAreKept)
         auto again = QMImageResource::imageWithFilename("tile", png, QMImageResource::PNG, scale);
         EXPECT_EQ(qm::toQImage(r->bitmapImage()), qm::toQImage(again->bitmapImage()));
         EXPECT_EQ(qm::toQImage(r->bitmapImageWithoutScaling()), qm::toQImage(again->bitmapImageWithoutScaling()));
-        if (scale == 1)
+        if (scale == 1) {
             EXPECT_EQ(r->bitmapImage().constData(), decoded.constData());
+        }
     }
 }
 

@@ -217,8 +217,9 @@ TEST(Image, PngReadsBackAsQtsWriterWritesIt)
         EXPECT_EQ(read.format(), expected.format());
         EXPECT_EQ(read, expected);
         EXPECT_EQ(read.textKeys(), expected.textKeys());
-        if (!c.key.isEmpty())
+        if (!c.key.isEmpty()) {
             EXPECT_EQ(read.text(c.key), c.value);
+        }
         EXPECT_EQ(read.dotsPerMeterX(), expected.dotsPerMeterX());
         EXPECT_EQ(read.dotsPerMeterY(), expected.dotsPerMeterY());
     }

@@ -72,8 +72,9 @@ TEST_F(WyrdlinkDeviceTest, OnlyTheNewestHeldBackObjectFollowsTheAnswer)
         for (const QString &answer : c.answers)
             peer.send(1, answer);
         const auto logged = [] { return qm::Logger::messages().contains("There is no Stylebook with this name on the device."); };
-        if (c.logsUnknownStylebook)
+        if (c.logsUnknownStylebook) {
             EXPECT_TRUE(waitUntil(logged));
+        }
         settle();
         EXPECT_EQ(logged(), c.logsUnknownStylebook);
         EXPECT_EQ(peer.messages(), std::vector<QJsonValue>{updateJson(1)});

@@ -92,8 +92,9 @@ TEST_F(WyrdLinkLoopbackTest, ReassemblesFramesHoweverTheyArrive)
         EXPECT_TRUE(waitUntil([&] { return recorder.deliveries.size() >= c.expected.size() && (!c.linkCloses || recorder.closed); }));
         EXPECT_EQ(recorder.deliveries, c.expected);
         EXPECT_EQ(recorder.closed, c.linkCloses);
-        if (c.linkCloses)
+        if (c.linkCloses) {
             EXPECT_TRUE(waitUntil([&] { return peer.finished(); }));
+        }
         closeAndWait(connection);
         EXPECT_TRUE(waitUntil([&] { return peer.finished(); }));
         EXPECT_TRUE(peer.sawClose());

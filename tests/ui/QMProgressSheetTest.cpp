@@ -88,8 +88,9 @@ TEST_F(ProgressSheet, ReportsSetTextBarAndCancel)
         EXPECT_EQ(sheet.statusLabel()->text(), c.text);
         const bool indeterminate = sheet.indicator()->minimum() == 0 && sheet.indicator()->maximum() == 0;
         EXPECT_EQ(indeterminate, c.indeterminate);
-        if (!c.indeterminate)
+        if (!c.indeterminate) {
             EXPECT_EQ(sheet.indicator()->value(), c.value);
+        }
         EXPECT_EQ(sheet.cancelButton()->isEnabled(), !c.indeterminate);
     }
 }

@@ -690,8 +690,9 @@ TEST_P(QMSymbolCompileOnceTest, CompilesOnceAfterEachChange)
     commit();
     drawAFewTimes();
     EXPECT_EQ(counting.counts[QStringLiteral("Badge")], GetParam().badgeCompilations);
-    if (GetParam().holderCompilations >= 0)
+    if (GetParam().holderCompilations >= 0) {
         EXPECT_EQ(counting.counts[QStringLiteral("Holder")], GetParam().holderCompilations);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -58,8 +58,9 @@ TEST_F(RegionManagerTest, ACanvasSeenWholeNeedsTheTilesUpToAndIncludingItsFarEdg
         EXPECT_EQ(regions.back()->row(), c.lastRow) << c.size.width;
         EXPECT_EQ(regions.size(), std::size_t((c.lastColumn + 1) * (c.lastRow + 1)));
         // Column by column, row by row within a column.
-        if (regions.size() > 1)
+        if (regions.size() > 1) {
             EXPECT_EQ(regions[1]->column(), 0);
+        }
     }
     // Nothing in common with the canvas: the single tile (0, 0).
     const auto outside = manager.regionsInRect(qm::Rect(-900, -900, 10, 10), 1);

@@ -429,8 +429,9 @@ TEST_F(CanvasGuideGestureTest, AGuideDroppedOffTheCanvasGoesOneStillCrossingItSt
         EXPECT_EQ(view->hoverCursor() == QMGizmoCursor::disappearingItem(), !c.stays) << c.to;
         release();
         EXPECT_EQ(guides().size(), c.stays ? 1u : 0u) << c.to;
-        if (c.stays)
+        if (c.stays) {
             EXPECT_EQ(guides().front(), Point(std::round(c.to), 0));
+        }
         document->undoManager()->undo();
         ASSERT_EQ(guides(), std::vector<Point>{Point(100, 0)});
     }

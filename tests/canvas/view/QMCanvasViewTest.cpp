@@ -262,8 +262,9 @@ TEST_F(CanvasViewTest, GridLinesComeEveryFiveUnitsUpToZoomSixThenEveryUnit)
         EXPECT_DOUBLE_EQ(lines.front().width, 1) << "the origin's line is full width";
         const double heavyAt = c.zoom <= 6 ? 25 : 5;
         for (const auto &line : lines)
-            if (std::fabs(line.position + (1 - line.width) / 2 - c.zoom * heavyAt) < 1e-9)
+            if (std::fabs(line.position + (1 - line.width) / 2 - c.zoom * heavyAt) < 1e-9) {
                 EXPECT_DOUBLE_EQ(line.width, c.heavyWidth);
+            }
     }
     // Lines are counted from the canvas origin, not from its edge.
     const auto shifted = QMCanvasView::gridLines(8, 10, 3);

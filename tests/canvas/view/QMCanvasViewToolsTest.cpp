@@ -94,8 +94,9 @@ TEST_F(CanvasViewToolsTest, TheEditToolTakesOneBezierOrTextGraphicAndIsRefusedOt
         const QMGraphic *sole = c.selection.size() == 1 ? c.selection.front().get() : nullptr;
         EXPECT_EQ(view->editedBezier().get(), c.accepted && sole == bezier.get() ? sole : nullptr) << c.name;
         EXPECT_EQ(view->editedText().get(), c.accepted && sole != bezier.get() ? sole : nullptr) << c.name;
-        if (auto *shape = dynamic_cast<const QMPathGraphic *>(sole))
+        if (auto *shape = dynamic_cast<const QMPathGraphic *>(sole)) {
             EXPECT_EQ(shape->isTextBeingEdited() || shape->isBeingEdited(), c.accepted) << c.name;
+        }
     }
     // Leaving the edit tool ends the editing it started.
     select({oval});
@@ -369,9 +370,10 @@ TEST_F(CanvasViewToolsTest, AGraphicsMenuOffersItsConversionsAndItsOwnCommandsVa
     rectangle->setStrokeColor(QMNullItem::nullItem());
     resetUndo(*document);
     for (const auto &item : model->submenu)
-        if (!item->isSeparator)
+        if (!item->isSeparator) {
             EXPECT_EQ(document->validateMenuItem(*item), item->title == QStringLiteral("Convert to Bezier"))
                 << item->title.toStdString();
+        }
 
     // A bezier adds its commands; "Edit Bezier" starts point editing.
     const auto bezier = addBezier(QMPath::pathFromBezierPath(qm::BezierPath::rect({40, 40, 20, 20})));

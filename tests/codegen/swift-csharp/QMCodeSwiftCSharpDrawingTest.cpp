@@ -316,8 +316,9 @@ protected:
                 EXPECT_FALSE(text->contains("Error!")) << text->toStdString();
             swift << osx << ios;
             const auto built = qmtest::csharpCompileFaults(cs);
-            if (built)
+            if (built) {
                 EXPECT_EQ(*built, "") << cs.toStdString();
+            }
             if (fixture != QLatin1String("texts")) {
                 const QString osxObjC = drawing(kOSXObjC), iosObjC = drawing(kIOSObjC);
                 expectSameGeometry(osx, osxObjC, base + "-osx");
@@ -326,8 +327,9 @@ protected:
             }
         }
         const auto faults = qmtest::swiftParseFaults(swift);
-        if (faults)
+        if (faults) {
             EXPECT_EQ(*faults, "") << swift.join("\n-----\n").toStdString();
+        }
     }
 };
 
@@ -483,11 +485,13 @@ TEST_F(QMCodeSwiftCSharpDrawingTest, NamesEndingInALineContinuationStayInTheirCo
     auto ink = color("ink", qm::Color::rgb(0, 0, 0.5));
     addGroupsNamedLikeLineContinuations(*canvas, ink, shadow("inner", ink, 1, 1, 2));
     const QString cs = drawing(kCSharp);
-    if (const auto built = qmtest::csharpCompileFaults(cs))
+    if (const auto built = qmtest::csharpCompileFaults(cs)) {
         EXPECT_EQ(*built, "") << cs.toStdString();
+    }
     const QStringList swift = {drawing(kOSXSwift), drawing(kIOSSwift)};
-    if (const auto faults = qmtest::swiftParseFaults(swift))
+    if (const auto faults = qmtest::swiftParseFaults(swift)) {
         EXPECT_EQ(*faults, "") << swift.join("\n-----\n").toStdString();
+    }
 }
 
 } // namespace

@@ -220,8 +220,9 @@ TEST_F(QMCodeSwiftCSharpGeneratorsTest, ImagesAndStateFollowTheCanvasAndTheConte
 
     document->setOperatingSystem(128); // iOS canvases have the flipped origin
     auto flipped = generator<QMCodeOSXSwift>();
-    if (flipped->isFlipped())
+    if (flipped->isFlipped()) {
         EXPECT_TRUE(flipped->codeForDrawingImage("image", "r").endsWith("fraction: 1, respectFlipped: true, hints: nil)"));
+    }
 }
 
 TEST_F(QMCodeSwiftCSharpGeneratorsTest, CSharpLiteralsReadBackAsTheirText)

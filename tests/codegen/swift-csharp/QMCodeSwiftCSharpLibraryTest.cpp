@@ -127,8 +127,9 @@ TEST_F(QMCodeSwiftCSharpLibraryTest, SystemPlainAndStylebookColors)
         const QString name = &code == cs.get() ? qm::stringWithCapitalizedFirstChar(bid) : bid;
         EXPECT_EQ(colorUsage(code, brand), QString::fromLatin1(row.stylebook).arg(name));
         EXPECT_TRUE(code.isColorRequested(asColor(brand)));
-        if (&code != cs.get())
+        if (&code != cs.get()) {
             EXPECT_EQ(colorDeclaration(code, brand, 7), "");
+        }
     }
     // A C# Stylebook colour is assigned only while the Stylebook's cache is written; its
     // component arrays come all the same.

@@ -296,8 +296,9 @@ TEST_F(QMCodeSwiftCSharpStylebookTest, SwiftStylebooksOfARichDocument)
 
     // The check finds a name used but never declared.
     const auto fault = swiftDeclarationFaults("class A { class func f() { A.g() } }\n", {});
-    if (fault)
+    if (fault) {
         EXPECT_TRUE(fault->contains("A.g is not declared")) << fault->toStdString();
+    }
 }
 
 TEST_F(QMCodeSwiftCSharpStylebookTest, CSharpStylebookOfARichDocument)

@@ -149,8 +149,9 @@ TEST_F(QMCodeCanvasJavaScriptRenderTest, PagesDrawWhatTheCanvasShows)
         if (const QString dump = qEnvironmentVariable("QM_ORACLE_DUMP"); !dump.isEmpty())
             QFile::copy(folder + QStringLiteral("/scripts/canvas.js"), dump + QLatin1Char('/') + all[i].name + QStringLiteral(".js"));
         QString errors;
-        if (haveNode)
+        if (haveNode) {
             EXPECT_TRUE(nodeAcceptsScript(scriptText(*code), &errors)) << all[i].name << ": " << errors.toStdString();
+        }
     }
     if (!haveChromium) {
         std::cout << "[ SKIPPED  ] Chromium comparison: chromium is not installed\n";

@@ -37,8 +37,9 @@ TEST_F(QMCodeSVGRenderTest, DocumentsDrawWhatTheCanvasShows)
         if (const QString dump = qEnvironmentVariable("QM_ORACLE_DUMP"); !dump.isEmpty())
             QFile::copy(folder + QStringLiteral("/canvas.svg"), dump + QLatin1Char('/') + all[i].name + QStringLiteral(".svg"));
         QString errors;
-        if (haveXmllint)
+        if (haveXmllint) {
             EXPECT_TRUE(isWellFormed(document, &errors)) << all[i].name << ": " << errors.toStdString();
+        }
         if (haveRsvg) {
             const QString png = folder + QStringLiteral("/rsvg.png");
             qmtest::runTool(QStringLiteral("rsvg-convert"),

@@ -74,8 +74,9 @@ TEST(QMGizmo, DiscHandlesHitStrictlyInsideTheirViewRadiusWhateverTheZoomAndTrans
                     EXPECT_FALSE(gizmo->containsPoint(along(center, angle, c.radius + 0.01), t)) << c.name << zoom;
                 }
                 // Exactly on the radius is outside (an unrotated handle lies on whole view units).
-                if (rotation == 0)
+                if (rotation == 0) {
                     EXPECT_FALSE(gizmo->containsPoint(center + Point(0, c.radius), t)) << c.name << zoom;
+                }
             }
         }
     }

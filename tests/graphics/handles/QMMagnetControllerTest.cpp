@@ -49,7 +49,7 @@ TEST_F(QMMagnetControllerTest, HigherPriorityWinsAtAnyDistanceWhileShiftIsHeld)
     for (double zoom : {1.0, 2.0}) {
         for (bool shift : {true, false}) {
             SCOPED_TRACE(testing::Message() << "zoom " << zoom << " shift " << shift);
-            ScopedModifiers keys(shift ? C::ShiftKey : 0);
+            ScopedModifiers keys(shift ? unsigned(C::ShiftKey) : 0u);
             MagnetTestTransformer t(zoom);
             auto edge = horizontal(100 + 2 / zoom);
             auto proportional = QMStaticMagnetLineProportional::staticMagnetLineWithLine(
@@ -122,7 +122,7 @@ TEST_F(QMMagnetControllerTest, ModifierKeysToggleThePixelGridAgainstTheSetting)
     MagnetTestTransformer t(2);
     for (const auto &row : rows) {
         SCOPED_TRACE(testing::Message() << row.usePixelGrid << row.control << (row.tag ? row.tag : "") << row.frameMoves);
-        ScopedModifiers keys(row.control ? C::ControlKey : 0);
+        ScopedModifiers keys(row.control ? unsigned(C::ControlKey) : 0u);
         auto grid = QMStaticMagnetSharpeningGrid::staticMagnetSharpeningGridWithBorderWidth(
             1, {}, nullptr, row.tag ? qm::Value(row.tag) : qm::Value());
         auto d = point(10.2, 10.3, row.frameMoves ? frame.get() : nullptr);
@@ -137,7 +137,7 @@ TEST_F(QMMagnetControllerTest, CommandTogglesTheGuidesAgainstTheSetting)
     for (bool useGuides : {true, false}) {
         for (bool command : {false, true}) {
             SCOPED_TRACE(testing::Message() << useGuides << command);
-            ScopedModifiers keys(command ? C::CommandKey : 0);
+            ScopedModifiers keys(command ? unsigned(C::CommandKey) : 0u);
             auto a = C::alignedDynamicMagnet(point(0, 100), {horizontal(102)}, false, useGuides, t);
             EXPECT_EQ(a->origin().y, useGuides != command ? 102 : 100);
         }
@@ -268,7 +268,7 @@ TEST_F(QMMagnetControllerTest, CrossingsWithAShiftOnlyLineNeedShift)
     MagnetTestTransformer t;
     for (bool shift : {false, true}) {
         SCOPED_TRACE(shift);
-        ScopedModifiers keys(shift ? C::ShiftKey : 0);
+        ScopedModifiers keys(shift ? unsigned(C::ShiftKey) : 0u);
         auto constraint = QMStaticMagnetLineProportional::staticMagnetLineWithLine({{110, 0}, {110, 1}}, true, nullptr);
         auto edge = horizontal(100);
         auto a = C::alignedDynamicMagnet(point(104, 101), {constraint, edge}, false, true, t);

@@ -61,7 +61,7 @@ TEST(QMMagnetShapeTest, SharpeningGridFollowsTheStrokeWidth)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(&row - rows);
-        ScopedModifiers keys(row.option ? C::OptionKey : 0);
+        ScopedModifiers keys(row.option ? unsigned(C::OptionKey) : 0u);
         auto grid = QMStaticMagnetSharpeningGrid::staticMagnetSharpeningGridWithBorderWidth(row.width, row.offset, nullptr);
         EXPECT_EQ(grid->size(), row.size);
         EXPECT_EQ(grid->offset(), row.gridOffset);
@@ -108,7 +108,7 @@ TEST(QMMagnetShapeTest, CrossTurnsPointsToTheNearest45Degrees)
     // Only while Shift is held.
     MagnetTestTransformer t;
     for (bool shift : {false, true}) {
-        ScopedModifiers keys(shift ? C::ShiftKey : 0);
+        ScopedModifiers keys(shift ? unsigned(C::ShiftKey) : 0u);
         EXPECT_EQ(C::alignedDynamicMagnet(point(10, 9), {cross}, false, true, t)->origin().isClose(aligned->origin()),
                   shift);
     }

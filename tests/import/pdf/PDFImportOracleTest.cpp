@@ -423,8 +423,9 @@ TEST_F(PDFImportOracleTest, PagesOtherReadersAgreeOnImportAsTheyDrawThem)
             EXPECT_GT(theirs, 100);
             EXPECT_NEAR(mine, theirs, theirs / 5);
         }
-        if (!c.reported.isEmpty())
+        if (!c.reported.isEmpty()) {
             EXPECT_TRUE(issues.contains(c.reported)) << issues.join(QLatin1Char(',')).toStdString();
+        }
     }
 }
 

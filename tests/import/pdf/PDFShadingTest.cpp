@@ -141,8 +141,9 @@ TEST(PDFShading, FunctionsThatCannotBeGradientsReportGradientTypes)
             for (size_t i = 0; i < locations.size(); ++i)
                 EXPECT_NEAR(locations[i], c.locations[i], 0.02) << i;
         }
-        if (!c.logged.isEmpty())
+        if (!c.logged.isEmpty()) {
             EXPECT_TRUE(pdftest::importErrors().contains(c.logged)) << pdftest::importErrors().join(u'\n').toStdString();
+        }
     }
     // A name the resources lack: no colour space, no colour.
     ShadedPage missing = shade(axial + kLinearRedBlue + " >>", {}, {}, "0 0 100 50 re W n /Missing sh");
@@ -233,8 +234,9 @@ TEST(PDFShading, OtherFunctionsAreSampledIntoStops)
             EXPECT_NEAR(drawn.green, exact[1], 3.0 / 255) << t;
             EXPECT_NEAR(drawn.blue, exact[2], 3.0 / 255) << t;
         }
-        if (!c.logged.isEmpty())
+        if (!c.logged.isEmpty()) {
             EXPECT_TRUE(pdftest::importErrors().contains(c.logged)) << pdftest::importErrors().join(u'\n').toStdString();
+        }
     }
 }
 

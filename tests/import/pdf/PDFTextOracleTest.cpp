@@ -150,9 +150,10 @@ std::shared_ptr<QMPDFDocument> expectAgreement(const QByteArray &pdf, const char
         checked += page.layersChecked;
         EXPECT_TRUE(page.misplaced.isEmpty()) << name << " page " << i + 1 << ": "
                                               << page.misplaced.join(QStringLiteral(", ")).toStdString();
-        if (minShare >= 1)
+        if (minShare >= 1) {
             EXPECT_TRUE(page.missing.isEmpty()) << name << " page " << i + 1 << ": "
                                                 << page.missing.join(QStringLiteral(" ")).toStdString();
+        }
     }
     EXPECT_GT(words, 0) << name;
     EXPECT_GE(found, minShare * words) << name << ": " << found << " of " << words;
@@ -273,13 +274,15 @@ TEST(PDFTextOracle, NettleManualHoldsPdftotextWords)
         EXPECT_FALSE(qm::Font::withName(issue.label(), 12)) << issue.label().toStdString() << " is installed";
         missing << issue.label();
         // One issue names every scanned page the font is on.
-        if (issue.label() == QLatin1String("CMR10"))
+        if (issue.label() == QLatin1String("CMR10")) {
             EXPECT_GT(issue.pages().size(), 30u);
+        }
     }
     EXPECT_FALSE(missing.isEmpty());
     // The body font is missing unless a package of TeX fonts brings it (fonts-lyx does).
-    if (!qm::Font::withName(QStringLiteral("CMR10"), 12))
+    if (!qm::Font::withName(QStringLiteral("CMR10"), 12)) {
         EXPECT_TRUE(missing.contains(QStringLiteral("CMR10")));
+    }
 }
 
 TEST(PDFTextOracle, CairoInkAgreesWithPoppler)

@@ -370,8 +370,9 @@ TEST(PDFFont, FontDictionaries)
         auto layers = textLayers(page);
         ASSERT_EQ(layers.size(), 1u) << c.font;
         const QMPDFTextAttributes a = layers[0]->text().attributesAt(0);
-        if (!c.fontName.isNull())
+        if (!c.fontName.isNull()) {
             EXPECT_EQ(a.font.fontName(), c.fontName) << c.font;
+        }
         EXPECT_EQ(layers[0]->text().string(), c.text) << c.font;
         QStringList issues;
         for (const QMPDFIssue &issue : page.issues)

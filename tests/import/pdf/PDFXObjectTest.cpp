@@ -82,8 +82,9 @@ TEST(PDFXObject, AlphaSoftMasksMaskAndLuminosityOnesAreReported)
         for (const auto &g : groups)
             maskGroup = maskGroup ? maskGroup : g->mask();
         ASSERT_EQ(maskGroup != nullptr, masked);
-        if (masked)
+        if (masked) {
             EXPECT_EQ(layersOfKind<QMPDFBezierLayer>(maskGroup).size(), 1u);
+        }
         EXPECT_EQ(layersOfKind<QMPDFBezierLayer>(page.root).size(), 1u);
     }
 }
@@ -232,8 +233,9 @@ TEST(PDFXObject, StyleShadowsFromMarkedContent)
         EXPECT_EQ(fills[0]->shadow(), c.shadow);
         EXPECT_EQ(fills[1]->shadow(), c.shadow);
         EXPECT_FALSE(fills[2]->shadow());
-        if (!c.logged.isEmpty())
+        if (!c.logged.isEmpty()) {
             EXPECT_TRUE(pdftest::importErrors().contains(c.logged)) << pdftest::importErrors().join(u'\n').toStdString();
+        }
     }
     auto outer = QMPDFMark::markWithParent(nullptr, QStringLiteral("Outer"), std::nullopt);
     auto point = QMPDFMark::markWithParent(outer, QStringLiteral("Point"), std::nullopt);

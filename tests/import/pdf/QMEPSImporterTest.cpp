@@ -152,8 +152,9 @@ TEST_F(QMEPSImporterTest, EPSImportsAtItsBoundingBoxAndAgreesWithGhostscript)
         QMCanvas &canvas = *delegate->finishedCanvases[0];
         const QImage expected = ghostscriptEPS(c.eps, 72);
         ASSERT_FALSE(expected.isNull());
-        if (c.size.width > 0)
+        if (c.size.width > 0) {
             EXPECT_EQ(canvas.size(), c.size);
+        }
         // Ghostscript's bitmap devices crop to the fractional bounding box where there is one,
         // a point less than the whole one.
         EXPECT_NEAR(canvas.width(), expected.width(), 1);

@@ -71,8 +71,9 @@ TEST(QMPhotoshopDocumentTest, HeaderOutcomes)
         EXPECT_EQ(document.isValid(), c.valid);
         EXPECT_EQ(document.isRGB(), c.rgb);
         EXPECT_TRUE(document.getLayers().empty());
-        if (c.line)
+        if (c.line) {
             EXPECT_TRUE(qm::Logger::messages().contains(QString::fromLatin1(c.line)));
+        }
     }
 }
 

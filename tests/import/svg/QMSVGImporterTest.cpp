@@ -279,8 +279,9 @@ TEST_F(QMSVGImporterTest, HostileFilesFailOrImportClamped)
     for (const auto &c : cases) {
         const size_t count = import(c.svg).size();
         EXPECT_EQ(bool(delegate->failure), c.fails) << c.svg.left(200).constData();
-        if (!c.fails)
+        if (!c.fails) {
             EXPECT_EQ(count, c.graphics) << c.svg.left(200).constData();
+        }
     }
 }
 

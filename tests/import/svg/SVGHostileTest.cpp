@@ -157,8 +157,9 @@ TEST(SVGHostile, NothingOutsideTheInputIsRead)
             continue;
         const QString text = everything(*records);
         EXPECT_FALSE(text.contains(QLatin1String("MARKER"))) << file.constData();
-        if (file.contains("<text>"))
+        if (file.contains("<text>")) {
             EXPECT_TRUE(text.contains(QLatin1String("text=AB"))) << file.constData();
+        }
     }
 }
 

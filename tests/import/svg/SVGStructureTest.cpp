@@ -79,8 +79,9 @@ TEST(SVGDocument, RootSizeAndViewBox)
         const QStringList lines =
             body(document(QString::fromLatin1(row.content), QString::fromLatin1(row.root)), false, &importer);
         EXPECT_EQ(importer.svgSize(), qm::Size(row.width, row.height)) << row.root;
-        if (row.record)
+        if (row.record) {
             EXPECT_EQ(lines, QStringList(QString::fromLatin1(row.record))) << row.root;
+        }
     }
 }
 

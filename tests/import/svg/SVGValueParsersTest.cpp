@@ -93,8 +93,9 @@ TEST(SVGCoordinateParser, ViewBoxNumbersAcceptSVGSeparators)
         const SVGAttributes attributes{{QStringLiteral("viewbox"), QString::fromLatin1(row.text)}};
         const auto numbers = SVGCoordinateParser::parseViewBoxNumbersForAttributes(attributes);
         EXPECT_EQ(numbers.has_value(), row.readable) << row.text;
-        if (numbers && row.readable)
+        if (numbers && row.readable) {
             EXPECT_EQ(*numbers, (std::array<double, 4>{0, 0, 100, 50})) << row.text;
+        }
     }
 }
 

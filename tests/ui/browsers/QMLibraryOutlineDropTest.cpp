@@ -123,8 +123,9 @@ TEST(LibraryOutlineDrop, ColoursOntoTheGradientAndShadowLists)
         w.dataSource()->draggingSessionEnded(colors);
         EXPECT_EQ(w.library->gradients().size(), gradients + (test.stops.empty() ? 0 : 1));
         // The new gradient goes where it was dropped: at the start.
-        if (!test.stops.empty())
+        if (!test.stops.empty()) {
             EXPECT_EQ(locations(w.library->gradients().front()), test.stops);
+        }
         EXPECT_EQ(w.library->shadows().size(), shadows + (test.shadow ? 1 : 0));
         if (test.shadow) {
             const auto shadow = std::dynamic_pointer_cast<QMShadow>(w.library->shadows().back());

@@ -129,8 +129,9 @@ TEST_F(VariablesTableTest, NumberBoxesShowTheirKindsSuffixAndDigitsInTheUsersLoc
     EXPECT_EQ(field(1)->string(), QStringLiteral("90\u00B0"));
     EXPECT_EQ(field(1)->sliderLength(), 360);
     EXPECT_EQ(field(2)->string(), QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("5"));
-    if (QLocale().name().startsWith(QLatin1String("de")))
+    if (QLocale().name().startsWith(QLatin1String("de"))) {
         EXPECT_EQ(field(2)->string(), QStringLiteral("0,5"));
+    }
     EXPECT_TRUE(field(0)->isEditable());
 }
 

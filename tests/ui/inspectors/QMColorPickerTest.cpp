@@ -80,8 +80,9 @@ TEST_F(ColorPicker, PureGreenInTheModels)
         SCOPED_TRACE(row.model);
         useModel(row.model);
         for (int i = 0; i < 4; ++i)
-            if (!row.fields[i].isEmpty())
+            if (!row.fields[i].isEmpty()) {
                 EXPECT_EQ(shown(i), row.fields[i]) << i;
+            }
         EXPECT_EQ(picker->field(1)->isVisible(), row.model != 3);
         EXPECT_EQ(picker->label(0)->text(), row.model == 3 ? QStringLiteral("HEX #RRGGBB")
                                                            : QString::fromLatin1(row.model >= 5 ? "H" : "R"));
@@ -125,8 +126,9 @@ TEST_F(ColorPicker, PastedText)
         paste(row.field, QString::fromUtf8(row.text));
         EXPECT_FALSE(picker->field(row.field)->isBeingEdited()) << "the paste ends the edit";
         for (int i = 0; i < 4; ++i)
-            if (!row.expected[i].isEmpty())
+            if (!row.expected[i].isEmpty()) {
                 EXPECT_EQ(shown(i), row.expected[i]) << i;
+            }
     }
     // The last paste went into the colour: hue 200°, 50 %, 50 %.
     EXPECT_NEAR(picker->colorComponents().h, 200 / 360.0, 1e-6);

@@ -75,8 +75,9 @@ TEST(ExpressionTextView, MarksTheErrorRangeClippedToTheText)
         view.setString(QStringLiteral("1 + 2"));
         view.setError(PLError({t.location, t.length}, nullptr, QStringLiteral("bad")));
         EXPECT_EQ(view.markedRange(), std::make_pair(t.start, t.count)) << t.location << "+" << t.length;
-        if (t.count > 0)
+        if (t.count > 0) {
             EXPECT_EQ(view.formatAt(t.start).background().color(), QMExpressionTextView::errorBackgroundColor());
+        }
         view.setError(std::nullopt);
         EXPECT_EQ(view.markedRange().second, 0);
         EXPECT_FALSE(view.formatAt(t.start).hasProperty(QTextFormat::BackgroundBrush)) << "clearing removes the marks";
@@ -470,8 +471,9 @@ TEST_F(ArgumentStrip, MomentumDecaysPerTickAndStopsOnAWholePointWhileArrowsFollo
         strip->physicsTick();
         velocity *= 0.96;
         ++ticks;
-        if (strip->isCoasting())
+        if (strip->isCoasting()) {
             EXPECT_NEAR(strip->velocity(), velocity, 1e-9);
+        }
     }
     EXPECT_FALSE(strip->isCoasting());
     EXPECT_EQ(strip->velocity(), 0);

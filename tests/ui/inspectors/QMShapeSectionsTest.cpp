@@ -191,8 +191,9 @@ TEST(QMShapeSections, ControlsEditEverySelectedGraphicWithOneUndoAndFollowTheMod
 
         // Differing values: a field shows nothing; the same value again shows it.
         graphics[0]->setValueForKey(row.modelValue, key);
-        if (qobject_cast<QMTextField *>(control))
+        if (qobject_cast<QMTextField *>(control)) {
             EXPECT_TRUE(static_cast<QMTextField *>(control)->text().isEmpty());
+        }
         graphics[1]->setValueForKey(row.modelValue, key);
         EXPECT_TRUE(sameValue(shownValue(control), row.shown)) << shownValue(control).toString().toStdString();
     }
@@ -216,8 +217,9 @@ TEST(QMShapeSections, IdentitySectionHidesForCanvasesAndNoSectionShowsItsName)
                                  "QMGroupInspector", "QMFrameInspector", "QMSymbolInspector"}) {
             QMItemInspectorController *section = f.panel->inspectorNamed(QString::fromLatin1(name));
             ASSERT_NE(section, nullptr);
-            if (section->items())
+            if (section->items()) {
                 EXPECT_EQ(section->view()->findChild<QWidget *>(QStringLiteral("placeholder")), nullptr) << name;
+            }
         }
     }
     f.canvas->setSelection({});

@@ -94,8 +94,9 @@ TEST_F(DocumentClosingTest, ClosingAModifiedDocumentAsksAndFollowsTheAnswer)
             << answerer.text.toStdString();
         EXPECT_EQ(guard.isNull(), row.closes) << "a closed window goes";
         EXPECT_EQ(firstCanvasWidthOnDisk(path), row.widthOnDisk);
-        if (guard)
+        if (guard) {
             EXPECT_TRUE(guard->isDocumentEdited());
+        }
     }
 
     // Nothing changed: no question.

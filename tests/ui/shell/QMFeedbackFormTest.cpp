@@ -58,8 +58,9 @@ protected:
         form.emailTextField()->setText(email);
         QSignalSpy finished(&form, &QMFeedbackViewController::exchangeFinished);
         QTest::mouseClick(form.sendButton(), Qt::LeftButton);
-        if (form.state() == QMFeedbackViewController::State::Progress)
+        if (form.state() == QMFeedbackViewController::State::Progress) {
             ASSERT_TRUE(finished.wait(30000)) << "no end of the exchange";
+        }
     }
 
     QWidget window;

@@ -123,8 +123,9 @@ TEST_F(WindowTextFitTest, NoLabelOrButtonTitleIsCutInAnyStateOfTheWindow)
         settle(6);
         QStringList shown;
         EXPECT_EQ(clippedTexts(&shown), QStringList());
-        if (state.shows)
+        if (state.shows) {
             EXPECT_TRUE(shown.contains(QString::fromLatin1(state.shows))) << shown.join(QLatin1Char('|')).toStdString();
+        }
     }
 }
 
