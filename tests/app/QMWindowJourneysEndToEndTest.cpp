@@ -1,7 +1,8 @@
 // Journeys through the whole window under Xvfb with real X input, where its parts meet: two
 // files opened at once, a second window opened and closed before drawing, editing, undoing and
 // adding to the library in the first, a file that fails to open, a tool chosen from the Tools
-// menu and the toolbar following it, a canvas and guides added from the menus.
+// menu and the toolbar following it, a canvas and guides added from the menus, a colour edited
+// live under a shape that covers it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -40,6 +41,43 @@ void saveJourneyDocument(const QString &path)
                          qm::Rect(20, -70, 60, 40));
     desk->setSingleSelectedCanvas(canvas);
     ASSERT_TRUE(document->saveToPath(path, QMDocument::flatType()));
+}
+
+// A canvas of 400 × 300 in pale blue with a red box "Low" partly covered by a blue box "Top".
+void saveOverlappingDocument(const QString &path)
+{
+    auto document = QMDocument::makeDocument();
+    const auto desk = document->desks().front();
+    const auto canvas = desk->canvases().front();
+    canvas->setSize(qm::Size(400, 300));
+    canvas->setBackgroundColor(qm::Color::rgb(191 / 255.0, 217 / 255.0, 1.0));
+    qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Low"), qm::Color::rgb(1, 0, 0),
+                         qm::Rect(20, -170, 180, 140));
+    qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Top"), qm::Color::rgb(0, 0, 1),
+                         qm::Rect(120, -250, 180, 140));
+    desk->setSingleSelectedCanvas(canvas);
+    document->setVisibleInspectorBoxes(QMDocument::StringSet{QStringLiteral("fill")});
+    ASSERT_TRUE(document->saveToPath(path, QMDocument::flatType()));
+}
+
+// The lower box in its colour where it shows and the upper box in blue over it; transparent (not
+// compared) within 8 pixels of either box's edges, where antialiasing, the selection's outline
+// and its handles fall, and outside the area.
+QImage pictureOfOverlap(QSize screen, const QRegion &area, const QRect &low, QRgb lowColour, const QRect &top)
+{
+    QImage picture(screen, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.fillRect(low.adjusted(8, 8, -8, -8), QColor(lowColour));
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(top.adjusted(-8, -8, 8, 8), Qt::transparent);
+    painter.fillRect(top.adjusted(8, 8, -8, -8), Qt::blue);
+    painter.setPen(QPen(Qt::transparent, 17));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(low);
+    painter.setClipRegion(QRegion(picture.rect()).subtracted(area));
+    painter.fillRect(picture.rect(), Qt::transparent);
+    return picture;
 }
 
 // An SVG of one filled square.
@@ -94,6 +132,25 @@ protected:
         EXPECT_EQ(stillRunning(window), "");
         window->terminate();
         window->waitForFinished(10000);
+    }
+
+    // Opens a new window with Ctrl+N and closes it, unchanged and so without a question, with
+    // Ctrl+W; then gives the first window the keyboard again.
+    static void openAndCloseAnUntitledWindow(const qmtest::XSession &session, QProcess *window, quint64 first)
+    {
+        const auto untitledShown = [&session](int count) {
+            QElapsedTimer timer;
+            timer.start();
+            while (session.visibleWindows(QStringLiteral("^Stylebook$")).size() != count && timer.elapsed() < 30000)
+                QThread::msleep(200);
+            return session.visibleWindows(QStringLiteral("^Stylebook$")).size() == count;
+        };
+        ASSERT_TRUE(session.key(QStringLiteral("ctrl+n")));
+        ASSERT_TRUE(untitledShown(1)) << stillRunning(window);
+        session.focus(session.visibleWindows(QStringLiteral("^Stylebook$")).front());
+        ASSERT_TRUE(session.key(QStringLiteral("ctrl+w")));
+        ASSERT_TRUE(untitledShown(0)) << stillRunning(window);
+        session.focus(first);
     }
 
     // Draws a rectangle with the tool already chosen; waits until the inspector shows it.
@@ -155,20 +212,7 @@ TEST_F(WindowJourneyTest, ASecondWindowOpenedAndClosedLeavesTheFirstWorking)
     QProcess *window = launchWindow(session, file, &map);
     ASSERT_TRUE(window);
     const quint64 first = session.waitForWindow(QStringLiteral("box\\.qmvd"));
-    const auto untitledShown = [&session](int count) {
-        QElapsedTimer timer;
-        timer.start();
-        while (session.visibleWindows(QStringLiteral("^Stylebook$")).size() != count && timer.elapsed() < 30000)
-            QThread::msleep(200);
-        return session.visibleWindows(QStringLiteral("^Stylebook$")).size() == count;
-    };
-    ASSERT_TRUE(session.key(QStringLiteral("ctrl+n")));
-    ASSERT_TRUE(untitledShown(1)) << stillRunning(window);
-    // The new window, unchanged, closes without a question.
-    session.focus(session.visibleWindows(QStringLiteral("^Stylebook$")).front());
-    ASSERT_TRUE(session.key(QStringLiteral("ctrl+w")));
-    ASSERT_TRUE(untitledShown(0)) << stillRunning(window);
-    session.focus(first);
+    ASSERT_NO_FATAL_FAILURE(openAndCloseAnUntitledWindow(session, window, first));
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("tool_rect")); });
     const QRect view = map.value(QStringLiteral("canvasView"));
     const auto boxOf = [](QMDocument &document) {
@@ -362,6 +406,77 @@ TEST_F(WindowJourneyTest, ArrangeCanvasNewAndViewAddGuideChangeTheDocument)
     const auto desk = saved->desks().front();
     EXPECT_EQ(desk->canvases().back()->size(), qm::Size(200, 200));
     EXPECT_EQ(desk->singleSelectedCanvas(), desk->canvases().back());
+    expectRunningThenQuit(window);
+}
+
+TEST_F(WindowJourneyTest, AColourEditedLiveKeepsTheShapeBelowTheShapesOverIt)
+{
+    const QString file = path(QStringLiteral("overlap.qmvd"));
+    saveOverlappingDocument(file);
+    ASSERT_FALSE(HasFatalFailure());
+    qmtest::XSession session({1400, 1000});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    GeometryMap map;
+    QProcess *window = launchWindow(session, file, &map);
+    ASSERT_TRUE(window);
+    const quint64 first = session.waitForWindow(QStringLiteral("overlap\\.qmvd"));
+    // A second window opened and closed first: what stays must not observe what went.
+    ASSERT_NO_FATAL_FAILURE(openAndCloseAnUntitledWindow(session, window, first));
+
+    map = readGeometryMap(mapPath());
+    const QRect view = map.value(QStringLiteral("canvasView"));
+    const QImage before = qmtest::screenshotOnceRed(session, view);
+    const QRect low = qmtest::redArea(before, view.intersected(before.rect()));
+    const QRect top = qmtest::colourArea(before, view.intersected(before.rect()), qRgb(0, 0, 255), 40);
+    ASSERT_FALSE(low.isEmpty()) << "the canvas shows no red box; " << stillRunning(window);
+    ASSERT_FALSE(top.isEmpty()) << "the canvas shows no blue box";
+    ASSERT_TRUE(low.intersects(top) && !top.contains(low)) << "the blue box does not cover part of the red one";
+
+    // The lower box selected where it shows; its fill well opens the colour editor.
+    const QPoint lowShows(low.left() + (top.left() - low.left()) / 2, low.top() + (top.top() - low.top()) / 2);
+    ASSERT_TRUE(session.click(lowShows));
+    const QString wellName = QStringLiteral("inspector_fill__VARWell");
+    const QRect well = qmtest::waitForGeometryMap(mapPath(), {wellName}).value(wellName);
+    ASSERT_FALSE(well.isEmpty()) << "the inspector shows no fill well; " << stillRunning(window);
+    ASSERT_FALSE(qmtest::waitForColour(session, well, qRgb(255, 0, 0)).isEmpty()) << "the well does not show red";
+    session.click(well.center());
+    const quint64 editor = session.waitForWindow(QStringLiteral("^Color Editor$"));
+    ASSERT_NE(editor, 0u) << "no colour editor opened; " << stillRunning(window);
+    QRect popover;
+    QElapsedTimer timer;
+    timer.start();
+    while (!(popover = session.windowGeometry(editor)).isValid() && timer.elapsed() < 30000)
+        QThread::msleep(200);
+    ASSERT_TRUE(popover.isValid());
+    const QRegion beside = QRegion(view).subtracted(popover.adjusted(-20, -20, 20, 20));
+    ASSERT_TRUE(QRegion(low.united(top)).subtracted(beside).isEmpty()) << "the colour editor lies over the boxes";
+
+    // A held drag across the ramp (from half saturation and brightness to about four fifths of
+    // each): mid-drag and after the release, the blue box keeps all its pixels over the recoloured one.
+    const QPoint ramp = popover.topLeft() + QPoint(13 + 10, 13 + 68);
+    const QPoint from = ramp + QPoint(90, 90), to = ramp + QPoint(135, 45);
+    ASSERT_TRUE(session.mouseMove(from) && session.mouseDown());
+    for (int i = 1; i <= 6; ++i) {
+        session.mouseMove(from + (to - from) * i / 6);
+        QThread::msleep(30);
+    }
+    const QRect lowAlone(low.left() + 8, low.top() + 8, top.left() - low.left() - 16, top.top() - low.top() - 16);
+    const QRgb picked = qRgb(200, 44, 44);
+    const auto expectOverlap = [&](const char *what) {
+        ASSERT_FALSE(qmtest::waitForColour(session, lowAlone, picked, false, 12).isEmpty())
+            << what << ": the red box does not take the picked colour; " << stillRunning(window);
+        const QImage shot = session.screenshot();
+        const QRgb shown = shot.pixel(lowAlone.center());
+        const qmtest::PictureComparison match =
+            qmtest::compareWithPicture(shot, pictureOfOverlap(shot.size(), beside, low, shown, top), 8);
+        EXPECT_GT(match.compared, 400) << what;
+        EXPECT_LE(match.apart, match.compared / 500) << what << ": of " << match.compared << " pixels";
+        const QRect overlap = low.intersected(top).adjusted(8, 8, -8, -8);
+        EXPECT_TRUE(qmtest::colourArea(shot, overlap, shown, 8).isEmpty()) << what << ": the edited box shows over the blue one";
+    };
+    expectOverlap("mid-drag");
+    ASSERT_TRUE(session.mouseUp());
+    expectOverlap("after the release");
     expectRunningThenQuit(window);
 }
 
