@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
-#include <map>
 
 #include <QElapsedTimer>
 #include <QThread>
 
 #include "app/WindowEndToEndTestSupport.h"
+#include "common/ContrastTestSupport.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "export/QMCanvasExporterPNG.h"
@@ -23,40 +22,7 @@ using qmtest::GeometryMap;
 
 class LegibilityEndToEndTest : public ApplicationWindowTest {};
 
-double relativeLuminance(QRgb colour)
-{
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) + 0.0722 * channel(qBlue(colour));
-}
-
-double contrastRatio(QRgb a, QRgb b)
-{
-    const double la = relativeLuminance(a), lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The label's background is its most frequent colour; its text, the pixel that differs from it most.
-double labelContrast(const QImage &shot, const QRect &label)
-{
-    std::map<QRgb, int> counts;
-    for (int y = label.top(); y <= label.bottom(); ++y)
-        for (int x = label.left(); x <= label.right(); ++x)
-            ++counts[shot.pixel(x, y) | 0xff000000u];
-    QRgb background = 0;
-    int most = 0;
-    for (const auto &[colour, count] : counts)
-        if (count > most) {
-            most = count;
-            background = colour;
-        }
-    double best = 1;
-    for (const auto &[colour, count] : counts)
-        best = std::max(best, contrastRatio(colour, background));
-    return best;
-}
+using qmtest::labelContrast;
 
 TEST_F(LegibilityEndToEndTest, LibrarySectionTitlesStandOutFromTheirBackground)
 {
@@ -127,6 +93,7 @@ TEST_F(LegibilityEndToEndTest, EveryLabelStandsOutAndPopoversShowTheThemeAndOpen
         auto document = QMDocument::makeDocument();
         const auto canvas = document->desks().front()->canvases().front();
         canvas->setName(QStringLiteral("Poster"));
+        document->desks().front()->setName(QStringLiteral("Campaign"));
         QMDesk::CanvasSet selected;
         selected.insert(canvas);
         document->desks().front()->setSelectedCanvases(selected);
@@ -155,10 +122,10 @@ TEST_F(LegibilityEndToEndTest, EveryLabelStandsOutAndPopoversShowTheThemeAndOpen
          QStringLiteral("canvasView"),
          {QStringLiteral("text_Generate"), QStringLiteral("text_Drawing"), QStringLiteral("text_Image"),
           QStringLiteral("text_Available_as_Symbol"), QStringLiteral("menuBar_File"), QStringLiteral("deskTab_0"),
-          QStringLiteral("header_targetPopUpButton")}},
+          QStringLiteral("header_targetPopUpButton"), QStringLiteral("canvasTitle_Poster")}},
         {"the export sheet", [&] { session.key(QStringLiteral("ctrl+e")); }, QStringLiteral("exportSheetImagesTab"), {}},
         {"its images", [&] { click(QStringLiteral("exportSheetImagesTab")); }, QStringLiteral("exportSheetCheckBox_1"),
-         {QStringLiteral("text_Poster")}},
+         {QStringLiteral("text_Poster"), QStringLiteral("text_Campaign")}},
     };
     for (const State &state : states) {
         SCOPED_TRACE(state.name);

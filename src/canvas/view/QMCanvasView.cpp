@@ -763,25 +763,43 @@ void QMCanvasView::drawCanvasChrome(qm::DrawingContext &context, QMCanvas &canva
     context.restoreGState();
 
     // The name above the canvas.
+    qm::TextAttributes attributes;
+    const Rect title = canvasTitleLayout(canvas, &attributes);
+    if (title.size.width <= 0)
+        return;
+    const qm::TextLayout layout(qm::AttributedString(canvas.name(), attributes));
+    layout.draw(context, Point(title.origin.x, title.maxY()));
+}
+
+qm::Rect QMCanvasView::viewRectOfCanvasTitle(QMCanvas &canvas) const
+{
+    qm::TextAttributes attributes;
+    return canvasTitleLayout(canvas, &attributes);
+}
+
+qm::Rect QMCanvasView::canvasTitleLayout(QMCanvas &canvas, qm::TextAttributes *attributes) const
+{
     std::optional<qm::Font> font = qm::Font::systemFont(QStringLiteral("labelFont"));
     if (!font)
-        return;
-    const bool selected = isSelectedCanvas(canvas);
-    qm::TextAttributes attributes;
-    attributes.font = *font;
-    attributes.color = selected ? QMStyle::selectedGraphicOutlineColor() : qm::Color::rgb(0, 0, 0);
+        return {};
+    const Rect shown = m_geometry->viewRectForModelRect(Rect(Point(), canvas.size()), canvas);
+    const Rect r(snappedToPixelCentre(shown.origin.x), snappedToPixelCentre(shown.origin.y), shown.size.width,
+                 shown.size.height);
+    attributes->font = *font;
+    // The selection blue of outlines, darkened to read on the desk's light grey (5.9:1).
+    attributes->color = isSelectedCanvas(canvas) ? qm::Color::rgb(8 / 255.0, 104 / 255.0, 144 / 255.0) : qm::Color::rgb(0, 0, 0);
     const double grow = std::floor(m_geometry->viewLengthForModelLength(3));
     const double available = r.size.width;
-    double nameWidth = qm::TextLayout(qm::AttributedString(canvas.name(), attributes)).usedRect().width();
+    double nameWidth = qm::TextLayout(qm::AttributedString(canvas.name(), *attributes)).usedRect().width();
     const double size = labelFontSizeForName(nameWidth, available, font->pointSize());
     if (size != font->pointSize()) {
-        attributes.font = font->withSize(size);
-        nameWidth = qm::TextLayout(qm::AttributedString(canvas.name(), attributes)).usedRect().width();
+        attributes->font = font->withSize(size);
+        nameWidth = qm::TextLayout(qm::AttributedString(canvas.name(), *attributes)).usedRect().width();
     }
-    const qm::TextLayout layout(qm::AttributedString(canvas.name(), attributes));
-    const double labelHeight = layout.usedRect().height();
+    const double labelHeight = qm::TextLayout(qm::AttributedString(canvas.name(), *attributes)).usedRect().height();
     const double left = r.origin.x - grow, labelWidth = r.size.width + 2 * grow;
-    layout.draw(context, Point(left + (labelWidth - nameWidth) / 2, r.maxY() + labelHeight));
+    // Drawn from its top left corner, y up: the label stands on the canvas's top edge.
+    return {left + (labelWidth - nameWidth) / 2, r.maxY(), nameWidth, labelHeight};
 }
 
 std::vector<QMCanvasView::GridLine> QMCanvasView::gridLines(double zoom, double length, double originCoordinate)

@@ -29,6 +29,7 @@ class DrawingContext;
 class Pasteboard;
 class KeyedArchiver;
 class KeyedUnarchiver;
+struct TextAttributes;
 }
 class QMBezier;
 class QMEditingTextView;
@@ -103,6 +104,8 @@ public:
     qm::Point viewPointForWidgetPoint(QPointF point) const;
     QPointF widgetPointForViewPoint(qm::Point point) const;
     QRectF widgetRectForViewRect(const qm::Rect &rect) const;
+    // Where the canvas's name stands above it, in view coordinates; empty without a label font.
+    qm::Rect viewRectOfCanvasTitle(QMCanvas &canvas) const;
 
     // ---- Model binding --------------------------------------------------------------------
     void adaptToNewCanvases() override;
@@ -442,6 +445,8 @@ private:
     qm::Point windowPointForViewPoint(qm::Point point) const;
     void drawInterfaceOverlay(qm::DrawingContext &context) const;
     void drawCanvasChrome(qm::DrawingContext &context, QMCanvas &canvas) const;
+    // The name label's rectangle (view coordinates) and the attributes it is drawn with.
+    qm::Rect canvasTitleLayout(QMCanvas &canvas, qm::TextAttributes *attributes) const;
     void drawGridForCanvas(qm::DrawingContext &context, QMCanvas &canvas) const;
     void drawInteractionInterfaceForCanvas(qm::DrawingContext &context, QMCanvas &canvas) const;
     void drawSymbolPreview(qm::DrawingContext &context, QMCanvas &canvas) const;

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +20,7 @@
 #include "platform/qt/QtImage.h"
 #include "ui/browsers/QMGroupsController.h"
 #include "ui/controls/QMControlDrawing.h"
+#include "ui/controls/QMEmptyCell.h"
 #include "ui/controls/QMEyeButton.h"
 #include "ui/controls/QMIconTextFieldCell.h"
 #include "ui/controls/QMTableView.h"
@@ -61,8 +63,6 @@ public:
                 });
             painter->drawImage(frame.topLeft(), image);
         } else if (index.column() == QMGroupsController::VisibleColumn) {
-            if (!index.data(QMGroupsController::HasEyeRole).toBool())
-                return;
             auto &eye = const_cast<QMEyeButton &>(m_eye);
             eye.setChecked(index.data().toBool());
             eye.setIsHovered(m_view->hoveredRow().isValid() && m_view->hoveredRow().row() == index.row() &&
@@ -76,6 +76,16 @@ public:
                                       option.rect.top() + (option.rect.height() - 16) / 2),
                                image);
         }
+    }
+
+    // A left press on the eye toggles the graphic's visibility; the row's selection stays.
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &,
+                     const QModelIndex &index) override
+    {
+        if (index.column() != QMGroupsController::VisibleColumn || event->type() != QEvent::MouseButtonPress ||
+            static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return false;
+        return model->setData(index, !index.data().toBool());
     }
 
 private:
@@ -104,6 +114,7 @@ QMGroupsOutlineView::QMGroupsOutlineView(QWidget *parent) : QTreeView(parent)
     setDragDropMode(QAbstractItemView::DragDrop);
     setMouseTracking(true);
     setItemDelegate(new GroupsDelegate(this));
+    m_emptyCell = new QMEmptyCell(this);
     // The view draws background and selection itself; cells draw only their content.
     QPalette p = palette();
     for (QPalette::ColorRole role : {QPalette::Base, QPalette::AlternateBase, QPalette::Highlight})
@@ -128,6 +139,13 @@ void QMGroupsOutlineView::setGroupsController(QMGroupsController *controller)
     setColumnHidden(QMGroupsController::LockedColumn, true);
     connect(this, &QTreeView::expanded, controller, &QMGroupsController::didExpandItem);
     connect(this, &QTreeView::collapsed, controller, &QMGroupsController::didCollapseItem);
+}
+
+QAbstractItemDelegate *QMGroupsOutlineView::itemDelegateForIndex(const QModelIndex &index) const
+{
+    if (index.column() == QMGroupsController::VisibleColumn && !index.data(QMGroupsController::HasEyeRole).toBool())
+        return m_emptyCell;
+    return QTreeView::itemDelegateForIndex(index);
 }
 
 void QMGroupsOutlineView::didReloadData()
@@ -284,9 +302,11 @@ void QMGroupsOutlineView::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (m_controller && index.isValid() && !m_controller->shouldSelectItem(index, index.column())) {
-        // The eye takes the click: the row's selection stays.
-        if (index.data(QMGroupsController::HasEyeRole).toBool() && event->button() == Qt::LeftButton)
-            model()->setData(index, !index.data().toBool());
+        // The eye column's cell takes the click (rows without an eye have an empty cell).
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = visualRect(index);
+        itemDelegateForIndex(index)->editorEvent(event, model(), option, index);
         return;
     }
     QTreeView::mousePressEvent(event);

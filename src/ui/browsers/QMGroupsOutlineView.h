@@ -6,6 +6,7 @@
 #include <QTreeView>
 
 class QItemSelection;
+class QMEmptyCell;
 class QMGraphic;
 class QMGroupsController;
 
@@ -51,6 +52,9 @@ public:
     // The insertion line of the pending drop (its y and left x), or none.
     std::optional<QPoint> dropIndicatorOrigin() const;
 
+    // Frames and the canvas row have no eye: their eye column gets an empty cell.
+    QAbstractItemDelegate *itemDelegateForIndex(const QModelIndex &index) const override;
+
     const QPersistentModelIndex &hoveredRow() const { return m_hoveredRow; }
     void setHoveredRow(const QModelIndex &row);
 
@@ -74,6 +78,7 @@ private:
     bool isFromThisTree(const QDropEvent *event) const;
 
     QMGroupsController *m_controller = nullptr;
+    QMEmptyCell *m_emptyCell = nullptr;
     QPersistentModelIndex m_hoveredRow;
     QPersistentModelIndex m_dropItem;
     int m_dropIndex = -1;

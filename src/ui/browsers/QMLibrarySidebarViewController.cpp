@@ -26,6 +26,7 @@
 #include "ui/browsers/QMLibraryOutlineView.h"
 #include "ui/browsers/QMLibraryOutlineViewDataSource.h"
 #include "ui/browsers/QMLibraryTableView.h"
+#include "ui/browsers/QMUsageDropDownButton.h"
 #include "ui/browsers/QMUsageViewController.h"
 #include "ui/browsers/QMVariablesTableDataSource.h"
 #include "ui/browsers/items/QMConnectionSource.h"
@@ -142,6 +143,17 @@ QMLibrarySidebarViewController::QMLibrarySidebarViewController(QMDocument *docum
         source->setToolTip(QStringLiteral("Drag onto an attribute to connect a new item"));
         m_connectionSources[kind] = source;
     }
+    static const char *const usageNames[] = {"colorUsageButton", "gradientUsageButton", "shadowUsageButton",
+                                             "imageUsageButton", "variableUsageButton"};
+    for (int kind = ColorKind; kind <= VariableKind; ++kind) {
+        auto *button = new QMUsageDropDownButton();
+        button->setObjectName(QString::fromLatin1(usageNames[kind]));
+        button->setFixedSize(36, 22);
+        button->setToolTip(QStringLiteral("Commands for the Selected Items"));
+        button->setMenuProvider([this, kind] { return contextualMenuForTableView(listOfKind(Kind(kind))); });
+        button->setEnabled(false);
+        m_usageButtons[kind] = button;
+    }
     for (auto &controller : m_controllers)
         controller = std::make_unique<QMObjectController>();
     for (int kind = ColorKind; kind <= ImageKind; ++kind)
@@ -179,6 +191,9 @@ QMLibrarySidebarViewController::~QMLibrarySidebarViewController()
     for (auto &source : m_connectionSources)
         if (source && !source->parent())
             delete source.data();
+    for (auto &button : m_usageButtons)
+        if (button && !button->parent())
+            delete button.data();
 }
 
 QMLibrary *QMLibrarySidebarViewController::library() const
@@ -194,6 +209,11 @@ QMLibraryOutlineView *QMLibrarySidebarViewController::outlineView(Kind kind) con
 QMConnectionSourceView *QMLibrarySidebarViewController::connectionSourceView(Kind kind) const
 {
     return kind >= ColorKind && kind <= VariableKind ? m_connectionSources[kind].data() : nullptr;
+}
+
+QMUsageDropDownButton *QMLibrarySidebarViewController::usageButton(Kind kind) const
+{
+    return kind >= ColorKind && kind <= VariableKind ? m_usageButtons[kind].data() : nullptr;
 }
 
 void QMLibrarySidebarViewController::observeNotifications()
@@ -637,6 +657,8 @@ void QMLibrarySidebarViewController::setSelectedItems(Kind kind, const QMLibrary
     if (kind >= NoKind)
         return;
     m_selected[kind] = items;
+    if (m_usageButtons[kind])
+        m_usageButtons[kind]->setEnabled(!items.empty());
     const QMLibraryItemPtr single = items.size() == 1 ? items.front() : nullptr;
     setSelectedItem(single);
     std::vector<std::shared_ptr<qm::KVObject>> content;

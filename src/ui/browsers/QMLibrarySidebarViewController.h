@@ -29,6 +29,7 @@ class QMObjectController;
 class QMPopover;
 class QMVariable;
 class QMVariablesTableDataSource;
+class QMUsageDropDownButton;
 class QMUsageViewController;
 
 // The library column of a document window: four outlines (colours nested under the colour
@@ -73,6 +74,9 @@ public:
     QMConnectionSourceView *variableConnectionSourceView() const { return connectionSourceView(VariableKind); }
     // The variables list, made with its data source; its selection is the sidebar's.
     QMLibraryTableView *variableTableView() const { return m_variableTable; }
+    // Each list's action button: the commands of its contextual menu for the selected items;
+    // enabled while the list has a selection.
+    QMUsageDropDownButton *usageButton(Kind kind) const;
     QMVariablesTableDataSource *variablesDataSource() const { return m_variablesDataSource.get(); }
 
     // Seconds on a steady clock; tests inject their own.
@@ -187,6 +191,7 @@ private:
     std::unique_ptr<QMLibraryOutlineViewDataSource> m_dataSource;
     QPointer<QMLibraryOutlineView> m_outlines[4];
     QPointer<QMConnectionSourceView> m_connectionSources[5];
+    QPointer<QMUsageDropDownButton> m_usageButtons[5];
     QPointer<QMLibraryTableView> m_variableTable;
     std::unique_ptr<QMVariablesTableDataSource> m_variablesDataSource;
     // The variables list's menu, kept until the next one.

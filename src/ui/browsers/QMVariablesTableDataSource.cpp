@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QPaintEvent>
 
@@ -22,6 +21,7 @@
 #include "ui/browsers/QMLibraryTableView.h"
 #include "ui/browsers/QMVariablesTableOwner.h"
 #include "ui/browsers/items/QMConnectionSourceView.h"
+#include "ui/controls/QMCenterTextFieldCell.h"
 #include "ui/controls/QMControlDrawing.h"
 #include "ui/controls/QMPlainFlippedView.h"
 #include "ui/controls/QMTableCheckBoxButton.h"
@@ -90,6 +90,24 @@ protected:
         const qm::Rect bounds(0, 0, width(), height());
         QMControlDrawing::paint(this, true, event->rect(),
                                 [this, bounds](qm::DrawingContext &c, const qm::Rect &) { cell.drawWithFrame(c, bounds); });
+    }
+};
+
+// The variable's name: drawn by its cell 3 points below the label's top, so that it sits in the
+// middle of the row; the text colour is the palette's.
+class VariableNameLabel : public QWidget {
+public:
+    explicit VariableNameLabel(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("nameTextField")); }
+    QMCenterTextFieldCell cell;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const QColor colour = palette().color(QPalette::Text);
+        cell.setTextColor(qm::Color::rgb(colour.redF(), colour.greenF(), colour.blueF(), colour.alphaF()));
+        const qm::Rect bounds(0, 0, width(), height());
+        QMControlDrawing::paint(this, true, event->rect(),
+                                [this, bounds](qm::DrawingContext &c, const qm::Rect &) { cell.drawInteriorWithFrame(c, bounds); });
     }
 };
 
@@ -298,19 +316,13 @@ QMPlainFlippedView *QMVariablesTableDataSource::buildRowView(QMLibraryTableView 
     view->setIsEditable(editable);
     view->installEventFilter(new RowResizer(view));
 
-    auto *name = new QLineEdit(view);
-    name->setObjectName(QStringLiteral("nameTextField"));
+    // Not editable: a variable is renamed in its editor.
+    auto *name = new VariableNameLabel(view);
     name->setGeometry(2, int(std::lround((h - 20) / 2)), int(W - 20), 17);
-    name->setFont(labelFont());
-    name->setFrame(false);
-    name->setReadOnly(true);
-    name->setFocusPolicy(Qt::NoFocus);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    name->setStyleSheet(QStringLiteral("background: transparent;"));
     name->setProperty("tag", 0);
     setTextColor(name, nameColor(selected, m_dragImageIsBeingGenerated));
-    name->setText(variable->displayName());
-    name->setCursorPosition(0);
+    name->cell.setObjectValue(variable->displayName());
     view->setNameTextField(name);
 
     if (kind != QMVariableKindFunction) {
@@ -510,10 +522,10 @@ void QMVariablesTableDataSource::updateValuesInVariableView(QMPlainFlippedView *
         circle->setIsConnected(variable.numberOfUses() != 0);
         circle->setIsSelected(selected);
     }
-    if (QLineEdit *name = view->nameTextField()) {
+    if (auto *name = dynamic_cast<VariableNameLabel *>(view->nameTextField())) {
         setTextColor(name, nameColor(selected, m_dragImageIsBeingGenerated));
-        name->setText(variable.name());
-        name->setCursorPosition(0);
+        name->cell.setObjectValue(variable.name());
+        name->update();
     }
 }
 
@@ -536,7 +548,7 @@ void QMVariablesTableDataSource::recolourRows(QMLibraryTableView *table)
             continue;
         const bool selected = table->selectionModel()->isRowSelected(row, QModelIndex());
         for (QObject *object : view->children()) {
-            if (auto *name = dynamic_cast<QLineEdit *>(object))
+            if (auto *name = dynamic_cast<VariableNameLabel *>(object))
                 setTextColor(name, nameColor(selected, m_dragImageIsBeingGenerated));
             else if (auto *f = dynamic_cast<QMTableEditableTextField *>(object))
                 f->setSelected(selected);

@@ -5,8 +5,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <QLineEdit>
-
 // The container of one row of the variables table: laid out from the top and drawing nothing
 // itself, it records the variable's kind, value type and editability and refers to the row's
 // controls (its children, which it does not own through these references: a reference ends
@@ -28,8 +26,8 @@ public:
     // The value controls, 1 to 4; none outside that range.
     QWidget *control(int number) const;
     void setControl(int number, QWidget *control);
-    QLineEdit *nameTextField() const { return m_nameTextField; }
-    void setNameTextField(QLineEdit *field) { m_nameTextField = field; }
+    QWidget *nameTextField() const { return m_nameTextField; }
+    void setNameTextField(QWidget *field) { m_nameTextField = field; }
     QWidget *connectionSourceView() const { return m_connectionSourceView; }
     void setConnectionSourceView(QWidget *view) { m_connectionSourceView = view; }
 
@@ -38,6 +36,6 @@ private:
     std::int32_t m_kind = 0;
     std::int32_t m_type = 0;
     QPointer<QWidget> m_controls[4];
-    QPointer<QLineEdit> m_nameTextField;
+    QPointer<QWidget> m_nameTextField;
     QPointer<QWidget> m_connectionSourceView;
 };

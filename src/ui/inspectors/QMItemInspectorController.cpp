@@ -34,6 +34,8 @@
 #include "ui/controls/QMTextField.h"
 #include "ui/inspectors/QMInspectorSectionTable.h"
 #include "ui/inspectors/QMInspectorSectionText.h"
+#include "ui/inspectors/QMInspectorTextScrollView.h"
+#include "ui/inspectors/QMInspectorTextView.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 
 namespace {
@@ -379,6 +381,47 @@ QMTextField *QMItemInspectorController::addTextField(const QString &key, int x, 
         });
     });
     return field;
+}
+
+QMInspectorTextView *QMItemInspectorController::addTextView(const QString &key, int x, int y, int width, int maxLines)
+{
+    auto *frame = new QMInspectorTextScrollView(m_view);
+    frame->setObjectName(key + QStringLiteral("Frame"));
+    auto *text = new QMInspectorTextView();
+    text->setObjectName(key);
+    text->setProperty("qmTakesNoConnection", true);
+    frame->setDocumentView(text);
+    frame->setGeometry(x, y, width, text->preferredHeight(maxLines));
+    // The panel lays the sections out again after the change that grew the text, not within it.
+    QObject::connect(text, &QPlainTextEdit::textChanged, m_view, [this, frame, text, y, maxLines] {
+        const int height = text->preferredHeight(maxLines);
+        if (height == frame->height())
+            return;
+        frame->resize(frame->width(), height);
+        m_view->setDesiredHeight(y + height + 8);
+        if (QMInspectorViewController *panel = inspectorViewController())
+            QMetaObject::invokeMethod(panel, [panel = QPointer<QMInspectorViewController>(panel)] {
+                if (panel)
+                    panel->refresh();
+            }, Qt::QueuedConnection);
+    });
+    QMBinding::Options options;
+    options.multipleValuesPlaceholder = QString();
+    options.noSelectionPlaceholder = QString();
+    options.nullPlaceholder = QString();
+    options.notApplicablePlaceholder = QString();
+    options.valueTransformerName = QStringLiteral("QMNonNilStringValueTransformer");
+    addBinding(text, key, [](QWidget *control, const qm::Value &value) {
+        static_cast<QMInspectorTextView *>(control)->showText(value.toString());
+    }, options, [](QWidget *control, QMBinding *binding) {
+        QPointer<QMInspectorTextView> guard(static_cast<QMInspectorTextView *>(control));
+        QPointer<QMBinding> live(binding);
+        QObject::connect(guard.data(), &QMInspectorTextView::editingFinished, binding, [guard, live] {
+            if (guard && live)
+                live->write(guard->toPlainText());
+        });
+    });
+    return text;
 }
 
 QMTextField *QMItemInspectorController::addNameField(const QString &key, int x, int y, int width)

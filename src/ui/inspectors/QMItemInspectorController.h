@@ -18,6 +18,7 @@ class QMDocument;
 class QMLibrary;
 class QMSelectingArrayController;
 class QMInspectorViewController;
+class QMInspectorTextView;
 class QMTextField;
 class QAbstractButton;
 class QMLibraryItemWell;
@@ -108,6 +109,10 @@ protected:
     // selection, or a change elsewhere).
     QMTextField *addTextField(const QString &key, int x, int y, int width, TextAcceptor accept = {},
                               std::function<void(QMTextField *field)> shownOther = {});
+    // A framed multi-line text view bound to the string key; the edit is written once, when the
+    // view loses the keyboard focus. It is as high as its lines, up to maxLines (longer texts
+    // scroll), and the section, which ends 8 points below it, grows and shrinks with it.
+    QMInspectorTextView *addTextView(const QString &key, int x, int y, int width, int maxLines);
     // A name field: a name code generation cannot use is turned back, and a mark at the field's
     // right end says why (named "<key>ErrorLabel").
     QMTextField *addNameField(const QString &key, int x, int y, int width);

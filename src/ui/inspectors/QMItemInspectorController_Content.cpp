@@ -14,6 +14,7 @@
 #include "ui/controls/QMSegmentedControl.h"
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/controls/QMTextField.h"
+#include "ui/inspectors/QMInspectorTextView.h"
 #include "ui/inspectors/QMInspectorView.h"
 #include "ui/inspectors/QMSegmentedCellPictureProvider.h"
 
@@ -52,8 +53,11 @@ int QMItemInspectorController::addContentControls()
     if (id == QLatin1String("QMTextSettingsInspector"))
         return addTextSettingsControls();
     if (id == QLatin1String("QMTextContentInspector")) {
-        addTextField(QStringLiteral("text"), 16, 8, 228)->setProperty("qmGeometryName", QStringLiteral("text"));
-        return 36;
+        // One line high for a one-line text, so that the font rows below stay in view; the
+        // section grows with more lines, up to five.
+        QMInspectorTextView *text = addTextView(QStringLiteral("text"), 16, 8, 228, 5);
+        text->setProperty("qmGeometryName", QStringLiteral("text"));
+        return 8 + text->parentWidget()->height() + 8;
     }
     if (id == QLatin1String("QMFillGradientInspector")) {
         // The model numbers the layouts angle 0, radial 1, two-point 2.

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 
 #include "artwork/QMStylebook.h"
 #include "document/QMCanvas.h"
@@ -19,29 +18,24 @@
 
 namespace {
 
-// The group row of a desk: its name in bold over the group background, without borders.
-class ExportSheetGroupRow : public QWidget {
+// The group row of a desk: its name in bold over the group background, without borders; a
+// label, so that it is measured and read as the window's other texts are.
+class ExportSheetGroupRow : public QLabel {
 public:
-    ExportSheetGroupRow(const QString &title, QWidget *parent) : QWidget(parent), m_title(title)
+    ExportSheetGroupRow(const QString &title, QWidget *parent) : QLabel(title, parent)
     {
         setObjectName(QStringLiteral("group"));
-    }
-    const QString &title() const { return m_title; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QMControlDrawing::qColor(QMStylebook::inspectorBoxBottomColor()));
         QFont bold = font();
         bold.setBold(true);
-        painter.setFont(bold);
-        painter.setPen(QMControlDrawing::qColor(QMStylebook::staticTextColor()));
-        painter.drawText(rect().adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, m_title);
+        setFont(bold);
+        setContentsMargins(6, 0, 6, 0);
+        setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, QMControlDrawing::qColor(QMStylebook::inspectorBoxBottomColor()));
+        colours.setColor(QPalette::WindowText, QMControlDrawing::qColor(QMStylebook::staticTextColor()));
+        setPalette(colours);
     }
-
-private:
-    QString m_title;
 };
 
 } // namespace

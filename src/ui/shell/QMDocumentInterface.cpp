@@ -19,6 +19,7 @@
 #include "ui/browsers/QMLibraryTableView.h"
 #include "ui/browsers/QMObjectBrowserViewController.h"
 #include "ui/browsers/QMStylebookController.h"
+#include "ui/browsers/QMUsageDropDownButton.h"
 #include "ui/browsers/items/QMConnectionSourceView.h"
 #include "ui/controls/QMControlDrawing.h"
 #include "ui/controls/QMDarkPopUpButton.h"
@@ -217,8 +218,8 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     // The library's lists, one section each with its title, then the variables.
     auto *libraryController = new QMLibrarySidebarViewController(document.get());
     libraryController->setParent(libraryPane);
-    // Each section: its title with the kind's add button and new-item circle at its right, then
-    // the list.
+    // Each section: its title with the kind's command button, add button and new-item circle at
+    // its right, then the list.
     using Kind = QMLibrarySidebarViewController::Kind;
     const auto addSection = [sidebar, libraryController](const QString &text, Kind kind, QWidget *circle, QWidget *list) {
         auto *section = new QWidget();
@@ -236,6 +237,9 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
         palette.setColor(QPalette::WindowText, QMControlDrawing::qColor(QMStylebook::tabTitleColor()));
         title->setPalette(palette);
         titleRow->addWidget(title, 1);
+        QWidget *commands = libraryController->usageButton(kind);
+        commands->setProperty("qmWindowGeometryName", commands->objectName());
+        titleRow->addWidget(commands, 0, Qt::AlignVCenter);
         auto *add = new QMRoundButton(section);
         static const char *const kindNames[] = {"color", "gradient", "shadow", "image", "variable"};
         add->setObjectName(QStringLiteral("%1AddButton").arg(QString::fromLatin1(kindNames[kind])));

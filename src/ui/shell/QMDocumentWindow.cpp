@@ -500,6 +500,22 @@ void QMDocumentWindow::writeGeometryMap() const
     // back (blanks as underscores) over the window.
     if (const QMCanvasView *view = canvasView())
         add(QStringLiteral("canvasZoom_%1").arg(std::lround(view->zoom() * 100)), view);
+    // Each canvas's name above it, by the name (blanks as underscores), where it shows.
+    if (const QMCanvasView *view = canvasView(); view && view->isVisible() && view->desk())
+        for (const auto &canvas : view->desk()->canvases()) {
+            const QRect r = view->widgetRectForViewRect(view->viewRectOfCanvasTitle(*canvas)).toAlignedRect()
+                                .intersected(view->rect());
+            if (r.isEmpty())
+                continue;
+            const QPoint origin = view->mapToGlobal(r.topLeft());
+            text += QStringLiteral("canvasTitle_%1 %2 %3 %4 %5\n")
+                        .arg(QString(canvas->name()).replace(QRegularExpression(QStringLiteral("\\s")), QStringLiteral("_")))
+                        .arg(origin.x())
+                        .arg(origin.y())
+                        .arg(r.width())
+                        .arg(r.height())
+                        .toUtf8();
+        }
     if (m_document)
         add(QStringLiteral("undoTitle_") + m_document->undoManager()->undoMenuItemTitle().replace(QLatin1Char(' '), QLatin1Char('_')),
             this);

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "CanvasViewTestSupport.h"
+#include "common/ContrastTestSupport.h"
 #include "canvas/render/QMBytecodeSymbolCompiler.h"
 #include "canvas/tiles/QMDeskViewTransformer.h"
 #include "graphics/QMSymbol.h"
@@ -247,6 +249,39 @@ TEST_F(CanvasViewTest, NamesShrinkToFitTheirCanvasButNotBelowTwoPoints)
     };
     for (const Case &c : {Case{50, 100, 11}, Case{200, 100, 5.5}, Case{2000, 100, 2}, Case{0, 0, 11}})
         EXPECT_DOUBLE_EQ(QMCanvasView::labelFontSizeForName(c.nameWidth, c.available, 11), c.expected) << c.nameWidth;
+}
+
+// The name above the canvas reads on the desk by WCAG's level AA (4.5:1), selected or not,
+// under a light or a dark application palette.
+TEST_F(CanvasViewTest, TheCanvasNameReadsOnTheDeskSelectedOrNotInLightAndDarkPalettes)
+{
+    canvas->setName(QStringLiteral("Poster"));
+    setCanvasSize(200, 150);
+    commit();
+    view->setZoom(1);
+    view->setOffset({100, 75});
+    view->scrollToOffset();
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(38, 38, 38));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(235, 235, 235));
+    for (const bool isDark : {false, true})
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE(std::string(isDark ? "dark" : "light") + (selected ? ", selected" : ""));
+            QApplication::setPalette(isDark ? dark : light);
+            desk->setSelectedCanvases(selected ? QMDesk::CanvasSet{canvas} : QMDesk::CanvasSet{});
+            commit();
+            view->refresh();
+            settle();
+            const QImage picture = view->grab().toImage();
+            const QRect title = view->widgetRectForViewRect(view->viewRectOfCanvasTitle(*canvas)).toAlignedRect();
+            ASSERT_FALSE(title.isEmpty());
+            ASSERT_TRUE(picture.rect().contains(title));
+            EXPECT_GE(qmtest::labelContrast(picture, title), 4.5);
+        }
+    QApplication::setPalette(light);
 }
 
 TEST_F(CanvasViewTest, GridLinesComeEveryFiveUnitsUpToZoomSixThenEveryUnit)

@@ -118,7 +118,7 @@ TEST(LibraryOutlineDrop, ColoursOntoTheGradientAndShadowLists)
     for (const Case &test : cases) {
         const std::size_t gradients = w.library->gradients().size(), shadows = w.library->shadows().size();
         auto data = dragOut(w, Sidebar::ColorKind, test.dragged);
-        EXPECT_EQ(dropOnto(w, test.onto, data.get(), colors, {nullptr, test.index}), test.operation)
+        EXPECT_EQ(dropOnto(w, test.onto, data.get(), colors, {nullptr, test.index, 0, {}}), test.operation)
             << test.dragged.size();
         w.dataSource()->draggingSessionEnded(colors);
         EXPECT_EQ(w.library->gradients().size(), gradients + (test.stops.empty() ? 0 : 1));

@@ -31,6 +31,7 @@
 #include "ui/browsers/QMLibraryOutlineView.h"
 #include "ui/browsers/QMLibrarySidebarViewController.h"
 #include "ui/browsers/QMLibraryTableView.h"
+#include "ui/browsers/QMUsageDropDownButton.h"
 #include "ui/browsers/QMUsageViewController.h"
 #include "ui/controls/QMClosePopovers.h"
 #include "ui/controls/QMMenuAdditions.h"
@@ -425,6 +426,48 @@ TEST_F(SidebarCommands, EditorsFollowTheSelection)
 // "Show Usage" from a row's menu, then the list follows the selection: a click on another row
 // of the inspected list keeps it open for the new item, beside that row; a selection made
 // elsewhere takes it along to the other kind's list; two rows or an editor close it.
+// Each list's command button: the drop-down bezel, idle without a selection; a click opens the
+// selected item's commands below the button, and one of them runs and leaves no title behind.
+TEST_F(SidebarCommands, TheCommandButtonOpensTheSelectedItemsCommandsBelowIt)
+{
+    addColor(QStringLiteral("Red"), qm::Color::rgb(1, 0, 0));
+    QMLibraryOutlineView *colors = sidebar->colorOutlineView();
+    QMUsageDropDownButton *button = sidebar->usageButton(Sidebar::ColorKind);
+    ASSERT_NE(button, nullptr);
+    button->setParent(&window);
+    button->move(120, 300);
+    button->show();
+    // The bezel is the drop-down's, as a plain drop-down of the same size beside it draws it.
+    QMDropDownButtonCell reference(&window);
+    reference.setGeometry(180, 300, button->width(), button->height());
+    reference.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_FALSE(button->isEnabled()) << "nothing selected";
+    reference.setEnabled(false);
+    EXPECT_EQ(button->grab().toImage(), reference.grab().toImage());
+
+    colors->selectRowIndexes({0}, false);
+    ASSERT_TRUE(button->isEnabled());
+    reference.setEnabled(true);
+    EXPECT_EQ(button->grab().toImage(), reference.grab().toImage());
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 11));
+    QMenu *menu = button->menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    EXPECT_EQ(titles(menu).mid(0, 2), QStringList({"Edit", "Show Usage"}));
+    EXPECT_EQ(menu->geometry().topLeft(), button->mapToGlobal(QPoint(-1, 24)));
+    EXPECT_GE(menu->width(), button->width() - 12);
+    EXPECT_TRUE(button->isHighlighted());
+    QAction *showUsage = menu->findChild<QAction *>(QStringLiteral("showUsage:"));
+    ASSERT_NE(showUsage, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(showUsage).center());
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_TRUE(sidebar->isUsagePopoverShown());
+    EXPECT_EQ(sidebar->usageViewController()->sentence(), QStringLiteral("'Red' is not used in this document."));
+    EXPECT_EQ(button->titleOfSelectedItem(), QString());
+}
+
 TEST_F(SidebarCommands, UsageFollowsTheSelection)
 {
     const auto red = addColor(QStringLiteral("Red"), qm::Color::rgb(1, 0, 0));

@@ -207,6 +207,37 @@ TEST(QMObjectBrowser, EyeClickHidesWithoutSelectingAndUndoes)
     EXPECT_EQ(f.document->undoManager()->undoActionName(), QStringLiteral("Change Graphic Visibility"));
 }
 
+TEST(QMObjectBrowser, FramesAndTheCanvasRowDrawNoEyeAndAClickThereHidesNothing)
+{
+    Browser f;
+    f.canvas->setSelection(Set{f.path});
+    f.commit();
+    const auto eyeCell = [&](const QMGraphic *item) {
+        return f.tree().visualRect(f.controller().indexForItem(item, QMGroupsController::VisibleColumn));
+    };
+    // One colour over the whole cell of the hovered row (where an eye shows open): nothing
+    // drawn on the row's background.
+    const auto isBlank = [&](const QMGraphic *item) {
+        f.tree().setHoveredRow(f.row(item));
+        const QImage shot = f.tree().viewport()->grab().toImage();
+        const QRect cell = eyeCell(item);
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (shot.pixel(x, y) != shot.pixel(cell.topLeft()))
+                    return false;
+        return true;
+    };
+    EXPECT_FALSE(isBlank(f.back.get())) << "a shape's eye shows while hovered";
+    for (const QMGraphic *item : {static_cast<const QMGraphic *>(f.frame.get()), static_cast<const QMGraphic *>(f.canvas->rootGroup())}) {
+        SCOPED_TRACE(item->name().toStdString());
+        EXPECT_TRUE(isBlank(item));
+        QTest::mouseClick(f.tree().viewport(), Qt::LeftButton, {}, eyeCell(item).center());
+        EXPECT_FALSE(item->isHidden());
+        closeUndoGroup(*f.document);
+        EXPECT_NE(f.document->undoManager()->undoActionName(), QStringLiteral("Change Graphic Visibility"));
+    }
+}
+
 TEST(QMObjectBrowser, RowsSelectGraphicsAndEnterTheirGroups)
 {
     Browser f;

@@ -1,5 +1,8 @@
 // The variables table: its rows' geometry and value controls by kind, the values they write,
 // the row cache, dragging rows to reorder or copy, and the table's commands.
+#include <climits>
+#include <cstdlib>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -105,6 +108,48 @@ TEST_F(VariablesTableTest, RowsAreTwentyHighRectanglesThirtyFiveWithTheirCircleC
     EXPECT_EQ(f.row(1)->control(2)->y(), 2);
     EXPECT_EQ(f.row(1)->control(3)->y(), 17);
     EXPECT_EQ(f.row(1)->control(1)->geometry().right() + 1, f.row(1)->control(2)->x()) << "the columns touch";
+}
+
+// The rows of ink of the name, and its rightmost column, in the table's viewport: pixels of the
+// name's area that stand out from the row's background left of it.
+struct NameInk {
+    int top = INT_MAX, bottom = -1, right = -1;
+};
+NameInk nameInk(QMLibraryTableView &table, QMPlainFlippedView *row)
+{
+    const QImage shot = table.viewport()->grab().toImage();
+    const QWidget *name = row->nameTextField();
+    // The name's width across its row's height: the text may stand out of the label.
+    const QRect rowRect(row->mapTo(table.viewport(), QPoint(0, 0)), row->size());
+    const QRect area(name->mapTo(table.viewport(), QPoint(0, 0)).x(), rowRect.top(), name->width(), rowRect.height());
+    const QColor background = shot.pixelColor(area.left() - 1, area.center().y());
+    NameInk ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (std::abs(shot.pixelColor(x, y).lightness() - background.lightness()) > 60) {
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+                ink.right = std::max(ink.right, x);
+            }
+    return ink;
+}
+
+TEST_F(VariablesTableTest, NamesSitInTheMiddleOfTheirRowsAndALongOneIsCutBeforeItsValue)
+{
+    variable("size", QMVariableKindNumber);
+    variable("frame", QMVariableKindRectangle);
+    variable("aVariableWithANameFarTooLongForItsRow", QMVariableKindNumber);
+    TableFixture f(document.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.table));
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        const NameInk ink = nameInk(f.table, f.row(index));
+        ASSERT_GE(ink.bottom, 0) << "the name shows";
+        const QRect row = f.table.visualRect(f.dataSource.index(index, 0));
+        EXPECT_NEAR((ink.top + ink.bottom) / 2.0, row.center().y(), 2.5) << ink.top << " to " << ink.bottom;
+    }
+    const QWidget *value = f.row(2)->control(1);
+    EXPECT_LT(nameInk(f.table, f.row(2)).right, value->mapTo(f.table.viewport(), QPoint(0, 0)).x());
 }
 
 TEST_F(VariablesTableTest, AFunctionRowIsBareAndItsNameEndsTwentySixPointsBeforeTheEdge)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlTestSupport.h"
+#include "artwork/QMArtworkDrawing.h"
 #include "artwork/QMStylebook.h"
 #include "ui/controls/QMCenterTextFieldCell.h"
 #include "ui/controls/QMIconTextFieldCell.h"
@@ -74,6 +75,31 @@ TEST(PlainTextFieldCell, AnAttributedStringShowsItsPlainText)
     EXPECT_EQ(cell.stringValue(), QStringLiteral("name"));
     cell.setObjectValue(QStringLiteral("plain"));
     EXPECT_EQ(cell.stringValue(), QStringLiteral("plain"));
+}
+
+TEST(CenterTextFieldCell, ATitleTooWideEndsInAnEllipsisWithinTheWidth)
+{
+    const qm::Font font = QMArtworkDrawing::systemFont(QMArtworkDrawing::kSmallSystemFontSize);
+    const QString title = QStringLiteral("a name of some length");
+    const double full = QMArtworkDrawing::textWidth(title, font);
+    const struct {
+        double width;
+        QString expected; // empty: a head of the title and the ellipsis
+    } cases[] = {{full, title}, {full + 50, title}, {full / 2, QString()}, {1, QStringLiteral("\u2026")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        const QString shown = QMCenterTextFieldCell::titleTruncatedToWidth(title, font, c.width);
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(shown, c.expected);
+            continue;
+        }
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(title.startsWith(shown.chopped(1)));
+        EXPECT_GT(shown.size(), 2);
+        EXPECT_LE(QMArtworkDrawing::textWidth(shown, font), c.width);
+        EXPECT_GT(QMArtworkDrawing::textWidth(title.left(shown.size()) + QChar(0x2026), font), c.width)
+            << "one more character would not fit";
+    }
 }
 
 } // namespace

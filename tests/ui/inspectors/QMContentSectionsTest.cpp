@@ -25,6 +25,7 @@
 #include "ui/controls/QMSegmentedControl.h"
 #include "ui/controls/QMTextField.h"
 #include "ui/inspectors/InspectorPanelTestSupport.h"
+#include "ui/inspectors/QMInspectorTextView.h"
 #include "ui/inspectors/QMInspectorView.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/inspectors/QMItemInspectorController.h"
@@ -127,8 +128,6 @@ TEST(QMContentSections, FieldsEditEveryInspectedObjectWithOneUndo)
         {"QMFillGradientInspector", "fillGradientEndRadius", gradientFill(1), QStringLiteral("44"), false},
         {"QMFillPatternInspector", "displayFillPatternOffsetX", imageFill, QStringLiteral("7"), false},
         {"QMFillPatternInspector", "displayFillPatternOffsetY", imageFill, QStringLiteral("-9"), false},
-        {"QMTextContentInspector", "text", [](Fixture &f) { return selectRectanglesWithFill(f, f.gradient, 0); },
-         QStringLiteral("Sale ends Friday"), true},
         {"QMTextSettingsInspector", "fontSize", imageFill, QStringLiteral("18"), false},
         {"QMTextSettingsInspector", "textInsetHorizontal", imageFill, QStringLiteral("6"), false},
         {"QMTextSettingsInspector", "textInsetVertical", imageFill, QStringLiteral("3"), false},
@@ -193,6 +192,58 @@ TEST(QMContentSections, FieldsEditEveryInspectedObjectWithOneUndo)
             EXPECT_TRUE(field->text().isEmpty()) << "differing values show an empty field";
         }
     }
+}
+
+// The text takes many lines: Return starts a new one, and leaving the view writes the whole text
+// to every inspected object in one undo step. Model edits show; differing texts show none.
+TEST(QMContentSections, TheTextViewTakesNewLinesAndWritesTheEditOnceWhenLeft)
+{
+    Fixture f;
+    const Objects objects = selectRectanglesWithFill(f, f.gradient, 0);
+    for (const auto &rectangle : f.rectangles)
+        rectangle->setText(QStringLiteral("Sale"));
+    f.freshUndo();
+    auto *text = f.control<QMInspectorTextView>(QStringLiteral("text"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->isVisible());
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Sale"));
+    const auto texts = [&] {
+        QStringList values;
+        for (const auto &object : objects)
+            values << object->valueForKey(QStringLiteral("text")).toString();
+        return values;
+    };
+
+    const int oneLine = text->parentWidget()->height();
+    const int oneLineSection = f.panel->inspectorNamed(QStringLiteral("QMTextContentInspector"))->view()->height();
+    f.panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.panel.get()));
+    text->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }));
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, QStringLiteral("ends Friday"));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Sale\nends Friday"));
+    EXPECT_EQ(texts(), QStringList({"Sale", "Sale"})) << "nothing is written while typing";
+    // A line more makes the view and its section one line higher.
+    QWidget *section = f.panel->inspectorNamed(QStringLiteral("QMTextContentInspector"))->view();
+    EXPECT_EQ(text->parentWidget()->height(), oneLine + text->fontMetrics().lineSpacing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return section->height() == oneLineSection + text->fontMetrics().lineSpacing(); }))
+        << section->height();
+    f.control<QMTextField>(QStringLiteral("fontSize"))->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text->hasFocus(); }));
+    EXPECT_EQ(texts(), QStringList({"Sale\nends Friday", "Sale\nends Friday"}));
+    f.document->undoManager()->closeEventGroup();
+    f.document->undoManager()->undo();
+    EXPECT_EQ(texts(), QStringList({"Sale", "Sale"})) << "one undo takes the edit back";
+    EXPECT_FALSE(f.document->undoManager()->canUndo());
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Sale"));
+
+    for (const auto &object : objects)
+        object->setValueForKey(qm::Value(QStringLiteral("Closed")), QStringLiteral("text"));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Closed"));
+    objects[1]->setValueForKey(qm::Value(QStringLiteral("Open")), QStringLiteral("text"));
+    EXPECT_TRUE(text->toPlainText().isEmpty()) << "differing texts show none";
 }
 
 // The layout pictures of a gradient and the placement of an image fill set every selected

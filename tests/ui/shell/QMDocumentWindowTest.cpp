@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScrollArea>
 #include <QTest>
 
 #include "ui/shell/QMDocumentInterface.h"
@@ -16,8 +17,11 @@
 #include "document/QMDocumentChanges.h"
 #include "document/QMDocumentWindowSetUp.h"
 #include "document/QMUndoManager.h"
+#include "graphics/QMGroup.h"
+#include "graphics/QMRectangle.h"
 #include "platform/Gradient.h"
 #include "ui/QMCodeViewController.h"
+#include "ui/inspectors/QMInspectorViewController.h"
 #include "artwork/QMStylebook.h"
 #include "canvas/view/QMCanvasScrollView.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
@@ -169,6 +173,36 @@ TEST_F(DocumentWindowTest, LibraryAndInspectorPanes)
     EXPECT_EQ(notifications, 1);
     dragHandle(split, 2, -150);
     EXPECT_EQ(split->sizes().value(2), inspector);
+}
+
+// With a text selected and its box open, the default window shows every field of the text
+// sections, the multi-line text among them, without scrolling the inspector.
+TEST_F(DocumentWindowTest, TheTextSectionsFitTheInspectorOfTheDefaultWindow)
+{
+    QMDocumentWindow *window = openWindow();
+    ASSERT_EQ(window->size(), QSize(QMDocumentInterface::kWindowWidth, QMDocumentInterface::kWindowHeight));
+    const auto document = window->document();
+    document->setVisibleInspectorBoxes(QSet<QString>{QStringLiteral("text")});
+    const auto canvas = document->desks().front()->canvases().front();
+    auto text = QMRectangle::rectangleWithCanvas(canvas.get());
+    text->setFrame(qm::Rect(20, 20, 96, 22));
+    text->setText(QStringLiteral("Hello, World!"));
+    document->beginChanges();
+    canvas->rootGroup()->addGraphic(text);
+    canvas->setSelection({text});
+    document->endChanges();
+    settle(6);
+    QScrollArea *scroll = static_cast<QMInspectorViewController *>(window->outlets().inspectorPane)->scrollView();
+    const QRect visible(scroll->viewport()->mapTo(window, QPoint(0, 0)), scroll->viewport()->size());
+    for (const char *name : {"text", "fontFamily", "fontFace", "fontSize", "fontSizes", "horizontalAlignment",
+                             "textInsetHorizontal", "textInsetVertical"}) {
+        SCOPED_TRACE(name);
+        QWidget *field = scroll->widget()->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->isVisible());
+        EXPECT_TRUE(visible.contains(QRect(field->mapTo(window, QPoint(0, 0)), field->size())))
+            << field->mapTo(window, QPoint(0, 0)).y() + field->height() << " below " << visible.bottom();
+    }
 }
 
 TEST_F(DocumentWindowTest, SidebarSectionsKeepTwentyTwoPoints)

@@ -86,6 +86,7 @@ TEST_F(WindowTextFitTest, NoLabelOrButtonTitleIsCutInAnyStateOfTheWindow)
     // A target with a Stylebook, so that the export sheet shows both tabs.
     document->setOperatingSystem(2);
     const auto canvas = document->desks().front()->canvases().front();
+    canvas->setName(QStringLiteral("Spring Sale Poster"));
     canvas->setExporters({QMCanvasExporter::exporterWithSuffix<QMCanvasExporterPNG>(QString(), 1, 0)});
     canvas->setIsExported(true);
     auto rectangle = QMRectangle::rectangleWithCanvas(canvas.get());
@@ -114,7 +115,7 @@ TEST_F(WindowTextFitTest, NoLabelOrButtonTitleIsCutInAnyStateOfTheWindow)
          nullptr},
         {"the Stylebook", [&] { document->setShowCanvas(false); }, "Company"},
         {"the export sheet's Stylebook tab", [&] { document->openExportSheet(); }, "Export"},
-        {"the export sheet's images tab", [&] { sheet()->selectTabAtIndex(1); }, "Export"},
+        {"the export sheet's images tab", [&] { sheet()->selectTabAtIndex(1); }, "Spring Sale Poster"},
     };
     for (const State &state : states) {
         SCOPED_TRACE(state.name);
