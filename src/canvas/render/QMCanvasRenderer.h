@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/Color.h"
 #include "platform/Image.h"
@@ -41,6 +42,17 @@ public:
     // the log, when the rectangle is not finite or one bitmap cannot hold that many pixels.
     // Colour spaces are tags only here, so there is nothing to retag.
     std::unique_ptr<qm::DrawingContext> bitmapForRect(const qm::Rect &rect, double scale, std::uint32_t mode) const;
+    // The bitmap bitmapForRect(rect, scale, mode) of this snapshot makes, made from `previous`
+    // (that call's bitmap for an earlier snapshot) by drawing again only the pixels the
+    // damaged canvas rectangles cover, which must hold everything that changed between the
+    // snapshots. Redrawn parts are bands of whole rows that start at the bitmap's left edge,
+    // where a whole render starts its rows: gradients step along a row from its first pixel.
+    // A band lies whole pixels higher in its own bitmap than in the whole one, which at a
+    // fractional scale can round a gradient to its neighbouring step: one level at most.
+    // None when a whole render costs about as much, or the bitmap does not fit `previous`.
+    std::unique_ptr<qm::DrawingContext> bitmapRedrawingDamage(const qm::DrawingContext &previous, const qm::Rect &rect,
+                                                              double scale, std::uint32_t mode,
+                                                              const std::vector<qm::Rect> &damage) const;
     // That bitmap as an image whose scale is the screen's backing scale factor; null when
     // there is no bitmap.
     qm::Image imageForRect(const qm::Rect &rect, double scale, std::uint32_t mode) const;

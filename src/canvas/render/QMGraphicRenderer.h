@@ -55,6 +55,13 @@ public:
     const qm::BezierPath &drawingPathInShape() const { return m_drawingPathInShape; }
     qm::WindingRule windingRule() const { return m_windingRule; }
     const qm::Rect &drawingRectInCanvasSpace() const { return m_drawingRectInCanvasSpace; }
+    // Everything the graphic can change when drawn, in canvas space: the drawing rectangle and
+    // the tails of blurs, which reach three standard deviations (1.5 × the blur radius) where
+    // the drawing rectangle counts one blur radius. Renders cull by it and the tile cache
+    // redraws it, so a part of a tile drawn alone equals that part of the whole tile.
+    virtual qm::Rect reachRectInCanvasSpace() const { return m_drawingRectInCanvasSpace; }
+    // The rectangle grown by what a blur of that radius spreads past one radius.
+    static qm::Rect withBlurTail(const qm::Rect &rect, double blurRadius);
 
     // The device space that image fills fixed to the background are laid out in. Canvas
     // renderers set it to the device space of the whole canvas while they draw its content,
