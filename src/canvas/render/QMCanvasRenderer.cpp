@@ -146,10 +146,10 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapRedrawingDamage(const Dr
     const bool shifted = std::fabs(r.minX()) >= 0.001 || std::fabs(r.minY()) >= 0.001;
     const double tx = shifted ? -r.minX() * scale : 0, ty = shifted ? -r.minY() * scale : 0;
 
-    // Rows (counted from the top) and the columns from the left edge that each damaged
-    // rectangle covers, grown by the spare pixels renders cull with.
+    // Rows (counted from the top) and columns that each damaged rectangle covers, grown by
+    // the spare pixels renders cull with.
     struct Band {
-        int top, bottom, right;
+        int top, bottom, left, right;
     };
     std::vector<Band> bands;
     for (const Rect &d : damage) {
@@ -162,7 +162,7 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapRedrawingDamage(const Dr
         const double bottom = std::ceil(height - (d.minY() * scale + ty)) + 2;
         if (right <= 0 || left >= width || bottom <= 0 || top >= height)
             continue;
-        bands.push_back({int(std::max(0.0, top)), int(std::min(double(height), bottom)),
+        bands.push_back({int(std::max(0.0, top)), int(std::min(double(height), bottom)), int(std::max(0.0, left)),
                          int(std::min(double(width), right))});
     }
     std::sort(bands.begin(), bands.end(), [](const Band &a, const Band &b) { return a.top < b.top; });
@@ -170,13 +170,29 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapRedrawingDamage(const Dr
     for (const Band &band : bands)
         if (!merged.empty() && band.top <= merged.back().bottom) {
             merged.back().bottom = std::max(merged.back().bottom, band.bottom);
+            merged.back().left = std::min(merged.back().left, band.left);
             merged.back().right = std::max(merged.back().right, band.right);
         } else {
             merged.push_back(band);
         }
+    // The canvas rectangle of a part of the bitmap.
+    const auto areaOf = [&](const Band &band) {
+        return Rect((band.left - tx) / scale, (height - band.bottom - ty) / scale, (band.right - band.left) / scale,
+                    (band.bottom - band.top) / scale);
+    };
+    // Gradients and transformed images step along rows from where a row starts: a band starts
+    // its rows no later than any of them it holds, as the whole bitmap does.
+    const double spare = 2 / scale;
+    for (Band &band : merged) {
+        double stepping = m_useBackgroundImage ? -INFINITY : INFINITY;
+        if (m_rootGroupRenderer && (mode & kContent))
+            stepping = std::min(stepping, m_rootGroupRenderer->leftOfRowSteppingIn(areaOf(band).insetBy(-spare, -spare)));
+        if (stepping < INFINITY)
+            band.left = int(std::clamp(std::floor(stepping * scale + tx) - 2, 0.0, double(band.left)));
+    }
     double area = 0;
     for (const Band &band : merged)
-        area += double(band.bottom - band.top) * band.right;
+        area += double(band.bottom - band.top) * (band.right - band.left);
     if (area > 0.75 * double(width) * height)
         return nullptr;
 
@@ -187,17 +203,18 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapRedrawingDamage(const Dr
     const int stride = bitmap->stride();
     std::memcpy(pixels, previous.pixels(), std::size_t(stride) * std::size_t(height));
     for (const Band &band : merged) {
-        const int rows = band.bottom - band.top, below = height - band.bottom;
-        std::unique_ptr<DrawingContext> part = DrawingContext::makeBitmap(band.right, rows, 1);
+        const int rows = band.bottom - band.top, columns = band.right - band.left;
+        std::unique_ptr<DrawingContext> part = DrawingContext::makeBitmap(columns, rows, 1);
         if (!part)
             return nullptr;
-        // The band's pixels lie where the whole bitmap has them, less the rows below it.
-        part->translateCTM(tx, ty - below);
-        renderInRect(*part, Rect(-tx / scale, (below - ty) / scale, band.right / scale, rows / scale), mode, scale);
+        // The band's pixels lie where the whole bitmap has them, less the columns to their left
+        // and the rows below them.
+        part->translateCTM(tx - band.left, ty - (height - band.bottom));
+        renderInRect(*part, areaOf(band), mode, scale);
         const std::uint8_t *source = part->pixels();
         for (int row = 0; row < rows; ++row)
-            std::memcpy(pixels + std::size_t(band.top + row) * std::size_t(stride),
-                        source + std::size_t(row) * std::size_t(part->stride()), std::size_t(band.right) * 4);
+            std::memcpy(pixels + std::size_t(band.top + row) * std::size_t(stride) + std::size_t(band.left) * 4,
+                        source + std::size_t(row) * std::size_t(part->stride()), std::size_t(columns) * 4);
     }
     bitmap->pixelsChanged();
     return bitmap;

@@ -45,10 +45,10 @@ public:
     // The bitmap bitmapForRect(rect, scale, mode) of this snapshot makes, made from `previous`
     // (that call's bitmap for an earlier snapshot) by drawing again only the pixels the
     // damaged canvas rectangles cover, which must hold everything that changed between the
-    // snapshots. Redrawn parts are bands of whole rows that start at the bitmap's left edge,
-    // where a whole render starts its rows: gradients step along a row from its first pixel.
-    // A band lies whole pixels higher in its own bitmap than in the whole one, which at a
-    // fractional scale can round a gradient to its neighbouring step: one level at most.
+    // snapshots. A redrawn part starts its rows no later than the gradients and transformed
+    // images in it, as the whole bitmap does: they step along a row from where it starts. A
+    // part lies whole pixels off its place in its own bitmap, which at a fractional scale can
+    // round a gradient to its neighbouring step: one level at most.
     // None when a whole render costs about as much, or the bitmap does not fit `previous`.
     std::unique_ptr<qm::DrawingContext> bitmapRedrawingDamage(const qm::DrawingContext &previous, const qm::Rect &rect,
                                                               double scale, std::uint32_t mode,

@@ -56,6 +56,12 @@ Rect QMGraphicRenderer::withBlurTail(const Rect &rect, double blurRadius)
     return rect.insetBy(-tail, -tail);
 }
 
+double QMGraphicRenderer::leftOfRowSteppingIn(const Rect &area) const
+{
+    const Rect reach = reachRectInCanvasSpace();
+    return intersectsForDrawing(reach, area) ? reach.minX() : INFINITY;
+}
+
 bool QMGraphicRenderer::intersectsForDrawing(const Rect &drawingRect, const Rect &area)
 {
     return !drawingRect.intersection(area).isNull();

@@ -1,5 +1,6 @@
 #include "canvas/render/QMGroupRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/QMGroup.h"
@@ -84,6 +85,19 @@ Rect QMGroupRenderer::reachOfMembers() const
     if (!std::isfinite(dx) || !std::isfinite(dy))
         return Rect::infinite();
     return reach.unionWith(reach.insetBy(-dx, -dy));
+}
+
+double QMGroupRenderer::leftOfRowSteppingIn(const Rect &area) const
+{
+    if (!intersectsForDrawing(m_reachRectInCanvasSpace, area))
+        return INFINITY;
+    // With a shadow every member is drawn; the layer itself lands pixel for pixel.
+    const Rect memberArea = m_shadow ? m_reachRectInCanvasSpace : area;
+    double left = INFINITY;
+    for (const auto &member : m_shapesAndGroupsRenderers)
+        if (member->isVisible() && !member->isClip())
+            left = std::min(left, member->leftOfRowSteppingIn(memberArea));
+    return left;
 }
 
 void QMGroupRenderer::renderInRect(DrawingContext &context, const Rect &rect, double displayScale) const

@@ -19,6 +19,7 @@ public:
 
     void renderInRect(qm::DrawingContext &context, const qm::Rect &rect, double displayScale) const override;
     qm::Rect reachRectInCanvasSpace() const override { return m_reachRectInCanvasSpace; }
+    double leftOfRowSteppingIn(const qm::Rect &area) const override;
     // A fixed group symbol.
     qm::Image miniThumbnail() const override;
 

@@ -117,6 +117,14 @@ Rect QMPathGraphicRenderer::reachRectInCanvasSpace() const
     return withBlurTail(drawingRectInCanvasSpace(), blur);
 }
 
+double QMPathGraphicRenderer::leftOfRowSteppingIn(const Rect &area) const
+{
+    // Colours, strokes and text draw each pixel on its own.
+    if (!std::holds_alternative<Gradient>(m_fill) && !std::holds_alternative<std::shared_ptr<QMImageRenderer>>(m_fill))
+        return INFINITY;
+    return QMGraphicRenderer::leftOfRowSteppingIn(area);
+}
+
 void QMPathGraphicRenderer::renderInRect(DrawingContext &context, const Rect &rect, double displayScale) const
 {
     if (!intersectsForDrawing(reachRectInCanvasSpace(), rect) || drawingPathInShape().isEmpty())
