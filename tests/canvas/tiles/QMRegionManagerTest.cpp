@@ -188,7 +188,7 @@ TEST_F(RegionManagerTest, GroupsRenderTheirOwnRectangleOnlyWhenTheyDrawBeyondThe
 }
 
 // Tiles that draw again only what moves equal tiles drawn whole: overlapping, stroked,
-// shadowed, turned, gradient, text and grouped graphics, at a whole and a fractional scale.
+// shadowed, turned, gradient, text and grouped graphics, at whole and fractional scales.
 TEST_F(RegionManagerTest, TilesRedrawnWhereGraphicsMovedEqualTilesDrawnWhole)
 {
     ChangeForwarder forwarder(document.get(), manager);
@@ -197,7 +197,7 @@ TEST_F(RegionManagerTest, TilesRedrawnWhereGraphicsMovedEqualTilesDrawnWhole)
     const auto ink = color(0, 0, 0), drop = shadow(color(0, 0, 0), 7.3, -5.1, 30);
 
     // Under everything, a gradient the redrawn parts cut into.
-    const auto field = addRect(qm::Rect(380, 230, 330, 260), gradient(color(0.9, 0.9, 0.2), color(0.1, 0.6, 0.6)));
+    const auto field = addRect(qm::Rect(0, 230, 900, 260), gradient(color(0.9, 0.9, 0.2), color(0.1, 0.6, 0.6)));
     field->setFillGradientAngle(20);
     // Then a stroked square with a shadow, which the others cover as it moves.
     const auto low = addRect(qm::Rect(480, 300, 70, 60), color(0.2, 0.5, 0.9));
@@ -233,8 +233,10 @@ TEST_F(RegionManagerTest, TilesRedrawnWhereGraphicsMovedEqualTilesDrawnWhole)
         [&] { oval->moveByOffset({0.4, -0.6}); },
     };
     const qm::Rect whole(qm::Point(), canvas->size());
-    for (const double zoom : {1.0, 0.75}) {
+    // Tiles at the canvas's scale, at a fractional zoom, and at twice the scale (display mode 2).
+    for (const auto &[displayMode, zoom] : {std::pair(0, 1.0), std::pair(0, 0.75), std::pair(2, 2.0)}) {
         SCOPED_TRACE(zoom);
+        document->setDisplayMode(displayMode);
         manager.setZoom(zoom);
         manager.renderRect(whole);
         for (std::size_t step = 0; step < std::size(steps); ++step) {
