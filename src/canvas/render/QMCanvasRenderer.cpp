@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "canvas/render/QMGraphicRenderer.h"
 #include "document/QMCanvas.h"
@@ -14,6 +15,11 @@
 using namespace qm;
 
 namespace {
+
+bool isFiniteRect(const Rect &r)
+{
+    return std::isfinite(r.minX()) && std::isfinite(r.minY()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
 
 bool isUnitScale(double scale)
 {
@@ -84,7 +90,10 @@ void QMCanvasRenderer::renderContentInRect(DrawingContext &context, const Rect &
     // out: shapes that reach past the bitmap's edge then still cast their shadows into it.
     if (!covers(rect, context.clipBoundingBox()))
         context.clipToRect(rect);
-    m_rootGroupRenderer->renderInRect(context, rect, displayScale);
+    // Culled with two pixels to spare: antialiasing and shadows placed at fractions of a pixel
+    // reach that far past what the graphics report.
+    const double spare = 2 / displayScale;
+    m_rootGroupRenderer->renderInRect(context, std::isfinite(spare) ? rect.insetBy(-spare, -spare) : rect, displayScale);
     context.restoreGState();
 }
 
@@ -120,6 +129,94 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapForRect(const Rect &rect
     if (std::fabs(r.minX()) >= 0.001 || std::fabs(r.minY()) >= 0.001)
         bitmap->translateCTM(-r.minX() * scale, -r.minY() * scale);
     renderInRect(*bitmap, r, mode, scale);
+    return bitmap;
+}
+
+std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapRedrawingDamage(const DrawingContext &previous, const Rect &rect,
+                                                                        double scale, std::uint32_t mode,
+                                                                        const std::vector<Rect> &damage) const
+{
+    const Rect r = rect.standardized();
+    if (!previous.isBitmap() || r.isNull() || !isFiniteRect(r) || !std::isfinite(scale) || !(scale > 0))
+        return nullptr;
+    const int width = previous.pixelWidth(), height = previous.pixelHeight();
+    if (std::ceil(r.width() * scale - 1e-7) != width || std::ceil(r.height() * scale - 1e-7) != height)
+        return nullptr;
+    // The placement bitmapForRect gives the rectangle.
+    const bool shifted = std::fabs(r.minX()) >= 0.001 || std::fabs(r.minY()) >= 0.001;
+    const double tx = shifted ? -r.minX() * scale : 0, ty = shifted ? -r.minY() * scale : 0;
+
+    // Rows (counted from the top) and columns that each damaged rectangle covers, grown by
+    // the spare pixels renders cull with.
+    struct Band {
+        int top, bottom, left, right;
+    };
+    std::vector<Band> bands;
+    for (const Rect &d : damage) {
+        if (d.isNull())
+            continue;
+        if (d.isInfinite() || !isFiniteRect(d))
+            return nullptr;
+        const double left = std::floor(d.minX() * scale + tx) - 2, right = std::ceil(d.maxX() * scale + tx) + 2;
+        const double top = std::floor(height - (d.maxY() * scale + ty)) - 2;
+        const double bottom = std::ceil(height - (d.minY() * scale + ty)) + 2;
+        if (right <= 0 || left >= width || bottom <= 0 || top >= height)
+            continue;
+        bands.push_back({int(std::max(0.0, top)), int(std::min(double(height), bottom)), int(std::max(0.0, left)),
+                         int(std::min(double(width), right))});
+    }
+    std::sort(bands.begin(), bands.end(), [](const Band &a, const Band &b) { return a.top < b.top; });
+    std::vector<Band> merged;
+    for (const Band &band : bands)
+        if (!merged.empty() && band.top <= merged.back().bottom) {
+            merged.back().bottom = std::max(merged.back().bottom, band.bottom);
+            merged.back().left = std::min(merged.back().left, band.left);
+            merged.back().right = std::max(merged.back().right, band.right);
+        } else {
+            merged.push_back(band);
+        }
+    // The canvas rectangle of a part of the bitmap.
+    const auto areaOf = [&](const Band &band) {
+        return Rect((band.left - tx) / scale, (height - band.bottom - ty) / scale, (band.right - band.left) / scale,
+                    (band.bottom - band.top) / scale);
+    };
+    // Gradients and transformed images step along rows from where a row starts: a band starts
+    // its rows no later than any of them it holds, as the whole bitmap does.
+    const double spare = 2 / scale;
+    for (Band &band : merged) {
+        double stepping = m_useBackgroundImage ? -INFINITY : INFINITY;
+        if (m_rootGroupRenderer && (mode & kContent))
+            stepping = std::min(stepping, m_rootGroupRenderer->leftOfRowSteppingIn(areaOf(band).insetBy(-spare, -spare)));
+        if (stepping < INFINITY)
+            band.left = int(std::clamp(std::floor(stepping * scale + tx) - 2, 0.0, double(band.left)));
+    }
+    double area = 0;
+    for (const Band &band : merged)
+        area += double(band.bottom - band.top) * (band.right - band.left);
+    if (area > 0.75 * double(width) * height)
+        return nullptr;
+
+    std::unique_ptr<DrawingContext> bitmap = DrawingContext::makeBitmap(width, height, 1);
+    if (!bitmap || bitmap->stride() != previous.stride())
+        return nullptr;
+    std::uint8_t *pixels = bitmap->mutablePixels();
+    const int stride = bitmap->stride();
+    std::memcpy(pixels, previous.pixels(), std::size_t(stride) * std::size_t(height));
+    for (const Band &band : merged) {
+        const int rows = band.bottom - band.top, columns = band.right - band.left;
+        std::unique_ptr<DrawingContext> part = DrawingContext::makeBitmap(columns, rows, 1);
+        if (!part)
+            return nullptr;
+        // The band's pixels lie where the whole bitmap has them, less the columns to their left
+        // and the rows below them.
+        part->translateCTM(tx - band.left, ty - (height - band.bottom));
+        renderInRect(*part, areaOf(band), mode, scale);
+        const std::uint8_t *source = part->pixels();
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(pixels + std::size_t(band.top + row) * std::size_t(stride) + std::size_t(band.left) * 4,
+                        source + std::size_t(row) * std::size_t(part->stride()), std::size_t(columns) * 4);
+    }
+    bitmap->pixelsChanged();
     return bitmap;
 }
 

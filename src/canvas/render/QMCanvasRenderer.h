@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/Color.h"
 #include "platform/Image.h"
@@ -41,6 +42,17 @@ public:
     // the log, when the rectangle is not finite or one bitmap cannot hold that many pixels.
     // Colour spaces are tags only here, so there is nothing to retag.
     std::unique_ptr<qm::DrawingContext> bitmapForRect(const qm::Rect &rect, double scale, std::uint32_t mode) const;
+    // The bitmap bitmapForRect(rect, scale, mode) of this snapshot makes, made from `previous`
+    // (that call's bitmap for an earlier snapshot) by drawing again only the pixels the
+    // damaged canvas rectangles cover, which must hold everything that changed between the
+    // snapshots. A redrawn part starts its rows no later than the gradients and transformed
+    // images in it, as the whole bitmap does: they step along a row from where it starts. A
+    // part lies whole pixels off its place in its own bitmap, which at a fractional scale can
+    // round a gradient to its neighbouring step: one level at most.
+    // None when a whole render costs about as much, or the bitmap does not fit `previous`.
+    std::unique_ptr<qm::DrawingContext> bitmapRedrawingDamage(const qm::DrawingContext &previous, const qm::Rect &rect,
+                                                              double scale, std::uint32_t mode,
+                                                              const std::vector<qm::Rect> &damage) const;
     // That bitmap as an image whose scale is the screen's backing scale factor; null when
     // there is no bitmap.
     qm::Image imageForRect(const qm::Rect &rect, double scale, std::uint32_t mode) const;

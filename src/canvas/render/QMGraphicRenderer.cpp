@@ -48,6 +48,20 @@ Image QMGraphicRenderer::miniThumbnail() const
     return {};
 }
 
+Rect QMGraphicRenderer::withBlurTail(const Rect &rect, double blurRadius)
+{
+    const double tail = std::abs(blurRadius) / 2;
+    if (!(tail > 0) || !std::isfinite(tail) || rect.isNull() || rect.isInfinite())
+        return rect;
+    return rect.insetBy(-tail, -tail);
+}
+
+double QMGraphicRenderer::leftOfRowSteppingIn(const Rect &area) const
+{
+    const Rect reach = reachRectInCanvasSpace();
+    return intersectsForDrawing(reach, area) ? reach.minX() : INFINITY;
+}
+
 bool QMGraphicRenderer::intersectsForDrawing(const Rect &drawingRect, const Rect &area)
 {
     return !drawingRect.intersection(area).isNull();

@@ -55,6 +55,18 @@ public:
     const qm::BezierPath &drawingPathInShape() const { return m_drawingPathInShape; }
     qm::WindingRule windingRule() const { return m_windingRule; }
     const qm::Rect &drawingRectInCanvasSpace() const { return m_drawingRectInCanvasSpace; }
+    // Everything the graphic can change when drawn, in canvas space: the drawing rectangle and
+    // the tails of blurs, which reach three standard deviations (1.5 × the blur radius) where
+    // the drawing rectangle counts one blur radius. Renders cull by it and the tile cache
+    // redraws it, so a part of a tile drawn alone equals that part of the whole tile.
+    virtual qm::Rect reachRectInCanvasSpace() const { return m_drawingRectInCanvasSpace; }
+    // The least canvas x at which a drawing that meets the area steps a gradient or a
+    // transformed image along its rows (pixel by pixel from where a row starts, so a part of a
+    // bitmap drawn alone must start its rows where the whole bitmap does); infinity for none.
+    // Graphics that draw nothing are assumed to step from their left edge.
+    virtual double leftOfRowSteppingIn(const qm::Rect &area) const;
+    // The rectangle grown by what a blur of that radius spreads past one radius.
+    static qm::Rect withBlurTail(const qm::Rect &rect, double blurRadius);
 
     // The device space that image fills fixed to the background are laid out in. Canvas
     // renderers set it to the device space of the whole canvas while they draw its content,

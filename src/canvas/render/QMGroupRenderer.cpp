@@ -1,5 +1,6 @@
 #include "canvas/render/QMGroupRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/QMGroup.h"
@@ -31,6 +32,7 @@ void clipToPixelsAround(DrawingContext &context, const Rect &bounds)
 void QMGroupRenderer::initWithGraphic(QMGraphic &graphic)
 {
     QMGraphicRenderer::initWithGraphic(graphic);
+    m_reachRectInCanvasSpace = drawingRectInCanvasSpace();
     QMGroup *group = graphic.asGroup();
     if (!group)
         return;
@@ -46,28 +48,65 @@ void QMGroupRenderer::initWithGraphic(QMGraphic &graphic)
             m_clipWindingRule = path->windingRule();
             m_clipPathInGroup = std::move(path);
         }
+    for (const QMGraphic::Ptr &member : group->shapesAndGroups())
+        if (std::shared_ptr<QMGraphicRenderer> renderer = member ? member->renderer() : nullptr)
+            m_shapesAndGroupsRenderers.push_back(std::move(renderer));
+    m_reachRectInCanvasSpace = reachOfMembers();
     // A layer without shadow whose blend mode leaves the destination alone where the layer is
-    // empty needs to cover only what its members draw; a bitmap layer over the whole clip costs
-    // a surface of that size per group. A group that reaches the whole canvas (a member whose
-    // blend mode acts outside what it draws) has the infinite rectangle, whose finite stand-in
-    // values would make a clip too large for the device: it keeps the whole clip.
-    const Rect drawn = drawingRectInCanvasSpace();
+    // empty needs to cover only what its members draw (their blurs included); a bitmap layer
+    // over the whole clip costs a surface of that size per group. A group that reaches the
+    // whole canvas (a member whose blend mode acts outside what it draws) has the infinite
+    // rectangle, whose finite stand-in values would make a clip too large for the device: it
+    // keeps the whole clip.
+    const Rect drawn = m_reachRectInCanvasSpace;
     if (!m_isSimpleGroup && !m_shadow && !drawn.isInfinite() && std::isfinite(drawn.minX())
         && std::isfinite(drawn.minY()) && std::isfinite(drawn.width()) && std::isfinite(drawn.height()))
         if (const std::optional<AffineTransform> shapeFromCanvas = group->canvasFromShapeTransform().inverted())
             m_layerBoundsInShape = shapeFromCanvas->applyToRect(drawn);
-    for (const QMGraphic::Ptr &member : group->shapesAndGroups())
-        if (std::shared_ptr<QMGraphicRenderer> renderer = member ? member->renderer() : nullptr)
-            m_shapesAndGroupsRenderers.push_back(std::move(renderer));
+}
+
+Rect QMGroupRenderer::reachOfMembers() const
+{
+    const Rect drawn = drawingRectInCanvasSpace();
+    if (drawn.isNull() || drawn.isInfinite() || !std::isfinite(drawn.minX()) || !std::isfinite(drawn.minY())
+        || !std::isfinite(drawn.width()) || !std::isfinite(drawn.height()))
+        return drawn;
+    // A clip shape cuts the members' blurs; the drawing rectangle holds the clip's.
+    Rect reach = drawn;
+    if (!m_clipPathInGroup)
+        for (const auto &member : m_shapesAndGroupsRenderers)
+            if (member->isVisible() && !member->isClip())
+                reach = reach.unionWith(member->reachRectInCanvasSpace());
+    if (!m_shadow)
+        return reach;
+    // The group's shadow falls from all of that, offset and blurred three deviations wide.
+    const double blur = std::abs(m_shadow->blurRadius);
+    const double dx = std::abs(m_shadow->offset.width) + 1.5 * blur, dy = std::abs(m_shadow->offset.height) + 1.5 * blur;
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        return Rect::infinite();
+    return reach.unionWith(reach.insetBy(-dx, -dy));
+}
+
+double QMGroupRenderer::leftOfRowSteppingIn(const Rect &area) const
+{
+    if (!intersectsForDrawing(m_reachRectInCanvasSpace, area))
+        return INFINITY;
+    // With a shadow every member is drawn; the layer itself lands pixel for pixel.
+    const Rect memberArea = m_shadow ? m_reachRectInCanvasSpace : area;
+    double left = INFINITY;
+    for (const auto &member : m_shapesAndGroupsRenderers)
+        if (member->isVisible() && !member->isClip())
+            left = std::min(left, member->leftOfRowSteppingIn(memberArea));
+    return left;
 }
 
 void QMGroupRenderer::renderInRect(DrawingContext &context, const Rect &rect, double displayScale) const
 {
-    if (!intersectsForDrawing(drawingRectInCanvasSpace(), rect))
+    if (!intersectsForDrawing(m_reachRectInCanvasSpace, rect))
         return;
     // The shadow of the group as a whole may fall into the area from members outside it:
     // every member is drawn in full.
-    const Rect memberRect = m_shadow ? drawingRectInCanvasSpace() : rect;
+    const Rect memberRect = m_shadow ? m_reachRectInCanvasSpace : rect;
     if (!beginShapeSpace(context))
         return;
     if (!m_isSimpleGroup) {

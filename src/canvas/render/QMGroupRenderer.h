@@ -18,6 +18,8 @@ public:
     }
 
     void renderInRect(qm::DrawingContext &context, const qm::Rect &rect, double displayScale) const override;
+    qm::Rect reachRectInCanvasSpace() const override { return m_reachRectInCanvasSpace; }
+    double leftOfRowSteppingIn(const qm::Rect &area) const override;
     // A fixed group symbol.
     qm::Image miniThumbnail() const override;
 
@@ -39,6 +41,7 @@ protected:
     void initWithGraphic(QMGraphic &graphic) override;
 
 private:
+    qm::Rect reachOfMembers() const;
     using QMGraphicRenderer::shadow;
 
     bool m_isSimpleGroup = true;
@@ -50,4 +53,5 @@ private:
     // What the members draw, in the group's shape space, when the layer may be cut to it.
     std::optional<qm::Rect> m_layerBoundsInShape;
     std::vector<std::shared_ptr<QMGraphicRenderer>> m_shapesAndGroupsRenderers;
+    qm::Rect m_reachRectInCanvasSpace = qm::Rect::null();
 };

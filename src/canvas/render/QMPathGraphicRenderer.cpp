@@ -1,5 +1,6 @@
 #include "canvas/render/QMPathGraphicRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "canvas/render/QMImageRenderer.h"
@@ -106,9 +107,27 @@ std::pair<Point, Point> QMPathGraphicRenderer::angleGradientPoints(const BezierP
     return {back.apply(Point(b.minX(), b.midY())), back.apply(Point(b.maxX(), b.midY()))};
 }
 
+Rect QMPathGraphicRenderer::reachRectInCanvasSpace() const
+{
+    // The drawing rectangle holds each outer shadow grown by one blur radius.
+    double blur = 0;
+    for (const QMHeapOptional<Shadow> *cast : {&m_fillOuterShadow, &m_strokeShadow, &m_textOuterShadow})
+        if (*cast)
+            blur = std::max(blur, std::abs((*cast)->blurRadius));
+    return withBlurTail(drawingRectInCanvasSpace(), blur);
+}
+
+double QMPathGraphicRenderer::leftOfRowSteppingIn(const Rect &area) const
+{
+    // Colours, strokes and text draw each pixel on its own.
+    if (!std::holds_alternative<Gradient>(m_fill) && !std::holds_alternative<std::shared_ptr<QMImageRenderer>>(m_fill))
+        return INFINITY;
+    return QMGraphicRenderer::leftOfRowSteppingIn(area);
+}
+
 void QMPathGraphicRenderer::renderInRect(DrawingContext &context, const Rect &rect, double displayScale) const
 {
-    if (!intersectsForDrawing(drawingRectInCanvasSpace(), rect) || drawingPathInShape().isEmpty())
+    if (!intersectsForDrawing(reachRectInCanvasSpace(), rect) || drawingPathInShape().isEmpty())
         return;
     if (!beginShapeSpace(context))
         return;

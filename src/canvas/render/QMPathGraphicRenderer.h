@@ -29,6 +29,8 @@ public:
     }
 
     void renderInRect(qm::DrawingContext &context, const qm::Rect &rect, double displayScale) const override;
+    qm::Rect reachRectInCanvasSpace() const override;
+    double leftOfRowSteppingIn(const qm::Rect &area) const override;
     // The outline fitted into the icon with the graphic's fill and stroke, an "A" for text;
     // a fixed glyph for a group's clip shape.
     qm::Image miniThumbnail() const override;

@@ -28,11 +28,33 @@ qm::Rect QMRegion::pointDrawingRect() const
     return pointDrawingRect(m_column, m_row, m_manager->scale());
 }
 
+void QMRegion::addDamage(const qm::Rect &rect)
+{
+    // Past a few rectangles their sum is about the tile.
+    if (m_isDamagedWhole || m_damage.size() >= 64)
+        damageWhole();
+    else
+        m_damage.push_back(rect);
+}
+
+void QMRegion::damageWhole()
+{
+    m_isDamagedWhole = true;
+    m_damage.clear();
+}
+
 void QMRegion::updateRegionBitmap()
 {
-    m_bitmapScale = m_manager->scale();
-    m_bitmapRect = pointDrawingRect(m_column, m_row, m_bitmapScale);
+    const double scale = m_manager->scale();
+    const qm::Rect rect = pointDrawingRect(m_column, m_row, scale);
+    if (!m_bitmap || scale != m_bitmapScale || rect != m_bitmapRect)
+        damageWhole();
+    m_bitmapScale = scale;
+    m_bitmapRect = rect;
+    // The manager reads the damage and the bitmap still held.
     m_bitmap = m_manager->bitmapForRegion(*this);
+    m_damage.clear();
+    m_isDamagedWhole = false;
 }
 
 void QMRegion::updateTextureWithCurrentBitmap()

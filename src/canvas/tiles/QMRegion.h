@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/Rect.h"
 
@@ -44,6 +45,14 @@ public:
     // Uploaded, and not fetched from the cache since.
     bool isJustUpdated = false;
 
+    // The canvas rectangles changed since the bitmap was rendered: the next render may draw
+    // just those again. A tile never rendered, or damaged whole, renders whole.
+    const std::vector<qm::Rect> &damage() const { return m_damage; }
+    bool isDamagedWhole() const { return m_isDamagedWhole; }
+    bool isDamaged() const { return m_isDamagedWhole || !m_damage.empty(); }
+    void addDamage(const qm::Rect &rect);
+    void damageWhole();
+
     // Renders the bitmap through the manager; runs on a worker thread.
     void updateRegionBitmap();
     // Hands the bitmap to the textures, if any, and marks the region rendered.
@@ -58,4 +67,6 @@ private:
     std::shared_ptr<const qm::DrawingContext> m_bitmap;
     std::shared_ptr<QMRegionTextures> m_textures;
     std::uint32_t m_texture = 0;
+    std::vector<qm::Rect> m_damage;
+    bool m_isDamagedWhole = true;
 };

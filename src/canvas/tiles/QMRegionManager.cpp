@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "canvas/render/QMCanvasRenderer.h"
+#include "canvas/render/QMGraphicRenderer.h"
 #include "canvas/tiles/QMRegion.h"
 #include "canvas/tiles/QMRegionTextures.h"
 #include "document/QMCanvas.h"
@@ -92,6 +93,16 @@ bool countsAsDirtyArea(QMGraphic &graphic, const QMCanvas &canvas)
     const bool hasShadow = group->shadow() && !dynamic_cast<const QMNullItem *>(group->shadow().get());
     return group->isAffectingEntireCanvasWithBlendMode() || hasShadow;
 }
+
+
+// Where the graphic's drawing changes pixels, blurs included, as its render snapshot culls.
+Rect reachRect(QMGraphic &graphic)
+{
+    if (const std::shared_ptr<QMGraphicRenderer> renderer = graphic.renderer())
+        return renderer->reachRectInCanvasSpace();
+    QMRectangularGraphic *rectangular = graphic.asRectangularGraphic();
+    return rectangular ? rectangular->drawingRectInCanvasSpace() : Rect::null();
+}
 } // namespace
 
 std::vector<Rect> QMRegionManager::dirtyDrawingRects() const
@@ -102,8 +113,8 @@ std::vector<Rect> QMRegionManager::dirtyDrawingRects() const
     for (const auto &graphic : m_dirtyGraphics) {
         if (!countsAsDirtyArea(*graphic, *m_canvas))
             continue;
-        if (auto *rectangular = dynamic_cast<QMRectangularGraphic *>(graphic.get()))
-            rects.push_back(rectangular->drawingRectInCanvasSpace());
+        if (graphic->asRectangularGraphic())
+            rects.push_back(reachRect(*graphic));
         const auto old = m_oldCleanedGraphicDrawingRects.find(graphic->key());
         if (old != m_oldCleanedGraphicDrawingRects.end())
             rects.push_back(old->second);
@@ -126,8 +137,8 @@ void QMRegionManager::cleanDirtyDrawingRects()
     m_oldCleanedGraphicDrawingRects.clear();
     if (m_canvas)
         for (const auto &graphic : m_canvas->allGraphics())
-            if (auto *rectangular = dynamic_cast<QMRectangularGraphic *>(graphic.get()))
-                m_oldCleanedGraphicDrawingRects[graphic->key()] = rectangular->drawingRectInCanvasSpace();
+            if (graphic->asRectangularGraphic())
+                m_oldCleanedGraphicDrawingRects[graphic->key()] = reachRect(*graphic);
     m_hasChangesToClean = false;
 }
 
@@ -179,16 +190,21 @@ QMRegionManager::RegionList QMRegionManager::regionsInRect(const Rect &rect, Cli
 
     if (m_isCanvasDirty) {
         for (const auto &region : result)
-            addToUpdate(region);
+            region->damageWhole();
     } else {
         const std::vector<Rect> dirty = dirtyDrawingRects();
         if (!dirty.empty())
             for (const auto &region : result) {
                 const Rect area = region->pointDrawingRect();
-                if (std::any_of(dirty.begin(), dirty.end(), [&area](const Rect &d) { return d.intersects(area); }))
-                    addToUpdate(region);
+                for (const Rect &d : dirty)
+                    if (d.intersects(area))
+                        region->addDamage(d);
             }
     }
+    // Damage left by an earlier pass that did not render a tile still waits.
+    for (const auto &entry : m_regions)
+        if (entry.second->isDamaged() && !entry.second->isEmpty)
+            addToUpdate(entry.second);
     m_regionsWaitingForUpdate = std::move(toUpdate);
     cleanDirtyDrawingRects();
     return result;
@@ -207,6 +223,13 @@ std::shared_ptr<const qm::DrawingContext> QMRegionManager::bitmapForRegion(const
         return nullptr;
     const std::uint32_t mode =
         m_renderer->drawOutlinesOnly() ? QMCanvasRenderer::kBackground : QMCanvasRenderer::kBackground | QMCanvasRenderer::kContent;
+    if (!region.isDamagedWhole() && region.bitmap())
+        if (std::shared_ptr<const qm::DrawingContext> redrawn = m_renderer->bitmapRedrawingDamage(
+                *region.bitmap(), region.bitmapRect(), region.bitmapScale(), mode, region.damage()))
+        {
+            ++m_partialRenders;
+            return redrawn;
+        }
     return m_renderer->bitmapForRect(region.bitmapRect(), region.bitmapScale(), mode);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -62,8 +63,11 @@ public:
     // Renders and uploads every waiting tile of the managers; returns when all are done.
     static void renderRegionsOfManagers(const std::vector<QMRegionManager *> &managers);
 
-    // The tile's pixels, drawn by the canvas's render snapshot; runs on worker threads.
+    // The tile's pixels, drawn by the canvas's render snapshot; runs on worker threads. A tile
+    // damaged in part gets its earlier bitmap with the damage drawn again.
     virtual std::shared_ptr<const qm::DrawingContext> bitmapForRegion(const QMRegion &region) const;
+    // How many renders so far drew only a tile's damage.
+    std::size_t partialRenderCount() const { return m_partialRenders; }
 
 protected:
     // The snapshot workers draw with, taken on the calling thread before a pass.
@@ -89,4 +93,5 @@ private:
     std::map<std::uint64_t, qm::Rect> m_oldCleanedGraphicDrawingRects;
     RegionList m_regionsWaitingForUpdate;
     std::shared_ptr<QMCanvasRenderer> m_renderer;
+    mutable std::atomic<std::size_t> m_partialRenders{0};
 };

@@ -1,12 +1,15 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "TilesTestSupport.h"
 #include "graphics/QMGroup.h"
+#include "graphics/QMOval.h"
+#include "platform/qt/QtImage.h"
 
 namespace {
 
@@ -183,6 +186,82 @@ TEST_F(RegionManagerTest, GroupsRenderTheirOwnRectangleOnlyWhenTheyDrawBeyondThe
     group->setBlendMode(17);
     commit();
     EXPECT_EQ(renderWhole(), everyRegion());
+}
+
+// Tiles that draw again only what moves equal tiles drawn whole: overlapping, stroked,
+// shadowed, turned, gradient, text and grouped graphics, at whole and fractional scales.
+TEST_F(RegionManagerTest, TilesRedrawnWhereGraphicsMovedEqualTilesDrawnWhole)
+{
+    ChangeForwarder forwarder(document.get(), manager);
+    setCanvasSize(900, 700);
+    canvas->setBackgroundColor(qm::Color::rgb(0.95, 0.93, 0.9));
+    const auto ink = color(0, 0, 0), drop = shadow(color(0, 0, 0), 7.3, -5.1, 30);
+
+    // Under everything, a gradient the redrawn parts cut into.
+    const auto field = addRect(qm::Rect(0, 230, 900, 260), gradient(color(0.9, 0.9, 0.2), color(0.1, 0.6, 0.6)));
+    field->setFillGradientAngle(20);
+    // Then a stroked square with a shadow, which the others cover as it moves.
+    const auto low = addRect(qm::Rect(480, 300, 70, 60), color(0.2, 0.5, 0.9));
+    low->setStrokeColor(ink);
+    low->setStrokeWidth(6.5);
+    low->setStrokeShadow(shadow(color(1, 0, 0), -3, 4, 5));
+    low->setFillOuterShadow(drop);
+    // A turned gradient with a shadow across the seam at 512.
+    const auto turned = addRect(qm::Rect(470, 280, 90, 50), gradient(color(1, 0, 0), color(0, 0, 1)));
+    turned->setRotation(30);
+    turned->setFillOuterShadow(drop);
+    // A translucent, shadowed group of a stroked oval and a square over both.
+    const auto group = addGroup();
+    const auto oval = addOval(qm::Rect(500, 320, 80, 50), color(0, 0.6, 0), group.get());
+    oval->setStrokeColor(ink);
+    oval->setStrokeWidth(4);
+    addRect(qm::Rect(530, 290, 40, 40), color(1, 0.8, 0, 0.7), group.get());
+    group->setAlpha(0.8);
+    group->setShadow(shadow(color(0, 0, 0.5), 10, -10, 14, 0.6));
+    // Shadowed text on top.
+    const auto text = addRect(qm::Rect(440, 380, 160, 60), color(1, 1, 1, 0.4));
+    text->setText(QStringLiteral("Tiles follow the hand"));
+    text->setFontSize(17);
+    text->setTextOuterShadow(shadow(color(0.3, 0, 0.3), 2, -2, 3));
+    commit();
+
+    const std::function<void()> steps[] = {
+        [&] { low->moveByOffset({13.37, -7.25}); },
+        [&] { group->moveByOffset({-20.5, 11.25}); },
+        [&] { turned->setRotation(turned->rotation() + 7); },
+        [&] { text->moveByOffset({3.3, 17.7}); },
+        [&] { low->moveByOffset({-31.1, 42.6}); },
+        [&] { oval->moveByOffset({0.4, -0.6}); },
+    };
+    const qm::Rect whole(qm::Point(), canvas->size());
+    // Tiles at the canvas's scale, at a fractional zoom, and at twice the scale (display mode 2).
+    for (const auto &[displayMode, zoom] : {std::pair(0, 1.0), std::pair(0, 0.75), std::pair(2, 2.0)}) {
+        SCOPED_TRACE(zoom);
+        document->setDisplayMode(displayMode);
+        manager.setZoom(zoom);
+        manager.renderRect(whole);
+        for (std::size_t step = 0; step < std::size(steps); ++step) {
+            SCOPED_TRACE(step);
+            const std::size_t partial = manager.partialRenderCount();
+            canvas->beginChanges();
+            steps[step]();
+            canvas->endChanges();
+            manager.renderRect(whole);
+            EXPECT_GT(manager.partialRenderCount(), partial) << "some tile drew its damage alone";
+            for (const auto &region : manager.regionsInRect(whole, 1)) {
+                const auto expected = canvasRenderer()->bitmapForRect(region->bitmapRect(), region->bitmapScale(), 3);
+                ASSERT_TRUE(region->bitmap() && expected);
+                // A band drawn alone sits whole pixels lower in its bitmap than in the tile; at a
+                // fractional scale that changes the last bit of a gradient's transform, which may
+                // move a pixel to the neighbouring step of the gradient: one level at most.
+                int x = 0, y = 0;
+                EXPECT_LE(maxPremultipliedDifference(qm::toQImage(region->bitmap()->makeImage()),
+                                                     qm::toQImage(expected->makeImage()), &x, &y),
+                          1)
+                    << "tile " << region->column() << ", " << region->row() << " at pixel " << x << ", " << y;
+            }
+        }
+    }
 }
 
 TEST_F(RegionManagerTest, TheWholeCanvasRendersAgainWhenItsEntireContentChanged)
