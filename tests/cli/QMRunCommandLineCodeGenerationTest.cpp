@@ -145,8 +145,9 @@ TEST_F(CommandLineDriverTest, DocumentsOfPagesGiveTheirFirstPage)
     QFile::remove(preview());
     qm::Logger::clear();
     EXPECT_EQ(QMRunCommandLineCodeGeneration(arguments), 1);
-    EXPECT_TRUE(qm::Logger::messages().contains("Import error: Could not open the file as PDF."))
-        << qPrintable(qm::Logger::messages().join('\n'));
+    // The fixed sentence, then qpdf's reason.
+    const QStringList lines = qm::Logger::messages().filter(QStringLiteral("Import error: Could not open the file as PDF. "));
+    EXPECT_EQ(lines.size(), 1) << qPrintable(qm::Logger::messages().join('\n'));
     EXPECT_FALSE(QFile::exists(code()));
 }
 

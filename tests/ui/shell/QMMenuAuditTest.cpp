@@ -226,7 +226,8 @@ protected:
         auto red = QMColor::colorWithName(QStringLiteral("Red"), qm::Color::rgb(1, 0, 0), document.library());
         document.library()->addLibraryItem(red);
         std::vector<QMGraphic::Ptr> graphics;
-        for (const qm::Rect frame : {qm::Rect(20, 20, 60, 40), qm::Rect(60, 40, 50, 50)}) {
+        // Off the whole points, so that Sharpen has something to do.
+        for (const qm::Rect frame : {qm::Rect(20.3, 20, 60, 40), qm::Rect(60.4, 40, 50, 50)}) {
             auto rectangle = QMRectangle::rectangleWithCanvas(canvas.get());
             rectangle->setFrame(frame);
             rectangle->setFill(red);

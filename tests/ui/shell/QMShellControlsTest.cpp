@@ -233,7 +233,11 @@ TEST_F(ShellControlsTest, OpeningAFileOpensOwnDocumentsAndImportsTheRest)
     EXPECT_TRUE(missingDocument->text().endsWith(": " + QString::fromLocal8Bit(std::strerror(ENOENT))))
         << missingDocument->text().toStdString();
     missingDocument->close();
-    EXPECT_TRUE(controller.openFile(scratchPath(QStringLiteral("absent.svg"))));
+    // The text file's alert is still up; only the missing file's may answer below.
+    while (QWidget *earlier = findAlert("importAlert"))
+        earlier->close();
+    // As for the text file: no importer takes it, so the answer is no and an alert says why.
+    EXPECT_FALSE(controller.openFile(scratchPath(QStringLiteral("absent.svg"))));
     waitForImports(*controller.windows().back()->document());
     settle();
     auto *importAlert = qobject_cast<QMessageBox *>(findAlert("importAlert"));
