@@ -1,5 +1,5 @@
 // EPS and Illustrator clipboard data from outside: setup has Ghostscript render it (limited to
-// 2 s) and either fails with the EPS message or holds a PDF of one page; no Ghostscript is left
+// 2 s) and either fails with the EPS message and its cause or holds a PDF of one page; no Ghostscript is left
 // running either way.
 #include <QByteArray>
 #include <QtGlobal>
@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool setUp = importer->performSetup();
     if (setUp == importer->PDFData().isEmpty())
         __builtin_trap(); // a success holds a PDF, a failure none
-    if (!setUp && (!importer->fatalIssue() || importer->fatalIssue()->message() != "Could not open the file as EPS."))
+    // The fixed sentence, then Ghostscript's reason.
+    if (!setUp && (!importer->fatalIssue() || !importer->fatalIssue()->message().startsWith("Could not open the file as EPS.")))
         __builtin_trap();
     if (setUp && !(importer->size().width > 0 && importer->size().height > 0))
         __builtin_trap();
