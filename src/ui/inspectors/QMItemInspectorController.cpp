@@ -341,6 +341,20 @@ QWidget *QMItemInspectorController::addCaption(const QString &text, int x, int y
     return label;
 }
 
+namespace {
+// Texts show no placeholders: an empty text stands for none, several values or no selection.
+QMBinding::Options textBindingOptions()
+{
+    QMBinding::Options options;
+    options.multipleValuesPlaceholder = QString();
+    options.noSelectionPlaceholder = QString();
+    options.nullPlaceholder = QString();
+    options.notApplicablePlaceholder = QString();
+    options.valueTransformerName = QStringLiteral("QMNonNilStringValueTransformer");
+    return options;
+}
+} // namespace
+
 QMTextField *QMItemInspectorController::addTextField(const QString &key, int x, int y, int width, TextAcceptor accept,
                                                   std::function<void(QMTextField *field)> shownOther)
 {
@@ -349,12 +363,7 @@ QMTextField *QMItemInspectorController::addTextField(const QString &key, int x, 
     // Names and other texts take no connections: variables bind numbers, switches and colours.
     field->setProperty("qmTakesNoConnection", true);
     field->setGeometry(x, y, width, 20);
-    QMBinding::Options options;
-    options.multipleValuesPlaceholder = QString();
-    options.noSelectionPlaceholder = QString();
-    options.nullPlaceholder = QString();
-    options.notApplicablePlaceholder = QString();
-    options.valueTransformerName = QStringLiteral("QMNonNilStringValueTransformer");
+    const QMBinding::Options options = textBindingOptions();
     addBinding(field, key, [shownOther](QWidget *control, const qm::Value &value) {
         auto *f = static_cast<QMTextField *>(control);
         if (f->isModified())
@@ -405,12 +414,7 @@ QMInspectorTextView *QMItemInspectorController::addTextView(const QString &key, 
                     panel->refresh();
             }, Qt::QueuedConnection);
     });
-    QMBinding::Options options;
-    options.multipleValuesPlaceholder = QString();
-    options.noSelectionPlaceholder = QString();
-    options.nullPlaceholder = QString();
-    options.notApplicablePlaceholder = QString();
-    options.valueTransformerName = QStringLiteral("QMNonNilStringValueTransformer");
+    const QMBinding::Options options = textBindingOptions();
     addBinding(text, key, [](QWidget *control, const qm::Value &value) {
         static_cast<QMInspectorTextView *>(control)->showText(value.toString());
     }, options, [](QWidget *control, QMBinding *binding) {
