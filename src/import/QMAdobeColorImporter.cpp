@@ -73,6 +73,9 @@ void QMAdobeColorImporter::setup()
     std::map<std::tuple<double, double, double, int>, std::size_t> indexOfColor;
     int section = 0, record = 0;
     try {
+        // An empty file is no swatch file: it fails as one cut before its first header.
+        if (reader.remaining() == 0)
+            reader.readSignedShort();
         while (reader.remaining() > 0) {
             ++section;
             record = 0;
@@ -103,6 +106,7 @@ void QMAdobeColorImporter::setup()
             }
         }
     } catch (const QMDataRangeError &) {
+        section = std::max(section, 1);
         throw QMDataRangeError(record ? QStringLiteral("the file ends inside colour %1 of section %2")
                                             .arg(record)
                                             .arg(section)

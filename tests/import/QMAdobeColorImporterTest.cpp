@@ -145,6 +145,7 @@ TEST_F(QMAdobeColorImporterTest, ATruncatedFileImportsNothing)
         qsizetype cut;
         const char *message;
     } cuts[] = {
+        {0, "Unexpected error happened: the file ends inside the header of section 1."},
         {1, "Unexpected error happened: the file ends inside the header of section 1."},
         {3, "Unexpected error happened: the file ends inside the header of section 1."},
         {9, "Unexpected error happened: the file ends inside colour 1 of section 1."},

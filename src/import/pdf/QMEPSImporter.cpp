@@ -189,7 +189,8 @@ std::optional<QByteArray> QMEPSImporter::renderPDF(const QByteArray &postScript,
         return std::nullopt;
     };
     const std::optional<QByteArray> section = postScriptSection(postScript);
-    if (!section)
+    // Ghostscript draws a blank page of its default size for an empty program.
+    if (!section || section->trimmed().isEmpty())
         return refuse(QStringLiteral("The file holds no PostScript."));
     const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
     if (gs.isEmpty())

@@ -184,6 +184,8 @@ TEST_F(QMEPSImporterTest, WhatGhostscriptCannotRenderFails)
         {"%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 50 50\n0 0 moveto (unbalanced lineto\n", failed},
         {"not PostScript at all", failed},
         {withDOSHeader(kEPSDrawing).left(40), refused + "The file holds no PostScript."},
+        {"", refused + "The file holds no PostScript."},
+        {" \n\r\n\t", refused + "The file holds no PostScript."},
     };
     const std::size_t canvases = desk->canvases().size();
     for (const auto &[input, message] : cases) {
