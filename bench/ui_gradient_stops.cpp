@@ -6,7 +6,6 @@
 #include <chrono>
 #include <memory>
 
-#include <QApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -24,11 +23,7 @@ namespace {
 
 void BM_StopsBarAgainstQPainter(benchmark::State &state)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    benchApplication();
 
     auto document = QMDocument::makeDocument();
     QMLibrary *library = document->library();
