@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPointer>
 
 #include "canvas/tiles/QMRegion.h"
@@ -128,7 +129,18 @@ bool QMCanvasGLSurface::isAvailable()
         return false;
     QOffscreenSurface surface;
     surface.create();
-    return surface.isValid() && context.makeCurrent(&surface);
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return false;
+    if (qEnvironmentVariableIsSet("QM_CANVAS_VIEW_GL"))
+        return true;
+    // A renderer without a graphics processor composes and sends the whole window for every
+    // frame (70 ms for a 1280 x 820 window, where painting sends only what changed in 5 ms).
+    const auto *renderer = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+    const QByteArray name = QByteArray(renderer ? renderer : "").toLower();
+    for (const char *software : {"llvmpipe", "softpipe", "software", "swrast"})
+        if (name.contains(software))
+            return false;
+    return true;
 }
 
 void QMCanvasGLSurface::initializeGL()

@@ -20,7 +20,8 @@ public:
     // Textures in this widget's context; tiles made before the context existed have none.
     const std::shared_ptr<QMRegionTextures> &textures() const { return m_textures; }
     bool isReady() const { return m_program != 0; }
-    // Whether this machine can make an OpenGL context at all.
+    // Whether this machine draws OpenGL on a graphics processor (QM_CANVAS_VIEW_GL accepts a
+    // software renderer too; QM_CANVAS_VIEW_NO_GL refuses any).
     static bool isAvailable();
 
 signals:

@@ -187,7 +187,8 @@ TEST_F(CanvasViewOracleTest, TheViewShowsWhatTheRendererDrawsOfTheVisibleRectang
     expectViewShowsRendererPicture(false);
 }
 
-// On an X display with Mesa's OpenGL, in a child run of this test program.
+// On an X display with Mesa's OpenGL (its software renderer, which the view takes only when
+// told to), in a child run of this test program.
 TEST_F(CanvasViewOracleTest, TheOpenGLPictureShowsWhatTheRendererDraws)
 {
     if (qEnvironmentVariableIsSet("QM_CANVAS_VIEW_GL_CHILD")) {
@@ -223,6 +224,7 @@ TEST_F(CanvasViewOracleTest, TheOpenGLPictureShowsWhatTheRendererDraws)
         GTEST_SKIP() << session.error().toStdString();
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("QM_CANVAS_VIEW_GL_CHILD"), QStringLiteral("1"));
+    extra.insert(QStringLiteral("QM_CANVAS_VIEW_GL"), QStringLiteral("1"));
     expectChildPasses(session, QStringLiteral("TheOpenGLPictureShowsWhatTheRendererDraws"), extra);
 }
 
@@ -244,6 +246,29 @@ TEST_F(CanvasViewOracleTest, TheOffscreenPlatformPaintsEvenWithADisplay)
     extra.insert(QStringLiteral("QM_CANVAS_VIEW_OFFSCREEN_CHILD"), QStringLiteral("1"));
     extra.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     expectChildPasses(session, QStringLiteral("TheOffscreenPlatformPaintsEvenWithADisplay"), extra);
+}
+
+// Xvfb's OpenGL is Mesa's software renderer: the view paints, which sends the screen only what
+// changed, instead of composing the whole window in software for every frame.
+TEST_F(CanvasViewOracleTest, ASoftwareOpenGLRendererLeavesTheDrawingToThePainter)
+{
+    if (qEnvironmentVariableIsSet("QM_CANVAS_VIEW_SOFTWARE_CHILD")) {
+        ASSERT_FALSE(QMCanvasGLSurface::isAvailable());
+        qputenv("QM_CANVAS_VIEW_GL", "1");
+        const bool forced = QMCanvasGLSurface::isAvailable();
+        qunsetenv("QM_CANVAS_VIEW_GL");
+        EXPECT_TRUE(forced);
+        QMCanvasView view;
+        EXPECT_FALSE(view.isUsingOpenGL());
+        expectViewShowsRendererPicture(false);
+        return;
+    }
+    qmtest::XSession session;
+    if (!session.isRunning())
+        GTEST_SKIP() << session.error().toStdString();
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("QM_CANVAS_VIEW_SOFTWARE_CHILD"), QStringLiteral("1"));
+    expectChildPasses(session, QStringLiteral("ASoftwareOpenGLRendererLeavesTheDrawingToThePainter"), extra);
 }
 
 } // namespace
