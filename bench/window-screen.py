@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""The window on a large drawing as the screen shows it, beside a peer editor, under Xvfb.
+
+Both editors are timed the same way from outside: xdamage-trace (bench/xdamage-trace.c, built
+on the fly) reports every area the X server was asked to repaint in a top-level window, and
+xdotool gives the input. For each editor, on the same generated drawing (the 10,000 mixed paths
+of cli-vs-rsvg.py by default), each round starts it afresh and times
+- open to ready: from launch until the screen last changed and the editor last used the
+  processor, before two seconds with neither (work on the interface thread that paints nothing,
+  such as filling a code pane, counts);
+- a click that selects: from the press until the first repaint near the pointer;
+- a drag of 30 moves, one every 33 ms: how many moves got a repaint near the pointer before the
+  next move was sent, the median time from a move to that repaint, and the time from the release
+  until the last repaint near the pointer (settle) and anywhere (settle_any: the code pane too).
+"Near the pointer" is the box the drag sweeps, widened by 150 pixels, so rulers, status bars and
+the code pane count only in settle_any. Prints the medians over the rounds.
+
+    bench/window-screen.py [--build build/release] [--peer inkscape] [--rounds 3] [--paths 10000]
+"""
+
+import argparse
+import importlib.util
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def drawing_generator():
+    spec = importlib.util.spec_from_file_location("cli_vs_rsvg", os.path.join(ROOT, "bench", "cli-vs-rsvg.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.mixed_drawing
+
+
+class Damage:
+    """The repaints the X server reports, as (time, window-relative x, y, width, height)."""
+
+    def __init__(self, tracer, display):
+        self.events = []
+        self.lock = threading.Lock()
+        self.process = subprocess.Popen([tracer, display], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        threading.Thread(target=self.read, daemon=True).start()
+
+    def read(self):
+        for line in self.process.stdout:
+            parts = line.split()
+            if len(parts) == 5:
+                with self.lock:
+                    self.events.append((float(parts[0]),) + tuple(int(v) for v in parts[1:]))
+
+    def since(self, start, box=None):
+        with self.lock:
+            events = [e for e in self.events if e[0] >= start]
+        if box:
+            left, top, right, bottom = box
+            events = [e for e in events if e[1] < right and e[1] + e[3] > left and e[2] < bottom and e[2] + e[4] > top]
+        return [e[0] for e in events]
+
+    def wait_quiet(self, start, quiet, box=None, deadline=300):
+        limit = time.monotonic() + deadline
+        while time.monotonic() < limit:
+            events = self.since(start, box)
+            last = events[-1] if events else start
+            if events and time.monotonic() - last >= quiet:
+                return last
+            if not events and time.monotonic() - start > quiet * 4:
+                return start
+            time.sleep(0.05)
+        sys.exit("the screen did not settle")
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+
+
+def processor_seconds(pid):
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def wait_ready(process, damage, launched, quiet=2.0, deadline=300):
+    """The last moment the screen changed or the editor worked, before `quiet` seconds of neither."""
+    busy_until, last_cpu, last_poll = launched, 0.0, launched
+    limit = time.monotonic() + deadline
+    while time.monotonic() < limit:
+        time.sleep(0.1)
+        now = time.monotonic()
+        cpu = processor_seconds(process.pid)
+        # Busy when it used more than a tenth of a processor since the last look.
+        if cpu - last_cpu > 0.1 * (now - last_poll):
+            busy_until = now
+        last_cpu, last_poll = cpu, now
+        painted = damage.since(launched)
+        last = max(busy_until, painted[-1] if painted else launched)
+        if painted and now - last >= quiet:
+            return last
+    sys.exit("the editor did not settle")
+
+
+def xdotool(env, *args):
+    out = subprocess.run(["xdotool", *args], env=env, check=True, stdout=subprocess.PIPE, text=True).stdout
+    return time.monotonic(), out
+
+
+def main_window(env, pid):
+    _, found = xdotool(env, "search", "--sync", "--onlyvisible", "--pid", str(pid))
+    best = None
+    for window in found.split():
+        _, shape = xdotool(env, "getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in shape.split())
+        x, y, w, h = (int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        if not best or w * h > best[2] * best[3]:
+            best = (x, y, w, h)
+    return best
+
+
+def one_round(args, editor, svg, folder, env, damage):
+    home = tempfile.mkdtemp(dir=folder)
+    run_env = dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"))
+    geometry_file = os.path.join(home, "geometry")
+    if editor == "quillmark":
+        command = [os.path.join(args.build, "quillmark-window"), svg]
+        run_env["QM_WINDOW_GEOMETRY_FILE"] = geometry_file
+    else:
+        command = [editor, svg]
+    launched = time.monotonic()
+    process = subprocess.Popen(command, env=run_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        ready = wait_ready(process, damage, launched) - launched
+        if editor == "quillmark":
+            with open(geometry_file) as lines:
+                view = next(tuple(int(v) for v in line.split()[1:]) for line in lines if line.startswith("canvasView "))
+            x, y = view[0] + view[2] // 2, view[1] + view[3] // 2
+            origin = (0, 0)
+        else:
+            wx, wy, ww, wh = main_window(env, process.pid)
+            # The peer's canvas lies between its tool bars (about 135 pixels) and its palette
+            # and status bar (about 90).
+            x, y = wx + ww // 2, wy + 135 + (wh - 225) // 2
+            origin = (wx, wy)
+        reach = 150 + 3 * args.moves
+        box = (x - origin[0] - reach, y - origin[1] - reach, x - origin[0] + reach, y - origin[1] + reach)
+
+        xdotool(env, "mousemove", str(x), str(y))
+        damage.wait_quiet(time.monotonic(), quiet=0.5)
+        pressed, _ = xdotool(env, "mousedown", "1")
+        xdotool(env, "mouseup", "1")
+        damage.wait_quiet(pressed, quiet=1.0)
+        after = damage.since(pressed, box)
+        click = (after[0] - pressed) if after else float("nan")
+
+        down, _ = xdotool(env, "mousedown", "1")
+        sent = []
+        for i in range(args.moves):
+            time.sleep(max(0.0, down + 0.033 * (i + 1) - time.monotonic()))
+            sent.append(xdotool(env, "mousemove", str(x + 3 * (i + 1)), str(y + 2 * (i + 1)))[0])
+        time.sleep(max(0.0, down + 0.033 * (args.moves + 1) - time.monotonic()))
+        up, _ = xdotool(env, "mouseup", "1")
+        damage.wait_quiet(up, quiet=1.5)
+        near = damage.since(down, box)
+        followed, latencies = 0, []
+        for i, moment in enumerate(sent):
+            following = [p for p in near if p > moment]
+            if following:
+                latencies.append(following[0] - moment)
+            before_next = sent[i + 1] if i + 1 < len(sent) else up
+            if any(moment < p <= before_next for p in near):
+                followed += 1
+        after_up = [p for p in near if p > up]
+        anywhere = [p for p in damage.since(up) if p > up]
+        return {
+            "ready": ready,
+            "click": click,
+            "followed": followed,
+            "move_latency": statistics.median(latencies) if latencies else float("nan"),
+            "settle": (max(after_up) - up) if after_up else 0.0,
+            "settle_any": (max(anywhere) - up) if anywhere else 0.0,
+        }
+    finally:
+        process.kill()
+        process.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"))
+    parser.add_argument("--peer", default="inkscape", help="the peer editor's command; '' for none")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--paths", type=int, default=10000)
+    parser.add_argument("--moves", type=int, default=30)
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "cc"):
+        if not shutil.which(tool):
+            sys.exit("needs " + tool)
+    editors = ["quillmark"] + ([args.peer] if args.peer and shutil.which(args.peer) else [])
+    if args.peer and len(editors) == 1:
+        print("%s is not installed: timing quillmark alone" % args.peer)
+    with tempfile.TemporaryDirectory() as folder:
+        tracer = os.path.join(folder, "xdamage-trace")
+        subprocess.run(["cc", "-O2", "-o", tracer, os.path.join(ROOT, "bench", "xdamage-trace.c"), "-lX11", "-lXdamage"],
+                       check=True)
+        svg = os.path.join(folder, "drawing.svg")
+        with open(svg, "w") as out:
+            out.write(drawing_generator()(args.paths))
+        display = ":%d" % (500 + os.getpid() % 400)
+        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(1)
+            env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+            damage = Damage(tracer, display)
+            results = {editor: [] for editor in editors}
+            # Alternated, so both meet the same machine.
+            for _ in range(args.rounds):
+                for editor in editors:
+                    results[editor].append(one_round(args, editor, svg, folder, env, damage))
+            damage.close()
+        finally:
+            xvfb.kill()
+            xvfb.wait()
+    print("paths %d, rounds %d, moves %d every 33 ms" % (args.paths, args.rounds, args.moves))
+    for editor, rounds in results.items():
+        print(editor)
+        for key in rounds[0]:
+            values = [r[key] for r in rounds]
+            print("  %-13s median %8.3f  (%s)" % (key, statistics.median(values), ", ".join("%.3f" % v for v in values)))
+
+
+if __name__ == "__main__":
+    main()
