@@ -228,36 +228,20 @@ TEST_F(CanvasViewOracleTest, TheOpenGLPictureShowsWhatTheRendererDraws)
     expectChildPasses(session, QStringLiteral("TheOpenGLPictureShowsWhatTheRendererDraws"), extra);
 }
 
-// With DISPLAY set the offscreen platform still hands out GLX contexts, but it cannot show an
-// OpenGL widget: the view paints instead (as in a desktop terminal running the tests).
-TEST_F(CanvasViewOracleTest, TheOffscreenPlatformPaintsEvenWithADisplay)
+// Where OpenGL would not help, the view paints, in a child on the X display:
+// - the offscreen platform still hands out GLX contexts with DISPLAY set, but cannot show an
+//   OpenGL widget (as in a desktop terminal running the tests);
+// - Xvfb's OpenGL is Mesa's software renderer, which would compose and send the whole window
+//   for every frame, where painting sends only what changed; asked for, it is taken.
+TEST_F(CanvasViewOracleTest, WhereOpenGLWouldNotHelpTheViewPaints)
 {
-    if (qEnvironmentVariableIsSet("QM_CANVAS_VIEW_OFFSCREEN_CHILD")) {
-        ASSERT_FALSE(QMCanvasGLSurface::isAvailable());
-        QMCanvasView view;
-        EXPECT_FALSE(view.isUsingOpenGL());
-        expectViewShowsRendererPicture(false);
-        return;
-    }
-    qmtest::XSession session;
-    if (!session.isRunning())
-        GTEST_SKIP() << session.error().toStdString();
-    QProcessEnvironment extra;
-    extra.insert(QStringLiteral("QM_CANVAS_VIEW_OFFSCREEN_CHILD"), QStringLiteral("1"));
-    extra.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    expectChildPasses(session, QStringLiteral("TheOffscreenPlatformPaintsEvenWithADisplay"), extra);
-}
-
-// Xvfb's OpenGL is Mesa's software renderer: the view paints, which sends the screen only what
-// changed, instead of composing the whole window in software for every frame.
-TEST_F(CanvasViewOracleTest, ASoftwareOpenGLRendererLeavesTheDrawingToThePainter)
-{
-    if (qEnvironmentVariableIsSet("QM_CANVAS_VIEW_SOFTWARE_CHILD")) {
+    const QByteArray child = qgetenv("QM_CANVAS_VIEW_PAINT_CHILD");
+    if (!child.isEmpty()) {
         ASSERT_FALSE(QMCanvasGLSurface::isAvailable());
         qputenv("QM_CANVAS_VIEW_GL", "1");
         const bool forced = QMCanvasGLSurface::isAvailable();
         qunsetenv("QM_CANVAS_VIEW_GL");
-        EXPECT_TRUE(forced);
+        EXPECT_EQ(forced, child == "software");
         QMCanvasView view;
         EXPECT_FALSE(view.isUsingOpenGL());
         expectViewShowsRendererPicture(false);
@@ -266,9 +250,14 @@ TEST_F(CanvasViewOracleTest, ASoftwareOpenGLRendererLeavesTheDrawingToThePainter
     qmtest::XSession session;
     if (!session.isRunning())
         GTEST_SKIP() << session.error().toStdString();
-    QProcessEnvironment extra;
-    extra.insert(QStringLiteral("QM_CANVAS_VIEW_SOFTWARE_CHILD"), QStringLiteral("1"));
-    expectChildPasses(session, QStringLiteral("ASoftwareOpenGLRendererLeavesTheDrawingToThePainter"), extra);
+    for (const char *platform : {"offscreen", "software"}) {
+        SCOPED_TRACE(platform);
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("QM_CANVAS_VIEW_PAINT_CHILD"), QString::fromLatin1(platform));
+        if (qstrcmp(platform, "offscreen") == 0)
+            extra.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        expectChildPasses(session, QStringLiteral("WhereOpenGLWouldNotHelpTheViewPaints"), extra);
+    }
 }
 
 } // namespace
