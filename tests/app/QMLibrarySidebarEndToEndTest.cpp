@@ -204,6 +204,19 @@ TEST_F(LibrarySidebarWindowTest, ShowUsageListsTheGraphicsAndFollowsTheSelectedR
     session.key(QStringLiteral("Escape"));
     map = mapOnceIt([](const qmtest::GeometryMap &m) { return !m.contains(QStringLiteral("usagePopover")); });
     EXPECT_FALSE(map.contains(QStringLiteral("usagePopover")));
+
+    // The gear in the colours' title row offers the same commands for the selected row, below it.
+    session.click(rowOf(colors, 0).center());
+    map = mapOnceIt([](const qmtest::GeometryMap &m) { return m.contains(QStringLiteral("colorUsageButton")); });
+    const QRect gear = map.value(QStringLiteral("colorUsageButton"));
+    ASSERT_TRUE(gear.isValid()) << "no command button over the colours";
+    session.click(gear.center());
+    map = mapOnceIt([](const qmtest::GeometryMap &m) { return m.contains(QStringLiteral("menuItem_showUsage:")); });
+    ASSERT_TRUE(map.contains(QStringLiteral("menuItem_showUsage:"))) << "the gear opened no menu";
+    EXPECT_GE(map.value(QStringLiteral("menuItem_showUsage:")).top(), gear.bottom() - 2) << "the menu is not below the gear";
+    session.click(map.value(QStringLiteral("menuItem_showUsage:")).center());
+    map = mapOnceIt([&boxRows](const qmtest::GeometryMap &m) { return usageRows(m) == boxRows; });
+    EXPECT_EQ(usageRows(map), boxRows) << "the gear's Show Usage did not list the red colour's shapes";
     window->terminate();
 }
 

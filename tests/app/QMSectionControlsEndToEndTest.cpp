@@ -194,6 +194,60 @@ TEST_F(SectionControlsWindowTest, TextSectionSetsFontSizeAndColour)
     EXPECT_EQ(codePaneTextOnceItIs(session, map, styled).toStdString(), styled.toStdString());
 }
 
+// The text section's view takes Return as a new line, and writes the text when it is left.
+TEST_F(SectionControlsWindowTest, TheTextViewTakesASecondLineThatReachesCanvasAndCode)
+{
+    auto document = QMDocument::makeDocument();
+    const auto canvas = document->desks().front()->canvases().front();
+    auto box = qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Label"), qm::Color::rgb(1, 0, 0),
+                                    qm::Rect(20, -160, 240, 140));
+    box->setText(QStringLiteral("HELLO"));
+    box->setFontSize(24);
+    document->setVisibleInspectorBoxes(QSet<QString>{QStringLiteral("text")});
+    document->desks().front()->setSelectedCanvases({canvas});
+    const QString original = codeOf(*document, QStringLiteral("original.qmvd"));
+    box->setText(QStringLiteral("HELLO\nWORLD"));
+    const QString twoLines = codeOf(*document, QStringLiteral("two-lines.qmvd"));
+    ASSERT_NE(twoLines, original);
+
+    auto fresh = QMDocument::makeDocumentWithContentsOfPath(path(QStringLiteral("original.qmvd")), QMDocument::flatType());
+    ASSERT_TRUE(fresh);
+    qmtest::XSession session({1400, 1000});
+    qmtest::GeometryMap map;
+    ASSERT_TRUE(open(session, *fresh, QStringLiteral("text.qmvd"), qRgb(255, 0, 0), &map)) << session.error().toStdString();
+    const QRect canvasArea = map.value(QStringLiteral("canvasView"));
+    const QRect red = qmtest::redArea(session.screenshot(), canvasArea);
+    // The dark letters inside the red box.
+    const auto letters = [&session, &red] {
+        return qmtest::colourArea(session.screenshot(), red.adjusted(2, 2, -2, -2), qRgb(0, 0, 0), 90);
+    };
+    const QRect oneLine = letters();
+    ASSERT_FALSE(oneLine.isEmpty()) << "no text in the box";
+    session.click(red.center());
+
+    const QRect view = waitForPart(QStringLiteral("inspector_text"));
+    ASSERT_TRUE(view.isValid()) << "no text view in the text section";
+    session.click(view.center());
+    session.key(QStringLiteral("ctrl+End"));
+    session.key(QStringLiteral("Return"));
+    session.type(QStringLiteral("WORLD"));
+    // Leaving the view writes the text.
+    const QRect size = waitForPart(QStringLiteral("inspector_fontSize"));
+    ASSERT_TRUE(size.isValid());
+    session.click(size.center());
+
+    EXPECT_EQ(codePaneTextOnceItIs(session, map, twoLines).toStdString(), twoLines.toStdString());
+    QRect twoLineArea = letters();
+    QElapsedTimer clock;
+    clock.start();
+    while (twoLineArea.height() <= oneLine.height() * 3 / 2 && clock.elapsed() < 20000) {
+        QThread::msleep(200);
+        twoLineArea = letters();
+    }
+    ASSERT_GT(twoLineArea.height(), oneLine.height() * 3 / 2) << "the canvas shows one line, was " << oneLine.height() << " high";
+    EXPECT_EQ(twoLineArea.top(), oneLine.top()) << "the first line moved";
+}
+
 TEST_F(SectionControlsWindowTest, SpringMakesAGraphicFollowItsWideningFrame)
 {
     auto document = QMDocument::makeDocument();

@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
@@ -602,6 +603,11 @@ void QMDocumentWindow::writeGeometryMap() const
         for (const QLineEdit *field : m_outlets.inspectorPane->findChildren<QLineEdit *>())
             if (!field->objectName().isEmpty())
                 add(QStringLiteral("inspector_") + field->objectName(), field);
+    // Inspector: its text views, by their names.
+    if (m_outlets.inspectorPane)
+        for (const QPlainTextEdit *view : m_outlets.inspectorPane->findChildren<QPlainTextEdit *>())
+            if (!view->objectName().isEmpty())
+                add(QStringLiteral("inspector_") + view->objectName(), view);
     // Inspector: its library item pop-ups and wells.
     if (m_outlets.inspectorPane)
         for (const QWidget *control : m_outlets.inspectorPane->findChildren<QWidget *>())
@@ -617,6 +623,11 @@ void QMDocumentWindow::writeGeometryMap() const
         for (const QWidget *outline :
              m_outlets.libraryPane->findChildren<QWidget *>(QRegularExpression(QStringLiteral("OutlineView$"))))
             add(outline->objectName(), outline);
+    // The command buttons in the title rows of the library's sections.
+    if (m_outlets.libraryPane)
+        for (const QWidget *button :
+             m_outlets.libraryPane->findChildren<QWidget *>(QRegularExpression(QStringLiteral("UsageButton$"))))
+            add(button->objectName(), button);
     // Connections: the library pane's connection circles, the variables' and each kind's new-item one.
     if (m_outlets.libraryPane)
         for (const QWidget *circle : m_outlets.libraryPane->findChildren<QWidget *>(
