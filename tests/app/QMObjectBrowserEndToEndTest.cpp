@@ -162,6 +162,53 @@ TEST_F(ObjectBrowserWindowTest, ReorderedRowsMoveOnCanvasAndInCodeAndStylebookAd
 // A colour row of the library sidebar dragged over the Stylebook's grid shows there at half
 // opacity while it hovers; carried out again and released elsewhere it leaves the Stylebook as
 // it was; dropped on the grid it stays, and one undo takes it out again.
+// The eye column: a shape's eye hides it on the canvas and in the code, and shows it again; the
+// canvas row has no eye, and a click there hides nothing.
+TEST_F(ObjectBrowserWindowTest, AShapesEyeHidesItAndTheCanvasRowHasNone)
+{
+    auto document = QMDocument::makeDocument();
+    const auto canvas = document->desks().front()->canvases().front();
+    canvas->setName(QStringLiteral("Poster"));
+    auto box = qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Box"), qm::Color::rgb(1, 0, 0),
+                                    qm::Rect(20, -100, 120, 60));
+    document->desks().front()->setSelectedCanvases({canvas});
+    const QString saved = path(QStringLiteral("eye.qmvd"));
+    ASSERT_TRUE(document->saveToPath(saved, QMDocument::flatType()));
+    box->setIsHidden(true);
+    const QString hiddenPath = path(QStringLiteral("hidden.qmvd"));
+    ASSERT_TRUE(document->saveToPath(hiddenPath, QMDocument::flatType()));
+    const QString shownCode = qmtest::generatedMainText(saved), hiddenCode = qmtest::generatedMainText(hiddenPath);
+    ASSERT_NE(shownCode, hiddenCode);
+
+    qmtest::XSession session({1400, 1000});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    GeometryMap map;
+    QProcess *window = launchWindow(session, saved, &map);
+    ASSERT_TRUE(window);
+    const QRect canvasArea = map.value(QStringLiteral("canvasView"));
+    const QRect red = qmtest::waitForColour(session, canvasArea, qRgb(255, 0, 0));
+    ASSERT_FALSE(red.isEmpty()) << "the canvas shows no red box";
+    map = mapOnceIt([](const GeometryMap &m) {
+        return m.contains(QStringLiteral("objectEye_Box")) && m.contains(QStringLiteral("objectEye_Poster"));
+    });
+    ASSERT_TRUE(map.contains(QStringLiteral("objectEye_Box"))) << "no eye cell in the box's row";
+
+    // The canvas row's cell: nothing to click.
+    session.click(map.value(QStringLiteral("objectEye_Poster")).center());
+    QThread::msleep(500);
+    EXPECT_FALSE(qmtest::waitForColour(session, red.adjusted(4, 4, -4, -4), qRgb(255, 0, 0)).isEmpty());
+
+    session.click(map.value(QStringLiteral("objectEye_Box")).center());
+    EXPECT_TRUE(qmtest::waitForColour(session, red.adjusted(4, 4, -4, -4), qRgb(255, 0, 0), true).isEmpty())
+        << "the box still shows";
+    EXPECT_EQ(codePaneTextOnceItIs(session, map, hiddenCode).toStdString(), hiddenCode.toStdString());
+    session.click(map.value(QStringLiteral("objectEye_Box")).center());
+    EXPECT_FALSE(qmtest::waitForColour(session, red.adjusted(4, 4, -4, -4), qRgb(255, 0, 0)).isEmpty())
+        << "the box did not show again";
+    EXPECT_EQ(codePaneTextOnceItIs(session, map, shownCode).toStdString(), shownCode.toStdString());
+    window->terminate();
+}
+
 TEST_F(ObjectBrowserWindowTest, AColourDraggedFromTheSidebarOverTheStylebookGrid)
 {
     auto document = QMDocument::makeDocument();

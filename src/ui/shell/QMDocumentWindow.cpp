@@ -49,6 +49,7 @@
 #include "ui/browsers/QMCatalogItem.h"
 #include "ui/browsers/QMCatalogItemView.h"
 #include "ui/browsers/QMCatalogView.h"
+#include "ui/browsers/QMGroupsController.h"
 #include "ui/browsers/QMGroupsOutlineView.h"
 #include "ui/browsers/QMObjectBrowserViewController.h"
 #include "ui/browsers/QMStylebookController.h"
@@ -675,8 +676,10 @@ void QMDocumentWindow::writeGeometryMap() const
             const QRect r = tree->visualRect(index);
             if (r.top() > tree->viewport()->height())
                 break;
-            addRect(QStringLiteral("objectRow_") + index.data().toString().replace(QLatin1Char(' '), QLatin1Char('_')),
-                    tree->viewport(), QRect(0, r.top(), tree->viewport()->width(), r.height()));
+            const QString title = index.data().toString().replace(QLatin1Char(' '), QLatin1Char('_'));
+            addRect(QStringLiteral("objectRow_") + title, tree->viewport(), QRect(0, r.top(), tree->viewport()->width(), r.height()));
+            addRect(QStringLiteral("objectEye_") + title, tree->viewport(),
+                    tree->visualRect(index.siblingAtColumn(QMGroupsController::VisibleColumn)));
         }
     }
     // The usage list while open: each visible row by what it names, headings too.
