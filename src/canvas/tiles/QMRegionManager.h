@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -64,10 +65,27 @@ public:
     static void renderRegionsOfManagers(const std::vector<QMRegionManager *> &managers);
 
     // The tile's pixels, drawn by the canvas's render snapshot; runs on worker threads. A tile
-    // damaged in part gets its earlier bitmap with the damage drawn again.
-    virtual std::shared_ptr<const qm::DrawingContext> bitmapForRegion(const QMRegion &region) const;
+    // damaged in part gets its earlier bitmap with the damage drawn again; while graphics are
+    // modified, the modified ones drawn between the tile's layers.
+    virtual std::shared_ptr<const qm::DrawingContext> bitmapForRegion(QMRegion &region) const;
     // How many renders so far drew only a tile's damage.
     std::size_t partialRenderCount() const { return m_partialRenders; }
+
+    // While a gesture modifies the graphics (a drag, repeated nudges), each tile it renders
+    // keeps pictures of the graphics below the modified ones and of those above them, and
+    // draws just the modified ones between the two: the top-level members of the canvas from
+    // the first to the last that holds one. Any change to the others, or to the background,
+    // draws the pictures again; after a few such changes within one gesture, or when a member
+    // above does not blend normally, tiles render as without a gesture.
+    void beginModifyingGraphics(std::vector<std::shared_ptr<QMGraphic>> graphics);
+    static constexpr int kMaxLayerSplitsPerGesture = 4;
+    // Drops the pictures.
+    void endModifyingGraphics();
+    bool isModifyingGraphics() const { return m_isModifying; }
+    // How many tiles drew their pictures of the still graphics, and how many drew the modified
+    // graphics between them.
+    std::size_t layerRenderCount() const { return m_layerRenders; }
+    std::size_t layeredRenderCount() const { return m_layeredRenders; }
 
 protected:
     // The snapshot workers draw with, taken on the calling thread before a pass.
@@ -78,6 +96,9 @@ private:
     std::vector<qm::Rect> dirtyDrawingRects() const;
     void cleanDirtyDrawingRects();
     void takeRendererSnapshot();
+    void updateLayering();
+    void dropLayers();
+    std::shared_ptr<const qm::DrawingContext> layeredBitmapForRegion(QMRegion &region) const;
 
     std::shared_ptr<QMRegionTextures> m_textures;
     QMCanvas *m_canvas = nullptr;
@@ -94,4 +115,19 @@ private:
     RegionList m_regionsWaitingForUpdate;
     std::shared_ptr<QMCanvasRenderer> m_renderer;
     mutable std::atomic<std::size_t> m_partialRenders{0};
+
+    // The split of the root group's members the tiles' layers hold, and the snapshot it was
+    // made from: its members outside the middle must stay the very same snapshots.
+    struct Layering {
+        std::uint64_t generation = 0;
+        std::size_t begin = 0, end = 0, count = 0;
+        std::shared_ptr<QMCanvasRenderer> renderer;
+    };
+    bool m_isModifying = false;
+    std::vector<std::shared_ptr<QMGraphic>> m_modifiedGraphics;
+    std::uint64_t m_layerGeneration = 0;
+    int m_layerSplits = 0; // within this gesture
+    std::optional<Layering> m_layering; // set for a pass that draws layers
+    mutable std::atomic<std::size_t> m_layerRenders{0};
+    mutable std::atomic<std::size_t> m_layeredRenders{0};
 };
