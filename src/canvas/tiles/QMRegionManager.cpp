@@ -33,6 +33,7 @@ void QMRegionManager::setCanvas(QMCanvas *canvas)
     m_regions.clear();
     m_dirtyGraphics.clear();
     m_oldCleanedGraphicDrawingRects.clear();
+    m_hasRecordedAllGraphics = false;
     m_regionsWaitingForUpdate.clear();
     m_hasChangesToClean = true;
 }
@@ -81,6 +82,7 @@ void QMRegionManager::documentDidChange(const QMDocumentChanges &changes)
     for (const auto &canvas : changes.canvasesWithChangedEntireContent)
         if (canvas.get() == m_canvas) {
             m_isCanvasDirty = true;
+            m_hasRecordedAllGraphics = false;
             dropLayers();
         }
 }
@@ -124,8 +126,10 @@ std::vector<Rect> QMRegionManager::dirtyDrawingRects() const
         if (old != m_oldCleanedGraphicDrawingRects.end())
             rects.push_back(old->second);
     }
-    // The areas of removed graphics.
-    std::map<std::uint64_t, Rect> gone = m_oldCleanedGraphicDrawingRects;
+    // The areas of removed graphics. A graphic leaves through its group, which reports a change.
+    if (!hasDirtyGroup())
+        return rects;
+    std::unordered_map<std::uint64_t, Rect> gone = m_oldCleanedGraphicDrawingRects;
     for (const auto &graphic : m_canvas->allGraphics())
         gone.erase(graphic->key());
     for (const auto &[key, rect] : gone)
@@ -133,17 +137,49 @@ std::vector<Rect> QMRegionManager::dirtyDrawingRects() const
     return rects;
 }
 
+std::size_t QMRegionManager::rootMemberCount() const
+{
+    const QMGroup *root = m_canvas ? m_canvas->rootGroup() : nullptr;
+    return root ? root->shapesAndGroups().size() + root->frames().size() : 0;
+}
+
+bool QMRegionManager::hasDirtyGroup() const
+{
+    // The root group reports every move of its members; its members come and go by its count
+    // (a newcomer is a changed graphic not recorded yet).
+    const QMGroup *root = m_canvas ? m_canvas->rootGroup() : nullptr;
+    if (rootMemberCount() != m_recordedRootMemberCount)
+        return true;
+    return std::any_of(m_dirtyGraphics.begin(), m_dirtyGraphics.end(), [&](const std::shared_ptr<QMGraphic> &graphic) {
+        if (graphic.get() == root)
+            return false;
+        return graphic->asGroup() != nullptr
+            || (graphic->asRectangularGraphic() && !m_oldCleanedGraphicDrawingRects.count(graphic->key()));
+    });
+}
+
 void QMRegionManager::cleanDirtyDrawingRects()
 {
     m_isCanvasDirty = false;
     if (!m_hasChangesToClean)
         return;
-    m_dirtyGraphics.clear();
-    m_oldCleanedGraphicDrawingRects.clear();
-    if (m_canvas)
-        for (const auto &graphic : m_canvas->allGraphics())
-            if (graphic->asRectangularGraphic())
+    // Changed graphics alone keep their places: only they have new rectangles. Groups that
+    // changed may have gained or lost members, or moved them all.
+    if (m_hasRecordedAllGraphics && !hasDirtyGroup()) {
+        for (const auto &graphic : m_dirtyGraphics)
+            if (graphic->asRectangularGraphic() && graphic.get() != m_canvas->rootGroup())
                 m_oldCleanedGraphicDrawingRects[graphic->key()] = reachRect(*graphic);
+    } else {
+        m_oldCleanedGraphicDrawingRects.clear();
+        if (m_canvas)
+            for (const auto &graphic : m_canvas->allGraphics())
+                if (graphic->asRectangularGraphic())
+                    m_oldCleanedGraphicDrawingRects[graphic->key()] = reachRect(*graphic);
+        m_hasRecordedAllGraphics = true;
+        m_recordedRootMemberCount = rootMemberCount();
+        ++m_fullRecords;
+    }
+    m_dirtyGraphics.clear();
     m_hasChangesToClean = false;
 }
 
@@ -273,7 +309,7 @@ void QMRegionManager::dropLayers()
     }
 }
 
-void QMRegionManager::updateLayering()
+bool QMRegionManager::updateLayering()
 {
     const auto *root = m_renderer && m_renderer->canRenderMembersInLayers()
                          ? dynamic_cast<const QMGroupRenderer *>(m_renderer->rootGroupRenderer().get())
@@ -281,7 +317,7 @@ void QMRegionManager::updateLayering()
     if (!m_isModifying || !root || !m_canvas || m_renderer->drawOutlinesOnly()) {
         if (m_layering)
             dropLayers();
-        return;
+        return false;
     }
     // The run of top-level members that hold the modified graphics.
     const auto &members = root->shapesAndGroupsRenderers();
@@ -300,18 +336,19 @@ void QMRegionManager::updateLayering()
         && m_layering->renderer->hasSameBackground(*m_renderer)
         && haveSameStillMembers(
             *static_cast<const QMGroupRenderer *>(m_layering->renderer->rootGroupRenderer().get()), *root, begin, end))
-        return;
+        return false;
     dropLayers();
     if (begin >= end || m_layerSplits >= kMaxLayerSplitsPerGesture)
-        return;
+        return false;
     ++m_layerSplits;
     // With most members between the modified ones, a tile costs about a whole render anyway.
     if (2 * (end - begin) > members.size() + 1)
-        return;
+        return false;
     for (std::size_t i = end; i < members.size(); ++i)
         if (members[i]->isVisible() && !members[i]->isClip() && !members[i]->blendsNormally())
-            return;
+            return false;
     m_layering = Layering{m_layerGeneration, begin, end, members.size(), m_renderer};
+    return true;
 }
 
 std::shared_ptr<const qm::DrawingContext> QMRegionManager::layeredBitmapForRegion(QMRegion &region) const
@@ -380,7 +417,12 @@ void QMRegionManager::renderRegionsOfManagers(const std::vector<QMRegionManager 
     // Workers only read the snapshots; the canvas builds them on this thread.
     for (QMRegionManager *manager : managers) {
         manager->takeRendererSnapshot();
-        manager->updateLayering();
+        // A new split draws the layers of every tile at once, on all workers, so that later
+        // steps of the gesture find them wherever the graphics go.
+        if (manager->updateLayering())
+            for (const auto &entry : manager->m_regions)
+                if (!entry.second->isEmpty && std::find(list.begin(), list.end(), entry.second) == list.end())
+                    list.push_back(entry.second);
     }
 
     std::atomic<std::size_t> next{0};

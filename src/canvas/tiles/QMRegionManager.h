@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,8 @@ public:
     // graphics between them.
     std::size_t layerRenderCount() const { return m_layerRenders; }
     std::size_t layeredRenderCount() const { return m_layeredRenders; }
+    // How many times the rectangles of all graphics were recorded anew.
+    std::size_t fullRecordCount() const { return m_fullRecords; }
 
 protected:
     // The snapshot workers draw with, taken on the calling thread before a pass.
@@ -95,8 +98,11 @@ private:
     QMDocument *document() const;
     std::vector<qm::Rect> dirtyDrawingRects() const;
     void cleanDirtyDrawingRects();
+    bool hasDirtyGroup() const;
+    std::size_t rootMemberCount() const;
     void takeRendererSnapshot();
-    void updateLayering();
+    // Whether it made a new split.
+    bool updateLayering();
     void dropLayers();
     std::shared_ptr<const qm::DrawingContext> layeredBitmapForRegion(QMRegion &region) const;
 
@@ -111,7 +117,11 @@ private:
     std::map<ClientKey, qm::Rect> m_clientRects;
     std::map<std::pair<std::int64_t, std::int64_t>, std::shared_ptr<QMRegion>> m_regions;
     std::vector<std::shared_ptr<QMGraphic>> m_dirtyGraphics;
-    std::map<std::uint64_t, qm::Rect> m_oldCleanedGraphicDrawingRects;
+    std::unordered_map<std::uint64_t, qm::Rect> m_oldCleanedGraphicDrawingRects;
+    // Whether that holds every graphic of the canvas, so that changes update it in place.
+    bool m_hasRecordedAllGraphics = false;
+    std::size_t m_recordedRootMemberCount = 0;
+    std::size_t m_fullRecords = 0;
     RegionList m_regionsWaitingForUpdate;
     std::shared_ptr<QMCanvasRenderer> m_renderer;
     mutable std::atomic<std::size_t> m_partialRenders{0};

@@ -128,7 +128,16 @@ TEST_F(RegionManagerTest, ModelChangesRenderTheTilesUnderWhatChanged)
     commit();
     EXPECT_EQ(renderWhole(), once({{0, 0}}));
 
-    // Moving renders the area left and the area reached.
+    // Moving renders the area left and the area reached, and records just the graphic's
+    // new rectangle.
+    const std::size_t records = manager.fullRecordCount();
+    moved->setFrame(qm::Rect(600, 600, 50, 50));
+    commit();
+    EXPECT_EQ(renderWhole(), once({{1, 0}, {1, 1}}));
+    EXPECT_EQ(manager.fullRecordCount(), records);
+    moved->setFrame(qm::Rect(600, 10, 50, 50));
+    commit();
+    EXPECT_EQ(renderWhole(), once({{1, 0}, {1, 1}}));
     moved->setFrame(qm::Rect(600, 600, 50, 50));
     commit();
     EXPECT_EQ(renderWhole(), once({{1, 0}, {1, 1}}));
