@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "canvas/render/QMGraphicRenderer.h"
+#include <cairo.h>
+
+#include "canvas/render/QMGroupRenderer.h"
 #include "document/QMCanvas.h"
 #include "document/QMDocument.h"
 #include "foundation/ColorAdditions.h"
@@ -31,6 +33,44 @@ bool covers(const Rect &outer, const Rect &inner)
     const double e = 1e-9 * std::max({1.0, std::fabs(outer.maxX()), std::fabs(outer.maxY())});
     return !outer.isNull() && !inner.isNull() && outer.minX() <= inner.minX() + e && outer.minY() <= inner.minY() + e
         && outer.maxX() >= inner.maxX() - e && outer.maxY() >= inner.maxY() - e;
+}
+
+// Rows (counted from the top) and columns of a bitmap.
+struct DamageBand {
+    int top, bottom, left, right;
+};
+
+// The parts of a bitmap of width × height pixels, placed by (tx, ty) at the scale, that the
+// damaged canvas rectangles cover, grown by the spare pixels renders cull with, merged where
+// their rows meet. False for a damage that is not finite.
+bool damageBandsOfBitmap(const std::vector<Rect> &damage, int width, int height, double scale, double tx, double ty,
+                         std::vector<DamageBand> &merged)
+{
+    std::vector<DamageBand> bands;
+    for (const Rect &d : damage) {
+        if (d.isNull())
+            continue;
+        if (d.isInfinite() || !isFiniteRect(d))
+            return false;
+        const double left = std::floor(d.minX() * scale + tx) - 2, right = std::ceil(d.maxX() * scale + tx) + 2;
+        const double top = std::floor(height - (d.maxY() * scale + ty)) - 2;
+        const double bottom = std::ceil(height - (d.minY() * scale + ty)) + 2;
+        if (right <= 0 || left >= width || bottom <= 0 || top >= height)
+            continue;
+        bands.push_back({int(std::max(0.0, top)), int(std::min(double(height), bottom)), int(std::max(0.0, left)),
+                         int(std::min(double(width), right))});
+    }
+    std::sort(bands.begin(), bands.end(), [](const DamageBand &a, const DamageBand &b) { return a.top < b.top; });
+    merged.clear();
+    for (const DamageBand &band : bands)
+        if (!merged.empty() && band.top <= merged.back().bottom) {
+            merged.back().bottom = std::max(merged.back().bottom, band.bottom);
+            merged.back().left = std::min(merged.back().left, band.left);
+            merged.back().right = std::max(merged.back().right, band.right);
+        } else {
+            merged.push_back(band);
+        }
+    return true;
 }
 
 } // namespace
@@ -79,7 +119,23 @@ void QMCanvasRenderer::renderBackgroundInRect(DrawingContext &context, const Rec
 void QMCanvasRenderer::renderContentInRect(DrawingContext &context, const Rect &rect, std::uint32_t mode,
                                            double displayScale) const
 {
+    renderContentInRect(context, rect, mode, displayScale, Members());
+}
+
+bool QMCanvasRenderer::canRenderMembersInLayers() const
+{
+    const auto *root = dynamic_cast<const QMGroupRenderer *>(m_rootGroupRenderer.get());
+    return root && root->isSimpleGroup();
+}
+
+void QMCanvasRenderer::renderContentInRect(DrawingContext &context, const Rect &rect, std::uint32_t mode,
+                                           double displayScale, Members members) const
+{
     if (!(mode & kContent) || !m_rootGroupRenderer)
+        return;
+    const auto *root = dynamic_cast<const QMGroupRenderer *>(m_rootGroupRenderer.get());
+    const bool all = members.begin == 0 && members.end == SIZE_MAX;
+    if (!all && !(root && root->isSimpleGroup()))
         return;
     // The device space of the canvas as a whole, whichever part of it the context holds.
     const QMGraphicRenderer::BackgroundSpaceScope background(context.ctm());
@@ -93,7 +149,11 @@ void QMCanvasRenderer::renderContentInRect(DrawingContext &context, const Rect &
     // Culled with two pixels to spare: antialiasing and shadows placed at fractions of a pixel
     // reach that far past what the graphics report.
     const double spare = 2 / displayScale;
-    m_rootGroupRenderer->renderInRect(context, std::isfinite(spare) ? rect.insetBy(-spare, -spare) : rect, displayScale);
+    const Rect culled = std::isfinite(spare) ? rect.insetBy(-spare, -spare) : rect;
+    if (all)
+        m_rootGroupRenderer->renderInRect(context, culled, displayScale);
+    else
+        root->renderMembersInRect(context, culled, displayScale, members.begin, members.end);
     context.restoreGState();
 }
 
@@ -106,6 +166,12 @@ void QMCanvasRenderer::renderInRect(DrawingContext &context, const Rect &rect, s
 
 std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapForRect(const Rect &rect, double scale,
                                                                 std::uint32_t mode) const
+{
+    return bitmapForRect(rect, scale, mode, Members());
+}
+
+std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapForRect(const Rect &rect, double scale, std::uint32_t mode,
+                                                                Members members) const
 {
     const Rect r = rect.standardized();
     if (r.isNull() || !std::isfinite(r.minX()) || !std::isfinite(r.minY()) || !std::isfinite(r.width())
@@ -128,8 +194,86 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapForRect(const Rect &rect
     }
     if (std::fabs(r.minX()) >= 0.001 || std::fabs(r.minY()) >= 0.001)
         bitmap->translateCTM(-r.minX() * scale, -r.minY() * scale);
-    renderInRect(*bitmap, r, mode, scale);
+    renderBackgroundInRect(*bitmap, r, mode, scale);
+    renderContentInRect(*bitmap, r, mode, scale, members);
     return bitmap;
+}
+
+std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapComposingLayers(const DrawingContext &below,
+                                                                        const DrawingContext *above, const Rect &rect,
+                                                                        double scale, std::uint32_t mode,
+                                                                        Members middle, const DrawingContext *previous,
+                                                                        const std::vector<Rect> &damage) const
+{
+    const Rect r = rect.standardized();
+    if (!below.isBitmap() || (above && !above->isBitmap()) || r.isNull() || !isFiniteRect(r) || !std::isfinite(scale)
+        || !(scale > 0))
+        return nullptr;
+    const int width = below.pixelWidth(), height = below.pixelHeight();
+    if (std::ceil(r.width() * scale - 1e-7) != width || std::ceil(r.height() * scale - 1e-7) != height
+        || (above && (above->pixelWidth() != width || above->pixelHeight() != height)))
+        return nullptr;
+    std::unique_ptr<DrawingContext> bitmap = DrawingContext::makeBitmap(width, height, 1);
+    if (!bitmap || bitmap->stride() != below.stride())
+        return nullptr;
+    std::memcpy(bitmap->mutablePixels(), below.pixels(), std::size_t(below.stride()) * std::size_t(height));
+    bitmap->pixelsChanged();
+    // Placed as bitmapForRect places the rectangle.
+    const bool shifted = std::fabs(r.minX()) >= 0.001 || std::fabs(r.minY()) >= 0.001;
+    const double shiftX = shifted ? -r.minX() * scale : 0, shiftY = shifted ? -r.minY() * scale : 0;
+    bitmap->saveGState();
+    if (shifted)
+        bitmap->translateCTM(shiftX, shiftY);
+    renderContentInRect(*bitmap, r, mode, scale, middle);
+    bitmap->restoreGState();
+    if (above) {
+        // Pixel over pixel, as each of the members above would have landed: straight on the
+        // surface, past the context's own state.
+        cairo_t *cr = bitmap->cairoContext();
+        cairo_surface_t *layer = cairo_image_surface_create_for_data(const_cast<unsigned char *>(above->pixels()),
+                                                                     CAIRO_FORMAT_ARGB32, width, height, above->stride());
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_reset_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_set_source_surface(cr, layer, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(layer);
+    }
+    if (!previous)
+        return bitmap;
+    // Only the damage from the layers: elsewhere the earlier pixels, drawn without them.
+    std::vector<DamageBand> bands;
+    if (!previous->isBitmap() || previous->pixelWidth() != width || previous->pixelHeight() != height
+        || previous->stride() != bitmap->stride()
+        || !damageBandsOfBitmap(damage, width, height, scale, shiftX, shiftY, bands))
+        return bitmap;
+    std::unique_ptr<DrawingContext> result = DrawingContext::makeBitmap(width, height, 1);
+    if (!result || result->stride() != bitmap->stride())
+        return bitmap;
+    const std::size_t stride = std::size_t(bitmap->stride());
+    std::uint8_t *pixels = result->mutablePixels();
+    const std::uint8_t *source = bitmap->pixels();
+    std::memcpy(pixels, previous->pixels(), stride * std::size_t(height));
+    for (const DamageBand &band : bands)
+        for (int row = band.top; row < band.bottom; ++row)
+            std::memcpy(pixels + std::size_t(row) * stride + std::size_t(band.left) * 4,
+                        source + std::size_t(row) * stride + std::size_t(band.left) * 4,
+                        std::size_t(band.right - band.left) * 4);
+    result->pixelsChanged();
+    return result;
+}
+
+bool QMCanvasRenderer::hasSameBackground(const QMCanvasRenderer &other) const
+{
+    const auto sameImage = [](const Image &a, const Image &b) {
+        return a.constData() == b.constData() && a.pixelsWide() == b.pixelsWide() && a.pixelsHigh() == b.pixelsHigh();
+    };
+    return m_backgroundColor == other.m_backgroundColor && m_size.width == other.m_size.width
+        && m_size.height == other.m_size.height && m_useBackgroundImage == other.m_useBackgroundImage
+        && sameImage(m_backgroundImage, other.m_backgroundImage) && m_backgroundOffsetX == other.m_backgroundOffsetX
+        && m_backgroundOffsetY == other.m_backgroundOffsetY && m_drawOutlinesOnly == other.m_drawOutlinesOnly;
 }
 
 std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapRedrawingDamage(const DrawingContext &previous, const Rect &rect,
@@ -146,44 +290,18 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapRedrawingDamage(const Dr
     const bool shifted = std::fabs(r.minX()) >= 0.001 || std::fabs(r.minY()) >= 0.001;
     const double tx = shifted ? -r.minX() * scale : 0, ty = shifted ? -r.minY() * scale : 0;
 
-    // Rows (counted from the top) and columns that each damaged rectangle covers, grown by
-    // the spare pixels renders cull with.
-    struct Band {
-        int top, bottom, left, right;
-    };
-    std::vector<Band> bands;
-    for (const Rect &d : damage) {
-        if (d.isNull())
-            continue;
-        if (d.isInfinite() || !isFiniteRect(d))
-            return nullptr;
-        const double left = std::floor(d.minX() * scale + tx) - 2, right = std::ceil(d.maxX() * scale + tx) + 2;
-        const double top = std::floor(height - (d.maxY() * scale + ty)) - 2;
-        const double bottom = std::ceil(height - (d.minY() * scale + ty)) + 2;
-        if (right <= 0 || left >= width || bottom <= 0 || top >= height)
-            continue;
-        bands.push_back({int(std::max(0.0, top)), int(std::min(double(height), bottom)), int(std::max(0.0, left)),
-                         int(std::min(double(width), right))});
-    }
-    std::sort(bands.begin(), bands.end(), [](const Band &a, const Band &b) { return a.top < b.top; });
-    std::vector<Band> merged;
-    for (const Band &band : bands)
-        if (!merged.empty() && band.top <= merged.back().bottom) {
-            merged.back().bottom = std::max(merged.back().bottom, band.bottom);
-            merged.back().left = std::min(merged.back().left, band.left);
-            merged.back().right = std::max(merged.back().right, band.right);
-        } else {
-            merged.push_back(band);
-        }
+    std::vector<DamageBand> merged;
+    if (!damageBandsOfBitmap(damage, width, height, scale, tx, ty, merged))
+        return nullptr;
     // The canvas rectangle of a part of the bitmap.
-    const auto areaOf = [&](const Band &band) {
+    const auto areaOf = [&](const DamageBand &band) {
         return Rect((band.left - tx) / scale, (height - band.bottom - ty) / scale, (band.right - band.left) / scale,
                     (band.bottom - band.top) / scale);
     };
     // Gradients and transformed images step along rows from where a row starts: a band starts
     // its rows no later than any of them it holds, as the whole bitmap does.
     const double spare = 2 / scale;
-    for (Band &band : merged) {
+    for (DamageBand &band : merged) {
         double stepping = m_useBackgroundImage ? -INFINITY : INFINITY;
         if (m_rootGroupRenderer && (mode & kContent))
             stepping = std::min(stepping, m_rootGroupRenderer->leftOfRowSteppingIn(areaOf(band).insetBy(-spare, -spare)));
@@ -191,7 +309,7 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapRedrawingDamage(const Dr
             band.left = int(std::clamp(std::floor(stepping * scale + tx) - 2, 0.0, double(band.left)));
     }
     double area = 0;
-    for (const Band &band : merged)
+    for (const DamageBand &band : merged)
         area += double(band.bottom - band.top) * (band.right - band.left);
     if (area > 0.75 * double(width) * height)
         return nullptr;
@@ -202,7 +320,7 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapRedrawingDamage(const Dr
     std::uint8_t *pixels = bitmap->mutablePixels();
     const int stride = bitmap->stride();
     std::memcpy(pixels, previous.pixels(), std::size_t(stride) * std::size_t(height));
-    for (const Band &band : merged) {
+    for (const DamageBand &band : merged) {
         const int rows = band.bottom - band.top, columns = band.right - band.left;
         std::unique_ptr<DrawingContext> part = DrawingContext::makeBitmap(columns, rows, 1);
         if (!part)

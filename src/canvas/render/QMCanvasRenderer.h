@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +35,17 @@ public:
                                 double displayScale) const;
     void renderContentInRect(qm::DrawingContext &context, const qm::Rect &rect, std::uint32_t mode,
                              double displayScale) const;
+    // A run of the root group's members, back to front, by index into its renderer's
+    // shapesAndGroupsRenderers: a content drawn in layers.
+    struct Members {
+        std::size_t begin = 0;
+        std::size_t end = SIZE_MAX;
+    };
+    void renderContentInRect(qm::DrawingContext &context, const qm::Rect &rect, std::uint32_t mode,
+                             double displayScale, Members members) const;
+    // Whether the content can be drawn in layers of runs of the root group's members: the root
+    // group draws its members straight into the context.
+    bool canRenderMembersInLayers() const;
     void renderInRect(qm::DrawingContext &context, const qm::Rect &rect, std::uint32_t mode,
                       double displayScale) const;
 
@@ -42,6 +54,25 @@ public:
     // the log, when the rectangle is not finite or one bitmap cannot hold that many pixels.
     // Colour spaces are tags only here, so there is nothing to retag.
     std::unique_ptr<qm::DrawingContext> bitmapForRect(const qm::Rect &rect, double scale, std::uint32_t mode) const;
+    // The same with only a run of the content's members.
+    std::unique_ptr<qm::DrawingContext> bitmapForRect(const qm::Rect &rect, double scale, std::uint32_t mode,
+                                                      Members members) const;
+    // The bitmap bitmapForRect(rect, scale, mode) makes, made from layers: `below`, that call's
+    // bitmap with the members before `middle` only, then `middle` drawn over it, then `above`
+    // (if any: the members after `middle` alone, without background) composited over that. The
+    // same pixels when every member after `middle` blends normally (blendsNormally): how a
+    // moving graphic is drawn between pictures of the still ones (composited, a layer rounds
+    // once more where translucent pixels above meet: two levels at most there). None when the
+    // layers do not
+    // fit the rectangle. Given `previous` (an earlier bitmap of the rectangle), only what the
+    // damaged canvas rectangles cover comes from the layers, as bitmapRedrawingDamage draws it.
+    std::unique_ptr<qm::DrawingContext> bitmapComposingLayers(const qm::DrawingContext &below,
+                                                              const qm::DrawingContext *above, const qm::Rect &rect,
+                                                              double scale, std::uint32_t mode, Members middle,
+                                                              const qm::DrawingContext *previous = nullptr,
+                                                              const std::vector<qm::Rect> &damage = {}) const;
+    // Whether the background draws the same as the other snapshot's.
+    bool hasSameBackground(const QMCanvasRenderer &other) const;
     // The bitmap bitmapForRect(rect, scale, mode) of this snapshot makes, made from `previous`
     // (that call's bitmap for an earlier snapshot) by drawing again only the pixels the
     // damaged canvas rectangles cover, which must hold everything that changed between the

@@ -65,6 +65,10 @@ public:
     // bitmap drawn alone must start its rows where the whole bitmap does); infinity for none.
     // Graphics that draw nothing are assumed to step from their left edge.
     virtual double leftOfRowSteppingIn(const qm::Rect &area) const;
+    // Whether everything the graphic draws lands on what lies below it with the normal blend
+    // mode only, so that drawn on its own into a transparent layer and composited over the rest
+    // it gives the same pixels. Graphics that draw nothing qualify.
+    virtual bool blendsNormally() const { return true; }
     // The rectangle grown by what a blur of that radius spreads past one radius.
     static qm::Rect withBlurTail(const qm::Rect &rect, double blurRadius);
 

@@ -100,9 +100,26 @@ double QMGroupRenderer::leftOfRowSteppingIn(const Rect &area) const
     return left;
 }
 
+bool QMGroupRenderer::blendsNormally() const
+{
+    // The layer of a group keeps its members' blend modes to itself.
+    if (!m_isSimpleGroup)
+        return m_blendMode == 0;
+    return std::all_of(m_shapesAndGroupsRenderers.begin(), m_shapesAndGroupsRenderers.end(), [](const auto &member) {
+        return !member->isVisible() || member->isClip() || member->blendsNormally();
+    });
+}
+
 void QMGroupRenderer::renderInRect(DrawingContext &context, const Rect &rect, double displayScale) const
 {
-    if (!intersectsForDrawing(m_reachRectInCanvasSpace, rect))
+    renderMembersInRect(context, rect, displayScale, 0, m_shapesAndGroupsRenderers.size());
+}
+
+void QMGroupRenderer::renderMembersInRect(DrawingContext &context, const Rect &rect, double displayScale,
+                                          std::size_t begin, std::size_t end) const
+{
+    end = std::min(end, m_shapesAndGroupsRenderers.size());
+    if (begin >= end || !intersectsForDrawing(m_reachRectInCanvasSpace, rect))
         return;
     // The shadow of the group as a whole may fall into the area from members outside it:
     // every member is drawn in full.
@@ -132,8 +149,8 @@ void QMGroupRenderer::renderInRect(DrawingContext &context, const Rect &rect, do
     }
     if (m_clipPathInGroup)
         context.clipToPath(*m_clipPathInGroup, m_clipWindingRule);
-    for (const auto &member : m_shapesAndGroupsRenderers)
-        if (member->isVisible() && !member->isClip())
+    for (std::size_t i = begin; i < end; ++i)
+        if (const auto &member = m_shapesAndGroupsRenderers[i]; member->isVisible() && !member->isClip())
             member->renderInRect(context, memberRect, displayScale);
     if (!m_isSimpleGroup)
         context.endTransparencyLayer();

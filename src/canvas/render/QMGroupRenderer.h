@@ -20,6 +20,12 @@ public:
     void renderInRect(qm::DrawingContext &context, const qm::Rect &rect, double displayScale) const override;
     qm::Rect reachRectInCanvasSpace() const override { return m_reachRectInCanvasSpace; }
     double leftOfRowSteppingIn(const qm::Rect &area) const override;
+    bool blendsNormally() const override;
+    // Draws the members [begin, end) of shapesAndGroupsRenderers as renderInRect draws them
+    // all. Only a simple group can be drawn in parts: the layer of any other takes its
+    // opacity, blend mode and shadow once, over all its members.
+    void renderMembersInRect(qm::DrawingContext &context, const qm::Rect &rect, double displayScale,
+                             std::size_t begin, std::size_t end) const;
     // A fixed group symbol.
     qm::Image miniThumbnail() const override;
 

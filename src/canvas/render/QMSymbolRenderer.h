@@ -24,6 +24,8 @@ public:
                                                             double displayScale);
 
     void renderInRect(qm::DrawingContext &context, const qm::Rect &rect, double displayScale) const override;
+    // The provider's drawing may set any blend mode.
+    bool blendsNormally() const override { return !m_hasSymbolProvider; }
     // The symbol drawn scaled down to fit the icon.
     qm::Image miniThumbnail() const override;
 

@@ -53,6 +53,20 @@ public:
     void addDamage(const qm::Rect &rect);
     void damageWhole();
 
+    // While graphics are being modified, the pictures of this tile's still graphics: those
+    // below the modified ones over the background, and those above them on transparency
+    // (none when nothing lies above), for the split of the manager's given generation.
+    struct Layers {
+        std::uint64_t generation = 0;
+        double scale = 0;
+        qm::Rect rect;
+        std::shared_ptr<const qm::DrawingContext> below, above;
+        // The damage the tile drew from them.
+        std::vector<qm::Rect> composed;
+    };
+    // Written by the worker that renders the tile.
+    Layers layers;
+
     // Renders the bitmap through the manager; runs on a worker thread.
     void updateRegionBitmap();
     // Hands the bitmap to the textures, if any, and marks the region rendered.

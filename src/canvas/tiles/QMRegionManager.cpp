@@ -4,15 +4,17 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <unordered_set>
 
 #include "canvas/render/QMCanvasRenderer.h"
-#include "canvas/render/QMGraphicRenderer.h"
+#include "canvas/render/QMGroupRenderer.h"
 #include "canvas/tiles/QMRegion.h"
 #include "canvas/tiles/QMRegionTextures.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "document/QMDocumentChanges.h"
+#include "graphics/QMGraphicContainer.h"
 #include "graphics/QMGroup.h"
 #include "library/QMNullItem.h"
 #include "platform/DrawingContext.h"
@@ -25,11 +27,13 @@ QMRegionManager::~QMRegionManager() = default;
 
 void QMRegionManager::setCanvas(QMCanvas *canvas)
 {
+    endModifyingGraphics();
     m_canvas = canvas;
     m_clientRects.clear();
     m_regions.clear();
     m_dirtyGraphics.clear();
     m_oldCleanedGraphicDrawingRects.clear();
+    m_hasRecordedAllGraphics = false;
     m_regionsWaitingForUpdate.clear();
     m_hasChangesToClean = true;
 }
@@ -76,8 +80,11 @@ void QMRegionManager::documentDidChange(const QMDocumentChanges &changes)
             if (std::find(m_dirtyGraphics.begin(), m_dirtyGraphics.end(), graphic) == m_dirtyGraphics.end())
                 m_dirtyGraphics.push_back(graphic);
     for (const auto &canvas : changes.canvasesWithChangedEntireContent)
-        if (canvas.get() == m_canvas)
+        if (canvas.get() == m_canvas) {
             m_isCanvasDirty = true;
+            m_hasRecordedAllGraphics = false;
+            dropLayers();
+        }
 }
 
 namespace {
@@ -119,8 +126,10 @@ std::vector<Rect> QMRegionManager::dirtyDrawingRects() const
         if (old != m_oldCleanedGraphicDrawingRects.end())
             rects.push_back(old->second);
     }
-    // The areas of removed graphics.
-    std::map<std::uint64_t, Rect> gone = m_oldCleanedGraphicDrawingRects;
+    // The areas of removed graphics. A graphic leaves through its group, which reports a change.
+    if (!hasDirtyGroup())
+        return rects;
+    std::unordered_map<std::uint64_t, Rect> gone = m_oldCleanedGraphicDrawingRects;
     for (const auto &graphic : m_canvas->allGraphics())
         gone.erase(graphic->key());
     for (const auto &[key, rect] : gone)
@@ -128,17 +137,49 @@ std::vector<Rect> QMRegionManager::dirtyDrawingRects() const
     return rects;
 }
 
+std::size_t QMRegionManager::rootMemberCount() const
+{
+    const QMGroup *root = m_canvas ? m_canvas->rootGroup() : nullptr;
+    return root ? root->shapesAndGroups().size() + root->frames().size() : 0;
+}
+
+bool QMRegionManager::hasDirtyGroup() const
+{
+    // The root group reports every move of its members; its members come and go by its count
+    // (a newcomer is a changed graphic not recorded yet).
+    const QMGroup *root = m_canvas ? m_canvas->rootGroup() : nullptr;
+    if (rootMemberCount() != m_recordedRootMemberCount)
+        return true;
+    return std::any_of(m_dirtyGraphics.begin(), m_dirtyGraphics.end(), [&](const std::shared_ptr<QMGraphic> &graphic) {
+        if (graphic.get() == root)
+            return false;
+        return graphic->asGroup() != nullptr
+            || (graphic->asRectangularGraphic() && !m_oldCleanedGraphicDrawingRects.count(graphic->key()));
+    });
+}
+
 void QMRegionManager::cleanDirtyDrawingRects()
 {
     m_isCanvasDirty = false;
     if (!m_hasChangesToClean)
         return;
-    m_dirtyGraphics.clear();
-    m_oldCleanedGraphicDrawingRects.clear();
-    if (m_canvas)
-        for (const auto &graphic : m_canvas->allGraphics())
-            if (graphic->asRectangularGraphic())
+    // Changed graphics alone keep their places: only they have new rectangles. Groups that
+    // changed may have gained or lost members, or moved them all.
+    if (m_hasRecordedAllGraphics && !hasDirtyGroup()) {
+        for (const auto &graphic : m_dirtyGraphics)
+            if (graphic->asRectangularGraphic() && graphic.get() != m_canvas->rootGroup())
                 m_oldCleanedGraphicDrawingRects[graphic->key()] = reachRect(*graphic);
+    } else {
+        m_oldCleanedGraphicDrawingRects.clear();
+        if (m_canvas)
+            for (const auto &graphic : m_canvas->allGraphics())
+                if (graphic->asRectangularGraphic())
+                    m_oldCleanedGraphicDrawingRects[graphic->key()] = reachRect(*graphic);
+        m_hasRecordedAllGraphics = true;
+        m_recordedRootMemberCount = rootMemberCount();
+        ++m_fullRecords;
+    }
+    m_dirtyGraphics.clear();
     m_hasChangesToClean = false;
 }
 
@@ -217,12 +258,143 @@ void QMRegionManager::takeRendererSnapshot()
         m_renderer = std::dynamic_pointer_cast<QMCanvasRenderer>(m_canvas->renderer());
 }
 
-std::shared_ptr<const qm::DrawingContext> QMRegionManager::bitmapForRegion(const QMRegion &region) const
+// ---- Layers while graphics are modified ---------------------------------------------------------
+
+namespace {
+// The member of the root group that holds the graphic, or none when it left the canvas.
+QMGraphic *topLevelMember(QMGraphic *graphic, const QMGroup *root)
+{
+    while (graphic && graphic->group() != root)
+        graphic = graphic->group();
+    return graphic;
+}
+
+// Whether both snapshots hold the very same members outside [begin, end).
+bool haveSameStillMembers(const QMGroupRenderer &a, const QMGroupRenderer &b, std::size_t begin, std::size_t end)
+{
+    const auto &x = a.shapesAndGroupsRenderers(), &y = b.shapesAndGroupsRenderers();
+    if (x.size() != y.size() || end > x.size())
+        return false;
+    return std::equal(x.begin(), x.begin() + std::ptrdiff_t(begin), y.begin())
+        && std::equal(x.begin() + std::ptrdiff_t(end), x.end(), y.begin() + std::ptrdiff_t(end));
+}
+} // namespace
+
+void QMRegionManager::beginModifyingGraphics(std::vector<std::shared_ptr<QMGraphic>> graphics)
+{
+    dropLayers();
+    m_isModifying = !graphics.empty();
+    m_modifiedGraphics = std::move(graphics);
+    m_layerSplits = 0;
+}
+
+void QMRegionManager::endModifyingGraphics()
+{
+    m_isModifying = false;
+    m_modifiedGraphics.clear();
+    dropLayers();
+}
+
+void QMRegionManager::dropLayers()
+{
+    m_layering.reset();
+    ++m_layerGeneration;
+    // A layer composited over rounds once more than drawing each graphic did: what the tiles
+    // drew in layers is drawn again as without them.
+    for (auto &entry : m_regions) {
+        QMRegion &region = *entry.second;
+        for (const Rect &rect : region.layers.composed)
+            region.addDamage(rect);
+        region.layers = {};
+    }
+}
+
+bool QMRegionManager::updateLayering()
+{
+    const auto *root = m_renderer && m_renderer->canRenderMembersInLayers()
+                         ? dynamic_cast<const QMGroupRenderer *>(m_renderer->rootGroupRenderer().get())
+                         : nullptr;
+    if (!m_isModifying || !root || !m_canvas || m_renderer->drawOutlinesOnly()) {
+        if (m_layering)
+            dropLayers();
+        return false;
+    }
+    // The run of top-level members that hold the modified graphics.
+    const auto &members = root->shapesAndGroupsRenderers();
+    std::unordered_set<const QMGraphicRenderer *> modified;
+    for (const auto &graphic : m_modifiedGraphics)
+        if (QMGraphic *member = topLevelMember(graphic.get(), m_canvas->rootGroup()))
+            if (const std::shared_ptr<QMGraphicRenderer> renderer = member->renderer())
+                modified.insert(renderer.get());
+    std::size_t begin = members.size(), end = 0;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        if (modified.count(members[i].get())) {
+            begin = std::min(begin, i);
+            end = i + 1;
+        }
+    if (m_layering && m_layering->begin == begin && m_layering->end == end
+        && m_layering->renderer->hasSameBackground(*m_renderer)
+        && haveSameStillMembers(
+            *static_cast<const QMGroupRenderer *>(m_layering->renderer->rootGroupRenderer().get()), *root, begin, end))
+        return false;
+    dropLayers();
+    if (begin >= end || m_layerSplits >= kMaxLayerSplitsPerGesture)
+        return false;
+    ++m_layerSplits;
+    // With most members between the modified ones, a tile costs about a whole render anyway.
+    if (2 * (end - begin) > members.size() + 1)
+        return false;
+    for (std::size_t i = end; i < members.size(); ++i)
+        if (members[i]->isVisible() && !members[i]->isClip() && !members[i]->blendsNormally())
+            return false;
+    m_layering = Layering{m_layerGeneration, begin, end, members.size(), m_renderer};
+    return true;
+}
+
+std::shared_ptr<const qm::DrawingContext> QMRegionManager::layeredBitmapForRegion(QMRegion &region) const
+{
+    const Layering &layering = *m_layering;
+    const double scale = region.bitmapScale();
+    const Rect rect = region.bitmapRect();
+    constexpr std::uint32_t mode = QMCanvasRenderer::kBackground | QMCanvasRenderer::kContent;
+    QMRegion::Layers &layers = region.layers;
+    if (layers.generation != layering.generation || layers.scale != scale || layers.rect != rect || !layers.below) {
+        layers = {};
+        std::shared_ptr<const qm::DrawingContext> below = layering.renderer->bitmapForRect(rect, scale, mode, {0, layering.begin});
+        if (!below)
+            return nullptr;
+        std::shared_ptr<const qm::DrawingContext> above;
+        if (layering.end < layering.count)
+            above = layering.renderer->bitmapForRect(rect, scale, QMCanvasRenderer::kContent, {layering.end, SIZE_MAX});
+        layers = {layering.generation, scale, rect, std::move(below), std::move(above), {}};
+        ++m_layerRenders;
+    }
+    const bool partial = !region.isDamagedWhole() && region.bitmap();
+    std::shared_ptr<const qm::DrawingContext> composed =
+        m_renderer->bitmapComposingLayers(*layers.below, layers.above.get(), rect, scale, mode,
+                                          {layering.begin, layering.end}, partial ? region.bitmap().get() : nullptr,
+                                          region.damage());
+    if (!composed)
+        return nullptr;
+    ++m_layeredRenders;
+    if (!partial || layers.composed.size() + region.damage().size() > 64)
+        layers.composed = {rect};
+    else
+        layers.composed.insert(layers.composed.end(), region.damage().begin(), region.damage().end());
+    return composed;
+}
+
+// ---- Rendering ---------------------------------------------------------------------------------
+
+std::shared_ptr<const qm::DrawingContext> QMRegionManager::bitmapForRegion(QMRegion &region) const
 {
     if (!m_renderer)
         return nullptr;
     const std::uint32_t mode =
         m_renderer->drawOutlinesOnly() ? QMCanvasRenderer::kBackground : QMCanvasRenderer::kBackground | QMCanvasRenderer::kContent;
+    if (m_layering)
+        if (std::shared_ptr<const qm::DrawingContext> layered = layeredBitmapForRegion(region))
+            return layered;
     if (!region.isDamagedWhole() && region.bitmap())
         if (std::shared_ptr<const qm::DrawingContext> redrawn = m_renderer->bitmapRedrawingDamage(
                 *region.bitmap(), region.bitmapRect(), region.bitmapScale(), mode, region.damage()))
@@ -243,8 +415,15 @@ void QMRegionManager::renderRegionsOfManagers(const std::vector<QMRegionManager 
     if (list.empty())
         return;
     // Workers only read the snapshots; the canvas builds them on this thread.
-    for (QMRegionManager *manager : managers)
+    for (QMRegionManager *manager : managers) {
         manager->takeRendererSnapshot();
+        // A new split draws the layers of every tile at once, on all workers, so that later
+        // steps of the gesture find them wherever the graphics go.
+        if (manager->updateLayering())
+            for (const auto &entry : manager->m_regions)
+                if (!entry.second->isEmpty && std::find(list.begin(), list.end(), entry.second) == list.end())
+                    list.push_back(entry.second);
+    }
 
     std::atomic<std::size_t> next{0};
     const auto work = [&list, &next] {

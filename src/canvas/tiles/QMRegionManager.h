@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -64,10 +66,29 @@ public:
     static void renderRegionsOfManagers(const std::vector<QMRegionManager *> &managers);
 
     // The tile's pixels, drawn by the canvas's render snapshot; runs on worker threads. A tile
-    // damaged in part gets its earlier bitmap with the damage drawn again.
-    virtual std::shared_ptr<const qm::DrawingContext> bitmapForRegion(const QMRegion &region) const;
+    // damaged in part gets its earlier bitmap with the damage drawn again; while graphics are
+    // modified, the modified ones drawn between the tile's layers.
+    virtual std::shared_ptr<const qm::DrawingContext> bitmapForRegion(QMRegion &region) const;
     // How many renders so far drew only a tile's damage.
     std::size_t partialRenderCount() const { return m_partialRenders; }
+
+    // While a gesture modifies the graphics (a drag, repeated nudges), each tile it renders
+    // keeps pictures of the graphics below the modified ones and of those above them, and
+    // draws just the modified ones between the two: the top-level members of the canvas from
+    // the first to the last that holds one. Any change to the others, or to the background,
+    // draws the pictures again; after a few such changes within one gesture, or when a member
+    // above does not blend normally, tiles render as without a gesture.
+    void beginModifyingGraphics(std::vector<std::shared_ptr<QMGraphic>> graphics);
+    static constexpr int kMaxLayerSplitsPerGesture = 4;
+    // Drops the pictures.
+    void endModifyingGraphics();
+    bool isModifyingGraphics() const { return m_isModifying; }
+    // How many tiles drew their pictures of the still graphics, and how many drew the modified
+    // graphics between them.
+    std::size_t layerRenderCount() const { return m_layerRenders; }
+    std::size_t layeredRenderCount() const { return m_layeredRenders; }
+    // How many times the rectangles of all graphics were recorded anew.
+    std::size_t fullRecordCount() const { return m_fullRecords; }
 
 protected:
     // The snapshot workers draw with, taken on the calling thread before a pass.
@@ -77,7 +98,13 @@ private:
     QMDocument *document() const;
     std::vector<qm::Rect> dirtyDrawingRects() const;
     void cleanDirtyDrawingRects();
+    bool hasDirtyGroup() const;
+    std::size_t rootMemberCount() const;
     void takeRendererSnapshot();
+    // Whether it made a new split.
+    bool updateLayering();
+    void dropLayers();
+    std::shared_ptr<const qm::DrawingContext> layeredBitmapForRegion(QMRegion &region) const;
 
     std::shared_ptr<QMRegionTextures> m_textures;
     QMCanvas *m_canvas = nullptr;
@@ -90,8 +117,27 @@ private:
     std::map<ClientKey, qm::Rect> m_clientRects;
     std::map<std::pair<std::int64_t, std::int64_t>, std::shared_ptr<QMRegion>> m_regions;
     std::vector<std::shared_ptr<QMGraphic>> m_dirtyGraphics;
-    std::map<std::uint64_t, qm::Rect> m_oldCleanedGraphicDrawingRects;
+    std::unordered_map<std::uint64_t, qm::Rect> m_oldCleanedGraphicDrawingRects;
+    // Whether that holds every graphic of the canvas, so that changes update it in place.
+    bool m_hasRecordedAllGraphics = false;
+    std::size_t m_recordedRootMemberCount = 0;
+    std::size_t m_fullRecords = 0;
     RegionList m_regionsWaitingForUpdate;
     std::shared_ptr<QMCanvasRenderer> m_renderer;
     mutable std::atomic<std::size_t> m_partialRenders{0};
+
+    // The split of the root group's members the tiles' layers hold, and the snapshot it was
+    // made from: its members outside the middle must stay the very same snapshots.
+    struct Layering {
+        std::uint64_t generation = 0;
+        std::size_t begin = 0, end = 0, count = 0;
+        std::shared_ptr<QMCanvasRenderer> renderer;
+    };
+    bool m_isModifying = false;
+    std::vector<std::shared_ptr<QMGraphic>> m_modifiedGraphics;
+    std::uint64_t m_layerGeneration = 0;
+    int m_layerSplits = 0; // within this gesture
+    std::optional<Layering> m_layering; // set for a pass that draws layers
+    mutable std::atomic<std::size_t> m_layerRenders{0};
+    mutable std::atomic<std::size_t> m_layeredRenders{0};
 };

@@ -204,6 +204,7 @@ void QMCanvasGLSurface::paintGL()
     struct TraceAtEnd {
         ~TraceAtEnd() { QMEventTrace::note("paint"); }
     } traceAtEnd;
+    m_view->renderRegionsIfNeeded();
     const qm::Color background = QMCanvasView::backgroundColor();
     glClearColor(GLfloat(background.red), GLfloat(background.green), GLfloat(background.blue), 1);
     glClear(GL_COLOR_BUFFER_BIT);

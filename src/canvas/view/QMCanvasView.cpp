@@ -242,9 +242,28 @@ void QMCanvasView::documentDidChange(const QMDocumentChanges &changes)
 
 void QMCanvasView::refresh()
 {
-    renderRegions();
+    m_regionsNeedRendering = true;
     redisplay();
     updateCanvasForPreview();
+}
+
+void QMCanvasView::setIsModifyingGraphics(bool modifying)
+{
+    if (modifying != m_geometry->isModifyingGraphics && !m_isNudging)
+        setTilesFollowModifiedGraphics(modifying);
+    m_geometry->isModifyingGraphics = modifying;
+}
+
+void QMCanvasView::setTilesFollowModifiedGraphics(bool follow)
+{
+    for (auto &entry : m_canvasRegionManagers) {
+        QMRegionManager &manager = *entry.second;
+        QMCanvas *canvas = manager.canvas();
+        if (follow && canvas && !canvas->selection().empty())
+            manager.beginModifyingGraphics({canvas->selection().begin(), canvas->selection().end()});
+        else if (manager.isModifyingGraphics())
+            manager.endModifyingGraphics();
+    }
 }
 
 std::vector<QMCanvas *> QMCanvasView::canvasesOrderedForRendering() const
@@ -608,10 +627,17 @@ void QMCanvasView::renderRegions()
             }
         }
     m_canvasRegions = std::move(regions);
+    m_regionsNeedRendering = false;
     std::vector<QMRegionManager *> managers;
     for (auto &entry : m_canvasRegionManagers)
         managers.push_back(entry.second.get());
     QMRegionManager::renderRegionsOfManagers(managers);
+}
+
+void QMCanvasView::renderRegionsIfNeeded()
+{
+    if (m_regionsNeedRendering)
+        renderRegions();
 }
 
 void QMCanvasView::resizeEvent(QResizeEvent *event)
@@ -643,6 +669,7 @@ void QMCanvasView::paintEvent(QPaintEvent *)
 {
     if (m_surface)
         return;
+    renderRegionsIfNeeded();
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgbF(kBackgroundColor.red, kBackgroundColor.green, kBackgroundColor.blue));
     paintTiles(painter);

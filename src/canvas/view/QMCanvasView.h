@@ -154,6 +154,9 @@ public:
     // ---- Drawing --------------------------------------------------------------------------
     // Asks every visible canvas's tile cache for its tiles and renders those that wait.
     void renderRegions();
+    // Renders the tiles if a refresh asked for them since the last render. Paints call it, so a
+    // burst of changes between two frames costs one render, of the newest state.
+    void renderRegionsIfNeeded();
     const std::map<std::uint64_t, QMRegionManager::RegionList> &canvasRegions() const { return m_canvasRegions; }
     // The interface overlay of the visible area at the backing scale, transparent where the
     // canvases show through; none for an empty visible area.
@@ -198,7 +201,8 @@ public:
     void setTargetCanvas(QMCanvas *canvas);
     bool isModifyingGraphics() const { return m_geometry->isModifyingGraphics; }
     bool isCreatingGraphics() const { return m_geometry->isCreatingGraphics; }
-    void setIsModifyingGraphics(bool modifying) { m_geometry->isModifyingGraphics = modifying; }
+    // While graphics are modified, the tiles keep pictures of the others (QMRegionManager).
+    void setIsModifyingGraphics(bool modifying);
     void setIsCreatingGraphics(bool creating) { m_geometry->isCreatingGraphics = creating; }
     qm::Rect selectionRect() const { return m_geometry->selectionRect; }
     void setSelectionRect(const qm::Rect &rect) { m_geometry->selectionRect = rect; }
@@ -413,6 +417,7 @@ protected:
     void transitionDidFinish(QMTransition *transition) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     // Wheel, pinch and file drops.
     void wheelEvent(QWheelEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -465,6 +470,10 @@ private:
     std::shared_ptr<QMRegionTextures> m_textures;
     std::map<std::uint64_t, std::unique_ptr<QMRegionManager>> m_canvasRegionManagers;
     std::map<std::uint64_t, QMRegionManager::RegionList> m_canvasRegions;
+    bool m_regionsNeedRendering = false;
+    // An arrow key held down: its repeats modify the selection as a gesture does.
+    bool m_isNudging = false;
+    void setTilesFollowModifiedGraphics(bool follow);
     double m_targetZoom = 1;
     std::shared_ptr<QMTransition> m_transition;
     bool m_zoomAboutPointer = false;

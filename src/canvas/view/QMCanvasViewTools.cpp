@@ -248,16 +248,22 @@ void QMCanvasView::keyPressEvent(QKeyEvent *event)
         cancelOperation();
         break;
     case Qt::Key_Left:
-        moveLeft();
-        break;
     case Qt::Key_Right:
-        moveRight();
-        break;
     case Qt::Key_Up:
-        moveUp();
-        break;
     case Qt::Key_Down:
-        moveDown();
+        // Held down, the key nudges again and again: the tiles follow as in a drag.
+        if (event->isAutoRepeat() && !m_isNudging && !isModifyingGraphics()) {
+            setTilesFollowModifiedGraphics(true);
+            m_isNudging = true;
+        }
+        if (event->key() == Qt::Key_Left)
+            moveLeft();
+        else if (event->key() == Qt::Key_Right)
+            moveRight();
+        else if (event->key() == Qt::Key_Up)
+            moveUp();
+        else
+            moveDown();
         break;
     default:
         handled = false;
@@ -274,6 +280,17 @@ void QMCanvasView::keyReleaseEvent(QKeyEvent *event)
         return;
     }
     switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (m_isNudging) {
+            m_isNudging = false;
+            setTilesFollowModifiedGraphics(false);
+            refresh();
+        }
+        QWidget::keyReleaseEvent(event);
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (!enterSelectedGraphic())
@@ -286,6 +303,17 @@ void QMCanvasView::keyReleaseEvent(QKeyEvent *event)
     default:
         QWidget::keyReleaseEvent(event);
     }
+}
+
+// A key held down when the focus leaves sends no release.
+void QMCanvasView::focusOutEvent(QFocusEvent *event)
+{
+    if (m_isNudging) {
+        m_isNudging = false;
+        setTilesFollowModifiedGraphics(false);
+        refresh();
+    }
+    QWidget::focusOutEvent(event);
 }
 
 // The delete keys send the document's delete command, which comes back to deleteSelection.

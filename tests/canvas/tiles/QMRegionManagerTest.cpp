@@ -2,6 +2,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -127,7 +128,16 @@ TEST_F(RegionManagerTest, ModelChangesRenderTheTilesUnderWhatChanged)
     commit();
     EXPECT_EQ(renderWhole(), once({{0, 0}}));
 
-    // Moving renders the area left and the area reached.
+    // Moving renders the area left and the area reached, and records just the graphic's
+    // new rectangle.
+    const std::size_t records = manager.fullRecordCount();
+    moved->setFrame(qm::Rect(600, 600, 50, 50));
+    commit();
+    EXPECT_EQ(renderWhole(), once({{1, 0}, {1, 1}}));
+    EXPECT_EQ(manager.fullRecordCount(), records);
+    moved->setFrame(qm::Rect(600, 10, 50, 50));
+    commit();
+    EXPECT_EQ(renderWhole(), once({{1, 0}, {1, 1}}));
     moved->setFrame(qm::Rect(600, 600, 50, 50));
     commit();
     EXPECT_EQ(renderWhole(), once({{1, 0}, {1, 1}}));
@@ -188,43 +198,89 @@ TEST_F(RegionManagerTest, GroupsRenderTheirOwnRectangleOnlyWhenTheyDrawBeyondThe
     EXPECT_EQ(renderWhole(), everyRegion());
 }
 
-// Tiles that draw again only what moves equal tiles drawn whole: overlapping, stroked,
-// shadowed, turned, gradient, text and grouped graphics, at whole and fractional scales.
-TEST_F(RegionManagerTest, TilesRedrawnWhereGraphicsMovedEqualTilesDrawnWhole)
+// Overlapping, stroked, shadowed, turned, gradient, text and grouped graphics.
+class OverlappingTilesTest : public RegionManagerTest {
+protected:
+    void SetUp() override
+    {
+        RegionManagerTest::SetUp();
+        forwarder.emplace(document.get(), manager);
+        setCanvasSize(900, 700);
+        canvas->setBackgroundColor(qm::Color::rgb(0.95, 0.93, 0.9));
+        const auto ink = color(0, 0, 0), drop = shadow(color(0, 0, 0), 7.3, -5.1, 30);
+
+        // Under everything, a gradient the redrawn parts cut into.
+        field = addRect(qm::Rect(0, 230, 900, 260), gradient(color(0.9, 0.9, 0.2), color(0.1, 0.6, 0.6)));
+        field->setFillGradientAngle(20);
+        // Then a stroked square with a shadow, which the others cover as it moves.
+        low = addRect(qm::Rect(480, 300, 70, 60), color(0.2, 0.5, 0.9));
+        low->setStrokeColor(ink);
+        low->setStrokeWidth(6.5);
+        low->setStrokeShadow(shadow(color(1, 0, 0), -3, 4, 5));
+        low->setFillOuterShadow(drop);
+        // A turned gradient with a shadow across the seam at 512.
+        turned = addRect(qm::Rect(470, 280, 90, 50), gradient(color(1, 0, 0), color(0, 0, 1)));
+        turned->setRotation(30);
+        turned->setFillOuterShadow(drop);
+        // A translucent, shadowed group of a stroked oval and a square over both.
+        group = addGroup();
+        oval = addOval(qm::Rect(500, 320, 80, 50), color(0, 0.6, 0), group.get());
+        oval->setStrokeColor(ink);
+        oval->setStrokeWidth(4);
+        addRect(qm::Rect(530, 290, 40, 40), color(1, 0.8, 0, 0.7), group.get());
+        group->setAlpha(0.8);
+        group->setShadow(shadow(color(0, 0, 0.5), 10, -10, 14, 0.6));
+        // Shadowed text on top.
+        text = addRect(qm::Rect(440, 380, 160, 60), color(1, 1, 1, 0.4));
+        text->setText(QStringLiteral("Tiles follow the hand"));
+        text->setFontSize(17);
+        text->setTextOuterShadow(shadow(color(0.3, 0, 0.3), 2, -2, 3));
+        commit();
+    }
+    // Makes the change in one batch, renders what it damaged and compares every tile with the
+    // same tile drawn whole; answers how many tiles rendered. A band drawn alone sits whole
+    // pixels lower in its bitmap than in the tile; at a fractional scale that changes the last
+    // bit of a gradient's transform, which may move a pixel to the neighbouring step of the
+    // gradient: one level at most. During a gesture a layer composited over rounds once more
+    // where translucent graphics above overlap: two levels, until the gesture ends.
+    std::size_t changeAndExpectTilesEqualWholeRenders(const std::function<void()> &change, int levels = 1)
+    {
+        canvas->beginChanges();
+        change();
+        canvas->endChanges();
+        const std::size_t rendered = manager.renderRect(whole()).size();
+        for (const auto &region : manager.regionsInRect(whole(), 1)) {
+            const auto expected = canvasRenderer()->bitmapForRect(region->bitmapRect(), region->bitmapScale(), 3);
+            EXPECT_TRUE(region->bitmap() && expected);
+            if (!region->bitmap() || !expected)
+                return rendered;
+            int x = 0, y = 0;
+            EXPECT_LE(maxPremultipliedDifference(qm::toQImage(region->bitmap()->makeImage()),
+                                                 qm::toQImage(expected->makeImage()), &x, &y),
+                      levels)
+                << "tile " << region->column() << ", " << region->row() << " at pixel " << x << ", " << y;
+        }
+        return rendered;
+    }
+    qm::Rect whole() const { return qm::Rect(qm::Point(), canvas->size()); }
+    // Tiles at the canvas's scale, at a fractional zoom, and at twice the scale (display mode 2).
+    static constexpr std::pair<int, double> kScales[] = {{0, 1.0}, {0, 0.75}, {2, 2.0}};
+    void showAtScale(std::pair<int, double> scale)
+    {
+        document->setDisplayMode(scale.first);
+        manager.setZoom(scale.second);
+        manager.renderRect(whole());
+    }
+
+    std::optional<ChangeForwarder> forwarder;
+    std::shared_ptr<QMRectangle> field, low, turned, text;
+    std::shared_ptr<QMGroup> group;
+    std::shared_ptr<QMOval> oval;
+};
+
+// Tiles that draw again only what moves equal tiles drawn whole.
+TEST_F(OverlappingTilesTest, TilesRedrawnWhereGraphicsMovedEqualTilesDrawnWhole)
 {
-    ChangeForwarder forwarder(document.get(), manager);
-    setCanvasSize(900, 700);
-    canvas->setBackgroundColor(qm::Color::rgb(0.95, 0.93, 0.9));
-    const auto ink = color(0, 0, 0), drop = shadow(color(0, 0, 0), 7.3, -5.1, 30);
-
-    // Under everything, a gradient the redrawn parts cut into.
-    const auto field = addRect(qm::Rect(0, 230, 900, 260), gradient(color(0.9, 0.9, 0.2), color(0.1, 0.6, 0.6)));
-    field->setFillGradientAngle(20);
-    // Then a stroked square with a shadow, which the others cover as it moves.
-    const auto low = addRect(qm::Rect(480, 300, 70, 60), color(0.2, 0.5, 0.9));
-    low->setStrokeColor(ink);
-    low->setStrokeWidth(6.5);
-    low->setStrokeShadow(shadow(color(1, 0, 0), -3, 4, 5));
-    low->setFillOuterShadow(drop);
-    // A turned gradient with a shadow across the seam at 512.
-    const auto turned = addRect(qm::Rect(470, 280, 90, 50), gradient(color(1, 0, 0), color(0, 0, 1)));
-    turned->setRotation(30);
-    turned->setFillOuterShadow(drop);
-    // A translucent, shadowed group of a stroked oval and a square over both.
-    const auto group = addGroup();
-    const auto oval = addOval(qm::Rect(500, 320, 80, 50), color(0, 0.6, 0), group.get());
-    oval->setStrokeColor(ink);
-    oval->setStrokeWidth(4);
-    addRect(qm::Rect(530, 290, 40, 40), color(1, 0.8, 0, 0.7), group.get());
-    group->setAlpha(0.8);
-    group->setShadow(shadow(color(0, 0, 0.5), 10, -10, 14, 0.6));
-    // Shadowed text on top.
-    const auto text = addRect(qm::Rect(440, 380, 160, 60), color(1, 1, 1, 0.4));
-    text->setText(QStringLiteral("Tiles follow the hand"));
-    text->setFontSize(17);
-    text->setTextOuterShadow(shadow(color(0.3, 0, 0.3), 2, -2, 3));
-    commit();
-
     const std::function<void()> steps[] = {
         [&] { low->moveByOffset({13.37, -7.25}); },
         [&] { group->moveByOffset({-20.5, 11.25}); },
@@ -233,35 +289,98 @@ TEST_F(RegionManagerTest, TilesRedrawnWhereGraphicsMovedEqualTilesDrawnWhole)
         [&] { low->moveByOffset({-31.1, 42.6}); },
         [&] { oval->moveByOffset({0.4, -0.6}); },
     };
-    const qm::Rect whole(qm::Point(), canvas->size());
-    // Tiles at the canvas's scale, at a fractional zoom, and at twice the scale (display mode 2).
-    for (const auto &[displayMode, zoom] : {std::pair(0, 1.0), std::pair(0, 0.75), std::pair(2, 2.0)}) {
-        SCOPED_TRACE(zoom);
-        document->setDisplayMode(displayMode);
-        manager.setZoom(zoom);
-        manager.renderRect(whole);
+    for (const auto &scale : kScales) {
+        SCOPED_TRACE(scale.second);
+        showAtScale(scale);
         for (std::size_t step = 0; step < std::size(steps); ++step) {
             SCOPED_TRACE(step);
             const std::size_t partial = manager.partialRenderCount();
-            canvas->beginChanges();
-            steps[step]();
-            canvas->endChanges();
-            manager.renderRect(whole);
+            changeAndExpectTilesEqualWholeRenders(steps[step]);
             EXPECT_GT(manager.partialRenderCount(), partial) << "some tile drew its damage alone";
-            for (const auto &region : manager.regionsInRect(whole, 1)) {
-                const auto expected = canvasRenderer()->bitmapForRect(region->bitmapRect(), region->bitmapScale(), 3);
-                ASSERT_TRUE(region->bitmap() && expected);
-                // A band drawn alone sits whole pixels lower in its bitmap than in the tile; at a
-                // fractional scale that changes the last bit of a gradient's transform, which may
-                // move a pixel to the neighbouring step of the gradient: one level at most.
-                int x = 0, y = 0;
-                EXPECT_LE(maxPremultipliedDifference(qm::toQImage(region->bitmap()->makeImage()),
-                                                     qm::toQImage(expected->makeImage()), &x, &y),
-                          1)
-                    << "tile " << region->column() << ", " << region->row() << " at pixel " << x << ", " << y;
+        }
+        EXPECT_EQ(manager.layerRenderCount(), 0u) << "no gesture, no layers";
+    }
+}
+
+// During a gesture the tiles draw the modified graphics between pictures of the others: under
+// shadowed and translucent ones, over gradients and shadows, inside a translucent group.
+TEST_F(OverlappingTilesTest, TilesDrawingModifiedGraphicsBetweenLayersEqualTilesDrawnWhole)
+{
+    struct Gesture {
+        const char *what;
+        std::shared_ptr<QMGraphic> graphic;
+        std::function<void()> step;
+    };
+    const Gesture gestures[] = {
+        {"drag under the others", low, [&] { low->moveByOffset({13.37, -7.25}); }},
+        {"drag of the group", group, [&] { group->moveByOffset({-20.5, 11.25}); }},
+        {"turn in the middle", turned, [&] { turned->setRotation(turned->rotation() + 7); }},
+        {"drag on top", text, [&] { text->moveByOffset({3.3, 17.7}); }},
+        {"nudge inside the group", oval, [&] { oval->fineMoveByOffset({0.5, -1}); }},
+    };
+    for (const auto &scale : kScales) {
+        SCOPED_TRACE(scale.second);
+        showAtScale(scale);
+        for (const Gesture &gesture : gestures) {
+            SCOPED_TRACE(gesture.what);
+            manager.beginModifyingGraphics({gesture.graphic});
+            const std::size_t layers = manager.layerRenderCount();
+            for (int step = 0; step < 3; ++step) {
+                SCOPED_TRACE(step);
+                const std::size_t layered = manager.layeredRenderCount();
+                if (changeAndExpectTilesEqualWholeRenders(gesture.step, 2) > 0)
+                    EXPECT_GT(manager.layeredRenderCount(), layered) << "tiles drew the graphic between layers";
             }
+            EXPECT_LE(manager.layerRenderCount() - layers, manager.regionsInRect(whole(), 1).size())
+                << "each tile drew its layers once";
+            // The end of the gesture draws again what the layers drew.
+            manager.endModifyingGraphics();
+            changeAndExpectTilesEqualWholeRenders([] {});
         }
     }
+}
+
+TEST_F(OverlappingTilesTest, ChangesBesideTheModifiedGraphicsDrawTheLayersAgain)
+{
+    showAtScale(kScales[0]);
+    manager.beginModifyingGraphics({low});
+    changeAndExpectTilesEqualWholeRenders([&] { low->moveByOffset({10, 10}); }, 2);
+    ASSERT_GT(manager.layerRenderCount(), 0u);
+    // Below, above and the background, each mid-gesture.
+    const std::function<void()> changes[] = {
+        [&] { field->setFillGradientAngle(field->fillGradientAngle() + 40); },
+        [&] { text->setFill(color(0.2, 0.2, 0.2, 0.5)); },
+        [&] { canvas->setBackgroundColor(qm::Color::rgb(0.5, 0.9, 0.5)); },
+    };
+    for (int split = 1; split < QMRegionManager::kMaxLayerSplitsPerGesture; ++split) {
+        SCOPED_TRACE(split);
+        const std::size_t layers = manager.layerRenderCount(), layered = manager.layeredRenderCount();
+        changeAndExpectTilesEqualWholeRenders(changes[std::size_t(split - 1) % std::size(changes)], 2);
+        changeAndExpectTilesEqualWholeRenders([&] { low->moveByOffset({-4, 6}); }, 2);
+        EXPECT_GT(manager.layerRenderCount(), layers);
+        EXPECT_GT(manager.layeredRenderCount(), layered);
+    }
+    // Past that many the gesture's tiles stop keeping layers, and still show the model: here a
+    // graphic added on top.
+    const std::size_t layered = manager.layeredRenderCount();
+    changeAndExpectTilesEqualWholeRenders([&] { addRect(qm::Rect(400, 250, 200, 200), color(0, 0, 1, 0.3)); }, 2);
+    changeAndExpectTilesEqualWholeRenders([&] { low->moveByOffset({3, 3}); }, 2);
+    EXPECT_EQ(manager.layeredRenderCount(), layered);
+    manager.endModifyingGraphics();
+    changeAndExpectTilesEqualWholeRenders([] {});
+}
+
+// A member above that blends with what lies under it cannot be composited as a layer.
+TEST_F(OverlappingTilesTest, AGraphicAboveWithABlendModeKeepsTheTilesDrawingTheirDamage)
+{
+    group->setBlendMode(1);
+    commit();
+    showAtScale(kScales[0]);
+    manager.beginModifyingGraphics({low});
+    for (int step = 0; step < 2; ++step)
+        changeAndExpectTilesEqualWholeRenders([&] { low->moveByOffset({7, -5}); });
+    EXPECT_EQ(manager.layeredRenderCount(), 0u);
+    manager.endModifyingGraphics();
 }
 
 TEST_F(RegionManagerTest, TheWholeCanvasRendersAgainWhenItsEntireContentChanged)

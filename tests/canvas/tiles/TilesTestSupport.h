@@ -19,7 +19,7 @@ class RecordingRegionManager : public QMRegionManager {
 public:
     using QMRegionManager::QMRegionManager;
 
-    std::shared_ptr<const qm::DrawingContext> bitmapForRegion(const QMRegion &region) const override
+    std::shared_ptr<const qm::DrawingContext> bitmapForRegion(QMRegion &region) const override
     {
         {
             std::lock_guard lock(m_mutex);

@@ -411,7 +411,7 @@ TEST_F(CanvasViewHoverTest, MovingToAScreenOfAnotherScaleRendersTheTilesAtIt)
         commit();
         view->windowHandle()->setScreen(screens[0]);
         settle();
-        view->refresh();
+        view->renderRegions();
         // Each shown tile: the points it covers, its bitmap's scale, and whether the bitmap
         // holds its rectangle at that scale.
         struct Tile {
@@ -438,6 +438,7 @@ TEST_F(CanvasViewHoverTest, MovingToAScreenOfAnotherScaleRendersTheTilesAtIt)
         settle();
         ASSERT_DOUBLE_EQ(view->devicePixelRatioF(), 2);
         EXPECT_DOUBLE_EQ(view->regionManagerForCanvas(canvas.get())->zoom(), 2);
+        view->renderRegions();
         ASSERT_FALSE(tiles().empty());
         for (const Tile &tile : tiles())
             EXPECT_EQ(tile, (Tile{256, 2, true}));

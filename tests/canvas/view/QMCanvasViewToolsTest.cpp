@@ -169,6 +169,41 @@ TEST_F(CanvasViewToolsTest, ArrowKeysNudgeByModifierAndInWholePointsForGraphicsT
     EXPECT_DOUBLE_EQ(late->rectInCanvasSpace().origin.x, 21);
 }
 
+// Held down, an arrow key repeats: the tiles keep pictures of the still graphics from the
+// first repeat to the release, which leaves them showing what a whole render shows.
+TEST_F(CanvasViewToolsTest, AHeldArrowKeyNudgesWithTileLayersUntilItsRelease)
+{
+    addRectangle(0, 0, 300, 300)->setFill(color(0.2, 0.4, 0.9, 0.6));
+    const auto moved = addRectangle(40, 40, 60, 60);
+    addRectangle(60, 20, 80, 80)->setFill(color(0.9, 0.3, 0.1, 0.5));
+    select({moved});
+    view->renderRegions();
+    QMRegionManager *manager = view->regionManagerForCanvas(canvas.get());
+    ASSERT_NE(manager, nullptr);
+    const auto send = [this](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
+        QCoreApplication::sendEvent(view.get(), &event);
+        view->renderRegions();
+    };
+    send(QEvent::KeyPress, false);
+    EXPECT_FALSE(manager->isModifyingGraphics());
+    for (int i = 0; i < 3; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+        EXPECT_TRUE(manager->isModifyingGraphics());
+    }
+    EXPECT_GT(manager->layeredRenderCount(), 0u);
+    send(QEvent::KeyRelease, false);
+    EXPECT_FALSE(manager->isModifyingGraphics());
+    EXPECT_DOUBLE_EQ(moved->rectInCanvasSpace().origin.x, 44);
+    ASSERT_FALSE(view->canvasRegions().at(canvas->key()).empty());
+    for (const auto &region : view->canvasRegions().at(canvas->key())) {
+        const auto expected = canvasRenderer()->bitmapForRect(region->bitmapRect(), region->bitmapScale(), 3);
+        ASSERT_TRUE(region->bitmap() && expected);
+        EXPECT_LE(maxPremultipliedDifference(qm::toQImage(region->bitmap()->makeImage()), qm::toQImage(expected->makeImage())), 1);
+    }
+}
+
 TEST_F(CanvasViewToolsTest, AFramesDependantMovesWithItOnceWhetherOrNotCommandIsHeld)
 {
     const auto frame = addFrame(0, 0, 60, 60);
