@@ -6,7 +6,8 @@ Opens a drawing of mixed paths (the generator of cli-vs-rsvg.py, 10,000 by defau
 and when each of its paints and each code pane update ended, and times
 - open to ready: from launch until the imported drawing is painted and its code is in the
   code pane (and how many code pane updates the opening took);
-- a click that selects: from the press until the first paint after it;
+- a click that selects one shape (after a double click entered its group): from the press until
+  the first paint after it;
 - a drag of 30 moves, one every 33 ms: for each move whether a paint ended before the next move
   was sent, the time from each move to the first paint after it, and the time from the release
   until the last paint and code update the drag caused (the settling).
@@ -125,9 +126,12 @@ def one_round(args, svg, folder, env):
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(0.3)
 
-        # A click on the drawing selects what is under it.
+        # A double click enters the imported group under the pointer; then a click on the
+        # drawing selects the one shape under it, and the drag moves that shape.
         xdotool(env, "mousemove", str(x), str(y))
         window.wait_quiet(time.monotonic(), quiet=0.5)
+        entered = xdotool(env, "click", "--repeat", "2", "--delay", "80", "1")
+        window.wait_quiet(entered, quiet=1.0)
         pressed = xdotool(env, "mousedown", "1")
         released = xdotool(env, "mouseup", "1")
         window.wait_quiet(pressed, quiet=1.0)

@@ -8,8 +8,9 @@ of cli-vs-rsvg.py by default), each round starts it afresh and times
 - open to ready: from launch until the screen last changed and the editor last used the
   processor, before two seconds with neither (work on the interface thread that paints nothing,
   such as filling a code pane, counts);
-- a click that selects: from the press until the first repaint near the pointer;
-- a drag of 30 moves, one every 33 ms: how many moves got a repaint near the pointer before the
+- a click that selects one shape (after a double click entered its group): from the press until
+  the first repaint near the pointer;
+- a drag of that shape, 30 moves, one every 33 ms: how many moves got a repaint near the pointer before the
   next move was sent, the median time from a move to that repaint, and the time from the release
   until the last repaint near the pointer (settle) and anywhere (settle_any: the code pane too).
 "Near the pointer" is the box the drag sweeps, widened by 150 pixels, so rulers, status bars and
@@ -151,6 +152,10 @@ def one_round(args, editor, svg, folder, env, damage):
 
         xdotool(env, "mousemove", str(x), str(y))
         damage.wait_quiet(time.monotonic(), quiet=0.5)
+        # Both editors import the drawing's groups; a double click enters the one under the
+        # pointer, so that the click and the drag take one shape, not a group of them.
+        entered, _ = xdotool(env, "click", "--repeat", "2", "--delay", "80", "1")
+        damage.wait_quiet(entered, quiet=1.0)
         pressed, _ = xdotool(env, "mousedown", "1")
         xdotool(env, "mouseup", "1")
         damage.wait_quiet(pressed, quiet=1.0)
