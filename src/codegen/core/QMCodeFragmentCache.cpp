@@ -188,13 +188,27 @@ void QMCodeFragmentCache::keepSetUp(const QMCanvas &canvas, const QMLibrary &lib
         m_setUpDigests.insert(root->key(), setUpDigest(*root));
     canvas.forEachGraphic([this](QMGraphic &graphic) { m_setUpDigests.insert(graphic.key(), setUpDigest(graphic)); });
     // Fragments of graphics no longer on the canvas would only hold them.
+    const auto onCanvas = [this](std::uint64_t key, const Fragment &fragment) {
+        if (fragment.members.empty())
+            return m_setUpDigests.contains(key);
+        return std::all_of(fragment.members.begin(), fragment.members.end(),
+                           [this](std::uint64_t member) { return m_setUpDigests.contains(member); });
+    };
     for (auto it = m_fragments.begin(); it != m_fragments.end();)
-        it = m_setUpDigests.contains(it.key()) ? std::next(it) : m_fragments.erase(it);
+        it = onCanvas(it.key(), *it) ? std::next(it) : m_fragments.erase(it);
     // Nor should the reads of fragments that are gone.
     m_frameReaders.clear();
     for (auto it = m_fragments.cbegin(); it != m_fragments.cend(); ++it)
-        for (std::uint64_t frame : it->recording.frameKeys)
-            m_frameReaders[frame].insert(it.key());
+        noteReads(it.key(), *it);
+}
+
+void QMCodeFragmentCache::noteReads(std::uint64_t key, const Fragment &fragment)
+{
+    for (std::uint64_t frame : fragment.recording.frameKeys)
+        m_frameReaders[frame].insert(key);
+    // A stretch reads its members as a fragment reads a frame.
+    for (std::uint64_t member : fragment.members)
+        m_frameReaders[member].insert(key);
 }
 
 void QMCodeFragmentCache::forgetSetUpUnlessDigestsHold(const QMCode::Graphics &graphics)
@@ -230,8 +244,7 @@ const QMCodeFragmentCache::Fragment *QMCodeFragmentCache::fragment(std::uint64_t
 
 void QMCodeFragmentCache::keep(std::uint64_t graphicKey, Fragment fragment)
 {
-    for (std::uint64_t frame : fragment.recording.frameKeys)
-        m_frameReaders[frame].insert(graphicKey);
+    noteReads(graphicKey, fragment);
     m_fragments.insert(graphicKey, std::move(fragment));
 }
 
@@ -315,7 +328,9 @@ void QMCodeFragmentCache::forgetGraphicsAndDependents(const QMCode::Graphics &gr
             if (!read)
                 continue;
             const auto &frames = read->recording.frameKeys;
-            if (std::find(frames.begin(), frames.end(), key) == frames.end())
+            const auto &members = read->members;
+            if (std::find(frames.begin(), frames.end(), key) == frames.end()
+                && std::find(members.begin(), members.end(), key) == members.end())
                 continue;
             dirty.insert(reader);
             pending.push_back(reader);

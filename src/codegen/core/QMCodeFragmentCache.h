@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QHash>
 #include <QSet>
@@ -25,12 +26,15 @@ class QMDocumentChanges;
 // run takes a fragment as it is while nothing it depends on changed, so that one edit rewrites
 // the edited graphic and the groups around it rather than the whole canvas.
 //
+// Plain drawn members of a group that follow one another are also kept together as stretches, so
+// that a flat canvas of thousands of graphics is taken in a few hundred pieces.
+//
 // The document hands the cache every change batch. A batch that changes graphics of the cached
 // canvas forgets their fragments, those of the groups around them (which hold them), those of
-// everything inside a changed group, and those written against any of these as a frame; a
-// batch that changes anything else the code reads (library items, the canvas's structure or
-// own settings, other canvases) forgets everything. A run under other inputs (canvas, target,
-// settings, frame maps, parameters) starts afresh.
+// everything inside a changed group, the stretches holding any of these, and those written against
+// any of these as a frame; a batch that changes anything else the code reads (library items,
+// the canvas's structure or own settings, other canvases) forgets everything. A run under
+// other inputs (canvas, target, settings, frame maps, parameters) starts afresh.
 //
 // The cache also keeps the last run's set-up (QMCode::SetUp: the selection of every non-hidden
 // graphic, its lists, frame maps, used variables and parameters) with a digest of what of each
@@ -45,7 +49,12 @@ public:
         std::uint8_t flags = 0;
         QString text;
         QMCode::FragmentRecording recording;
+        // A stretch's members, in order; empty for one graphic's fragment. Any of them
+        // changing forgets the stretch.
+        std::vector<std::uint64_t> members;
     };
+    // The key a stretch is kept under: its first member's, marked so that it names no graphic.
+    static constexpr std::uint64_t stretchKey(std::uint64_t firstMember) { return firstMember | kStretchKeyMark; }
 
     static std::shared_ptr<QMCodeFragmentCache> fragmentCache();
     ~QMCodeFragmentCache() override;
@@ -85,7 +94,9 @@ public:
     const QMCodeMainTextRecycler &mainText() const { return m_mainText; }
 
 private:
+    static constexpr std::uint64_t kStretchKeyMark = std::uint64_t(1) << 63;
     QMCodeFragmentCache();
+    void noteReads(std::uint64_t key, const Fragment &fragment);
     void forgetGraphicsAndDependents(const QMCode::Graphics &graphics);
     void forgetAllFragments();
     void forgetSetUpUnlessDigestsHold(const QMCode::Graphics &graphics);

@@ -188,8 +188,12 @@ QMGraphic *QMCode::frameOfGraphic(const QMGraphic &graphic) const
 QMGraphic *QMCode::optimizedFrameForFrame(const QMGraphic &frame) const
 {
     QMGraphic *optimized = m_setUp->optimizedFrameForFrame.value(frame.key()).get();
-    noteFrameRead(&frame);
-    noteFrameRead(optimized);
+    // Without an effective frame the text reads neither: the set-up, which the cache compares
+    // whole, says so. A flat canvas's root would otherwise tie every bezier to any edit.
+    if (optimized) {
+        noteFrameRead(&frame);
+        noteFrameRead(optimized);
+    }
     return optimized;
 }
 

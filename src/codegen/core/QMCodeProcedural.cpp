@@ -301,6 +301,18 @@ const QString *QMCodeProcedural::reusedFragment(const QMGraphic &graphic)
     return &fragment->text;
 }
 
+const QString *QMCodeProcedural::reusedStretch(const std::vector<std::uint64_t> &members)
+{
+    const QMCodeFragmentCache::Fragment *stretch =
+        fragmentCache()->fragment(QMCodeFragmentCache::stretchKey(members.front()));
+    if (!stretch || stretch->members != members || stretch->flags != fragmentFlags()
+        || stretch->indent != indentString())
+        return nullptr;
+    fragmentCache()->noteReused();
+    repeatRecording(stretch->recording);
+    return &stretch->text;
+}
+
 void QMCodeProcedural::repeatRecording(const FragmentRecording &recorded)
 {
     {
@@ -373,7 +385,19 @@ void QMCodeProcedural::endFragment(const QMGraphic &graphic, FragmentRecording &
         mergeRecording(*start.outer, own);
     // A fragment that leaves the indentation changed cannot stand alone.
     if (indentString() == start.indent)
-        fragmentCache()->keep(graphic.key(), {start.indent, start.flags, text, std::move(own)});
+        fragmentCache()->keep(graphic.key(), {start.indent, start.flags, text, std::move(own), {}});
+}
+
+void QMCodeProcedural::endStretch(std::vector<std::uint64_t> members, FragmentRecording &own, const FragmentStart &start,
+                              const QString &text)
+{
+    setRecording(start.outer);
+    if (start.outer)
+        mergeRecording(*start.outer, own);
+    if (indentString() == start.indent) {
+        const std::uint64_t key = QMCodeFragmentCache::stretchKey(members.front());
+        fragmentCache()->keep(key, {start.indent, start.flags, text, std::move(own), std::move(members)});
+    }
 }
 
 // ---- Per-element classes ------------------------------------------------------------------------
@@ -382,12 +406,12 @@ const QMCodeElement *QMCodeProcedural::codeGenClassOfObject(const qm::Archivable
 {
     if (!object)
         return nullptr;
-    if (const QMCodeElement *cached = m_codeGenClassDict.value(object))
+    const QString modelClass = object->archiveClassName();
+    if (const QMCodeElement *cached = m_codeGenClassOfModel.value(modelClass))
         return cached;
-    const QMCodeElement *element =
-        QMCodeElement::elementNamed(QMCodeElement::elementClassName(className(), object->archiveClassName()));
+    const QMCodeElement *element = QMCodeElement::elementNamed(QMCodeElement::elementClassName(className(), modelClass));
     if (element)
-        m_codeGenClassDict.insert(object, element);
+        m_codeGenClassOfModel.insert(modelClass, element);
     return element;
 }
 

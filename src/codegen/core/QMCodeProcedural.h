@@ -208,6 +208,22 @@ public:
         endFragment(graphic, own, start, text);
         return text;
     }
+    // Members of one group drawn one after another (their keys, in order), as write makes them
+    // or as the cache kept them together while none of them and nothing they read changed: a
+    // group of thousands of members then takes its unchanged text in a few pieces.
+    template <class Write>
+    QString fragmentOfStretch(std::vector<std::uint64_t> members, Write &&write)
+    {
+        if (!fragmentCache() || members.empty())
+            return write();
+        if (const QString *kept = reusedStretch(members))
+            return *kept;
+        FragmentRecording own;
+        const FragmentStart start = beginFragment(own);
+        QString text = write();
+        endStretch(std::move(members), own, start, text);
+        return text;
+    }
     // The flags that fragments read and others may set: a fragment is reused only when they
     // were the same when it began.
     std::uint8_t fragmentFlags() const;
@@ -371,6 +387,7 @@ private:
         std::uint8_t flags;
     };
     const QString *reusedFragment(const QMGraphic &graphic);
+    const QString *reusedStretch(const std::vector<std::uint64_t> &members);
     // Makes the state changes a fragment recorded, and hands them on to the enclosing fragment.
     void repeatRecording(const FragmentRecording &recorded);
     static void mergeRecording(FragmentRecording &into, const FragmentRecording &from);
@@ -379,6 +396,8 @@ private:
     static const std::array<bool QMCodeProcedural::*, 13> &recordedFlags();
     FragmentStart beginFragment(FragmentRecording &own);
     void endFragment(const QMGraphic &graphic, FragmentRecording &own, const FragmentStart &start, const QString &text);
+    void endStretch(std::vector<std::uint64_t> members, FragmentRecording &own, const FragmentStart &start,
+                const QString &text);
     // Sets one of the flags below, recorded as mutators are.
     void setFlag(bool QMCodeProcedural::*flag, bool value = true);
     QString declarationOfFrameWithClass(QMGraphic &frame);
@@ -410,7 +429,9 @@ private:
     mutable qsizetype m_allHelpersRead = -1;
     // Only asked whether it holds a graphic: the run's selection keeps the graphics.
     QSet<const QMGraphic *> m_graphicsRequestingRect;
-    QHash<const void *, const QMCodeElement *> m_codeGenClassDict;
+    // By model class: the element depends on nothing else, and a canvas holds few classes
+    // but thousands of graphics.
+    QHash<QString, const QMCodeElement *> m_codeGenClassOfModel;
     QHash<const void *, const QMCodeElement *> m_codeGenSuperClassDict;
     GraphicPtr m_templateTextGraphicForControl;
 

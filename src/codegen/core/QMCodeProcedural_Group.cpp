@@ -27,6 +27,16 @@ void replaceSecondToLast(QString &text, const QString &replacement)
 // A drawing that may spill is sent out once its content is this long.
 constexpr qsizetype kSpillLength = qsizetype(1) << 20;
 
+// Stretches of members: at most this long, and ended after a member whose key says so (one in
+// sixteen on average), so where they end does not depend on what comes before.
+constexpr std::size_t kLongestStretch = 64;
+
+bool endsStretch(std::uint64_t key)
+{
+    key *= 0x9e3779b97f4a7c15ULL;
+    return (key >> 60) == 0;
+}
+
 qsizetype lastNonLineFeed(const QString &text)
 {
     qsizetype i = text.size();
@@ -123,8 +133,80 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
     };
     const bool spills = code.maySpillContentOfGroup(*group);
     qsizetype lastPieceStart = 0;
-    for (const auto &child : group->shapesAndGroups()) {
-        QMGraphic *x = child.get();
+    // The fragment of a member that is a group, or of a drawn graphic.
+    const auto memberFragment = [&](QMGraphic *x) {
+        if (x->archiveClassName() == QLatin1String("QMGroup")) {
+            const QMCodeProcedural_Group &cls = classOfGroup(*x, code);
+            return code.fragmentOfGraphic(*x, [&] {
+                // The drawing first: it makes the requests the declarations answer.
+                QString drawing = cls.drawingOfGraphic(*x, code);
+                QString declarations = cls.declarationsOfGraphic(*x, code);
+                if (declarations.isEmpty())
+                    return drawing;
+                code.noteSpillCarried(x, x, declarations.size());
+                declarations += drawing;
+                return declarations;
+            });
+        }
+        return code.fragmentOfGraphic(*x, [&] {
+            QString piece = code.line(QStringLiteral("//// %1 Drawing").arg(QMCode::commentSafe(x->name())));
+            const auto *cls = code.codeGenClassOfObject<QMCodeProcedural_Graphic>(x);
+            auto *rect = x->asRectangularGraphic();
+            const bool transformed =
+                rect && rect->needsTransformation() && !code.groupsOptimizedAway().contains(x->key());
+            const auto *rectCls = dynamic_cast<const QMCodeProcedural_RectangularGraphic *>(cls);
+            if (transformed && rectCls)
+                piece += rectCls->beginTransformOfGraphic(*x, code);
+            if (cls) {
+                const QString drawing = cls->drawingOfGraphic(*x, code);
+                piece += cls->declarationsOfGraphic(*x, code);
+                piece += drawing;
+            }
+            if (transformed && rectCls)
+                piece += rectCls->endTransformInCode(code);
+            return piece;
+        });
+    };
+    // A drawn graphic with nothing between it and its neighbours but the blank line: no
+    // visibility block opens or closes around it. Groups stay fragments of their own, which
+    // the main text's recycler keeps in place when they are large.
+    const auto plain = [&](QMGraphic *x) {
+        return x && x != group->clip() && code.isSelected(x) && x->archiveClassName() != QLatin1String("QMGroup")
+               && code.codeGenClassOfObject(x)
+               && !(x->visibilityMode() != 1 && code.wantsConditionalRetinaBlocks())
+               && !x->hasVariableValueForProperty(kVisibility);
+    };
+    const auto &children = group->shapesAndGroups();
+    std::vector<std::uint64_t> stretch;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        QMGraphic *x = children[i].get();
+        // Plain members go together into stretches kept as fragments, split where a member's
+        // key says so, so that adding or removing one changes a single stretch.
+        if (cache && !spills && !blockOpen && plain(x)) {
+            std::size_t end = i;
+            stretch.clear();
+            while (end < children.size() && stretch.size() < kLongestStretch && plain(children[end].get())) {
+                stretch.push_back(children[end]->key());
+                if (endsStretch(children[end++]->key()))
+                    break;
+            }
+            if (stretch.size() > 1) {
+                appendFragment(code.fragmentOfStretch(stretch, [&] {
+                    QString members;
+                    for (std::size_t k = i; k < end; ++k) {
+                        if (k > i)
+                            members += QStringLiteral("\n\n");
+                        members += memberFragment(children[k].get());
+                    }
+                    return members;
+                }));
+                // Outside the stretch's text, as after every member: what follows may rewrite it.
+                text += QStringLiteral("\n\n");
+                previous = children[end - 1].get();
+                i = end - 1;
+                continue;
+            }
+        }
         if (spills && text.size() >= kSpillLength) {
             // What follows edits only the last piece's end, and the main text's trailing line
             // feeds are cut later: both stay here.
@@ -167,41 +249,14 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
             }
         }
         if (x->archiveClassName() == QLatin1String("QMGroup")) {
-            const QMCodeProcedural_Group &cls = classOfGroup(*x, code);
             if (spills)
                 code.willWriteGroupInContent(*x);
             const qsizetype at = text.size();
-            appendFragment(code.fragmentOfGraphic(*x, [&] {
-                // The drawing first: it makes the requests the declarations answer.
-                QString drawing = cls.drawingOfGraphic(*x, code);
-                QString declarations = cls.declarationsOfGraphic(*x, code);
-                if (declarations.isEmpty())
-                    return drawing;
-                code.noteSpillCarried(x, x, declarations.size());
-                declarations += drawing;
-                return declarations;
-            }));
+            appendFragment(memberFragment(x));
             code.noteSpillCarried(x, group, at);
             previous = x;
         } else if (selected) {
-            appendFragment(code.fragmentOfGraphic(*x, [&] {
-                QString piece = code.line(QStringLiteral("//// %1 Drawing").arg(QMCode::commentSafe(x->name())));
-                const auto *cls = code.codeGenClassOfObject<QMCodeProcedural_Graphic>(x);
-                auto *rect = x->asRectangularGraphic();
-                const bool transformed =
-                    rect && rect->needsTransformation() && !code.groupsOptimizedAway().contains(x->key());
-                const auto *rectCls = dynamic_cast<const QMCodeProcedural_RectangularGraphic *>(cls);
-                if (transformed && rectCls)
-                    piece += rectCls->beginTransformOfGraphic(*x, code);
-                if (cls) {
-                    const QString drawing = cls->drawingOfGraphic(*x, code);
-                    piece += cls->declarationsOfGraphic(*x, code);
-                    piece += drawing;
-                }
-                if (transformed && rectCls)
-                    piece += rectCls->endTransformInCode(code);
-                return piece;
-            }));
+            appendFragment(memberFragment(x));
             previous = x;
         }
         if (selected)

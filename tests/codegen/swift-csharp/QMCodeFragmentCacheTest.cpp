@@ -60,6 +60,7 @@ struct FragmentCacheCase {
     unsigned seed;
     int steps;
     bool propertiesOnly; // edits of single graphics: the cache must keep the rest
+    bool flat = false;   // the graphics straight in the canvas, as an import without groups
 };
 
 class FragmentCacheTest : public SwiftCSharpTest, public ::testing::WithParamInterface<FragmentCacheCase> {
@@ -87,6 +88,7 @@ protected:
         kMemoryManagement,
         kMoveAcrossFrame,
         kParameterFill,
+        kVisibility,
         kEditCount
     };
 
@@ -109,22 +111,30 @@ protected:
         parameterColor = lib.addColorWithName(QStringLiteral("Accent"), qm::Color::rgb(0.9, 0.3, 0.1, 1));
         parameterColor->setUsage(QMLibraryItemUsageParameter);
 
-        for (int g = 0; g < 3; ++g) {
-            auto group = addGroup();
-            group->setName(QStringLiteral("Group %1").arg(g + 1));
-            for (int m = 0; m < 4; ++m)
-                group->addGraphic(mixed(g * 4 + m));
+        if (GetParam().flat) {
+            // Enough for the members to fall into several stretches.
+            for (int i = 0; i < 90; ++i)
+                canvas->rootGroup()->addGraphic(mixed(i));
+        } else {
+            for (int g = 0; g < 3; ++g) {
+                auto group = addGroup();
+                group->setName(QStringLiteral("Group %1").arg(g + 1));
+                for (int m = 0; m < 4; ++m)
+                    group->addGraphic(mixed(g * 4 + m));
+            }
+            auto nested = addGroup(groupAt(1).get());
+            nested->setName(QStringLiteral("Inner"));
+            nested->addGraphic(mixed(20));
+            nested->addGraphic(mixed(21));
         }
-        auto nested = addGroup(groupAt(1).get());
-        nested->setName(QStringLiteral("Inner"));
-        nested->addGraphic(mixed(20));
-        nested->addGraphic(mixed(21));
         // Two rectangles resize with a frame around them.
         panel = frameAt(QStringLiteral("Panel"), qm::Rect(200, 200, 120, 100));
         rectangleAt(QStringLiteral("Inset"), qm::Rect(210, 210, 40, 30))->setFill(colors[2]);
         rectangleAt(QStringLiteral("Corner"), qm::Rect(270, 260, 30, 20))->setFill(gradients[1]);
-        groupAt(0)->setAlpha(0.7);
-        groupAt(2)->setShadow(shadows[0]);
+        if (!GetParam().flat) {
+            groupAt(0)->setAlpha(0.7);
+            groupAt(2)->setShadow(shadows[0]);
+        }
 
         document->setCodeViewController(&pane);
         document->startObservingChanges();
@@ -380,6 +390,13 @@ protected:
                 shape->setFill(shape->fill() == parameterColor ? colors[0] : parameterColor);
             break;
         }
+        case kVisibility: {
+            // A graphic drawn only on some screens, in a block of its own or joined to its
+            // neighbour's by else.
+            const auto graphic = pick(rng, all);
+            graphic->setVisibilityMode(pick(rng, std::vector<int>{1, 2, 3}));
+            break;
+        }
         default:
             break;
         }
@@ -399,15 +416,19 @@ TEST_P(FragmentCacheTest, EveryEditShowsWhatAFreshGenerationWrites)
     static const char *const names[] = {"graphic property", "group property", "hide", "colour value", "shadow value",
                                         "gradient value", "library rename", "rename", "frame rename", "add", "remove", "reorder",
                                         "group", "ungroup", "variable value", "bind variable", "undo", "redo",
-                                        "target", "memory management", "move across frame", "parameter fill"};
+                                        "target", "memory management", "move across frame", "parameter fill", "visibility"};
     static_assert(sizeof(names) / sizeof(names[0]) == kEditCount);
     const FragmentCacheCase &c = GetParam();
     std::mt19937 rng(c.seed), joinedRng(c.seed + 100);
     document->updateCode();
-    int reusingUpdates = 0, setUpTakingUpdates = 0, splicingUpdates = 0;
+    int reusingUpdates = 0, setUpTakingUpdates = 0, splicingUpdates = 0, stretchReusingUpdates = 0;
+    const std::vector<Edit> propertyEdits = c.flat ? std::vector<Edit>{kGraphicProperty, kRename, kRenameFrame}
+                                                   : std::vector<Edit>{kGraphicProperty, kGroupProperty, kRenameFrame};
     for (int step = 0; step < c.steps; ++step) {
-        const Edit edit = c.propertiesOnly ? std::vector<Edit>{kGraphicProperty, kGroupProperty, kRenameFrame}[step % 3]
-                                           : Edit(std::uniform_int_distribution<int>(0, kEditCount - 1)(rng));
+        // Visibility blocks split the stretches of a flat canvas's members.
+        const int lastEdit = c.flat ? kEditCount - 1 : kVisibility - 1;
+        const Edit edit = c.propertiesOnly ? propertyEdits[std::size_t(step) % propertyEdits.size()]
+                                           : Edit(std::uniform_int_distribution<int>(0, lastEdit)(rng));
         // In the property runs every fourth step a second edit joins it in one deferred update,
         // as in a gesture.
         const bool joined = c.propertiesOnly && step % 4 == 3;
@@ -427,6 +448,10 @@ TEST_P(FragmentCacheTest, EveryEditShowsWhatAFreshGenerationWrites)
         const auto cache = std::dynamic_pointer_cast<QMCodeFragmentCache>(document->codeCache());
         if (cache && cache->reusedInLastRun() > 0)
             ++reusingUpdates;
+        // Stretches of the canvas's members taken whole, not each member on its own.
+        if (cache && cache->reusedInLastRun() > 0
+            && cache->reusedInLastRun() < qsizetype(canvas->rootGroup()->shapesAndGroups().size()) / 3)
+            ++stretchReusingUpdates;
         if (cache && cache->tookSetUpInLastRun())
             ++setUpTakingUpdates;
         // Written over the text of the update before last, which the pane let go.
@@ -436,11 +461,15 @@ TEST_P(FragmentCacheTest, EveryEditShowsWhatAFreshGenerationWrites)
     EXPECT_GT(reusingUpdates, c.propertiesOnly ? c.steps / 2 : 0);
     EXPECT_GT(setUpTakingUpdates, c.propertiesOnly ? c.steps / 2 : 0);
     EXPECT_GT(splicingUpdates, c.propertiesOnly ? c.steps / 3 : 0);
+    if (c.flat && c.propertiesOnly)
+        EXPECT_GT(stretchReusingUpdates, c.steps / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(SeededEdits, FragmentCacheTest,
                          ::testing::Values(FragmentCacheCase{1, 60, false}, FragmentCacheCase{2, 60, false},
                                            FragmentCacheCase{3, 60, false}, FragmentCacheCase{4, 60, false},
-                                           FragmentCacheCase{5, 30, true}, FragmentCacheCase{6, 30, true}));
+                                           FragmentCacheCase{5, 30, true}, FragmentCacheCase{6, 30, true},
+                                           FragmentCacheCase{7, 60, false, true}, FragmentCacheCase{8, 60, false, true},
+                                           FragmentCacheCase{9, 30, true, true}));
 
 } // namespace
