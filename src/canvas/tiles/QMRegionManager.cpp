@@ -32,6 +32,7 @@ void QMRegionManager::setCanvas(QMCanvas *canvas)
     m_oldCleanedGraphicDrawingRects.clear();
     m_regionsWaitingForUpdate.clear();
     m_hasChangesToClean = true;
+    m_mustWalkAllGraphics = true;
 }
 
 QMDocument *QMRegionManager::document() const
@@ -73,11 +74,17 @@ void QMRegionManager::documentDidChange(const QMDocumentChanges &changes)
     const auto found = changes.graphicsWithChangedAppearanceInCanvases.find(m_canvas->key());
     if (found != changes.graphicsWithChangedAppearanceInCanvases.end())
         for (const auto &graphic : found->second)
-            if (std::find(m_dirtyGraphics.begin(), m_dirtyGraphics.end(), graphic) == m_dirtyGraphics.end())
+            if (std::find(m_dirtyGraphics.begin(), m_dirtyGraphics.end(), graphic) == m_dirtyGraphics.end()) {
                 m_dirtyGraphics.push_back(graphic);
+                if (dynamic_cast<const QMGroup *>(graphic.get()))
+                    m_mustWalkAllGraphics = true;
+            }
     for (const auto &canvas : changes.canvasesWithChangedEntireContent)
         if (canvas.get() == m_canvas)
-            m_isCanvasDirty = true;
+            m_isCanvasDirty = m_mustWalkAllGraphics = true;
+    for (const auto &canvas : changes.canvasesWithChangedStructure)
+        if (canvas.get() == m_canvas)
+            m_mustWalkAllGraphics = true;
 }
 
 namespace {
@@ -119,6 +126,8 @@ std::vector<Rect> QMRegionManager::dirtyDrawingRects() const
         if (old != m_oldCleanedGraphicDrawingRects.end())
             rects.push_back(old->second);
     }
+    if (!m_mustWalkAllGraphics)
+        return rects;
     // The areas of removed graphics.
     std::map<std::uint64_t, Rect> gone = m_oldCleanedGraphicDrawingRects;
     for (const auto &graphic : m_canvas->allGraphics())
@@ -133,13 +142,20 @@ void QMRegionManager::cleanDirtyDrawingRects()
     m_isCanvasDirty = false;
     if (!m_hasChangesToClean)
         return;
-    m_dirtyGraphics.clear();
-    m_oldCleanedGraphicDrawingRects.clear();
-    if (m_canvas)
-        for (const auto &graphic : m_canvas->allGraphics())
+    if (m_mustWalkAllGraphics) {
+        m_oldCleanedGraphicDrawingRects.clear();
+        if (m_canvas)
+            for (const auto &graphic : m_canvas->allGraphics())
+                if (graphic->asRectangularGraphic())
+                    m_oldCleanedGraphicDrawingRects[graphic->key()] = reachRect(*graphic);
+    } else {
+        for (const auto &graphic : m_dirtyGraphics)
             if (graphic->asRectangularGraphic())
                 m_oldCleanedGraphicDrawingRects[graphic->key()] = reachRect(*graphic);
+    }
+    m_dirtyGraphics.clear();
     m_hasChangesToClean = false;
+    m_mustWalkAllGraphics = false;
 }
 
 std::shared_ptr<QMRegion> QMRegionManager::regionAtColumn(std::int64_t column, std::int64_t row)

@@ -87,6 +87,10 @@ private:
     // Set by every change notification and a new canvas: only then can a drawing rectangle
     // have moved, so the graphics are walked only then.
     bool m_hasChangesToClean = true;
+    // Graphics may have joined or left the canvas (its structure changed), or a group changed,
+    // which moves its members: only then are all graphics walked; otherwise the dirty ones are
+    // all whose rectangles can have moved.
+    bool m_mustWalkAllGraphics = true;
     std::map<ClientKey, qm::Rect> m_clientRects;
     std::map<std::pair<std::int64_t, std::int64_t>, std::shared_ptr<QMRegion>> m_regions;
     std::vector<std::shared_ptr<QMGraphic>> m_dirtyGraphics;
