@@ -184,7 +184,7 @@ void insertColouredText(QTextCursor &cursor, const QMHighlightedString &replacem
 // A block's user state once its text has its colours.
 constexpr int kColouredBlock = 1;
 
-// A document of the whole replacement, without a layout: the view lays out what it shows.
+// A document of the whole replacement, with no line laid out: the view lays out what it shows.
 // Its first lines are coloured at once; a run of text costs as much as a few thousand
 // characters, so the lines after them get their colours when they come into view.
 std::unique_ptr<QTextDocument> documentOfText(const QMHighlightedString &replacement, const QFont &font)
@@ -210,6 +210,12 @@ std::unique_ptr<QTextDocument> documentOfText(const QMHighlightedString &replace
         block.setUserState(kColouredBlock);
     if (coloured == text.size())
         document->lastBlock().setUserState(kColouredBlock);
+    // The layout of a plain text view, set after the text so that it lays out no line here.
+    // Each line's layout object is made here too, rather than on the main thread when the
+    // view first gives the layout its width.
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        block.layout();
     return document;
 }
 
@@ -479,8 +485,7 @@ void QMCodeView::colourVisibleLines()
 
 void QMCodeView::takeDocument(std::unique_ptr<QTextDocument> fresh)
 {
-    // Laid out here, where it is shown: only the lines in view are, as they are painted.
-    fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh.get()));
+    // Only the lines in view are laid out, as they are painted.
     QTextDocument *old = document();
     const bool ownsOld = old->parent() == this;
     fresh->setParent(this);
