@@ -1,6 +1,7 @@
 #include "ui/QMCodeView.h"
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -184,32 +185,13 @@ void insertColouredText(QTextCursor &cursor, const QMHighlightedString &replacem
 // A block's user state once its text has its colours.
 constexpr int kColouredBlock = 1;
 
-// A document of the whole replacement, with no line laid out: the view lays out what it shows.
-// Its first lines are coloured at once; a run of text costs as much as a few thousand
-// characters, so the lines after them get their colours when they come into view.
-std::unique_ptr<QTextDocument> documentOfText(const QMHighlightedString &replacement, const QFont &font)
+// A document of a text, uncoloured and with no line laid out: the view lays out what it shows.
+std::unique_ptr<QTextDocument> plainDocumentOfText(const QString &text, const QFont &font)
 {
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
     document->setDefaultFont(font);
-    QTextCursor cursor(document.get());
-    // One edit block: the document announces the text once, not each run.
-    cursor.beginEditBlock();
-    const QString &text = replacement.string;
-    constexpr qsizetype kColouredAtOnce = 1 << 16;
-    qsizetype coloured = text.size();
-    if (text.size() > kColouredAtOnce) {
-        const qsizetype lineEnd = text.indexOf(u'\n', kColouredAtOnce);
-        coloured = lineEnd < 0 ? text.size() : lineEnd + 1;
-    }
-    insertColouredText(cursor, replacement, 0, coloured);
-    if (coloured < text.size())
-        cursor.insertText(text.mid(coloured));
-    cursor.endEditBlock();
-    for (QTextBlock block = document->begin(); block.isValid() && block.position() < coloured; block = block.next())
-        block.setUserState(kColouredBlock);
-    if (coloured == text.size())
-        document->lastBlock().setUserState(kColouredBlock);
+    QTextCursor(document.get()).insertText(text);
     // The layout of a plain text view, set after the text so that it lays out no line here.
     // Each line's layout object is made here too, rather than on the main thread when the
     // view first gives the layout its width.
@@ -217,6 +199,37 @@ std::unique_ptr<QTextDocument> documentOfText(const QMHighlightedString &replace
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         block.layout();
     return document;
+}
+
+// Colours the first lines of a document of the replacement. A run costs as much as a few
+// thousand characters, so the lines after them get their colours when they come into view.
+void colourFirstLines(QTextDocument &document, const QMHighlightedString &replacement)
+{
+    const QString &text = replacement.string;
+    constexpr qsizetype kColouredAtOnce = 1 << 16;
+    qsizetype coloured = text.size();
+    if (text.size() > kColouredAtOnce) {
+        const qsizetype lineEnd = text.indexOf(u'\n', kColouredAtOnce);
+        coloured = lineEnd < 0 ? text.size() : lineEnd + 1;
+    }
+    QTextCursor cursor(&document);
+    // One edit block: the document announces the colours once, not each run.
+    cursor.beginEditBlock();
+    for (const QMColorRun &run : replacement.runs) {
+        if (run.location >= coloured)
+            break;
+        QTextCharFormat format;
+        format.setForeground(QColor::fromRgbF(float(run.color.red), float(run.color.green), float(run.color.blue),
+                                              float(run.color.alpha)));
+        cursor.setPosition(int(run.location));
+        cursor.setPosition(int(std::min(coloured, run.location + run.length)), QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
+    cursor.endEditBlock();
+    for (QTextBlock block = document.begin(); block.isValid() && block.position() < coloured; block = block.next())
+        block.setUserState(kColouredBlock);
+    if (coloured == text.size())
+        document.lastBlock().setUserState(kColouredBlock);
 }
 
 } // namespace
@@ -332,6 +345,16 @@ void QMCodeView::startJob(const QString &source, const QString &extension, const
 std::shared_ptr<QMCodeView::Result> QMCodeView::prepareHighlightedSourceForOldSource(const Job &job)
 {
     auto result = std::make_shared<Result>(Result{job, displayText(job.source), std::nullopt, {}, nullptr, nullptr});
+    // A new text for all of the view: its document is built beside the colouring, on a thread
+    // of its own, and handed to this one.
+    std::future<std::unique_ptr<QTextDocument>> plain;
+    if (job.wholeText || job.oldText.isEmpty())
+        plain = std::async(std::launch::async,
+                           [text = result->newText, font = job.font, here = QThread::currentThread()] {
+                               auto document = plainDocumentOfText(text, font);
+                               document->moveToThread(here);
+                               return document;
+                           });
     if (job.wholeText)
         result->change = QMHighlightedChange{
             {0, job.oldText.size()},
@@ -343,7 +366,9 @@ std::shared_ptr<QMCodeView::Result> QMCodeView::prepareHighlightedSourceForOldSo
         return result;
     const qm::StringRange &range = result->change->rangeToReplace;
     if (job.wholeText || (range.location == 0 && range.length == job.oldText.size())) {
-        result->document = documentOfText(result->change->replacement, job.font);
+        const QMHighlightedString &replacement = result->change->replacement;
+        result->document = plain.valid() ? plain.get() : plainDocumentOfText(replacement.string, job.font);
+        colourFirstLines(*result->document, replacement);
         auto colouring = std::make_shared<Colouring>();
         for (const QMColorRun &run : result->change->replacement.runs)
             colouring->append(run.location, colouring->indexOfColor(run.color));

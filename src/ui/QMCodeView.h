@@ -13,10 +13,10 @@ struct QMHighlightedChange;
 
 // A read-only text view of generated code. A new source is coloured by a job: the lines that
 // differ from the shown text are coloured on a pool thread, from copies, and the main thread
-// puts them in place and scrolls to the change. A change of the whole text (the first text,
-// say) is put into a new text document on the pool thread, which the view then shows in
-// place of its own, so that a text of megabytes costs the main thread no more than its line
-// count. Such a document has the colours of its first lines only; the view colours the
+// puts them in place and scrolls to the change. For a change of the whole text (the first
+// text, say) a new text document is built off the main thread, beside the colouring, and the
+// view then shows it in place of its own, so that a text of megabytes costs the main thread
+// little more than its line count. Such a document has the colours of its first lines only; the view colours the
 // others as they come into view, from the colours of the whole text it keeps. One job runs
 // at a time; sources that arrive meanwhile wait, and only the latest of them is shown when
 // the job ends.
