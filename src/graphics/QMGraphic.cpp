@@ -451,7 +451,8 @@ bool QMGraphic::boundaryContainsPoint(Point viewPoint, const QMCanvasTransformer
 
 bool QMGraphic::containsPoint(Point viewPoint, const QMCanvasTransformer &transformer)
 {
-    if (gizmoAtPoint(viewPoint, transformer) && isSelected())
+    // Only a selected graphic shows handles: the others need not make theirs to be asked.
+    if (isSelected() && gizmoAtPoint(viewPoint, transformer))
         return true;
     return boundaryContainsPoint(viewPoint, transformer);
 }

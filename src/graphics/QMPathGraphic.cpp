@@ -844,7 +844,8 @@ bool QMPathGraphic::boundaryContainsPoint(Point viewPoint, const QMCanvasTransfo
 
 bool QMPathGraphic::containsPoint(Point viewPoint, const QMCanvasTransformer &transformer)
 {
-    if (gizmoAtPoint(viewPoint, transformer) && isSelected())
+    // Only a selected graphic shows handles: the others need not make theirs to be asked.
+    if (isSelected() && gizmoAtPoint(viewPoint, transformer))
         return true;
     return boundaryContainsPoint(viewPoint, transformer);
 }

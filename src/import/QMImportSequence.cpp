@@ -43,9 +43,19 @@ bool QMImportSequence::schedule(const std::vector<std::shared_ptr<QMImporter>> &
     // Several importers each make canvases of their own.
     if (importers.size() != 1)
         preferredCanvas = nullptr;
+    // The code is written once for the whole sequence, after it: from now on, so that the start
+    // delay lets no update through either.
+    std::vector<std::shared_ptr<QMDocument>> documents;
+    for (const auto &importer : importers)
+        if (std::find(documents.begin(), documents.end(), importer->documentPointer()) == documents.end())
+            documents.push_back(importer->documentPointer());
+    for (const auto &document : documents)
+        document->beginDeferringCodeUpdates();
     addOperationAfterDelay(
-        [importers, preferredCanvas, preferredPosition, delegate] {
+        [importers, preferredCanvas, preferredPosition, delegate, documents] {
             run(importers, preferredCanvas, preferredPosition, delegate);
+            for (const auto &document : documents)
+                document->endDeferringCodeUpdates();
         },
         startDelay());
     return true;
@@ -106,13 +116,6 @@ void QMImportSequence::run(const std::vector<std::shared_ptr<QMImporter>> &impor
                            const std::shared_ptr<QMCanvas> &preferredCanvas, qm::Point preferredPosition,
                            const std::shared_ptr<QMImporterDelegate> &delegate)
 {
-    // The code is written once for the whole sequence, after it.
-    std::vector<std::shared_ptr<QMDocument>> documents;
-    for (const auto &importer : importers)
-        if (std::find(documents.begin(), documents.end(), importer->documentPointer()) == documents.end())
-            documents.push_back(importer->documentPointer());
-    for (const auto &document : documents)
-        document->beginDeferringCodeUpdates();
     const auto overall = QMProgress::progressWithTotalWork(double(importers.size()));
     // The callback reads the current importer through a cell, not the loop's variables.
     auto current = std::make_shared<QMImporter *>(nullptr);
@@ -144,6 +147,4 @@ void QMImportSequence::run(const std::vector<std::shared_ptr<QMImporter>> &impor
     *current = nullptr;
     if (delegate)
         delegate->importDidEndSequence();
-    for (const auto &document : documents)
-        document->endDeferringCodeUpdates();
 }

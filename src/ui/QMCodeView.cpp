@@ -1,17 +1,21 @@
 #include "ui/QMCodeView.h"
 
 #include <algorithm>
+#include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QPlainTextDocumentLayout>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QThreadPool>
 
 #include "codegen/core/QMHighlighter.h"
@@ -27,6 +31,39 @@ struct QMCodeView::Job {
     QMCodeIdentifiers identifiers;
     // The shown text cannot be trusted: replace all of it.
     bool wholeText = false;
+    QFont font;
+    // The colours of the shown text, where it has lines still to colour.
+    std::shared_ptr<const Colouring> colouring;
+};
+
+// The colours of the whole shown text as runs that start where the one before ends: a start
+// and an index into the few colours there are.
+struct QMCodeView::Colouring {
+    std::vector<QColor> colors;
+    std::vector<std::pair<qsizetype, int>> runs;
+
+    void append(qsizetype start, int color)
+    {
+        if (runs.empty() || runs.back().second != color)
+            runs.emplace_back(start, color);
+    }
+    int indexOfColor(const qm::Color &c)
+    {
+        const QColor color = QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
+        const auto found = std::find(colors.begin(), colors.end(), color);
+        if (found != colors.end())
+            return int(found - colors.begin());
+        colors.push_back(color);
+        return int(colors.size()) - 1;
+    }
+    // The index of the run at a position.
+    std::size_t runAt(qsizetype position) const
+    {
+        const auto after =
+            std::upper_bound(runs.begin(), runs.end(), position,
+                             [](qsizetype p, const std::pair<qsizetype, int> &run) { return p < run.first; });
+        return after == runs.begin() ? 0 : std::size_t(after - runs.begin()) - 1;
+    }
 };
 
 namespace {
@@ -42,6 +79,11 @@ struct QMCodeView::Result {
     std::optional<QMHighlightedChange> change;
     // The change as the runs of lines that differ, last first; empty: the whole range.
     std::vector<QMCodeViewPiece> pieces;
+    // For a change of the whole text: a document that holds the new text already, built on the
+    // pool thread and handed to the main thread, so that the view only takes it in.
+    std::unique_ptr<QTextDocument> document;
+    // The colours of the new text, for the lines the view colours when they come into view.
+    std::shared_ptr<const Colouring> colouring;
 };
 
 namespace {
@@ -127,7 +169,95 @@ std::vector<QMCodeViewPiece> piecesOfChange(const QString &oldText, const QMHigh
     return pieces;
 }
 
+// The coloured runs of [newStart, newStart + newLength) of the replacement, at the cursor.
+void insertColouredText(QTextCursor &cursor, const QMHighlightedString &replacement, qsizetype newStart,
+                        qsizetype newLength)
+{
+    std::size_t next = 0;
+    for (const QMColorRun &run : runsOfSpan(replacement.runs, next, newStart, newStart + newLength)) {
+        QTextCharFormat format;
+        format.setForeground(QColor::fromRgbF(float(run.color.red), float(run.color.green), float(run.color.blue),
+                                              float(run.color.alpha)));
+        cursor.insertText(replacement.string.mid(newStart + run.location, run.length), format);
+    }
+}
+
+// A block's user state once its text has its colours.
+constexpr int kColouredBlock = 1;
+
+// A document of a text, uncoloured and with no line laid out: the view lays out what it shows.
+std::unique_ptr<QTextDocument> plainDocumentOfText(const QString &text, const QFont &font)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setDefaultFont(font);
+    QTextCursor(document.get()).insertText(text);
+    // The layout of a plain text view, set after the text so that it lays out no line here.
+    // Each line's layout object is made here too, rather than on the main thread when the
+    // view first gives the layout its width.
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        block.layout();
+    return document;
+}
+
+// Colours the first lines of a document of the replacement. A run costs as much as a few
+// thousand characters, so the lines after them get their colours when they come into view.
+void colourFirstLines(QTextDocument &document, const QMHighlightedString &replacement)
+{
+    const QString &text = replacement.string;
+    constexpr qsizetype kColouredAtOnce = 1 << 16;
+    qsizetype coloured = text.size();
+    if (text.size() > kColouredAtOnce) {
+        const qsizetype lineEnd = text.indexOf(u'\n', kColouredAtOnce);
+        coloured = lineEnd < 0 ? text.size() : lineEnd + 1;
+    }
+    QTextCursor cursor(&document);
+    // One edit block: the document announces the colours once, not each run.
+    cursor.beginEditBlock();
+    for (const QMColorRun &run : replacement.runs) {
+        if (run.location >= coloured)
+            break;
+        QTextCharFormat format;
+        format.setForeground(QColor::fromRgbF(float(run.color.red), float(run.color.green), float(run.color.blue),
+                                              float(run.color.alpha)));
+        cursor.setPosition(int(run.location));
+        cursor.setPosition(int(std::min(coloured, run.location + run.length)), QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
+    cursor.endEditBlock();
+    for (QTextBlock block = document.begin(); block.isValid() && block.position() < coloured; block = block.next())
+        block.setUserState(kColouredBlock);
+    if (coloured == text.size())
+        document.lastBlock().setUserState(kColouredBlock);
+}
+
 } // namespace
+
+std::shared_ptr<const QMCodeView::Colouring> QMCodeView::colouringAfterChange(const Colouring &old,
+                                                                             const QMHighlightedChange &change,
+                                                                             qsizetype oldSize)
+{
+    // The highlighter's range holds every character whose colour changes.
+    auto colouring = std::make_shared<Colouring>();
+    colouring->colors = old.colors;
+    const qsizetype location = change.rangeToReplace.location, oldEnd = location + change.rangeToReplace.length;
+    const qsizetype shift = change.replacement.string.size() - change.rangeToReplace.length;
+    for (const auto &run : old.runs) {
+        if (run.first >= location)
+            break;
+        colouring->append(run.first, run.second);
+    }
+    for (const QMColorRun &run : change.replacement.runs)
+        colouring->append(location + run.location, colouring->indexOfColor(run.color));
+    if (oldEnd < oldSize && !old.runs.empty()) {
+        const std::size_t first = old.runAt(oldEnd);
+        colouring->append(oldEnd + shift, old.runs[first].second);
+        for (std::size_t i = first + 1; i < old.runs.size(); ++i)
+            colouring->append(old.runs[i].first + shift, old.runs[i].second);
+    }
+    return colouring;
+}
 
 bool QMCodeView::event(QEvent *event)
 {
@@ -153,16 +283,21 @@ QMCodeView::QMCodeView(QWidget *parent) : QPlainTextEdit(parent)
     colors.setColor(QPalette::Base, Qt::white);
     colors.setColor(QPalette::Text, Qt::black);
     setPalette(colors);
-    connect(document(), &QTextDocument::contentsChange, this, [this] {
-        if (!m_isReplacing)
-            m_documentChangedOutside = true;
-    });
+    watchDocument();
     m_updateRequestObserver = qm::NotificationCenter::ScopedObserver(
         qm::NotificationCenter::defaultCenter(), QMCodeViewDidReceiveUpdateRequest, this,
         [this](const qm::Notification &) { receiveHighlightNotification(); });
 }
 
 QMCodeView::~QMCodeView() = default;
+
+void QMCodeView::watchDocument()
+{
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (!m_isReplacing)
+            m_documentChangedOutside = true;
+    });
+}
 
 QFont QMCodeView::codeFont()
 {
@@ -191,9 +326,12 @@ void QMCodeView::setSource(const std::optional<QString> &source, const QString &
 void QMCodeView::startJob(const QString &source, const QString &extension, const QMCodeIdentifiers &identifiers)
 {
     m_isHighlighting = true;
-    auto job = std::make_shared<Job>(Job{m_shownText, source, extension, identifiers, m_documentChangedOutside});
-    QThreadPool::globalInstance()->start([view = QPointer<QMCodeView>(this), job]() mutable {
+    auto job = std::make_shared<Job>(
+        Job{m_shownText, source, extension, identifiers, m_documentChangedOutside, font(), m_colouring});
+    QThreadPool::globalInstance()->start([view = QPointer<QMCodeView>(this), job, home = thread()]() mutable {
         auto result = prepareHighlightedSourceForOldSource(*job);
+        if (result->document)
+            result->document->moveToThread(home);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [view = std::move(view), result = std::move(result)] {
@@ -206,7 +344,17 @@ void QMCodeView::startJob(const QString &source, const QString &extension, const
 
 std::shared_ptr<QMCodeView::Result> QMCodeView::prepareHighlightedSourceForOldSource(const Job &job)
 {
-    auto result = std::make_shared<Result>(Result{job, displayText(job.source), std::nullopt, {}});
+    auto result = std::make_shared<Result>(Result{job, displayText(job.source), std::nullopt, {}, nullptr, nullptr});
+    // A new text for all of the view: its document is built beside the colouring, on a thread
+    // of its own, and handed to this one.
+    std::future<std::unique_ptr<QTextDocument>> plain;
+    if (job.wholeText || job.oldText.isEmpty())
+        plain = std::async(std::launch::async,
+                           [text = result->newText, font = job.font, here = QThread::currentThread()] {
+                               auto document = plainDocumentOfText(text, font);
+                               document->moveToThread(here);
+                               return document;
+                           });
     if (job.wholeText)
         result->change = QMHighlightedChange{
             {0, job.oldText.size()},
@@ -214,8 +362,22 @@ std::shared_ptr<QMCodeView::Result> QMCodeView::prepareHighlightedSourceForOldSo
     else
         result->change = QMHighlighter::highlightedChangeForOldSource(job.oldText, result->newText, job.extension,
                                                                       job.identifiers);
-    if (!job.wholeText && result->change)
+    if (!result->change)
+        return result;
+    const qm::StringRange &range = result->change->rangeToReplace;
+    if (job.wholeText || (range.location == 0 && range.length == job.oldText.size())) {
+        const QMHighlightedString &replacement = result->change->replacement;
+        result->document = plain.valid() ? plain.get() : plainDocumentOfText(replacement.string, job.font);
+        colourFirstLines(*result->document, replacement);
+        auto colouring = std::make_shared<Colouring>();
+        for (const QMColorRun &run : result->change->replacement.runs)
+            colouring->append(run.location, colouring->indexOfColor(run.color));
+        result->colouring = std::move(colouring);
+    } else {
         result->pieces = piecesOfChange(job.oldText, *result->change, job.extension, job.identifiers);
+        if (job.colouring)
+            result->colouring = colouringAfterChange(*job.colouring, *result->change, job.oldText.size());
+    }
     return result;
 }
 
@@ -243,21 +405,25 @@ void QMCodeView::receiveHighlightNotification()
     if (!m_pendingSource)
         return;
     const auto result = prepareHighlightedSourceForOldSource(
-        Job{m_shownText, *m_pendingSource, m_pendingExtension, m_pendingIdentifiers, m_documentChangedOutside});
+        Job{m_shownText, *m_pendingSource, m_pendingExtension, m_pendingIdentifiers, m_documentChangedOutside, font(),
+            m_colouring});
     if (result->change)
         replaceShownText(*result);
 }
 
-void QMCodeView::replaceShownText(const Result &result)
+void QMCodeView::replaceShownText(Result &result)
 {
+    m_colouring = result.colouring;
+    if (result.document) {
+        takeDocument(std::move(result.document));
+        m_documentChangedOutside = false;
+        m_shownText = result.newText;
+        return;
+    }
     const QMHighlightedChange &change = *result.change;
     const qsizetype documentLength = document()->characterCount() - 1;
-    qsizetype location = std::clamp<qsizetype>(change.rangeToReplace.location, 0, documentLength);
-    qsizetype length = std::clamp<qsizetype>(change.rangeToReplace.length, 0, documentLength - location);
-    if (result.job.wholeText) {
-        location = 0;
-        length = documentLength;
-    }
+    const qsizetype location = std::clamp<qsizetype>(change.rangeToReplace.location, 0, documentLength);
+    const qsizetype length = std::clamp<qsizetype>(change.rangeToReplace.length, 0, documentLength - location);
 
     m_isReplacing = true;
     QTextCursor cursor(document());
@@ -268,18 +434,17 @@ void QMCodeView::replaceShownText(const Result &result)
         cursor.setPosition(int(location + oldStart));
         cursor.setPosition(int(location + oldStart + oldLength), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
-        std::size_t next = 0;
-        for (const QMColorRun &run : runsOfSpan(change.replacement.runs, next, newStart, newStart + newLength)) {
-            QTextCharFormat format;
-            format.setForeground(QColor::fromRgbF(float(run.color.red), float(run.color.green),
-                                                  float(run.color.blue), float(run.color.alpha)));
-            cursor.insertText(text.mid(newStart + run.location, run.length), format);
-        }
+        // The lines the text brings are coloured as far as the line they split was.
+        const int state = cursor.block().userState();
+        insertColouredText(cursor, change.replacement, newStart, newLength);
+        for (QTextBlock block = document()->findBlock(int(location + oldStart)).next();
+             block.isValid() && block.position() <= cursor.position(); block = block.next())
+            block.setUserState(state);
         cursor.endEditBlock();
     };
     // The pieces come last first, so the positions of those before them stay put.
-    const bool piecewise = !result.job.wholeText && !result.pieces.empty()
-        && location == change.rangeToReplace.location && length == change.rangeToReplace.length;
+    const bool piecewise = !result.pieces.empty() && location == change.rangeToReplace.location
+        && length == change.rangeToReplace.length;
     if (piecewise)
         for (const QMCodeViewPiece &piece : result.pieces)
             replace(piece.oldStart, piece.oldLength, piece.newStart, piece.newLength);
@@ -296,6 +461,66 @@ void QMCodeView::replaceShownText(const Result &result)
     if (location < m_shownText.size())
         target = document()->findBlock(int(location)).position();
     scrollToShowPosition(target);
+}
+
+void QMCodeView::paintEvent(QPaintEvent *event)
+{
+    colourVisibleLines();
+    QPlainTextEdit::paintEvent(event);
+}
+
+void QMCodeView::colourVisibleLines()
+{
+    // Text someone else put in has no colours of ours.
+    if (!m_colouring || m_documentChangedOutside || m_colouring->runs.empty())
+        return;
+    const Colouring &colouring = *m_colouring;
+    const qreal bottom = viewport()->rect().bottom();
+    QTextCursor cursor(document());
+    bool editing = false;
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (blockBoundingGeometry(block).translated(contentOffset()).top() > bottom)
+            break;
+        if (block.userState() == kColouredBlock)
+            continue;
+        if (!editing) {
+            m_isReplacing = true;
+            cursor.beginEditBlock();
+            editing = true;
+        }
+        const qsizetype start = block.position(), end = start + block.length() - 1;
+        for (std::size_t i = colouring.runAt(start); i < colouring.runs.size() && colouring.runs[i].first < end; ++i) {
+            const qsizetype from = std::max(start, colouring.runs[i].first);
+            const qsizetype to = i + 1 < colouring.runs.size() ? std::min(end, colouring.runs[i + 1].first) : end;
+            if (to <= from)
+                continue;
+            QTextCharFormat format;
+            format.setForeground(colouring.colors[std::size_t(colouring.runs[i].second)]);
+            cursor.setPosition(int(from));
+            cursor.setPosition(int(to), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+        block.setUserState(kColouredBlock);
+    }
+    if (editing) {
+        cursor.endEditBlock();
+        m_isReplacing = false;
+    }
+}
+
+void QMCodeView::takeDocument(std::unique_ptr<QTextDocument> fresh)
+{
+    // Only the lines in view are laid out, as they are painted.
+    QTextDocument *old = document();
+    const bool ownsOld = old->parent() == this;
+    fresh->setParent(this);
+    setDocument(fresh.release());
+    watchDocument();
+    if (ownsOld)
+        delete old;
+    // A text that replaces all of the old one starts at its top.
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 }
 
 void QMCodeView::scrollToShowPosition(qsizetype position)

@@ -9,10 +9,17 @@
 #include "document/QMGeneratedCode.h"
 #include "platform/NotificationCenter.h"
 
+struct QMHighlightedChange;
+
 // A read-only text view of generated code. A new source is coloured by a job: the lines that
 // differ from the shown text are coloured on a pool thread, from copies, and the main thread
-// puts them in place and scrolls to the change. One job runs at a time; sources that arrive
-// meanwhile wait, and only the latest of them is shown when the job ends.
+// puts them in place and scrolls to the change. For a change of the whole text (the first
+// text, say) a new text document is built off the main thread, beside the colouring, and the
+// view then shows it in place of its own, so that a text of megabytes costs the main thread
+// little more than its line count. Such a document has the colours of its first lines only; the view colours the
+// others as they come into view, from the colours of the whole text it keeps. One job runs
+// at a time; sources that arrive meanwhile wait, and only the latest of them is shown when
+// the job ends.
 //
 // The shown text is the source with its line ends made line feeds (a carriage return before
 // a line feed is dropped, a lone one becomes a line feed), so that every UTF-16 unit of it is
@@ -55,17 +62,29 @@ protected:
     // Select All and Copy act on the pane's text, not on the document's graphics the menu's
     // shortcuts would select; undo and redo stay the menu's.
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     struct Job;
     struct Result;
+    struct Colouring;
+
+    // The colours of a text after a change, from those before it.
+    static std::shared_ptr<const Colouring> colouringAfterChange(const Colouring &old,
+                                                                 const QMHighlightedChange &change, qsizetype oldSize);
+    // Gives the lines in view that have none their colours.
+    void colourVisibleLines();
 
     void startJob(const QString &source, const QString &extension, const QMCodeIdentifiers &identifiers);
     // The background half: works on the job's own copies only.
     static std::shared_ptr<Result> prepareHighlightedSourceForOldSource(const Job &job);
     // The main half.
     void finishHighlightingSource(const std::shared_ptr<Result> &result);
-    void replaceShownText(const Result &result);
+    void replaceShownText(Result &result);
+    // Shows a document that holds the whole new text in place of the current one.
+    void takeDocument(std::unique_ptr<QTextDocument> fresh);
+    // Notes changes of the shown document that no job made.
+    void watchDocument();
     void scrollToShowPosition(qsizetype position);
 
     bool m_isHighlighting = false;
@@ -74,6 +93,7 @@ private:
     QString m_pendingExtension;
     QMCodeIdentifiers m_pendingIdentifiers;
     QString m_shownText;
+    std::shared_ptr<const Colouring> m_colouring;
     // The document was changed by someone else since a job last put text in place, so the
     // next job replaces all of it.
     bool m_documentChangedOutside = false;

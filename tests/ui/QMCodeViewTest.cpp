@@ -218,6 +218,40 @@ TEST_F(CodeView, TextChangedOutsideDuringAJobIsReplacedWhole)
     EXPECT_EQ(colorAt(5), qcolor(colors[u"NUMBER_COLOR"_qs]));
 }
 
+// A long text gets the colours of its later lines as they come into view, also after changes
+// above them that shift them and changes among them.
+TEST_F(CodeView, LinesOfALongTextAreColouredWhenTheyComeIntoView)
+{
+    const QMHighlighterColors &colors = QMHighlighter::highlighterWithString({}, u"m"_qs, {})->colorDictionary();
+    const QColor number = qcolor(colors[u"NUMBER_COLOR"_qs]), black = qcolor(qm::Color::rgb(0, 0, 0));
+    const auto showLine = [&](int line) {
+        view.verticalScrollBar()->setValue(line - 1);
+        view.viewport()->repaint();
+    };
+    QString text = numberedLines(20000);
+    show(text);
+    ASSERT_EQ(view.toPlainText(), text);
+    const auto start = [&](const QString &line) { return int(view.toPlainText().indexOf(line)); };
+    // Nothing has shown the line yet, so it has no colours.
+    ASSERT_NE(colorAt(start(u"line 15000 "_qs) + 5), number);
+    showLine(15000);
+    EXPECT_EQ(colorAt(start(u"line 15000 "_qs) + 5), number);
+    EXPECT_EQ(colorAt(start(u"line 15000 "_qs) + 10), black);
+
+    // A line added near the top shifts the colours of all that follow; a changed line among the
+    // later ones brings its own.
+    text.replace(u"line 3 = 21;"_qs, u"line 3 = 21;\nline x;"_qs);
+    text.replace(u"line 16000 "_qs, u"line 1600x "_qs);
+    show(text);
+    ASSERT_EQ(view.toPlainText(), text);
+    for (const QString &line : {u"line 17000 "_qs, u"line 1600x "_qs, u"line 15001 "_qs}) {
+        SCOPED_TRACE(line.toStdString());
+        showLine(int(text.left(text.indexOf(line)).count(u'\n')));
+        EXPECT_EQ(colorAt(start(line) + 5), number);
+        EXPECT_EQ(colorAt(start(line) + 10), black);
+    }
+}
+
 TEST_F(CodeView, LineEndsBecomeLineFeeds)
 {
     show(u"a\r\nb\rc"_qs + QChar(0xFDD0));

@@ -165,12 +165,17 @@ bool QMDocumentController::openFile(const QString &path)
         }
         return true;
     }
-    QMDocumentWindow *window = openUntitledDocument();
-    QMDocument &document = *window->document();
+    // The empty first canvas would write its code only for the import to replace it: the code
+    // waits until the import has ended (a scheduled import defers it further by itself).
+    const auto opened = QMDocument::makeDocument();
+    opened->beginDeferringCodeUpdates();
+    QMDocument &document = *showWindowForDocument(opened)->document();
     const auto controller = QMImportProgressController::forDocument(document);
     controller->deleteInitialCanvasAfterImport();
-    return QMImporter::importURL(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), document, nullptr,
-                                 qm::Point(0, 0), controller);
+    const bool scheduled = QMImporter::importURL(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), document,
+                                                 nullptr, qm::Point(0, 0), controller);
+    document.endDeferringCodeUpdates();
+    return scheduled;
 }
 
 bool QMDocumentController::saveDocument(QMDocumentWindow *window, bool askForPath)

@@ -146,6 +146,14 @@ TEST_F(RegionManagerTest, ModelChangesRenderTheTilesUnderWhatChanged)
     canvas->deleteGraphics(setOf({moved}));
     commit();
     EXPECT_EQ(renderWhole(), once({{1, 1}}));
+
+    // Moved twice, a graphic renders the area the first move left it in, not where it began.
+    shape->setFrame(qm::Rect(600, 600, 50, 50));
+    commit();
+    EXPECT_EQ(renderWhole(), once({{0, 0}, {1, 1}}));
+    shape->setFrame(qm::Rect(10, 600, 50, 50));
+    commit();
+    EXPECT_EQ(renderWhole(), once({{1, 1}, {0, 1}}));
 }
 
 // A group moved as a whole, by its anchor or by a nudge, renders where its members were and

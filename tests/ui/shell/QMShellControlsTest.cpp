@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <variant>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -15,9 +16,13 @@
 #include "codegen/objc/QMCodeIOSObjectiveC.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
+#include "document/QMDocumentCodeGenerator.h"
+#include "document/QMGeneratedCode.h"
 #include "import/QMImportProgressController.h"
 #include "import/QMImportSequence.h"
 #include "platform/NotificationCenter.h"
+#include "ui/QMCodeView.h"
+#include "ui/QMCodeViewController.h"
 #include "ui/shell/QMApplicationEventMonitor.h"
 #include "ui/shell/QMMainToolbarButton.h"
 #include "ui/shell/QMMainToolsToolbar.h"
@@ -245,6 +250,42 @@ TEST_F(ShellControlsTest, OpeningAFileOpensOwnDocumentsAndImportsTheRest)
     EXPECT_EQ(importAlert->informativeText(),
               "Cannot import SVG (absent.svg): " + QString::fromLocal8Bit(std::strerror(ENOENT)));
     importAlert->close();
+}
+
+// The first canvas of the window an import opens in never shows its code: the pane is written
+// once, with the imported drawing's code.
+TEST_F(ShellControlsTest, OpeningAFileWritesTheCodeOnce)
+{
+    QMCodeIOSObjectiveC::install();
+    const QString svg = scratchPath(QStringLiteral("shapes.svg"));
+    {
+        QFile file(svg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns='http://www.w3.org/2000/svg' width='60' height='40'><rect width='20' height='10' "
+                   "fill='red'/><circle cx='40' cy='20' r='8' fill='blue'/></svg>");
+    }
+    QMDocumentController &controller = QMDocumentController::shared();
+    ASSERT_TRUE(controller.openFile(svg));
+    QMDocumentWindow *window = controller.windows().back();
+    QMCodeView *pane = window->outlets().codeViewController->primaryCodeView();
+    // Nothing was handed to the pane while the window was set up.
+    EXPECT_FALSE(pane->isHighlighting());
+    EXPECT_TRUE(pane->shownText().isEmpty());
+    int shown = 0;
+    QObject::connect(pane, &QMCodeView::highlightingFinished, pane, [&shown] { ++shown; });
+
+    QMDocument &document = *window->document();
+    waitForImports(document);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown > 0 && !pane->isHighlighting(); }, 30000));
+    settle();
+    EXPECT_EQ(shown, 1);
+    const auto canvas = document.desks().front()->canvases().front();
+    ASSERT_FALSE(canvas->rootGroup()->shapesAndGroups().empty());
+    const auto fresh = QMDocumentCodeGenerator::registeredGenerator()->codeForCanvas(
+        document, canvas, QMDocumentCodeGenerator::nonHiddenGraphicsOf(*canvas));
+    const auto main = fresh->resources().find(fresh->mainResource());
+    ASSERT_NE(main, fresh->resources().end());
+    EXPECT_EQ(pane->shownText(), std::get<QString>(main->second));
 }
 
 TEST_F(ShellControlsTest, ExportAgainRepeatsTheLastExport)
