@@ -17,7 +17,6 @@ Each round starts the window afresh. Prints the medians over the rounds.
 """
 
 import argparse
-import importlib.util
 import os
 import re
 import shutil
@@ -26,55 +25,22 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "bench"))
+from windowbench import TimedEvents, mixed_drawing  # noqa: E402
+
 TRACE = re.compile(r"qm-trace (\w+) ([0-9.]+)")
 
 
-def drawing_generator():
-    spec = importlib.util.spec_from_file_location("cli_vs_rsvg", os.path.join(ROOT, "bench", "cli-vs-rsvg.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.mixed_drawing
+def trace_event(line):
+    match = TRACE.search(line)
+    return (float(match.group(2)), match.group(1)) if match else None
 
 
-class Window:
-    """The window process and the trace it prints."""
-
-    def __init__(self, command, env):
-        self.events = []
-        self.lock = threading.Lock()
-        self.process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        self.reader = threading.Thread(target=self.read, daemon=True)
-        self.reader.start()
-
-    def read(self):
-        for raw in self.process.stderr:
-            match = TRACE.search(raw.decode(errors="replace"))
-            if match:
-                with self.lock:
-                    self.events.append((match.group(1), float(match.group(2))))
-
-    def since(self, start, kind=None):
-        with self.lock:
-            return [t for k, t in self.events if t >= start and (kind is None or k == kind)]
-
-    def wait_quiet(self, start, quiet=1.0, deadline=300):
-        """Waits until nothing was traced for `quiet` seconds; the time of the last event."""
-        limit = time.monotonic() + deadline
-        while time.monotonic() < limit:
-            events = self.since(start)
-            last = events[-1] if events else start
-            if time.monotonic() - last >= quiet:
-                return last
-            time.sleep(0.05)
-        sys.exit("the window did not settle")
-
-    def close(self):
-        self.process.kill()
-        self.process.wait()
+def of_kind(kind):
+    return lambda event: event[1] == kind
 
 
 def xdotool(env, *args):
@@ -99,20 +65,20 @@ def one_round(args, svg, folder, env):
     window_env = dict(env, QM_TRACE_CANVAS_EVENTS="1", QM_WINDOW_GEOMETRY_FILE=geometry_file,
                       XDG_CONFIG_HOME=os.path.join(folder, "config"))
     launched = time.monotonic()
-    window = Window([os.path.join(args.build, "quillmark-window"), svg], window_env)
+    window = TimedEvents([os.path.join(args.build, "quillmark-window"), svg], window_env, trace_event)
     try:
         # Ready: the import has ended, its code is in the pane ("code" is traced once the
         # highlighted text is shown, which follows the generation by seconds on a large
         # drawing) and the window is idle.
         limit = time.monotonic() + 300
         while time.monotonic() < limit:
-            imported = window.since(launched, "import")
-            if imported and window.since(imported[0], "code"):
+            imported = window.since(launched, of_kind("import"))
+            if imported and window.since(imported[0], of_kind("code")):
                 break
             time.sleep(0.05)
         window.wait_quiet(launched, quiet=2.0)
-        codes = window.since(launched, "code")
-        paints = window.since(launched, "paint")
+        codes = window.since(launched, of_kind("code"))
+        paints = window.since(launched, of_kind("paint"))
         if not codes or not paints or not os.path.exists(geometry_file):
             sys.exit("the window showed no code or painted nothing")
         ready = max(codes[-1], paints[-1]) - launched
@@ -136,7 +102,7 @@ def one_round(args, svg, folder, env):
         released = xdotool(env, "mouseup", "1")
         window.wait_quiet(pressed, quiet=1.0)
         # The selection may show before the release is even sent.
-        after = window.since(pressed, "paint")
+        after = window.since(pressed, of_kind("paint"))
         click = (after[0] - pressed) if after else float("nan")
 
         # The drag: a move every 33 ms.
@@ -152,7 +118,7 @@ def one_round(args, svg, folder, env):
         if profiler:
             profiler.send_signal(signal.SIGINT)
             profiler.wait()
-        paints = window.since(down, "paint")
+        paints = window.since(down, of_kind("paint"))
         followed, latencies = 0, []
         for i, moment in enumerate(sent):
             following = [p for p in paints if p > moment]
@@ -168,7 +134,7 @@ def one_round(args, svg, folder, env):
             marks = [("ready", launched + ready), ("click", pressed), ("down", down), ("up", up)]
             marks += [("sent", t) for t in sent]
             with window.lock:
-                marks += window.events
+                marks += [(kind, moment) for moment, kind in window.events]
             for kind, moment in sorted(marks, key=lambda mark: mark[1]):
                 print("%8.3f %s" % (moment - launched, kind))
         return {
@@ -179,7 +145,7 @@ def one_round(args, svg, folder, env):
             "move_latency": statistics.median(latencies) if latencies else float("nan"),
             "settle": settle,
             "settle_paint": (max(last_paint) - up) if last_paint else 0.0,
-            "drag_code_updates": len(window.since(down, "code")),
+            "drag_code_updates": len(window.since(down, of_kind("code"))),
         }
     finally:
         window.close()
@@ -199,7 +165,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         svg = os.path.join(folder, "drawing.svg")
         with open(svg, "w") as out:
-            out.write(drawing_generator()(args.paths))
+            out.write(mixed_drawing(args.paths))
         display = ":%d" % (90 + os.getpid() % 400)
         xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -16,7 +16,6 @@ It prints the medians and their ratio; the goal is at most 1.5.
 """
 
 import argparse
-import importlib.util
 import os
 import re
 import statistics
@@ -26,13 +25,8 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def drawing_generator():
-    spec = importlib.util.spec_from_file_location("cli_vs_rsvg", os.path.join(ROOT, "bench", "cli-vs-rsvg.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.mixed_drawing
+sys.path.insert(0, os.path.join(ROOT, "bench"))
+from windowbench import mixed_drawing  # noqa: E402
 
 
 def timed(command, env, least_graphics=0):
@@ -62,7 +56,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         svg = os.path.join(folder, "drawing.svg")
         with open(svg, "w") as out:
-            out.write(drawing_generator()(args.paths))
+            out.write(mixed_drawing(args.paths))
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QM_QUIT_AFTER_FIRST_CANVAS_PAINT="1",
                    XDG_CONFIG_HOME=os.path.join(folder, "config"))
         window_command = [window_program, svg]

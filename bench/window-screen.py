@@ -10,9 +10,10 @@ of cli-vs-rsvg.py by default), each round starts it afresh and times
   such as filling a code pane, counts);
 - a click that selects one shape (after a double click entered its group): from the press until
   the first repaint near the pointer;
-- a drag of that shape, 30 moves, one every 33 ms: how many moves got a repaint near the pointer before the
-  next move was sent, the median time from a move to that repaint, and the time from the release
-  until the last repaint near the pointer (settle) and anywhere (settle_any: the code pane too).
+- a drag of that shape, 30 moves, one every 33 ms: how many moves got a repaint near the pointer
+  before the next move was sent, the median time from a move to that repaint, and the time from
+  the release until the last repaint near the pointer (settle) and anywhere (settle_any: the code
+  pane too).
 "Near the pointer" is the box the drag sweeps, widened by 150 pixels, so rulers, status bars and
 the code pane count only in settle_any. Prints the medians over the rounds.
 
@@ -20,65 +21,29 @@ the code pane count only in settle_any. Prints the medians over the rounds.
 """
 
 import argparse
-import importlib.util
 import os
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "bench"))
+from windowbench import TimedEvents, mixed_drawing  # noqa: E402
 
 
-def drawing_generator():
-    spec = importlib.util.spec_from_file_location("cli_vs_rsvg", os.path.join(ROOT, "bench", "cli-vs-rsvg.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.mixed_drawing
+def damage_event(line):
+    """A repaint: (time, window-relative x, y, width, height)."""
+    parts = line.split()
+    return (float(parts[0]),) + tuple(int(v) for v in parts[1:]) if len(parts) == 5 else None
 
 
-class Damage:
-    """The repaints the X server reports, as (time, window-relative x, y, width, height)."""
-
-    def __init__(self, tracer, display):
-        self.events = []
-        self.lock = threading.Lock()
-        self.process = subprocess.Popen([tracer, display], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        threading.Thread(target=self.read, daemon=True).start()
-
-    def read(self):
-        for line in self.process.stdout:
-            parts = line.split()
-            if len(parts) == 5:
-                with self.lock:
-                    self.events.append((float(parts[0]),) + tuple(int(v) for v in parts[1:]))
-
-    def since(self, start, box=None):
-        with self.lock:
-            events = [e for e in self.events if e[0] >= start]
-        if box:
-            left, top, right, bottom = box
-            events = [e for e in events if e[1] < right and e[1] + e[3] > left and e[2] < bottom and e[2] + e[4] > top]
-        return [e[0] for e in events]
-
-    def wait_quiet(self, start, quiet, box=None, deadline=300):
-        limit = time.monotonic() + deadline
-        while time.monotonic() < limit:
-            events = self.since(start, box)
-            last = events[-1] if events else start
-            if events and time.monotonic() - last >= quiet:
-                return last
-            if not events and time.monotonic() - start > quiet * 4:
-                return start
-            time.sleep(0.05)
-        sys.exit("the screen did not settle")
-
-    def close(self):
-        self.process.kill()
-        self.process.wait()
+def near(box):
+    """Whether a repaint meets the box (left, top, right, bottom)."""
+    left, top, right, bottom = box
+    return lambda e: e[1] < right and e[1] + e[3] > left and e[2] < bottom and e[2] + e[4] > top
 
 
 def processor_seconds(pid):
@@ -159,7 +124,7 @@ def one_round(args, editor, svg, folder, env, damage):
         pressed, _ = xdotool(env, "mousedown", "1")
         xdotool(env, "mouseup", "1")
         damage.wait_quiet(pressed, quiet=1.0)
-        after = damage.since(pressed, box)
+        after = damage.since(pressed, near(box))
         click = (after[0] - pressed) if after else float("nan")
 
         down, _ = xdotool(env, "mousedown", "1")
@@ -170,16 +135,16 @@ def one_round(args, editor, svg, folder, env, damage):
         time.sleep(max(0.0, down + 0.033 * (args.moves + 1) - time.monotonic()))
         up, _ = xdotool(env, "mouseup", "1")
         damage.wait_quiet(up, quiet=1.5)
-        near = damage.since(down, box)
+        close_by = damage.since(down, near(box))
         followed, latencies = 0, []
         for i, moment in enumerate(sent):
-            following = [p for p in near if p > moment]
+            following = [p for p in close_by if p > moment]
             if following:
                 latencies.append(following[0] - moment)
             before_next = sent[i + 1] if i + 1 < len(sent) else up
-            if any(moment < p <= before_next for p in near):
+            if any(moment < p <= before_next for p in close_by):
                 followed += 1
-        after_up = [p for p in near if p > up]
+        after_up = [p for p in close_by if p > up]
         anywhere = [p for p in damage.since(up) if p > up]
         return {
             "ready": ready,
@@ -214,14 +179,14 @@ def main():
                        check=True)
         svg = os.path.join(folder, "drawing.svg")
         with open(svg, "w") as out:
-            out.write(drawing_generator()(args.paths))
+            out.write(mixed_drawing(args.paths))
         display = ":%d" % (500 + os.getpid() % 400)
         xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             time.sleep(1)
             env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-            damage = Damage(tracer, display)
+            damage = TimedEvents([tracer, display], os.environ, damage_event, stream="stdout")
             results = {editor: [] for editor in editors}
             # Alternated, so both meet the same machine.
             for _ in range(args.rounds):
