@@ -71,6 +71,8 @@ TEST(CanvasHostEndToEndTest, OpenZoomScrollAndSwitchDesks)
         GTEST_SKIP() << session.error().toStdString();
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("QM_CANVAS_HOST_LAYOUT"), QStringLiteral("1"));
+    // Mesa's software OpenGL, taken on request: the window journeys cover the painted path.
+    extra.insert(QStringLiteral("QM_CANVAS_VIEW_GL"), QStringLiteral("1"));
     const QTemporaryDir settings;
     ASSERT_TRUE(giveHostSettingsOfItsOwn(settings, extra));
     QProcess *host = session.start(QStringLiteral(QM_PROGRAM),
@@ -91,7 +93,7 @@ TEST(CanvasHostEndToEndTest, OpenZoomScrollAndSwitchDesks)
         }
     }
     ASSERT_EQ(layout.size(), 5);
-    EXPECT_EQ(picture, "opengl") << "Mesa's OpenGL draws the tiles on this display";
+    EXPECT_EQ(picture, "opengl") << "Mesa's OpenGL draws the tiles on request";
     const QPoint origin = session.windowGeometry(window).topLeft();
     for (QRect &r : layout)
         r.translate(origin);
