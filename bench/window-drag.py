@@ -29,7 +29,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "bench"))
-from windowbench import TimedEvents, mixed_drawing  # noqa: E402
+from windowbench import TimedEvents, drawing_on_private_display, print_medians  # noqa: E402
 
 TRACE = re.compile(r"qm-trace (\w+) ([0-9.]+)")
 
@@ -163,24 +163,10 @@ def main():
     if not shutil.which("Xvfb") or not shutil.which("xdotool"):
         sys.exit("needs Xvfb and xdotool")
     with tempfile.TemporaryDirectory() as folder:
-        svg = os.path.join(folder, "drawing.svg")
-        with open(svg, "w") as out:
-            out.write(mixed_drawing(args.paths))
-        display = ":%d" % (90 + os.getpid() % 400)
-        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            time.sleep(1)
-            env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        with drawing_on_private_display(folder, args.paths, 90) as (svg, _, env):
             rounds = [one_round(args, svg, folder, env) for _ in range(args.rounds)]
-        finally:
-            xvfb.kill()
-            xvfb.wait()
     print("paths %d, rounds %d, moves %d every 33 ms" % (args.paths, args.rounds, args.moves))
-    for key in rounds[0]:
-        values = [r[key] for r in rounds]
-        print("%-18s median %8.3f  (%s)" % (key, statistics.median(values), ", ".join("%.3f" % v for v in values)))
-
+    print_medians(rounds)
 
 if __name__ == "__main__":
     main()

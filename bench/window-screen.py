@@ -31,7 +31,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "bench"))
-from windowbench import TimedEvents, mixed_drawing  # noqa: E402
+from windowbench import TimedEvents, drawing_on_private_display, print_medians  # noqa: E402
 
 
 def damage_event(line):
@@ -177,15 +177,7 @@ def main():
         tracer = os.path.join(folder, "xdamage-trace")
         subprocess.run(["cc", "-O2", "-o", tracer, os.path.join(ROOT, "bench", "xdamage-trace.c"), "-lX11", "-lXdamage"],
                        check=True)
-        svg = os.path.join(folder, "drawing.svg")
-        with open(svg, "w") as out:
-            out.write(mixed_drawing(args.paths))
-        display = ":%d" % (500 + os.getpid() % 400)
-        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            time.sleep(1)
-            env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        with drawing_on_private_display(folder, args.paths, 500) as (svg, display, env):
             damage = TimedEvents([tracer, display], os.environ, damage_event, stream="stdout")
             results = {editor: [] for editor in editors}
             # Alternated, so both meet the same machine.
@@ -193,16 +185,10 @@ def main():
                 for editor in editors:
                     results[editor].append(one_round(args, editor, svg, folder, env, damage))
             damage.close()
-        finally:
-            xvfb.kill()
-            xvfb.wait()
     print("paths %d, rounds %d, moves %d every 33 ms" % (args.paths, args.rounds, args.moves))
     for editor, rounds in results.items():
         print(editor)
-        for key in rounds[0]:
-            values = [r[key] for r in rounds]
-            print("  %-13s median %8.3f  (%s)" % (key, statistics.median(values), ", ".join("%.3f" % v for v in values)))
-
+        print_medians(rounds, "  ")
 
 if __name__ == "__main__":
     main()

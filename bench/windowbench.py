@@ -1,8 +1,10 @@
 """What the window benchmarks share: the generated drawing, and the timed events a thread reads
 from another process's output (the window's trace, the X server's repaint reports)."""
 
+import contextlib
 import importlib.util
 import os
+import statistics
 import subprocess
 import sys
 import threading
@@ -58,3 +60,30 @@ class TimedEvents:
     def close(self):
         self.process.kill()
         self.process.wait()
+
+
+@contextlib.contextmanager
+def drawing_on_private_display(folder, paths, first_display):
+    """Writes the drawing of `paths` shapes into `folder` and starts a private Xvfb; yields the
+    drawing's path, the display and an environment for programs on it."""
+    svg = os.path.join(folder, "drawing.svg")
+    with open(svg, "w") as out:
+        out.write(mixed_drawing(paths))
+    display = ":%d" % (first_display + os.getpid() % 400)
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1)
+        yield svg, display, dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+    finally:
+        xvfb.kill()
+        xvfb.wait()
+
+
+def print_medians(rounds, indent=""):
+    """One line per figure of the rounds (dictionaries with the same keys): median and values."""
+    width = max(len(key) for key in rounds[0])
+    for key in rounds[0]:
+        values = [r[key] for r in rounds]
+        print("%s%-*s median %8.3f  (%s)" % (indent, width, key, statistics.median(values),
+                                            ", ".join("%.3f" % v for v in values)))
