@@ -29,7 +29,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "bench"))
-from windowbench import TimedEvents, drawing_on_private_display, print_medians  # noqa: E402
+from windowbench import TimedEvents, drawing_on_private_display, moves_followed, print_medians  # noqa: E402
 
 TRACE = re.compile(r"qm-trace (\w+) ([0-9.]+)")
 
@@ -99,7 +99,7 @@ def one_round(args, svg, folder, env):
         entered = xdotool(env, "click", "--repeat", "2", "--delay", "80", "1")
         window.wait_quiet(entered, quiet=1.0)
         pressed = xdotool(env, "mousedown", "1")
-        released = xdotool(env, "mouseup", "1")
+        xdotool(env, "mouseup", "1")
         window.wait_quiet(pressed, quiet=1.0)
         # The selection may show before the release is even sent.
         after = window.since(pressed, of_kind("paint"))
@@ -114,19 +114,12 @@ def one_round(args, svg, folder, env):
             sent.append(xdotool(env, "mousemove", str(x + 3 * (i + 1)), str(y + 2 * (i + 1))))
         time.sleep(max(0.0, down + 0.033 * (args.moves + 1) - time.monotonic()))
         up = xdotool(env, "mouseup", "1")
-        settled = window.wait_quiet(up, quiet=1.5)
+        window.wait_quiet(up, quiet=1.5)
         if profiler:
             profiler.send_signal(signal.SIGINT)
             profiler.wait()
         paints = window.since(down, of_kind("paint"))
-        followed, latencies = 0, []
-        for i, moment in enumerate(sent):
-            following = [p for p in paints if p > moment]
-            if following:
-                latencies.append(following[0] - moment)
-            before_next = sent[i + 1] if i + 1 < len(sent) else up
-            if any(moment < p <= before_next for p in paints):
-                followed += 1
+        followed, latencies = moves_followed(sent, up, paints)
         after_up = [t for t in window.since(up) if t > up]
         settle = (max(after_up) - up) if after_up else 0.0
         last_paint = [p for p in paints if p > up]

@@ -31,7 +31,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "bench"))
-from windowbench import TimedEvents, drawing_on_private_display, print_medians  # noqa: E402
+from windowbench import TimedEvents, drawing_on_private_display, moves_followed, print_medians  # noqa: E402
 
 
 def damage_event(line):
@@ -136,14 +136,7 @@ def one_round(args, editor, svg, folder, env, damage):
         up, _ = xdotool(env, "mouseup", "1")
         damage.wait_quiet(up, quiet=1.5)
         close_by = damage.since(down, near(box))
-        followed, latencies = 0, []
-        for i, moment in enumerate(sent):
-            following = [p for p in close_by if p > moment]
-            if following:
-                latencies.append(following[0] - moment)
-            before_next = sent[i + 1] if i + 1 < len(sent) else up
-            if any(moment < p <= before_next for p in close_by):
-                followed += 1
+        followed, latencies = moves_followed(sent, up, close_by)
         after_up = [p for p in close_by if p > up]
         anywhere = [p for p in damage.since(up) if p > up]
         return {

@@ -87,3 +87,17 @@ def print_medians(rounds, indent=""):
         values = [r[key] for r in rounds]
         print("%s%-*s median %8.3f  (%s)" % (indent, width, key, statistics.median(values),
                                             ", ".join("%.3f" % v for v in values)))
+
+
+def moves_followed(sent, up, paints):
+    """How many moves (times sent) had a paint before the next move (or the release at `up`),
+    and each move's time to the first paint after it."""
+    followed, latencies = 0, []
+    for i, moment in enumerate(sent):
+        following = [p for p in paints if p > moment]
+        if following:
+            latencies.append(following[0] - moment)
+        before_next = sent[i + 1] if i + 1 < len(sent) else up
+        if any(moment < p <= before_next for p in paints):
+            followed += 1
+    return followed, latencies
