@@ -461,8 +461,9 @@ TEST_P(FragmentCacheTest, EveryEditShowsWhatAFreshGenerationWrites)
     EXPECT_GT(reusingUpdates, c.propertiesOnly ? c.steps / 2 : 0);
     EXPECT_GT(setUpTakingUpdates, c.propertiesOnly ? c.steps / 2 : 0);
     EXPECT_GT(splicingUpdates, c.propertiesOnly ? c.steps / 3 : 0);
-    if (c.flat && c.propertiesOnly)
+    if (c.flat && c.propertiesOnly) {
         EXPECT_GT(stretchReusingUpdates, c.steps / 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SeededEdits, FragmentCacheTest,
