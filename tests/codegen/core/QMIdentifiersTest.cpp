@@ -132,7 +132,7 @@ TEST_F(QMIdentifiersTest, ACanvasReservesItsStylebookMethodNamesForDocumentNames
 }
 
 // Every suffix a generator appends is one that names cannot take: checked as each language
-// registers its classes.
+// registers its classes, in builds without NDEBUG (a release build with tests has none).
 TEST_F(QMIdentifiersTest, EveryRegisteredGeneratorsSuffixesAreReserved)
 {
     const QStringList generators = QMCode::registeredGeneratorClasses();
@@ -149,7 +149,11 @@ TEST_F(QMIdentifiersTest, EveryRegisteredGeneratorsSuffixesAreReserved)
     qm::Logger::ScopedAssertionCapture capture;
     QMCodeElement::registerElement("QMCodeLint", "QMOval", std::make_shared<Unreserved>());
     QMCode::registerGeneratorClass("QMCodeLint", [] { return QMCodeIdentifiers{QStringLiteral("Targets2")}; });
+#ifndef NDEBUG
     EXPECT_EQ(capture.failures().size(), 2u);
+#else
+    EXPECT_TRUE(capture.failures().empty()) << "the check runs in checked builds only";
+#endif
     QMCodeElement::unregisterElementsOfGenerator("QMCodeLint");
     QMCode::unregisterGeneratorClass("QMCodeLint");
 }
