@@ -162,8 +162,9 @@ TEST_F(ObjectBrowserWindowTest, ReorderedRowsMoveOnCanvasAndInCodeAndStylebookAd
 // A colour row of the library sidebar dragged over the Stylebook's grid shows there at half
 // opacity while it hovers; carried out again and released elsewhere it leaves the Stylebook as
 // it was; dropped on the grid it stays, and one undo takes it out again.
-// The eye column: a shape's eye hides it on the canvas and in the code, and shows it again; the
-// canvas row has no eye, and a click there hides nothing.
+// The eye column, after a second window was opened and closed: a shape's eye hides it on the
+// canvas and in the code, and shows it again; the canvas row has no eye, and a click there hides
+// nothing.
 TEST_F(ObjectBrowserWindowTest, AShapesEyeHidesItAndTheCanvasRowHasNone)
 {
     auto document = QMDocument::makeDocument();
@@ -185,6 +186,8 @@ TEST_F(ObjectBrowserWindowTest, AShapesEyeHidesItAndTheCanvasRowHasNone)
     GeometryMap map;
     QProcess *window = launchWindow(session, saved, &map);
     ASSERT_TRUE(window);
+    const quint64 first = session.waitForWindow(QStringLiteral("eye\\.qmvd"));
+    ASSERT_NO_FATAL_FAILURE(openAndCloseAnUntitledWindow(session, window, first));
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
     const QRect red = qmtest::waitForColour(session, canvasArea, qRgb(255, 0, 0));
     ASSERT_FALSE(red.isEmpty()) << "the canvas shows no red box";
@@ -198,6 +201,7 @@ TEST_F(ObjectBrowserWindowTest, AShapesEyeHidesItAndTheCanvasRowHasNone)
     QThread::msleep(500);
     EXPECT_FALSE(qmtest::waitForColour(session, red.adjusted(4, 4, -4, -4), qRgb(255, 0, 0)).isEmpty());
 
+    expectCanvasShows(session.screenshot(), {{red, Qt::red}}, "the box before its eye was clicked");
     session.click(map.value(QStringLiteral("objectEye_Box")).center());
     EXPECT_TRUE(qmtest::waitForColour(session, red.adjusted(4, 4, -4, -4), qRgb(255, 0, 0), true).isEmpty())
         << "the box still shows";
@@ -205,6 +209,7 @@ TEST_F(ObjectBrowserWindowTest, AShapesEyeHidesItAndTheCanvasRowHasNone)
     session.click(map.value(QStringLiteral("objectEye_Box")).center());
     EXPECT_FALSE(qmtest::waitForColour(session, red.adjusted(4, 4, -4, -4), qRgb(255, 0, 0)).isEmpty())
         << "the box did not show again";
+    expectCanvasShows(session.screenshot(), {{red, Qt::red}}, "the box shown again");
     EXPECT_EQ(codePaneTextOnceItIs(session, map, shownCode).toStdString(), shownCode.toStdString());
     window->terminate();
 }

@@ -120,37 +120,12 @@ protected:
     }
 
     // Whether the window's process is still there, its error output otherwise.
-    static std::string stillRunning(QProcess *window)
-    {
-        return window->state() == QProcess::Running ? std::string()
-                                                    : "the window ended: " + window->readAllStandardError().toStdString();
-    }
-
     // Ends a journey: the window survived all of it, and quits.
     static void expectRunningThenQuit(QProcess *window)
     {
         EXPECT_EQ(stillRunning(window), "");
         window->terminate();
         window->waitForFinished(10000);
-    }
-
-    // Opens a new window with Ctrl+N and closes it, unchanged and so without a question, with
-    // Ctrl+W; then gives the first window the keyboard again.
-    static void openAndCloseAnUntitledWindow(const qmtest::XSession &session, QProcess *window, quint64 first)
-    {
-        const auto untitledShown = [&session](int count) {
-            QElapsedTimer timer;
-            timer.start();
-            while (session.visibleWindows(QStringLiteral("^Stylebook$")).size() != count && timer.elapsed() < 30000)
-                QThread::msleep(200);
-            return session.visibleWindows(QStringLiteral("^Stylebook$")).size() == count;
-        };
-        ASSERT_TRUE(session.key(QStringLiteral("ctrl+n")));
-        ASSERT_TRUE(untitledShown(1)) << stillRunning(window);
-        session.focus(session.visibleWindows(QStringLiteral("^Stylebook$")).front());
-        ASSERT_TRUE(session.key(QStringLiteral("ctrl+w")));
-        ASSERT_TRUE(untitledShown(0)) << stillRunning(window);
-        session.focus(first);
     }
 
     // Draws a rectangle with the tool already chosen; waits until the inspector shows it.

@@ -174,6 +174,33 @@ inline void expectScreenShowsBoxes(const QImage &shot, const QRegion &area, cons
 
 class ApplicationWindowTest : public testing::Test {
 protected:
+    // Empty while the window runs; else what it said as it ended.
+    static std::string stillRunning(QProcess *window)
+    {
+        return window->state() == QProcess::Running ? std::string()
+                                                    : "the window ended: " + window->readAllStandardError().toStdString();
+    }
+
+    // Opens a new window with Ctrl+N and closes it, unchanged and so without a question, with
+    // Ctrl+W; then gives the first window the keyboard again. What stays must not observe what
+    // went.
+    static void openAndCloseAnUntitledWindow(const qmtest::XSession &session, QProcess *window, quint64 first)
+    {
+        const auto untitledShown = [&session](int count) {
+            QElapsedTimer timer;
+            timer.start();
+            while (session.visibleWindows(QStringLiteral("^Stylebook$")).size() != count && timer.elapsed() < 30000)
+                QThread::msleep(200);
+            return session.visibleWindows(QStringLiteral("^Stylebook$")).size() == count;
+        };
+        ASSERT_TRUE(session.key(QStringLiteral("ctrl+n")));
+        ASSERT_TRUE(untitledShown(1)) << stillRunning(window);
+        session.focus(session.visibleWindows(QStringLiteral("^Stylebook$")).front());
+        ASSERT_TRUE(session.key(QStringLiteral("ctrl+w")));
+        ASSERT_TRUE(untitledShown(0)) << stillRunning(window);
+        session.focus(first);
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
