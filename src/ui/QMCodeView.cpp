@@ -38,6 +38,11 @@ struct QMCodeView::Job {
 
 // The colours of the whole shown text as runs that start where the one before ends: a start
 // and an index into the few colours there are.
+static QColor codeViewColor(const qm::Color &c)
+{
+    return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
+}
+
 struct QMCodeView::Colouring {
     std::vector<QColor> colors;
     std::vector<std::pair<qsizetype, int>> runs;
@@ -49,7 +54,7 @@ struct QMCodeView::Colouring {
     }
     int indexOfColor(const qm::Color &c)
     {
-        const QColor color = QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
+        const QColor color = codeViewColor(c);
         const auto found = std::find(colors.begin(), colors.end(), color);
         if (found != colors.end())
             return int(found - colors.begin());
@@ -176,8 +181,7 @@ void insertColouredText(QTextCursor &cursor, const QMHighlightedString &replacem
     std::size_t next = 0;
     for (const QMColorRun &run : runsOfSpan(replacement.runs, next, newStart, newStart + newLength)) {
         QTextCharFormat format;
-        format.setForeground(QColor::fromRgbF(float(run.color.red), float(run.color.green), float(run.color.blue),
-                                              float(run.color.alpha)));
+        format.setForeground(codeViewColor(run.color));
         cursor.insertText(replacement.string.mid(newStart + run.location, run.length), format);
     }
 }
@@ -219,8 +223,7 @@ void colourFirstLines(QTextDocument &document, const QMHighlightedString &replac
         if (run.location >= coloured)
             break;
         QTextCharFormat format;
-        format.setForeground(QColor::fromRgbF(float(run.color.red), float(run.color.green), float(run.color.blue),
-                                              float(run.color.alpha)));
+        format.setForeground(codeViewColor(run.color));
         cursor.setPosition(int(run.location));
         cursor.setPosition(int(std::min(coloured, run.location + run.length)), QTextCursor::KeepAnchor);
         cursor.setCharFormat(format);
