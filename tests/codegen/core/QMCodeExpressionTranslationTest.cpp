@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
+#include "codegen/core/RandomExpressionTestSupport.h"
 #include "CEvaluationTestSupport.h"
 #include "CodeTestSupport.h"
 #include "codegen/core/QMCodeProcedural_RectangularGraphic.h"
@@ -135,39 +135,12 @@ TEST_F(QMCodeExpressionTranslationTest, RandomExpressionsCompiledAsCGiveTheEvalu
 {
     if (!qmtest::hasTool(QStringLiteral("cc")))
         GTEST_SKIP() << "no C compiler";
-    std::mt19937 random(20261213);
-    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    std::function<QString(int)> number;
-    std::function<QString(int)> condition;
-    // Literals always have a fraction (quarters, exact in binary), so C never divides integers.
-    number = [&](int depth) -> QString {
-        if (depth == 0 || pick(4) == 0)
-            return QMCodeProcedural::fullPrettyFloat(pick(12) + 0.25 * (1 + pick(3)));
-        switch (pick(8)) {
-        case 0: return QStringLiteral("(%1 + %2)").arg(number(depth - 1), number(depth - 1));
-        case 1: return QStringLiteral("(%1 - %2)").arg(number(depth - 1), number(depth - 1));
-        case 2: return QStringLiteral("(%1 * %2)").arg(number(depth - 1), number(depth - 1));
-        case 3: return QStringLiteral("(%1 / %2)").arg(number(depth - 1), number(depth - 1));
-        case 4: return QStringLiteral("(%1 % %2)").arg(number(depth - 1), number(depth - 1));
-        case 5: return QStringLiteral("(-%1)").arg(number(depth - 1));
-        default:
-            return QStringLiteral("(%1 ? %2 : %3)").arg(condition(depth - 1), number(depth - 1), number(depth - 1));
-        }
-    };
-    condition = [&](int depth) -> QString {
-        static const char *comparisons[] = {"<", "<=", ">", ">=", "==", "!="};
-        switch (depth == 0 ? 0 : pick(6)) {
-        case 0:
-        case 1:
-            return QStringLiteral("(%1 %2 %3)").arg(number(depth ? depth - 1 : 0), QString::fromLatin1(comparisons[pick(6)]),
-                                                      number(depth ? depth - 1 : 0));
-        case 2: return QStringLiteral("(%1 && %2)").arg(condition(depth - 1), condition(depth - 1));
-        case 3: return QStringLiteral("(%1 || %2)").arg(condition(depth - 1), condition(depth - 1));
-        case 4:
-            return QStringLiteral("(%1 ? %2 : %3)").arg(condition(depth - 1), condition(depth - 1), condition(depth - 1));
-        default: return QStringLiteral("(!%1)").arg(condition(depth - 1));
-        }
-    };
+    qmtest::RandomExpressions random({4, 0, {},
+                                      {QStringLiteral("(# + #)"), QStringLiteral("(# - #)"), QStringLiteral("(# * #)"),
+                                       QStringLiteral("(# / #)"), QStringLiteral("(# % #)"), QStringLiteral("(-#)"),
+                                       QStringLiteral("($ ? # : #)"), QStringLiteral("($ ? # : #)")},
+                                      {QStringLiteral("(# ~ #)"), QStringLiteral("(# ~ #)"), QStringLiteral("($ && $)"),
+                                       QStringLiteral("($ || $)"), QStringLiteral("($ ? $ : $)"), QStringLiteral("(!$)")}});
 
     auto box = rectangleAt("box", Rect(0, 0, 10, 10));
     const auto &shapes = QMCodeProcedural_RectangularGraphic::classOfGraphic(*box, *code);
@@ -175,7 +148,7 @@ TEST_F(QMCodeExpressionTranslationTest, RandomExpressionsCompiledAsCGiveTheEvalu
     QStringList expressions;
     std::vector<double> expected;
     for (int i = 0; i < 150; ++i) {
-        const QString text = number(1 + pick(5));
+        const QString text = random.next();
         const PLValue value = PLEvaluator::evaluateExpression(text);
         ASSERT_TRUE(value.isNumber()) << text.toStdString();
         std::optional<PLError> error;

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
-#include <random>
 
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "codegen/core/RandomExpressionTestSupport.h"
 #include "ObjectiveCTestSupport.h"
 #include "codegen/core/QMCodeProcedural_Font.h"
 #include "codegen/core/QMCodeProcedural_Image.h"
@@ -281,55 +280,20 @@ TEST_F(QMCodeObjectiveCExpressionsTest, RandomExpressionsCompiledGiveTheEvaluato
 {
     if (QStandardPaths::findExecutable(QStringLiteral("clang")).isEmpty())
         GTEST_SKIP() << "clang is not installed";
-    std::mt19937 random(20261213);
-    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    std::function<QString(int)> number;
-    std::function<QString(int)> condition;
-    number = [&](int depth) -> QString {
-        if (depth == 0 || pick(5) == 0) {
-            if (pick(3) == 0)
-                return QString(QChar(u"abxy"[pick(4)]));
-            return QMCodeProcedural::fullPrettyFloat(pick(12) + 0.25 * (1 + pick(3)));
-        }
-        switch (pick(20)) {
-        case 0: return QStringLiteral("(%1 + %2)").arg(number(depth - 1), number(depth - 1));
-        case 1: return QStringLiteral("(%1 - %2)").arg(number(depth - 1), number(depth - 1));
-        case 2: return QStringLiteral("(%1 * %2)").arg(number(depth - 1), number(depth - 1));
-        case 3: return QStringLiteral("(%1 / %2)").arg(number(depth - 1), number(depth - 1));
-        case 4: return QStringLiteral("(%1 % %2)").arg(number(depth - 1), number(depth - 1));
-        case 5: return QStringLiteral("(-%1)").arg(number(depth - 1));
-        case 6: return QStringLiteral("frac(%1)").arg(number(depth - 1));
-        case 7: return QStringLiteral("floor(%1)").arg(number(depth - 1));
-        case 8: return QStringLiteral("sin(%1)").arg(number(depth - 1));
-        case 9: return QStringLiteral("cos(%1)").arg(number(depth - 1));
-        case 10: return QStringLiteral("max(%1, %2)").arg(number(depth - 1), number(depth - 1));
-        case 11: return QStringLiteral("min(%1, %2)").arg(number(depth - 1), number(depth - 1));
-        case 12: return QStringLiteral("abs(%1)").arg(number(depth - 1));
-        case 13: return QStringLiteral("(%1 / atan2(%2, %3))").arg(number(depth - 1), number(depth - 1), number(depth - 1));
-        case 14: return QStringLiteral("(%1 / asin(frac(%2)))").arg(number(depth - 1), number(depth - 1));
-        case 15: return QStringLiteral("acos(frac(%1))").arg(number(depth - 1));
-        case 16: return QStringLiteral("sqrt(abs(%1))").arg(number(depth - 1));
-        case 17: return QStringLiteral("ceil(%1) + round(%2)").arg(number(depth - 1), number(depth - 1));
-        default:
-            return QStringLiteral("(%1 ? %2 : %3)").arg(condition(depth - 1), number(depth - 1), number(depth - 1));
-        }
-    };
-    condition = [&](int depth) -> QString {
-        static const char *comparisons[] = {"<", "<=", ">", ">=", "==", "!="};
-        switch (depth == 0 ? 0 : pick(5)) {
-        case 0:
-        case 1:
-            return QStringLiteral("(%1 %2 %3)").arg(number(depth ? depth - 1 : 0), QString::fromLatin1(comparisons[pick(6)]),
-                                                      number(depth ? depth - 1 : 0));
-        case 2: return QStringLiteral("(%1 && %2)").arg(condition(depth - 1), condition(depth - 1));
-        case 3: return QStringLiteral("(%1 || %2)").arg(condition(depth - 1), condition(depth - 1));
-        default: return QStringLiteral("(!%1)").arg(condition(depth - 1));
-        }
-    };
+    qmtest::RandomExpressions random({5, 3, QStringLiteral("abxy"),
+                                      {QStringLiteral("(# + #)"), QStringLiteral("(# - #)"), QStringLiteral("(# * #)"),
+                                       QStringLiteral("(# / #)"), QStringLiteral("(# % #)"), QStringLiteral("(-#)"),
+                                       QStringLiteral("frac(#)"), QStringLiteral("floor(#)"), QStringLiteral("sin(#)"),
+                                       QStringLiteral("cos(#)"), QStringLiteral("max(#, #)"), QStringLiteral("min(#, #)"),
+                                       QStringLiteral("abs(#)"), QStringLiteral("(# / atan2(#, #))"),
+                                       QStringLiteral("(# / asin(frac(#)))"), QStringLiteral("acos(frac(#))"),
+                                       QStringLiteral("sqrt(abs(#))"), QStringLiteral("ceil(#) + round(#)"),
+                                       QStringLiteral("($ ? # : #)"), QStringLiteral("($ ? # : #)")},
+                                      qmtest::randomConditionForms()});
     std::vector<QString> sources = {"a / asin(x)", "a / acos(x) * 2", "b / atan2(a, x)", "a - -b", "-(a - b) * -x",
                                     "2 - frac(a - 3)"};
     for (int i = 0; i < 150; ++i)
-        sources.push_back(number(1 + pick(5)));
+        sources.push_back(random.next());
     auto osx = generator(kOSX);
     auto ios = generator(kIOS);
     QString program = QStringLiteral(

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
-#include <random>
 
+#include "codegen/core/RandomExpressionTestSupport.h"
 #include "CSharpEvaluationTestSupport.h"
 #include "SwiftCSharpTestSupport.h"
 #include "expressions/PLEvaluator.h"
@@ -154,49 +153,22 @@ TEST_F(QMCodeSwiftCSharpExpressionsTest, RandomExpressionsRunAsCSharpGiveTheEval
 {
     if (!qmtest::hasTool(QStringLiteral("mcs")) || !qmtest::hasTool(QStringLiteral("mono")))
         GTEST_SKIP() << "no mcs or mono";
-    std::mt19937 random(20261213);
-    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    std::function<QString(int)> number;
-    std::function<QString(int)> condition;
-    number = [&](int depth) -> QString {
-        if (depth == 0 || pick(5) == 0)
-            return QMCodeProcedural::fullPrettyFloat(pick(12) + 0.25 * (1 + pick(3)));
-        switch (pick(14)) {
-        case 0: return QStringLiteral("(%1 + %2)").arg(number(depth - 1), number(depth - 1));
-        case 1: return QStringLiteral("(%1 - %2)").arg(number(depth - 1), number(depth - 1));
-        case 2: return QStringLiteral("(%1 * %2)").arg(number(depth - 1), number(depth - 1));
-        case 3: return QStringLiteral("(%1 / %2)").arg(number(depth - 1), number(depth - 1));
-        case 4: return QStringLiteral("(%1 % %2)").arg(number(depth - 1), number(depth - 1));
-        case 5: return QStringLiteral("(-%1)").arg(number(depth - 1));
-        case 6: return QStringLiteral("frac(%1)").arg(number(depth - 1));
-        case 7: return QStringLiteral("floor(%1)").arg(number(depth - 1));
-        case 8: return QStringLiteral("sin(%1)").arg(number(depth - 1));
-        case 9: return QStringLiteral("max(%1, %2)").arg(number(depth - 1), number(depth - 1));
-        case 10: return QStringLiteral("abs(%1)").arg(number(depth - 1));
-        case 11: return QStringLiteral("(%1 / atan2(%2, %3))").arg(number(depth - 1), number(depth - 1), number(depth - 1));
-        default:
-            return QStringLiteral("(%1 ? %2 : %3)").arg(condition(depth - 1), number(depth - 1), number(depth - 1));
-        }
-    };
-    condition = [&](int depth) -> QString {
-        static const char *comparisons[] = {"<", "<=", ">", ">=", "==", "!="};
-        switch (depth == 0 ? 0 : pick(5)) {
-        case 0:
-        case 1:
-            return QStringLiteral("(%1 %2 %3)").arg(number(depth ? depth - 1 : 0), QString::fromLatin1(comparisons[pick(6)]),
-                                                      number(depth ? depth - 1 : 0));
-        case 2: return QStringLiteral("(%1 && %2)").arg(condition(depth - 1), condition(depth - 1));
-        case 3: return QStringLiteral("(%1 || %2)").arg(condition(depth - 1), condition(depth - 1));
-        default: return QStringLiteral("(!%1)").arg(condition(depth - 1));
-        }
-    };
+    qmtest::RandomExpressions random({5, 0, {},
+                                      {QStringLiteral("(# + #)"), QStringLiteral("(# - #)"),
+                                       QStringLiteral("(# * #)"), QStringLiteral("(# / #)"),
+                                       QStringLiteral("(# % #)"), QStringLiteral("(-#)"), QStringLiteral("frac(#)"),
+                                       QStringLiteral("floor(#)"), QStringLiteral("sin(#)"),
+                                       QStringLiteral("max(#, #)"), QStringLiteral("abs(#)"),
+                                       QStringLiteral("(# / atan2(#, #))"), QStringLiteral("($ ? # : #)"),
+                                       QStringLiteral("($ ? # : #)")},
+                                      qmtest::randomConditionForms()});
     // Seeds over the library's a, b and x (0.5 each), with the same expression in literals.
     std::vector<std::pair<QString, QString>> sources = {
         {"frac(a + b)", "frac(0.5 + 0.5)"}, {"frac(a * 3 + b)", "frac(0.5 * 3 + 0.5)"},
         {"2 - frac(a - 3)", "2 - frac(0.5 - 3)"}, {"a / asin(x)", "0.5 / asin(0.5)"},
         {"a / acos(x) * 2", "0.5 / acos(0.5) * 2"}, {"b / atan2(a, x)", "0.5 / atan2(0.5, 0.5)"}};
     for (int i = 0; i < 120; ++i) {
-        const QString text = number(1 + pick(5));
+        const QString text = random.next();
         sources.emplace_back(text, text);
     }
     QStringList expressions;

@@ -2,13 +2,12 @@
 // of graphic and library item with the warnings of what the canvas cannot show, and the
 // translation of expressions, which node evaluates to the evaluator's values.
 #include <cmath>
-#include <functional>
-#include <random>
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 
+#include "codegen/core/RandomExpressionTestSupport.h"
 #include "CanvasScriptTestSupport.h"
 #include "codegen/core/QMCodeProcedural_Variable.h"
 #include "codegen/core/QMIdentifiers.h"
@@ -404,53 +403,21 @@ TEST_F(QMCodeCanvasJavaScriptTest, RandomExpressionsRunInNodeGiveTheEvaluatorsVa
         v->setDoubleValue(0.5);
     }
     commit();
-    std::mt19937 random(20261213);
-    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    std::function<QString(int)> number;
-    std::function<QString(int)> condition;
-    number = [&](int depth) -> QString {
-        if (depth == 0 || pick(5) == 0) {
-            // "@" stands for a variable of value 0.5.
-            if (pick(4) == 0)
-                return QStringLiteral("@");
-            return QMCodeProcedural::fullPrettyFloat(pick(12) + 0.25 * (1 + pick(3)));
-        }
-        switch (pick(17)) {
-        case 0: return QStringLiteral("(%1 + %2)").arg(number(depth - 1), number(depth - 1));
-        case 1: return QStringLiteral("(%1 - %2)").arg(number(depth - 1), number(depth - 1));
-        case 2: return QStringLiteral("(%1 * %2)").arg(number(depth - 1), number(depth - 1));
-        case 3: return QStringLiteral("(%1 / %2)").arg(number(depth - 1), number(depth - 1));
-        case 4: return QStringLiteral("(%1 % %2)").arg(number(depth - 1), number(depth - 1));
-        case 5: return QStringLiteral("(-%1)").arg(number(depth - 1));
-        case 6: return QStringLiteral("frac(%1)").arg(number(depth - 1));
-        case 7: return QStringLiteral("floor(%1)").arg(number(depth - 1));
-        case 8: return QStringLiteral("sin(%1)").arg(number(depth - 1));
-        case 9: return QStringLiteral("max(%1, %2)").arg(number(depth - 1), number(depth - 1));
-        case 10: return QStringLiteral("abs(%1)").arg(number(depth - 1));
-        case 11: return QStringLiteral("(%1 / atan2(%2, %3))").arg(number(depth - 1), number(depth - 1), number(depth - 1));
-        case 12: return QStringLiteral("round(%1 - 2.5)").arg(number(depth - 1));
-        case 13: return QStringLiteral("(%1 * acos(%2 / 12))").arg(number(depth - 1), number(depth - 1));
-        case 14: return QStringLiteral("(%1 - asin(frac(%2)))").arg(number(depth - 1), number(depth - 1));
-        default:
-            return QStringLiteral("(%1 ? %2 : %3)").arg(condition(depth - 1), number(depth - 1), number(depth - 1));
-        }
-    };
-    condition = [&](int depth) -> QString {
-        static const char *comparisons[] = {"<", "<=", ">", ">=", "==", "!="};
-        switch (depth == 0 ? 0 : pick(5)) {
-        case 0:
-        case 1:
-            return QStringLiteral("(%1 %2 %3)").arg(number(depth ? depth - 1 : 0), QString::fromLatin1(comparisons[pick(6)]),
-                                                      number(depth ? depth - 1 : 0));
-        case 2: return QStringLiteral("(%1 && %2)").arg(condition(depth - 1), condition(depth - 1));
-        case 3: return QStringLiteral("(%1 || %2)").arg(condition(depth - 1), condition(depth - 1));
-        default: return QStringLiteral("(!%1)").arg(condition(depth - 1));
-        }
-    };
+    // "@" stands for a variable of value 0.5.
+    qmtest::RandomExpressions random({5, 4, QStringLiteral("@"),
+                                      {QStringLiteral("(# + #)"), QStringLiteral("(# - #)"),
+                                       QStringLiteral("(# * #)"), QStringLiteral("(# / #)"),
+                                       QStringLiteral("(# % #)"), QStringLiteral("(-#)"), QStringLiteral("frac(#)"),
+                                       QStringLiteral("floor(#)"), QStringLiteral("sin(#)"),
+                                       QStringLiteral("max(#, #)"), QStringLiteral("abs(#)"),
+                                       QStringLiteral("(# / atan2(#, #))"), QStringLiteral("round(# - 2.5)"),
+                                       QStringLiteral("(# * acos(# / 12))"), QStringLiteral("(# - asin(frac(#)))"),
+                                       QStringLiteral("($ ? # : #)"), QStringLiteral("($ ? # : #)")},
+                                      qmtest::randomConditionForms()});
     QStringList sources = {QStringLiteral("frac(@ * 3 + @)"), QStringLiteral("round(-2.5)"), QStringLiteral("round(@ - 3)"),
                            QStringLiteral("@ / acos(@) * 2")};
     for (int i = 0; i < 200; ++i)
-        sources << number(1 + pick(5));
+        sources << random.next();
     QString program = QStringLiteral("var a = 0.5, b = 0.5, x = 0.5;\nvar values = [];\n");
     std::vector<double> expected;
     for (const QString &source : sources) {
@@ -467,7 +434,13 @@ TEST_F(QMCodeCanvasJavaScriptTest, RandomExpressionsRunInNodeGiveTheEvaluatorsVa
     const QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(std::size_t(lines.size()), expected.size()) << errors.toStdString() << program.toStdString();
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        const double value = lines[qsizetype(i)] == QLatin1String("NaN") ? std::nan("") : lines[qsizetype(i)].toDouble();
+        // String() writes NaN, Infinity and -Infinity, which toDouble() reads as 0.
+        const QString &line = lines[qsizetype(i)];
+        double value = line.toDouble();
+        if (line == QLatin1String("NaN"))
+            value = std::nan("");
+        else if (line.endsWith(QLatin1String("Infinity")))
+            value = line.startsWith(QLatin1Char('-')) ? -INFINITY : INFINITY;
         const std::string where = sources[qsizetype(i)].toStdString() + " -> " + program.split(QLatin1Char('\n'))[qsizetype(i) + 2].toStdString();
         if (std::isnan(expected[i])) {
             EXPECT_TRUE(std::isnan(value)) << where;

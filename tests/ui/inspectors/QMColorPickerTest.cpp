@@ -137,10 +137,12 @@ TEST_F(ColorPicker, PastedText)
 
 TEST_F(ColorPicker, ParsingIsLocaleFree)
 {
+    // Back to the default the process had, which later tests of this program format with.
+    const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German));
     QStringList found;
     EXPECT_TRUE(QMColorPickerController::getComponentsFromString(1, QStringLiteral("0.25, 0,5"), &found));
-    QLocale::setDefault(QLocale::c());
+    QLocale::setDefault(previous);
     // "0,5" is two numbers, 0 and 5 (5 over the limit of 1): "." alone separates decimals.
     EXPECT_EQ(found, (QStringList{"0.250000", "0.000000"}));
     found.clear();
