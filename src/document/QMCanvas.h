@@ -458,6 +458,7 @@ public:
     // Layout, icon and watch-icon targets and the enabled custom guides; clears the list first.
     std::vector<std::shared_ptr<QMStaticMagnet>> generalCanvasMagnets();
     void updateStaticMagnetsWithGraphic(QMGraphic *graphic) override;
+    void updateStaticMagnetsWithGraphicWhenAsked(QMGraphic *graphic) override;
     // Rebuilds the list for a drag of these graphics: pixel grids, the canvas border, the
     // guides, Shift constraint lines and the other graphics' targets.
     void updateStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &graphics);
@@ -554,6 +555,9 @@ private:
 
     // private: guides and magnets
     std::optional<std::vector<std::shared_ptr<QMStaticMagnet>>> m_staticMagnets;
+    // The graphic whose drag's targets are yet to be collected (see ...WhenAsked).
+    std::optional<std::weak_ptr<qm::Object>> m_pendingStaticMagnetsGraphic;
+    void collectPendingStaticMagnets() const;
     mutable std::shared_ptr<const QMStaticMagnetIndex> m_staticMagnetIndex;
 
     // private: interface drawing

@@ -183,18 +183,38 @@ void QMCanvas::removeCustomLineMagnet(const std::shared_ptr<qm::Archivable> &mag
 
 MagnetList QMCanvas::staticMagnets() const
 {
+    collectPendingStaticMagnets();
     return m_staticMagnets.value_or(MagnetList());
 }
 
 const QMStaticMagnetIndex &QMCanvas::staticMagnetIndex() const
 {
+    collectPendingStaticMagnets();
     if (!m_staticMagnetIndex)
         m_staticMagnetIndex = std::make_shared<QMStaticMagnetIndex>(staticMagnets());
     return *m_staticMagnetIndex;
 }
 
+void QMCanvas::updateStaticMagnetsWithGraphicWhenAsked(QMGraphic *graphic)
+{
+    clearStaticMagnets();
+    m_pendingStaticMagnetsGraphic = graphic ? graphic->weak_from_this() : std::weak_ptr<qm::Object>();
+}
+
+// Nothing has moved since the request: the targets are those its moment would have collected.
+void QMCanvas::collectPendingStaticMagnets() const
+{
+    if (!m_pendingStaticMagnetsGraphic)
+        return;
+    const std::shared_ptr<qm::Object> graphic = m_pendingStaticMagnetsGraphic->lock();
+    auto *self = const_cast<QMCanvas *>(this);
+    self->m_pendingStaticMagnetsGraphic.reset();
+    self->updateStaticMagnetsWithGraphic(dynamic_cast<QMGraphic *>(graphic.get()));
+}
+
 void QMCanvas::clearStaticMagnets()
 {
+    m_pendingStaticMagnetsGraphic.reset();
     m_staticMagnets = MagnetList();
     m_staticMagnetIndex.reset();
     for (const auto &object : m_customLineMagnets)
@@ -366,7 +386,8 @@ void QMCanvas::updateStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &g
 
 void QMCanvas::drawMagnetsWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &t)
 {
-    if (m_staticMagnets) {
+    // Targets not yet collected have not been used either: nothing of them shows.
+    if (m_staticMagnets && !m_pendingStaticMagnetsGraphic) {
         const QMDocument *document = owningDocument();
         const bool usePixelGrid = document ? document->usePixelGrid() : false;
         const bool useGuides = document ? document->useGuides() : false;

@@ -335,6 +335,7 @@ void QMBezier::setIsBeingEdited(bool editing)
 
 void QMBezier::setStaticMagnetsForEditing(MagnetList magnets)
 {
+    m_staticMagnetsForEditingPending = false;
     m_staticMagnetsForEditing = std::move(magnets);
 }
 

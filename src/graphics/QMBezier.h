@@ -350,6 +350,9 @@ private:
     double m_miterLimit = 10;
     PathPtr m_path;
     MagnetList m_staticMagnetsForEditing;
+    // A modification gathers them at its first point drag, not at the press: a click or a
+    // move never snaps to them, and they hold every point of every other bezier.
+    bool m_staticMagnetsForEditingPending = false;
     PathPointData m_pathPointData;
     qm::Point m_potentialInsertionModelPoint;
     qm::Rect m_frame;

@@ -135,7 +135,12 @@ std::optional<QMGraphicContext> QMBezier::beginModificationAtPoint(Point p, bool
                                                                    const QMCanvasTransformer &t)
 {
     m_insertionIsPossible = false;
-    updateStaticMagnetsForEditing();
+    if (m_isBeingEdited) {
+        updateStaticMagnetsForEditing();
+    } else {
+        setStaticMagnetsForEditing({});
+        m_staticMagnetsForEditingPending = true;
+    }
     auto context = QMPathGraphic::beginModificationAtPoint(p, onlyAllowMoving, t);
     if (context)
         context->path = m_path->copy();
@@ -160,6 +165,9 @@ void QMBezier::makeModificationAtPoint(Point q, const QMGraphicContext &context,
     ChangeBatch batch(this);
 
     if (isPathControlPointGizmo(gizmo.get())) {
+        // The path is still as pressed: the first step's magnets are those of the press.
+        if (m_staticMagnetsForEditingPending)
+            updateStaticMagnetsForEditing();
         auto *handle = static_cast<QMBezierControlPointGizmo *>(gizmo.get());
         MagnetList targets{QMStaticMagnetSharpeningGrid::staticMagnetSharpeningGridWithBorderWidth(
             alignmentBorderWidth(), {0, 0}, nullptr, Value(QStringLiteral("point")))};

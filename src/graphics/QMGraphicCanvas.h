@@ -91,6 +91,8 @@ public:
     // Snap targets of a drag: collected for the dragged graphic at its start, kept for the
     // drag and cleared at its end; the user's guide lines as line targets.
     virtual void updateStaticMagnetsWithGraphic(QMGraphic *graphic) { (void)graphic; }
+    // The same, collected when a snap first asks for them: a click that never moves never does.
+    virtual void updateStaticMagnetsWithGraphicWhenAsked(QMGraphic *graphic) { updateStaticMagnetsWithGraphic(graphic); }
     virtual std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets() const { return {}; }
     virtual void clearStaticMagnets() {}
     // Reports the unchanged selection again, so the inspector picks its sections anew.

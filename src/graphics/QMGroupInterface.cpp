@@ -180,12 +180,15 @@ std::vector<QMGraphic *> QMGroup::graphicsIntersectingWithBezierPath(const Bezie
 
 QMGraphic *QMGroup::graphicAtPoint(Point p, bool favorSelection, const QMCanvasTransformer &t)
 {
+    // Members are asked in place, front to back: a large group is not copied per question.
     // A selected graphic wins, with favorSelection anywhere it is hit, else by its handles.
-    const Graphics visible = visibleShapesAndGroupsAndFrames();
-    for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
-        QMGraphic *g = it->get();
-        if (g->isSelected() && g->containsPoint(p, t) && (favorSelection || g->gizmoAtPoint(p, t)))
-            return g;
+    for (const Graphics *members : {&m_frames, &m_shapesAndGroups}) {
+        for (auto it = members->rbegin(); it != members->rend(); ++it) {
+            QMGraphic *g = it->get();
+            if (g->isSelected() && g->isTransitivelyVisible() && g->containsPoint(p, t)
+                && (favorSelection || g->gizmoAtPoint(p, t)))
+                return g;
+        }
     }
     // Frames are picked by a band 10 view points wide around their outline.
     for (const auto &f : m_frames) {
@@ -196,9 +199,8 @@ QMGraphic *QMGroup::graphicAtPoint(Point p, bool favorSelection, const QMCanvasT
         if (bezierPathOfStroke(*view).contains(p))
             return f.get();
     }
-    const Graphics shapesGroups = visibleShapesAndGroups();
-    for (auto it = shapesGroups.rbegin(); it != shapesGroups.rend(); ++it)
-        if ((*it)->containsPoint(p, t))
+    for (auto it = m_shapesAndGroups.rbegin(); it != m_shapesAndGroups.rend(); ++it)
+        if ((*it)->isTransitivelyVisible() && (*it)->containsPoint(p, t))
             return it->get();
     if (isAnchorPositionGizmo(gizmoAtPoint(p, t).get()))
         return this;

@@ -155,7 +155,7 @@ std::optional<QMGraphicContext> QMRectangularGraphic::beginModificationAtPoint(P
 {
     std::shared_ptr<QMGizmo> h = onlyAllowMoving ? nullptr : gizmoAtPoint(p, t);
     if (QMGraphicCanvas *c = canvas())
-        c->updateStaticMagnetsWithGraphic(this);
+        c->updateStaticMagnetsWithGraphicWhenAsked(this);
     Point start = h ? modificationStartViewPointForGizmo(h.get(), p, t) : p;
     setDraggedGizmo(h);
     if (h && isRotationGizmo(h.get()) && !showTransformsInterface()) {

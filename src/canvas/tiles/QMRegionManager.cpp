@@ -297,14 +297,19 @@ void QMRegionManager::endModifyingGraphics()
 
 void QMRegionManager::dropLayers()
 {
+    // With nothing above the modified graphics a tile drew them straight over the picture of
+    // those below, as a whole render draws them: it already shows what it would draw again.
+    const bool nothingAbove = m_layering && m_layering->end >= m_layering->count;
+    const std::uint64_t generation = m_layering ? m_layering->generation : 0;
     m_layering.reset();
     ++m_layerGeneration;
     // A layer composited over rounds once more than drawing each graphic did: what the tiles
     // drew in layers is drawn again as without them.
     for (auto &entry : m_regions) {
         QMRegion &region = *entry.second;
-        for (const Rect &rect : region.layers.composed)
-            region.addDamage(rect);
+        if (!(nothingAbove && region.layers.generation == generation && !region.layers.above))
+            for (const Rect &rect : region.layers.composed)
+                region.addDamage(rect);
         region.layers = {};
     }
 }

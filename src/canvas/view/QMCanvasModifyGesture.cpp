@@ -22,7 +22,7 @@ QMCanvasModifyGesture::QMCanvasModifyGesture(QMCanvasView &view, QMCanvas &canva
 
 // The first event decides: a drag with Option still held drags a copy, the pressed graphic
 // stays.
-void QMCanvasModifyGesture::begin(bool duplicates)
+void QMCanvasModifyGesture::begin(bool duplicates, bool locksAutoresizing)
 {
     m_begun = true;
     QMDocument *document = view().document();
@@ -32,7 +32,10 @@ void QMCanvasModifyGesture::begin(bool duplicates)
         if (!added.empty())
             m_graphic = added.front();
     }
-    m_canvas->lockAutoresizing();
+    if (locksAutoresizing) {
+        m_canvas->lockAutoresizing();
+        m_lockedAutoresizing = true;
+    }
     m_context = m_graphic->beginModificationAtPoint(m_press, m_onlyAllowMoving, *m_transformer);
     view().refresh();
 }
@@ -40,7 +43,7 @@ void QMCanvasModifyGesture::begin(bool duplicates)
 void QMCanvasModifyGesture::didStep()
 {
     if (!m_begun)
-        begin(m_duplicationArmed && isOptionPressed());
+        begin(m_duplicationArmed && isOptionPressed(), true);
     view().setIsModifyingGraphics(true);
     const qm::Point q = mousePosition();
     if (m_context) {
@@ -61,14 +64,18 @@ void QMCanvasModifyGesture::didStep()
 
 void QMCanvasModifyGesture::didFinish()
 {
+    // A click without steps resizes nothing, so no frame's dependants need their start frozen.
     if (!m_begun)
-        begin(false);
+        begin(false, false);
     view().setIsModifyingGraphics(false);
     QMDocument *document = view().document();
     if (document)
         document->beginChanges();
     m_graphic->endModificationAtPoint(m_last, *m_transformer);
-    m_canvas->unlockAutoresizing();
+    if (m_lockedAutoresizing)
+        m_canvas->unlockAutoresizing();
+    else
+        m_canvas->clearInvalidGraphics();
     if (!m_moved && m_allowSelectionChange && (m_keysAtPress & QMMagnetController::CommandKey)) {
         // Repeated Command-clicks walk down the graphics stacked under the pointer.
         QMGraphic *next = m_canvas->nextGraphicAtPoint(m_last, *m_transformer);

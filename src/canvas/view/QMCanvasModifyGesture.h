@@ -24,7 +24,7 @@ protected:
     void didFinish() override;
 
 private:
-    void begin(bool duplicates);
+    void begin(bool duplicates, bool locksAutoresizing);
 
     std::shared_ptr<QMCanvas> m_canvas;
     std::shared_ptr<QMGraphic> m_graphic;
@@ -37,5 +37,6 @@ private:
     bool m_duplicationArmed;
     bool m_begun = false;
     bool m_moved = false;
+    bool m_lockedAutoresizing = false;
     std::optional<QMGraphicContext> m_context;
 };

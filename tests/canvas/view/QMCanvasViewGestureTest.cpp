@@ -375,6 +375,64 @@ TEST_F(CanvasGestureTest, ADoubleClickEntersANonEmptyGroupAtTheGraphicUnderThePo
     modifiers = Qt::NoModifier;
 }
 
+// A click on a selected graphic moves nothing: no frame's layout runs, nothing is archived
+// differently and undo stays empty.
+TEST_F(CanvasGestureTest, AClickThatMovesNothingChangesNothingAndLeavesUndoEmpty)
+{
+    const auto frame = addFrame(0, 0, 60, 60);
+    const auto inside = addRectangle(10, 10, 20, 20);
+    qm::BezierPath segment;
+    segment.moveTo({100, 100});
+    segment.lineTo({200, 100});
+    const auto line = QMBezier::bezierWithBezierPath(segment, canvas.get());
+    canvas->rootGroup()->addGraphic(line);
+    commit();
+    ASSERT_TRUE(inside->transitivelyDependsOnFrame(frame.get()));
+    const struct {
+        const char *what;
+        std::shared_ptr<QMGraphic> graphic;
+        Point at;
+    } cases[] = {
+        {"a frame's dependant", inside, {20, 20}},
+        {"a frame's outline", frame, {5, 45}},
+        {"a line's end", line, {200, 100}},
+    };
+    for (const auto &c : cases) {
+        canvas->setSelection(setOf({c.graphic}));
+        commit();
+        resetUndo(*document);
+        const QByteArray before = document->archivedData();
+        click(c.at);
+        EXPECT_EQ(selected(), std::vector<QMGraphic *>{c.graphic.get()}) << c.what;
+        EXPECT_EQ(document->archivedData(), before) << c.what;
+        document->undoManager()->closeEventGroup();
+        EXPECT_FALSE(document->undoManager()->canUndo()) << c.what;
+    }
+}
+
+// A line's dragged end snaps to the points of other paths, which are gathered only once the
+// drag begins: one far from the press still attracts the end when it comes near.
+TEST_F(CanvasGestureTest, ALinesDraggedEndSnapsToThePointOfAFarPath)
+{
+    qm::BezierPath segment;
+    segment.moveTo({100, 100});
+    segment.lineTo({200, 100});
+    const auto line = QMBezier::bezierWithBezierPath(segment, canvas.get());
+    canvas->rootGroup()->addGraphic(line);
+    qm::BezierPath corner;
+    corner.moveTo({300, 160});
+    corner.lineTo({350, 160});
+    corner.lineTo({350, 220});
+    canvas->rootGroup()->addGraphic(QMBezier::bezierWithBezierPath(corner, canvas.get()));
+    canvas->setSelection(setOf({line}));
+    commit();
+    drag({200, 100}, {303, 157});
+    EXPECT_EQ(line->rectInCanvasSpace(), Rect(100, 100, 200.5, 60.5)) << "on the point, then on the pixel grid";
+    // Far from any point it stays where it is dropped.
+    drag({300, 160}, {250, 130});
+    EXPECT_EQ(line->rectInCanvasSpace(), Rect(100, 100, 150.5, 30.5));
+}
+
 // A selected frame's dependant follows the frame by its layout, and the drag moves it itself
 // only while Command is down: either way it moves once, also when Command changes mid-drag.
 TEST_F(CanvasGestureTest, AFramesSelectedDependantMovesOnceWithOrWithoutCommand)
