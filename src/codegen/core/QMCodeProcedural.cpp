@@ -313,6 +313,32 @@ const QString *QMCodeProcedural::reusedStretch(const std::vector<std::uint64_t> 
     return &stretch->text;
 }
 
+std::size_t QMCodeProcedural::keptStretchLengthAt(const Graphics &members, std::size_t first) const
+{
+    if (!fragmentCache() || first >= members.size() || !members[first])
+        return 0;
+    const QMCodeFragmentCache::Fragment *stretch =
+        fragmentCache()->fragment(QMCodeFragmentCache::stretchKey(members[first]->key()));
+    if (!stretch || stretch->members.size() > members.size() - first || stretch->flags != fragmentFlags()
+        || stretch->indent != indentString())
+        return 0;
+    for (std::size_t k = 0; k < stretch->members.size(); ++k) {
+        const QMGraphic *member = members[first + k].get();
+        if (!member || member->key() != stretch->members[k])
+            return 0;
+    }
+    return stretch->members.size();
+}
+
+QString QMCodeProcedural::takeKeptStretchAt(const QMGraphic &first)
+{
+    const QMCodeFragmentCache::Fragment *stretch =
+        fragmentCache()->fragment(QMCodeFragmentCache::stretchKey(first.key()));
+    fragmentCache()->noteReused();
+    repeatRecording(stretch->recording);
+    return stretch->text;
+}
+
 void QMCodeProcedural::repeatRecording(const FragmentRecording &recorded)
 {
     {

@@ -224,6 +224,13 @@ public:
         endStretch(std::move(members), own, start, text);
         return text;
     }
+    // How many members the stretch kept from an earlier run that starts with members[first]
+    // holds, while they still follow one another there and it fits the run; 0 otherwise. Its
+    // members are then plain still: any of them changing forgot it. Nothing is taken yet.
+    std::size_t keptStretchLengthAt(const Graphics &members, std::size_t first) const;
+    // Takes the stretch keptStretchLengthAt found: its text, its changes of the run's state
+    // repeated.
+    QString takeKeptStretchAt(const QMGraphic &first);
     // The flags that fragments read and others may set: a fragment is reused only when they
     // were the same when it began.
     std::uint8_t fragmentFlags() const;

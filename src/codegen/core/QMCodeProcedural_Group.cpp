@@ -180,6 +180,21 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
     std::vector<std::uint64_t> stretch;
     for (std::size_t i = 0; i < children.size(); ++i) {
         QMGraphic *x = children[i].get();
+        // A stretch the last run kept is taken without asking each member again, while it
+        // still ends where a stretch made afresh would.
+        if (cache && !spills && !blockOpen) {
+            const std::size_t kept = code.keptStretchLengthAt(children, i);
+            const std::size_t end = i + kept;
+            if (kept > 1
+                && (kept >= kLongestStretch || endsStretch(children[end - 1]->key()) || end == children.size()
+                    || !plain(children[end].get()))) {
+                appendFragment(code.takeKeptStretchAt(*x));
+                text += QStringLiteral("\n\n");
+                previous = children[end - 1].get();
+                i = end - 1;
+                continue;
+            }
+        }
         // Plain members go together into stretches kept as fragments, split where a member's
         // key says so, so that adding or removing one changes a single stretch.
         if (cache && !spills && !blockOpen && plain(x)) {
@@ -192,11 +207,21 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
             }
             if (stretch.size() > 1) {
                 appendFragment(code.fragmentOfStretch(stretch, [&] {
-                    QString members;
+                    // Most members come from the cache: joined in a text sized once, not grown
+                    // through a reallocation per doubling.
+                    std::vector<QString> fragments;
+                    fragments.reserve(end - i);
+                    qsizetype size = 0;
                     for (std::size_t k = i; k < end; ++k) {
-                        if (k > i)
+                        fragments.push_back(memberFragment(children[k].get()));
+                        size += fragments.back().size() + 2;
+                    }
+                    QString members;
+                    members.reserve(size);
+                    for (std::size_t k = 0; k < fragments.size(); ++k) {
+                        if (k > 0)
                             members += QStringLiteral("\n\n");
-                        members += memberFragment(children[k].get());
+                        members += fragments[k];
                     }
                     return members;
                 }));

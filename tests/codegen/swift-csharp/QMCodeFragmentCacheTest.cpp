@@ -2,6 +2,7 @@
 // seeded random sequence, the code it shows equals a fresh generation of the same canvas.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "SwiftCSharpTestSupport.h"
@@ -466,9 +467,65 @@ TEST_P(FragmentCacheTest, EveryEditShowsWhatAFreshGenerationWrites)
     }
 }
 
+// Edits of the first, a middle and the last member of a flat canvas: some change a member's
+// length or line count, add or remove a member, or turn a member beside the stretches kept
+// from the update before plain or not.
+class FlatStretchEditTest : public FragmentCacheTest {};
+
+TEST_P(FlatStretchEditTest, EveryEditShowsWhatAFreshGenerationWrites)
+{
+    document->updateCode();
+    QMGroup &root = *canvas->rootGroup();
+    QMGraphic::Ptr inserted;
+    struct Step {
+        const char *what;
+        std::function<void(QMPathGraphic &, std::size_t)> edit;
+        bool ofTheMemberOnly = true; // the other members' fragments stay (not so when the selection changes)
+    };
+    const std::vector<Step> steps = {
+        {"stroke width", [](QMPathGraphic &shape, std::size_t) { shape.setStrokeWidth(shape.strokeWidth() + 1.5); }},
+        {"shadow added", [&](QMPathGraphic &shape, std::size_t) { shape.setFillOuterShadow(shadows[0]); }},
+        {"shadow removed", [&](QMPathGraphic &shape, std::size_t) { shape.setFillOuterShadow(library()->nullItem()); }},
+        {"retina only", [](QMPathGraphic &shape, std::size_t) { shape.setVisibilityMode(2); }, false},
+        {"every screen", [](QMPathGraphic &shape, std::size_t) { shape.setVisibilityMode(1); }, false},
+        {"hidden", [](QMPathGraphic &shape, std::size_t) { shape.setIsHidden(true); }, false},
+        {"shown", [](QMPathGraphic &shape, std::size_t) { shape.setIsHidden(false); }, false},
+        {"inserted after",
+         [&](QMPathGraphic &, std::size_t at) {
+             inserted = mixed(33);
+             root.addShapeOrGroup(inserted, at + 1);
+         },
+         false},
+        {"inserted removed", [&](QMPathGraphic &, std::size_t) { canvas->deleteGraphics(setOf({inserted})); }, false},
+    };
+    QMUndoManager &undo = *document->undoManager();
+    const std::size_t count = root.shapesAndGroups().size();
+    for (const std::size_t at : {std::size_t(0), count / 2, count - 1}) {
+        auto *shape = dynamic_cast<QMPathGraphic *>(root.shapesAndGroups().at(at).get());
+        ASSERT_NE(shape, nullptr) << "member " << at;
+        for (const Step &step : steps) {
+            undo.beginUndoGrouping();
+            step.edit(*shape, at);
+            undo.endUndoGrouping();
+            const QString fresh = freshText();
+            ASSERT_EQ(pane.text, fresh) << "member " << at << ", " << step.what << ": "
+                                        << firstDifferingLine(pane.text, fresh);
+            const auto cache = std::dynamic_pointer_cast<QMCodeFragmentCache>(document->codeCache());
+            ASSERT_TRUE(cache);
+            if (step.ofTheMemberOnly) {
+                EXPECT_GT(cache->reusedInLastRun(), 0) << "member " << at << ", " << step.what;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FlatCanvas, FlatStretchEditTest, ::testing::Values(FragmentCacheCase{0, 0, false, true}));
+
+
 INSTANTIATE_TEST_SUITE_P(SeededEdits, FragmentCacheTest,
                          ::testing::Values(FragmentCacheCase{1, 60, false}, FragmentCacheCase{2, 60, false},
                                            FragmentCacheCase{3, 60, false}, FragmentCacheCase{4, 60, false},
+                                           FragmentCacheCase{10, 60, false}, FragmentCacheCase{11, 60, false},
                                            FragmentCacheCase{5, 30, true}, FragmentCacheCase{6, 30, true},
                                            FragmentCacheCase{7, 60, false, true}, FragmentCacheCase{8, 60, false, true},
                                            FragmentCacheCase{9, 30, true, true}));
