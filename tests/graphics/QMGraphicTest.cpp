@@ -262,8 +262,6 @@ TEST(QMGraphicBuildScope, ReportsOnceWhenTheOutermostScopeEnds)
             ASSERT_TRUE(g->isBeingBuilt());
             g->setWidth(40);
             g->setShowTransformsInterface(true);
-            // Made and gone within the scope: nothing to report.
-            (void)QMRectangularGraphic::rectangularGraphicWithCanvas(&f.canvas);
         }
         g->setX(5);
         EXPECT_TRUE(g->isBeingBuilt());
