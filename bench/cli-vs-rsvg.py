@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """The command line against rsvg-convert on the same generated SVG files.
 
-For each size (a one-rectangle file and drawings of 100 to 100,000 mixed paths) it runs
+For each size (a one-rectangle file and drawings of 100 to 100,000 paths) and each kind of drawing
+(`mixed`: paths, rectangles and ellipses of random paint in groups of 25, with a few gradients;
+`colours`: one flat layer of paths each filled with a colour of its own) it runs
 `quillmark quorbelvisk -s f.svg -cd o.m -pd o.png` and `rsvg-convert -o o.png f.svg`,
 alternating which goes first, for several rounds, and prints the medians of CPU time (user +
 system, from the kernel's accounting of each child) and peak memory (maximum resident set),
 their ratios, the CPU time per path and the ratio of elapsed times.
 
     bench/cli-vs-rsvg.py [--program build/release/quillmark] [--rounds 5] [--sizes rect,100,1000,10000,100000]
-                         [--baseline other/quillmark]
+                         [--kinds mixed,colours] [--baseline other/quillmark]
 
 With --baseline a second build of the command line runs in the same rounds (the three programs
 take turns going first), and its CPU time and peak memory are printed against this one's: on a
@@ -160,6 +162,27 @@ def mixed_drawing(paths, seed=45):
     return "\n".join(lines) + "\n"
 
 
+def coloured_drawing(paths, seed=46):
+    """An SVG of `paths` closed paths without groups, each filled with a colour no other has."""
+    rng = random.Random(seed + paths)
+    lines = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+             % (WIDTH, HEIGHT, WIDTH, HEIGHT)]
+    # Distinct colours in a shuffled order, so neighbours differ in every channel.
+    step = 0x9E3779 | 1
+    for index in range(paths):
+        value = (index * step) % 0x1000000
+        d = blob(rng) if index % 2 else polyline(rng, True)
+        lines.append('<path d="%s" fill="#%06x"/>' % (d, value))
+    lines.append("</svg>")
+    return "\n".join(lines) + "\n"
+
+
+def drawing(kind, size):
+    if size == "rect":
+        return one_rectangle()
+    return coloured_drawing(int(size)) if kind == "colours" else mixed_drawing(int(size))
+
+
 def one_rectangle():
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">\n'
             '<rect x="10" y="10" width="80" height="60" fill="#3070c0"/>\n</svg>\n')
@@ -182,6 +205,11 @@ def measure(command):
     return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, elapsed
 
 
+def case_paths(case):
+    size = case.split("/")[-1]
+    return 1 if size == "rect" else int(size)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", default=os.path.join(ROOT, "build/release/quillmark"))
@@ -189,14 +217,16 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--sizes", default="rect,100,1000,10000,100000",
                         help="comma-separated: 'rect' for the one-rectangle file, or path counts")
+    parser.add_argument("--kinds", default="mixed,colours",
+                        help="comma-separated kinds of drawing: mixed, colours")
     parser.add_argument("--baseline", help="another build of the command line to run in the same rounds")
     parser.add_argument("--keep", help="write the SVG files and outputs into this folder")
-    parser.add_argument("--generate", nargs=2, metavar=("SIZE", "FILE"), help=argparse.SUPPRESS)
+    parser.add_argument("--generate", nargs=3, metavar=("KIND", "SIZE", "FILE"), help=argparse.SUPPRESS)
     arguments = parser.parse_args()
     if arguments.generate:
-        size, path = arguments.generate
+        kind, size, path = arguments.generate
         with open(path, "w") as file:
-            file.write(one_rectangle() if size == "rect" else mixed_drawing(int(size)))
+            file.write(drawing(kind, size))
         return
     if not os.access(arguments.program, os.X_OK):
         sys.exit("no executable at %s (build the release first)" % arguments.program)
@@ -204,67 +234,78 @@ def main():
     folder = arguments.keep or tempfile.mkdtemp(prefix="qm-cli-bench-")
     os.makedirs(folder, exist_ok=True)
     sizes = [s.strip() for s in arguments.sizes.split(",") if s.strip()]
+    kinds = [k.strip() for k in arguments.kinds.split(",") if k.strip()]
+    for kind in kinds:
+        if kind not in ("mixed", "colours"):
+            sys.exit("unknown kind of drawing: %s" % kind)
+    # A case is "rect" (once, whatever the kinds) or "<kind>/<paths>".
+    cases = (["rect"] if "rect" in sizes else []) + ["%s/%s" % (kind, size) for kind in kinds
+                                                      for size in sizes if size != "rect"]
     files = {}
-    for size in sizes:
-        path = os.path.join(folder, "%s.svg" % size)
+    for case in cases:
+        kind, size = case.split("/") if "/" in case else ("mixed", case)
+        path = os.path.join(folder, "%s.svg" % case.replace("/", "-"))
         # Written by a child: a child's peak memory counts the parent's size when it forks,
         # so this process must not grow by the largest drawing.
-        subprocess.run([sys.executable, os.path.abspath(__file__), "--generate", size, path], check=True)
-        files[size] = path
+        subprocess.run([sys.executable, os.path.abspath(__file__), "--generate", kind, size, path], check=True)
+        files[case] = path
+
+    def output(case, who, suffix):
+        return os.path.join(folder, "%s-%s.%s" % (case.replace("/", "-"), who, suffix))
 
     programs = {"qm": arguments.program}
     if arguments.baseline:
         programs["base"] = arguments.baseline
-    results = {size: {who: [] for who in list(programs) + ["rsvg"]} for size in sizes}
+    results = {case: {who: [] for who in list(programs) + ["rsvg"]} for case in cases}
     for round_index in range(arguments.rounds):
-        for size in sizes:
-            svg = files[size]
-            commands = {who: [program, "quorbelvisk", "-s", svg,
-                              "-cd", os.path.join(folder, "%s-%s.m" % (size, who)),
-                              "-pd", os.path.join(folder, "%s-%s.png" % (size, who))]
+        for case in cases:
+            svg = files[case]
+            commands = {who: [program, "quorbelvisk", "-s", svg, "-cd", output(case, who, "m"),
+                              "-pd", output(case, who, "png")]
                         for who, program in programs.items()}
-            commands["rsvg"] = [arguments.rsvg, "-o", os.path.join(folder, "%s-rsvg.png" % size), svg]
+            commands["rsvg"] = [arguments.rsvg, "-o", output(case, "rsvg", "png"), svg]
             order = list(commands)
             # Each takes its turn going first.
             shift = round_index % len(order)
             for who in order[shift:] + order[:shift]:
-                results[size][who].append(measure(commands[who]))
+                results[case][who].append(measure(commands[who]))
         print("round %d of %d done" % (round_index + 1, arguments.rounds), file=sys.stderr)
 
-    print("%-7s %10s %10s %7s %10s %10s %7s %12s %12s %8s" % (
+    print("%-15s %10s %10s %7s %10s %10s %7s %12s %12s %8s" % (
         "paths", "cpu qm s", "cpu rsvg s", "ratio", "rss qm MiB", "rss rsvg", "ratio",
         "qm us/path", "rsvg us/path", "wall"))
     per_path = {}
-    for size in sizes:
-        qm_cpu = statistics.median(c for c, _, _ in results[size]["qm"])
-        rsvg_cpu = statistics.median(c for c, _, _ in results[size]["rsvg"])
-        qm_rss = statistics.median(m for _, m, _ in results[size]["qm"])
-        rsvg_rss = statistics.median(m for _, m, _ in results[size]["rsvg"])
-        qm_wall = statistics.median(w for _, _, w in results[size]["qm"])
-        rsvg_wall = statistics.median(w for _, _, w in results[size]["rsvg"])
-        paths = 1 if size == "rect" else int(size)
-        per_path[size] = qm_cpu / paths
-        print("%-7s %10.3f %10.3f %6.2fx %10.1f %10.1f %6.2fx %12.2f %12.2f %7.2fx" % (
-            size, qm_cpu, rsvg_cpu, qm_cpu / rsvg_cpu, qm_rss, rsvg_rss, qm_rss / rsvg_rss,
+    for case in cases:
+        qm_cpu = statistics.median(c for c, _, _ in results[case]["qm"])
+        rsvg_cpu = statistics.median(c for c, _, _ in results[case]["rsvg"])
+        qm_rss = statistics.median(m for _, m, _ in results[case]["qm"])
+        rsvg_rss = statistics.median(m for _, m, _ in results[case]["rsvg"])
+        qm_wall = statistics.median(w for _, _, w in results[case]["qm"])
+        rsvg_wall = statistics.median(w for _, _, w in results[case]["rsvg"])
+        paths = case_paths(case)
+        per_path[case] = qm_cpu / paths
+        print("%-15s %10.3f %10.3f %6.2fx %10.1f %10.1f %6.2fx %12.2f %12.2f %7.2fx" % (
+            case, qm_cpu, rsvg_cpu, qm_cpu / rsvg_cpu, qm_rss, rsvg_rss, qm_rss / rsvg_rss,
             1e6 * qm_cpu / paths, 1e6 * rsvg_cpu / paths, qm_wall / rsvg_wall))
-    if "10000" in per_path and "100000" in per_path:
-        print("qm CPU per path at 100,000 against 10,000: %.2fx"
-              % (per_path["100000"] / per_path["10000"]))
+    for kind in kinds:
+        small, large = "%s/10000" % kind, "%s/100000" % kind
+        if small in per_path and large in per_path:
+            print("%s: qm CPU per path at 100,000 against 10,000: %.2fx"
+                  % (kind, per_path[large] / per_path[small]))
     if arguments.baseline:
-        print("%-7s %10s %10s %7s %10s %10s %7s" % (
+        print("%-15s %10s %10s %7s %10s %10s %7s" % (
             "paths", "cpu qm s", "cpu base s", "ratio", "rss qm MiB", "rss base", "ratio"))
-        for size in sizes:
-            cpu = {who: statistics.median(c for c, _, _ in results[size][who]) for who in ("qm", "base")}
-            rss = {who: statistics.median(m for _, m, _ in results[size][who]) for who in ("qm", "base")}
-            print("%-7s %10.3f %10.3f %6.2fx %10.1f %10.1f %6.2fx" % (
-                size, cpu["qm"], cpu["base"], cpu["qm"] / cpu["base"], rss["qm"], rss["base"],
+        for case in cases:
+            cpu = {who: statistics.median(c for c, _, _ in results[case][who]) for who in ("qm", "base")}
+            rss = {who: statistics.median(m for _, m, _ in results[case][who]) for who in ("qm", "base")}
+            print("%-15s %10.3f %10.3f %6.2fx %10.1f %10.1f %6.2fx" % (
+                case, cpu["qm"], cpu["base"], cpu["qm"] / cpu["base"], rss["qm"], rss["base"],
                 rss["qm"] / rss["base"]))
         # A change for speed keeps every output byte.
-        for size in sizes:
-            same = all(filecmp.cmp(os.path.join(folder, "%s-qm.%s" % (size, suffix)),
-                                   os.path.join(folder, "%s-base.%s" % (size, suffix)), shallow=False)
+        for case in cases:
+            same = all(filecmp.cmp(output(case, "qm", suffix), output(case, "base", suffix), shallow=False)
                        for suffix in ("m", "png"))
-            print("%-7s code and preview %s" % (size, "identical" if same else "DIFFER"))
+            print("%-15s code and preview %s" % (case, "identical" if same else "DIFFER"))
     print("load average at the end: %.1f" % os.getloadavg()[0])
     if not arguments.keep:
         shutil.rmtree(folder)

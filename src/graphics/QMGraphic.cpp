@@ -1,6 +1,9 @@
 #include "graphics/QMGraphic.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <utility>
 #include <map>
 #include <typeindex>
 #include <unordered_map>
@@ -30,6 +33,9 @@
 using namespace qm;
 
 namespace {
+
+// Where graphics made now are built: the outermost scope (see QMGraphic::BuildScope).
+QMGraphic::BuildScope *currentGraphicBuildScope = nullptr;
 
 // Graphic keys live in their own range, so they never meet a library item's key in the
 // undo manager's coalescing record.
@@ -80,9 +86,56 @@ QMGraphic::QMGraphic() : m_key(nextGraphicKey())
     // Copies of providers travel through the archive, so graphics need its classes.
     static const bool registered = (registerArchiveClasses(), true);
     (void)registered;
+    if (currentGraphicBuildScope) {
+        m_buildScope = currentGraphicBuildScope;
+        m_buildScope->m_graphics.push_back(this);
+    }
 }
 
-QMGraphic::~QMGraphic() = default;
+QMGraphic::~QMGraphic()
+{
+    if (m_buildScope) {
+        auto &graphics = m_buildScope->m_graphics;
+        std::replace(graphics.begin(), graphics.end(), this, static_cast<QMGraphic *>(nullptr));
+    }
+}
+
+QMGraphic::BuildScope::BuildScope()
+    : m_isOutermost(!currentGraphicBuildScope), m_uncaughtExceptions(std::uncaught_exceptions())
+{
+    if (m_isOutermost)
+        currentGraphicBuildScope = this;
+}
+
+QMGraphic::BuildScope::~BuildScope()
+{
+    if (!m_isOutermost)
+        return;
+    currentGraphicBuildScope = nullptr;
+    // Left by an exception the import is undone: its graphics only stop being built.
+    const bool report = std::uncaught_exceptions() == m_uncaughtExceptions;
+    // A report may end the life of a graphic later in the list, which then leaves a null.
+    for (QMGraphic *&entry : m_graphics)
+        if (QMGraphic *graphic = std::exchange(entry, nullptr))
+            graphic->finishBuilding(report);
+}
+
+void QMGraphic::finishBuilding(bool report)
+{
+    m_buildScope = nullptr;
+    const bool changed = std::exchange(m_hasUnreportedChange, false);
+    const bool interfaceChanged = std::exchange(m_hasUnreportedInterfaceChange, false);
+    if (!report)
+        return;
+    if (changed)
+        willChange();
+    if (interfaceChanged) {
+        willChangeInterface();
+        didChangeInterface();
+    }
+    if (changed)
+        didChange();
+}
 
 void QMGraphic::initWithCanvas(QMGraphicCanvas *canvas)
 {
@@ -276,7 +329,9 @@ bool QMGraphic::isTransitivelyNonHidden() const
 
 void QMGraphic::willChange()
 {
-    if (m_canvas)
+    if (m_buildScope)
+        m_hasUnreportedChange = true;
+    else if (m_canvas)
         m_canvas->graphicWillChange(*this);
 }
 
@@ -285,19 +340,21 @@ void QMGraphic::didChange()
     m_hasDirtyBoundaryInCanvasSpace = true;
     invalidateRendererCache();
     invalidateUsedLibraryItemsCache();
-    if (m_canvas)
+    if (m_canvas && !m_buildScope)
         m_canvas->graphicDidChange(*this);
 }
 
 void QMGraphic::willChangeInterface()
 {
-    if (m_canvas)
+    if (m_buildScope)
+        m_hasUnreportedInterfaceChange = true;
+    else if (m_canvas)
         m_canvas->graphicWillChangeInterface(*this);
 }
 
 void QMGraphic::didChangeInterface()
 {
-    if (m_canvas)
+    if (m_canvas && !m_buildScope)
         m_canvas->graphicDidChangeInterface(*this);
 }
 
@@ -337,7 +394,7 @@ void QMGraphic::willChangeValueForKey(const QString &key)
         return;
     if (key == QLatin1String("frameCompatibility") && m_group)
         m_group->willChangeValueForKey(key);
-    if (!isTransitivelySelected())
+    if (m_buildScope || !isTransitivelySelected())
         return;
     if (m_canvas && m_canvas->isBeingChanged()) {
         if (m_pendingKeyChanges.count(key))
@@ -354,7 +411,7 @@ void QMGraphic::didChangeValueForKey(const QString &key)
         return;
     if (key == QLatin1String("frameCompatibility") && m_group)
         m_group->didChangeValueForKey(key);
-    if (!isTransitivelySelected())
+    if (m_buildScope || !isTransitivelySelected())
         return;
     if (m_canvas && m_canvas->isBeingChanged())
         return;

@@ -119,6 +119,26 @@ public:
     bool isTransitivelyVisible() const;
     bool isTransitivelyNonHidden() const;
 
+    // Graphics made while a BuildScope lives are new to everyone: their setters report no
+    // change to the canvas and no key-value notice, and when the scope ends each one still
+    // alive reports once what it changed (its content, its interface). Importers build each
+    // graphic in one; the scope must end before anyone else sees its graphics. A scope inside
+    // another does nothing: the outermost one takes the graphics.
+    class BuildScope {
+    public:
+        BuildScope();
+        ~BuildScope();
+        BuildScope(const BuildScope &) = delete;
+        BuildScope &operator=(const BuildScope &) = delete;
+
+    private:
+        friend class QMGraphic;
+        bool m_isOutermost;
+        int m_uncaughtExceptions;
+        std::vector<QMGraphic *> m_graphics;
+    };
+    bool isBeingBuilt() const { return m_buildScope != nullptr; }
+
     // Change protocol.
     void willChange();
     virtual void didChange();
@@ -446,7 +466,13 @@ protected:
     };
 
 private:
+    // Ends the build: reports what the setters did not.
+    void finishBuilding(bool report);
+
     std::uint64_t m_key;
+    BuildScope *m_buildScope = nullptr;
+    bool m_hasUnreportedChange = false;
+    bool m_hasUnreportedInterfaceChange = false;
     bool m_hasDirtyBoundaryInCanvasSpace = true;
     bool m_isFlushingPendingKeyChanges = false;
     bool m_isHidden = false;

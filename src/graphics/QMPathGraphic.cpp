@@ -226,10 +226,13 @@ void QMPathGraphic::setFill(const QMLibraryItemPtr &newFill)
     registerUndo<QMPathGraphic>(QStringLiteral("Change Fill"), {}, [old](QMPathGraphic &g) { g.setFill(old); });
     willChange();
     {
-        ChangeScope scope(this, {"fill", "hasFill", "hasFillOrStroke", "canHaveShadow", "isFillGradient",
-                                 "isFillPattern", "hasRadialGradientAsFill", "hasAngleGradientAsFill",
-                                 "hasTwoPointGradientAsFill", "displayFillPatternOffsetX", "displayFillPatternOffsetY",
-                                 "fillPatternOffsetY"});
+        // A graphic being built has no observers to tell.
+        std::optional<ChangeScope> scope;
+        if (!isBeingBuilt())
+            scope.emplace(this, QStringList{"fill", "hasFill", "hasFillOrStroke", "canHaveShadow", "isFillGradient",
+                                            "isFillPattern", "hasRadialGradientAsFill", "hasAngleGradientAsFill",
+                                            "hasTwoPointGradientAsFill", "displayFillPatternOffsetX",
+                                            "displayFillPatternOffsetY", "fillPatternOffsetY"});
         // Keeps an image's visible place on a flipped canvas; undo runs this setter again.
         withoutUndo([&] {
             if (isItemOfClass(fill, "QMImage")) {

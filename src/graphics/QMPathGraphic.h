@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
-
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -243,14 +243,20 @@ protected:
     // will-change reports of key and companions, the store, the did-change reports in
     // reverse, didChange.
     template <class T, class Store>
-    void changeProperty(const QString &actionName, const QString &identifier, const QString &key,
-                        const QStringList &companions, void (QMPathGraphic::*setter)(T), std::decay_t<T> old,
-                        Store store)
+    void changeProperty(const QString &actionName, const QString &identifier, const char *key,
+                        std::initializer_list<const char *> companions, void (QMPathGraphic::*setter)(T),
+                        std::decay_t<T> old, Store store)
     {
         registerUndo<QMPathGraphic>(actionName, identifier, [setter, old](QMPathGraphic &g) { (g.*setter)(old); });
         willChange();
-        {
-            ChangeScope scope(this, QStringList{key} + companions);
+        if (isBeingBuilt()) {
+            // No one observes a graphic being built: its keys are not even named.
+            store();
+        } else {
+            QStringList keys{QLatin1String(key)};
+            for (const char *companion : companions)
+                keys.append(QLatin1String(companion));
+            ChangeScope scope(this, std::move(keys));
             store();
         }
         didChange();

@@ -37,6 +37,8 @@ std::shared_ptr<QMGraphic> QMImporter::createGraphicFromPath(const qm::BezierPat
 {
     if (!m_currentCanvas)
         return nullptr;
+    // No one sees the graphic before it is complete: it reports once, not per property.
+    const QMGraphic::BuildScope build;
     const auto polybezier = PYPolybezier::polybezierFromNSBezierPath(path);
     std::shared_ptr<QMGraphic> graphic;
     if (polybezier) {
@@ -166,6 +168,7 @@ std::shared_ptr<QMOval> QMImporter::createOvalInRect(const qm::Rect &rect)
 {
     if (!m_currentCanvas)
         return nullptr;
+    const QMGraphic::BuildScope build;
     auto oval = QMOval::ovalWithCanvas(m_currentCanvas.get());
     oval->setX(0);
     oval->setY(0);
@@ -179,6 +182,7 @@ std::shared_ptr<QMRectangle> QMImporter::createRectangleWithBounds(const qm::Rec
 {
     if (!m_currentCanvas)
         return nullptr;
+    const QMGraphic::BuildScope build;
     auto rectangle = QMRectangle::rectangleWithCanvas(m_currentCanvas.get());
     rectangle->setCornerRadius(cornerRadius);
     rectangle->setX(0);
@@ -193,6 +197,7 @@ std::shared_ptr<QMRectangle> QMImporter::createRectangleWithBounds(const qm::Rec
 
 std::shared_ptr<QMRectangle> QMImporter::createImageRectangleWithImage(const std::shared_ptr<QMImage> &image)
 {
+    const QMGraphic::BuildScope build;
     const qm::Size size = image && !image->isNull() ? image->size() : qm::Size();
     auto rectangle = createRectangleWithBounds(qm::Rect(qm::Point(), size), 0);
     if (!rectangle)
@@ -205,6 +210,7 @@ std::shared_ptr<QMRectangle> QMImporter::createImageRectangleWithImage(const std
 
 std::shared_ptr<QMRectangle> QMImporter::createTextRectangleWithString(const QString &text, const qm::Font &font)
 {
+    const QMGraphic::BuildScope build;
     const qm::Size textSize = sizeOfText(text, font);
     auto rectangle = createRectangleWithBounds(
         qm::Rect(0, firstBaselineOfText(text, font) - lineHeightOfFont(font), textSize.width, textSize.height), 0);

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "GraphicTestSupport.h"
@@ -236,6 +238,70 @@ TEST(QMGraphicHitTesting, GraphicWithAnEmptyRectangleDependsOnItsGroup)
     EXPECT_TRUE(g->transitivelyDependsOnFrame(frame.get()));
     g->setIsInvalid(true);
     EXPECT_TRUE(g->isInvalid());
+}
+
+} // namespace
+
+namespace {
+
+// A new graphic built in a scope reports nothing per property, then each content and
+// interface change once when the scope ends; its undo steps are kept.
+TEST(QMGraphicBuildScope, ReportsOnceWhenTheOutermostScopeEnds)
+{
+    GraphicFixture f;
+    const auto before = std::make_tuple(f.canvas.willChanges, f.canvas.didChanges, f.canvas.interfaceChanges);
+    CountingObserver observer;
+    std::shared_ptr<QMRectangularGraphic> g;
+    {
+        const QMGraphic::BuildScope outer;
+        {
+            const QMGraphic::BuildScope inner;
+            g = QMRectangularGraphic::rectangularGraphicWithCanvas(&f.canvas);
+            f.canvas.selection.insert(g.get());
+            g->addObserver(&observer, QStringLiteral("width"));
+            ASSERT_TRUE(g->isBeingBuilt());
+            g->setWidth(40);
+            g->setShowTransformsInterface(true);
+        }
+        g->setX(5);
+        EXPECT_TRUE(g->isBeingBuilt());
+        EXPECT_EQ(std::make_tuple(f.canvas.willChanges, f.canvas.didChanges, f.canvas.interfaceChanges), before);
+        EXPECT_EQ(observer.notices, 0);
+    }
+    EXPECT_FALSE(g->isBeingBuilt());
+    EXPECT_EQ(f.canvas.willChanges, std::get<0>(before) + 1);
+    EXPECT_EQ(f.canvas.didChanges, std::get<1>(before) + 1);
+    EXPECT_EQ(f.canvas.interfaceChanges, std::get<2>(before) + 1);
+    EXPECT_EQ(f.canvas.changeDepth, 0);
+    EXPECT_EQ(g->width(), 40);
+    EXPECT_EQ(g->x(), 5);
+
+    // Built, it reports each change again; what the build set is undone as always.
+    qm::UndoManager &undo = *f.document.m_undo;
+    undo.closeEventGroup();
+    undo.beginUndoGrouping();
+    g->setWidth(50);
+    undo.endUndoGrouping();
+    EXPECT_EQ(f.canvas.willChanges, std::get<0>(before) + 2);
+    EXPECT_EQ(observer.notices, 1);
+    g->removeObserver(&observer, QStringLiteral("width"));
+    undo.undo();
+    EXPECT_EQ(g->width(), 40);
+    undo.undo();
+    EXPECT_FALSE(g->showTransformsInterface());
+}
+
+// A graphic made before the scope reports as always inside it.
+TEST(QMGraphicBuildScope, LeavesOlderGraphicsAlone)
+{
+    GraphicFixture f;
+    auto g = f.makeRect();
+    const int before = f.canvas.willChanges;
+    const QMGraphic::BuildScope build;
+    g->setWidth(30);
+    g->setHeight(30);
+    EXPECT_EQ(f.canvas.willChanges, before + 2);
+    EXPECT_FALSE(g->isBeingBuilt());
 }
 
 } // namespace

@@ -185,6 +185,8 @@ std::map<QString, QMLibraryItemPtr> QMSVGImporter::createGradientsFromDictionary
 
 std::shared_ptr<QMGraphic> QMSVGImporter::createPathGraphicFromDictionary(const SVGRecord &record)
 {
+    // The graphic and its wrapper report once, when complete.
+    const QMGraphic::BuildScope build;
     if (!record.bezierPath)
         return nullptr;
     qm::BezierPath path = *record.bezierPath;
@@ -194,8 +196,7 @@ std::shared_ptr<QMGraphic> QMSVGImporter::createPathGraphicFromDictionary(const 
     if (bounds.isNull())
         return nullptr;
     const double midY = bounds.midY();
-    path = path.transformed(
-        qm::AffineTransform::translation(0, midY).scaled(1, -1).translated(0, -midY));
+    path.transform(qm::AffineTransform::translation(0, midY).scaled(1, -1).translated(0, -midY));
     path.setWindingRule(record.fillRule == QLatin1String("evenodd") ? qm::WindingRule::EvenOdd
                                                                      : qm::WindingRule::NonZero);
     path.setLineWidth(record.strokeWidth ? double(*record.strokeWidth) : 0);
@@ -212,6 +213,7 @@ std::shared_ptr<QMGraphic> QMSVGImporter::createPathGraphicFromDictionary(const 
 
 std::shared_ptr<QMGraphic> QMSVGImporter::createClipFromDictionary(const SVGRecord &record)
 {
+    const QMGraphic::BuildScope build;
     if (!record.bezierPath)
         return nullptr;
     if (std::shared_ptr<QMGraphic> clip = createPathGraphicFromDictionary(record))
@@ -228,6 +230,7 @@ std::shared_ptr<QMGraphic> QMSVGImporter::createClipFromDictionary(const SVGReco
 
 std::shared_ptr<QMGraphic> QMSVGImporter::createOvalFromDictionary(const SVGRecord &record)
 {
+    const QMGraphic::BuildScope build;
     const std::shared_ptr<QMGraphic> graphic = createOvalInRect(boundsFromDictionary(record));
     if (!graphic)
         return nullptr;
@@ -238,6 +241,7 @@ std::shared_ptr<QMGraphic> QMSVGImporter::createOvalFromDictionary(const SVGReco
 
 std::shared_ptr<QMGraphic> QMSVGImporter::createRectangleFromDictionary(const SVGRecord &record)
 {
+    const QMGraphic::BuildScope build;
     const std::shared_ptr<QMRectangle> graphic
         = createRectangleWithBounds(boundsFromDictionary(record), valueOr(record.cornerRadius, 0));
     if (!graphic)

@@ -1,5 +1,6 @@
 #include <QString>
 
+#include "document/QMDocumentChanges.h"
 #include "graphics/QMBezier.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMOval.h"
@@ -11,6 +12,7 @@
 #include "library/QMGradient.h"
 #include "library/QMLibrary.h"
 #include "library/QMNullItem.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Pasteboard.h"
 
 using namespace importtest;
@@ -113,6 +115,47 @@ TEST_F(QMSVGImporterTest, ClipPathClipsItsGroup)
     ASSERT_TRUE(group->clip());
     EXPECT_EQ(group->shapesAndGroups().front().get(), group->clip());
     EXPECT_EQ(group->clip()->rectInCanvasSpace(), qm::Rect(0, 50, 50, 50));
+}
+
+// Graphics are built without a report per property; each still reaches the document's change
+// record, and the import undoes and redoes to the same document.
+TEST_F(QMSVGImporterTest, EveryGraphicReachesTheChangeRecordAndRedoRestoresTheImport)
+{
+    std::vector<std::shared_ptr<QMDocumentChanges>> records;
+    const qm::NotificationCenter::ScopedObserver observer(
+        qm::NotificationCenter::defaultCenter(), QMDocumentDidChangeNotification, document.get(),
+        [&](const qm::Notification &n) {
+            if (auto found = n.userInfo.find(QStringLiteral("changes")); found != n.userInfo.end())
+                records.push_back(found->second.toObject<QMDocumentChanges>());
+        });
+    const auto graphics = import(svgtest::document(
+        "<path d='M0 0 L30 5 L10 40 Z' stroke='red' stroke-dasharray='2 1'/>"
+        "<path d='M5 5 C20 0 40 30 10 45' fill='none' stroke='blue'/>"
+        "<rect width='10' height='10' opacity='0.5'/><ellipse cx='70' cy='20' rx='9' ry='4'/>"
+        "<clipPath id='c'><rect width='50' height='50'/></clipPath>"
+        "<g><circle cx='50' cy='50' r='40' clip-path='url(#c)' fill='green'/></g>"
+        "<text x='5' y='90'>Hi</text>"));
+    ASSERT_FALSE(graphics.empty());
+    QMDocumentChanges::Set<QMGraphic> reported;
+    for (const auto &record : records)
+        if (auto found = record->graphicsWithChangedAppearanceInCanvases.find(imported->key());
+            found != record->graphicsWithChangedAppearanceInCanvases.end())
+            reported.insertAll(found->second);
+    const auto all = imported->allGraphics();
+    EXPECT_GE(all.size(), 9u);
+    for (const auto &graphic : all) {
+        if (graphic.get() == imported->rootGroup())
+            continue;
+        EXPECT_FALSE(graphic->isBeingBuilt()) << graphic->name().toStdString();
+        EXPECT_TRUE(reported.contains(graphic)) << graphic->name().toStdString();
+    }
+
+    const QByteArray after = document->archivedData();
+    closeEventGroup();
+    document->undoManager()->undo();
+    EXPECT_NE(document->archivedData(), after);
+    document->undoManager()->redo();
+    EXPECT_EQ(document->archivedData(), after);
 }
 
 TEST_F(QMSVGImporterTest, PathsKeepTheirRuleAndLineStyle)
