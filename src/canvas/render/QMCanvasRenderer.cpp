@@ -73,6 +73,99 @@ bool damageBandsOfBitmap(const std::vector<Rect> &damage, int width, int height,
     return true;
 }
 
+// The canvas rectangle of a band of a bitmap placed by (tx, ty) at the scale.
+Rect areaOfBand(const DamageBand &band, int height, double scale, double tx, double ty)
+{
+    return Rect((band.left - tx) / scale, (height - band.bottom - ty) / scale, (band.right - band.left) / scale,
+                (band.bottom - band.top) / scale);
+}
+
+// The bands of the bitmap that drawing the damage again draws, or false when that costs about
+// a whole render or the damage is not finite. Gradients and transformed images step along
+// rows from where a row starts: a band starts its rows no later than any of them it holds,
+// as the whole bitmap does.
+bool redrawnBandsOfBitmap(const QMCanvasRenderer &renderer, const std::vector<Rect> &damage, int width, int height,
+                          double scale, double tx, double ty, std::uint32_t mode, std::vector<DamageBand> &bands)
+{
+    if (!damageBandsOfBitmap(damage, width, height, scale, tx, ty, bands))
+        return false;
+    const double spare = 2 / scale;
+    for (DamageBand &band : bands) {
+        double stepping = renderer.useBackgroundImage() ? -INFINITY : INFINITY;
+        if (renderer.rootGroupRenderer() && (mode & QMCanvasRenderer::kContent))
+            stepping = std::min(stepping, renderer.rootGroupRenderer()->leftOfRowSteppingIn(
+                                              areaOfBand(band, height, scale, tx, ty).insetBy(-spare, -spare)));
+        if (stepping < INFINITY)
+            band.left = int(std::clamp(std::floor(stepping * scale + tx) - 2, 0.0, double(band.left)));
+    }
+    double area = 0;
+    for (const DamageBand &band : bands)
+        area += double(band.bottom - band.top) * (band.right - band.left);
+    return area <= 0.75 * double(width) * height;
+}
+
+// Composites the layer's pixels from (left, top) on, counted from its top-left corner, over the
+// target's from its corner.
+void compositeLayerOver(DrawingContext &target, const DrawingContext &layer, int left, int top)
+{
+    // Pixel over pixel, as each of the members above would have landed: straight on the
+    // surface, past the context's own state.
+    cairo_t *cr = target.cairoContext();
+    cairo_surface_t *surface =
+        cairo_image_surface_create_for_data(const_cast<unsigned char *>(layer.pixels()), CAIRO_FORMAT_ARGB32,
+                                            layer.pixelWidth(), layer.pixelHeight(), layer.stride());
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_surface(cr, surface, -left, -top);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+}
+
+// The composition of the layers with the middle drawn by the renderer, made from `previous` by
+// composing each band alone: the picture below it, the middle drawn over that where the whole
+// bitmap has it, the picture above composited over both.
+std::unique_ptr<DrawingContext> bitmapComposingLayersInBands(const QMCanvasRenderer &renderer, const DrawingContext &below,
+                                                             const DrawingContext *above, double scale, std::uint32_t mode,
+                                                             QMCanvasRenderer::Members middle, const DrawingContext &previous,
+                                                             const std::vector<DamageBand> &bands, double tx, double ty)
+{
+    const int width = below.pixelWidth(), height = below.pixelHeight();
+    std::unique_ptr<DrawingContext> bitmap = DrawingContext::makeBitmap(width, height, 1);
+    if (!bitmap || bitmap->stride() != previous.stride())
+        return nullptr;
+    const std::size_t stride = std::size_t(bitmap->stride());
+    std::uint8_t *pixels = bitmap->mutablePixels();
+    std::memcpy(pixels, previous.pixels(), stride * std::size_t(height));
+    for (const DamageBand &band : bands) {
+        const int rows = band.bottom - band.top, columns = band.right - band.left;
+        std::unique_ptr<DrawingContext> part = DrawingContext::makeBitmap(columns, rows, 1);
+        if (!part)
+            return nullptr;
+        std::uint8_t *partPixels = part->mutablePixels();
+        const std::size_t partStride = std::size_t(part->stride());
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(partPixels + std::size_t(row) * partStride,
+                        below.pixels() + std::size_t(band.top + row) * stride + std::size_t(band.left) * 4,
+                        std::size_t(columns) * 4);
+        part->pixelsChanged();
+        part->saveGState();
+        part->translateCTM(tx - band.left, ty - (height - band.bottom));
+        renderer.renderContentInRect(*part, areaOfBand(band, height, scale, tx, ty), mode, scale, middle);
+        part->restoreGState();
+        if (above)
+            compositeLayerOver(*part, *above, band.left, band.top);
+        const std::uint8_t *source = part->pixels();
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(pixels + std::size_t(band.top + row) * stride + std::size_t(band.left) * 4,
+                        source + std::size_t(row) * partStride, std::size_t(columns) * 4);
+    }
+    bitmap->pixelsChanged();
+    return bitmap;
+}
+
 } // namespace
 
 std::shared_ptr<QMCanvasRenderer> QMCanvasRenderer::rendererWithCanvas(QMCanvas &canvas)
@@ -203,8 +296,11 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapComposingLayers(const Dr
                                                                         const DrawingContext *above, const Rect &rect,
                                                                         double scale, std::uint32_t mode,
                                                                         Members middle, const DrawingContext *previous,
-                                                                        const std::vector<Rect> &damage) const
+                                                                        const std::vector<Rect> &damage,
+                                                                        std::vector<Rect> *fromLayers) const
 {
+    if (fromLayers)
+        fromLayers->clear();
     const Rect r = rect.standardized();
     if (!below.isBitmap() || (above && !above->isBitmap()) || r.isNull() || !isFiniteRect(r) || !std::isfinite(scale)
         || !(scale > 0))
@@ -213,42 +309,40 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapComposingLayers(const Dr
     if (std::ceil(r.width() * scale - 1e-7) != width || std::ceil(r.height() * scale - 1e-7) != height
         || (above && (above->pixelWidth() != width || above->pixelHeight() != height)))
         return nullptr;
+    // Placed as bitmapForRect places the rectangle.
+    const bool shifted = std::fabs(r.minX()) >= 0.001 || std::fabs(r.minY()) >= 0.001;
+    const double shiftX = shifted ? -r.minX() * scale : 0, shiftY = shifted ? -r.minY() * scale : 0;
+    const bool fitsPrevious = previous && previous->isBitmap() && previous->pixelWidth() == width
+                           && previous->pixelHeight() == height && previous->stride() == below.stride();
+    std::vector<DamageBand> bands;
+    if (fitsPrevious && redrawnBandsOfBitmap(*this, damage, width, height, scale, shiftX, shiftY, mode, bands))
+        if (std::unique_ptr<DrawingContext> composed =
+                bitmapComposingLayersInBands(*this, below, above, scale, mode, middle, *previous, bands, shiftX, shiftY)) {
+            if (fromLayers)
+                for (const DamageBand &band : bands)
+                    fromLayers->push_back(areaOfBand(band, height, scale, shiftX, shiftY));
+            return composed;
+        }
+
     std::unique_ptr<DrawingContext> bitmap = DrawingContext::makeBitmap(width, height, 1);
     if (!bitmap || bitmap->stride() != below.stride())
         return nullptr;
     std::memcpy(bitmap->mutablePixels(), below.pixels(), std::size_t(below.stride()) * std::size_t(height));
     bitmap->pixelsChanged();
-    // Placed as bitmapForRect places the rectangle.
-    const bool shifted = std::fabs(r.minX()) >= 0.001 || std::fabs(r.minY()) >= 0.001;
-    const double shiftX = shifted ? -r.minX() * scale : 0, shiftY = shifted ? -r.minY() * scale : 0;
     bitmap->saveGState();
     if (shifted)
         bitmap->translateCTM(shiftX, shiftY);
     renderContentInRect(*bitmap, r, mode, scale, middle);
     bitmap->restoreGState();
-    if (above) {
-        // Pixel over pixel, as each of the members above would have landed: straight on the
-        // surface, past the context's own state.
-        cairo_t *cr = bitmap->cairoContext();
-        cairo_surface_t *layer = cairo_image_surface_create_for_data(const_cast<unsigned char *>(above->pixels()),
-                                                                     CAIRO_FORMAT_ARGB32, width, height, above->stride());
-        cairo_save(cr);
-        cairo_identity_matrix(cr);
-        cairo_reset_clip(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        cairo_set_source_surface(cr, layer, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-        cairo_surface_destroy(layer);
+    if (above)
+        compositeLayerOver(*bitmap, *above, 0, 0);
+    // A damage too wide to compose alone: only it comes from the layers, elsewhere the earlier
+    // pixels, drawn without them.
+    if (!fitsPrevious || !damageBandsOfBitmap(damage, width, height, scale, shiftX, shiftY, bands)) {
+        if (fitsPrevious && fromLayers)
+            fromLayers->push_back(r);
+        return bitmap;
     }
-    if (!previous)
-        return bitmap;
-    // Only the damage from the layers: elsewhere the earlier pixels, drawn without them.
-    std::vector<DamageBand> bands;
-    if (!previous->isBitmap() || previous->pixelWidth() != width || previous->pixelHeight() != height
-        || previous->stride() != bitmap->stride()
-        || !damageBandsOfBitmap(damage, width, height, scale, shiftX, shiftY, bands))
-        return bitmap;
     std::unique_ptr<DrawingContext> result = DrawingContext::makeBitmap(width, height, 1);
     if (!result || result->stride() != bitmap->stride())
         return bitmap;
@@ -256,11 +350,14 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapComposingLayers(const Dr
     std::uint8_t *pixels = result->mutablePixels();
     const std::uint8_t *source = bitmap->pixels();
     std::memcpy(pixels, previous->pixels(), stride * std::size_t(height));
-    for (const DamageBand &band : bands)
+    for (const DamageBand &band : bands) {
         for (int row = band.top; row < band.bottom; ++row)
             std::memcpy(pixels + std::size_t(row) * stride + std::size_t(band.left) * 4,
                         source + std::size_t(row) * stride + std::size_t(band.left) * 4,
                         std::size_t(band.right - band.left) * 4);
+        if (fromLayers)
+            fromLayers->push_back(areaOfBand(band, height, scale, shiftX, shiftY));
+    }
     result->pixelsChanged();
     return result;
 }
@@ -291,29 +388,8 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapRedrawingDamage(const Dr
     const double tx = shifted ? -r.minX() * scale : 0, ty = shifted ? -r.minY() * scale : 0;
 
     std::vector<DamageBand> merged;
-    if (!damageBandsOfBitmap(damage, width, height, scale, tx, ty, merged))
+    if (!redrawnBandsOfBitmap(*this, damage, width, height, scale, tx, ty, mode, merged))
         return nullptr;
-    // The canvas rectangle of a part of the bitmap.
-    const auto areaOf = [&](const DamageBand &band) {
-        return Rect((band.left - tx) / scale, (height - band.bottom - ty) / scale, (band.right - band.left) / scale,
-                    (band.bottom - band.top) / scale);
-    };
-    // Gradients and transformed images step along rows from where a row starts: a band starts
-    // its rows no later than any of them it holds, as the whole bitmap does.
-    const double spare = 2 / scale;
-    for (DamageBand &band : merged) {
-        double stepping = m_useBackgroundImage ? -INFINITY : INFINITY;
-        if (m_rootGroupRenderer && (mode & kContent))
-            stepping = std::min(stepping, m_rootGroupRenderer->leftOfRowSteppingIn(areaOf(band).insetBy(-spare, -spare)));
-        if (stepping < INFINITY)
-            band.left = int(std::clamp(std::floor(stepping * scale + tx) - 2, 0.0, double(band.left)));
-    }
-    double area = 0;
-    for (const DamageBand &band : merged)
-        area += double(band.bottom - band.top) * (band.right - band.left);
-    if (area > 0.75 * double(width) * height)
-        return nullptr;
-
     std::unique_ptr<DrawingContext> bitmap = DrawingContext::makeBitmap(width, height, 1);
     if (!bitmap || bitmap->stride() != previous.stride())
         return nullptr;
@@ -328,7 +404,7 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapRedrawingDamage(const Dr
         // The band's pixels lie where the whole bitmap has them, less the columns to their left
         // and the rows below them.
         part->translateCTM(tx - band.left, ty - (height - band.bottom));
-        renderInRect(*part, areaOf(band), mode, scale);
+        renderInRect(*part, areaOfBand(band, height, scale, tx, ty), mode, scale);
         const std::uint8_t *source = part->pixels();
         for (int row = 0; row < rows; ++row)
             std::memcpy(pixels + std::size_t(band.top + row) * std::size_t(stride) + std::size_t(band.left) * 4,

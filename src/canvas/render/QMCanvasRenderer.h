@@ -63,14 +63,16 @@ public:
     // same pixels when every member after `middle` blends normally (blendsNormally): how a
     // moving graphic is drawn between pictures of the still ones (composited, a layer rounds
     // once more where translucent pixels above meet: two levels at most there). None when the
-    // layers do not
-    // fit the rectangle. Given `previous` (an earlier bitmap of the rectangle), only what the
-    // damaged canvas rectangles cover comes from the layers, as bitmapRedrawingDamage draws it.
+    // layers do not fit the rectangle. Given `previous` (an earlier bitmap of the rectangle),
+    // only what the damaged canvas rectangles cover comes from the layers, each band composed
+    // alone when they are small, with the middle drawn as bitmapRedrawingDamage draws it; then
+    // `fromLayers` receives the canvas rectangles that did.
     std::unique_ptr<qm::DrawingContext> bitmapComposingLayers(const qm::DrawingContext &below,
                                                               const qm::DrawingContext *above, const qm::Rect &rect,
                                                               double scale, std::uint32_t mode, Members middle,
                                                               const qm::DrawingContext *previous = nullptr,
-                                                              const std::vector<qm::Rect> &damage = {}) const;
+                                                              const std::vector<qm::Rect> &damage = {},
+                                                              std::vector<qm::Rect> *fromLayers = nullptr) const;
     // Whether the background draws the same as the other snapshot's.
     bool hasSameBackground(const QMCanvasRenderer &other) const;
     // The bitmap bitmapForRect(rect, scale, mode) of this snapshot makes, made from `previous`

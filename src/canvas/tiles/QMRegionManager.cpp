@@ -375,17 +375,17 @@ std::shared_ptr<const qm::DrawingContext> QMRegionManager::layeredBitmapForRegio
         ++m_layerRenders;
     }
     const bool partial = !region.isDamagedWhole() && region.bitmap();
-    std::shared_ptr<const qm::DrawingContext> composed =
-        m_renderer->bitmapComposingLayers(*layers.below, layers.above.get(), rect, scale, mode,
-                                          {layering.begin, layering.end}, partial ? region.bitmap().get() : nullptr,
-                                          region.damage());
+    std::vector<Rect> fromLayers;
+    std::shared_ptr<const qm::DrawingContext> composed = m_renderer->bitmapComposingLayers(
+        *layers.below, layers.above.get(), rect, scale, mode, {layering.begin, layering.end},
+        partial ? region.bitmap().get() : nullptr, region.damage(), &fromLayers);
     if (!composed)
         return nullptr;
     ++m_layeredRenders;
-    if (!partial || layers.composed.size() + region.damage().size() > 64)
+    if (!partial || layers.composed.size() + fromLayers.size() > 64)
         layers.composed = {rect};
     else
-        layers.composed.insert(layers.composed.end(), region.damage().begin(), region.damage().end());
+        layers.composed.insert(layers.composed.end(), fromLayers.begin(), fromLayers.end());
     return composed;
 }
 
