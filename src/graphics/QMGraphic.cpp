@@ -34,8 +34,9 @@ using namespace qm;
 
 namespace {
 
-// Where graphics made now are built: the outermost scope (see QMGraphic::BuildScope).
-QMGraphic::BuildScope *currentGraphicBuildScope = nullptr;
+// Where graphics made now on this thread are built: the outermost scope (see
+// QMGraphic::BuildScope). Per thread, so a worker making graphics never joins an import.
+thread_local QMGraphic::BuildScope *currentGraphicBuildScope = nullptr;
 
 // Graphic keys live in their own range, so they never meet a library item's key in the
 // undo manager's coalescing record.
