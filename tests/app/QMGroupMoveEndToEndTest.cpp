@@ -1,5 +1,5 @@
-// A group moved in the application window under Xvfb with real X input: dragged with the mouse,
-// then nudged with the arrow keys, the canvas shows its members where the saved model puts them
+// A group moved in the application window under Xvfb with real X input, after a second window
+// was opened and closed: clicked in place, dragged with the mouse, then nudged with the arrow keys, the canvas shows its members where the saved model puts them
 // and nothing where they were, compared with the boxes the test draws from the model.
 #include <gtest/gtest.h>
 
@@ -71,6 +71,9 @@ TEST_F(GroupMoveWindowTest, ADraggedAndNudgedGroupIsDrawnWhereTheModelPutsItAndN
     qmtest::GeometryMap map;
     QProcess *window = launchWindow(session, saved, &map);
     ASSERT_TRUE(window);
+    // The window that stays must not observe one that went.
+    const quint64 first = session.waitForWindow(QStringLiteral("group\\.qmvd"));
+    ASSERT_NO_FATAL_FAILURE(openAndCloseAnUntitledWindow(session, window, first));
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
     const QRect red = qmtest::waitForColour(session, canvasArea, qRgb(255, 0, 0));
     const QRect blue = qmtest::waitForColour(session, canvasArea, qRgb(0, 0, 255));
@@ -84,6 +87,21 @@ TEST_F(GroupMoveWindowTest, ADraggedAndNudgedGroupIsDrawnWhereTheModelPutsItAndN
                      QPoint(qRound(std::max(x0, x1)) - 1, qRound(std::max(y0, y1)) - 1));
     };
     ASSERT_LE(std::abs(onScreen(redModel).left() - red.left()), 2) << "the boxes do not map to the screen";
+
+    // The tiles render on workers: the screen once it shows the boxes, or after a while.
+    const auto screenOnceItShows = [&](const std::vector<qmtest::ExpectedBox> &boxes) {
+        QElapsedTimer drawing;
+        drawing.start();
+        QImage shot = session.screenshot();
+        while (drawing.elapsed() < 20000) {
+            const auto match = qmtest::compareWithPicture(shot, qmtest::pictureOfBoxes(shot.size(), canvasArea, boxes), 8);
+            if (match.apart <= match.compared / 500)
+                break;
+            QThread::msleep(500);
+            shot = session.screenshot();
+        }
+        return shot;
+    };
 
     // The screen against the boxes drawn where the saved model has them, the places they left
     // showing the canvas's white; the file is saved first so the model can be read.
@@ -107,23 +125,19 @@ TEST_F(GroupMoveWindowTest, ADraggedAndNudgedGroupIsDrawnWhereTheModelPutsItAndN
         ASSERT_FALSE(boxes.empty()) << what << ": the group moved too little to leave a place";
         boxes.push_back({redNow, Qt::red});
         boxes.push_back({blueNow, Qt::blue});
-        // The tiles render on workers: look again for a while before comparing.
-        QElapsedTimer drawing;
-        drawing.start();
-        QImage shot = session.screenshot();
-        while (drawing.elapsed() < 20000) {
-            const auto match = qmtest::compareWithPicture(shot, qmtest::pictureOfBoxes(shot.size(), canvasArea, boxes), 8);
-            if (match.apart <= match.compared / 500)
-                break;
-            QThread::msleep(500);
-            shot = session.screenshot();
-        }
+        const QImage shot = screenOnceItShows(boxes);
         if (qEnvironmentVariableIsSet("QM_KEEP_SCREENSHOT"))
             shot.save(qEnvironmentVariable("QM_KEEP_SCREENSHOT") + QLatin1String(what) + QStringLiteral(".png"));
         qmtest::expectScreenShowsBoxes(shot, canvasArea, boxes, what);
         redWas = redNow;
         blueWas = blueNow;
     };
+
+    // A click that moves nothing selects the group and leaves it drawn in its place.
+    ASSERT_TRUE(session.click(red.center()));
+    const std::vector<qmtest::ExpectedBox> inPlace = {{red, Qt::red}, {blue, Qt::blue}};
+    const QImage clicked = screenOnceItShows(inPlace);
+    qmtest::expectScreenShowsBoxes(clicked, canvasArea, inPlace, "clicked");
 
     // A drag on a member moves the whole group.
     ASSERT_TRUE(session.drag(red.center(), red.center() + QPoint(180, 90)));
