@@ -47,6 +47,15 @@ protected:
             return false;
         return !qmtest::waitForColour(session, map->value(QStringLiteral("canvasView")), colour).isEmpty();
     }
+    // The document as the journey saved it in original.qmvd, started in the window under the
+    // name; the red box's area on the canvas, empty when the window never drew it.
+    QRect openOriginal(qmtest::XSession &session, const QString &name, qmtest::GeometryMap *map)
+    {
+        auto fresh = QMDocument::makeDocumentWithContentsOfPath(path(QStringLiteral("original.qmvd")), QMDocument::flatType());
+        if (!fresh || !open(session, *fresh, name, qRgb(255, 0, 0), map))
+            return {};
+        return qmtest::redArea(session.screenshot(), map->value(QStringLiteral("canvasView")));
+    }
     void typeInto(const qmtest::XSession &session, const QRect &field, const QString &text) const
     {
         session.click(field.center());
@@ -165,13 +174,11 @@ TEST_F(SectionControlsWindowTest, TextSectionSetsFontSizeAndColour)
     ASSERT_NE(styled, original);
 
     // Opened on the document as it was before the model edits.
-    auto fresh = QMDocument::makeDocumentWithContentsOfPath(path(QStringLiteral("original.qmvd")), QMDocument::flatType());
-    ASSERT_TRUE(fresh);
     qmtest::XSession session({1400, 1000});
     qmtest::GeometryMap map;
-    ASSERT_TRUE(open(session, *fresh, QStringLiteral("text.qmvd"), qRgb(255, 0, 0), &map)) << session.error().toStdString();
+    const QRect red = openOriginal(session, QStringLiteral("text.qmvd"), &map);
+    ASSERT_FALSE(red.isEmpty()) << session.error().toStdString();
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
-    const QRect red = qmtest::redArea(session.screenshot(), canvasArea);
     session.click(red.center());
 
     const QRect family = waitForPart(QStringLiteral("inspector_fontFamily"));
@@ -210,13 +217,10 @@ TEST_F(SectionControlsWindowTest, TheTextViewTakesASecondLineThatReachesCanvasAn
     const QString twoLines = codeOf(*document, QStringLiteral("two-lines.qmvd"));
     ASSERT_NE(twoLines, original);
 
-    auto fresh = QMDocument::makeDocumentWithContentsOfPath(path(QStringLiteral("original.qmvd")), QMDocument::flatType());
-    ASSERT_TRUE(fresh);
     qmtest::XSession session({1400, 1000});
     qmtest::GeometryMap map;
-    ASSERT_TRUE(open(session, *fresh, QStringLiteral("text.qmvd"), qRgb(255, 0, 0), &map)) << session.error().toStdString();
-    const QRect canvasArea = map.value(QStringLiteral("canvasView"));
-    const QRect red = qmtest::redArea(session.screenshot(), canvasArea);
+    const QRect red = openOriginal(session, QStringLiteral("text.qmvd"), &map);
+    ASSERT_FALSE(red.isEmpty()) << session.error().toStdString();
     // The dark letters inside the red box.
     const auto letters = [&session, &red] {
         return qmtest::colourArea(session.screenshot(), red.adjusted(2, 2, -2, -2), qRgb(0, 0, 0), 90);
@@ -269,13 +273,11 @@ TEST_F(SectionControlsWindowTest, SpringMakesAGraphicFollowItsWideningFrame)
     const QString followed = codeOf(*document, QStringLiteral("followed.qmvd"));
     ASSERT_NE(followed, original);
 
-    auto fresh = QMDocument::makeDocumentWithContentsOfPath(path(QStringLiteral("original.qmvd")), QMDocument::flatType());
-    ASSERT_TRUE(fresh);
     qmtest::XSession session({1400, 1000});
     qmtest::GeometryMap map;
-    ASSERT_TRUE(open(session, *fresh, QStringLiteral("springs.qmvd"), qRgb(255, 0, 0), &map)) << session.error().toStdString();
+    const QRect red = openOriginal(session, QStringLiteral("springs.qmvd"), &map);
+    ASSERT_FALSE(red.isEmpty()) << session.error().toStdString();
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
-    const QRect red = qmtest::redArea(session.screenshot(), canvasArea);
     const double zoom = red.width() / 60.0;
 
     // The right spring of the box: a click turns it into a strut.
@@ -346,13 +348,11 @@ TEST_F(SectionControlsWindowTest, GroupAndSymbolPopUpsClipAndPlace)
     const QString edited = codeOf(*document, QStringLiteral("edited.qmvd"));
     ASSERT_NE(edited, original);
 
-    auto fresh = QMDocument::makeDocumentWithContentsOfPath(path(QStringLiteral("original.qmvd")), QMDocument::flatType());
-    ASSERT_TRUE(fresh);
     qmtest::XSession session({1400, 1000});
     qmtest::GeometryMap map;
-    ASSERT_TRUE(open(session, *fresh, QStringLiteral("popups.qmvd"), qRgb(255, 0, 0), &map)) << session.error().toStdString();
+    const QRect red = openOriginal(session, QStringLiteral("popups.qmvd"), &map);
+    ASSERT_FALSE(red.isEmpty()) << session.error().toStdString();
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
-    const QRect red = qmtest::redArea(session.screenshot(), canvasArea);
     const double zoom = red.width() / 120.0;
 
     // The group clipped by its mask: at most the mask's square of the body is left on the canvas
@@ -393,13 +393,10 @@ TEST_F(SectionControlsWindowTest, VariableMadeFromTheListDrivesAWidth)
     const QString bound = codeOf(*document, QStringLiteral("bound.qmvd"));
     ASSERT_NE(bound, original);
 
-    auto fresh = QMDocument::makeDocumentWithContentsOfPath(path(QStringLiteral("original.qmvd")), QMDocument::flatType());
-    ASSERT_TRUE(fresh);
     qmtest::XSession session({1400, 1000});
     qmtest::GeometryMap map;
-    ASSERT_TRUE(open(session, *fresh, QStringLiteral("variables.qmvd"), qRgb(255, 0, 0), &map)) << session.error().toStdString();
-    const QRect canvasArea = map.value(QStringLiteral("canvasView"));
-    const QRect red = qmtest::redArea(session.screenshot(), canvasArea);
+    const QRect red = openOriginal(session, QStringLiteral("variables.qmvd"), &map);
+    ASSERT_FALSE(red.isEmpty()) << session.error().toStdString();
 
     const QRect add = map.value(QStringLiteral("variableAddButton"));
     ASSERT_TRUE(add.isValid()) << "the variables list has no add button";
