@@ -374,10 +374,12 @@ void QMGraphic::didChangeNameFromOldIdentifier(const QString &oldIdentifier, con
 void QMGraphic::invalidateRendererCache()
 {
     // A group's renderer holds snapshots of its members: every enclosing group drops it too.
+    if (m_cachedRenderer)
+        keepDroppedRenderer(std::move(m_cachedRenderer));
     m_cachedRenderer.reset();
     m_cachedMiniThumbnail.reset();
     if (m_group)
-        m_group->invalidateRendererCache();
+        m_group->memberRendererDidChange(*this);
 }
 
 void QMGraphic::invalidateUsedLibraryItemsCache()

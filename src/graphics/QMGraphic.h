@@ -156,6 +156,8 @@ public:
     // The renderer's small image; a null image without a renderer.
     qm::Image miniThumbnail();
     const std::shared_ptr<QMGraphicRenderer> &cachedRenderer() const { return m_cachedRenderer; }
+    // Hands the renderer the cache lets go of to a graphic that can build its next one from it.
+    virtual void keepDroppedRenderer(std::shared_ptr<QMGraphicRenderer> renderer) { (void)renderer; }
     const qm::Image *cachedMiniThumbnail() const { return m_cachedMiniThumbnail.get(); }
 
     // Deferred key-value notices.

@@ -17,6 +17,12 @@ public:
     virtual void didChangeDimensions() = 0;
     // The member that clips the others, if any.
     virtual QMGraphic *clip() const { return nullptr; }
+    // The member's renderer was dropped: the container's, which holds it, goes too.
+    virtual void memberRendererDidChange(QMGraphic &member)
+    {
+        (void)member;
+        invalidateRendererCache();
+    }
 
     // (x, -(y + height)) on a flipped canvas, (x, y) otherwise.
     qm::Point originAwareOriginOfRect(const qm::Rect &rect) const override;

@@ -171,6 +171,7 @@ void QMGroup::initWithCanvas(QMGraphicCanvas *canvas)
     m_shapesAndGroups.clear();
     m_frames.clear();
     m_clip.reset();
+    ++m_membersVersion;
     m_alpha = 1.0;
     m_blendMode = 0;
     m_shadow = QMNullItem::nullItem();
@@ -418,6 +419,7 @@ void QMGroup::setShapesAndGroups(const Graphics &proposed)
     willChangeValueForKey(QStringLiteral("validClips"));
     detachRemoved(old, list);
     m_shapesAndGroups = list;
+    ++m_membersVersion;
     // Members that stay keep their place in the canvas: only those that join change.
     Graphics joined;
     for (const auto &g : list) {
@@ -481,6 +483,7 @@ void QMGroup::setClip(const QMGraphic::Ptr &clip)
     willChangeDimensions();
     willChangeValueForKey(QStringLiteral("clip"));
     m_clip = clip;
+    ++m_membersVersion;
     didChangeValueForKey(QStringLiteral("clip"));
     didChangeDimensions();
     didChange();
@@ -738,6 +741,33 @@ bool QMGroup::isSimpleGroup() const
         if (g->blendMode() != 0)
             return false;
     return true;
+}
+
+namespace {
+// Beyond this many changed members the next renderer asks every member anyway.
+constexpr std::size_t kMaxReusedRendererChanges = 32;
+} // namespace
+
+void QMGroup::keepDroppedRenderer(std::shared_ptr<QMGraphicRenderer> renderer)
+{
+    m_rendererReuse.previous = std::move(renderer);
+    m_rendererReuse.changedMembers.clear();
+}
+
+void QMGroup::memberRendererDidChange(QMGraphic &member)
+{
+    invalidateRendererCache();
+    if (!m_rendererReuse.previous)
+        return;
+    auto &changed = m_rendererReuse.changedMembers;
+    // A member reports each of its setters in turn.
+    if (std::find(changed.begin(), changed.end(), &member) != changed.end())
+        return;
+    if (changed.size() >= kMaxReusedRendererChanges) {
+        m_rendererReuse = RendererReuse();
+        return;
+    }
+    changed.push_back(&member);
 }
 
 // Geometry ------------------------------------------------------------------------------------

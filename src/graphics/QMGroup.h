@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -94,6 +96,21 @@ public:
     void setIsHidden(bool hidden) override;
     void setVisibilityMode(int mode) override;
     bool isSimpleGroup() const;
+
+    // Renderer reuse. After a change below the group its last renderer stays at hand with the
+    // members whose renderers went since, so that the next one takes every other member's
+    // snapshot from it instead of asking each member: a change of one member of a large group
+    // costs that member. membersVersion steps with every change of the member list or the
+    // clip, which the renderer compares with the one it was made at.
+    struct RendererReuse {
+        std::shared_ptr<QMGraphicRenderer> previous;
+        // Identities only, in the order they changed; never dereferenced.
+        std::vector<const QMGraphic *> changedMembers;
+    };
+    RendererReuse takeRendererReuse() { return std::exchange(m_rendererReuse, RendererReuse()); }
+    std::uint64_t membersVersion() const { return m_membersVersion; }
+    void keepDroppedRenderer(std::shared_ptr<QMGraphicRenderer> renderer) override;
+    void memberRendererDidChange(QMGraphic &member) override;
 
     // Geometry: x, y, width and height are the cached content rectangle.
     double x() const override { return m_bounds.origin.x; }
@@ -253,4 +270,6 @@ private:
     // Changes of members' dimensions inside this group's change, counted.
     std::int64_t m_nestedDimensionChanges = 0;
     bool m_boundsStayThisChange = false;
+    std::uint64_t m_membersVersion = 0;
+    RendererReuse m_rendererReuse;
 };

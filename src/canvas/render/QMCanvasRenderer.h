@@ -36,7 +36,7 @@ public:
     void renderContentInRect(qm::DrawingContext &context, const qm::Rect &rect, std::uint32_t mode,
                              double displayScale) const;
     // A run of the root group's members, back to front, by index into its renderer's
-    // shapesAndGroupsRenderers: a content drawn in layers.
+    // member indexes: a content drawn in layers.
     struct Members {
         std::size_t begin = 0;
         std::size_t end = SIZE_MAX;

@@ -48,9 +48,7 @@ void QMGroupRenderer::initWithGraphic(QMGraphic &graphic)
             m_clipWindingRule = path->windingRule();
             m_clipPathInGroup = std::move(path);
         }
-    for (const QMGraphic::Ptr &member : group->shapesAndGroups())
-        if (std::shared_ptr<QMGraphicRenderer> renderer = member ? member->renderer() : nullptr)
-            m_shapesAndGroupsRenderers.push_back(std::move(renderer));
+    takeMembers(*group);
     m_reachRectInCanvasSpace = reachOfMembers();
     // A layer without shadow whose blend mode leaves the destination alone where the layer is
     // empty needs to cover only what its members draw (their blurs included); a bitmap layer
@@ -65,6 +63,102 @@ void QMGroupRenderer::initWithGraphic(QMGraphic &graphic)
             m_layerBoundsInShape = shapeFromCanvas->applyToRect(drawn);
 }
 
+void QMGroupRenderer::MemberRun::summarize()
+{
+    reach = Rect::null();
+    blendsNormally = true;
+    for (const auto &member : renderers)
+        if (member->isVisible() && !member->isClip()) {
+            reach = reach.unionWith(member->reachRectInCanvasSpace());
+            blendsNormally = blendsNormally && member->blendsNormally();
+        }
+}
+
+void QMGroupRenderer::takeMembers(QMGroup &group)
+{
+    const QMGroup::Graphics &members = group.shapesAndGroups();
+    m_membersVersion = group.membersVersion();
+    QMGroup::RendererReuse reuse = group.takeRendererReuse();
+    const auto *previous = dynamic_cast<const QMGroupRenderer *>(reuse.previous.get());
+    if (previous && previous->m_hasEveryMember && previous->m_membersVersion == m_membersVersion
+        && previous->m_memberCount == members.size()) {
+        // The same members in the same order: only the changed ones have new snapshots.
+        std::vector<std::shared_ptr<const MemberRun>> runs = previous->m_runs;
+        std::vector<std::pair<std::size_t, std::shared_ptr<MemberRun>>> copied;
+        bool complete = true;
+        for (const QMGraphic *changed : reuse.changedMembers) {
+            const auto it = std::find_if(members.begin(), members.end(),
+                                         [changed](const QMGraphic::Ptr &member) { return member.get() == changed; });
+            // Frames report to their group too, and draw in none of its snapshots.
+            if (it == members.end())
+                continue;
+            std::shared_ptr<QMGraphicRenderer> renderer = (*it)->renderer();
+            if (!renderer) {
+                complete = false;
+                break;
+            }
+            const auto index = std::size_t(it - members.begin());
+            const std::size_t runIndex = index / kRunLength;
+            auto copy = std::find_if(copied.begin(), copied.end(), [runIndex](const auto &c) { return c.first == runIndex; });
+            if (copy == copied.end()) {
+                copied.emplace_back(runIndex, std::make_shared<MemberRun>(*runs[runIndex]));
+                copy = copied.end() - 1;
+            }
+            copy->second->renderers[index % kRunLength] = std::move(renderer);
+        }
+        if (complete) {
+            for (auto &[runIndex, run] : copied) {
+                run->summarize();
+                runs[runIndex] = std::move(run);
+            }
+            m_runs = std::move(runs);
+            m_memberCount = previous->m_memberCount;
+            m_hasEveryMember = true;
+            return;
+        }
+    }
+    m_hasEveryMember = true;
+    std::shared_ptr<MemberRun> run;
+    for (const QMGraphic::Ptr &member : members) {
+        std::shared_ptr<QMGraphicRenderer> renderer = member ? member->renderer() : nullptr;
+        if (!renderer) {
+            m_hasEveryMember = false;
+            continue;
+        }
+        if (!run) {
+            run = std::make_shared<MemberRun>();
+            run->renderers.reserve(std::min(kRunLength, members.size()));
+        }
+        run->renderers.push_back(std::move(renderer));
+        ++m_memberCount;
+        if (run->renderers.size() == kRunLength) {
+            run->summarize();
+            m_runs.push_back(std::move(run));
+        }
+    }
+    if (run) {
+        run->summarize();
+        m_runs.push_back(std::move(run));
+    }
+}
+
+bool QMGroupRenderer::hasSameMembers(const QMGroupRenderer &other, std::size_t begin, std::size_t end) const
+{
+    if (end > m_memberCount || end > other.m_memberCount)
+        return false;
+    for (std::size_t i = begin; i < end;) {
+        const std::size_t runIndex = i / kRunLength;
+        const std::size_t runEnd = std::min(end, (runIndex + 1) * kRunLength);
+        // Runs shared by both snapshots hold the same members.
+        if (runIndex >= m_runs.size() || runIndex >= other.m_runs.size() || m_runs[runIndex] != other.m_runs[runIndex])
+            for (std::size_t j = i; j < runEnd; ++j)
+                if (member(j) != other.member(j))
+                    return false;
+        i = runEnd;
+    }
+    return true;
+}
+
 Rect QMGroupRenderer::reachOfMembers() const
 {
     const Rect drawn = drawingRectInCanvasSpace();
@@ -74,9 +168,8 @@ Rect QMGroupRenderer::reachOfMembers() const
     // A clip shape cuts the members' blurs; the drawing rectangle holds the clip's.
     Rect reach = drawn;
     if (!m_clipPathInGroup)
-        for (const auto &member : m_shapesAndGroupsRenderers)
-            if (member->isVisible() && !member->isClip())
-                reach = reach.unionWith(member->reachRectInCanvasSpace());
+        for (const auto &run : m_runs)
+            reach = reach.unionWith(run->reach);
     if (!m_shadow)
         return reach;
     // The group's shadow falls from all of that, offset and blurred three deviations wide.
@@ -94,9 +187,12 @@ double QMGroupRenderer::leftOfRowSteppingIn(const Rect &area) const
     // With a shadow every member is drawn; the layer itself lands pixel for pixel.
     const Rect memberArea = m_shadow ? m_reachRectInCanvasSpace : area;
     double left = INFINITY;
-    for (const auto &member : m_shapesAndGroupsRenderers)
-        if (member->isVisible() && !member->isClip())
-            left = std::min(left, member->leftOfRowSteppingIn(memberArea));
+    // A member steps rows only where its reach meets the area.
+    for (const auto &run : m_runs)
+        if (intersectsForDrawing(run->reach, memberArea))
+            for (const auto &member : run->renderers)
+                if (member->isVisible() && !member->isClip())
+                    left = std::min(left, member->leftOfRowSteppingIn(memberArea));
     return left;
 }
 
@@ -105,20 +201,18 @@ bool QMGroupRenderer::blendsNormally() const
     // The layer of a group keeps its members' blend modes to itself.
     if (!m_isSimpleGroup)
         return m_blendMode == 0;
-    return std::all_of(m_shapesAndGroupsRenderers.begin(), m_shapesAndGroupsRenderers.end(), [](const auto &member) {
-        return !member->isVisible() || member->isClip() || member->blendsNormally();
-    });
+    return std::all_of(m_runs.begin(), m_runs.end(), [](const auto &run) { return run->blendsNormally; });
 }
 
 void QMGroupRenderer::renderInRect(DrawingContext &context, const Rect &rect, double displayScale) const
 {
-    renderMembersInRect(context, rect, displayScale, 0, m_shapesAndGroupsRenderers.size());
+    renderMembersInRect(context, rect, displayScale, 0, m_memberCount);
 }
 
 void QMGroupRenderer::renderMembersInRect(DrawingContext &context, const Rect &rect, double displayScale,
                                           std::size_t begin, std::size_t end) const
 {
-    end = std::min(end, m_shapesAndGroupsRenderers.size());
+    end = std::min(end, m_memberCount);
     if (begin >= end || !intersectsForDrawing(m_reachRectInCanvasSpace, rect))
         return;
     // The shadow of the group as a whole may fall into the area from members outside it:
@@ -149,9 +243,16 @@ void QMGroupRenderer::renderMembersInRect(DrawingContext &context, const Rect &r
     }
     if (m_clipPathInGroup)
         context.clipToPath(*m_clipPathInGroup, m_clipWindingRule);
-    for (std::size_t i = begin; i < end; ++i)
-        if (const auto &member = m_shapesAndGroupsRenderers[i]; member->isVisible() && !member->isClip())
-            member->renderInRect(context, memberRect, displayScale);
+    // Members cull by their reach: a run whose reach misses the area draws nothing.
+    for (std::size_t i = begin; i < end;) {
+        const MemberRun &run = *m_runs[i / kRunLength];
+        const std::size_t runEnd = std::min(end, (i / kRunLength + 1) * kRunLength);
+        if (intersectsForDrawing(run.reach, memberRect))
+            for (std::size_t j = i; j < runEnd; ++j)
+                if (const auto &member = run.renderers[j % kRunLength]; member->isVisible() && !member->isClip())
+                    member->renderInRect(context, memberRect, displayScale);
+        i = runEnd;
+    }
     if (!m_isSimpleGroup)
         context.endTransparencyLayer();
     context.restoreGState();

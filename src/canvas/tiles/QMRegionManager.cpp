@@ -272,11 +272,9 @@ QMGraphic *topLevelMember(QMGraphic *graphic, const QMGroup *root)
 // Whether both snapshots hold the very same members outside [begin, end).
 bool haveSameStillMembers(const QMGroupRenderer &a, const QMGroupRenderer &b, std::size_t begin, std::size_t end)
 {
-    const auto &x = a.shapesAndGroupsRenderers(), &y = b.shapesAndGroupsRenderers();
-    if (x.size() != y.size() || end > x.size())
+    if (a.memberCount() != b.memberCount() || end > a.memberCount())
         return false;
-    return std::equal(x.begin(), x.begin() + std::ptrdiff_t(begin), y.begin())
-        && std::equal(x.begin() + std::ptrdiff_t(end), x.end(), y.begin() + std::ptrdiff_t(end));
+    return a.hasSameMembers(b, 0, begin) && a.hasSameMembers(b, end, a.memberCount());
 }
 } // namespace
 
@@ -325,15 +323,15 @@ bool QMRegionManager::updateLayering()
         return false;
     }
     // The run of top-level members that hold the modified graphics.
-    const auto &members = root->shapesAndGroupsRenderers();
+    const std::size_t count = root->memberCount();
     std::unordered_set<const QMGraphicRenderer *> modified;
     for (const auto &graphic : m_modifiedGraphics)
         if (QMGraphic *member = topLevelMember(graphic.get(), m_canvas->rootGroup()))
             if (const std::shared_ptr<QMGraphicRenderer> renderer = member->renderer())
                 modified.insert(renderer.get());
-    std::size_t begin = members.size(), end = 0;
-    for (std::size_t i = 0; i < members.size(); ++i)
-        if (modified.count(members[i].get())) {
+    std::size_t begin = count, end = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (modified.count(root->member(i).get())) {
             begin = std::min(begin, i);
             end = i + 1;
         }
@@ -347,12 +345,12 @@ bool QMRegionManager::updateLayering()
         return false;
     ++m_layerSplits;
     // With most members between the modified ones, a tile costs about a whole render anyway.
-    if (2 * (end - begin) > members.size() + 1)
+    if (2 * (end - begin) > count + 1)
         return false;
-    for (std::size_t i = end; i < members.size(); ++i)
-        if (members[i]->isVisible() && !members[i]->isClip() && !members[i]->blendsNormally())
+    for (std::size_t i = end; i < count; ++i)
+        if (const auto &member = root->member(i); member->isVisible() && !member->isClip() && !member->blendsNormally())
             return false;
-    m_layering = Layering{m_layerGeneration, begin, end, members.size(), m_renderer};
+    m_layering = Layering{m_layerGeneration, begin, end, count, m_renderer};
     return true;
 }
 
