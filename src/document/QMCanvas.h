@@ -450,6 +450,7 @@ public:
     bool hasStaticMagnets() const { return m_staticMagnets.has_value(); }
     // The same targets indexed for the snaps of the drag; made on first use.
     const QMStaticMagnetIndex &staticMagnetIndex() const;
+    const QMStaticMagnetIndex *indexedStaticMagnets() const override { return &staticMagnetIndex(); }
     // Empties the list and clears the used mark of the custom guides.
     void clearStaticMagnets() override;
     std::vector<std::shared_ptr<QMStaticMagnet>> layoutMagnetMagnets() const;

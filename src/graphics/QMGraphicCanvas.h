@@ -13,6 +13,7 @@ class QMGraphicContainer;
 class QMGraphicDocument;
 class QMGizmo;
 class QMStaticMagnet;
+class QMStaticMagnetIndex;
 namespace qm {
 class Archivable;
 }
@@ -94,6 +95,8 @@ public:
     // The same, collected when a snap first asks for them: a click that never moves never does.
     virtual void updateStaticMagnetsWithGraphicWhenAsked(QMGraphic *graphic) { updateStaticMagnetsWithGraphic(graphic); }
     virtual std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets() const { return {}; }
+    // The same targets indexed for a drag's snaps, or none where the canvas keeps no index.
+    virtual const QMStaticMagnetIndex *indexedStaticMagnets() const { return nullptr; }
     virtual void clearStaticMagnets() {}
     // Reports the unchanged selection again, so the inspector picks its sections anew.
     virtual void forceSelectionChange() {}

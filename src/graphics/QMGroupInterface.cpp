@@ -2,6 +2,8 @@
 // members for the graphic or handle under a view point.
 #include "graphics/QMGroup.h"
 
+#include <algorithm>
+#include <optional>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -11,6 +13,7 @@
 #include "graphics/QMCanvasTransformer.h"
 #include "graphics/QMFrame.h"
 #include "graphics/QMGraphicCanvas.h"
+#include "graphics/QMGraphicDocument.h"
 #include "platform/DrawingContext.h"
 #include "theme/QMStyle.h"
 
@@ -108,25 +111,68 @@ void QMGroup::drawContentInterfaceWithTransformer(DrawingContext &context, const
         frame->drawInterfaceWithTransformer(context, t);
 }
 
+namespace {
+// The members of the group whose outlines may show: all of them in outline mode, under a
+// hovered group and while a selection around them is modified; else only those that hold the
+// hovered graphic or, while graphics are modified, a selected one. Empty answers all.
+std::vector<const QMGraphic *> membersThatMayShowOutlines(const QMGroup &group, const QMCanvasTransformer &t,
+                                                          bool &all)
+{
+    all = true;
+    const QMGraphicDocument *doc = group.document();
+    if (doc && doc->drawOutlinesOnly())
+        return {};
+    const QMGraphic *hovered = t.hoveredGraphic();
+    QMGraphicCanvas *c = group.canvas();
+    const bool modified = t.isModifyingGraphics() && c && c->isUniquelySelected();
+    for (const QMGraphic *g = &group; g; g = g->group())
+        if (g == hovered)
+            return {};
+    if (modified && group.isTransitivelySelected())
+        return {};
+    all = false;
+    std::vector<const QMGraphic *> members;
+    const auto addHolderOf = [&](const QMGraphic *graphic) {
+        while (graphic && graphic->group() != &group)
+            graphic = graphic->group();
+        if (graphic && std::find(members.begin(), members.end(), graphic) == members.end())
+            members.push_back(graphic);
+    };
+    addHolderOf(hovered);
+    if (modified)
+        for (const QMGraphic *selected : c->selectedGraphics())
+            addHolderOf(selected);
+    return members;
+}
+} // namespace
+
 void QMGroup::drawOutlineWithTransformer(DrawingContext &context, const QMCanvasTransformer &t)
 {
-    const Graphics children = shapesAndGroupsAndFrames();
+    // Each paint outlines what is hovered or modified: a large group is not walked for it.
+    bool all = true;
+    const std::vector<const QMGraphic *> showing = membersThatMayShowOutlines(*this, t, all);
+    const auto mayShow = [&](const QMGraphic *g) {
+        return all || std::find(showing.begin(), showing.end(), g) != showing.end();
+    };
+    if (!all && showing.empty())
+        return;
     std::optional<BezierPath> clipPath;
     if (m_clip && !isActiveGroup())
         clipPath = sharpViewDrawingPath(*m_clip, t);
-    if (!clipPath) {
-        for (const auto &child : children)
-            child->drawOutlineWithTransformer(context, t);
-        return;
+    if (clipPath) {
+        // Outside the active group the clip hides what lies beyond it, outlines included.
+        context.saveGState();
+        context.clipToPath(*clipPath);
     }
-    // Outside the active group the clip hides what lies beyond it, outlines included.
-    context.saveGState();
-    context.clipToPath(*clipPath);
-    for (const auto &child : children)
-        if (child != m_clip)
-            child->drawOutlineWithTransformer(context, t);
-    context.restoreGState();
-    m_clip->drawOutlineWithTransformer(context, t);
+    for (const Graphics *members : {&m_shapesAndGroups, &m_frames})
+        for (const auto &child : *members)
+            if (!(clipPath && child == m_clip) && mayShow(child.get()))
+                child->drawOutlineWithTransformer(context, t);
+    if (clipPath) {
+        context.restoreGState();
+        if (mayShow(m_clip.get()))
+            m_clip->drawOutlineWithTransformer(context, t);
+    }
 }
 
 void QMGroup::drawResizeInterfaceWithTransformer(DrawingContext &context, const QMCanvasTransformer &t)

@@ -17,6 +17,7 @@
 #include "graphics/handles/QMStaticMagnetLineProportional.h"
 #include "graphics/handles/QMStaticMagnetLineSide.h"
 #include "graphics/handles/QMStaticMagnetPoint.h"
+#include "graphics/handles/QMStaticMagnetIndex.h"
 #include "graphics/handles/QMStaticMagnetSharpeningGrid.h"
 #include "foundation/BezierPathGeometry.h"
 #include "graphics/QMCanvasTransformer.h"
@@ -187,8 +188,12 @@ void QMRectangularGraphic::makeModificationAtPoint(Point p, const QMGraphicConte
                                                    const QMCanvasTransformer &t)
 {
     QMGraphicCanvas *c = canvas();
-    std::vector<std::shared_ptr<QMStaticMagnet>> statics = c ? c->staticMagnets() : decltype(statics)();
-    for (const auto &m : statics)
+    std::shared_ptr<QMGizmo> gizmo = context.activeGizmo.value_or(nullptr);
+    // A move snaps through the canvas's index of the targets: only those near the moved
+    // rectangle are asked, and the targets are not copied on each step.
+    const QMStaticMagnetIndex *index = !gizmo && c ? c->indexedStaticMagnets() : nullptr;
+    std::vector<std::shared_ptr<QMStaticMagnet>> statics = c && !index ? c->staticMagnets() : decltype(statics)();
+    for (const auto &m : index ? index->magnets() : statics)
         if (m)
             m->setIsUsed(false);
     QMGraphicDocument *doc = document();
@@ -201,7 +206,6 @@ void QMRectangularGraphic::makeModificationAtPoint(Point p, const QMGraphicConte
     const Rect sr = context.shapeRect();
     const Point s = map(context.shapeFromCanvasTransform, t.modelPointForViewPoint(context.startViewPoint.value_or(p)));
     const Point pp = map(context.shapeFromCanvasTransform, t.modelPointForViewPoint(p));
-    std::shared_ptr<QMGizmo> gizmo = context.activeGizmo.value_or(nullptr);
 
     if (!gizmo) {
         Point o = pp - s + sr.origin;
@@ -210,7 +214,9 @@ void QMRectangularGraphic::makeModificationAtPoint(Point p, const QMGraphicConte
                          : Rect();
         Point snapped = moved.origin;
         if (auto magnet = dynamicMagnetForModificationWithRect(moved)) {
-            if (auto aligned = QMMagnetController::alignedDynamicMagnet(magnet, withoutEmpty(statics), pixelGrid, guides, t))
+            auto aligned = index ? QMMagnetController::alignedDynamicMagnet(magnet, *index, pixelGrid, guides, t)
+                                 : QMMagnetController::alignedDynamicMagnet(magnet, withoutEmpty(statics), pixelGrid, guides, t);
+            if (aligned)
                 snapped = aligned->origin();
         }
         Size d = QMGraphicContext::mapSize(context.shapeFromCanvasTransform,

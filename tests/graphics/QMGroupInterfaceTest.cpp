@@ -233,3 +233,50 @@ TEST(QMGroupInterface, AnchorSnapsToTheCentresOfNonHiddenMembers)
     EXPECT_EQ(atShown, 2); // the member and the inner group around it
     EXPECT_EQ(atHidden, 0);
 }
+
+// Drawn from the outer group, the outlines show what is hovered, what lies under a hovered
+// group and, while graphics are modified, the selection and what it holds; everything in
+// outline mode; nothing else.
+TEST(QMGroupInterface, OutlinesThroughNestedGroupsShowWhatIsHoveredOrModified)
+{
+    enum Pick { None, A, B, Inner, Outer };
+    struct Case {
+        const char *what;
+        Pick hovered, selected;
+        bool modifying, outlinesOnly;
+        bool a, b, c;
+    };
+    const Case cases[] = {
+        {"nothing", None, None, false, false, false, false, false},
+        {"a deep member hovered", A, None, false, false, true, false, false},
+        {"the inner group hovered", Inner, None, false, false, true, true, false},
+        {"the outer group hovered", Outer, None, false, false, true, true, true},
+        {"a deep member modified", None, B, true, false, false, true, false},
+        {"the inner group modified", None, Inner, true, false, true, true, false},
+        {"selected, not modified", None, B, false, false, false, false, false},
+        {"outline mode", None, None, false, true, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        InterfaceFixture f;
+        auto outer = f.makeGroup(nullptr);
+        auto inner = f.makeGroup(outer.get());
+        auto a = f.makeRect(inner.get(), {0, 0, 20, 20});
+        auto b = f.makeRect(inner.get(), {40, 0, 20, 20});
+        auto third = f.makeRect(outer.get(), {80, 0, 20, 20});
+        f.endBatch();
+        f.canvas.inSelection = false; // outlines of the selection are not clipped to outside the canvas
+        QMGraphic *const picks[] = {nullptr, a.get(), b.get(), inner.get(), outer.get()};
+        f.transformer.hovered = picks[c.hovered];
+        f.transformer.modifying = c.modifying;
+        f.document.outlinesOnly = c.outlinesOnly;
+        if (picks[c.selected])
+            f.select({picks[c.selected]});
+        auto bitmap = f.bitmap();
+        outer->drawOutlineWithTransformer(*bitmap, f.transformer);
+        // Left edges at view x 20, 100 and 180.
+        EXPECT_EQ(f.pixel(*bitmap, 20, 40) != 0, c.a);
+        EXPECT_EQ(f.pixel(*bitmap, 100, 40) != 0, c.b);
+        EXPECT_EQ(f.pixel(*bitmap, 180, 40) != 0, c.c);
+    }
+}

@@ -112,13 +112,13 @@ Rect reachRect(QMGraphic &graphic)
 }
 } // namespace
 
-std::vector<Rect> QMRegionManager::dirtyDrawingRects() const
+std::vector<Rect> QMRegionManager::dirtyDrawingRects(bool mayHaveLostGraphics) const
 {
     std::vector<Rect> rects;
     if (!m_canvas || !m_hasChangesToClean)
         return rects;
     for (const auto &graphic : m_dirtyGraphics) {
-        if (!countsAsDirtyArea(*graphic, *m_canvas))
+        if (!countsAsDirtyArea(*graphic, *m_canvas) && !m_groupsDrawingBeyondMembers.count(graphic->key()))
             continue;
         if (graphic->asRectangularGraphic())
             rects.push_back(reachRect(*graphic));
@@ -126,12 +126,12 @@ std::vector<Rect> QMRegionManager::dirtyDrawingRects() const
         if (old != m_oldCleanedGraphicDrawingRects.end())
             rects.push_back(old->second);
     }
-    // The areas of removed graphics. A graphic leaves through its group, which reports a change.
-    if (!hasDirtyGroup())
+    // The areas of removed graphics. A graphic leaves through its group, which then holds
+    // other members than recorded.
+    if (!mayHaveLostGraphics)
         return rects;
     std::unordered_map<std::uint64_t, Rect> gone = m_oldCleanedGraphicDrawingRects;
-    for (const auto &graphic : m_canvas->allGraphics())
-        gone.erase(graphic->key());
+    m_canvas->forEachGraphic([&gone](QMGraphic &graphic) { gone.erase(graphic.key()); });
     for (const auto &[key, rect] : gone)
         rects.push_back(rect);
     return rects;
@@ -143,41 +143,99 @@ std::size_t QMRegionManager::rootMemberCount() const
     return root ? root->shapesAndGroups().size() + root->frames().size() : 0;
 }
 
-bool QMRegionManager::hasDirtyGroup() const
+namespace {
+constexpr std::uint64_t kFramesFollow = UINT64_MAX;
+
+void appendMembership(const QMGroup &group, std::vector<std::uint64_t> &keys)
 {
-    // The root group reports every move of its members; its members come and go by its count
-    // (a newcomer is a changed graphic not recorded yet).
-    const QMGroup *root = m_canvas ? m_canvas->rootGroup() : nullptr;
+    keys.clear();
+    keys.reserve(group.shapesAndGroups().size() + group.frames().size() + 2);
+    for (const auto &member : group.shapesAndGroups())
+        keys.push_back(member->key());
+    keys.push_back(kFramesFollow);
+    for (const auto &frame : group.frames())
+        keys.push_back(frame->key());
+    keys.push_back(group.clip() ? group.clip()->key() : 0);
+}
+
+bool holdsMembership(const QMGroup &group, const std::vector<std::uint64_t> &keys)
+{
+    const auto &members = group.shapesAndGroups(), &frames = group.frames();
+    if (keys.size() != members.size() + frames.size() + 2)
+        return false;
+    auto key = keys.begin();
+    for (const auto &member : members)
+        if (member->key() != *key++)
+            return false;
+    if (*key++ != kFramesFollow)
+        return false;
+    for (const auto &frame : frames)
+        if (frame->key() != *key++)
+            return false;
+    return *key == (group.clip() ? group.clip()->key() : 0);
+}
+} // namespace
+
+bool QMRegionManager::hasChangedMembership() const
+{
+    // A newcomer is a changed graphic not recorded yet; the root group's count is checked
+    // apart, as the root is reported like any group but holds the canvas's whole content.
     if (rootMemberCount() != m_recordedRootMemberCount)
         return true;
     return std::any_of(m_dirtyGraphics.begin(), m_dirtyGraphics.end(), [&](const std::shared_ptr<QMGraphic> &graphic) {
-        if (graphic.get() == root)
-            return false;
-        return graphic->asGroup() != nullptr
-            || (graphic->asRectangularGraphic() && !m_oldCleanedGraphicDrawingRects.count(graphic->key()));
+        if (const QMGroup *group = graphic->asGroup()) {
+            const auto recorded = m_recordedMembership.find(group->key());
+            return recorded == m_recordedMembership.end() || !holdsMembership(*group, recorded->second);
+        }
+        return graphic->asRectangularGraphic() && !m_oldCleanedGraphicDrawingRects.count(graphic->key());
     });
 }
 
-void QMRegionManager::cleanDirtyDrawingRects()
+void QMRegionManager::recordGraphic(QMGraphic &graphic)
+{
+    m_oldCleanedGraphicDrawingRects[graphic.key()] = reachRect(graphic);
+    if (graphic.asGroup() && countsAsDirtyArea(graphic, *m_canvas))
+        m_groupsDrawingBeyondMembers.insert(graphic.key());
+    else
+        m_groupsDrawingBeyondMembers.erase(graphic.key());
+}
+
+void QMRegionManager::recordAllGraphics()
+{
+    m_oldCleanedGraphicDrawingRects.clear();
+    m_recordedMembership.clear();
+    m_groupsDrawingBeyondMembers.clear();
+    if (m_canvas) {
+        const auto recordMembership = [this](const QMGroup &group) {
+            appendMembership(group, m_recordedMembership[group.key()]);
+        };
+        if (const QMGroup *root = m_canvas->rootGroup())
+            recordMembership(*root);
+        m_canvas->forEachGraphic([&](QMGraphic &graphic) {
+            if (graphic.asRectangularGraphic())
+                recordGraphic(graphic);
+            if (const QMGroup *group = graphic.asGroup())
+                recordMembership(*group);
+        });
+    }
+    m_hasRecordedAllGraphics = true;
+    m_recordedRootMemberCount = rootMemberCount();
+    ++m_fullRecords;
+}
+
+void QMRegionManager::cleanDirtyDrawingRects(bool mayHaveLostGraphics)
 {
     m_isCanvasDirty = false;
     if (!m_hasChangesToClean)
         return;
-    // Changed graphics alone keep their places: only they have new rectangles. Groups that
-    // changed may have gained or lost members, or moved them all.
-    if (m_hasRecordedAllGraphics && !hasDirtyGroup()) {
+    // Changed graphics alone have new rectangles: a group moved as a whole reports each of its
+    // members too. Only a group that gained or lost members makes every record anew.
+    if (m_hasRecordedAllGraphics && !mayHaveLostGraphics) {
         for (const auto &graphic : m_dirtyGraphics)
             if (graphic->asRectangularGraphic() && graphic.get() != m_canvas->rootGroup())
-                m_oldCleanedGraphicDrawingRects[graphic->key()] = reachRect(*graphic);
+                recordGraphic(*graphic);
     } else {
-        m_oldCleanedGraphicDrawingRects.clear();
-        if (m_canvas)
-            for (const auto &graphic : m_canvas->allGraphics())
-                if (graphic->asRectangularGraphic())
-                    m_oldCleanedGraphicDrawingRects[graphic->key()] = reachRect(*graphic);
-        m_hasRecordedAllGraphics = true;
-        m_recordedRootMemberCount = rootMemberCount();
-        ++m_fullRecords;
+        recordAllGraphics();
     }
     m_dirtyGraphics.clear();
     m_hasChangesToClean = false;
@@ -229,11 +287,13 @@ QMRegionManager::RegionList QMRegionManager::regionsInRect(const Rect &rect, Cli
     }
     std::erase_if(m_regions, [](const auto &entry) { return !entry.second->isVisited; });
 
+    // Asked once: it compares every changed group's members with the record.
+    const bool mayHaveLostGraphics = m_hasChangesToClean && m_canvas && hasChangedMembership();
     if (m_isCanvasDirty) {
         for (const auto &region : result)
             region->damageWhole();
     } else {
-        const std::vector<Rect> dirty = dirtyDrawingRects();
+        const std::vector<Rect> dirty = dirtyDrawingRects(mayHaveLostGraphics);
         if (!dirty.empty())
             for (const auto &region : result) {
                 const Rect area = region->pointDrawingRect();
@@ -247,7 +307,7 @@ QMRegionManager::RegionList QMRegionManager::regionsInRect(const Rect &rect, Cli
         if (entry.second->isDamaged() && !entry.second->isEmpty)
             addToUpdate(entry.second);
     m_regionsWaitingForUpdate = std::move(toUpdate);
-    cleanDirtyDrawingRects();
+    cleanDirtyDrawingRects(mayHaveLostGraphics);
     return result;
 }
 

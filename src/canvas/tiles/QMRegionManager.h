@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -96,9 +97,13 @@ protected:
 
 private:
     QMDocument *document() const;
-    std::vector<qm::Rect> dirtyDrawingRects() const;
-    void cleanDirtyDrawingRects();
-    bool hasDirtyGroup() const;
+    std::vector<qm::Rect> dirtyDrawingRects(bool mayHaveLostGraphics) const;
+    void cleanDirtyDrawingRects(bool mayHaveLostGraphics);
+    // Whether a changed group no longer holds the members it held when the rectangles were
+    // recorded, or a changed graphic was not recorded yet.
+    bool hasChangedMembership() const;
+    void recordAllGraphics();
+    void recordGraphic(QMGraphic &graphic);
     std::size_t rootMemberCount() const;
     void takeRendererSnapshot();
     // Whether it made a new split.
@@ -121,6 +126,13 @@ private:
     // Whether that holds every graphic of the canvas, so that changes update it in place.
     bool m_hasRecordedAllGraphics = false;
     std::size_t m_recordedRootMemberCount = 0;
+    // What each group held at the last full record, by its key: the keys of its members, its
+    // frames and its clip. A changed group that holds the same has lost no graphic, and its
+    // members report their own moves.
+    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> m_recordedMembership;
+    // The groups that drew beyond their members when recorded (a shadow, a blend mode over the
+    // whole canvas): one that stops doing so still clears where it drew.
+    std::unordered_set<std::uint64_t> m_groupsDrawingBeyondMembers;
     std::size_t m_fullRecords = 0;
     RegionList m_regionsWaitingForUpdate;
     std::shared_ptr<QMCanvasRenderer> m_renderer;

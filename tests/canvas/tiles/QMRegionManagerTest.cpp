@@ -186,6 +186,43 @@ TEST_F(RegionManagerTest, AMovedGroupRendersTheAreasItsMembersLeftAndReached)
     }
 }
 
+// A member dragged inside a group, with autoresizing locked as a drag does, renders where it
+// was and where it is without recording every graphic anew; graphics deleted afterwards are
+// still found where they were.
+TEST_F(RegionManagerTest, AMemberDraggedInsideAGroupRendersWhereItMovedAndLaterDeletionsAreFound)
+{
+    ChangeForwarder forwarder(document.get(), manager);
+    const auto group = addGroup();
+    const auto dragged = addRect(qm::Rect(10, 10, 50, 50), color(1, 0, 0), group.get());
+    const auto still = addRect(qm::Rect(900, 10, 50, 50), color(0, 0, 1), group.get());
+    addRect(qm::Rect(600, 900, 50, 50), color(0, 1, 0), group.get());
+    commit();
+    renderWhole();
+    canvas->lockAutoresizing();
+    const std::size_t records = manager.fullRecordCount();
+    const std::pair<double, std::map<RegionKey, int>> steps[] = {
+        {90, once({{0, 0}})}, {500, once({{0, 0}, {0, 1}})}, {100, once({{0, 1}})}};
+    for (const auto &[dy, tiles] : steps) {
+        canvas->beginChanges();
+        dragged->moveByOffset({0, dy});
+        canvas->endChanges();
+        EXPECT_EQ(renderWhole(), tiles) << dy;
+    }
+    EXPECT_EQ(manager.fullRecordCount(), records) << "only what moved was recorded";
+    canvas->unlockAutoresizing();
+    commit();
+    renderWhole();
+
+    // Deleted inside the group, as in an entered group.
+    canvas->beginChanges();
+    group->removeGraphics({still.get()});
+    canvas->endChanges();
+    EXPECT_EQ(renderWhole().count({1, 0}), 1u) << "where the deleted member was";
+    canvas->deleteGraphics(setOf({std::static_pointer_cast<QMGraphic>(group)}));
+    commit();
+    EXPECT_EQ(renderWhole(), once({{0, 1}, {1, 1}}));
+}
+
 TEST_F(RegionManagerTest, GroupsRenderTheirOwnRectangleOnlyWhenTheyDrawBeyondTheirMembers)
 {
     ChangeForwarder forwarder(document.get(), manager);
@@ -389,6 +426,38 @@ TEST_F(OverlappingTilesTest, AGraphicAboveWithABlendModeKeepsTheTilesDrawingThei
         changeAndExpectTilesEqualWholeRenders([&] { low->moveByOffset({7, -5}); });
     EXPECT_EQ(manager.layeredRenderCount(), 0u);
     manager.endModifyingGraphics();
+}
+
+// Whatever the group adds to its members' drawing (a shadow that each member casts into,
+// translucency, a clip, a blend mode), a member dragged inside it and then deleted leaves
+// tiles equal to whole renders, and the drag records only what moved.
+TEST_F(OverlappingTilesTest, AMemberDraggedThenDeletedInsideADecoratedGroupEqualsWholeRenders)
+{
+    const auto square = group->shapesAndGroups().back();
+    struct Case {
+        const char *what;
+        std::function<void()> decorate;
+    };
+    const Case cases[] = {
+        {"translucent with a shadow", [] {}},
+        {"with a shadow alone", [&] { group->setAlpha(1); }},
+        {"translucent alone", [&] { group->setAlpha(0.6); group->setShadow(none()); }},
+        {"clipped", [&] { group->setClip(square); }},
+        {"multiplying", [&] { group->setClip(nullptr); group->setBlendMode(1); }},
+    };
+    showAtScale(kScales[1]);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        changeAndExpectTilesEqualWholeRenders(c.decorate);
+        const auto member = addRect(qm::Rect(520, 300, 30, 30), color(0.9, 0.1, 0.5, 0.8), group.get());
+        changeAndExpectTilesEqualWholeRenders([&] { canvas->lockAutoresizing(); });
+        const std::size_t records = manager.fullRecordCount();
+        for (const qm::Point step : {qm::Point(13.37, -7.25), qm::Point(-40.5, 21.25), qm::Point(3.3, 17.7)})
+            changeAndExpectTilesEqualWholeRenders([&] { member->moveByOffset(step); });
+        EXPECT_EQ(manager.fullRecordCount(), records);
+        changeAndExpectTilesEqualWholeRenders([&] { canvas->unlockAutoresizing(); });
+        changeAndExpectTilesEqualWholeRenders([&] { canvas->deleteGraphics(setOf({member})); });
+    }
 }
 
 TEST_F(RegionManagerTest, TheWholeCanvasRendersAgainWhenItsEntireContentChanged)

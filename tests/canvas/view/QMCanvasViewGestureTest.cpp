@@ -433,6 +433,25 @@ TEST_F(CanvasGestureTest, ALinesDraggedEndSnapsToThePointOfAFarPath)
     EXPECT_EQ(line->rectInCanvasSpace(), Rect(100, 100, 150.5, 30.5));
 }
 
+// A dragged shape snaps to the edge of a graphic far from where the drag began, among many
+// targets: the snap asks the canvas's index for the targets near the moved shape.
+TEST_F(CanvasGestureTest, ADraggedShapeSnapsToTheEdgeOfAFarGraphic)
+{
+    const auto moved = addRectangle(20, 20, 40, 40);
+    for (int i = 0; i < 40; ++i)
+        addRectangle(10 + 3 * i, 120 + 3 * (i % 5), 2, 2);
+    addRectangle(340, 200, 40, 60);
+    canvas->setSelection(setOf({moved}));
+    commit();
+    // The right edge comes 2 points short of the far one's left edge, the bottom 3 points below
+    // its bottom.
+    drag({40, 40}, {318, 217});
+    EXPECT_EQ(moved->rectInCanvasSpace(), Rect(300, 200, 40, 40));
+    // Far from every target it lands where it is dropped.
+    drag({320, 220}, {250, 20});
+    EXPECT_EQ(moved->rectInCanvasSpace(), Rect(230, 0, 40, 40));
+}
+
 // A selected frame's dependant follows the frame by its layout, and the drag moves it itself
 // only while Command is down: either way it moves once, also when Command changes mid-drag.
 TEST_F(CanvasGestureTest, AFramesSelectedDependantMovesOnceWithOrWithoutCommand)
