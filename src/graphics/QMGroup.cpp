@@ -1113,7 +1113,7 @@ Rect QMGroup::calculateDrawingRectInCanvasSpace() const
 
 void QMGroup::lockAutoresizing()
 {
-    QMGraphicContainer::lockAutoresizing();
+    lockOwnAutoresizing();
     for (const auto &g : shapesAndGroupsAndFrames())
         g->lockAutoresizing();
 }
@@ -1122,7 +1122,7 @@ void QMGroup::unlockAutoresizing()
 {
     for (const auto &g : shapesAndGroupsAndFrames())
         g->unlockAutoresizing();
-    QMGraphicContainer::unlockAutoresizing();
+    unlockOwnAutoresizing();
 }
 
 void QMGroup::documentDidChangeCodeGenSetting()
