@@ -343,6 +343,10 @@ public:
     QMGizmo *hoveredGizmo() const { return m_hoveredGizmo; }
     void setHoveredGizmo(QMGizmo *gizmo) { m_hoveredGizmo = gizmo; }
     void lockAutoresizing() override;
+    // Locks, for a drag of these graphics, only what their changes can ask about (see the
+    // definition); the other graphics answer as unlocked ones do, that they follow no frame.
+    // unlockAutoresizing() ends either lock.
+    void lockAutoresizingOfGraphics(const std::vector<QMGraphic *> &changing);
     void unlockAutoresizing() override;
     bool isAutoresizingInProgress() const override { return m_isAutoresizingInProgress; }
     bool isGraphicInvalid(const QMGraphic &graphic) const override;
@@ -581,6 +585,9 @@ private:
     bool m_isFlippingInProgress = false;
     bool m_useBackgroundImage = false;
     bool m_isAutoresizingInProgress = false;
+    // The graphics a lock of some graphics froze; empty under a whole-canvas lock.
+    std::vector<std::shared_ptr<QMGraphic>> m_autoresizingLockedGraphics;
+    bool m_isAutoresizingLockPartial = false;
     bool m_wantsOutletImageCustomization = true;
     bool m_isExported = true;
     bool m_isBackgroundExported = true;

@@ -2,6 +2,8 @@
 // turns each report into its document's callback and keeps the work that waits for the end of
 // the batch.
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 #include "document/QMCanvas.h"
 #include "document/QMDocument.h"
@@ -203,15 +205,68 @@ QMGizmo *QMCanvas::hoveredGizmoOfGraphic(const QMGraphic &graphic) const
 
 void QMCanvas::lockAutoresizing()
 {
+    m_isAutoresizingLockPartial = false;
     if (m_rootGroup)
         m_rootGroup->lockAutoresizing();
+    m_isAutoresizingInProgress = true;
+}
+
+// While autoresizing is locked a graphic without a lock follows no frame and is laid out by
+// none, so the lock has to reach every graphic a change of these can ask about, and no further:
+// - the changing graphics themselves;
+// - every member of a group it reaches: a resized group lays its members out;
+// - every member of the group of a frame it reaches: each is asked whether it follows the
+//   frame, and those that do are laid out with it, so they reach further in turn.
+// Whether a member follows is asked before the lock starts, of a member just locked, so it
+// answers as it would under a lock of the whole canvas.
+void QMCanvas::lockAutoresizingOfGraphics(const std::vector<QMGraphic *> &changing)
+{
+    // Within another lock, the whole canvas as before.
+    if (m_isAutoresizingInProgress) {
+        lockAutoresizing();
+        return;
+    }
+    std::unordered_set<const QMGraphic *> locked, reached;
+    const auto lock = [&](QMGraphic &graphic) {
+        if (!locked.insert(&graphic).second)
+            return;
+        graphic.lockOwnAutoresizing();
+        m_autoresizingLockedGraphics.push_back(sharedGraphic(graphic));
+    };
+    std::vector<QMGraphic *> work(changing.rbegin(), changing.rend());
+    while (!work.empty()) {
+        QMGraphic *graphic = work.back();
+        work.pop_back();
+        if (!graphic || !reached.insert(graphic).second)
+            continue;
+        lock(*graphic);
+        if (QMGroup *group = graphic->asGroup()) {
+            const QMGroup::Graphics members = group->shapesAndGroupsAndFrames();
+            for (auto it = members.rbegin(); it != members.rend(); ++it)
+                work.push_back(it->get());
+        }
+        QMGroup *container = graphic->group() ? graphic->group()->asGroup() : nullptr;
+        if (!container || std::none_of(container->frames().begin(), container->frames().end(),
+                                       [&](const QMGraphic::Ptr &frame) { return frame.get() == graphic; }))
+            continue;
+        const QMGroup::Graphics siblings = container->shapesAndGroupsAndFrames();
+        for (const auto &sibling : siblings)
+            lock(*sibling);
+        for (auto it = siblings.rbegin(); it != siblings.rend(); ++it)
+            if (it->get() != graphic && (*it)->dependsOnFrame(graphic))
+                work.push_back(it->get());
+    }
+    m_isAutoresizingLockPartial = true;
     m_isAutoresizingInProgress = true;
 }
 
 void QMCanvas::unlockAutoresizing()
 {
     m_isAutoresizingInProgress = false;
-    if (m_rootGroup)
+    // A lock of some graphics also frees those that left the canvas meanwhile.
+    for (const auto &graphic : std::exchange(m_autoresizingLockedGraphics, {}))
+        graphic->unlockOwnAutoresizing();
+    if (m_rootGroup && !std::exchange(m_isAutoresizingLockPartial, false))
         m_rootGroup->unlockAutoresizing();
     if (!m_invalidGraphics.empty()) {
         canvasWillChangeInterface();

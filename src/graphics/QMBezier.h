@@ -267,8 +267,8 @@ public:
     int calculatedFrameCompatibility() override;
     bool calculatedHasFrame() const override;
     bool hasFrameAndIsFullyCompatible();
-    void lockAutoresizing() override;
-    void unlockAutoresizing() override;
+    void lockOwnAutoresizing() override;
+    void unlockOwnAutoresizing() override;
     // None while unlocked.
     PathPtr lockedAutoresizingPath() const { return m_locked ? m_locked->path : nullptr; }
     const FrameToControlPoints *lockedFrameToControlPointDictionary() const

@@ -184,16 +184,16 @@ bool QMBezier::hasFrameAndIsFullyCompatible()
     return hasFrame() && frameCompatibility() == 2;
 }
 
-void QMBezier::lockAutoresizing()
+void QMBezier::lockOwnAutoresizing()
 {
-    QMPathGraphic::lockAutoresizing();
+    QMPathGraphic::lockOwnAutoresizing();
     m_locked = std::make_unique<LockedAutoresizing>(
         LockedAutoresizing{m_path->copy(), frameToControlPointDictionary(), radialGradientInfo()});
 }
 
-void QMBezier::unlockAutoresizing()
+void QMBezier::unlockOwnAutoresizing()
 {
-    QMPathGraphic::unlockAutoresizing();
+    QMPathGraphic::unlockOwnAutoresizing();
     m_locked.reset();
 }
 

@@ -594,12 +594,12 @@ QMGraphicContext QMGraphic::autoresizingContext()
     return context;
 }
 
-void QMGraphic::lockAutoresizing()
+void QMGraphic::lockOwnAutoresizing()
 {
     m_lockedAutoresizingContext = std::make_unique<QMGraphicContext>(autoresizingContext());
 }
 
-void QMGraphic::unlockAutoresizing()
+void QMGraphic::unlockOwnAutoresizing()
 {
     m_lockedAutoresizingContext.reset();
 }

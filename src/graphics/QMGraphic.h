@@ -279,8 +279,12 @@ public:
     QMGraphic *autoresizingFrame() const;
     QMGraphic *lockedAutoresizingFrame() const;
     virtual QMGraphicContext autoresizingContext();
-    virtual void lockAutoresizing();
-    virtual void unlockAutoresizing();
+    // What autoresizing starts from, frozen for the length of a change: a group's for its
+    // whole tree, the "own" ones for this graphic alone.
+    virtual void lockAutoresizing() { lockOwnAutoresizing(); }
+    virtual void unlockAutoresizing() { unlockOwnAutoresizing(); }
+    virtual void lockOwnAutoresizing();
+    virtual void unlockOwnAutoresizing();
     // None while unlocked.
     const QMGraphicContext *lockedAutoresizingContext() const { return m_lockedAutoresizingContext.get(); }
     qm::Rect autoresizingRectInGroup() const;

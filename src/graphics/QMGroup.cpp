@@ -1143,7 +1143,7 @@ Rect QMGroup::calculateDrawingRectInCanvasSpace() const
 
 void QMGroup::lockAutoresizing()
 {
-    QMGraphicContainer::lockAutoresizing();
+    lockOwnAutoresizing();
     for (const auto &g : shapesAndGroupsAndFrames())
         g->lockAutoresizing();
 }
@@ -1152,7 +1152,7 @@ void QMGroup::unlockAutoresizing()
 {
     for (const auto &g : shapesAndGroupsAndFrames())
         g->unlockAutoresizing();
-    QMGraphicContainer::unlockAutoresizing();
+    unlockOwnAutoresizing();
 }
 
 void QMGroup::documentDidChangeCodeGenSetting()

@@ -58,10 +58,13 @@ void QMCanvasMoveSelectionGesture::begin(bool duplicates)
         for (const auto &graphic : list)
             m_starts[graphic->key()] = {qm::Point(graphic->x(), graphic->y()), graphic->canvasFromGroupTransform()};
 
-    m_canvas->lockAutoresizing();
     std::vector<QMGraphic *> moving;
     for (const auto &graphic : m_selection)
         moving.push_back(graphic.get());
+    std::vector<QMGraphic *> changing = moving;
+    for (const auto &graphic : m_canvas->selection())
+        changing.push_back(graphic.get());
+    m_canvas->lockAutoresizingOfGraphics(changing);
     m_canvas->updateStaticMagnetsWithGraphics(moving);
 }
 

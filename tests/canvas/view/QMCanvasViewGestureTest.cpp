@@ -476,6 +476,120 @@ TEST_F(CanvasGestureTest, AFramesSelectedDependantMovesOnceWithOrWithoutCommand)
     EXPECT_EQ(inside->rectInCanvasSpace().origin, Point(40, 10));
 }
 
+// A drag locks autoresizing only for what it can lay out. Each drag below ends where the same
+// drag under a lock of the whole canvas ends (the way every drag once locked), nothing stays
+// locked after it, and undo and redo move between the two archives.
+TEST_F(CanvasGestureTest, ADragLaysOutWhatFollowsTheDraggedGraphicAsAWholeCanvasLockWould)
+{
+    // At the root: a frame holding a rectangle, a group and a smaller frame with a rectangle
+    // of its own; a rectangle beside them. A group holding a frame with a rectangle, and a
+    // rectangle beside that frame.
+    const auto frame = addFrame(20, 20, 100, 100);
+    const auto inFrame = addRectangle(30, 30, 20, 20);
+    const auto followingGroup = addGroup();
+    const auto left = addRectangle(70, 30, 20, 20, followingGroup.get());
+    const auto right = addRectangle(90, 60, 20, 20, followingGroup.get());
+    const auto innerFrame = addFrame(30, 70, 30, 40);
+    const auto inInnerFrame = addRectangle(35, 75, 10, 10);
+    const auto beside = addRectangle(200, 20, 30, 30);
+    const auto group = addGroup();
+    const auto groupsFrame = addFrame(210, 160, 60, 60, group.get());
+    const auto inGroupsFrame = addRectangle(220, 170, 20, 20, group.get());
+    const auto inGroup = addRectangle(300, 160, 30, 30, group.get());
+    // Each anchor at its graphic's corner, where frames look for it.
+    document->beginChanges();
+    for (const auto &graphic : std::vector<std::shared_ptr<QMRectangularGraphic>>{
+             frame, inFrame, left, right, innerFrame, inInnerFrame, beside, groupsFrame, inGroupsFrame, inGroup})
+        graphic->setAnchorWithoutMovingCanvasShapeTo(graphic->groupFromShapeTransform().apply(graphic->rectInShapeSpace().origin));
+    document->endChanges();
+    commit();
+    resetUndo(*document);
+    ASSERT_TRUE(inFrame->dependsOnFrame(frame.get()));
+    ASSERT_TRUE(followingGroup->dependsOnFrame(frame.get()));
+    ASSERT_TRUE(innerFrame->dependsOnFrame(frame.get()));
+    ASSERT_TRUE(inInnerFrame->dependsOnFrame(innerFrame.get()));
+    ASSERT_FALSE(beside->dependsOnFrame(frame.get()));
+    const std::vector<std::shared_ptr<QMRectangularGraphic>> all{
+        frame, inFrame, followingGroup, left, right, innerFrame, inInnerFrame, beside, group, groupsFrame,
+        inGroupsFrame, inGroup};
+    const auto bounds = [&] {
+        std::vector<Rect> rects;
+        for (const auto &graphic : all)
+            rects.push_back(graphic->rectInCanvasSpace());
+        return rects;
+    };
+    const auto lockedOnes = [&] {
+        std::set<QMGraphic *> locked;
+        for (const auto &graphic : all)
+            if (graphic->lockedAutoresizingContext())
+                locked.insert(graphic.get());
+        return locked;
+    };
+    const struct {
+        const char *what;
+        std::vector<QMGraphic *> selection;
+        QMGroup *active;
+        Point from, to;
+        // The graphics that moved or changed size, and those locked while dragging.
+        std::set<QMGraphic *> changed, locked;
+    } cases[] = {
+        {"a frame with its dependants", {frame.get()}, nullptr, {22, 100}, {42, 110},
+         {frame.get(), inFrame.get(), followingGroup.get(), left.get(), right.get(), innerFrame.get(),
+          inInnerFrame.get()},
+         {frame.get(), inFrame.get(), followingGroup.get(), left.get(), right.get(), innerFrame.get(),
+          inInnerFrame.get(), beside.get(), group.get()}},
+        {"a frame resized by its corner", {frame.get()}, nullptr, {120, 120}, {160, 150},
+         {frame.get(), inFrame.get(), followingGroup.get(), left.get(), right.get(), innerFrame.get(),
+          inInnerFrame.get()},
+         {frame.get(), inFrame.get(), followingGroup.get(), left.get(), right.get(), innerFrame.get(),
+          inInnerFrame.get(), beside.get(), group.get()}},
+        {"a rectangle beside a frame", {beside.get()}, nullptr, {215, 35}, {235, 45}, {beside.get()}, {beside.get()}},
+        {"a frame and a rectangle together", {frame.get(), beside.get()}, nullptr, {22, 100}, {32, 90},
+         {frame.get(), inFrame.get(), followingGroup.get(), left.get(), right.get(), innerFrame.get(),
+          inInnerFrame.get(), beside.get()},
+         {frame.get(), inFrame.get(), followingGroup.get(), left.get(), right.get(), innerFrame.get(),
+          inInnerFrame.get(), beside.get(), group.get()}},
+    };
+    const std::vector<Rect> startBounds = bounds();
+    for (const auto &c : cases) {
+        QByteArray after[2];
+        for (const bool wholeCanvas : {false, true}) {
+            canvas->setActiveGroup(c.active ? c.active : canvas->rootGroup());
+            QMCanvas::GraphicSet selection;
+            for (QMGraphic *graphic : c.selection)
+                selection.insert(std::static_pointer_cast<QMGraphic>(graphic->shared_from_this()));
+            canvas->setSelection(selection);
+            commit();
+            resetUndo(*document);
+            const QByteArray start = document->archivedData();
+            // The old way: the canvas locked as a whole, which a drag inside a lock keeps.
+            if (wholeCanvas)
+                canvas->lockAutoresizing();
+            press(c.from);
+            moveTo({(c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2});
+            if (!wholeCanvas)
+                EXPECT_EQ(lockedOnes(), c.locked) << c.what;
+            moveTo(c.to);
+            release();
+            commit();
+            EXPECT_TRUE(lockedOnes().empty()) << c.what;
+            EXPECT_FALSE(canvas->isAutoresizingInProgress()) << c.what;
+            after[wholeCanvas] = document->archivedData();
+            const std::vector<Rect> moved = bounds();
+            for (std::size_t i = 0; i < all.size(); ++i)
+                EXPECT_EQ(moved[i] != startBounds[i], c.changed.count(all[i].get()) == 1) << c.what << ", graphic " << i;
+            document->undoManager()->closeEventGroup();
+            document->undoManager()->undo();
+            EXPECT_TRUE(document->archivedData() == start) << c.what;
+            EXPECT_EQ(bounds(), startBounds) << c.what;
+            document->undoManager()->redo();
+            EXPECT_TRUE(document->archivedData() == after[wholeCanvas]) << c.what;
+            document->undoManager()->undo();
+        }
+        EXPECT_TRUE(after[0] == after[1]) << c.what;
+    }
+}
+
 TEST_F(CanvasGestureTest, DraggingOntoAnotherCanvasMovesTheGraphicThere)
 {
     const auto other = addCanvas(QStringLiteral("Other"), qm::Size(100, 100));
