@@ -73,6 +73,8 @@ std::vector<std::shared_ptr<QMLibraryItem>> QMCanvas::countedSetOfUsedLibraryIte
 
 std::vector<std::shared_ptr<QMVariable>> QMCanvas::allVariablesTransitivelyUsedByGraphics(const Graphics &graphics)
 {
+    if (QMVariable::liveCount() == 0)
+        return {};
     // One set for all the graphics rather than one per graphic; the callers ask which variables,
     // not in what order.
     QMLibraryItemSet direct;

@@ -56,20 +56,35 @@ std::shared_ptr<QMPath> QMPath::pathFromBezierPath(const BezierPath &bezierPath)
 {
     auto result = path();
     std::int64_t current = -1;
-    for (const qm::PathElement &element : bezierPath.elements()) {
+    const std::vector<qm::PathElement> &elements = bezierPath.elements();
+    // A point's exiting handle comes from the curve after it, when one follows in its contour
+    // (a close does not end the contour): looked up ahead, so each point is made once.
+    const auto exitingHandle = [&elements](size_t index, Point position) {
+        for (size_t next = index + 1; next < elements.size(); ++next) {
+            if (elements[next].type == qm::PathElementType::ClosePath)
+                continue;
+            if (elements[next].type == qm::PathElementType::CurveTo)
+                return elements[next].points[0] - position;
+            break;
+        }
+        return Point();
+    };
+    const auto add = [&](Point position, Point entering, Point exiting) {
+        result->addPathPoint(
+            QMPathPoint::pathPointWithId(result->nextAvailablePathPointIdentifier(), position, entering, exiting),
+            current);
+    };
+    for (size_t index = 0; index < elements.size(); ++index) {
+        const qm::PathElement &element = elements[index];
         switch (element.type) {
         case qm::PathElementType::MoveTo:
             current = result->addNewContour();
-            result->addPathPoint(QMPathPoint::pathPointWithId(result->nextAvailablePathPointIdentifier(),
-                                                              element.points[0], Point(), Point()),
-                                 current);
+            add(element.points[0], Point(), exitingHandle(index, element.points[0]));
             break;
         case qm::PathElementType::LineTo:
             if (current < 0)
                 current = result->addNewContour();
-            result->addPathPoint(QMPathPoint::pathPointWithId(result->nextAvailablePathPointIdentifier(),
-                                                              element.points[0], Point(), Point()),
-                                 current);
+            add(element.points[0], Point(), exitingHandle(index, element.points[0]));
             break;
         case qm::PathElementType::CurveTo: {
             const Point end = element.points[2];
@@ -78,16 +93,9 @@ std::shared_ptr<QMPath> QMPath::pathFromBezierPath(const BezierPath &bezierPath)
             if (current < 0 || result->m_contours[size_t(current)].empty()) {
                 if (current < 0)
                     current = result->addNewContour();
-                result->addPathPoint(QMPathPoint::pathPointWithId(result->nextAvailablePathPointIdentifier(),
-                                                                  element.points[0], Point(), Point()),
-                                     current);
+                add(element.points[0], Point(), element.points[0] - element.points[0]);
             }
-            Contour &contour = result->m_contours[size_t(current)];
-            const PathPointPtr previous = contour.back();
-            contour.back() = previous->pathPointByChangingExitingControlPoint(element.points[0] - previous->position());
-            result->addPathPoint(QMPathPoint::pathPointWithId(result->nextAvailablePathPointIdentifier(), end,
-                                                              element.points[1] - end, Point()),
-                                 current);
+            add(end, element.points[1] - end, exitingHandle(index, end));
             break;
         }
         case qm::PathElementType::ClosePath:

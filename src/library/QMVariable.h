@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+
 #include "library/QMLibraryItem.h"
 #include "library/QMValueProvider.h"
 #include "library/QMValueProviderDelegate.h"
@@ -36,6 +39,9 @@ public:
     // Null for kinds that have no provider (9 to 12 and unknown ones).
     static QMValueProvider::Ptr defaultValueProviderOfKind(int kind, QMValueProviderDelegate *delegate);
     static bool isKnownKind(int kind);
+    // How many variables exist in this process: with none, no graphic can use one, and a walk
+    // of a drawing's library items in search of variables can be skipped.
+    static std::size_t liveCount() { return LiveCount::count.load(std::memory_order_relaxed); }
 
     int kind() const { return m_kind; }
     void setKind(int kind);
@@ -94,8 +100,19 @@ public:
     bool shouldMaintainTypeOfProvider(QMValueProvider &provider) override;
 
 private:
+    // Counts every variable, however made (decoded, copied or new).
+    struct LiveCount {
+        static inline std::atomic<std::size_t> count{0};
+        LiveCount() { count.fetch_add(1, std::memory_order_relaxed); }
+        LiveCount(const LiveCount &) : LiveCount() {}
+        LiveCount &operator=(const LiveCount &) = default;
+        ~LiveCount() { count.fetch_sub(1, std::memory_order_relaxed); }
+    };
+
     QMVariable(const QString &name) : QMLibraryItem(name) {}
     static QStringList valueKeys();
+
+    LiveCount m_liveCount;
 
     int m_kind = 0;
     QMValueProvider::Ptr m_valueProvider;

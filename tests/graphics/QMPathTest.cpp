@@ -59,6 +59,36 @@ TEST(QMPath, ConvertingACurveSetsBothHandles)
     EXPECT_FALSE(path->contourIsClosed(0));
 }
 
+TEST(QMPath, ConvertingGivesEachPointTheHandleOfTheCurveThatLeavesIt)
+{
+    // Lines and curves in turn, and a curve after a close, which starts a contour of its own.
+    BezierPath p;
+    p.moveTo(Point(0, 0));
+    p.lineTo(Point(10, 0));
+    p.curveTo(Point(20, 0), Point(12, 2), Point(18, 2));
+    p.curveTo(Point(30, 0), Point(22, -2), Point(28, -2));
+    p.lineTo(Point(30, 10));
+    p.closePath();
+    p.curveTo(Point(5, 5), Point(1, 1), Point(4, 4));
+    auto path = QMPath::pathFromBezierPath(p);
+    ASSERT_EQ(path->numberOfContours(), 2);
+    struct Expected {
+        std::int64_t contour, index;
+        Point entering, exiting;
+    } expected[] = {
+        {0, 0, {}, {}},       {0, 1, {}, {2, 2}},    {0, 2, {-2, 2}, {2, -2}}, {0, 3, {-2, -2}, {}},
+        {0, 4, {}, {}},       {1, 0, {}, {1, 1}},    {1, 1, {-1, -1}, {}},
+    };
+    ASSERT_EQ(path->numberOfPointsInContour(0), 5);
+    ASSERT_EQ(path->numberOfPointsInContour(1), 2);
+    for (const Expected &e : expected) {
+        const auto point = path->pathPointAtIndex(e.index, e.contour);
+        EXPECT_EQ(point->enteringControlPoint(), e.entering) << e.contour << "/" << e.index;
+        EXPECT_EQ(point->exitingControlPoint(), e.exiting) << e.contour << "/" << e.index;
+    }
+    EXPECT_EQ(ids(*path, 0), (std::vector<std::int64_t>{0, 1, 2, 3, 4}));
+}
+
 TEST(QMPath, ConvertingDropsContoursOfOnePointAndNothingIsEmpty)
 {
     BezierPath single;

@@ -36,6 +36,19 @@ TEST(QMVariableTest, NewVariables)
     EXPECT_EQ(r->rectValue(), qm::Rect(10, 20, 30, 40));
 }
 
+// Code generation skips looking for variables while none exists, so every way of making one counts.
+TEST(QMVariableTest, EveryVariableCountsWhileItLives)
+{
+    LibraryFixture f;
+    const std::size_t before = QMVariable::liveCount();
+    {
+        const auto made = QMVariable::variableWithName("n", QMVariableKindNumber, f.library.get());
+        const auto decoded = std::make_shared<QMVariable>(); // as the unarchiver makes one
+        EXPECT_EQ(QMVariable::liveCount(), before + 2);
+    }
+    EXPECT_EQ(QMVariable::liveCount(), before);
+}
+
 TEST(QMVariableTest, KindChanges)
 {
     LibraryFixture f;

@@ -3,6 +3,7 @@
 #include "library/QMShadow.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "codegen/core/QMCodeElement.h"
 #include "codegen/core/QMCodeProcedural_Variable.h"
@@ -27,14 +28,17 @@
 namespace {
 
 // All places at once, so an argument that itself holds "%n" stays as it is.
-QString fill(const char *format, const QStringList &a)
+// Filled from the template's own bytes and the arguments in place: a point of a path is one
+// call, and the text it makes is its only allocation.
+QString fill(const char *format, std::initializer_list<QString> a)
 {
-    const QString text = QString::fromLatin1(format);
+    const QString *v = a.begin();
+    const auto value = [&a, v](size_t i) { return i < a.size() ? v[i] : QString(); };
     switch (a.size()) {
-    case 1: return text.arg(a[0]);
-    case 2: return text.arg(a[0], a[1]);
-    case 3: return text.arg(a[0], a[1], a[2]);
-    default: return text.arg(a.value(0), a.value(1), a.value(2), a.value(3));
+    case 1: return QString::fromLatin1(format).arg(v[0]);
+    case 2: return QLatin1StringView(format).arg(v[0], v[1]);
+    case 3: return QLatin1StringView(format).arg(v[0], v[1], v[2]);
+    default: return QLatin1StringView(format).arg(value(0), value(1), value(2), value(3));
     }
 }
 
