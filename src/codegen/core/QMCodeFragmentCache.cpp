@@ -57,7 +57,8 @@ struct QMCodeFragmentCache::RunInputs {
             globalVariableFunctions.push_back(variable.get());
     }
 
-    bool operator==(const RunInputs &other) const
+    // Alike but perhaps for which plain groups fold into the frame or group around them.
+    bool sameButFoldedGroups(const RunInputs &other) const
     {
         return className == other.className && operatingSystem == other.operatingSystem
                && memoryManagement == other.memoryManagement && iosVersion == other.iosVersion
@@ -76,8 +77,7 @@ struct QMCodeFragmentCache::RunInputs {
         return &a == &b
                || (a.parameters == b.parameters && a.frames == b.frames && a.selection.size() == b.selection.size()
                    && a.frameOfGraphic == b.frameOfGraphic && a.optimizedFrameForFrame == b.optimizedFrameForFrame
-                   && a.groupsOptimizedAway == b.groupsOptimizedAway && a.rootFrames == b.rootFrames
-                   && a.childrenOfFrame == b.childrenOfFrame);
+                   && a.rootFrames == b.rootFrames && a.childrenOfFrame == b.childrenOfFrame);
     }
 };
 
@@ -93,8 +93,10 @@ void QMCodeFragmentCache::beginRun(const QMCodeProcedural &code, const QMCode::R
 {
     auto inputs = std::make_unique<RunInputs>(code, request);
     const std::uint64_t canvasKey = request.canvas ? request.canvas->key() : 0;
-    if (!m_inputs || !(*m_inputs == *inputs) || canvasKey != m_canvasKey)
+    if (!m_inputs || !m_inputs->sameButFoldedGroups(*inputs) || canvasKey != m_canvasKey)
         forgetAllFragments();
+    else
+        forgetRefoldedGroups(*m_inputs->setUp, *inputs->setUp);
     m_inputs = std::move(inputs);
     m_canvasKey = canvasKey;
     m_reused = 0;
@@ -111,6 +113,24 @@ void QMCodeFragmentCache::shareIdentifiers(QMCodeProcedural &code)
     m_identifiers = code.sharedAllIdentifiers();
     m_identifierLog = code.identifierLog();
     m_helperIdentifierLog = code.helperIdentifierLog();
+}
+
+void QMCodeFragmentCache::forgetRefoldedGroups(const QMCode::SetUp &before, const QMCode::SetUp &now)
+{
+    if (&before == &now || before.groupsOptimizedAway == now.groupsOptimizedAway)
+        return;
+    // Whether a group folds reaches only its own text, which those around it hold: a group
+    // that starts to need a transformation of its own (or stops) changed, and so did what it
+    // places elsewhere now.
+    QMCode::Graphics refolded;
+    for (const auto &frame : now.frames)
+        if (frame && before.groupsOptimizedAway.contains(frame->key()) != now.groupsOptimizedAway.contains(frame->key()))
+            refolded.push_back(frame);
+    for (const auto *folded : {&before.groupsOptimizedAway, &now.groupsOptimizedAway})
+        for (std::uint64_t key : *folded)
+            if (!before.groupsOptimizedAway.contains(key) || !now.groupsOptimizedAway.contains(key))
+                m_fragments.remove(key);
+    forgetGraphicsAndDependents(refolded);
 }
 
 void QMCodeFragmentCache::forgetAllFragments()

@@ -34,7 +34,8 @@ class QMDocumentChanges;
 // a changed group whose placement changed with it, the stretches holding any of these, and those
 // written against any of these as a frame; a batch that changes anything else the code reads (library items,
 // the canvas's structure or own settings, other canvases) forgets everything. A run under
-// other inputs (canvas, target, settings, frame maps, parameters) starts afresh.
+// other inputs (canvas, target, settings, frame maps, parameters) starts afresh; one where only
+// which plain groups fold away changed forgets what those groups' own texts reach.
 //
 // The cache also keeps the last run's set-up (QMCode::SetUp: the selection of every non-hidden
 // graphic, its lists, frame maps, used variables and parameters) with a digest of what of each
@@ -106,6 +107,7 @@ private:
     void noteReads(std::uint64_t key, const Fragment &fragment);
     void forgetGraphicsAndDependents(const QMCode::Graphics &graphics);
     void forgetAllFragments();
+    void forgetRefoldedGroups(const QMCode::SetUp &before, const QMCode::SetUp &now);
     void forgetSetUpUnlessDigestsHold(const QMCode::Graphics &graphics);
     std::uint64_t setUpDigest(QMGraphic &graphic) const;
 
