@@ -1,6 +1,7 @@
 #include "codegen/core/QMCodeFragmentCache.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include <QSet>
@@ -10,6 +11,7 @@
 #include "document/QMDocumentChanges.h"
 #include "graphics/QMBezier.h"
 #include "graphics/QMGroup.h"
+#include "platform/AffineTransform.h"
 #include "library/QMLibrary.h"
 #include "library/QMVariable.h"
 
@@ -55,7 +57,8 @@ struct QMCodeFragmentCache::RunInputs {
             globalVariableFunctions.push_back(variable.get());
     }
 
-    bool operator==(const RunInputs &other) const
+    // Alike but perhaps for which plain groups fold into the frame or group around them.
+    bool sameButFoldedGroups(const RunInputs &other) const
     {
         return className == other.className && operatingSystem == other.operatingSystem
                && memoryManagement == other.memoryManagement && iosVersion == other.iosVersion
@@ -74,8 +77,7 @@ struct QMCodeFragmentCache::RunInputs {
         return &a == &b
                || (a.parameters == b.parameters && a.frames == b.frames && a.selection.size() == b.selection.size()
                    && a.frameOfGraphic == b.frameOfGraphic && a.optimizedFrameForFrame == b.optimizedFrameForFrame
-                   && a.groupsOptimizedAway == b.groupsOptimizedAway && a.rootFrames == b.rootFrames
-                   && a.childrenOfFrame == b.childrenOfFrame);
+                   && a.rootFrames == b.rootFrames && a.childrenOfFrame == b.childrenOfFrame);
     }
 };
 
@@ -91,11 +93,14 @@ void QMCodeFragmentCache::beginRun(const QMCodeProcedural &code, const QMCode::R
 {
     auto inputs = std::make_unique<RunInputs>(code, request);
     const std::uint64_t canvasKey = request.canvas ? request.canvas->key() : 0;
-    if (!m_inputs || !(*m_inputs == *inputs) || canvasKey != m_canvasKey)
+    if (!m_inputs || !m_inputs->sameButFoldedGroups(*inputs) || canvasKey != m_canvasKey)
         forgetAllFragments();
+    else
+        forgetRefoldedGroups(*m_inputs->setUp, *inputs->setUp);
     m_inputs = std::move(inputs);
     m_canvasKey = canvasKey;
     m_reused = 0;
+    m_written = 0;
     m_tookSetUp = code.tookSetUp();
 }
 
@@ -108,6 +113,24 @@ void QMCodeFragmentCache::shareIdentifiers(QMCodeProcedural &code)
     m_identifiers = code.sharedAllIdentifiers();
     m_identifierLog = code.identifierLog();
     m_helperIdentifierLog = code.helperIdentifierLog();
+}
+
+void QMCodeFragmentCache::forgetRefoldedGroups(const QMCode::SetUp &before, const QMCode::SetUp &now)
+{
+    if (&before == &now || before.groupsOptimizedAway == now.groupsOptimizedAway)
+        return;
+    // Whether a group folds reaches only its own text, which those around it hold: a group
+    // that starts to need a transformation of its own (or stops) changed, and so did what it
+    // places elsewhere now.
+    QMCode::Graphics refolded;
+    for (const auto &frame : now.frames)
+        if (frame && before.groupsOptimizedAway.contains(frame->key()) != now.groupsOptimizedAway.contains(frame->key()))
+            refolded.push_back(frame);
+    for (const auto *folded : {&before.groupsOptimizedAway, &now.groupsOptimizedAway})
+        for (std::uint64_t key : *folded)
+            if (!before.groupsOptimizedAway.contains(key) || !now.groupsOptimizedAway.contains(key))
+                m_fragments.remove(key);
+    forgetGraphicsAndDependents(refolded);
 }
 
 void QMCodeFragmentCache::forgetAllFragments()
@@ -138,6 +161,11 @@ std::uint64_t mixed(std::uint64_t digest, const void *pointer)
     return mixed(digest, std::uint64_t(reinterpret_cast<std::uintptr_t>(pointer)));
 }
 
+std::uint64_t mixed(std::uint64_t digest, double value)
+{
+    return mixed(digest, std::bit_cast<std::uint64_t>(value));
+}
+
 } // namespace
 
 std::uint64_t QMCodeFragmentCache::setUpDigest(QMGraphic &graphic) const
@@ -166,6 +194,36 @@ std::uint64_t QMCodeFragmentCache::setUpDigest(QMGraphic &graphic) const
     if (m_setUpReadsItems)
         for (const auto &item : graphic.usedLibraryItems())
             digest = mixed(digest, item.get());
+    return digest;
+}
+
+std::uint64_t QMCodeFragmentCache::placementOf(const QMGraphic &graphic)
+{
+    std::uint64_t digest = 1;
+    const QMGraphicContainer *group = graphic.group();
+    if (const QMGroup *parent = group ? group->asGroup() : nullptr) {
+        // The group leaves its clip out of its stretches and draws it in its own text.
+        digest = mixed(digest, std::uint64_t(parent->clip() == &graphic ? 2 : 3));
+        // A bezier's point resizes with the first frame beside it that holds it.
+        for (const auto &frame : parent->frames()) {
+            const qm::Rect r = frame ? frame->rectInGroupSpace() : qm::Rect();
+            digest = mixed(mixed(digest, frame.get()), r.origin.x);
+            digest = mixed(mixed(mixed(digest, r.origin.y), r.size.width), r.size.height);
+        }
+    }
+    // Coordinates are written in the space of the innermost group around that draws with a
+    // transformation of its own (or the root's): each group on the way adds its anchor, and the
+    // one that ends the way draws its transformation in its own text. The root adds nothing
+    // and moves never: taking it in costs nothing.
+    for (; group; group = group->group()) {
+        const bool transformed = group->needsTransformation();
+        digest = mixed(mixed(digest, std::uint64_t(group->key())), std::uint64_t(transformed ? 4 : 5));
+        if (transformed)
+            break;
+        const qm::AffineTransform t = group->groupFromShapeTransform();
+        digest = mixed(mixed(mixed(digest, t.a), t.b), t.c);
+        digest = mixed(mixed(mixed(digest, t.d), t.tx), t.ty);
+    }
     return digest;
 }
 
@@ -244,6 +302,8 @@ const QMCodeFragmentCache::Fragment *QMCodeFragmentCache::fragment(std::uint64_t
 
 void QMCodeFragmentCache::keep(std::uint64_t graphicKey, Fragment fragment)
 {
+    if (fragment.members.empty())
+        ++m_written;
     noteReads(graphicKey, fragment);
     m_fragments.insert(graphicKey, std::move(fragment));
 }
@@ -292,22 +352,30 @@ void QMCodeFragmentCache::documentDidChange(const QMDocumentChanges &changes)
 void QMCodeFragmentCache::forgetGraphicsAndDependents(const QMCode::Graphics &graphics)
 {
     QMCode::KeySet dirty;
-    // The changed graphics, everything inside them, and the groups around them.
+    // The changed graphics and the groups around them.
     std::vector<const QMGraphic *> work;
+    QMCode::KeySet changed;
     for (const auto &graphic : graphics) {
         if (!graphic)
             continue;
         work.push_back(graphic.get());
+        changed.insert(graphic->key());
         for (const QMGraphic *around = graphic->group(); around; around = around->group())
             dirty.insert(around->key());
     }
+    // Inside a changed group, what it places elsewhere now, with everything inside that; what
+    // it places as before keeps its text, and so does everything inside it.
+    const auto placedAsBefore = [this](const QMGraphic &member) {
+        const Fragment *kept = fragment(member.key());
+        return kept && kept->placement == placementOf(member);
+    };
     while (!work.empty()) {
         const QMGraphic *graphic = work.back();
         work.pop_back();
         dirty.insert(graphic->key());
         if (const QMGroup *group = graphic->asGroup())
             for (const auto &member : group->shapesAndGroups())
-                if (member)
+                if (member && !changed.contains(member->key()) && !placedAsBefore(*member))
                     work.push_back(member.get());
     }
     // Then every fragment written against one of them as a frame, until none is left. A

@@ -30,11 +30,12 @@ class QMDocumentChanges;
 // that a flat canvas of thousands of graphics is taken in a few hundred pieces.
 //
 // The document hands the cache every change batch. A batch that changes graphics of the cached
-// canvas forgets their fragments, those of the groups around them (which hold them), those of
-// everything inside a changed group, the stretches holding any of these, and those written against
-// any of these as a frame; a batch that changes anything else the code reads (library items,
+// canvas forgets their fragments, those of the groups around them (which hold them), those inside
+// a changed group whose placement changed with it, the stretches holding any of these, and those
+// written against any of these as a frame; a batch that changes anything else the code reads (library items,
 // the canvas's structure or own settings, other canvases) forgets everything. A run under
-// other inputs (canvas, target, settings, frame maps, parameters) starts afresh.
+// other inputs (canvas, target, settings, frame maps, parameters) starts afresh; one where only
+// which plain groups fold away changed forgets what those groups' own texts reach.
 //
 // The cache also keeps the last run's set-up (QMCode::SetUp: the selection of every non-hidden
 // graphic, its lists, frame maps, used variables and parameters) with a digest of what of each
@@ -52,11 +53,16 @@ public:
         // A stretch's members, in order; empty for one graphic's fragment. Any of them
         // changing forgets the stretch.
         std::vector<std::uint64_t> members;
+        // One graphic's placement (placementOf) when it was written.
+        std::uint64_t placement = 0;
     };
     // The key a stretch is kept under: its first member's, marked so that it names no graphic.
     static constexpr std::uint64_t stretchKey(std::uint64_t firstMember) { return firstMember | kStretchKeyMark; }
 
     static std::shared_ptr<QMCodeFragmentCache> fragmentCache();
+    // What a graphic's text reads of the groups around it: a change of a group that leaves it
+    // the same leaves the text of the graphic the same.
+    static std::uint64_t placementOf(const QMGraphic &graphic);
     ~QMCodeFragmentCache() override;
 
     // Before the run of a generator made for the request: forgets every fragment when the
@@ -87,6 +93,8 @@ public:
     // How many fragments the run since beginRun took from the cache.
     void noteReused() { ++m_reused; }
     int reusedInLastRun() const { return m_reused; }
+    // How many fragments of single graphics the run since beginRun wrote afresh.
+    int writtenInLastRun() const { return m_written; }
     // Whether the run since beginRun took the set-up of an earlier one.
     bool tookSetUpInLastRun() const { return m_tookSetUp; }
     // The buffers the main text is written over.
@@ -99,6 +107,7 @@ private:
     void noteReads(std::uint64_t key, const Fragment &fragment);
     void forgetGraphicsAndDependents(const QMCode::Graphics &graphics);
     void forgetAllFragments();
+    void forgetRefoldedGroups(const QMCode::SetUp &before, const QMCode::SetUp &now);
     void forgetSetUpUnlessDigestsHold(const QMCode::Graphics &graphics);
     std::uint64_t setUpDigest(QMGraphic &graphic) const;
 
@@ -114,6 +123,7 @@ private:
     QHash<std::uint64_t, qsizetype> m_headSizes;
     qsizetype m_mainHeadSize = 0;
     int m_reused = 0;
+    int m_written = 0;
     bool m_tookSetUp = false;
     QMCodeIdentifierLog m_identifierLog;
     QMCodeIdentifierLog m_helperIdentifierLog;

@@ -158,6 +158,17 @@ void QMCodeMainTextRecycler::keep(const QString &text)
     m_kept[slot].end = startInBuffer(text) + text.size();
     m_kept[slot].pieces = inPlace ? std::move(m_written) : std::vector<Piece>();
     m_written.clear();
+    // What was written after the content (its trailing line feeds cut, the method's end) may
+    // have run over the last pieces: only what is still there as it was written is a piece.
+    std::vector<Piece> &pieces = m_kept[slot].pieces;
+    const QChar *buffer = text.constData() - startInBuffer(text);
+    while (!pieces.empty()) {
+        const Piece &last = pieces.back();
+        if (last.at + last.text.size() <= m_kept[slot].end
+            && std::equal(last.text.cbegin(), last.text.cend(), buffer + last.at))
+            break;
+        pieces.pop_back();
+    }
     m_newest = slot;
 }
 

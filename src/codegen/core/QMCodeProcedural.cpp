@@ -411,7 +411,8 @@ void QMCodeProcedural::endFragment(const QMGraphic &graphic, FragmentRecording &
         mergeRecording(*start.outer, own);
     // A fragment that leaves the indentation changed cannot stand alone.
     if (indentString() == start.indent)
-        fragmentCache()->keep(graphic.key(), {start.indent, start.flags, text, std::move(own), {}});
+        fragmentCache()->keep(graphic.key(), {start.indent, start.flags, text, std::move(own), {},
+                                              QMCodeFragmentCache::placementOf(graphic)});
 }
 
 void QMCodeProcedural::endStretch(std::vector<std::uint64_t> members, FragmentRecording &own, const FragmentStart &start,

@@ -165,6 +165,32 @@ TEST_F(MainTextRecyclerTest, AContentMovedByItsHeadIsNotTakenForItsOldPlaces)
     EXPECT_EQ(run({c, a, b}, head, 500).text, expected({c, a, b}, head));
 }
 
+TEST_F(MainTextRecyclerTest, ALastFragmentTheEndWasWrittenOverIsWrittenAgain)
+{
+    // As the generator ends the main text: the trailing line feeds cut, the last fragment's
+    // own among them, and the method's end written where they were.
+    const auto endedRun = [this](const std::vector<QString> &fragments) {
+        QString text;
+        recycler.begin(text, 64, 1000, 64);
+        for (const QString &fragment : fragments)
+            recycler.append(text, fragment);
+        while (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        text += QStringLiteral("\n}\n");
+        recycler.keep(text);
+        return text;
+    };
+    const QString ended = QStringLiteral("\n\n");
+    const std::vector<QString> fragments = {fragment('a', 100) + ended, fragment('b', 100) + ended};
+    const QString whole = fragment('a', 100) + ended + fragment('b', 100) + QStringLiteral("\n}\n");
+    // From the third run on, each writes over a buffer whose last fragment was cut.
+    QString shown;
+    for (int i = 0; i < 4; ++i) {
+        shown = endedRun(fragments);
+        EXPECT_EQ(shown, whole) << "run " << i;
+    }
+}
+
 TEST_F(MainTextRecyclerTest, ForgottenFragmentsAreNoLongerFoundInPlace)
 {
     const std::vector<QString> fragments = {fragment('a', 300), fragment('b', 300)};

@@ -13,6 +13,7 @@
 #include "document/QMDesk.h"
 #include "document/QMUndoManager.h"
 #include "graphics/QMBezier.h"
+#include "graphics/QMFrame.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMOval.h"
 #include "graphics/QMStar.h"
@@ -520,6 +521,84 @@ TEST_P(FlatStretchEditTest, EveryEditShowsWhatAFreshGenerationWrites)
 }
 
 INSTANTIATE_TEST_SUITE_P(FlatCanvas, FlatStretchEditTest, ::testing::Values(FragmentCacheCase{0, 0, false, true}));
+
+// Edits of a group that move, turn or resize what it draws, or change which frame or clip a
+// member is drawn with, rewrite the members they reach; a member dragged inside its group
+// leaves its neighbours' fragments as they were.
+class GroupEditTest : public FragmentCacheTest {};
+
+TEST_P(GroupEditTest, MembersAreRewrittenExactlyWhenTheirGroupChangesTheirText)
+{
+    const auto first = groupAt(0), second = groupAt(1), third = groupAt(2);
+    auto inner = std::dynamic_pointer_cast<QMGroup>(second->shapesAndGroups().back());
+    ASSERT_TRUE(inner);
+    QMUndoManager &undo = *document->undoManager();
+    // A frame inside the third group, away from its members for now.
+    undo.beginUndoGrouping();
+    auto slot = QMFrame::frameWithCanvas(canvas.get());
+    slot->setName(QStringLiteral("Slot"));
+    slot->setAnchor(qm::Point(400, 400));
+    slot->setFrame(qm::Rect(0, 0, 60, 50));
+    third->addGraphic(slot);
+    undo.endUndoGrouping();
+    document->updateCode();
+    // The member drawn furthest right: moving it further widens its group without moving its origin.
+    const auto rightmost = [](const QMGroup &group) {
+        QMGraphic *found = nullptr;
+        for (const auto &member : group.shapesAndGroups())
+            if (!member->asGroup() && (!found || member->rectInCanvasSpace().maxX() > found->rectInCanvasSpace().maxX()))
+                found = member.get();
+        return dynamic_cast<QMRectangularGraphic *>(found);
+    };
+    const auto memberOf = [](const QMGroup &group, std::size_t i) {
+        return dynamic_cast<QMRectangularGraphic *>(group.shapesAndGroups().at(i).get());
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> edit;
+        bool keepsNeighbours = false; // only the member and the groups around it are written again
+    };
+    const std::vector<Step> steps = {
+        {"member dragged inside its group", [&] { rightmost(*first)->moveByOffset(qm::Point(12, 0)); }, true},
+        {"group moved by its anchor", [&] { first->setAnchorX(first->anchorX() + 7); }},
+        {"group with a nested group moved", [&] { second->moveByOffset(qm::Point(5, -4)); }},
+        {"group rotated", [&] { second->setRotation(20); }},
+        {"member of the rotated group dragged", [&] { rightmost(*second)->moveByOffset(qm::Point(9, 0)); }, true},
+        {"rotated group moved", [&] { second->moveByOffset(qm::Point(-6, 3)); }},
+        {"nested group turned", [&] { inner->setRotation(15); }},
+        {"group turned back", [&] { second->setRotation(0); }},
+        {"group resized, its members resizing with it",
+         [&] { third->smartResizeToRect(qm::Rect(third->rectInCanvasSpace().origin, qm::Size(260, 220))); }},
+        {"group flipped", [&] { first->flipVertical(true, false); }},
+        {"group scaled", [&] { first->setScaleX(1.5); }},
+        {"member moved into the frame beside it", [&] { memberOf(*third, 1)->setFrame(qm::Rect(410, 410, 16, 12)); }},
+        {"frame moved over the members", [&] { slot->setAnchor(third->shapesAndGroups().front()->rectInGroupSpace().origin); }},
+        {"member made the group's clip", [&] { first->setClip(first->shapesAndGroups().at(1)); }},
+        {"clip let go", [&] { first->setClip(nullptr); }},
+        {"nested group ungrouped into its group", [&] { canvas->ungroupGroup(inner.get()); }},
+    };
+    for (const Step &step : steps) {
+        undo.beginUndoGrouping();
+        step.edit();
+        undo.endUndoGrouping();
+        const QString fresh = freshText();
+        ASSERT_EQ(pane.text, fresh) << step.what << ": " << firstDifferingLine(pane.text, fresh);
+        const auto cache = std::dynamic_pointer_cast<QMCodeFragmentCache>(document->codeCache());
+        ASSERT_TRUE(cache);
+        if (step.keepsNeighbours) {
+            EXPECT_LE(cache->writtenInLastRun(), 2) << step.what;
+        }
+    }
+    // Undone step by step, each state shows what a fresh generation writes.
+    for (std::size_t i = 0; i < steps.size() && undo.canUndo(); ++i) {
+        undo.undo();
+        const QString fresh = freshText();
+        ASSERT_EQ(pane.text, fresh) << "undo of " << steps[steps.size() - 1 - i].what << ": "
+                                    << firstDifferingLine(pane.text, fresh);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, GroupEditTest, ::testing::Values(FragmentCacheCase{0, 0, false}));
 
 
 INSTANTIATE_TEST_SUITE_P(SeededEdits, FragmentCacheTest,
