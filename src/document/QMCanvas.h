@@ -343,10 +343,10 @@ public:
     QMGizmo *hoveredGizmo() const { return m_hoveredGizmo; }
     void setHoveredGizmo(QMGizmo *gizmo) { m_hoveredGizmo = gizmo; }
     void lockAutoresizing() override;
-    // Locks, for a drag of these graphics, only what their changes can ask about (see the
-    // definition); the other graphics answer as unlocked ones do, that they follow no frame.
-    // unlockAutoresizing() ends either lock.
-    void lockAutoresizingOfGraphics(const std::vector<QMGraphic *> &changing);
+    // Locks, for a drag of these graphics and the selection, only what their changes can ask
+    // about (see the definition); the other graphics answer as unlocked ones do, that they
+    // follow no frame. unlockAutoresizing() ends either lock.
+    void lockAutoresizingOfGraphics(const std::vector<QMGraphic *> &changing = {});
     void unlockAutoresizing() override;
     bool isAutoresizingInProgress() const override { return m_isAutoresizingInProgress; }
     bool isGraphicInvalid(const QMGraphic &graphic) const override;

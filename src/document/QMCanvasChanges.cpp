@@ -213,7 +213,8 @@ void QMCanvas::lockAutoresizing()
 
 // While autoresizing is locked a graphic without a lock follows no frame and is laid out by
 // none, so the lock has to reach every graphic a change of these can ask about, and no further:
-// - the changing graphics themselves;
+// - the changing graphics themselves, and the selection: a frame's outline asks the one
+//   selected graphic whether it follows the frame;
 // - every member of a group it reaches: a resized group lays its members out;
 // - every member of the group of a frame it reaches: each is asked whether it follows the
 //   frame, and those that do are laid out with it, so they reach further in turn.
@@ -233,7 +234,12 @@ void QMCanvas::lockAutoresizingOfGraphics(const std::vector<QMGraphic *> &changi
         graphic.lockOwnAutoresizing();
         m_autoresizingLockedGraphics.push_back(sharedGraphic(graphic));
     };
-    std::vector<QMGraphic *> work(changing.rbegin(), changing.rend());
+    std::vector<QMGraphic *> work;
+    work.reserve(changing.size() + m_selection.size());
+    for (const auto &graphic : m_selection)
+        work.push_back(graphic.get());
+    std::reverse(work.begin(), work.end());
+    work.insert(work.end(), changing.rbegin(), changing.rend());
     while (!work.empty()) {
         QMGraphic *graphic = work.back();
         work.pop_back();

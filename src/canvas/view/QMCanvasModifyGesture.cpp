@@ -33,11 +33,7 @@ void QMCanvasModifyGesture::begin(bool duplicates, bool locksAutoresizing)
             m_graphic = added.front();
     }
     if (locksAutoresizing) {
-        // The selection too: a frame's outline asks the one selected graphic whether it follows it.
-        std::vector<QMGraphic *> changing{m_graphic.get()};
-        for (const auto &graphic : m_canvas->selection())
-            changing.push_back(graphic.get());
-        m_canvas->lockAutoresizingOfGraphics(changing);
+        m_canvas->lockAutoresizingOfGraphics({m_graphic.get()});
         m_lockedAutoresizing = true;
     }
     m_context = m_graphic->beginModificationAtPoint(m_press, m_onlyAllowMoving, *m_transformer);

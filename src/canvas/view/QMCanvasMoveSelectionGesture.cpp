@@ -61,10 +61,7 @@ void QMCanvasMoveSelectionGesture::begin(bool duplicates)
     std::vector<QMGraphic *> moving;
     for (const auto &graphic : m_selection)
         moving.push_back(graphic.get());
-    std::vector<QMGraphic *> changing = moving;
-    for (const auto &graphic : m_canvas->selection())
-        changing.push_back(graphic.get());
-    m_canvas->lockAutoresizingOfGraphics(changing);
+    m_canvas->lockAutoresizingOfGraphics(moving);
     m_canvas->updateStaticMagnetsWithGraphics(moving);
 }
 

@@ -410,11 +410,8 @@ void QMCanvasView::fineMoveSelectionByOffset(Point offset)
                     if (member->transitivelyDependsOnFrame(&frame))
                         followers.push_back(member.get());
         }
-    std::vector<QMGraphic *> moving;
-    for (const auto &graphic : selection)
-        moving.push_back(graphic.get());
     canvas->beginChanges();
-    canvas->lockAutoresizingOfGraphics(moving);
+    canvas->lockAutoresizingOfGraphics();
     for (const auto &graphic : selection)
         if (std::find(followers.begin(), followers.end(), graphic.get()) == followers.end())
             graphic->fineMoveByOffset(d);
