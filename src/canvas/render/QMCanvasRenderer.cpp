@@ -35,10 +35,21 @@ bool covers(const Rect &outer, const Rect &inner)
         && outer.maxX() >= inner.maxX() - e && outer.maxY() >= inner.maxY() - e;
 }
 
-// Rows (counted from the top) and columns of a bitmap.
-struct DamageBand {
-    int top, bottom, left, right;
-};
+using DamageBand = QMCanvasRenderer::Band;
+
+// Where bitmapForRect places the rectangle at the scale in its bitmap: false unless that bitmap
+// has width × height pixels.
+bool placementInBitmap(const Rect &rect, double scale, int width, int height, double &tx, double &ty)
+{
+    const Rect r = rect.standardized();
+    if (r.isNull() || !isFiniteRect(r) || !std::isfinite(scale) || !(scale > 0)
+        || std::ceil(r.width() * scale - 1e-7) != width || std::ceil(r.height() * scale - 1e-7) != height)
+        return false;
+    const bool shifted = std::fabs(r.minX()) >= 0.001 || std::fabs(r.minY()) >= 0.001;
+    tx = shifted ? -r.minX() * scale : 0;
+    ty = shifted ? -r.minY() * scale : 0;
+    return true;
+}
 
 // The parts of a bitmap of width × height pixels, placed by (tx, ty) at the scale, that the
 // damaged canvas rectangles cover, grown by the spare pixels renders cull with, merged where
@@ -80,6 +91,19 @@ Rect areaOfBand(const DamageBand &band, int height, double scale, double tx, dou
                 (band.bottom - band.top) / scale);
 }
 
+// Moves the band's left to where the gradients and transformed images in it start their rows.
+void widenToRowStepping(const QMCanvasRenderer &renderer, DamageBand &band, int height, double scale, double tx,
+                        double ty, std::uint32_t mode)
+{
+    const double spare = 2 / scale;
+    double stepping = renderer.useBackgroundImage() ? -INFINITY : INFINITY;
+    if (renderer.rootGroupRenderer() && (mode & QMCanvasRenderer::kContent))
+        stepping = std::min(stepping, renderer.rootGroupRenderer()->leftOfRowSteppingIn(
+                                          areaOfBand(band, height, scale, tx, ty).insetBy(-spare, -spare)));
+    if (stepping < INFINITY)
+        band.left = int(std::clamp(std::floor(stepping * scale + tx) - 2, 0.0, double(band.left)));
+}
+
 // The bands of the bitmap that drawing the damage again draws, or false when that costs about
 // a whole render or the damage is not finite. Gradients and transformed images step along
 // rows from where a row starts: a band starts its rows no later than any of them it holds,
@@ -89,19 +113,40 @@ bool redrawnBandsOfBitmap(const QMCanvasRenderer &renderer, const std::vector<Re
 {
     if (!damageBandsOfBitmap(damage, width, height, scale, tx, ty, bands))
         return false;
-    const double spare = 2 / scale;
-    for (DamageBand &band : bands) {
-        double stepping = renderer.useBackgroundImage() ? -INFINITY : INFINITY;
-        if (renderer.rootGroupRenderer() && (mode & QMCanvasRenderer::kContent))
-            stepping = std::min(stepping, renderer.rootGroupRenderer()->leftOfRowSteppingIn(
-                                              areaOfBand(band, height, scale, tx, ty).insetBy(-spare, -spare)));
-        if (stepping < INFINITY)
-            band.left = int(std::clamp(std::floor(stepping * scale + tx) - 2, 0.0, double(band.left)));
-    }
+    for (DamageBand &band : bands)
+        widenToRowStepping(renderer, band, height, scale, tx, ty, mode);
     double area = 0;
     for (const DamageBand &band : bands)
         area += double(band.bottom - band.top) * (band.right - band.left);
     return area <= 0.75 * double(width) * height;
+}
+
+// Draws the bands of a bitmap of `height` rows placed by (tx, ty) at the scale again, each
+// alone, as bitmapForRect draws the members there.
+bool drawBandsInPlace(const QMCanvasRenderer &renderer, DrawingContext &bitmap, int height, double scale, double tx,
+                      double ty, std::uint32_t mode, QMCanvasRenderer::Members members,
+                      const std::vector<DamageBand> &bands)
+{
+    std::uint8_t *pixels = bitmap.mutablePixels();
+    const std::size_t stride = std::size_t(bitmap.stride());
+    for (const DamageBand &band : bands) {
+        const int rows = band.bottom - band.top, columns = band.right - band.left;
+        std::unique_ptr<DrawingContext> part = DrawingContext::makeBitmap(columns, rows, 1);
+        if (!part)
+            return false;
+        // The band's pixels lie where the whole bitmap has them, less the columns to their left
+        // and the rows below them.
+        part->translateCTM(tx - band.left, ty - (height - band.bottom));
+        const Rect area = areaOfBand(band, height, scale, tx, ty);
+        renderer.renderBackgroundInRect(*part, area, mode, scale);
+        renderer.renderContentInRect(*part, area, mode, scale, members);
+        const std::uint8_t *source = part->pixels();
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(pixels + std::size_t(band.top + row) * stride + std::size_t(band.left) * 4,
+                        source + std::size_t(row) * std::size_t(part->stride()), std::size_t(columns) * 4);
+    }
+    bitmap.pixelsChanged();
+    return true;
 }
 
 // Composites the layer's pixels from (left, top) on, counted from its top-left corner, over the
@@ -302,16 +347,12 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapComposingLayers(const Dr
     if (fromLayers)
         fromLayers->clear();
     const Rect r = rect.standardized();
-    if (!below.isBitmap() || (above && !above->isBitmap()) || r.isNull() || !isFiniteRect(r) || !std::isfinite(scale)
-        || !(scale > 0))
-        return nullptr;
     const int width = below.pixelWidth(), height = below.pixelHeight();
-    if (std::ceil(r.width() * scale - 1e-7) != width || std::ceil(r.height() * scale - 1e-7) != height
+    double shiftX = 0, shiftY = 0;
+    if (!below.isBitmap() || (above && !above->isBitmap()) || !placementInBitmap(r, scale, width, height, shiftX, shiftY)
         || (above && (above->pixelWidth() != width || above->pixelHeight() != height)))
         return nullptr;
-    // Placed as bitmapForRect places the rectangle.
-    const bool shifted = std::fabs(r.minX()) >= 0.001 || std::fabs(r.minY()) >= 0.001;
-    const double shiftX = shifted ? -r.minX() * scale : 0, shiftY = shifted ? -r.minY() * scale : 0;
+    const bool shifted = shiftX != 0 || shiftY != 0;
     const bool fitsPrevious = previous && previous->isBitmap() && previous->pixelWidth() == width
                            && previous->pixelHeight() == height && previous->stride() == below.stride();
     std::vector<DamageBand> bands;
@@ -377,41 +418,48 @@ std::unique_ptr<DrawingContext> QMCanvasRenderer::bitmapRedrawingDamage(const Dr
                                                                         double scale, std::uint32_t mode,
                                                                         const std::vector<Rect> &damage) const
 {
-    const Rect r = rect.standardized();
-    if (!previous.isBitmap() || r.isNull() || !isFiniteRect(r) || !std::isfinite(scale) || !(scale > 0))
-        return nullptr;
     const int width = previous.pixelWidth(), height = previous.pixelHeight();
-    if (std::ceil(r.width() * scale - 1e-7) != width || std::ceil(r.height() * scale - 1e-7) != height)
+    double tx = 0, ty = 0;
+    if (!previous.isBitmap() || !placementInBitmap(rect, scale, width, height, tx, ty))
         return nullptr;
-    // The placement bitmapForRect gives the rectangle.
-    const bool shifted = std::fabs(r.minX()) >= 0.001 || std::fabs(r.minY()) >= 0.001;
-    const double tx = shifted ? -r.minX() * scale : 0, ty = shifted ? -r.minY() * scale : 0;
-
     std::vector<DamageBand> merged;
     if (!redrawnBandsOfBitmap(*this, damage, width, height, scale, tx, ty, mode, merged))
         return nullptr;
     std::unique_ptr<DrawingContext> bitmap = DrawingContext::makeBitmap(width, height, 1);
     if (!bitmap || bitmap->stride() != previous.stride())
         return nullptr;
-    std::uint8_t *pixels = bitmap->mutablePixels();
-    const int stride = bitmap->stride();
-    std::memcpy(pixels, previous.pixels(), std::size_t(stride) * std::size_t(height));
-    for (const DamageBand &band : merged) {
-        const int rows = band.bottom - band.top, columns = band.right - band.left;
-        std::unique_ptr<DrawingContext> part = DrawingContext::makeBitmap(columns, rows, 1);
-        if (!part)
-            return nullptr;
-        // The band's pixels lie where the whole bitmap has them, less the columns to their left
-        // and the rows below them.
-        part->translateCTM(tx - band.left, ty - (height - band.bottom));
-        renderInRect(*part, areaOfBand(band, height, scale, tx, ty), mode, scale);
-        const std::uint8_t *source = part->pixels();
-        for (int row = 0; row < rows; ++row)
-            std::memcpy(pixels + std::size_t(band.top + row) * std::size_t(stride) + std::size_t(band.left) * 4,
-                        source + std::size_t(row) * std::size_t(part->stride()), std::size_t(columns) * 4);
-    }
-    bitmap->pixelsChanged();
+    std::memcpy(bitmap->mutablePixels(), previous.pixels(), std::size_t(bitmap->stride()) * std::size_t(height));
+    if (!drawBandsInPlace(*this, *bitmap, height, scale, tx, ty, mode, Members(), merged))
+        return nullptr;
     return bitmap;
+}
+
+bool QMCanvasRenderer::bandsRedrawingDamage(const Rect &rect, double scale, std::uint32_t mode,
+                                            const std::vector<Rect> &damage, std::vector<Band> &bands) const
+{
+    const Rect r = rect.standardized();
+    const int width = int(std::ceil(r.width() * scale - 1e-7)), height = int(std::ceil(r.height() * scale - 1e-7));
+    double tx = 0, ty = 0;
+    return width >= 1 && height >= 1 && placementInBitmap(r, scale, width, height, tx, ty)
+        && redrawnBandsOfBitmap(*this, damage, width, height, scale, tx, ty, mode, bands);
+}
+
+bool QMCanvasRenderer::drawBandsOfBitmap(DrawingContext &bitmap, const Rect &rect, double scale, std::uint32_t mode,
+                                         Members members, std::vector<Band> &bands) const
+{
+    const int width = bitmap.pixelWidth(), height = bitmap.pixelHeight();
+    double tx = 0, ty = 0;
+    if (!bitmap.isBitmap() || !placementInBitmap(rect, scale, width, height, tx, ty))
+        return false;
+    for (Band &band : bands) {
+        band = {std::clamp(band.top, 0, height), std::clamp(band.bottom, 0, height), std::clamp(band.left, 0, width),
+                std::clamp(band.right, 0, width)};
+        widenToRowStepping(*this, band, height, scale, tx, ty, mode);
+    }
+    bands.erase(std::remove_if(bands.begin(), bands.end(),
+                               [](const Band &band) { return band.top >= band.bottom || band.left >= band.right; }),
+                bands.end());
+    return drawBandsInPlace(*this, bitmap, height, scale, tx, ty, mode, members, bands);
 }
 
 double QMCanvasRenderer::scaleFittingBitmapLimits(const Size &size, double scale)

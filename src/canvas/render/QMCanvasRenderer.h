@@ -73,6 +73,21 @@ public:
                                                               const qm::DrawingContext *previous = nullptr,
                                                               const std::vector<qm::Rect> &damage = {},
                                                               std::vector<qm::Rect> *fromLayers = nullptr) const;
+    // Rows (counted from the top) and columns of a bitmap.
+    struct Band {
+        int top, bottom, left, right;
+    };
+    // The bands of a bitmapForRect(rect, scale, mode) bitmap that bitmapRedrawingDamage and
+    // bitmapComposingLayers (given a fitting `previous`) draw again for the damage; false when
+    // they would draw it whole instead.
+    bool bandsRedrawingDamage(const qm::Rect &rect, double scale, std::uint32_t mode, const std::vector<qm::Rect> &damage,
+                              std::vector<Band> &bands) const;
+    // Draws the bands of `bitmap`, a bitmap of the rectangle at the scale, again as
+    // bitmapForRect(rect, scale, mode, members) draws them, each widened to the left to where
+    // the gradients and transformed images in it start their rows; `bands` receives what was
+    // drawn. False when the bitmap does not fit the rectangle.
+    bool drawBandsOfBitmap(qm::DrawingContext &bitmap, const qm::Rect &rect, double scale, std::uint32_t mode,
+                           Members members, std::vector<Band> &bands) const;
     // Whether the background draws the same as the other snapshot's.
     bool hasSameBackground(const QMCanvasRenderer &other) const;
     // The bitmap bitmapForRect(rect, scale, mode) of this snapshot makes, made from `previous`

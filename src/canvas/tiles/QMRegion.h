@@ -55,13 +55,18 @@ public:
 
     // While graphics are being modified, the pictures of this tile's still graphics: those
     // below the modified ones over the background, and those above them on transparency
-    // (none when nothing lies above), for the split of the manager's given generation.
+    // (none when the tile draws those above straight), for the split of the manager's given
+    // generation. They are drawn block by block, where the gesture first reaches.
     struct Layers {
+        static constexpr int kBlockSize = 32;
         std::uint64_t generation = 0;
         double scale = 0;
         qm::Rect rect;
-        std::shared_ptr<const qm::DrawingContext> below, above;
-        // The damage the tile drew from them.
+        std::shared_ptr<qm::DrawingContext> below, above;
+        // Which blocks of kBlockSize pixels a side the pictures hold, row by row.
+        std::vector<bool> drawnBlocks;
+        int blockColumns = 0;
+        // The damage the tile composited the picture above over: a layer rounds once more.
         std::vector<qm::Rect> composed;
     };
     // Written by the worker that renders the tile.

@@ -28,6 +28,7 @@ QMRegionManager::~QMRegionManager() = default;
 void QMRegionManager::setCanvas(QMCanvas *canvas)
 {
     endModifyingGraphics();
+    dropLayers();
     m_canvas = canvas;
     m_clientRects.clear();
     m_regions.clear();
@@ -336,6 +337,83 @@ bool haveSameStillMembers(const QMGroupRenderer &a, const QMGroupRenderer &b, st
         return false;
     return a.hasSameMembers(b, 0, begin) && a.hasSameMembers(b, end, a.memberCount());
 }
+
+// How many graphics the group's members [begin, end) draw, the members of their groups counted.
+std::size_t drawnGraphicCount(const QMGroupRenderer &group, std::size_t begin, std::size_t end)
+{
+    std::size_t count = 0;
+    std::vector<std::pair<const QMGroupRenderer *, std::size_t>> stack{{&group, begin}};
+    while (!stack.empty()) {
+        auto &[current, index] = stack.back();
+        if (index >= (current == &group ? std::min(end, group.memberCount()) : current->memberCount())) {
+            stack.pop_back();
+            continue;
+        }
+        const QMGraphicRenderer &member = *current->member(index++);
+        if (const auto *inner = dynamic_cast<const QMGroupRenderer *>(&member))
+            stack.emplace_back(inner, 0);
+        else
+            ++count;
+    }
+    return count;
+}
+
+using Band = QMCanvasRenderer::Band;
+
+// The rectangles of whole blocks that the bands reach and the layers lack: runs along each row
+// of blocks, joined with the same run in the rows below.
+std::vector<Band> missingBlocks(const QMRegion::Layers &layers, int width, int height, const std::vector<Band> &bands)
+{
+    constexpr int size = QMRegion::Layers::kBlockSize;
+    const int columns = layers.blockColumns, rows = (height + size - 1) / size;
+    std::vector<bool> wanted(std::size_t(columns) * std::size_t(rows));
+    for (const Band &band : bands) {
+        const int top = std::max(0, band.top), bottom = std::min(height, band.bottom);
+        const int left = std::max(0, band.left), right = std::min(width, band.right);
+        for (int row = top / size; bottom > top && row <= (bottom - 1) / size; ++row)
+            for (int column = left / size; right > left && column <= (right - 1) / size; ++column) {
+                const std::size_t index = std::size_t(row) * std::size_t(columns) + std::size_t(column);
+                wanted[index] = !layers.drawnBlocks[index];
+            }
+    }
+    std::vector<Band> parts;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns;) {
+            if (!wanted[std::size_t(row) * std::size_t(columns) + std::size_t(column)]) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < columns && wanted[std::size_t(row) * std::size_t(columns) + std::size_t(column)])
+                ++column;
+            const Band part{row * size, std::min(height, (row + 1) * size), first * size, std::min(width, column * size)};
+            const auto above = std::find_if(parts.begin(), parts.end(), [&part](const Band &p) {
+                return p.bottom == part.top && p.left == part.left && p.right == part.right;
+            });
+            if (above != parts.end())
+                above->bottom = part.bottom;
+            else
+                parts.push_back(part);
+        }
+    return parts;
+}
+
+// Marks the blocks that the drawn bands hold whole.
+void markDrawnBlocks(QMRegion::Layers &layers, int width, int height, const std::vector<Band> &drawn)
+{
+    constexpr int size = QMRegion::Layers::kBlockSize;
+    const int columns = layers.blockColumns, rows = (height + size - 1) / size;
+    for (const Band &band : drawn)
+        for (int row = (band.top + size - 1) / size; row < rows; ++row) {
+            if (std::min(height, (row + 1) * size) > band.bottom)
+                break;
+            for (int column = (band.left + size - 1) / size; column < columns; ++column) {
+                if (std::min(width, (column + 1) * size) > band.right)
+                    break;
+                layers.drawnBlocks[std::size_t(row) * std::size_t(columns) + std::size_t(column)] = true;
+            }
+        }
+}
 } // namespace
 
 void QMRegionManager::beginModifyingGraphics(std::vector<std::shared_ptr<QMGraphic>> graphics)
@@ -350,37 +428,51 @@ void QMRegionManager::endModifyingGraphics()
 {
     m_isModifying = false;
     m_modifiedGraphics.clear();
-    dropLayers();
+    if (m_layering)
+        m_layering->isFinishing = true;
 }
 
 void QMRegionManager::dropLayers()
 {
-    // With nothing above the modified graphics a tile drew them straight over the picture of
-    // those below, as a whole render draws them: it already shows what it would draw again.
-    const bool nothingAbove = m_layering && m_layering->end >= m_layering->count;
-    const std::uint64_t generation = m_layering ? m_layering->generation : 0;
     m_layering.reset();
     ++m_layerGeneration;
     // A layer composited over rounds once more than drawing each graphic did: what the tiles
-    // drew in layers is drawn again as without them.
+    // composited over it is drawn again as without layers.
     for (auto &entry : m_regions) {
         QMRegion &region = *entry.second;
-        if (!(nothingAbove && region.layers.generation == generation && !region.layers.above))
-            for (const Rect &rect : region.layers.composed)
-                region.addDamage(rect);
+        for (const Rect &rect : region.layers.composed)
+            region.addDamage(rect);
         region.layers = {};
     }
 }
 
-bool QMRegionManager::updateLayering()
+void QMRegionManager::updateLayering()
 {
     const auto *root = m_renderer && m_renderer->canRenderMembersInLayers()
                          ? dynamic_cast<const QMGroupRenderer *>(m_renderer->rootGroupRenderer().get())
                          : nullptr;
-    if (!m_isModifying || !root || !m_canvas || m_renderer->drawOutlinesOnly()) {
+    const bool canLayer = root && m_canvas && !m_renderer->drawOutlinesOnly();
+    if (!m_isModifying) {
+        // The graphics below the gesture's are as the pictures show them: drawing the rest
+        // over those pictures is what a whole render draws.
+        if (m_layering && m_layering->isFinishing && canLayer && m_layering->renderer->hasSameBackground(*m_renderer)
+            && static_cast<const QMGroupRenderer *>(m_layering->renderer->rootGroupRenderer().get())
+                   ->hasSameMembers(*root, 0, m_layering->begin)) {
+            for (auto &entry : m_regions) {
+                QMRegion::Layers &layers = entry.second->layers;
+                for (const Rect &rect : layers.composed)
+                    entry.second->addDamage(rect);
+                layers.composed.clear();
+            }
+        } else if (m_layering) {
+            dropLayers();
+        }
+        return;
+    }
+    if (!canLayer) {
         if (m_layering)
             dropLayers();
-        return false;
+        return;
     }
     // The run of top-level members that hold the modified graphics.
     const std::size_t count = root->memberCount();
@@ -399,19 +491,21 @@ bool QMRegionManager::updateLayering()
         && m_layering->renderer->hasSameBackground(*m_renderer)
         && haveSameStillMembers(
             *static_cast<const QMGroupRenderer *>(m_layering->renderer->rootGroupRenderer().get()), *root, begin, end))
-        return false;
+        return;
     dropLayers();
     if (begin >= end || m_layerSplits >= kMaxLayerSplitsPerGesture)
-        return false;
+        return;
     ++m_layerSplits;
     // With most members between the modified ones, a tile costs about a whole render anyway.
     if (2 * (end - begin) > count + 1)
-        return false;
-    for (std::size_t i = end; i < count; ++i)
+        return;
+    bool hasAbove = end < count;
+    for (std::size_t i = end; i < count && hasAbove; ++i)
         if (const auto &member = root->member(i); member->isVisible() && !member->isClip() && !member->blendsNormally())
-            return false;
-    m_layering = Layering{m_layerGeneration, begin, end, count, m_renderer};
-    return true;
+            hasAbove = false;
+    if (hasAbove)
+        hasAbove = drawnGraphicCount(*root, end, count) * kFewAboveDivisor > drawnGraphicCount(*root, 0, count);
+    m_layering = Layering{m_layerGeneration, begin, end, count, m_renderer, hasAbove, false};
 }
 
 std::shared_ptr<const qm::DrawingContext> QMRegionManager::layeredBitmapForRegion(QMRegion &region) const
@@ -422,28 +516,52 @@ std::shared_ptr<const qm::DrawingContext> QMRegionManager::layeredBitmapForRegio
     constexpr std::uint32_t mode = QMCanvasRenderer::kBackground | QMCanvasRenderer::kContent;
     QMRegion::Layers &layers = region.layers;
     if (layers.generation != layering.generation || layers.scale != scale || layers.rect != rect || !layers.below) {
-        layers = {};
-        std::shared_ptr<const qm::DrawingContext> below = layering.renderer->bitmapForRect(rect, scale, mode, {0, layering.begin});
-        if (!below)
+        // Past the gesture only the pictures already drawn serve.
+        if (layering.isFinishing)
             return nullptr;
-        std::shared_ptr<const qm::DrawingContext> above;
-        if (layering.end < layering.count)
-            above = layering.renderer->bitmapForRect(rect, scale, QMCanvasRenderer::kContent, {layering.end, SIZE_MAX});
-        layers = {layering.generation, scale, rect, std::move(below), std::move(above), {}};
+        layers = {};
+        const int width = int(std::ceil(rect.width() * scale - 1e-7)), height = int(std::ceil(rect.height() * scale - 1e-7));
+        std::shared_ptr<qm::DrawingContext> below = qm::DrawingContext::makeBitmap(width, height, 1), above;
+        if (layering.hasAbove)
+            above = qm::DrawingContext::makeBitmap(width, height, 1);
+        if (!below || (layering.hasAbove && !above))
+            return nullptr;
+        constexpr int size = QMRegion::Layers::kBlockSize;
+        const int columns = (width + size - 1) / size, rows = (height + size - 1) / size;
+        layers = {layering.generation, scale, rect, std::move(below), std::move(above),
+                  std::vector<bool>(std::size_t(columns) * std::size_t(rows)), columns, {}};
         ++m_layerRenders;
     }
+    const int width = layers.below->pixelWidth(), height = layers.below->pixelHeight();
+    // What the tile draws from the layers: its damage's bands, or the whole tile.
     const bool partial = !region.isDamagedWhole() && region.bitmap();
+    std::vector<Band> needed;
+    if (!partial || !m_renderer->bandsRedrawingDamage(rect, scale, mode, region.damage(), needed))
+        needed = {Band{0, height, 0, width}};
+    if (std::vector<Band> missing = missingBlocks(layers, width, height, needed); !missing.empty()) {
+        std::vector<Band> drawn = missing;
+        if (!layering.renderer->drawBandsOfBitmap(*layers.below, rect, scale, mode, {0, layering.begin}, drawn))
+            return nullptr;
+        if (layers.above && !layering.renderer->drawBandsOfBitmap(*layers.above, rect, scale, QMCanvasRenderer::kContent,
+                                                                  {layering.end, SIZE_MAX}, missing))
+            return nullptr;
+        markDrawnBlocks(layers, width, height, drawn);
+    }
+    const bool composesAbove = layers.above && !layering.isFinishing;
     std::vector<Rect> fromLayers;
     std::shared_ptr<const qm::DrawingContext> composed = m_renderer->bitmapComposingLayers(
-        *layers.below, layers.above.get(), rect, scale, mode, {layering.begin, layering.end},
-        partial ? region.bitmap().get() : nullptr, region.damage(), &fromLayers);
+        *layers.below, composesAbove ? layers.above.get() : nullptr, rect, scale, mode,
+        {layering.begin, composesAbove ? layering.end : SIZE_MAX}, partial ? region.bitmap().get() : nullptr,
+        region.damage(), &fromLayers);
     if (!composed)
         return nullptr;
     ++m_layeredRenders;
-    if (!partial || layers.composed.size() + fromLayers.size() > 64)
-        layers.composed = {rect};
-    else
-        layers.composed.insert(layers.composed.end(), fromLayers.begin(), fromLayers.end());
+    if (composesAbove) {
+        if (!partial || layers.composed.size() + fromLayers.size() > 64)
+            layers.composed = {rect};
+        else
+            layers.composed.insert(layers.composed.end(), fromLayers.begin(), fromLayers.end());
+    }
     return composed;
 }
 
@@ -475,16 +593,19 @@ void QMRegionManager::renderRegionsOfManagers(const std::vector<QMRegionManager 
         list.insert(list.end(), manager->m_regionsWaitingForUpdate.begin(), manager->m_regionsWaitingForUpdate.end());
         manager->m_regionsWaitingForUpdate.clear();
     }
-    if (list.empty())
+    if (list.empty()
+        && std::none_of(managers.begin(), managers.end(), [](QMRegionManager *m) { return bool(m->m_layering); }))
         return;
     // Workers only read the snapshots; the canvas builds them on this thread.
     for (QMRegionManager *manager : managers) {
         manager->takeRendererSnapshot();
-        // A new split draws the layers of every tile at once, on all workers, so that later
-        // steps of the gesture find them wherever the graphics go.
-        if (manager->updateLayering())
+        const bool hadLayers = bool(manager->m_layering);
+        manager->updateLayering();
+        // What the layers of an earlier split, or of the ended gesture, left to draw again.
+        if (hadLayers)
             for (const auto &entry : manager->m_regions)
-                if (!entry.second->isEmpty && std::find(list.begin(), list.end(), entry.second) == list.end())
+                if (entry.second->isDamaged() && !entry.second->isEmpty
+                    && std::find(list.begin(), list.end(), entry.second) == list.end())
                     list.push_back(entry.second);
     }
 
@@ -502,6 +623,11 @@ void QMRegionManager::renderRegionsOfManagers(const std::vector<QMRegionManager 
     for (std::thread &worker : workers)
         worker.join();
 
+    for (QMRegionManager *manager : managers)
+        if (manager->m_layering && manager->m_layering->isFinishing)
+            manager->dropLayers();
+    if (list.empty())
+        return;
     for (const auto &region : list)
         region->updateTextureWithCurrentBitmap();
     std::vector<QMRegionTextures *> finished;

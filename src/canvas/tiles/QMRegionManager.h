@@ -76,15 +76,20 @@ public:
     // While a gesture modifies the graphics (a drag, repeated nudges), each tile it renders
     // keeps pictures of the graphics below the modified ones and of those above them, and
     // draws just the modified ones between the two: the top-level members of the canvas from
-    // the first to the last that holds one. Any change to the others, or to the background,
-    // draws the pictures again; after a few such changes within one gesture, or when a member
-    // above does not blend normally, tiles render as without a gesture.
+    // the first to the last that holds one. The pictures are drawn where the gesture's damage
+    // first reaches, not over whole tiles. Where few graphics lie above (at most one in
+    // kFewAboveDivisor of all), or one above does not blend normally, the tiles draw those
+    // straight over the modified ones instead of keeping their picture, as a whole render does.
+    // Any change to the others, or to the background, draws the pictures again; after a few
+    // such changes within one gesture tiles render as without a gesture.
     void beginModifyingGraphics(std::vector<std::shared_ptr<QMGraphic>> graphics);
     static constexpr int kMaxLayerSplitsPerGesture = 4;
-    // Drops the pictures.
+    static constexpr std::size_t kFewAboveDivisor = 8;
+    // The next rendering pass draws again, from the pictures below, what the tiles composited
+    // over the pictures above, and then drops the pictures.
     void endModifyingGraphics();
     bool isModifyingGraphics() const { return m_isModifying; }
-    // How many tiles drew their pictures of the still graphics, and how many drew the modified
+    // How many tiles began pictures of the still graphics, and how many drew the modified
     // graphics between them.
     std::size_t layerRenderCount() const { return m_layerRenders; }
     std::size_t layeredRenderCount() const { return m_layeredRenders; }
@@ -106,8 +111,7 @@ private:
     void recordGraphic(QMGraphic &graphic);
     std::size_t rootMemberCount() const;
     void takeRendererSnapshot();
-    // Whether it made a new split.
-    bool updateLayering();
+    void updateLayering();
     void dropLayers();
     std::shared_ptr<const qm::DrawingContext> layeredBitmapForRegion(QMRegion &region) const;
 
@@ -144,6 +148,10 @@ private:
         std::uint64_t generation = 0;
         std::size_t begin = 0, end = 0, count = 0;
         std::shared_ptr<QMCanvasRenderer> renderer;
+        // Whether tiles keep a picture of the members after the middle rather than draw them.
+        bool hasAbove = false;
+        // Set once the gesture ended: a last pass draws from the pictures below.
+        bool isFinishing = false;
     };
     bool m_isModifying = false;
     std::vector<std::shared_ptr<QMGraphic>> m_modifiedGraphics;

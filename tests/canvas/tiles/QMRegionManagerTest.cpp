@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -415,8 +416,10 @@ TEST_F(OverlappingTilesTest, ChangesBesideTheModifiedGraphicsDrawTheLayersAgain)
     changeAndExpectTilesEqualWholeRenders([] {});
 }
 
-// A member above that blends with what lies under it cannot be composited as a layer.
-TEST_F(OverlappingTilesTest, AGraphicAboveWithABlendModeKeepsTheTilesDrawingTheirDamage)
+// A member above that blends with what lies under it cannot be composited as a layer: the
+// tiles draw it straight over the modified graphics, as a whole render does, and the end of
+// the gesture has nothing to draw again.
+TEST_F(OverlappingTilesTest, AGraphicAboveWithABlendModeIsDrawnStraightOverTheModifiedOnes)
 {
     group->setBlendMode(1);
     commit();
@@ -424,41 +427,121 @@ TEST_F(OverlappingTilesTest, AGraphicAboveWithABlendModeKeepsTheTilesDrawingThei
     manager.beginModifyingGraphics({low});
     for (int step = 0; step < 2; ++step)
         changeAndExpectTilesEqualWholeRenders([&] { low->moveByOffset({7, -5}); });
-    EXPECT_EQ(manager.layeredRenderCount(), 0u);
+    EXPECT_GT(manager.layeredRenderCount(), 0u);
     manager.endModifyingGraphics();
+    EXPECT_EQ(changeAndExpectTilesEqualWholeRenders([] {}), 0u);
 }
 
-// Whatever the group adds to its members' drawing (a shadow that each member casts into,
-// translucency, a clip, a blend mode), a member dragged inside it and then deleted leaves
-// tiles equal to whole renders, and the drag records only what moved.
-TEST_F(OverlappingTilesTest, AMemberDraggedThenDeletedInsideADecoratedGroupEqualsWholeRenders)
+// Under few graphics (a crowd lies below the drawing) the tiles draw those above straight: they
+// equal whole renders during the gesture already, whatever group the dragged graphic is in, and
+// its end draws nothing again.
+TEST_F(OverlappingTilesTest, TilesDrawTheFewGraphicsAboveStraightAndTheEndDrawsNothingAgain)
 {
+    QMCanvas::GraphicSet crowd;
+    for (int i = 0; i < 60; ++i)
+        crowd.insert(addRect(qm::Rect(380 + (i % 10) * 25, 250 + (i / 10) * 30, 30, 24),
+                             color(0.1 * (i % 10), 0.5, 0.2, 0.5)));
+    canvas->sendToBack(crowd);
+    commit();
     const auto square = group->shapesAndGroups().back();
     struct Case {
         const char *what;
         std::function<void()> decorate;
+        std::shared_ptr<QMGraphic> dragged;
     };
     const Case cases[] = {
-        {"translucent with a shadow", [] {}},
-        {"with a shadow alone", [&] { group->setAlpha(1); }},
-        {"translucent alone", [&] { group->setAlpha(0.6); group->setShadow(none()); }},
-        {"clipped", [&] { group->setClip(square); }},
-        {"multiplying", [&] { group->setClip(nullptr); group->setBlendMode(1); }},
+        {"a translucent shadowed group", [] {}, group},
+        {"a member of it", [] {}, oval},
+        {"a member of it clipped", [&] { group->setClip(square); }, oval},
+        {"under shadowed text", [&] { group->setClip(nullptr); }, turned},
     };
-    showAtScale(kScales[1]);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        changeAndExpectTilesEqualWholeRenders(c.decorate);
-        const auto member = addRect(qm::Rect(520, 300, 30, 30), color(0.9, 0.1, 0.5, 0.8), group.get());
-        changeAndExpectTilesEqualWholeRenders([&] { canvas->lockAutoresizing(); });
-        const std::size_t records = manager.fullRecordCount();
-        for (const qm::Point step : {qm::Point(13.37, -7.25), qm::Point(-40.5, 21.25), qm::Point(3.3, 17.7)})
-            changeAndExpectTilesEqualWholeRenders([&] { member->moveByOffset(step); });
-        EXPECT_EQ(manager.fullRecordCount(), records);
-        changeAndExpectTilesEqualWholeRenders([&] { canvas->unlockAutoresizing(); });
-        changeAndExpectTilesEqualWholeRenders([&] { canvas->deleteGraphics(setOf({member})); });
+    for (const auto &scale : {kScales[0], kScales[1]}) {
+        SCOPED_TRACE(scale.second);
+        showAtScale(scale);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            changeAndExpectTilesEqualWholeRenders(c.decorate);
+            manager.beginModifyingGraphics({c.dragged});
+            const std::size_t layered = manager.layeredRenderCount();
+            for (const qm::Point step : {qm::Point(13.37, -7.25), qm::Point(-4.5, 21.25)})
+                changeAndExpectTilesEqualWholeRenders([&] { c.dragged->moveByOffset(step); });
+            EXPECT_GT(manager.layeredRenderCount(), layered);
+            manager.endModifyingGraphics();
+            EXPECT_EQ(changeAndExpectTilesEqualWholeRenders([] {}), 0u);
+        }
     }
 }
+
+// A small drag draws the pictures of the still graphics only around it: the tiles it does not
+// reach keep none, and the one it moves in holds a small part of its pictures.
+TEST_F(OverlappingTilesTest, PicturesOfTheStillGraphicsCoverOnlyWhereTheGestureReaches)
+{
+    const auto small = addRect(qm::Rect(100, 600, 20, 20), color(0.8, 0.2, 0.2, 0.7));
+    canvas->sendToBack(setOf({small}));
+    commit();
+    showAtScale(kScales[0]);
+    manager.beginModifyingGraphics({small});
+    for (int step = 0; step < 3; ++step)
+        changeAndExpectTilesEqualWholeRenders([&] { small->moveByOffset({5, -3}); }, 2);
+    std::size_t tilesWithPictures = 0;
+    for (const auto &region : manager.regionsInRect(whole(), 1)) {
+        const QMRegion::Layers &layers = region->layers;
+        if (!layers.below)
+            continue;
+        ++tilesWithPictures;
+        EXPECT_EQ(std::make_pair(region->column(), region->row()), std::make_pair(std::int64_t(0), std::int64_t(1)));
+        const auto drawn = std::count(layers.drawnBlocks.begin(), layers.drawnBlocks.end(), true);
+        EXPECT_GT(drawn, 0);
+        EXPECT_LT(drawn * 16, std::ptrdiff_t(layers.drawnBlocks.size())) << "a sixteenth of the tile at most";
+    }
+    EXPECT_EQ(tilesWithPictures, 1u);
+    manager.endModifyingGraphics();
+    changeAndExpectTilesEqualWholeRenders([] {});
+}
+
+// After a gesture whose tiles composited a picture of the graphics above, the next pass draws
+// what they composited again from the pictures below, whatever changed meanwhile: graphics
+// below, above or the dragged one, the background, a deletion, an undo of the drag; at a
+// fractional scale, where gradients drawn in parts may round differently.
+class TilesAfterAGestureTest : public OverlappingTilesTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(TilesAfterAGestureTest, EqualWholeRendersWhateverChangesBeforeTheNextPass)
+{
+    QMUndoManager &undo = *document->undoManager();
+    undo.setGroupsByEvent(false);
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"a graphic below", [&] { field->setFillGradientAngle(field->fillGradientAngle() + 40); }},
+        {"a graphic above", [&] { text->setFill(color(0.2, 0.2, 0.2, 0.5)); }},
+        {"the dragged graphic", [&] { low->moveByOffset({-9, 4}); }},
+        {"the background", [&] { canvas->setBackgroundColor(qm::Color::rgb(0.5, 0.9, 0.5)); }},
+        {"the dragged graphic deleted", [&] { canvas->deleteGraphics(setOf({low})); }},
+        {"the drag undone", [&] { undo.undo(); }},
+    };
+    const Case &c = cases[std::get<0>(GetParam())];
+    SCOPED_TRACE(c.what);
+    showAtScale(kScales[std::size_t(std::get<1>(GetParam()))]);
+    manager.beginModifyingGraphics({low});
+    undo.beginUndoGrouping();
+    for (int step = 0; step < 3; ++step)
+        changeAndExpectTilesEqualWholeRenders([&] { low->moveByOffset({11.5, 6.25}); }, 2);
+    undo.endUndoGrouping();
+    const std::size_t layers = manager.layerRenderCount(), layered = manager.layeredRenderCount();
+    manager.endModifyingGraphics();
+    const std::size_t rendered = changeAndExpectTilesEqualWholeRenders(c.change);
+    EXPECT_GT(rendered, 0u);
+    EXPECT_EQ(manager.layerRenderCount(), layers);
+    if (std::get<0>(GetParam()) == 0)
+        EXPECT_EQ(manager.layeredRenderCount(), layered + rendered) << "drawn from the pictures below";
+    EXPECT_EQ(changeAndExpectTilesEqualWholeRenders([] {}), 0u) << "the pictures are gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(ChangesAndScales, TilesAfterAGestureTest,
+                         ::testing::Combine(::testing::Range(0, 7), ::testing::Values(1)));
 
 TEST_F(RegionManagerTest, TheWholeCanvasRendersAgainWhenItsEntireContentChanged)
 {
