@@ -182,8 +182,11 @@ QString identifierString(const QString &displayName)
             break;
         }
     if (ascii) {
-        QString result;
-        result.reserve(displayName.size());
+        // Written in place: appending character by character showed in the profiles of
+        // drawings that name thousands of items.
+        QString result(displayName.size(), Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(result.data());
+        qsizetype length = 0;
         bool wordStart = true;
         bool firstWord = true;
         for (QChar qc : displayName) {
@@ -192,23 +195,24 @@ QString identifierString(const QString &displayName)
                 continue;
             if (c == u' ') {
                 // Spaces before the first kept character do not start a second word.
-                if (!result.isEmpty())
+                if (length > 0)
                     firstWord = false;
                 wordStart = true;
                 continue;
             }
             if (wordStart) {
                 if (firstWord && c >= u'A' && c <= u'Z')
-                    result += QChar(char16_t(c + 32));
+                    out[length++] = char16_t(c + 32);
                 else if (!firstWord && c >= u'a' && c <= u'z')
-                    result += QChar(char16_t(c - 32));
+                    out[length++] = char16_t(c - 32);
                 else
-                    result += qc;
+                    out[length++] = c;
                 wordStart = false;
             } else {
-                result += qc;
+                out[length++] = c;
             }
         }
+        result.truncate(length);
         return result;
     }
     QString kept;

@@ -1,5 +1,9 @@
 #include "codegen/objc/QMCodeObjectiveC_Color.h"
 
+#include <bit>
+#include <cstdint>
+#include <unordered_map>
+
 #include "codegen/core/QMCodeProcedural.h"
 #include "codegen/core/QMCodeProcedural_Variable.h"
 #include "codegen/objc/QMCodeObjectiveC.h"
@@ -17,6 +21,21 @@ int targetSystem(QMCodeProcedural &code)
 QString kit(QMCodeProcedural &code)
 {
     return QString::fromLatin1(QMCodeObjectiveC::templatesOf(code).kit);
+}
+
+// A component value as prettyFloat3 writes it. Remembered: the colours of a drawing share few
+// component values (a byte each in most files), and a large drawing declares many colours.
+QString prettyComponent(double value)
+{
+    // Keyed by the value's bits, so that only the very same value shares a text.
+    thread_local std::unordered_map<std::uint64_t, QString> written;
+    constexpr std::size_t kMaxRemembered = 4096;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    if (const auto found = written.find(bits); found != written.end())
+        return found->second;
+    if (written.size() >= kMaxRemembered)
+        written.clear();
+    return written.emplace(bits, QMCodeProcedural::prettyFloat3(value)).first->second;
 }
 
 bool isARC(QMCodeProcedural &code)
@@ -63,12 +82,20 @@ QString QMCodeObjectiveC_Color::expressionForComponentAlphaPreferringColorSpace(
 
 QString QMCodeObjectiveC_Color::colorExpressionOfNSColor(const qm::Color &color, QMCodeProcedural &code) const
 {
-    const qm::Color rgb = color;
-    const QString format = QMCodeObjectiveC::templatesOf(code).isIOS
-                               ? QStringLiteral("[UIColor colorWithRed: %1 green: %2 blue: %3 alpha: %4]")
-                               : QStringLiteral("[NSColor colorWithCalibratedRed: %1 green: %2 blue: %3 alpha: %4]");
-    return format.arg(QMCodeProcedural::prettyFloat3(rgb.red), QMCodeProcedural::prettyFloat3(rgb.green),
-                      QMCodeProcedural::prettyFloat3(rgb.blue), QMCodeProcedural::prettyFloat3(rgb.alpha));
+    // Joined rather than formatted: every colour of a library is declared this way.
+    QString expression;
+    expression.reserve(80);
+    expression.append(QMCodeObjectiveC::templatesOf(code).isIOS ? QLatin1StringView("[UIColor colorWithRed: ")
+                                                                : QLatin1StringView("[NSColor colorWithCalibratedRed: "));
+    expression.append(prettyComponent(color.red));
+    expression.append(QLatin1StringView(" green: "));
+    expression.append(prettyComponent(color.green));
+    expression.append(QLatin1StringView(" blue: "));
+    expression.append(prettyComponent(color.blue));
+    expression.append(QLatin1StringView(" alpha: "));
+    expression.append(prettyComponent(color.alpha));
+    expression.append(QLatin1Char(']'));
+    return expression;
 }
 
 QString QMCodeObjectiveC_Color::setFillOfColor(QMColor &color, QMVariable *variable, QMCodeProcedural &code) const

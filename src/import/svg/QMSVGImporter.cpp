@@ -100,11 +100,7 @@ bool QMSVGImporter::import()
         // for the graphics that follow.
         const auto release = qScopeGuard([&record] { record = SVGRecord(); });
         switch (record.recordClass) {
-        case SVGRecordClass::Color: {
-            for (auto &[name, color] : createNSColorsFromDictionary(record))
-                m_nsColorsByID[name] = color;
-            break;
-        }
+        case SVGRecordClass::Color: createNSColorsFromDictionary(record); break;
         case SVGRecordClass::Gradient: {
             for (auto &[id, gradient] : createGradientsFromDictionary(record))
                 m_gradientsByID[id] = gradient;
@@ -147,13 +143,15 @@ void QMSVGImporter::reportUnsupportedDictionary(const SVGRecord &)
                                 QStringLiteral("Some SVG features are not supported.")));
 }
 
-std::map<QString, qm::Color> QMSVGImporter::createNSColorsFromDictionary(const SVGRecord &record) const
+void QMSVGImporter::createNSColorsFromDictionary(const SVGRecord &record)
 {
-    std::map<QString, qm::Color> colors;
-    if (record.colorTable)
-        for (const auto &[color, name] : record.colorTable->entries())
-            colors[name] = color;
-    return colors;
+    if (!record.colorTable)
+        return;
+    const auto &entries = record.colorTable->entries();
+    m_nsColorsByID.reserve(m_nsColorsByID.size() + qsizetype(entries.size()));
+    // A later entry of a name stands for it.
+    for (const auto &[color, name] : entries)
+        m_nsColorsByID.insert(name, color);
 }
 
 std::map<QString, QMLibraryItemPtr> QMSVGImporter::createGradientsFromDictionary(const SVGRecord &record)
@@ -482,10 +480,10 @@ std::optional<qm::Color> QMSVGImporter::colorNamed(const std::optional<QString> 
 {
     if (!name)
         return std::nullopt;
-    const auto found = m_nsColorsByID.find(*name);
-    if (found == m_nsColorsByID.end())
+    const auto found = m_nsColorsByID.constFind(*name);
+    if (found == m_nsColorsByID.cend())
         return std::nullopt;
-    return found->second;
+    return *found;
 }
 
 qm::Image QMSVGImporter::imageFittedToBox(const qm::Image &image, qm::Size box, qm::Point *offset)

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 
 #include "import/QMImporter.h"
@@ -43,12 +44,12 @@ public:
     SVGImporter *SVG() const { return m_SVG.get(); }
     const std::optional<SVGRecordList> &objects() const { return m_objects; }
     void setObjects(std::optional<SVGRecordList> objects) { m_objects = std::move(objects); }
-    const std::map<QString, qm::Color> &nsColorsByID() const { return m_nsColorsByID; }
+    const QHash<QString, qm::Color> &nsColorsByID() const { return m_nsColorsByID; }
     const std::map<QString, QMLibraryItemPtr> &gradientsByID() const { return m_gradientsByID; }
     QMGroup *currentGroup() const { return m_groupStack.empty() ? nullptr : m_groupStack.back().get(); }
 
     void reportUnsupportedDictionary(const SVGRecord &record);
-    std::map<QString, qm::Color> createNSColorsFromDictionary(const SVGRecord &record) const;
+    void createNSColorsFromDictionary(const SVGRecord &record);
     std::map<QString, QMLibraryItemPtr> createGradientsFromDictionary(const SVGRecord &record);
     std::shared_ptr<QMGraphic> createPathGraphicFromDictionary(const SVGRecord &record);
     // The clip of a group: the record's outline, or where that encloses nothing, an empty
@@ -84,7 +85,8 @@ private:
 
     std::unique_ptr<SVGImporter> m_SVG;
     std::optional<SVGRecordList> m_objects;
-    std::map<QString, qm::Color> m_nsColorsByID;
+    // Hashed: a drawing of 100,000 paths names about as many colours, each looked up once.
+    QHash<QString, qm::Color> m_nsColorsByID;
     std::map<QString, QMLibraryItemPtr> m_gradientsByID;
     // The groups opened by start records and not yet closed; the last one receives graphics.
     std::vector<std::shared_ptr<QMGroup>> m_groupStack;

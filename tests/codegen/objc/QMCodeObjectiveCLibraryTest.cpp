@@ -50,6 +50,31 @@ TEST_F(QMCodeObjectiveCLibraryTest, ColorDeclarations)
     EXPECT_EQ(colors(red, *ios).setStrokeOfColor(asColor(red), nullptr, *ios), "[red setStroke];\n");
 }
 
+TEST_F(QMCodeObjectiveCLibraryTest, ColorExpressionsWriteEachComponentAsItsOwnValue)
+{
+    auto red = color("red", qm::Color::rgb(1, 0, 0));
+    auto ios = generator(kIOS);
+    const QMCodeProcedural_Color &element = colors(red, *ios);
+    const struct {
+        double value;
+        const char *text;
+    } cases[] = {{0.5, "0.5"}, {1.0 / 3, "0.333"}, {-0.0, "0"}, {2.0 / 255, "0.008"}, {0.9996, "1"}, {0.0004, "0"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(element.colorExpressionOfNSColor(qm::Color::rgb(c.value, 0.25, 1, 1), *ios),
+                  QStringLiteral("[UIColor colorWithRed: %1 green: 0.25 blue: 1 alpha: 1]").arg(QLatin1String(c.text)))
+            << c.value;
+    // More distinct values than a generator keeps written at once, each met twice: every
+    // component still reads as its own value.
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 6000; ++i) {
+            const double v = i / 6000.0;
+            ASSERT_EQ(element.colorExpressionOfNSColor(qm::Color::rgb(v, 1 - v, 0.5, 1), *ios),
+                      QStringLiteral("[UIColor colorWithRed: %1 green: %2 blue: 0.5 alpha: 1]")
+                          .arg(QMCodeProcedural::prettyFloat3(v), QMCodeProcedural::prettyFloat3(1 - v)))
+                << i;
+        }
+}
+
 TEST_F(QMCodeObjectiveCLibraryTest, DerivedColors)
 {
     auto base = color("tint", qm::Color::rgb(0.2, 0.4, 0.6));
