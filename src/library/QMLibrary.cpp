@@ -926,6 +926,7 @@ void QMLibrary::externalObjectDidChangeLibraryItemUsage()
 void QMLibrary::invalidateDerivedItemsCache()
 {
     m_derivedItems.clear();
+    m_derivedItemsKeys.clear();
     m_hasDerivedItems = false;
     m_numberOfUses.clear();
     m_hasNumberOfUses = false;
@@ -1015,19 +1016,26 @@ void QMLibrary::propagateChangeOfItem(QMLibraryItem &item)
 
 QMLibraryItemSet QMLibrary::derivedItemsOfItem(const QMLibraryItem &item)
 {
-    auto it = m_derivedItems.find(item.key());
-    if (it != m_derivedItems.end())
-        return it->second;
+    const auto known = [this](std::uint64_t key) {
+        return std::binary_search(m_derivedItemsKeys.begin(), m_derivedItemsKeys.end(), key);
+    };
+    if (m_hasDerivedItems && known(item.key())) {
+        const auto it = m_derivedItems.find(item.key());
+        return it == m_derivedItems.end() ? QMLibraryItemSet() : it->second;
+    }
     m_derivedItems.clear();
     const auto items = allItems();
+    m_derivedItemsKeys.clear();
+    m_derivedItemsKeys.reserve(items.size());
     for (const auto &i : items)
-        m_derivedItems[i->key()];
+        m_derivedItemsKeys.push_back(i->key());
+    std::sort(m_derivedItemsKeys.begin(), m_derivedItemsKeys.end());
     for (const auto &user : items)
         for (const auto &used : user->usedLibraryItems())
-            if (auto entry = m_derivedItems.find(used->key()); entry != m_derivedItems.end())
-                entry->second.insert(user);
+            if (known(used->key()))
+                m_derivedItems[used->key()].insert(user);
     m_hasDerivedItems = true;
-    it = m_derivedItems.find(item.key());
+    const auto it = m_derivedItems.find(item.key());
     return it == m_derivedItems.end() ? QMLibraryItemSet() : it->second;
 }
 
@@ -1275,6 +1283,8 @@ void QMLibrary::encodeWithCoder(qm::KeyedArchiver &coder)
 void QMLibrary::initWithCoder(qm::KeyedUnarchiver &coder)
 {
     m_derivedItems.clear();
+    m_derivedItemsKeys.clear();
+    m_hasDerivedItems = false;
     m_numberOfUses.clear();
     m_transitivelyUsedItems.clear();
     m_equivalenceHashesValid = false;

@@ -225,7 +225,11 @@ private:
     QMLibraryItemPtr m_alertShadow;
     QMLibraryItemPtr m_alertImage;
     bool m_hasDerivedItems = false;
+    // Only the items something derives from: most items (every colour of a large import) have
+    // none. The keys of all items the cache was built over, sorted, tell a new item from one
+    // with no derived items.
     std::unordered_map<std::uint64_t, QMLibraryItemSet> m_derivedItems;
+    std::vector<std::uint64_t> m_derivedItemsKeys;
     bool m_hasNumberOfUses = false;
     std::unordered_map<std::uint64_t, unsigned> m_numberOfUses;
     std::unordered_map<std::uint64_t, QMLibraryItemSet> m_transitivelyUsedItems;
