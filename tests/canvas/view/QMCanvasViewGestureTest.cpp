@@ -1,3 +1,5 @@
+#include <cmath>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -452,6 +454,45 @@ TEST_F(CanvasGestureTest, ADraggedShapeSnapsToTheEdgeOfAFarGraphic)
     EXPECT_EQ(moved->rectInCanvasSpace(), Rect(230, 0, 40, 40));
 }
 
+// The keys are read once per event, however many targets the snap weighs, and each move reads
+// them anew: Command held down between two moves (no key event reaches the view) switches the
+// guides off for the next move, and letting it go switches them on again.
+TEST_F(CanvasGestureTest, EachMoveOfADragReadsTheKeysOnceAndAnew)
+{
+    const auto moved = addRectangle(20, 20, 40, 40);
+    for (int i = 0; i < 40; ++i)
+        addRectangle(10 + 3 * i, 120 + 3 * (i % 5), 2, 2);
+    addRectangle(340, 200, 40, 60);
+    canvas->setSelection(setOf({moved}));
+    commit();
+    int asked = 0;
+    view->setModifierProvider([&] {
+        ++asked;
+        return modifiers;
+    });
+    press({40, 40});
+    struct Step {
+        Qt::KeyboardModifiers keys;
+        Point to;
+        Point origin;
+    };
+    // The right edge comes 2 points short of the far graphic's left edge.
+    const Step steps[] = {
+        {Qt::NoModifier, {318, 217}, {300, 200}},
+        {Qt::ControlModifier, {317, 217}, {297, 197}},
+        {Qt::NoModifier, {318, 217}, {300, 200}},
+    };
+    for (const Step &step : steps) {
+        modifiers = step.keys;
+        asked = 0;
+        moveTo(step.to);
+        EXPECT_EQ(moved->rectInCanvasSpace().origin, step.origin) << step.keys.toInt();
+        EXPECT_EQ(asked, 1) << step.keys.toInt();
+    }
+    modifiers = Qt::NoModifier;
+    release();
+}
+
 // A selected frame's dependant follows the frame by its layout, and the drag moves it itself
 // only while Command is down: either way it moves once, also when Command changes mid-drag.
 TEST_F(CanvasGestureTest, AFramesSelectedDependantMovesOnceWithOrWithoutCommand)
@@ -752,6 +793,66 @@ TEST_F(CanvasSymbolGestureTest, ASymbolDroppedWhereItWouldShowItselfStays)
         document->undoManager()->undo();
         EXPECT_EQ(symbol->rectInCanvasSpace(), Rect(20, 20, 40, 40));
     }
+}
+
+// The overlay asks a group's members for their interface only when they may draw one: each
+// kind that draws while unselected must still show, in nested groups too, and plain members
+// must stay blank.
+TEST_F(CanvasGestureTest, MembersOfAGroupShowTheirInterfaceOnlyWhereTheyDrawOne)
+{
+    const auto group = addGroup();
+    addRectangle(5, 5, 5, 5, group.get()); // keeps the group's own bounds away from the probes
+    const auto plain = addRectangle(20, 20, 40, 40, group.get());
+    const auto invalid = addRectangle(80, 20, 40, 40, group.get());
+    const auto symbol = add(QMSymbol::symbolWithCanvas(canvas.get()), Rect(140, 20, 40, 40), group.get());
+    const auto nested = addGroup(group.get());
+    const auto nestedInvalid = addRectangle(200, 20, 40, 40, nested.get());
+    const auto nestedSelected = addRectangle(260, 20, 40, 40, nested.get());
+    const auto frame = addFrame(40, 100, 40, 30, group.get());
+    commit();
+    canvas->setSelection(setOf({nestedSelected}));
+    canvas->setGraphicInvalid(*invalid, true);
+    canvas->setGraphicInvalid(*nestedInvalid, true);
+
+    const qm::Color blue = QMStyle::selectedGraphicOutlineColor();
+    const Rgba selection{int(std::lround(blue.red * 255)), int(std::lround(blue.green * 255)),
+                         int(std::lround(blue.blue * 255)), 255};
+    const Rgba red{255, 0, 0, 255};
+    const Rgba orange{255, 128, 0, 255};
+    struct Case {
+        const char *what;
+        Point leftEdge; // a point on the member's left edge
+        std::optional<Rgba> inactive, active; // none: nothing drawn there
+    };
+    const Case cases[] = {
+        {"an unselected member", {20, 40}, std::nullopt, std::nullopt},
+        {"an invalid member", {80, 40}, red, red},
+        {"a symbol without a provider", {140, 40}, orange, orange},
+        {"an invalid member of a nested group", {200, 40}, red, red},
+        {"a selected member of a nested group", {260, 40}, selection, selection},
+        {"a frame, shown in the active group", {40, 115}, std::nullopt, selection},
+    };
+    // Whether the colour shows within a pixel of the point; none: nothing shows there.
+    const auto shows = [&](const qm::DrawingContext &overlay, Point point, const std::optional<Rgba> &colour) {
+        const QPointF w = at(point);
+        bool any = false, match = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const Rgba c = Rgba::fromPremultiplied(overlay.pixelAt(int(w.x()) + dx, int(w.y()) + dy));
+                any = any || c.a != 0;
+                match = match || (colour && c.isClose(*colour, 40));
+            }
+        return colour ? match : !any;
+    };
+    for (bool active : {false, true}) {
+        canvas->setActiveGroup(active ? group.get() : nullptr);
+        const auto overlay = view->renderInterfaceOverlay();
+        ASSERT_TRUE(overlay);
+        for (const Case &c : cases)
+            EXPECT_TRUE(shows(*overlay, c.leftEdge, active ? c.active : c.inactive))
+                << c.what << (active ? ", group active" : ", group inactive");
+    }
+    (void)plain, (void)symbol, (void)frame;
 }
 
 } // namespace
