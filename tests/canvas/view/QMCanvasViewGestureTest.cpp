@@ -435,16 +435,26 @@ TEST_F(CanvasGestureTest, ALinesDraggedEndSnapsToThePointOfAFarPath)
     EXPECT_EQ(line->rectInCanvasSpace(), Rect(100, 100, 150.5, 30.5));
 }
 
+// A selected shape at (20, 20, 40, 40), many small targets and a far graphic at (340, 200).
+class CanvasFarSnapTest : public CanvasGestureTest {
+protected:
+    void SetUp() override
+    {
+        CanvasGestureTest::SetUp();
+        moved = addRectangle(20, 20, 40, 40);
+        for (int i = 0; i < 40; ++i)
+            addRectangle(10 + 3 * i, 120 + 3 * (i % 5), 2, 2);
+        addRectangle(340, 200, 40, 60);
+        canvas->setSelection(setOf({moved}));
+        commit();
+    }
+    std::shared_ptr<QMRectangle> moved;
+};
+
 // A dragged shape snaps to the edge of a graphic far from where the drag began, among many
 // targets: the snap asks the canvas's index for the targets near the moved shape.
-TEST_F(CanvasGestureTest, ADraggedShapeSnapsToTheEdgeOfAFarGraphic)
+TEST_F(CanvasFarSnapTest, ADraggedShapeSnapsToTheEdgeOfAFarGraphic)
 {
-    const auto moved = addRectangle(20, 20, 40, 40);
-    for (int i = 0; i < 40; ++i)
-        addRectangle(10 + 3 * i, 120 + 3 * (i % 5), 2, 2);
-    addRectangle(340, 200, 40, 60);
-    canvas->setSelection(setOf({moved}));
-    commit();
     // The right edge comes 2 points short of the far one's left edge, the bottom 3 points below
     // its bottom.
     drag({40, 40}, {318, 217});
@@ -457,14 +467,8 @@ TEST_F(CanvasGestureTest, ADraggedShapeSnapsToTheEdgeOfAFarGraphic)
 // The keys are read once per event, however many targets the snap weighs, and each move reads
 // them anew: Command held down between two moves (no key event reaches the view) switches the
 // guides off for the next move, and letting it go switches them on again.
-TEST_F(CanvasGestureTest, EachMoveOfADragReadsTheKeysOnceAndAnew)
+TEST_F(CanvasFarSnapTest, EachMoveOfADragReadsTheKeysOnceAndAnew)
 {
-    const auto moved = addRectangle(20, 20, 40, 40);
-    for (int i = 0; i < 40; ++i)
-        addRectangle(10 + 3 * i, 120 + 3 * (i % 5), 2, 2);
-    addRectangle(340, 200, 40, 60);
-    canvas->setSelection(setOf({moved}));
-    commit();
     int asked = 0;
     view->setModifierProvider([&] {
         ++asked;
@@ -802,6 +806,7 @@ TEST_F(CanvasGestureTest, MembersOfAGroupShowTheirInterfaceOnlyWhereTheyDrawOne)
 {
     const auto group = addGroup();
     addRectangle(5, 5, 5, 5, group.get()); // keeps the group's own bounds away from the probes
+    // Members take their frames in the group's space.
     const auto plain = addRectangle(20, 20, 40, 40, group.get());
     const auto invalid = addRectangle(80, 20, 40, 40, group.get());
     const auto symbol = add(QMSymbol::symbolWithCanvas(canvas.get()), Rect(140, 20, 40, 40), group.get());
@@ -810,7 +815,6 @@ TEST_F(CanvasGestureTest, MembersOfAGroupShowTheirInterfaceOnlyWhereTheyDrawOne)
     const auto nestedSelected = addRectangle(260, 20, 40, 40, nested.get());
     const auto frame = addFrame(40, 100, 40, 30, group.get());
     commit();
-    canvas->setSelection(setOf({nestedSelected}));
     canvas->setGraphicInvalid(*invalid, true);
     canvas->setGraphicInvalid(*nestedInvalid, true);
 
@@ -819,22 +823,26 @@ TEST_F(CanvasGestureTest, MembersOfAGroupShowTheirInterfaceOnlyWhereTheyDrawOne)
                          int(std::lround(blue.blue * 255)), 255};
     const Rgba red{255, 0, 0, 255};
     const Rgba orange{255, 128, 0, 255};
+    const Rgba white{255, 255, 255, 255};
     struct Case {
         const char *what;
-        Point leftEdge; // a point on the member's left edge
+        const QMRectangularGraphic *member;
         std::optional<Rgba> inactive, active; // none: nothing drawn there
     };
     const Case cases[] = {
-        {"an unselected member", {20, 40}, std::nullopt, std::nullopt},
-        {"an invalid member", {80, 40}, red, red},
-        {"a symbol without a provider", {140, 40}, orange, orange},
-        {"an invalid member of a nested group", {200, 40}, red, red},
-        {"a selected member of a nested group", {260, 40}, selection, selection},
-        {"a frame, shown in the active group", {40, 115}, std::nullopt, selection},
+        {"an unselected member", plain.get(), std::nullopt, std::nullopt},
+        {"an invalid member", invalid.get(), red, red},
+        {"a symbol without a provider", symbol.get(), orange, orange},
+        {"an invalid member of a nested group", nestedInvalid.get(), red, red},
+        {"a selected member of a nested group", nestedSelected.get(), white, white},
+        {"a frame, shown in the active group", frame.get(), std::nullopt, selection},
     };
-    // Whether the colour shows within a pixel of the point; none: nothing shows there.
-    const auto shows = [&](const qm::DrawingContext &overlay, Point point, const std::optional<Rgba> &colour) {
-        const QPointF w = at(point);
+    // Whether the colour shows within a pixel of the middle of the member's left edge (where a
+    // selected one has a white handle); none: nothing shows there.
+    const auto shows = [&](const qm::DrawingContext &overlay, const QMRectangularGraphic &member,
+                           const std::optional<Rgba> &colour) {
+        const Rect r = member.rectInCanvasSpace();
+        const QPointF w = at({r.minX(), r.midY()});
         bool any = false, match = false;
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy) {
@@ -845,14 +853,15 @@ TEST_F(CanvasGestureTest, MembersOfAGroupShowTheirInterfaceOnlyWhereTheyDrawOne)
         return colour ? match : !any;
     };
     for (bool active : {false, true}) {
-        canvas->setActiveGroup(active ? group.get() : nullptr);
+        // Entering a group selects its first member: the selection is set after.
+        canvas->setActiveGroup(active ? group.get() : canvas->rootGroup());
+        canvas->setSelection(setOf({nestedSelected}));
         const auto overlay = view->renderInterfaceOverlay();
         ASSERT_TRUE(overlay);
         for (const Case &c : cases)
-            EXPECT_TRUE(shows(*overlay, c.leftEdge, active ? c.active : c.inactive))
+            EXPECT_TRUE(shows(*overlay, *c.member, active ? c.active : c.inactive))
                 << c.what << (active ? ", group active" : ", group inactive");
     }
-    (void)plain, (void)symbol, (void)frame;
 }
 
 } // namespace
