@@ -216,9 +216,10 @@ public:
     // ---- Renderer ---------------------------------------------------------------------------
     // The snapshot of the library and the compiled symbols that symbol drawing asks by name
     // (made by the registered QMRendererFactory); built when none is cached, none without a
-    // factory. The outermost endChanges rebuilds it before the canvases' renderers.
+    // factory. The outermost endChanges brings it up to date before the canvases' renderers:
+    // from scratch when the batch may have changed the library, else keeping the library part.
     const std::shared_ptr<qm::Object> &renderer();
-    void updateRenderer();
+    void updateRenderer(const QMDocumentChanges &changes);
 
     // ---- Archive ----------------------------------------------------------------------------
     static constexpr std::int64_t kDocumentVersion = 23000;
@@ -897,6 +898,7 @@ private:
 
     std::shared_ptr<QMLibrary> m_library;
     std::shared_ptr<qm::Object> m_renderer;
+    const QMLibrary *m_rendererLibrary = nullptr; // the library m_renderer was made from
     DeskList m_desks;
     std::shared_ptr<QMDesk> m_selectedDesk;
     // Provider ID key to canvas; empty when it must be rebuilt.

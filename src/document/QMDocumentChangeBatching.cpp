@@ -118,7 +118,7 @@ void QMDocument::runOutermostEnd()
     // Symbols snapshot the document's renderer, so it comes first. A canvas's snapshot is
     // made when first needed: a run that never draws (or draws once after other work) does
     // not hold it meanwhile.
-    updateRenderer();
+    updateRenderer(*record);
     for (const auto &canvas : allCanvases())
         canvas->dropRenderer();
 
@@ -487,11 +487,34 @@ void QMDocument::didRedoChange()
 
 const std::shared_ptr<qm::Object> &QMDocument::renderer()
 {
+    if (!m_renderer)
+        m_rendererLibrary = m_library.get();
     return QMRendererFactory::cachedRenderer(m_renderer, *this);
 }
 
-void QMDocument::updateRenderer()
+namespace {
+// Whether the batch may have changed what the renderer takes from the library: item values,
+// names and kinds, the set of items, the colour hierarchy, and the modes colours resolve in.
+bool mayHaveChangedLibrary(const QMDocumentChanges &changes)
 {
+    // An empty batch is how callers ask for fresh snapshots after changes made around batches.
+    return changes.isEmpty() || !changes.libraryItemsWithChangedName.empty() || !changes.libraryItemsWithChangedValue.empty()
+        || !changes.libraryItemsWithChangedUsage.empty() || !changes.variablesWithChangedKind.empty()
+        || !changes.libraryClassesWithChangedStructure.empty() || changes.libraryChangedUsageStructure
+        || changes.libraryChangedColorsHierarchy || changes.stylebookModeDidChange
+        || changes.codeGenerationAttributeDidChange || changes.desksStructureDidChange;
+}
+} // namespace
+
+void QMDocument::updateRenderer(const QMDocumentChanges &changes)
+{
+    // A drag changes one canvas's content per move: the library part of a large document is
+    // not made again for it.
+    QMRendererFactory *factory = QMRendererFactory::registeredFactory();
+    if (m_renderer && factory && m_rendererLibrary == m_library.get() && !mayHaveChangedLibrary(changes)) {
+        m_renderer = factory->rendererWithDocumentKeepingLibrary(*this, m_renderer);
+        return;
+    }
     m_renderer.reset();
     renderer();
 }

@@ -17,6 +17,14 @@ public:
 
     virtual std::shared_ptr<qm::Object> rendererWithDocument(QMDocument &document) = 0;
     virtual std::shared_ptr<qm::Object> rendererWithCanvas(QMCanvas &canvas) = 0;
+    // The document's renderer after a change that left its library alone: the previous one's
+    // library part is reused, and the previous renderer itself when nothing else differs.
+    virtual std::shared_ptr<qm::Object> rendererWithDocumentKeepingLibrary(QMDocument &document,
+                                                                           const std::shared_ptr<qm::Object> &previous)
+    {
+        (void)previous;
+        return rendererWithDocument(document);
+    }
 
     // Not owned; null unregisters.
     static void registerFactory(QMRendererFactory *factory);

@@ -211,6 +211,10 @@ public:
     // The outline, contour directions, point handles and the previews of an insertion and of
     // an extension while edited; the resize handles, or a straight line's end handles, else.
     void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;
+    bool drawsInterfaceWhileUnselected() const override
+    {
+        return m_isBeingEdited || QMPathGraphic::drawsInterfaceWhileUnselected();
+    }
     // An arrow whose tip is at the canvas point, pointing along the angle (degrees).
     void drawArrowAtPoint(qm::DrawingContext &context, qm::Point canvasPoint, double angle,
                           const QMCanvasTransformer &transformer) const;

@@ -46,6 +46,7 @@ public:
     // Editing interface: a dashed outline while the frame's group is the active one, red
     // while the frame is invalid, with resize handles when selected.
     void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;
+    bool drawsInterfaceWhileUnselected() const override { return true; }
     void drawOutlineWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;
     void drawSelectionPathInterfaceWithTransformer(qm::DrawingContext &context,
                                                    const QMCanvasTransformer &transformer) override;

@@ -228,6 +228,9 @@ public:
     // Editing interface over the rendered artwork, in view coordinates: handles and guides
     // (nothing here), and the hover and selection outline.
     virtual void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
+    // Whether drawInterfaceWithTransformer may draw anything while the graphic is not selected:
+    // a group asks only these members and its selected ones.
+    virtual bool drawsInterfaceWhileUnselected() const { return false; }
     virtual void drawOutlineWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
     // A bezier whose points are being edited one by one answers YES.
     virtual bool isBeingEdited() const { return false; }

@@ -196,6 +196,7 @@ public:
     // one the user entered) shows its bounds, or its clip and what the clip hides; other
     // groups are picked and outlined through their members.
     void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;
+    bool drawsInterfaceWhileUnselected() const override { return true; }
     void drawContentInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
     void drawOutlineWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;
     void drawResizeInterfaceWithTransformer(qm::DrawingContext &context,

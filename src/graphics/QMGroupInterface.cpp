@@ -105,8 +105,15 @@ void QMGroup::drawContentInterfaceWithTransformer(DrawingContext &context, const
     }
     if (includeAnchorPositionInHitTesting())
         drawAnchorForRotation(false, context, t);
+    // Unselected members mostly draw nothing here: a large group asks only its selected members
+    // and those that draw anyway.
+    std::unordered_set<const QMGraphic *> selected;
+    if (QMGraphicCanvas *c = canvas())
+        for (const QMGraphic *g : c->selectedGraphics())
+            selected.insert(g);
     for (const auto &child : m_shapesAndGroups)
-        child->drawInterfaceWithTransformer(context, t);
+        if (child->drawsInterfaceWhileUnselected() || selected.count(child.get()))
+            child->drawInterfaceWithTransformer(context, t);
     for (const auto &frame : m_frames)
         frame->drawInterfaceWithTransformer(context, t);
 }

@@ -233,6 +233,7 @@ public:
 
     // Editing interface, in view coordinates.
     void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;
+    bool drawsInterfaceWhileUnselected() const override { return isInvalid(); }
     virtual void drawSpecialInterfaceWithTransformer(qm::DrawingContext &context,
                                                      const QMCanvasTransformer &transformer)
     {

@@ -77,6 +77,7 @@ public:
     // Editing interface: red when too small for its frame limits, a crossed box without a
     // provider, the selection handles when selected.
     void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;
+    bool drawsInterfaceWhileUnselected() const override { return true; }
 
     // Provider notices from the document.
     void symbolProvidersDidChange(const std::vector<QMSymbolProvider *> &providers) override;

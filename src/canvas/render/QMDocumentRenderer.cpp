@@ -50,6 +50,23 @@ std::shared_ptr<QMDocumentRenderer> QMDocumentRenderer::rendererWithDocument(QMD
     return renderer;
 }
 
+std::shared_ptr<QMDocumentRenderer>
+QMDocumentRenderer::rendererWithDocumentKeepingLibrary(QMDocument &document,
+                                                       const std::shared_ptr<QMDocumentRenderer> &previous)
+{
+    if (!previous)
+        return rendererWithDocument(document);
+    QHash<QString, Bytecode> bytecodes = canvasBytecodesForDocument(document, {});
+    const bool isIOS7 = document.isIOS7();
+    if (bytecodes == previous->m_canvasBytecodes && isIOS7 == previous->m_isIOS7)
+        return previous;
+    // The hashes are shared, not copied: a library of thousands of colours costs nothing here.
+    auto renderer = std::make_shared<QMDocumentRenderer>(*previous);
+    renderer->m_canvasBytecodes = std::move(bytecodes);
+    renderer->m_isIOS7 = isIOS7;
+    return renderer;
+}
+
 QHash<QString, QMDocumentRenderer::Bytecode>
 QMDocumentRenderer::canvasBytecodesForDocument(QMDocument &document, const std::vector<QMCanvas *> &includeCanvases)
 {

@@ -49,6 +49,11 @@ public:
     // export runs the exported canvases' compiled drawing).
     static std::shared_ptr<QMDocumentRenderer> rendererWithDocument(QMDocument &document,
                                                                     const std::vector<QMCanvas *> &includeCanvases = {});
+    // The renderer of the document when its library is as the previous renderer saw it: the
+    // library part is shared with the previous one, which itself comes back when the compiled
+    // symbols and the platform are unchanged too. A full build without a previous renderer.
+    static std::shared_ptr<QMDocumentRenderer> rendererWithDocumentKeepingLibrary(
+        QMDocument &document, const std::shared_ptr<QMDocumentRenderer> &previous);
     // The compiled drawing of every canvas a symbol of the document shows (directly or
     // through other symbols) and of the included ones, by provider key.
     static QHash<QString, Bytecode> canvasBytecodesForDocument(QMDocument &document,

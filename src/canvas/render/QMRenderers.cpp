@@ -30,6 +30,12 @@ public:
     {
         return QMDocumentRenderer::rendererWithDocument(document);
     }
+    std::shared_ptr<qm::Object> rendererWithDocumentKeepingLibrary(QMDocument &document,
+                                                                   const std::shared_ptr<qm::Object> &previous) override
+    {
+        return QMDocumentRenderer::rendererWithDocumentKeepingLibrary(
+            document, std::dynamic_pointer_cast<QMDocumentRenderer>(previous));
+    }
     std::shared_ptr<qm::Object> rendererWithCanvas(QMCanvas &canvas) override
     {
         return QMCanvasRenderer::rendererWithCanvas(canvas);

@@ -352,7 +352,7 @@ void QMCanvasView::takePointerAsZoomingPointOfInterest()
 
 bool QMCanvasView::isOptionPressed() const
 {
-    return m_modifiers && (m_modifiers() & Qt::AltModifier);
+    return bool(liveModifiers() & Qt::AltModifier);
 }
 
 void QMCanvasView::setZoom(double zoom)

@@ -92,7 +92,11 @@ public:
     const std::shared_ptr<QMRegionTextures> &regionTextures() const { return m_textures; }
     // Tests drive animations by hand and hold modifier keys without a keyboard.
     void setClock(std::shared_ptr<QMClock> clock) { m_clock = std::move(clock); }
-    void setModifierProvider(std::function<Qt::KeyboardModifiers()> provider) { m_modifiers = std::move(provider); }
+    void setModifierProvider(std::function<Qt::KeyboardModifiers()> provider)
+    {
+        m_modifiers = std::move(provider);
+        m_modifiersOfEvent.reset();
+    }
 
     // ---- Geometry -------------------------------------------------------------------------
     double zoom() const { return m_geometry->zoom(); }
@@ -479,6 +483,11 @@ private:
     bool m_zoomAboutPointer = false;
     std::shared_ptr<QMClock> m_clock;
     std::function<Qt::KeyboardModifiers()> m_modifiers;
+    // The keys as first asked while the view handles an event: asking the display server is a
+    // round trip, and a drag's snapping asks for every target it weighs.
+    mutable std::optional<Qt::KeyboardModifiers> m_modifiersOfEvent;
+    int m_eventDepth = 0;
+    Qt::KeyboardModifiers liveModifiers() const;
     qm::Point m_viewZoomingPointOfInterest;  // widget coordinates, y up
     qm::Point m_modelZoomingPointOfInterest; // desk coordinates
     std::shared_ptr<QMSymbolProviderID> m_symbolProviderID;

@@ -54,9 +54,20 @@ Point QMCanvasView::mousePosition() const
     return viewPointForWidgetPoint(m_pointerProvider ? m_pointerProvider() : m_pointerInWidget);
 }
 
+Qt::KeyboardModifiers QMCanvasView::liveModifiers() const
+{
+    if (!m_modifiers)
+        return {};
+    if (m_eventDepth == 0)
+        return m_modifiers();
+    if (!m_modifiersOfEvent)
+        m_modifiersOfEvent = m_modifiers();
+    return *m_modifiersOfEvent;
+}
+
 unsigned QMCanvasView::modifierFlags() const
 {
-    const Qt::KeyboardModifiers keys = m_modifiers ? m_modifiers() : Qt::KeyboardModifiers();
+    const Qt::KeyboardModifiers keys = liveModifiers();
     unsigned flags = 0;
     if (keys & Qt::ShiftModifier)
         flags |= QMMagnetController::ShiftKey;
@@ -99,6 +110,21 @@ void QMCanvasView::mouseReleaseEvent(QMouseEvent *event)
 
 bool QMCanvasView::event(QEvent *event)
 {
+    // Each event, nested ones too (a menu's own loop runs inside a press), asks the keys anew,
+    // and so does the outer event after a nested one.
+    struct EventScope {
+        QMCanvasView &view;
+        explicit EventScope(QMCanvasView &v) : view(v)
+        {
+            view.m_modifiersOfEvent.reset();
+            ++view.m_eventDepth;
+        }
+        ~EventScope()
+        {
+            --view.m_eventDepth;
+            view.m_modifiersOfEvent.reset();
+        }
+    } scope(*this);
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (isModifierKeyOfGestures(key->key()) && m_gesture && m_gesture->stepsOnModifierChange())

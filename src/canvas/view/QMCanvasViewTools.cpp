@@ -220,7 +220,7 @@ bool QMCanvasView::isModifierPressed(Qt::KeyboardModifier modifier) const
     // already be that of keys pressed after it.
     if (m_keyEventModifiers)
         return bool(*m_keyEventModifiers & modifier);
-    return m_modifiers && (m_modifiers() & modifier);
+    return bool(liveModifiers() & modifier);
 }
 
 void QMCanvasView::keyPressEvent(QKeyEvent *event)

@@ -1,5 +1,7 @@
 // Symbol instances and the document renderer: placement of the provider's compiled drawing,
 // nesting, cycles, and the library as compiled drawing asks for it.
+#include <functional>
+
 #include "SymbolTestSupport.h"
 
 #include "canvas/render/QMSymbolRenderer.h"
@@ -223,6 +225,49 @@ TEST_F(DocumentRendererTest, CompiledDrawingOfUsedAndIncludedCanvases)
     auto context = qm::DrawingContext::makeBitmap(10, 10);
     renderer->drawSymbolWithIdentifier(QStringLiteral("nowhere"), *context, {}, 1, false);
     EXPECT_TRUE(compiler.runs().empty());
+}
+
+// Each batch brings the snapshot up to date; a batch that leaves the library and the compiled
+// symbols alone (a move) keeps the snapshot itself.
+TEST_F(DocumentRendererTest, EachBatchBringsTheSnapshotUpToDateAndAMoveKeepsIt)
+{
+    auto red = color(1, 0, 0);
+    auto used = addProvider(QStringLiteral("Used"), Size(10, 10));
+    compiler.setProgram(*used, {});
+    auto rect = addRect(Rect(0, 0, 10, 10), red);
+    const auto snapshot = [&] { return std::dynamic_pointer_cast<const QMDocumentRenderer>(document->renderer()); };
+    const auto inBatch = [&](const std::function<void()> &change) {
+        document->beginChanges();
+        change();
+        document->endChanges();
+    };
+    const auto before = snapshot();
+    ASSERT_TRUE(before);
+    inBatch([&] { rect->setFrame(Rect(5, 5, 10, 10)); });
+    EXPECT_EQ(snapshot(), before) << "a move";
+
+    const qm::Color green = qm::Color::rgb(0, 1, 0);
+    inBatch([&] { std::static_pointer_cast<QMColor>(red)->setBasicNSColor(green); });
+    EXPECT_EQ(snapshot()->colorWithName(red->identifier()), green) << "a colour's new value";
+    auto blue = color(0, 0, 1);
+    inBatch([] {});
+    EXPECT_EQ(snapshot()->colorWithName(blue->identifier()), qm::Color::rgb(0, 0, 1)) << "an added colour";
+
+    std::shared_ptr<QMSymbol> symbol;
+    inBatch([&] {
+        symbol = QMSymbol::symbolWithCanvas(canvas.get());
+        symbol->setFrame(Rect(20, 20, 10, 10));
+        canvas->rootGroup()->addGraphic(symbol);
+        symbol->setSymbolProviderID(used->symbolProviderID());
+    });
+    EXPECT_TRUE(snapshot()->canvasBytecodes().contains(keyOf(*used))) << "a placed symbol";
+    EXPECT_EQ(snapshot()->colorWithName(red->identifier()), green) << "the library part kept";
+    inBatch([&] { canvas->rootGroup()->removeGraphics({symbol.get()}); });
+    EXPECT_FALSE(snapshot()->canvasBytecodes().contains(keyOf(*used))) << "the symbol removed";
+
+    EXPECT_FALSE(snapshot()->isIOS7());
+    inBatch([&] { document->setOperatingSystem(128); });
+    EXPECT_TRUE(snapshot()->isIOS7()) << "another platform";
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -433,16 +435,26 @@ TEST_F(CanvasGestureTest, ALinesDraggedEndSnapsToThePointOfAFarPath)
     EXPECT_EQ(line->rectInCanvasSpace(), Rect(100, 100, 150.5, 30.5));
 }
 
+// A selected shape at (20, 20, 40, 40), many small targets and a far graphic at (340, 200).
+class CanvasFarSnapTest : public CanvasGestureTest {
+protected:
+    void SetUp() override
+    {
+        CanvasGestureTest::SetUp();
+        moved = addRectangle(20, 20, 40, 40);
+        for (int i = 0; i < 40; ++i)
+            addRectangle(10 + 3 * i, 120 + 3 * (i % 5), 2, 2);
+        addRectangle(340, 200, 40, 60);
+        canvas->setSelection(setOf({moved}));
+        commit();
+    }
+    std::shared_ptr<QMRectangle> moved;
+};
+
 // A dragged shape snaps to the edge of a graphic far from where the drag began, among many
 // targets: the snap asks the canvas's index for the targets near the moved shape.
-TEST_F(CanvasGestureTest, ADraggedShapeSnapsToTheEdgeOfAFarGraphic)
+TEST_F(CanvasFarSnapTest, ADraggedShapeSnapsToTheEdgeOfAFarGraphic)
 {
-    const auto moved = addRectangle(20, 20, 40, 40);
-    for (int i = 0; i < 40; ++i)
-        addRectangle(10 + 3 * i, 120 + 3 * (i % 5), 2, 2);
-    addRectangle(340, 200, 40, 60);
-    canvas->setSelection(setOf({moved}));
-    commit();
     // The right edge comes 2 points short of the far one's left edge, the bottom 3 points below
     // its bottom.
     drag({40, 40}, {318, 217});
@@ -450,6 +462,39 @@ TEST_F(CanvasGestureTest, ADraggedShapeSnapsToTheEdgeOfAFarGraphic)
     // Far from every target it lands where it is dropped.
     drag({320, 220}, {250, 20});
     EXPECT_EQ(moved->rectInCanvasSpace(), Rect(230, 0, 40, 40));
+}
+
+// The keys are read once per event, however many targets the snap weighs, and each move reads
+// them anew: Command held down between two moves (no key event reaches the view) switches the
+// guides off for the next move, and letting it go switches them on again.
+TEST_F(CanvasFarSnapTest, EachMoveOfADragReadsTheKeysOnceAndAnew)
+{
+    int asked = 0;
+    view->setModifierProvider([&] {
+        ++asked;
+        return modifiers;
+    });
+    press({40, 40});
+    struct Step {
+        Qt::KeyboardModifiers keys;
+        Point to;
+        Point origin;
+    };
+    // The right edge comes 2 points short of the far graphic's left edge.
+    const Step steps[] = {
+        {Qt::NoModifier, {318, 217}, {300, 200}},
+        {Qt::ControlModifier, {317, 217}, {297, 197}},
+        {Qt::NoModifier, {318, 217}, {300, 200}},
+    };
+    for (const Step &step : steps) {
+        modifiers = step.keys;
+        asked = 0;
+        moveTo(step.to);
+        EXPECT_EQ(moved->rectInCanvasSpace().origin, step.origin) << step.keys.toInt();
+        EXPECT_EQ(asked, 1) << step.keys.toInt();
+    }
+    modifiers = Qt::NoModifier;
+    release();
 }
 
 // A selected frame's dependant follows the frame by its layout, and the drag moves it itself
@@ -751,6 +796,71 @@ TEST_F(CanvasSymbolGestureTest, ASymbolDroppedWhereItWouldShowItselfStays)
         EXPECT_EQ(desk->singleSelectedCanvas(), canvas);
         document->undoManager()->undo();
         EXPECT_EQ(symbol->rectInCanvasSpace(), Rect(20, 20, 40, 40));
+    }
+}
+
+// The overlay asks a group's members for their interface only when they may draw one: each
+// kind that draws while unselected must still show, in nested groups too, and plain members
+// must stay blank.
+TEST_F(CanvasGestureTest, MembersOfAGroupShowTheirInterfaceOnlyWhereTheyDrawOne)
+{
+    const auto group = addGroup();
+    addRectangle(5, 5, 5, 5, group.get()); // keeps the group's own bounds away from the probes
+    // Members take their frames in the group's space.
+    const auto plain = addRectangle(20, 20, 40, 40, group.get());
+    const auto invalid = addRectangle(80, 20, 40, 40, group.get());
+    const auto symbol = add(QMSymbol::symbolWithCanvas(canvas.get()), Rect(140, 20, 40, 40), group.get());
+    const auto nested = addGroup(group.get());
+    const auto nestedInvalid = addRectangle(200, 20, 40, 40, nested.get());
+    const auto nestedSelected = addRectangle(260, 20, 40, 40, nested.get());
+    const auto frame = addFrame(40, 100, 40, 30, group.get());
+    commit();
+    canvas->setGraphicInvalid(*invalid, true);
+    canvas->setGraphicInvalid(*nestedInvalid, true);
+
+    const qm::Color blue = QMStyle::selectedGraphicOutlineColor();
+    const Rgba selection{int(std::lround(blue.red * 255)), int(std::lround(blue.green * 255)),
+                         int(std::lround(blue.blue * 255)), 255};
+    const Rgba red{255, 0, 0, 255};
+    const Rgba orange{255, 128, 0, 255};
+    const Rgba white{255, 255, 255, 255};
+    struct Case {
+        const char *what;
+        const QMRectangularGraphic *member;
+        std::optional<Rgba> inactive, active; // none: nothing drawn there
+    };
+    const Case cases[] = {
+        {"an unselected member", plain.get(), std::nullopt, std::nullopt},
+        {"an invalid member", invalid.get(), red, red},
+        {"a symbol without a provider", symbol.get(), orange, orange},
+        {"an invalid member of a nested group", nestedInvalid.get(), red, red},
+        {"a selected member of a nested group", nestedSelected.get(), white, white},
+        {"a frame, shown in the active group", frame.get(), std::nullopt, selection},
+    };
+    // Whether the colour shows within a pixel of the middle of the member's left edge (where a
+    // selected one has a white handle); none: nothing shows there.
+    const auto shows = [&](const qm::DrawingContext &overlay, const QMRectangularGraphic &member,
+                           const std::optional<Rgba> &colour) {
+        const Rect r = member.rectInCanvasSpace();
+        const QPointF w = at({r.minX(), r.midY()});
+        bool any = false, match = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const Rgba c = Rgba::fromPremultiplied(overlay.pixelAt(int(w.x()) + dx, int(w.y()) + dy));
+                any = any || c.a != 0;
+                match = match || (colour && c.isClose(*colour, 40));
+            }
+        return colour ? match : !any;
+    };
+    for (bool active : {false, true}) {
+        // Entering a group selects its first member: the selection is set after.
+        canvas->setActiveGroup(active ? group.get() : canvas->rootGroup());
+        canvas->setSelection(setOf({nestedSelected}));
+        const auto overlay = view->renderInterfaceOverlay();
+        ASSERT_TRUE(overlay);
+        for (const Case &c : cases)
+            EXPECT_TRUE(shows(*overlay, *c.member, active ? c.active : c.inactive))
+                << c.what << (active ? ", group active" : ", group inactive");
     }
 }
 
