@@ -1,6 +1,7 @@
 // The code pane after one changed line of a 5,000-line listing against the whole listing,
 // side by side: the colouring alone (the pool thread's half of a job), and whole jobs of a
-// code view, from the new source to the text in place.
+// code view, from the new source to the text in place; and a changed line of a listing the
+// size of a 10,000-path drawing's code (150,000 lines, a path name per shape).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,10 +17,10 @@ namespace {
 constexpr int kLines = 5000;
 
 // Drawing code as the Objective-C generator writes it, seven lines per shape.
-QString listing(int changedShape = -1)
+QString listing(int changedShape = -1, int lineCount = kLines)
 {
     QStringList lines;
-    for (int i = 0; lines.size() < kLines; ++i) {
+    for (int i = 0; lines.size() < lineCount; ++i) {
         const QString path = QStringLiteral("rectangle%1Path").arg(i);
         lines << QStringLiteral("    //// Rectangle %1 Drawing").arg(i)
               << QStringLiteral("    UIBezierPath* %1 = [UIBezierPath bezierPathWithRect: CGRectMake(%2, %3.5, 100, "
@@ -32,8 +33,17 @@ QString listing(int changedShape = -1)
               << QStringLiteral("    [strokeColor setStroke];") << QStringLiteral("    %1.lineWidth = 1;").arg(path)
               << QStringLiteral("    [%1 stroke];").arg(path);
     }
-    lines.resize(kLines);
+    lines.resize(lineCount);
     return lines.join(u'\n');
+}
+
+// The listing's identifiers: the two colours and each shape's path.
+QMCodeIdentifiers identifiersOfListing(int lineCount)
+{
+    QMCodeIdentifiers identifiers{QStringLiteral("fillColor"), QStringLiteral("strokeColor")};
+    for (int i = 0; i < lineCount / 7 + 1; ++i)
+        identifiers.insert(QStringLiteral("rectangle%1Path").arg(i));
+    return identifiers;
 }
 
 const QMCodeIdentifiers kIdentifiers{QStringLiteral("fillColor"), QStringLiteral("strokeColor")};
@@ -91,23 +101,26 @@ void BM_ViewShowsWholeListing(benchmark::State &state)
 BENCHMARK(BM_ViewShowsWholeListing)->Unit(benchmark::kMillisecond);
 
 // A job of a view showing the listing, for a listing with one line changed (alternately
-// there and back).
+// there and back); argument: the listing's lines.
 void BM_ViewShowsOneChangedLine(benchmark::State &state)
 {
-    const QString texts[] = {listing(), listing(357)};
+    const int lineCount = int(state.range(0));
+    const QString texts[] = {listing(-1, lineCount), listing(lineCount / 14, lineCount)};
+    const QMCodeIdentifiers identifiers = identifiersOfListing(lineCount);
     QMCodeView view;
     view.resize(600, 400);
     view.show();
-    view.setSource(texts[0], QStringLiteral("m"), kIdentifiers);
+    view.setSource(texts[0], QStringLiteral("m"), identifiers);
     waitUntilIdle(view);
     int next = 1;
     for (auto _ : state) {
-        view.setSource(texts[next], QStringLiteral("m"), kIdentifiers);
+        view.setSource(texts[next], QStringLiteral("m"), identifiers);
         waitUntilIdle(view);
         next = 1 - next;
     }
+    state.counters["characters"] = double(texts[0].size());
 }
-BENCHMARK(BM_ViewShowsOneChangedLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewShowsOneChangedLine)->Arg(kLines)->Arg(150000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -28,7 +28,7 @@ struct QMCodeView::Job {
     QString oldText;
     QString source;
     QString extension;
-    QMCodeIdentifiers identifiers;
+    std::shared_ptr<const QMCodeIdentifiers> identifiers;
     // The shown text cannot be trusted: replace all of it.
     bool wholeText = false;
     QFont font;
@@ -36,22 +36,25 @@ struct QMCodeView::Job {
     std::shared_ptr<const Colouring> colouring;
 };
 
-// The colours of the whole shown text as runs that start where the one before ends: a start
-// and an index into the few colours there are.
 static QColor codeViewColor(const qm::Color &c)
 {
     return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
 }
 
+// The colours of the whole shown text as runs that start where the one before ends: a start
+// and an index into the few colours there are. A text of megabytes has millions of runs, so
+// they are kept in chunks of a thousand that colourings share: the colouring after a change
+// copies the chunks the change touches and shifts the starts of those after it.
 struct QMCodeView::Colouring {
-    std::vector<QColor> colors;
-    std::vector<std::pair<qsizetype, int>> runs;
+    // Starts relative to the chunk's first run, which starts at 0.
+    using Chunk = std::vector<std::pair<qsizetype, int>>;
+    static constexpr std::size_t kChunkRuns = 1024;
 
-    void append(qsizetype start, int color)
-    {
-        if (runs.empty() || runs.back().second != color)
-            runs.emplace_back(start, color);
-    }
+    std::vector<QColor> colors;
+    // Each chunk's first run's start in the text.
+    std::vector<qsizetype> starts;
+    std::vector<std::shared_ptr<const Chunk>> chunks;
+
     int indexOfColor(const qm::Color &c)
     {
         const QColor color = codeViewColor(c);
@@ -61,14 +64,92 @@ struct QMCodeView::Colouring {
         colors.push_back(color);
         return int(colors.size()) - 1;
     }
-    // The index of the run at a position.
-    std::size_t runAt(qsizetype position) const
+    bool isEmpty() const { return chunks.empty(); }
+
+    // Calls `paint(from, to, colour index)` for the runs over [start, end), clipped.
+    template <class Paint>
+    void forEachRun(qsizetype start, qsizetype end, Paint paint) const
     {
-        const auto after =
-            std::upper_bound(runs.begin(), runs.end(), position,
+        if (chunks.empty())
+            return;
+        const auto after = std::upper_bound(starts.begin(), starts.end(), start);
+        std::size_t c = after == starts.begin() ? 0 : std::size_t(after - starts.begin()) - 1;
+        const Chunk *chunk = chunks[c].get();
+        const auto runAfter =
+            std::upper_bound(chunk->begin(), chunk->end(), start - starts[c],
                              [](qsizetype p, const std::pair<qsizetype, int> &run) { return p < run.first; });
-        return after == runs.begin() ? 0 : std::size_t(after - runs.begin()) - 1;
+        std::size_t r = runAfter == chunk->begin() ? 0 : std::size_t(runAfter - chunk->begin()) - 1;
+        while (true) {
+            const qsizetype runStart = starts[c] + (*chunk)[r].first;
+            if (runStart >= end)
+                return;
+            const int color = (*chunk)[r].second;
+            if (++r == chunk->size()) {
+                r = 0;
+                if (++c == chunks.size()) {
+                    paint(std::max(start, runStart), end, color);
+                    return;
+                }
+                chunk = chunks[c].get();
+            }
+            const qsizetype next = starts[c] + (*chunk)[r].first;
+            if (std::min(end, next) > std::max(start, runStart))
+                paint(std::max(start, runStart), std::min(end, next), color);
+        }
     }
+};
+
+// Builds a colouring run by run, or a chunk of another colouring at a time.
+class QMCodeView::ColouringBuilder {
+public:
+    explicit ColouringBuilder(std::vector<QColor> colors = {})
+        : m_colouring(std::make_shared<Colouring>())
+    {
+        m_colouring->colors = std::move(colors);
+    }
+    Colouring &colouring() { return *m_colouring; }
+
+    void append(qsizetype start, int color)
+    {
+        if (m_lastColor == color)
+            return;
+        if (m_chunk.size() == Colouring::kChunkRuns)
+            flush();
+        if (m_chunk.empty()) {
+            m_chunkStart = start;
+            m_chunk.reserve(Colouring::kChunkRuns);
+        }
+        m_chunk.emplace_back(start - m_chunkStart, color);
+        m_lastColor = color;
+    }
+    // A chunk of a colouring with the same colours, whose first run starts at `start`.
+    void appendChunk(const std::shared_ptr<const Colouring::Chunk> &chunk, qsizetype start)
+    {
+        flush();
+        m_colouring->starts.push_back(start);
+        m_colouring->chunks.push_back(chunk);
+        m_lastColor = chunk->back().second;
+    }
+    std::shared_ptr<const Colouring> finish()
+    {
+        flush();
+        return std::move(m_colouring);
+    }
+
+private:
+    void flush()
+    {
+        if (m_chunk.empty())
+            return;
+        m_colouring->starts.push_back(m_chunkStart);
+        m_colouring->chunks.push_back(std::make_shared<const Colouring::Chunk>(std::move(m_chunk)));
+        m_chunk = {};
+    }
+
+    std::shared_ptr<Colouring> m_colouring;
+    Colouring::Chunk m_chunk;
+    qsizetype m_chunkStart = 0;
+    int m_lastColor = -1;
 };
 
 namespace {
@@ -241,25 +322,43 @@ std::shared_ptr<const QMCodeView::Colouring> QMCodeView::colouringAfterChange(co
                                                                              const QMHighlightedChange &change,
                                                                              qsizetype oldSize)
 {
-    // The highlighter's range holds every character whose colour changes.
-    auto colouring = std::make_shared<Colouring>();
-    colouring->colors = old.colors;
+    // The highlighter's range holds every character whose colour changes; the chunks wholly
+    // before and after it are shared.
+    ColouringBuilder colouring(old.colors);
     const qsizetype location = change.rangeToReplace.location, oldEnd = location + change.rangeToReplace.length;
     const qsizetype shift = change.replacement.string.size() - change.rangeToReplace.length;
-    for (const auto &run : old.runs) {
-        if (run.first >= location)
-            break;
-        colouring->append(run.first, run.second);
+    std::size_t c = 0;
+    for (; c < old.chunks.size(); ++c) {
+        if (c + 1 < old.chunks.size() && old.starts[c + 1] <= location) {
+            colouring.appendChunk(old.chunks[c], old.starts[c]);
+            continue;
+        }
+        for (const auto &run : *old.chunks[c]) {
+            if (old.starts[c] + run.first >= location)
+                break;
+            colouring.append(old.starts[c] + run.first, run.second);
+        }
+        break;
     }
     for (const QMColorRun &run : change.replacement.runs)
-        colouring->append(location + run.location, colouring->indexOfColor(run.color));
-    if (oldEnd < oldSize && !old.runs.empty()) {
-        const std::size_t first = old.runAt(oldEnd);
-        colouring->append(oldEnd + shift, old.runs[first].second);
-        for (std::size_t i = first + 1; i < old.runs.size(); ++i)
-            colouring->append(old.runs[i].first + shift, old.runs[i].second);
+        colouring.append(location + run.location, colouring.colouring().indexOfColor(run.color));
+    if (oldEnd < oldSize && !old.isEmpty()) {
+        bool first = true;
+        old.forEachRun(oldEnd, oldEnd + 1, [&](qsizetype, qsizetype, int color) {
+            if (first)
+                colouring.append(oldEnd + shift, color);
+            first = false;
+        });
+        // The runs after oldEnd in its chunk, then the chunks after it.
+        const auto after = std::upper_bound(old.starts.begin(), old.starts.end(), oldEnd);
+        c = after == old.starts.begin() ? 0 : std::size_t(after - old.starts.begin()) - 1;
+        for (const auto &run : *old.chunks[c])
+            if (old.starts[c] + run.first > oldEnd)
+                colouring.append(old.starts[c] + run.first + shift, run.second);
+        for (++c; c < old.chunks.size(); ++c)
+            colouring.appendChunk(old.chunks[c], old.starts[c] + shift);
     }
-    return colouring;
+    return colouring.finish();
 }
 
 bool QMCodeView::event(QEvent *event)
@@ -320,17 +419,25 @@ void QMCodeView::setSource(const std::optional<QString> &source, const QString &
         m_isPending = true;
         m_pendingSource = source;
         m_pendingExtension = extension;
-        m_pendingIdentifiers = identifiers;
+        m_pendingIdentifiers = sharedIdentifiers(identifiers);
         return;
     }
-    startJob(*source, extension, identifiers);
+    startJob(*source, extension, sharedIdentifiers(identifiers));
 }
 
-void QMCodeView::startJob(const QString &source, const QString &extension, const QMCodeIdentifiers &identifiers)
+std::shared_ptr<const QMCodeIdentifiers> QMCodeView::sharedIdentifiers(const QMCodeIdentifiers &identifiers)
+{
+    if (!m_identifiers || *m_identifiers != identifiers)
+        m_identifiers = std::make_shared<const QMCodeIdentifiers>(identifiers);
+    return m_identifiers;
+}
+
+void QMCodeView::startJob(const QString &source, const QString &extension,
+                          std::shared_ptr<const QMCodeIdentifiers> identifiers)
 {
     m_isHighlighting = true;
     auto job = std::make_shared<Job>(
-        Job{m_shownText, source, extension, identifiers, m_documentChangedOutside, font(), m_colouring});
+        Job{m_shownText, source, extension, std::move(identifiers), m_documentChangedOutside, font(), m_colouring});
     QThreadPool::globalInstance()->start([view = QPointer<QMCodeView>(this), job, home = thread()]() mutable {
         auto result = prepareHighlightedSourceForOldSource(*job);
         if (result->document)
@@ -361,10 +468,10 @@ std::shared_ptr<QMCodeView::Result> QMCodeView::prepareHighlightedSourceForOldSo
     if (job.wholeText)
         result->change = QMHighlightedChange{
             {0, job.oldText.size()},
-            QMHighlighter::highlightedStringForString(result->newText, job.extension, job.identifiers)};
+            QMHighlighter::highlightedStringForString(result->newText, job.extension, *job.identifiers)};
     else
         result->change = QMHighlighter::highlightedChangeForOldSource(job.oldText, result->newText, job.extension,
-                                                                      job.identifiers);
+                                                                      *job.identifiers);
     if (!result->change)
         return result;
     const qm::StringRange &range = result->change->rangeToReplace;
@@ -372,12 +479,12 @@ std::shared_ptr<QMCodeView::Result> QMCodeView::prepareHighlightedSourceForOldSo
         const QMHighlightedString &replacement = result->change->replacement;
         result->document = plain.valid() ? plain.get() : plainDocumentOfText(replacement.string, job.font);
         colourFirstLines(*result->document, replacement);
-        auto colouring = std::make_shared<Colouring>();
+        ColouringBuilder colouring;
         for (const QMColorRun &run : result->change->replacement.runs)
-            colouring->append(run.location, colouring->indexOfColor(run.color));
-        result->colouring = std::move(colouring);
+            colouring.append(run.location, colouring.colouring().indexOfColor(run.color));
+        result->colouring = colouring.finish();
     } else {
-        result->pieces = piecesOfChange(job.oldText, *result->change, job.extension, job.identifiers);
+        result->pieces = piecesOfChange(job.oldText, *result->change, job.extension, *job.identifiers);
         if (job.colouring)
             result->colouring = colouringAfterChange(*job.colouring, *result->change, job.oldText.size());
     }
@@ -475,7 +582,7 @@ void QMCodeView::paintEvent(QPaintEvent *event)
 void QMCodeView::colourVisibleLines()
 {
     // Text someone else put in has no colours of ours.
-    if (!m_colouring || m_documentChangedOutside || m_colouring->runs.empty())
+    if (!m_colouring || m_documentChangedOutside || m_colouring->isEmpty())
         return;
     const Colouring &colouring = *m_colouring;
     const qreal bottom = viewport()->rect().bottom();
@@ -492,17 +599,13 @@ void QMCodeView::colourVisibleLines()
             editing = true;
         }
         const qsizetype start = block.position(), end = start + block.length() - 1;
-        for (std::size_t i = colouring.runAt(start); i < colouring.runs.size() && colouring.runs[i].first < end; ++i) {
-            const qsizetype from = std::max(start, colouring.runs[i].first);
-            const qsizetype to = i + 1 < colouring.runs.size() ? std::min(end, colouring.runs[i + 1].first) : end;
-            if (to <= from)
-                continue;
+        colouring.forEachRun(start, end, [&](qsizetype from, qsizetype to, int color) {
             QTextCharFormat format;
-            format.setForeground(colouring.colors[std::size_t(colouring.runs[i].second)]);
+            format.setForeground(colouring.colors[std::size_t(color)]);
             cursor.setPosition(int(from));
             cursor.setPosition(int(to), QTextCursor::KeepAnchor);
             cursor.setCharFormat(format);
-        }
+        });
         block.setUserState(kColouredBlock);
     }
     if (editing) {

@@ -49,7 +49,7 @@ public:
     // The latest source that arrived during a job; kept after it was taken.
     const std::optional<QString> &pendingSource() const { return m_pendingSource; }
     const QString &pendingExtension() const { return m_pendingExtension; }
-    const QMCodeIdentifiers &pendingIdentifiers() const { return m_pendingIdentifiers; }
+    const QMCodeIdentifiers &pendingIdentifiers() const { return *m_pendingIdentifiers; }
 
     // Colours the pending source now, on this thread, as both halves of a job at once.
     void receiveHighlightNotification();
@@ -68,6 +68,7 @@ private:
     struct Job;
     struct Result;
     struct Colouring;
+    class ColouringBuilder;
 
     // The colours of a text after a change, from those before it.
     static std::shared_ptr<const Colouring> colouringAfterChange(const Colouring &old,
@@ -75,7 +76,11 @@ private:
     // Gives the lines in view that have none their colours.
     void colourVisibleLines();
 
-    void startJob(const QString &source, const QString &extension, const QMCodeIdentifiers &identifiers);
+    // The identifiers as a set the jobs share: the last one when they are the same, so that
+    // the tens of thousands of a large drawing are not copied for every change.
+    std::shared_ptr<const QMCodeIdentifiers> sharedIdentifiers(const QMCodeIdentifiers &identifiers);
+    void startJob(const QString &source, const QString &extension,
+                  std::shared_ptr<const QMCodeIdentifiers> identifiers);
     // The background half: works on the job's own copies only.
     static std::shared_ptr<Result> prepareHighlightedSourceForOldSource(const Job &job);
     // The main half.
@@ -91,7 +96,8 @@ private:
     bool m_isPending = false;
     std::optional<QString> m_pendingSource;
     QString m_pendingExtension;
-    QMCodeIdentifiers m_pendingIdentifiers;
+    std::shared_ptr<const QMCodeIdentifiers> m_pendingIdentifiers = std::make_shared<const QMCodeIdentifiers>();
+    std::shared_ptr<const QMCodeIdentifiers> m_identifiers;
     QString m_shownText;
     std::shared_ptr<const Colouring> m_colouring;
     // The document was changed by someone else since a job last put text in place, so the

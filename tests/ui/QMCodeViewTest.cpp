@@ -252,6 +252,56 @@ TEST_F(CodeView, LinesOfALongTextAreColouredWhenTheyComeIntoView)
     }
 }
 
+// Edits of a long text, near its top, among the lines coloured as they come into view, across
+// many lines and at both ends at once: every line then has the colours the whole new text has
+// when highlighted afresh.
+TEST_F(CodeView, AfterEditsEveryLineHasTheColoursOfAFreshHighlight)
+{
+    QString text = numberedLines(20000);
+    show(text);
+    const auto lineOf = [&](const QString &needle) { return int(text.left(text.indexOf(needle)).count(u'\n')); };
+    std::vector<QColor> fresh;
+    const auto expectFreshColours = [&](int firstLine, int lastLine) {
+        for (int line = std::max(0, firstLine); line <= lastLine; line += 4) {
+            view.verticalScrollBar()->setValue(line);
+            view.viewport()->repaint();
+            for (QTextBlock block = view.document()->findBlockByNumber(line);
+                 block.isValid() && block.blockNumber() < line + 4; block = block.next())
+                for (int i = 0; i < block.length() - 1; ++i)
+                    ASSERT_EQ(colorAt(block.position() + i), fresh[std::size_t(block.position() + i)])
+                        << "line " << block.blockNumber() << " column " << i;
+        }
+    };
+    struct Edit {
+        QString from, to;
+    };
+    const std::vector<std::vector<Edit>> edits = {
+        {{u"line 5 = 35;"_qs, u"line 5 = x35;"_qs}},
+        {{u"line 4000 = "_qs, u"line 3999a;\nline 3999b = 1;\nline 4000 = "_qs}},
+        {{text.mid(text.indexOf(u"line 9000 "_qs), text.indexOf(u"line 9300 "_qs) - text.indexOf(u"line 9000 "_qs)),
+          QString()}},
+        {{u"line 10 = "_qs, u"line 10 = 1 + "_qs}, {u"line 19990 = "_qs, u"line 19990 = y"_qs}},
+        {{u"line 19999 = 139993;"_qs, u"line 19999 = 139993;\nlast 7;"_qs}},
+    };
+    for (const std::vector<Edit> &edit : edits) {
+        for (const Edit &change : edit)
+            text.replace(change.from, change.to);
+        show(text);
+        ASSERT_EQ(view.toPlainText(), text);
+        SCOPED_TRACE(edit.front().to.left(20).toStdString());
+        fresh.assign(std::size_t(text.size()), QColor());
+        for (const QMColorRun &run : QMHighlighter::highlightedStringForString(text, u"m"_qs, {}).runs)
+            std::fill_n(fresh.begin() + run.location, run.length, qcolor(run.color));
+        for (const Edit &change : edit) {
+            const int line = lineOf(change.to.isEmpty() ? u"line 9300 "_qs : change.to.left(12));
+            expectFreshColours(line - 6, line + 6);
+        }
+        const int lines = view.document()->blockCount();
+        for (const int line : {0, lines / 2, lines - 8})
+            expectFreshColours(line, line + 8);
+    }
+}
+
 TEST_F(CodeView, LineEndsBecomeLineFeeds)
 {
     show(u"a\r\nb\rc"_qs + QChar(0xFDD0));
