@@ -18,6 +18,9 @@ const void *bufferOf(const QString &text)
     return const_cast<QString &>(text).data_ptr().d_ptr();
 }
 
+// Below this many characters a run copies its whole text faster than a spare is worth keeping.
+constexpr qsizetype kSpareFrom = qsizetype(1) << 16;
+
 } // namespace
 
 void QMCodeMainTextRecycler::begin(QString &text, qsizetype head, qsizetype body, qsizetype slack)
@@ -170,6 +173,30 @@ void QMCodeMainTextRecycler::keep(const QString &text)
         pieces.pop_back();
     }
     m_newest = slot;
+    // The code pane holds the first run's text, so the next run (the first edit) would find no
+    // buffer to write over and copy the whole text: a copy made now, when nothing waits on it,
+    // lets that edit write only what changed.
+    Kept &other = m_kept[1 - slot];
+    if (other.text.isNull() && text.size() >= kSpareFrom)
+        other = spareOf(m_kept[slot]);
+}
+
+QMCodeMainTextRecycler::Kept QMCodeMainTextRecycler::spareOf(const Kept &kept)
+{
+    // The same layout in a buffer of its own: the pieces lie at the same places there.
+    const qsizetype start = startInBuffer(kept.text);
+    Kept spare;
+    spare.text.reserve(const_cast<QString &>(kept.text).data_ptr().constAllocatedCapacity());
+    QString::DataPointer &data = spare.text.data_ptr();
+    char16_t *buffer = data.data() - data.freeSpaceAtBegin();
+    std::memcpy(buffer + start, kept.text.constData(), std::size_t(kept.text.size()) * sizeof(char16_t));
+    data.setBegin(buffer + start);
+    data.size = kept.text.size();
+    data.data()[data.size] = u'\0';
+    spare.pieces = kept.pieces;
+    spare.contentStart = kept.contentStart;
+    spare.end = kept.end;
+    return spare;
 }
 
 void QMCodeMainTextRecycler::forgetFragments()

@@ -9,7 +9,8 @@
 // it. Writing it afresh copies every kept fragment into a new buffer, which on a large canvas
 // costs more than making the changed fragments. The recycler keeps the last two main texts
 // and writes a run's text over the buffer of one of them that nothing else holds any more
-// (the code pane holds the newest): a fragment already at the place it goes in that buffer,
+// (the code pane holds the newest; after the first run, a copy of it stands in for the
+// older): a fragment already at the place it goes in that buffer,
 // the very same string, is left where it is, so a run copies only what changed. A changed
 // fragment of another length moves the shorter side of the text around it instead.
 //
@@ -47,6 +48,7 @@ private:
         qsizetype end = 0; // from the buffer's start
     };
     void realign(QString &text, qsizetype oldLength, qsizetype newLength);
+    static Kept spareOf(const Kept &kept);
 
     std::array<Kept, 2> m_kept;
     std::size_t m_newest = 0;

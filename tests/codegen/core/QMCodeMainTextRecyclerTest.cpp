@@ -202,4 +202,25 @@ TEST_F(MainTextRecyclerTest, ForgottenFragmentsAreNoLongerFoundInPlace)
     EXPECT_EQ(after.keptInPlace, 0);
 }
 
+TEST_F(MainTextRecyclerTest, TheFirstEditOfALargeTextWritesOnlyWhatChanged)
+{
+    // The pane holds the first run's text: the second run writes over a copy of it.
+    std::vector<QString> fragments;
+    for (char c = 'a'; c < 'a' + 20; ++c)
+        fragments.push_back(fragment(c, 5000));
+    QString shown = run(fragments, QStringLiteral("head\n"), 110000).text;
+    fragments[7] = fragment('X', 5000);
+    const RecycledRun second = run(fragments, QStringLiteral("head\n"), 110000);
+    EXPECT_EQ(second.text, expected(fragments));
+    EXPECT_EQ(second.keptInPlace, 19 * 5000);
+    EXPECT_NE(second.text.constData(), shown.constData());
+    fragments[7] = fragment('h', 5000);
+    EXPECT_EQ(shown, expected(fragments));
+    // The third writes over the first's buffer once the pane let it go.
+    shown.clear();
+    const RecycledRun third = run(fragments, QStringLiteral("head\n"), 110000);
+    EXPECT_EQ(third.text, expected(fragments));
+    EXPECT_EQ(third.keptInPlace, 19 * 5000);
+}
+
 } // namespace
