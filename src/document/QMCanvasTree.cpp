@@ -183,12 +183,13 @@ void QMCanvas::setActiveGroup(QMGroup *group)
     canvasDidChangeInterface();
 }
 
-void QMCanvas::moveGraphics(const GraphicSet &graphics, qm::Point offset)
+void QMCanvas::moveGraphics(qm::Point offset)
 {
+    if (!m_rootGroup)
+        return;
     beginChanges();
-    for (const auto &graphic : graphics)
-        if (graphic->group() == m_rootGroup.get())
-            graphic->moveByOffset(offset);
+    for (const auto &graphic : m_rootGroup->shapesAndGroupsAndFrames())
+        graphic->moveByOffset(offset);
     endChanges();
 }
 
