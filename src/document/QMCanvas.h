@@ -227,7 +227,9 @@ public:
     std::size_t selectionCount() const override { return m_selection.size(); }
     void selectGraphic(const QMGraphic::Ptr &graphic);
     QMGraphic *templateGraphic() const { return m_templateGraphic; }
-    // Moves the members of the root group, and with them everything on the canvas.
+    // Moves the members whose group is the root group.
+    void moveGraphics(const GraphicSet &graphics, qm::Point offset);
+    // Moves every member of the root group, and with them everything on the canvas.
     void moveGraphics(qm::Point offset);
 
     // Breadth first; frames of a group follow it directly.

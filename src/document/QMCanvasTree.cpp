@@ -183,6 +183,15 @@ void QMCanvas::setActiveGroup(QMGroup *group)
     canvasDidChangeInterface();
 }
 
+void QMCanvas::moveGraphics(const GraphicSet &graphics, qm::Point offset)
+{
+    beginChanges();
+    for (const auto &graphic : graphics)
+        if (graphic->group() == m_rootGroup.get())
+            graphic->moveByOffset(offset);
+    endChanges();
+}
+
 void QMCanvas::moveGraphics(qm::Point offset)
 {
     if (!m_rootGroup)

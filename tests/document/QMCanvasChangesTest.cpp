@@ -45,9 +45,14 @@ TEST_F(CanvasChangesTest, EachRecordListsAChangedGraphicOnceUnderEachCanvasItCha
     auto b = addRectangle(20, 0, 10, 10);
     auto other = QMCanvas::canvasWithDesk(desk.get());
     desk->addCanvas(other);
-    const auto listed = [](const QMDocumentChanges &changes, const QMCanvas &in) {
-        const auto *graphics = changes.graphicsWithChangedAppearanceInCanvases.get(in.key());
-        return graphics ? graphics->values() : std::vector<std::shared_ptr<QMGraphic>>{};
+    // The rectangles as listed, without the root groups that change with them.
+    const auto listed = [&](const QMDocumentChanges &changes, const QMCanvas &in) {
+        std::vector<std::shared_ptr<QMGraphic>> result;
+        if (const auto *graphics = changes.graphicsWithChangedAppearanceInCanvases.get(in.key()))
+            for (const auto &graphic : *graphics)
+                if (graphic == a || graphic == b)
+                    result.push_back(graphic);
+        return result;
     };
     ChangeRecorder recorder(document.get());
     document->beginChanges();
