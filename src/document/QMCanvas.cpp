@@ -308,10 +308,7 @@ void QMCanvas::setBounds(const qm::Rect &requested)
         const qm::Point o = origin();
         setOrigin(qm::Point(o.x, o.y + dh));
         m_disableValidationOfCapLines = disabled;
-        GraphicSet all;
-        for (const auto &graphic : allGraphics())
-            all.insert(graphic);
-        moveGraphics(all, qm::Point(0, dh));
+        moveGraphics(qm::Point(0, dh));
         if (undo)
             undo->enableUndoRegistration();
     }

@@ -229,6 +229,8 @@ public:
     QMGraphic *templateGraphic() const { return m_templateGraphic; }
     // Moves the members whose group is the root group.
     void moveGraphics(const GraphicSet &graphics, qm::Point offset);
+    // Moves every member of the root group, and with them everything on the canvas.
+    void moveGraphics(qm::Point offset);
 
     // Breadth first; frames of a group follow it directly.
     Graphics allGraphics() const;

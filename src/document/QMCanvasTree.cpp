@@ -192,6 +192,16 @@ void QMCanvas::moveGraphics(const GraphicSet &graphics, qm::Point offset)
     endChanges();
 }
 
+void QMCanvas::moveGraphics(qm::Point offset)
+{
+    if (!m_rootGroup)
+        return;
+    beginChanges();
+    for (const auto &graphic : m_rootGroup->shapesAndGroupsAndFrames())
+        graphic->moveByOffset(offset);
+    endChanges();
+}
+
 std::vector<QMGraphic *> QMCanvas::selectedGraphics() const
 {
     std::vector<QMGraphic *> graphics;

@@ -312,12 +312,12 @@ void QMDocument::canvasWillChangeGraphic(QMCanvas *, const std::shared_ptr<QMGra
 
 void QMDocument::canvasDidChangeGraphic(QMCanvas *canvas, const std::shared_ptr<QMGraphic> &graphic)
 {
-    if (canvas && graphic && m_changes) {
-        auto &graphics = m_changes->graphicsWithChangedAppearanceInCanvases[canvas->key()];
-        // A graphic reports each of its setters in turn: a repeat of the last one spares the
-        // lookup in a set that an import fills with every graphic.
-        if (graphics.empty() || graphics.back() != graphic)
-            graphics.insert(graphic);
+    // A graphic reports each of its setters, and a move of a group every member again: the
+    // graphic's own mark answers a repeat, where a lookup in a set that an import fills with
+    // every graphic would miss the cache.
+    if (canvas && graphic && m_changes && !graphic->isInChangeRecord(m_changes->serial, canvas->key())) {
+        m_changes->graphicsWithChangedAppearanceInCanvases[canvas->key()].insert(graphic);
+        graphic->setInChangeRecord(m_changes->serial, canvas->key());
     }
     endChanges();
 }

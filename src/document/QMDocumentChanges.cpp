@@ -5,6 +5,14 @@
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 
+QMDocumentChanges::QMDocumentChanges()
+    : serial([] {
+          static std::uint64_t last = 0;
+          return ++last;
+      }())
+{
+}
+
 std::shared_ptr<QMDocumentChanges> QMDocumentChanges::documentChanges()
 {
     return std::make_shared<QMDocumentChanges>();

@@ -29,6 +29,11 @@ public:
 
     static std::shared_ptr<QMDocumentChanges> documentChanges();
 
+    // Unique to this record among all records of the process, never 0.
+    const std::uint64_t serial;
+
+    QMDocumentChanges();
+
     bool desksStructureDidChange = false;
     bool selectedDeskDidChange = false;
     bool stylebookModeDidChange = false;

@@ -139,6 +139,19 @@ public:
     };
     bool isBeingBuilt() const { return m_buildScope != nullptr; }
 
+    // The document's change record (its serial) that last took this graphic's change, and the
+    // canvas it took it under: a repeated report then costs no lookup in a set that an import
+    // fills with every graphic. Not part of the graphic's state: copies start unmarked.
+    bool isInChangeRecord(std::uint64_t record, std::uint64_t canvasKey) const
+    {
+        return m_changeRecord == record && m_changeRecordCanvasKey == canvasKey;
+    }
+    void setInChangeRecord(std::uint64_t record, std::uint64_t canvasKey)
+    {
+        m_changeRecord = record;
+        m_changeRecordCanvasKey = canvasKey;
+    }
+
     // Change protocol.
     void willChange();
     virtual void didChange();
@@ -479,6 +492,8 @@ private:
     void finishBuilding(bool report);
 
     std::uint64_t m_key;
+    std::uint64_t m_changeRecord = 0;
+    std::uint64_t m_changeRecordCanvasKey = 0;
     BuildScope *m_buildScope = nullptr;
     bool m_hasUnreportedChange = false;
     bool m_hasUnreportedInterfaceChange = false;

@@ -37,6 +37,49 @@ TEST_F(CanvasChangesTest, GraphicChangesInOneBatchPostOneRecordWithTheGraphicUnd
     EXPECT_FALSE(canvas->hasCachedThumbnail());
 }
 
+// Each record lists a changed graphic once, in the order of first report, under the canvas
+// it was in at each report; the next record starts afresh.
+TEST_F(CanvasChangesTest, EachRecordListsAChangedGraphicOnceUnderEachCanvasItChangedIn)
+{
+    auto a = addRectangle(0, 0, 10, 10);
+    auto b = addRectangle(20, 0, 10, 10);
+    auto other = QMCanvas::canvasWithDesk(desk.get());
+    desk->addCanvas(other);
+    // The rectangles as listed, without the root groups that change with them.
+    const auto listed = [&](const QMDocumentChanges &changes, const QMCanvas &in) {
+        std::vector<std::shared_ptr<QMGraphic>> result;
+        if (const auto *graphics = changes.graphicsWithChangedAppearanceInCanvases.get(in.key()))
+            for (const auto &graphic : *graphics)
+                if (graphic == a || graphic == b)
+                    result.push_back(graphic);
+        return result;
+    };
+    ChangeRecorder recorder(document.get());
+    document->beginChanges();
+    a->setX(1);
+    b->setX(21);
+    a->setWidth(12);
+    b->setWidth(12);
+    a->setX(2);
+    document->endChanges();
+    ASSERT_EQ(recorder.records.size(), 1u);
+    EXPECT_EQ(listed(recorder.last(), *canvas), (std::vector<std::shared_ptr<QMGraphic>>{a, b}));
+
+    a->setX(3);
+    ASSERT_EQ(recorder.records.size(), 2u);
+    EXPECT_EQ(listed(recorder.last(), *canvas), (std::vector<std::shared_ptr<QMGraphic>>{a}));
+
+    document->beginChanges();
+    a->setX(4);
+    desk->moveGraphics({a}, canvas.get(), other.get());
+    ASSERT_EQ(a->canvas(), other.get());
+    a->setX(5);
+    document->endChanges();
+    ASSERT_EQ(recorder.records.size(), 3u);
+    EXPECT_EQ(listed(recorder.last(), *canvas), (std::vector<std::shared_ptr<QMGraphic>>{a}));
+    EXPECT_EQ(listed(recorder.last(), *other), (std::vector<std::shared_ptr<QMGraphic>>{a}));
+}
+
 // The end of a batch puts dirty anchors at their default place. A group whose anchor moves
 // measures its members again; one whose anchors were all in place keeps its measure.
 TEST_F(CanvasChangesTest, TheEndOfABatchPlacesDirtyAnchorsAndGroupsMeasureTheirMembers)

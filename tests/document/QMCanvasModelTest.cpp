@@ -83,16 +83,29 @@ TEST_F(CanvasModelTest, ResizingReportsSizeAndEntireContentAndUndoRestoresBounds
 TEST_F(CanvasModelTest, EnlargingAFlippedCanvasKeepsGraphicsAtTheirDistanceFromTheTop)
 {
     canvas->setOriginType(2); // flipped, origin at the top left
-    auto rect = addRectangle(10, 30, 20, 20);
-    const qm::Point anchor(rect->anchorX(), rect->anchorY());
+    addRectangle(10, 30, 20, 20);
+    // Members of a group move with it, not on their own; frames move too.
+    auto group = addGroup();
+    addRectangle(40, 60, 10, 10, group.get());
+    addFrame(50, 5, 20, 20, group.get());
+    addFrame(70, 20, 30, 30);
+    const auto anchors = [&] {
+        std::vector<qm::Point> result;
+        for (const auto &graphic : canvas->allGraphics())
+            if (auto *r = graphic->asRectangularGraphic())
+                result.emplace_back(r->anchorX(), r->anchorY());
+        return result;
+    };
+    const std::vector<qm::Point> before = anchors();
+    ASSERT_EQ(before.size(), 5u);
     // Graphics lie in the root group's space, whose origin is the top left corner: keeping
     // their coordinates there while the origin follows the top edge keeps their distance to it.
     canvas->setHeight(170);
     EXPECT_EQ(canvas->origin(), qm::Point(0, 170));
-    EXPECT_EQ(qm::Point(rect->anchorX(), rect->anchorY()), anchor);
+    EXPECT_EQ(anchors(), before);
     canvas->setHeight(100);
     EXPECT_EQ(canvas->origin(), qm::Point(0, 100));
-    EXPECT_EQ(qm::Point(rect->anchorX(), rect->anchorY()), anchor);
+    EXPECT_EQ(anchors(), before);
 }
 
 TEST_F(CanvasModelTest, TinyOriginMovesDoNothing)

@@ -2,6 +2,7 @@
 
 #include "platform/Logger.h"
 
+#include "graphics/QMRectangle.h"
 #include "library/QMLibrary.h"
 #include "library/QMVariable.h"
 
@@ -50,7 +51,7 @@ TEST_F(ChangeBatchingTest, NestedBatchesPostOnceAtTheOutermostEndAndListEachObje
     auto document = QMDocument::makeDocument();
     auto desk = document->desks().front();
     auto canvas = desk->canvases().front();
-    auto graphic = stubGraphic();
+    std::shared_ptr<QMGraphic> graphic = QMRectangle::rectangleWithCanvas(canvas.get());
     ChangeRecorder recorder(document.get());
     document->beginChanges();
     document->beginChanges();

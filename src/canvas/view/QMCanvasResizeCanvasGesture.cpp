@@ -67,12 +67,8 @@ void QMCanvasResizeCanvasGesture::didStep()
     const qm::Rect contentAfter = m_canvas->rootGroup()->rectInCanvasSpace();
     const qm::Point shift(before.minX() + contentBefore.minX() - after.minX() - contentAfter.minX(),
                           before.minY() + contentBefore.minY() - after.minY() - contentAfter.minY());
-    if (!contentAfter.isNull() && (std::fabs(shift.x) > 1e-9 || std::fabs(shift.y) > 1e-9)) {
-        QMCanvas::GraphicSet all;
-        for (const auto &graphic : m_canvas->allGraphics())
-            all.insert(graphic);
-        m_canvas->moveGraphics(all, shift);
-    }
+    if (!contentAfter.isNull() && (std::fabs(shift.x) > 1e-9 || std::fabs(shift.y) > 1e-9))
+        m_canvas->moveGraphics(shift);
     if (document)
         document->endChanges();
     view().refresh();
