@@ -353,8 +353,11 @@ public:
     void setGraphicInvalid(QMGraphic &graphic, bool invalid) override;
     void clearInvalidGraphics() override;
 
-    // End of the document's outermost batch.
+    // End of the document's outermost batch. The walk looks at the graphics that changed since
+    // the last one; after a batch that changed what anchors read besides their graphics
+    // (variables, library items, the canvas itself) the document asks for every graphic.
     virtual void updateDirtyAnchors();
+    void walkEveryAnchorNextTime() { m_walksEveryAnchor = true; }
     virtual void documentFinishedAllModelChanges();
     // The canvas's render snapshot (made by the registered QMRendererFactory); built when
     // none is cached, none without a factory. The outermost endChanges drops it
@@ -603,6 +606,7 @@ private:
     QString m_name;
     QString m_identifier;
     QMGroup::Ptr m_rootGroup;
+    bool m_walksEveryAnchor = true;
     QMGroup *m_activeGroup = nullptr;
     GraphicSet m_selection;
     QMGraphic *m_templateGraphic = nullptr;

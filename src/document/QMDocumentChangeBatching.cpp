@@ -95,6 +95,19 @@ void QMDocument::runOutermostEnd()
             canvas->symbolProvidersDidChange(providers);
 
     const auto changedContent = record->canvasesWithChangedContent.values();
+    // Anchors read variables, library items and their canvas besides their own graphic.
+    const bool beyondGraphics =
+        !record->libraryItemsWithChangedValue.empty() || !record->libraryItemsWithChangedUsage.empty()
+        || !record->libraryItemsWithChangedName.empty() || !record->variablesWithChangedKind.empty()
+        || !record->libraryClassesWithChangedStructure.empty() || record->libraryChangedUsageStructure
+        || record->libraryChangedColorsHierarchy || record->desksStructureDidChange
+        || !record->desksWithChangedStructure.empty() || !record->canvasesWithChangedOwnContent.empty()
+        || !record->canvasesWithChangedEntireContent.empty() || !record->canvasesWithChangedSize.empty()
+        || !record->canvasesWithChangedDisplaySize.empty() || !record->canvasesWithChangedVariableUsage.empty()
+        || !record->canvasesWithChangedOtherSymbolProviderAttribute.empty();
+    if (beyondGraphics)
+        for (const auto &canvas : allCanvases())
+            canvas->walkEveryAnchorNextTime();
     for (const auto &canvas : changedContent)
         canvas->updateDirtyAnchors();
     for (const auto &canvas : record->canvasesWithChangedContent.values())

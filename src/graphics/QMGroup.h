@@ -123,6 +123,9 @@ public:
     void makeAllShapesAndGroupsAndFramesDirty();
     bool hasTransitiveDirtyAnchor() const;
     void updateDirtyAnchors() override;
+    // The same for the graphics marked since the last walk (markForAnchorWalk) and the groups
+    // around them: the others were walked before and have not changed since.
+    void updateMarkedAnchors();
     void updateAnchorToDefaultPosition();
     void moveRelativeToAnchorByOffset(qm::Point offset) override;
     void setX(double x) override;
