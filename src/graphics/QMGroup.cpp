@@ -861,25 +861,7 @@ bool QMGroup::hasTransitiveDirtyAnchor() const
 
 void QMGroup::updateDirtyAnchors()
 {
-    takeAnchorWalkMarks();
-    const bool dirty = hasTransitiveDirtyAnchor();
-    const bool opensChange = dirty && m_dimensionsChangeDepth == 0;
-    const std::int64_t nestedBefore = m_nestedDimensionChanges;
-    if (dirty)
-        willChangeDimensions();
-    if (hasDirtyAnchor())
-        updateAnchorToDefaultPosition();
-    for (const auto &g : shapesAndGroupsAndFrames())
-        if (auto *r = g->asRectangularGraphic())
-            r->updateDirtyAnchors();
-    // Anchors that were all in place moved nothing: the members measure as before.
-    if (opensChange && m_nestedDimensionChanges == nestedBefore)
-        m_boundsStayThisChange = true;
-    if (dirty)
-        didChangeDimensions();
-    updateAnchorVariableOffsets();
-    validateFlexibility();
-    setHasDirtyAnchor(false);
+    walkAnchors(false);
 }
 
 namespace {
@@ -905,12 +887,12 @@ bool hasMarkedDirtyAnchor(QMGraphic &graphic)
 
 void QMGroup::updateMarkedAnchors()
 {
-    if (anchorWalkMarks() & kAnchorWalkAllMembers) {
-        updateDirtyAnchors();
-        return;
-    }
-    // As updateDirtyAnchors, over the marked members alone.
-    const bool dirty = hasMarkedDirtyAnchor(*this);
+    walkAnchors(!(anchorWalkMarks() & kAnchorWalkAllMembers));
+}
+
+void QMGroup::walkAnchors(bool markedOnly)
+{
+    const bool dirty = markedOnly ? hasMarkedDirtyAnchor(*this) : hasTransitiveDirtyAnchor();
     takeAnchorWalkMarks();
     const bool opensChange = dirty && m_dimensionsChangeDepth == 0;
     const std::int64_t nestedBefore = m_nestedDimensionChanges;
@@ -918,19 +900,23 @@ void QMGroup::updateMarkedAnchors()
         willChangeDimensions();
     if (hasDirtyAnchor())
         updateAnchorToDefaultPosition();
-    Graphics marked;
-    for (const auto *members : {&m_shapesAndGroups, &m_frames})
-        for (const auto &g : *members)
-            if (g && g->anchorWalkMarks())
-                marked.push_back(g);
-    for (const auto &g : marked) {
-        if (QMGroup *group = g->asGroup())
+    Graphics members;
+    if (!markedOnly)
+        members = shapesAndGroupsAndFrames();
+    else
+        for (const auto *list : {&m_shapesAndGroups, &m_frames})
+            for (const auto &g : *list)
+                if (g && g->anchorWalkMarks())
+                    members.push_back(g);
+    for (const auto &g : members) {
+        if (QMGroup *group = markedOnly ? g->asGroup() : nullptr)
             group->updateMarkedAnchors();
         else if (auto *r = g->asRectangularGraphic())
             r->updateDirtyAnchors();
         else
             g->takeAnchorWalkMarks();
     }
+    // Anchors that were all in place moved nothing: the members measure as before.
     if (opensChange && m_nestedDimensionChanges == nestedBefore)
         m_boundsStayThisChange = true;
     if (dirty)

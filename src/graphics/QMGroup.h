@@ -256,6 +256,8 @@ protected:
     void copyStateFrom(const QMGroup &other, QMGraphicCopier &copier);
 
 private:
+    // Every member, or the marked ones alone.
+    void walkAnchors(bool markedOnly);
     void detachRemoved(const Graphics &oldList, const Graphics &newList);
     // Reports a change of each graphic and of everything inside them.
     void makeDirty(Graphics graphics);
