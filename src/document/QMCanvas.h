@@ -318,8 +318,18 @@ public:
     void canvasDidChangeName();
     void colorSpaceWillChange() { canvasWillChangeEntireContent(); }
     void colorSpaceDidChange() { canvasDidChangeEntireContent(); }
-    void groupWillChangeContent(QMGraphic &) override { canvasWillChangeStructure(); }
-    void groupDidChangeContent(QMGraphic &) override { canvasDidChangeStructure(); }
+    void groupWillChangeContent(QMGraphic &) override
+    {
+        m_symbols.reset();
+        canvasWillChangeStructure();
+    }
+    void groupDidChangeContent(QMGraphic &) override
+    {
+        m_symbols.reset();
+        canvasDidChangeStructure();
+    }
+    // The symbols of the tree in the order of forEachGraphic, kept until a group's members change.
+    const std::vector<QMGraphic::Ptr> &symbols() const;
     void forceSelectionChange() override;
     // Whether the thumbnail is still cached (every content change drops it).
     bool hasCachedThumbnail() const { return m_hasCachedThumbnail; }
@@ -606,6 +616,7 @@ private:
     QString m_name;
     QString m_identifier;
     QMGroup::Ptr m_rootGroup;
+    mutable std::optional<std::vector<QMGraphic::Ptr>> m_symbols;
     bool m_walksEveryAnchor = true;
     QMGroup *m_activeGroup = nullptr;
     GraphicSet m_selection;

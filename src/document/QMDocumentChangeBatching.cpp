@@ -147,6 +147,9 @@ void QMDocument::runOutermostEnd()
 QMDocument::CanvasList QMDocument::canvasesInDependencyOrder() const
 {
     const CanvasList canvases = allCanvases();
+    // Only other canvases of the document order a canvas: one alone need not ask what it shows.
+    if (canvases.size() < 2)
+        return canvases;
     qm::OrderedMap<std::uint64_t, qm::OrderedSet<std::uint64_t>> dependencies;
     QHash<std::uint64_t, std::shared_ptr<QMCanvas>> byKey;
     for (const auto &canvas : canvases) {
