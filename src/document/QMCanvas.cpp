@@ -104,6 +104,7 @@ void QMCanvas::initWithDesk(QMDesk *desk)
 void QMCanvas::setRootGroup(const QMGroup::Ptr &group)
 {
     m_rootGroup = group;
+    m_symbols.reset();
     m_activeGroup = group.get();
     if (group)
         group->setCanvas(this);

@@ -320,8 +320,18 @@ public:
     void canvasDidChangeName();
     void colorSpaceWillChange() { canvasWillChangeEntireContent(); }
     void colorSpaceDidChange() { canvasDidChangeEntireContent(); }
-    void groupWillChangeContent(QMGraphic &) override { canvasWillChangeStructure(); }
-    void groupDidChangeContent(QMGraphic &) override { canvasDidChangeStructure(); }
+    void groupWillChangeContent(QMGraphic &) override
+    {
+        m_symbols.reset();
+        canvasWillChangeStructure();
+    }
+    void groupDidChangeContent(QMGraphic &) override
+    {
+        m_symbols.reset();
+        canvasDidChangeStructure();
+    }
+    // The symbols of the tree in the order of forEachGraphic, kept until a group's members change.
+    const std::vector<QMGraphic::Ptr> &symbols() const;
     void forceSelectionChange() override;
     // Whether the thumbnail is still cached (every content change drops it).
     bool hasCachedThumbnail() const { return m_hasCachedThumbnail; }
@@ -355,8 +365,11 @@ public:
     void setGraphicInvalid(QMGraphic &graphic, bool invalid) override;
     void clearInvalidGraphics() override;
 
-    // End of the document's outermost batch.
+    // End of the document's outermost batch. The walk looks at the graphics that changed since
+    // the last one; after a batch that changed what anchors read besides their graphics
+    // (variables, library items, the canvas itself) the document asks for every graphic.
     virtual void updateDirtyAnchors();
+    void walkEveryAnchorNextTime() { m_walksEveryAnchor = true; }
     virtual void documentFinishedAllModelChanges();
     // The canvas's render snapshot (made by the registered QMRendererFactory); built when
     // none is cached, none without a factory. The outermost endChanges drops it
@@ -605,6 +618,8 @@ private:
     QString m_name;
     QString m_identifier;
     QMGroup::Ptr m_rootGroup;
+    mutable std::optional<std::vector<QMGraphic::Ptr>> m_symbols;
+    bool m_walksEveryAnchor = true;
     QMGroup *m_activeGroup = nullptr;
     GraphicSet m_selection;
     QMGraphic *m_templateGraphic = nullptr;

@@ -8,6 +8,7 @@
 #include "document/QMCanvas.h"
 #include "document/QMDocument.h"
 #include "graphics/QMFrame.h"
+#include "platform/UndoManager.h"
 
 namespace {
 std::shared_ptr<QMGraphic> sharedGraphic(QMGraphic &graphic)
@@ -302,8 +303,14 @@ void QMCanvas::setGraphicInvalid(QMGraphic &graphic, bool invalid)
 
 void QMCanvas::updateDirtyAnchors()
 {
-    if (m_rootGroup)
+    if (!m_rootGroup)
+        return;
+    // Flexibility is not checked while undoing: the next walk checks every graphic again.
+    const qm::UndoManager *undo = m_rootGroup->undoManager();
+    if (std::exchange(m_walksEveryAnchor, undo && undo->isUndoing()))
         m_rootGroup->updateDirtyAnchors();
+    else
+        m_rootGroup->updateMarkedAnchors();
 }
 
 void QMCanvas::documentFinishedAllModelChanges()

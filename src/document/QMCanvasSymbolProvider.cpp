@@ -534,11 +534,9 @@ void QMCanvas::drawSymbolWithParameterValues(const std::map<QString, qm::Value> 
 std::vector<QMSymbolProvider *> QMCanvas::directlyUsedSymbolProviders() const
 {
     std::vector<QMSymbolProvider *> providers;
-    forEachGraphic([&providers](QMGraphic &graphic) {
-        if (QMSymbol *symbol = graphic.asSymbol())
-            if (QMSymbolProvider *provider = symbol->symbolProvider())
-                providers.push_back(provider);
-    });
+    for (const auto &symbol : symbols())
+        if (QMSymbolProvider *provider = symbol->asSymbol()->symbolProvider())
+            providers.push_back(provider);
     return providers;
 }
 
@@ -563,16 +561,25 @@ QMCanvas::CanvasSet QMCanvas::usedSymbolProviders() const
     return result;
 }
 
+const std::vector<QMGraphic::Ptr> &QMCanvas::symbols() const
+{
+    // Every change batch asks: a walk of the whole tree only after its structure changed.
+    if (!m_symbols) {
+        m_symbols.emplace();
+        forEachGraphic([this](QMGraphic &graphic) {
+            if (graphic.asSymbol())
+                m_symbols->push_back(std::static_pointer_cast<QMGraphic>(graphic.shared_from_this()));
+        });
+    }
+    return *m_symbols;
+}
+
 namespace {
-// The symbols are collected first: an action may change the tree.
+// A copy of the symbols: an action may change the tree.
 template <class Action>
 void forEachSymbol(const QMCanvas &canvas, Action action)
 {
-    std::vector<QMGraphic::Ptr> symbols;
-    canvas.forEachGraphic([&symbols](QMGraphic &graphic) {
-        if (graphic.asSymbol())
-            symbols.push_back(std::static_pointer_cast<QMGraphic>(graphic.shared_from_this()));
-    });
+    const std::vector<QMGraphic::Ptr> symbols = canvas.symbols();
     for (const auto &symbol : symbols)
         action(*symbol->asSymbol());
 }

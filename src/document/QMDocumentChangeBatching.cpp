@@ -95,6 +95,19 @@ void QMDocument::runOutermostEnd()
             canvas->symbolProvidersDidChange(providers);
 
     const auto changedContent = record->canvasesWithChangedContent.values();
+    // Anchors read variables, library items and their canvas besides their own graphic.
+    const bool beyondGraphics =
+        !record->libraryItemsWithChangedValue.empty() || !record->libraryItemsWithChangedUsage.empty()
+        || !record->libraryItemsWithChangedName.empty() || !record->variablesWithChangedKind.empty()
+        || !record->libraryClassesWithChangedStructure.empty() || record->libraryChangedUsageStructure
+        || record->libraryChangedColorsHierarchy || record->desksStructureDidChange
+        || !record->desksWithChangedStructure.empty() || !record->canvasesWithChangedOwnContent.empty()
+        || !record->canvasesWithChangedEntireContent.empty() || !record->canvasesWithChangedSize.empty()
+        || !record->canvasesWithChangedDisplaySize.empty() || !record->canvasesWithChangedVariableUsage.empty()
+        || !record->canvasesWithChangedOtherSymbolProviderAttribute.empty();
+    if (beyondGraphics)
+        for (const auto &canvas : allCanvases())
+            canvas->walkEveryAnchorNextTime();
     for (const auto &canvas : changedContent)
         canvas->updateDirtyAnchors();
     for (const auto &canvas : record->canvasesWithChangedContent.values())
@@ -134,6 +147,9 @@ void QMDocument::runOutermostEnd()
 QMDocument::CanvasList QMDocument::canvasesInDependencyOrder() const
 {
     const CanvasList canvases = allCanvases();
+    // Only other canvases of the document order a canvas: one alone need not ask what it shows.
+    if (canvases.size() < 2)
+        return canvases;
     qm::OrderedMap<std::uint64_t, qm::OrderedSet<std::uint64_t>> dependencies;
     QHash<std::uint64_t, std::shared_ptr<QMCanvas>> byKey;
     for (const auto &canvas : canvases) {

@@ -348,6 +348,7 @@ double QMBezier::validateHeight(double proposed) const
 
 void QMBezier::updateDirtyAnchors()
 {
+    takeAnchorWalkMarks();
     if (!hasDirtyAnchor()) {
         validateFlexibility();
         return;

@@ -336,8 +336,19 @@ void QMGraphic::willChange()
         m_canvas->graphicWillChange(*this);
 }
 
+void QMGraphic::markForAnchorWalk(std::uint8_t marks)
+{
+    m_anchorWalkMarks |= marks;
+    // The walk clears a group before its members: a group still marked has its own groups
+    // marked too.
+    for (QMGraphic *around = m_group; around && !(around->m_anchorWalkMarks & kAnchorWalkMembers);
+         around = around->m_group)
+        around->m_anchorWalkMarks |= kAnchorWalkMembers;
+}
+
 void QMGraphic::didChange()
 {
+    markForAnchorWalk();
     m_hasDirtyBoundaryInCanvasSpace = true;
     invalidateRendererCache();
     invalidateUsedLibraryItemsCache();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <map>
 #include <memory>
 #include <optional>
@@ -161,6 +162,16 @@ public:
     void didChangeNameFromOldIdentifier(const QString &oldIdentifier, const QString &newIdentifier);
     void invalidateRendererCache();
     void invalidateUsedLibraryItemsCache();
+
+    // What the anchor walk at the end of a change batch has to look at: this graphic, the
+    // members that changed, or every member. Every change marks the graphic and the groups
+    // around it; the walk clears the marks of what it looked at.
+    static constexpr std::uint8_t kAnchorWalkSelf = 1;
+    static constexpr std::uint8_t kAnchorWalkMembers = 2;
+    static constexpr std::uint8_t kAnchorWalkAllMembers = 4;
+    void markForAnchorWalk(std::uint8_t marks = kAnchorWalkSelf);
+    std::uint8_t anchorWalkMarks() const { return m_anchorWalkMarks; }
+    std::uint8_t takeAnchorWalkMarks() { return std::exchange(m_anchorWalkMarks, std::uint8_t(0)); }
 
     // Rendering caches. The renderer class is named here and made by the class registered
     // under that name (QMGraphicRendererRegistry); without one, there is no renderer.
@@ -498,6 +509,8 @@ private:
     bool m_hasUnreportedChange = false;
     bool m_hasUnreportedInterfaceChange = false;
     bool m_hasDirtyBoundaryInCanvasSpace = true;
+    // A new graphic has never been walked.
+    std::uint8_t m_anchorWalkMarks = kAnchorWalkSelf | kAnchorWalkAllMembers;
     bool m_isFlushingPendingKeyChanges = false;
     bool m_isHidden = false;
     bool m_isSettingVariableProperty = false;

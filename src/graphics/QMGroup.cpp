@@ -172,6 +172,7 @@ void QMGroup::initWithCanvas(QMGraphicCanvas *canvas)
     m_frames.clear();
     m_clip.reset();
     ++m_membersVersion;
+    markForAnchorWalk(kAnchorWalkAllMembers);
     m_alpha = 1.0;
     m_blendMode = 0;
     m_shadow = QMNullItem::nullItem();
@@ -420,6 +421,7 @@ void QMGroup::setShapesAndGroups(const Graphics &proposed)
     detachRemoved(old, list);
     m_shapesAndGroups = list;
     ++m_membersVersion;
+    markForAnchorWalk(kAnchorWalkAllMembers);
     // Members that stay keep their place in the canvas: only those that join change.
     Graphics joined;
     for (const auto &g : list) {
@@ -457,6 +459,7 @@ void QMGroup::setFrames(const Graphics &list)
         canvas()->willChangeVariableUsage();
     detachRemoved(old, list);
     m_frames = list;
+    markForAnchorWalk(kAnchorWalkAllMembers);
     for (const auto &f : list) {
         if (!f)
             continue;
@@ -858,16 +861,61 @@ bool QMGroup::hasTransitiveDirtyAnchor() const
 
 void QMGroup::updateDirtyAnchors()
 {
-    const bool dirty = hasTransitiveDirtyAnchor();
+    walkAnchors(false);
+}
+
+namespace {
+// A marked graphic that is no group has its anchor dirty only if it says so; a group, if one of
+// its marked graphics has (a group that took new members asks every one).
+bool hasMarkedDirtyAnchor(QMGraphic &graphic)
+{
+    if (const QMGroup *group = graphic.asGroup()) {
+        if (group->anchorWalkMarks() & QMGraphic::kAnchorWalkAllMembers)
+            return group->hasTransitiveDirtyAnchor();
+        if (group->hasDirtyAnchor())
+            return true;
+        for (const auto *members : {&group->shapesAndGroups(), &group->frames()})
+            for (const auto &g : *members)
+                if (g && g->anchorWalkMarks() && hasMarkedDirtyAnchor(*g))
+                    return true;
+        return false;
+    }
+    const QMRectangularGraphic *r = graphic.asRectangularGraphic();
+    return r && r->hasDirtyAnchor();
+}
+} // namespace
+
+void QMGroup::updateMarkedAnchors()
+{
+    walkAnchors(!(anchorWalkMarks() & kAnchorWalkAllMembers));
+}
+
+void QMGroup::walkAnchors(bool markedOnly)
+{
+    const bool dirty = markedOnly ? hasMarkedDirtyAnchor(*this) : hasTransitiveDirtyAnchor();
+    takeAnchorWalkMarks();
     const bool opensChange = dirty && m_dimensionsChangeDepth == 0;
     const std::int64_t nestedBefore = m_nestedDimensionChanges;
     if (dirty)
         willChangeDimensions();
     if (hasDirtyAnchor())
         updateAnchorToDefaultPosition();
-    for (const auto &g : shapesAndGroupsAndFrames())
-        if (auto *r = g->asRectangularGraphic())
+    Graphics members;
+    if (!markedOnly)
+        members = shapesAndGroupsAndFrames();
+    else
+        for (const auto *list : {&m_shapesAndGroups, &m_frames})
+            for (const auto &g : *list)
+                if (g && g->anchorWalkMarks())
+                    members.push_back(g);
+    for (const auto &g : members) {
+        if (QMGroup *group = markedOnly ? g->asGroup() : nullptr)
+            group->updateMarkedAnchors();
+        else if (auto *r = g->asRectangularGraphic())
             r->updateDirtyAnchors();
+        else
+            g->takeAnchorWalkMarks();
+    }
     // Anchors that were all in place moved nothing: the members measure as before.
     if (opensChange && m_nestedDimensionChanges == nestedBefore)
         m_boundsStayThisChange = true;

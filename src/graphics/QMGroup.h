@@ -123,6 +123,9 @@ public:
     void makeAllShapesAndGroupsAndFramesDirty();
     bool hasTransitiveDirtyAnchor() const;
     void updateDirtyAnchors() override;
+    // The same for the graphics marked since the last walk (markForAnchorWalk) and the groups
+    // around them: the others were walked before and have not changed since.
+    void updateMarkedAnchors();
     void updateAnchorToDefaultPosition();
     void moveRelativeToAnchorByOffset(qm::Point offset) override;
     void setX(double x) override;
@@ -254,6 +257,8 @@ protected:
     void copyStateFrom(const QMGroup &other, QMGraphicCopier &copier);
 
 private:
+    // Every member, or the marked ones alone.
+    void walkAnchors(bool markedOnly);
     void detachRemoved(const Graphics &oldList, const Graphics &newList);
     // Reports a change of each graphic and of everything inside them.
     void makeDirty(Graphics graphics);

@@ -891,6 +891,7 @@ bool QMRectangularGraphic::shouldIgnoreAnchorBecauseOfConnectedVariables() const
 
 void QMRectangularGraphic::updateDirtyAnchors()
 {
+    takeAnchorWalkMarks();
     if (!hasDirtyAnchor()) {
         validateFlexibility();
         return;

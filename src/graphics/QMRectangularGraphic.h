@@ -84,7 +84,12 @@ public:
     bool showTransformsInterface() const { return m_showTransformsInterface; }
     void setShowTransformsInterface(bool show);
     bool hasDirtyAnchor() const { return m_hasDirtyAnchor; }
-    void setHasDirtyAnchor(bool dirty) { m_hasDirtyAnchor = dirty; }
+    void setHasDirtyAnchor(bool dirty)
+    {
+        m_hasDirtyAnchor = dirty;
+        if (dirty)
+            markForAnchorWalk();
+    }
 
     // Coordinate spaces. Each call builds a new transform from the current values.
     qm::AffineTransform groupFromShapeTransform() const;

@@ -1,6 +1,12 @@
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <QStringList>
 
 #include "CanvasTestSupport.h"
+#include "graphics/QMBezier.h"
 #include "graphics/QMSymbol.h"
 #include "platform/KVObserver.h"
 
@@ -106,6 +112,105 @@ TEST_F(CanvasChangesTest, TheEndOfABatchPlacesDirtyAnchorsAndGroupsMeasureTheirM
     EXPECT_FALSE(group->hasDirtyAnchor());
     EXPECT_EQ(measure(*group), qm::Rect(0, 0, 10, 10));
     EXPECT_TRUE(rect->rectInCanvasSpace().isClose(placed));
+}
+
+// What the anchor walk decides of every graphic of the canvas.
+std::string anchorState(QMCanvas &canvas)
+{
+    QStringList state;
+    const auto note = [&state](QMGraphic &graphic) {
+        auto *r = graphic.asRectangularGraphic();
+        if (!r)
+            return;
+        state << QStringLiteral("%1 %2,%3 %4,%5,%6,%7 %8%9%10%11%12%13 %14")
+                     .arg(graphic.key())
+                     .arg(r->anchorX())
+                     .arg(r->anchorY())
+                     .arg(r->x())
+                     .arg(r->y())
+                     .arg(r->width())
+                     .arg(r->height())
+                     .arg(int(r->flexibleMinX()))
+                     .arg(int(r->flexibleMaxX()))
+                     .arg(int(r->flexibleMinY()))
+                     .arg(int(r->flexibleMaxY()))
+                     .arg(int(r->flexibleWidth()))
+                     .arg(int(r->flexibleHeight()))
+                     .arg(int(r->hasDirtyAnchor()));
+    };
+    note(*canvas.rootGroup());
+    canvas.forEachGraphic(note);
+    return state.join(QLatin1Char('\n')).toStdString();
+}
+
+// The end of a batch walks the graphics that changed since the last walk and the groups around
+// them: a walk of every graphic afterwards finds each one as the batch left it.
+TEST_F(CanvasChangesTest, TheAnchorWalkOfABatchLeavesNothingForAWalkOfEveryGraphic)
+{
+    auto outer = addGroup();
+    auto inner = addGroup(outer.get());
+    auto nested = addRectangle(10, 10, 20, 20, inner.get());
+    auto beside = addRectangle(40, 40, 10, 10, inner.get());
+    auto flat = addRectangle(60, 0, 5, 5);
+    qm::BezierPath zigzag;
+    zigzag.moveTo(qm::Point(0, 0));
+    zigzag.lineTo(qm::Point(20, 30));
+    zigzag.lineTo(qm::Point(40, 0));
+    auto bezier = QMBezier::bezierWithBezierPath(zigzag, canvas.get());
+    outer->addGraphic(bezier);
+    resetUndo(*document);
+    const std::vector<std::pair<const char *, std::function<void()>>> edits = {
+        {"a nested anchor made dirty", [&] { nested->setHasDirtyAnchor(true); nested->setX(15); }},
+        {"a nested anchor made dirty by a change that moves nothing",
+         [&] {
+             beside->setHasDirtyAnchor(true);
+             beside->setFill(beside->fill());
+         }},
+        {"nested flexibility cleared",
+         [&] {
+             beside->setFlexibleWidth(false);
+             beside->setFlexibleMinX(false);
+             beside->setFlexibleMaxX(false);
+         }},
+        {"a bezier's path moved",
+         [&] {
+             auto moved = bezier->path()->copy();
+             moved->moveByOffset({7, 9});
+             bezier->setPath(moved);
+         }},
+        {"a graphic moved into a group",
+         [&] {
+             canvas->rootGroup()->removeGraphics({flat.get()});
+             flat->setFlexibleMinY(false);
+             flat->setFlexibleMaxY(false);
+             inner->addGraphic(flat);
+         }},
+        {"the last change undone", nullptr},
+        {"flexibility cleared after the undo",
+         [&] {
+             nested->setFlexibleMinX(false);
+             nested->setFlexibleMaxX(false);
+         }},
+    };
+    for (const auto &[name, edit] : edits) {
+        SCOPED_TRACE(name);
+        if (!edit) {
+            document->undoManager()->undo();
+        } else {
+            document->undoManager()->beginUndoGrouping();
+            document->beginChanges();
+            edit();
+            document->endChanges();
+            document->undoManager()->endUndoGrouping();
+        }
+        const std::string walked = anchorState(*canvas);
+        document->undoManager()->disableUndoRegistration();
+        document->beginChanges();
+        canvas->rootGroup()->updateDirtyAnchors();
+        document->endChanges();
+        document->undoManager()->enableUndoRegistration();
+        EXPECT_EQ(walked, anchorState(*canvas));
+    }
 }
 
 TEST_F(CanvasChangesTest, AddingAGraphicIsAStructureChangeAndUndoTakesItOut)

@@ -167,6 +167,45 @@ TEST_F(CanvasSymbolProviderTest, UsedProvidersAreTransitiveWithoutTheCanvasItsel
     EXPECT_TRUE(c->usedSymbolProviders().empty());
 }
 
+// The canvas keeps its symbols between batches: symbols that come and go inside groups, and a
+// symbol that shows another canvas, reach what it uses at once.
+TEST_F(CanvasSymbolProviderTest, UsedProvidersFollowSymbolsComingAndGoingInsideGroups)
+{
+    auto b = addCanvas("B");
+    auto c = addCanvas("C");
+    const auto uses = [this](std::initializer_list<QMCanvas *> expected) {
+        return canvas->directlyUsedSymbolProviders() == std::vector<QMSymbolProvider *>(expected.begin(), expected.end());
+    };
+    auto outer = addGroup();
+    auto inner = addGroup(outer.get());
+    auto rect = addRectangle(0, 0, 10, 10, inner.get());
+    EXPECT_TRUE(uses({}));
+    auto symbol = QMSymbol::symbolWithCanvas(canvas.get());
+    symbol->setSymbolProviderID(b->symbolProviderID());
+    document->undoManager()->beginUndoGrouping();
+    inner->addGraphic(symbol);
+    document->undoManager()->endUndoGrouping();
+    EXPECT_TRUE(uses({b.get()}));
+    EXPECT_EQ(document->canvasesInDependencyOrder().front(), b);
+    rect->setWidth(20);
+    EXPECT_TRUE(uses({b.get()}));
+    symbol->setSymbolProviderID(c->symbolProviderID());
+    EXPECT_TRUE(uses({c.get()}));
+    EXPECT_TRUE(canvas->usedSymbolProviders().contains(c));
+    resetUndo(*document);
+    document->undoManager()->beginUndoGrouping();
+    inner->removeGraphics({symbol.get()});
+    document->undoManager()->endUndoGrouping();
+    EXPECT_TRUE(uses({}));
+    document->undoManager()->undo();
+    EXPECT_TRUE(uses({c.get()}));
+    // Breadth first: the root's own symbol comes before the nested one.
+    auto top = QMSymbol::symbolWithCanvas(canvas.get());
+    top->setSymbolProviderID(b->symbolProviderID());
+    canvas->rootGroup()->addGraphic(top);
+    EXPECT_TRUE(uses({b.get(), c.get()}));
+}
+
 TEST_F(CanvasSymbolProviderTest, ACanvasShowingItselfInsideItsFrameBuildsItsParameters)
 {
     auto b = addCanvas("B");
