@@ -1,6 +1,8 @@
 // The keys of the zoom and of the commands in the window under Xvfb, typed with real X input:
 // each reaches its command (the window's map names the zoom and the step Undo would take back),
 // and Ctrl+wheel zooms about the pointer.
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -108,7 +110,15 @@ TEST_F(CommandKeysEndToEndTest, EachKeyReachesItsCommandAndControlWheelZoomsAbou
     // Ctrl+wheel over the red box at 100 %: one step in, about the pointer, keeps the box's point
     // under the pointer, so the box's corner moves away from the pointer by twice the distance.
     session.mouseMove(canvasView.bottomRight() - QPoint(5, 5));
-    const QRect red = qmtest::waitForColour(session, canvasView.adjusted(2, 2, -2, -2), qRgb(255, 0, 0));
+    QElapsedTimer timer;
+    timer.start();
+    QRect red = qmtest::waitForColour(session, canvasView.adjusted(2, 2, -2, -2), qRgb(255, 0, 0));
+    // Where the box stays: the view may still settle from the steps before, and a box seen
+    // off by two pixels puts the zoomed one off by four.
+    for (QRect seen; seen != red && timer.elapsed() < 30000;) {
+        QThread::msleep(300);
+        seen = std::exchange(red, qmtest::colourArea(session.screenshot(), canvasView.adjusted(2, 2, -2, -2), qRgb(255, 0, 0)));
+    }
     ASSERT_TRUE(red.width() > 100 && red.height() > 60) << "the red box at 100 %";
     const QPoint pointer = red.topLeft() + QPoint(20, 16);
     ASSERT_TRUE(session.mouseMove(pointer));
@@ -117,13 +127,15 @@ TEST_F(CommandKeysEndToEndTest, EachKeyReachesItsCommandAndControlWheelZoomsAbou
     session.keyUp(QStringLiteral("ctrl"));
     EXPECT_TRUE(linesOnceThereIs(QStringLiteral("canvasZoom_"), QStringLiteral("canvasZoom_200"))
                     .contains(QStringLiteral("canvasZoom_200")));
-    QRect zoomed;
-    QElapsedTimer timer;
+    // Until the zoomed box shows the same in two screenshots: a loaded machine may catch the
+    // view between its zoom and its scroll.
+    QRect zoomed, before;
     timer.start();
     do {
         QThread::msleep(300);
+        before = zoomed;
         zoomed = qmtest::colourArea(session.screenshot(), canvasView.adjusted(2, 2, -2, -2), qRgb(255, 0, 0));
-    } while (zoomed.width() < 200 && timer.elapsed() < 30000);
+    } while ((zoomed.width() < 200 || zoomed != before) && timer.elapsed() < 30000);
     EXPECT_NEAR(zoomed.width(), 2 * red.width(), 4);
     EXPECT_NEAR(zoomed.left(), pointer.x() - 40, 3);
     EXPECT_NEAR(zoomed.top(), pointer.y() - 32, 3);
