@@ -1,6 +1,8 @@
 // A group moved in the application window under Xvfb with real X input, after a second window
 // was opened and closed: clicked in place, dragged with the mouse, then nudged with the arrow keys, the canvas shows its members where the saved model puts them
-// and nothing where they were, compared with the boxes the test draws from the model.
+// and nothing where they were, compared with the boxes the test draws from the model. A box
+// above the group stays drawn: the drag's tiles keep a picture of what lies above the moved
+// graphics, and the release draws those tiles again.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -57,6 +59,7 @@ TEST_F(GroupMoveWindowTest, ADraggedAndNudgedGroupIsDrawnWhereTheModelPutsItAndN
     auto left = qmtest::addFilledBox(*canvas, library, QStringLiteral("Left"), qm::Color::rgb(1, 0, 0), {30, -200, 60, 40});
     auto right = qmtest::addFilledBox(*canvas, library, QStringLiteral("Right"), qm::Color::rgb(0, 0, 1), {150, -140, 40, 40});
     ASSERT_TRUE(canvas->groupGraphics({left, right}));
+    qmtest::addFilledBox(*canvas, library, QStringLiteral("Top"), qm::Color::rgb(0, 1, 0), {20, -50, 50, 40});
     canvas->setSelection({});
     QMDesk::CanvasSet selected;
     selected.insert(canvas);
@@ -64,7 +67,7 @@ TEST_F(GroupMoveWindowTest, ADraggedAndNudgedGroupIsDrawnWhereTheModelPutsItAndN
     const QString saved = path(QStringLiteral("group.qmvd"));
     ASSERT_TRUE(document->saveToPath(saved, QMDocument::flatType()));
     const std::map<QString, qm::Rect> before = memberRects(saved);
-    ASSERT_EQ(before.size(), 2u);
+    ASSERT_EQ(before.size(), 3u);
 
     qmtest::XSession session({1400, 1000});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
@@ -115,7 +118,7 @@ TEST_F(GroupMoveWindowTest, ADraggedAndNudgedGroupIsDrawnWhereTheModelPutsItAndN
             QThread::msleep(200);
         QThread::msleep(500);
         const std::map<QString, qm::Rect> now = memberRects(saved);
-        ASSERT_EQ(now.size(), 2u) << what;
+        ASSERT_EQ(now.size(), 3u) << what;
         const QRect redNow = onScreen(now.at(QStringLiteral("Left"))), blueNow = onScreen(now.at(QStringLiteral("Right")));
         ASSERT_NE(redNow, redWas) << what << ": the group did not move in the model";
         std::vector<qmtest::ExpectedBox> boxes;
@@ -125,6 +128,7 @@ TEST_F(GroupMoveWindowTest, ADraggedAndNudgedGroupIsDrawnWhereTheModelPutsItAndN
         ASSERT_FALSE(boxes.empty()) << what << ": the group moved too little to leave a place";
         boxes.push_back({redNow, Qt::red});
         boxes.push_back({blueNow, Qt::blue});
+        boxes.push_back({onScreen(now.at(QStringLiteral("Top"))), Qt::green});
         const QImage shot = screenOnceItShows(boxes);
         if (qEnvironmentVariableIsSet("QM_KEEP_SCREENSHOT"))
             shot.save(qEnvironmentVariable("QM_KEEP_SCREENSHOT") + QLatin1String(what) + QStringLiteral(".png"));
@@ -135,7 +139,8 @@ TEST_F(GroupMoveWindowTest, ADraggedAndNudgedGroupIsDrawnWhereTheModelPutsItAndN
 
     // A click that moves nothing selects the group and leaves it drawn in its place.
     ASSERT_TRUE(session.click(red.center()));
-    const std::vector<qmtest::ExpectedBox> inPlace = {{red, Qt::red}, {blue, Qt::blue}};
+    const std::vector<qmtest::ExpectedBox> inPlace = {
+        {red, Qt::red}, {blue, Qt::blue}, {onScreen(before.at(QStringLiteral("Top"))), Qt::green}};
     const QImage clicked = screenOnceItShows(inPlace);
     qmtest::expectScreenShowsBoxes(clicked, canvasArea, inPlace, "clicked");
 
