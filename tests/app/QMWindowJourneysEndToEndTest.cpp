@@ -1,6 +1,6 @@
 // Journeys through the whole window under Xvfb with real X input, where its parts meet: two
 // files opened at once, a second window opened and closed before drawing, editing, undoing and
-// adding to the library in the first, a file that fails to open, a tool chosen from the Tools
+// adding to the library in the first (its code long, as a large drawing's), a file that fails to open, a tool chosen from the Tools
 // menu and the toolbar following it, a canvas and guides added from the menus, a colour edited
 // live under a shape that covers it.
 #include <gtest/gtest.h>
@@ -29,14 +29,30 @@ using qmtest::readGeometryMap;
 
 const QRgb kPaleBlue = qRgb(191, 217, 255);
 
-// A canvas of 400 × 300 in pale blue with a red 60 × 40 box near its top left corner.
-void saveJourneyDocument(const QString &path)
+// A canvas of 400 × 300 in pale blue with a red 60 × 40 box near its top left corner, and
+// fillers small boxes in the canvas's own colour below it (one library colour for all), which
+// leave the picture as it is but make the code long.
+void saveJourneyDocument(const QString &path, int fillers = 0)
 {
     auto document = QMDocument::makeDocument();
     const auto desk = document->desks().front();
     const auto canvas = desk->canvases().front();
     canvas->setSize(qm::Size(400, 300));
-    canvas->setBackgroundColor(qm::Color::rgb(191 / 255.0, 217 / 255.0, 1.0));
+    const qm::Color pale = qm::Color::rgb(191 / 255.0, 217 / 255.0, 1.0);
+    canvas->setBackgroundColor(pale);
+    if (fillers > 0) {
+        QMLibrary &library = *document->library();
+        auto fill = QMColor::colorWithName(QStringLiteral("Filler"), pale, &library);
+        library.addLibraryItem(fill);
+        for (int i = 0; i < fillers; ++i) {
+            auto box = QMRectangle::rectangleWithCanvas(canvas.get());
+            box->setName(QStringLiteral("Filler %1").arg(i));
+            box->setAnchor(qm::Point(10 + (i % 38) * 10, -10 - (i / 38) * 10));
+            box->setFrame(qm::Rect(0, 0, 6, 6));
+            box->setFill(fill);
+            canvas->rootGroup()->addGraphic(box);
+        }
+    }
     qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Box"), qm::Color::rgb(1, 0, 0),
                          qm::Rect(20, -70, 60, 40));
     desk->setSingleSelectedCanvas(canvas);
@@ -178,8 +194,11 @@ TEST_F(WindowJourneyTest, TwoFilesOpenAtOnceAndBothWindowsKeepWorking)
 TEST_F(WindowJourneyTest, ASecondWindowOpenedAndClosedLeavesTheFirstWorking)
 {
     const QString file = path(QStringLiteral("box.qmvd"));
-    saveJourneyDocument(file);
+    // Code long enough that the first edit writes over a copy of the text the pane holds.
+    constexpr int fillers = 600;
+    saveJourneyDocument(file, fillers);
     ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GT(qmtest::generatedMainText(file).size(), 1 << 16);
     const int colours = int(QMDocument::makeDocumentWithContentsOfPath(file, QMDocument::flatType())->library()->colors().size());
     qmtest::XSession session({1400, 1000});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
@@ -207,7 +226,7 @@ TEST_F(WindowJourneyTest, ASecondWindowOpenedAndClosedLeavesTheFirstWorking)
     ASSERT_TRUE(session.click(map.value(QStringLiteral("tool_rect")).center()));
     drawRectangle(session, free);
     ASSERT_TRUE(savedOnceIt(session, file, [](QMDocument &document) {
-        return document.desks().front()->canvases().front()->rootGroup()->shapes().size() == 2;
+        return document.desks().front()->canvases().front()->rootGroup()->shapes().size() == fillers + 2;
     })) << "the drawn rectangle is not in the document; " << stillRunning(window);
     codeFollows("after drawing");
 
@@ -249,7 +268,7 @@ TEST_F(WindowJourneyTest, ASecondWindowOpenedAndClosedLeavesTheFirstWorking)
     ASSERT_TRUE(savedOnceIt(session, file, [&](QMDocument &document) {
         const auto saved = boxOf(document);
         return saved && std::abs(saved->width() - 60) < 1e-6
-               && document.desks().front()->canvases().front()->rootGroup()->shapes().size() == 2;
+               && document.desks().front()->canvases().front()->rootGroup()->shapes().size() == fillers + 2;
     })) << "the document does not have the old width; " << stillRunning(window);
     codeFollows("after undo");
 
