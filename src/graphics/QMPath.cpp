@@ -93,7 +93,7 @@ std::shared_ptr<QMPath> QMPath::pathFromBezierPath(const BezierPath &bezierPath)
             if (current < 0 || result->m_contours[size_t(current)].empty()) {
                 if (current < 0)
                     current = result->addNewContour();
-                add(element.points[0], Point(), element.points[0] - element.points[0]);
+                add(element.points[0], Point(), Point());
             }
             add(end, element.points[1] - end, exitingHandle(index, end));
             break;

@@ -503,8 +503,10 @@ void QMRegionManager::updateLayering()
     for (std::size_t i = end; i < count && hasAbove; ++i)
         if (const auto &member = root->member(i); member->isVisible() && !member->isClip() && !member->blendsNormally())
             hasAbove = false;
-    if (hasAbove)
-        hasAbove = drawnGraphicCount(*root, end, count) * kFewAboveDivisor > drawnGraphicCount(*root, 0, count);
+    if (hasAbove) {
+        const std::size_t above = drawnGraphicCount(*root, end, count);
+        hasAbove = above * kFewAboveDivisor > above + drawnGraphicCount(*root, 0, end);
+    }
     m_layering = Layering{m_layerGeneration, begin, end, count, m_renderer, hasAbove, false};
 }
 
@@ -538,16 +540,17 @@ std::shared_ptr<const qm::DrawingContext> QMRegionManager::layeredBitmapForRegio
     std::vector<Band> needed;
     if (!partial || !m_renderer->bandsRedrawingDamage(rect, scale, mode, region.damage(), needed))
         needed = {Band{0, height, 0, width}};
+    // Past the gesture the graphics above are drawn straight: their picture is not needed.
+    const bool composesAbove = layers.above && !layering.isFinishing;
     if (std::vector<Band> missing = missingBlocks(layers, width, height, needed); !missing.empty()) {
         std::vector<Band> drawn = missing;
         if (!layering.renderer->drawBandsOfBitmap(*layers.below, rect, scale, mode, {0, layering.begin}, drawn))
             return nullptr;
-        if (layers.above && !layering.renderer->drawBandsOfBitmap(*layers.above, rect, scale, QMCanvasRenderer::kContent,
-                                                                  {layering.end, SIZE_MAX}, missing))
+        if (composesAbove && !layering.renderer->drawBandsOfBitmap(*layers.above, rect, scale, QMCanvasRenderer::kContent,
+                                                                   {layering.end, SIZE_MAX}, missing))
             return nullptr;
         markDrawnBlocks(layers, width, height, drawn);
     }
-    const bool composesAbove = layers.above && !layering.isFinishing;
     std::vector<Rect> fromLayers;
     std::shared_ptr<const qm::DrawingContext> composed = m_renderer->bitmapComposingLayers(
         *layers.below, composesAbove ? layers.above.get() : nullptr, rect, scale, mode,
