@@ -319,7 +319,9 @@ void QMCanvas::documentFinishedAllModelChanges()
     pending.swap(m_graphicsWithPendingKeyChanges);
     for (const auto &graphic : pending)
         graphic->flushPendingKeyChanges();
-    forEachGraphic([](QMGraphic &graphic) { graphic.checkVariableConsistency(); });
+    // Only a graphic with a value provider can be inconsistent: most drawings have none.
+    if (QMGraphic::anyUsesValueProvider())
+        forEachGraphic([](QMGraphic &graphic) { graphic.checkVariableConsistency(); });
 }
 
 void QMCanvas::documentDidChangeCodeGenSetting()

@@ -165,15 +165,16 @@ QMCodeWarningList QMDocument::documentWarnings() const
             warnings.push_back(generator->warningWithMessage(
                 QStringLiteral("Custom UIImage rendering mode for canvas is only supported on iOS 7 and higher."),
                 {canvas}));
-        // Walked in place: this runs on every code update.
-        canvas->forEachGraphic([&](QMGraphic &graphic) {
-            const int mode = graphic.visibilityMode();
-            if ((mode == 2 || mode == 3) && !graphic.hasVariableValueForProperty(QStringLiteral("visibilityMode")))
-                warnings.push_back(generator->warningWithMessage(
-                    QStringLiteral("This visibility mode is no longer supported. Use Boolean variable instead in '%1'.")
-                        .arg(graphic.name()),
-                    {std::static_pointer_cast<QMGraphic>(graphic.shared_from_this())}));
-        });
+        // Walked in place: this runs on every code update. Only a retina mode warns.
+        if (QMGraphic::anyHasRetinaVisibilityMode())
+            canvas->forEachGraphic([&](QMGraphic &graphic) {
+                const int mode = graphic.visibilityMode();
+                if ((mode == 2 || mode == 3) && !graphic.hasVariableValueForProperty(QStringLiteral("visibilityMode")))
+                    warnings.push_back(generator->warningWithMessage(
+                        QStringLiteral("This visibility mode is no longer supported. Use Boolean variable instead in '%1'.")
+                            .arg(graphic.name()),
+                        {std::static_pointer_cast<QMGraphic>(graphic.shared_from_this())}));
+            });
     }
     return warnings;
 }

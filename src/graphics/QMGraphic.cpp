@@ -1,6 +1,7 @@
 #include "graphics/QMGraphic.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -292,6 +293,7 @@ void QMGraphic::setVisibilityMode(int mode)
     {
         ChangeScope scope(this, {QStringLiteral("visibilityMode")});
         m_visibilityMode = mode;
+        updateCensus();
     }
     didChange();
     if (mode == 2 || mode == 3) {
@@ -481,6 +483,7 @@ void QMGraphic::initWithCoder(KeyedUnarchiver &coder)
     m_cachedUsedLibraryItems.reset();
     for (auto &[key, provider] : m_propertyValueProviders)
         provider->setDelegate(this);
+    updateCensus();
 }
 
 void QMGraphic::copyStateFrom(const QMGraphic &other, QMGraphicCopier &)
@@ -493,6 +496,7 @@ void QMGraphic::copyStateFrom(const QMGraphic &other, QMGraphicCopier &)
     m_propertyValueProviders.clear();
     m_pendingKeyChanges.clear();
     m_cachedUsedLibraryItems.reset();
+    updateCensus();
 }
 
 // Hit testing --------------------------------------------------------------------------------
@@ -906,6 +910,7 @@ void QMGraphic::setPropertyValueProviders(Providers providers)
     }
     willChangeValueForKey(QStringLiteral("hasFrame"));
     m_propertyValueProviders = std::move(providers);
+    updateCensus();
     for (auto &[key, provider] : m_propertyValueProviders) {
         if (provider)
             provider->setDelegate(this);
@@ -1307,6 +1312,37 @@ void QMGraphic::takeStyleFromGraphic(const QMGraphic &other)
             providers[key] = provider;
     }
     setPropertyValueProviders(std::move(providers));
+}
+
+namespace {
+// Graphics live on worker threads too (imports, tiles): the tallies are atomic.
+std::atomic<std::int64_t> graphicsUsingValueProviders{0};
+std::atomic<std::int64_t> graphicsWithRetinaVisibilityMode{0};
+} // namespace
+
+void QMGraphic::Census::set(bool providers, bool retinaMode)
+{
+    if (providers != m_providers)
+        graphicsUsingValueProviders.fetch_add(providers ? 1 : -1, std::memory_order_relaxed);
+    if (retinaMode != m_retinaMode)
+        graphicsWithRetinaVisibilityMode.fetch_add(retinaMode ? 1 : -1, std::memory_order_relaxed);
+    m_providers = providers;
+    m_retinaMode = retinaMode;
+}
+
+void QMGraphic::updateCensus()
+{
+    m_census.set(!m_propertyValueProviders.empty(), m_visibilityMode == 2 || m_visibilityMode == 3);
+}
+
+bool QMGraphic::anyUsesValueProvider()
+{
+    return graphicsUsingValueProviders.load(std::memory_order_relaxed) > 0;
+}
+
+bool QMGraphic::anyHasRetinaVisibilityMode()
+{
+    return graphicsWithRetinaVisibilityMode.load(std::memory_order_relaxed) > 0;
 }
 
 void QMGraphic::checkVariableConsistency()

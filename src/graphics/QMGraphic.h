@@ -403,6 +403,10 @@ public:
                                 const std::map<QString, QString> &libraryItemNameChanges);
     virtual void takeStyleFromGraphic(const QMGraphic &other);
     void checkVariableConsistency();
+    // Whether any graphic alive uses a value provider, or a visibility mode only for or without
+    // retina displays: while none does, the checks that look for them need not walk a canvas.
+    static bool anyUsesValueProvider();
+    static bool anyHasRetinaVisibilityMode();
 
     // Copying without the archive (QMGraphicCopier). A class that has a direct copy answers
     // true for its own instances; a graphic copies directly when its class does and no value
@@ -528,6 +532,26 @@ private:
     std::optional<int> m_cachedFrameCompatibility;
     std::optional<bool> m_cachedHasFrame;
     Providers m_propertyValueProviders;
+    // Counts this graphic in the process-wide tallies behind anyUsesValueProvider and
+    // anyHasRetinaVisibilityMode; a copy counts again, a graphic gone no more.
+    class Census {
+    public:
+        Census() = default;
+        Census(const Census &other) { set(other.m_providers, other.m_retinaMode); }
+        Census &operator=(const Census &other)
+        {
+            set(other.m_providers, other.m_retinaMode);
+            return *this;
+        }
+        ~Census() { set(false, false); }
+        void set(bool providers, bool retinaMode);
+
+    private:
+        bool m_providers = false;
+        bool m_retinaMode = false;
+    };
+    Census m_census;
+    void updateCensus();
     QMValueProvider *m_valueProviderBeingAdjusted = nullptr;
     // Caches held apart, so a graphic that never fills them stays small.
     std::unique_ptr<QMLibraryItemSet> m_cachedUsedLibraryItems;

@@ -1248,12 +1248,14 @@ std::vector<QMGraphic *> QMGroup::orderedFrames() const
 int QMGroup::calculatedFrameCompatibility()
 {
     bool anchorOnly = false;
-    for (const auto &g : shapesAndGroupsAndFrames()) {
-        const int c = g->frameCompatibility();
-        if (c == 0)
-            return 0;
-        anchorOnly = anchorOnly || c == 1;
-    }
+    // In place: the root group asks this after every change, over every member.
+    for (const auto *members : {&m_shapesAndGroups, &m_frames})
+        for (const auto &g : *members) {
+            const int c = g->frameCompatibility();
+            if (c == 0)
+                return 0;
+            anchorOnly = anchorOnly || c == 1;
+        }
     const int own = QMGraphicContainer::calculatedFrameCompatibility();
     if (own == 0)
         return 0;
