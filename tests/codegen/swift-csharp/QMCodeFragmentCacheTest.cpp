@@ -522,6 +522,59 @@ TEST_P(FlatStretchEditTest, EveryEditShowsWhatAFreshGenerationWrites)
 
 INSTANTIATE_TEST_SUITE_P(FlatCanvas, FlatStretchEditTest, ::testing::Values(FragmentCacheCase{0, 0, false, true}));
 
+// Edits around the ends of a flat canvas's stretches: the member that ends one and the one
+// after it, a member inserted before the end, members removed, one sent to the back, one given
+// a retina-only mode (which the warnings find), and undo, each update against a fresh generation.
+class FlatStretchEndEditTest : public FragmentCacheTest {};
+
+TEST_P(FlatStretchEndEditTest, EditsAroundTheEndsOfStretchesShowWhatAFreshGenerationWrites)
+{
+    document->updateCode();
+    QMGroup &root = *canvas->rootGroup();
+    const auto member = [&](std::size_t at) { return root.shapesAndGroups().at(at); };
+    // One member key in 16 ends a stretch.
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; i + 2 < root.shapesAndGroups().size(); ++i)
+        if (((member(i)->key() * 0x9e3779b97f4a7c15ULL) >> 60) == 0)
+            ends.push_back(i);
+    ASSERT_FALSE(ends.empty());
+    QMUndoManager &undo = *document->undoManager();
+    const auto step = [&](const std::string &what, const std::function<void()> &edit) {
+        undo.beginUndoGrouping();
+        edit();
+        undo.endUndoGrouping();
+        const QString fresh = freshText();
+        ASSERT_EQ(pane.text, fresh) << what << ": " << firstDifferingLine(pane.text, fresh);
+    };
+    for (const std::size_t end : {ends.front(), ends.back()}) {
+        const std::string at = " at " + std::to_string(end);
+        for (const std::size_t edited : {end, end + 1})
+            step("stroke width" + at, [&] {
+                auto *shape = dynamic_cast<QMPathGraphic *>(member(edited).get());
+                ASSERT_NE(shape, nullptr);
+                shape->setStrokeWidth(shape->strokeWidth() + 1.5);
+            });
+        step("inserted before the stretch's end" + at, [&] { root.addShapeOrGroup(mixed(41), end); });
+        step("stretch's end removed" + at, [&] { canvas->deleteGraphics(setOf({member(end + 1)})); });
+        step("members after it removed" + at,
+             [&] { canvas->deleteGraphics(setOf({member(end + 1), member(end + 2)})); });
+        step("sent to the back" + at, [&] { canvas->sendToBack(setOf({member(end)})); });
+        // The mode the warnings look for: they find it on the first update that has it.
+        const auto warningsBefore = pane.warnings;
+        step("made a retina-only member" + at, [&] { member(end)->setVisibilityMode(2); });
+        EXPECT_EQ(pane.warnings, warningsBefore + 1) << at;
+        for (int i = 0; i < 5; ++i) {
+            undo.undo();
+            const QString fresh = freshText();
+            ASSERT_EQ(pane.text, fresh) << "undo " << i << at << ": " << firstDifferingLine(pane.text, fresh);
+            if (i == 0)
+                EXPECT_EQ(pane.warnings, warningsBefore) << at;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FlatCanvas, FlatStretchEndEditTest, ::testing::Values(FragmentCacheCase{0, 0, false, true}));
+
 // Edits of a group that move, turn or resize what it draws, or change which frame or clip a
 // member is drawn with, rewrite the members they reach; a member dragged inside its group
 // leaves its neighbours' fragments as they were.
