@@ -348,6 +348,56 @@ TEST_F(OverlappingTilesTest, TilesRedrawnWhereGraphicsMovedEqualTilesDrawnWhole)
     }
 }
 
+// A group whose members were moved in its own space, as an import places them, has its anchor
+// away from its corner; the first change inside it moves the anchor there and every member the
+// other way. Only the tiles under what changed draw again, and they equal tiles drawn whole,
+// also when a member moved back in place is changed for real in the same batch.
+TEST_F(OverlappingTilesTest, AnAnchorMovedToItsCornerDrawsOnlyWhatChangedInsideTheGroup)
+{
+    struct Case {
+        const char *what;
+        bool gesture;
+        std::function<void(QMGroup &, QMRectangle &)> change;
+    };
+    const auto realignAnchor = [](QMGroup &g) {
+        g.setHasDirtyAnchor(true);
+        g.updateDirtyAnchors();
+    };
+    const Case cases[] = {
+        {"a member dragged", true, [](QMGroup &, QMRectangle &r) { r.moveByOffset({30, 20}); }},
+        {"a member moved", false, [](QMGroup &, QMRectangle &r) { r.moveByOffset({30, 20}); }},
+        {"a member recoloured after", false,
+         [&](QMGroup &g, QMRectangle &r) { realignAnchor(g); r.setFill(color(0.3, 0.3, 0.9)); }},
+        {"a member recoloured before", false,
+         [&](QMGroup &g, QMRectangle &r) { r.setFill(color(0.3, 0.9, 0.3)); realignAnchor(g); }},
+    };
+    for (const auto &scale : {kScales[0], kScales[1]}) {
+        showAtScale(scale);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(scale.second));
+            const auto imported = addGroup();
+            const auto member = addRect(qm::Rect(20, 20, 40, 40), color(0.8, 0.1, 0.1), imported.get());
+            addRect(qm::Rect(820, 620, 40, 40), color(0.1, 0.1, 0.8), imported.get());
+            addOval(qm::Rect(820, 20, 40, 40), color(0.1, 0.8, 0.1), imported.get());
+            canvas->beginChanges();
+            imported->moveRelativeToAnchorByOffset({7.5, 3.25});
+            canvas->endChanges();
+            manager.renderRect(whole());
+            const double anchorX = imported->anchorX();
+
+            canvas->lockAutoresizing();
+            if (c.gesture)
+                manager.beginModifyingGraphics({member});
+            EXPECT_EQ(changeAndExpectTilesEqualWholeRenders([&] { c.change(*imported, *member); }, c.gesture ? 2 : 1),
+                      1u);
+            EXPECT_NE(imported->anchorX(), anchorX) << "the anchor went to its corner";
+            manager.endModifyingGraphics();
+            canvas->unlockAutoresizing();
+            changeAndExpectTilesEqualWholeRenders([&] { canvas->deleteGraphics(setOf({std::static_pointer_cast<QMGraphic>(imported)})); });
+        }
+    }
+}
+
 // During a gesture the tiles draw the modified graphics between pictures of the others: under
 // shadowed and translucent ones, over gradients and shadows, inside a translucent group.
 TEST_F(OverlappingTilesTest, TilesDrawingModifiedGraphicsBetweenLayersEqualTilesDrawnWhole)
