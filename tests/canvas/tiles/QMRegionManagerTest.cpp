@@ -357,19 +357,15 @@ TEST_F(OverlappingTilesTest, AnAnchorMovedToItsCornerDrawsOnlyWhatChangedInsideT
     struct Case {
         const char *what;
         bool gesture;
-        std::function<void(QMGroup &, QMRectangle &)> change;
-    };
-    const auto realignAnchor = [](QMGroup &g) {
-        g.setHasDirtyAnchor(true);
-        g.updateDirtyAnchors();
+        bool movesFirstAlone; // the move ends its own batch before the tiles draw
+        bool recolours;       // a far member changes for real too
+        std::size_t tiles;
     };
     const Case cases[] = {
-        {"a member dragged", true, [](QMGroup &, QMRectangle &r) { r.moveByOffset({30, 20}); }},
-        {"a member moved", false, [](QMGroup &, QMRectangle &r) { r.moveByOffset({30, 20}); }},
-        {"a member recoloured after", false,
-         [&](QMGroup &g, QMRectangle &r) { realignAnchor(g); r.setFill(color(0.3, 0.3, 0.9)); }},
-        {"a member recoloured before", false,
-         [&](QMGroup &g, QMRectangle &r) { r.setFill(color(0.3, 0.9, 0.3)); realignAnchor(g); }},
+        {"a member dragged", true, false, false, 1},
+        {"a member moved", false, false, false, 1},
+        {"a member moved and a far one recoloured", false, false, true, 2},
+        {"a far member recoloured in the batch after the move", false, true, true, 2},
     };
     for (const auto &scale : {kScales[0], kScales[1]}) {
         showAtScale(scale);
@@ -378,7 +374,7 @@ TEST_F(OverlappingTilesTest, AnAnchorMovedToItsCornerDrawsOnlyWhatChangedInsideT
             const auto imported = addGroup();
             const auto member = addRect(qm::Rect(20, 20, 40, 40), color(0.8, 0.1, 0.1), imported.get());
             addRect(qm::Rect(820, 620, 40, 40), color(0.1, 0.1, 0.8), imported.get());
-            addOval(qm::Rect(820, 20, 40, 40), color(0.1, 0.8, 0.1), imported.get());
+            const auto far = addOval(qm::Rect(820, 20, 40, 40), color(0.1, 0.8, 0.1), imported.get());
             canvas->beginChanges();
             imported->moveRelativeToAnchorByOffset({7.5, 3.25});
             canvas->endChanges();
@@ -388,8 +384,21 @@ TEST_F(OverlappingTilesTest, AnAnchorMovedToItsCornerDrawsOnlyWhatChangedInsideT
             canvas->lockAutoresizing();
             if (c.gesture)
                 manager.beginModifyingGraphics({member});
-            EXPECT_EQ(changeAndExpectTilesEqualWholeRenders([&] { c.change(*imported, *member); }, c.gesture ? 2 : 1),
-                      1u);
+            const auto move = [&] { member->moveByOffset({30, 20}); };
+            if (c.movesFirstAlone) {
+                canvas->beginChanges();
+                move();
+                canvas->endChanges();
+            }
+            const std::size_t rendered = changeAndExpectTilesEqualWholeRenders(
+                [&] {
+                    if (!c.movesFirstAlone)
+                        move();
+                    if (c.recolours)
+                        far->setFill(color(0.9, 0.6, 0.1));
+                },
+                c.gesture ? 2 : 1);
+            EXPECT_EQ(rendered, c.tiles);
             EXPECT_NE(imported->anchorX(), anchorX) << "the anchor went to its corner";
             manager.endModifyingGraphics();
             canvas->unlockAutoresizing();
