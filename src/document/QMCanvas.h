@@ -341,6 +341,8 @@ public:
     QMGraphicDocument *document() const override;
     void graphicWillChange(QMGraphic &graphic) override;
     void graphicDidChange(QMGraphic &graphic) override;
+    void beginMovesInPlace() override { ++m_movesInPlaceDepth; }
+    void endMovesInPlace() override { --m_movesInPlaceDepth; }
     void graphicWillChangeName(QMGraphic &graphic, const QString &oldIdentifier, const QString &newIdentifier) override;
     void graphicDidChangeName(QMGraphic &graphic, const QString &oldIdentifier, const QString &newIdentifier) override;
     void graphicWillChangeInterface(QMGraphic &graphic) override;
@@ -620,6 +622,7 @@ private:
     QMGroup::Ptr m_rootGroup;
     mutable std::optional<std::vector<QMGraphic::Ptr>> m_symbols;
     bool m_walksEveryAnchor = true;
+    int m_movesInPlaceDepth = 0;
     QMGroup *m_activeGroup = nullptr;
     GraphicSet m_selection;
     QMGraphic *m_templateGraphic = nullptr;

@@ -129,7 +129,7 @@ void QMCanvas::graphicWillChange(QMGraphic &graphic)
 void QMCanvas::graphicDidChange(QMGraphic &graphic)
 {
     if (QMDocument *document = reportingDocument())
-        document->canvasDidChangeGraphic(this, sharedGraphic(graphic));
+        document->canvasDidChangeGraphic(this, sharedGraphic(graphic), m_movesInPlaceDepth > 0);
     contentDidChange(true);
 }
 

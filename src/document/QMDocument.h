@@ -284,7 +284,8 @@ public:
     void canvasWillChangeOtherSymbolProviderAttribute(QMCanvas *canvas);
     void canvasDidChangeOtherSymbolProviderAttribute(QMCanvas *canvas);
     void canvasWillChangeGraphic(QMCanvas *canvas, const std::shared_ptr<QMGraphic> &graphic);
-    void canvasDidChangeGraphic(QMCanvas *canvas, const std::shared_ptr<QMGraphic> &graphic);
+    // inPlace: a move that left the graphic's drawing on the canvas where it was.
+    void canvasDidChangeGraphic(QMCanvas *canvas, const std::shared_ptr<QMGraphic> &graphic, bool inPlace = false);
     void canvasWillChangeNameOfGraphic(QMCanvas *canvas, const std::shared_ptr<QMGraphic> &graphic);
     void canvasDidChangeNameOfGraphic(QMCanvas *canvas, const std::shared_ptr<QMGraphic> &graphic);
     void canvasWillChangeName(QMCanvas *canvas);

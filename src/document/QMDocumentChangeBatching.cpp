@@ -326,14 +326,22 @@ void QMDocument::canvasWillChangeGraphic(QMCanvas *, const std::shared_ptr<QMGra
     beginChanges();
 }
 
-void QMDocument::canvasDidChangeGraphic(QMCanvas *canvas, const std::shared_ptr<QMGraphic> &graphic)
+void QMDocument::canvasDidChangeGraphic(QMCanvas *canvas, const std::shared_ptr<QMGraphic> &graphic, bool inPlace)
 {
     // A graphic reports each of its setters, and a move of a group every member again: the
     // graphic's own mark answers a repeat, where a lookup in a set that an import fills with
     // every graphic would miss the cache.
-    if (canvas && graphic && m_changes && !graphic->isInChangeRecord(m_changes->serial, canvas->key())) {
-        m_changes->graphicsWithChangedAppearanceInCanvases[canvas->key()].insert(graphic);
-        graphic->setInChangeRecord(m_changes->serial, canvas->key());
+    if (canvas && graphic && m_changes) {
+        if (!graphic->isInChangeRecord(m_changes->serial, canvas->key())) {
+            m_changes->graphicsWithChangedAppearanceInCanvases[canvas->key()].insert(graphic);
+            if (inPlace)
+                m_changes->graphicsMovedInPlaceInCanvases[canvas->key()].insert(graphic);
+            graphic->setInChangeRecord(m_changes->serial, canvas->key(), inPlace);
+        } else if (!inPlace && graphic->isMovedInPlaceInChangeRecord()) {
+            // Moved in place first, then changed for real.
+            m_changes->graphicsMovedInPlaceInCanvases[canvas->key()].erase(graphic);
+            graphic->setInChangeRecord(m_changes->serial, canvas->key(), false);
+        }
     }
     endChanges();
 }

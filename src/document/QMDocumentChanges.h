@@ -62,6 +62,10 @@ public:
     Set<QMCanvas> canvasesWithInvalidatedSymbolCache;
     GraphicMap graphicsWithChangedNameInCanvases;
     GraphicMap graphicsWithChangedAppearanceInCanvases;
+    // Those of them whose every change in the batch was a move that left their drawing on the
+    // canvas where it was (a group's anchor moved against its members): their code changes, no
+    // pixel does.
+    GraphicMap graphicsMovedInPlaceInCanvases;
     GraphicMap changedSelectionInCanvases; // the selection last reported per canvas
     Set<QMDesk> desksWithChangedSelectedCanvas;
     Set<QMDesk> desksWithChangedStructure;

@@ -147,11 +147,14 @@ public:
     {
         return m_changeRecord == record && m_changeRecordCanvasKey == canvasKey;
     }
-    void setInChangeRecord(std::uint64_t record, std::uint64_t canvasKey)
+    void setInChangeRecord(std::uint64_t record, std::uint64_t canvasKey, bool movedInPlace = false)
     {
         m_changeRecord = record;
         m_changeRecordCanvasKey = canvasKey;
+        m_isMovedInPlaceInChangeRecord = movedInPlace;
     }
+    // Whether that record took only moves that left the drawing where it was.
+    bool isMovedInPlaceInChangeRecord() const { return m_isMovedInPlaceInChangeRecord; }
 
     // Change protocol.
     void willChange();
@@ -511,6 +514,7 @@ private:
     std::uint64_t m_changeRecordCanvasKey = 0;
     BuildScope *m_buildScope = nullptr;
     bool m_hasUnreportedChange = false;
+    bool m_isMovedInPlaceInChangeRecord = false;
     bool m_hasUnreportedInterfaceChange = false;
     bool m_hasDirtyBoundaryInCanvasSpace = true;
     // A new graphic has never been walked.

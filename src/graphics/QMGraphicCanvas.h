@@ -36,6 +36,10 @@ public:
                                        const QString &newIdentifier) = 0;
     virtual void graphicDidChangeName(QMGraphic &graphic, const QString &oldIdentifier,
                                       const QString &newIdentifier) = 0;
+    // Between these, graphics report moves that leave their drawing on the canvas where it was:
+    // a group moves its members one way and its anchor the other.
+    virtual void beginMovesInPlace() {}
+    virtual void endMovesInPlace() {}
     // Changes of the editing interface only.
     virtual void graphicWillChangeInterface(QMGraphic &graphic) = 0;
     virtual void graphicDidChangeInterface(QMGraphic &graphic) = 0;

@@ -926,6 +926,24 @@ void QMGroup::walkAnchors(bool markedOnly)
     setHasDirtyAnchor(false);
 }
 
+namespace {
+struct MovesInPlace {
+    explicit MovesInPlace(QMGraphicCanvas *canvas) : canvas(canvas)
+    {
+        if (canvas)
+            canvas->beginMovesInPlace();
+    }
+    ~MovesInPlace()
+    {
+        if (canvas)
+            canvas->endMovesInPlace();
+    }
+    MovesInPlace(const MovesInPlace &) = delete;
+    MovesInPlace &operator=(const MovesInPlace &) = delete;
+    QMGraphicCanvas *canvas;
+};
+} // namespace
+
 void QMGroup::updateAnchorToDefaultPosition()
 {
     if (isRootGroup())
@@ -937,7 +955,11 @@ void QMGroup::updateAnchorToDefaultPosition()
     if (!shouldMoveAnchorToDefaultPosition())
         return;
     const Size d = groupFromShapeTransform().applyToSize({ox, oy});
-    moveRelativeToAnchorByOffset({-ox, -oy});
+    {
+        // The anchor moves back what the members move: the canvas shows them where they were.
+        const MovesInPlace inPlace(canvas());
+        moveRelativeToAnchorByOffset({-ox, -oy});
+    }
     QMRectangularGraphic::setAnchorX(anchorX() + d.width);
     QMRectangularGraphic::setAnchorY(anchorY() + d.height);
 }

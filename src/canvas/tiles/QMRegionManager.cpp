@@ -33,6 +33,7 @@ void QMRegionManager::setCanvas(QMCanvas *canvas)
     m_clientRects.clear();
     m_regions.clear();
     m_dirtyGraphics.clear();
+    m_dirtyGraphicsMovedInPlace.clear();
     m_oldCleanedGraphicDrawingRects.clear();
     m_hasRecordedAllGraphics = false;
     m_regionsWaitingForUpdate.clear();
@@ -76,10 +77,18 @@ void QMRegionManager::documentDidChange(const QMDocumentChanges &changes)
         return;
     m_hasChangesToClean = true;
     const auto found = changes.graphicsWithChangedAppearanceInCanvases.find(m_canvas->key());
-    if (found != changes.graphicsWithChangedAppearanceInCanvases.end())
-        for (const auto &graphic : found->second)
-            if (std::find(m_dirtyGraphics.begin(), m_dirtyGraphics.end(), graphic) == m_dirtyGraphics.end())
+    if (found != changes.graphicsWithChangedAppearanceInCanvases.end()) {
+        const auto inPlace = changes.graphicsMovedInPlaceInCanvases.find(m_canvas->key());
+        const auto *movedInPlace = inPlace != changes.graphicsMovedInPlaceInCanvases.end() ? &inPlace->second : nullptr;
+        for (const auto &graphic : found->second) {
+            const bool keptPlace = movedInPlace && movedInPlace->contains(graphic);
+            const auto [dirty, isNew] = m_dirtyGraphicsMovedInPlace.try_emplace(graphic->key(), keptPlace);
+            if (isNew)
                 m_dirtyGraphics.push_back(graphic);
+            else
+                dirty->second = dirty->second && keptPlace;
+        }
+    }
     for (const auto &canvas : changes.canvasesWithChangedEntireContent)
         if (canvas.get() == m_canvas) {
             m_isCanvasDirty = true;
@@ -121,9 +130,15 @@ std::vector<Rect> QMRegionManager::dirtyDrawingRects(bool mayHaveLostGraphics) c
     for (const auto &graphic : m_dirtyGraphics) {
         if (!countsAsDirtyArea(*graphic, *m_canvas) && !m_groupsDrawingBeyondMembers.count(graphic->key()))
             continue;
-        if (graphic->asRectangularGraphic())
-            rects.push_back(reachRect(*graphic));
         const auto old = m_oldCleanedGraphicDrawingRects.find(graphic->key());
+        if (graphic->asRectangularGraphic()) {
+            const Rect now = reachRect(*graphic);
+            // Moved only where its group's anchor moved it back: nothing to draw again.
+            if (old != m_oldCleanedGraphicDrawingRects.end() && old->second == now
+                && m_dirtyGraphicsMovedInPlace.at(graphic->key()))
+                continue;
+            rects.push_back(now);
+        }
         if (old != m_oldCleanedGraphicDrawingRects.end())
             rects.push_back(old->second);
     }
@@ -239,6 +254,7 @@ void QMRegionManager::cleanDirtyDrawingRects(bool mayHaveLostGraphics)
         recordAllGraphics();
     }
     m_dirtyGraphics.clear();
+    m_dirtyGraphicsMovedInPlace.clear();
     m_hasChangesToClean = false;
 }
 

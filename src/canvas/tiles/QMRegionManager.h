@@ -126,6 +126,9 @@ private:
     std::map<ClientKey, qm::Rect> m_clientRects;
     std::map<std::pair<std::int64_t, std::int64_t>, std::shared_ptr<QMRegion>> m_regions;
     std::vector<std::shared_ptr<QMGraphic>> m_dirtyGraphics;
+    // By key, each of those, and whether its every change was a move that left its drawing on
+    // the canvas where it was.
+    std::unordered_map<std::uint64_t, bool> m_dirtyGraphicsMovedInPlace;
     std::unordered_map<std::uint64_t, qm::Rect> m_oldCleanedGraphicDrawingRects;
     // Whether that holds every graphic of the canvas, so that changes update it in place.
     bool m_hasRecordedAllGraphics = false;

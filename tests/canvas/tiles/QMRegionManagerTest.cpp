@@ -348,6 +348,65 @@ TEST_F(OverlappingTilesTest, TilesRedrawnWhereGraphicsMovedEqualTilesDrawnWhole)
     }
 }
 
+// A group whose members were moved in its own space, as an import places them, has its anchor
+// away from its corner; the first change inside it moves the anchor there and every member the
+// other way. Only the tiles under what changed draw again, and they equal tiles drawn whole,
+// also when a member moved back in place is changed for real in the same batch.
+TEST_F(OverlappingTilesTest, AnAnchorMovedToItsCornerDrawsOnlyWhatChangedInsideTheGroup)
+{
+    struct Case {
+        const char *what;
+        bool gesture;
+        bool movesFirstAlone; // the move ends its own batch before the tiles draw
+        bool recolours;       // a far member changes for real too
+        std::size_t tiles;
+    };
+    const Case cases[] = {
+        {"a member dragged", true, false, false, 1},
+        {"a member moved", false, false, false, 1},
+        {"a member moved and a far one recoloured", false, false, true, 2},
+        {"a far member recoloured in the batch after the move", false, true, true, 2},
+    };
+    for (const auto &scale : {kScales[0], kScales[1]}) {
+        showAtScale(scale);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(scale.second));
+            const auto imported = addGroup();
+            const auto member = addRect(qm::Rect(20, 20, 40, 40), color(0.8, 0.1, 0.1), imported.get());
+            addRect(qm::Rect(820, 620, 40, 40), color(0.1, 0.1, 0.8), imported.get());
+            const auto far = addOval(qm::Rect(820, 20, 40, 40), color(0.1, 0.8, 0.1), imported.get());
+            canvas->beginChanges();
+            imported->moveRelativeToAnchorByOffset({7.5, 3.25});
+            canvas->endChanges();
+            manager.renderRect(whole());
+            const double anchorX = imported->anchorX();
+
+            canvas->lockAutoresizing();
+            if (c.gesture)
+                manager.beginModifyingGraphics({member});
+            const auto move = [&] { member->moveByOffset({30, 20}); };
+            if (c.movesFirstAlone) {
+                canvas->beginChanges();
+                move();
+                canvas->endChanges();
+            }
+            const std::size_t rendered = changeAndExpectTilesEqualWholeRenders(
+                [&] {
+                    if (!c.movesFirstAlone)
+                        move();
+                    if (c.recolours)
+                        far->setFill(color(0.9, 0.6, 0.1));
+                },
+                c.gesture ? 2 : 1);
+            EXPECT_EQ(rendered, c.tiles);
+            EXPECT_NE(imported->anchorX(), anchorX) << "the anchor went to its corner";
+            manager.endModifyingGraphics();
+            canvas->unlockAutoresizing();
+            changeAndExpectTilesEqualWholeRenders([&] { canvas->deleteGraphics(setOf({std::static_pointer_cast<QMGraphic>(imported)})); });
+        }
+    }
+}
+
 // During a gesture the tiles draw the modified graphics between pictures of the others: under
 // shadowed and translucent ones, over gradients and shadows, inside a translucent group.
 TEST_F(OverlappingTilesTest, TilesDrawingModifiedGraphicsBetweenLayersEqualTilesDrawnWhole)
