@@ -280,3 +280,42 @@ TEST(QMGroupInterface, OutlinesThroughNestedGroupsShowWhatIsHoveredOrModified)
         EXPECT_EQ(f.pixel(*bitmap, 180, 40) != 0, c.c);
     }
 }
+
+// Drawn from the outer group, the handles show on the selected graphics wherever they are
+// nested, and on nothing else.
+TEST(QMGroupInterface, HandlesShowOnTheSelectedMembersOfNestedGroups)
+{
+    enum Pick { A, B, Third, Inner };
+    struct Case {
+        const char *what;
+        std::vector<Pick> selected;
+        bool a, b, third;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false, false, false},
+        {"a deep member", {B}, false, true, false},
+        {"a member of the outer group", {Third}, false, false, true},
+        {"members of both groups", {A, Third}, true, false, true},
+        {"the inner group", {Inner}, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        InterfaceFixture f;
+        auto outer = f.makeGroup(nullptr);
+        auto inner = f.makeGroup(outer.get());
+        auto a = f.makeRect(inner.get(), {0, 0, 20, 20});
+        auto b = f.makeRect(inner.get(), {40, 30, 20, 20});
+        auto third = f.makeRect(outer.get(), {80, 0, 20, 20});
+        f.endBatch();
+        QMGraphic *const picks[] = {a.get(), b.get(), third.get(), inner.get()};
+        f.canvas.selection.clear();
+        for (Pick pick : c.selected)
+            f.canvas.selection.insert(picks[pick]);
+        auto bitmap = f.bitmap();
+        outer->drawInterfaceWithTransformer(*bitmap, f.transformer);
+        // Top left corners at view (20, 20), (100, 80) and (180, 20); b's inside the inner group.
+        EXPECT_EQ(f.pixel(*bitmap, 20, 20) != 0, c.a);
+        EXPECT_EQ(f.pixel(*bitmap, 100, 80) != 0, c.b);
+        EXPECT_EQ(f.pixel(*bitmap, 180, 20) != 0, c.third);
+    }
+}
