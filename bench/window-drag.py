@@ -13,7 +13,7 @@ and when each of its paints and each code pane update ended, and times
   until the last paint and code update the drag caused (the settling).
 Each round starts the window afresh. Prints the medians over the rounds.
 
-    bench/window-drag.py [--build build/release] [--rounds 3] [--paths 10000] [--moves 30]
+    bench/window-drag.py [--build build/release] [--rounds 3] [--paths 10000] [--moves 30] [--drags 1]
 """
 
 import argparse
@@ -86,11 +86,16 @@ def one_round(args, svg, folder, env):
         x, y = view[0] + view[2] // 2, view[1] + view[3] // 2
 
         profiler = None
-        if args.perf:
+
+        def start_profiler():
+            nonlocal profiler
             profiler = subprocess.Popen(["perf", "record", "-q", "-F", "500", "--call-graph", "dwarf,32768",
                                          "-o", args.perf, "-p", str(window.process.pid)],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(0.3)
+
+        if args.perf and args.perf_drag <= 1:
+            start_profiler()
 
         # A double click enters the imported group under the pointer; then a click on the
         # drawing selects the one shape under it, and the drag moves that shape.
@@ -104,42 +109,47 @@ def one_round(args, svg, folder, env):
         # The selection may show before the release is even sent.
         after = window.since(pressed, of_kind("paint"))
         click = (after[0] - pressed) if after else float("nan")
+        figures = {"ready": ready, "open_code_updates": len(codes), "click": click}
+        marks = [("ready", launched + ready), ("click", pressed)]
 
-        # The drag: a move every 33 ms.
-        down = xdotool(env, "mousedown", "1")
-        sent = []
-        for i in range(args.moves):
-            target = down + 0.033 * (i + 1)
-            time.sleep(max(0.0, target - time.monotonic()))
-            sent.append(xdotool(env, "mousemove", str(x + 3 * (i + 1)), str(y + 2 * (i + 1))))
-        time.sleep(max(0.0, down + 0.033 * (args.moves + 1) - time.monotonic()))
-        up = xdotool(env, "mouseup", "1")
-        window.wait_quiet(up, quiet=1.5)
+        # The drags: a move every 33 ms; each later drag starts where the one before let go,
+        # on the shape it moved.
+        for drag in range(args.drags):
+            if args.perf and drag + 1 == args.perf_drag and drag > 0:
+                start_profiler()
+            down = xdotool(env, "mousedown", "1")
+            sent = []
+            for i in range(args.moves):
+                target = down + 0.033 * (i + 1)
+                time.sleep(max(0.0, target - time.monotonic()))
+                sent.append(xdotool(env, "mousemove", str(x + 3 * (i + 1)), str(y + 2 * (i + 1))))
+            time.sleep(max(0.0, down + 0.033 * (args.moves + 1) - time.monotonic()))
+            up = xdotool(env, "mouseup", "1")
+            window.wait_quiet(up, quiet=1.5)
+            x, y = x + 3 * args.moves, y + 2 * args.moves
+            paints = window.since(down, of_kind("paint"))
+            followed, latencies = moves_followed(sent, up, paints)
+            after_up = [t for t in window.since(up) if t > up]
+            settle = (max(after_up) - up) if after_up else 0.0
+            last_paint = [p for p in paints if p > up]
+            suffix = "" if drag == 0 else "_%d" % (drag + 1)
+            figures.update({
+                "followed" + suffix: followed,
+                "move_latency" + suffix: statistics.median(latencies) if latencies else float("nan"),
+                "settle" + suffix: settle,
+                "settle_paint" + suffix: (max(last_paint) - up) if last_paint else 0.0,
+                "drag_code_updates" + suffix: len([c for c in window.since(down, of_kind("code")) if c <= up + settle]),
+            })
+            marks += [("down", down), ("up", up)] + [("sent", t) for t in sent]
         if profiler:
             profiler.send_signal(signal.SIGINT)
             profiler.wait()
-        paints = window.since(down, of_kind("paint"))
-        followed, latencies = moves_followed(sent, up, paints)
-        after_up = [t for t in window.since(up) if t > up]
-        settle = (max(after_up) - up) if after_up else 0.0
-        last_paint = [p for p in paints if p > up]
         if args.trace:
-            marks = [("ready", launched + ready), ("click", pressed), ("down", down), ("up", up)]
-            marks += [("sent", t) for t in sent]
             with window.lock:
                 marks += [(kind, moment) for moment, kind in window.events]
             for kind, moment in sorted(marks, key=lambda mark: mark[1]):
                 print("%8.3f %s" % (moment - launched, kind))
-        return {
-            "ready": ready,
-            "open_code_updates": len(codes),
-            "click": click,
-            "followed": followed,
-            "move_latency": statistics.median(latencies) if latencies else float("nan"),
-            "settle": settle,
-            "settle_paint": (max(last_paint) - up) if last_paint else 0.0,
-            "drag_code_updates": len(window.since(down, of_kind("code"))),
-        }
+        return figures
     finally:
         window.close()
 
@@ -151,7 +161,10 @@ def main():
     parser.add_argument("--paths", type=int, default=10000)
     parser.add_argument("--moves", type=int, default=30)
     parser.add_argument("--trace", action="store_true", help="print every traced event of each round")
-    parser.add_argument("--perf", help="record the drag with perf into this file (one round)")
+    parser.add_argument("--drags", type=int, default=1, help="drags one after another in each round")
+    parser.add_argument("--perf", help="record the drags with perf into this file (one round)")
+    parser.add_argument("--perf-drag", type=int, default=1,
+                        help="start recording just before this drag (1: before the group is entered)")
     args = parser.parse_args()
     if not shutil.which("Xvfb") or not shutil.which("xdotool"):
         sys.exit("needs Xvfb and xdotool")

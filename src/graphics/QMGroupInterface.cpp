@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <optional>
 #include <typeinfo>
-#include <unordered_set>
 
 #include "graphics/handles/QMAnchorPositionGizmo.h"
 #include "graphics/handles/QMStaticMagnetPoint.h"
@@ -106,13 +105,16 @@ void QMGroup::drawContentInterfaceWithTransformer(DrawingContext &context, const
     if (includeAnchorPositionInHitTesting())
         drawAnchorForRotation(false, context, t);
     // Unselected members mostly draw nothing here: a large group asks only its selected members
-    // and those that draw anyway.
-    std::unordered_set<const QMGraphic *> selected;
+    // and those that draw anyway. Each group of a paint takes the few selected ones it holds.
+    std::vector<const QMGraphic *> selected;
     if (QMGraphicCanvas *c = canvas())
         for (const QMGraphic *g : c->selectedGraphics())
-            selected.insert(g);
+            if (g->group() == this)
+                selected.push_back(g);
+    std::sort(selected.begin(), selected.end());
     for (const auto &child : m_shapesAndGroups)
-        if (child->drawsInterfaceWhileUnselected() || selected.count(child.get()))
+        if (child->drawsInterfaceWhileUnselected()
+            || (!selected.empty() && std::binary_search(selected.begin(), selected.end(), child.get())))
             child->drawInterfaceWithTransformer(context, t);
     for (const auto &frame : m_frames)
         frame->drawInterfaceWithTransformer(context, t);

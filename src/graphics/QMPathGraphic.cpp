@@ -1,5 +1,6 @@
 #include "graphics/QMPathGraphic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/BezierPathGeometry.h"
@@ -784,9 +785,10 @@ void QMPathGraphic::calculateBoundaries()
 {
     auto path = drawingPathInShape();
     m_hitBounds = Rect::null();
+    m_boundaryOfStrokeInCanvasSpace.reset();
+    m_hasDirtyBoundaryOfStroke = false;
     if (!path) {
         setBoundaryInCanvasSpace(BezierPath());
-        m_boundaryOfStrokeInCanvasSpace.reset();
         return;
     }
     path->setLineWidth(hasStroke() ? m_strokeWidth + 1 : 0);
@@ -794,16 +796,33 @@ void QMPathGraphic::calculateBoundaries()
     BezierPath boundary = path->transformed(t);
     // Both boundaries fill with every subpath closed, so nothing outside their points is inside.
     m_hitBounds = boundary.controlPointBounds();
+    if (path->lineWidth() > 0) {
+        // Outlining the stroke costs far more than the rest: a hit test among many graphics
+        // that changed (a group's members after it moved) waits for it only where the point
+        // may lie on the stroke. No join reaches farther from the path than its miter limit
+        // in widths, no cap farther than a width; the margin holds the outline's curves too.
+        const double reach = path->lineWidth() * std::max(1.0, path->miterLimit()) + 1;
+        if (const Rect points = path->controlPointBounds(); !points.isNull())
+            m_hitBounds = m_hitBounds.unionWith(t.applyToRect(points.insetBy(-reach, -reach)));
+        m_hasDirtyBoundaryOfStroke = true;
+    }
     setBoundaryInCanvasSpace(std::move(boundary));
-    m_boundaryOfStrokeInCanvasSpace =
-        path->lineWidth() > 0 ? std::make_unique<BezierPath>(bezierPathOfStroke(*path).transformed(t)) : nullptr;
-    if (m_boundaryOfStrokeInCanvasSpace)
-        m_hitBounds = m_hitBounds.unionWith(m_boundaryOfStrokeInCanvasSpace->controlPointBounds());
 }
 
 const BezierPath &QMPathGraphic::boundaryOfStrokeInCanvasSpace()
 {
     boundaryInCanvasSpace();
+    if (m_hasDirtyBoundaryOfStroke) {
+        m_hasDirtyBoundaryOfStroke = false;
+        // Unchanged since the boundary was calculated: a change marks that dirty first.
+        if (auto path = drawingPathInShape()) {
+            path->setLineWidth(m_strokeWidth + 1);
+            m_boundaryOfStrokeInCanvasSpace =
+                std::make_unique<BezierPath>(bezierPathOfStroke(*path).transformed(canvasFromShapeTransform()));
+            m_hitBounds = boundaryInCanvasSpace().controlPointBounds().unionWith(
+                m_boundaryOfStrokeInCanvasSpace->controlPointBounds());
+        }
+    }
     static const BezierPath none;
     return m_boundaryOfStrokeInCanvasSpace ? *m_boundaryOfStrokeInCanvasSpace : none;
 }

@@ -298,6 +298,7 @@ private:
     double m_textInsetVertical = 0;
     double m_textInsetHorizontal = 0;
     std::unique_ptr<qm::BezierPath> m_boundaryOfStrokeInCanvasSpace;
+    bool m_hasDirtyBoundaryOfStroke = false; // outlined on first use after the boundary
     qm::Rect m_hitBounds = qm::Rect::null(); // of both boundaries' points
     qm::Point m_fillGradientStartCenter{5, 5};
     qm::Point m_fillGradientEndCenter{-5, -5};

@@ -550,3 +550,35 @@ TEST(QMBezier, SplittingCarriesPointDataIntoTheNewBeziers)
     f.change(*third, f.v, 130);
     EXPECT_EQ(third->displayPositionForControlPointPosition(third->path()->positionOfPointAtIndex(1, 0)).x, 130);
 }
+
+// Hit testing -------------------------------------------------------------------------------
+
+TEST(QMBezier, HitsReachTheTipOfASharpMiterBeforeTheStrokeIsOutlined)
+{
+    // A sharp corner's miter reaches far beyond the stroke's width; a graphic that just changed
+    // answers before outlining its stroke, and must answer as one that outlined it.
+    BezierFixture f;
+    const auto triangle = [] { return makePath({polyline({{0, 0}, {100, 0}, {0, 30}}, true)}); };
+    auto fresh = f.bezier(triangle()), outlined = f.bezier(triangle());
+    for (QMBezier *b : {fresh.get(), outlined.get()}) {
+        b->setFill(nullptr);
+        b->setStrokeColor(f.black);
+        b->setStrokeWidth(4);
+    }
+    TestViewTransformer t;
+    t.zoom = 1;
+    t.offset = {0, 0};
+    ASSERT_FALSE(outlined->boundaryOfStrokeInCanvasSpace().isEmpty());
+    const Rect r = outlined->rectInCanvasSpace();
+    int beyondTheWidth = 0;
+    for (double x = r.maxX() - 4; x <= r.maxX() + 30; x += 2)
+        for (double y = r.minY() - 12; y <= r.minY() + 12; y += 1) {
+            const Point p = t.viewPointForModelPoint({x, y});
+            fresh->moveByOffset({1, 0});
+            fresh->moveByOffset({-1, 0});
+            const bool hit = outlined->containsPoint(p, t);
+            EXPECT_EQ(fresh->containsPoint(p, t), hit) << x << ", " << y;
+            beyondTheWidth += hit && x > r.maxX() + 10;
+        }
+    EXPECT_GT(beyondTheWidth, 0) << "the miter should reach past the stroke's width";
+}

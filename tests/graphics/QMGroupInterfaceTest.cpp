@@ -17,6 +17,21 @@ uint8_t alphaOf(uint32_t argb)
     return uint8_t(argb >> 24);
 }
 
+// An outer group holding an inner group of a and b, and a third member of its own.
+struct NestedGroups {
+    NestedGroups(InterfaceFixture &f, double bTop)
+        : outer(f.makeGroup(nullptr))
+        , inner(f.makeGroup(outer.get()))
+        , a(f.makeRect(inner.get(), {0, 0, 20, 20}))
+        , b(f.makeRect(inner.get(), {40, bTop, 20, 20}))
+        , third(f.makeRect(outer.get(), {80, 0, 20, 20}))
+    {
+        f.endBatch();
+    }
+    std::shared_ptr<QMGroup> outer, inner;
+    std::shared_ptr<QMRectangularGraphic> a, b, third;
+};
+
 } // namespace
 
 TEST(QMGroupInterface, FavorSelectionPicksASelectedGraphicBehindAnother)
@@ -259,12 +274,9 @@ TEST(QMGroupInterface, OutlinesThroughNestedGroupsShowWhatIsHoveredOrModified)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         InterfaceFixture f;
-        auto outer = f.makeGroup(nullptr);
-        auto inner = f.makeGroup(outer.get());
-        auto a = f.makeRect(inner.get(), {0, 0, 20, 20});
-        auto b = f.makeRect(inner.get(), {40, 0, 20, 20});
-        auto third = f.makeRect(outer.get(), {80, 0, 20, 20});
-        f.endBatch();
+        NestedGroups n(f, 0);
+        auto &outer = n.outer, &inner = n.inner;
+        auto &a = n.a, &b = n.b;
         f.canvas.inSelection = false; // outlines of the selection are not clipped to outside the canvas
         QMGraphic *const picks[] = {nullptr, a.get(), b.get(), inner.get(), outer.get()};
         f.transformer.hovered = picks[c.hovered];
@@ -278,5 +290,39 @@ TEST(QMGroupInterface, OutlinesThroughNestedGroupsShowWhatIsHoveredOrModified)
         EXPECT_EQ(f.pixel(*bitmap, 20, 40) != 0, c.a);
         EXPECT_EQ(f.pixel(*bitmap, 100, 40) != 0, c.b);
         EXPECT_EQ(f.pixel(*bitmap, 180, 40) != 0, c.c);
+    }
+}
+
+// Drawn from the outer group, the handles show on the selected graphics wherever they are
+// nested, and on nothing else.
+TEST(QMGroupInterface, HandlesShowOnTheSelectedMembersOfNestedGroups)
+{
+    enum Pick { A, B, Third, Inner };
+    struct Case {
+        const char *what;
+        std::vector<Pick> selected;
+        bool a, b, third;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false, false, false},
+        {"a deep member", {B}, false, true, false},
+        {"a member of the outer group", {Third}, false, false, true},
+        {"members of both groups", {A, Third}, true, false, true},
+        {"the inner group", {Inner}, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        InterfaceFixture f;
+        NestedGroups n(f, 30);
+        QMGraphic *const picks[] = {n.a.get(), n.b.get(), n.third.get(), n.inner.get()};
+        f.canvas.selection.clear();
+        for (Pick pick : c.selected)
+            f.canvas.selection.insert(picks[pick]);
+        auto bitmap = f.bitmap();
+        n.outer->drawInterfaceWithTransformer(*bitmap, f.transformer);
+        // Top left corners at view (20, 20), (100, 80) and (180, 20); b's inside the inner group.
+        EXPECT_EQ(f.pixel(*bitmap, 20, 20) != 0, c.a);
+        EXPECT_EQ(f.pixel(*bitmap, 100, 80) != 0, c.b);
+        EXPECT_EQ(f.pixel(*bitmap, 180, 20) != 0, c.third);
     }
 }

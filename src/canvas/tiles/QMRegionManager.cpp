@@ -448,21 +448,24 @@ void QMRegionManager::endModifyingGraphics()
         m_layering->isFinishing = true;
 }
 
-void QMRegionManager::dropLayers()
+bool QMRegionManager::dropLayers()
 {
     m_layering.reset();
     ++m_layerGeneration;
     // A layer composited over rounds once more than drawing each graphic did: what the tiles
     // composited over it is drawn again as without layers.
+    bool added = false;
     for (auto &entry : m_regions) {
         QMRegion &region = *entry.second;
         for (const Rect &rect : region.layers.composed)
             region.addDamage(rect);
+        added = added || !region.layers.composed.empty();
         region.layers = {};
     }
+    return added;
 }
 
-void QMRegionManager::updateLayering()
+bool QMRegionManager::updateLayering()
 {
     const auto *root = m_renderer && m_renderer->canRenderMembersInLayers()
                          ? dynamic_cast<const QMGroupRenderer *>(m_renderer->rootGroupRenderer().get())
@@ -474,22 +477,20 @@ void QMRegionManager::updateLayering()
         if (m_layering && m_layering->isFinishing && canLayer && m_layering->renderer->hasSameBackground(*m_renderer)
             && static_cast<const QMGroupRenderer *>(m_layering->renderer->rootGroupRenderer().get())
                    ->hasSameMembers(*root, 0, m_layering->begin)) {
+            bool added = false;
             for (auto &entry : m_regions) {
                 QMRegion::Layers &layers = entry.second->layers;
                 for (const Rect &rect : layers.composed)
                     entry.second->addDamage(rect);
+                added = added || !layers.composed.empty();
                 layers.composed.clear();
             }
-        } else if (m_layering) {
-            dropLayers();
+            return added;
         }
-        return;
+        return m_layering && dropLayers();
     }
-    if (!canLayer) {
-        if (m_layering)
-            dropLayers();
-        return;
-    }
+    if (!canLayer)
+        return m_layering && dropLayers();
     // The run of top-level members that hold the modified graphics.
     const std::size_t count = root->memberCount();
     std::unordered_set<const QMGraphicRenderer *> modified;
@@ -507,14 +508,14 @@ void QMRegionManager::updateLayering()
         && m_layering->renderer->hasSameBackground(*m_renderer)
         && haveSameStillMembers(
             *static_cast<const QMGroupRenderer *>(m_layering->renderer->rootGroupRenderer().get()), *root, begin, end))
-        return;
-    dropLayers();
+        return false;
+    const bool added = dropLayers();
     if (begin >= end || m_layerSplits >= kMaxLayerSplitsPerGesture)
-        return;
+        return added;
     ++m_layerSplits;
     // With most members between the modified ones, a tile costs about a whole render anyway.
     if (2 * (end - begin) > count + 1)
-        return;
+        return added;
     bool hasAbove = end < count;
     for (std::size_t i = end; i < count && hasAbove; ++i)
         if (const auto &member = root->member(i); member->isVisible() && !member->isClip() && !member->blendsNormally())
@@ -524,6 +525,7 @@ void QMRegionManager::updateLayering()
         hasAbove = above * kFewAboveDivisor > above + drawnGraphicCount(*root, 0, end);
     }
     m_layering = Layering{m_layerGeneration, begin, end, count, m_renderer, hasAbove, false};
+    return added;
 }
 
 std::shared_ptr<const qm::DrawingContext> QMRegionManager::layeredBitmapForRegion(QMRegion &region) const
@@ -618,10 +620,8 @@ void QMRegionManager::renderRegionsOfManagers(const std::vector<QMRegionManager 
     // Workers only read the snapshots; the canvas builds them on this thread.
     for (QMRegionManager *manager : managers) {
         manager->takeRendererSnapshot();
-        const bool hadLayers = bool(manager->m_layering);
-        manager->updateLayering();
         // What the layers of an earlier split, or of the ended gesture, left to draw again.
-        if (hadLayers)
+        if (manager->updateLayering())
             for (const auto &entry : manager->m_regions)
                 if (entry.second->isDamaged() && !entry.second->isEmpty
                     && std::find(list.begin(), list.end(), entry.second) == list.end())

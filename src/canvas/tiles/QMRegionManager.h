@@ -111,8 +111,9 @@ private:
     void recordGraphic(QMGraphic &graphic);
     std::size_t rootMemberCount() const;
     void takeRendererSnapshot();
-    void updateLayering();
-    void dropLayers();
+    // Both answer whether they added damage to the tiles.
+    bool updateLayering();
+    bool dropLayers();
     std::shared_ptr<const qm::DrawingContext> layeredBitmapForRegion(QMRegion &region) const;
 
     std::shared_ptr<QMRegionTextures> m_textures;
