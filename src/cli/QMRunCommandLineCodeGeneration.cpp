@@ -202,6 +202,9 @@ int run(const QStringList &arguments, std::shared_ptr<void> *kept)
     QMImportSequence::setStartDelay(0);
 
     const std::shared_ptr<QMCanvas> canvas = importSource(*document, *selected.begin(), *options.source);
+    // Nothing here undoes: the import's steps (one for each colour it added to the library)
+    // would only be held until the end, beside the code and the preview.
+    document->undoManager()->removeAllActions();
     canvas->setOriginType(options.originType);
 
     {

@@ -165,6 +165,13 @@ void QMPath::setContoursAlignment(std::optional<ContoursAlignment> alignment)
 BezierPath QMPath::bezierPath() const
 {
     BezierPath result;
+    // A move and a segment a point, a segment and a close more for a closed contour: renderers
+    // keep these paths, so they hold no room for growth.
+    std::size_t elements = 0;
+    for (size_t c = 0; c < m_contours.size(); ++c)
+        if (!m_contours[c].empty())
+            elements += m_contours[c].size() + (m_contoursClosedStatus[c] ? 2 : 0);
+    result.reserve(int(std::min<std::size_t>(elements, std::numeric_limits<int>::max())));
     for (size_t c = 0; c < m_contours.size(); ++c) {
         const Contour &contour = m_contours[c];
         if (contour.empty())

@@ -394,6 +394,12 @@ void BezierPath::removeAllPoints()
     m_subpathStart = -1;
 }
 
+void BezierPath::reserve(int elementCount)
+{
+    if (elementCount > 0)
+        m_elements.reserve(size_t(elementCount));
+}
+
 void BezierPath::setLineDash(std::vector<double> pattern, double phase)
 {
     m_dash = std::move(pattern);

@@ -81,6 +81,9 @@ public:
     // out of range. Moving a subpath's start moves its close points along.
     void setElementPoints(int index, const Point *points);
     void removeAllPoints();
+    // Room for this many elements in all: a path built to a known length allocates once and
+    // holds no spare room.
+    void reserve(int elementCount);
 
     BezierPath transformed(const AffineTransform &t) const;
 

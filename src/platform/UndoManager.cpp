@@ -302,21 +302,26 @@ void UndoManager::removeAllActions()
 
 void UndoManager::removeTarget(Group &group, const void *target, std::vector<Step> &removed)
 {
-    std::vector<Step> kept;
-    for (auto &step : group.steps) {
-        if (step.group) {
-            removeTarget(*step.group, target, removed);
-            if (step.group->steps.empty())
-                removed.push_back(std::move(step));
-            else
-                kept.push_back(std::move(step));
-        } else if (step.target == target) {
-            removed.push_back(std::move(step));
+    // Compacted in place: an import's group holds a step per item, and a second vector of
+    // them would be as large again.
+    auto kept = group.steps.begin();
+    for (auto step = group.steps.begin(); step != group.steps.end(); ++step) {
+        bool remove = false;
+        if (step->group) {
+            removeTarget(*step->group, target, removed);
+            remove = step->group->steps.empty();
         } else {
-            kept.push_back(std::move(step));
+            remove = step->target == target;
+        }
+        if (remove) {
+            removed.push_back(std::move(*step));
+        } else {
+            if (kept != step)
+                *kept = std::move(*step);
+            ++kept;
         }
     }
-    group.steps.swap(kept);
+    group.steps.erase(kept, group.steps.end());
 }
 
 void UndoManager::removeAllActionsWithTarget(const void *target)

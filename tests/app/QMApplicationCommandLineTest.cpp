@@ -808,7 +808,9 @@ TEST_F(ApplicationCommandLineTest, TheDocumentIsHandedOverOnlyAfterBothFilesAreW
                                               QStringLiteral("-pd"), preview},
                                              kept),
               0);
-    EXPECT_TRUE(kept);
+    ASSERT_TRUE(kept);
+    // Nothing of the run is left to undo, so the import's steps went before the code and preview.
+    EXPECT_FALSE(static_cast<QMDocument *>(kept.get())->undoManager()->canUndo());
     EXPECT_TRUE(QFile::exists(code));
     EXPECT_TRUE(QFile::exists(preview));
 

@@ -173,6 +173,35 @@ TEST_F(UndoManagerTest, RemovingATargetRemovesItsActionsFromBothStacks)
     EXPECT_FALSE(undo.canUndo());
 }
 
+// The marker an import registers first goes, and the many steps after it keep their order,
+// inside nested groups too; a nested group left empty goes with it.
+TEST_F(UndoManagerTest, RemovingATargetKeepsTheOrderOfTheOtherSteps)
+{
+    int marker = 0;
+    std::vector<QString> performed;
+    const auto log = [&](const char *name) { return [&performed, name] { performed.push_back(name); }; };
+    undo.beginUndoGrouping();
+    undo.registerUndo(&marker, log("marker"));
+    undo.registerUndo(nullptr, log("a1"));
+    undo.registerUndo(&marker, log("marker"));
+    undo.beginUndoGrouping();
+    undo.registerUndo(nullptr, log("a2"));
+    undo.registerUndo(&marker, log("marker"));
+    undo.registerUndo(nullptr, log("a3"));
+    undo.endUndoGrouping();
+    undo.beginUndoGrouping();
+    undo.registerUndo(&marker, log("marker"));
+    undo.endUndoGrouping();
+    undo.registerUndo(nullptr, log("a4"));
+    undo.registerUndo(&marker, log("marker"));
+    undo.endUndoGrouping();
+
+    undo.removeAllActionsWithTarget(&marker);
+    undo.undo();
+    EXPECT_EQ(performed, (std::vector<QString>{"a4", "a3", "a2", "a1"}));
+    EXPECT_FALSE(undo.canUndo());
+}
+
 TEST_F(UndoManagerTest, RemoveAllActionsKeepsOpenGroupsBalanced)
 {
     auto h = makeHolder(undo);
