@@ -856,8 +856,12 @@ private:
     std::unique_ptr<QMUndoManager> m_undoManager;
     std::unique_ptr<qm::NotificationCenter::ScopedObserver> m_changeObserver;
     std::shared_ptr<QMGeneratedCode> m_code;
+    // The code an update replaced, let go on the next pass of the event loop (or at the next
+    // update); the box outlives the document only in the call that empties it.
+    std::shared_ptr<std::shared_ptr<QMGeneratedCode>> m_retiredCode;
     std::shared_ptr<qm::Object> m_codeCache;
     void scheduleCodeUpdate(double delay);
+    void retireCode();
     QMClock &codeUpdateClock();
     std::shared_ptr<QMClock> m_codeUpdateClock;
     std::unique_ptr<QMClockTimer> m_codeUpdateTimer;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <new>
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "document/QMCanvas.h"
 #include "document/QMCanvasViewInterface.h"
 #include "document/QMCodeViewInterface.h"
@@ -179,6 +182,29 @@ QMCodeWarningList QMDocument::documentWarnings() const
     return warnings;
 }
 
+void QMDocument::retireCode()
+{
+    // The code of a large canvas takes as long to free as a good part of its generation: it
+    // goes on the next pass of the event loop, while the pane colours the new code. One is
+    // retired at most, so that the generator finds the text of the update before last free to
+    // write over.
+    if (!m_retiredCode)
+        m_retiredCode = std::make_shared<std::shared_ptr<QMGeneratedCode>>();
+    *m_retiredCode = std::move(m_code);
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!*m_retiredCode || !application || application->thread() != QThread::currentThread()) {
+        m_retiredCode->reset();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        application,
+        [retired = std::weak_ptr<std::shared_ptr<QMGeneratedCode>>(m_retiredCode)] {
+            if (const auto box = retired.lock())
+                box->reset();
+        },
+        Qt::QueuedConnection);
+}
+
 void QMDocument::updateCode()
 {
     // Whatever was pending is written now; a timer left running finds nothing to do.
@@ -207,8 +233,10 @@ void QMDocument::updateCode()
             if (!generator) {
                 m_code = nullptr;
             } else if (isObservingChanges()) {
+                retireCode();
                 m_code = generator->codeForCanvasUpdate(*this, canvas, m_codeCache);
             } else {
+                retireCode();
                 m_code = generator->codeForCanvas(*this, canvas, QMDocumentCodeGenerator::nonHiddenGraphicsOf(*canvas));
             }
             shown = m_code;

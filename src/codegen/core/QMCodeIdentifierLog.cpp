@@ -1,5 +1,7 @@
 #include "codegen/core/QMCodeIdentifierLog.h"
 
+#include <algorithm>
+
 void QMCodeIdentifierLog::append(const QString &identifier)
 {
     if (m_lastIsShared) {
@@ -29,4 +31,29 @@ void QMCodeIdentifierLog::readInto(QMCodeIdentifiers &set, Cursor &cursor) const
         if (cursor.chunk + 1 == m_chunks.size())
             return;
     }
+}
+
+bool QMCodeIdentifierLog::operator==(const QMCodeIdentifierLog &other) const
+{
+    if (m_size != other.m_size)
+        return false;
+    std::size_t a = 0, b = 0;
+    qsizetype i = 0, j = 0;
+    while (a < m_chunks.size() && b < other.m_chunks.size()) {
+        const QStringList &mine = m_chunks[a], &theirs = other.m_chunks[b];
+        if (i == 0 && j == 0 && mine.size() == theirs.size() && mine.constData() == theirs.constData()) {
+            ++a, ++b;
+            continue;
+        }
+        const qsizetype common = std::min(mine.size() - i, theirs.size() - j);
+        for (qsizetype k = 0; k < common; ++k)
+            if (mine[i + k] != theirs[j + k])
+                return false;
+        i += common, j += common;
+        if (i == mine.size())
+            ++a, i = 0;
+        if (j == theirs.size())
+            ++b, j = 0;
+    }
+    return true;
 }

@@ -23,9 +23,10 @@ public:
     qsizetype size() const { return m_size; }
     // Adds what follows the cursor to the set, in order, and moves the cursor to the end.
     void readInto(QMCodeIdentifiers &set, Cursor &cursor) const;
-    // The same lists in the same order (the same names split otherwise count as different,
-    // which only costs the cache a rebuilt set).
-    bool operator==(const QMCodeIdentifierLog &other) const { return m_chunks == other.m_chunks; }
+    // The same names in the same order, however they are split into lists: a run that wrote one
+    // fragment afresh logs its names one by one where the run before took its list whole, and
+    // a set of tens of thousands of names is not rebuilt for that. Shared lists compare at once.
+    bool operator==(const QMCodeIdentifierLog &other) const;
 
 private:
     std::vector<QStringList> m_chunks;

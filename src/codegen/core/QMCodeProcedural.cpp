@@ -517,8 +517,9 @@ QString QMCodeProcedural::declarations()
     const QString gradients = textOfRequested(*this, lib->gradients(), m_gradientDeclarationRequests, true,
                                               &QMCodeProcedural_Gradient::declarationsOfGradient);
     // Visited from the last to the first, each in front of the earlier ones: a colour's
-    // declaration may request the colours it derives from, which come before it.
-    QString colors;
+    // declaration may request the colours it derives from, which come before it. Joined once
+    // at the end: tens of thousands of them put in front one by one move the text each time.
+    QStringList reversedColors;
     const QMLibraryItemList orderedColors = QMCodeProcedural_Library::colorsOptimallyOrderedForDeclarationsFromLibrary(*lib);
     for (auto it = orderedColors.rbegin(); it != orderedColors.rend(); ++it) {
         auto *color = dynamic_cast<QMColor *>(it->get());
@@ -527,8 +528,10 @@ QString QMCodeProcedural::declarations()
         if (!declaresLibraryItemLocally(*color) && !colorNeedsDeclarationOfSomeComponents(*color))
             continue;
         if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Color>(color))
-            colors.prepend(element->declarationOfColor(*color, *this, m_colorDeclarationRequests.value(color->key())));
+            reversedColors.append(element->declarationOfColor(*color, *this, m_colorDeclarationRequests.value(color->key())));
     }
+    std::reverse(reversedColors.begin(), reversedColors.end());
+    const QString colors = reversedColors.join(QString());
     const QString images = textOfRequested(*this, lib->images(), m_imageDeclarationRequests, true,
                                            &QMCodeProcedural_Image::declarationOfImage);
     QString result;

@@ -57,4 +57,28 @@ TEST(QMCodeIdentifierLogTest, LogsAreEqualWhenTheyHoldTheSameListsInOrder)
     EXPECT_FALSE(copy == two);
 }
 
+// A fragment written afresh logs its names one by one where the run before took its list.
+TEST(QMCodeIdentifierLogTest, LogsCompareByTheirNamesWhateverTheirLists)
+{
+    const QStringList fragment = {QStringLiteral("a"), QStringLiteral("b")};
+    const auto logOf = [&](const std::vector<QStringList> &parts, bool whole) {
+        QMCodeIdentifierLog log;
+        for (const QStringList &part : parts) {
+            if (whole)
+                log.append(part);
+            else
+                for (const QString &name : part)
+                    log.append(name);
+        }
+        return log;
+    };
+    const QMCodeIdentifierLog taken = logOf({{QStringLiteral("x")}, fragment, {QStringLiteral("y")}}, true);
+    EXPECT_TRUE(taken == logOf({{QStringLiteral("x")}, fragment, {QStringLiteral("y")}}, false));
+    EXPECT_TRUE(logOf({{QStringLiteral("x"), QStringLiteral("a")}, {QStringLiteral("b"), QStringLiteral("y")}}, true) == taken);
+    // The same count, another name or order.
+    EXPECT_FALSE(taken == logOf({{QStringLiteral("x")}, fragment, {QStringLiteral("z")}}, false));
+    EXPECT_FALSE(taken == logOf({{QStringLiteral("x"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("y")}}, false));
+    EXPECT_FALSE(taken == logOf({{QStringLiteral("x")}, fragment}, true));
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "CodeTestSupport.h"
 #include "codegen/core/QMCodeDocumentGenerator.h"
 #include "codegen/core/QMCodeWarning.h"
@@ -92,8 +94,10 @@ protected:
     }
     void TearDown() override
     {
-        document->setCodeViewController(nullptr);
-        document->setCanvasView(nullptr);
+        if (document) { // a test may close it
+            document->setCodeViewController(nullptr);
+            document->setCanvasView(nullptr);
+        }
         QMDocumentCodeGenerator::registerGenerator(std::make_shared<QMCodeDocumentGenerator>());
         target.reset();
         CodeTest::TearDown();
@@ -267,6 +271,41 @@ TEST_F(QMDocumentCodeUpdateTest, AGesturesPauseOutlastsASlowUpdate)
         document->endDeferringCodeUpdates(true);
         EXPECT_EQ(codeView.shown.size(), 1u);
     }
+}
+
+// The code an update replaced is freed on the next pass of the event loop, after the pane has
+// the new one; an update before that frees it at once, and a document closed meanwhile is gone.
+TEST_F(QMDocumentCodeUpdateTest, TheReplacedCodeIsFreedOnTheNextPassOfTheEventLoop)
+{
+    QCoreApplication::sendPostedEvents();
+    box->setWidth(30);
+    std::weak_ptr<QMGeneratedCode> first = document->code();
+    box->setWidth(31);
+    std::weak_ptr<QMGeneratedCode> second = document->code();
+    EXPECT_FALSE(first.expired());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(document->code(), second.lock());
+
+    // Edits that land before the pass: one replaced code waits at most.
+    box->setWidth(32);
+    box->setWidth(33);
+    EXPECT_TRUE(second.expired());
+    ASSERT_EQ(codeView.shown.size(), 4u);
+    EXPECT_TRUE(shownText(3).contains("makeRect(0, 0, 33, 20)"));
+    // Undone, the code is the one a fresh generation writes.
+    document->undoManager()->closeEventGroup();
+    document->undoManager()->undo();
+    ASSERT_EQ(codeView.shown.size(), 5u);
+    EXPECT_EQ(shownText(4), mainText(wholeCanvas()));
+    EXPECT_FALSE(shownText(4).contains("makeRect(0, 0, 33, 20)"));
+
+    std::weak_ptr<QMGeneratedCode> replaced = document->code();
+    box->setWidth(34);
+    document->setCodeViewController(nullptr);
+    document.reset();
+    EXPECT_TRUE(replaced.expired());
+    QCoreApplication::sendPostedEvents(); // nothing left to free
 }
 
 TEST_F(QMDocumentCodeUpdateTest, WithoutLiveGenerationOrACanvasOnlyTheWarningsAreShown)
