@@ -230,15 +230,11 @@ void QMDocument::updateCode()
             // The cache holds only while every change batch reaches it.
             if (!isObservingChanges())
                 m_codeCache.reset();
-            if (!generator) {
-                m_code = nullptr;
-            } else if (isObservingChanges()) {
-                retireCode();
-                m_code = generator->codeForCanvasUpdate(*this, canvas, m_codeCache);
-            } else {
-                retireCode();
-                m_code = generator->codeForCanvas(*this, canvas, QMDocumentCodeGenerator::nonHiddenGraphicsOf(*canvas));
-            }
+            retireCode();
+            if (generator)
+                m_code = isObservingChanges()
+                           ? generator->codeForCanvasUpdate(*this, canvas, m_codeCache)
+                           : generator->codeForCanvas(*this, canvas, QMDocumentCodeGenerator::nonHiddenGraphicsOf(*canvas));
             shown = m_code;
         }
     } catch (const std::bad_alloc &) {

@@ -781,9 +781,17 @@ void QMPathGraphic::moveGradientHandle(GradientHandle handle, Point p)
 
 // Bounds and hit testing ---------------------------------------------------------------------
 
-void QMPathGraphic::calculateBoundaries()
+std::optional<BezierPath> QMPathGraphic::hitPathInShape() const
 {
     auto path = drawingPathInShape();
+    if (path)
+        path->setLineWidth(hasStroke() ? m_strokeWidth + 1 : 0);
+    return path;
+}
+
+void QMPathGraphic::calculateBoundaries()
+{
+    auto path = hitPathInShape();
     m_hitBounds = Rect::null();
     m_boundaryOfStrokeInCanvasSpace.reset();
     m_hasDirtyBoundaryOfStroke = false;
@@ -791,7 +799,6 @@ void QMPathGraphic::calculateBoundaries()
         setBoundaryInCanvasSpace(BezierPath());
         return;
     }
-    path->setLineWidth(hasStroke() ? m_strokeWidth + 1 : 0);
     AffineTransform t = canvasFromShapeTransform();
     BezierPath boundary = path->transformed(t);
     // Both boundaries fill with every subpath closed, so nothing outside their points is inside.
@@ -815,8 +822,7 @@ const BezierPath &QMPathGraphic::boundaryOfStrokeInCanvasSpace()
     if (m_hasDirtyBoundaryOfStroke) {
         m_hasDirtyBoundaryOfStroke = false;
         // Unchanged since the boundary was calculated: a change marks that dirty first.
-        if (auto path = drawingPathInShape()) {
-            path->setLineWidth(m_strokeWidth + 1);
+        if (auto path = hitPathInShape(); path && path->lineWidth() > 0) {
             m_boundaryOfStrokeInCanvasSpace =
                 std::make_unique<BezierPath>(bezierPathOfStroke(*path).transformed(canvasFromShapeTransform()));
             m_hitBounds = boundaryInCanvasSpace().controlPointBounds().unionWith(

@@ -203,6 +203,8 @@ public:
     // Bounds and hit testing.
     void calculateBoundaries() override;
     const qm::BezierPath &boundaryOfStrokeInCanvasSpace();
+    // The outline hit tests use, with the stroke a point wider than drawn (none unstroked).
+    std::optional<qm::BezierPath> hitPathInShape() const;
     virtual qm::Rect calculateDrawingRectForStrokeInCanvasSpace() const;
     qm::Rect calculateDrawingRectInCanvasSpace() const override;
     bool boundaryContainsPoint(qm::Point viewPoint, const QMCanvasTransformer &transformer);
