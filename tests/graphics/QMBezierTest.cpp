@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "BezierTestSupport.h"
+#include "common/TestViewTransformer.h"
 #include "graphics/QMArchivedBezierPath.h"
 #include "library/QMNullItem.h"
 #include "platform/ArchiveError.h"
