@@ -116,10 +116,16 @@ double scrollRatio(double numerator, double denominator)
 
 Point QMCanvasViewGeometry::scrollPositionForOffset(Point offset) const
 {
+    const Point position = unroundedScrollPositionForOffset(offset);
+    return Point(std::round(position.x), std::round(position.y));
+}
+
+Point QMCanvasViewGeometry::unroundedScrollPositionForOffset(Point offset) const
+{
     const Size desk = deskBounds().size, frame = deskWithMarginSize();
     const double spanX = frame.width - m_visibleSize.width, spanY = frame.height - m_visibleSize.height;
-    return Point(std::round(std::max(0.0, spanX) * scrollRatio(offset.x, desk.width)),
-                 std::round(std::max(0.0, spanY) * scrollRatio(offset.y, desk.height)));
+    return Point(std::max(0.0, spanX) * scrollRatio(offset.x, desk.width),
+                 std::max(0.0, spanY) * scrollRatio(offset.y, desk.height));
 }
 
 Point QMCanvasViewGeometry::offsetForScrollPosition(Point position) const

@@ -56,6 +56,8 @@ public:
     // The scroll position that shows the offset, and the offset a scroll position shows; an
     // axis with nothing to scroll or a desk of no extent along it answers 0.
     qm::Point scrollPositionForOffset(qm::Point offset) const;
+    // The same before its rounding to whole pixels: the inverse of offsetForScrollPosition.
+    qm::Point unroundedScrollPositionForOffset(qm::Point offset) const;
     qm::Point offsetForScrollPosition(qm::Point position) const;
 
     // Desk coordinates.

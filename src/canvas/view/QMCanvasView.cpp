@@ -151,10 +151,19 @@ QRectF QMCanvasView::widgetRectForViewRect(const Rect &rect) const
     return QRectF(topLeft, QSizeF(r.width(), r.height()));
 }
 
+// From the visible area's origin before the scroll position is rounded to whole pixels: a zoom
+// keeps its point of interest in place there, so that the rounding of one animation frame does
+// not move the point the next frame zooms about, and the frames' roundings do not add up.
 Point QMCanvasView::windowPointForViewPoint(Point point) const
 {
-    const Rect visible = m_geometry->visibleViewRect();
-    return Point(point.x - visible.origin.x, point.y - visible.origin.y);
+    const Point origin = unroundedVisibleOrigin();
+    return Point(point.x - origin.x, point.y - origin.y);
+}
+
+Point QMCanvasView::unroundedVisibleOrigin() const
+{
+    const Point bounds = m_geometry->boundsOrigin(), scroll = m_geometry->unroundedScrollPositionForOffset(offset());
+    return Point(bounds.x + scroll.x, bounds.y + scroll.y);
 }
 
 double QMCanvasView::backingScaleFactor() const
@@ -317,15 +326,12 @@ void QMCanvasView::adaptToNewDeskDisplaySize()
 
 void QMCanvasView::adaptToNewCanvasSize()
 {
-    applyFrame();
-    scrollToOffset();
-    // Keep the point of interest where it was in the window.
-    const double z = zoom();
-    if (z > 0) {
+    // Keep the point of interest where it was in the window: scrolled by as much as it moved.
+    if (zoom() > 0) {
         const Point now = windowPointForViewPoint(m_geometry->viewPointForModelPoint(m_modelZoomingPointOfInterest));
-        const Point o = offset();
-        setOffset(Point(o.x + (now.x - m_viewZoomingPointOfInterest.x) / z,
-                        o.y + (now.y - m_viewZoomingPointOfInterest.y) / z));
+        const Point scroll = m_geometry->unroundedScrollPositionForOffset(offset());
+        setOffset(m_geometry->offsetForScrollPosition(Point(scroll.x + now.x - m_viewZoomingPointOfInterest.x,
+                                                             scroll.y + now.y - m_viewZoomingPointOfInterest.y)));
     }
     scrollToOffset();
     resetZoomingPointOfInterest();
@@ -346,8 +352,10 @@ void QMCanvasView::updatePointer()
 void QMCanvasView::takePointerAsZoomingPointOfInterest()
 {
     updatePointer();
-    m_viewZoomingPointOfInterest = windowPointForViewPoint(m_geometry->pointer);
-    m_modelZoomingPointOfInterest = m_geometry->modelPointForViewPoint(m_geometry->pointer);
+    const Point origin = unroundedVisibleOrigin();
+    m_viewZoomingPointOfInterest = Point(m_pointerInWidget.x(), height() - m_pointerInWidget.y());
+    m_modelZoomingPointOfInterest = m_geometry->modelPointForViewPoint(
+        Point(origin.x + m_viewZoomingPointOfInterest.x, origin.y + m_viewZoomingPointOfInterest.y));
 }
 
 bool QMCanvasView::isOptionPressed() const
@@ -407,10 +415,14 @@ void QMCanvasView::zoomBy(double steps)
             k = i;
             break;
         }
-    if (zoomsAboutPointer())
+    if (zoomsAboutPointer()) {
+        // The point the pointer shows: the offset may lie between the whole pixels of the scroll.
+        if (!m_transition)
+            setOffset(m_geometry->offsetForScrollPosition(m_geometry->scrollPosition()));
         takePointerAsZoomingPointOfInterest();
-    else
+    } else {
         resetZoomingPointOfInterest();
+    }
     int c = k + int(std::trunc(steps));
     if (steps < 0 && kZoomSteps[k] > current)
         --c;

@@ -452,6 +452,7 @@ private:
     void takePointerAsZoomingPointOfInterest();
     void updatePointer();
     qm::Point windowPointForViewPoint(qm::Point point) const;
+    qm::Point unroundedVisibleOrigin() const;
     void drawInterfaceOverlay(qm::DrawingContext &context) const;
     void drawCanvasChrome(qm::DrawingContext &context, QMCanvas &canvas) const;
     // The name label's rectangle (view coordinates) and the attributes it is drawn with.

@@ -1,5 +1,8 @@
 // Hover feedback between clicks, the wheel, the pinch and file drops, through real events on
 // the view.
+#include <algorithm>
+#include <cmath>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -178,9 +181,9 @@ TEST_F(CanvasFeedbackTest, ControlWheelZoomsAboutThePointerUntilItsAnimationEnds
         EXPECT_TRUE(sendWheel(angle, Qt::ControlModifier));
         finishAnimation();
         EXPECT_DOUBLE_EQ(view->zoom(), angle > 0 ? 2 : 0.5);
-        // Within a unit, as with Option: each step of the animation rounds the scroll to a pixel.
-        EXPECT_NEAR(underPointer().x, before.x, 1) << angle;
-        EXPECT_NEAR(underPointer().y, before.y, 1) << angle;
+        // Within the half pixel of the scroll rounded to whole pixels.
+        EXPECT_NEAR(underPointer().x, before.x, 0.5 / view->zoom()) << angle;
+        EXPECT_NEAR(underPointer().y, before.y, 0.5 / view->zoom()) << angle;
     }
     // The next zoom without the wheel keeps the centre again.
     const qm::Point centre = view->offset();
@@ -189,6 +192,42 @@ TEST_F(CanvasFeedbackTest, ControlWheelZoomsAboutThePointerUntilItsAnimationEnds
     EXPECT_DOUBLE_EQ(view->zoom(), 1);
     EXPECT_NEAR(view->offset().x, centre.x, 1);
     EXPECT_NEAR(view->offset().y, centre.y, 1);
+}
+
+// However the animation's frames fall (a busy machine draws few, a fast one many), the point
+// under the pointer stays under it within the half pixel of a rounded scroll at every frame:
+// the roundings of the frames must not add up.
+TEST_F(CanvasFeedbackTest, ControlWheelKeepsThePointUnderThePointerAtAnyFrameRate)
+{
+    setCanvasSize(2400, 1800);
+    const QMDeskViewTransformer desk(view->geometry());
+    struct Case {
+        double frame; // seconds between the animation's frames
+        QPointF pointer;
+        int angle;
+        QSize size; // of the view; an odd one has a margin of half a pixel more than half of it
+    };
+    for (const Case &c : {Case{1.0 / 60, {426, 223}, 120, {600, 400}}, Case{1.0 / 240, {426, 223}, 120, {600, 400}},
+                          Case{1.0 / 240, {137, 311}, -120, {600, 400}}, Case{0.013, {451, 97}, 120, {600, 400}},
+                          Case{0.031, {426, 223}, 120, {600, 400}}, Case{0.007, {90, 350}, -120, {600, 400}},
+                          Case{1.0 / 240, {426, 223}, 120, {771, 495}}, Case{0.011, {90, 350}, -120, {771, 495}}}) {
+        view->resize(c.size);
+        resetZoom();
+        view->setOffset({1200, 900});
+        view->scrollToOffset();
+        pointer = c.pointer;
+        const qm::Point under = desk.modelPointForViewPoint(view->viewPointForWidgetPoint(pointer));
+        ASSERT_TRUE(sendWheel(c.angle, Qt::ControlModifier));
+        double worst = 0;
+        for (int i = 0; i < 1000 && view->isAnimating(); ++i) {
+            clock->advanceTo(clock->now() + c.frame);
+            const QPointF shown = view->widgetPointForViewPoint(desk.viewPointForModelPoint(under));
+            worst = std::max({worst, std::abs(shown.x() - pointer.x()), std::abs(shown.y() - pointer.y())});
+        }
+        EXPECT_DOUBLE_EQ(view->zoom(), c.angle > 0 ? 2 : 0.5);
+        EXPECT_LE(worst, 0.5) << "frames " << c.frame << " s apart, pointer " << c.pointer.x() << ", "
+                              << c.pointer.y() << ", view " << c.size.width() << " wide";
+    }
 }
 
 TEST_F(CanvasFeedbackTest, APinchTakesAtLeastOneZoomStepAndIgnoresTinyOnes)
