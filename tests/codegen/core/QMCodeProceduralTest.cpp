@@ -214,6 +214,7 @@ TEST_F(QMCodeProceduralTest, TheKeptColourOrderFollowsEveryChangeOfTheColoursAnd
     auto y = other->sharedLibrary()->addColorWithName("Y", qm::Color::rgb(1, 1, 1));
     asColor(x)->setParentColor(y);
     const auto otherOrder = *other->sharedLibrary()->colorsInDeclarationOrder();
+    resetUndo(*document);
 
     struct Step {
         const char *what;
