@@ -298,8 +298,8 @@ INKBytecode INKCompiler::bytecodeDeclarations()
     // Last to first, each in front of the ones made before: bases come out first, and a
     // derived colour requests its base before the base is visited.
     INKBytecode colors;
-    const QMLibraryItemList ordered = QMCodeProcedural_Library::colorsOptimallyOrderedForDeclarationsFromLibrary(*lib);
-    for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
+    const auto ordered = QMCodeProcedural_Library::colorsOptimallyOrderedForDeclarationsFromLibrary(*lib);
+    for (auto it = ordered->rbegin(); it != ordered->rend(); ++it) {
         const QMLibraryItemPtr &color = *it;
         if (!color || !isColorRequested(*color))
             continue;

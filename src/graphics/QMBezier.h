@@ -268,6 +268,9 @@ public:
     bool flexibleWidth() const override { return false; }
     bool flexibleHeight() const override { return false; }
     FrameToControlPoints frameToControlPointDictionary() const;
+    // Its keys, ascending, without collecting the points: the code generator asks every bezier
+    // of the canvas for them on each new set-up.
+    std::vector<std::uint64_t> keysOfFrameToControlPointDictionary() const;
     int calculatedFrameCompatibility() override;
     bool calculatedHasFrame() const override;
     bool hasFrameAndIsFullyCompatible();

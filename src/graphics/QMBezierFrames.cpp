@@ -1,6 +1,8 @@
 // The bezier in frames: which frame each point follows, per-point resizing by alignment codes,
 // the flexible margins the inspector shows, and the geometry setters that act on the path.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "graphics/QMBezier.h"
 #include "graphics/QMFrame.h"
@@ -143,6 +145,41 @@ QMBezier::FrameToControlPoints QMBezier::frameToControlPointDictionary() const
     return result;
 }
 
+std::vector<std::uint64_t> QMBezier::keysOfFrameToControlPointDictionary() const
+{
+    std::vector<std::uint64_t> keys;
+    QMGraphicContainer *container = group();
+    if (!container)
+        return keys;
+    keys.push_back(container->key());
+    std::vector<QMGraphic *> frames = container->orderedFrames();
+    std::erase_if(frames, [this](const QMGraphic *frame) { return !frame || frame == this; });
+    if (!frames.empty()) {
+        std::vector<Rect> rects;
+        rects.reserve(frames.size());
+        for (const QMGraphic *frame : frames)
+            rects.push_back(frame->rectInGroupSpace());
+        // Each point belongs to the first frame that holds it.
+        std::vector<bool> holds(frames.size(), false);
+        const AffineTransform toGroup = groupFromShapeTransform();
+        for (const auto &contour : m_path->contours())
+            for (const auto &point : contour) {
+                const Point p = toGroup.apply(point->position());
+                for (size_t i = 0; i < rects.size(); ++i)
+                    if (containsWithTolerance(rects[i], p)) {
+                        holds[i] = true;
+                        break;
+                    }
+            }
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (holds[i])
+                keys.push_back(frames[i]->key());
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
 int QMBezier::calculatedFrameCompatibility()
 {
     for (const auto &[identifier, data] : m_pathPointData) {
@@ -210,7 +247,8 @@ bool QMBezier::dependsOnFrame(const QMGraphic *frame) const
         return frame == group();
     if (m_locked)
         return m_locked->frameToControlPoints.count(frame->key()) > 0;
-    return frameToControlPointDictionary().count(frame->key()) > 0;
+    const std::vector<std::uint64_t> keys = keysOfFrameToControlPointDictionary();
+    return std::binary_search(keys.begin(), keys.end(), frame->key());
 }
 
 bool QMBezier::dependsOnFrameIgnoringAutoresizingInProgress(const QMGraphic *frame) const
@@ -219,7 +257,8 @@ bool QMBezier::dependsOnFrameIgnoringAutoresizingInProgress(const QMGraphic *fra
         return false;
     if (currentFrameCompatibility() == 1)
         return QMPathGraphic::dependsOnFrameIgnoringAutoresizingInProgress(frame);
-    return frameToControlPointDictionary().count(frame->key()) > 0;
+    const std::vector<std::uint64_t> keys = keysOfFrameToControlPointDictionary();
+    return std::binary_search(keys.begin(), keys.end(), frame->key());
 }
 
 void QMBezier::resizeWithFrame(QMGraphic *frame, const Rect &oldFrameRect, const Rect &newFrameRect)

@@ -90,7 +90,7 @@ void QMLibrary::initializeSystemItems()
     if (maker)
         colors = maker->systemColors(this);
     std::erase(colors, nullptr);
-    m_systemColors = colors;
+    setSystemColors(colors);
     m_equivalenceHashesValid = false;
     m_blackColor = systemColorWithName(QStringLiteral("blackColor"));
     m_grayColor = systemColorWithName(QStringLiteral("grayColor"));
@@ -791,6 +791,17 @@ QMLibraryItemList QMLibrary::itemsOptimallyOrderedForDeclarations(const QMLibrar
     return QMLibraryItemList(reversed.rbegin(), reversed.rend());
 }
 
+std::shared_ptr<const QMLibraryItemList> QMLibrary::colorsInDeclarationOrder() const
+{
+    if (!m_colorsInDeclarationOrder) {
+        QMLibraryItemList ordered = m_systemColors;
+        const QMLibraryItemList colors = itemsOptimallyOrderedForDeclarations(m_colors);
+        ordered.insert(ordered.end(), colors.begin(), colors.end());
+        m_colorsInDeclarationOrder = std::make_shared<const QMLibraryItemList>(std::move(ordered));
+    }
+    return m_colorsInDeclarationOrder;
+}
+
 QMLibraryItemList QMLibrary::hierarchyForColor(const QMLibraryItemPtr &color) const
 {
     QMLibraryItemList result;
@@ -870,6 +881,7 @@ void QMLibrary::libraryWillChangeStructureOfClass(const QString &className)
 void QMLibrary::libraryDidChangeStructureOfClass(const QString &className)
 {
     m_transitivelyUsedItems.clear();
+    m_colorsInDeclarationOrder.reset();
     if (m_observer)
         m_observer->libraryDidChangeStructureOfClass(this, className);
 }
@@ -928,6 +940,7 @@ void QMLibrary::invalidateDerivedItemsCache()
     m_derivedItems.clear();
     m_derivedItemsKeys.clear();
     m_hasDerivedItems = false;
+    m_colorsInDeclarationOrder.reset();
     m_numberOfUses.clear();
     m_hasNumberOfUses = false;
     m_transitivelyUsedItems.clear();
@@ -1282,11 +1295,7 @@ void QMLibrary::encodeWithCoder(qm::KeyedArchiver &coder)
 
 void QMLibrary::initWithCoder(qm::KeyedUnarchiver &coder)
 {
-    m_derivedItems.clear();
-    m_derivedItemsKeys.clear();
-    m_hasDerivedItems = false;
-    m_numberOfUses.clear();
-    m_transitivelyUsedItems.clear();
+    invalidateDerivedItemsCache();
     m_equivalenceHashesValid = false;
     beginChanges();
     m_systemColors = coder.decodeArrayOfObjectsOfClass<QMLibraryItem>(QStringLiteral("systemColors"));

@@ -64,7 +64,11 @@ public:
     void setShadows(const QMLibraryItemList &shadows);
     void setImages(const QMLibraryItemList &images);
     void setVariables(const QMVariableList &variables);
-    void setSystemColors(const QMLibraryItemList &colors) { m_systemColors = colors; }
+    void setSystemColors(const QMLibraryItemList &colors)
+    {
+        m_systemColors = colors;
+        m_colorsInDeclarationOrder.reset();
+    }
 
     // Colours, gradients, shadows, images, variables.
     QMLibraryItemList allItems() const;
@@ -123,6 +127,11 @@ public:
     // occurrence in the walk of the item and its derived items.
     static QMLibraryItemList prefixItemsStartingInItem(const QMLibraryItemPtr &item, const QMLibraryItemList &items);
     static QMLibraryItemList itemsOptimallyOrderedForDeclarations(const QMLibraryItemList &items);
+    // The system colours, then the colours in their optimal order. Every code update declares
+    // its colours in this order and a large import holds tens of thousands of them, so it is
+    // kept until a colour list or the items' dependencies change. Shared: a change while the
+    // caller walks it leaves the caller's list whole.
+    std::shared_ptr<const QMLibraryItemList> colorsInDeclarationOrder() const;
     QMLibraryItemList hierarchyForColor(const QMLibraryItemPtr &color) const;
     QMLibraryItemList colorsInPreorder(const QMLibraryItemList &colors) const;
 
@@ -230,6 +239,7 @@ private:
     // with no derived items.
     std::unordered_map<std::uint64_t, QMLibraryItemSet> m_derivedItems;
     std::vector<std::uint64_t> m_derivedItemsKeys;
+    mutable std::shared_ptr<const QMLibraryItemList> m_colorsInDeclarationOrder;
     bool m_hasNumberOfUses = false;
     std::unordered_map<std::uint64_t, unsigned> m_numberOfUses;
     std::unordered_map<std::uint64_t, QMLibraryItemSet> m_transitivelyUsedItems;

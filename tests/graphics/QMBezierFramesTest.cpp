@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "BezierTestSupport.h"
 #include "graphics/QMFrame.h"
@@ -67,6 +69,9 @@ TEST(QMBezierFrames, PointsBelongToTheFirstFrameThatHoldsThem)
     EXPECT_EQ(dict[large->key()][0].index, 2);
     EXPECT_FALSE(dict.count(overlapping->key()));
     EXPECT_EQ(dict[f.root->key()].size(), 1u);
+    std::vector<std::uint64_t> keys{small->key(), large->key(), f.root->key()};
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(b->keysOfFrameToControlPointDictionary(), keys);
     EXPECT_TRUE(b->dependsOnFrame(small.get()));
     EXPECT_FALSE(b->dependsOnFrame(overlapping.get()));
     EXPECT_TRUE(b->hasFrame());
@@ -80,6 +85,7 @@ TEST(QMBezierFrames, PointsOutsideEveryFrameFollowOnlyTheGroup)
     auto dict = b->frameToControlPointDictionary();
     ASSERT_EQ(dict.size(), 1u);
     EXPECT_EQ(dict.begin()->first, f.root->key());
+    EXPECT_EQ(b->keysOfFrameToControlPointDictionary(), std::vector<std::uint64_t>{f.root->key()});
     EXPECT_EQ(b->frameCompatibility(), 2);
     EXPECT_TRUE(b->dependsOnFrame(f.root.get()));
     EXPECT_FALSE(b->dependsOnFrame(fr.get()));

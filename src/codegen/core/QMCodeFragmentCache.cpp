@@ -189,8 +189,8 @@ std::uint64_t QMCodeFragmentCache::setUpDigest(QMGraphic &graphic) const
         }
     }
     if (graphic.archiveClassName() == QLatin1String("QMBezier"))
-        for (const auto &entry : static_cast<QMBezier &>(graphic).frameToControlPointDictionary())
-            digest = mixed(digest, entry.first);
+        for (const std::uint64_t frame : static_cast<QMBezier &>(graphic).keysOfFrameToControlPointDictionary())
+            digest = mixed(digest, frame);
     if (m_setUpReadsItems)
         for (const auto &item : graphic.usedLibraryItems())
             digest = mixed(digest, item.get());
@@ -252,9 +252,13 @@ void QMCodeFragmentCache::keepSetUp(const QMCanvas &canvas, const QMLibrary &lib
         return std::all_of(fragment.members.begin(), fragment.members.end(),
                            [this](std::uint64_t member) { return m_setUpDigests.contains(member); });
     };
+    const qsizetype before = m_fragments.size();
     for (auto it = m_fragments.begin(); it != m_fragments.end();)
         it = onCanvas(it.key(), *it) ? std::next(it) : m_fragments.erase(it);
-    // Nor should the reads of fragments that are gone.
+    // Nor should the reads of fragments that are gone. With none gone the reads stand: a set-up
+    // made again after a group's transformation changed keeps thousands of fragments.
+    if (m_fragments.size() == before)
+        return;
     m_frameReaders.clear();
     for (auto it = m_fragments.cbegin(); it != m_fragments.cend(); ++it)
         noteReads(it.key(), *it);

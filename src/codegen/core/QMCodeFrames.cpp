@@ -46,8 +46,8 @@ QMCode::Graphics QMCode::allGraphicsDependingOnSomeOfFrames(const Graphics &fram
     GraphicListMap dependents;
     for (const GraphicPtr &graphic : m_canvas->allNonHiddenGraphics()) {
         if (isExactly(graphic.get(), kBezier))
-            for (const auto &entry : static_cast<QMBezier &>(*graphic).frameToControlPointDictionary())
-                dependents[entry.first].push_back(graphic);
+            for (const std::uint64_t frame : static_cast<QMBezier &>(*graphic).keysOfFrameToControlPointDictionary())
+                dependents[frame].push_back(graphic);
         if (QMGraphic *container = graphic->autoresizingFrameIgnoringAutoresizingInProgress())
             dependents[container->key()].push_back(graphic);
     }
@@ -90,10 +90,9 @@ void QMCode::updateUsedFrames()
     std::vector<size_t> named;
     for (const GraphicPtr &graphic : setUp.graphics) {
         if (isExactly(graphic.get(), kBezier) && graphic->frameCompatibility() == 2) {
-            const auto dictionary = static_cast<QMBezier &>(*graphic).frameToControlPointDictionary();
             named.clear();
-            for (const auto &entry : dictionary) {
-                auto [first, last] = std::equal_range(frameIndexes.begin(), frameIndexes.end(), entry.first,
+            for (const std::uint64_t frame : static_cast<QMBezier &>(*graphic).keysOfFrameToControlPointDictionary()) {
+                auto [first, last] = std::equal_range(frameIndexes.begin(), frameIndexes.end(), frame,
                                                       FrameIndexByKey());
                 for (; first != last; ++first)
                     named.push_back(first->second);

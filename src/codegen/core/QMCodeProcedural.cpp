@@ -517,24 +517,28 @@ QString QMCodeProcedural::declarations()
     const QString gradients = textOfRequested(*this, lib->gradients(), m_gradientDeclarationRequests, true,
                                               &QMCodeProcedural_Gradient::declarationsOfGradient);
     // Visited from the last to the first, each in front of the earlier ones: a colour's
-    // declaration may request the colours it derives from, which come before it. Joined once
-    // at the end: tens of thousands of them put in front one by one move the text each time.
+    // declaration may request the colours it derives from, which come before it. Written in
+    // order once at the end: tens of thousands of them put in front one by one move the text
+    // each time.
     QStringList reversedColors;
-    const QMLibraryItemList orderedColors = QMCodeProcedural_Library::colorsOptimallyOrderedForDeclarationsFromLibrary(*lib);
-    for (auto it = orderedColors.rbegin(); it != orderedColors.rend(); ++it) {
+    qsizetype colorsSize = 0;
+    const auto orderedColors = QMCodeProcedural_Library::colorsOptimallyOrderedForDeclarationsFromLibrary(*lib);
+    for (auto it = orderedColors->rbegin(); it != orderedColors->rend(); ++it) {
         auto *color = dynamic_cast<QMColor *>(it->get());
         if (!color || !isColorRequested(*color))
             continue;
         if (!declaresLibraryItemLocally(*color) && !colorNeedsDeclarationOfSomeComponents(*color))
             continue;
-        if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Color>(color))
+        if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Color>(color)) {
             reversedColors.append(element->declarationOfColor(*color, *this, m_colorDeclarationRequests.value(color->key())));
+            colorsSize += reversedColors.back().size();
+        }
     }
-    std::reverse(reversedColors.begin(), reversedColors.end());
-    const QString colors = reversedColors.join(QString());
     const QString images = textOfRequested(*this, lib->images(), m_imageDeclarationRequests, true,
                                            &QMCodeProcedural_Image::declarationOfImage);
     QString result;
+    // Sized once: the colours of a large import alone run to megabytes.
+    result.reserve(colorsSize + gradients.size() + shadows.size() + images.size() + variables.size() + 4096);
     if (m_needsCGContext || m_needsCGColorSpace || m_needsCGAffineTransform || m_needsUserSpaceOffset
         || m_needsIsRetinaConstant) {
         result += headingLine(QStringLiteral("//// General Declarations"));
@@ -550,11 +554,12 @@ QString QMCodeProcedural::declarations()
             result += line(declarationOfIsRetinaConstant());
         result += QLatin1Char('\n');
     }
-    if (!colors.isEmpty() || m_needsMissingColor) {
+    if (colorsSize > 0 || m_needsMissingColor) {
         result += headingLine(QStringLiteral("//// Color Declarations"));
         if (m_needsMissingColor)
             result += declarationOfMissingColor();
-        result += colors;
+        for (auto it = reversedColors.crbegin(); it != reversedColors.crend(); ++it)
+            result += *it;
     }
     const auto section = [&](const QString &buffer, bool missing, const char *heading, QString (QMCodeProcedural::*declaration)()) {
         if (buffer.isEmpty() && !missing)

@@ -392,8 +392,7 @@ QString QMCodeProceduralStylebook::initializationDeclarations()
     QString shadowText;
     QMCodeProcedural *code = libraryCode();
     if (code && m_library) {
-        const QMLibraryItemList ordered =
-            QMCodeProcedural_Library::colorsOptimallyOrderedForDeclarationsFromLibrary(*m_library);
+        const auto ordered = QMCodeProcedural_Library::colorsOptimallyOrderedForDeclarationsFromLibrary(*m_library);
         code->setIsGeneratingStylebookCache(true);
         code->indent();
         for (const auto &item : globalShadows()) {
@@ -410,7 +409,7 @@ QString QMCodeProceduralStylebook::initializationDeclarations()
         }
         // Backwards, reading each request just before the colour is written: the components
         // later colours ask of an earlier one are known by then.
-        for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
+        for (auto it = ordered->rbegin(); it != ordered->rend(); ++it) {
             auto *color = dynamic_cast<QMColor *>(it->get());
             if (!color || color->usage() != QMLibraryItemUsageStylebook || color->isSystem())
                 continue;

@@ -3,12 +3,10 @@
 #include "library/QMLibrary.h"
 #include "library/QMVariable.h"
 
-QMLibraryItemList QMCodeProcedural_Library::colorsOptimallyOrderedForDeclarationsFromLibrary(const QMLibrary &library)
+std::shared_ptr<const QMLibraryItemList>
+QMCodeProcedural_Library::colorsOptimallyOrderedForDeclarationsFromLibrary(const QMLibrary &library)
 {
-    QMLibraryItemList ordered = library.systemColors();
-    const QMLibraryItemList colors = QMLibrary::itemsOptimallyOrderedForDeclarations(library.colors());
-    ordered.insert(ordered.end(), colors.begin(), colors.end());
-    return ordered;
+    return library.colorsInDeclarationOrder();
 }
 
 QMLibraryItemList QMCodeProcedural_Library::variablesOptimallyOrderedForDeclarationsFromLibrary(const QMLibrary &library)

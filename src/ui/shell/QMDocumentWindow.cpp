@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -460,6 +461,18 @@ void QMDocumentWindow::scheduleGeometryMap()
     });
 }
 
+namespace {
+
+// The map is rewritten after every change, while the code pane settles: each pattern is
+// compiled once. Nodes stay put as the map grows.
+const QRegularExpression &geometryMapPattern(const QString &pattern)
+{
+    static std::unordered_map<QString, QRegularExpression> compiled;
+    return compiled.try_emplace(pattern, pattern).first->second;
+}
+
+} // namespace
+
 void QMDocumentWindow::writeGeometryMap() const
 {
     const QString path = qEnvironmentVariable("QM_WINDOW_GEOMETRY_FILE");
@@ -502,6 +515,7 @@ void QMDocumentWindow::writeGeometryMap() const
     // back (blanks as underscores) over the window.
     if (const QMCanvasView *view = canvasView())
         add(QStringLiteral("canvasZoom_%1").arg(std::lround(view->zoom() * 100)), view);
+    const QRegularExpression &blank = geometryMapPattern(QStringLiteral("\\s"));
     // Each canvas's name above it, by the name (blanks as underscores), where it shows.
     if (const QMCanvasView *view = canvasView(); view && view->isVisible() && view->desk())
         for (const auto &canvas : view->desk()->canvases()) {
@@ -511,7 +525,7 @@ void QMDocumentWindow::writeGeometryMap() const
                 continue;
             const QPoint origin = view->mapToGlobal(r.topLeft());
             text += QStringLiteral("canvasTitle_%1 %2 %3 %4 %5\n")
-                        .arg(QString(canvas->name()).replace(QRegularExpression(QStringLiteral("\\s")), QStringLiteral("_")))
+                        .arg(QString(canvas->name()).replace(blank, QStringLiteral("_")))
                         .arg(origin.x())
                         .arg(origin.y())
                         .arg(r.width())
@@ -622,31 +636,31 @@ void QMDocumentWindow::writeGeometryMap() const
     // The library's lists, by their names.
     if (m_outlets.libraryPane)
         for (const QWidget *outline :
-             m_outlets.libraryPane->findChildren<QWidget *>(QRegularExpression(QStringLiteral("OutlineView$"))))
+             m_outlets.libraryPane->findChildren<QWidget *>(geometryMapPattern(QStringLiteral("OutlineView$"))))
             add(outline->objectName(), outline);
     // The command buttons in the title rows of the library's sections.
     if (m_outlets.libraryPane)
         for (const QWidget *button :
-             m_outlets.libraryPane->findChildren<QWidget *>(QRegularExpression(QStringLiteral("UsageButton$"))))
+             m_outlets.libraryPane->findChildren<QWidget *>(geometryMapPattern(QStringLiteral("UsageButton$"))))
             add(button->objectName(), button);
     // Connections: the library pane's connection circles, the variables' and each kind's new-item one.
     if (m_outlets.libraryPane)
         for (const QWidget *circle : m_outlets.libraryPane->findChildren<QWidget *>(
-                 QRegularExpression(QStringLiteral("^variableConnection|ConnectionSourceView$"))))
+                 geometryMapPattern(QStringLiteral("^variableConnection|ConnectionSourceView$"))))
             add(circle->objectName(), circle);
     // The variables table's rows and value controls, and the sheet that asks before deleting.
     if (m_outlets.libraryPane)
         for (const QWidget *part : m_outlets.libraryPane->findChildren<QWidget *>(
-                 QRegularExpression(QStringLiteral("^variable(Row|Value)"))))
+                 geometryMapPattern(QStringLiteral("^variable(Row|Value)"))))
             add(part->objectName(), part);
     // The library's item editors while open.
     for (const QWidget *popover : findChildren<QWidget *>(
-             QRegularExpression(QStringLiteral("^(color|gradient|shadow|image|variable|usage)Popover$"))))
+             geometryMapPattern(QStringLiteral("^(color|gradient|shadow|image|variable|usage)Popover$"))))
         add(popover->objectName(), popover);
-    for (const QWidget *widget : findChildren<QWidget *>(QRegularExpression(QStringLiteral("^deleteSheet"))))
+    for (const QWidget *widget : findChildren<QWidget *>(geometryMapPattern(QStringLiteral("^deleteSheet"))))
         add(widget->objectName(), widget);
     // Image export: the inspector's export header and rows, the settings popover, the export sheet.
-    for (const QWidget *widget : findChildren<QWidget *>(QRegularExpression(QStringLiteral("^export"))))
+    for (const QWidget *widget : findChildren<QWidget *>(geometryMapPattern(QStringLiteral("^export"))))
         add(widget->objectName() == QLatin1String("exportRowButton")
                 ? QStringLiteral("exportRow_") + widget->accessibleName()
                 : widget->objectName(),
@@ -654,12 +668,11 @@ void QMDocumentWindow::writeGeometryMap() const
     // Parts that name themselves for the map, among them parts of windows above the shell (the
     // device list's button, popover and rows). Names may come from outside: no blanks in a line's
     // first field.
-    static const QRegularExpression blank(QStringLiteral("\\s"));
     for (const QWidget *widget : findChildren<QWidget *>())
         if (const QVariant name = widget->property("qmWindowGeometryName"); name.isValid())
             add(name.toString().replace(blank, QStringLiteral("_")), widget);
     // Feedback form: its toolbar button and the form's parts.
-    for (const QWidget *widget : findChildren<QWidget *>(QRegularExpression(QStringLiteral("^feedback"))))
+    for (const QWidget *widget : findChildren<QWidget *>(geometryMapPattern(QStringLiteral("^feedback"))))
         add(widget->objectName(), widget);
     // Object browser: each visible row by its title; Stylebook: each item of the grid by its title
     // (spaces as underscores, so that a line keeps five fields).

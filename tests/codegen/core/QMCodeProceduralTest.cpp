@@ -187,6 +187,63 @@ TEST_F(QMCodeProceduralTest, ColoursAreDeclaredInDependencyOrderIncludingParents
     EXPECT_EQ(code->declarations(), "//// Color Declarations\ncolor sky;\ncolor light;\n\n");
 }
 
+// The library keeps the colours' order from one generator to the next: each change that moves a
+// colour, and the undo of each, reaches the next declarations; another document's library keeps
+// its own order.
+TEST_F(QMCodeProceduralTest, TheKeptColourOrderFollowsEveryChangeOfTheColoursAndItsUndo)
+{
+    QMCodeElement::registerElement(QMCodeTestLanguage::generatorClassName(), "QMColor",
+                                   std::make_shared<ParentRequestingColor>());
+    const auto asColor = [](const std::shared_ptr<QMLibraryItem> &item) { return std::static_pointer_cast<QMColor>(item); };
+    const auto declared = [this] {
+        auto code = generator({});
+        for (const auto &color : library()->colors())
+            code->setColorNeedsDeclaration(color);
+        QString names = code->declarations();
+        names.remove(QStringLiteral("//// Color Declarations\n")).remove(QStringLiteral("color ")).replace(";\n", " ");
+        return names.trimmed();
+    };
+    auto a = colorNamed("A");
+    auto b = colorNamed("B");
+    auto c = colorNamed("C");
+    std::shared_ptr<QMLibraryItem> d;
+    ASSERT_EQ(declared(), "a b c");
+
+    auto other = QMDocument::makeDocument();
+    auto x = other->sharedLibrary()->addColorWithName("X", qm::Color::rgb(0, 0, 0));
+    auto y = other->sharedLibrary()->addColorWithName("Y", qm::Color::rgb(1, 1, 1));
+    asColor(x)->setParentColor(y);
+    const auto otherOrder = *other->sharedLibrary()->colorsInDeclarationOrder();
+    resetUndo(*document);
+
+    struct Step {
+        const char *what;
+        std::function<void()> edit;
+        const char *order;
+    };
+    const std::vector<Step> steps = {
+        {"a derives from c", [&] { asColor(a)->setParentColor(c); }, "b c a"},
+        {"d added", [&] { d = colorNamed("D"); }, "b c a d"},
+        {"c derives from d", [&] { asColor(c)->setParentColor(d); }, "b d c a"},
+        {"b removed", [&] { library()->removeLibraryItem(b); }, "d c a"},
+        {"c renamed", [&] { c->setName("Sea"); }, "d sea a"},
+        {"a no longer derived", [&] { asColor(a)->setParentColor(nullptr); }, "a d sea"},
+    };
+    QStringList orders{declared()};
+    for (const Step &step : steps) {
+        step.edit();
+        document->undoManager()->closeEventGroup();
+        orders.append(declared());
+        EXPECT_EQ(orders.back(), step.order) << step.what;
+    }
+    EXPECT_EQ(*other->sharedLibrary()->colorsInDeclarationOrder(), otherOrder);
+    EXPECT_EQ(otherOrder.back(), x);
+    for (auto i = steps.size(); i-- > 0;) {
+        document->undoManager()->undo();
+        EXPECT_EQ(declared(), orders[qsizetype(i)]) << "undo of " << steps[i].what;
+    }
+}
+
 TEST_F(QMCodeProceduralTest, VariablesAreDeclaredByUsageAndFunctionsOnlyAtTheTop)
 {
     auto width = numberVariable("width", 10);
