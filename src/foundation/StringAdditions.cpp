@@ -539,6 +539,66 @@ void getLongestUncommonInnerRangesOfString1(const QString &oldText, const QStrin
         *range2 = make(e2);
 }
 
+namespace {
+
+QString filledByQt(QLatin1StringView format, const QStringView *a, qsizetype count)
+{
+    switch (count) {
+    case 0: return QString(format);
+    case 1: return format.arg(a[0]);
+    case 2: return format.arg(a[0], a[1]);
+    case 3: return format.arg(a[0], a[1], a[2]);
+    case 4: return format.arg(a[0], a[1], a[2], a[3]);
+    case 5: return format.arg(a[0], a[1], a[2], a[3], a[4]);
+    default: return format.arg(a[0], a[1], a[2], a[3], a[4], a[5]);
+    }
+}
+
+} // namespace
+
+QString stringByFillingPlaces(QLatin1StringView format, std::initializer_list<QStringView> arguments)
+{
+    const qsizetype count = qsizetype(arguments.size());
+    const QStringView *argument = arguments.begin();
+    const char *const begin = format.data();
+    const char *const end = begin + format.size();
+    const auto nextPlace = [end](const char *from) {
+        return from < end ? static_cast<const char *>(std::memchr(from, '%', size_t(end - from))) : nullptr;
+    };
+    // Only single-digit places that each name an argument: anything else goes to QString::arg,
+    // whose rules for "%L", "%%" and two-digit places this need not repeat.
+    qsizetype size = format.size();
+    unsigned used = 0;
+    for (const char *p = nextPlace(begin); p; p = nextPlace(p + 2)) {
+        const char digit = p + 1 < end ? p[1] : '\0';
+        const bool single = p + 2 >= end || QChar(QLatin1Char(p[2])).digitValue() < 0;
+        if (digit < '1' || digit > '9' || digit - '1' >= count || !single)
+            return filledByQt(format, argument, count);
+        size += argument[digit - '1'].size() - 2;
+        used |= 1u << (digit - '1');
+    }
+    // Qt gives the lowest place the first argument: the same only while the places run from 1.
+    if ((used & (used + 1)) != 0)
+        return filledByQt(format, argument, count);
+    QString text(size, Qt::Uninitialized);
+    QChar *out = text.data();
+    const char *run = begin;
+    const auto copyRun = [&out](const char *from, const char *to) {
+        for (; from < to; ++from)
+            *out++ = QLatin1Char(*from);
+    };
+    for (const char *p = nextPlace(begin); p; p = nextPlace(run)) {
+        copyRun(run, p);
+        const QStringView value = argument[p[1] - '1'];
+        if (!value.isEmpty())
+            std::memcpy(out, value.data(), size_t(value.size()) * sizeof(QChar));
+        out += value.size();
+        run = p + 2;
+    }
+    copyRun(run, end);
+    return text;
+}
+
 void prependToText(QString &text, QStringView head)
 {
     if (head.isEmpty())

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 #include <QByteArray>
@@ -61,6 +62,12 @@ QString prettyFloat1(double number);
 // Locale-free, with at most that many fraction digits and no trailing zeros or point:
 // 1.5, 2, 0 (never -0); "nan", "inf" and "-inf" for the values that are no number.
 QString decimalStringWithoutTrailingZeros(double number, int fractionDigits);
+
+// The format with "%1" to "%n" filled from the n arguments all at once, as QString::arg with
+// several arguments fills them (an argument that holds "%1" stays as it is). Generated code
+// fills templates for every point of a path, so the common case is one pass and one allocation.
+// At most six arguments.
+QString stringByFillingPlaces(QLatin1StringView format, std::initializer_list<QStringView> arguments);
 
 // In place, the one exception to purity: head put in front of a large text by growing the
 // text's own buffer (reallocated where it lies) and moving its characters up, so the text

@@ -149,8 +149,14 @@ bool QMBezier::needsTransformation() const
     if (std::abs(scaleX() - 1) >= qm::kGeometryTolerance || std::abs(scaleY() - 1) >= qm::kGeometryTolerance ||
         std::abs(rotation()) >= qm::kGeometryTolerance)
         return true;
-    for (const char *key : {"displayRotation", "displayScaleX", "displayScaleY", "displayAnchorX", "displayAnchorY"}) {
-        if (hasVariableValueForProperty(QString::fromLatin1(key)))
+    // Asked for every point and every anchor move: most paths bind nothing, and the keys are
+    // literals, so neither case makes a string.
+    if (propertyValueProviders().empty())
+        return false;
+    for (const QString &key : {QStringLiteral("displayRotation"), QStringLiteral("displayScaleX"),
+                               QStringLiteral("displayScaleY"), QStringLiteral("displayAnchorX"),
+                               QStringLiteral("displayAnchorY")}) {
+        if (hasVariableValueForProperty(key))
             return true;
     }
     return false;

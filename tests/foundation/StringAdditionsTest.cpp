@@ -291,3 +291,22 @@ TEST(StringAdditions, ReservedHeadGoesInFrontWithoutMovingTheBody)
                 }
             }
 }
+
+TEST(StringAdditions, FillingPlacesMatchesArgWithSeveralArguments)
+{
+    // Places in and out of order, repeated, missing, two-digit, localized and escaped; arguments
+    // that hold places themselves. Qt's own arg is the oracle.
+    const char *formats[] = {"[%1 curveToPoint: %2 controlPoint1: %3 controlPoint2: %4];", "NSMakePoint(%1, %2)",
+                             "%2 before %1", "%1%1%2", "%2 and %3", "%1 and %3", "%10 %1", "%L1 %2", "%%1 %2",
+                             "100% %1", "%1 %", "%", "no places", "%1", "%9 %1"};
+    const QString values[] = {u"a"_qs, u"%2"_qs, QString(), u"long argument\n"_qs};
+    for (const char *format : formats) {
+        const QLatin1StringView f(format);
+        EXPECT_EQ(stringByFillingPlaces(f, {values[0], values[1]}), f.arg(values[0], values[1])) << format;
+        EXPECT_EQ(stringByFillingPlaces(f, {values[1], values[0], values[3]}), f.arg(values[1], values[0], values[3]))
+            << format;
+        EXPECT_EQ(stringByFillingPlaces(f, {values[3], values[2], values[1], values[0]}),
+                  f.arg(values[3], values[2], values[1], values[0]))
+            << format;
+    }
+}

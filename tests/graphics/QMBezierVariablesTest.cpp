@@ -263,3 +263,24 @@ TEST(QMBezierVariables, AFlipLeavesExpressionsAloneAndItsEndMovesThePoints)
     EXPECT_EQ(display(*b, 1).y, 100);
     EXPECT_EQ(provider->expression(), text);
 }
+
+TEST(QMBezierVariables, OnlyAnchorRotationAndScaleBindingsNeedATransformation)
+{
+    // The five display keys whose bindings put the points in the path's own space, and one
+    // that leaves them where they are.
+    const struct {
+        const char *key;
+        bool needs;
+    } cases[] = {{"displayX", false},     {"displayRotation", true}, {"displayScaleX", true},
+                 {"displayScaleY", true}, {"displayAnchorX", true},  {"displayAnchorY", true}};
+    for (const auto &c : cases) {
+        BezierFixture f;
+        auto b = f.bezier(makePath({polyline({{0, 0}, {10, 20}})}));
+        EXPECT_FALSE(b->needsTransformation());
+        std::optional<PLError> error;
+        auto provider = QMValueProviderExpression::providerWithExpression("0", b.get(), error);
+        ASSERT_TRUE(provider);
+        b->setPropertyValueProviders({{QString::fromLatin1(c.key), provider}});
+        EXPECT_EQ(b->needsTransformation(), c.needs) << c.key;
+    }
+}

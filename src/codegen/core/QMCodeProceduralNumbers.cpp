@@ -3,7 +3,9 @@
 #include <charconv>
 #include <initializer_list>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "codegen/core/QMCodeProcedural.h"
@@ -32,6 +34,61 @@ QString trimmed(QString text, std::initializer_list<Trim> rules)
         }
     }
     return text;
+}
+
+constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000};
+
+// Every coordinate of the code goes through here, so the common case skips the printf-style
+// parsing and its string conversions: "%.<places>f" of a finite value below 1e9, rounded as
+// the C library rounds the exact binary value (ties to even). Answers false for the rest.
+bool writeFixed(double value, int places, char *out, std::size_t &size)
+{
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 1e9) || places < 0 || places > 5)
+        return false;
+    const double scale = kPowersOfTen[places];
+    // magnitude * scale < 2^53: the product's rounding error is exact through fma, and the
+    // integer and fraction parts of the rounded product are exact.
+    const double product = magnitude * scale;
+    const double error = std::fma(magnitude, scale, -product);
+    const double whole = std::floor(product);
+    const double fraction = product - whole;
+    auto units = static_cast<std::uint64_t>(whole);
+    // The fraction is a multiple of the product's spacing and the error at most half of it, so
+    // only an exact half lets the error decide.
+    if (fraction > 0.5 || (fraction == 0.5 && (error > 0 || (error == 0 && (units & 1)))))
+        ++units;
+    const auto unit = static_cast<std::uint64_t>(scale);
+    char *p = out;
+    if (std::signbit(value) && value != 0)
+        *p++ = '-';
+    p = std::to_chars(p, out + 24, units / unit).ptr;
+    if (places > 0) {
+        *p++ = '.';
+        std::uint64_t digits = units % unit;
+        for (int i = places - 1; i >= 0; --i, digits /= 10)
+            p[i] = char('0' + digits % 10);
+        p += places;
+    }
+    size = std::size_t(p - out);
+    return true;
+}
+
+// fixed() with that many places, then the first matching rule of trimmed().
+QString fixedTrimmed(const char *format, int places, double value, std::initializer_list<Trim> rules)
+{
+    char text[32];
+    std::size_t size = 0;
+    if (!writeFixed(value == 0 ? 0.0 : value, places, text, size))
+        return trimmed(fixed(format, value), rules);
+    for (const Trim &rule : rules) {
+        const std::size_t length = std::strlen(rule.suffix);
+        if (length <= size && std::memcmp(text + size - length, rule.suffix, length) == 0) {
+            size -= std::size_t(rule.drop);
+            break;
+        }
+    }
+    return QString::fromLatin1(text, qsizetype(size));
 }
 
 // Trailing fraction zeros and a bare decimal point go.
@@ -95,22 +152,22 @@ QString QMCodeProcedural::fullFloat(double value)
 
 QString QMCodeProcedural::prettyFloat1(double value)
 {
-    return trimmed(fixed("%1.1f", value), {{"0", 2}});
+    return fixedTrimmed("%1.1f", 1, value, {{"0", 2}});
 }
 
 QString QMCodeProcedural::prettyFloat2(double value)
 {
-    return trimmed(fixed("%1.2f", value), {{".00", 3}, {"0", 1}});
+    return fixedTrimmed("%1.2f", 2, value, {{".00", 3}, {"0", 1}});
 }
 
 QString QMCodeProcedural::prettyFloat3(double value)
 {
-    return trimmed(fixed("%1.3f", value), {{".000", 4}, {"00", 2}, {"0", 1}});
+    return fixedTrimmed("%1.3f", 3, value, {{".000", 4}, {"00", 2}, {"0", 1}});
 }
 
 QString QMCodeProcedural::float5(double value)
 {
-    return fixed("%1.5f", value);
+    return fixedTrimmed("%1.5f", 5, value, {});
 }
 
 QString QMCodeProcedural::alwaysFloat2(double value)
@@ -125,7 +182,7 @@ QString QMCodeProcedural::alwaysFloat3(double value)
 
 QString QMCodeProcedural::prettyFloatWithAtLeastOneZeroAfterDot(double value)
 {
-    return trimmed(fixed("%1.2f", value), {{".00", 1}});
+    return fixedTrimmed("%1.2f", 2, value, {{".00", 1}});
 }
 
 QString QMCodeProcedural::formattedFullPrettyFloat(double value) const

@@ -28,17 +28,17 @@
 namespace {
 
 // All places at once, so an argument that itself holds "%n" stays as it is.
-// Filled from the template's own bytes and the arguments in place: a point of a path is one
-// call, and the text it makes is its only allocation.
 QString fill(const char *format, std::initializer_list<QString> a)
 {
-    const QString *v = a.begin();
-    const auto value = [&a, v](size_t i) { return i < a.size() ? v[i] : QString(); };
     switch (a.size()) {
-    case 1: return QString::fromLatin1(format).arg(v[0]);
-    case 2: return QLatin1StringView(format).arg(v[0], v[1]);
-    case 3: return QLatin1StringView(format).arg(v[0], v[1], v[2]);
-    default: return QLatin1StringView(format).arg(value(0), value(1), value(2), value(3));
+    case 1: return QString::fromLatin1(format).arg(a.begin()[0]);
+    case 2: return qm::stringByFillingPlaces(QLatin1StringView(format), {a.begin()[0], a.begin()[1]});
+    case 3:
+        return qm::stringByFillingPlaces(QLatin1StringView(format), {a.begin()[0], a.begin()[1], a.begin()[2]});
+    default: {
+        const auto value = [&a](size_t i) { return i < a.size() ? QStringView(a.begin()[i]) : QStringView(); };
+        return qm::stringByFillingPlaces(QLatin1StringView(format), {value(0), value(1), value(2), value(3)});
+    }
     }
 }
 

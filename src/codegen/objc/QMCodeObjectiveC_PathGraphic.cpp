@@ -234,14 +234,14 @@ template <class Base>
 QString QMCodeObjectiveC_PathGraphicOf<Base>::expressionMoveToPoint(const QString &point, const QString &identifier,
                                                                    QMCodeProcedural &) const
 {
-    return QStringLiteral("[%1 moveToPoint: %2];").arg(identifier, point);
+    return qm::stringByFillingPlaces(QLatin1StringView("[%1 moveToPoint: %2];"), {identifier, point});
 }
 
 template <class Base>
 QString QMCodeObjectiveC_PathGraphicOf<Base>::expressionLineToPoint(const QString &point, const QString &identifier,
                                                                    QMCodeProcedural &code) const
 {
-    return QString::fromLatin1(templatesIn(code).lineTo).arg(identifier, point);
+    return qm::stringByFillingPlaces(QLatin1StringView(templatesIn(code).lineTo), {identifier, point});
 }
 
 template <class Base>
@@ -250,7 +250,8 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::expressionCurveToPoint(const QStri
                                                                     const QString &identifier,
                                                                     QMCodeProcedural &code) const
 {
-    return QString::fromLatin1(templatesIn(code).curveTo).arg(identifier, point, controlPoint1, controlPoint2);
+    return qm::stringByFillingPlaces(QLatin1StringView(templatesIn(code).curveTo),
+                                     {identifier, point, controlPoint1, controlPoint2});
 }
 
 template <class Base>

@@ -95,12 +95,23 @@ TEST(QMCodeNumberFormat, FixedFormatsAgreeWithPython)
 {
     if (!qmtest::hasTool("python3"))
         GTEST_SKIP() << "python3 is missing";
-    std::vector<double> values = {1.005, 2.675, -0.001, 0.125, 0.0625, -2.5, 1e-7, -1e-7, 123456.789, 0.045, 1.0005};
+    std::vector<double> values = {1.005, 2.675, -0.001, 0.125, 0.0625, -2.5, 1e-7, -1e-7, 123456.789, 0.045, 1.0005,
+                                  0.95, 0.995, 9.9995, 999999999.995, 999999999.9999, 1e9, -1e9 - 0.5, 4503599627370497.0,
+                                  5e-324};
     std::mt19937_64 random(20240611);
-    std::uniform_real_distribution<double> magnitude(-6, 6);
+    std::uniform_real_distribution<double> magnitude(-6, 10);
     std::uniform_int_distribution<int> sign(0, 1);
     for (int i = 0; i < 400; ++i)
         values.push_back((sign(random) ? -1 : 1) * std::pow(10.0, magnitude(random)));
+    // Coordinates as drawings hold them, and the halfway cases of each place count.
+    std::uniform_int_distribution<int> hundredths(-500000, 500000);
+    for (int i = 0; i < 200; ++i) {
+        const int n = hundredths(random);
+        values.push_back(n / 100.0);
+        values.push_back(n / 100.0 + 0.005);
+        values.push_back(n / 1000.0 + 0.0005);
+        values.push_back(n / 10.0 + 0.05);
+    }
 
     QByteArray input;
     for (double value : values)
@@ -123,4 +134,43 @@ TEST(QMCodeNumberFormat, FixedFormatsAgreeWithPython)
             EXPECT_EQ(formats[f](values[i]), trimmed(QString::fromLatin1(expected[f]), places[f]))
                 << values[i] << " with " << places[f] << " places";
     }
+}
+
+// The fixed formats write digits themselves where they can: on many values, halfway cases and
+// their neighbours, they agree with the general formatter's C conversion.
+TEST(QMCodeNumberFormat, FixedFormatsAgreeWithTheGeneralFormatter)
+{
+    const auto reference = [](const char *format, double value) {
+        return QString::fromStdString(qm::NumberFormatter::format(format, value == 0 ? 0.0 : value));
+    };
+    std::vector<double> values;
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> magnitude(-8, 10);
+    std::uniform_int_distribution<long long> units(-200000000, 200000000);
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back((i % 2 ? -1 : 1) * std::pow(10.0, magnitude(random)));
+        const double half = (double(units(random)) + 0.5) / double(1 << (i % 4));
+        for (double scale : {10.0, 100.0, 1000.0, 100000.0}) {
+            values.push_back(half / scale);
+            values.push_back(std::nextafter(half / scale, 0.0));
+            values.push_back(std::nextafter(half / scale, 1e300));
+        }
+    }
+    int mismatches = 0;
+    for (double value : values) {
+        const QString two = reference("%1.2f", value);
+        const QString expected[] = {trimmed(reference("%1.1f", value), 1), trimmed(two, 2),
+                                    trimmed(reference("%1.3f", value), 3), reference("%1.5f", value)};
+        const QString actual[] = {QMCodeProcedural::prettyFloat1(value), QMCodeProcedural::prettyFloat2(value),
+                                  QMCodeProcedural::prettyFloat3(value), QMCodeProcedural::float5(value)};
+        for (int f = 0; f < 4; ++f)
+            if (actual[f] != expected[f] && ++mismatches <= 10)
+                ADD_FAILURE() << qm::NumberFormatter::format("%.17g", value) << ": " << actual[f].toStdString()
+                              << " instead of " << expected[f].toStdString();
+        if (QMCodeProcedural::prettyFloatWithAtLeastOneZeroAfterDot(value)
+                != (two.endsWith(QLatin1String(".00")) ? two.chopped(1) : two)
+            && ++mismatches <= 10)
+            ADD_FAILURE() << qm::NumberFormatter::format("%.17g", value);
+    }
+    EXPECT_EQ(mismatches, 0);
 }
