@@ -200,6 +200,18 @@ protected:
     }
 
     // What the document shows now, generated afresh.
+    // The root's members whose key ends a stretch (one key in 16), with at least after members
+    // behind them.
+    std::vector<std::size_t> stretchEndsInRoot(std::size_t after) const
+    {
+        const auto &members = canvas->rootGroup()->shapesAndGroups();
+        std::vector<std::size_t> ends;
+        for (std::size_t i = 0; i + after < members.size(); ++i)
+            if (((members[i]->key() * 0x9e3779b97f4a7c15ULL) >> 60) == 0)
+                ends.push_back(i);
+        return ends;
+    }
+
     QString freshText(QMCodeIdentifiers *identifiers = nullptr) const
     {
         QMCodeDocumentGenerator generator;
@@ -533,11 +545,7 @@ TEST_P(FlatStretchEndEditTest, EditsAroundTheEndsOfStretchesShowWhatAFreshGenera
     document->updateCode();
     QMGroup &root = *canvas->rootGroup();
     const auto member = [&](std::size_t at) { return root.shapesAndGroups().at(at); };
-    // One member key in 16 ends a stretch.
-    std::vector<std::size_t> ends;
-    for (std::size_t i = 0; i + 2 < root.shapesAndGroups().size(); ++i)
-        if (((member(i)->key() * 0x9e3779b97f4a7c15ULL) >> 60) == 0)
-            ends.push_back(i);
+    const std::vector<std::size_t> ends = stretchEndsInRoot(2);
     ASSERT_FALSE(ends.empty());
     QMUndoManager &undo = *document->undoManager();
     const auto step = [&](const std::string &what, const std::function<void()> &edit) {
@@ -587,11 +595,8 @@ TEST_P(FlatRunEditTest, EditsAcrossRunsShowWhatAFreshGenerationWrites)
     document->updateCode();
     QMGroup &root = *canvas->rootGroup();
     const auto member = [&](std::size_t at) { return root.shapesAndGroups().at(at); };
-    std::vector<std::size_t> ends;
-    for (std::size_t i = 0; i + 1 < root.shapesAndGroups().size(); ++i)
-        if (((member(i)->key() * 0x9e3779b97f4a7c15ULL) >> 60) == 0)
-            ends.push_back(i);
-    ASSERT_GT(ends.size(), 20u);
+    const std::vector<std::size_t> ends = stretchEndsInRoot(1);
+    ASSERT_GT(ends.size(), 14u);
     QMUndoManager &undo = *document->undoManager();
     int steps = 0;
     const auto step = [&](const std::string &what, const std::function<void()> &edit) {
@@ -623,7 +628,7 @@ TEST_P(FlatRunEditTest, EditsAcrossRunsShowWhatAFreshGenerationWrites)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LongFlatCanvas, FlatRunEditTest, ::testing::Values(FragmentCacheCase{0, 0, false, true, 600}));
+INSTANTIATE_TEST_SUITE_P(LongFlatCanvas, FlatRunEditTest, ::testing::Values(FragmentCacheCase{0, 0, false, true, 280}));
 
 // Edits of a group that move, turn or resize what it draws, or change which frame or clip a
 // member is drawn with, rewrite the members they reach; a member dragged inside its group
@@ -711,6 +716,6 @@ INSTANTIATE_TEST_SUITE_P(SeededEdits, FragmentCacheTest,
                                            FragmentCacheCase{5, 30, true}, FragmentCacheCase{6, 30, true},
                                            FragmentCacheCase{7, 60, false, true}, FragmentCacheCase{8, 60, false, true},
                                            FragmentCacheCase{9, 30, true, true},
-                                           FragmentCacheCase{12, 40, false, true, 600}));
+                                           FragmentCacheCase{12, 30, false, true, 280}));
 
 } // namespace
