@@ -27,7 +27,9 @@ class QMDocumentChanges;
 // the edited graphic and the groups around it rather than the whole canvas.
 //
 // Plain drawn members of a group that follow one another are also kept together as stretches, so
-// that a flat canvas of thousands of graphics is taken in a few hundred pieces.
+// that a flat canvas of thousands of graphics is taken in a few hundred pieces, and stretches that
+// follow one another as runs, so that the run's changes of the state are repeated once for them
+// all.
 //
 // The document hands the cache every change batch. A batch that changes graphics of the cached
 // canvas forgets their fragments, those of the groups around them (which hold them), those inside
@@ -55,9 +57,23 @@ public:
         std::vector<std::uint64_t> members;
         // One graphic's placement (placementOf) when it was written.
         std::uint64_t placement = 0;
+        // A run of stretches: each stretch's text (text stays empty), and where its members are,
+        // compared by address: the set-up they were selected in keeps them, so no other graphic
+        // can take an address while the run exists.
+        std::vector<QString> pieces;
+        std::vector<const QMGraphic *> addresses;
+        std::size_t lastStretchLength = 0;
+        std::shared_ptr<const QMCode::SetUp> holds;
     };
     // The key a stretch is kept under: its first member's, marked so that it names no graphic.
     static constexpr std::uint64_t stretchKey(std::uint64_t firstMember) { return firstMember | kStretchKeyMark; }
+    // The key a run of stretches is kept under: its first member's, marked otherwise. Graphic
+    // keys all have the bit that this mark clears (they count up from it), so a run's key names
+    // neither a graphic nor a stretch.
+    static constexpr std::uint64_t runKey(std::uint64_t firstMember)
+    {
+        return (firstMember & ~kGraphicKeyBit) | kStretchKeyMark;
+    }
 
     static std::shared_ptr<QMCodeFragmentCache> fragmentCache();
     // What a graphic's text reads of the groups around it: a change of a group that leaves it
@@ -103,6 +119,7 @@ public:
 
 private:
     static constexpr std::uint64_t kStretchKeyMark = std::uint64_t(1) << 63;
+    static constexpr std::uint64_t kGraphicKeyBit = std::uint64_t(1) << 62;
     QMCodeFragmentCache();
     void noteReads(std::uint64_t key, const Fragment &fragment);
     void forgetGraphicsAndDependents(const QMCode::Graphics &graphics);

@@ -339,6 +339,67 @@ QString QMCodeProcedural::takeKeptStretchAt(const QMGraphic &first)
     return stretch->text;
 }
 
+QMCodeProcedural::KeptRun QMCodeProcedural::keptRunAt(const Graphics &members, std::size_t first) const
+{
+    if (!fragmentCache() || first >= members.size() || !members[first])
+        return {};
+    const QMCodeFragmentCache::Fragment *run = fragmentCache()->fragment(QMCodeFragmentCache::runKey(members[first]->key()));
+    if (!run || run->addresses.size() > members.size() - first || run->flags != fragmentFlags()
+        || run->indent != indentString())
+        return {};
+    for (std::size_t k = 0; k < run->addresses.size(); ++k)
+        if (members[first + k].get() != run->addresses[k])
+            return {};
+    return {run->addresses.size(), run->lastStretchLength};
+}
+
+std::vector<QString> QMCodeProcedural::takeKeptRunAt(const QMGraphic &first)
+{
+    const QMCodeFragmentCache::Fragment *run = fragmentCache()->fragment(QMCodeFragmentCache::runKey(first.key()));
+    fragmentCache()->noteReused();
+    repeatRecording(run->recording);
+    return run->pieces;
+}
+
+void QMCodeProcedural::keepRun(const Graphics &members, const std::vector<std::size_t> &stretchStarts)
+{
+    QMCodeFragmentCache *cache = fragmentCache();
+    if (!cache || stretchStarts.size() < 2)
+        return;
+    QMCodeFragmentCache::Fragment run;
+    std::size_t next = stretchStarts.front();
+    for (const std::size_t start : stretchStarts) {
+        const QMCodeFragmentCache::Fragment *stretch =
+            start == next && start < members.size() && members[start]
+                ? cache->fragment(QMCodeFragmentCache::stretchKey(members[start]->key()))
+                : nullptr;
+        // A stretch not kept (its text left the indentation changed) leaves no run.
+        if (!stretch || stretch->members.empty() || stretch->members.size() > members.size() - start)
+            return;
+        if (start == stretchStarts.front()) {
+            run.indent = stretch->indent;
+            run.flags = stretch->flags;
+        }
+        run.pieces.push_back(stretch->text);
+        mergeRecording(run.recording, stretch->recording);
+        run.members.insert(run.members.end(), stretch->members.begin(), stretch->members.end());
+        run.lastStretchLength = stretch->members.size();
+        next = start + stretch->members.size();
+    }
+    // A key outside the graphics' range would name a stretch.
+    if (QMCodeFragmentCache::runKey(run.members.front()) == QMCodeFragmentCache::stretchKey(run.members.front()))
+        return;
+    for (std::size_t k = stretchStarts.front(); k < next; ++k) {
+        if (!members[k] || members[k]->key() != run.members[k - stretchStarts.front()])
+            return;
+        run.addresses.push_back(members[k].get());
+    }
+    // Every member is selected, so the set-up holds it.
+    run.holds = sharedSetUp();
+    const std::uint64_t key = QMCodeFragmentCache::runKey(run.members.front());
+    cache->keep(key, std::move(run));
+}
+
 void QMCodeProcedural::repeatRecording(const FragmentRecording &recorded)
 {
     {
@@ -412,7 +473,7 @@ void QMCodeProcedural::endFragment(const QMGraphic &graphic, FragmentRecording &
     // A fragment that leaves the indentation changed cannot stand alone.
     if (indentString() == start.indent)
         fragmentCache()->keep(graphic.key(), {start.indent, start.flags, text, std::move(own), {},
-                                              QMCodeFragmentCache::placementOf(graphic)});
+                                              QMCodeFragmentCache::placementOf(graphic), {}, {}, 0, {}});
 }
 
 void QMCodeProcedural::endStretch(std::vector<std::uint64_t> members, FragmentRecording &own, const FragmentStart &start,
@@ -423,7 +484,7 @@ void QMCodeProcedural::endStretch(std::vector<std::uint64_t> members, FragmentRe
         mergeRecording(*start.outer, own);
     if (indentString() == start.indent) {
         const std::uint64_t key = QMCodeFragmentCache::stretchKey(members.front());
-        fragmentCache()->keep(key, {start.indent, start.flags, text, std::move(own), std::move(members)});
+        fragmentCache()->keep(key, {start.indent, start.flags, text, std::move(own), std::move(members), 0, {}, {}, 0, {}});
     }
 }
 

@@ -231,6 +231,20 @@ public:
     // Takes the stretch keptStretchLengthAt found: its text, its changes of the run's state
     // repeated.
     QString takeKeptStretchAt(const QMGraphic &first);
+    // A run of stretches kept from an earlier run that starts with members[first], while its
+    // members still follow one another there and it fits the run: how many members it holds and
+    // how many its last stretch holds; none otherwise. Nothing is taken yet.
+    struct KeptRun {
+        std::size_t members = 0;
+        std::size_t lastStretch = 0;
+    };
+    KeptRun keptRunAt(const Graphics &members, std::size_t first) const;
+    // Takes the run keptRunAt found: the texts of its stretches, its changes of the run's state
+    // repeated.
+    std::vector<QString> takeKeptRunAt(const QMGraphic &first);
+    // After stretches that began at these members (in order) followed one another: they are
+    // kept together as a run.
+    void keepRun(const Graphics &members, const std::vector<std::size_t> &stretchStarts);
     // The flags that fragments read and others may set: a fragment is reused only when they
     // were the same when it began.
     std::uint8_t fragmentFlags() const;

@@ -31,6 +31,10 @@ constexpr qsizetype kSpillLength = qsizetype(1) << 20;
 // sixteen on average), so where they end does not depend on what comes before.
 constexpr std::size_t kLongestStretch = 64;
 
+// Stretches that follow one another are kept together in runs of at most this many, so that an
+// edit makes a single run afresh.
+constexpr std::size_t kStretchesPerRun = 12;
+
 bool endsStretch(std::uint64_t key)
 {
     key *= 0x9e3779b97f4a7c15ULL;
@@ -178,11 +182,36 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
     };
     const auto &children = group->shapesAndGroups();
     std::vector<std::uint64_t> stretch;
+    // Where the stretches since the last member written on its own began.
+    std::vector<std::size_t> runStretches;
+    const auto endRun = [&] {
+        code.keepRun(children, runStretches);
+        runStretches.clear();
+    };
+    const auto noteStretch = [&](std::size_t start) {
+        runStretches.push_back(start);
+        if (runStretches.size() == kStretchesPerRun)
+            endRun();
+    };
     for (std::size_t i = 0; i < children.size(); ++i) {
         QMGraphic *x = children[i].get();
-        // A stretch the last run kept is taken without asking each member again, while it
-        // still ends where a stretch made afresh would.
+        // A run or stretch the last run kept is taken without asking each member again, while
+        // it still ends where a stretch made afresh would.
         if (cache && !spills && !blockOpen) {
+            const QMCodeProcedural::KeptRun run = code.keptRunAt(children, i);
+            const std::size_t runEnd = i + run.members;
+            if (run.members > 1
+                && (run.lastStretch >= kLongestStretch || endsStretch(children[runEnd - 1]->key())
+                    || runEnd == children.size() || !plain(children[runEnd].get()))) {
+                endRun();
+                for (const QString &piece : code.takeKeptRunAt(*x)) {
+                    appendFragment(piece);
+                    text += QStringLiteral("\n\n");
+                }
+                previous = children[runEnd - 1].get();
+                i = runEnd - 1;
+                continue;
+            }
             const std::size_t kept = code.keptStretchLengthAt(children, i);
             const std::size_t end = i + kept;
             if (kept > 1
@@ -190,6 +219,7 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
                     || !plain(children[end].get()))) {
                 appendFragment(code.takeKeptStretchAt(*x));
                 text += QStringLiteral("\n\n");
+                noteStretch(i);
                 previous = children[end - 1].get();
                 i = end - 1;
                 continue;
@@ -227,11 +257,13 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
                 }));
                 // Outside the stretch's text, as after every member: what follows may rewrite it.
                 text += QStringLiteral("\n\n");
+                noteStretch(i);
                 previous = children[end - 1].get();
                 i = end - 1;
                 continue;
             }
         }
+        endRun();
         if (spills && text.size() >= kSpillLength) {
             // What follows edits only the last piece's end, and the main text's trailing line
             // feeds are cut later: both stay here.
@@ -289,6 +321,7 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
         if (text.size() != sizeBefore)
             lastPieceStart = sizeBefore;
     }
+    endRun();
     if (blockOpen)
         closeBlock();
     if (spills)

@@ -63,6 +63,7 @@ struct FragmentCacheCase {
     int steps;
     bool propertiesOnly; // edits of single graphics: the cache must keep the rest
     bool flat = false;   // the graphics straight in the canvas, as an import without groups
+    int members = 90;    // of the flat canvas
 };
 
 class FragmentCacheTest : public SwiftCSharpTest, public ::testing::WithParamInterface<FragmentCacheCase> {
@@ -115,7 +116,7 @@ protected:
 
         if (GetParam().flat) {
             // Enough for the members to fall into several stretches.
-            for (int i = 0; i < 90; ++i)
+            for (int i = 0; i < GetParam().members; ++i)
                 canvas->rootGroup()->addGraphic(mixed(i));
         } else {
             for (int g = 0; g < 3; ++g) {
@@ -199,6 +200,18 @@ protected:
     }
 
     // What the document shows now, generated afresh.
+    // The root's members whose key ends a stretch (one key in 16), with at least after members
+    // behind them.
+    std::vector<std::size_t> stretchEndsInRoot(std::size_t after) const
+    {
+        const auto &members = canvas->rootGroup()->shapesAndGroups();
+        std::vector<std::size_t> ends;
+        for (std::size_t i = 0; i + after < members.size(); ++i)
+            if (((members[i]->key() * 0x9e3779b97f4a7c15ULL) >> 60) == 0)
+                ends.push_back(i);
+        return ends;
+    }
+
     QString freshText(QMCodeIdentifiers *identifiers = nullptr) const
     {
         QMCodeDocumentGenerator generator;
@@ -532,11 +545,7 @@ TEST_P(FlatStretchEndEditTest, EditsAroundTheEndsOfStretchesShowWhatAFreshGenera
     document->updateCode();
     QMGroup &root = *canvas->rootGroup();
     const auto member = [&](std::size_t at) { return root.shapesAndGroups().at(at); };
-    // One member key in 16 ends a stretch.
-    std::vector<std::size_t> ends;
-    for (std::size_t i = 0; i + 2 < root.shapesAndGroups().size(); ++i)
-        if (((member(i)->key() * 0x9e3779b97f4a7c15ULL) >> 60) == 0)
-            ends.push_back(i);
+    const std::vector<std::size_t> ends = stretchEndsInRoot(2);
     ASSERT_FALSE(ends.empty());
     QMUndoManager &undo = *document->undoManager();
     const auto step = [&](const std::string &what, const std::function<void()> &edit) {
@@ -574,6 +583,52 @@ TEST_P(FlatStretchEndEditTest, EditsAroundTheEndsOfStretchesShowWhatAFreshGenera
 }
 
 INSTANTIATE_TEST_SUITE_P(FlatCanvas, FlatStretchEndEditTest, ::testing::Values(FragmentCacheCase{0, 0, false, true}));
+
+// A flat canvas long enough for its stretches to fall into several runs: an edit at the end of
+// every stretch (where one run ends and the next begins among them), a member sent across the
+// runs to the back and another inserted at each such place, and all of it undone, each update
+// against a fresh generation.
+class FlatRunEditTest : public FragmentCacheTest {};
+
+TEST_P(FlatRunEditTest, EditsAcrossRunsShowWhatAFreshGenerationWrites)
+{
+    document->updateCode();
+    QMGroup &root = *canvas->rootGroup();
+    const auto member = [&](std::size_t at) { return root.shapesAndGroups().at(at); };
+    const std::vector<std::size_t> ends = stretchEndsInRoot(1);
+    ASSERT_GT(ends.size(), 14u);
+    QMUndoManager &undo = *document->undoManager();
+    int steps = 0;
+    const auto step = [&](const std::string &what, const std::function<void()> &edit) {
+        undo.beginUndoGrouping();
+        edit();
+        undo.endUndoGrouping();
+        ++steps;
+        const QString fresh = freshText();
+        ASSERT_EQ(pane.text, fresh) << what << ": " << firstDifferingLine(pane.text, fresh);
+    };
+    for (const std::size_t end : ends) {
+        const std::string at = " at " + std::to_string(end);
+        step("stroke width after a stretch's end" + at, [&] {
+            auto *shape = dynamic_cast<QMPathGraphic *>(member(end + 1).get());
+            ASSERT_NE(shape, nullptr);
+            shape->setStrokeWidth(shape->strokeWidth() + 1.5);
+        });
+    }
+    for (const std::size_t end : {ends[ends.size() / 2], ends.back()}) {
+        const std::string at = " at " + std::to_string(end);
+        step("sent to the back" + at, [&] { canvas->sendToBack(setOf({member(end)})); });
+        step("inserted" + at, [&] { root.addShapeOrGroup(mixed(41), end); });
+        step("removed" + at, [&] { canvas->deleteGraphics(setOf({member(end + 1)})); });
+    }
+    for (; steps > 0; --steps) {
+        undo.undo();
+        const QString fresh = freshText();
+        ASSERT_EQ(pane.text, fresh) << "undo, " << steps << " left: " << firstDifferingLine(pane.text, fresh);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LongFlatCanvas, FlatRunEditTest, ::testing::Values(FragmentCacheCase{0, 0, false, true, 280}));
 
 // Edits of a group that move, turn or resize what it draws, or change which frame or clip a
 // member is drawn with, rewrite the members they reach; a member dragged inside its group
@@ -660,6 +715,7 @@ INSTANTIATE_TEST_SUITE_P(SeededEdits, FragmentCacheTest,
                                            FragmentCacheCase{10, 60, false}, FragmentCacheCase{11, 60, false},
                                            FragmentCacheCase{5, 30, true}, FragmentCacheCase{6, 30, true},
                                            FragmentCacheCase{7, 60, false, true}, FragmentCacheCase{8, 60, false, true},
-                                           FragmentCacheCase{9, 30, true, true}));
+                                           FragmentCacheCase{9, 30, true, true},
+                                           FragmentCacheCase{12, 30, false, true, 280}));
 
 } // namespace
