@@ -57,13 +57,12 @@ public:
         std::vector<std::uint64_t> members;
         // One graphic's placement (placementOf) when it was written.
         std::uint64_t placement = 0;
-        // A run of stretches: each stretch's text (text stays empty), and where its members are,
-        // compared by address: the set-up they were selected in keeps them, so no other graphic
-        // can take an address while the run exists.
+        // A run of stretches: each stretch's text (text stays empty), and its members, compared
+        // by address. Holding them (not the whole set-up they were selected in) keeps their
+        // addresses from going to another graphic while the run exists.
         std::vector<QString> pieces;
-        std::vector<const QMGraphic *> addresses;
+        QMCode::Graphics addresses;
         std::size_t lastStretchLength = 0;
-        std::shared_ptr<const QMCode::SetUp> holds;
     };
     // The key a stretch is kept under: its first member's, marked so that it names no graphic.
     static constexpr std::uint64_t stretchKey(std::uint64_t firstMember) { return firstMember | kStretchKeyMark; }

@@ -348,7 +348,7 @@ QMCodeProcedural::KeptRun QMCodeProcedural::keptRunAt(const Graphics &members, s
         || run->indent != indentString())
         return {};
     for (std::size_t k = 0; k < run->addresses.size(); ++k)
-        if (members[first + k].get() != run->addresses[k])
+        if (members[first + k] != run->addresses[k])
             return {};
     return {run->addresses.size(), run->lastStretchLength};
 }
@@ -392,10 +392,8 @@ void QMCodeProcedural::keepRun(const Graphics &members, const std::vector<std::s
     for (std::size_t k = stretchStarts.front(); k < next; ++k) {
         if (!members[k] || members[k]->key() != run.members[k - stretchStarts.front()])
             return;
-        run.addresses.push_back(members[k].get());
+        run.addresses.push_back(members[k]);
     }
-    // Every member is selected, so the set-up holds it.
-    run.holds = sharedSetUp();
     const std::uint64_t key = QMCodeFragmentCache::runKey(run.members.front());
     cache->keep(key, std::move(run));
 }
@@ -473,7 +471,7 @@ void QMCodeProcedural::endFragment(const QMGraphic &graphic, FragmentRecording &
     // A fragment that leaves the indentation changed cannot stand alone.
     if (indentString() == start.indent)
         fragmentCache()->keep(graphic.key(), {start.indent, start.flags, text, std::move(own), {},
-                                              QMCodeFragmentCache::placementOf(graphic), {}, {}, 0, {}});
+                                              QMCodeFragmentCache::placementOf(graphic), {}, {}, 0});
 }
 
 void QMCodeProcedural::endStretch(std::vector<std::uint64_t> members, FragmentRecording &own, const FragmentStart &start,
@@ -484,7 +482,7 @@ void QMCodeProcedural::endStretch(std::vector<std::uint64_t> members, FragmentRe
         mergeRecording(*start.outer, own);
     if (indentString() == start.indent) {
         const std::uint64_t key = QMCodeFragmentCache::stretchKey(members.front());
-        fragmentCache()->keep(key, {start.indent, start.flags, text, std::move(own), std::move(members), 0, {}, {}, 0, {}});
+        fragmentCache()->keep(key, {start.indent, start.flags, text, std::move(own), std::move(members), 0, {}, {}, 0});
     }
 }
 
