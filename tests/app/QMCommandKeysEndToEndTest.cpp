@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegion>
 #include <QThread>
 
 #include "app/WindowEndToEndTestSupport.h"
@@ -66,7 +69,11 @@ TEST_F(CommandKeysEndToEndTest, EachKeyReachesItsCommandAndControlWheelZoomsAbou
     qmtest::XSession session({1280, 800});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
     GeometryMap map;
-    ASSERT_TRUE(launchWindow(session, file, &map));
+    QProcess *window = launchWindow(session, file, &map);
+    ASSERT_TRUE(window);
+    // The window that stays must not observe one that went.
+    const quint64 first = session.waitForWindow(QStringLiteral("keys\\.qmvd"));
+    ASSERT_NO_FATAL_FAILURE(openAndCloseAnUntitledWindow(session, window, first));
     const QRect canvasView = map.value(QStringLiteral("canvasView"));
     ASSERT_TRUE(canvasView.isValid());
 
@@ -139,6 +146,10 @@ TEST_F(CommandKeysEndToEndTest, EachKeyReachesItsCommandAndControlWheelZoomsAbou
     EXPECT_NEAR(zoomed.width(), 2 * red.width(), 4);
     EXPECT_NEAR(zoomed.left(), pointer.x() - 40, 3);
     EXPECT_NEAR(zoomed.top(), pointer.y() - 32, 3);
+    // The screen against the box drawn where a zoom about the pointer puts it.
+    const QRect expected(pointer - QPoint(40, 32), 2 * red.size());
+    qmtest::expectScreenShowsBoxes(session.screenshot(), QRegion(expected.adjusted(-20, -20, 20, 20)),
+                                   {{expected, QColor(255, 0, 0)}}, "the red box zoomed about the pointer");
 
     // Last, as the view moves to the new canvas.
     choose(session, QStringLiteral("Arrange"), {QStringLiteral("Canvas"), QStringLiteral("New")});
