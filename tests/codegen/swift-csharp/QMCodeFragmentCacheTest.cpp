@@ -200,6 +200,16 @@ protected:
     }
 
     // What the document shows now, generated afresh.
+    // One edit as one undo step, after which the pane shows what a fresh generation writes.
+    void editInOneStep(const std::string &what, const std::function<void()> &edit)
+    {
+        QMUndoManager &undo = *document->undoManager();
+        undo.beginUndoGrouping();
+        edit();
+        undo.endUndoGrouping();
+        const QString fresh = freshText();
+        ASSERT_EQ(pane.text, fresh) << what << ": " << firstDifferingLine(pane.text, fresh);
+    }
     // The root's members whose key ends a stretch (one key in 16), with at least after members
     // behind them.
     std::vector<std::size_t> stretchEndsInRoot(std::size_t after) const
@@ -548,13 +558,7 @@ TEST_P(FlatStretchEndEditTest, EditsAroundTheEndsOfStretchesShowWhatAFreshGenera
     const std::vector<std::size_t> ends = stretchEndsInRoot(2);
     ASSERT_FALSE(ends.empty());
     QMUndoManager &undo = *document->undoManager();
-    const auto step = [&](const std::string &what, const std::function<void()> &edit) {
-        undo.beginUndoGrouping();
-        edit();
-        undo.endUndoGrouping();
-        const QString fresh = freshText();
-        ASSERT_EQ(pane.text, fresh) << what << ": " << firstDifferingLine(pane.text, fresh);
-    };
+    const auto step = [&](const std::string &what, const std::function<void()> &edit) { editInOneStep(what, edit); };
     for (const std::size_t end : {ends.front(), ends.back()}) {
         const std::string at = " at " + std::to_string(end);
         for (const std::size_t edited : {end, end + 1})
@@ -600,12 +604,8 @@ TEST_P(FlatRunEditTest, EditsAcrossRunsShowWhatAFreshGenerationWrites)
     QMUndoManager &undo = *document->undoManager();
     int steps = 0;
     const auto step = [&](const std::string &what, const std::function<void()> &edit) {
-        undo.beginUndoGrouping();
-        edit();
-        undo.endUndoGrouping();
         ++steps;
-        const QString fresh = freshText();
-        ASSERT_EQ(pane.text, fresh) << what << ": " << firstDifferingLine(pane.text, fresh);
+        editInOneStep(what, edit);
     };
     for (const std::size_t end : ends) {
         const std::string at = " at " + std::to_string(end);
