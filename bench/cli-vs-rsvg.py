@@ -14,7 +14,8 @@ their ratios, the CPU time per path and the ratio of elapsed times.
 
 With --baseline a second build of the command line runs in the same rounds (the three programs
 take turns going first), and its CPU time and peak memory are printed against this one's: on a
-shared machine only runs side by side compare two builds.
+shared machine only runs side by side compare two builds. The two must write the same code bytes
+and previews of the same pixels (compared decoded, with PIL where /usr/bin/python3 has it).
 """
 
 import argparse
@@ -205,6 +206,17 @@ def measure(command):
     return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, elapsed
 
 
+def same_preview_pixels(ours, base):
+    """'identical' or 'DIFFER' by decoded RGBA pixels; by bytes where PIL is missing."""
+    try:
+        from PIL import Image
+    except ImportError:
+        return "identical bytes" if filecmp.cmp(ours, base, shallow=False) else "DIFFER (bytes; no PIL)"
+    with Image.open(ours) as a, Image.open(base) as b:
+        same = a.size == b.size and a.convert("RGBA").tobytes() == b.convert("RGBA").tobytes()
+    return "identical" if same else "DIFFER"
+
+
 def case_paths(case):
     size = case.split("/")[-1]
     return 1 if size == "rect" else int(size)
@@ -301,11 +313,14 @@ def main():
             print("%-15s %10.3f %10.3f %6.2fx %10.1f %10.1f %6.2fx" % (
                 case, cpu["qm"], cpu["base"], cpu["qm"] / cpu["base"], rss["qm"], rss["base"],
                 rss["qm"] / rss["base"]))
-        # A change for speed keeps every output byte.
+        # A change for speed keeps every byte of the code and every pixel of the preview (whose
+        # encoding may change: RGB or RGBA, how it is compressed).
         for case in cases:
-            same = all(filecmp.cmp(output(case, "qm", suffix), output(case, "base", suffix), shallow=False)
-                       for suffix in ("m", "png"))
-            print("%-15s code and preview %s" % (case, "identical" if same else "DIFFER"))
+            same_code = filecmp.cmp(output(case, "qm", "m"), output(case, "base", "m"), shallow=False)
+            same_pixels = same_preview_pixels(output(case, "qm", "png"), output(case, "base", "png"))
+            print("%-15s code %s, preview pixels %s, preview %.2fx the base's bytes" % (
+                case, "identical" if same_code else "DIFFER", same_pixels,
+                os.path.getsize(output(case, "qm", "png")) / os.path.getsize(output(case, "base", "png"))))
     print("load average at the end: %.1f" % os.getloadavg()[0])
     if not arguments.keep:
         shutil.rmtree(folder)

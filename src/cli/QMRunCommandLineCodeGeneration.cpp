@@ -260,8 +260,10 @@ int run(const QStringList &arguments, std::shared_ptr<void> *kept)
             scale > 0 ? renderer->imageForRect(qm::Rect(0, 0, canvas->width(), canvas->height()), scale,
                                                QMCanvasRenderer::kBackground | QMCanvasRenderer::kContent)
                       : qm::Image();
+        // An opaque picture (the canvas has a background colour) goes out as RGB: the same
+        // pixels in a quarter fewer bytes to compress.
         if (!image.isNull())
-            png = image.encode(qm::ImageFileType::PNG, {.quick = true}, &encodingError);
+            png = image.encode(qm::ImageFileType::PNG, {.alpha = !image.isOpaque(), .quick = true}, &encodingError);
     }
     if (png.isEmpty()) {
         const QString reason = !renderer             ? QStringLiteral("no canvas renderer is installed")

@@ -91,7 +91,7 @@ void fileOrderRow(const uint32_t *in, int width, bool alpha, png_byte *out)
 struct PngJob {
     const Image *pixels;
     int width, height;
-    bool alpha, unfiltered;
+    bool alpha, quick;
     png_text *records;
     int recordCount;
     // One row at a time: a picture of any size needs no second copy in memory.
@@ -131,8 +131,11 @@ struct PngJob {
                      PNG_RESOLUTION_METER);
     if (job.recordCount > 0)
         png_set_text(png, info, job.records, job.recordCount);
-    if (job.unfiltered)
+    if (job.quick) {
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        // zlib's level 4 instead of 6: half the time on a drawing's flat runs, a few percent larger.
+        png_set_compression_level(png, 4);
+    }
     png_write_info(png, info);
     if (!job.alpha)
         png_set_filler(png, 0, PNG_FILLER_AFTER);
@@ -144,7 +147,7 @@ struct PngJob {
 
 } // namespace
 
-QByteArray PngWriter::encode(const Image &pixels, bool alpha, QString *error, bool unfiltered)
+QByteArray PngWriter::encode(const Image &pixels, bool alpha, QString *error, bool quick)
 {
     if (pixels.isNull()) {
         if (error)
@@ -171,7 +174,7 @@ QByteArray PngWriter::encode(const Image &pixels, bool alpha, QString *error, bo
     }
     QByteArray bytes;
     PngOutput output{&bytes, {}};
-    const PngJob job{&pixels, width, height, alpha, unfiltered, records.data(), int(records.size()), row.data()};
+    const PngJob job{&pixels, width, height, alpha, quick, records.data(), int(records.size()), row.data()};
     if (!writePng(job, &output)) {
         if (error)
             *error = QString::fromLatin1(output.message);

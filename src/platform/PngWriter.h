@@ -14,8 +14,8 @@ class PngWriter {
 public:
     // The file's bytes; empty with the reason in `error` when libpng fails. With alpha the
     // premultiplied pixels are written straight, without it as RGB as they are.
-    // `unfiltered` skips libpng's per-row filter search.
-    static QByteArray encode(const Image &pixels, bool alpha, QString *error = nullptr, bool unfiltered = false);
+    // `quick` skips libpng's per-row filter search and compresses at a lighter level.
+    static QByteArray encode(const Image &pixels, bool alpha, QString *error = nullptr, bool quick = false);
 };
 
 } // namespace qm

@@ -1,6 +1,7 @@
 // The driver in this process: what the executable's table cannot reach.
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -209,6 +210,32 @@ TEST_F(CommandLineDriverTest, APageTooLargeForOneBitmapIsPreviewedSmaller)
     // The whole page, smaller: each half its rectangle.
     EXPECT_EQ(drawn.pixelColor(drawn.width() / 4, drawn.height() / 2).name(), QStringLiteral("#ffcc00"));
     EXPECT_EQ(drawn.pixelColor(drawn.width() * 3 / 4, drawn.height() / 2).name(), QStringLiteral("#336699"));
+}
+
+// The canvas's white background makes every preview pixel opaque: the file carries no alpha
+// channel, and a translucent fill shows composited over the white, as the canvas draws it.
+TEST_F(CommandLineDriverTest, AnOpaquePreviewIsWrittenWithoutAlpha)
+{
+    QMCodeIOSObjectiveC::install();
+    QStringList arguments = complete();
+    arguments[3] = write(QStringLiteral("translucent.svg"),
+                         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"240\" height=\"120\">"
+                         "<rect x=\"10\" y=\"10\" width=\"100\" height=\"50\" fill=\"#336699\"/>"
+                         "<rect x=\"120\" y=\"10\" width=\"100\" height=\"50\" fill=\"#336699\" fill-opacity=\"0.5\"/></svg>");
+    ASSERT_EQ(QMRunCommandLineCodeGeneration(arguments), 0) << qPrintable(qm::Logger::messages().join('\n'));
+    QImageReader reader(preview());
+    EXPECT_EQ(reader.imageFormat(), QImage::Format_RGB32);
+    const QImage drawn = reader.read();
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_FALSE(drawn.hasAlphaChannel());
+    // Each rectangle covers whole pixels: two colours of 5,000 pixels each on the white.
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            ++counts[drawn.pixel(x, y)];
+    const std::map<QRgb, int> expected = {
+        {qRgb(0x33, 0x66, 0x99), 5000}, {qRgb(152, 178, 203), 5000}, {qRgb(255, 255, 255), 240 * 120 - 10000}};
+    EXPECT_EQ(counts, expected);
 }
 
 // The code of a CMYK page holds the colours poppler shows, within 16 per channel.
