@@ -104,9 +104,10 @@ void handOverPageDocument(int argc, char **argv)
 
 // A large drawing becomes hundreds of megabytes of small objects that every phase walks: on
 // transparent huge pages the heap takes a fraction of the page faults and TLB misses (an eighth
-// to a fifth of the CPU time from 3,000 paths on). glibc's allocator asks for them only when its
-// tunable says so at process start, so a run with a large source starts itself again with it.
-// A user's own GLIBC_TUNABLES is left alone.
+// to a fifth of the CPU time from 3,000 paths on). The allocator (mimalloc in the release
+// program, glibc's elsewhere) asks for them only when its setting says so at process start, so
+// a run with a large source starts itself again with it. A user's own GLIBC_TUNABLES is left
+// alone.
 void restartWithHugePageHeapForLargeSource(int argc, char **argv)
 {
     if (!kUnsanitizedRelease || std::getenv("GLIBC_TUNABLES"))
@@ -123,8 +124,14 @@ void restartWithHugePageHeapForLargeSource(int argc, char **argv)
     self[length] = '\0';
     if (::setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 0) != 0)
         return;
+    const bool setLargePages = !std::getenv("MIMALLOC_LARGE_OS_PAGES");
+    if (setLargePages)
+        ::setenv("MIMALLOC_LARGE_OS_PAGES", "1", 0);
     ::execv(self, argv);
-    ::unsetenv("GLIBC_TUNABLES"); // not restarted: carry on as is
+    // Not restarted: carry on as is.
+    ::unsetenv("GLIBC_TUNABLES");
+    if (setLargePages)
+        ::unsetenv("MIMALLOC_LARGE_OS_PAGES");
 }
 
 } // namespace
