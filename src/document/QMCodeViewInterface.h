@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "document/QMGeneratedCode.h"
 
 // What the document asks of its code pane. The code pane implements it; a document without
@@ -20,4 +22,8 @@ public:
     }
     // The warnings of the last code update, the document's own first.
     virtual void setWarnings(const QMCodeWarningList &warnings) { (void)warnings; }
+    // Calls then once the pane shows the code it was last given and has painted it: freeing
+    // what that code replaced must not hold the new text back. A pane that shows code as it
+    // takes it calls it at once; one destroyed first never calls it.
+    virtual void afterShowingCode(std::function<void()> then) { then(); }
 };

@@ -856,12 +856,13 @@ private:
     std::unique_ptr<QMUndoManager> m_undoManager;
     std::unique_ptr<qm::NotificationCenter::ScopedObserver> m_changeObserver;
     std::shared_ptr<QMGeneratedCode> m_code;
-    // The code an update replaced, let go on the next pass of the event loop (or at the next
+    // The code an update replaced, let go once the code pane shows the new code (or at the next
     // update); the box outlives the document only in the call that empties it.
     std::shared_ptr<std::shared_ptr<QMGeneratedCode>> m_retiredCode;
     std::shared_ptr<qm::Object> m_codeCache;
     void scheduleCodeUpdate(double delay);
     void retireCode();
+    void releaseRetiredCode();
     QMClock &codeUpdateClock();
     std::shared_ptr<QMClock> m_codeUpdateClock;
     std::unique_ptr<QMClockTimer> m_codeUpdateTimer;

@@ -184,25 +184,32 @@ QMCodeWarningList QMDocument::documentWarnings() const
 
 void QMDocument::retireCode()
 {
-    // The code of a large canvas takes as long to free as a good part of its generation: it
-    // goes on the next pass of the event loop, while the pane colours the new code. One is
-    // retired at most, so that the generator finds the text of the update before last free to
-    // write over.
+    // One is retired at most, so that the generator finds the text of the update before last
+    // free to write over.
     if (!m_retiredCode)
         m_retiredCode = std::make_shared<std::shared_ptr<QMGeneratedCode>>();
     *m_retiredCode = std::move(m_code);
+}
+
+void QMDocument::releaseRetiredCode()
+{
+    // The code of a large canvas takes as long to free as a good part of its generation: it
+    // goes once the pane shows the new code, which waits for this thread meanwhile.
+    if (!m_retiredCode || !*m_retiredCode)
+        return;
     QCoreApplication *application = QCoreApplication::instance();
-    if (!*m_retiredCode || !application || application->thread() != QThread::currentThread()) {
+    if (!application || application->thread() != QThread::currentThread()) {
         m_retiredCode->reset();
         return;
     }
-    QMetaObject::invokeMethod(
-        application,
-        [retired = std::weak_ptr<std::shared_ptr<QMGeneratedCode>>(m_retiredCode)] {
-            if (const auto box = retired.lock())
-                box->reset();
-        },
-        Qt::QueuedConnection);
+    auto release = [retired = std::weak_ptr<std::shared_ptr<QMGeneratedCode>>(m_retiredCode)] {
+        if (const auto box = retired.lock())
+            box->reset();
+    };
+    if (m_codeViewController)
+        m_codeViewController->afterShowingCode(std::move(release));
+    else
+        QMetaObject::invokeMethod(application, std::move(release), Qt::QueuedConnection);
 }
 
 void QMDocument::updateCode()
@@ -256,6 +263,7 @@ void QMDocument::updateCode()
     }
     if (m_codeViewController)
         m_codeViewController->setWarnings(warnings);
+    releaseRetiredCode();
     m_lastCodeUpdateEnd = codeUpdateClock().now();
     m_lastCodeUpdateDuration = m_lastCodeUpdateEnd - started;
 }

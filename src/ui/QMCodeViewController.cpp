@@ -1,6 +1,7 @@
 #include "ui/QMCodeViewController.h"
 
 #include <QAbstractSpinBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -27,6 +28,9 @@ QString extensionOfName(const QString &name)
     return dot <= 0 ? QString() : file.mid(dot + 1);
 }
 
+// How long the views stay without a paint before what waits for them to show their code runs.
+constexpr int kAfterShowingQuiet = 10;
+
 } // namespace
 
 QMCodeViewController::QMCodeViewController(QWidget *parent)
@@ -38,6 +42,50 @@ QMCodeViewController::QMCodeViewController(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitView);
+    m_afterShowingTimer.setSingleShot(true);
+    m_afterShowingTimer.setInterval(kAfterShowingQuiet);
+    connect(&m_afterShowingTimer, &QTimer::timeout, this, [this] { runAfterShowing(); });
+    for (QMCodeView *view : {m_primaryCodeView, m_secondaryCodeView}) {
+        connect(view, &QMCodeView::highlightingFinished, this, [this] { startAfterShowingWhenShown(); });
+        view->viewport()->installEventFilter(this);
+    }
+}
+
+QMCodeViewController::~QMCodeViewController()
+{
+    for (QMCodeView *view : {m_primaryCodeView, m_secondaryCodeView})
+        view->viewport()->removeEventFilter(this);
+}
+
+void QMCodeViewController::afterShowingCode(std::function<void()> then)
+{
+    m_afterShowing.push_back(std::move(then));
+    startAfterShowingWhenShown();
+}
+
+void QMCodeViewController::startAfterShowingWhenShown()
+{
+    if (m_afterShowing.empty() || m_primaryCodeView->isHighlighting() || m_secondaryCodeView->isHighlighting())
+        return;
+    m_afterShowingTimer.start();
+}
+
+bool QMCodeViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The text put in place paints more than once (the lines coming into view are coloured as
+    // they are painted): the calls wait until the views stopped painting.
+    if (event->type() == QEvent::Paint && m_afterShowingTimer.isActive())
+        m_afterShowingTimer.start();
+    return QWidget::eventFilter(watched, event);
+}
+
+void QMCodeViewController::runAfterShowing()
+{
+    // A call may hand the views new code, and with it a new call.
+    const auto calls = std::move(m_afterShowing);
+    m_afterShowing.clear();
+    for (const auto &then : calls)
+        then();
 }
 
 bool QMCodeViewController::isFirstResponder() const

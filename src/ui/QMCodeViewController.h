@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include <QTimer>
 #include <QWidget>
 
 #include "document/QMCodeViewInterface.h"
@@ -16,6 +18,7 @@ class QMCodeViewController : public QWidget, public QMCodeViewInterface {
 
 public:
     explicit QMCodeViewController(QWidget *parent = nullptr);
+    ~QMCodeViewController() override;
 
     QMCodeView *primaryCodeView() const { return m_primaryCodeView; }
     QMCodeView *secondaryCodeView() const { return m_secondaryCodeView; }
@@ -38,8 +41,18 @@ public:
     {
         m_warningsHandler = std::move(handler);
     }
+    // Once both views have put their last source in place and stopped painting it.
+    void afterShowingCode(std::function<void()> then) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void startAfterShowingWhenShown();
+    void runAfterShowing();
+
+    std::vector<std::function<void()>> m_afterShowing;
+    QTimer m_afterShowingTimer;
     QMCodeView *m_primaryCodeView;
     QMCodeView *m_secondaryCodeView;
     QMCodeSplitView *m_splitView;

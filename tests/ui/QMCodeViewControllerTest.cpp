@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitterHandle>
 
+#include "common/PaintCountTestSupport.h"
 #include "ui/CodePaneTestSupport.h"
 #include "ui/QMCodeSplitView.h"
 #include "ui/QMCodeView.h"
@@ -138,6 +140,40 @@ TEST_F(CodePane, SplitViewWithoutWidthKeepsItsRatio)
     split.switchToSingleView();
     split.switchToDoubleView();
     EXPECT_DOUBLE_EQ(split.splitRatio(), 0.5);
+}
+
+// What waits for the pane to show its code (the document freeing the code it replaced) runs
+// once the view has put the text in place and painted it, never while it colours it.
+TEST_F(CodePane, WhatWaitsForTheCodeRunsOnceTheViewHasPaintedIt)
+{
+    qmtest::PaintCounter counter;
+    setResources({{u"main.m"_qs, u"int a;"_qs}}, u"main.m"_qs);
+    pane.primaryCodeView()->viewport()->installEventFilter(&counter);
+    const QString source = qmtest::numberedLines(20000);
+    QString seen;
+    int calls = 0, paintsBefore = -1;
+    const auto waitForCalls = [&](int count) {
+        QElapsedTimer waited;
+        waited.start();
+        while (calls < count && waited.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    };
+    pane.setResources({{u"main.m"_qs, source}}, u"main.m"_qs, {});
+    pane.afterShowingCode([&] {
+        seen = pane.primaryCodeView()->shownText();
+        paintsBefore = counter.paints;
+        ++calls;
+    });
+    EXPECT_EQ(calls, 0);
+    waitForCalls(1);
+    EXPECT_EQ(seen, source);
+    EXPECT_GT(paintsBefore, 0);
+
+    // With nothing to colour, after the event loop's pass, not at once.
+    pane.afterShowingCode([&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    waitForCalls(2);
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(CodePaneFocus, TextViewsAndFieldsOfTheWindowAreFirstResponders)

@@ -56,6 +56,7 @@ std::shared_ptr<QMGeneratedCode> QMCodeDocumentGenerator::codeForCanvasUpdate(
         return code;
     }
     fragments->beginRun(*procedural, request);
+    fragments->colorDeclarations().beginRun(*procedural, request);
     procedural->setFragmentCache(fragments.get());
     procedural->generate();
     procedural->setFragmentCache(nullptr);
@@ -67,8 +68,10 @@ std::shared_ptr<QMGeneratedCode> QMCodeDocumentGenerator::codeForCanvasUpdate(
 
 void QMCodeDocumentGenerator::codeCacheDidSeeChanges(qm::Object &cache, const QMDocumentChanges &changes)
 {
-    if (auto *fragments = dynamic_cast<QMCodeFragmentCache *>(&cache))
+    if (auto *fragments = dynamic_cast<QMCodeFragmentCache *>(&cache)) {
+        fragments->colorDeclarations().documentDidChange(changes);
         fragments->documentDidChange(changes);
+    }
 }
 
 std::shared_ptr<QMGeneratedCode> QMCodeDocumentGenerator::stylebookCode(QMDocument &document)

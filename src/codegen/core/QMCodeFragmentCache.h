@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "codegen/core/QMCode.h"
+#include "codegen/core/QMCodeColorDeclarationCache.h"
 #include "codegen/core/QMCodeIdentifierLog.h"
 #include "codegen/core/QMCodeMainTextRecycler.h"
 #include "platform/Object.h"
@@ -115,6 +116,8 @@ public:
     // The buffers the main text is written over.
     QMCodeMainTextRecycler &mainText() { return m_mainText; }
     const QMCodeMainTextRecycler &mainText() const { return m_mainText; }
+    // The colour declarations, which outlive the fragments: they read no graphic.
+    QMCodeColorDeclarationCache &colorDeclarations() { return m_colorDeclarations; }
 
 private:
     static constexpr std::uint64_t kStretchKeyMark = std::uint64_t(1) << 63;
@@ -151,4 +154,5 @@ private:
     bool m_setUpReadsItems = false;
     QHash<std::uint64_t, std::uint64_t> m_setUpDigests;
     QMCodeMainTextRecycler m_mainText;
+    QMCodeColorDeclarationCache m_colorDeclarations;
 };

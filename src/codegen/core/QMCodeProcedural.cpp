@@ -589,7 +589,7 @@ QString QMCodeProcedural::declarations()
         if (!declaresLibraryItemLocally(*color) && !colorNeedsDeclarationOfSomeComponents(*color))
             continue;
         if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Color>(color)) {
-            reversedColors.append(element->declarationOfColor(*color, *this, m_colorDeclarationRequests.value(color->key())));
+            reversedColors.append(declarationOfColor(*element, *color, m_colorDeclarationRequests.value(color->key())));
             colorsSize += reversedColors.back().size();
         }
     }
@@ -640,6 +640,29 @@ QString QMCodeProcedural::declarations()
     if (!result.endsWith(QLatin1String("\n\n")))
         result += QLatin1Char('\n');
     return result;
+}
+
+QString QMCodeProcedural::declarationOfColor(const QMCodeProcedural_Color &element, QMColor &color, int components)
+{
+    QMCodeColorDeclarationCache *cache = fragmentCache() ? &fragmentCache()->colorDeclarations() : nullptr;
+    if (!cache)
+        return element.declarationOfColor(color, *this, components);
+    if (const auto *kept = cache->declaration(color.key(), components, indentString(), fragmentFlags())) {
+        cache->noteReused();
+        repeatRecording(kept->recording);
+        return kept->text;
+    }
+    QMCodeColorDeclarationCache::Declaration made{components, indentString(), fragmentFlags(), {}, {}};
+    const FragmentStart start = beginFragment(made.recording);
+    made.text = element.declarationOfColor(color, *this, components);
+    setRecording(start.outer);
+    if (start.outer)
+        mergeRecording(*start.outer, made.recording);
+    // A declaration that leaves the indentation or the flags changed cannot be repeated alone.
+    const QString text = made.text;
+    if (indentString() == start.indent && fragmentFlags() == start.flags)
+        cache->keep(color.key(), std::move(made));
+    return text;
 }
 
 QString QMCodeProcedural::declarationOfFrameWithClass(QMGraphic &frame)

@@ -18,6 +18,8 @@
 #include "platform/OrderedMap.h"
 
 class QMCodeElement;
+class QMCodeProcedural_Color;
+class QMColor;
 class QMGroup;
 class QMVariable;
 namespace qm {
@@ -422,6 +424,9 @@ private:
     // Sets one of the flags below, recorded as mutators are.
     void setFlag(bool QMCodeProcedural::*flag, bool value = true);
     QString declarationOfFrameWithClass(QMGraphic &frame);
+    // The colour's declaration as its class writes it, or as the fragment cache kept it from an
+    // earlier run for the same components, its changes of the run's state repeated.
+    QString declarationOfColor(const QMCodeProcedural_Color &element, QMColor &color, int components);
 
     Spill m_spill;
     bool m_spillsDrawing = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCoreApplication>
 
 #include "CodeTestSupport.h"
@@ -37,8 +39,18 @@ public:
                 messages.append(warning->message());
         return messages;
     }
+    // Held until the test says the pane shows what it was given.
+    void afterShowingCode(std::function<void()> then) override { afterShowing.push_back(std::move(then)); }
+    void showGivenCode()
+    {
+        const auto calls = std::move(afterShowing);
+        afterShowing.clear();
+        for (const auto &then : calls)
+            then();
+    }
     std::vector<Shown> shown;
     std::vector<QMCodeWarningList> warnings;
+    std::vector<std::function<void()>> afterShowing;
 };
 
 // A finished Stylebook, as the Stylebook generator will answer.
@@ -273,21 +285,22 @@ TEST_F(QMDocumentCodeUpdateTest, AGesturesPauseOutlastsASlowUpdate)
     }
 }
 
-// The code an update replaced is freed on the next pass of the event loop, after the pane has
-// the new one; an update before that frees it at once, and a document closed meanwhile is gone.
-TEST_F(QMDocumentCodeUpdateTest, TheReplacedCodeIsFreedOnTheNextPassOfTheEventLoop)
+// The code an update replaced is freed once the pane shows the new one, not on the way; an
+// update before that frees it at once, and a document closed meanwhile is gone.
+TEST_F(QMDocumentCodeUpdateTest, TheReplacedCodeIsFreedOnceThePaneShowsTheNewOne)
 {
-    QCoreApplication::sendPostedEvents();
     box->setWidth(30);
+    codeView.showGivenCode();
     std::weak_ptr<QMGeneratedCode> first = document->code();
     box->setWidth(31);
     std::weak_ptr<QMGeneratedCode> second = document->code();
-    EXPECT_FALSE(first.expired());
     QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(first.expired());
+    codeView.showGivenCode();
     EXPECT_TRUE(first.expired());
     EXPECT_EQ(document->code(), second.lock());
 
-    // Edits that land before the pass: one replaced code waits at most.
+    // Edits that land before the pane shows them: one replaced code waits at most.
     box->setWidth(32);
     box->setWidth(33);
     EXPECT_TRUE(second.expired());
@@ -305,7 +318,7 @@ TEST_F(QMDocumentCodeUpdateTest, TheReplacedCodeIsFreedOnTheNextPassOfTheEventLo
     document->setCodeViewController(nullptr);
     document.reset();
     EXPECT_TRUE(replaced.expired());
-    QCoreApplication::sendPostedEvents(); // nothing left to free
+    codeView.showGivenCode(); // nothing left to free
 }
 
 TEST_F(QMDocumentCodeUpdateTest, WithoutLiveGenerationOrACanvasOnlyTheWarningsAreShown)

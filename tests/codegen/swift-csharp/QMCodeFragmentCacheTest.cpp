@@ -25,25 +25,6 @@
 
 namespace {
 
-class FragmentCachePane : public QMCodeViewInterface {
-public:
-    bool isFirstResponder() const override { return false; }
-    void setResources(const QMCodeResources &resources, const QString &mainResource,
-                      const QMCodeIdentifiers &shown) override
-    {
-        const auto found = resources.find(mainResource);
-        text = found == resources.end() ? QString() : std::get<QString>(found->second);
-        identifiers = shown;
-        ++updates;
-    }
-    void setWarnings(const QMCodeWarningList &list) override { warnings = list.size(); }
-
-    QString text;
-    QMCodeIdentifiers identifiers;
-    std::size_t warnings = 0;
-    int updates = 0;
-};
-
 // The first line where two texts differ, with its number, for a readable failure.
 std::string firstDifferingLine(const QString &shown, const QString &fresh)
 {
@@ -98,13 +79,8 @@ protected:
     void SetUp() override
     {
         SwiftCSharpTest::SetUp();
-        QMCodeOSXObjectiveC::install();
-        QMCodeIOSObjectiveC::install();
-        document->setOperatingSystem(2);
+        colors = setUpLiveCodeTones(4);
         QMLibrary &lib = *library();
-        for (int i = 0; i < 4; ++i)
-            colors.push_back(lib.addColorWithName(QStringLiteral("Tone %1").arg(i),
-                                                  qm::Color::rgb(0.2 * i, 0.5, 1 - 0.2 * i, 0.6 + 0.1 * i)));
         gradients.push_back(lib.addGradientWithName(QStringLiteral("Fade"), colors[0], colors[1]));
         gradients.push_back(lib.addGradientWithName(QStringLiteral("Glow"), colors[2], colors[3]));
         shadows.push_back(lib.addShadowWithName(QStringLiteral("Drop"), colors[1], 2, -2, 4, 0.6));
@@ -139,15 +115,7 @@ protected:
             groupAt(2)->setShadow(shadows[0]);
         }
 
-        document->setCodeViewController(&pane);
-        document->startObservingChanges();
-        resetUndo(*document);
-        document->undoManager()->setGroupsByEvent(false);
-    }
-    void TearDown() override
-    {
-        document->setCodeViewController(nullptr);
-        SwiftCSharpTest::TearDown();
+        showLiveCodeIn(pane);
     }
 
     std::shared_ptr<QMGroup> groupAt(std::size_t index) const
@@ -428,7 +396,7 @@ protected:
         undo.endUndoGrouping();
     }
 
-    FragmentCachePane pane;
+    LiveCodePane pane;
     std::vector<QMLibraryItemPtr> colors, gradients, shadows;
     std::shared_ptr<QMVariable> variable;
     QMLibraryItemPtr parameterColor;

@@ -6,10 +6,14 @@
 #include "codegen/core/QMCode.h"
 #include "codegen/core/QMCodeDocumentGenerator.h"
 #include "codegen/core/QMCodeProcedural.h"
+#include "codegen/objc/QMCodeIOSObjectiveC.h"
+#include "codegen/objc/QMCodeOSXObjectiveC.h"
 #include "codegen/swift-csharp/QMCodeIOSMonoTouch.h"
 #include "codegen/swift-csharp/QMCodeIOSSwift.h"
 #include "codegen/swift-csharp/QMCodeOSXSwift.h"
 #include "document/CanvasTestSupport.h"
+#include "document/QMCodeViewInterface.h"
+#include "document/QMUndoManager.h"
 #include "graphics/QMFrame.h"
 #include "graphics/QMRectangle.h"
 #include "library/QMValueProviderExpression.h"
@@ -19,6 +23,25 @@ inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
 }
+
+// A code pane that keeps the last main text it was shown, with its identifiers, and counts the
+// warnings of the last update.
+class LiveCodePane : public QMCodeViewInterface {
+public:
+    bool isFirstResponder() const override { return false; }
+    void setResources(const QMCodeResources &resources, const QString &mainResource,
+                      const QMCodeIdentifiers &shown) override
+    {
+        const auto found = resources.find(mainResource);
+        text = found == resources.end() ? QString() : std::get<QString>(found->second);
+        identifiers = shown;
+    }
+    void setWarnings(const QMCodeWarningList &list) override { warnings = list.size(); }
+
+    QString text;
+    QMCodeIdentifiers identifiers;
+    std::size_t warnings = 0;
+};
 
 // A canvas named icon with the three generators installed.
 // The targets of the three generators.
@@ -87,6 +110,32 @@ protected:
         if (const auto error = provider->setExpression(text, {}, nullptr))
             ADD_FAILURE() << error->message().toStdString();
         return variable;
+    }
+
+    // The live code tests' set-up: iOS Objective-C, and tones of colour named "Tone 0" on.
+    std::vector<QMLibraryItemPtr> setUpLiveCodeTones(int count)
+    {
+        QMCodeOSXObjectiveC::install();
+        QMCodeIOSObjectiveC::install();
+        document->setOperatingSystem(2);
+        std::vector<QMLibraryItemPtr> tones;
+        for (int i = 0; i < count; ++i)
+            tones.push_back(library()->addColorWithName(QStringLiteral("Tone %1").arg(i),
+                                                        qm::Color::rgb(0.2 * i, 0.5, 1 - 0.2 * i, 0.6 + 0.1 * i)));
+        return tones;
+    }
+    // The document's live code goes to the pane from now on, each edit an undo step of its own.
+    void showLiveCodeIn(LiveCodePane &pane)
+    {
+        document->setCodeViewController(&pane);
+        document->startObservingChanges();
+        resetUndo(*document);
+        document->undoManager()->setGroupsByEvent(false);
+    }
+    void TearDown() override
+    {
+        document->setCodeViewController(nullptr);
+        CanvasTest::TearDown();
     }
 
     QMCode::GraphicSet wholeCanvas() const

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWidgetAction>
 
+#include "common/PaintCountTestSupport.h"
 #include "ui/inspectors/LibraryPickerTestSupport.h"
 #include "library/QMNullItem.h"
 #include "ui/browsers/items/QMColorPalette.h"
@@ -197,14 +198,7 @@ TEST(QMLibraryPopUpButton, AColourChangeRepaintsTheClosedFaceWithTheNewThumbnail
     popUp.setSelectedLibraryItem(f.sky);
     popUp.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&popUp));
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    qmtest::PaintCounter counter;
     // The thumbnail sits at the face's left, inside its frame.
     const QPoint swatch(7 + 8, popUp.height() / 2);
     const QColor before = popUp.grab().toImage().pixelColor(swatch);
