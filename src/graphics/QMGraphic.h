@@ -300,11 +300,7 @@ public:
     bool isFrameCompatibilityNone() { return frameCompatibility() == 0; }
     bool isFrameCompatibilityAnchorOnly() { return frameCompatibility() == 1; }
     virtual int calculatedFrameCompatibility() { return 2; }
-    void clearFrameCaches()
-    {
-        m_cachedFrameCompatibility.reset();
-        m_cachedHasFrame.reset();
-    }
+    void clearFrameCaches();
     QMGraphic *autoresizingFrameIgnoringAutoresizingInProgress() const;
     QMGraphic *autoresizingFrame() const;
     QMGraphic *lockedAutoresizingFrame() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "graphics/QMRectangularGraphic.h"
@@ -29,4 +31,26 @@ public:
     // y negated on a flipped canvas.
     qm::Point originAwarePointForPoint(qm::Point p) const;
     qm::Point pointForOriginAwarePoint(qm::Point p) const;
+
+    // Members whose anchor-walk marks were set since the container's last walk (a member may
+    // be listed twice, or listed with its marks taken since): a walk of the marked members
+    // reads these instead of every member. The list holds every marked member while the
+    // container itself is not marked for a walk of all its members; a change of the members
+    // marks it so and empties the list, so no graphic that left stays listed.
+    void noteMarkedMember(QMGraphic &member) { m_markedMembers.push_back(&member); }
+    std::vector<QMGraphic *> takeMarkedMembers() { return std::exchange(m_markedMembers, {}); }
+    const std::vector<QMGraphic *> &markedMembers() const { return m_markedMembers; }
+
+    // A member's kept frame compatibility was made or dropped: what the container read of
+    // its members' no longer holds.
+    void memberFrameCompatibilityDidChange() { m_membersFrameCompatibility.reset(); }
+
+protected:
+    void forgetMarkedMembers() { m_markedMembers.clear(); }
+    // What the container read of its members' kept frame compatibilities, while none of those
+    // was made or dropped since and the members are the same.
+    std::optional<int> m_membersFrameCompatibility;
+
+private:
+    std::vector<QMGraphic *> m_markedMembers;
 };
