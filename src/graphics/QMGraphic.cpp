@@ -575,8 +575,6 @@ int QMGraphic::frameCompatibility()
 {
     if (!m_cachedFrameCompatibility) {
         m_cachedFrameCompatibility = calculatedFrameCompatibility();
-        if (m_group)
-            m_group->memberFrameCompatibilityDidChange();
     }
     return *m_cachedFrameCompatibility;
 }
@@ -586,7 +584,7 @@ void QMGraphic::clearFrameCaches()
     if (m_cachedFrameCompatibility) {
         m_cachedFrameCompatibility.reset();
         if (m_group)
-            m_group->memberFrameCompatibilityDidChange();
+            m_group->memberFrameCompatibilityDidChange(*this);
     }
     m_cachedHasFrame.reset();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,15 +40,34 @@ public:
     std::vector<QMGraphic *> takeMarkedMembers() { return std::exchange(m_markedMembers, {}); }
     const std::vector<QMGraphic *> &markedMembers() const { return m_markedMembers; }
 
-    // A member's kept frame compatibility was made or dropped: what the container read of
-    // its members' no longer holds.
-    void memberFrameCompatibilityDidChange() { m_membersFrameCompatibility.reset(); }
+    // A member's kept frame compatibility was dropped: the container counts it again.
+    void memberFrameCompatibilityDidChange(QMGraphic &member)
+    {
+        // A container seldom asked counts everything again rather than keep a long list.
+        if (m_frameCompatibilityRecounts.size() >= kMostRecounts)
+            recountFrameCompatibility();
+        else
+            m_frameCompatibilityRecounts.push_back(&member);
+    }
 
 protected:
     void forgetMarkedMembers() { m_markedMembers.clear(); }
-    // What the container read of its members' kept frame compatibilities, while none of those
-    // was made or dropped since and the members are the same.
-    std::optional<int> m_membersFrameCompatibility;
+    // How many members have each frame compatibility (none, anchor only): counted over every
+    // member once, then again only for those whose kept answer was dropped since. A change of
+    // the members counts them all again, so no graphic that left stays listed.
+    struct FrameCompatibilityCounts {
+        bool counted = false;
+        qsizetype none = 0;
+        qsizetype anchorOnly = 0;
+    };
+    static constexpr std::size_t kMostRecounts = 256;
+    FrameCompatibilityCounts m_frameCompatibilityCounts;
+    std::vector<QMGraphic *> m_frameCompatibilityRecounts;
+    void recountFrameCompatibility()
+    {
+        m_frameCompatibilityCounts = {};
+        m_frameCompatibilityRecounts.clear();
+    }
 
 private:
     std::vector<QMGraphic *> m_markedMembers;

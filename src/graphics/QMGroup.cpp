@@ -174,7 +174,7 @@ void QMGroup::initWithCanvas(QMGraphicCanvas *canvas)
     ++m_membersVersion;
     markForAnchorWalk(kAnchorWalkAllMembers);
     forgetMarkedMembers();
-    m_membersFrameCompatibility.reset();
+    recountFrameCompatibility();
     m_alpha = 1.0;
     m_blendMode = 0;
     m_shadow = QMNullItem::nullItem();
@@ -425,7 +425,7 @@ void QMGroup::setShapesAndGroups(const Graphics &proposed)
     ++m_membersVersion;
     markForAnchorWalk(kAnchorWalkAllMembers);
     forgetMarkedMembers();
-    m_membersFrameCompatibility.reset();
+    recountFrameCompatibility();
     // Members that stay keep their place in the canvas: only those that join change.
     Graphics joined;
     for (const auto &g : list) {
@@ -465,7 +465,7 @@ void QMGroup::setFrames(const Graphics &list)
     m_frames = list;
     markForAnchorWalk(kAnchorWalkAllMembers);
     forgetMarkedMembers();
-    m_membersFrameCompatibility.reset();
+    recountFrameCompatibility();
     for (const auto &f : list) {
         if (!f)
             continue;
@@ -1288,28 +1288,37 @@ std::vector<QMGraphic *> QMGroup::orderedFrames() const
 
 int QMGroup::calculatedFrameCompatibility()
 {
-    // The root group asks this after every change: over every member only when one of their
-    // kept answers changed, or the members did. Reading them makes those that were not kept.
-    if (!m_membersFrameCompatibility) {
-        int members = 2;
-        for (const auto *list : {&m_shapesAndGroups, &m_frames}) {
+    // The root group asks this after every change: every member is counted once, then only
+    // those whose answer was dropped since.
+    FrameCompatibilityCounts &counts = m_frameCompatibilityCounts;
+    const auto count = [&counts](QMGraphic &member, int sign) {
+        const std::int8_t c = member.frameCompatibilityCountedByGroup();
+        counts.none += sign * (c == 0);
+        counts.anchorOnly += sign * (c == 1);
+    };
+    if (!counts.counted) {
+        m_frameCompatibilityRecounts.clear();
+        for (const auto *list : {&m_shapesAndGroups, &m_frames})
             for (const auto &g : *list) {
-                const int c = g->frameCompatibility();
-                members = std::min(members, c);
-                if (c == 0)
-                    break;
+                g->setFrameCompatibilityCountedByGroup(std::int8_t(std::min(g->frameCompatibility(), 2)));
+                count(*g, 1);
             }
-            if (members == 0)
-                break;
-        }
-        m_membersFrameCompatibility = members;
+        counts.counted = true;
     }
-    if (*m_membersFrameCompatibility == 0)
+    // Made again as they are read; one listed twice is counted out and in again.
+    for (QMGraphic *g : std::exchange(m_frameCompatibilityRecounts, {})) {
+        if (g->group() != this || g->frameCompatibilityCountedByGroup() < 0)
+            continue;
+        count(*g, -1);
+        g->setFrameCompatibilityCountedByGroup(std::int8_t(std::min(g->frameCompatibility(), 2)));
+        count(*g, 1);
+    }
+    if (counts.none > 0)
         return 0;
     const int own = QMGraphicContainer::calculatedFrameCompatibility();
     if (own == 0)
         return 0;
-    return (own == 1 || *m_membersFrameCompatibility == 1) ? 1 : 2;
+    return (own == 1 || counts.anchorOnly > 0) ? 1 : 2;
 }
 
 QMGraphic::Limits QMGroup::propertyLimits() const
