@@ -340,12 +340,18 @@ void QMGraphic::willChange()
 
 void QMGraphic::markForAnchorWalk(std::uint8_t marks)
 {
+    const bool wasMarked = m_anchorWalkMarks != 0;
     m_anchorWalkMarks |= marks;
+    if (!wasMarked && m_anchorWalkMarks && m_group)
+        m_group->noteMarkedMember(*this);
     // The walk clears a group before its members: a group still marked has its own groups
     // marked too.
-    for (QMGraphic *around = m_group; around && !(around->m_anchorWalkMarks & kAnchorWalkMembers);
-         around = around->m_group)
+    for (QMGraphicContainer *around = m_group; around && !(around->m_anchorWalkMarks & kAnchorWalkMembers);
+         around = around->group()) {
+        if (!around->m_anchorWalkMarks && around->group())
+            around->group()->noteMarkedMember(*around);
         around->m_anchorWalkMarks |= kAnchorWalkMembers;
+    }
 }
 
 void QMGraphic::didChange()
@@ -567,9 +573,20 @@ std::optional<Shadow> QMGraphic::shadow(const Shadow &shadow, double displayScal
 
 int QMGraphic::frameCompatibility()
 {
-    if (!m_cachedFrameCompatibility)
+    if (!m_cachedFrameCompatibility) {
         m_cachedFrameCompatibility = calculatedFrameCompatibility();
+    }
     return *m_cachedFrameCompatibility;
+}
+
+void QMGraphic::clearFrameCaches()
+{
+    if (m_cachedFrameCompatibility) {
+        m_cachedFrameCompatibility.reset();
+        if (m_group)
+            m_group->memberFrameCompatibilityDidChange(*this);
+    }
+    m_cachedHasFrame.reset();
 }
 
 QMGraphic *QMGraphic::autoresizingFrameIgnoringAutoresizingInProgress() const

@@ -300,11 +300,10 @@ public:
     bool isFrameCompatibilityNone() { return frameCompatibility() == 0; }
     bool isFrameCompatibilityAnchorOnly() { return frameCompatibility() == 1; }
     virtual int calculatedFrameCompatibility() { return 2; }
-    void clearFrameCaches()
-    {
-        m_cachedFrameCompatibility.reset();
-        m_cachedHasFrame.reset();
-    }
+    void clearFrameCaches();
+    // The frame compatibility the enclosing group counted this graphic at (-1: not counted).
+    std::int8_t frameCompatibilityCountedByGroup() const { return m_frameCompatibilityCountedByGroup; }
+    void setFrameCompatibilityCountedByGroup(std::int8_t value) { m_frameCompatibilityCountedByGroup = value; }
     QMGraphic *autoresizingFrameIgnoringAutoresizingInProgress() const;
     QMGraphic *autoresizingFrame() const;
     QMGraphic *lockedAutoresizingFrame() const;
@@ -534,6 +533,7 @@ private:
     std::unique_ptr<qm::BezierPath> m_boundaryInCanvasSpace;
     std::set<QString> m_pendingKeyChanges;
     std::optional<int> m_cachedFrameCompatibility;
+    std::int8_t m_frameCompatibilityCountedByGroup = -1;
     std::optional<bool> m_cachedHasFrame;
     Providers m_propertyValueProviders;
     // Counts this graphic in the process-wide tallies behind anyUsesValueProvider and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "graphics/QMRectangularGraphic.h"
@@ -29,4 +30,45 @@ public:
     // y negated on a flipped canvas.
     qm::Point originAwarePointForPoint(qm::Point p) const;
     qm::Point pointForOriginAwarePoint(qm::Point p) const;
+
+    // Members whose anchor-walk marks were set since the container's last walk (a member may
+    // be listed twice, or listed with its marks taken since): a walk of the marked members
+    // reads these instead of every member. The list holds every marked member while the
+    // container itself is not marked for a walk of all its members; a change of the members
+    // marks it so and empties the list, so no graphic that left stays listed.
+    void noteMarkedMember(QMGraphic &member) { m_markedMembers.push_back(&member); }
+    std::vector<QMGraphic *> takeMarkedMembers() { return std::exchange(m_markedMembers, {}); }
+    const std::vector<QMGraphic *> &markedMembers() const { return m_markedMembers; }
+
+    // A member's kept frame compatibility was dropped: the container counts it again.
+    void memberFrameCompatibilityDidChange(QMGraphic &member)
+    {
+        // A container seldom asked counts everything again rather than keep a long list.
+        if (m_frameCompatibilityRecounts.size() >= kMostRecounts)
+            recountFrameCompatibility();
+        else
+            m_frameCompatibilityRecounts.push_back(&member);
+    }
+
+protected:
+    void forgetMarkedMembers() { m_markedMembers.clear(); }
+    // How many members have each frame compatibility (none, anchor only): counted over every
+    // member once, then again only for those whose kept answer was dropped since. A change of
+    // the members counts them all again, so no graphic that left stays listed.
+    struct FrameCompatibilityCounts {
+        bool counted = false;
+        qsizetype none = 0;
+        qsizetype anchorOnly = 0;
+    };
+    static constexpr std::size_t kMostRecounts = 256;
+    FrameCompatibilityCounts m_frameCompatibilityCounts;
+    std::vector<QMGraphic *> m_frameCompatibilityRecounts;
+    void recountFrameCompatibility()
+    {
+        m_frameCompatibilityCounts = {};
+        m_frameCompatibilityRecounts.clear();
+    }
+
+private:
+    std::vector<QMGraphic *> m_markedMembers;
 };

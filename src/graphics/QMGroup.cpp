@@ -173,6 +173,8 @@ void QMGroup::initWithCanvas(QMGraphicCanvas *canvas)
     m_clip.reset();
     ++m_membersVersion;
     markForAnchorWalk(kAnchorWalkAllMembers);
+    forgetMarkedMembers();
+    recountFrameCompatibility();
     m_alpha = 1.0;
     m_blendMode = 0;
     m_shadow = QMNullItem::nullItem();
@@ -422,6 +424,8 @@ void QMGroup::setShapesAndGroups(const Graphics &proposed)
     m_shapesAndGroups = list;
     ++m_membersVersion;
     markForAnchorWalk(kAnchorWalkAllMembers);
+    forgetMarkedMembers();
+    recountFrameCompatibility();
     // Members that stay keep their place in the canvas: only those that join change.
     Graphics joined;
     for (const auto &g : list) {
@@ -460,6 +464,8 @@ void QMGroup::setFrames(const Graphics &list)
     detachRemoved(old, list);
     m_frames = list;
     markForAnchorWalk(kAnchorWalkAllMembers);
+    forgetMarkedMembers();
+    recountFrameCompatibility();
     for (const auto &f : list) {
         if (!f)
             continue;
@@ -874,10 +880,9 @@ bool hasMarkedDirtyAnchor(QMGraphic &graphic)
             return group->hasTransitiveDirtyAnchor();
         if (group->hasDirtyAnchor())
             return true;
-        for (const auto *members : {&group->shapesAndGroups(), &group->frames()})
-            for (const auto &g : *members)
-                if (g && g->anchorWalkMarks() && hasMarkedDirtyAnchor(*g))
-                    return true;
+        for (QMGraphic *g : group->markedMembers())
+            if (g->anchorWalkMarks() && g->group() == group && hasMarkedDirtyAnchor(*g))
+                return true;
         return false;
     }
     const QMRectangularGraphic *r = graphic.asRectangularGraphic();
@@ -894,6 +899,8 @@ void QMGroup::walkAnchors(bool markedOnly)
 {
     const bool dirty = markedOnly ? hasMarkedDirtyAnchor(*this) : hasTransitiveDirtyAnchor();
     takeAnchorWalkMarks();
+    // Members marked from here on are listed for the next walk.
+    const std::vector<QMGraphic *> marked = takeMarkedMembers();
     const bool opensChange = dirty && m_dimensionsChangeDepth == 0;
     const std::int64_t nestedBefore = m_nestedDimensionChanges;
     if (dirty)
@@ -901,9 +908,21 @@ void QMGroup::walkAnchors(bool markedOnly)
     if (hasDirtyAnchor())
         updateAnchorToDefaultPosition();
     Graphics members;
+    // One marked member is walked alone; several, in the members' order, which finding them
+    // in the list would cost as much as reading every member's marks.
+    QMGraphic *only = nullptr;
+    std::size_t markedCount = 0;
+    if (markedOnly)
+        for (QMGraphic *g : marked)
+            if (g->anchorWalkMarks() && g->group() == this && g != only) {
+                only = g;
+                ++markedCount;
+            }
     if (!markedOnly)
         members = shapesAndGroupsAndFrames();
-    else
+    else if (markedCount == 1)
+        members.push_back(std::static_pointer_cast<QMGraphic>(only->shared_from_this()));
+    else if (markedCount > 1)
         for (const auto *list : {&m_shapesAndGroups, &m_frames})
             for (const auto &g : *list)
                 if (g && g->anchorWalkMarks())
@@ -1269,19 +1288,37 @@ std::vector<QMGraphic *> QMGroup::orderedFrames() const
 
 int QMGroup::calculatedFrameCompatibility()
 {
-    bool anchorOnly = false;
-    // In place: the root group asks this after every change, over every member.
-    for (const auto *members : {&m_shapesAndGroups, &m_frames})
-        for (const auto &g : *members) {
-            const int c = g->frameCompatibility();
-            if (c == 0)
-                return 0;
-            anchorOnly = anchorOnly || c == 1;
-        }
+    // The root group asks this after every change: every member is counted once, then only
+    // those whose answer was dropped since.
+    FrameCompatibilityCounts &counts = m_frameCompatibilityCounts;
+    const auto count = [&counts](QMGraphic &member, int sign) {
+        const std::int8_t c = member.frameCompatibilityCountedByGroup();
+        counts.none += sign * (c == 0);
+        counts.anchorOnly += sign * (c == 1);
+    };
+    if (!counts.counted) {
+        m_frameCompatibilityRecounts.clear();
+        for (const auto *list : {&m_shapesAndGroups, &m_frames})
+            for (const auto &g : *list) {
+                g->setFrameCompatibilityCountedByGroup(std::int8_t(std::min(g->frameCompatibility(), 2)));
+                count(*g, 1);
+            }
+        counts.counted = true;
+    }
+    // Made again as they are read; one listed twice is counted out and in again.
+    for (QMGraphic *g : std::exchange(m_frameCompatibilityRecounts, {})) {
+        if (g->group() != this || g->frameCompatibilityCountedByGroup() < 0)
+            continue;
+        count(*g, -1);
+        g->setFrameCompatibilityCountedByGroup(std::int8_t(std::min(g->frameCompatibility(), 2)));
+        count(*g, 1);
+    }
+    if (counts.none > 0)
+        return 0;
     const int own = QMGraphicContainer::calculatedFrameCompatibility();
     if (own == 0)
         return 0;
-    return (own == 1 || anchorOnly) ? 1 : 2;
+    return (own == 1 || counts.anchorOnly > 0) ? 1 : 2;
 }
 
 QMGraphic::Limits QMGroup::propertyLimits() const

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -7,7 +8,10 @@
 
 #include "CanvasTestSupport.h"
 #include "graphics/QMBezier.h"
+#include "graphics/QMGroup.h"
 #include "graphics/QMSymbol.h"
+#include "library/QMLibrary.h"
+#include "library/QMVariable.h"
 #include "platform/KVObserver.h"
 
 namespace {
@@ -143,6 +147,33 @@ std::string anchorState(QMCanvas &canvas)
     return state.join(QLatin1Char('\n')).toStdString();
 }
 
+// Worked out afresh, from no kept answer: a group is as compatible as its least compatible
+// member and itself.
+int freshFrameCompatibility(QMGraphic &graphic)
+{
+    QMGroup *group = graphic.asGroup();
+    if (!group)
+        return graphic.calculatedFrameCompatibility();
+    int least = 2;
+    for (const auto *members : {&group->shapesAndGroups(), &group->frames()})
+        for (const auto &member : *members)
+            least = std::min(least, freshFrameCompatibility(*member));
+    return std::min(least, group->QMGraphicContainer::calculatedFrameCompatibility());
+}
+
+// Each graphic's kept frame compatibility, and what it is.
+std::string frameCompatibilities(QMCanvas &canvas)
+{
+    QStringList kept, fresh;
+    const auto note = [&](QMGraphic &graphic) {
+        kept << QStringLiteral("%1 %2").arg(graphic.key()).arg(graphic.frameCompatibility());
+        fresh << QStringLiteral("%1 %2").arg(graphic.key()).arg(freshFrameCompatibility(graphic));
+    };
+    note(*canvas.rootGroup());
+    canvas.forEachGraphic(note);
+    return (kept.join(QLatin1Char(' ')) + QStringLiteral(" | ") + fresh.join(QLatin1Char(' '))).toStdString();
+}
+
 // The end of a batch walks the graphics that changed since the last walk and the groups around
 // them: a walk of every graphic afterwards finds each one as the batch left it.
 TEST_F(CanvasChangesTest, TheAnchorWalkOfABatchLeavesNothingForAWalkOfEveryGraphic)
@@ -158,6 +189,9 @@ TEST_F(CanvasChangesTest, TheAnchorWalkOfABatchLeavesNothingForAWalkOfEveryGraph
     zigzag.lineTo(qm::Point(40, 0));
     auto bezier = QMBezier::bezierWithBezierPath(zigzag, canvas.get());
     outer->addGraphic(bezier);
+    auto second = addRectangle(80, 5, 5, 5);
+    auto width = QMVariable::variableWithName(QStringLiteral("w"), QMVariableKindNumber, document->library());
+    document->library()->setVariables({width});
     resetUndo(*document);
     const std::vector<std::pair<const char *, std::function<void()>>> edits = {
         {"a nested anchor made dirty", [&] { nested->setHasDirtyAnchor(true); nested->setX(15); }},
@@ -186,6 +220,24 @@ TEST_F(CanvasChangesTest, TheAnchorWalkOfABatchLeavesNothingForAWalkOfEveryGraph
              inner->addGraphic(flat);
          }},
         {"the last change undone", nullptr},
+        {"two graphics of the canvas changed in one batch",
+         [&] {
+             flat->setHasDirtyAnchor(true);
+             flat->setX(62);
+             second->setHasDirtyAnchor(true);
+             second->setY(3);
+         }},
+        {"a graphic changed, then moved into a group in the same batch",
+         [&] {
+             second->setHasDirtyAnchor(true);
+             second->setX(85);
+             canvas->rootGroup()->removeGraphics({second.get()});
+             outer->addGraphic(second);
+         }},
+        {"the move undone", nullptr},
+        {"a nested position bound to a variable", [&] { nested->useLibraryItem(width, QStringLiteral("displayX")); }},
+        {"the binding undone", nullptr},
+        {"the binding redone", nullptr},
         {"flexibility cleared after the undo",
          [&] {
              nested->setFlexibleMinX(false);
@@ -194,7 +246,10 @@ TEST_F(CanvasChangesTest, TheAnchorWalkOfABatchLeavesNothingForAWalkOfEveryGraph
     };
     for (const auto &[name, edit] : edits) {
         SCOPED_TRACE(name);
-        if (!edit) {
+        // An empty edit undoes the last one, or redoes what the one before it undid.
+        if (!edit && document->undoManager()->canRedo() && std::string(name).find("redone") != std::string::npos) {
+            document->undoManager()->redo();
+        } else if (!edit) {
             document->undoManager()->undo();
         } else {
             document->undoManager()->beginUndoGrouping();
@@ -210,6 +265,9 @@ TEST_F(CanvasChangesTest, TheAnchorWalkOfABatchLeavesNothingForAWalkOfEveryGraph
         document->endChanges();
         document->undoManager()->enableUndoRegistration();
         EXPECT_EQ(walked, anchorState(*canvas));
+        const std::string compatibilities = frameCompatibilities(*canvas);
+        const auto split = compatibilities.find(" | ");
+        EXPECT_EQ(compatibilities.substr(0, split), compatibilities.substr(split + 3));
     }
 }
 

@@ -108,6 +108,10 @@ void QMCodeFragmentCache::shareIdentifiers(QMCodeProcedural &code)
 {
     if (m_identifiers && code.identifierLog() == m_identifierLog && code.helperIdentifierLog() == m_helperIdentifierLog) {
         code.adoptAllIdentifiers(m_identifiers);
+        // The same names, kept as this run split them into lists: the next run takes the same
+        // fragments' lists and compares them by address, not name by name.
+        m_identifierLog = code.identifierLog();
+        m_helperIdentifierLog = code.helperIdentifierLog();
         return;
     }
     m_identifiers = code.sharedAllIdentifiers();
