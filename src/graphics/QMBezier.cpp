@@ -96,11 +96,12 @@ void QMBezier::initWithCanvas(QMGraphicCanvas *canvas)
     QMLibraryItemPtr none = lib && lib->nullItem() ? QMLibraryItemPtr(lib->nullItem()) : QMNullItem::nullItem();
     setFill(none);
     setStrokeColor(lib && lib->blackColor() ? lib->blackColor() : none);
+    // A new path has no selected points: what clearing the selection would add is this.
     setPath(QMPath::path());
+    setStaticMagnetsForEditing({});
     setMiterLimit(10);
     setLineCapStyle(0);
     setLineJoinStyle(0);
-    setSelection({});
     m_wantsExtension = false;
     setWindingRule(0);
     setPathPointData({});

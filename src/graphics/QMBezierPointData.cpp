@@ -56,6 +56,9 @@ std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> placesOfPoints(con
 
 QMBezier::PathPointData QMBezier::prunedPathPointData(const PathPointData &data, const QMPath *path) const
 {
+    // Most beziers hold no point data: every new path would otherwise index its points for nothing.
+    if (data.empty())
+        return {};
     std::set<std::int64_t> present;
     if (path) {
         for (const auto &contour : path->contours()) {

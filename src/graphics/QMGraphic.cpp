@@ -7,6 +7,7 @@
 #include <utility>
 #include <map>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "foundation/BezierPathGeometry.h"
@@ -752,12 +753,20 @@ double QMGraphic::limitValue(double value, const QString &key) const
 {
     if (hasOwnPropertyLimits())
         return limitValue(propertyLimits(), value, key);
-    // Every geometry change limits a value: the class's table is built once.
+    // Every geometry change limits a value: the class's table is built once, and the last
+    // class asked is remembered, for runs of one class (an import) hash no type name.
     thread_local std::unordered_map<std::type_index, Limits> tables;
-    auto found = tables.find(std::type_index(typeid(*this)));
-    if (found == tables.end())
-        found = tables.emplace(std::type_index(typeid(*this)), propertyLimits()).first;
-    return limitValue(found->second, value, key);
+    thread_local const std::type_info *lastType = nullptr;
+    thread_local const Limits *lastLimits = nullptr;
+    const std::type_info &type = typeid(*this);
+    if (&type != lastType) {
+        auto found = tables.find(std::type_index(type));
+        if (found == tables.end())
+            found = tables.emplace(std::type_index(type), propertyLimits()).first;
+        lastType = &type;
+        lastLimits = &found->second;
+    }
+    return limitValue(*lastLimits, value, key);
 }
 
 double QMGraphic::limitValue(const Limits &limits, double value, const QString &key)

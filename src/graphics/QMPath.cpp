@@ -496,10 +496,40 @@ bool QMPath::isStraightTwoPointLine() const
 
 qm::Rect QMPath::bounds() const
 {
-    const BezierPath platformPath = bezierPath();
-    if (platformPath.isEmpty())
+    // The box of the points bezierPath() would hold (a segment that curveOrLineToPoint makes a
+    // line holds its end alone), without building that path: every new path of a bezier asks.
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    const auto include = [&](qm::Point p) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    };
+    const auto includeSegment = [&](const QMPathPoint &from, const QMPathPoint &to) {
+        const qm::Point end = to.position();
+        const qm::Point control1 = from.absoluteExitingControlPoint();
+        const qm::Point control2 = to.absoluteEnteringControlPoint();
+        if (!(control2.isClose(end) && control1.isClose(from.position()))) {
+            include(control1);
+            include(control2);
+        }
+        include(end);
+    };
+    bool empty = true;
+    for (size_t c = 0; c < m_contours.size(); ++c) {
+        const Contour &contour = m_contours[c];
+        if (contour.empty())
+            continue;
+        empty = false;
+        include(contour.front()->position());
+        for (size_t i = 1; i < contour.size(); ++i)
+            includeSegment(*contour[i - 1], *contour[i]);
+        if (m_contoursClosedStatus[c])
+            includeSegment(*contour.back(), *contour.front());
+    }
+    if (empty)
         return qm::Rect::zero();
-    qm::Rect r = platformPath.controlPointBounds();
+    qm::Rect r(x0, y0, x1 - x0, y1 - y0);
     r.size.width = std::max(r.size.width, qm::kGeometryTolerance);
     r.size.height = std::max(r.size.height, qm::kGeometryTolerance);
     return r;

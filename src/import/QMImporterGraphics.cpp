@@ -67,8 +67,7 @@ std::shared_ptr<QMGraphic> QMImporter::createGraphicFromPath(const qm::BezierPat
         bezier->setX(0);
         bezier->setY(0);
         bezier->setAnchor(bounds.origin);
-        bezier->setWindingRule(std::int64_t(path.windingRule()));
-        bezier->setLineCapStyle(std::int64_t(path.lineCap()));
+        // The winding rule and line cap came with the outline.
         bezier->setLineJoinStyle(std::int64_t(path.lineJoin()));
         bezier->setStrokeWidth(path.lineWidth());
         bezier->setMiterLimit(path.miterLimit());

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "PathModelSupport.h"
@@ -196,6 +198,32 @@ TEST(QMPath, BoundsIncludeControlPointsAndHaveAMinimalSize)
     EXPECT_EQ(line, qm::Rect(0, 0, 10, 0.001));
     const qm::Rect arc = makePath({{{pt(0, 0, 0, {}, {0, 10}), pt(1, 10, 0, {0, 10})}}})->bounds();
     EXPECT_TRUE(arc.isClose(qm::Rect(0, 0, 10, 10)));
+}
+
+// The bounds are those of the drawn path's points: a handle counts only where its segment is
+// drawn as a curve, and a closed contour's closing segment counts too.
+TEST(QMPath, BoundsAreThoseOfTheDrawnPathsPoints)
+{
+    const std::vector<std::shared_ptr<QMPath>> paths = {
+        makePath({blob()}),
+        // Handles within the tolerance of their points: the segment is a line, its handles left out.
+        makePath({{{pt(0, 0, 0, {}, {-0.0004, 0.0003}), pt(1, 10, 5, {0.0002, -0.0004})}}}),
+        // Only the closing segment curves; open, the same points draw no curve there.
+        makePath({{{pt(0, 0, 0, {-3, -20}), pt(1, 10, 0), pt(2, 10, 10, {}, {4, 30})}, true}}),
+        makePath({{{pt(0, 0, 0, {-3, -20}), pt(1, 10, 0), pt(2, 10, 10, {}, {4, 30})}}}),
+        // A lone point, closed on itself with handles, beside a second contour.
+        makePath({{{pt(0, 5, 5, {-8, 1}, {2, 9})}, true}, polyline({{-1, 2}, {3, -4}}, false, 1)}),
+        makePath({{{pt(0, 5, 5, {-8, 1}, {2, 9})}}}),
+    };
+    for (size_t i = 0; i < paths.size(); ++i) {
+        qm::Rect expected = paths[i]->bezierPath().controlPointBounds();
+        expected.size.width = std::max(expected.size.width, qm::kGeometryTolerance);
+        expected.size.height = std::max(expected.size.height, qm::kGeometryTolerance);
+        EXPECT_EQ(paths[i]->bounds(), expected) << "path " << i;
+    }
+    EXPECT_EQ(paths[1]->bounds(), qm::Rect(0, 0, 10, 5));
+    EXPECT_EQ(paths[2]->bounds(), qm::Rect(-3, -20, 17, 60));
+    EXPECT_EQ(paths[3]->bounds(), qm::Rect(0, 0, 10, 10));
 }
 
 TEST(QMPath, DescriptionListsContoursAndPoints)

@@ -173,19 +173,26 @@ void QMCode::closeSelection(const GraphicSet &selection)
         for (const GraphicPtr &graphic : allGraphicsDependingOnSomeOfFrames(selectedFrames))
             insertIntoSelection(graphic);
 
-    // A mask shape brings its group.
-    for (const GraphicPtr &graphic : setUp.selection.values()) {
+    // A mask shape brings its group. Each walk visits the graphics selected when it starts:
+    // what it adds goes to the end, and the set's places stay valid, so none is copied.
+    const auto forEachSelectedSoFar = [&setUp](const auto &visit) {
+        auto it = setUp.selection.begin();
+        for (size_t count = setUp.selection.size(); count > 0; --count, ++it)
+            visit(*it);
+    };
+    forEachSelectedSoFar([this](const GraphicPtr &graphic) {
         QMGraphicContainer *container = graphic->group();
         QMGroup *group = container ? container->asGroup() : nullptr;
         if (group && group->clip() == graphic.get())
             insertIntoSelection(pointerOf(group));
-    }
+    });
 
     // A plain group brings its visible members.
-    for (const GraphicPtr &graphic : setUp.selection.values())
+    forEachSelectedSoFar([this](const GraphicPtr &graphic) {
         if (graphic->archiveClassName() == QLatin1String("QMGroup"))
             for (QMGraphic *member : graphic->asGroup()->allNonHiddenGraphicsRecursive())
                 insertIntoSelection(pointerOf(member));
+    });
 }
 
 QMCode::Graphics QMCode::selectedOf(const Graphics &list) const

@@ -71,8 +71,8 @@ void SVGImporter::parseAttributes(const SVGAttributes &attributes, SVGRecord rec
 {
     const std::optional<SVGAttributes> style =
         SVGCSSStyleParser::parseString(attributes.value(QStringLiteral("style"), QString()));
-    auto lookup = [&](const char *key) -> std::optional<QString> {
-        const QString name = QLatin1String(key);
+    // Named by literals: a key made per lookup cost an allocation, ten times an element.
+    auto lookup = [&](const QString &name) -> std::optional<QString> {
         if (style) {
             const auto it = style->constFind(name);
             if (it != style->constEnd())
@@ -84,24 +84,24 @@ void SVGImporter::parseAttributes(const SVGAttributes &attributes, SVGRecord rec
         return std::nullopt;
     };
 
-    std::optional<QString> fill = lookup("fill");
+    std::optional<QString> fill = lookup(QStringLiteral("fill"));
     bool fillPainted = false;
     if (!record.fillImage) {
         if (!fill || fill->isEmpty())
             fill = QStringLiteral("black");
         fillPainted = fill->toLower() != QLatin1String("none");
     }
-    const std::optional<QString> stroke = lookup("stroke");
-    const std::optional<QString> strokeWidthValue = lookup("stroke-width");
+    const std::optional<QString> stroke = lookup(QStringLiteral("stroke"));
+    const std::optional<QString> strokeWidthValue = lookup(QStringLiteral("stroke-width"));
     // A stroke of width 0 draws nothing.
     const std::optional<double> widthNumber =
         strokeWidthValue ? SVGScanner(*strokeWidthValue).scanDouble() : std::nullopt;
     const bool zeroWidth = widthNumber && *widthNumber == 0;
     const bool strokePainted = stroke && !stroke->isEmpty() && stroke->toLower() != QLatin1String("none") && !zeroWidth;
 
-    double fillAlpha = opacityFromString(lookup("fill-opacity"));
-    double strokeAlpha = opacityFromString(lookup("stroke-opacity"));
-    const double opacity = opacityFromString(lookup("opacity"));
+    double fillAlpha = opacityFromString(lookup(QStringLiteral("fill-opacity")));
+    double strokeAlpha = opacityFromString(lookup(QStringLiteral("stroke-opacity")));
+    const double opacity = opacityFromString(lookup(QStringLiteral("opacity")));
     if (fillPainted != strokePainted) {
         fillAlpha *= opacity;
         strokeAlpha *= opacity;
@@ -115,13 +115,13 @@ void SVGImporter::parseAttributes(const SVGAttributes &attributes, SVGRecord rec
     if (strokePainted)
         strokeName = parseColor(stringForComparision(*stroke), strokeAlpha);
 
-    if (const std::optional<QString> rule = lookup("fill-rule"))
+    if (const std::optional<QString> rule = lookup(QStringLiteral("fill-rule")))
         record.fillRule = rule->toLower();
-    if (const std::optional<QString> cap = lookup("stroke-linecap"))
+    if (const std::optional<QString> cap = lookup(QStringLiteral("stroke-linecap")))
         record.strokeLinecap = cap->toLower();
-    if (const std::optional<QString> join = lookup("stroke-linejoin"))
+    if (const std::optional<QString> join = lookup(QStringLiteral("stroke-linejoin")))
         record.strokeLinejoin = join->toLower();
-    const std::optional<QString> miter = lookup("stroke-miterlimit");
+    const std::optional<QString> miter = lookup(QStringLiteral("stroke-miterlimit"));
     record.strokeMiterlimit = miter ? double(float(std::clamp(leadingNumber(*miter), -1e30, 1e30))) : 4.0;
 
     // Widths scale with the element; a given width draws at least half a point. Without a

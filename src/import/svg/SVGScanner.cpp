@@ -57,50 +57,58 @@ std::optional<double> SVGScanner::readNumber(const QString &text, qsizetype from
 {
     const qsizetype n = text.size();
     auto isDigit = [&](qsizetype i) { return i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); };
+    // The literal's pieces are found first and copied once: a path holds hundreds of numbers.
     qsizetype i = from;
-    std::string literal;
+    bool negative = false;
     if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        if (text.at(i) == QLatin1Char('-'))
-            literal += '-';
+        negative = text.at(i) == QLatin1Char('-');
         ++i;
     }
+    const qsizetype mantissaStart = i;
     qsizetype integerDigits = 0, fractionDigits = 0;
     while (isDigit(i)) {
-        literal += char(text.at(i).unicode());
         ++integerDigits;
         ++i;
     }
     if (i < n && text.at(i) == QLatin1Char('.')) {
         qsizetype j = i + 1;
-        std::string fraction;
         while (isDigit(j)) {
-            fraction += char(text.at(j).unicode());
             ++fractionDigits;
             ++j;
         }
-        if (integerDigits > 0 || fractionDigits > 0) {
-            literal += '.';
-            literal += fraction;
+        if (integerDigits > 0 || fractionDigits > 0)
             i = j;
-        }
     }
     if (integerDigits == 0 && fractionDigits == 0)
         return std::nullopt;
+    const qsizetype mantissaEnd = i;
+    // The exponent's sign and digits, after its letter.
+    qsizetype exponentStart = i, exponentEnd = i;
     if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
         qsizetype j = i + 1;
-        std::string exponent = "e";
-        if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-'))) {
-            exponent += char(text.at(j).unicode());
+        if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-')))
             ++j;
-        }
         if (isDigit(j)) {
-            while (isDigit(j)) {
-                exponent += char(text.at(j).unicode());
+            while (isDigit(j))
                 ++j;
-            }
-            literal += exponent;
+            exponentStart = i + 1;
+            exponentEnd = j;
             i = j;
         }
+    }
+    const bool hasExponent = exponentEnd > exponentStart;
+    std::string literal;
+    literal.resize(size_t((negative ? 1 : 0) + (mantissaEnd - mantissaStart) + (hasExponent ? 1 : 0)
+                          + (exponentEnd - exponentStart)));
+    char *out = literal.data();
+    if (negative)
+        *out++ = '-';
+    for (qsizetype k = mantissaStart; k < mantissaEnd; ++k)
+        *out++ = char(text.at(k).unicode());
+    if (hasExponent) {
+        *out++ = 'e';
+        for (qsizetype k = exponentStart; k < exponentEnd; ++k)
+            *out++ = char(text.at(k).unicode());
     }
     *end = i;
 

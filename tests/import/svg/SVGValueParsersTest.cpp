@@ -9,6 +9,7 @@
 #include "import/svg/SVGPathParser.h"
 #include "import/svg/SVGPointParser.h"
 #include "import/svg/SVGRecord.h"
+#include "import/svg/SVGScanner.h"
 #include "import/svg/SVGTransformParser.h"
 #include "import/svg/SVGTestSupport.h"
 #include "platform/FontList.h"
@@ -48,6 +49,39 @@ QString colorText(const std::optional<qm::Color> &c)
 }
 
 } // namespace
+
+// A number's extent and value: signs, a lone point, an exponent without digits and values
+// beyond a double's range.
+TEST(SVGScanner, NumbersAndWhereTheyEnd)
+{
+    const struct {
+        const char *text;
+        qsizetype from;
+        double value; // NAN: no number
+        qsizetype end;
+    } rows[] = {
+        {"+5", 0, 5, 2},          {"-5.", 0, -5, 3},         {".5e-2x", 0, 0.005, 5},   {"5e", 0, 5, 1},
+        {"5e+", 0, 5, 1},         {"1E3", 0, 1000, 3},       {"007.50e+1,", 0, 75, 9},  {"5.e2", 0, 500, 4},
+        {"M-6.5.5", 1, -6.5, 5},  {"M-6.5.5", 5, 0.5, 7},    {".", 0, NAN, 0},          {"-", 0, NAN, 0},
+        {"e5", 0, NAN, 0},        {"1e400", 0, INFINITY, 5}, {"-1e400", 0, -INFINITY, 6},
+    };
+    for (const auto &row : rows) {
+        qsizetype end = -1;
+        const std::optional<double> value = SVGScanner::readNumber(QString::fromLatin1(row.text), row.from, &end);
+        if (std::isnan(row.value)) {
+            EXPECT_FALSE(value) << row.text;
+            continue;
+        }
+        ASSERT_TRUE(value) << row.text;
+        EXPECT_EQ(*value, row.value) << row.text;
+        EXPECT_EQ(end, row.end) << row.text;
+    }
+    qsizetype end = -1;
+    const std::optional<double> tiny = SVGScanner::readNumber(QStringLiteral("-1e-400"), 0, &end);
+    ASSERT_TRUE(tiny);
+    EXPECT_EQ(*tiny, 0);
+    EXPECT_TRUE(std::signbit(*tiny));
+}
 
 TEST(SVGCoordinateParser, LengthsAndUnits)
 {
