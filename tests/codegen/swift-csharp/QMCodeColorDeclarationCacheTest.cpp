@@ -76,9 +76,9 @@ struct ColorEdit {
     std::function<void(Test &)> edit;
 };
 
-void PrintTo(const ColorEdit &edit, std::ostream *os)
+std::ostream &operator<<(std::ostream &os, const ColorEdit &edit)
 {
-    *os << edit.what;
+    return os << edit.what;
 }
 
 class ColorDeclarationEditTest : public ColorDeclarationCacheTest, public ::testing::WithParamInterface<ColorEdit> {};
