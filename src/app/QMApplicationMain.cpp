@@ -104,10 +104,10 @@ void handOverPageDocument(int argc, char **argv)
 
 // A large drawing becomes hundreds of megabytes of small objects that every phase walks: on
 // transparent huge pages the heap takes a fraction of the page faults and TLB misses (an eighth
-// to a fifth of the CPU time from 3,000 paths on). The allocator (mimalloc in the release
-// program, glibc's elsewhere) asks for them only when its setting says so at process start, so
-// a run with a large source starts itself again with it. A user's own GLIBC_TUNABLES is left
-// alone.
+// to a fifth of the CPU time from 3,000 paths on). The allocator (mimalloc, or glibc's where it
+// is not linked) asks for them only when its setting says so at process start, so a run with a
+// large source starts itself again with both settings; the glibc one also marks the second
+// start. A user's own GLIBC_TUNABLES is left alone. Sanitized builds keep their own allocator.
 void restartWithHugePageHeapForLargeSource(int argc, char **argv)
 {
     if (!kUnsanitizedRelease || std::getenv("GLIBC_TUNABLES"))

@@ -113,6 +113,42 @@ void QMBezier::setFlexible(bool flexible, bool min, bool horizontal, const Contr
 
 // Frame membership ---------------------------------------------------------------------------
 
+namespace {
+
+// The frames of the bezier's group other than itself, in order, and for each central point of
+// the path (contour by contour) the index of the first of them that holds it, or -1.
+struct PointFrames {
+    std::vector<QMGraphic *> frames;
+    std::vector<int> frameOfPoint;
+};
+
+PointFrames framesOfPoints(const QMBezier &bezier, QMGraphicContainer &container, const QMPath &path)
+{
+    PointFrames result;
+    for (QMGraphic *frame : container.orderedFrames())
+        if (frame && frame != &bezier)
+            result.frames.push_back(frame);
+    std::vector<Rect> rects;
+    rects.reserve(result.frames.size());
+    for (const QMGraphic *frame : result.frames)
+        rects.push_back(frame->rectInGroupSpace());
+    const AffineTransform toGroup = bezier.groupFromShapeTransform();
+    for (const auto &contour : path.contours())
+        for (const auto &point : contour) {
+            int holder = -1;
+            if (!rects.empty()) {
+                const Point p = toGroup.apply(point->position());
+                for (size_t i = 0; i < rects.size() && holder < 0; ++i)
+                    if (containsWithTolerance(rects[i], p))
+                        holder = int(i);
+            }
+            result.frameOfPoint.push_back(holder);
+        }
+    return result;
+}
+
+} // namespace
+
 QMBezier::FrameToControlPoints QMBezier::frameToControlPointDictionary() const
 {
     FrameToControlPoints result;
@@ -121,27 +157,17 @@ QMBezier::FrameToControlPoints QMBezier::frameToControlPointDictionary() const
         return result;
     // The central points straight from the path, without building the handle list: the code
     // generator asks every bezier this.
-    ControlPoints remaining;
-    const auto &contours = m_path->contours();
-    for (size_t c = 0; c < contours.size(); ++c)
-        for (size_t i = 0; i < contours[c].size(); ++i)
-            remaining.push_back({std::int64_t(i), std::int64_t(c), QMControlPointTypeCentral, contours[c][i]->position()});
-    AffineTransform toGroup = groupFromShapeTransform();
-    for (QMGraphic *frame : container->orderedFrames()) {
-        if (!frame || frame == this)
-            continue;
-        Rect r = frame->rectInGroupSpace();
-        ControlPoints inside, outside;
-        for (const QMControlPoint &c : remaining)
-            (containsWithTolerance(r, toGroup.apply(c.position)) ? inside : outside).push_back(c);
-        if (!inside.empty()) {
-            auto &set = result[frame->key()];
-            set.insert(set.end(), inside.begin(), inside.end());
-        }
-        remaining = std::move(outside);
-    }
+    const PointFrames held = framesOfPoints(*this, *container, *m_path);
     auto &own = result[container->key()];
-    own.insert(own.end(), remaining.begin(), remaining.end());
+    const auto &contours = m_path->contours();
+    size_t n = 0;
+    for (size_t c = 0; c < contours.size(); ++c)
+        for (size_t i = 0; i < contours[c].size(); ++i, ++n) {
+            const QMControlPoint point{std::int64_t(i), std::int64_t(c), QMControlPointTypeCentral,
+                                       contours[c][i]->position()};
+            const int frame = held.frameOfPoint[n];
+            (frame < 0 ? own : result[held.frames[size_t(frame)]->key()]).push_back(point);
+        }
     return result;
 }
 
@@ -152,29 +178,10 @@ std::vector<std::uint64_t> QMBezier::keysOfFrameToControlPointDictionary() const
     if (!container)
         return keys;
     keys.push_back(container->key());
-    std::vector<QMGraphic *> frames = container->orderedFrames();
-    std::erase_if(frames, [this](const QMGraphic *frame) { return !frame || frame == this; });
-    if (!frames.empty()) {
-        std::vector<Rect> rects;
-        rects.reserve(frames.size());
-        for (const QMGraphic *frame : frames)
-            rects.push_back(frame->rectInGroupSpace());
-        // Each point belongs to the first frame that holds it.
-        std::vector<bool> holds(frames.size(), false);
-        const AffineTransform toGroup = groupFromShapeTransform();
-        for (const auto &contour : m_path->contours())
-            for (const auto &point : contour) {
-                const Point p = toGroup.apply(point->position());
-                for (size_t i = 0; i < rects.size(); ++i)
-                    if (containsWithTolerance(rects[i], p)) {
-                        holds[i] = true;
-                        break;
-                    }
-            }
-        for (size_t i = 0; i < frames.size(); ++i)
-            if (holds[i])
-                keys.push_back(frames[i]->key());
-    }
+    const PointFrames held = framesOfPoints(*this, *container, *m_path);
+    for (const int frame : held.frameOfPoint)
+        if (frame >= 0)
+            keys.push_back(held.frames[size_t(frame)]->key());
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;

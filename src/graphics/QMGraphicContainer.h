@@ -51,7 +51,14 @@ public:
     }
 
 protected:
-    void forgetMarkedMembers() { m_markedMembers.clear(); }
+    // The members changed: the next walk visits all of them, and neither the marked list nor
+    // the frame compatibility counts keep a graphic that may have left.
+    void membersDidChange()
+    {
+        markForAnchorWalk(kAnchorWalkAllMembers);
+        m_markedMembers.clear();
+        recountFrameCompatibility();
+    }
     // How many members have each frame compatibility (none, anchor only): counted over every
     // member once, then again only for those whose kept answer was dropped since. A change of
     // the members counts them all again, so no graphic that left stays listed.

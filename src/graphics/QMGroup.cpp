@@ -172,9 +172,7 @@ void QMGroup::initWithCanvas(QMGraphicCanvas *canvas)
     m_frames.clear();
     m_clip.reset();
     ++m_membersVersion;
-    markForAnchorWalk(kAnchorWalkAllMembers);
-    forgetMarkedMembers();
-    recountFrameCompatibility();
+    membersDidChange();
     m_alpha = 1.0;
     m_blendMode = 0;
     m_shadow = QMNullItem::nullItem();
@@ -423,9 +421,7 @@ void QMGroup::setShapesAndGroups(const Graphics &proposed)
     detachRemoved(old, list);
     m_shapesAndGroups = list;
     ++m_membersVersion;
-    markForAnchorWalk(kAnchorWalkAllMembers);
-    forgetMarkedMembers();
-    recountFrameCompatibility();
+    membersDidChange();
     // Members that stay keep their place in the canvas: only those that join change.
     Graphics joined;
     for (const auto &g : list) {
@@ -463,9 +459,7 @@ void QMGroup::setFrames(const Graphics &list)
         canvas()->willChangeVariableUsage();
     detachRemoved(old, list);
     m_frames = list;
-    markForAnchorWalk(kAnchorWalkAllMembers);
-    forgetMarkedMembers();
-    recountFrameCompatibility();
+    membersDidChange();
     for (const auto &f : list) {
         if (!f)
             continue;
