@@ -81,6 +81,9 @@ bool QMCodeViewController::eventFilter(QObject *watched, QEvent *event)
 
 void QMCodeViewController::runAfterShowing()
 {
+    // Newer code came while the wait ran: its colouring's end starts the wait again.
+    if (m_primaryCodeView->isHighlighting() || m_secondaryCodeView->isHighlighting())
+        return;
     // A call may hand the views new code, and with it a new call.
     const auto calls = std::move(m_afterShowing);
     m_afterShowing.clear();

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <QDeadlineTimer>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
@@ -20,9 +21,12 @@
 #include "graphics/QMGroup.h"
 #include "graphics/QMRectangle.h"
 #include "platform/Gradient.h"
+#include "ui/QMCodeView.h"
 #include "ui/QMCodeViewController.h"
+#include "common/PaintCountTestSupport.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "artwork/QMStylebook.h"
+#include "codegen/objc/QMCodeIOSObjectiveC.h"
 #include "canvas/view/QMCanvasScrollView.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
 #include "ui/shell/QMDocumentActions.h"
@@ -287,6 +291,44 @@ TEST_F(DocumentWindowTest, OpeningPostsOneChangeAndRegistersNoUndo)
     window->canvasView()->zoomToFitDesk();
     EXPECT_DOUBLE_EQ(window->canvasView()->zoom(), fitted);
     delete window;
+}
+
+// In the window the code an edit replaced lives on until the code pane has put the new code in
+// place and painted it: freeing a large drawing's code must not hold the new text back.
+TEST_F(DocumentWindowTest, TheReplacedCodeLivesUntilTheCodePaneHasPaintedTheNewCode)
+{
+    QMCodeIOSObjectiveC::install(); // the default target
+    QMDocumentWindow *window = openWindow();
+    if (window->outlets().codeSplitView->isCodePartCollapsed())
+        window->outlets().codeSplitView->toggleCodePart();
+    const auto document = window->document();
+    const auto canvas = document->desks().front()->canvases().front();
+    auto box = QMRectangle::rectangleWithCanvas(canvas.get());
+    box->setFrame(qm::Rect(20, 20, 40, 30));
+    document->beginChanges();
+    canvas->rootGroup()->addGraphic(box);
+    canvas->desk()->setSelectedCanvases({canvas});
+    document->endChanges();
+    QMCodeView *view = window->outlets().codeViewController->primaryCodeView();
+    const QDeadlineTimer shown(20000);
+    while ((view->isHighlighting() || !view->shownText().contains(QStringLiteral("40, 30"))) && !shown.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_TRUE(view->shownText().contains(QStringLiteral("40, 30"))) << "the pane never showed the box";
+    settle(6);
+
+    qmtest::PaintCounter counter;
+    view->viewport()->installEventFilter(&counter);
+    const std::weak_ptr<QMGeneratedCode> replaced = document->code();
+    box->setWidth(41);
+    ASSERT_NE(document->code(), replaced.lock()) << "the edit made no new code";
+    EXPECT_FALSE(replaced.expired()) << "freed before the pane showed the new code";
+    const QDeadlineTimer freed(20000);
+    while (!replaced.expired() && !freed.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    EXPECT_TRUE(replaced.expired()) << "the replaced code was never freed";
+    EXPECT_TRUE(view->shownText().contains(QStringLiteral("41, 30")));
+    EXPECT_GT(counter.paints, 0) << "freed before the pane painted";
+    view->viewport()->removeEventFilter(&counter);
 }
 
 TEST_F(DocumentWindowTest, ToggleVariablesAndPurgeRedo)
