@@ -56,7 +56,7 @@ std::shared_ptr<QMGeneratedCode> QMCodeDocumentGenerator::codeForCanvasUpdate(
         return code;
     }
     fragments->beginRun(*procedural, request);
-    fragments->colorDeclarations().beginRun(*procedural, request);
+    fragments->libraryDeclarations().beginRun(*procedural, request);
     procedural->setFragmentCache(fragments.get());
     procedural->generate();
     procedural->setFragmentCache(nullptr);
@@ -69,7 +69,7 @@ std::shared_ptr<QMGeneratedCode> QMCodeDocumentGenerator::codeForCanvasUpdate(
 void QMCodeDocumentGenerator::codeCacheDidSeeChanges(qm::Object &cache, const QMDocumentChanges &changes)
 {
     if (auto *fragments = dynamic_cast<QMCodeFragmentCache *>(&cache)) {
-        fragments->colorDeclarations().documentDidChange(changes);
+        fragments->libraryDeclarations().documentDidChange(changes);
         fragments->documentDidChange(changes);
     }
 }

@@ -10,7 +10,7 @@
 #include <QStringList>
 
 #include "codegen/core/QMCode.h"
-#include "codegen/core/QMCodeColorDeclarationCache.h"
+#include "codegen/core/QMCodeLibraryDeclarationCache.h"
 #include "codegen/core/QMCodeIdentifierLog.h"
 #include "codegen/core/QMCodeMainTextRecycler.h"
 #include "platform/Object.h"
@@ -103,6 +103,9 @@ public:
     void noteHeadSize(std::uint64_t groupKey, qsizetype size) { m_headSizes.insert(groupKey, size); }
     qsizetype mainHeadSizeHint() const { return m_mainHeadSize; }
     void noteMainHeadSize(qsizetype size) { m_mainHeadSize = size; }
+    // How many graphics asked for their rectangle in the last run: a run sizes its set once.
+    qsizetype rectRequestsHint() const { return m_rectRequests; }
+    void noteRectRequests(qsizetype count) { m_rectRequests = count; }
     // After a run: the run's identifiers become the set an earlier run made from the same
     // registrations, or are kept for the next run.
     void shareIdentifiers(QMCodeProcedural &code);
@@ -117,7 +120,7 @@ public:
     QMCodeMainTextRecycler &mainText() { return m_mainText; }
     const QMCodeMainTextRecycler &mainText() const { return m_mainText; }
     // The colour declarations, which outlive the fragments: they read no graphic.
-    QMCodeColorDeclarationCache &colorDeclarations() { return m_colorDeclarations; }
+    QMCodeLibraryDeclarationCache &libraryDeclarations() { return m_libraryDeclarations; }
 
 private:
     static constexpr std::uint64_t kStretchKeyMark = std::uint64_t(1) << 63;
@@ -141,6 +144,7 @@ private:
     QHash<std::uint64_t, qsizetype> m_contentSizes;
     QHash<std::uint64_t, qsizetype> m_headSizes;
     qsizetype m_mainHeadSize = 0;
+    qsizetype m_rectRequests = 0;
     int m_reused = 0;
     int m_written = 0;
     bool m_tookSetUp = false;
@@ -154,5 +158,5 @@ private:
     bool m_setUpReadsItems = false;
     QHash<std::uint64_t, std::uint64_t> m_setUpDigests;
     QMCodeMainTextRecycler m_mainText;
-    QMCodeColorDeclarationCache m_colorDeclarations;
+    QMCodeLibraryDeclarationCache m_libraryDeclarations;
 };

@@ -97,11 +97,13 @@ void QMCodeMainTextRecycler::append(QString &text, const QString &fragment)
     } else if (sameStart && m_old[m_next].text.size() == fragment.size() && data.freeSpaceAtEnd() >= fragment.size()) {
         // Only its first character was overwritten since: by the terminating null.
         char16_t *end = data.data() + data.size;
+        // Held first: its count's locked increment would wait for the stores below, into a
+        // buffer of megabytes that is mostly out of the cache.
+        m_written.push_back({at, fragment});
         *end = fragment.front().unicode();
         data.size += fragment.size();
         data.data()[data.size] = u'\0';
         m_keptInPlace += fragment.size();
-        m_written.push_back({at, fragment});
         return;
     }
     text += fragment;
@@ -168,7 +170,7 @@ void QMCodeMainTextRecycler::keep(const QString &text)
     while (!pieces.empty()) {
         const Piece &last = pieces.back();
         if (last.at + last.text.size() <= m_kept[slot].end
-            && std::equal(last.text.cbegin(), last.text.cend(), buffer + last.at))
+            && QStringView(last.text) == QStringView(buffer + last.at, last.text.size()))
             break;
         pieces.pop_back();
     }

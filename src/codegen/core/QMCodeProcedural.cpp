@@ -1,7 +1,9 @@
 #include "codegen/core/QMCodeProcedural.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 #include "codegen/core/QMCodeElement.h"
@@ -33,18 +35,24 @@ bool anyHasUsage(const QMLibraryItemList &items, int usage)
 }
 
 // What the classes of the requested items of one kind write, in library order; with onlyLocal
-// only for items of usage 0 (the others are parameters or Stylebook members).
-template <class Item, class Element>
+// only for items of usage 0 (the others are parameters or Stylebook members). With through, each
+// item's text is asked of it: through(item, write) with write making the text.
+template <class Item, class Element, class Through = std::nullptr_t>
 QString textOfRequested(QMCodeProcedural &code, const QMLibraryItemList &items, const QMLibraryItemSet &requests,
-                        bool onlyLocal, QString (Element::*write)(Item &, QMCodeProcedural &) const)
+                        bool onlyLocal, QString (Element::*write)(Item &, QMCodeProcedural &) const,
+                        const Through &through = nullptr)
 {
     QString text;
     for (const auto &item : items) {
         auto *typed = dynamic_cast<Item *>(item.get());
         if (!typed || !requests.contains(item) || (onlyLocal && !code.declaresLibraryItemLocally(*item)))
             continue;
-        if (const auto *element = code.codeGenClassOfObject<Element>(typed))
-            text += (element->*write)(*typed, code);
+        if (const auto *element = code.codeGenClassOfObject<Element>(typed)) {
+            if constexpr (std::is_same_v<Through, std::nullptr_t>)
+                text += (element->*write)(*typed, code);
+            else
+                text += through(*item, [&] { return (element->*write)(*typed, code); });
+        }
     }
     return text;
 }
@@ -353,7 +361,7 @@ QMCodeProcedural::KeptRun QMCodeProcedural::keptRunAt(const Graphics &members, s
     return {run->addresses.size(), run->lastStretchLength};
 }
 
-std::vector<QString> QMCodeProcedural::takeKeptRunAt(const QMGraphic &first)
+const std::vector<QString> &QMCodeProcedural::takeKeptRunAt(const QMGraphic &first)
 {
     const QMCodeFragmentCache::Fragment *run = fragmentCache()->fragment(QMCodeFragmentCache::runKey(first.key()));
     fragmentCache()->noteReused();
@@ -571,10 +579,13 @@ QString QMCodeProcedural::declarations()
         if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Variable>(variable.get()))
             variables += element->declarationOfVariable(*variable, *this);
     }
+    const auto kept = [this](const QMLibraryItem &item, const auto &write) {
+        return declarationOfLibraryItem(item, kNoComponents, write);
+    };
     const QString shadows = textOfRequested(*this, lib->shadows(), m_shadowDeclarationRequests, true,
-                                            &QMCodeProcedural_Shadow::declarationsOfShadow);
+                                            &QMCodeProcedural_Shadow::declarationsOfShadow, kept);
     const QString gradients = textOfRequested(*this, lib->gradients(), m_gradientDeclarationRequests, true,
-                                              &QMCodeProcedural_Gradient::declarationsOfGradient);
+                                              &QMCodeProcedural_Gradient::declarationsOfGradient, kept);
     // Visited from the last to the first, each in front of the earlier ones: a colour's
     // declaration may request the colours it derives from, which come before it. Written in
     // order once at the end: tens of thousands of them put in front one by one move the text
@@ -644,24 +655,31 @@ QString QMCodeProcedural::declarations()
 
 QString QMCodeProcedural::declarationOfColor(const QMCodeProcedural_Color &element, QMColor &color, int components)
 {
-    QMCodeColorDeclarationCache *cache = fragmentCache() ? &fragmentCache()->colorDeclarations() : nullptr;
+    return declarationOfLibraryItem(color, components,
+                                    [&] { return element.declarationOfColor(color, *this, components); });
+}
+
+QString QMCodeProcedural::declarationOfLibraryItem(const QMLibraryItem &item, int components,
+                                                   const std::function<QString()> &write)
+{
+    QMCodeLibraryDeclarationCache *cache = fragmentCache() ? &fragmentCache()->libraryDeclarations() : nullptr;
     if (!cache)
-        return element.declarationOfColor(color, *this, components);
-    if (const auto *kept = cache->declaration(color.key(), components, indentString(), fragmentFlags())) {
+        return write();
+    if (const auto *kept = cache->declaration(item.key(), components, indentString(), fragmentFlags())) {
         cache->noteReused();
         repeatRecording(kept->recording);
         return kept->text;
     }
-    QMCodeColorDeclarationCache::Declaration made{components, indentString(), fragmentFlags(), {}, {}};
+    QMCodeLibraryDeclarationCache::Declaration made{components, indentString(), fragmentFlags(), {}, {}};
     const FragmentStart start = beginFragment(made.recording);
-    made.text = element.declarationOfColor(color, *this, components);
+    made.text = write();
     setRecording(start.outer);
     if (start.outer)
         mergeRecording(*start.outer, made.recording);
     // A declaration that leaves the indentation or the flags changed cannot be repeated alone.
     const QString text = made.text;
     if (indentString() == start.indent && fragmentFlags() == start.flags)
-        cache->keep(color.key(), std::move(made));
+        cache->keep(item.key(), std::move(made));
     return text;
 }
 
@@ -739,10 +757,15 @@ void QMCodeProcedural::generateMainResource()
         }
     text += areaPrefix();
     const QString frames = declarationsOfFrames();
+    QMCodeFragmentCache *cache = fragmentCache();
+    if (cache)
+        m_graphicsRequestingRect.reserve(cache->rectRequestsHint());
     QString drawing;
     if (m_rootGroup)
         if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Graphic>(m_rootGroup))
             drawing = element->drawingOfGraphic(*m_rootGroup, *this);
+    if (cache)
+        cache->noteRectRequests(m_graphicsRequestingRect.size());
     // After the drawing, which makes the requests.
     const QString declared = declarations();
     const QString cleanup = cleanupCode();
@@ -756,7 +779,6 @@ void QMCodeProcedural::generateMainResource()
         text += frames;
         text += QStringLiteral("\n\n");
     }
-    QMCodeFragmentCache *cache = fragmentCache();
     if (cache)
         cache->noteMainHeadSize(text.size());
     qm::prependToText(drawing, text);

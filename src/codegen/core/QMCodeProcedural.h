@@ -241,9 +241,9 @@ public:
         std::size_t lastStretch = 0;
     };
     KeptRun keptRunAt(const Graphics &members, std::size_t first) const;
-    // Takes the run keptRunAt found: the texts of its stretches, its changes of the run's state
-    // repeated.
-    std::vector<QString> takeKeptRunAt(const QMGraphic &first);
+    // Takes the run keptRunAt found: the texts of its stretches (the cache's own, valid until it
+    // next keeps a fragment), its changes of the run's state repeated.
+    const std::vector<QString> &takeKeptRunAt(const QMGraphic &first);
     // After stretches that began at these members (in order) followed one another: they are
     // kept together as a run.
     void keepRun(const Graphics &members, const std::vector<std::size_t> &stretchStarts);
@@ -427,6 +427,10 @@ private:
     // The colour's declaration as its class writes it, or as the fragment cache kept it from an
     // earlier run for the same components, its changes of the run's state repeated.
     QString declarationOfColor(const QMCodeProcedural_Color &element, QMColor &color, int components);
+    // The same for any library item's declaration, which write makes; kNoComponents for an item
+    // other than a colour.
+    static constexpr int kNoComponents = -1;
+    QString declarationOfLibraryItem(const QMLibraryItem &item, int components, const std::function<QString()> &write);
 
     Spill m_spill;
     bool m_spillsDrawing = false;

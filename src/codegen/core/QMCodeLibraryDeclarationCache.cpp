@@ -1,4 +1,4 @@
-#include "codegen/core/QMCodeColorDeclarationCache.h"
+#include "codegen/core/QMCodeLibraryDeclarationCache.h"
 
 #include <algorithm>
 #include <iterator>
@@ -7,8 +7,8 @@
 #include "codegen/core/QMCodeProcedural.h"
 #include "document/QMDocumentChanges.h"
 
-// What a colour's declaration may read of the run besides its colour and the library.
-struct QMCodeColorDeclarationCache::Inputs {
+// What a declaration may read of the run besides its item and the library.
+struct QMCodeLibraryDeclarationCache::Inputs {
     QString className;
     QString stylebookIdentifier;
     const void *library = nullptr;
@@ -33,10 +33,10 @@ struct QMCodeColorDeclarationCache::Inputs {
     }
 };
 
-QMCodeColorDeclarationCache::QMCodeColorDeclarationCache() = default;
-QMCodeColorDeclarationCache::~QMCodeColorDeclarationCache() = default;
+QMCodeLibraryDeclarationCache::QMCodeLibraryDeclarationCache() = default;
+QMCodeLibraryDeclarationCache::~QMCodeLibraryDeclarationCache() = default;
 
-void QMCodeColorDeclarationCache::beginRun(const QMCodeProcedural &code, const QMCode::Request &request)
+void QMCodeLibraryDeclarationCache::beginRun(const QMCodeProcedural &code, const QMCode::Request &request)
 {
     auto inputs = std::make_unique<Inputs>(code, request);
     if (!m_inputs || !(*m_inputs == *inputs))
@@ -45,7 +45,7 @@ void QMCodeColorDeclarationCache::beginRun(const QMCodeProcedural &code, const Q
     m_reused = 0;
 }
 
-void QMCodeColorDeclarationCache::documentDidChange(const QMDocumentChanges &changes)
+void QMCodeLibraryDeclarationCache::documentDidChange(const QMDocumentChanges &changes)
 {
     if (m_declarations.isEmpty())
         return;
@@ -59,19 +59,19 @@ void QMCodeColorDeclarationCache::documentDidChange(const QMDocumentChanges &cha
         clear();
 }
 
-const QMCodeColorDeclarationCache::Declaration *QMCodeColorDeclarationCache::declaration(std::uint64_t colorKey,
+const QMCodeLibraryDeclarationCache::Declaration *QMCodeLibraryDeclarationCache::declaration(std::uint64_t itemKey,
                                                                                           int components,
                                                                                           const QString &indent,
                                                                                           std::uint8_t flags) const
 {
-    const auto found = m_declarations.constFind(colorKey);
+    const auto found = m_declarations.constFind(itemKey);
     if (found == m_declarations.constEnd() || found->components != components || found->flags != flags
         || found->indent != indent)
         return nullptr;
     return &*found;
 }
 
-void QMCodeColorDeclarationCache::keep(std::uint64_t colorKey, Declaration declaration)
+void QMCodeLibraryDeclarationCache::keep(std::uint64_t itemKey, Declaration declaration)
 {
-    m_declarations.insert(colorKey, std::move(declaration));
+    m_declarations.insert(itemKey, std::move(declaration));
 }
