@@ -1,12 +1,15 @@
 #include "app/QMApplicationMain.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include <mimalloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +40,12 @@
 #include "platform/Logger.h"
 #include "platform/UserDefaults.h"
 
+// Only the release's command-line programs link mimalloc; elsewhere these are null.
+#pragma weak mi_option_enable
+#pragma weak mi_option_set
+#pragma weak mi_malloc
+#pragma weak mi_free
+
 namespace {
 
 constexpr const char *kCommandLineTrigger = "quorbelvisk";
@@ -53,8 +62,13 @@ constexpr bool kUnsanitizedRelease = false;
 #endif
 constexpr bool kEndsWithoutTeardown = kUnsanitizedRelease;
 
-// Sources from this size on (about 2,000 paths of SVG) are worth a second start.
-constexpr off_t kHugePageSourceSize = off_t(512) << 10;
+// Sources from this size on (about a hundred paths of SVG) run faster on huge pages; a smaller
+// one would only pay a few megabytes for them.
+constexpr off_t kHugePageSourceSize = off_t(16) << 10;
+// mimalloc's segments are aligned to their size.
+constexpr std::uintptr_t kMimallocSegmentSize = std::uintptr_t(32) << 20;
+// An hour: longer than any run.
+constexpr long kKeepFreedMemoryMilliseconds = 3600L * 1000;
 
 bool hasCommandLineTrigger(int argc, char **argv)
 {
@@ -103,18 +117,34 @@ void handOverPageDocument(int argc, char **argv)
 }
 
 // A large drawing becomes hundreds of megabytes of small objects that every phase walks: on
-// transparent huge pages the heap takes a fraction of the page faults and TLB misses (an eighth
-// to a fifth of the CPU time from 3,000 paths on). The allocator (mimalloc, or glibc's where it
-// is not linked) asks for them only when its setting says so at process start, so a run with a
-// large source starts itself again with both settings; the glibc one also marks the second
-// start. A user's own GLIBC_TUNABLES is left alone. Sanitized builds keep their own allocator.
-void restartWithHugePageHeapForLargeSource(int argc, char **argv)
+// transparent huge pages the heap takes a fraction of the page faults and TLB misses (a quarter
+// of the CPU time from a hundred paths on). mimalloc takes the setting at any time, for what it
+// maps next; glibc's allocator (where mimalloc is not linked) reads its own only at process
+// start, so there the run starts itself again with it, unless the user set GLIBC_TUNABLES.
+// Sanitized builds keep their own allocator.
+void useHugePageHeapForLargeSource(int argc, char **argv)
 {
-    if (!kUnsanitizedRelease || std::getenv("GLIBC_TUNABLES"))
+    if (!kUnsanitizedRelease)
         return;
     const char *source = sourceArgument(argc, argv);
     struct stat status {};
     if (!source || ::stat(source, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < kHugePageSourceSize)
+        return;
+    if (&mi_option_enable && &mi_option_set && &mi_malloc && &mi_free) {
+        // A user's own setting stands.
+        if (std::getenv("MIMALLOC_LARGE_OS_PAGES"))
+            return;
+        mi_option_enable(mi_option_large_os_pages);
+        // The segment carved since the start is advised too, and keeps what it frees (for the
+        // run), as huge pages do: a part given back would be faulted in again as small pages.
+        mi_option_set(mi_option_decommit_delay, kKeepFreedMemoryMilliseconds);
+        void *probe = mi_malloc(1);
+        const std::uintptr_t segment = std::uintptr_t(probe) & ~(kMimallocSegmentSize - 1);
+        ::madvise(reinterpret_cast<void *>(segment), kMimallocSegmentSize, MADV_HUGEPAGE);
+        mi_free(probe);
+        return;
+    }
+    if (std::getenv("GLIBC_TUNABLES"))
         return;
     // The executable's own path: under valgrind "/proc/self/exe" is valgrind's.
     char self[PATH_MAX];
@@ -124,14 +154,9 @@ void restartWithHugePageHeapForLargeSource(int argc, char **argv)
     self[length] = '\0';
     if (::setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 0) != 0)
         return;
-    const bool setLargePages = !std::getenv("MIMALLOC_LARGE_OS_PAGES");
-    if (setLargePages)
-        ::setenv("MIMALLOC_LARGE_OS_PAGES", "1", 0);
     ::execv(self, argv);
     // Not restarted: carry on as is.
     ::unsetenv("GLIBC_TUNABLES");
-    if (setLargePages)
-        ::unsetenv("MIMALLOC_LARGE_OS_PAGES");
 }
 
 } // namespace
@@ -166,7 +191,7 @@ int QMApplicationMain(int argc, char **argv, void (*installPageImporters)())
     if (hasCommandLineTrigger(argc, argv)) {
         if (!installPageImporters)
             handOverPageDocument(argc, argv);
-        restartWithHugePageHeapForLargeSource(argc, argv);
+        useHugePageHeapForLargeSource(argc, argv);
         // No window and no display: the import queue only needs an event loop.
         QCoreApplication application(argc, argv);
         QMInstallApplicationServices();

@@ -29,7 +29,7 @@ struct ImageError {
 struct ImageEncodeOptions {
     bool alpha = true;   // false drops alpha, which shows premultiplied pixels over black
     int quality = -1;    // JPEG 0…100; -1 is the codec's default
-    // PNG: rows unfiltered and zlib's level 4, several times quicker to write; about as small
+    // PNG: rows unfiltered and zlib's level 2, several times quicker to write; about as small
     // for flat vector art, larger for smooth gradients, much larger for photographs.
     bool quick = false;
 };

@@ -133,8 +133,9 @@ struct PngJob {
         png_set_text(png, info, job.records, job.recordCount);
     if (job.quick) {
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        // zlib's level 4 instead of 6: half the time on a drawing's flat runs, a few percent larger.
-        png_set_compression_level(png, 4);
+        // zlib's level 2 instead of 6: its quick matcher takes well under half the time on a
+        // drawing's flat runs, for a file a few percent larger.
+        png_set_compression_level(png, 2);
     }
     png_write_info(png, info);
     if (!job.alpha)
