@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,14 @@ public:
     // then asked for (none without a view).
     virtual void updateCanvasForPreview() {}
     virtual std::shared_ptr<QMCanvas> canvasForPreview() const { return nullptr; }
+    // Keeps the action until the paint asked for last has ended, then runs it on a later turn
+    // of the event loop (never, should the view go first). False, and nothing kept, when no
+    // paint is due.
+    virtual bool runAfterPendingPaint(std::function<void()> action)
+    {
+        (void)action;
+        return false;
+    }
     // Scrolls, over the duration in seconds and keeping the zoom, so that the point (in
     // fractions of the canvas's width and height) comes into view.
     virtual void focusOnNormalizedPoint(qm::Point point, QMCanvas *canvas, double duration)

@@ -409,7 +409,8 @@ public:
     void updateCodeIfNeeded();
     bool isCodeUpdatePending() const { return m_codeUpdatePending; }
     // Nested. While a gesture defers, each change restarts a pause timer; the outermost end
-    // brings the code up to date a frame later, so what the end repaints shows first.
+    // brings the code up to date once the canvas view has painted what the end changed (on
+    // the next turn of the event loop when it has nothing to paint), so that frame shows first.
     void beginDeferringCodeUpdates(bool gesture = false);
     void endDeferringCodeUpdates(bool gesture = false);
     // The clock of those timers and of the updates' durations (tests set a manual one).
@@ -417,6 +418,9 @@ public:
     static constexpr double kCodeUpdateFrame = 1.0 / 60;
     static constexpr double kCodeUpdateSlow = 2 * kCodeUpdateFrame;
     static constexpr double kCodeUpdateGesturePause = 0.2;
+    // How long a deferral's end waits at most for the canvas view's paint (a view that went
+    // away or out of sight meanwhile never paints).
+    static constexpr double kCodeUpdatePaintWait = 0.25;
     // The document's own warnings: custom image rendering before iOS 7, retired visibility modes.
     QMCodeWarningList documentWarnings() const;
     // What the code generator keeps between code updates to rewrite only what changed; told of
@@ -861,6 +865,10 @@ private:
     std::shared_ptr<std::shared_ptr<QMGeneratedCode>> m_retiredCode;
     std::shared_ptr<qm::Object> m_codeCache;
     void scheduleCodeUpdate(double delay);
+    void scheduleCodeUpdateAfterCanvasPaint();
+    // Held while an update waits for the canvas view's paint; a wait replaced or outlived by
+    // the document finds it gone.
+    std::shared_ptr<int> m_canvasPaintWait;
     void retireCode();
     void releaseRetiredCode();
     QMClock &codeUpdateClock();

@@ -154,7 +154,20 @@ void QMDocument::endDeferringCodeUpdates(bool gesture)
     if (gesture && m_gestureDeferrals > 0)
         --m_gestureDeferrals;
     if (m_codeUpdateDeferrals == 0 && m_codeUpdatePending)
-        scheduleCodeUpdate(kCodeUpdateFrame);
+        scheduleCodeUpdateAfterCanvasPaint();
+}
+
+void QMDocument::scheduleCodeUpdateAfterCanvasPaint()
+{
+    // The update follows the paint itself rather than a guess of its length: a fixed wait was
+    // idle time after a quick paint and too short for a slow one.
+    m_canvasPaintWait = std::make_shared<int>();
+    const bool waits = m_canvasView
+                    && m_canvasView->runAfterPendingPaint([this, wait = std::weak_ptr<int>(m_canvasPaintWait)] {
+                           if (wait.lock() && m_codeUpdateDeferrals == 0)
+                               updateCodeIfNeeded();
+                       });
+    scheduleCodeUpdate(waits ? kCodeUpdatePaintWait : 0);
 }
 
 QMCodeWarningList QMDocument::documentWarnings() const

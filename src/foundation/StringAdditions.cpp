@@ -512,14 +512,25 @@ void getLongestUncommonInnerRangesOfString1(const QString &oldText, const QStrin
             *range2 = StringRange{0, newLength};
         return;
     }
+    // Compared a block at a time first: the texts are the code of a canvas, megabytes long and
+    // alike but for a few lines, and this runs before the code pane can show an update.
+    constexpr qsizetype block = 512;
+    const QChar *older = oldText.constData(), *newer = newText.constData();
+    const qsizetype shorter = std::min(oldLength, newLength);
     qsizetype p = 0;
-    while (p < oldLength && p < newLength && oldText.at(p) == newText.at(p))
+    while (p + block <= shorter && std::memcmp(older + p, newer + p, block * sizeof(QChar)) == 0)
+        p += block;
+    while (p < shorter && older[p] == newer[p])
         ++p;
-    qsizetype e1 = oldLength, e2 = newLength;
-    while (e1 - 1 > p && e2 - 1 > p && oldText.at(e1 - 1) == newText.at(e2 - 1)) {
-        --e1;
-        --e2;
-    }
+    // The common end stops a unit short of the common start.
+    const qsizetype tailRoom = std::max<qsizetype>(shorter - p - 1, 0);
+    qsizetype tail = 0;
+    while (tail + block <= tailRoom
+           && std::memcmp(older + oldLength - tail - block, newer + newLength - tail - block, block * sizeof(QChar)) == 0)
+        tail += block;
+    while (tail < tailRoom && older[oldLength - tail - 1] == newer[newLength - tail - 1])
+        ++tail;
+    qsizetype e1 = oldLength - tail, e2 = newLength - tail;
     if (p > 0 && p <= oldLength - 1) {
         while (p > 0 && oldText.at(p) != u'\n')
             --p;

@@ -229,6 +229,33 @@ TEST(StringAdditions, ChangedLineRegion)
     }
 }
 
+// Long texts, changed at and around the edges of the blocks compared at once: the region is
+// the changed line, from the line feed before it to the one after it.
+TEST(StringAdditions, ChangedLineRegionOfLongTexts)
+{
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("line %1\n").arg(i, 4, 10, QLatin1Char('0'));
+    for (const qsizetype at : {qsizetype(1), qsizetype(511), qsizetype(512), qsizetype(513), qsizetype(1500),
+                               text.size() - 513, text.size() - 512, text.size() - 2}) {
+        SCOPED_TRACE(at);
+        QString changed = text;
+        changed[at] = u'#';
+        const qsizetype start = std::max<qsizetype>(text.lastIndexOf(u'\n', at), 0);
+        const qsizetype end = text.indexOf(u'\n', at);
+        std::optional<StringRange> r1, r2;
+        getLongestUncommonInnerRangesOfString1(text, changed, &r1, &r2);
+        EXPECT_EQ(r1, (StringRange{start, end - start}));
+        EXPECT_EQ(r2, (StringRange{start, end - start}));
+        // A line put in there instead: the new region holds it and the old line.
+        const QString inserted = text.left(at) + QStringLiteral("new line\n") + text.mid(at);
+        getLongestUncommonInnerRangesOfString1(text, inserted, &r1, &r2);
+        ASSERT_TRUE(r1 && r2);
+        EXPECT_EQ(QString(text).replace(r1->location, r1->length, inserted.mid(r2->location, r2->length)), inserted);
+        EXPECT_LE(r2->length, end - start + 9);
+    }
+}
+
 TEST(StringAdditions, ChangedRegionReplacesOldWithNew)
 {
     // Replacing the old range by the new range's text must give the new text.

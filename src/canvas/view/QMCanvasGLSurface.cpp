@@ -201,9 +201,14 @@ void QMCanvasGLSurface::drawQuad(const QRectF &r, const QRectF &t)
 
 void QMCanvasGLSurface::paintGL()
 {
-    struct TraceAtEnd {
-        ~TraceAtEnd() { QMEventTrace::note("paint"); }
-    } traceAtEnd;
+    struct AtEnd {
+        QMCanvasView *view;
+        ~AtEnd()
+        {
+            QMEventTrace::note("paint");
+            view->paintDidEnd();
+        }
+    } atEnd{m_view};
     m_view->renderRegionsIfNeeded();
     const qm::Color background = QMCanvasView::backgroundColor();
     glClearColor(GLfloat(background.red), GLfloat(background.green), GLfloat(background.blue), 1);

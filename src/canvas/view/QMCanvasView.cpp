@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include "canvas/tiles/QMCanvasGizmos.h"
 #include "canvas/tiles/QMCanvasViewTransformer.h"
@@ -89,6 +90,33 @@ void QMCanvasView::redisplay()
     update();
     if (m_surface)
         m_surface->update();
+    // Qt drops the update of a view out of sight: no paint is due then.
+    const QWindow *shown = window()->windowHandle();
+    m_isPaintPending = isVisible() && shown && shown->isExposed();
+}
+
+bool QMCanvasView::runAfterPendingPaint(std::function<void()> action)
+{
+    if (!m_isPaintPending)
+        return false;
+    m_afterPaint.push_back(std::move(action));
+    return true;
+}
+
+void QMCanvasView::paintDidEnd()
+{
+    m_isPaintPending = false;
+    if (m_afterPaint.empty())
+        return;
+    // Posted, so the frame is on screen before they run.
+    QMetaObject::invokeMethod(
+        this,
+        [calls = std::move(m_afterPaint)] {
+            for (const auto &call : calls)
+                call();
+        },
+        Qt::QueuedConnection);
+    m_afterPaint.clear();
 }
 
 void QMCanvasView::install()
@@ -688,6 +716,7 @@ void QMCanvasView::paintEvent(QPaintEvent *)
     if (m_drawsOverlay)
         paintOverlay(painter);
     QMEventTrace::note("paint");
+    paintDidEnd();
 }
 
 namespace {

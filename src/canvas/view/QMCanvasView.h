@@ -153,6 +153,9 @@ public:
     void deleteSelection() override;
     void updateCanvasForPreview() override;
     std::shared_ptr<QMCanvas> canvasForPreview() const override { return m_canvasForPreview; }
+    bool runAfterPendingPaint(std::function<void()> action) override;
+    // The end of every paint of the view or of its surface.
+    void paintDidEnd();
     void setCanvasForPreview(const std::shared_ptr<QMCanvas> &canvas);
 
     // ---- Drawing --------------------------------------------------------------------------
@@ -497,6 +500,9 @@ private:
     // Where the pointer was last seen over the widget; its view point moves with scrolling.
     QPointF m_pointerInWidget;
     QMCanvasGLSurface *m_surface = nullptr;
+    // Asked for and not yet begun; what waits for it runs once it has ended.
+    bool m_isPaintPending = false;
+    std::vector<std::function<void()>> m_afterPaint;
 
     // Mouse dispatch and gestures.
     void pressLeftButton(int clickCount);

@@ -607,8 +607,10 @@ QString QMCodeProcedural::declarations()
     const QString images = textOfRequested(*this, lib->images(), m_imageDeclarationRequests, true,
                                            &QMCodeProcedural_Image::declarationOfImage);
     QString result;
-    // Sized once: the colours of a large import alone run to megabytes.
-    result.reserve(colorsSize + gradients.size() + shadows.size() + images.size() + variables.size() + 4096);
+    // Sized once: the colours of a large import alone run to megabytes. The room in front takes
+    // what the main text puts before the declarations, so they are not copied once more.
+    qm::reserveTextWithHead(result, 2048,
+                            colorsSize + gradients.size() + shadows.size() + images.size() + variables.size() + 4096);
     if (m_needsCGContext || m_needsCGColorSpace || m_needsCGAffineTransform || m_needsUserSpaceOffset
         || m_needsIsRetinaConstant) {
         result += headingLine(QStringLiteral("//// General Declarations"));
@@ -767,14 +769,15 @@ void QMCodeProcedural::generateMainResource()
     if (cache)
         cache->noteRectRequests(m_graphicsRequestingRect.size());
     // After the drawing, which makes the requests.
-    const QString declared = declarations();
+    QString declared = declarations();
     const QString cleanup = cleanupCode();
     const QString cleanupHeading = cleanup.isEmpty() ? QString() : headingLine(QStringLiteral("//// Cleanup"));
     // Last: the suffix may close the method's indentation.
     const QString suffix = areaSuffix();
     // The drawing is most of the text: what comes before it is put in front of it, so the
     // drawing is not copied whole.
-    text += declared;
+    qm::prependToText(declared, text);
+    text = std::move(declared);
     if (!frames.isEmpty()) {
         text += frames;
         text += QStringLiteral("\n\n");

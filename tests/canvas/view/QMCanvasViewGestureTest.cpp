@@ -1,10 +1,13 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "CanvasGestureTestSupport.h"
+#include "document/QMCodeViewInterface.h"
 #include "theme/QMStyle.h"
 #include "canvas/render/QMBytecodeSymbolCompiler.h"
 #include "graphics/QMBezier.h"
@@ -61,6 +64,68 @@ TEST_F(CanvasGestureTest, DraggingSpansTheGraphicEitherWayAndShiftSquaresAtOnce)
     release();
     EXPECT_EQ(oval->rectInCanvasSpace(), Rect(10, 20, 40, 40));
     EXPECT_EQ(view->tool(), 0);
+}
+
+// The paints of a widget and its children and the code updates, in the order they came.
+class PaintAndCodeLog : public QObject, public QMCodeViewInterface {
+public:
+    explicit PaintAndCodeLog(QWidget *widget) : m_widget(widget) { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintAndCodeLog() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool isFirstResponder() const override { return false; }
+    void setResources(const QMCodeResources &, const QString &, const QMCodeIdentifiers &) override {}
+    void setWarnings(const QMCodeWarningList &) override { log.push_back("code"); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto *widget = qobject_cast<const QWidget *>(watched);
+        if (event->type() == QEvent::Paint && widget && (widget == m_widget || m_widget->isAncestorOf(widget)))
+            log.push_back("paint");
+        return false;
+    }
+    std::vector<std::string> log;
+
+private:
+    QWidget *m_widget;
+};
+
+// The code of a drag shows once the canvas has painted the release, straight after that paint;
+// a paint that never comes holds it back for a while only, and a view out of sight not at all.
+TEST_F(CanvasGestureTest, TheCodeOfADragFollowsThePaintOfItsRelease)
+{
+    const auto box = addRect(Rect(100, 100, 40, 40), color(1, 0, 0));
+    auto codeClock = std::make_shared<QMManualClock>(10);
+    document->setCodeUpdateClock(codeClock);
+    PaintAndCodeLog log(view.get());
+    document->setCodeViewController(&log);
+    struct Case {
+        const char *what;
+        bool shown, paintFirst;
+        double wait;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"painted", true, true, QMDocument::kCodeUpdatePaintWait, {"paint", "code"}},
+        {"paint late", true, false, QMDocument::kCodeUpdatePaintWait, {"code", "paint"}},
+        {"hidden", false, false, 0, {"code"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        view->setVisible(c.shown);
+        settle();
+        log.log.clear();
+        const Point from = box->rectInCanvasSpace().center();
+        drag(from, {from.x + 10, from.y + 5});
+        EXPECT_TRUE(log.log.empty());
+        EXPECT_TRUE(document->isCodeUpdatePending());
+        ASSERT_EQ(codeClock->runningTimers(), 1);
+        EXPECT_DOUBLE_EQ(codeClock->lastInterval(), c.wait);
+        if (!c.paintFirst)
+            codeClock->advanceTo(codeClock->now() + c.wait);
+        settle();
+        EXPECT_EQ(log.log, c.expected);
+        EXPECT_FALSE(document->isCodeUpdatePending());
+        EXPECT_EQ(codeClock->runningTimers(), 0);
+    }
+    document->setCodeViewController(nullptr);
 }
 
 TEST_F(CanvasGestureTest, ADragBackToItsStartCountsAsAClick)

@@ -213,9 +213,10 @@ TEST_F(QMDocumentCodeUpdateTest, EditsDuringAGestureOrAnImportAreShownOnceAfterI
         EXPECT_EQ(clock->runningTimers(), gesture ? 1 : 0);
         document->endDeferringCodeUpdates();
         document->endDeferringCodeUpdates(gesture);
-        EXPECT_TRUE(codeView.shown.empty()); // what the end repaints goes first
+        EXPECT_TRUE(codeView.shown.empty()); // on the next turn: the end's own work goes first
         ASSERT_EQ(clock->runningTimers(), 1);
-        clock->advanceTo(10 + QMDocument::kCodeUpdateFrame);
+        EXPECT_EQ(clock->lastInterval(), 0);
+        clock->advanceTo(10);
         ASSERT_EQ(codeView.shown.size(), 1u);
         EXPECT_TRUE(shownText(0).contains(last)) << shownText(0).toStdString();
         EXPECT_EQ(clock->runningTimers(), 0);
