@@ -65,6 +65,10 @@ constexpr bool kEndsWithoutTeardown = kUnsanitizedRelease;
 // Sources from this size on (about a hundred paths of SVG) run faster on huge pages; a smaller
 // one would only pay a few megabytes for them.
 constexpr off_t kHugePageSourceSize = off_t(16) << 10;
+// From here on (about 40,000 paths) the second start costs nothing beside the run, and mimalloc
+// on huge pages from its own start stays the setting measured best there; below, switching while
+// running saves the second start.
+constexpr off_t kRestartSourceSize = off_t(8) << 20;
 // mimalloc's segments are aligned to their size.
 constexpr std::uintptr_t kMimallocSegmentSize = std::uintptr_t(32) << 20;
 // An hour: longer than any run.
@@ -120,7 +124,8 @@ void handOverPageDocument(int argc, char **argv)
 // transparent huge pages the heap takes a fraction of the page faults and TLB misses (a quarter
 // of the CPU time from a hundred paths on). mimalloc takes the setting at any time, for what it
 // maps next; glibc's allocator (where mimalloc is not linked) reads its own only at process
-// start, so there the run starts itself again with it, unless the user set GLIBC_TUNABLES.
+// start, so there the run starts itself again with it, unless the user set GLIBC_TUNABLES, and
+// so does a very large source with mimalloc's. GLIBC_TUNABLES also marks the second start.
 // Sanitized builds keep their own allocator.
 void useHugePageHeapForLargeSource(int argc, char **argv)
 {
@@ -130,7 +135,8 @@ void useHugePageHeapForLargeSource(int argc, char **argv)
     struct stat status {};
     if (!source || ::stat(source, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < kHugePageSourceSize)
         return;
-    if (&mi_option_enable && &mi_option_set && &mi_malloc && &mi_free) {
+    const bool mimalloc = &mi_option_enable && &mi_option_set && &mi_malloc && &mi_free;
+    if (mimalloc && status.st_size < kRestartSourceSize) {
         // A user's own setting stands.
         if (std::getenv("MIMALLOC_LARGE_OS_PAGES"))
             return;
@@ -154,9 +160,14 @@ void useHugePageHeapForLargeSource(int argc, char **argv)
     self[length] = '\0';
     if (::setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 0) != 0)
         return;
+    const bool setLargePages = mimalloc && !std::getenv("MIMALLOC_LARGE_OS_PAGES");
+    if (setLargePages)
+        ::setenv("MIMALLOC_LARGE_OS_PAGES", "1", 0);
     ::execv(self, argv);
     // Not restarted: carry on as is.
     ::unsetenv("GLIBC_TUNABLES");
+    if (setLargePages)
+        ::unsetenv("MIMALLOC_LARGE_OS_PAGES");
 }
 
 } // namespace
