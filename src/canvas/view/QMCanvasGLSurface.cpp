@@ -9,7 +9,6 @@
 #include "canvas/tiles/QMRegion.h"
 #include "canvas/tiles/QMRegionTextures.h"
 #include "canvas/view/QMCanvasView.h"
-#include "foundation/QMEventTrace.h"
 #include "document/QMCanvas.h"
 #include "document/QMDocument.h"
 #include "platform/DrawingContext.h"
@@ -203,11 +202,7 @@ void QMCanvasGLSurface::paintGL()
 {
     struct AtEnd {
         QMCanvasView *view;
-        ~AtEnd()
-        {
-            QMEventTrace::note("paint");
-            view->paintDidEnd();
-        }
+        ~AtEnd() { view->paintDidEnd(); }
     } atEnd{m_view};
     m_view->renderRegionsIfNeeded();
     const qm::Color background = QMCanvasView::backgroundColor();

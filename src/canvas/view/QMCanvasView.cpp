@@ -105,6 +105,7 @@ bool QMCanvasView::runAfterPendingPaint(std::function<void()> action)
 
 void QMCanvasView::paintDidEnd()
 {
+    QMEventTrace::note("paint");
     m_isPaintPending = false;
     if (m_afterPaint.empty())
         return;
@@ -715,7 +716,6 @@ void QMCanvasView::paintEvent(QPaintEvent *)
     paintTiles(painter);
     if (m_drawsOverlay)
         paintOverlay(painter);
-    QMEventTrace::note("paint");
     paintDidEnd();
 }
 

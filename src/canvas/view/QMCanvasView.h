@@ -154,7 +154,7 @@ public:
     void updateCanvasForPreview() override;
     std::shared_ptr<QMCanvas> canvasForPreview() const override { return m_canvasForPreview; }
     bool runAfterPendingPaint(std::function<void()> action) override;
-    // The end of every paint of the view or of its surface.
+    // The end of every paint of the view or of its surface: traced, and what waits for it runs.
     void paintDidEnd();
     void setCanvasForPreview(const std::shared_ptr<QMCanvas> &canvas);
 
