@@ -272,8 +272,8 @@ void QMCodeFragmentCache::noteReads(std::uint64_t key, const Fragment &fragment)
 {
     for (std::uint64_t frame : fragment.recording.frameKeys)
         m_frameReaders[frame].insert(key);
-    // A stretch reads its members as a fragment reads a frame.
-    for (std::uint64_t member : fragment.members)
+    // A stretch reads its members as a fragment reads a frame; a run its stretches.
+    for (std::uint64_t member : fragment.stretches.empty() ? fragment.members : fragment.stretches)
         m_frameReaders[member].insert(key);
 }
 
@@ -312,6 +312,10 @@ void QMCodeFragmentCache::keep(std::uint64_t graphicKey, Fragment fragment)
 {
     if (fragment.members.empty())
         ++m_written;
+    // A run holds its stretches' texts as they were: one kept anew in place of another (other
+    // members, say) must take the runs that read the old one with it.
+    else if (fragment.addresses.empty() && m_fragments.contains(graphicKey))
+        forgetWithReaders({graphicKey});
     noteReads(graphicKey, fragment);
     m_fragments.insert(graphicKey, std::move(fragment));
 }
@@ -389,6 +393,11 @@ void QMCodeFragmentCache::forgetGraphicsAndDependents(const QMCode::Graphics &gr
     // Then every fragment written against one of them as a frame, until none is left. A
     // fragment holds the frame reads of the fragments inside it, so the groups around a
     // dependent go with it.
+    forgetWithReaders(std::move(dirty));
+}
+
+void QMCodeFragmentCache::forgetWithReaders(QMCode::KeySet dirty)
+{
     std::vector<std::uint64_t> pending(dirty.begin(), dirty.end());
     while (!pending.empty()) {
         const std::uint64_t key = pending.back();
@@ -404,7 +413,7 @@ void QMCodeFragmentCache::forgetGraphicsAndDependents(const QMCode::Graphics &gr
             if (!read)
                 continue;
             const auto &frames = read->recording.frameKeys;
-            const auto &members = read->members;
+            const auto &members = read->stretches.empty() ? read->members : read->stretches;
             if (std::find(frames.begin(), frames.end(), key) == frames.end()
                 && std::find(members.begin(), members.end(), key) == members.end())
                 continue;

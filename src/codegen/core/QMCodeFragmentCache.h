@@ -64,6 +64,13 @@ public:
         std::vector<QString> pieces;
         QMCode::Graphics addresses;
         std::size_t lastStretchLength = 0;
+        // A run's stretches' keys. It reads its stretches, which read their members: any of these
+        // changing, or a stretch kept anew in its place, forgets it.
+        std::vector<std::uint64_t> stretches;
+        // A run's group and the version of its member list that its addresses were last found
+        // in: while the group's list is at that version, they still are.
+        mutable std::uint64_t groupKey = 0;
+        mutable std::uint64_t membersVersion = 0;
     };
     // The key a stretch is kept under: its first member's, marked so that it names no graphic.
     static constexpr std::uint64_t stretchKey(std::uint64_t firstMember) { return firstMember | kStretchKeyMark; }
@@ -128,6 +135,8 @@ private:
     QMCodeFragmentCache();
     void noteReads(std::uint64_t key, const Fragment &fragment);
     void forgetGraphicsAndDependents(const QMCode::Graphics &graphics);
+    // Forgets these fragments and, until none is left, those that read any of them.
+    void forgetWithReaders(QMCode::KeySet dirty);
     void forgetAllFragments();
     void forgetRefoldedGroups(const QMCode::SetUp &before, const QMCode::SetUp &now);
     void forgetSetUpUnlessDigestsHold(const QMCode::Graphics &graphics);

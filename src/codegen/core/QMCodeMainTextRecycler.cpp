@@ -165,12 +165,18 @@ void QMCodeMainTextRecycler::keep(const QString &text)
     m_written.clear();
     // What was written after the content (its trailing line feeds cut, the method's end) may
     // have run over the last pieces: only what is still there as it was written is a piece.
+    // That writing starts after the content's last character that is not a line feed, so of a
+    // piece only its closing line feeds can differ.
     std::vector<Piece> &pieces = m_kept[slot].pieces;
     const QChar *buffer = text.constData() - startInBuffer(text);
     while (!pieces.empty()) {
         const Piece &last = pieces.back();
-        if (last.at + last.text.size() <= m_kept[slot].end
-            && QStringView(last.text) == QStringView(buffer + last.at, last.text.size()))
+        const qsizetype size = last.text.size();
+        qsizetype from = size;
+        while (from > 0 && last.text.at(from - 1) == u'\n')
+            --from;
+        if (last.at + size <= m_kept[slot].end
+            && QStringView(last.text).sliced(from) == QStringView(buffer + last.at + from, size - from))
             break;
         pieces.pop_back();
     }

@@ -16,7 +16,8 @@
 //
 // The content is written from its start and only appended to (a fragment through append);
 // what comes before it is put in front of it (notePrefix), and the finished text is handed to
-// keep. A text reallocated or moved on the way is kept whole, without its fragments' places.
+// keep. After the content, only what follows its last character that is not a line feed may
+// change. A text reallocated or moved on the way is kept whole, without its fragments' places.
 class QMCodeMainTextRecycler {
 public:
     // Starts the main content in text, with room for head characters in front of it and body

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <type_traits>
 #include <utility>
@@ -289,6 +290,21 @@ void QMCodeProcedural::requestRectForGraphic(QMGraphic &graphic)
 
 bool QMCodeProcedural::didGraphicRequestRect(const QMGraphic &graphic) const
 {
+    if (m_graphicsRequestingRect.contains(&graphic))
+        return true;
+    if (m_repeatedRectRequests.empty())
+        return false;
+    // A scan of the list costs a tenth of putting it into the set or less.
+    constexpr int kScansBeforeSet = 8;
+    if (m_repeatedRectScans < kScansBeforeSet) {
+        ++m_repeatedRectScans;
+        return std::find(m_repeatedRectRequests.begin(), m_repeatedRectRequests.end(), &graphic)
+               != m_repeatedRectRequests.end();
+    }
+    for (const QMGraphic *requesting : m_repeatedRectRequests)
+        m_graphicsRequestingRect.insert(requesting);
+    m_repeatedRectRequests.clear();
+    m_repeatedRectScans = 0;
     return m_graphicsRequestingRect.contains(&graphic);
 }
 
@@ -347,17 +363,25 @@ QString QMCodeProcedural::takeKeptStretchAt(const QMGraphic &first)
     return stretch->text;
 }
 
-QMCodeProcedural::KeptRun QMCodeProcedural::keptRunAt(const Graphics &members, std::size_t first) const
+QMCodeProcedural::KeptRun QMCodeProcedural::keptRunAt(const QMGroup &group, std::size_t first) const
 {
+    const Graphics &members = group.shapesAndGroups();
     if (!fragmentCache() || first >= members.size() || !members[first])
         return {};
     const QMCodeFragmentCache::Fragment *run = fragmentCache()->fragment(QMCodeFragmentCache::runKey(members[first]->key()));
     if (!run || run->addresses.size() > members.size() - first || run->flags != fragmentFlags()
         || run->indent != indentString())
         return {};
-    for (std::size_t k = 0; k < run->addresses.size(); ++k)
-        if (members[first + k] != run->addresses[k])
-            return {};
+    if (run->groupKey == group.key() && run->membersVersion == group.membersVersion())
+        return {run->addresses.size(), run->lastStretchLength};
+    // The same pointers with the same owners are the same bytes. Another owner of the same
+    // graphic only misses the run.
+    if (std::memcmp(static_cast<const void *>(members.data() + first), static_cast<const void *>(run->addresses.data()),
+                    run->addresses.size() * sizeof(Graphics::value_type))
+        != 0)
+        return {};
+    run->groupKey = group.key();
+    run->membersVersion = group.membersVersion();
     return {run->addresses.size(), run->lastStretchLength};
 }
 
@@ -369,8 +393,9 @@ const std::vector<QString> &QMCodeProcedural::takeKeptRunAt(const QMGraphic &fir
     return run->pieces;
 }
 
-void QMCodeProcedural::keepRun(const Graphics &members, const std::vector<std::size_t> &stretchStarts)
+void QMCodeProcedural::keepRun(const QMGroup &group, const std::vector<std::size_t> &stretchStarts)
 {
+    const Graphics &members = group.shapesAndGroups();
     QMCodeFragmentCache *cache = fragmentCache();
     if (!cache || stretchStarts.size() < 2)
         return;
@@ -389,6 +414,7 @@ void QMCodeProcedural::keepRun(const Graphics &members, const std::vector<std::s
             run.flags = stretch->flags;
         }
         run.pieces.push_back(stretch->text);
+        run.stretches.push_back(QMCodeFragmentCache::stretchKey(members[start]->key()));
         mergeRecording(run.recording, stretch->recording);
         run.members.insert(run.members.end(), stretch->members.begin(), stretch->members.end());
         run.lastStretchLength = stretch->members.size();
@@ -403,6 +429,8 @@ void QMCodeProcedural::keepRun(const Graphics &members, const std::vector<std::s
         run.addresses.push_back(members[k]);
     }
     const std::uint64_t key = QMCodeFragmentCache::runKey(run.members.front());
+    run.groupKey = group.key();
+    run.membersVersion = group.membersVersion();
     cache->keep(key, std::move(run));
 }
 
@@ -426,7 +454,7 @@ void QMCodeProcedural::repeatRecording(const FragmentRecording &recorded)
         for (const auto &image : recorded.images)
             setImageNeedsDeclaration(image);
         for (const auto &graphic : recorded.rects)
-            m_graphicsRequestingRect.insert(graphic.get());
+            m_repeatedRectRequests.push_back(graphic.get());
         for (const Effect &effect : recorded.effects)
             effect(*this);
     }
@@ -459,8 +487,8 @@ void QMCodeProcedural::mergeRecording(FragmentRecording &into, const FragmentRec
         addOnce(into.gradients, gradient);
     for (const auto &image : from.images)
         addOnce(into.images, image);
-    for (const auto &graphic : from.rects)
-        addOnce(into.rects, graphic);
+    // A repeat changes nothing, and fragments put together rarely share one: no search.
+    into.rects.insert(into.rects.end(), from.rects.begin(), from.rects.end());
 }
 
 QMCodeProcedural::FragmentStart QMCodeProcedural::beginFragment(FragmentRecording &own)
@@ -479,7 +507,7 @@ void QMCodeProcedural::endFragment(const QMGraphic &graphic, FragmentRecording &
     // A fragment that leaves the indentation changed cannot stand alone.
     if (indentString() == start.indent)
         fragmentCache()->keep(graphic.key(), {start.indent, start.flags, text, std::move(own), {},
-                                              QMCodeFragmentCache::placementOf(graphic), {}, {}, 0});
+                                              QMCodeFragmentCache::placementOf(graphic), {}, {}, 0, {}, 0, 0});
 }
 
 void QMCodeProcedural::endStretch(std::vector<std::uint64_t> members, FragmentRecording &own, const FragmentStart &start,
@@ -490,7 +518,7 @@ void QMCodeProcedural::endStretch(std::vector<std::uint64_t> members, FragmentRe
         mergeRecording(*start.outer, own);
     if (indentString() == start.indent) {
         const std::uint64_t key = QMCodeFragmentCache::stretchKey(members.front());
-        fragmentCache()->keep(key, {start.indent, start.flags, text, std::move(own), std::move(members), 0, {}, {}, 0});
+        fragmentCache()->keep(key, {start.indent, start.flags, text, std::move(own), std::move(members), 0, {}, {}, 0, {}, 0, 0});
     }
 }
 
@@ -761,13 +789,13 @@ void QMCodeProcedural::generateMainResource()
     const QString frames = declarationsOfFrames();
     QMCodeFragmentCache *cache = fragmentCache();
     if (cache)
-        m_graphicsRequestingRect.reserve(cache->rectRequestsHint());
+        m_repeatedRectRequests.reserve(std::size_t(cache->rectRequestsHint()));
     QString drawing;
     if (m_rootGroup)
         if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Graphic>(m_rootGroup))
             drawing = element->drawingOfGraphic(*m_rootGroup, *this);
     if (cache)
-        cache->noteRectRequests(m_graphicsRequestingRect.size());
+        cache->noteRectRequests(m_graphicsRequestingRect.size() + qsizetype(m_repeatedRectRequests.size()));
     // After the drawing, which makes the requests.
     QString declared = declarations();
     const QString cleanup = cleanupCode();

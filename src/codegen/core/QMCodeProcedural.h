@@ -240,13 +240,13 @@ public:
         std::size_t members = 0;
         std::size_t lastStretch = 0;
     };
-    KeptRun keptRunAt(const Graphics &members, std::size_t first) const;
+    KeptRun keptRunAt(const QMGroup &group, std::size_t first) const;
     // Takes the run keptRunAt found: the texts of its stretches (the cache's own, valid until it
     // next keeps a fragment), its changes of the run's state repeated.
     const std::vector<QString> &takeKeptRunAt(const QMGraphic &first);
     // After stretches that began at these members (in order) followed one another: they are
     // kept together as a run.
-    void keepRun(const Graphics &members, const std::vector<std::size_t> &stretchStarts);
+    void keepRun(const QMGroup &group, const std::vector<std::size_t> &stretchStarts);
     // The flags that fragments read and others may set: a fragment is reused only when they
     // were the same when it began.
     std::uint8_t fragmentFlags() const;
@@ -457,8 +457,12 @@ private:
     mutable std::shared_ptr<const QMCodeIdentifiers> m_allIdentifiers;
     mutable qsizetype m_allRead = -1;
     mutable qsizetype m_allHelpersRead = -1;
-    // Only asked whether it holds a graphic: the run's selection keeps the graphics.
-    QSet<const QMGraphic *> m_graphicsRequestingRect;
+    // Only asked whether it holds a graphic: the run's selection keeps the graphics. The
+    // requests repeated from kept fragments are listed as they come, thousands in a run of which
+    // few are ever asked about, and go into the set only once scanning them has cost as much.
+    mutable QSet<const QMGraphic *> m_graphicsRequestingRect;
+    mutable std::vector<const QMGraphic *> m_repeatedRectRequests;
+    mutable int m_repeatedRectScans = 0;
     // By model class: the element depends on nothing else, and a canvas holds few classes
     // but thousands of graphics.
     QHash<QString, const QMCodeElement *> m_codeGenClassOfModel;

@@ -185,7 +185,7 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
     // Where the stretches since the last member written on its own began.
     std::vector<std::size_t> runStretches;
     const auto endRun = [&] {
-        code.keepRun(children, runStretches);
+        code.keepRun(*group, runStretches);
         runStretches.clear();
     };
     const auto noteStretch = [&](std::size_t start) {
@@ -198,7 +198,7 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
         // A run or stretch the last run kept is taken without asking each member again, while
         // it still ends where a stretch made afresh would.
         if (cache && !spills && !blockOpen) {
-            const QMCodeProcedural::KeptRun run = code.keptRunAt(children, i);
+            const QMCodeProcedural::KeptRun run = code.keptRunAt(*group, i);
             const std::size_t runEnd = i + run.members;
             if (run.members > 1
                 && (run.lastStretch >= kLongestStretch || endsStretch(children[runEnd - 1]->key())

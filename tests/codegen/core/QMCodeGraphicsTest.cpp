@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "CodeTestSupport.h"
+#include "codegen/core/QMCodeFragmentCache.h"
 #include "codegen/core/QMCodeProcedural_Frame.h"
 #include "codegen/core/QMCodeProcedural_Gradient.h"
 #include "codegen/core/QMCodeProcedural_Group.h"
@@ -84,6 +85,34 @@ TEST_F(QMCodeGraphicsTest, RectanglesUseBoundValuesAndTheirFramesResizing)
     EXPECT_EQ(rects(*inner, *framed).declarationsOfGraphic(*inner, *framed),
               "Rect innerRect = makeRect(rectMinX(card) + 30, rectMinY(card) + rectHeight(card) - 60, 50, 20);\n"
               "Path* innerPath = roundedRectPath(*innerRect, 0);\n");
+}
+
+// A graphic's request for its rectangle, repeated from its kept fragment in a later run, is
+// known there however often it is asked, as one made afresh is.
+TEST_F(QMCodeGraphicsTest, ARectRequestRepeatedFromAKeptFragmentIsKnown)
+{
+    auto box = rectangleAt("box", Rect(10, 20, 40, 10));
+    auto other = rectangleAt("other", Rect(0, 0, 5, 5));
+    const auto cache = QMCodeFragmentCache::fragmentCache();
+    auto first = generator(wholeCanvas());
+    first->setFragmentCache(cache.get());
+    first->fragmentOfGraphic(*box, [&] {
+        first->requestRectForGraphic(*box);
+        return QStringLiteral("box\n");
+    });
+    auto second = generator(wholeCanvas());
+    second->setFragmentCache(cache.get());
+    bool written = false;
+    EXPECT_EQ(second->fragmentOfGraphic(*box, [&] {
+        written = true;
+        return QString();
+    }), QStringLiteral("box\n"));
+    ASSERT_FALSE(written);
+    // Past the asking that puts the repeated requests into the run's set.
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(second->didGraphicRequestRect(*box)) << i;
+        EXPECT_FALSE(second->didGraphicRequestRect(*other)) << i;
+    }
 }
 
 TEST_F(QMCodeGraphicsTest, TransformationsTranslateRotateAndScaleOnlyWhereNeeded)
