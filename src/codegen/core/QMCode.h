@@ -138,6 +138,10 @@ public:
     Graphics allGraphicsDependingOnSomeOfFrames(const Graphics &frames) const;
     // Fills the frame maps from graphics, frames and selection; once, after initialization.
     void updateUsedFrames();
+    // The set-up's selection, lists, variables and parameters with frame maps made afresh from
+    // the graphics as they are now: what a new set-up holds while only how graphics fold into
+    // their groups or resize with their frames changed.
+    static std::shared_ptr<const SetUp> setUpWithFreshFrameMaps(const SetUp &kept);
     // The frame or group relative to which the graphic's geometry is expressed; null when none.
     virtual QMGraphic *frameOfGraphic(const QMGraphic &graphic) const;
     const GraphicMap &frameOfGraphicMap() const { return m_setUp->frameOfGraphic; }
@@ -247,6 +251,8 @@ protected:
 
     // The shared pointer of a graphic of the run's canvas.
     static GraphicPtr pointerOf(QMGraphic *graphic);
+    // The frame maps of a set-up whose graphics, frames and selection are made.
+    static void fillFrameMaps(SetUp &setUp);
     // Graphics of the list that are selected, in the list's order.
     Graphics selectedOf(const Graphics &list) const;
 

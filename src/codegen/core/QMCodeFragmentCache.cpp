@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 #include <vector>
 
 #include <QSet>
@@ -150,6 +151,7 @@ void QMCodeFragmentCache::clear()
     m_mainText.clear();
     m_setUp.reset();
     m_setUpDigests.clear();
+    m_setUpFrameMapsStale = false;
 }
 
 namespace {
@@ -172,18 +174,19 @@ std::uint64_t mixed(std::uint64_t digest, double value)
 
 } // namespace
 
-std::uint64_t QMCodeFragmentCache::setUpDigest(QMGraphic &graphic) const
+QMCodeFragmentCache::SetUpDigest QMCodeFragmentCache::setUpDigest(QMGraphic &graphic) const
 {
-    // What the selection's closure, the lists and the frame maps read of one graphic.
+    // What the frame maps alone read of one graphic: how it folds into its group or resizes.
+    std::uint64_t frameMaps = std::uint64_t(graphic.frameCompatibility());
+    if (const QMRectangularGraphic *rect = graphic.asRectangularGraphic(); rect)
+        frameMaps |= (std::uint64_t(rect->flexibleMinX()) | std::uint64_t(rect->flexibleMaxX()) << 1
+                      | std::uint64_t(rect->flexibleMinY()) << 2 | std::uint64_t(rect->flexibleMaxY()) << 3
+                      | std::uint64_t(rect->flexibleWidth()) << 4 | std::uint64_t(rect->flexibleHeight()) << 5
+                      | std::uint64_t(rect->needsTransformation()) << 6)
+                     << 8;
+    // What the selection's closure and the lists read, and the frame maps too.
     std::uint64_t digest = mixed(graphic.isHidden() ? 1 : 2, graphic.group());
     digest = mixed(digest, graphic.autoresizingFrameIgnoringAutoresizingInProgress());
-    digest = mixed(digest, std::uint64_t(graphic.frameCompatibility()));
-    if (const QMRectangularGraphic *rect = graphic.asRectangularGraphic(); rect)
-        digest = mixed(digest, std::uint64_t(rect->flexibleMinX()) | std::uint64_t(rect->flexibleMaxX()) << 1
-                                   | std::uint64_t(rect->flexibleMinY()) << 2 | std::uint64_t(rect->flexibleMaxY()) << 3
-                                   | std::uint64_t(rect->flexibleWidth()) << 4
-                                   | std::uint64_t(rect->flexibleHeight()) << 5
-                                   | std::uint64_t(rect->needsTransformation()) << 6);
     if (const QMGroup *group = graphic.asGroup(); group) {
         digest = mixed(digest, group->clip());
         for (const auto *members : {&group->shapesAndGroups(), &group->frames()}) {
@@ -198,7 +201,7 @@ std::uint64_t QMCodeFragmentCache::setUpDigest(QMGraphic &graphic) const
     if (m_setUpReadsItems)
         for (const auto &item : graphic.usedLibraryItems())
             digest = mixed(digest, item.get());
-    return digest;
+    return {digest, frameMaps};
 }
 
 std::uint64_t QMCodeFragmentCache::placementOf(const QMGraphic &graphic)
@@ -231,9 +234,14 @@ std::uint64_t QMCodeFragmentCache::placementOf(const QMGraphic &graphic)
     return digest;
 }
 
-std::shared_ptr<const QMCode::SetUp> QMCodeFragmentCache::setUpFor(const QMCanvas &canvas) const
+std::shared_ptr<const QMCode::SetUp> QMCodeFragmentCache::setUpFor(const QMCanvas &canvas)
 {
-    return m_setUp && m_setUpCanvasKey == canvas.key() ? m_setUp : nullptr;
+    if (!m_setUp || m_setUpCanvasKey != canvas.key())
+        return nullptr;
+    // The maps are made once the changes of the gesture are all in.
+    if (std::exchange(m_setUpFrameMapsStale, false))
+        m_setUp = QMCode::setUpWithFreshFrameMaps(*m_setUp);
+    return m_setUp;
 }
 
 void QMCodeFragmentCache::keepSetUp(const QMCanvas &canvas, const QMLibrary &library,
@@ -246,6 +254,7 @@ void QMCodeFragmentCache::keepSetUp(const QMCanvas &canvas, const QMLibrary &lib
         for (const auto &item : *list)
             m_setUpReadsItems = m_setUpReadsItems || (item && item->usage() == QMLibraryItemUsageParameter);
     m_setUpDigests.clear();
+    m_setUpFrameMapsStale = false;
     if (QMGroup *root = canvas.rootGroup())
         m_setUpDigests.insert(root->key(), setUpDigest(*root));
     canvas.forEachGraphic([this](QMGraphic &graphic) { m_setUpDigests.insert(graphic.key(), setUpDigest(graphic)); });
@@ -285,8 +294,17 @@ void QMCodeFragmentCache::forgetSetUpUnlessDigestsHold(const QMCode::Graphics &g
         // A frame decides which of the graphics around it resize with it.
         if (graphic.asFrame())
             return false;
-        const auto found = m_setUpDigests.constFind(graphic.key());
-        return found != m_setUpDigests.constEnd() && *found == setUpDigest(graphic);
+        const auto found = m_setUpDigests.find(graphic.key());
+        if (found == m_setUpDigests.end())
+            return false;
+        const SetUpDigest now = setUpDigest(graphic);
+        if (now.lists != found->lists)
+            return false;
+        if (now.frameMaps != found->frameMaps) {
+            found->frameMaps = now.frameMaps;
+            m_setUpFrameMapsStale = true;
+        }
+        return true;
     };
     for (const auto &graphic : graphics) {
         if (!graphic)
@@ -297,6 +315,7 @@ void QMCodeFragmentCache::forgetSetUpUnlessDigestsHold(const QMCode::Graphics &g
         if (!held) {
             m_setUp.reset();
             m_setUpDigests.clear();
+            m_setUpFrameMapsStale = false;
             return;
         }
     }

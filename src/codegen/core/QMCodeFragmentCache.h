@@ -45,7 +45,9 @@ class QMDocumentChanges;
 // graphic it was made from (hidden, container, frame, springs, transformation, members, library
 // items while those can reach variables or parameters). The next run takes it while every
 // graphic whose appearance changed and the groups around it digest as before and no frame
-// changed.
+// changed. When only what the frame maps read changed (springs, frame compatibility, whether a
+// group needs a transformation: a group loses its own when one of its members first moves), it
+// takes the selection and lists with frame maps made afresh.
 class QMCodeFragmentCache : public qm::Object {
 public:
     struct Fragment {
@@ -95,7 +97,7 @@ public:
     void clear();
 
     // The set-up of the last run on the canvas, while it still holds; null otherwise.
-    std::shared_ptr<const QMCode::SetUp> setUpFor(const QMCanvas &canvas) const;
+    std::shared_ptr<const QMCode::SetUp> setUpFor(const QMCanvas &canvas);
     // After a run that made its set-up afresh: keeps it with the digests of the canvas's graphics.
     void keepSetUp(const QMCanvas &canvas, const QMLibrary &library, std::shared_ptr<const QMCode::SetUp> setUp);
 
@@ -140,7 +142,12 @@ private:
     void forgetAllFragments();
     void forgetRefoldedGroups(const QMCode::SetUp &before, const QMCode::SetUp &now);
     void forgetSetUpUnlessDigestsHold(const QMCode::Graphics &graphics);
-    std::uint64_t setUpDigest(QMGraphic &graphic) const;
+    // What the selection and lists read of a graphic, and what only the frame maps read.
+    struct SetUpDigest {
+        std::uint64_t lists = 0;
+        std::uint64_t frameMaps = 0;
+    };
+    SetUpDigest setUpDigest(QMGraphic &graphic) const;
 
     struct RunInputs;
     std::unique_ptr<RunInputs> m_inputs;
@@ -165,7 +172,9 @@ private:
     // Whether the graphics' library items reach the set-up (the library has variables or
     // parameters, or the selection uses a variable).
     bool m_setUpReadsItems = false;
-    QHash<std::uint64_t, std::uint64_t> m_setUpDigests;
+    QHash<std::uint64_t, SetUpDigest> m_setUpDigests;
+    // The kept set-up's frame maps no longer hold; its selection and lists do.
+    bool m_setUpFrameMapsStale = false;
     QMCodeMainTextRecycler m_mainText;
     QMCodeLibraryDeclarationCache m_libraryDeclarations;
 };

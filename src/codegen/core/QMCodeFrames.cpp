@@ -75,7 +75,29 @@ QMCode::Graphics QMCode::allGraphicsDependingOnSomeOfFrames(const Graphics &fram
 
 void QMCode::updateUsedFrames()
 {
-    SetUp &setUp = ownSetUp();
+    fillFrameMaps(ownSetUp());
+}
+
+std::shared_ptr<const QMCode::SetUp> QMCode::setUpWithFreshFrameMaps(const SetUp &kept)
+{
+    auto setUp = std::make_shared<SetUp>();
+    setUp->selection = kept.selection;
+    setUp->selectedGraphics = kept.selectedGraphics;
+    setUp->graphics = kept.graphics;
+    setUp->shapes = kept.shapes;
+    setUp->frames = kept.frames;
+    setUp->usedVariables = kept.usedVariables;
+    setUp->parameters = kept.parameters;
+    setUp->hasVariablesAndParameters = kept.hasVariablesAndParameters;
+    fillFrameMaps(*setUp);
+    return setUp;
+}
+
+void QMCode::fillFrameMaps(SetUp &setUp)
+{
+    const auto selected = [&setUp](const QMGraphic *graphic) {
+        return graphic && setUp.selectedGraphics.contains(graphic);
+    };
     setUp.hasFrameMaps = true;
     const Graphics &frames = setUp.frames;
     // 1. The container of every graphic, and what its code needs.
@@ -105,7 +127,7 @@ void QMCode::updateUsedFrames()
         // A frame that clips a group is named by the clip, so it is declared even when
         // nothing resizes with it.
         if (isExactly(graphic.get(), kGroup))
-            if (QMGraphic *clip = static_cast<QMGroup &>(*graphic).clip(); isExactly(clip, kFrame) && isSelected(clip))
+            if (QMGraphic *clip = static_cast<QMGroup &>(*graphic).clip(); isExactly(clip, kFrame) && selected(clip))
                 used.insert(pointerOf(clip));
         const GraphicPtr container = pointerOf(graphic->autoresizingFrameIgnoringAutoresizingInProgress());
         if (container) {
@@ -132,7 +154,7 @@ void QMCode::updateUsedFrames()
                 break;
             }
             const GraphicPtr container = setUp.frameOfGraphic.value(current->key());
-            bool fold = !container || !isSelected(container.get()) || isExactly(container.get(), kGroup);
+            bool fold = !container || !selected(container.get()) || isExactly(container.get(), kGroup);
             if (!fold) {
                 const bool anchoredTopLeft = !group->flexibleMinX() && group->flexibleMaxX() && group->flexibleMinY()
                                              && !group->flexibleMaxY();
@@ -144,7 +166,7 @@ void QMCode::updateUsedFrames()
             setUp.groupsOptimizedAway.insert(current->key());
             current = container;
         }
-        if (!transformed && current && isSelected(current.get()))
+        if (!transformed && current && selected(current.get()))
             setUp.optimizedFrameForFrame.insert(frame->key(), current);
         else
             setUp.optimizedFrameForFrame.remove(frame->key());
@@ -170,7 +192,7 @@ void QMCode::updateUsedFrames()
         const GraphicPtr &frame = *it;
         if (!setUp.optimizedUsedFrames.contains(frame))
             continue;
-        if (QMGraphic *parent = frameOfGraphic(*frame))
+        if (QMGraphic *parent = setUp.frameOfGraphic.value(frame->key()).get())
             setUp.childrenOfFrame[parent->key()].push_back(frame);
         else
             setUp.rootFrames.push_back(frame);

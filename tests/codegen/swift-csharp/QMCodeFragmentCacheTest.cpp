@@ -123,6 +123,26 @@ protected:
         return std::dynamic_pointer_cast<QMGroup>(canvas->rootGroup()->shapesAndGroups().at(index));
     }
 
+    static QMRectangularGraphic *memberOf(const QMGroup &group, std::size_t i)
+    {
+        return dynamic_cast<QMRectangularGraphic *>(group.shapesAndGroups().at(i).get());
+    }
+
+    // A frame in the group, far from its members, added in one undo step; the code updated.
+    std::shared_ptr<QMFrame> addSlot(QMGroup &group)
+    {
+        QMUndoManager &undo = *document->undoManager();
+        undo.beginUndoGrouping();
+        auto slot = QMFrame::frameWithCanvas(canvas.get());
+        slot->setName(QStringLiteral("Slot"));
+        slot->setAnchor(qm::Point(400, 400));
+        slot->setFrame(qm::Rect(0, 0, 60, 50));
+        group.addGraphic(slot);
+        undo.endUndoGrouping();
+        document->updateCode();
+        return slot;
+    }
+
     QMGraphic::Ptr mixed(int i)
     {
         const qm::Rect frame(10 + 37 * (i % 5), 15 + 23 * (i % 7), 20 + i % 4 * 5, 18 + i % 3 * 6);
@@ -610,14 +630,7 @@ TEST_P(GroupEditTest, MembersAreRewrittenExactlyWhenTheirGroupChangesTheirText)
     ASSERT_TRUE(inner);
     QMUndoManager &undo = *document->undoManager();
     // A frame inside the third group, away from its members for now.
-    undo.beginUndoGrouping();
-    auto slot = QMFrame::frameWithCanvas(canvas.get());
-    slot->setName(QStringLiteral("Slot"));
-    slot->setAnchor(qm::Point(400, 400));
-    slot->setFrame(qm::Rect(0, 0, 60, 50));
-    third->addGraphic(slot);
-    undo.endUndoGrouping();
-    document->updateCode();
+    const auto slot = addSlot(*third);
     // The member drawn furthest right: moving it further widens its group without moving its origin.
     const auto rightmost = [](const QMGroup &group) {
         QMGraphic *found = nullptr;
@@ -625,9 +638,6 @@ TEST_P(GroupEditTest, MembersAreRewrittenExactlyWhenTheirGroupChangesTheirText)
             if (!member->asGroup() && (!found || member->rectInCanvasSpace().maxX() > found->rectInCanvasSpace().maxX()))
                 found = member.get();
         return dynamic_cast<QMRectangularGraphic *>(found);
-    };
-    const auto memberOf = [](const QMGroup &group, std::size_t i) {
-        return dynamic_cast<QMRectangularGraphic *>(group.shapesAndGroups().at(i).get());
     };
     struct Step {
         const char *what;
@@ -675,6 +685,107 @@ TEST_P(GroupEditTest, MembersAreRewrittenExactlyWhenTheirGroupChangesTheirText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupEditTest, ::testing::Values(FragmentCacheCase{0, 0, false}));
+
+
+// Drags as the move gesture makes them: the autoresizing of the dragged shape locked, the shape
+// moved in steps with the code updates deferred, let go, all in one undo step. A group placed
+// off its default anchor (as an import places one) needs a transformation of its own until the
+// first drag of a member puts its anchor back, after which it folds into the frame around it:
+// only the frame maps read that, so the drag takes the kept set-up with them made afresh, and
+// kept maps would write the members against the wrong frame. A drag into a frame's reach
+// changes what the set-up selects and makes it again.
+class DragTest : public FragmentCacheTest {};
+
+TEST_P(DragTest, DragsTakeTheKeptSetUpUnlessTheyChangeWhatItSelects)
+{
+    const auto third = groupAt(2);
+    QMUndoManager &undo = *document->undoManager();
+    // Filled as the importer fills a group, its members' bounds keeping their origin, and
+    // resizing with the panel: whether it folds into the panel decides what its members are
+    // written against.
+    undo.beginUndoGrouping();
+    panel->setFrame(qm::Rect(0, 0, 320, 400));
+    const auto placed = QMGroup::groupWithCanvas(canvas.get());
+    placed->setName(QStringLiteral("Placed"));
+    placed->setAnchor(qm::Point(205, 205));
+    QMGroup::Graphics members;
+    for (const qm::Rect &rect : {qm::Rect(10, 30, 20, 15), qm::Rect(35, 45, 25, 20)}) {
+        auto member = QMRectangle::rectangleWithCanvas(canvas.get());
+        member->setName(QStringLiteral("Placed %1").arg(members.size() + 1));
+        member->setAnchor(rect.origin);
+        member->setFrame(qm::Rect(qm::Point(), rect.size));
+        member->setFill(colors[1]);
+        members.push_back(member);
+    }
+    placed->willChangeDimensions();
+    placed->addGraphics(members);
+    placed->didChangeDimensions();
+    canvas->rootGroup()->addGraphic(placed);
+    undo.endUndoGrouping();
+    const auto slot = addSlot(*third);
+    ASSERT_TRUE(placed->needsTransformation()) << "the group is expected off its default anchor";
+    ASSERT_EQ(placed->autoresizingFrameIgnoringAutoresizingInProgress(), panel.get());
+    const auto drag = [&](QMRectangularGraphic &shape, qm::Point by) {
+        undo.beginUndoGrouping();
+        document->beginDeferringCodeUpdates(true);
+        canvas->lockAutoresizingOfGraphics({&shape});
+        // Under the lock each step moves the shape from where the drag took it.
+        for (int step = 1; step <= 4; ++step) {
+            canvas->beginChanges();
+            shape.fineMoveByOffset(qm::Point(by.x * step / 4, by.y * step / 4));
+            canvas->endChanges();
+        }
+        canvas->unlockAutoresizing();
+        document->endDeferringCodeUpdates(true);
+        undo.endUndoGrouping();
+        document->updateCodeIfNeeded();
+    };
+    const auto cache = [&] { return std::dynamic_pointer_cast<QMCodeFragmentCache>(document->codeCache()); };
+    const auto shown = [&](const std::string &what, bool takesSetUp) {
+        const QString fresh = freshText();
+        ASSERT_EQ(pane.text, fresh) << what << ": " << firstDifferingLine(pane.text, fresh);
+        ASSERT_TRUE(cache());
+        EXPECT_EQ(cache()->tookSetUpInLastRun(), takesSetUp) << what;
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> edit;
+        bool takesSetUp;
+    };
+    const std::vector<Step> steps = {
+        {"first drag of a member", [&] {
+             drag(*memberOf(*placed, 1), qm::Point(4, 3));
+             EXPECT_EQ(placed->autoresizingFrameIgnoringAutoresizingInProgress(), panel.get());
+             EXPECT_FALSE(placed->needsTransformation()) << "the drag is expected to put the group's anchor back";
+         }, true},
+        {"second drag of the member", [&] { drag(*memberOf(*placed, 1), qm::Point(-3, 2)); }, true},
+        {"member dragged into the frame's reach", [&] {
+             auto *shape = memberOf(*third, 0);
+             // Its anchor to the middle of the frame.
+             const qm::Rect to = slot->rectInGroupSpace();
+             const qm::Size by = shape->canvasFromGroupTransform().applyToSize(
+                 {to.midX() - shape->anchor().x, to.midY() - shape->anchor().y});
+             drag(*shape, qm::Point(by.width, by.height));
+             EXPECT_EQ(shape->autoresizingFrameIgnoringAutoresizingInProgress(), slot.get());
+         }, false},
+    };
+    for (const Step &step : steps) {
+        step.edit();
+        shown(step.what, step.takesSetUp);
+    }
+    // Undone and redone: each state as a fresh generation writes it, the group's anchor going
+    // back and forth only through the frame maps.
+    for (std::size_t i = steps.size(); i-- > 0;) {
+        undo.undo();
+        shown(std::string("undo of ") + steps[i].what, steps[i].takesSetUp);
+    }
+    for (const Step &step : steps) {
+        undo.redo();
+        shown(std::string("redo of ") + step.what, step.takesSetUp);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, DragTest, ::testing::Values(FragmentCacheCase{0, 0, false}));
 
 
 INSTANTIATE_TEST_SUITE_P(SeededEdits, FragmentCacheTest,
