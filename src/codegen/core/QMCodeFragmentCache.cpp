@@ -102,6 +102,7 @@ void QMCodeFragmentCache::beginRun(const QMCodeProcedural &code, const QMCode::R
     m_canvasKey = canvasKey;
     m_reused = 0;
     m_written = 0;
+    m_stretchesRewrittenBefore = std::exchange(m_rewrittenStretches, {});
     m_tookSetUp = code.tookSetUp();
 }
 

@@ -123,6 +123,13 @@ public:
     int reusedInLastRun() const { return m_reused; }
     // How many fragments of single graphics the run since beginRun wrote afresh.
     int writtenInLastRun() const { return m_written; }
+    // Stretches (by their first member's key) whose text a run wrote afresh because one of
+    // their members changed: noted in one run, asked about in the next.
+    void noteStretchRewritten(std::uint64_t firstMember) { m_rewrittenStretches.insert(firstMember); }
+    bool wasStretchRewrittenInLastRun(std::uint64_t firstMember) const
+    {
+        return m_stretchesRewrittenBefore.contains(firstMember);
+    }
     // Whether the run since beginRun took the set-up of an earlier one.
     bool tookSetUpInLastRun() const { return m_tookSetUp; }
     // The buffers the main text is written over.
@@ -163,6 +170,8 @@ private:
     qsizetype m_rectRequests = 0;
     int m_reused = 0;
     int m_written = 0;
+    QSet<std::uint64_t> m_rewrittenStretches;
+    QSet<std::uint64_t> m_stretchesRewrittenBefore;
     bool m_tookSetUp = false;
     QMCodeIdentifierLog m_identifierLog;
     QMCodeIdentifierLog m_helperIdentifierLog;

@@ -235,6 +235,22 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
                 if (endsStretch(children[end++]->key()))
                     break;
             }
+            // A stretch rewritten in the last run as well (the one a drag's graphic is in) is
+            // written member by member, each kept in place in the main text, while its members
+            // keep changing: joining and keeping it would copy it twice per run for nothing.
+            if (stretch.size() > 1 && cache->wasStretchRewrittenInLastRun(stretch.front())) {
+                endRun();
+                const int writtenBefore = cache->writtenInLastRun();
+                for (std::size_t k = i; k < end; ++k) {
+                    appendFragment(memberFragment(children[k].get()));
+                    text += QStringLiteral("\n\n");
+                }
+                if (cache->writtenInLastRun() != writtenBefore)
+                    cache->noteStretchRewritten(stretch.front());
+                previous = children[end - 1].get();
+                i = end - 1;
+                continue;
+            }
             if (stretch.size() > 1) {
                 appendFragment(code.fragmentOfStretch(stretch, [&] {
                     // Most members come from the cache: joined in a text sized once, not grown
@@ -242,10 +258,15 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
                     std::vector<QString> fragments;
                     fragments.reserve(end - i);
                     qsizetype size = 0;
+                    const int reusedBefore = cache->reusedInLastRun();
                     for (std::size_t k = i; k < end; ++k) {
                         fragments.push_back(memberFragment(children[k].get()));
                         size += fragments.back().size() + 2;
                     }
+                    // Some members as they were: a change of the others, which the next run may
+                    // well see again.
+                    if (cache->reusedInLastRun() != reusedBefore)
+                        cache->noteStretchRewritten(stretch.front());
                     QString members;
                     members.reserve(size);
                     for (std::size_t k = 0; k < fragments.size(); ++k) {
