@@ -80,15 +80,15 @@ void QMCode::updateUsedFrames()
 
 std::shared_ptr<const QMCode::SetUp> QMCode::setUpWithFreshFrameMaps(const SetUp &kept)
 {
-    auto setUp = std::make_shared<SetUp>();
-    setUp->selection = kept.selection;
-    setUp->selectedGraphics = kept.selectedGraphics;
-    setUp->graphics = kept.graphics;
-    setUp->shapes = kept.shapes;
-    setUp->frames = kept.frames;
-    setUp->usedVariables = kept.usedVariables;
-    setUp->parameters = kept.parameters;
-    setUp->hasVariablesAndParameters = kept.hasVariablesAndParameters;
+    // Everything as kept (shared, not copied) but the frame maps, which are filled afresh.
+    auto setUp = std::make_shared<SetUp>(kept);
+    const SetUp none;
+    setUp->frameOfGraphic = none.frameOfGraphic;
+    setUp->optimizedFrameForFrame = none.optimizedFrameForFrame;
+    setUp->optimizedUsedFrames = none.optimizedUsedFrames;
+    setUp->rootFrames = none.rootFrames;
+    setUp->childrenOfFrame = none.childrenOfFrame;
+    setUp->groupsOptimizedAway = none.groupsOptimizedAway;
     fillFrameMaps(*setUp);
     return setUp;
 }
