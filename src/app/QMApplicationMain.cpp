@@ -71,6 +71,8 @@ constexpr off_t kHugePageSourceSize = off_t(16) << 10;
 constexpr off_t kRestartSourceSize = off_t(8) << 20;
 // mimalloc's segments are aligned to their size.
 constexpr std::uintptr_t kMimallocSegmentSize = std::uintptr_t(32) << 20;
+// glibc's allocator on transparent huge pages, read only at process start.
+constexpr const char *kHugePageTunable = "glibc.malloc.hugetlb=1";
 // An hour: longer than any run.
 constexpr long kKeepFreedMemoryMilliseconds = 3600L * 1000;
 
@@ -120,6 +122,30 @@ void handOverPageDocument(int argc, char **argv)
     handOverTo(siblingProgram("quillmark-pages"), argc, argv);
 }
 
+// Starts this program again with glibc's allocator on transparent huge pages (and mimalloc's,
+// where it is linked), unless the user set GLIBC_TUNABLES; returns when it does not restart.
+void restartWithHugePageHeap(char **argv, bool mimalloc)
+{
+    if (std::getenv("GLIBC_TUNABLES"))
+        return;
+    // The executable's own path: under valgrind "/proc/self/exe" is valgrind's.
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return;
+    self[length] = '\0';
+    if (::setenv("GLIBC_TUNABLES", kHugePageTunable, 0) != 0)
+        return;
+    const bool setLargePages = mimalloc && !std::getenv("MIMALLOC_LARGE_OS_PAGES");
+    if (setLargePages)
+        ::setenv("MIMALLOC_LARGE_OS_PAGES", "1", 0);
+    ::execv(self, argv);
+    // Not restarted: carry on as is.
+    ::unsetenv("GLIBC_TUNABLES");
+    if (setLargePages)
+        ::unsetenv("MIMALLOC_LARGE_OS_PAGES");
+}
+
 // A large drawing becomes hundreds of megabytes of small objects that every phase walks: on
 // transparent huge pages the heap takes a fraction of the page faults and TLB misses (a quarter
 // of the CPU time from a hundred paths on). mimalloc takes the setting at any time, for what it
@@ -150,24 +176,7 @@ void useHugePageHeapForLargeSource(int argc, char **argv)
         mi_free(probe);
         return;
     }
-    if (std::getenv("GLIBC_TUNABLES"))
-        return;
-    // The executable's own path: under valgrind "/proc/self/exe" is valgrind's.
-    char self[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
-        return;
-    self[length] = '\0';
-    if (::setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 0) != 0)
-        return;
-    const bool setLargePages = mimalloc && !std::getenv("MIMALLOC_LARGE_OS_PAGES");
-    if (setLargePages)
-        ::setenv("MIMALLOC_LARGE_OS_PAGES", "1", 0);
-    ::execv(self, argv);
-    // Not restarted: carry on as is.
-    ::unsetenv("GLIBC_TUNABLES");
-    if (setLargePages)
-        ::unsetenv("MIMALLOC_LARGE_OS_PAGES");
+    restartWithHugePageHeap(argv, mimalloc);
 }
 
 } // namespace
@@ -225,7 +234,12 @@ int QMApplicationMain(int argc, char **argv, void (*installPageImporters)())
     const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (hasDisplay) {
         const QByteArray windowProgram = siblingProgram("quillmark-window");
+        // Set here, the window need not start itself again for it (QMUseHugePageHeapForWindow).
+        const bool setTunable = kUnsanitizedRelease && !std::getenv("GLIBC_TUNABLES")
+            && ::setenv("GLIBC_TUNABLES", kHugePageTunable, 0) == 0;
         handOverTo(windowProgram, argc, argv);
+        if (setTunable)
+            ::unsetenv("GLIBC_TUNABLES");
         qm::Logger::log(QStringLiteral("The application window could not be started: %1")
                             .arg(QString::fromLocal8Bit(windowProgram)));
     } else {
@@ -236,4 +250,10 @@ int QMApplicationMain(int argc, char **argv, void (*installPageImporters)())
                                    "-cd <code file> -pd <preview PNG file>")
                         .arg(program, QLatin1String(kCommandLineTrigger)));
     return 1;
+}
+
+void QMUseHugePageHeapForWindow(char **argv)
+{
+    if (kUnsanitizedRelease)
+        restartWithHugePageHeap(argv, false);
 }

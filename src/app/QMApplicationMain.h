@@ -15,3 +15,10 @@ int QMApplicationMain(int argc, char **argv, void (*installPageImporters)() = nu
 // importers (those of page documents excepted: QMRegisterPageImporters), the archive classes
 // and the user defaults.
 void QMInstallApplicationServices();
+
+// The window's heap on transparent huge pages: opening a large drawing builds its model, code
+// and code pane in hundreds of megabytes of small objects, and page faults cost a fifth of the
+// time to ready. glibc reads the setting only at process start, so a window started without it
+// starts itself again with it; `quillmark` hands over with it set. A user's GLIBC_TUNABLES
+// stands; sanitized builds keep their own allocator. Returns when it does not restart.
+void QMUseHugePageHeapForWindow(char **argv);

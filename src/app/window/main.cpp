@@ -22,6 +22,7 @@
 
 int main(int argc, char **argv)
 {
+    QMUseHugePageHeapForWindow(argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quillmark"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillmark"));
     QMNativeColorSpaceWindow::prepareApplication();
