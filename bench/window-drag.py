@@ -65,7 +65,7 @@ def one_round(args, svg, folder, env):
     window_env = dict(env, QM_TRACE_CANVAS_EVENTS="1", QM_WINDOW_GEOMETRY_FILE=geometry_file,
                       XDG_CONFIG_HOME=os.path.join(folder, "config"))
     launched = time.monotonic()
-    window = TimedEvents([os.path.join(args.build, "quillmark-window"), svg], window_env, trace_event)
+    window = TimedEvents([os.path.join(args.build, "quillmark"), svg], window_env, trace_event)
     try:
         # Ready: the import has ended, its code is in the pane ("code" is traced once the
         # highlighted text is shown, which follows the generation by seconds on a large
@@ -89,7 +89,7 @@ def one_round(args, svg, folder, env):
 
         def start_profiler():
             nonlocal profiler
-            profiler = subprocess.Popen(["perf", "record", "-q", "-F", "500", "--call-graph", "dwarf,32768",
+            profiler = subprocess.Popen(["perf", "record", "-q", *os.environ.get("QM_PERF_EVENT", "-F 500").split(), "--call-graph", "dwarf,32768",
                                          "-o", args.perf, "-p", str(window.process.pid)],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(0.3)

@@ -93,7 +93,7 @@ def one_round(args, editor, svg, folder, env, damage):
     run_env = dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"))
     geometry_file = os.path.join(home, "geometry")
     if editor == "quillmark":
-        command = [os.path.join(args.build, "quillmark-window"), svg]
+        command = [os.path.join(args.build, "quillmark"), svg]
         run_env["QM_WINDOW_GEOMETRY_FILE"] = geometry_file
     else:
         command = [editor, svg]

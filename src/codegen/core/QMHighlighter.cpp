@@ -69,13 +69,22 @@ void QMHighlighter::colorEntireSource()
 QMHighlightedString QMHighlighter::coloredSource() const
 {
     QMHighlightedString result{m_source, {}};
-    for (qsizetype i = 0; i < qsizetype(m_colorIndexes.size());) {
-        const std::uint8_t index = m_colorIndexes[size_t(i)];
-        qsizetype end = i + 1;
-        while (end < qsizetype(m_colorIndexes.size()) && m_colorIndexes[size_t(end)] == index)
-            ++end;
-        result.runs.push_back({i, end - i, m_palette[index]});
-        i = end;
+    const std::uint8_t *indexes = m_colorIndexes.data();
+    const qsizetype count = qsizetype(m_colorIndexes.size());
+    if (count == 0)
+        return result;
+    // Counted first: a text of megabytes has millions of runs, and a growing vector would copy
+    // them and fault fresh memory in again at each step.
+    std::size_t runs = 1;
+    for (qsizetype i = 1; i < count; ++i)
+        runs += indexes[i] != indexes[i - 1];
+    result.runs.reserve(runs);
+    qsizetype start = 0;
+    for (qsizetype i = 1; i <= count; ++i) {
+        if (i < count && indexes[i] == indexes[start])
+            continue;
+        result.runs.push_back({start, i - start, m_palette[indexes[start]]});
+        start = i;
     }
     return result;
 }
