@@ -60,10 +60,11 @@ public:
         std::vector<std::uint64_t> members;
         // One graphic's placement (placementOf) when it was written.
         std::uint64_t placement = 0;
-        // A run of stretches: each stretch's text (text stays empty), and its members, compared
-        // by address. Holding them (not the whole set-up they were selected in) keeps their
-        // addresses from going to another graphic while the run exists.
-        std::vector<QString> pieces;
+        // A run of stretches: each stretch's text (text stays empty), shared with the main text's
+        // recycler, and its members, compared by address. Holding them (not the whole set-up
+        // they were selected in) keeps their addresses from going to another graphic while the
+        // run exists.
+        QMCodeMainTextRecycler::Run pieces;
         QMCode::Graphics addresses;
         std::size_t lastStretchLength = 0;
         // A run's stretches' keys. It reads its stretches, which read their members: any of these

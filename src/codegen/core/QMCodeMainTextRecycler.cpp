@@ -90,25 +90,81 @@ void QMCodeMainTextRecycler::append(QString &text, const QString &fragment)
     qsizetype at = m_contentStart + data.size;
     while (m_next < m_old.size() && m_old[m_next].at < at)
         ++m_next;
+    if (m_next < m_old.size() && m_old[m_next].at == at && m_old[m_next].run)
+        splitOldRun(m_next);
     const bool sameStart = m_next < m_old.size() && m_old[m_next].at == at;
     if (sameStart && m_old[m_next].text.constData() != fragment.constData()) {
-        realign(text, m_old[m_next].text.size(), fragment.size());
+        realign(text, m_old[m_next].length, fragment.size());
         at = m_contentStart + data.size;
-    } else if (sameStart && m_old[m_next].text.size() == fragment.size() && data.freeSpaceAtEnd() >= fragment.size()) {
+    } else if (sameStart && m_old[m_next].length == fragment.size() && data.freeSpaceAtEnd() >= fragment.size()) {
         // Only its first character was overwritten since: by the terminating null.
         char16_t *end = data.data() + data.size;
-        // Held first: its count's locked increment would wait for the stores below, into a
-        // buffer of megabytes that is mostly out of the cache.
-        m_written.push_back({at, fragment});
         *end = fragment.front().unicode();
         data.size += fragment.size();
         data.data()[data.size] = u'\0';
         m_keptInPlace += fragment.size();
+        // The same string: taken over from the old piece rather than counted once more, which
+        // would touch its header, mostly out of the cache, twice per run.
+        m_written.push_back(std::move(m_old[m_next]));
         return;
     }
     text += fragment;
     if (m_buffer && text.data_ptr().d_ptr() == m_buffer && startInBuffer(text) == m_contentStart)
-        m_written.push_back({at, fragment});
+        m_written.push_back({at, fragment.size(), fragment, nullptr});
+}
+
+void QMCodeMainTextRecycler::appendRun(QString &text, const Run &run)
+{
+    static const QString separator = QStringLiteral("\n\n");
+    qsizetype length = 0;
+    for (const QString &fragment : *run)
+        length += fragment.size() + separator.size();
+    QString::DataPointer &data = text.data_ptr();
+    if (m_running && !run->empty() && data.d_ptr() == m_buffer && data.freeSpaceAtBegin() == m_contentStart
+        && !data.needsDetach()) {
+        const qsizetype at = m_contentStart + data.size;
+        while (m_next < m_old.size() && m_old[m_next].at < at)
+            ++m_next;
+        if (m_next < m_old.size() && m_old[m_next].at == at && m_old[m_next].run == run
+            && data.freeSpaceAtEnd() >= length) {
+            char16_t *end = data.data() + data.size;
+            const QString &first = run->front();
+            *end = first.isEmpty() ? separator.front().unicode() : first.front().unicode();
+            data.size += length;
+            data.data()[data.size] = u'\0';
+            m_keptInPlace += length;
+            m_written.push_back(std::move(m_old[m_next]));
+            return;
+        }
+    }
+    // Fragment by fragment, each left in place where it lies; the buffer then holds the run.
+    const std::size_t written = m_written.size();
+    for (const QString &fragment : *run) {
+        append(text, fragment);
+        text += separator;
+    }
+    if (!m_running)
+        return;
+    m_written.resize(written);
+    if (m_buffer && text.data_ptr().d_ptr() == m_buffer && startInBuffer(text) == m_contentStart)
+        m_written.push_back({m_contentStart + text.size() - length, length, QString(), run});
+}
+
+void QMCodeMainTextRecycler::splitOldRun(std::size_t index)
+{
+    Piece run = std::move(m_old[index]);
+    std::vector<Piece> fragments;
+    fragments.reserve(run.run->size());
+    qsizetype at = run.at;
+    for (const QString &fragment : *run.run) {
+        // An empty fragment is never left in place, and would share its place with the next.
+        if (!fragment.isEmpty())
+            fragments.push_back({at, fragment.size(), fragment, nullptr});
+        at += fragment.size() + 2;
+    }
+    m_old.erase(m_old.begin() + std::ptrdiff_t(index));
+    m_old.insert(m_old.begin() + std::ptrdiff_t(index), std::make_move_iterator(fragments.begin()),
+                 std::make_move_iterator(fragments.end()));
 }
 
 void QMCodeMainTextRecycler::realign(QString &text, qsizetype oldLength, qsizetype newLength)
@@ -171,12 +227,16 @@ void QMCodeMainTextRecycler::keep(const QString &text)
     const QChar *buffer = text.constData() - startInBuffer(text);
     while (!pieces.empty()) {
         const Piece &last = pieces.back();
-        const qsizetype size = last.text.size();
-        qsizetype from = size;
-        while (from > 0 && last.text.at(from - 1) == u'\n')
+        // A run ends in its last fragment and two line feeds.
+        const QString &tail = last.run ? last.run->back() : last.text;
+        qsizetype from = tail.size();
+        while (from > 0 && tail.at(from - 1) == u'\n')
             --from;
-        if (last.at + size <= m_kept[slot].end
-            && QStringView(last.text).sliced(from) == QStringView(buffer + last.at + from, size - from))
+        const qsizetype feeds = tail.size() - from + (last.run ? 2 : 0);
+        const qsizetype tailStart = last.at + last.length - feeds;
+        // A run whose last fragment is all line feeds is not looked into.
+        if (last.at + last.length <= m_kept[slot].end && (from > 0 || !last.run)
+            && std::all_of(buffer + tailStart, buffer + tailStart + feeds, [](QChar c) { return c == u'\n'; }))
             break;
         pieces.pop_back();
     }

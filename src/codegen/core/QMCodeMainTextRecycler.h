@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -26,6 +27,11 @@ public:
     void begin(QString &text, qsizetype head, qsizetype body, qsizetype slack);
     // Appends a fragment to the content begun, or leaves it in place when it is there already.
     void append(QString &text, const QString &fragment);
+    // Fragments kept together, each followed by a blank line's two line feeds: appended as
+    // append would each, or left in place at once when the same run lies there, so that a
+    // kept run touches its place in the buffer only at its two ends.
+    using Run = std::shared_ptr<const std::vector<QString>>;
+    void appendRun(QString &text, const Run &run);
     // After text of this length was put in front of the content.
     void notePrefix(qsizetype length);
     // The finished main text of the run: kept for a later run to write over.
@@ -40,7 +46,9 @@ public:
 private:
     struct Piece {
         qsizetype at = 0; // from the buffer's start, not the text's
-        QString text;     // held, so its address names this text as long as the piece exists
+        qsizetype length = 0;
+        QString text; // held, so its address names this text as long as the piece exists
+        Run run;      // instead of text: a run, held likewise
     };
     struct Kept {
         QString text;
@@ -49,6 +57,9 @@ private:
         qsizetype end = 0; // from the buffer's start
     };
     void realign(QString &text, qsizetype oldLength, qsizetype newLength);
+    // Puts the fragments of the old run at m_old[index] in its place, for a text that does not
+    // take it whole.
+    void splitOldRun(std::size_t index);
     static Kept spareOf(const Kept &kept);
 
     std::array<Kept, 2> m_kept;

@@ -385,7 +385,7 @@ QMCodeProcedural::KeptRun QMCodeProcedural::keptRunAt(const QMGroup &group, std:
     return {run->addresses.size(), run->lastStretchLength};
 }
 
-const std::vector<QString> &QMCodeProcedural::takeKeptRunAt(const QMGraphic &first)
+const std::shared_ptr<const std::vector<QString>> &QMCodeProcedural::takeKeptRunAt(const QMGraphic &first)
 {
     const QMCodeFragmentCache::Fragment *run = fragmentCache()->fragment(QMCodeFragmentCache::runKey(first.key()));
     fragmentCache()->noteReused();
@@ -400,6 +400,7 @@ void QMCodeProcedural::keepRun(const QMGroup &group, const std::vector<std::size
     if (!cache || stretchStarts.size() < 2)
         return;
     QMCodeFragmentCache::Fragment run;
+    std::vector<QString> pieces;
     std::size_t next = stretchStarts.front();
     for (const std::size_t start : stretchStarts) {
         const QMCodeFragmentCache::Fragment *stretch =
@@ -413,7 +414,7 @@ void QMCodeProcedural::keepRun(const QMGroup &group, const std::vector<std::size
             run.indent = stretch->indent;
             run.flags = stretch->flags;
         }
-        run.pieces.push_back(stretch->text);
+        pieces.push_back(stretch->text);
         run.stretches.push_back(QMCodeFragmentCache::stretchKey(members[start]->key()));
         mergeRecording(run.recording, stretch->recording);
         run.members.insert(run.members.end(), stretch->members.begin(), stretch->members.end());
@@ -428,6 +429,7 @@ void QMCodeProcedural::keepRun(const QMGroup &group, const std::vector<std::size
             return;
         run.addresses.push_back(members[k]);
     }
+    run.pieces = std::make_shared<const std::vector<QString>>(std::move(pieces));
     const std::uint64_t key = QMCodeFragmentCache::runKey(run.members.front());
     run.groupKey = group.key();
     run.membersVersion = group.membersVersion();

@@ -243,7 +243,7 @@ public:
     KeptRun keptRunAt(const QMGroup &group, std::size_t first) const;
     // Takes the run keptRunAt found: the texts of its stretches (the cache's own, valid until it
     // next keeps a fragment), its changes of the run's state repeated.
-    const std::vector<QString> &takeKeptRunAt(const QMGraphic &first);
+    const std::shared_ptr<const std::vector<QString>> &takeKeptRunAt(const QMGraphic &first);
     // After stretches that began at these members (in order) followed one another: they are
     // kept together as a run.
     void keepRun(const QMGroup &group, const std::vector<std::size_t> &stretchStarts);

@@ -204,9 +204,14 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
                 && (run.lastStretch >= kLongestStretch || endsStretch(children[runEnd - 1]->key())
                     || runEnd == children.size() || !plain(children[runEnd].get()))) {
                 endRun();
-                for (const QString &piece : code.takeKeptRunAt(*x)) {
-                    appendFragment(piece);
-                    text += QStringLiteral("\n\n");
+                const auto &pieces = code.takeKeptRunAt(*x);
+                if (recycled) {
+                    recycled->appendRun(text, pieces);
+                } else {
+                    for (const QString &piece : *pieces) {
+                        text += piece;
+                        text += QStringLiteral("\n\n");
+                    }
                 }
                 previous = children[runEnd - 1].get();
                 i = runEnd - 1;

@@ -3,6 +3,7 @@
 // fragments at their old places are left there.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,81 @@ TEST_F(MainTextRecyclerTest, TheFirstEditOfALargeTextWritesOnlyWhatChanged)
     const RecycledRun third = run(fragments, QStringLiteral("head\n"), 110000);
     EXPECT_EQ(third.text, expected(fragments));
     EXPECT_EQ(third.keptInPlace, 19 * 5000);
+}
+
+TEST_F(MainTextRecyclerTest, RunsLieInPlaceWholeAndTheirFragmentsAlone)
+{
+    // Each run of the generator: items that are single fragments or runs, as the drawing puts
+    // kept runs and their stretches; the main text's end cut back as the generator does. A run
+    // lies in place whole after a run that left its fragments in place one by one, and its
+    // fragments alone in place after a run that took it whole.
+    using Run = QMCodeMainTextRecycler::Run;
+    struct Item {
+        QString fragment;
+        Run run;
+    };
+    const QString a = fragment('a', 100), b = fragment('b', 100), c = fragment('c', 100), d = fragment('d', 100);
+    const QString changed = fragment('B', 100), longer = fragment('L', 130);
+    const Run abc = std::make_shared<const std::vector<QString>>(std::vector<QString>{a, b, c});
+    const Run ab = std::make_shared<const std::vector<QString>>(std::vector<QString>{a, b});
+    const Run cd = std::make_shared<const std::vector<QString>>(std::vector<QString>{c, d});
+    const auto one = [](const QString &text) { return Item{text, nullptr}; };
+    const auto many = [](const Run &run) { return Item{QString(), run}; };
+    const QString feeds = QStringLiteral("\n\n");
+    struct Step {
+        const char *name;
+        std::vector<Item> items;
+        qsizetype keptInPlace; // characters left in place, -1: not checked
+    };
+    const std::vector<Step> steps = {
+        {"fragments", {one(a), one(feeds), one(b), one(feeds), one(c), one(feeds), one(d), one(feeds)}, -1},
+        {"again", {one(a), one(feeds), one(b), one(feeds), one(c), one(feeds), one(d), one(feeds)}, -1},
+        {"a run over its fragments", {many(abc), one(d), one(feeds)}, 402},
+        {"the run over its fragments", {many(abc), one(d), one(feeds)}, 402},
+        {"the run whole", {many(abc), one(d), one(feeds)}, 408},
+        {"the run whole again", {many(abc), one(d), one(feeds)}, 408},
+        {"a fragment of the run changed", {one(a), one(feeds), one(changed), one(feeds), one(c), one(feeds), one(d), one(feeds)}, 302},
+        {"changed to another length", {one(a), one(feeds), one(longer), one(feeds), one(c), one(feeds), one(d), one(feeds)}, 302},
+        {"other runs", {many(ab), many(cd)}, 300},
+        {"other runs again", {many(ab), many(cd)}, 300},
+        {"other runs whole", {many(ab), many(cd)}, 408},
+        {"the first run", {many(abc), one(d), one(feeds)}, 400},
+        {"the first run again", {many(abc), one(d), one(feeds)}, 400},
+        {"a run in place of another", {many(cd), many(ab)}, -1},
+        {"and back", {many(ab), many(cd)}, -1},
+    };
+    QString shown;
+    for (const bool ended : {false, true}) {
+        recycler.clear();
+        for (const Step &step : steps) {
+            QString text;
+            QString expected;
+            recycler.begin(text, 64, 1000, 64);
+            for (const Item &item : step.items) {
+                if (item.run) {
+                    recycler.appendRun(text, item.run);
+                    for (const QString &piece : *item.run)
+                        expected += piece + feeds;
+                } else {
+                    recycler.append(text, item.fragment);
+                    expected += item.fragment;
+                }
+            }
+            if (ended) {
+                while (text.endsWith(QLatin1Char('\n')))
+                    text.chop(1);
+                text += QStringLiteral("\n}\n");
+                while (expected.endsWith(QLatin1Char('\n')))
+                    expected.chop(1);
+                expected += QStringLiteral("\n}\n");
+            }
+            recycler.keep(text);
+            EXPECT_EQ(text, expected) << step.name << (ended ? ", ended" : "");
+            if (step.keptInPlace >= 0 && !ended)
+                EXPECT_EQ(recycler.keptInPlaceInLastRun(), step.keptInPlace) << step.name;
+            shown = text;
+        }
+    }
 }
 
 } // namespace
