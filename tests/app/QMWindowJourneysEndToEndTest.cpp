@@ -2,7 +2,8 @@
 // files opened at once, a second window opened and closed before drawing, editing, undoing and
 // adding to the library in the first (its code long, as a large drawing's), a file that fails to open, a tool chosen from the Tools
 // menu and the toolbar following it, a canvas and guides added from the menus, a colour edited
-// live under a shape that covers it.
+// live under a shape that covers it, boxes of a flat drawing dragged again and again with the
+// code pane's lines on the screen compared with the code the test draws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,8 +130,9 @@ struct PaneComparison {
 
 // The last lines of the text, drawn in the pane's font at its line pitch in one colour, against
 // the area of the screenshot (inside the pane's viewport, its last line in it). Lines and
-// columns are aligned by their ink profiles; a character cell is apart when more than a third
-// of the ink in it is on one side only.
+// columns are aligned by their ink profiles; a character cell is apart when more than two
+// fifths of the ink in it is on one side only (the pane's colours shift the edges of thin
+// glyphs by up to a quarter; another digit moves more than half).
 PaneComparison compareWithEndOfText(const QImage &shot, const QRect &area, const QString &text,
                                     const QString &savePrefix = {})
 {
@@ -217,7 +219,7 @@ PaneComparison compareWithEndOfText(const QImage &shot, const QRect &area, const
                     both += s && d;
                 }
             ++result.cells;
-            if (one > 2 && one * 3 > one + both) {
+            if (one > 2 && one * 5 > (one + both) * 2) {
                 if (!result.apart)
                     result.where = lines[line];
                 ++result.apart;
@@ -472,7 +474,7 @@ TEST_F(WindowJourneyTest, BoxesDraggedAgainAndAgainOnAFlatDrawingShowTheirPlaceA
         return shown;
     };
     // The boxes on the screen, in the file and in the pane after a step.
-    QRect redWas = red, midWas = mid;
+    QRect redWas = red;
     const auto expectStep = [&](const char *what, const QRect &redNow, const QRect &midNow) {
         SCOPED_TRACE(what);
         for (const auto &[colour, expected] : {std::pair{qRgb(255, 0, 0), redNow}, std::pair{green, midNow}}) {
@@ -496,7 +498,6 @@ TEST_F(WindowJourneyTest, BoxesDraggedAgainAndAgainOnAFlatDrawingShowTheirPlaceA
         // A click in the pane leaves it with no selection, as the screen is compared.
         session.click(map.value(QStringLiteral("codeView")).center());
         redWas = redNow;
-        midWas = midNow;
     };
     const auto dragRed = [&](QPoint by) {
         EXPECT_TRUE(session.drag(redWas.center(), redWas.center() + by));
