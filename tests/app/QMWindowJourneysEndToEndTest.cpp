@@ -2,14 +2,21 @@
 // files opened at once, a second window opened and closed before drawing, editing, undoing and
 // adding to the library in the first (its code long, as a large drawing's), a file that fails to open, a tool chosen from the Tools
 // menu and the toolbar following it, a canvas and guides added from the menus, a colour edited
-// live under a shape that covers it.
+// live under a shape that covers it, boxes of a flat drawing dragged again and again with the
+// code pane's lines on the screen compared with the code the test draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainter>
+#include <QTextLayout>
 #include <QThread>
 
 #include "app/WindowEndToEndTestSupport.h"
@@ -31,8 +38,10 @@ const QRgb kPaleBlue = qRgb(191, 217, 255);
 
 // A canvas of 400 × 300 in pale blue with a red 60 × 40 box near its top left corner, and
 // fillers small boxes in the canvas's own colour below it (one library colour for all), which
-// leave the picture as it is but make the code long.
-void saveJourneyDocument(const QString &path, int fillers = 0)
+// leave the picture as it is but make the code long. A green 50 × 30 box among them, halfway,
+// lies lower on the canvas than any; with it, guides are off, so that a drag moves a box by
+// as much as the mouse and not to the nearest filler's edge.
+void saveJourneyDocument(const QString &path, int fillers = 0, bool greenAmongFillers = false)
 {
     auto document = QMDocument::makeDocument();
     const auto desk = document->desks().front();
@@ -45,6 +54,9 @@ void saveJourneyDocument(const QString &path, int fillers = 0)
         auto fill = QMColor::colorWithName(QStringLiteral("Filler"), pale, &library);
         library.addLibraryItem(fill);
         for (int i = 0; i < fillers; ++i) {
+            if (greenAmongFillers && i == fillers / 2)
+                qmtest::addFilledBox(*canvas, library, QStringLiteral("Mid"), qm::Color::rgb(0, 1, 0),
+                                     qm::Rect(250, -200, 50, 30));
             auto box = QMRectangle::rectangleWithCanvas(canvas.get());
             box->setName(QStringLiteral("Filler %1").arg(i));
             box->setAnchor(qm::Point(10 + (i % 38) * 10, -10 - (i / 38) * 10));
@@ -56,6 +68,7 @@ void saveJourneyDocument(const QString &path, int fillers = 0)
     qmtest::addFilledBox(*canvas, *document->library(), QStringLiteral("Box"), qm::Color::rgb(1, 0, 0),
                          qm::Rect(20, -70, 60, 40));
     desk->setSingleSelectedCanvas(canvas);
+    document->setUseGuides(!greenAmongFillers);
     ASSERT_TRUE(document->saveToPath(path, QMDocument::flatType()));
 }
 
@@ -94,6 +107,126 @@ QImage pictureOfOverlap(QSize screen, const QRegion &area, const QRect &low, QRg
     painter.setClipRegion(QRegion(picture.rect()).subtracted(area));
     painter.fillRect(picture.rect(), Qt::transparent);
     return picture;
+}
+
+// Ink of a pane's picture, whatever its colour: darker than grey in every channel.
+std::vector<char> inkOf(const QImage &image, const QRect &area)
+{
+    std::vector<char> ink(std::size_t(area.width()) * area.height());
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const QRgb p = image.pixel(area.left() + x, area.top() + y);
+            ink[std::size_t(y) * area.width() + x] = std::min({qRed(p), qGreen(p), qBlue(p)}) < 150;
+        }
+    return ink;
+}
+
+// How the pane's last lines on the screen match those the test draws from the text.
+struct PaneComparison {
+    int cells = 0;  // character cells compared
+    int apart = 0;  // cells whose ink differs
+    QString where;  // the first line that differs, as drawn
+};
+
+// The last lines of the text, drawn in the pane's font at its line pitch in one colour, against
+// the area of the screenshot (inside the pane's viewport, its last line in it). Lines and
+// columns are aligned by their ink profiles; a character cell is apart when more than two
+// fifths of the ink in it is on one side only (the pane's colours shift the edges of thin
+// glyphs by up to a quarter; another digit moves more than half).
+PaneComparison compareWithEndOfText(const QImage &shot, const QRect &area, const QString &text,
+                                    const QString &savePrefix = {})
+{
+    // The pane's font: Menlo, or the system's fixed-pitch one, at 11 points.
+    QFont font = QFontDatabase::hasFamily(QStringLiteral("Menlo")) ? QFont(QStringLiteral("Menlo"))
+                                                                    : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(font).fixedPitch())
+        font = QFont(QStringLiteral("monospace"));
+    font.setPointSizeF(11);
+    QTextLayout probe(QStringLiteral("0"), font);
+    probe.beginLayout();
+    const QTextLine probeLine = probe.createLine();
+    probe.endLayout();
+    const int pitch = qRound(probeLine.height()), ascent = qRound(probeLine.ascent());
+    const int advance = qRound(probeLine.naturalTextWidth());
+    QStringList lines = text.split(QLatin1Char('\n'));
+    const int shownLines = area.height() / pitch + 4;
+    lines = lines.mid(std::max<qsizetype>(0, lines.size() - shownLines));
+    // Room for the alignment: a margin of 16 pixels left, and of a few lines below the text's end.
+    constexpr int margin = 16;
+    QImage picture(area.width() + 2 * margin, int(lines.size() + 3) * pitch, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            painter.drawText(QPointF(margin, double(i * pitch + ascent)), lines[i]);
+    }
+    const std::vector<char> screen = inkOf(shot, area), drawn = inkOf(picture, picture.rect());
+    const int w = area.width(), h = area.height(), pw = picture.width(), ph = picture.height();
+    // Rows: the picture's offset whose row profile is closest to the screen's.
+    std::vector<int> screenRows(h), drawnRows(ph);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            screenRows[y] += screen[std::size_t(y) * w + x];
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x)
+            drawnRows[y] += drawn[std::size_t(y) * pw + x];
+    int dy = 0;
+    long best = -1;
+    for (int offset = 0; offset + h <= ph; ++offset) {
+        long distance = 0;
+        for (int y = 0; y < h; ++y)
+            distance += std::abs(screenRows[y] - drawnRows[offset + y]);
+        if (best < 0 || distance < best)
+            best = distance, dy = offset;
+    }
+    // Columns, with the rows aligned.
+    std::vector<int> screenColumns(w), drawnColumns(pw);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            screenColumns[x] += screen[std::size_t(y) * w + x];
+        for (int x = 0; x < pw; ++x)
+            drawnColumns[x] += drawn[std::size_t(y + dy) * pw + x];
+    }
+    int dx = 0;
+    best = -1;
+    for (int offset = 0; offset + w <= pw; ++offset) {
+        long distance = 0;
+        for (int x = 0; x < w; ++x)
+            distance += std::abs(screenColumns[x] - drawnColumns[offset + x]);
+        if (best < 0 || distance < best)
+            best = distance, dx = offset;
+    }
+    if (!savePrefix.isEmpty()) {
+        shot.copy(area).save(savePrefix + QStringLiteral("pane.png"));
+        picture.copy(dx, dy, w, h).save(savePrefix + QStringLiteral("drawn.png"));
+    }
+    // Cells of the lines wholly in the area.
+    PaneComparison result;
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        const int top = int(line) * pitch - dy;
+        if (top < 0 || top + pitch > h)
+            continue;
+        for (int left = margin - dx; left + advance <= w; left += advance) {
+            if (left < 0)
+                continue;
+            int one = 0, both = 0;
+            for (int y = top; y < top + pitch; ++y)
+                for (int x = left; x < left + advance; ++x) {
+                    const char s = screen[std::size_t(y) * w + x], d = drawn[std::size_t(y + dy) * pw + x + dx];
+                    one += s != d;
+                    both += s && d;
+                }
+            ++result.cells;
+            if (one > 2 && one * 5 > (one + both) * 2) {
+                if (!result.apart)
+                    result.where = lines[line];
+                ++result.apart;
+            }
+        }
+    }
+    return result;
 }
 
 // An SVG of one filled square.
@@ -288,6 +421,131 @@ TEST_F(WindowJourneyTest, ASecondWindowOpenedAndClosedLeavesTheFirstWorking)
     EXPECT_TRUE(savedOnceIt(session, file, [&](QMDocument &document) {
         return int(document.library()->colors().size()) == colours + 1;
     })) << "the document does not have the new colour; " << stillRunning(window);
+    expectRunningThenQuit(window);
+}
+
+// A flat drawing (its shapes straight on the canvas) whose red box is dragged again and again,
+// by distances that change the length of its numbers, undone and redone, then a green box
+// lower in the stacking dragged once: after each step the box shows where the mouse put it,
+// the saved file agrees, and the code pane shows exactly the code of the saved file; once its
+// last lines are compared on the screen with the code drawn by the test.
+TEST_F(WindowJourneyTest, BoxesDraggedAgainAndAgainOnAFlatDrawingShowTheirPlaceAndCode)
+{
+    const QString file = path(QStringLiteral("flat.qmvd"));
+    constexpr int fillers = 300;
+    saveJourneyDocument(file, fillers, true);
+    ASSERT_FALSE(HasFatalFailure());
+    qmtest::XSession session({1400, 1000});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    GeometryMap map;
+    QProcess *window = launchWindow(session, file, &map);
+    ASSERT_TRUE(window);
+    map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("codeView")); });
+    const QRect view = map.value(QStringLiteral("canvasView"));
+    const QImage start = qmtest::screenshotOnceRed(session, view);
+    const QRgb green = qRgb(0, 255, 0);
+    QRect red = qmtest::redArea(start, view.intersected(start.rect()));
+    QRect mid = qmtest::colourArea(start, view.intersected(start.rect()), green);
+    ASSERT_FALSE(red.isEmpty() || mid.isEmpty()) << "the canvas shows no red or no green box; " << stillRunning(window);
+    // The canvas at 100 %: a pixel of the mouse is a unit of the model, whose y may point up.
+    ASSERT_NEAR(red.width(), 60, 2) << "the canvas is not shown at its size";
+    const int ySign = mid.center().y() > red.center().y() ? -1 : 1;
+    const qm::Point redStart(20, -70), midStart(250, -200);
+
+    const auto anchorOf = [](QMDocument &document, const QString &name) {
+        for (const auto &shape : document.desks().front()->canvases().front()->rootGroup()->shapes())
+            if (const auto box = std::dynamic_pointer_cast<QMRectangle>(shape); box && box->name() == name)
+                return std::optional<qm::Point>(box->anchor());
+        return std::optional<qm::Point>();
+    };
+    // Where a box shows once it gets there, within a pixel (the last place it was seen after 30 s).
+    const auto boxBecomes = [&](QRgb colour, const QRect &expected) {
+        QElapsedTimer timer;
+        timer.start();
+        QRect shown;
+        do {
+            const QImage shot = session.screenshot();
+            shown = qmtest::colourArea(shot, view.intersected(shot.rect()), colour);
+            if (std::abs(shown.left() - expected.left()) <= 1 && std::abs(shown.top() - expected.top()) <= 1
+                && std::abs(shown.width() - expected.width()) <= 2 && std::abs(shown.height() - expected.height()) <= 2)
+                break;
+            QThread::msleep(300);
+        } while (timer.elapsed() < 30000);
+        return shown;
+    };
+    // The boxes on the screen, in the file and in the pane after a step.
+    QRect redWas = red;
+    const auto expectStep = [&](const char *what, const QRect &redNow, const QRect &midNow) {
+        SCOPED_TRACE(what);
+        for (const auto &[colour, expected] : {std::pair{qRgb(255, 0, 0), redNow}, std::pair{green, midNow}}) {
+            const QRect shown = boxBecomes(colour, expected);
+            EXPECT_NEAR(shown.left(), expected.left(), 1);
+            EXPECT_NEAR(shown.top(), expected.top(), 1);
+            EXPECT_NEAR(shown.width(), expected.width(), 2);
+            EXPECT_NEAR(shown.height(), expected.height(), 2);
+        }
+        const auto modelAt = [&](qm::Point start, const QRect &from, const QRect &now) {
+            return qm::Point(start.x + (now.left() - from.left()), start.y + ySign * (now.top() - from.top()));
+        };
+        const qm::Point redModel = modelAt(redStart, red, redNow), midModel = modelAt(midStart, mid, midNow);
+        ASSERT_TRUE(savedOnceIt(session, file, [&](QMDocument &document) -> bool {
+            const auto r = anchorOf(document, QStringLiteral("Box")), m = anchorOf(document, QStringLiteral("Mid"));
+            return r && m && *r == redModel && *m == midModel;
+        })) << "the file does not have the boxes at (" << redModel.x << ", " << redModel.y << ") and (" << midModel.x
+            << ", " << midModel.y << "); " << stillRunning(window);
+        const QString expected = qmtest::generatedMainText(file);
+        EXPECT_EQ(codePaneTextOnceItIs(session, map, expected), expected);
+        // A click in the pane leaves it with no selection, as the screen is compared.
+        session.click(map.value(QStringLiteral("codeView")).center());
+        redWas = redNow;
+    };
+    const auto dragRed = [&](QPoint by) {
+        EXPECT_TRUE(session.drag(redWas.center(), redWas.center() + by));
+        return redWas.translated(by);
+    };
+
+    // 20 → 27 → 117 → 7 across: the numbers keep, gain and lose a digit.
+    const QRect afterFirst = dragRed({7, 4});
+    expectStep("after a drag of 7", afterFirst, mid);
+    const QRect afterSecond = dragRed({90, -20});
+    expectStep("after a drag of 90", afterSecond, mid);
+
+    const QRect afterThird = dragRed({-110, 30});
+    expectStep("after a drag of 110 back", afterThird, mid);
+    session.key(QStringLiteral("ctrl+z"));
+    session.key(QStringLiteral("ctrl+z"));
+    expectStep("after undoing two drags", afterFirst, mid);
+    const QString codeBeforeRedo = qmtest::generatedMainText(file);
+    session.key(QStringLiteral("ctrl+shift+z"));
+    expectStep("after a redo", afterSecond, mid);
+
+    // The pane's last lines (the red box, drawn last, is written last) as the test draws them,
+    // once a click on the canvas away from the boxes has taken the keyboard and the pane's
+    // cursor with it.
+    session.key(QStringLiteral("ctrl+End"));
+    session.click(red.topLeft() + QPoint(330, 240));
+    const QRect pane = map.value(QStringLiteral("codeView"));
+    const QRect area = pane.adjusted(3, 3, -20, -20);
+    const QString shownCode = qmtest::generatedMainText(file);
+    ASSERT_NE(codeBeforeRedo, shownCode);
+    QElapsedTimer timer;
+    timer.start();
+    const QString keep = qEnvironmentVariable("QM_KEEP_SCREENSHOT");
+    PaneComparison match = compareWithEndOfText(session.screenshot(), area, shownCode, keep);
+    while (match.apart > 0 && timer.elapsed() < 20000) {
+        QThread::msleep(500);
+        match = compareWithEndOfText(session.screenshot(), area, shownCode, keep);
+    }
+    EXPECT_GT(match.cells, 200);
+    EXPECT_EQ(match.apart, 0) << "of " << match.cells << " character cells; the first at \"" << match.where.toStdString() << '"';
+
+    // The same screen against the code before the redo, which differs in two numbers only.
+    EXPECT_GT(compareWithEndOfText(session.screenshot(), area, codeBeforeRedo).apart, 0)
+        << "the comparison cannot tell the code before the redo from the code after it";
+
+    // Another stretch of the flat drawing changes.
+    ASSERT_TRUE(session.drag(mid.center(), mid.center() + QPoint(-33, 21)));
+    expectStep("after the green box's drag", afterSecond, mid.translated(-33, 21));
     expectRunningThenQuit(window);
 }
 
