@@ -121,6 +121,21 @@ std::vector<char> inkOf(const QImage &image, const QRect &area)
     return ink;
 }
 
+// The offset into a longer ink profile (per row or column) that lies closest to a shorter one.
+int closestOffset(const std::vector<int> &shown, const std::vector<int> &drawn)
+{
+    int closest = 0;
+    long best = -1;
+    for (std::size_t offset = 0; offset + shown.size() <= drawn.size(); ++offset) {
+        long distance = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            distance += std::abs(shown[i] - drawn[offset + i]);
+        if (best < 0 || distance < best)
+            best = distance, closest = int(offset);
+    }
+    return closest;
+}
+
 // How the pane's last lines on the screen match those the test draws from the text.
 struct PaneComparison {
     int cells = 0;  // character cells compared
@@ -172,15 +187,7 @@ PaneComparison compareWithEndOfText(const QImage &shot, const QRect &area, const
     for (int y = 0; y < ph; ++y)
         for (int x = 0; x < pw; ++x)
             drawnRows[y] += drawn[std::size_t(y) * pw + x];
-    int dy = 0;
-    long best = -1;
-    for (int offset = 0; offset + h <= ph; ++offset) {
-        long distance = 0;
-        for (int y = 0; y < h; ++y)
-            distance += std::abs(screenRows[y] - drawnRows[offset + y]);
-        if (best < 0 || distance < best)
-            best = distance, dy = offset;
-    }
+    const int dy = closestOffset(screenRows, drawnRows);
     // Columns, with the rows aligned.
     std::vector<int> screenColumns(w), drawnColumns(pw);
     for (int y = 0; y < h; ++y) {
@@ -189,15 +196,7 @@ PaneComparison compareWithEndOfText(const QImage &shot, const QRect &area, const
         for (int x = 0; x < pw; ++x)
             drawnColumns[x] += drawn[std::size_t(y + dy) * pw + x];
     }
-    int dx = 0;
-    best = -1;
-    for (int offset = 0; offset + w <= pw; ++offset) {
-        long distance = 0;
-        for (int x = 0; x < w; ++x)
-            distance += std::abs(screenColumns[x] - drawnColumns[offset + x]);
-        if (best < 0 || distance < best)
-            best = distance, dx = offset;
-    }
+    const int dx = closestOffset(screenColumns, drawnColumns);
     if (!savePrefix.isEmpty()) {
         shot.copy(area).save(savePrefix + QStringLiteral("pane.png"));
         picture.copy(dx, dy, w, h).save(savePrefix + QStringLiteral("drawn.png"));
