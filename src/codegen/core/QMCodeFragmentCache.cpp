@@ -190,11 +190,12 @@ QMCodeFragmentCache::SetUpDigest QMCodeFragmentCache::setUpDigest(QMGraphic &gra
     digest = mixed(digest, graphic.autoresizingFrameIgnoringAutoresizingInProgress());
     if (const QMGroup *group = graphic.asGroup(); group) {
         digest = mixed(digest, group->clip());
-        for (const auto *members : {&group->shapesAndGroups(), &group->frames()}) {
-            digest = mixed(digest, std::uint64_t(members->size()));
-            for (const auto &member : *members)
-                digest = mixed(digest, member.get());
-        }
+        // The member list by its version: on a flat canvas the root holds thousands, and each
+        // edit below it would hash them all.
+        digest = mixed(digest, group->membersVersion());
+        digest = mixed(digest, std::uint64_t(group->frames().size()));
+        for (const auto &frame : group->frames())
+            digest = mixed(digest, frame.get());
     }
     if (graphic.archiveClassName() == QLatin1String("QMBezier"))
         for (const std::uint64_t frame : static_cast<QMBezier &>(graphic).keysOfFrameToControlPointDictionary())
