@@ -439,6 +439,9 @@ TEST_F(WindowJourneyTest, BoxesDraggedAgainAndAgainOnAFlatDrawingShowTheirPlaceA
     GeometryMap map;
     QProcess *window = launchWindow(session, file, &map);
     ASSERT_TRUE(window);
+    const quint64 first = session.waitForWindow(QStringLiteral("flat\\.qmvd"));
+    // A second window opened and closed first: the drags must not reach what went.
+    ASSERT_NO_FATAL_FAILURE(openAndCloseAnUntitledWindow(session, window, first));
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("codeView")); });
     const QRect view = map.value(QStringLiteral("canvasView"));
     const QImage start = qmtest::screenshotOnceRed(session, view);
