@@ -251,7 +251,7 @@ protected:
 
     // The shared pointer of a graphic of the run's canvas.
     static GraphicPtr pointerOf(QMGraphic *graphic);
-    // The frame maps of a set-up whose graphics, frames and selection are made.
+    // The frame maps of a set-up whose graphics, frames and selection are made, filled afresh.
     static void fillFrameMaps(SetUp &setUp);
     // Graphics of the list that are selected, in the list's order.
     Graphics selectedOf(const Graphics &list) const;

@@ -82,13 +82,6 @@ std::shared_ptr<const QMCode::SetUp> QMCode::setUpWithFreshFrameMaps(const SetUp
 {
     // Everything as kept (shared, not copied) but the frame maps, which are filled afresh.
     auto setUp = std::make_shared<SetUp>(kept);
-    const SetUp none;
-    setUp->frameOfGraphic = none.frameOfGraphic;
-    setUp->optimizedFrameForFrame = none.optimizedFrameForFrame;
-    setUp->optimizedUsedFrames = none.optimizedUsedFrames;
-    setUp->rootFrames = none.rootFrames;
-    setUp->childrenOfFrame = none.childrenOfFrame;
-    setUp->groupsOptimizedAway = none.groupsOptimizedAway;
     fillFrameMaps(*setUp);
     return setUp;
 }
@@ -98,6 +91,14 @@ void QMCode::fillFrameMaps(SetUp &setUp)
     const auto selected = [&setUp](const QMGraphic *graphic) {
         return graphic && setUp.selectedGraphics.contains(graphic);
     };
+    // Filled from nothing, whatever maps the set-up held before.
+    const SetUp none;
+    setUp.frameOfGraphic = none.frameOfGraphic;
+    setUp.optimizedFrameForFrame = none.optimizedFrameForFrame;
+    setUp.optimizedUsedFrames = none.optimizedUsedFrames;
+    setUp.rootFrames = none.rootFrames;
+    setUp.childrenOfFrame = none.childrenOfFrame;
+    setUp.groupsOptimizedAway = none.groupsOptimizedAway;
     setUp.hasFrameMaps = true;
     const Graphics &frames = setUp.frames;
     // 1. The container of every graphic, and what its code needs.
