@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "canvas/view/QMCanvasView.h"
+
 namespace {
 
 constexpr int kProgressSheetWidth = 420;
@@ -43,6 +45,7 @@ QMProgressWindowController::QMProgressWindowController(WindowOfDocument windowOf
 
 QMProgressWindowController::~QMProgressWindowController()
 {
+    thawCanvasViews();
     // Its window owns the sheet once it has been shown; whatever is left goes with us.
     delete m_window.data();
 }
@@ -97,7 +100,27 @@ void QMProgressWindowController::showProgressPanelOnWidget(QWidget *window)
         return;
     if (m_window->parentWidget() != window)
         m_window->setParent(window, Qt::Dialog);
+    freezeCanvasViewsOf(window);
     beginSheet(m_window, window);
+}
+
+void QMProgressWindowController::freezeCanvasViewsOf(QWidget *window)
+{
+    // Views frozen by someone else stay as they are, and are not thawed by this sheet.
+    for (QMCanvasView *view : window->findChildren<QMCanvasView *>())
+        if (view->updatesEnabled()) {
+            view->setUpdatesEnabled(false);
+            m_frozenViews.emplace_back(view);
+        }
+}
+
+void QMProgressWindowController::thawCanvasViews()
+{
+    // Enabled again, each view repaints what changed meanwhile.
+    for (const QPointer<QMCanvasView> &view : m_frozenViews)
+        if (view)
+            view->setUpdatesEnabled(true);
+    m_frozenViews.clear();
 }
 
 void QMProgressWindowController::beginSheet(QWidget *sheet, QWidget *window)
@@ -141,6 +164,7 @@ void QMProgressWindowController::hideProgressPanel()
 {
     if (m_window)
         m_window->hide();
+    thawCanvasViews();
     m_isProgressPanelVisible = false;
     m_didClickCancel = false;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include <QDialog>
 #include <QLabel>
@@ -16,8 +17,12 @@
 // The window-modal progress sheet of a long operation (an import, an image export) on a
 // document window: status text, bar and Cancel. The operation runs on the main thread, so each
 // report lets pending events through, at most once per 1/30 s, which keeps the sheet drawn and
-// Cancel responsive without slowing the work much. Serves the export engine as well (every
-// import sheet is a progress sheet).
+// Cancel responsive without slowing the work much. The canvas views of the window are not
+// repainted while the sheet is up: an import grows the drawing as it goes, and drawing it at
+// each report costs more than the work reported on; they are painted once the sheet goes.
+// Serves the export engine as well (every import sheet is a progress sheet).
+class QMCanvasView;
+
 class QMProgressWindowController : public QMImportProgressSheet {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -52,6 +57,8 @@ private:
     void makeWindow();
     // Lets the pending events through when 1/30 s has passed since the last time.
     void updateUI();
+    void freezeCanvasViewsOf(QWidget *window);
+    void thawCanvasViews();
 
     WindowOfDocument m_windowOfDocument;
     Clock m_clock;
@@ -59,6 +66,8 @@ private:
     QPointer<QLabel> m_statusLabel;
     QPointer<QProgressBar> m_indicator;
     QPointer<QPushButton> m_cancelButton;
+    // The canvas views this sheet stopped repainting, to start again when it goes.
+    std::vector<QPointer<QMCanvasView>> m_frozenViews;
     std::chrono::steady_clock::time_point m_lastUIUpdate;
     bool m_didClickCancel = false;
     bool m_isProgressPanelVisible = false;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "canvas/view/QMCanvasView.h"
 #include "ui/QMProgressBarWindowController.h"
 #include "ui/QMProgressWindowController.h"
 
@@ -39,6 +41,18 @@ public:
     {
         if (event->type() == QEvent::Show)
             ++shows;
+        return false;
+    }
+};
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
         return false;
     }
 };
@@ -226,6 +240,47 @@ TEST_F(ProgressSheet, OutlivesTheWindowItWasShownOn)
     ASSERT_NE(sheet.window(), nullptr);
     EXPECT_TRUE(sheet.window()->isVisible());
     EXPECT_EQ(sheet.statusLabel()->text(), QStringLiteral("Preparing\u2026"));
+}
+
+// An import grows the drawing under the sheet: drawing it at every report would cost more than
+// the import. The canvas is painted once the sheet goes; other widgets keep being painted.
+TEST_F(ProgressSheet, CanvasViewsUnderTheSheetArePaintedOnceItGoes)
+{
+    auto *view = new QMCanvasView();
+    auto *label = new QLabel(QStringLiteral("status"));
+    auto *panel = new QWidget();
+    auto *layout = new QHBoxLayout(panel);
+    layout->addWidget(view);
+    layout->addWidget(label);
+    window.setCentralWidget(panel);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    PaintCounter canvasPaints, labelPaints;
+    view->installEventFilter(&canvasPaints);
+    label->installEventFilter(&labelPaints);
+
+    for (int round = 0; round < 2; ++round) {
+        canvasPaints.paints = labelPaints.paints = 0;
+        sheet.showProgressPanelOnWidget(&window);
+        for (int report = 1; report <= 3; ++report) {
+            view->update();
+            label->setText(QStringLiteral("report %1").arg(report));
+            now += 40ms;
+            sheet.updateProgress(0.25 * report, QString());
+        }
+        EXPECT_EQ(canvasPaints.paints, 0);
+        EXPECT_GT(labelPaints.paints, 0);
+        sheet.hideProgressPanel();
+        EXPECT_TRUE(view->updatesEnabled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return canvasPaints.paints > 0; }, 5000));
+    }
+
+    // A view someone else stopped stays stopped.
+    view->setUpdatesEnabled(false);
+    sheet.showProgressPanelOnWidget(&window);
+    sheet.hideProgressPanel();
+    EXPECT_FALSE(view->updatesEnabled());
+    view->setUpdatesEnabled(true);
 }
 
 TEST(ProgressBarSheet, OneSheetPerWindowShownAndHidden)
