@@ -5,18 +5,16 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QPixmap>
 #include <QStringList>
 
 #include "app/QMApplicationMain.h"
-#include "artwork/QMApplicationIcons.h"
 #include "canvas/view/QMCanvasView.h"
 #include "import/pdf/QMPDFImporter.h"
 #include "platform/qt/ClipboardPasteboard.h"
-#include "platform/qt/QtImage.h"
 #include "preview/QMWyrdlinkServiceProvider.h"
 #include "preview/WyrdNetServiceBrowser.h"
 #include "preview/devices/QMWyrdlinkController.h"
+#include "ui/shell/QMApplicationIconEngine.h"
 #include "ui/shell/QMDocumentController.h"
 #include "ui/shell/web/QMNativeColorSpaceWindow.h"
 
@@ -30,10 +28,7 @@ int main(int argc, char **argv)
     // The installed desktop entry and icon theme name the program; the artwork stands in where
     // no theme has the icon (a run from the build tree).
     QGuiApplication::setDesktopFileName(QStringLiteral("quillmark"));
-    QIcon drawn;
-    for (const int size : QMApplicationIcons::themeSizes())
-        drawn.addPixmap(QPixmap::fromImage(qm::toQImage(QMApplicationIcons::applicationIcon(size))));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillmark"), drawn));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillmark"), QIcon(new QMApplicationIconEngine)));
     QMInstallApplicationServices();
     QMRegisterPageImporters();
     QMCanvasView::install();
