@@ -10,7 +10,9 @@ goes first, times in wall-clock seconds
   drawing's paths fails);
 - the command line: `quillmark quorbelvisk -s drawing.svg -cd o.m -pd o.png`, import, code and
   preview.
-It prints the medians and their ratio; the goal is at most 1.5.
+The window's time is taken when it says it has painted the drawing (after that paint); its
+whole run, which also fills the code pane on a worker and waits for it before it ends, is
+printed beside it. It prints the medians and their ratio; the goal is at most 1.5.
 
     bench/window-launch.py [--build build/release] [--rounds 5] [--paths 5000]
 """
@@ -30,19 +32,30 @@ from windowbench import mixed_drawing  # noqa: E402
 
 
 def timed(command, env, least_graphics=0):
+    """Seconds to the window's report of its painted canvas (to the end for the command line),
+    and to the end."""
     start = time.monotonic()
-    result = subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=600)
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    painted_at, lines = None, []
+    for raw in process.stderr:
+        line = raw.decode(errors="replace")
+        lines.append(line)
+        if painted_at is None and "painted a canvas of" in line:
+            painted_at = time.monotonic() - start
+    returncode = process.wait(timeout=600)
     elapsed = time.monotonic() - start
-    if result.returncode != 0:
-        sys.exit("failed (%d): %s\n%s" % (result.returncode, " ".join(command), result.stderr.decode()[-2000:]))
+    stderr = "".join(lines)
+    if returncode != 0:
+        sys.exit("failed (%d): %s\n%s" % (returncode, " ".join(command), stderr[-2000:]))
     if least_graphics:
         # The window says what its first counted paint showed: the whole drawing, or the run
         # does not count.
-        painted = re.findall(r"painted a canvas of (\d+) graphics", result.stderr.decode(errors="replace"))
+        painted = re.findall(r"painted a canvas of (\d+) graphics", stderr)
         if not painted or int(painted[-1]) < least_graphics:
             sys.exit("the window quit before painting the whole drawing (%s graphics of at least %d)"
                      % (painted[-1] if painted else "no report", least_graphics))
-    return elapsed
+        return painted_at, elapsed
+    return elapsed, elapsed
 
 
 def main():
@@ -62,18 +75,26 @@ def main():
         window_command = [window_program, svg]
         cli_command = [program, "quorbelvisk", "-s", svg, "-cd", os.path.join(folder, "o.m"),
                        "-pd", os.path.join(folder, "o.png")]
-        window_times, cli_times = [], []
+        window_times, window_ends, cli_times = [], [], []
         for round_index in range(args.rounds):
-            pairs = [(window_times, window_command, args.paths), (cli_times, cli_command, 0)]
+            pairs = [(window_command, args.paths), (cli_command, 0)]
             if round_index % 2:
                 pairs.reverse()
-            for times, command, least_graphics in pairs:
-                times.append(timed(command, env, least_graphics))
+            for command, least_graphics in pairs:
+                first, end = timed(command, env, least_graphics)
+                if least_graphics:
+                    window_times.append(first)
+                    window_ends.append(end)
+                else:
+                    cli_times.append(end)
         window, cli = statistics.median(window_times), statistics.median(cli_times)
+        window_end = statistics.median(window_ends)
         print("paths %d, rounds %d" % (args.paths, args.rounds))
         print("window, launch to first painted canvas: %.3f s (%s)" % (window, ", ".join("%.3f" % t for t in window_times)))
+        print("window, launch to its end (code pane filled): %.3f s (%s)"
+              % (window_end, ", ".join("%.3f" % t for t in window_ends)))
         print("command line, import, code and preview: %.3f s (%s)" % (cli, ", ".join("%.3f" % t for t in cli_times)))
-        print("ratio %.2f (goal at most 1.5)" % (window / cli))
+        print("ratio %.2f (goal at most 1.5); to the window's end %.2f" % (window / cli, window_end / cli))
 
 
 if __name__ == "__main__":

@@ -353,14 +353,18 @@ void QMDocumentWindow::canvasViewWillPaint()
     for (const auto &canvas : desk->canvases()) {
         const QMRegionManager *tiles = view->regionManagerForCanvas(canvas.get());
         if (!canvas->rootGroup()->shapesAndGroups().empty() && tiles && tiles->regionCount() > 0) {
-            // What was painted, for the benchmark to check.
+            // What was painted, for the benchmark to check, said once this paint is over:
+            // the benchmark takes the moment it reads it as the canvas's first paint.
             std::size_t graphics = 0;
             canvas->forEachGraphic([&graphics](QMGraphic &) { ++graphics; });
-            std::fprintf(stderr, "painted a canvas of %zu graphics\n", graphics);
             m_quitScheduled = true;
             // exit, not quit: quitting closes the windows first, which would ask about the
             // imported drawing's unsaved changes.
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QTimer::singleShot(0, qApp, [graphics] {
+                std::fprintf(stderr, "painted a canvas of %zu graphics\n", graphics);
+                std::fflush(stderr);
+                QCoreApplication::exit(0);
+            });
             return;
         }
     }
