@@ -288,6 +288,52 @@ TEST_F(ShellControlsTest, OpeningAFileWritesTheCodeOnce)
     EXPECT_EQ(pane->shownText(), std::get<QString>(main->second));
 }
 
+// Counts the paints a widget gets while a document imports, and after.
+class ImportPaintCounter : public QObject {
+public:
+    explicit ImportPaintCounter(QMDocument &document) : m_document(document) {}
+    int duringImport = 0, after = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++(QMImportProgressController::forDocument(m_document)->isImporting() ? duringImport : after);
+        return false;
+    }
+
+private:
+    QMDocument &m_document;
+};
+
+// The import reports its progress under a sheet, letting events through: the canvas growing
+// under it is not drawn at each report, only once the import is over.
+TEST_F(ShellControlsTest, OpeningALargeFilePaintsItsCanvasOnceTheImportIsOver)
+{
+    const QString svg = scratchPath(QStringLiteral("many.svg"));
+    {
+        QFile file(svg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray content = "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300'>";
+        for (int i = 0; i < 3000; ++i)
+            content += QStringLiteral("<path d='M%1 %2 l30 5 l-10 20 z' fill='#%3' stroke='black'/>")
+                           .arg(i % 380)
+                           .arg((i * 7) % 280)
+                           .arg((i * 2654435761u) & 0xffffff, 6, 16, QLatin1Char('0'))
+                           .toLatin1();
+        file.write(content + "</svg>");
+    }
+    QMDocumentController &controller = QMDocumentController::shared();
+    ASSERT_TRUE(controller.openFile(svg));
+    QMDocumentWindow *window = controller.windows().back();
+    QMDocument &document = *window->document();
+    ImportPaintCounter paints(document);
+    window->canvasView()->installEventFilter(&paints);
+    waitForImports(document);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.after > 0; }, 10000));
+    EXPECT_EQ(paints.duringImport, 0);
+    EXPECT_TRUE(window->canvasView()->updatesEnabled());
+    window->canvasView()->removeEventFilter(&paints);
+}
+
 TEST_F(ShellControlsTest, ExportAgainRepeatsTheLastExport)
 {
     auto document = QMDocument::makeDocument();
