@@ -13,6 +13,7 @@
 
 #include "import/QMImportUserInterface.h"
 
+class QMCanvasView;
 
 // The window-modal progress sheet of a long operation (an import, an image export) on a
 // document window: status text, bar and Cancel. The operation runs on the main thread, so each
@@ -21,8 +22,6 @@
 // repainted while the sheet is up: an import grows the drawing as it goes, and drawing it at
 // each report costs more than the work reported on; they are painted once the sheet goes.
 // Serves the export engine as well (every import sheet is a progress sheet).
-class QMCanvasView;
-
 class QMProgressWindowController : public QMImportProgressSheet {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
