@@ -144,7 +144,10 @@ TEST_F(GroupMoveWindowTest, ADraggedAndNudgedGroupIsDrawnWhereTheModelPutsItAndN
     const QImage clicked = screenOnceItShows(inPlace);
     qmtest::expectScreenShowsBoxes(clicked, canvasArea, inPlace, "clicked");
 
-    // A drag on a member moves the whole group.
+    // A drag on a member moves the whole group. Pressed again within the double-click time
+    // (Qt's default, 400 ms), the click and the press would make a double click, which enters
+    // the group: a user who drags waits a moment, and so does this test.
+    QThread::msleep(600);
     ASSERT_TRUE(session.drag(red.center(), red.center() + QPoint(180, 90)));
     expectDrawnAsSaved("dragged");
     // Nudges: Shift+arrow moves ten units a press.
