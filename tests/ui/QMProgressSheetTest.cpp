@@ -33,28 +33,20 @@ public:
     void post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
 };
 
-// Counts how often a widget is shown.
-class ShowCounter : public QObject {
+// Counts the events of one type a widget gets (shows, paints).
+class EventCounter : public QObject {
 public:
-    int shows = 0;
+    explicit EventCounter(QEvent::Type type) : m_type(type) {}
+    int count = 0;
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
-            ++shows;
+        if (event->type() == m_type)
+            ++count;
         return false;
     }
-};
 
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
+private:
+    QEvent::Type m_type;
 };
 
 class ProgressSheet : public testing::Test {
@@ -204,14 +196,14 @@ TEST_F(ProgressSheet, AfterCancelReportsChangeNothingUntilTheSheetEnds)
 
 TEST_F(ProgressSheet, ShowingTwiceBeginsOneSheet)
 {
-    ShowCounter shows;
+    EventCounter shows(QEvent::Show);
     sheet.window()->installEventFilter(&shows);
     sheet.showProgressPanelOnWidget(&window);
     sheet.updateProgress(0.5, QStringLiteral("Half"));
     QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton);
     // A nested operation shows the sheet again: nothing restarts, Cancel stays seen.
     sheet.showProgressPanelOnWidget(&window);
-    EXPECT_EQ(shows.shows, 1);
+    EXPECT_EQ(shows.count, 1);
     EXPECT_TRUE(sheet.didClickCancel());
     EXPECT_EQ(sheet.statusLabel()->text(), QStringLiteral("Cancelling\u2026"));
 }
@@ -255,12 +247,12 @@ TEST_F(ProgressSheet, CanvasViewsUnderTheSheetArePaintedOnceItGoes)
     window.setCentralWidget(panel);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QApplication::processEvents();
-    PaintCounter canvasPaints, labelPaints;
+    EventCounter canvasPaints(QEvent::Paint), labelPaints(QEvent::Paint);
     view->installEventFilter(&canvasPaints);
     label->installEventFilter(&labelPaints);
 
     for (int round = 0; round < 2; ++round) {
-        canvasPaints.paints = labelPaints.paints = 0;
+        canvasPaints.count = labelPaints.count = 0;
         sheet.showProgressPanelOnWidget(&window);
         for (int report = 1; report <= 3; ++report) {
             view->update();
@@ -268,11 +260,11 @@ TEST_F(ProgressSheet, CanvasViewsUnderTheSheetArePaintedOnceItGoes)
             now += 40ms;
             sheet.updateProgress(0.25 * report, QString());
         }
-        EXPECT_EQ(canvasPaints.paints, 0);
-        EXPECT_GT(labelPaints.paints, 0);
+        EXPECT_EQ(canvasPaints.count, 0);
+        EXPECT_GT(labelPaints.count, 0);
         sheet.hideProgressPanel();
         EXPECT_TRUE(view->updatesEnabled());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return canvasPaints.paints > 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return canvasPaints.count > 0; }, 5000));
     }
 
     // A view someone else stopped stays stopped.
