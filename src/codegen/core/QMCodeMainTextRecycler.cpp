@@ -21,6 +21,13 @@ const void *bufferOf(const QString &text)
 // Below this many characters a run copies its whole text faster than a spare is worth keeping.
 constexpr qsizetype kSpareFrom = qsizetype(1) << 16;
 
+// What follows each fragment of a run: a blank line.
+const QString &runSeparator()
+{
+    static const QString separator = QStringLiteral("\n\n");
+    return separator;
+}
+
 } // namespace
 
 void QMCodeMainTextRecycler::begin(QString &text, qsizetype head, qsizetype body, qsizetype slack)
@@ -115,7 +122,7 @@ void QMCodeMainTextRecycler::append(QString &text, const QString &fragment)
 
 void QMCodeMainTextRecycler::appendRun(QString &text, const Run &run)
 {
-    static const QString separator = QStringLiteral("\n\n");
+    const QString &separator = runSeparator();
     qsizetype length = 0;
     for (const QString &fragment : *run)
         length += fragment.size() + separator.size();
@@ -160,7 +167,7 @@ void QMCodeMainTextRecycler::splitOldRun(std::size_t index)
         // An empty fragment is never left in place, and would share its place with the next.
         if (!fragment.isEmpty())
             fragments.push_back({at, fragment.size(), fragment, nullptr});
-        at += fragment.size() + 2;
+        at += fragment.size() + runSeparator().size();
     }
     m_old.erase(m_old.begin() + std::ptrdiff_t(index));
     m_old.insert(m_old.begin() + std::ptrdiff_t(index), std::make_move_iterator(fragments.begin()),

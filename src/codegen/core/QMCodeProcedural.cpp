@@ -385,7 +385,7 @@ QMCodeProcedural::KeptRun QMCodeProcedural::keptRunAt(const QMGroup &group, std:
     return {run->addresses.size(), run->lastStretchLength};
 }
 
-const std::shared_ptr<const std::vector<QString>> &QMCodeProcedural::takeKeptRunAt(const QMGraphic &first)
+const QMCodeMainTextRecycler::Run &QMCodeProcedural::takeKeptRunAt(const QMGraphic &first)
 {
     const QMCodeFragmentCache::Fragment *run = fragmentCache()->fragment(QMCodeFragmentCache::runKey(first.key()));
     fragmentCache()->noteReused();

@@ -14,6 +14,7 @@
 
 #include "codegen/core/QMCode.h"
 #include "codegen/core/QMCodeIdentifierLog.h"
+#include "codegen/core/QMCodeMainTextRecycler.h"
 #include "library/QMLibraryItem.h"
 #include "platform/OrderedMap.h"
 
@@ -243,7 +244,7 @@ public:
     KeptRun keptRunAt(const QMGroup &group, std::size_t first) const;
     // Takes the run keptRunAt found: the texts of its stretches (the cache's own, valid until it
     // next keeps a fragment), its changes of the run's state repeated.
-    const std::shared_ptr<const std::vector<QString>> &takeKeptRunAt(const QMGraphic &first);
+    const QMCodeMainTextRecycler::Run &takeKeptRunAt(const QMGraphic &first);
     // After stretches that began at these members (in order) followed one another: they are
     // kept together as a run.
     void keepRun(const QMGroup &group, const std::vector<std::size_t> &stretchStarts);
