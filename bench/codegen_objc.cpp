@@ -1,6 +1,7 @@
 // The live code of the editor: one property change on a canvas of 5,000 mixed graphics (paths
 // with gradients and shadows, ovals, text, groups), from the setter through the document's
-// change batch until the new iOS Objective-C text is in the code pane, beside drawing the same
+// change batch until the code pane has the new iOS Objective-C text (in pieces where a change of
+// length was spliced in: the pane's view joins them on a worker), beside drawing the same
 // canvas once into a bitmap with its render snapshot. Both run alternately in one loop and are
 // timed in the thread's CPU time, which a loaded machine disturbs least (both run on this
 // thread); the counter "ratio" is update time over drawing time, and the update should take at
@@ -43,18 +44,17 @@ constexpr double kCanvasSide = 1000;
 constexpr int kGroupCount = 200;
 constexpr int kMembersPerGroup = 24; // with the groups, 5,000 graphics
 
-// What the code pane keeps of each update: the main text it shows.
+// What the code pane keeps of each update on this thread: the main text it shows, as the
+// document hands it over.
 class CodePaneModel : public QMCodeViewInterface {
 public:
     bool isFirstResponder() const override { return false; }
-    void setResources(const QMCodeResources &resources, const QString &mainResource,
-                      const QMCodeIdentifiers &) override
+    void setCode(const QMGeneratedCode &code) override
     {
-        const auto found = resources.find(mainResource);
-        text = found == resources.end() ? QString() : std::get<QString>(found->second);
+        text = code.mainText().value_or(qm::SplicedText());
         ++updates;
     }
-    QString text;
+    qm::SplicedText text;
     long updates = 0;
 };
 
@@ -247,6 +247,7 @@ void BM_LiveCodeUpdateAgainstDrawing(benchmark::State &state)
     state.counters["characters"] = double(pane.text.size());
     // The share of the main text an update left where the update before last had put it.
     state.counters["kept_in_place"] = keptInPlace / n / double(std::max<qsizetype>(pane.text.size(), 1));
+    state.counters["spliced"] = pane.text.isSpliced() ? 1 : 0;
 }
 
 } // namespace

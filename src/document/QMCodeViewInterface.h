@@ -14,6 +14,12 @@ public:
     // edit commands belong to the text.
     virtual bool isFirstResponder() const = 0;
 
+    // Shows newly generated code: its main text, coloured with its identifiers. A pane that
+    // does not take the main text in pieces gets every text whole through setResources.
+    virtual void setCode(const QMGeneratedCode &code)
+    {
+        setResources(code.resources(), code.mainResource(), code.allIdentifiers());
+    }
     // Shows newly generated code: the text under mainResource, coloured with the identifiers.
     virtual void setResources(const QMCodeResources &resources, const QString &mainResource,
                               const QMCodeIdentifiers &identifiers)

@@ -270,7 +270,7 @@ void QMDocument::updateCode()
     }
     if (shown) {
         if (m_codeViewController)
-            m_codeViewController->setResources(shown->resources(), shown->mainResource(), shown->allIdentifiers());
+            m_codeViewController->setCode(*shown);
         const QMCodeWarningList &own = shown->warnings();
         warnings.insert(warnings.end(), own.begin(), own.end());
     }

@@ -2,12 +2,14 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
 #include <QByteArray>
 #include <QString>
 
+#include "foundation/SplicedText.h"
 #include "platform/Object.h"
 #include "platform/OrderedSet.h"
 
@@ -29,9 +31,16 @@ class QMGeneratedCode {
 public:
     virtual ~QMGeneratedCode() = default;
 
+    // Every resource, each text whole.
     virtual const QMCodeResources &resources() const = 0;
     // The name of the text shown in the code pane.
     virtual QString mainResource() const = 0;
+    // That text, which an update of a long text may hand over in pieces: the code pane joins
+    // them where it copies the text anyway, not on the thread that edits. None when the main
+    // resource is missing or not a text.
+    virtual std::optional<qm::SplicedText> mainText() const;
+    // Every resource but the main one, leaving that one as it is.
+    virtual QMCodeResources resourcesBesideMain() const;
     // The name of the text Copy and drag put on the pasteboard.
     virtual QString resourceForCopy() const = 0;
     virtual const QMCodeWarningList &warnings() const = 0;

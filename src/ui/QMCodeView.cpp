@@ -26,7 +26,7 @@ const QString QMCodeView::QMCodeViewDidReceiveUpdateRequest = QStringLiteral("QM
 // What a job works on: copies, so the pool thread shares nothing with the view.
 struct QMCodeView::Job {
     QString oldText;
-    QString source;
+    qm::SplicedText source;
     QString extension;
     std::shared_ptr<const QMCodeIdentifiers> identifiers;
     // The shown text cannot be trusted: replace all of it.
@@ -410,7 +410,7 @@ QFont QMCodeView::codeFont()
     return font;
 }
 
-void QMCodeView::setSource(const std::optional<QString> &source, const QString &extension,
+void QMCodeView::setSource(const std::optional<qm::SplicedText> &source, const QString &extension,
                            const QMCodeIdentifiers &identifiers)
 {
     if (!source)
@@ -432,7 +432,7 @@ std::shared_ptr<const QMCodeIdentifiers> QMCodeView::sharedIdentifiers(const QMC
     return m_identifiers;
 }
 
-void QMCodeView::startJob(const QString &source, const QString &extension,
+void QMCodeView::startJob(const qm::SplicedText &source, const QString &extension,
                           std::shared_ptr<const QMCodeIdentifiers> identifiers)
 {
     m_isHighlighting = true;
@@ -454,7 +454,7 @@ void QMCodeView::startJob(const QString &source, const QString &extension,
 
 std::shared_ptr<QMCodeView::Result> QMCodeView::prepareHighlightedSourceForOldSource(const Job &job)
 {
-    auto result = std::make_shared<Result>(Result{job, displayText(job.source), std::nullopt, {}, nullptr, nullptr});
+    auto result = std::make_shared<Result>(Result{job, displayText(job.source.toString()), std::nullopt, {}, nullptr, nullptr});
     // A new text for all of the view: its document is built beside the colouring, on a thread
     // of its own, and handed to this one.
     std::future<std::unique_ptr<QTextDocument>> plain;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "document/QMGeneratedCode.h"
+#include "foundation/SplicedText.h"
 #include "platform/NotificationCenter.h"
 
 struct QMHighlightedChange;
@@ -37,8 +38,9 @@ public:
     // Menlo at 11 points, or the system's fixed-pitch font at 11 points without it.
     static QFont codeFont();
 
-    // Shows a source (nothing for none), coloured by the highlighter of the extension.
-    void setSource(const std::optional<QString> &source, const QString &extension,
+    // Shows a source (nothing for none), coloured by the highlighter of the extension. A
+    // spliced source is joined by the job, off this thread.
+    void setSource(const std::optional<qm::SplicedText> &source, const QString &extension,
                    const QMCodeIdentifiers &identifiers);
 
     // The text the view shows, as the last job left it.
@@ -47,7 +49,7 @@ public:
     bool isHighlighting() const { return m_isHighlighting; }
     bool isPending() const { return m_isPending; }
     // The latest source that arrived during a job; kept after it was taken.
-    const std::optional<QString> &pendingSource() const { return m_pendingSource; }
+    const std::optional<qm::SplicedText> &pendingSource() const { return m_pendingSource; }
     const QString &pendingExtension() const { return m_pendingExtension; }
     const QMCodeIdentifiers &pendingIdentifiers() const { return *m_pendingIdentifiers; }
 
@@ -79,7 +81,7 @@ private:
     // The identifiers as a set the jobs share: the last one when they are the same, so that
     // the tens of thousands of a large drawing are not copied for every change.
     std::shared_ptr<const QMCodeIdentifiers> sharedIdentifiers(const QMCodeIdentifiers &identifiers);
-    void startJob(const QString &source, const QString &extension,
+    void startJob(const qm::SplicedText &source, const QString &extension,
                   std::shared_ptr<const QMCodeIdentifiers> identifiers);
     // The background half: works on the job's own copies only.
     static std::shared_ptr<Result> prepareHighlightedSourceForOldSource(const Job &job);
@@ -94,7 +96,7 @@ private:
 
     bool m_isHighlighting = false;
     bool m_isPending = false;
-    std::optional<QString> m_pendingSource;
+    std::optional<qm::SplicedText> m_pendingSource;
     QString m_pendingExtension;
     std::shared_ptr<const QMCodeIdentifiers> m_pendingIdentifiers = std::make_shared<const QMCodeIdentifiers>();
     std::shared_ptr<const QMCodeIdentifiers> m_identifiers;

@@ -101,14 +101,29 @@ bool QMCodeViewController::isFirstResponder() const
 void QMCodeViewController::setResources(const QMCodeResources &resources, const QString &mainResource,
                                         const QMCodeIdentifiers &identifiers)
 {
+    const auto main = resources.find(mainResource);
+    showCode(main == resources.end() ? std::nullopt : std::optional<qm::SplicedText>(textOfResource(main->second)),
+             mainResource, resources, identifiers);
+}
+
+void QMCodeViewController::setCode(const QMGeneratedCode &code)
+{
+    const QString mainResource = code.mainResource();
+    if (std::optional<qm::SplicedText> main = code.mainText())
+        showCode(main, mainResource, code.resourcesBesideMain(), code.allIdentifiers());
+    else
+        setResources(code.resources(), mainResource, code.allIdentifiers());
+}
+
+void QMCodeViewController::showCode(const std::optional<qm::SplicedText> &main, const QString &mainResource,
+                                    const QMCodeResources &others, const QMCodeIdentifiers &identifiers)
+{
     static const QString companionSuffixes[] = {
         QStringLiteral(".html"), QStringLiteral(".css"), QStringLiteral(".js"), QStringLiteral(".svg"),
         QStringLiteral(".m"),    QStringLiteral(".h"),   QStringLiteral(".cs"),
     };
-    const auto main = resources.find(mainResource);
-    m_primaryCodeView->setSource(main == resources.end() ? std::nullopt : std::optional(textOfResource(main->second)),
-                                 extensionOfName(mainResource), identifiers);
-    for (const auto &[name, resource] : resources) {
+    m_primaryCodeView->setSource(main, extensionOfName(mainResource), identifiers);
+    for (const auto &[name, resource] : others) {
         if (name == mainResource)
             continue;
         for (const QString &suffix : companionSuffixes) {

@@ -31,6 +31,8 @@ public:
     // pane when there is none. Image bytes are shown as their hexadecimal description.
     void setResources(const QMCodeResources &resources, const QString &mainResource,
                       const QMCodeIdentifiers &identifiers) override;
+    // As setResources, with the main text joined by its view's worker.
+    void setCode(const QMGeneratedCode &code) override;
     // Warnings: handed on to the window's warnings popover.
     void setWarnings(const QMCodeWarningList &warnings) override
     {
@@ -48,6 +50,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The main text (none for none) and the other resources.
+    void showCode(const std::optional<qm::SplicedText> &main, const QString &mainResource, const QMCodeResources &others,
+              const QMCodeIdentifiers &identifiers);
     void startAfterShowingWhenShown();
     void runAfterShowing();
 

@@ -69,6 +69,42 @@ TEST_F(CodePane, ImagesAloneGiveOnePane)
     EXPECT_EQ(pane.primaryCodeView()->width(), pane.splitView()->width());
 }
 
+// Code whose main text arrives spliced, as a long text's update hands it over; reading every
+// resource whole, which would join it on this thread, is counted.
+class SplicedCode : public QMGeneratedCode {
+public:
+    const QMCodeResources &resources() const override
+    {
+        ++wholeReads;
+        all = {{u"main.m"_qs, text.toString()}, {u"main.h"_qs, u"@interface A\n@end\n"_qs}};
+        return all;
+    }
+    QString mainResource() const override { return u"main.m"_qs; }
+    QString resourceForCopy() const override { return mainResource(); }
+    const QMCodeWarningList &warnings() const override { return none; }
+    const QMCodeIdentifiers &allIdentifiers() const override { return identifiers; }
+    std::optional<qm::SplicedText> mainText() const override { return text; }
+    QMCodeResources resourcesBesideMain() const override { return {{u"main.h"_qs, u"@interface A\n@end\n"_qs}}; }
+
+    qm::SplicedText text{u"int a = 1;\nint b = 2;\n"_qs, {{8, 1, u"100"_qs}, {19, 1, u"-2"_qs}}};
+    mutable int wholeReads = 0;
+    mutable QMCodeResources all;
+    QMCodeWarningList none;
+    QMCodeIdentifiers identifiers;
+};
+
+TEST_F(CodePane, ASplicedMainTextIsShownJoinedBesideItsCompanion)
+{
+    const SplicedCode code;
+    pane.setCode(code);
+    ASSERT_TRUE(waitUntilIdle(*pane.primaryCodeView()));
+    ASSERT_TRUE(waitUntilIdle(*pane.secondaryCodeView()));
+    EXPECT_EQ(pane.primaryCodeView()->toPlainText(), u"int a = 100;\nint b = -2;\n"_qs);
+    EXPECT_EQ(pane.secondaryCodeView()->toPlainText(), u"@interface A\n@end\n"_qs);
+    EXPECT_FALSE(pane.splitView()->hasSingleView());
+    EXPECT_EQ(code.wholeReads, 0);
+}
+
 TEST_F(CodePane, MarkupWithStyleSheetGivesTwoPanes)
 {
     setResources({{u"index.html"_qs, u"<p>x</p>"_qs}, {u"images/a.png"_qs, kImage}, {u"style.css"_qs, u"p { a: b; }"_qs}},

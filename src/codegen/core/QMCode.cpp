@@ -206,10 +206,74 @@ QMCode::Graphics QMCode::selectedOf(const Graphics &list) const
 
 // ---- Result -------------------------------------------------------------------------------------
 
+const QMCodeResources &QMCode::resources() const
+{
+    const std::lock_guard<std::mutex> lock(m_joining);
+    joinLocked();
+    return m_resources;
+}
+
+void QMCode::joinLocked() const
+{
+    if (!m_unjoined)
+        return;
+    m_resources.insert_or_assign(m_unjoined->name, m_unjoined->text.toString());
+    m_unjoined.reset();
+}
+
+std::optional<qm::SplicedText> QMCode::mainText() const
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_joining);
+        if (m_unjoined && m_unjoined->name == mainResource())
+            return m_unjoined->text;
+    }
+    return QMGeneratedCode::mainText();
+}
+
+QMCodeResources QMCode::resourcesBesideMain() const
+{
+    const QString main = mainResource();
+    const std::lock_guard<std::mutex> lock(m_joining);
+    if (m_unjoined && m_unjoined->name != main)
+        joinLocked();
+    QMCodeResources all = m_resources;
+    all.erase(main);
+    return all;
+}
+
+void QMCode::setResources(QMCodeResources resources)
+{
+    m_unjoined.reset();
+    m_resources = std::move(resources);
+}
+
 void QMCode::addResource(const QString &name, QMCodeResource content)
 {
     const MutationScope scope = recordMutation([name, content](QMCode &code) { code.addResource(name, content); });
+    if (m_unjoined && m_unjoined->name == name)
+        m_unjoined.reset();
     m_resources.insert_or_assign(name, std::move(content));
+}
+
+void QMCode::addSplicedResource(const QString &name, qm::SplicedText text)
+{
+    if (!text.isSpliced()) {
+        addResource(name, QMCodeResource(text.base()));
+        return;
+    }
+    const MutationScope scope = recordMutation([name, text](QMCode &code) { code.addSplicedResource(name, text); });
+    const std::lock_guard<std::mutex> lock(m_joining);
+    joinLocked(); // an earlier one, of another name
+    m_resources.erase(name);
+    m_unjoined = Unjoined{name, std::move(text)};
+}
+
+void QMCode::removeResource(const QString &name)
+{
+    if (m_unjoined && m_unjoined->name == name)
+        m_unjoined.reset();
+    m_resources.erase(name);
 }
 
 const QMCodeIdentifiers &QMCode::allIdentifiers() const

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -160,12 +161,17 @@ public:
     const KeySet &groupsOptimizedAway() const { return m_setUp->groupsOptimizedAway; }
 
     // ---- Result ----------------------------------------------------------------------------
-    const QMCodeResources &resources() const override { return m_resources; }
-    void setResources(QMCodeResources resources) { m_resources = std::move(resources); }
+    // Joins a spliced text first.
+    const QMCodeResources &resources() const override;
+    std::optional<qm::SplicedText> mainText() const override;
+    QMCodeResources resourcesBesideMain() const override;
+    void setResources(QMCodeResources resources);
     // Adds or replaces one entry.
     void addResource(const QString &name, QMCodeResource content);
+    // A text perhaps in pieces, joined when the resources are read.
+    void addSplicedResource(const QString &name, qm::SplicedText text);
     // Removes one entry, when there is one.
-    void removeResource(const QString &name) { m_resources.erase(name); }
+    void removeResource(const QString &name);
     // None in the base: every concrete generator names its own.
     QString mainResource() const override { return {}; }
     QString resourceForCopy() const override { return {}; }
@@ -294,7 +300,18 @@ private:
     bool m_tookSetUp = false;
     QString m_indentString;
     QMCodeWarningList m_warnings;
-    QMCodeResources m_resources;
+    // Mutable: a spliced text is joined into it when it is read.
+    mutable QMCodeResources m_resources;
+    // A spliced text not yet in m_resources, and the lock of joining it there, which a reader
+    // on any thread may do.
+    struct Unjoined {
+        QString name;
+        qm::SplicedText text;
+    };
+    mutable std::optional<Unjoined> m_unjoined;
+    mutable std::mutex m_joining;
+    // Puts that text into m_resources, joined; with m_joining held.
+    void joinLocked() const;
 
     QMCodeFragmentCache *m_fragmentCache = nullptr;
     FragmentRecording *m_recording = nullptr;

@@ -36,6 +36,7 @@ void QMCodeMainTextRecycler::begin(QString &text, qsizetype head, qsizetype body
     m_prefix = 0;
     m_old.clear();
     m_written.clear();
+    m_splices.clear();
     m_next = 0;
     m_oldEnd = 0;
     m_keptInPlace = 0;
@@ -82,7 +83,7 @@ void QMCodeMainTextRecycler::begin(QString &text, qsizetype head, qsizetype body
     m_contentStart = start;
 }
 
-void QMCodeMainTextRecycler::append(QString &text, const QString &fragment)
+void QMCodeMainTextRecycler::append(QString &text, const QString &fragment, bool maySplice)
 {
     if (!m_running || fragment.isEmpty()) {
         text += fragment;
@@ -99,25 +100,55 @@ void QMCodeMainTextRecycler::append(QString &text, const QString &fragment)
         ++m_next;
     if (m_next < m_old.size() && m_old[m_next].at == at && m_old[m_next].run)
         splitOldRun(m_next);
-    const bool sameStart = m_next < m_old.size() && m_old[m_next].at == at;
-    if (sameStart && m_old[m_next].text.constData() != fragment.constData()) {
-        realign(text, m_old[m_next].length, fragment.size());
-        at = m_contentStart + data.size;
-    } else if (sameStart && m_old[m_next].length == fragment.size() && data.freeSpaceAtEnd() >= fragment.size()) {
-        // Only its first character was overwritten since: by the terminating null.
-        char16_t *end = data.data() + data.size;
-        *end = fragment.front().unicode();
-        data.size += fragment.size();
-        data.data()[data.size] = u'\0';
-        m_keptInPlace += fragment.size();
-        // The same string: taken over from the old piece rather than counted once more, which
-        // would touch its header, mostly out of the cache, twice per run.
-        m_written.push_back(std::move(m_old[m_next]));
-        return;
+    if (m_next < m_old.size() && m_old[m_next].at == at) {
+        const Piece &old = m_old[m_next];
+        const bool same = old.text.constData() == fragment.constData();
+        if (old.length != fragment.size()) {
+            if (maySplice && shouldSplice(text, old.length)) {
+                if (same)
+                    m_keptInPlace += fragment.size();
+                splice(text, old.length, fragment);
+                return;
+            }
+            realign(text, old.length, fragment.size());
+            at = m_contentStart + data.size;
+        } else if (same && !old.hole && data.freeSpaceAtEnd() >= fragment.size()) {
+            // Only its first character was overwritten since: by the terminating null.
+            char16_t *end = data.data() + data.size;
+            *end = fragment.front().unicode();
+            data.size += fragment.size();
+            data.data()[data.size] = u'\0';
+            m_keptInPlace += fragment.size();
+            // The same string: taken over from the old piece rather than counted once more, which
+            // would touch its header, mostly out of the cache, twice per run.
+            m_written.push_back(std::move(m_old[m_next]));
+            return;
+        }
     }
+    // A hole of the fragment's length is written over like any other old text.
     text += fragment;
     if (m_buffer && text.data_ptr().d_ptr() == m_buffer && startInBuffer(text) == m_contentStart)
         m_written.push_back({at, fragment.size(), fragment, nullptr});
+}
+
+bool QMCodeMainTextRecycler::shouldSplice(const QString &text, qsizetype oldLength) const
+{
+    if (!m_buffer || m_splices.size() >= kMaxSplices)
+        return false;
+    const QString::DataPointer &data = const_cast<QString &>(text).data_ptr();
+    const qsizetype tail = m_oldEnd - (m_contentStart + data.size + oldLength);
+    return std::min(data.size, tail) >= kSpliceFrom && data.freeSpaceAtEnd() >= oldLength;
+}
+
+void QMCodeMainTextRecycler::splice(QString &text, qsizetype oldLength, const QString &fragment)
+{
+    QString::DataPointer &data = text.data_ptr();
+    m_splices.push_back({data.size, oldLength, fragment});
+    m_written.push_back({m_contentStart + data.size, oldLength, fragment, nullptr, true});
+    // The old characters stay where they are and the text goes on after them; only their first
+    // one was overwritten, by the terminating null, and the next one is now.
+    data.size += oldLength;
+    data.data()[data.size] = u'\0';
 }
 
 void QMCodeMainTextRecycler::appendRun(QString &text, const Run &run)
@@ -144,13 +175,15 @@ void QMCodeMainTextRecycler::appendRun(QString &text, const Run &run)
             return;
         }
     }
-    // Fragment by fragment, each left in place where it lies; the buffer then holds the run.
+    // Fragment by fragment, each left in place where it lies; the buffer then holds the run,
+    // unless one was spliced in: then its fragments stay pieces of their own.
     const std::size_t written = m_written.size();
+    const std::size_t spliced = m_splices.size();
     for (const QString &fragment : *run) {
         append(text, fragment);
         text += separator;
     }
-    if (!m_running)
+    if (!m_running || m_splices.size() != spliced)
         return;
     m_written.resize(written);
     if (m_buffer && text.data_ptr().d_ptr() == m_buffer && startInBuffer(text) == m_contentStart)
@@ -212,10 +245,24 @@ void QMCodeMainTextRecycler::notePrefix(qsizetype length)
     m_prefix += length;
 }
 
-void QMCodeMainTextRecycler::keep(const QString &text)
+bool QMCodeMainTextRecycler::unspliceFrom(QString &text, qsizetype from)
+{
+    if (!m_running || m_splices.empty())
+        return false;
+    const qm::SplicedText::Splice &last = m_splices.back();
+    if (m_prefix + last.at + last.length < from)
+        return false;
+    text = qm::SplicedText(text, takeSplices()).toString();
+    // A text of its own now, kept without places.
+    m_buffer = nullptr;
+    m_written.clear();
+    return true;
+}
+
+qm::SplicedText QMCodeMainTextRecycler::keep(const QString &text)
 {
     if (!m_running)
-        return;
+        return text;
     m_running = false;
     m_old.clear();
     // Put in front or moved, the content must still start where its fragments were written.
@@ -234,6 +281,13 @@ void QMCodeMainTextRecycler::keep(const QString &text)
     const QChar *buffer = text.constData() - startInBuffer(text);
     while (!pieces.empty()) {
         const Piece &last = pieces.back();
+        // What the text skips there is not read.
+        if (last.hole) {
+            if (last.at + last.length <= m_kept[slot].end)
+                break;
+            pieces.pop_back();
+            continue;
+        }
         // A run ends in its last fragment and two line feeds.
         const QString &tail = last.run ? last.run->back() : last.text;
         qsizetype from = tail.size();
@@ -254,6 +308,17 @@ void QMCodeMainTextRecycler::keep(const QString &text)
     Kept &other = m_kept[1 - slot];
     if (other.text.isNull() && text.size() >= kSpareFrom)
         other = spareOf(m_kept[slot]);
+    return qm::SplicedText(text, takeSplices());
+}
+
+std::vector<qm::SplicedText::Splice> QMCodeMainTextRecycler::takeSplices()
+{
+    std::vector<qm::SplicedText::Splice> splices = std::move(m_splices);
+    m_splices.clear();
+    // At their places in the text, behind what was put in front of the content.
+    for (qm::SplicedText::Splice &splice : splices)
+        splice.at += m_prefix;
+    return splices;
 }
 
 QMCodeMainTextRecycler::Kept QMCodeMainTextRecycler::spareOf(const Kept &kept)
@@ -280,6 +345,7 @@ void QMCodeMainTextRecycler::forgetFragments()
         kept.pieces.clear();
     m_old.clear();
     m_written.clear();
+    m_splices.clear();
     m_buffer = nullptr;
 }
 

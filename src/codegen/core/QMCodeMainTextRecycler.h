@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "foundation/SplicedText.h"
+
 // The live code's main text is most of a canvas's code, and one edit changes a small part of
 // it. Writing it afresh copies every kept fragment into a new buffer, which on a large canvas
 // costs more than making the changed fragments. The recycler keeps the last two main texts
@@ -26,7 +28,9 @@ public:
     // one otherwise.
     void begin(QString &text, qsizetype head, qsizetype body, qsizetype slack);
     // Appends a fragment to the content begun, or leaves it in place when it is there already.
-    void append(QString &text, const QString &fragment);
+    // A fragment may be spliced in only when what follows it is written after it (the blank
+    // line after a member), as the text's end is read and rewritten where it lies.
+    void append(QString &text, const QString &fragment, bool maySplice = true);
     // Fragments kept together, each followed by a blank line's two line feeds: appended as
     // append would each, or left in place at once when the same run lies there, so that a
     // kept run touches its place in the buffer only at its two ends.
@@ -34,14 +38,23 @@ public:
     void appendRun(QString &text, const Run &run);
     // After text of this length was put in front of the content.
     void notePrefix(qsizetype length);
-    // The finished main text of the run: kept for a later run to write over.
-    void keep(const QString &text);
+    // Where a splice ends at or after from in the text (the characters from there on are about
+    // to be read or rewritten where they lie): joins the text with its splices, which then are
+    // none. Answers whether it did.
+    bool unspliceFrom(QString &text, qsizetype from);
+    // The finished main text of the run: kept for a later run to write over. Returns it with
+    // the run's splices.
+    qm::SplicedText keep(const QString &text);
     // Forgets where the kept texts' fragments lie (their buffers stay for reuse), so that they
     // no longer keep forgotten fragments alive.
     void forgetFragments();
     void clear();
     // How many characters of the content the last run left in place.
     qsizetype keptInPlaceInLastRun() const { return m_keptInPlace; }
+    // A change of length splices when the text on both sides of it is at least this long:
+    // below, moving one side costs less than a reader's joining. At most so many per run.
+    static constexpr qsizetype kSpliceFrom = qsizetype(1) << 14;
+    static constexpr std::size_t kMaxSplices = 32;
 
 private:
     struct Piece {
@@ -49,6 +62,8 @@ private:
         qsizetype length = 0;
         QString text; // held, so its address names this text as long as the piece exists
         Run run;      // instead of text: a run, held likewise
+        // A splice: length characters of the buffer are skipped, and text stands there.
+        bool hole = false;
     };
     struct Kept {
         QString text;
@@ -57,6 +72,11 @@ private:
         qsizetype end = 0; // from the buffer's start
     };
     void realign(QString &text, qsizetype oldLength, qsizetype newLength);
+    // Whether a fragment of another length in place of the old one at the end of text (where
+    // the old text went on to oldEnd) is spliced in rather than realigned.
+    bool shouldSplice(const QString &text, qsizetype oldLength) const;
+    void splice(QString &text, qsizetype oldLength, const QString &fragment);
+    std::vector<qm::SplicedText::Splice> takeSplices();
     // Puts the fragments of the old run at m_old[index] in its place, for a text that does not
     // take it whole.
     void splitOldRun(std::size_t index);
@@ -74,5 +94,7 @@ private:
     std::vector<Piece> m_old;
     std::size_t m_next = 0;
     std::vector<Piece> m_written;
+    // The run's splices, at their places from the content's start.
+    std::vector<qm::SplicedText::Splice> m_splices;
     qsizetype m_keptInPlace = 0;
 };

@@ -821,15 +821,23 @@ void QMCodeProcedural::generateMainResource()
     text = std::move(drawing);
     text += cleanupHeading;
     text += cleanup;
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char('\n'))
-        --end;
+    const auto endBeforeLineFeeds = [&text] {
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1) == QLatin1Char('\n'))
+            --end;
+        return end;
+    };
+    qsizetype end = endBeforeLineFeeds();
+    // Read where they lie, the characters there must be the text's own, not a splice's hole.
+    if (cache && cache->mainText().unspliceFrom(text, end))
+        end = endBeforeLineFeeds();
     text.truncate(end);
     text += QLatin1Char('\n');
     text += suffix;
     if (cache)
-        cache->mainText().keep(text);
-    addResource(mainResource(), std::move(text));
+        addSplicedResource(mainResource(), cache->mainText().keep(text));
+    else
+        addResource(mainResource(), std::move(text));
 }
 
 void QMCodeProcedural::generate()

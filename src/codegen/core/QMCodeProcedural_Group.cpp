@@ -121,9 +121,10 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
         else
             qm::reserveTextWithHead(text, head + slack, body + slack);
     }
-    const auto appendFragment = [&](const QString &fragment) {
+    // Spliced into the main text only when the blank line after it is written next.
+    const auto appendFragment = [&](const QString &fragment, bool blankLineFollows = true) {
         if (recycled)
-            recycled->append(text, fragment);
+            recycled->append(text, fragment, blankLineFollows);
         else
             text += fragment;
     };
@@ -335,7 +336,7 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
             if (spills)
                 code.willWriteGroupInContent(*x);
             const qsizetype at = text.size();
-            appendFragment(memberFragment(x));
+            appendFragment(memberFragment(x), selected);
             code.noteSpillCarried(x, group, at);
             previous = x;
         } else if (selected) {

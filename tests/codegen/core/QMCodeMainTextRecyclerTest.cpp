@@ -13,8 +13,9 @@
 namespace {
 
 struct RecycledRun {
-    QString text;
+    QString text; // the buffer as written: the text itself unless something was spliced in
     qsizetype keptInPlace = 0;
+    qm::SplicedText whole; // what the run hands on
 };
 
 class MainTextRecyclerTest : public ::testing::Test {
@@ -33,8 +34,8 @@ protected:
         qm::prependToText(text, head);
         recycler.notePrefix(head.size());
         text += QStringLiteral("tail\n");
-        recycler.keep(text);
-        return {text, recycler.keptInPlaceInLastRun()};
+        qm::SplicedText whole = recycler.keep(text);
+        return {text, recycler.keptInPlaceInLastRun(), std::move(whole)};
     }
 
     static QString expected(const std::vector<QString> &fragments, const QString &head = QStringLiteral("head\n"))
@@ -296,6 +297,139 @@ TEST_F(MainTextRecyclerTest, RunsLieInPlaceWholeAndTheirFragmentsAlone)
                 EXPECT_EQ(recycler.keptInPlaceInLastRun(), step.keptInPlace) << step.name;
             shown = text;
         }
+    }
+}
+
+TEST_F(MainTextRecyclerTest, AChangeOfLengthBetweenLongSidesIsSplicedInAndItsHoleKept)
+{
+    // Fourteen fragments: both sides of the middle one are longer than moving one is worth.
+    // The text held between runs is what the pane holds, the spliced text itself.
+    constexpr int kLength = 5000;
+    std::vector<QString> fragments;
+    for (char c = 'a'; c < 'a' + 14; ++c)
+        fragments.push_back(fragment(c, kLength));
+    ASSERT_GT(7 * kLength, QMCodeMainTextRecycler::kSpliceFrom);
+    const QString shorter = fragment('s', 4000), longer = fragment('l', 6000), sameLength = fragment('m', kLength);
+    struct Step {
+        const char *name;
+        QString middle;
+        bool spliced;
+        qsizetype keptInPlace; // -1: not checked
+    };
+    const std::vector<Step> steps = {
+        {"first", fragments[7], false, -1},
+        {"again, over a copy of the first", fragments[7], false, 14 * kLength},
+        {"shorter, over the first", shorter, true, 13 * kLength},
+        {"longer, over the copy", longer, true, 13 * kLength},
+        {"the length of the hole it meets: written in", sameLength, false, 13 * kLength},
+        {"the same longer one at its own hole", longer, true, 13 * kLength + 6000},
+        {"that again, over the one written in", longer, true, 13 * kLength},
+        {"back to the first, at the length of the hole it meets", fragments[7], false, 13 * kLength},
+    };
+    qm::SplicedText shown;
+    for (const Step &step : steps) {
+        fragments[7] = step.middle;
+        const RecycledRun now = run(fragments, QStringLiteral("head\n"), 80000);
+        EXPECT_EQ(now.whole.toString(), expected(fragments)) << step.name;
+        EXPECT_EQ(now.whole.size(), expected(fragments).size()) << step.name;
+        EXPECT_EQ(now.whole.isSpliced(), step.spliced) << step.name;
+        if (step.keptInPlace >= 0)
+            EXPECT_EQ(now.keptInPlace, step.keptInPlace) << step.name;
+        // The text held before is never written over.
+        if (!shown.isEmpty())
+            EXPECT_NE(now.whole.base().constData(), shown.base().constData()) << step.name;
+        shown = now.whole;
+    }
+}
+
+TEST_F(MainTextRecyclerTest, ARunWithAFragmentSplicedInKeepsItsFragmentsApart)
+{
+    // A kept run whose middle fragment changes length: spliced in while its run is written
+    // fragment by fragment, so the buffer holds the fragments and the hole, not the run whole,
+    // and the next run over it leaves every fragment in place again.
+    using Run = QMCodeMainTextRecycler::Run;
+    std::vector<QString> fragments;
+    for (char c = 'a'; c < 'a' + 14; ++c)
+        fragments.push_back(fragment(c, 5000));
+    const Run before = std::make_shared<const std::vector<QString>>(fragments);
+    fragments[7] = fragment('S', 4000);
+    const Run after = std::make_shared<const std::vector<QString>>(fragments);
+    QString expected;
+    for (const QString &piece : fragments)
+        expected += piece + QStringLiteral("\n\n");
+    struct Step {
+        const char *name;
+        Run run;
+        bool spliced;
+        qsizetype keptInPlace;
+    };
+    const std::vector<Step> steps = {
+        {"first", before, false, -1},
+        {"whole, over a copy of the first", before, false, 14 * 5002},
+        {"its middle changed, over the first", after, true, 13 * 5000},
+        {"the same, over the copy", after, true, 13 * 5000},
+        {"the same, over the fragments and the hole", after, true, 13 * 5000 + 4000},
+        {"and again", after, true, 13 * 5000 + 4000},
+    };
+    qm::SplicedText shown;
+    for (const Step &step : steps) {
+        QString text;
+        recycler.begin(text, 64, 80000, 64);
+        recycler.appendRun(text, step.run);
+        shown = recycler.keep(text);
+        if (step.run == after)
+            EXPECT_EQ(shown.toString(), expected) << step.name;
+        EXPECT_EQ(shown.isSpliced(), step.spliced) << step.name;
+        if (step.keptInPlace >= 0)
+            EXPECT_EQ(recycler.keptInPlaceInLastRun(), step.keptInPlace) << step.name;
+    }
+}
+
+TEST_F(MainTextRecyclerTest, ASpliceTheEndIsReadIntoIsJoinedFirst)
+{
+    // As the generator ends the main text: its trailing line feeds cut, read where they lie.
+    // Here the last fragment left is spliced in, and ends in a line feed of its own that its
+    // hole does not have.
+    const auto endedRun = [this](const std::vector<QString> &fragments) {
+        QString text;
+        recycler.begin(text, 64, 80000, 64);
+        for (const QString &fragment : fragments) {
+            recycler.append(text, fragment);
+            text += QStringLiteral("\n\n");
+        }
+        const auto endBeforeLineFeeds = [&text] {
+            qsizetype end = text.size();
+            while (end > 0 && text.at(end - 1) == QLatin1Char('\n'))
+                --end;
+            return end;
+        };
+        qsizetype end = endBeforeLineFeeds();
+        if (recycler.unspliceFrom(text, end))
+            end = endBeforeLineFeeds();
+        text.truncate(end);
+        text += QStringLiteral("\n}\n");
+        return recycler.keep(text);
+    };
+    const auto joined = [](const std::vector<QString> &fragments) {
+        QString text;
+        for (const QString &fragment : fragments)
+            text += fragment + QStringLiteral("\n\n");
+        while (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        return text + QStringLiteral("\n}\n");
+    };
+    std::vector<QString> fragments;
+    for (char c = 'a'; c < 'a' + 14; ++c)
+        fragments.push_back(fragment(c, 5000));
+    qm::SplicedText shown = endedRun(fragments);
+    shown = endedRun(fragments);
+    // The last fragment spliced in, as the members after it are gone.
+    std::vector<QString> fewer(fragments.begin(), fragments.begin() + 8);
+    fewer.back() = fragment('z', 4000) + QLatin1Char('\n');
+    for (int i = 0; i < 3; ++i) {
+        shown = endedRun(fewer);
+        EXPECT_FALSE(shown.isSpliced()) << "run " << i;
+        EXPECT_EQ(shown.toString(), joined(fewer)) << "run " << i;
     }
 }
 

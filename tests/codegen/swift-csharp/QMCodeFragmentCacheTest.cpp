@@ -609,10 +609,16 @@ TEST_P(FlatRunEditTest, EditsAcrossRunsShowWhatAFreshGenerationWrites)
         step("inserted" + at, [&] { root.addShapeOrGroup(mixed(41), end); });
         step("removed" + at, [&] { canvas->deleteGraphics(setOf({member(end + 1)})); });
     }
+    // Changes of length in the middle of a text this long reach the pane spliced in.
+    EXPECT_GT(pane.spliced, 0);
     for (; steps > 0; --steps) {
         undo.undo();
         const QString fresh = freshText();
         ASSERT_EQ(pane.text, fresh) << "undo, " << steps << " left: " << firstDifferingLine(pane.text, fresh);
+        // Read whole, as export and copy read it, the document's code is the same text.
+        const std::shared_ptr<QMGeneratedCode> code = document->code();
+        ASSERT_TRUE(code);
+        ASSERT_EQ(std::get<QString>(code->resources().at(code->mainResource())), fresh) << "undo, " << steps << " left";
     }
 }
 

@@ -25,22 +25,24 @@ inline void PrintTo(const QString &text, std::ostream *os)
 }
 
 // A code pane that keeps the last main text it was shown, with its identifiers, and counts the
-// warnings of the last update.
+// warnings of the last update. It takes the text as the code pane does, perhaps spliced, and
+// joins it, as the pane's worker does.
 class LiveCodePane : public QMCodeViewInterface {
 public:
     bool isFirstResponder() const override { return false; }
-    void setResources(const QMCodeResources &resources, const QString &mainResource,
-                      const QMCodeIdentifiers &shown) override
+    void setCode(const QMGeneratedCode &code) override
     {
-        const auto found = resources.find(mainResource);
-        text = found == resources.end() ? QString() : std::get<QString>(found->second);
-        identifiers = shown;
+        const std::optional<qm::SplicedText> main = code.mainText();
+        text = main ? main->toString() : QString();
+        spliced += main && main->isSpliced() ? 1 : 0;
+        identifiers = code.allIdentifiers();
     }
     void setWarnings(const QMCodeWarningList &list) override { warnings = list.size(); }
 
     QString text;
     QMCodeIdentifiers identifiers;
     std::size_t warnings = 0;
+    int spliced = 0; // updates whose text came spliced
 };
 
 // A canvas named icon with the three generators installed.

@@ -18,6 +18,8 @@
 #include "document/QMDesk.h"
 #include "document/QMDocumentCodeGenerator.h"
 #include "document/QMGeneratedCode.h"
+#include "document/QMUndoManager.h"
+#include "graphics/QMPathGraphic.h"
 #include "import/QMImportProgressController.h"
 #include "import/QMImportSequence.h"
 #include "platform/NotificationCenter.h"
@@ -332,6 +334,56 @@ TEST_F(ShellControlsTest, OpeningALargeFilePaintsItsCanvasOnceTheImportIsOver)
     EXPECT_EQ(paints.duringImport, 0);
     EXPECT_TRUE(window->canvasView()->updatesEnabled());
     window->canvasView()->removeEventFilter(&paints);
+}
+
+// Edits of a shape in the middle of a large flat drawing change the length of its code: the
+// update hands the pane the text with the change spliced in, and the pane shows it joined, as
+// a fresh generation writes it.
+TEST_F(ShellControlsTest, ChangesOfLengthInTheMiddleOfALargeDrawingShowAsAFreshGenerationWritesThem)
+{
+    QMCodeIOSObjectiveC::install();
+    const QString svg = scratchPath(QStringLiteral("flat.svg"));
+    {
+        QFile file(svg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray content = "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300'>";
+        for (int i = 0; i < 1500; ++i)
+            content += QStringLiteral("<path d='M%1 %2 l30 5 l-10 20 z' fill='#%3' stroke='black'/>")
+                           .arg(i % 380)
+                           .arg((i * 7) % 280)
+                           .arg((i * 2654435761u) & 0xffffff, 6, 16, QLatin1Char('0'))
+                           .toLatin1();
+        file.write(content + "</svg>");
+    }
+    QMDocumentController &controller = QMDocumentController::shared();
+    ASSERT_TRUE(controller.openFile(svg));
+    QMDocumentWindow *window = controller.windows().back();
+    QMDocument &document = *window->document();
+    QMCodeView *pane = window->outlets().codeViewController->primaryCodeView();
+    waitForImports(document);
+    const auto canvas = document.desks().front()->canvases().front();
+    const auto &members = canvas->rootGroup()->shapesAndGroups();
+    ASSERT_EQ(members.size(), 1500u);
+    auto *shape = dynamic_cast<QMPathGraphic *>(members[members.size() / 2].get());
+    ASSERT_NE(shape, nullptr);
+    const auto freshText = [&] {
+        const auto fresh = QMDocumentCodeGenerator::registeredGenerator()->codeForCanvas(
+            document, canvas, QMDocumentCodeGenerator::nonHiddenGraphicsOf(*canvas));
+        return std::get<QString>(fresh->resources().at(fresh->mainResource()));
+    };
+    int spliced = 0;
+    for (const double width : {2.5, 3.25, 1.0, 12.5}) {
+        document.undoManager()->beginUndoGrouping();
+        shape->setStrokeWidth(width);
+        document.undoManager()->endUndoGrouping();
+        const QString fresh = freshText();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->isHighlighting() && pane->shownText() == fresh; }, 30000))
+            << "width " << width;
+        const std::optional<qm::SplicedText> main = document.code()->mainText();
+        ASSERT_TRUE(main);
+        spliced += main->isSpliced() ? 1 : 0;
+    }
+    EXPECT_GT(spliced, 0);
 }
 
 TEST_F(ShellControlsTest, ExportAgainRepeatsTheLastExport)
