@@ -290,6 +290,22 @@ TEST_F(ShellControlsTest, OpeningAFileWritesTheCodeOnce)
     EXPECT_EQ(pane->shownText(), std::get<QString>(main->second));
 }
 
+// An SVG of that many stroked triangles of their own colours, without groups.
+bool writeTriangles(const QString &path, int count)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray content = "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300'>";
+    for (int i = 0; i < count; ++i)
+        content += QStringLiteral("<path d='M%1 %2 l30 5 l-10 20 z' fill='#%3' stroke='black'/>")
+                       .arg(i % 380)
+                       .arg((i * 7) % 280)
+                       .arg((i * 2654435761u) & 0xffffff, 6, 16, QLatin1Char('0'))
+                       .toLatin1();
+    return file.write(content + "</svg>") > 0;
+}
+
 // Counts the paints a widget gets while a document imports, and after.
 class ImportPaintCounter : public QObject {
 public:
@@ -311,18 +327,7 @@ private:
 TEST_F(ShellControlsTest, OpeningALargeFilePaintsItsCanvasOnceTheImportIsOver)
 {
     const QString svg = scratchPath(QStringLiteral("many.svg"));
-    {
-        QFile file(svg);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        QByteArray content = "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300'>";
-        for (int i = 0; i < 3000; ++i)
-            content += QStringLiteral("<path d='M%1 %2 l30 5 l-10 20 z' fill='#%3' stroke='black'/>")
-                           .arg(i % 380)
-                           .arg((i * 7) % 280)
-                           .arg((i * 2654435761u) & 0xffffff, 6, 16, QLatin1Char('0'))
-                           .toLatin1();
-        file.write(content + "</svg>");
-    }
+    ASSERT_TRUE(writeTriangles(svg, 3000));
     QMDocumentController &controller = QMDocumentController::shared();
     ASSERT_TRUE(controller.openFile(svg));
     QMDocumentWindow *window = controller.windows().back();
@@ -343,18 +348,7 @@ TEST_F(ShellControlsTest, ChangesOfLengthInTheMiddleOfALargeDrawingShowAsAFreshG
 {
     QMCodeIOSObjectiveC::install();
     const QString svg = scratchPath(QStringLiteral("flat.svg"));
-    {
-        QFile file(svg);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        QByteArray content = "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300'>";
-        for (int i = 0; i < 1500; ++i)
-            content += QStringLiteral("<path d='M%1 %2 l30 5 l-10 20 z' fill='#%3' stroke='black'/>")
-                           .arg(i % 380)
-                           .arg((i * 7) % 280)
-                           .arg((i * 2654435761u) & 0xffffff, 6, 16, QLatin1Char('0'))
-                           .toLatin1();
-        file.write(content + "</svg>");
-    }
+    ASSERT_TRUE(writeTriangles(svg, 1500));
     QMDocumentController &controller = QMDocumentController::shared();
     ASSERT_TRUE(controller.openFile(svg));
     QMDocumentWindow *window = controller.windows().back();
