@@ -1,13 +1,17 @@
 // The live code of a long drawing in the application window under Xvfb with real X input,
 // after a second window was opened and closed: a box among 1,200 others straight in the
 // canvas, in the middle of their order, is given widths of other lengths in the inspector,
-// and each time the code pane shows what a fresh generation of the saved drawing writes, as
-// it does once one undo took the width back.
+// and each time the code pane shows what a fresh generation of the saved drawing writes and
+// the canvas the box as the test draws it, as they do once one undo took the width back.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QThread>
 
 #include "app/WindowEndToEndTestSupport.h"
@@ -62,6 +66,22 @@ TEST_F(LiveCodeWindowTest, WidthsOfOtherLengthsInTheMiddleOfALongDrawingShowInTh
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
     const QRect red = qmtest::waitForColour(session, canvasArea, qRgb(255, 0, 0));
     ASSERT_FALSE(red.isEmpty()) << "the canvas shows no red box";
+    const double zoom = red.width() / 120.0;
+    // The canvas against the picture the test draws of the red box at that width, once the
+    // box's width on the screen is that (the tiles render on workers), or after a while.
+    const auto expectRedBoxOfWidth = [&](double width, const std::string &what) {
+        const QRect box(red.left(), red.top(), int(std::lround(width * zoom)), red.height());
+        QElapsedTimer drawing;
+        drawing.start();
+        QImage shot = session.screenshot();
+        while (std::abs(qmtest::redArea(shot, canvasArea.intersected(shot.rect())).width() - box.width()) > 3
+               && drawing.elapsed() < 20000) {
+            QThread::msleep(300);
+            shot = session.screenshot();
+        }
+        qmtest::expectScreenShowsBoxes(shot, canvasArea, {{box, Qt::red}}, what.c_str());
+    };
+    expectRedBoxOfWidth(120, "the drawing as opened");
     EXPECT_EQ(codePaneTextOnceItIs(session, map, original), original) << "the pane never showed the drawing's code";
 
     session.click(red.center());
@@ -88,6 +108,7 @@ TEST_F(LiveCodeWindowTest, WidthsOfOtherLengthsInTheMiddleOfALongDrawingShowInTh
         ASSERT_NE(fresh, texts.back()) << "width " << width.toStdString() << " was not saved";
         EXPECT_NE(fresh.size(), texts.back().size()) << "width " << width.toStdString();
         EXPECT_EQ(codePaneTextOnceItIs(session, map, fresh), fresh) << "width " << width.toStdString();
+        expectRedBoxOfWidth(width.toDouble(), "width " + width.toStdString());
         texts.push_back(fresh);
     }
     // The code pane has the keyboard: the undo is the document's.
@@ -95,6 +116,7 @@ TEST_F(LiveCodeWindowTest, WidthsOfOtherLengthsInTheMiddleOfALongDrawingShowInTh
     QThread::msleep(800);
     const QString &before = texts[texts.size() - 2];
     EXPECT_EQ(codePaneTextOnceItIs(session, map, before), before) << "one undo step did not take the last width back";
+    expectRedBoxOfWidth(130.25, "the width the undo brought back");
     window->terminate();
     window->waitForFinished(10000);
 }
