@@ -383,6 +383,14 @@ QString stringByTrimmingTrailingWhitespaceAndNewlineCharacters(const QString &s)
     return stringByTrimmingTrailingCharactersInSet(s, [](QChar c) { return c.isSpace(); });
 }
 
+qsizetype lengthWithoutTrailingLineFeeds(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u'\n')
+        --end;
+    return end;
+}
+
 uint32_t hexadecimalToDecimal(const QString &s)
 {
     qsizetype i = 0;

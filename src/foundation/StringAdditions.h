@@ -54,6 +54,8 @@ bool containsSubstring(const QString &s, const QString &text);
 bool containsReferenceToAngleOrRotation(const QString &s);
 QString stringByTrimmingTrailingCharactersInSet(const QString &s, const std::function<bool(QChar)> &set);
 QString stringByTrimmingTrailingWhitespaceAndNewlineCharacters(const QString &s);
+// The length of the text without the line feeds it ends in: where to cut them without a copy.
+qsizetype lengthWithoutTrailingLineFeeds(QStringView text);
 // Hexadecimal scan: leading white space, optional "0x", digits up to the first other
 // character; 0 when nothing is read, UINT32_MAX on overflow.
 uint32_t hexadecimalToDecimal(const QString &s);

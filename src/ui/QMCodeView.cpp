@@ -454,7 +454,9 @@ void QMCodeView::startJob(const qm::SplicedText &source, const QString &extensio
 
 std::shared_ptr<QMCodeView::Result> QMCodeView::prepareHighlightedSourceForOldSource(const Job &job)
 {
-    auto result = std::make_shared<Result>(Result{job, displayText(job.source.toString()), std::nullopt, {}, nullptr, nullptr});
+    // A spliced source is joined here, off the interface thread.
+    auto result =
+        std::make_shared<Result>(Result{job, displayText(job.source.toString()), std::nullopt, {}, nullptr, nullptr});
     // A new text for all of the view: its document is built beside the colouring, on a thread
     // of its own, and handed to this one.
     std::future<std::unique_ptr<QTextDocument>> plain;

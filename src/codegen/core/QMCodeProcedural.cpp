@@ -821,16 +821,10 @@ void QMCodeProcedural::generateMainResource()
     text = std::move(drawing);
     text += cleanupHeading;
     text += cleanup;
-    const auto endBeforeLineFeeds = [&text] {
-        qsizetype end = text.size();
-        while (end > 0 && text.at(end - 1) == QLatin1Char('\n'))
-            --end;
-        return end;
-    };
-    qsizetype end = endBeforeLineFeeds();
+    qsizetype end = qm::lengthWithoutTrailingLineFeeds(text);
     // Read where they lie, the characters there must be the text's own, not a splice's hole.
     if (cache && cache->mainText().unspliceFrom(text, end))
-        end = endBeforeLineFeeds();
+        end = qm::lengthWithoutTrailingLineFeeds(text);
     text.truncate(end);
     text += QLatin1Char('\n');
     text += suffix;

@@ -43,10 +43,7 @@ bool endsStretch(std::uint64_t key)
 
 qsizetype lastNonLineFeed(const QString &text)
 {
-    qsizetype i = text.size();
-    while (i > 0 && text.at(i - 1) == QLatin1Char('\n'))
-        --i;
-    return i - 1;
+    return qm::lengthWithoutTrailingLineFeeds(text) - 1;
 }
 
 } // namespace

@@ -397,15 +397,9 @@ TEST_F(MainTextRecyclerTest, ASpliceTheEndIsReadIntoIsJoinedFirst)
             recycler.append(text, fragment);
             text += QStringLiteral("\n\n");
         }
-        const auto endBeforeLineFeeds = [&text] {
-            qsizetype end = text.size();
-            while (end > 0 && text.at(end - 1) == QLatin1Char('\n'))
-                --end;
-            return end;
-        };
-        qsizetype end = endBeforeLineFeeds();
+        qsizetype end = qm::lengthWithoutTrailingLineFeeds(text);
         if (recycler.unspliceFrom(text, end))
-            end = endBeforeLineFeeds();
+            end = qm::lengthWithoutTrailingLineFeeds(text);
         text.truncate(end);
         text += QStringLiteral("\n}\n");
         return recycler.keep(text);
