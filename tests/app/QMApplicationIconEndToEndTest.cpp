@@ -52,10 +52,9 @@ TEST_F(ApplicationIconWindowTest, TheWindowGivesTheDesktopTheProgramsArtwork)
     qmtest::XSession session({1400, 1000});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
     qmtest::GeometryMap map;
-    QProcess *window = launchWindow(session, saved, &map);
-    ASSERT_TRUE(window);
-    const quint64 first = session.waitForWindow(QStringLiteral("icon\\.qmvd"));
-    ASSERT_NO_FATAL_FAILURE(openAndCloseAnUntitledWindow(session, window, first));
+    QProcess *window = nullptr;
+    quint64 first = 0;
+    ASSERT_NO_FATAL_FAILURE(launchWindowAfterAnotherWent(session, saved, &map, &window, &first));
 
     const auto icons = iconsOfWindow(session, first);
     ASSERT_TRUE(icons.count(32)) << "no 32-pixel icon among " << icons.size();

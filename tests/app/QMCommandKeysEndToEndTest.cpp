@@ -69,11 +69,8 @@ TEST_F(CommandKeysEndToEndTest, EachKeyReachesItsCommandAndControlWheelZoomsAbou
     qmtest::XSession session({1280, 800});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
     GeometryMap map;
-    QProcess *window = launchWindow(session, file, &map);
-    ASSERT_TRUE(window);
-    // The window that stays must not observe one that went.
-    const quint64 first = session.waitForWindow(QStringLiteral("keys\\.qmvd"));
-    ASSERT_NO_FATAL_FAILURE(openAndCloseAnUntitledWindow(session, window, first));
+    QProcess *window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWindowAfterAnotherWent(session, file, &map, &window));
     const QRect canvasView = map.value(QStringLiteral("canvasView"));
     ASSERT_TRUE(canvasView.isValid());
 

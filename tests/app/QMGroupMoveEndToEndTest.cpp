@@ -72,11 +72,8 @@ TEST_F(GroupMoveWindowTest, ADraggedAndNudgedGroupIsDrawnWhereTheModelPutsItAndN
     qmtest::XSession session({1400, 1000});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
     qmtest::GeometryMap map;
-    QProcess *window = launchWindow(session, saved, &map);
-    ASSERT_TRUE(window);
-    // The window that stays must not observe one that went.
-    const quint64 first = session.waitForWindow(QStringLiteral("group\\.qmvd"));
-    ASSERT_NO_FATAL_FAILURE(openAndCloseAnUntitledWindow(session, window, first));
+    QProcess *window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWindowAfterAnotherWent(session, saved, &map, &window));
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
     const QRect red = qmtest::waitForColour(session, canvasArea, qRgb(255, 0, 0));
     const QRect blue = qmtest::waitForColour(session, canvasArea, qRgb(0, 0, 255));

@@ -59,10 +59,8 @@ TEST_F(LiveCodeWindowTest, WidthsOfOtherLengthsInTheMiddleOfALongDrawingShowInTh
     qmtest::XSession session({1400, 1000});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
     qmtest::GeometryMap map;
-    QProcess *window = launchWindow(session, saved, &map);
-    ASSERT_TRUE(window);
-    const quint64 first = session.waitForWindow(QStringLiteral("cells\\.qmvd"));
-    ASSERT_NO_FATAL_FAILURE(openAndCloseAnUntitledWindow(session, window, first));
+    QProcess *window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWindowAfterAnotherWent(session, saved, &map, &window));
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
     const QRect red = qmtest::waitForColour(session, canvasArea, qRgb(255, 0, 0));
     ASSERT_FALSE(red.isEmpty()) << "the canvas shows no red box";

@@ -335,10 +335,9 @@ TEST_F(WindowJourneyTest, ASecondWindowOpenedAndClosedLeavesTheFirstWorking)
     qmtest::XSession session({1400, 1000});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
     GeometryMap map;
-    QProcess *window = launchWindow(session, file, &map);
-    ASSERT_TRUE(window);
-    const quint64 first = session.waitForWindow(QStringLiteral("box\\.qmvd"));
-    ASSERT_NO_FATAL_FAILURE(openAndCloseAnUntitledWindow(session, window, first));
+    QProcess *window = nullptr;
+    quint64 first = 0;
+    ASSERT_NO_FATAL_FAILURE(launchWindowAfterAnotherWent(session, file, &map, &window, &first));
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("tool_rect")); });
     const QRect view = map.value(QStringLiteral("canvasView"));
     const auto boxOf = [](QMDocument &document) {
@@ -437,11 +436,9 @@ TEST_F(WindowJourneyTest, BoxesDraggedAgainAndAgainOnAFlatDrawingShowTheirPlaceA
     qmtest::XSession session({1400, 1000});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
     GeometryMap map;
-    QProcess *window = launchWindow(session, file, &map);
-    ASSERT_TRUE(window);
-    const quint64 first = session.waitForWindow(QStringLiteral("flat\\.qmvd"));
     // A second window opened and closed first: the drags must not reach what went.
-    ASSERT_NO_FATAL_FAILURE(openAndCloseAnUntitledWindow(session, window, first));
+    QProcess *window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWindowAfterAnotherWent(session, file, &map, &window));
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("codeView")); });
     const QRect view = map.value(QStringLiteral("canvasView"));
     const QImage start = qmtest::screenshotOnceRed(session, view);
@@ -671,11 +668,8 @@ TEST_F(WindowJourneyTest, AColourEditedLiveKeepsTheShapeBelowTheShapesOverIt)
     qmtest::XSession session({1400, 1000});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
     GeometryMap map;
-    QProcess *window = launchWindow(session, file, &map);
-    ASSERT_TRUE(window);
-    const quint64 first = session.waitForWindow(QStringLiteral("overlap\\.qmvd"));
-    // A second window opened and closed first: what stays must not observe what went.
-    ASSERT_NO_FATAL_FAILURE(openAndCloseAnUntitledWindow(session, window, first));
+    QProcess *window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWindowAfterAnotherWent(session, file, &map, &window));
 
     map = readGeometryMap(mapPath());
     const QRect view = map.value(QStringLiteral("canvasView"));

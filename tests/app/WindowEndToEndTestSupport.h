@@ -260,6 +260,20 @@ protected:
         }
     }
 
+    // launchWindow, then a second, untitled window opened and closed before the test goes on:
+    // what stays must not observe what went. The window stays null when it does not show; id
+    // is the first window's.
+    void launchWindowAfterAnotherWent(qmtest::XSession &session, const QString &file, GeometryMap *map,
+                                      QProcess **window, quint64 *id = nullptr) const
+    {
+        *window = launchWindow(session, file, map);
+        ASSERT_TRUE(*window);
+        const quint64 first = session.waitForWindow(QRegularExpression::escape(QFileInfo(file).fileName()));
+        if (id)
+            *id = first;
+        ASSERT_NO_FATAL_FAILURE(openAndCloseAnUntitledWindow(session, *window, first));
+    }
+
     // Copies the code pane's text through the clipboard; on a loaded machine the click, the keys or
     // the clipboard can lag, so an empty answer is tried again for a while.
     QString codePaneText(const qmtest::XSession &session, const GeometryMap &map) const
