@@ -60,8 +60,9 @@ public:
         std::vector<std::uint64_t> members;
         // One graphic's placement (placementOf) when it was written.
         std::uint64_t placement = 0;
-        // A run of stretches: each stretch's text (text stays empty), shared with the main text's
-        // recycler, and its members, compared by address. Holding them (not the whole set-up
+        // A stretch's members' texts, which its text joins; a run of stretches: the texts of
+        // all its stretches' members (text stays empty). Shared with the main text's recycler.
+        // A run's members are also compared by address: holding them (not the whole set-up
         // they were selected in) keeps their addresses from going to another graphic while the
         // run exists.
         QMCodeMainTextRecycler::Run pieces;

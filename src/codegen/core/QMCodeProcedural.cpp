@@ -325,16 +325,34 @@ const QString *QMCodeProcedural::reusedFragment(const QMGraphic &graphic)
     return &fragment->text;
 }
 
-const QString *QMCodeProcedural::reusedStretch(const std::vector<std::uint64_t> &members)
+std::optional<QMCodeProcedural::Stretch> QMCodeProcedural::reusedStretch(const std::vector<std::uint64_t> &members)
 {
     const QMCodeFragmentCache::Fragment *stretch =
         fragmentCache()->fragment(QMCodeFragmentCache::stretchKey(members.front()));
-    if (!stretch || stretch->members != members || stretch->flags != fragmentFlags()
+    if (!stretch || !stretch->pieces || stretch->members != members || stretch->flags != fragmentFlags()
         || stretch->indent != indentString())
-        return nullptr;
+        return std::nullopt;
     fragmentCache()->noteReused();
     repeatRecording(stretch->recording);
-    return &stretch->text;
+    return Stretch{stretch->text, stretch->pieces};
+}
+
+QMCodeProcedural::Stretch QMCodeProcedural::stretchOfMembers(std::vector<QString> members)
+{
+    // Joined in a text sized once, not grown through a reallocation per doubling.
+    const QString separator = QStringLiteral("\n\n");
+    qsizetype size = 0;
+    for (const QString &member : members)
+        size += member.size() + separator.size();
+    Stretch stretch;
+    stretch.text.reserve(size);
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        if (k > 0)
+            stretch.text += separator;
+        stretch.text += members[k];
+    }
+    stretch.members = std::make_shared<const std::vector<QString>>(std::move(members));
+    return stretch;
 }
 
 std::size_t QMCodeProcedural::keptStretchLengthAt(const Graphics &members, std::size_t first) const
@@ -343,8 +361,8 @@ std::size_t QMCodeProcedural::keptStretchLengthAt(const Graphics &members, std::
         return 0;
     const QMCodeFragmentCache::Fragment *stretch =
         fragmentCache()->fragment(QMCodeFragmentCache::stretchKey(members[first]->key()));
-    if (!stretch || stretch->members.size() > members.size() - first || stretch->flags != fragmentFlags()
-        || stretch->indent != indentString())
+    if (!stretch || !stretch->pieces || stretch->members.size() > members.size() - first
+        || stretch->flags != fragmentFlags() || stretch->indent != indentString())
         return 0;
     for (std::size_t k = 0; k < stretch->members.size(); ++k) {
         const QMGraphic *member = members[first + k].get();
@@ -354,13 +372,13 @@ std::size_t QMCodeProcedural::keptStretchLengthAt(const Graphics &members, std::
     return stretch->members.size();
 }
 
-QString QMCodeProcedural::takeKeptStretchAt(const QMGraphic &first)
+QMCodeProcedural::Stretch QMCodeProcedural::takeKeptStretchAt(const QMGraphic &first)
 {
     const QMCodeFragmentCache::Fragment *stretch =
         fragmentCache()->fragment(QMCodeFragmentCache::stretchKey(first.key()));
     fragmentCache()->noteReused();
     repeatRecording(stretch->recording);
-    return stretch->text;
+    return {stretch->text, stretch->pieces};
 }
 
 QMCodeProcedural::KeptRun QMCodeProcedural::keptRunAt(const QMGroup &group, std::size_t first) const
@@ -408,13 +426,14 @@ void QMCodeProcedural::keepRun(const QMGroup &group, const std::vector<std::size
                 ? cache->fragment(QMCodeFragmentCache::stretchKey(members[start]->key()))
                 : nullptr;
         // A stretch not kept (its text left the indentation changed) leaves no run.
-        if (!stretch || stretch->members.empty() || stretch->members.size() > members.size() - start)
+        if (!stretch || !stretch->pieces || stretch->members.empty()
+            || stretch->members.size() > members.size() - start)
             return;
         if (start == stretchStarts.front()) {
             run.indent = stretch->indent;
             run.flags = stretch->flags;
         }
-        pieces.push_back(stretch->text);
+        pieces.insert(pieces.end(), stretch->pieces->begin(), stretch->pieces->end());
         run.stretches.push_back(QMCodeFragmentCache::stretchKey(members[start]->key()));
         mergeRecording(run.recording, stretch->recording);
         run.members.insert(run.members.end(), stretch->members.begin(), stretch->members.end());
@@ -513,14 +532,15 @@ void QMCodeProcedural::endFragment(const QMGraphic &graphic, FragmentRecording &
 }
 
 void QMCodeProcedural::endStretch(std::vector<std::uint64_t> members, FragmentRecording &own, const FragmentStart &start,
-                              const QString &text)
+                                  const Stretch &stretch)
 {
     setRecording(start.outer);
     if (start.outer)
         mergeRecording(*start.outer, own);
     if (indentString() == start.indent) {
         const std::uint64_t key = QMCodeFragmentCache::stretchKey(members.front());
-        fragmentCache()->keep(key, {start.indent, start.flags, text, std::move(own), std::move(members), 0, {}, {}, 0, {}, 0, 0});
+        fragmentCache()->keep(key, {start.indent, start.flags, stretch.text, std::move(own), std::move(members), 0,
+                                    stretch.members, {}, 0, {}, 0, 0});
     }
 }
 

@@ -211,29 +211,37 @@ public:
         endFragment(graphic, own, start, text);
         return text;
     }
+    // Members of one group drawn one after another: their texts joined with blank lines, and the
+    // texts themselves, which the main text's recycler lays down one by one, so that the same
+    // members lie in the same places whether they were written together or alone.
+    struct Stretch {
+        QString text;
+        QMCodeMainTextRecycler::Run members;
+    };
     // Members of one group drawn one after another (their keys, in order), as write makes them
-    // or as the cache kept them together while none of them and nothing they read changed: a
-    // group of thousands of members then takes its unchanged text in a few pieces.
+    // (their texts, in order) or as the cache kept them together while none of them and nothing
+    // they read changed: a group of thousands of members then takes its unchanged text in a few
+    // pieces.
     template <class Write>
-    QString fragmentOfStretch(std::vector<std::uint64_t> members, Write &&write)
+    Stretch fragmentOfStretch(std::vector<std::uint64_t> members, Write &&write)
     {
         if (!fragmentCache() || members.empty())
-            return write();
-        if (const QString *kept = reusedStretch(members))
-            return *kept;
+            return stretchOfMembers(write());
+        if (std::optional<Stretch> kept = reusedStretch(members))
+            return std::move(*kept);
         FragmentRecording own;
         const FragmentStart start = beginFragment(own);
-        QString text = write();
-        endStretch(std::move(members), own, start, text);
-        return text;
+        Stretch stretch = stretchOfMembers(write());
+        endStretch(std::move(members), own, start, stretch);
+        return stretch;
     }
     // How many members the stretch kept from an earlier run that starts with members[first]
     // holds, while they still follow one another there and it fits the run; 0 otherwise. Its
     // members are then plain still: any of them changing forgot it. Nothing is taken yet.
     std::size_t keptStretchLengthAt(const Graphics &members, std::size_t first) const;
-    // Takes the stretch keptStretchLengthAt found: its text, its changes of the run's state
+    // Takes the stretch keptStretchLengthAt found: its texts, its changes of the run's state
     // repeated.
-    QString takeKeptStretchAt(const QMGraphic &first);
+    Stretch takeKeptStretchAt(const QMGraphic &first);
     // A run of stretches kept from an earlier run that starts with members[first], while its
     // members still follow one another there and it fits the run: how many members it holds and
     // how many its last stretch holds; none otherwise. Nothing is taken yet.
@@ -242,8 +250,8 @@ public:
         std::size_t lastStretch = 0;
     };
     KeptRun keptRunAt(const QMGroup &group, std::size_t first) const;
-    // Takes the run keptRunAt found: the texts of its stretches (the cache's own, valid until it
-    // next keeps a fragment), its changes of the run's state repeated.
+    // Takes the run keptRunAt found: the texts of its stretches' members (the cache's own, valid
+    // until it next keeps a fragment), its changes of the run's state repeated.
     const QMCodeMainTextRecycler::Run &takeKeptRunAt(const QMGraphic &first);
     // After stretches that began at these members (in order) followed one another: they are
     // kept together as a run.
@@ -411,7 +419,8 @@ private:
         std::uint8_t flags;
     };
     const QString *reusedFragment(const QMGraphic &graphic);
-    const QString *reusedStretch(const std::vector<std::uint64_t> &members);
+    std::optional<Stretch> reusedStretch(const std::vector<std::uint64_t> &members);
+    static Stretch stretchOfMembers(std::vector<QString> members);
     // Makes the state changes a fragment recorded, and hands them on to the enclosing fragment.
     void repeatRecording(const FragmentRecording &recorded);
     static void mergeRecording(FragmentRecording &into, const FragmentRecording &from);
@@ -421,7 +430,7 @@ private:
     FragmentStart beginFragment(FragmentRecording &own);
     void endFragment(const QMGraphic &graphic, FragmentRecording &own, const FragmentStart &start, const QString &text);
     void endStretch(std::vector<std::uint64_t> members, FragmentRecording &own, const FragmentStart &start,
-                const QString &text);
+                    const Stretch &stretch);
     // Sets one of the flags below, recorded as mutators are.
     void setFlag(bool QMCodeProcedural::*flag, bool value = true);
     QString declarationOfFrameWithClass(QMGraphic &frame);

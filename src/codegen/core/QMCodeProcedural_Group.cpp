@@ -125,6 +125,16 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
         else
             text += fragment;
     };
+    // A stretch and the blank line after it. The recycler takes it member by member, as a
+    // stretch written member by member lies: the two then find each other in the old text.
+    const auto appendStretch = [&](const QMCodeProcedural::Stretch &stretch) {
+        if (recycled) {
+            recycled->appendRun(text, stretch.members);
+        } else {
+            text += stretch.text;
+            text += QStringLiteral("\n\n");
+        }
+    };
     QMGraphic *previous = nullptr;
     bool blockOpen = false;
     bool openedByElse = false;
@@ -220,8 +230,7 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
             if (kept > 1
                 && (kept >= kLongestStretch || endsStretch(children[end - 1]->key()) || end == children.size()
                     || !plain(children[end].get()))) {
-                appendFragment(code.takeKeptStretchAt(*x));
-                text += QStringLiteral("\n\n");
+                appendStretch(code.takeKeptStretchAt(*x));
                 noteStretch(i);
                 previous = children[end - 1].get();
                 i = end - 1;
@@ -255,32 +264,18 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
                 continue;
             }
             if (stretch.size() > 1) {
-                appendFragment(code.fragmentOfStretch(stretch, [&] {
-                    // Most members come from the cache: joined in a text sized once, not grown
-                    // through a reallocation per doubling.
+                appendStretch(code.fragmentOfStretch(stretch, [&] {
+                    const int reusedBefore = cache->reusedInLastRun();
                     std::vector<QString> fragments;
                     fragments.reserve(end - i);
-                    qsizetype size = 0;
-                    const int reusedBefore = cache->reusedInLastRun();
-                    for (std::size_t k = i; k < end; ++k) {
+                    for (std::size_t k = i; k < end; ++k)
                         fragments.push_back(memberFragment(children[k].get()));
-                        size += fragments.back().size() + 2;
-                    }
                     // Some members as they were: a change of the others, which the next run may
                     // well see again.
                     if (cache->reusedInLastRun() != reusedBefore)
                         cache->noteStretchRewritten(stretch.front());
-                    QString members;
-                    members.reserve(size);
-                    for (std::size_t k = 0; k < fragments.size(); ++k) {
-                        if (k > 0)
-                            members += QStringLiteral("\n\n");
-                        members += fragments[k];
-                    }
-                    return members;
+                    return fragments;
                 }));
-                // Outside the stretch's text, as after every member: what follows may rewrite it.
-                text += QStringLiteral("\n\n");
                 noteStretch(i);
                 previous = children[end - 1].get();
                 i = end - 1;

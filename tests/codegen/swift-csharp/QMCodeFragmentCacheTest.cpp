@@ -624,6 +624,43 @@ TEST_P(FlatRunEditTest, EditsAcrossRunsShowWhatAFreshGenerationWrites)
 
 INSTANTIATE_TEST_SUITE_P(LongFlatCanvas, FlatRunEditTest, ::testing::Values(FragmentCacheCase{0, 0, false, true, 280}));
 
+// One member edited again and again, then another, then the first again: the first edit
+// writes the member's stretch whole, the next ones member by member, and each update writes
+// over the text of the update before last. Whichever way a stretch was written there, the
+// members that did not change are found where they lie, and a change of length is one splice.
+TEST_P(FlatRunEditTest, RepeatedEditsOfOneMemberAndThenAnotherLeaveTheOthersInPlace)
+{
+    document->updateCode();
+    const auto &members = canvas->rootGroup()->shapesAndGroups();
+    const auto path = [&](std::size_t at) {
+        auto *shape = dynamic_cast<QMPathGraphic *>(members.at(at).get());
+        EXPECT_NE(shape, nullptr);
+        return shape;
+    };
+    QMPathGraphic *first = path(members.size() / 2), *second = path(members.size() / 3);
+    ASSERT_TRUE(first && second);
+    const std::vector<std::pair<QMPathGraphic *, double>> edits = {
+        {first, 2.5}, {first, 3.25}, {first, 1}, {first, 12.75}, {second, 4.5}, {second, 100.25}, {first, 7}, {first, 20.5},
+    };
+    int spliced = 0;
+    for (std::size_t k = 0; k < edits.size(); ++k) {
+        const std::string what = "edit " + std::to_string(k);
+        editInOneStep(what, [&] { edits[k].first->setStrokeWidth(edits[k].second); });
+        const auto cache = std::dynamic_pointer_cast<QMCodeFragmentCache>(document->codeCache());
+        ASSERT_TRUE(cache);
+        const std::optional<qm::SplicedText> main = document->code()->mainText();
+        ASSERT_TRUE(main);
+        spliced += main->isSpliced() ? 1 : 0;
+        // The first two updates find no text with its fragments' places to write over.
+        if (k < 2)
+            continue;
+        EXPECT_GE(cache->mainText().keptInPlaceInLastRun(), main->size() * 95 / 100) << what;
+        EXPECT_LE(main->splices().size(), 1u) << what;
+    }
+    EXPECT_GT(spliced, 0);
+}
+
+
 // Edits of a group that move, turn or resize what it draws, or change which frame or clip a
 // member is drawn with, rewrite the members they reach; a member dragged inside its group
 // leaves its neighbours' fragments as they were.

@@ -366,12 +366,18 @@ TEST_F(ShellControlsTest, ChangesOfLengthInTheMiddleOfALargeDrawingShowAsAFreshG
         return std::get<QString>(fresh->resources().at(fresh->mainResource()));
     };
     int spliced = 0;
-    for (const double width : {2.5, 3.25, 1.0, 12.5}) {
+    // Each width is written at another length than the one two edits before, over whose text
+    // an update writes.
+    for (const double width : {2.5, 3.25, 1.0, 12.75, 4.5, 100.25}) {
+        const std::weak_ptr<QMGeneratedCode> replaced = document.code();
         document.undoManager()->beginUndoGrouping();
         shape->setStrokeWidth(width);
         document.undoManager()->endUndoGrouping();
         const QString fresh = freshText();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->isHighlighting() && pane->shownText() == fresh; }, 30000))
+        // Once the pane has shown it, the code it replaced goes, and with it the buffer the
+        // next update writes over.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !pane->isHighlighting() && pane->shownText() == fresh && replaced.expired(); }, 30000))
             << "width " << width;
         const std::optional<qm::SplicedText> main = document.code()->mainText();
         ASSERT_TRUE(main);
