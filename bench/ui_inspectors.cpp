@@ -2,6 +2,8 @@
 // selection, picks its sections and lets every bound control read its value through the
 // selection) beside reading the same keys of the same rectangles directly through the
 // key-value layer. Counter `ratio` is refresh over direct reads; the goal is at most 3.
+// Then the panel letting go of such a selection, which stops observing every key of every
+// rectangle: counter `us_per_rectangle` stays flat from 100 to 5,000 rectangles.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,26 +22,36 @@
 
 namespace {
 
-void BM_InspectorRefreshAgainstDirectReads(benchmark::State &state)
-{
-    const int count = int(state.range(0));
-    auto document = QMDocument::makeDocument();
-    auto desk = document->selectedDesk();
-    auto canvas = QMCanvas::canvasWithDesk(desk.get());
-    desk->addCanvas(canvas);
-    canvas->setSize({2000, 2000});
+// A document whose one canvas holds the rectangles, all of them selected.
+struct SelectedRectangles {
+    std::shared_ptr<QMDocument> document = QMDocument::makeDocument();
+    std::shared_ptr<QMCanvas> canvas;
     QMCanvas::GraphicSet all;
     std::vector<std::shared_ptr<QMRectangle>> rectangles;
-    for (int i = 0; i < count; ++i) {
-        auto rectangle = QMRectangle::rectangleWithCanvas(canvas.get());
-        rectangle->setFrame(qm::Rect(i % 100 * 20, i / 100 * 20, 10, 10));
-        canvas->rootGroup()->addGraphic(rectangle);
-        rectangles.push_back(rectangle);
-        all.insert(rectangle);
+
+    explicit SelectedRectangles(int count)
+    {
+        auto desk = document->selectedDesk();
+        canvas = QMCanvas::canvasWithDesk(desk.get());
+        desk->addCanvas(canvas);
+        canvas->setSize({2000, 2000});
+        for (int i = 0; i < count; ++i) {
+            auto rectangle = QMRectangle::rectangleWithCanvas(canvas.get());
+            rectangle->setFrame(qm::Rect(i % 100 * 20, i / 100 * 20, 10, 10));
+            canvas->rootGroup()->addGraphic(rectangle);
+            rectangles.push_back(rectangle);
+            all.insert(rectangle);
+        }
+        desk->setSelectedCanvases({canvas});
+        canvas->setSelection(all);
     }
-    desk->setSelectedCanvases({canvas});
-    canvas->setSelection(all);
-    QMInspectorViewController panel(document);
+};
+
+void BM_InspectorRefreshAgainstDirectReads(benchmark::State &state)
+{
+    SelectedRectangles selected(int(state.range(0)));
+    const auto &rectangles = selected.rectangles;
+    QMInspectorViewController panel(selected.document);
     QStringList keys;
     for (QMItemInspectorController *section : panel.shownInspectors())
         for (const QString &path : section->boundKeyPaths())
@@ -68,6 +80,26 @@ void BM_InspectorRefreshAgainstDirectReads(benchmark::State &state)
     state.counters["ratio"] = direct > 0 ? refresh / direct : 0;
 }
 BENCHMARK(BM_InspectorRefreshAgainstDirectReads)->Arg(1)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_InspectorLetsGoOfASelection(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    SelectedRectangles selected(count);
+    QMInspectorViewController panel(selected.document);
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        selected.canvas->setSelection(selected.all);
+        panel.reloadSelection();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        selected.canvas->setSelection({});
+        panel.reloadSelection();
+        seconds += secondsSince(start);
+    }
+    state.counters["us_per_rectangle"] = seconds / double(state.iterations()) / count * 1e6;
+}
+BENCHMARK(BM_InspectorLetsGoOfASelection)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

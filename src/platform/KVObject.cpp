@@ -13,6 +13,14 @@ namespace qm {
 namespace {
 // Affecting keys are followed transitively; a hook that keeps inventing keys stops here.
 constexpr qsizetype kMaxAffectingKeys = 1000;
+
+// One registration fewer on the object, in an observer's count of them.
+void forgetRegistration(std::unordered_map<KVObject *, std::size_t> &observed, KVObject *object)
+{
+    const auto found = observed.find(object);
+    if (found != observed.end() && --found->second == 0)
+        observed.erase(found);
+}
 } // namespace
 
 struct KVObject::Registration {
@@ -47,10 +55,7 @@ KVObject::~KVObject()
         return;
     for (auto &registration : m_observation->registrations) {
         registration->alive = false;
-        auto &observed = registration->observer->m_observedObjects;
-        auto found = std::find(observed.begin(), observed.end(), this);
-        if (found != observed.end())
-            observed.erase(found);
+        forgetRegistration(registration->observer->m_observedObjects, this);
     }
 }
 
@@ -148,7 +153,7 @@ void KVObject::addObserver(KVObserver *observer, const QString &key, unsigned op
     if (!m_observation)
         m_observation = std::make_unique<ObservationInfo>();
     m_observation->registrations.push_back(registration);
-    observer->m_observedObjects.push_back(this);
+    ++observer->m_observedObjects[this];
 
     if (options & KVObservingOptionInitial) {
         KVChange change;
@@ -177,10 +182,7 @@ void KVObject::removeRegistration(KVObserver *observer, const QString &key, bool
             if (r.observer == observer && r.key == key && (anyContext || r.context == context)) {
                 r.alive = false;
                 registrations.erase(std::next(it).base());
-                auto &observed = observer->m_observedObjects;
-                auto found = std::find(observed.begin(), observed.end(), this);
-                if (found != observed.end())
-                    observed.erase(found);
+                forgetRegistration(observer->m_observedObjects, this);
                 return;
             }
         }

@@ -1,18 +1,14 @@
 #include "platform/KVObserver.h"
 
-#include <algorithm>
-
 #include "platform/KVObject.h"
 
 namespace qm {
 
 KVObserver::~KVObserver()
 {
-    std::vector<KVObject *> objects;
+    std::unordered_map<KVObject *, std::size_t> objects;
     objects.swap(m_observedObjects);
-    std::sort(objects.begin(), objects.end());
-    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
-    for (KVObject *object : objects)
+    for (const auto &[object, registrations] : objects)
         object->forgetObserver(this);
 }
 

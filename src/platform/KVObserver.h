@@ -1,6 +1,7 @@
 #pragma once
 
-#include <vector>
+#include <cstddef>
+#include <unordered_map>
 
 #include <QString>
 
@@ -37,7 +38,9 @@ public:
 
 private:
     friend class KVObject;
-    std::vector<KVObject *> m_observedObjects; // once per registration
+    // How many registrations each observed object holds: a selection of thousands, each
+    // observed for dozens of keys, stops being observed key by key.
+    std::unordered_map<KVObject *, std::size_t> m_observedObjects;
 };
 
 } // namespace qm

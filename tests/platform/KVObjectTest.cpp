@@ -268,12 +268,23 @@ TEST(KVObject, EitherSideMayGoAwayFirst)
     s->setWidth(2); // the destroyed observer is not called
     EXPECT_FALSE(s->hasObservers());
 
-    Recorder r;
+    auto kept = Shape::make();
     {
-        auto t = Shape::make();
-        t->addObserver(&r, "width");
+        // One key of two given up on each: what is left still goes with either side.
+        Recorder r;
+        {
+            auto t = Shape::make();
+            t->addObserver(&r, "width");
+            t->addObserver(&r, "height");
+            t->removeObserver(&r, "width");
+        }
+        kept->addObserver(&r, "width");
+        kept->addObserver(&r, "height");
+        kept->removeObserver(&r, "height");
+        // r's destructor must not touch the destroyed object (checked by the sanitizer).
     }
-    // r's destructor must not touch the destroyed object (checked by the sanitizer).
+    EXPECT_FALSE(kept->hasObservers());
+    kept->setWidth(3);
 }
 
 TEST(KVObject, ObserverMayDropTheLastReference)

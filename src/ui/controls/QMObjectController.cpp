@@ -70,8 +70,6 @@ void QMObjectController::setSelectedObjects(std::vector<std::shared_ptr<qm::KVOb
             before.insert(object.get());
         for (const auto &object : objects)
             after.insert(object.get());
-        // In the order they were observed: a removal finds its entry near the front of the
-        // observer's list of observed objects.
         for (const auto &object : m_selection)
             if (!after.count(object.get()) && before.erase(object.get()))
                 for (const auto &[key, count] : m_watchedKeys)
