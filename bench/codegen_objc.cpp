@@ -13,11 +13,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <random>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "ThreadTime.h"
 #include "canvas/render/QMCanvasRenderer.h"
 #include "canvas/render/QMRenderers.h"
 #include "codegen/core/QMCodeDocumentGenerator.h"
@@ -192,13 +192,6 @@ LiveCanvas makeLiveCanvas(bool flat)
         live.edited = std::dynamic_pointer_cast<QMRectangle>(middle->shapesAndGroups()[0]);
     }
     return live;
-}
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 void BM_LiveCodeUpdateAgainstDrawing(benchmark::State &state)

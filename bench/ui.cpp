@@ -1,7 +1,9 @@
 // The code pane after one changed line of a 5,000-line listing against the whole listing,
 // side by side: the colouring alone (the pool thread's half of a job), and whole jobs of a
-// code view, from the new source to the text in place; and a changed line of a listing the
-// size of a 10,000-path drawing's code (150,000 lines, a path name per shape).
+// code view, from the new source to the text in place; a changed line of a listing the size
+// of a 10,000-path drawing's code (150,000 lines, a path name per shape); and that listing
+// with most of it gone and back, as deleting everything and undoing it does, where counter
+// `interface_ms` is the interface thread's own time per job.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include "ThreadTime.h"
 #include "codegen/core/QMHighlighter.h"
 #include "ui/QMCodeView.h"
 
@@ -100,27 +103,52 @@ void BM_ViewShowsWholeListing(benchmark::State &state)
 }
 BENCHMARK(BM_ViewShowsWholeListing)->Unit(benchmark::kMillisecond);
 
-// A job of a view showing the listing, for a listing with one line changed (alternately
-// there and back); argument: the listing's lines.
-void BM_ViewShowsOneChangedLine(benchmark::State &state)
+// Jobs of a view showing the first text, for the second and the first alternately; counter
+// `interface_ms` is the interface thread's own time per job.
+void showAlternately(benchmark::State &state, const QString (&texts)[2], const QMCodeIdentifiers &identifiers)
 {
-    const int lineCount = int(state.range(0));
-    const QString texts[] = {listing(-1, lineCount), listing(lineCount / 14, lineCount)};
-    const QMCodeIdentifiers identifiers = identifiersOfListing(lineCount);
     QMCodeView view;
     view.resize(600, 400);
     view.show();
     view.setSource(texts[0], QStringLiteral("m"), identifiers);
     waitUntilIdle(view);
     int next = 1;
+    double interface = 0;
     for (auto _ : state) {
+        const double start = threadSeconds();
         view.setSource(texts[next], QStringLiteral("m"), identifiers);
         waitUntilIdle(view);
+        interface += threadSeconds() - start;
         next = 1 - next;
     }
+    state.counters["interface_ms"] = interface / double(state.iterations()) * 1e3;
+}
+
+// A listing with one line changed; argument: the listing's lines.
+void BM_ViewShowsOneChangedLine(benchmark::State &state)
+{
+    const int lineCount = int(state.range(0));
+    const QString texts[] = {listing(-1, lineCount), listing(lineCount / 14, lineCount)};
+    showAlternately(state, texts, identifiersOfListing(lineCount));
     state.counters["characters"] = double(texts[0].size());
 }
 BENCHMARK(BM_ViewShowsOneChangedLine)->Arg(kLines)->Arg(150000)->Unit(benchmark::kMillisecond);
+
+// The largest listing with all but its first and last 7,000 lines gone.
+void BM_ViewShowsMostOfAListingGoneAndBack(benchmark::State &state)
+{
+    constexpr int lineCount = 150000, kept = 7000;
+    const QString full = listing(-1, lineCount);
+    qsizetype head = 0, tail = full.size();
+    for (int i = 0; i < kept; ++i) {
+        head = full.indexOf(u'\n', head) + 1;
+        tail = full.lastIndexOf(u'\n', tail - 1);
+    }
+    const QString texts[] = {full, full.left(head) + full.mid(tail + 1)};
+    showAlternately(state, texts, identifiersOfListing(lineCount));
+    state.counters["characters_gone"] = double(texts[0].size() - texts[1].size());
+}
+BENCHMARK(BM_ViewShowsMostOfAListingGoneAndBack)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

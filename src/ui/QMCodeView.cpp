@@ -165,11 +165,14 @@ struct QMCodeView::Result {
     std::optional<QMHighlightedChange> change;
     // The change as the runs of lines that differ, last first; empty: the whole range.
     std::vector<QMCodeViewPiece> pieces;
-    // For a change of the whole text: a document that holds the new text already, built on the
-    // pool thread and handed to the main thread, so that the view only takes it in.
+    // For a change of the whole text, or of so much of it that editing it in would hold the
+    // interface up: a document that holds the new text already, built on the pool thread and
+    // handed to the main thread, so that the view only takes it in.
     std::unique_ptr<QTextDocument> document;
     // The colours of the new text, for the lines the view colours when they come into view.
     std::shared_ptr<const Colouring> colouring;
+    // That document replaces a part of the text: the view keeps its place and shows the change.
+    bool documentKeepsPlace = false;
 };
 
 namespace {
@@ -269,6 +272,22 @@ void insertColouredText(QTextCursor &cursor, const QMHighlightedString &replacem
 
 // A block's user state once its text has its colours.
 constexpr int kColouredBlock = 1;
+
+// Editing text into the shown document costs about a third of a microsecond a character, run by
+// run, on the interface thread. A change larger than this (old and new characters counted) is
+// shown through a new document built on the pool thread instead, whose lines get their colours
+// as they come into view.
+constexpr qsizetype kEditedInAtMost = qsizetype(1) << 17;
+
+qsizetype editedCharacters(const QMHighlightedChange &change, const std::vector<QMCodeViewPiece> &pieces)
+{
+    if (pieces.empty())
+        return change.rangeToReplace.length + change.replacement.string.size();
+    qsizetype edited = 0;
+    for (const QMCodeViewPiece &piece : pieces)
+        edited += piece.oldLength + piece.newLength;
+    return edited;
+}
 
 // A document of a text, uncoloured and with no line laid out: the view lays out what it shows.
 std::unique_ptr<QTextDocument> plainDocumentOfText(const QString &text, const QFont &font)
@@ -456,7 +475,7 @@ std::shared_ptr<QMCodeView::Result> QMCodeView::prepareHighlightedSourceForOldSo
 {
     // A spliced source is joined here, off the interface thread.
     auto result =
-        std::make_shared<Result>(Result{job, displayText(job.source.toString()), std::nullopt, {}, nullptr, nullptr});
+        std::make_shared<Result>(Result{job, displayText(job.source.toString()), std::nullopt, {}, nullptr, nullptr, false});
     // A new text for all of the view: its document is built beside the colouring, on a thread
     // of its own, and handed to this one.
     std::future<std::unique_ptr<QTextDocument>> plain;
@@ -489,6 +508,11 @@ std::shared_ptr<QMCodeView::Result> QMCodeView::prepareHighlightedSourceForOldSo
         result->pieces = piecesOfChange(job.oldText, *result->change, job.extension, *job.identifiers);
         if (job.colouring)
             result->colouring = colouringAfterChange(*job.colouring, *result->change, job.oldText.size());
+        if (result->colouring && editedCharacters(*result->change, result->pieces) > kEditedInAtMost) {
+            result->document = plainDocumentOfText(result->newText, job.font);
+            result->documentKeepsPlace = true;
+            result->pieces.clear();
+        }
     }
     return result;
 }
@@ -526,13 +550,20 @@ void QMCodeView::receiveHighlightNotification()
 void QMCodeView::replaceShownText(Result &result)
 {
     m_colouring = result.colouring;
+    const QMHighlightedChange &change = *result.change;
     if (result.document) {
+        const int top = verticalScrollBar()->value(), left = horizontalScrollBar()->value();
         takeDocument(std::move(result.document));
         m_documentChangedOutside = false;
         m_shownText = result.newText;
+        if (result.documentKeepsPlace) {
+            verticalScrollBar()->setValue(top);
+            horizontalScrollBar()->setValue(left);
+            if (change.rangeToReplace.length > 0)
+                scrollToShowPosition(lineStartOf(change.rangeToReplace.location));
+        }
         return;
     }
-    const QMHighlightedChange &change = *result.change;
     const qsizetype documentLength = document()->characterCount() - 1;
     const qsizetype location = std::clamp<qsizetype>(change.rangeToReplace.location, 0, documentLength);
     const qsizetype length = std::clamp<qsizetype>(change.rangeToReplace.length, 0, documentLength - location);
@@ -569,10 +600,14 @@ void QMCodeView::replaceShownText(Result &result)
     // Pure insertions, such as the first text, do not scroll.
     if (length == 0)
         return;
-    qsizetype target = location;
-    if (location < m_shownText.size())
-        target = document()->findBlock(int(location)).position();
-    scrollToShowPosition(target);
+    scrollToShowPosition(lineStartOf(location));
+}
+
+qsizetype QMCodeView::lineStartOf(qsizetype position) const
+{
+    if (position >= m_shownText.size())
+        return position;
+    return document()->findBlock(int(position)).position();
 }
 
 void QMCodeView::paintEvent(QPaintEvent *event)

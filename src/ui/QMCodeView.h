@@ -93,6 +93,8 @@ private:
     // Notes changes of the shown document that no job made.
     void watchDocument();
     void scrollToShowPosition(qsizetype position);
+    // The start of the shown line that holds the position; past the text, the position.
+    qsizetype lineStartOf(qsizetype position) const;
 
     bool m_isHighlighting = false;
     bool m_isPending = false;

@@ -85,6 +85,19 @@ TEST_F(LiveCodeWindowTest, WidthsOfOtherLengthsInTheMiddleOfALongDrawingShowInTh
     session.click(red.center());
     const QRect widthField = waitForPart(QStringLiteral("inspector_displayWidth"));
     ASSERT_TRUE(widthField.isValid()) << "the inspector shows no width field";
+    // Saves the drawing and generates it afresh once the file holds another drawing.
+    const auto savedText = [&] {
+        const QString held = qmtest::generatedMainText(saved);
+        session.key(QStringLiteral("ctrl+s"));
+        QString fresh;
+        QElapsedTimer saving;
+        saving.start();
+        do {
+            QThread::msleep(500);
+            fresh = qmtest::generatedMainText(saved);
+        } while (fresh == held && saving.elapsed() < 20000);
+        return fresh;
+    };
     // Each width changes the length of the box's code, so that the text after it moves.
     std::vector<QString> texts{original};
     for (const QString &width : {QStringLiteral("97.5"), QStringLiteral("130.25"), QStringLiteral("64")}) {
@@ -94,15 +107,7 @@ TEST_F(LiveCodeWindowTest, WidthsOfOtherLengthsInTheMiddleOfALongDrawingShowInTh
         session.type(width);
         session.key(QStringLiteral("Return"));
         QThread::msleep(800);
-        session.key(QStringLiteral("ctrl+s"));
-        // The saved drawing, once it has the width, generated afresh.
-        QString fresh;
-        QElapsedTimer saving;
-        saving.start();
-        do {
-            QThread::msleep(500);
-            fresh = qmtest::generatedMainText(saved);
-        } while (fresh == texts.back() && saving.elapsed() < 20000);
+        const QString fresh = savedText();
         ASSERT_NE(fresh, texts.back()) << "width " << width.toStdString() << " was not saved";
         EXPECT_NE(fresh.size(), texts.back().size()) << "width " << width.toStdString();
         EXPECT_EQ(codePaneTextOnceItIs(session, map, fresh), fresh) << "width " << width.toStdString();
@@ -115,6 +120,28 @@ TEST_F(LiveCodeWindowTest, WidthsOfOtherLengthsInTheMiddleOfALongDrawingShowInTh
     const QString &before = texts[texts.size() - 2];
     EXPECT_EQ(codePaneTextOnceItIs(session, map, before), before) << "one undo step did not take the last width back";
     expectRedBoxOfWidth(130.25, "the width the undo brought back");
+
+    // Everything deleted and brought back: changes of most of the text, too large to edit into
+    // the pane line by line.
+    session.click(red.center());
+    QThread::msleep(300);
+    session.key(QStringLiteral("ctrl+a"));
+    QThread::msleep(800);
+    session.key(QStringLiteral("Delete"));
+    // Gone from the canvas, or after a while.
+    QElapsedTimer deleting;
+    deleting.start();
+    while (!qmtest::redArea(session.screenshot(), canvasArea).isEmpty() && deleting.elapsed() < 30000)
+        QThread::msleep(300);
+    const QString empty = savedText();
+    ASSERT_LT(empty.size(), before.size() / 10) << "the drawing was not deleted";
+    EXPECT_EQ(codePaneTextOnceItIs(session, map, empty), empty) << "after deleting everything";
+    const QRect wide(red.left(), red.top(), int(std::lround(130.25 * zoom)), red.height());
+    qmtest::expectScreenShowsBoxes(session.screenshot(), canvasArea, {{wide, Qt::white}}, "everything deleted");
+    session.key(QStringLiteral("ctrl+z"));
+    QThread::msleep(800);
+    EXPECT_EQ(codePaneTextOnceItIs(session, map, before), before) << "the undo did not bring the drawing back";
+    expectRedBoxOfWidth(130.25, "the drawing the undo brought back");
     window->terminate();
     window->waitForFinished(10000);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextBlock>
@@ -249,6 +250,47 @@ TEST_F(CodeView, LinesOfALongTextAreColouredWhenTheyComeIntoView)
         showLine(int(text.left(text.indexOf(line)).count(u'\n')));
         EXPECT_EQ(colorAt(start(line) + 5), number);
         EXPECT_EQ(colorAt(start(line) + 10), black);
+    }
+}
+
+// A change of so much of a long text that editing it in would hold up the interface comes in a
+// document built beside the colouring: the view stays where it was when the change is in view,
+// scrolls up to a change above it, and colours the lines it shows.
+TEST_F(CodeView, AChangeTooLargeToEditInComesInANewDocumentAndTheViewKeepsItsPlace)
+{
+    const QMHighlighterColors &colors = QMHighlighter::highlighterWithString({}, u"m"_qs, {})->colorDictionary();
+    const QColor number = qcolor(colors[u"NUMBER_COLOR"_qs]), black = qcolor(qm::Color::rgb(0, 0, 0));
+    const QString original = numberedLines(20000);
+    const qsizetype from = original.indexOf(u"line 5000 "_qs), to = original.indexOf(u"line 15000 "_qs);
+    ASSERT_GT(to - from, qsizetype(1) << 17) << "small enough to edit in";
+    const QString shortened = QString(original).remove(from, to - from);
+    QScrollBar *bar = view.verticalScrollBar();
+    struct Case {
+        const char *what;
+        int top;
+    };
+    int edited = 0;
+    for (const Case &c : {Case{"in view", 4998}, Case{"above the view", 16000}}) {
+        SCOPED_TRACE(c.what);
+        show(original);
+        bar->setValue(c.top);
+        view.viewport()->repaint();
+        const QPointer<QTextDocument> before = view.document();
+        edited = 0;
+        const QMetaObject::Connection edits = QObject::connect(
+            before, &QTextDocument::contentsChange, [&edited](int, int removed, int added) { edited += removed + added; });
+        show(shortened);
+        QObject::disconnect(edits);
+        ASSERT_EQ(view.toPlainText(), shortened);
+        EXPECT_TRUE(before.isNull()) << "the old document stays";
+        EXPECT_EQ(edited, 0);
+        if (c.top < 5000)
+            EXPECT_EQ(bar->value(), c.top);
+        // The line that follows what went shows, in its colours.
+        view.viewport()->repaint();
+        EXPECT_TRUE(view.viewport()->rect().contains(view.cursorRect(QTextCursor(view.document()->findBlock(int(from))))));
+        EXPECT_EQ(colorAt(int(from) + 5), number);
+        EXPECT_EQ(colorAt(int(from) + 10), black);
     }
 }
 
