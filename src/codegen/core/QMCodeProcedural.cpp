@@ -339,18 +339,7 @@ std::optional<QMCodeProcedural::Stretch> QMCodeProcedural::reusedStretch(const s
 
 QMCodeProcedural::Stretch QMCodeProcedural::stretchOfMembers(std::vector<QString> members)
 {
-    // Joined in a text sized once, not grown through a reallocation per doubling.
-    const QString separator = QStringLiteral("\n\n");
-    qsizetype size = 0;
-    for (const QString &member : members)
-        size += member.size() + separator.size();
-    Stretch stretch;
-    stretch.text.reserve(size);
-    for (std::size_t k = 0; k < members.size(); ++k) {
-        if (k > 0)
-            stretch.text += separator;
-        stretch.text += members[k];
-    }
+    Stretch stretch{QStringList(members.begin(), members.end()).join(QStringLiteral("\n\n")), nullptr};
     stretch.members = std::make_shared<const std::vector<QString>>(std::move(members));
     return stretch;
 }

@@ -660,7 +660,6 @@ TEST_P(FlatRunEditTest, RepeatedEditsOfOneMemberAndThenAnotherLeaveTheOthersInPl
     EXPECT_GT(spliced, 0);
 }
 
-
 // Edits of a group that move, turn or resize what it draws, or change which frame or clip a
 // member is drawn with, rewrite the members they reach; a member dragged inside its group
 // leaves its neighbours' fragments as they were.
