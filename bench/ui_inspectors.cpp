@@ -2,8 +2,9 @@
 // selection, picks its sections and lets every bound control read its value through the
 // selection) beside reading the same keys of the same rectangles directly through the
 // key-value layer. Counter `ratio` is refresh over direct reads; the goal is at most 3.
-// Then the panel letting go of such a selection, which stops observing every key of every
-// rectangle: counter `us_per_rectangle` stays flat from 100 to 5,000 rectangles.
+// Then the panel taking such a selection, which observes every bound key of every rectangle,
+// and letting go of it, which stops observing them: counter `us_per_rectangle` stays flat from
+// 100 to 5,000 rectangles.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -100,6 +101,26 @@ void BM_InspectorLetsGoOfASelection(benchmark::State &state)
     state.counters["us_per_rectangle"] = seconds / double(state.iterations()) / count * 1e6;
 }
 BENCHMARK(BM_InspectorLetsGoOfASelection)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_InspectorTakesASelection(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    SelectedRectangles selected(count);
+    QMInspectorViewController panel(selected.document);
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        selected.canvas->setSelection({});
+        panel.reloadSelection();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        selected.canvas->setSelection(selected.all);
+        panel.reloadSelection();
+        seconds += secondsSince(start);
+    }
+    state.counters["us_per_rectangle"] = seconds / double(state.iterations()) / count * 1e6;
+}
+BENCHMARK(BM_InspectorTakesASelection)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include <QHash>
-#include <QSet>
 
 #include "platform/Logger.h"
 
@@ -21,6 +21,27 @@ void forgetRegistration(std::unordered_map<KVObject *, std::size_t> &observed, K
     if (found != observed.end() && --found->second == 0)
         observed.erase(found);
 }
+
+// The keys that affect an observed key, sorted. Most keys depend on none or a few, and a view
+// binds thousands of registrations at once: a small array, unallocated while empty, costs a
+// fraction of a hash set.
+class AffectingKeys {
+public:
+    bool contains(const QString &key) const { return std::binary_search(m_keys.begin(), m_keys.end(), key); }
+    // Answers whether the key was new.
+    bool insert(const QString &key)
+    {
+        const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), key);
+        if (at != m_keys.end() && *at == key)
+            return false;
+        m_keys.insert(at, key);
+        return true;
+    }
+    qsizetype size() const { return qsizetype(m_keys.size()); }
+
+private:
+    std::vector<QString> m_keys;
+};
 } // namespace
 
 struct KVObject::Registration {
@@ -28,12 +49,23 @@ struct KVObject::Registration {
     QString key;
     unsigned options;
     void *context;
-    QSet<QString> triggers; // the key and every key that affects it
+    AffectingKeys affecting; // without the key itself
     bool alive = true;
+
+    bool isTriggeredBy(const QString &changed) const { return changed == key || affecting.contains(changed); }
+};
+
+// What finding a registration compares, held beside it: a view lets go of thousands of
+// registrations at once, and the search reads one array instead of every registration.
+struct KVObject::Slot {
+    KVObserver *observer;
+    void *context;
+    std::size_t keyHash;
+    std::shared_ptr<Registration> registration;
 };
 
 struct KVObject::ObservationInfo {
-    std::vector<std::shared_ptr<Registration>> registrations; // in the order they were added
+    std::vector<Slot> registrations; // in the order they were added
     // Open will-change notices, innermost last: the changed key and the old values of the
     // observed keys it affects.
     std::vector<std::pair<QString, QHash<QString, Value>>> pending;
@@ -53,9 +85,9 @@ KVObject::~KVObject()
 {
     if (!m_observation)
         return;
-    for (auto &registration : m_observation->registrations) {
-        registration->alive = false;
-        forgetRegistration(registration->observer->m_observedObjects, this);
+    for (auto &slot : m_observation->registrations) {
+        slot.registration->alive = false;
+        forgetRegistration(slot.observer->m_observedObjects, this);
     }
 }
 
@@ -139,20 +171,18 @@ void KVObject::addObserver(KVObserver *observer, const QString &key, unsigned op
 {
     if (!QM_ASSERT_PARAM(observer))
         return;
-    auto registration = std::make_shared<Registration>(Registration{observer, key, options, context, {key}});
+    auto registration = std::make_shared<Registration>(Registration{observer, key, options, context, {}});
     QStringList queue{key};
-    while (!queue.isEmpty() && registration->triggers.size() < kMaxAffectingKeys) {
+    while (!queue.isEmpty() && registration->affecting.size() < kMaxAffectingKeys) {
         const QString current = queue.takeLast();
         for (const QString &affecting : keyPathsForValuesAffectingValueForKey(current)) {
-            if (!registration->triggers.contains(affecting)) {
-                registration->triggers.insert(affecting);
+            if (affecting != key && registration->affecting.insert(affecting))
                 queue.push_back(affecting);
-            }
         }
     }
     if (!m_observation)
         m_observation = std::make_unique<ObservationInfo>();
-    m_observation->registrations.push_back(registration);
+    m_observation->registrations.push_back(Slot{observer, context, qHash(key), registration});
     ++observer->m_observedObjects[this];
 
     if (options & KVObservingOptionInitial) {
@@ -177,9 +207,13 @@ void KVObject::removeRegistration(KVObserver *observer, const QString &key, bool
 {
     if (m_observation) {
         auto &registrations = m_observation->registrations;
+        const std::size_t keyHash = qHash(key);
+        // The latest matching registration goes.
         for (auto it = registrations.rbegin(); it != registrations.rend(); ++it) {
-            Registration &r = **it;
-            if (r.observer == observer && r.key == key && (anyContext || r.context == context)) {
+            if (it->observer != observer || it->keyHash != keyHash || (!anyContext && it->context != context))
+                continue;
+            Registration &r = *it->registration;
+            if (r.key == key) {
                 r.alive = false;
                 registrations.erase(std::next(it).base());
                 forgetRegistration(observer->m_observedObjects, this);
@@ -196,11 +230,11 @@ void KVObject::forgetObserver(KVObserver *observer)
     if (!m_observation)
         return;
     auto &registrations = m_observation->registrations;
-    for (auto &r : registrations)
-        if (r->observer == observer)
-            r->alive = false;
+    for (auto &slot : registrations)
+        if (slot.observer == observer)
+            slot.registration->alive = false;
     registrations.erase(std::remove_if(registrations.begin(), registrations.end(),
-                                       [](const auto &r) { return !r->alive; }),
+                                       [](const Slot &slot) { return !slot.registration->alive; }),
                         registrations.end());
 }
 
@@ -220,9 +254,9 @@ void KVObject::willChangeValueForKey(const QString &key)
     if (!hasObservers())
         return;
     std::vector<std::shared_ptr<Registration>> hits;
-    for (const auto &r : m_observation->registrations)
-        if (r->triggers.contains(key))
-            hits.push_back(r);
+    for (const Slot &slot : m_observation->registrations)
+        if (slot.registration->isTriggeredBy(key))
+            hits.push_back(slot.registration);
     if (hits.empty())
         return;
     // Observers may drop the last reference to this object.
@@ -259,9 +293,9 @@ void KVObject::didChangeValueForKey(const QString &key)
         }
     }
     std::vector<std::shared_ptr<Registration>> hits;
-    for (const auto &r : m_observation->registrations)
-        if (r->triggers.contains(key))
-            hits.push_back(r);
+    for (const Slot &slot : m_observation->registrations)
+        if (slot.registration->isTriggeredBy(key))
+            hits.push_back(slot.registration);
     if (hits.empty())
         return;
     const std::shared_ptr<Object> keepAlive = weak_from_this().lock();

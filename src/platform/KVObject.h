@@ -86,6 +86,7 @@ public:
 private:
     friend class KVObserver;
     struct Registration;
+    struct Slot;
     struct ObservationInfo;
 
     void removeRegistration(KVObserver *observer, const QString &key, bool anyContext, void *context);

@@ -317,6 +317,37 @@ TEST(KVObject, ChangeScopeBracketsKeysInNestedOrder)
     EXPECT_EQ(r.notices[2].newValue, Value(1.0));
 }
 
+TEST(KVObject, RemovalTakesTheLatestMatchingRegistrationAndLeavesTheRest)
+{
+    auto s = std::make_shared<Square>();
+    Recorder r, other;
+    int first = 0, second = 0;
+    s->addObserver(&r, "width", KVObservingOptionNew, &first);
+    s->addObserver(&other, "width", KVObservingOptionNew, &first);
+    s->addObserver(&r, "area", KVObservingOptionNew, &first);
+    s->addObserver(&r, "width", KVObservingOptionOld, &second);
+    s->addObserver(&r, "diagonal", KVObservingOptionNew, &second);
+
+    // Without a context the latest of the observer's "width" registrations goes.
+    s->removeObserver(&r, "width");
+    s->setWidth(3);
+    std::vector<std::pair<QString, void *>> heard;
+    for (const Notice &notice : r.notices)
+        heard.emplace_back(notice.key, notice.context);
+    EXPECT_EQ(heard, (std::vector<std::pair<QString, void *>>{{"width", &first}, {"area", &first}, {"diagonal", &second}}));
+    EXPECT_EQ(r.notices[0].newValue, Value(3.0));
+    ASSERT_EQ(other.notices.size(), 1u);
+
+    // Removed in the order they came, with their contexts, the rest go one by one.
+    s->removeObserver(&r, "width", &first);
+    s->removeObserver(&r, "area", &first);
+    s->setWidth(4);
+    EXPECT_EQ(r.keys(), (std::vector<QString>{"width", "area", "diagonal", "diagonal"}));
+    s->removeObserver(&r, "diagonal", &second);
+    s->removeObserver(&other, "width", &first);
+    EXPECT_FALSE(s->hasObservers());
+}
+
 TEST(KVObject, UnknownRemovalIsLogged)
 {
     auto s = Shape::make();

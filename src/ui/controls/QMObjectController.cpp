@@ -32,11 +32,9 @@ QMObjectController::QMObjectController() = default;
 
 QMObjectController::~QMObjectController()
 {
-    std::unordered_set<const qm::KVObject *> seen;
-    for (const auto &object : m_selection)
-        if (seen.insert(object.get()).second)
-            for (const auto &[key, count] : m_watchedKeys)
-                object->removeObserver(this, key, this);
+    for (qm::KVObject *object : m_distinctSelection)
+        for (const auto &[key, count] : m_watchedKeys)
+            object->removeObserver(this, key, this);
 }
 
 const qm::Value &QMObjectController::multipleValuesMarker()
@@ -64,23 +62,25 @@ bool QMObjectController::isMarker(const qm::Value &value)
 
 void QMObjectController::setSelectedObjects(std::vector<std::shared_ptr<qm::KVObject>> objects)
 {
+    std::vector<qm::KVObject *> distinct;
+    distinct.reserve(objects.size());
+    std::unordered_set<const qm::KVObject *> after;
+    for (const auto &object : objects)
+        if (after.insert(object.get()).second)
+            distinct.push_back(object.get());
     if (!m_watchedKeys.empty()) {
-        std::unordered_set<const qm::KVObject *> before, after;
-        for (const auto &object : m_selection)
-            before.insert(object.get());
-        for (const auto &object : objects)
-            after.insert(object.get());
-        for (const auto &object : m_selection)
-            if (!after.count(object.get()) && before.erase(object.get()))
+        const std::unordered_set<const qm::KVObject *> before(m_distinctSelection.begin(), m_distinctSelection.end());
+        for (qm::KVObject *object : m_distinctSelection)
+            if (!after.count(object))
                 for (const auto &[key, count] : m_watchedKeys)
                     object->removeObserver(this, key, this);
-        std::unordered_set<const qm::KVObject *> added;
-        for (const auto &object : objects)
-            if (!before.count(object.get()) && added.insert(object.get()).second)
+        for (qm::KVObject *object : distinct)
+            if (!before.count(object))
                 for (const auto &[key, count] : m_watchedKeys)
                     object->addObserver(this, key, 0, this);
     }
     m_selection = std::move(objects);
+    m_distinctSelection = std::move(distinct);
     notifySelectionPaths();
 }
 
@@ -99,16 +99,12 @@ void QMObjectController::watchKey(const QString &key, bool on)
     int &count = m_watchedKeys[key];
     count += on ? 1 : -1;
     if (on && count == 1) {
-        std::unordered_set<const qm::KVObject *> seen;
-        for (const auto &object : m_selection)
-            if (seen.insert(object.get()).second)
-                object->addObserver(this, key, 0, this);
+        for (qm::KVObject *object : m_distinctSelection)
+            object->addObserver(this, key, 0, this);
     } else if (!on && count == 0) {
         m_watchedKeys.erase(key);
-        std::unordered_set<const qm::KVObject *> seen;
-        for (const auto &object : m_selection)
-            if (seen.insert(object.get()).second)
-                object->removeObserver(this, key, this);
+        for (qm::KVObject *object : m_distinctSelection)
+            object->removeObserver(this, key, this);
     }
 }
 

@@ -65,6 +65,8 @@ private:
         std::function<void()> changed;
     };
     std::vector<std::shared_ptr<qm::KVObject>> m_selection;
+    // Each selected object once, in selection order: what every watched key is observed on.
+    std::vector<qm::KVObject *> m_distinctSelection;
     std::map<QString, qm::Value> m_values;
     std::map<int, Observation> m_observations;
     std::map<QString, int> m_watchedKeys; // selection key → how many observations read it

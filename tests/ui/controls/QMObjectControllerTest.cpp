@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include "ControlTestSupport.h"
+#include "platform/Logger.h"
+#include "ui/controls/QMBinding.h"
+#include "ui/controls/QMObjectController.h"
+
+namespace {
+
+// A selection may name an object more than once: the controller observes it once, hears each
+// change once, and lets go of it once, whether the selection changes, the binding goes or the
+// controller goes.
+TEST(QMObjectController, AnObjectNamedTwiceInTheSelectionIsObservedAndLetGoOfOnce)
+{
+    qm::Logger::clear();
+    auto first = std::make_shared<qmtest::SelectionStub>();
+    auto second = std::make_shared<qmtest::SelectionStub>();
+    auto third = std::make_shared<qmtest::SelectionStub>();
+    auto controller = std::make_unique<QMObjectController>();
+    QObject owner;
+    int heard = 0;
+    auto *name = new QMBinding(&owner, controller.get(), QStringLiteral("items.selection.name"),
+                               [&](const qm::Value &) { ++heard; });
+    new QMBinding(&owner, controller.get(), QStringLiteral("items.selection.size"), [](const qm::Value &) {});
+
+    controller->setSelectedObjects({first, second, first});
+    heard = 0;
+    first->setValueForKey(QStringLiteral("Box"), QStringLiteral("name"));
+    EXPECT_EQ(heard, 1);
+
+    // The one that stays is not observed again; the one that left is quiet.
+    controller->setSelectedObjects({third, first, third});
+    heard = 0;
+    first->setValueForKey(QStringLiteral("Tray"), QStringLiteral("name"));
+    EXPECT_EQ(heard, 1);
+    second->setValueForKey(QStringLiteral("Gone"), QStringLiteral("name"));
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(second->hasObservers());
+    third->setValueForKey(QStringLiteral("Box"), QStringLiteral("name"));
+    EXPECT_EQ(heard, 2);
+
+    delete name;
+    heard = 0;
+    third->setValueForKey(QStringLiteral("Lid"), QStringLiteral("name"));
+    EXPECT_EQ(heard, 0);
+    EXPECT_TRUE(third->hasObservers()) << "the size binding still reads it";
+
+    controller.reset();
+    for (const auto &object : {first, second, third})
+        EXPECT_FALSE(object->hasObservers());
+    for (const QString &message : qm::Logger::messages())
+        EXPECT_FALSE(message.contains(QLatin1String("Cannot remove an observer"))) << message.toStdString();
+}
+
+} // namespace
