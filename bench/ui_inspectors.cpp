@@ -82,43 +82,38 @@ void BM_InspectorRefreshAgainstDirectReads(benchmark::State &state)
 }
 BENCHMARK(BM_InspectorRefreshAgainstDirectReads)->Arg(1)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-void BM_InspectorLetsGoOfASelection(benchmark::State &state)
+// The panel's time per rectangle to go from one selection of the rectangles to the other: from
+// all to none it lets go of every rectangle's bound keys, from none to all it observes them.
+void timeSelectionChange(benchmark::State &state, bool taking)
 {
     const int count = int(state.range(0));
     SelectedRectangles selected(count);
     QMInspectorViewController panel(selected.document);
+    const QMCanvas::GraphicSet from = taking ? QMCanvas::GraphicSet{} : selected.all;
+    const QMCanvas::GraphicSet to = taking ? selected.all : QMCanvas::GraphicSet{};
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        selected.canvas->setSelection(selected.all);
+        selected.canvas->setSelection(from);
         panel.reloadSelection();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        selected.canvas->setSelection({});
+        selected.canvas->setSelection(to);
         panel.reloadSelection();
         seconds += secondsSince(start);
     }
     state.counters["us_per_rectangle"] = seconds / double(state.iterations()) / count * 1e6;
 }
+
+void BM_InspectorLetsGoOfASelection(benchmark::State &state)
+{
+    timeSelectionChange(state, false);
+}
 BENCHMARK(BM_InspectorLetsGoOfASelection)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_InspectorTakesASelection(benchmark::State &state)
 {
-    const int count = int(state.range(0));
-    SelectedRectangles selected(count);
-    QMInspectorViewController panel(selected.document);
-    double seconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        selected.canvas->setSelection({});
-        panel.reloadSelection();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        selected.canvas->setSelection(selected.all);
-        panel.reloadSelection();
-        seconds += secondsSince(start);
-    }
-    state.counters["us_per_rectangle"] = seconds / double(state.iterations()) / count * 1e6;
+    timeSelectionChange(state, true);
 }
 BENCHMARK(BM_InspectorTakesASelection)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond);
 

@@ -121,17 +121,15 @@ bool redrawnBandsOfBitmap(const QMCanvasRenderer &renderer, const std::vector<Re
     return area <= 0.75 * double(width) * height;
 }
 
-// Draws the bands of a bitmap of `height` rows placed by (tx, ty) at the scale again, each
-// alone, as bitmapForRect draws the members there.
-bool drawBandsInPlace(const QMCanvasRenderer &renderer, DrawingContext &bitmap, int height, double scale, double tx,
-                      double ty, std::uint32_t mode, QMCanvasRenderer::Members members,
-                      const std::vector<DamageBand> &bands)
+// Draws the bands of a bitmap of `height` rows placed by (tx, ty) at the scale, each alone into
+// a bitmap of its own, as bitmapForRect draws the members there.
+bool picturesOfBands(const QMCanvasRenderer &renderer, int height, double scale, double tx, double ty,
+                      std::uint32_t mode, QMCanvasRenderer::Members members, const std::vector<DamageBand> &bands,
+                      std::vector<std::unique_ptr<DrawingContext>> &pictures)
 {
-    std::uint8_t *pixels = bitmap.mutablePixels();
-    const std::size_t stride = std::size_t(bitmap.stride());
+    pictures.clear();
     for (const DamageBand &band : bands) {
-        const int rows = band.bottom - band.top, columns = band.right - band.left;
-        std::unique_ptr<DrawingContext> part = DrawingContext::makeBitmap(columns, rows, 1);
+        std::unique_ptr<DrawingContext> part = DrawingContext::makeBitmap(band.right - band.left, band.bottom - band.top, 1);
         if (!part)
             return false;
         // The band's pixels lie where the whole bitmap has them, less the columns to their left
@@ -140,12 +138,21 @@ bool drawBandsInPlace(const QMCanvasRenderer &renderer, DrawingContext &bitmap, 
         const Rect area = areaOfBand(band, height, scale, tx, ty);
         renderer.renderBackgroundInRect(*part, area, mode, scale);
         renderer.renderContentInRect(*part, area, mode, scale, members);
-        const std::uint8_t *source = part->pixels();
-        for (int row = 0; row < rows; ++row)
-            std::memcpy(pixels + std::size_t(band.top + row) * stride + std::size_t(band.left) * 4,
-                        source + std::size_t(row) * std::size_t(part->stride()), std::size_t(columns) * 4);
+        pictures.push_back(std::move(part));
     }
-    bitmap.pixelsChanged();
+    return true;
+}
+
+// Draws the bands of a bitmap of `height` rows placed by (tx, ty) at the scale again, each
+// alone, as bitmapForRect draws the members there.
+bool drawBandsInPlace(const QMCanvasRenderer &renderer, DrawingContext &bitmap, int height, double scale, double tx,
+                      double ty, std::uint32_t mode, QMCanvasRenderer::Members members,
+                      const std::vector<DamageBand> &bands)
+{
+    std::vector<std::unique_ptr<DrawingContext>> pictures;
+    if (!picturesOfBands(renderer, height, scale, tx, ty, mode, members, bands, pictures))
+        return false;
+    QMCanvasRenderer::placeBandPictures(bitmap, bands, pictures);
     return true;
 }
 
@@ -447,9 +454,20 @@ bool QMCanvasRenderer::bandsRedrawingDamage(const Rect &rect, double scale, std:
 bool QMCanvasRenderer::drawBandsOfBitmap(DrawingContext &bitmap, const Rect &rect, double scale, std::uint32_t mode,
                                          Members members, std::vector<Band> &bands) const
 {
-    const int width = bitmap.pixelWidth(), height = bitmap.pixelHeight();
+    std::vector<std::unique_ptr<DrawingContext>> pictures;
+    if (!bitmap.isBitmap() || !drawBandPictures(bitmap.pixelWidth(), bitmap.pixelHeight(), rect, scale, mode, members,
+                                                bands, pictures))
+        return false;
+    placeBandPictures(bitmap, bands, pictures);
+    return true;
+}
+
+bool QMCanvasRenderer::drawBandPictures(int width, int height, const Rect &rect, double scale, std::uint32_t mode,
+                                        Members members, std::vector<Band> &bands,
+                                        std::vector<std::unique_ptr<DrawingContext>> &pictures) const
+{
     double tx = 0, ty = 0;
-    if (!bitmap.isBitmap() || !placementInBitmap(rect, scale, width, height, tx, ty))
+    if (!placementInBitmap(rect, scale, width, height, tx, ty))
         return false;
     for (Band &band : bands) {
         band = {std::clamp(band.top, 0, height), std::clamp(band.bottom, 0, height), std::clamp(band.left, 0, width),
@@ -459,7 +477,23 @@ bool QMCanvasRenderer::drawBandsOfBitmap(DrawingContext &bitmap, const Rect &rec
     bands.erase(std::remove_if(bands.begin(), bands.end(),
                                [](const Band &band) { return band.top >= band.bottom || band.left >= band.right; }),
                 bands.end());
-    return drawBandsInPlace(*this, bitmap, height, scale, tx, ty, mode, members, bands);
+    return picturesOfBands(*this, height, scale, tx, ty, mode, members, bands, pictures);
+}
+
+void QMCanvasRenderer::placeBandPictures(DrawingContext &bitmap, const std::vector<Band> &bands,
+                                         const std::vector<std::unique_ptr<DrawingContext>> &pictures)
+{
+    std::uint8_t *pixels = bitmap.mutablePixels();
+    const std::size_t stride = std::size_t(bitmap.stride());
+    for (std::size_t i = 0; i < bands.size() && i < pictures.size(); ++i) {
+        const Band &band = bands[i];
+        const std::uint8_t *source = pictures[i]->pixels();
+        const std::size_t sourceStride = std::size_t(pictures[i]->stride());
+        for (int row = 0; row < band.bottom - band.top; ++row)
+            std::memcpy(pixels + std::size_t(band.top + row) * stride + std::size_t(band.left) * 4,
+                        source + std::size_t(row) * sourceStride, std::size_t(band.right - band.left) * 4);
+    }
+    bitmap.pixelsChanged();
 }
 
 double QMCanvasRenderer::scaleFittingBitmapLimits(const Size &size, double scale)

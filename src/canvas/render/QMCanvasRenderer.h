@@ -88,6 +88,14 @@ public:
     // drawn. False when the bitmap does not fit the rectangle.
     bool drawBandsOfBitmap(qm::DrawingContext &bitmap, const qm::Rect &rect, double scale, std::uint32_t mode,
                            Members members, std::vector<Band> &bands) const;
+    // drawBandsOfBitmap in two steps, so that the drawing can happen away from the bitmap, on
+    // another thread: each band's pixels into a picture of its own, for a bitmap of width ×
+    // height pixels; then those pictures copied into the bitmap.
+    bool drawBandPictures(int width, int height, const qm::Rect &rect, double scale, std::uint32_t mode,
+                          Members members, std::vector<Band> &bands,
+                          std::vector<std::unique_ptr<qm::DrawingContext>> &pictures) const;
+    static void placeBandPictures(qm::DrawingContext &bitmap, const std::vector<Band> &bands,
+                                  const std::vector<std::unique_ptr<qm::DrawingContext>> &pictures);
     // Whether the background draws the same as the other snapshot's.
     bool hasSameBackground(const QMCanvasRenderer &other) const;
     // The bitmap bitmapForRect(rect, scale, mode) of this snapshot makes, made from `previous`

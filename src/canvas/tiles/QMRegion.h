@@ -68,6 +68,9 @@ public:
         int blockColumns = 0;
         // The damage the tile composited the picture above over: a layer rounds once more.
         std::vector<qm::Rect> composed;
+        // Bands of blocks being drawn ahead of the gesture, away from the passes (the manager's).
+        struct Ahead;
+        std::vector<std::shared_ptr<Ahead>> ahead;
     };
     // Written by the worker that renders the tile.
     Layers layers;

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <thread>
 #include <unordered_set>
+
+#include <QThread>
+#include <QThreadPool>
 
 #include "canvas/render/QMCanvasRenderer.h"
 #include "canvas/render/QMGroupRenderer.h"
@@ -21,9 +25,21 @@
 
 using qm::Rect;
 
-QMRegionManager::QMRegionManager(std::shared_ptr<QMRegionTextures> textures) : m_textures(std::move(textures)) {}
+QMRegionManager::QMRegionManager(std::shared_ptr<QMRegionTextures> textures) : m_textures(std::move(textures))
+{
+    // On one core the drawing ahead would take the time of the paint it is meant to spare.
+    if (QThread::idealThreadCount() > 1) {
+        m_aheadPool = std::make_unique<QThreadPool>();
+        m_aheadPool->setMaxThreadCount(1);
+    }
+}
 
-QMRegionManager::~QMRegionManager() = default;
+QMRegionManager::~QMRegionManager()
+{
+    // Blocks not begun are not needed any more; the pool waits for the one being drawn.
+    if (m_aheadPool)
+        m_aheadPool->clear();
+}
 
 void QMRegionManager::setCanvas(QMCanvas *canvas)
 {
@@ -376,31 +392,61 @@ std::size_t drawnGraphicCount(const QMGroupRenderer &group, std::size_t begin, s
 
 using Band = QMCanvasRenderer::Band;
 
-// The rectangles of whole blocks that the bands reach and the layers lack: runs along each row
-// of blocks, joined with the same run in the rows below.
-std::vector<Band> missingBlocks(const QMRegion::Layers &layers, int width, int height, const std::vector<Band> &bands)
+// The blocks that the bands reach, as drawnBlocks counts them.
+std::vector<bool> blocksReached(const QMRegion::Layers &layers, int width, int height, const std::vector<Band> &bands)
 {
     constexpr int size = QMRegion::Layers::kBlockSize;
     const int columns = layers.blockColumns, rows = (height + size - 1) / size;
-    std::vector<bool> wanted(std::size_t(columns) * std::size_t(rows));
+    std::vector<bool> reached(std::size_t(columns) * std::size_t(rows));
     for (const Band &band : bands) {
         const int top = std::max(0, band.top), bottom = std::min(height, band.bottom);
         const int left = std::max(0, band.left), right = std::min(width, band.right);
         for (int row = top / size; bottom > top && row <= (bottom - 1) / size; ++row)
-            for (int column = left / size; right > left && column <= (right - 1) / size; ++column) {
-                const std::size_t index = std::size_t(row) * std::size_t(columns) + std::size_t(column);
-                wanted[index] = !layers.drawnBlocks[index];
-            }
+            for (int column = left / size; right > left && column <= (right - 1) / size; ++column)
+                reached[std::size_t(row) * std::size_t(columns) + std::size_t(column)] = true;
     }
+    return reached;
+}
+
+// Those of the blocks that the layers lack.
+std::vector<bool> missingOf(const QMRegion::Layers &layers, std::vector<bool> blocks)
+{
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = blocks[i] && !layers.drawnBlocks[i];
+    return blocks;
+}
+
+// The blocks next to the given ones (sideways and across corners) and those themselves.
+std::vector<bool> withNeighbours(const std::vector<bool> &blocks, int columns)
+{
+    const int rows = columns > 0 ? int(blocks.size()) / columns : 0;
+    std::vector<bool> grown(blocks.size());
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            if (!blocks[std::size_t(row) * std::size_t(columns) + std::size_t(column)])
+                continue;
+            for (int r = std::max(0, row - 1); r <= std::min(rows - 1, row + 1); ++r)
+                for (int c = std::max(0, column - 1); c <= std::min(columns - 1, column + 1); ++c)
+                    grown[std::size_t(r) * std::size_t(columns) + std::size_t(c)] = true;
+        }
+    return grown;
+}
+
+// The rectangles of the blocks: runs along each row of blocks, joined with the same run in the
+// rows below.
+std::vector<Band> bandsOfBlocks(const std::vector<bool> &blocks, int columns, int width, int height)
+{
+    constexpr int size = QMRegion::Layers::kBlockSize;
+    const int rows = (height + size - 1) / size;
     std::vector<Band> parts;
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns;) {
-            if (!wanted[std::size_t(row) * std::size_t(columns) + std::size_t(column)]) {
+            if (!blocks[std::size_t(row) * std::size_t(columns) + std::size_t(column)]) {
                 ++column;
                 continue;
             }
             const int first = column;
-            while (column < columns && wanted[std::size_t(row) * std::size_t(columns) + std::size_t(column)])
+            while (column < columns && blocks[std::size_t(row) * std::size_t(columns) + std::size_t(column)])
                 ++column;
             const Band part{row * size, std::min(height, (row + 1) * size), first * size, std::min(width, column * size)};
             const auto above = std::find_if(parts.begin(), parts.end(), [&part](const Band &p) {
@@ -412,6 +458,14 @@ std::vector<Band> missingBlocks(const QMRegion::Layers &layers, int width, int h
                 parts.push_back(part);
         }
     return parts;
+}
+
+bool sharesABlock(const std::vector<bool> &a, const std::vector<bool> &b)
+{
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] && b[i])
+            return true;
+    return false;
 }
 
 // Marks the blocks that the drawn bands hold whole.
@@ -431,6 +485,110 @@ void markDrawnBlocks(QMRegion::Layers &layers, int width, int height, const std:
         }
 }
 } // namespace
+
+// Pictures of a band of the blocks around where a gesture last reached in a tile, drawn on the
+// manager's own thread between passes: a pass that reaches them copies them instead of drawing
+// them.
+struct QMRegion::Layers::Ahead {
+    enum State { Queued, Drawing, Done, Taken };
+    std::atomic<int> state{Queued};
+    // The blocks asked for, as drawnBlocks counts them.
+    std::vector<bool> blocks;
+    // Their band, as drawn (widened) once Done, and its pictures.
+    std::vector<Band> below, above;
+    std::vector<std::unique_ptr<qm::DrawingContext>> belowPictures, abovePictures;
+    bool drawn = false;
+    std::promise<void> finishing;
+    std::shared_future<void> finished = finishing.get_future().share();
+};
+
+bool QMRegionManager::takeBlocksDrawnAhead(QMRegion &region, const std::vector<bool> &wanted) const
+{
+    using Ahead = QMRegion::Layers::Ahead;
+    QMRegion::Layers &layers = region.layers;
+    bool took = false;
+    for (auto it = layers.ahead.begin(); it != layers.ahead.end();) {
+        Ahead &ahead = **it;
+        int state = ahead.state.load(std::memory_order_acquire);
+        if (state != Ahead::Done) {
+            // Still ahead of the gesture: left to draw on.
+            if (!sharesABlock(ahead.blocks, wanted)) {
+                ++it;
+                continue;
+            }
+            // Not begun: this pass draws what it needs itself.
+            if (state == Ahead::Queued && ahead.state.compare_exchange_strong(state, Ahead::Taken)) {
+                it = layers.ahead.erase(it);
+                continue;
+            }
+            // Begun before this pass: it is nearer its end than a drawing begun now.
+            ahead.finished.wait();
+        }
+        if (ahead.drawn) {
+            QMCanvasRenderer::placeBandPictures(*layers.below, ahead.below, ahead.belowPictures);
+            if (layers.above)
+                QMCanvasRenderer::placeBandPictures(*layers.above, ahead.above, ahead.abovePictures);
+            for (std::size_t i = 0; i < ahead.blocks.size() && i < layers.drawnBlocks.size(); ++i)
+                if (ahead.blocks[i] && !layers.drawnBlocks[i]) {
+                    layers.drawnBlocks[i] = true;
+                    ++m_blocksDrawnAhead;
+                }
+        }
+        it = layers.ahead.erase(it);
+        took = true;
+    }
+    return took;
+}
+
+void QMRegionManager::drawBlocksAhead(QMRegion &region, const std::vector<bool> &reached) const
+{
+    using Ahead = QMRegion::Layers::Ahead;
+    QMRegion::Layers &layers = region.layers;
+    if (!m_aheadPool || !m_layering || m_layering->isFinishing)
+        return;
+    // The gesture goes on from where it reached: the blocks around that, less those already
+    // being drawn.
+    std::vector<bool> blocks = missingOf(layers, withNeighbours(reached, layers.blockColumns));
+    for (const auto &ahead : layers.ahead)
+        for (std::size_t i = 0; i < blocks.size() && i < ahead->blocks.size(); ++i)
+            blocks[i] = blocks[i] && !ahead->blocks[i];
+    const int width = layers.below->pixelWidth(), height = layers.below->pixelHeight();
+    const Layering &layering = *m_layering;
+    // A drawing for each band: a pass waits only for the bands it reaches.
+    constexpr int size = QMRegion::Layers::kBlockSize;
+    for (const Band &band : bandsOfBlocks(blocks, layers.blockColumns, width, height)) {
+        auto ahead = std::make_shared<Ahead>();
+        ahead->blocks.assign(blocks.size(), false);
+        for (int row = band.top / size; row * size < band.bottom; ++row)
+            for (int column = band.left / size; column * size < band.right; ++column)
+                ahead->blocks[std::size_t(row) * std::size_t(layers.blockColumns) + std::size_t(column)] = true;
+        ahead->below = {band};
+        if (layers.above)
+            ahead->above = {band};
+        layers.ahead.push_back(ahead);
+        m_aheadPool->start([ahead, renderer = layering.renderer, rect = layers.rect, scale = layers.scale, width,
+                            height, below = QMCanvasRenderer::Members{0, layering.begin},
+                            above = QMCanvasRenderer::Members{layering.end, SIZE_MAX}, hasAbove = bool(layers.above)] {
+            int queued = Ahead::Queued;
+            if (!ahead->state.compare_exchange_strong(queued, Ahead::Drawing))
+                return;
+            constexpr std::uint32_t mode = QMCanvasRenderer::kBackground | QMCanvasRenderer::kContent;
+            ahead->drawn =
+                renderer->drawBandPictures(width, height, rect, scale, mode, below, ahead->below, ahead->belowPictures)
+                && (!hasAbove
+                    || renderer->drawBandPictures(width, height, rect, scale, QMCanvasRenderer::kContent, above,
+                                                  ahead->above, ahead->abovePictures));
+            ahead->state.store(Ahead::Done, std::memory_order_release);
+            ahead->finishing.set_value();
+        });
+    }
+}
+
+void QMRegionManager::waitForBlocksDrawnAhead()
+{
+    if (m_aheadPool)
+        m_aheadPool->waitForDone();
+}
 
 void QMRegionManager::beginModifyingGraphics(std::vector<std::shared_ptr<QMGraphic>> graphics)
 {
@@ -549,7 +707,7 @@ std::shared_ptr<const qm::DrawingContext> QMRegionManager::layeredBitmapForRegio
         constexpr int size = QMRegion::Layers::kBlockSize;
         const int columns = (width + size - 1) / size, rows = (height + size - 1) / size;
         layers = {layering.generation, scale, rect, std::move(below), std::move(above),
-                  std::vector<bool>(std::size_t(columns) * std::size_t(rows)), columns, {}};
+                  std::vector<bool>(std::size_t(columns) * std::size_t(rows)), columns, {}, {}};
         ++m_layerRenders;
     }
     const int width = layers.below->pixelWidth(), height = layers.below->pixelHeight();
@@ -560,7 +718,12 @@ std::shared_ptr<const qm::DrawingContext> QMRegionManager::layeredBitmapForRegio
         needed = {Band{0, height, 0, width}};
     // Past the gesture the graphics above are drawn straight: their picture is not needed.
     const bool composesAbove = layers.above && !layering.isFinishing;
-    if (std::vector<Band> missing = missingBlocks(layers, width, height, needed); !missing.empty()) {
+    const std::vector<bool> reached = blocksReached(layers, width, height, needed);
+    std::vector<bool> wanted = missingOf(layers, reached);
+    if (!layers.ahead.empty() && takeBlocksDrawnAhead(region, wanted))
+        wanted = missingOf(layers, reached);
+    if (std::vector<Band> missing = bandsOfBlocks(wanted, layers.blockColumns, width, height); !missing.empty()) {
+        m_blocksDrawnInPasses += std::size_t(std::count(wanted.begin(), wanted.end(), true));
         std::vector<Band> drawn = missing;
         if (!layering.renderer->drawBandsOfBitmap(*layers.below, rect, scale, mode, {0, layering.begin}, drawn))
             return nullptr;
@@ -577,6 +740,7 @@ std::shared_ptr<const qm::DrawingContext> QMRegionManager::layeredBitmapForRegio
     if (!composed)
         return nullptr;
     ++m_layeredRenders;
+    drawBlocksAhead(region, reached);
     if (composesAbove) {
         if (!partial || layers.composed.size() + fromLayers.size() > 64)
             layers.composed = {rect};

@@ -22,6 +22,7 @@ class QMDocumentChanges;
 class QMGraphic;
 class QMRegion;
 class QMRegionTextures;
+class QThreadPool;
 
 // The tile cache of one canvas: the tiles (QMRegion) that its clients' rectangles cover, at
 // the resolution the zoom asks for, and which of them must be rendered again after model
@@ -95,6 +96,12 @@ public:
     std::size_t layeredRenderCount() const { return m_layeredRenders; }
     // How many times the rectangles of all graphics were recorded anew.
     std::size_t fullRecordCount() const { return m_fullRecords; }
+    // Between passes of a gesture, the blocks around where it reached are drawn ahead on a
+    // thread of the manager's own (when there is more than one core): how many blocks passes
+    // took from there, how many they drew themselves, and a wait until those ahead are drawn.
+    std::size_t blocksDrawnAheadCount() const { return m_blocksDrawnAhead; }
+    std::size_t blocksDrawnInPassesCount() const { return m_blocksDrawnInPasses; }
+    void waitForBlocksDrawnAhead();
 
 protected:
     // The snapshot workers draw with, taken on the calling thread before a pass.
@@ -115,6 +122,11 @@ private:
     bool updateLayering();
     bool dropLayers();
     std::shared_ptr<const qm::DrawingContext> layeredBitmapForRegion(QMRegion &region) const;
+    // Copies the tile's bands of blocks drawn ahead into its layers: those drawn, and those that
+    // hold wanted blocks once drawn (waiting for them); answers whether it copied any. Takes
+    // those not begun back when they hold wanted blocks.
+    bool takeBlocksDrawnAhead(QMRegion &region, const std::vector<bool> &wanted) const;
+    void drawBlocksAhead(QMRegion &region, const std::vector<bool> &reached) const;
 
     std::shared_ptr<QMRegionTextures> m_textures;
     QMCanvas *m_canvas = nullptr;
@@ -164,4 +176,8 @@ private:
     std::optional<Layering> m_layering; // set for a pass that draws layers
     mutable std::atomic<std::size_t> m_layerRenders{0};
     mutable std::atomic<std::size_t> m_layeredRenders{0};
+    mutable std::atomic<std::size_t> m_blocksDrawnAhead{0};
+    mutable std::atomic<std::size_t> m_blocksDrawnInPasses{0};
+    // Declared last: destroyed first, it waits for the drawing it runs.
+    std::unique_ptr<QThreadPool> m_aheadPool;
 };

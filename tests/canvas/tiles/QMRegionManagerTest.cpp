@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include "TilesTestSupport.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMOval.h"
@@ -532,7 +534,8 @@ TEST_F(OverlappingTilesTest, TilesDrawTheFewGraphicsAboveStraightAndTheEndDrawsN
 }
 
 // A small drag draws the pictures of the still graphics only around it: the tiles it does not
-// reach keep none, and the one it moves in holds a small part of its pictures.
+// reach keep none, and the one it moves in holds a small part of its pictures (where it reached
+// and, drawn ahead, the blocks around that).
 TEST_F(OverlappingTilesTest, PicturesOfTheStillGraphicsCoverOnlyWhereTheGestureReaches)
 {
     const auto small = addRect(qm::Rect(100, 600, 20, 20), color(0.8, 0.2, 0.2, 0.7));
@@ -551,9 +554,34 @@ TEST_F(OverlappingTilesTest, PicturesOfTheStillGraphicsCoverOnlyWhereTheGestureR
         EXPECT_EQ(std::make_pair(region->column(), region->row()), std::make_pair(std::int64_t(0), std::int64_t(1)));
         const auto drawn = std::count(layers.drawnBlocks.begin(), layers.drawnBlocks.end(), true);
         EXPECT_GT(drawn, 0);
-        EXPECT_LT(drawn * 16, std::ptrdiff_t(layers.drawnBlocks.size())) << "a sixteenth of the tile at most";
+        EXPECT_LT(drawn * 8, std::ptrdiff_t(layers.drawnBlocks.size())) << "an eighth of the tile at most";
     }
     EXPECT_EQ(tilesWithPictures, 1u);
+    manager.endModifyingGraphics();
+    changeAndExpectTilesEqualWholeRenders([] {});
+}
+
+// Between the passes of a drag the blocks around where it reached are drawn ahead: a step that
+// stays within them copies their pictures instead of drawing any, and the tiles still equal
+// tiles drawn whole, with graphics above the dragged one kept in a picture of their own.
+TEST_F(OverlappingTilesTest, BlocksAroundWhereADragReachedAreDrawnAheadOfIt)
+{
+    if (QThread::idealThreadCount() < 2)
+        GTEST_SKIP() << "one core";
+    const auto small = addRect(qm::Rect(100, 600, 20, 20), color(0.8, 0.2, 0.2, 0.7));
+    canvas->sendToBack(setOf({small}));
+    commit();
+    showAtScale(kScales[0]);
+    manager.beginModifyingGraphics({small});
+    changeAndExpectTilesEqualWholeRenders([&] { small->moveByOffset({5, -3}); }, 2);
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        manager.waitForBlocksDrawnAhead();
+        const std::size_t drawnInPasses = manager.blocksDrawnInPassesCount();
+        changeAndExpectTilesEqualWholeRenders([&] { small->moveByOffset({12, -9}); }, 2);
+        EXPECT_EQ(manager.blocksDrawnInPassesCount(), drawnInPasses) << "the step reached only blocks drawn ahead";
+    }
+    EXPECT_GT(manager.blocksDrawnAheadCount(), 0u);
     manager.endModifyingGraphics();
     changeAndExpectTilesEqualWholeRenders([] {});
 }
