@@ -69,6 +69,8 @@ public:
     // mode only, so that drawn on its own into a transparent layer and composited over the rest
     // it gives the same pixels. Graphics that draw nothing qualify.
     virtual bool blendsNormally() const { return true; }
+    // How many graphics the snapshot draws, those of groups counted: one but for a group.
+    virtual std::size_t drawnGraphicCount() const { return 1; }
     // The rectangle grown by what a blur of that radius spreads past one radius.
     static qm::Rect withBlurTail(const qm::Rect &rect, double blurRadius);
 

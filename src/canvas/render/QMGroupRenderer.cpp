@@ -67,11 +67,31 @@ void QMGroupRenderer::MemberRun::summarize()
 {
     reach = Rect::null();
     blendsNormally = true;
-    for (const auto &member : renderers)
+    drawnGraphics = 0;
+    for (const auto &member : renderers) {
+        drawnGraphics += member->drawnGraphicCount();
         if (member->isVisible() && !member->isClip()) {
             reach = reach.unionWith(member->reachRectInCanvasSpace());
             blendsNormally = blendsNormally && member->blendsNormally();
         }
+    }
+}
+
+std::size_t QMGroupRenderer::drawnGraphicCount(std::size_t begin, std::size_t end) const
+{
+    end = std::min(end, m_memberCount);
+    std::size_t count = 0;
+    for (std::size_t i = begin; i < end;) {
+        const std::size_t runIndex = i / kRunLength;
+        const std::size_t runBegin = runIndex * kRunLength, runEnd = std::min(end, runBegin + kRunLength);
+        if (i == runBegin && runEnd == runBegin + m_runs[runIndex]->renderers.size())
+            count += m_runs[runIndex]->drawnGraphics;
+        else
+            for (std::size_t j = i; j < runEnd; ++j)
+                count += member(j)->drawnGraphicCount();
+        i = runEnd;
+    }
+    return count;
 }
 
 void QMGroupRenderer::takeMembers(QMGroup &group)

@@ -29,6 +29,9 @@ public:
     qm::Rect reachRectInCanvasSpace() const override { return m_reachRectInCanvasSpace; }
     double leftOfRowSteppingIn(const qm::Rect &area) const override;
     bool blendsNormally() const override;
+    std::size_t drawnGraphicCount() const override { return drawnGraphicCount(0, m_memberCount); }
+    // Those that the members [begin, end) draw.
+    std::size_t drawnGraphicCount(std::size_t begin, std::size_t end) const;
     // Draws the members [begin, end) (indexes of member) as renderInRect draws them all. Only
     // a simple group can be drawn in parts: the layer of any other takes its opacity, blend
     // mode and shadow once, over all its members.
@@ -66,6 +69,7 @@ private:
         std::vector<std::shared_ptr<QMGraphicRenderer>> renderers;
         qm::Rect reach = qm::Rect::null();
         bool blendsNormally = true;
+        std::size_t drawnGraphics = 0;
         void summarize();
     };
 

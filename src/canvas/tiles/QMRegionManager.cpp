@@ -370,26 +370,6 @@ bool haveSameStillMembers(const QMGroupRenderer &a, const QMGroupRenderer &b, st
     return a.hasSameMembers(b, 0, begin) && a.hasSameMembers(b, end, a.memberCount());
 }
 
-// How many graphics the group's members [begin, end) draw, the members of their groups counted.
-std::size_t drawnGraphicCount(const QMGroupRenderer &group, std::size_t begin, std::size_t end)
-{
-    std::size_t count = 0;
-    std::vector<std::pair<const QMGroupRenderer *, std::size_t>> stack{{&group, begin}};
-    while (!stack.empty()) {
-        auto &[current, index] = stack.back();
-        if (index >= (current == &group ? std::min(end, group.memberCount()) : current->memberCount())) {
-            stack.pop_back();
-            continue;
-        }
-        const QMGraphicRenderer &member = *current->member(index++);
-        if (const auto *inner = dynamic_cast<const QMGroupRenderer *>(&member))
-            stack.emplace_back(inner, 0);
-        else
-            ++count;
-    }
-    return count;
-}
-
 using Band = QMCanvasRenderer::Band;
 
 // The blocks that the bands reach, as drawnBlocks counts them.
@@ -540,7 +520,7 @@ bool QMRegionManager::takeBlocksDrawnAhead(QMRegion &region, const std::vector<b
     return took;
 }
 
-void QMRegionManager::drawBlocksAhead(QMRegion &region, const std::vector<bool> &reached) const
+void QMRegionManager::drawBlocksAhead(QMRegion &region, const std::vector<bool> &reached, bool around) const
 {
     using Ahead = QMRegion::Layers::Ahead;
     QMRegion::Layers &layers = region.layers;
@@ -548,7 +528,7 @@ void QMRegionManager::drawBlocksAhead(QMRegion &region, const std::vector<bool> 
         return;
     // The gesture goes on from where it reached: the blocks around that, less those already
     // being drawn.
-    std::vector<bool> blocks = missingOf(layers, withNeighbours(reached, layers.blockColumns));
+    std::vector<bool> blocks = missingOf(layers, around ? withNeighbours(reached, layers.blockColumns) : reached);
     for (const auto &ahead : layers.ahead)
         for (std::size_t i = 0; i < blocks.size() && i < ahead->blocks.size(); ++i)
             blocks[i] = blocks[i] && !ahead->blocks[i];
@@ -590,8 +570,62 @@ void QMRegionManager::waitForBlocksDrawnAhead()
         m_aheadPool->waitForDone();
 }
 
+void QMRegionManager::prepareToModifyGraphics(std::vector<std::shared_ptr<QMGraphic>> graphics)
+{
+    // Pictures a pass still has to draw from (a gesture just ended) stay for that pass.
+    if (!m_aheadPool || m_isModifying || graphics.empty() || !m_canvas || (m_layering && !m_layering->isPrepared))
+        return;
+    dropLayers();
+    takeRendererSnapshot();
+    // The split a gesture modifying these would make.
+    m_isModifying = true;
+    m_modifiedGraphics = std::move(graphics);
+    m_layerSplits = 0;
+    updateLayering();
+    m_isModifying = false;
+    if (!m_layering) {
+        m_modifiedGraphics.clear();
+        return;
+    }
+    m_layering->isPrepared = true;
+    // The first pass redraws where the graphics reach now, and draws ahead around that itself.
+    std::vector<Rect> reach;
+    for (const auto &graphic : m_modifiedGraphics)
+        if (const Rect rect = reachRect(*graphic); !rect.isNull())
+            reach.push_back(rect);
+    constexpr std::uint32_t mode = QMCanvasRenderer::kBackground | QMCanvasRenderer::kContent;
+    for (auto &entry : m_regions) {
+        QMRegion &region = *entry.second;
+        const Rect rect = region.bitmapRect();
+        if (region.isEmpty
+            || std::none_of(reach.begin(), reach.end(), [&rect](const Rect &r) { return r.intersects(rect); }))
+            continue;
+        std::vector<Band> bands;
+        if (!layersForRegion(region) || !m_renderer->bandsRedrawingDamage(rect, region.bitmapScale(), mode, reach, bands))
+            continue;
+        const QMRegion::Layers &layers = region.layers;
+        drawBlocksAhead(region, blocksReached(layers, layers.below->pixelWidth(), layers.below->pixelHeight(), bands),
+                        false);
+    }
+}
+
+void QMRegionManager::dropPreparedModification()
+{
+    if (!m_layering || !m_layering->isPrepared)
+        return;
+    dropLayers();
+    m_modifiedGraphics.clear();
+}
+
 void QMRegionManager::beginModifyingGraphics(std::vector<std::shared_ptr<QMGraphic>> graphics)
 {
+    // What the press prepared stays: the next pass keeps it if the split is the same.
+    if (m_layering && m_layering->isPrepared && !graphics.empty()) {
+        m_layering->isPrepared = false;
+        m_isModifying = true;
+        m_modifiedGraphics = std::move(graphics);
+        return;
+    }
     dropLayers();
     m_isModifying = !graphics.empty();
     m_modifiedGraphics = std::move(graphics);
@@ -618,6 +652,11 @@ bool QMRegionManager::dropLayers()
         for (const Rect &rect : region.layers.composed)
             region.addDamage(rect);
         added = added || !region.layers.composed.empty();
+        // Drawing not begun ahead is not wanted any more.
+        for (const auto &ahead : region.layers.ahead) {
+            int queued = QMRegion::Layers::Ahead::Queued;
+            ahead->state.compare_exchange_strong(queued, QMRegion::Layers::Ahead::Taken);
+        }
         region.layers = {};
     }
     return added;
@@ -630,6 +669,8 @@ bool QMRegionManager::updateLayering()
                          : nullptr;
     const bool canLayer = root && m_canvas && !m_renderer->drawOutlinesOnly();
     if (!m_isModifying) {
+        if (m_layering && m_layering->isPrepared)
+            return false;
         // The graphics below the gesture's are as the pictures show them: drawing the rest
         // over those pictures is what a whole render draws.
         if (m_layering && m_layering->isFinishing && canLayer && m_layering->renderer->hasSameBackground(*m_renderer)
@@ -679,11 +720,37 @@ bool QMRegionManager::updateLayering()
         if (const auto &member = root->member(i); member->isVisible() && !member->isClip() && !member->blendsNormally())
             hasAbove = false;
     if (hasAbove) {
-        const std::size_t above = drawnGraphicCount(*root, end, count);
-        hasAbove = above * kFewAboveDivisor > above + drawnGraphicCount(*root, 0, end);
+        const std::size_t above = root->drawnGraphicCount(end, count);
+        hasAbove = above * kFewAboveDivisor > above + root->drawnGraphicCount(0, end);
     }
     m_layering = Layering{m_layerGeneration, begin, end, count, m_renderer, hasAbove, false};
     return added;
+}
+
+bool QMRegionManager::layersForRegion(QMRegion &region) const
+{
+    const Layering &layering = *m_layering;
+    const double scale = region.bitmapScale();
+    const Rect rect = region.bitmapRect();
+    QMRegion::Layers &layers = region.layers;
+    if (layers.generation == layering.generation && layers.scale == scale && layers.rect == rect && layers.below)
+        return true;
+    // Past the gesture only the pictures already drawn serve.
+    if (layering.isFinishing)
+        return false;
+    layers = {};
+    const int width = int(std::ceil(rect.width() * scale - 1e-7)), height = int(std::ceil(rect.height() * scale - 1e-7));
+    std::shared_ptr<qm::DrawingContext> below = qm::DrawingContext::makeBitmap(width, height, 1), above;
+    if (layering.hasAbove)
+        above = qm::DrawingContext::makeBitmap(width, height, 1);
+    if (!below || (layering.hasAbove && !above))
+        return false;
+    constexpr int size = QMRegion::Layers::kBlockSize;
+    const int columns = (width + size - 1) / size, rows = (height + size - 1) / size;
+    layers = {layering.generation, scale, rect, std::move(below), std::move(above),
+              std::vector<bool>(std::size_t(columns) * std::size_t(rows)), columns, {}, {}};
+    ++m_layerRenders;
+    return true;
 }
 
 std::shared_ptr<const qm::DrawingContext> QMRegionManager::layeredBitmapForRegion(QMRegion &region) const
@@ -693,23 +760,8 @@ std::shared_ptr<const qm::DrawingContext> QMRegionManager::layeredBitmapForRegio
     const Rect rect = region.bitmapRect();
     constexpr std::uint32_t mode = QMCanvasRenderer::kBackground | QMCanvasRenderer::kContent;
     QMRegion::Layers &layers = region.layers;
-    if (layers.generation != layering.generation || layers.scale != scale || layers.rect != rect || !layers.below) {
-        // Past the gesture only the pictures already drawn serve.
-        if (layering.isFinishing)
-            return nullptr;
-        layers = {};
-        const int width = int(std::ceil(rect.width() * scale - 1e-7)), height = int(std::ceil(rect.height() * scale - 1e-7));
-        std::shared_ptr<qm::DrawingContext> below = qm::DrawingContext::makeBitmap(width, height, 1), above;
-        if (layering.hasAbove)
-            above = qm::DrawingContext::makeBitmap(width, height, 1);
-        if (!below || (layering.hasAbove && !above))
-            return nullptr;
-        constexpr int size = QMRegion::Layers::kBlockSize;
-        const int columns = (width + size - 1) / size, rows = (height + size - 1) / size;
-        layers = {layering.generation, scale, rect, std::move(below), std::move(above),
-                  std::vector<bool>(std::size_t(columns) * std::size_t(rows)), columns, {}, {}};
-        ++m_layerRenders;
-    }
+    if (!layersForRegion(region))
+        return nullptr;
     const int width = layers.below->pixelWidth(), height = layers.below->pixelHeight();
     // What the tile draws from the layers: its damage's bands, or the whole tile.
     const bool partial = !region.isDamagedWhole() && region.bitmap();
@@ -758,7 +810,7 @@ std::shared_ptr<const qm::DrawingContext> QMRegionManager::bitmapForRegion(QMReg
         return nullptr;
     const std::uint32_t mode =
         m_renderer->drawOutlinesOnly() ? QMCanvasRenderer::kBackground : QMCanvasRenderer::kBackground | QMCanvasRenderer::kContent;
-    if (m_layering)
+    if (m_layering && !m_layering->isPrepared)
         if (std::shared_ptr<const qm::DrawingContext> layered = layeredBitmapForRegion(region))
             return layered;
     if (!region.isDamagedWhole() && region.bitmap())

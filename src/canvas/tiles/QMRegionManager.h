@@ -90,6 +90,13 @@ public:
     // over the pictures above, and then drops the pictures.
     void endModifyingGraphics();
     bool isModifyingGraphics() const { return m_isModifying; }
+    // At a press that may modify the graphics: the tiles they cover begin the pictures of the
+    // others on the manager's own thread, so that the gesture's first pass copies them rather
+    // than draws them. Passes draw as before until beginModifyingGraphics() takes them up for
+    // the same split; dropPreparedModification() (the press moved nothing) lets them go.
+    void prepareToModifyGraphics(std::vector<std::shared_ptr<QMGraphic>> graphics);
+    void dropPreparedModification();
+    bool hasPreparedModification() const { return m_layering && m_layering->isPrepared; }
     // How many tiles began pictures of the still graphics, and how many drew the modified
     // graphics between them.
     std::size_t layerRenderCount() const { return m_layerRenders; }
@@ -122,11 +129,15 @@ private:
     bool updateLayering();
     bool dropLayers();
     std::shared_ptr<const qm::DrawingContext> layeredBitmapForRegion(QMRegion &region) const;
+    // The tile's layers for the current split, begun anew when they were for another; false
+    // when they cannot be had.
+    bool layersForRegion(QMRegion &region) const;
     // Copies the tile's bands of blocks drawn ahead into its layers: those drawn, and those that
     // hold wanted blocks once drawn (waiting for them); answers whether it copied any. Takes
     // those not begun back when they hold wanted blocks.
     bool takeBlocksDrawnAhead(QMRegion &region, const std::vector<bool> &wanted) const;
-    void drawBlocksAhead(QMRegion &region, const std::vector<bool> &reached) const;
+    // The blocks reached, and with `around` those around them, that are neither drawn nor being drawn.
+    void drawBlocksAhead(QMRegion &region, const std::vector<bool> &reached, bool around = true) const;
 
     std::shared_ptr<QMRegionTextures> m_textures;
     QMCanvas *m_canvas = nullptr;
@@ -168,6 +179,8 @@ private:
         bool hasAbove = false;
         // Set once the gesture ended: a last pass draws from the pictures below.
         bool isFinishing = false;
+        // Made at a press, before anything moved: passes do not draw through it.
+        bool isPrepared = false;
     };
     bool m_isModifying = false;
     std::vector<std::shared_ptr<QMGraphic>> m_modifiedGraphics;

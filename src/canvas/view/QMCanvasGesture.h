@@ -23,6 +23,9 @@ public:
     }
     void finish() { didFinish(); }
     virtual bool stepsOnModifierChange() const { return true; }
+    // Whether its steps move or reshape the selected graphics: the tiles begin their pictures
+    // of the other graphics at the press.
+    virtual bool modifiesSelection() const { return false; }
     int numberOfSteps() const { return m_steps; }
 
 protected:

@@ -18,6 +18,7 @@ class QMCanvasModifyGesture : public QMCanvasGesture {
 public:
     QMCanvasModifyGesture(QMCanvasView &view, QMCanvas &canvas, std::shared_ptr<QMGraphic> graphic,
                           bool allowSelectionChange, bool onlyAllowMoving, qm::Point press);
+    bool modifiesSelection() const override { return true; }
 
 protected:
     void didStep() override;

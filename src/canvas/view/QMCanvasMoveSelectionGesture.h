@@ -18,6 +18,7 @@ class QMRectangularGraphic;
 class QMCanvasMoveSelectionGesture : public QMCanvasGesture {
 public:
     QMCanvasMoveSelectionGesture(QMCanvasView &view, QMCanvas &canvas, qm::Point press);
+    bool modifiesSelection() const override { return true; }
 
 protected:
     void didStep() override;

@@ -268,6 +268,8 @@ public:
     void beginTextEditingOfGraphic(QMGraphic *graphic, int clickCount);
     // Runs the gesture from this press to the release.
     void startGesture(std::unique_ptr<QMCanvasGesture> gesture);
+    // The tiles under the selection begin the pictures a gesture that modifies it will need.
+    void prepareTilesForGesture();
 
     // ---- Tools, keyboard and canvas commands (QMCanvasViewTools.cpp) -----------------------
     static constexpr int kSelectTool = 0;

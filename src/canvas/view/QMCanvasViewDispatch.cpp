@@ -164,6 +164,22 @@ void QMCanvasView::pressLeftButton(int clickCount)
     mouseDown(clickCount);
     if (!m_gesture)
         finishGesture();
+    else if (m_gesture->modifiesSelection()) {
+        // Once the press's own frame is on screen: the pictures are drawn beside the wait for
+        // the first move, not before the press shows.
+        const auto prepare = [this] { prepareTilesForGesture(); };
+        if (!runAfterPendingPaint(prepare))
+            prepare();
+    }
+}
+
+void QMCanvasView::prepareTilesForGesture()
+{
+    if (!m_isPressing || !m_gesture || !m_gesture->modifiesSelection() || m_gesture->numberOfSteps() > 0)
+        return;
+    for (auto &entry : m_canvasRegionManagers)
+        if (QMCanvas *canvas = entry.second->canvas(); canvas && !canvas->selection().empty())
+            entry.second->prepareToModifyGraphics({canvas->selection().begin(), canvas->selection().end()});
 }
 
 void QMCanvasView::startGesture(std::unique_ptr<QMCanvasGesture> gesture)
@@ -188,6 +204,9 @@ void QMCanvasView::finishGesture()
         m_gesture->finish();
         m_gesture.reset();
     }
+    // A press that moved nothing leaves no pictures behind.
+    for (auto &entry : m_canvasRegionManagers)
+        entry.second->dropPreparedModification();
     QMMagnetController::setModifierFlagsProvider(std::move(m_savedModifierFlagsProvider));
     m_savedModifierFlagsProvider = nullptr;
     if (m_document && m_document->undoManager()->groupingLevel() > 0)

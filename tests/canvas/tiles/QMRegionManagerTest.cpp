@@ -319,6 +319,15 @@ protected:
         manager.setZoom(scale.second);
         manager.renderRect(whole());
     }
+    // A small rectangle under every other graphic, shown at the canvas's scale.
+    std::shared_ptr<QMRectangle> smallRectangleAtTheBack()
+    {
+        auto small = addRect(qm::Rect(100, 600, 20, 20), color(0.8, 0.2, 0.2, 0.7));
+        canvas->sendToBack(setOf({small}));
+        commit();
+        showAtScale(kScales[0]);
+        return small;
+    }
 
     std::optional<ChangeForwarder> forwarder;
     std::shared_ptr<QMRectangle> field, low, turned, text;
@@ -538,10 +547,7 @@ TEST_F(OverlappingTilesTest, TilesDrawTheFewGraphicsAboveStraightAndTheEndDrawsN
 // and, drawn ahead, the blocks around that).
 TEST_F(OverlappingTilesTest, PicturesOfTheStillGraphicsCoverOnlyWhereTheGestureReaches)
 {
-    const auto small = addRect(qm::Rect(100, 600, 20, 20), color(0.8, 0.2, 0.2, 0.7));
-    canvas->sendToBack(setOf({small}));
-    commit();
-    showAtScale(kScales[0]);
+    const auto small = smallRectangleAtTheBack();
     manager.beginModifyingGraphics({small});
     for (int step = 0; step < 3; ++step)
         changeAndExpectTilesEqualWholeRenders([&] { small->moveByOffset({5, -3}); }, 2);
@@ -568,10 +574,7 @@ TEST_F(OverlappingTilesTest, BlocksAroundWhereADragReachedAreDrawnAheadOfIt)
 {
     if (QThread::idealThreadCount() < 2)
         GTEST_SKIP() << "one core";
-    const auto small = addRect(qm::Rect(100, 600, 20, 20), color(0.8, 0.2, 0.2, 0.7));
-    canvas->sendToBack(setOf({small}));
-    commit();
-    showAtScale(kScales[0]);
+    const auto small = smallRectangleAtTheBack();
     manager.beginModifyingGraphics({small});
     changeAndExpectTilesEqualWholeRenders([&] { small->moveByOffset({5, -3}); }, 2);
     for (int step = 0; step < 4; ++step) {
@@ -582,6 +585,48 @@ TEST_F(OverlappingTilesTest, BlocksAroundWhereADragReachedAreDrawnAheadOfIt)
         EXPECT_EQ(manager.blocksDrawnInPassesCount(), drawnInPasses) << "the step reached only blocks drawn ahead";
     }
     EXPECT_GT(manager.blocksDrawnAheadCount(), 0u);
+    manager.endModifyingGraphics();
+    changeAndExpectTilesEqualWholeRenders([] {});
+}
+
+// A press that may move the selection begins, on the manager's thread, the pictures where the
+// graphic reaches; passes before the first step draw as without them, the first step copies
+// them instead of drawing, and a press that moved nothing lets them go.
+TEST_F(OverlappingTilesTest, APressBeginsThePicturesItsFirstStepNeeds)
+{
+    if (QThread::idealThreadCount() < 2)
+        GTEST_SKIP() << "one core";
+    const auto small = smallRectangleAtTheBack();
+
+    manager.prepareToModifyGraphics({small});
+    EXPECT_TRUE(manager.hasPreparedModification());
+    EXPECT_FALSE(manager.isModifyingGraphics());
+    const std::size_t layered = manager.layeredRenderCount();
+    changeAndExpectTilesEqualWholeRenders([&] { small->moveByOffset({1, 0}); });
+    EXPECT_EQ(manager.layeredRenderCount(), layered) << "a pass before the first step";
+    manager.waitForBlocksDrawnAhead();
+    const std::size_t drawnInPasses = manager.blocksDrawnInPassesCount();
+    manager.beginModifyingGraphics({small});
+    changeAndExpectTilesEqualWholeRenders([&] { small->moveByOffset({3, -2}); }, 2);
+    EXPECT_GT(manager.layeredRenderCount(), layered);
+    EXPECT_EQ(manager.blocksDrawnInPassesCount(), drawnInPasses) << "the first step reached only blocks drawn ahead";
+    EXPECT_GT(manager.blocksDrawnAheadCount(), 0u);
+    manager.endModifyingGraphics();
+    changeAndExpectTilesEqualWholeRenders([] {});
+
+    // A click: prepared, then let go; the next change renders as without a gesture.
+    manager.prepareToModifyGraphics({small});
+    manager.dropPreparedModification();
+    EXPECT_FALSE(manager.hasPreparedModification());
+    const std::size_t layersBegun = manager.layerRenderCount(), layeredBefore = manager.layeredRenderCount();
+    changeAndExpectTilesEqualWholeRenders([&] { small->moveByOffset({-6, 4}); }, 2);
+    EXPECT_EQ(manager.layeredRenderCount(), layeredBefore);
+    EXPECT_EQ(manager.layerRenderCount(), layersBegun);
+
+    // Modifying other graphics than those prepared for: the pass splits for those.
+    manager.prepareToModifyGraphics({small});
+    manager.beginModifyingGraphics({low});
+    changeAndExpectTilesEqualWholeRenders([&] { low->moveByOffset({4, 4}); }, 2);
     manager.endModifyingGraphics();
     changeAndExpectTilesEqualWholeRenders([] {});
 }

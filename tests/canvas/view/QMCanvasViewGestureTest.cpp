@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include "CanvasGestureTestSupport.h"
 #include "document/QMCodeViewInterface.h"
 #include "theme/QMStyle.h"
@@ -440,6 +442,47 @@ TEST_F(CanvasGestureTest, ADoubleClickEntersANonEmptyGroupAtTheGraphicUnderThePo
         EXPECT_EQ(selected(), std::vector<QMGraphic *>{c.selectedAfter}) << c.what;
     }
     modifiers = Qt::NoModifier;
+}
+
+// A press on the selection begins, once the press's frame is shown, the tiles' pictures of the
+// other graphics where the selection lies; the first move copies them. A click lets them go:
+// later passes draw as without a gesture.
+TEST_F(CanvasGestureTest, APressOnTheSelectionBeginsThePicturesItsFirstMoveNeeds)
+{
+    if (QThread::idealThreadCount() < 2)
+        GTEST_SKIP() << "one core";
+    for (int i = 0; i < 8; ++i)
+        addRectangle(30 * i, 20 * i, 90, 70);
+    const auto moved = addRectangle(150, 100, 40, 30);
+    canvas->setSelection(setOf({moved}));
+    commit();
+    view->repaint();
+    QMRegionManager &manager = *view->regionManagerForCanvas(canvas.get());
+
+    const std::size_t layersBegun = manager.layerRenderCount();
+    press({170, 115});
+    QCoreApplication::processEvents();
+    EXPECT_GT(manager.layerRenderCount(), layersBegun) << "begun at the press";
+    EXPECT_TRUE(manager.hasPreparedModification());
+    EXPECT_FALSE(view->isModifyingGraphics());
+    manager.waitForBlocksDrawnAhead();
+    moveTo({171, 115});
+    view->repaint();
+    EXPECT_TRUE(view->isModifyingGraphics());
+    EXPECT_GT(manager.blocksDrawnAheadCount(), 0u) << "the first move copied them";
+    release();
+    view->repaint();
+
+    press({171, 115});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(manager.hasPreparedModification());
+    release();
+    EXPECT_FALSE(manager.hasPreparedModification());
+    const std::size_t layered = manager.layeredRenderCount();
+    moved->setX(moved->x() + 5);
+    commit();
+    view->repaint();
+    EXPECT_EQ(manager.layeredRenderCount(), layered) << "a click leaves no pictures";
 }
 
 // A click on a selected graphic moves nothing: no frame's layout runs, nothing is archived
