@@ -32,6 +32,7 @@ QMObjectController::QMObjectController() = default;
 
 QMObjectController::~QMObjectController()
 {
+    applyKeyBatch();
     for (qm::KVObject *object : m_distinctSelection)
         for (const auto &[key, count] : m_watchedKeys)
             object->removeObserver(this, key, this);
@@ -62,6 +63,7 @@ bool QMObjectController::isMarker(const qm::Value &value)
 
 void QMObjectController::setSelectedObjects(std::vector<std::shared_ptr<qm::KVObject>> objects)
 {
+    applyKeyBatch();
     std::vector<qm::KVObject *> distinct;
     distinct.reserve(objects.size());
     std::unordered_set<const qm::KVObject *> after;
@@ -99,13 +101,49 @@ void QMObjectController::watchKey(const QString &key, bool on)
     int &count = m_watchedKeys[key];
     count += on ? 1 : -1;
     if (on && count == 1) {
+        if (m_keyBatchDepth > 0) {
+            if (!m_keysToLetGo.erase(key))
+                m_keysToObserve.insert(key);
+            return;
+        }
         for (qm::KVObject *object : m_distinctSelection)
             object->addObserver(this, key, 0, this);
     } else if (!on && count == 0) {
         m_watchedKeys.erase(key);
+        if (m_keyBatchDepth > 0) {
+            if (!m_keysToObserve.erase(key))
+                m_keysToLetGo.insert(key);
+            return;
+        }
         for (qm::KVObject *object : m_distinctSelection)
             object->removeObserver(this, key, this);
     }
+}
+
+void QMObjectController::applyKeyBatch()
+{
+    if (m_keysToObserve.empty() && m_keysToLetGo.empty())
+        return;
+    for (qm::KVObject *object : m_distinctSelection) {
+        for (const QString &key : m_keysToLetGo)
+            object->removeObserver(this, key, this);
+        for (const QString &key : m_keysToObserve)
+            object->addObserver(this, key, 0, this);
+    }
+    m_keysToObserve.clear();
+    m_keysToLetGo.clear();
+}
+
+QMObjectController::KeyBatch::KeyBatch(QMObjectController *controller) : m_controller(controller)
+{
+    if (m_controller)
+        ++m_controller->m_keyBatchDepth;
+}
+
+QMObjectController::KeyBatch::~KeyBatch()
+{
+    if (m_controller && --m_controller->m_keyBatchDepth == 0)
+        m_controller->applyKeyBatch();
 }
 
 qm::Value QMObjectController::valueForBindingPath(const QString &path) const

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QString>
@@ -46,6 +47,21 @@ public:
     // Expires when the controller goes away, so bindings that outlive it let it be.
     std::weak_ptr<void> lifetime() const { return m_lifetime; }
 
+    // While one lives, the selection keys that observations start and stop reading reach the
+    // selected objects only at its end, object by object: a panel that binds or lets go of many
+    // keys at once visits each object once rather than every object once per key. A key let
+    // go of and read again within it stays observed.
+    class KeyBatch {
+    public:
+        explicit KeyBatch(QMObjectController *controller);
+        ~KeyBatch();
+        KeyBatch(const KeyBatch &) = delete;
+        KeyBatch &operator=(const KeyBatch &) = delete;
+
+    private:
+        QMObjectController *m_controller;
+    };
+
     qm::Value valueForUndefinedKey(const QString &key) const override;
     void setValueForUndefinedKey(const qm::Value &value, const QString &key) override;
 
@@ -59,6 +75,8 @@ private:
     // Each key of the selection is observed once on every selected object, however many
     // bindings read it; a selection change observes only the objects that came and left.
     void watchKey(const QString &key, bool on);
+    // What a batch held back, observed and let go of on every selected object.
+    void applyKeyBatch();
 
     struct Observation {
         QString path;
@@ -70,6 +88,8 @@ private:
     std::map<QString, qm::Value> m_values;
     std::map<int, Observation> m_observations;
     std::map<QString, int> m_watchedKeys; // selection key → how many observations read it
+    int m_keyBatchDepth = 0;
+    std::set<QString> m_keysToObserve, m_keysToLetGo; // held back by a batch
     int m_nextToken = 1;
     std::shared_ptr<void> m_lifetime = std::make_shared<char>(0);
 };

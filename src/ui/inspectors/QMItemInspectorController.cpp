@@ -182,14 +182,20 @@ void QMItemInspectorController::setItems(QMSelectingArrayController *items)
         loadView();
     if (items == m_items && m_bindings)
         return;
+    {
+        // Unless the controller went first, which the bindings let be.
+        const QMObjectController::KeyBatch letGo(m_itemsLifetime.expired() ? nullptr : m_items);
+        delete m_bindings.data();
+    }
     m_items = items;
-    delete m_bindings.data();
+    m_itemsLifetime = m_items ? m_items->lifetime() : std::weak_ptr<void>();
     if (m_items)
         bindAll();
 }
 
 void QMItemInspectorController::bindAll()
 {
+    const QMObjectController::KeyBatch observe(m_items);
     m_bindings = new QObject(this);
     for (const BindingSpec &spec : m_bindingSpecs)
         spec.bind(m_items);

@@ -178,6 +178,7 @@ private:
     const char *m_protocol;
     QPointer<QWidget> m_panel;
     QMSelectingArrayController *m_items = nullptr;
+    std::weak_ptr<void> m_itemsLifetime; // expires with m_items
     QPointer<QMInspectorView> m_view;
     std::vector<BindingSpec> m_bindingSpecs;
     QPointer<QObject> m_bindings; // parent of the live bindings

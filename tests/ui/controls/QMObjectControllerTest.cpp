@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QObject>
 
 #include "ControlTestSupport.h"
@@ -50,6 +52,49 @@ TEST(QMObjectController, AnObjectNamedTwiceInTheSelectionIsObservedAndLetGoOfOnc
     controller.reset();
     for (const auto &object : {first, second, third})
         EXPECT_FALSE(object->hasObservers());
+    for (const QString &message : qm::Logger::messages())
+        EXPECT_FALSE(message.contains(QLatin1String("Cannot remove an observer"))) << message.toStdString();
+}
+
+// Within a batch the keys bindings start and stop reading reach the selected objects only at
+// its end; a key let go of and read again within it stays observed, and the objects hear
+// changes as without a batch.
+TEST(QMObjectController, AKeyBatchObservesAndLetsGoOfItsKeysAtItsEnd)
+{
+    qm::Logger::clear();
+    auto object = std::make_shared<qmtest::SelectionStub>();
+    QMObjectController controller;
+    controller.setSelectedObjects({object});
+    QObject owner;
+    int heard = 0;
+    std::unique_ptr<QMBinding> name;
+    {
+        const QMObjectController::KeyBatch batch(&controller);
+        name = std::make_unique<QMBinding>(nullptr, &controller, QStringLiteral("items.selection.name"),
+                                           [&](const qm::Value &) { ++heard; });
+        EXPECT_FALSE(object->hasObservers()) << "held back";
+    }
+    EXPECT_TRUE(object->hasObservers());
+    heard = 0;
+    object->setValueForKey(QStringLiteral("Box"), QStringLiteral("name"));
+    EXPECT_EQ(heard, 1);
+    {
+        const QMObjectController::KeyBatch batch(&controller);
+        name.reset();
+        name = std::make_unique<QMBinding>(nullptr, &controller, QStringLiteral("items.selection.name"),
+                                           [&](const qm::Value &) { ++heard; });
+        new QMBinding(&owner, &controller, QStringLiteral("items.selection.size"), [](const qm::Value &) {});
+    }
+    heard = 0;
+    object->setValueForKey(QStringLiteral("Tray"), QStringLiteral("name"));
+    EXPECT_EQ(heard, 1) << "observed once, as before the batch";
+    {
+        const QMObjectController::KeyBatch batch(&controller);
+        name.reset();
+        qDeleteAll(owner.children());
+        EXPECT_TRUE(object->hasObservers()) << "held back";
+    }
+    EXPECT_FALSE(object->hasObservers());
     for (const QString &message : qm::Logger::messages())
         EXPECT_FALSE(message.contains(QLatin1String("Cannot remove an observer"))) << message.toStdString();
 }
