@@ -535,13 +535,9 @@ void QMRegionManager::drawBlocksAhead(QMRegion &region, const std::vector<bool> 
     const int width = layers.below->pixelWidth(), height = layers.below->pixelHeight();
     const Layering &layering = *m_layering;
     // A drawing for each band: a pass waits only for the bands it reaches.
-    constexpr int size = QMRegion::Layers::kBlockSize;
     for (const Band &band : bandsOfBlocks(blocks, layers.blockColumns, width, height)) {
         auto ahead = std::make_shared<Ahead>();
-        ahead->blocks.assign(blocks.size(), false);
-        for (int row = band.top / size; row * size < band.bottom; ++row)
-            for (int column = band.left / size; column * size < band.right; ++column)
-                ahead->blocks[std::size_t(row) * std::size_t(layers.blockColumns) + std::size_t(column)] = true;
+        ahead->blocks = blocksReached(layers, width, height, {band});
         ahead->below = {band};
         if (layers.above)
             ahead->above = {band};
