@@ -1,8 +1,9 @@
 // A group moved in the application window under Xvfb with real X input, after a second window
-// was opened and closed: clicked in place, dragged with the mouse, then nudged with the arrow keys, the canvas shows its members where the saved model puts them
-// and nothing where they were, compared with the boxes the test draws from the model. A box
-// above the group stays drawn: the drag's tiles keep a picture of what lies above the moved
-// graphics, and the release draws those tiles again.
+// was opened and closed: clicked in place, dragged with the mouse, nudged with the arrow keys,
+// then pressed, held and dragged again, the canvas shows its members where the saved model
+// puts them and nothing where they were, compared with the boxes the test draws from the
+// model. A box above the group stays drawn: the drag's tiles keep a picture of what lies above
+// the moved graphics, and the release draws those tiles again.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -151,6 +152,17 @@ TEST_F(GroupMoveWindowTest, ADraggedAndNudgedGroupIsDrawnWhereTheModelPutsItAndN
     for (int i = 0; i < 10; ++i)
         session.key(QStringLiteral("shift+Left"));
     expectDrawnAsSaved("nudged");
+    // Pressed and held before it moves, as a hand often is: the tiles begin their pictures of
+    // the other boxes at the press, and the moves draw from them.
+    QThread::msleep(600);
+    ASSERT_TRUE(session.mouseMove(redWas.center()) && session.mouseDown());
+    QThread::msleep(500);
+    for (int i = 1; i <= 10; ++i) {
+        ASSERT_TRUE(session.mouseMove(redWas.center() + QPoint(10 * i, -5 * i)));
+        QThread::msleep(15);
+    }
+    ASSERT_TRUE(session.mouseUp());
+    expectDrawnAsSaved("held, then dragged");
     window->terminate();
     window->waitForFinished(10000);
 }

@@ -2,8 +2,9 @@
 // on the canvas shows its width in the inspector; a typed width reaches the canvas, the code
 // pane and the undo stack; two rectangles of different widths show an empty field, and a
 // typed width sets both; a library colour chosen in the fill pop-up reaches the canvas and
-// the code pane, and one undo takes it back. Each step's canvas is compared with the boxes drawn
-// by the test.
+// the code pane, and one undo takes it back; an undo of the width of both empties the field
+// again. The window opens after a second one was opened and closed. Each step's canvas is
+// compared with the boxes drawn by the test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,13 +70,9 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
 
     qmtest::XSession session({1400, 1000});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
-    QProcess *window = session.start(QStringLiteral(QM_PROGRAM), {saved}, windowEnvironment());
-    ASSERT_TRUE(window);
-    const qmtest::GeometryMap map = qmtest::waitForGeometryMap(mapPath());
-    ASSERT_FALSE(map.isEmpty()) << window->readAllStandardError().toStdString();
-    const quint64 id = session.waitForWindow(QStringLiteral("boxes.qmvd"));
-    ASSERT_NE(id, 0u);
-    session.focus(id);
+    qmtest::GeometryMap map;
+    QProcess *window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWindowAfterAnotherWent(session, saved, &map, &window));
     const QRect canvasArea = map.value(QStringLiteral("canvasView"));
     // A loaded machine may take a while to show the canvas.
     QImage shot;
@@ -187,6 +184,21 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     shot = session.screenshot();
     qmtest::expectScreenShowsBoxes(shot, canvasArea, {{boxOfWidth(red, 90), Qt::red}, {boxOfWidth(blue, 90), Qt::blue}},
                                    "both boxes 90 wide");
+
+    // The field of both hears the boxes change: one undo gives them their widths back, and the
+    // field is empty again. The undo is the document's, from the code pane, not the field's own.
+    session.click(map.value(QStringLiteral("codeView")).center());
+    QThread::msleep(300);
+    session.key(QStringLiteral("ctrl+z"));
+    QThread::msleep(1500);
+    shot = session.screenshot();
+    qmtest::expectScreenShowsBoxes(shot, canvasArea, {{red, Qt::red}, {blue, Qt::blue}}, "both widths undone");
+    setClipboard(session, QStringLiteral("sentinel"));
+    session.click(bothField.center());
+    session.key(QStringLiteral("ctrl+a"));
+    session.key(QStringLiteral("ctrl+c"));
+    QThread::msleep(300);
+    EXPECT_EQ(qmtest::clipboardText(session), QStringLiteral("sentinel")) << "the field kept the width undone";
     window->terminate();
     window->waitForFinished(10000);
 }
