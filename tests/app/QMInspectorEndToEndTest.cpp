@@ -39,6 +39,16 @@ protected:
         xclip.closeWriteChannel();
         xclip.waitForFinished(20000);
     }
+    // The field's text, copied through the clipboard; "sentinel" when the field is empty.
+    QString fieldText(const qmtest::XSession &session, const QRect &field) const
+    {
+        setClipboard(session, QStringLiteral("sentinel"));
+        session.click(field.center());
+        session.key(QStringLiteral("ctrl+a"));
+        session.key(QStringLiteral("ctrl+c"));
+        QThread::msleep(300);
+        return qmtest::clipboardText(session);
+    }
     void typeWidth(const qmtest::XSession &session, const QRect &field, const QString &width) const
     {
         session.click(field.center());
@@ -93,12 +103,7 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     session.click(red.center());
     const QRect widthField = waitForWidthField();
     ASSERT_TRUE(widthField.isValid()) << "the inspector shows no width field";
-    setClipboard(session, QStringLiteral("sentinel"));
-    session.click(widthField.center());
-    session.key(QStringLiteral("ctrl+a"));
-    session.key(QStringLiteral("ctrl+c"));
-    QThread::msleep(300);
-    EXPECT_EQ(qmtest::clipboardText(session), QStringLiteral("120"));
+    EXPECT_EQ(fieldText(session, widthField), QStringLiteral("120"));
 
     // A typed width: the canvas, the code pane and the undo stack follow.
     typeWidth(session, widthField, QStringLiteral("200"));
@@ -158,12 +163,7 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     QThread::msleep(800);
     const QRect bothField = waitForWidthField();
     ASSERT_TRUE(bothField.isValid());
-    setClipboard(session, QStringLiteral("sentinel"));
-    session.click(bothField.center());
-    session.key(QStringLiteral("ctrl+a"));
-    session.key(QStringLiteral("ctrl+c"));
-    QThread::msleep(300);
-    EXPECT_EQ(qmtest::clipboardText(session), QStringLiteral("sentinel")) << "the field was not empty";
+    EXPECT_EQ(fieldText(session, bothField), QStringLiteral("sentinel")) << "the field was not empty";
     typeWidth(session, bothField, QStringLiteral("90"));
     session.key(QStringLiteral("ctrl+s"));
     QElapsedTimer timer;
@@ -193,12 +193,7 @@ TEST_F(InspectorWindowTest, TypedWidthsReachCanvasCodeAndUndoAndSetEverySelected
     QThread::msleep(1500);
     shot = session.screenshot();
     qmtest::expectScreenShowsBoxes(shot, canvasArea, {{red, Qt::red}, {blue, Qt::blue}}, "both widths undone");
-    setClipboard(session, QStringLiteral("sentinel"));
-    session.click(bothField.center());
-    session.key(QStringLiteral("ctrl+a"));
-    session.key(QStringLiteral("ctrl+c"));
-    QThread::msleep(300);
-    EXPECT_EQ(qmtest::clipboardText(session), QStringLiteral("sentinel")) << "the field kept the width undone";
+    EXPECT_EQ(fieldText(session, bothField), QStringLiteral("sentinel")) << "the field kept the width undone";
     window->terminate();
     window->waitForFinished(10000);
 }
