@@ -584,17 +584,29 @@ QString stringByFillingPlaces(QLatin1StringView format, std::initializer_list<QS
     const auto nextPlace = [end](const char *from) {
         return from < end ? static_cast<const char *>(std::memchr(from, '%', size_t(end - from))) : nullptr;
     };
+    // What QChar::digitValue() counts as a digit in Latin-1: the superscripts too.
+    const auto isDigit = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u >= '0' && u <= '9') || u == 0xB2 || u == 0xB3 || u == 0xB9;
+    };
     // Only single-digit places that each name an argument: anything else goes to QString::arg,
-    // whose rules for "%L", "%%" and two-digit places this need not repeat.
+    // whose rules for "%L", "%%" and two-digit places this need not repeat. The places found
+    // are kept for the copy, which every coordinate of generated code goes through.
+    constexpr int kKeptPlaces = 8;
+    const char *places[kKeptPlaces];
+    int placeCount = 0;
     qsizetype size = format.size();
     unsigned used = 0;
     for (const char *p = nextPlace(begin); p; p = nextPlace(p + 2)) {
         const char digit = p + 1 < end ? p[1] : '\0';
-        const bool single = p + 2 >= end || QChar(QLatin1Char(p[2])).digitValue() < 0;
+        const bool single = p + 2 >= end || !isDigit(p[2]);
         if (digit < '1' || digit > '9' || digit - '1' >= count || !single)
             return filledByQt(format, argument, count);
         size += argument[digit - '1'].size() - 2;
         used |= 1u << (digit - '1');
+        if (placeCount < kKeptPlaces)
+            places[placeCount] = p;
+        ++placeCount;
     }
     // Qt gives the lowest place the first argument: the same only while the places run from 1.
     if ((used & (used + 1)) != 0)
@@ -606,7 +618,8 @@ QString stringByFillingPlaces(QLatin1StringView format, std::initializer_list<QS
         for (; from < to; ++from)
             *out++ = QLatin1Char(*from);
     };
-    for (const char *p = nextPlace(begin); p; p = nextPlace(run)) {
+    for (int k = 0; k < placeCount; ++k) {
+        const char *p = k < kKeptPlaces ? places[k] : nextPlace(run);
         copyRun(run, p);
         const QStringView value = argument[p[1] - '1'];
         if (!value.isEmpty())

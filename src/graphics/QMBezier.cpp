@@ -112,17 +112,32 @@ QString QMBezier::defaultName() const
     return QStringLiteral("Bezier");
 }
 
-QMBezier::Ptr QMBezier::bezierWithBezierPath(const BezierPath &bezierPath, QMGraphicCanvas *canvas)
+namespace {
+
+QMBezier::Ptr bezierWithPath(const BezierPath &bezierPath, QMGraphicCanvas *canvas, bool inCanvasSpace)
 {
     auto path = QMPath::pathFromBezierPath(bezierPath);
     if (!path || path->isEmpty())
         return nullptr;
-    Ptr bezier = bezierWithCanvas(canvas);
-    path->moveByOffset({-bezier->anchorX(), -bezier->anchorY()});
+    QMBezier::Ptr bezier = QMBezier::bezierWithCanvas(canvas);
+    if (inCanvasSpace)
+        path->moveByOffset({-bezier->anchorX(), -bezier->anchorY()});
     bezier->setPath(path);
     bezier->setLineCapStyle(std::int64_t(bezierPath.lineCap()));
     bezier->setWindingRule(std::int64_t(bezierPath.windingRule()));
     return bezier;
+}
+
+} // namespace
+
+QMBezier::Ptr QMBezier::bezierWithBezierPath(const BezierPath &bezierPath, QMGraphicCanvas *canvas)
+{
+    return bezierWithPath(bezierPath, canvas, true);
+}
+
+QMBezier::Ptr QMBezier::bezierWithShapeSpacePath(const BezierPath &bezierPath, QMGraphicCanvas *canvas)
+{
+    return bezierWithPath(bezierPath, canvas, false);
 }
 
 bool QMBezier::wantsInspectorForProtocol(const QString &protocol) const
@@ -273,7 +288,7 @@ void QMBezier::setMiterLimit(double miterLimit)
     registerUndo<QMBezier>(QStringLiteral("Change Miter Limit"), QStringLiteral("QMMiterLimit"),
                            [old](QMBezier &b) { b.setMiterLimit(old); });
     {
-        ChangeScope scope(this, {"miterLimit"});
+        ChangeScope scope(this, QStringLiteral("miterLimit"));
         // Nothing from outside may make the stroke rectangle infinite.
         m_miterLimit = std::isfinite(miterLimit) ? miterLimit : 10;
     }
@@ -287,7 +302,7 @@ void QMBezier::setLineCapStyle(std::int64_t style)
     registerUndo<QMBezier>(QStringLiteral("Change Line Cap Style"), {},
                            [old](QMBezier &b) { b.setLineCapStyle(old); });
     {
-        ChangeScope scope(this, {"lineCapStyle"});
+        ChangeScope scope(this, QStringLiteral("lineCapStyle"));
         m_lineCapStyle = style;
     }
     didChange();
@@ -300,7 +315,7 @@ void QMBezier::setLineJoinStyle(std::int64_t style)
     registerUndo<QMBezier>(QStringLiteral("Change Line Join Style"), {},
                            [old](QMBezier &b) { b.setLineJoinStyle(old); });
     {
-        ChangeScope scope(this, {"lineJoinStyle"});
+        ChangeScope scope(this, QStringLiteral("lineJoinStyle"));
         m_lineJoinStyle = style;
     }
     didChange();
@@ -312,7 +327,7 @@ void QMBezier::setWindingRule(std::int64_t rule)
     std::int64_t old = m_windingRule;
     registerUndo<QMBezier>(QStringLiteral("Change Winding Rule"), {}, [old](QMBezier &b) { b.setWindingRule(old); });
     {
-        ChangeScope scope(this, {"windingRule"});
+        ChangeScope scope(this, QStringLiteral("windingRule"));
         m_windingRule = rule;
     }
     didChange();
@@ -324,7 +339,7 @@ void QMBezier::setIsBeingEdited(bool editing)
 {
     willChange();
     {
-        ChangeScope scope(this, {"isBeingEdited"});
+        ChangeScope scope(this, QStringLiteral("isBeingEdited"));
         m_isBeingEdited = editing;
     }
     if (editing)

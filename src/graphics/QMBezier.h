@@ -43,6 +43,8 @@ public:
     static Ptr bezierWithCanvas(QMGraphicCanvas *canvas) { return makeWithCanvas<QMBezier>(canvas); }
     // None when the platform path converts to an empty path.
     static Ptr bezierWithBezierPath(const qm::BezierPath &bezierPath, QMGraphicCanvas *canvas);
+    // The same with the outline already in shape space: at the anchor's origin, not the canvas's.
+    static Ptr bezierWithShapeSpacePath(const qm::BezierPath &bezierPath, QMGraphicCanvas *canvas);
     static void registerArchiveClasses();
 
     // The key-value binding's placeholders for an empty selection and for differing values.
@@ -307,6 +309,8 @@ public:
     void initWithCanvas(QMGraphicCanvas *canvas) override;
 
 private:
+    // A bezier being built that has no points yet has nothing to move and no one to tell.
+    bool isEmptyWhileBuilt() const;
     // The handles follow the path (its points and its selection); they are built again when read.
     void dropControlPointGizmos();
     // The provider of a control point's slot on an axis (central, entering or exiting).

@@ -314,16 +314,21 @@ void QMBezier::resizeWithFrame(QMGraphic *frame, const Rect &oldFrameRect, const
 
 // Geometry setters ---------------------------------------------------------------------------
 
+bool QMBezier::isEmptyWhileBuilt() const
+{
+    return isBeingBuilt() && (!m_path || m_path->isEmpty());
+}
+
 void QMBezier::setX(double value)
 {
-    if (value == x() || !std::isfinite(value))
+    if (value == x() || !std::isfinite(value) || isEmptyWhileBuilt())
         return;
     moveRelativeToAnchorByOffset({value - x(), 0});
 }
 
 void QMBezier::setY(double value)
 {
-    if (value == y() || !std::isfinite(value))
+    if (value == y() || !std::isfinite(value) || isEmptyWhileBuilt())
         return;
     moveRelativeToAnchorByOffset({0, value - y()});
 }
@@ -332,7 +337,7 @@ void QMBezier::setWidth(double value)
 {
     if (hasNoSpan(true)) {
         // A vertical line has no width to scale: bound controls are told to show it again.
-        ChangeScope scope(this, {"width"});
+        ChangeScope scope(this, QStringLiteral("width"));
         return;
     }
     double factor = QMPath::scaleFactorForSpan(value, width());
@@ -350,7 +355,7 @@ void QMBezier::setWidth(double value)
 void QMBezier::setHeight(double value)
 {
     if (hasNoSpan(false)) {
-        ChangeScope scope(this, {"height"});
+        ChangeScope scope(this, QStringLiteral("height"));
         return;
     }
     double factor = QMPath::scaleFactorForSpan(value, height());

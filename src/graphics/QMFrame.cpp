@@ -216,7 +216,7 @@ void QMFrame::setIsStrict(bool strict)
                           [old](QMFrame &f) { f.setIsStrict(old); });
     willChange();
     {
-        ChangeScope scope(this, {QStringLiteral("isStrict")});
+        ChangeScope scope(this, QStringLiteral("isStrict"));
         m_isStrict = strict;
     }
     didChange();

@@ -238,7 +238,7 @@ void QMGraphic::setName(const QString &name)
     QString oldIdentifier = m_identifier;
     willChangeNameFromOldIdentifier(oldIdentifier, newIdentifier);
     {
-        ChangeScope scope(this, {QStringLiteral("name")});
+        ChangeScope scope(this, QStringLiteral("name"));
         m_name = name;
         m_identifier = newIdentifier;
     }
@@ -279,7 +279,7 @@ void QMGraphic::setIsHidden(bool hidden)
     registerUndo<QMGraphic>(QStringLiteral("Change Graphic Visibility"), {},
                             [old](QMGraphic &g) { g.setIsHidden(old); });
     {
-        ChangeScope scope(this, {QStringLiteral("isHidden")});
+        ChangeScope scope(this, QStringLiteral("isHidden"));
         m_isHidden = hidden;
     }
     didChange();
@@ -292,7 +292,7 @@ void QMGraphic::setVisibilityMode(int mode)
     registerUndo<QMGraphic>(QStringLiteral("Change Graphic Visibility Mode"), {},
                             [old](QMGraphic &g) { g.setVisibilityMode(old); });
     {
-        ChangeScope scope(this, {QStringLiteral("visibilityMode")});
+        ChangeScope scope(this, QStringLiteral("visibilityMode"));
         m_visibilityMode = mode;
         updateCensus();
     }

@@ -683,7 +683,7 @@ void QMGroup::setAlpha(double alpha)
                           [old](QMGroup &g) { g.setAlpha(old); });
     willChange();
     {
-        ChangeScope scope(this, {QStringLiteral("alpha")});
+        ChangeScope scope(this, QStringLiteral("alpha"));
         m_alpha = adjustedValueOfVariableProperty(QStringLiteral("alpha"), m_alpha, alpha);
     }
     makeAllShapesAndGroupsAndFramesDirty();
@@ -696,7 +696,7 @@ void QMGroup::setShadow(const QMLibraryItemPtr &shadow)
     registerUndo<QMGroup>(QStringLiteral("Change Group Shadow"), QString(), [old](QMGroup &g) { g.setShadow(old); });
     willChange();
     {
-        ChangeScope scope(this, {QStringLiteral("shadow")});
+        ChangeScope scope(this, QStringLiteral("shadow"));
         m_shadow = shadow ? shadow : QMLibraryItemPtr(QMNullItem::nullItem());
     }
     makeAllShapesAndGroupsAndFramesDirty();
@@ -710,7 +710,7 @@ void QMGroup::setBlendMode(int blendMode)
                           [old](QMGroup &g) { g.setBlendMode(old); });
     willChangeDimensions();
     {
-        ChangeScope scope(this, {QStringLiteral("blendMode")});
+        ChangeScope scope(this, QStringLiteral("blendMode"));
         m_blendMode = blendMode;
     }
     makeAllShapesAndGroupsAndFramesDirty();

@@ -55,7 +55,7 @@ void QMOval::setStartAngle(double angle)
                          [old](QMOval &g) { g.setStartAngle(old); });
     willChange();
     {
-        ChangeScope scope(this, {"startAngle"});
+        ChangeScope scope(this, QStringLiteral("startAngle"));
         m_startAngle = adjustedValueOfVariableProperty(QStringLiteral("startAngle"), m_startAngle, angle);
     }
     didChange();
@@ -68,7 +68,7 @@ void QMOval::setEndAngle(double angle)
                          [old](QMOval &g) { g.setEndAngle(old); });
     willChange();
     {
-        ChangeScope scope(this, {"endAngle"});
+        ChangeScope scope(this, QStringLiteral("endAngle"));
         m_endAngle = adjustedValueOfVariableProperty(QStringLiteral("endAngle"), m_endAngle, angle);
     }
     didChange();
@@ -80,7 +80,7 @@ void QMOval::setIsClosed(bool closed)
     registerUndo<QMOval>(QStringLiteral("QMIsClosed"), {}, [old](QMOval &g) { g.setIsClosed(old); });
     willChange();
     {
-        ChangeScope scope(this, {"isClosed"});
+        ChangeScope scope(this, QStringLiteral("isClosed"));
         m_isClosed = closed;
     }
     didChange();

@@ -387,7 +387,7 @@ void QMPathGraphic::setDisplayFillPatternOffsetY(double y)
 
 void QMPathGraphic::setHeight(double newHeight)
 {
-    ChangeScope scope(this, {"displayFillPatternOffsetY"});
+    ChangeScope scope(this, QStringLiteral("displayFillPatternOffsetY"));
     if (isFlippedCanvas() && m_fillPatternType != 2) {
         double delta = newHeight - height();
         // The image keeps its place at the top.
@@ -519,7 +519,7 @@ void QMPathGraphic::setIsTextBeingEdited(bool editing)
 {
     willChange();
     {
-        ChangeScope scope(this, {"isTextBeingEdited"});
+        ChangeScope scope(this, QStringLiteral("isTextBeingEdited"));
         m_isTextBeingEdited = editing;
     }
     didChange();

@@ -72,7 +72,7 @@ void QMPolygon::setNumberOfSides(int sides)
                             [old](QMPolygon &g) { g.setNumberOfSides(old); });
     willChange();
     {
-        ChangeScope scope(this, {QStringLiteral("numberOfSides")});
+        ChangeScope scope(this, QStringLiteral("numberOfSides"));
         m_numberOfSides = clampedNumberOfSides(sides);
     }
     didChange();
@@ -85,7 +85,7 @@ void QMPolygon::setIsFlippedByHorizontalAxis(bool flipped)
                             [old](QMPolygon &g) { g.setIsFlippedByHorizontalAxis(old); });
     willChange();
     {
-        ChangeScope scope(this, {QStringLiteral("isFlippedByHorizontalAxis")});
+        ChangeScope scope(this, QStringLiteral("isFlippedByHorizontalAxis"));
         m_isFlippedByHorizontalAxis = flipped;
     }
     didChange();
@@ -98,7 +98,7 @@ void QMPolygon::setIsFlippedByVerticalAxis(bool flipped)
                             [old](QMPolygon &g) { g.setIsFlippedByVerticalAxis(old); });
     willChange();
     {
-        ChangeScope scope(this, {QStringLiteral("isFlippedByVerticalAxis")});
+        ChangeScope scope(this, QStringLiteral("isFlippedByVerticalAxis"));
         m_isFlippedByVerticalAxis = flipped;
     }
     didChange();
@@ -199,25 +199,25 @@ Point QMPolygon::dynamicMagnetPositionForModificationWithRect(const Rect &rect)
 // The base setters, announced under the control-point keys as well.
 void QMPolygon::setFlexibleMinX(bool flexible)
 {
-    ChangeScope scope(this, {QStringLiteral("flexibleControlPointMinX")});
+    ChangeScope scope(this, QStringLiteral("flexibleControlPointMinX"));
     QMPathGraphic::setFlexibleMinX(flexible);
 }
 
 void QMPolygon::setFlexibleMaxX(bool flexible)
 {
-    ChangeScope scope(this, {QStringLiteral("flexibleControlPointMaxX")});
+    ChangeScope scope(this, QStringLiteral("flexibleControlPointMaxX"));
     QMPathGraphic::setFlexibleMaxX(flexible);
 }
 
 void QMPolygon::setFlexibleMinY(bool flexible)
 {
-    ChangeScope scope(this, {QStringLiteral("flexibleControlPointMinY")});
+    ChangeScope scope(this, QStringLiteral("flexibleControlPointMinY"));
     QMPathGraphic::setFlexibleMinY(flexible);
 }
 
 void QMPolygon::setFlexibleMaxY(bool flexible)
 {
-    ChangeScope scope(this, {QStringLiteral("flexibleControlPointMaxY")});
+    ChangeScope scope(this, QStringLiteral("flexibleControlPointMaxY"));
     QMPathGraphic::setFlexibleMaxY(flexible);
 }
 

@@ -214,7 +214,7 @@ void QMRectangularGraphic::storeGeometry(double &field, double value, const QStr
         }
     }
     {
-        ChangeScope scope(this, {key});
+        ChangeScope scope(this, key);
         if (adjusted) {
             field = adjustedValueOfVariableProperty(displayKey, field, value);
         } else {
@@ -353,7 +353,7 @@ void QMRectangularGraphic::setSpring(bool &field, bool value, const QString &key
                                        [old, key](QMRectangularGraphic &g) { g.setValueForKey(old, key); });
     willChange();
     {
-        ChangeScope scope(this, {key});
+        ChangeScope scope(this, key);
         field = value;
     }
     if (validation == 2)
@@ -399,7 +399,7 @@ void QMRectangularGraphic::setIsKeepingAnchorAtDefaultPosition(bool keeping)
     registerUndo<QMRectangularGraphic>(QStringLiteral("Change Origin"), {}, [old](QMRectangularGraphic &g) {
         g.setIsKeepingAnchorAtDefaultPosition(old);
     });
-    ChangeScope scope(this, {QStringLiteral("isKeepingAnchorAtDefaultPosition")});
+    ChangeScope scope(this, QStringLiteral("isKeepingAnchorAtDefaultPosition"));
     m_isKeepingAnchorAtDefaultPosition = keeping;
 }
 
@@ -410,7 +410,7 @@ void QMRectangularGraphic::setShowTransformsInterface(bool show)
                                        [old](QMRectangularGraphic &g) { g.setShowTransformsInterface(old); });
     willChangeInterface();
     {
-        ChangeScope scope(this, {QStringLiteral("showTransformsInterface")});
+        ChangeScope scope(this, QStringLiteral("showTransformsInterface"));
         m_showTransformsInterface = show;
     }
     didChangeInterface();

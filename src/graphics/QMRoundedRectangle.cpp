@@ -78,7 +78,7 @@ void QMRoundedRectangle::setCornerRadius(double radius)
                                      [old](QMRoundedRectangle &g) { g.setCornerRadius(old); });
     willChange();
     {
-        ChangeScope scope(this, {"cornerRadius"});
+        ChangeScope scope(this, QStringLiteral("cornerRadius"));
         m_cornerRadius = adjustedValueOfVariableProperty(QStringLiteral("cornerRadius"), m_cornerRadius, radius);
     }
     didChange();
@@ -92,7 +92,7 @@ void QMRoundedRectangle::setCorner(bool &field, bool value, const char *key, con
                                      [old, setter](QMRoundedRectangle &g) { (g.*setter)(old); });
     willChange();
     {
-        ChangeScope scope(this, {QString::fromLatin1(key)});
+        ChangeScope scope(this, QString::fromLatin1(key));
         field = value;
     }
     didChange();

@@ -51,7 +51,7 @@ void QMStar::setInnerRadiusPercentage(double percentage)
                          [old](QMStar &g) { g.setInnerRadiusPercentage(old); });
     willChange();
     {
-        ChangeScope scope(this, {QStringLiteral("innerRadiusPercentage")});
+        ChangeScope scope(this, QStringLiteral("innerRadiusPercentage"));
         m_innerRadiusPercentage = std::isfinite(percentage) ? percentage : 0;
     }
     didChange();

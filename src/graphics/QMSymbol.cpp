@@ -239,7 +239,7 @@ void QMSymbol::setShowSymbolInterface(bool show)
                            [old](QMSymbol &s) { s.setShowSymbolInterface(old); });
     willChangeInterface();
     {
-        ChangeScope scope(this, {QStringLiteral("showSymbolInterface")});
+        ChangeScope scope(this, QStringLiteral("showSymbolInterface"));
         m_showSymbolInterface = show;
     }
     didChangeInterface();
@@ -299,7 +299,7 @@ void QMSymbol::setValueForUndefinedKey(const Value &value, const QString &key)
     if (source)
         source->beginInspectorRefresh();
     {
-        ChangeScope scope(this, {key});
+        ChangeScope scope(this, key);
         if (value.isNull()) {
             m_virtualProperties.erase(key);
         } else {

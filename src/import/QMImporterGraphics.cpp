@@ -59,11 +59,12 @@ std::shared_ptr<QMGraphic> QMImporter::createGraphicFromPath(const qm::BezierPat
         if (bounds.isNull())
             return nullptr;
         const qm::BezierPath moved = path.transformed(qm::AffineTransform::translation(-bounds.minX(), -bounds.minY()));
-        auto bezier = QMBezier::bezierWithBezierPath(moved, m_currentCanvas.get());
+        // The outline starts at the anchor whatever the canvas (a new bezier's default anchor is
+        // the canvas's origin, which a flipped canvas has at its top): set in shape space, it is
+        // moved once, not there and back.
+        auto bezier = QMBezier::bezierWithShapeSpacePath(moved, m_currentCanvas.get());
         if (!bezier)
             return nullptr;
-        // A new bezier's default anchor is the canvas's origin, which a flipped canvas has at
-        // its top: the outline starts at the anchor whatever the canvas.
         bezier->setX(0);
         bezier->setY(0);
         bezier->setAnchor(bounds.origin);

@@ -187,7 +187,7 @@ void QMLibraryItem::setName(const QString &name)
     if (library)
         library->libraryItemWillChangeName(*this);
     {
-        qm::KVObject::ChangeScope scope(this, {QStringLiteral("name")});
+        qm::KVObject::ChangeScope scope(this, QStringLiteral("name"));
         storeName(name);
     }
     if (library) {
@@ -206,7 +206,7 @@ void QMLibraryItem::setUsage(int usage)
     if (library && library->observer())
         library->observer()->libraryWillChangeUsageOfItem(library, *this);
     {
-        qm::KVObject::ChangeScope scope(this, {QStringLiteral("usage")});
+        qm::KVObject::ChangeScope scope(this, QStringLiteral("usage"));
         m_usage = usage;
     }
     validateUsage();

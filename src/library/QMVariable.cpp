@@ -142,7 +142,7 @@ void QMVariable::setKind(int kind)
         qm::Logger::assertFailed(QStringLiteral("Cannot set variable kind %1").arg(kind));
         return;
     }
-    qm::KVObject::ChangeScope scope(this, {QStringLiteral("kind")});
+    qm::KVObject::ChangeScope scope(this, QStringLiteral("kind"));
     if (kind == QMVariableKindExpression || kind == QMVariableKindFunction)
         setUsage(QMLibraryItemUsageOrdinary);
 

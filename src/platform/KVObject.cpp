@@ -324,11 +324,22 @@ KVObject::ChangeScope::ChangeScope(KVObject *object, QStringList keys) : m_objec
             m_object->willChangeValueForKey(key);
 }
 
-KVObject::ChangeScope::~ChangeScope()
+KVObject::ChangeScope::ChangeScope(KVObject *object, const QString &key) : m_object(object), m_key(key), m_single(true)
 {
     if (m_object)
-        for (auto it = m_keys.crbegin(); it != m_keys.crend(); ++it)
-            m_object->didChangeValueForKey(*it);
+        m_object->willChangeValueForKey(m_key);
+}
+
+KVObject::ChangeScope::~ChangeScope()
+{
+    if (!m_object)
+        return;
+    if (m_single) {
+        m_object->didChangeValueForKey(m_key);
+        return;
+    }
+    for (auto it = m_keys.crbegin(); it != m_keys.crend(); ++it)
+        m_object->didChangeValueForKey(*it);
 }
 
 } // namespace qm

@@ -74,6 +74,8 @@ public:
     class ChangeScope {
     public:
         ChangeScope(KVObject *object, QStringList keys);
+        // One key, without a list: a setter's store on every property of every new graphic.
+        ChangeScope(KVObject *object, const QString &key);
         ~ChangeScope();
         ChangeScope(const ChangeScope &) = delete;
         ChangeScope &operator=(const ChangeScope &) = delete;
@@ -81,6 +83,8 @@ public:
     private:
         KVObject *m_object;
         QStringList m_keys;
+        QString m_key;
+        bool m_single = false;
     };
 
 private:

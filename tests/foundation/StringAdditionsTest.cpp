@@ -325,7 +325,9 @@ TEST(StringAdditions, FillingPlacesMatchesArgWithSeveralArguments)
     // that hold places themselves. Qt's own arg is the oracle.
     const char *formats[] = {"[%1 curveToPoint: %2 controlPoint1: %3 controlPoint2: %4];", "NSMakePoint(%1, %2)",
                              "%2 before %1", "%1%1%2", "%2 and %3", "%1 and %3", "%10 %1", "%L1 %2", "%%1 %2",
-                             "100% %1", "%1 %", "%", "no places", "%1", "%9 %1"};
+                             "100% %1", "%1 %", "%", "no places", "%1", "%9 %1",
+                             // A superscript digit after a place; more places than are kept.
+                             "%1\xb2 %2", "%1-%2-%1-%2-%1-%2-%1-%2-%1-%2 end"};
     const QString values[] = {u"a"_qs, u"%2"_qs, QString(), u"long argument\n"_qs};
     for (const char *format : formats) {
         const QLatin1StringView f(format);

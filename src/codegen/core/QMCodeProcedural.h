@@ -19,6 +19,7 @@
 #include "platform/OrderedMap.h"
 
 class QMCodeElement;
+class QMCodeObjectiveC;
 class QMCodeProcedural_Color;
 class QMColor;
 class QMGroup;
@@ -157,6 +158,10 @@ public:
     // Whether the declaration sections declare an item of the library (by default only items of
     // the canvas, usage 0; a target without a Stylebook class declares more).
     virtual bool declaresLibraryItemLocally(const QMLibraryItem &item) const;
+
+    // This generator as Objective-C, or null: asked for every point, where a cast would cost more
+    // than the point's text.
+    virtual const QMCodeObjectiveC *asObjectiveC() const { return nullptr; }
 
     // ---- Assembly -----------------------------------------------------------------------------
     // The declaration sections; never empty (a single line feed when there is nothing).
@@ -308,6 +313,12 @@ public:
     // by the caller as a line; "lines" are complete, indented and ended by a line feed.
     virtual QString usageExpressionForRectWithIdentifier(const QString &identifier);
     virtual QString pointFromExpressionX(const QString &x, const QString &y);
+    // pointFromExpressionX of two numbers as formattedPrettyFloat2 writes them: a path's every
+    // plain point. Built in one piece where the language gives its point as a template.
+    QString pointFromNumbers(double x, double y);
+    // pointFromExpressionX as a Latin-1 template holding "%1" and then "%2", where it is one and
+    // numbers take no suffix; null otherwise.
+    virtual const char *pointTemplate() const { return nullptr; }
     virtual QString sizeFromExpressionX(const QString &width, const QString &height);
     virtual QString rectFromExpressionsX(const QString &x, const QString &y, const QString &width,
                                          const QString &height);

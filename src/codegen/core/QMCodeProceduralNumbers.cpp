@@ -74,13 +74,11 @@ bool writeFixed(double value, int places, char *out, std::size_t &size)
     return true;
 }
 
-// fixed() with that many places, then the first matching rule of trimmed().
-QString fixedTrimmed(const char *format, int places, double value, std::initializer_list<Trim> rules)
+// writeFixed, then the first matching rule of trimmed(). The text needs 32 characters.
+bool writeFixedTrimmed(int places, double value, std::initializer_list<Trim> rules, char *text, std::size_t &size)
 {
-    char text[32];
-    std::size_t size = 0;
     if (!writeFixed(value == 0 ? 0.0 : value, places, text, size))
-        return trimmed(fixed(format, value), rules);
+        return false;
     for (const Trim &rule : rules) {
         const std::size_t length = std::strlen(rule.suffix);
         if (length <= size && std::memcmp(text + size - length, rule.suffix, length) == 0) {
@@ -88,8 +86,20 @@ QString fixedTrimmed(const char *format, int places, double value, std::initiali
             break;
         }
     }
+    return true;
+}
+
+// fixed() with that many places, then the first matching rule of trimmed().
+QString fixedTrimmed(const char *format, int places, double value, std::initializer_list<Trim> rules)
+{
+    char text[32];
+    std::size_t size = 0;
+    if (!writeFixedTrimmed(places, value, rules, text, size))
+        return trimmed(fixed(format, value), rules);
     return QString::fromLatin1(text, qsizetype(size));
 }
+
+constexpr std::initializer_list<Trim> kPrettyFloat2Trims = {{".00", 3}, {"0", 1}};
 
 // Trailing fraction zeros and a bare decimal point go.
 std::string trimmedFraction(std::string text)
@@ -157,7 +167,7 @@ QString QMCodeProcedural::prettyFloat1(double value)
 
 QString QMCodeProcedural::prettyFloat2(double value)
 {
-    return fixedTrimmed("%1.2f", 2, value, {{".00", 3}, {"0", 1}});
+    return fixedTrimmed("%1.2f", 2, value, kPrettyFloat2Trims);
 }
 
 QString QMCodeProcedural::prettyFloat3(double value)
@@ -203,6 +213,35 @@ QString QMCodeProcedural::formattedPrettyFloat1(double value) const
 QString QMCodeProcedural::formattedPrettyFloat2(double value) const
 {
     return numberStringWithAppendedFloatSuffixIfNeeded(prettyFloat2(value));
+}
+
+QString QMCodeProcedural::pointFromNumbers(double x, double y)
+{
+    // The template's text around "%1" and "%2", each there once and in that order.
+    const char *format = pointTemplate();
+    const char *first = format ? std::strstr(format, "%1") : nullptr;
+    const char *second = first ? std::strstr(first + 2, "%2") : nullptr;
+    char xText[32], yText[32];
+    std::size_t xSize = 0, ySize = 0;
+    if (!second || std::strchr(second + 2, '%') || std::memchr(format, '%', std::size_t(first - format))
+        || std::memchr(first + 2, '%', std::size_t(second - first - 2))
+        || !writeFixedTrimmed(2, x, kPrettyFloat2Trims, xText, xSize)
+        || !writeFixedTrimmed(2, y, kPrettyFloat2Trims, yText, ySize))
+        return pointFromExpressionX(formattedPrettyFloat2(x), formattedPrettyFloat2(y));
+    const std::size_t before = std::size_t(first - format), between = std::size_t(second - first - 2);
+    const std::size_t after = std::strlen(second + 2);
+    QString text(qsizetype(before + xSize + between + ySize + after), Qt::Uninitialized);
+    QChar *out = text.data();
+    const auto copy = [&out](const char *from, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i)
+            *out++ = QLatin1Char(from[i]);
+    };
+    copy(format, before);
+    copy(xText, xSize);
+    copy(first + 2, between);
+    copy(yText, ySize);
+    copy(second + 2, after);
+    return text;
 }
 
 QString QMCodeProcedural::formattedPrettyFloat3(double value) const

@@ -92,8 +92,10 @@ QString QMCodeProcedural_PathGraphic::declarationOfBezierPathForBezierPath(const
     auto *bezier = dynamic_cast<QMBezier *>(&graphic);
     std::int64_t contour = -1;
     std::int64_t index = -1;
+    // Most paths bind no point: their points look up nothing.
+    const bool hasPointData = bezier && !bezier->pathPointData().empty();
     const auto data = [&](std::int64_t k) {
-        return bezier ? bezier->pathPointDataForPointAtIndex(k, contour) : QMBezierPathPointData::Ptr();
+        return hasPointData ? bezier->pathPointDataForPointAtIndex(k, contour) : QMBezierPathPointData::Ptr();
     };
     const auto provider = [](const QMBezierPathPointData::Ptr &d, auto member) -> QMValueProvider * {
         return d ? (d.get()->*member)().get() : nullptr;
@@ -160,7 +162,8 @@ QString QMCodeProcedural_PathGraphic::pointExpressionForPoint(qm::Point point, Q
                                                               std::int64_t contourIndex, QMGraphic &graphic,
                                                               QMCodeProcedural &code) const
 {
-    const QMCodeProcedural_PathGraphic &language = classOfPathGraphic(graphic, code);
+    // Asked of the graphic's own class (its path's declaration asks it per point).
+    const QMCodeProcedural_PathGraphic &language = *this;
     if (QMGraphic *frame = language.frameForPointAtIndex(index, contourIndex, graphic, code))
         if (QMGraphic *optimized = code.optimizedFrameForFrame(*frame); optimized && graphic.frameCompatibility() == 2)
             return language.autoresizingPointExpressionForPoint(
@@ -179,6 +182,8 @@ QString QMCodeProcedural_PathGraphic::pointExpressionForPoint(qm::Point point, Q
                     if (const auto *cls = QMCodeProcedural_Variable::classOfVariable(variable, code))
                         return cls->usageExpressionOfVariable(*variable, code);
     }
+    if (!providerX && !providerY)
+        return code.pointFromNumbers(point.x, point.y);
     const QString x = providerX ? offsetForm(usageExpressionForValueProvider(*providerX, graphic, code), dx, code)
                                 : code.formattedPrettyFloat2(point.x);
     const QString y = providerY ? offsetForm(usageExpressionForValueProvider(*providerY, graphic, code), dy, code)

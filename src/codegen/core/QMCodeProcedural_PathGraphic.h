@@ -25,6 +25,7 @@ public:
     // ---- Path (statements are emitted as lines) ---------------------------------------------
     virtual QString declarationOfBezierPathForBezierPath(const qm::BezierPath &path, QMGraphic &graphic,
                                                          QMCodeProcedural &code) const;
+    // Asked of the graphic's own class, as classOfPathGraphic answers it.
     virtual QString pointExpressionForPoint(qm::Point point, QMValueProvider *providerX, QMValueProvider *providerY,
                                             std::int64_t index, std::int64_t contourIndex, QMGraphic &graphic,
                                             QMCodeProcedural &code) const;

@@ -140,7 +140,7 @@ const QMCodeObjectiveC::Templates &QMCodeObjectiveC::iosTemplates()
 
 const QMCodeObjectiveC::Templates &QMCodeObjectiveC::templatesOf(const QMCodeProcedural &code)
 {
-    const auto *objc = dynamic_cast<const QMCodeObjectiveC *>(&code);
+    const QMCodeObjectiveC *objc = code.asObjectiveC();
     return objc ? objc->templates() : kOSX;
 }
 

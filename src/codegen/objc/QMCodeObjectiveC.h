@@ -67,6 +67,8 @@ public:
     bool isIOS() const { return m_templates->isIOS; }
     // The table of the generator (the OS X table for any other generator).
     static const Templates &templatesOf(const QMCodeProcedural &code);
+    const QMCodeObjectiveC *asObjectiveC() const override { return this; }
+    const char *pointTemplate() const override { return m_templates->point; }
     static const Templates &osxTemplates();
     static const Templates &iosTemplates();
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -97,6 +98,20 @@ std::optional<double> SVGScanner::readNumber(const QString &text, qsizetype from
         }
     }
     const bool hasExponent = exponentEnd > exponentStart;
+    // Most numbers of a drawing have few digits and no exponent: their digits make an exact
+    // integer and the places an exact power of ten, so the one division rounds as the full
+    // conversion does.
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (!hasExponent && integerDigits + fractionDigits <= 15) {
+        std::uint64_t digits = 0;
+        for (qsizetype k = mantissaStart; k < mantissaEnd; ++k)
+            if (const char16_t c = text.at(k).unicode(); c != u'.')
+                digits = digits * 10 + (c - u'0');
+        *end = i;
+        const double magnitude = double(digits) / kPowersOfTen[fractionDigits];
+        return negative ? -magnitude : magnitude;
+    }
     std::string literal;
     literal.resize(size_t((negative ? 1 : 0) + (mantissaEnd - mantissaStart) + (hasExponent ? 1 : 0)
                           + (exponentEnd - exponentStart)));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <QRegularExpression>
 
 #include "ObjectiveCTestSupport.h"
@@ -72,6 +75,22 @@ TEST_F(QMCodeObjectiveCTest, TemplatesOfBothTargets)
     iosSave->saveGraphicsState();
     EXPECT_FALSE(osxSave->needsCGContext());
     EXPECT_TRUE(iosSave->needsCGContext());
+}
+
+// A path's plain points are written at once from their template: the same text as the
+// numbers formatted one by one and put into the point, on both targets, for values the fast
+// formatting writes and those it leaves to the general one.
+TEST_F(QMCodeObjectiveCTest, APointOfNumbersIsThePointOfTheirTexts)
+{
+    const double values[] = {0, -0.0, 3, 1.5, -12.345, 0.005, -0.004, 1234567.891, 1e9, -2e12,
+                             std::numeric_limits<double>::infinity(), std::nan("")};
+    for (const auto &code : {generator(kOSX), generator(kIOS)})
+        for (double x : values)
+            for (double y : {values[3], values[4], x})
+                EXPECT_EQ(code->pointFromNumbers(x, y),
+                          code->pointFromExpressionX(code->formattedPrettyFloat2(x), code->formattedPrettyFloat2(y)))
+                    << x << ", " << y;
+    EXPECT_EQ(generator(kIOS)->pointFromNumbers(1.25, -3), "CGPointMake(1.25, -3)");
 }
 
 TEST_F(QMCodeObjectiveCTest, VersionChoosesTheContextLine)

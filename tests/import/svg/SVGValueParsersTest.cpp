@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "import/svg/SVGCSSStyleParser.h"
 #include "import/svg/SVGColorParser.h"
@@ -81,6 +87,34 @@ TEST(SVGScanner, NumbersAndWhereTheyEnd)
     ASSERT_TRUE(tiny);
     EXPECT_EQ(*tiny, 0);
     EXPECT_TRUE(std::signbit(*tiny));
+}
+
+// Numbers read without the library's conversion round as it does: many random literals of one
+// to eighteen digits, with and without places, and negative zeros.
+TEST(SVGScanner, NumbersReadAsTheStandardConversionReadsThem)
+{
+    std::mt19937_64 random(11);
+    std::vector<std::string> literals = {"-0", "-0.000", "0.1", "9007199254740993", "123456789012345.6"};
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + int(random() % 18);
+        std::string text = (random() % 2) ? "-" : "";
+        const int point = int(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0)
+                text += '.';
+            text += char('0' + random() % 10);
+        }
+        literals.push_back(text);
+    }
+    for (const std::string &literal : literals) {
+        double expected = 0;
+        std::from_chars(literal.data(), literal.data() + literal.size(), expected);
+        qsizetype end = -1;
+        const std::optional<double> value = SVGScanner::readNumber(QString::fromStdString(literal), 0, &end);
+        ASSERT_TRUE(value) << literal;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(expected)) << literal;
+        EXPECT_EQ(end, qsizetype(literal.size())) << literal;
+    }
 }
 
 TEST(SVGCoordinateParser, LengthsAndUnits)
