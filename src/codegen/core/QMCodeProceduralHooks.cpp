@@ -349,8 +349,9 @@ QString QMCodeProcedural::declarationOfVariableWithIdentifierTypeArraySuffix(
     if (!spacedType.endsWith(QLatin1Char('*')) && !spacedType.endsWith(QLatin1Char(' ')))
         spacedType += QLatin1Char(' ');
     if (valueExpression)
-        return QStringLiteral("%1%2%3 = %4;").arg(spacedType, identifier, arraySuffix, *valueExpression);
-    return QStringLiteral("%1%2%3;").arg(spacedType, identifier, arraySuffix);
+        return qm::stringByFillingPlaces(QLatin1StringView("%1%2%3 = %4;"),
+                                         {spacedType, identifier, arraySuffix, *valueExpression});
+    return qm::stringByFillingPlaces(QLatin1StringView("%1%2%3;"), {spacedType, identifier, arraySuffix});
 }
 
 QString QMCodeProcedural::declarationOfVariableWithIdentifier(const QString &identifier, const QString &type,

@@ -7,6 +7,7 @@
 #include "codegen/core/QMCodeProcedural.h"
 #include "codegen/core/QMCodeProcedural_Variable.h"
 #include "codegen/objc/QMCodeObjectiveC.h"
+#include "foundation/StringAdditions.h"
 #include "library/QMColor.h"
 #include "library/QMLibrary.h"
 #include "library/QMVariable.h"
@@ -100,12 +101,14 @@ QString QMCodeObjectiveC_Color::colorExpressionOfNSColor(const qm::Color &color,
 
 QString QMCodeObjectiveC_Color::setFillOfColor(QMColor &color, QMVariable *variable, QMCodeProcedural &code) const
 {
-    return code.line(QStringLiteral("[%1 setFill];").arg(usageExpressionOfColor(color, variable, code)));
+    return code.line(
+        qm::stringByFillingPlaces(QLatin1StringView("[%1 setFill];"), {usageExpressionOfColor(color, variable, code)}));
 }
 
 QString QMCodeObjectiveC_Color::setStrokeOfColor(QMColor &color, QMVariable *variable, QMCodeProcedural &code) const
 {
-    return code.line(QStringLiteral("[%1 setStroke];").arg(usageExpressionOfColor(color, variable, code)));
+    return code.line(
+        qm::stringByFillingPlaces(QLatin1StringView("[%1 setStroke];"), {usageExpressionOfColor(color, variable, code)}));
 }
 
 QString QMCodeObjectiveC_Color::expressionOfColor(QMColor &color, QMCodeProcedural &code) const

@@ -258,7 +258,7 @@ template <class Base>
 QString QMCodeObjectiveC_PathGraphicOf<Base>::expressionClosePathIdentifier(const QString &identifier,
                                                                            QMCodeProcedural &) const
 {
-    return QStringLiteral("[%1 closePath];").arg(identifier);
+    return qm::stringByFillingPlaces(QLatin1StringView("[%1 closePath];"), {identifier});
 }
 
 template <class Base>
@@ -278,8 +278,9 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::strokeAttributes(QMGraphic &graphi
     const QString path = graphic.identifier() + QStringLiteral("Path");
     // The iOS statements are followed by an empty line each.
     const auto attribute = [&](const char *osx, const char *iosProperty, const QString &value) {
-        return ios ? code.line(QStringLiteral("%1.%2 = %3;\n").arg(path, QString::fromLatin1(iosProperty), value))
-                   : code.line(QString::fromLatin1(osx).arg(path, value));
+        return ios ? code.line(qm::stringByFillingPlaces(QLatin1StringView("%1.%2 = %3;\n"),
+                                                         {path, QString::fromLatin1(iosProperty), value}))
+                   : code.line(qm::stringByFillingPlaces(QLatin1StringView(osx), {path, value}));
     };
     QString text;
     if (bezier->miterLimit() != 10)
@@ -332,7 +333,7 @@ QString QMCodeObjectiveC_PathGraphicOf<Base>::drawingOfGraphic(QMGraphic &graphi
         const QString kind = fill->archiveClassName();
         if (auto *color = dynamic_cast<QMColor *>(fill.get())) {
             text += QMCodeProcedural_Color::classOfColor(*color, code).setFillOfColor(*color, boundVariable(graphic, "fill"), code);
-            text += code.line(QStringLiteral("[%1 fill];").arg(path));
+            text += code.line(qm::stringByFillingPlaces(QLatin1StringView("[%1 fill];"), {path}));
         } else if (kind == QLatin1String("QMGradient")) {
             if (ios) {
                 code.requestCGContext();

@@ -61,7 +61,7 @@ QString SVGImporter::registerColor(const std::optional<qm::Color> &color)
     const QString known = m_colorNames->nameForColor(*color);
     if (!known.isNull())
         return known;
-    const QString name = QStringLiteral("color%1").arg(m_colorCounter++);
+    const QString name = QStringLiteral("color") + QString::number(m_colorCounter++);
     m_colorNames->insert(*color, name);
     return name;
 }
