@@ -314,10 +314,10 @@ public:
     virtual QString usageExpressionForRectWithIdentifier(const QString &identifier);
     virtual QString pointFromExpressionX(const QString &x, const QString &y);
     // pointFromExpressionX of two numbers as formattedPrettyFloat2 writes them: a path's every
-    // plain point. Built in one piece where the language gives its point as a template.
+    // plain point. Filled at once where the language gives its point as a template.
     QString pointFromNumbers(double x, double y);
-    // pointFromExpressionX as a Latin-1 template holding "%1" and then "%2", where it is one and
-    // numbers take no suffix; null otherwise.
+    // The Latin-1 template pointFromExpressionX fills through stringByFillingPlaces, where it
+    // does just that and numbers take no suffix; null otherwise.
     virtual const char *pointTemplate() const { return nullptr; }
     virtual QString sizeFromExpressionX(const QString &width, const QString &height);
     virtual QString rectFromExpressionsX(const QString &x, const QString &y, const QString &width,

@@ -1,5 +1,6 @@
 // Numbers as the generated code writes them: locale-free, rounded as the C library rounds the
 // exact binary value, without the zeros a reader does not need.
+#include <algorithm>
 #include <charconv>
 #include <initializer_list>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "codegen/core/QMCodeProcedural.h"
+#include "foundation/StringAdditions.h"
 #include "platform/NumberFormatter.h"
 
 namespace {
@@ -217,31 +219,18 @@ QString QMCodeProcedural::formattedPrettyFloat2(double value) const
 
 QString QMCodeProcedural::pointFromNumbers(double x, double y)
 {
-    // The template's text around "%1" and "%2", each there once and in that order.
     const char *format = pointTemplate();
-    const char *first = format ? std::strstr(format, "%1") : nullptr;
-    const char *second = first ? std::strstr(first + 2, "%2") : nullptr;
     char xText[32], yText[32];
     std::size_t xSize = 0, ySize = 0;
-    if (!second || std::strchr(second + 2, '%') || std::memchr(format, '%', std::size_t(first - format))
-        || std::memchr(first + 2, '%', std::size_t(second - first - 2))
-        || !writeFixedTrimmed(2, x, kPrettyFloat2Trims, xText, xSize)
+    if (!format || !writeFixedTrimmed(2, x, kPrettyFloat2Trims, xText, xSize)
         || !writeFixedTrimmed(2, y, kPrettyFloat2Trims, yText, ySize))
         return pointFromExpressionX(formattedPrettyFloat2(x), formattedPrettyFloat2(y));
-    const std::size_t before = std::size_t(first - format), between = std::size_t(second - first - 2);
-    const std::size_t after = std::strlen(second + 2);
-    QString text(qsizetype(before + xSize + between + ySize + after), Qt::Uninitialized);
-    QChar *out = text.data();
-    const auto copy = [&out](const char *from, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i)
-            *out++ = QLatin1Char(from[i]);
-    };
-    copy(format, before);
-    copy(xText, xSize);
-    copy(first + 2, between);
-    copy(yText, ySize);
-    copy(second + 2, after);
-    return text;
+    // The texts as QChars on the stack: the filling makes the only string.
+    char16_t x16[32], y16[32];
+    std::copy(xText, xText + xSize, x16);
+    std::copy(yText, yText + ySize, y16);
+    return qm::stringByFillingPlaces(QLatin1StringView(format),
+                                     {QStringView(x16, qsizetype(xSize)), QStringView(y16, qsizetype(ySize))});
 }
 
 QString QMCodeProcedural::formattedPrettyFloat3(double value) const

@@ -161,7 +161,8 @@ QString QMCodeProcedural_Group::drawingOfContentOfGroup(QMGraphic &graphic, QMCo
             });
         }
         return code.fragmentOfGraphic(*x, [&] {
-            QString piece = code.line(qm::stringByFillingPlaces(QLatin1StringView("//// %1 Drawing"), {QMCode::commentSafe(x->name())}));
+            QString piece = code.line(
+                qm::stringByFillingPlaces(QLatin1StringView("//// %1 Drawing"), {QMCode::commentSafe(x->name())}));
             const auto *cls = code.codeGenClassOfObject<QMCodeProcedural_Graphic>(x);
             auto *rect = x->asRectangularGraphic();
             const bool transformed =
