@@ -95,10 +95,11 @@ bool QMSVGImporter::import()
         return true;
     SVGRecordList &records = *m_objects;
     const std::shared_ptr<QMProgress> progress = splitProgressTo(QStringLiteral("Objects"), double(records.size()));
-    for (SVGRecord &record : records) {
-        // Each record is emptied once its graphic is made, so its outline and texts make room
-        // for the graphics that follow.
-        const auto release = qScopeGuard([&record] { record = SVGRecord(); });
+    while (!records.empty()) {
+        SVGRecord &record = records.front();
+        // Each record goes once its graphic is made, so its memory makes room for the graphics
+        // that follow.
+        const auto release = qScopeGuard([&records] { records.pop_front(); });
         switch (record.recordClass) {
         case SVGRecordClass::Color: createNSColorsFromDictionary(record); break;
         case SVGRecordClass::Gradient: {

@@ -64,13 +64,10 @@ std::optional<SVGRecordList> SVGImporter::parseXMLData(const QByteArray &data, q
 
     // Ids in document order; a later element with the same id replaces an earlier one.
     std::vector<SVGXMLNode *> stack{m_xmlDocument->rootElement()};
-    size_t expectedRecords = 0;
     while (!stack.empty()) {
         SVGXMLNode *node = stack.back();
         stack.pop_back();
         if (node->isElement()) {
-            // A container brackets its content with a start and an end record.
-            expectedRecords += node->hasChildNodes() ? 2 : 1;
             for (const auto &[name, value] : node->attributes)
                 if (name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
                     m_nodesForIDs.insert(value, node);
@@ -78,7 +75,7 @@ std::optional<SVGRecordList> SVGImporter::parseXMLData(const QByteArray &data, q
         for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
             stack.push_back(it->get());
     }
-    SVGRecordList records = parseDocument(expectedRecords);
+    SVGRecordList records = parseDocument();
     // The records hold everything the importer needs: the element tree and what was looked
     // up in it go before the graphics are made.
     m_xmlDocument.reset();
@@ -190,7 +187,7 @@ SVGRecord SVGImporter::tableRecord(SVGRecordClass recordClass) const
     return record;
 }
 
-SVGRecordList SVGImporter::parseDocument(size_t expectedRecords)
+SVGRecordList SVGImporter::parseDocument()
 {
     SVGXMLNode *root = m_xmlDocument->rootElement();
     const SVGAttributes attributes = attributesFromNode(root);
@@ -249,8 +246,6 @@ SVGRecordList SVGImporter::parseDocument(size_t expectedRecords)
     }
 
     SVGRecordList records;
-    // Growing a list of large records page by page costs more.
-    records.reserve(std::min<size_t>(expectedRecords + 2, 1'000'000));
     records.push_back(tableRecord(SVGRecordClass::Color));
     records.push_back(tableRecord(SVGRecordClass::Gradient));
     parseNodeWithChildren(root, presentation, transformation, records);

@@ -104,7 +104,7 @@ private:
         bool isInClippingGroup = false;
     };
 
-    SVGRecordList parseDocument(size_t expectedRecords);
+    SVGRecordList parseDocument();
     // The steps of the walk append their records to the list they are given.
     void parseNodeWithChildren(SVGXMLNode *node, const SVGAttributes &attributes,
                                const qm::AffineTransform &transformation, SVGRecordList &out);

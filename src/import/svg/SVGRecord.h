@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -134,7 +135,9 @@ struct SVGRecord {
     QString description(bool withGeometry = true) const;
 };
 
-using SVGRecordList = std::vector<SVGRecord>;
+// A deque: the import frees each record once its graphic is made, so the graphics of a large
+// drawing reuse the records' memory instead of new pages beside them.
+using SVGRecordList = std::deque<SVGRecord>;
 
 // "M10 20 L30 40 C… Z" with numbers rounded to 4 decimals.
 QString SVGBezierPathDescription(const qm::BezierPath &path);
