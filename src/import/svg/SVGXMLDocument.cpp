@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include <QBuffer>
 #include <QHash>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -107,7 +108,12 @@ void SVGXMLNode::setStringValue(const QString &value)
 
 std::unique_ptr<SVGXMLDocument> SVGXMLDocument::read(const QByteArray &data, QString *error)
 {
-    QXmlStreamReader reader(data);
+    // Through a device the reader decodes the file a few kilobytes at a time; given the bytes
+    // it decodes them all at once into a text twice their size.
+    QBuffer source;
+    source.setData(data);
+    source.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&source);
     Prolog prolog;
     bool readerFailed = false;
     std::unique_ptr<SVGXMLDocument> document = readTree(reader, data.size(), &prolog, error, &readerFailed);
