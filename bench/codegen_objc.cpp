@@ -62,6 +62,7 @@ struct LiveCanvas {
     std::shared_ptr<QMDocument> document;
     std::shared_ptr<QMCanvas> canvas;
     std::shared_ptr<QMRectangle> edited;
+    QMGroup::Graphics everything;
 };
 
 QMPathGraphic::Ptr mixedGraphic(int i, QMCanvas &canvas, QMLibrary &library, const std::vector<QMLibraryItemPtr> &colors,
@@ -182,6 +183,15 @@ LiveCanvas makeLiveCanvas(bool flat)
             std::dynamic_pointer_cast<QMGroup>(group)->setShapesAndGroups({});
     }
     canvas.rootGroup()->setShapesAndGroups(flat ? everything : groups);
+    // A new canvas is flipped, and there the frames above put the graphics below the canvas: the
+    // drawing moves up as a whole, to begin where the frames begin.
+    qm::Rect drawn = qm::Rect::null();
+    for (const auto &graphic : everything) {
+        const qm::Rect rect = graphic->asRectangularGraphic()->drawingRectInCanvasSpace();
+        drawn = drawn.isNull() ? rect : drawn.unionWith(rect);
+    }
+    canvas.moveGraphics(qm::Point(0, -20 - drawn.minY()));
+    live.everything = everything;
     live.document->endChanges();
     live.document->undoManager()->enableUndoRegistration();
     // A graphic in the middle of the drawing: in the grouped canvas its group is drawn with alpha.
@@ -233,6 +243,13 @@ void BM_LiveCodeUpdateAgainstDrawing(benchmark::State &state)
     live.document->setCodeViewController(nullptr);
     if (pane.updates != state.iterations() || pane.text.isEmpty())
         state.SkipWithError("expected one code update per change");
+    // The drawing is only a measure when it draws the graphics (some hang over the edges).
+    const qm::Rect bitmapRect(0, 0, kCanvasSide, kCanvasSide);
+    const auto onCanvas = std::count_if(live.everything.begin(), live.everything.end(), [&](const QMGraphic::Ptr &g) {
+        return g->asRectangularGraphic()->drawingRectInCanvasSpace().intersects(bitmapRect);
+    });
+    if (onCanvas < std::ptrdiff_t(live.everything.size()) * 3 / 4)
+        state.SkipWithError("over a quarter of the graphics lie outside the drawn rectangle");
     const double n = double(state.iterations());
     state.counters["update_ms"] = updateSeconds / n * 1e3;
     state.counters["drawing_ms"] = drawingSeconds / n * 1e3;
