@@ -186,10 +186,8 @@ LiveCanvas makeLiveCanvas(bool flat)
     // A new canvas is flipped, and there the frames above put the graphics below the canvas: the
     // drawing moves up as a whole, to begin where the frames begin.
     qm::Rect drawn = qm::Rect::null();
-    for (const auto &graphic : everything) {
-        const qm::Rect rect = graphic->asRectangularGraphic()->drawingRectInCanvasSpace();
-        drawn = drawn.isNull() ? rect : drawn.unionWith(rect);
-    }
+    for (const auto &graphic : everything)
+        drawn = drawn.unionWith(graphic->asRectangularGraphic()->drawingRectInCanvasSpace());
     canvas.moveGraphics(qm::Point(0, -20 - drawn.minY()));
     live.everything = everything;
     live.document->endChanges();
