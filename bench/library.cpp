@@ -1,10 +1,13 @@
-// Propagation of one variable's change to the expressions that use it.
+// Propagation of one variable's change to the expressions that use it; reading a chain of
+// variables; the cycle check when a variable is bound at the end of a chain.
 #include <benchmark/benchmark.h>
 
 #include "library/QMLibrary.h"
 #include "library/QMLibraryObserver.h"
 #include "library/QMValueProviderExpression.h"
 #include "library/QMVariable.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
 
 namespace {
@@ -90,5 +93,57 @@ void ChangeVariableAtTheHeadOfAChain(benchmark::State &state)
     library->setObserver(nullptr);
 }
 BENCHMARK(ChangeVariableAtTheHeadOfAChain)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A library of state.range(0) variables, each the one before plus one.
+std::shared_ptr<QMLibrary> chainedLibrary(int length, QuietObserver &observer, benchmark::State &state)
+{
+    auto library = QMLibrary::library();
+    library->setObserver(&observer);
+    QString previous;
+    for (int i = 0; i < length; ++i) {
+        auto variable = library->addVariableWithName(QStringLiteral("v%1").arg(i), QMVariableKindExpression);
+        auto provider = std::static_pointer_cast<QMValueProviderExpression>(variable->valueProvider());
+        if (!previous.isEmpty() && provider->setExpression(previous + " + 1", {}, nullptr))
+            state.SkipWithError("expression did not compile");
+        previous = variable->identifier();
+    }
+    return library;
+}
+
+// Reading the chain back, as opening a document does: every expression is checked again.
+// Items per second stay the same from 1,000 to 10,000 variables when reading is linear.
+void ReadChainedVariables(benchmark::State &state)
+{
+    QuietObserver observer;
+    auto library = chainedLibrary(int(state.range(0)), observer, state);
+    const QByteArray data = qm::KeyedArchiver::archivedDataWithRootObject(qm::ArchiveValue(library));
+    library->setObserver(nullptr);
+    for (auto _ : state) {
+        QString error;
+        auto read = qm::KeyedUnarchiver::unarchiveTopLevelObjectWithData(data, &error);
+        if (!read)
+            state.SkipWithError("the library did not read");
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(ReadChainedVariables)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The check a user's binding runs, at its longest: the head of the chain bound to its last
+// variable walks everything that derives from the head and is refused as a cycle.
+void BindTheHeadOfAChainToItsEnd(benchmark::State &state)
+{
+    QuietObserver observer;
+    auto library = chainedLibrary(int(state.range(0)), observer, state);
+    const auto &variables = library->variables();
+    auto head = std::static_pointer_cast<QMValueProviderExpression>(variables.front()->valueProvider());
+    const QString text = variables.back()->identifier() + QStringLiteral(" + 1");
+    for (auto _ : state) {
+        if (!head->setExpression(text, {}, nullptr))
+            state.SkipWithError("the cycle was not refused");
+    }
+    library->setObserver(nullptr);
+}
+BENCHMARK(BindTheHeadOfAChainToItsEnd)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -39,6 +39,77 @@ bool isVariable(const QMLibraryItem &item)
     return dynamic_cast<const QMVariable *>(&item) != nullptr;
 }
 
+// The strongly connected parts of the use graph reached from items that hold a cycle: two
+// or more items, or one that uses itself. Tarjan's algorithm, iteratively, so long chains do
+// not exhaust the stack; each part lists its items in the order they were met.
+std::vector<QMLibraryItemList> cyclicComponents(const QMLibraryItemList &roots)
+{
+    struct Node {
+        int index = -1;
+        int lowLink = 0;
+        bool onStack = false;
+    };
+    struct Frame {
+        QMLibraryItemPtr item;
+        std::vector<QMLibraryItemPtr> used;
+        std::size_t next = 0;
+    };
+    std::unordered_map<const QMLibraryItem *, Node> nodes;
+    std::vector<QMLibraryItemPtr> path;
+    std::vector<QMLibraryItemList> result;
+    int counter = 0;
+    auto enter = [&](const QMLibraryItemPtr &item, std::vector<Frame> &frames) {
+        Node &node = nodes[item.get()];
+        node.index = node.lowLink = counter++;
+        node.onStack = true;
+        path.push_back(item);
+        const auto used = item->usedLibraryItems();
+        frames.push_back({item, std::vector<QMLibraryItemPtr>(used.begin(), used.end()), 0});
+    };
+    for (const auto &root : roots) {
+        if (nodes[root.get()].index >= 0)
+            continue;
+        std::vector<Frame> frames;
+        enter(root, frames);
+        while (!frames.empty()) {
+            Frame &frame = frames.back();
+            Node &node = nodes[frame.item.get()];
+            if (frame.next < frame.used.size()) {
+                const auto child = frame.used[frame.next++];
+                if (!child)
+                    continue;
+                const Node &met = nodes[child.get()];
+                if (met.index < 0)
+                    enter(child, frames);
+                else if (met.onStack)
+                    node.lowLink = std::min(node.lowLink, met.index);
+                continue;
+            }
+            if (node.lowLink == node.index) {
+                QMLibraryItemList component;
+                QMLibraryItemPtr member;
+                do {
+                    member = path.back();
+                    path.pop_back();
+                    nodes[member.get()].onStack = false;
+                    component.push_back(member);
+                } while (member != frame.item);
+                if (component.size() > 1 || frame.item->usedLibraryItems().contains(frame.item)) {
+                    std::reverse(component.begin(), component.end());
+                    result.push_back(std::move(component));
+                }
+            }
+            const int lowLink = node.lowLink;
+            frames.pop_back();
+            if (!frames.empty()) {
+                Node &parent = nodes[frames.back().item.get()];
+                parent.lowLink = std::min(parent.lowLink, lowLink);
+            }
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 const qm::KVClass &QMLibrary::staticKVClass()
@@ -1368,16 +1439,33 @@ void QMLibrary::makeSound()
     }
     invalidateDerivedItemsCache();
 
-    // Cycles, over the uses the stored texts name: a variable met again on the current path.
-    // They cannot be mended without silently dropping the user's expressions.
-    std::unordered_map<const QMLibraryItem *, int> state; // 1 on the path, 2 done
-    std::unordered_map<const QMLibraryItem *, int> functionDepth;
+    // Cycles, over the uses the stored texts name. A variable of a cycle loses its expression,
+    // which breaks every cycle it is on; the rest of the document stays as it was.
+    std::unordered_set<const QMLibraryItem *> onCycle;
+    for (const auto &component : cyclicComponents(asItems(m_variables))) {
+        if (std::none_of(component.begin(), component.end(), [](const auto &i) { return isVariable(*i); }))
+            throw qm::ArchiveError(
+                QStringLiteral("The library's items depend on themselves (\"%1\")").arg(component.front()->name()));
+        for (const auto &item : component)
+            onCycle.insert(item.get());
+    }
+    for (const auto &variable : m_variables) {
+        if (onCycle.count(variable.get())) {
+            fallBack(variable, QStringLiteral("it depends on itself"));
+            m_variablesReadWithoutExpression.push_back({variable->name(), true});
+        }
+    }
+    invalidateDerivedItemsCache();
+
+    // Calls of functions nest while they are evaluated; a chain of calls as long as a hostile
+    // file may hold would exhaust the stack. Post-order over the uses, which form no cycle now.
+    std::unordered_map<const QMLibraryItem *, int> functionDepth; // -1 while on the path
     auto usedOf = [](const QMLibraryItemPtr &i) {
         const auto set = i->usedLibraryItems();
         return std::vector<QMLibraryItemPtr>(set.begin(), set.end());
     };
     for (const auto &start : m_variables) {
-        if (state[start.get()] == 2)
+        if (functionDepth.count(start.get()))
             continue;
         struct Frame {
             QMLibraryItemPtr item;
@@ -1386,23 +1474,15 @@ void QMLibrary::makeSound()
         };
         std::vector<Frame> stack;
         stack.push_back({start, usedOf(start), 0});
-        state[start.get()] = 1;
+        functionDepth[start.get()] = -1;
         while (!stack.empty()) {
             Frame &frame = stack.back();
             if (frame.next < frame.used.size()) {
                 auto child = frame.used[frame.next++];
-                int &s = state[child.get()];
-                if (s == 1)
-                    throw qm::ArchiveError(
-                        QStringLiteral("The library's variables depend on themselves (\"%1\")").arg(child->name()));
-                if (s == 0) {
-                    s = 1;
+                if (functionDepth.emplace(child.get(), -1).second)
                     stack.push_back({child, usedOf(child), 0});
-                }
                 continue;
             }
-            // Calls of functions nest while they are evaluated; a chain of calls as long as a
-            // hostile file may hold would exhaust the stack.
             int depth = 0;
             for (const auto &used : frame.used)
                 depth = std::max(depth, functionDepth[used.get()]);
@@ -1410,21 +1490,26 @@ void QMLibrary::makeSound()
             if (variable && variable->kind() == QMVariableKindFunction && ++depth > kMaximumFunctionNesting)
                 throw qm::ArchiveError(QStringLiteral("The library's functions call one another too deeply"));
             functionDepth[frame.item.get()] = depth;
-            state[frame.item.get()] = 2;
             stack.pop_back();
         }
     }
 
     // In dependency order (used variables first), each expression is compiled again from its
     // text with every check of a new text, then evaluated once.
+    std::unordered_set<const QMVariable *> failed;
     for (const auto &item : itemsOptimallyOrderedForDeclarations(asItems(m_variables))) {
         auto variable = std::static_pointer_cast<QMVariable>(item);
         auto expression = std::dynamic_pointer_cast<QMValueProviderExpression>(variable->valueProvider());
         QString message;
-        if (expression && !expression->revalidate(&message))
+        if (expression && !expression->revalidate(&message)) {
             fallBack(variable, message);
+            failed.insert(variable.get());
+        }
         variable->update();
     }
+    for (const auto &variable : m_variables)
+        if (failed.count(variable.get()))
+            m_variablesReadWithoutExpression.push_back({variable->name(), false});
 }
 
 void QMLibrary::registerArchiveClasses()

@@ -180,8 +180,8 @@ public:
     PLValue valueForConstant(const QString &name) override;
     std::shared_ptr<QMVariable> functionWithIdentifier(const QString &name) const;
 
-    // Keyed archive. Reading checks what it reads (variables re-check their expressions,
-    // cycles are refused) and throws qm::ArchiveError when the library cannot be made sound.
+    // Keyed archive. Reading checks what it reads (variables re-check their expressions, the
+    // variables of a cycle lose theirs) and throws qm::ArchiveError when the library cannot be made sound.
     QString archiveClassName() const override { return QStringLiteral("QMLibrary"); }
     void encodeWithCoder(qm::KeyedArchiver &coder) override;
     void initWithCoder(qm::KeyedUnarchiver &coder) override;
@@ -193,6 +193,17 @@ public:
     // True while the library reads its archive: values are computed once, in dependency
     // order, instead of being pushed along every dependency.
     bool isReading() const { return m_reading; }
+
+    // The variables that lost their expressions while the library was read, in the order
+    // of the library: those on a cycle of uses, and those whose text no longer compiles.
+    struct VariableWithoutExpression {
+        QString name;
+        bool onCycle = false;
+    };
+    const std::vector<VariableWithoutExpression> &variablesReadWithoutExpression() const
+    {
+        return m_variablesReadWithoutExpression;
+    }
 
     // Longest chain of functions calling functions that a read library may hold.
     static constexpr int kMaximumFunctionNesting = 32;
@@ -233,6 +244,7 @@ private:
     QMLibraryItemPtr m_alertGradient;
     QMLibraryItemPtr m_alertShadow;
     QMLibraryItemPtr m_alertImage;
+    std::vector<VariableWithoutExpression> m_variablesReadWithoutExpression;
     bool m_hasDerivedItems = false;
     // Only the items something derives from: most items (every colour of a large import) have
     // none. The keys of all items the cache was built over, sorted, tell a new item from one

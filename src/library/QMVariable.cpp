@@ -508,9 +508,16 @@ void QMVariable::didChangeUsedItemsOfProvider(QMValueProvider &)
         library()->libraryItemDidChangeUsedItems(*this);
 }
 
-bool QMVariable::canProviderUseVariables(QMValueProvider &, const QMLibraryItemSet &variables,
+bool QMVariable::canProviderUseVariables(QMValueProvider &provider, const QMLibraryItemSet &variables,
                                          QMLibraryItemPtr *badVariable)
 {
+    // The uses form no cycle, and taking some away makes none: an expression compiled again
+    // (every variable as a library is read) needs no walk over what derives from it.
+    if (&provider == m_valueProvider.get()) {
+        const auto used = provider.usedLibraryItems();
+        if (std::all_of(variables.begin(), variables.end(), [&](const auto &v) { return v.get() != this && used.contains(v); }))
+            return true;
+    }
     const auto derived = allTransitivelyDerivedItems();
     for (const auto &variable : variables) {
         if (derived.contains(variable) || variable.get() == this) {

@@ -19,6 +19,8 @@
 #include "common/ExternalTool.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMRectangle.h"
+#include "library/QMValueProviderExpression.h"
+#include "library/QMVariable.h"
 #include "platform/FileWrapper.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/Logger.h"
@@ -143,6 +145,51 @@ TEST_F(QMDocumentFileTest, SavedFilesOpenAsTheSameDocument)
         EXPECT_EQ(opened->authorName(), "Ann");
         EXPECT_FALSE(opened->undoManager()->canUndo());
     }
+}
+
+// Variables that depend on themselves, as a file written elsewhere may hold them, cost only
+// their own expressions: the document opens with its canvases, and says which were lost.
+TEST_F(QMDocumentFileTest, VariablesOnACycleLoseTheirExpressionsAndTheDocumentOpens)
+{
+    auto document = sampleDocument();
+    QMLibrary &library = *document->library();
+    const std::pair<const char *, const char *> texts[] = {
+        {"a", "2"}, {"b", "a + 1"}, {"c", "b + 1"}, {"self", "3"}, {"user", "c * 10"}};
+    for (const auto &[name, text] : texts) {
+        auto variable = library.addVariableWithName(QString::fromLatin1(name), QMVariableKindExpression);
+        auto provider = std::static_pointer_cast<QMValueProviderExpression>(variable->valueProvider());
+        ASSERT_FALSE(provider->setExpression(QString::fromLatin1(text), {}, nullptr)) << name;
+    }
+    // The editor refuses such texts; only the stored text changes.
+    const auto storeText = [&](const char *name, const char *text) {
+        auto variable = std::dynamic_pointer_cast<QMVariable>(library.itemWithIdentifier(QString::fromLatin1(name)));
+        std::static_pointer_cast<QMValueProviderExpression>(variable->valueProvider())->setExpression(QString::fromLatin1(text));
+    };
+    storeText("a", "c + 1");
+    storeText("self", "self * 2");
+    const QString file = path("Cycle.qmvd");
+    ASSERT_TRUE(document->saveToPath(file, QMDocument::flatType()));
+
+    QMDocument::FileError error;
+    auto opened = QMDocument::makeDocumentWithContentsOfPath(file, QMDocument::flatType(), &error);
+    ASSERT_NE(opened, nullptr) << error.localizedDescription.toStdString() << ": " << error.detail.toStdString();
+    EXPECT_EQ(opened->desks().size(), document->desks().size());
+    EXPECT_EQ(opened->allCanvases().front()->rootGroup()->shapesAndGroups().size(),
+              document->allCanvases().front()->rootGroup()->shapesAndGroups().size());
+    QStringList lost;
+    for (const auto &variable : opened->library()->variablesReadWithoutExpression())
+        lost << variable.name;
+    EXPECT_EQ(lost, QStringList({"a", "b", "c", "self"}));
+    const auto read = [&](const char *name) {
+        return std::dynamic_pointer_cast<QMVariable>(opened->library()->itemWithIdentifier(QString::fromLatin1(name)));
+    };
+    const auto text = [&](const char *name) {
+        auto expression = std::dynamic_pointer_cast<QMValueProviderExpression>(read(name)->valueProvider());
+        return expression ? expression->expression() : QString();
+    };
+    EXPECT_EQ(text("a"), "1 + 2");
+    EXPECT_EQ(text("user"), "c * 10");
+    EXPECT_EQ(read("user")->doubleValue(), 30);
 }
 
 // The package as another program sees it: exactly the archive and an empty "QuickLook" folder,

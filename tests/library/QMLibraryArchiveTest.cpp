@@ -129,17 +129,55 @@ QMValueProvider::Ptr storedText(const QString &text, PLNode::Ptr tree = nullptr)
     return provider;
 }
 
-TEST(QMLibraryArchiveTest, CyclesAreReportedAsDamage)
+// A cycle of uses cannot be evaluated; its variables lose their expressions and everything
+// else, what uses them included, reads as it was stored.
+TEST(QMLibraryArchiveTest, VariablesOfACycleLoseTheirExpressions)
 {
-    auto crafted = craftedLibrary({{"a", storedText("b + 1")}, {"b", storedText("a + 1")}});
-    QString error;
-    EXPECT_FALSE(read(archive(crafted), &error));
-    EXPECT_TRUE(error.contains("depend on themselves")) << error.toStdString();
+    struct Case {
+        const char *name;
+        std::vector<std::pair<QString, QString>> texts;
+        QStringList onCycle;
+    };
+    const Case cases[] = {
+        {"itself", {{"a", "a + 1"}, {"b", "4"}}, {"a"}},
+        {"three", {{"a", "b + 1"}, {"b", "c + 1"}, {"c", "a + 1"}, {"d", "a * 2"}}, {"a", "b", "c"}},
+        {"two cycles and a bridge",
+         {{"p", "q"}, {"q", "p + r"}, {"r", "s"}, {"s", "r * 2"}, {"t", "r + q"}},
+         {"p", "q", "r", "s"}},
+        {"none", {{"a", "1"}, {"b", "a + 1"}, {"c", "a + b"}}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<QString, QMValueProvider::Ptr>> variables;
+        for (const auto &[name, text] : c.texts)
+            variables.push_back({name, storedText(text)});
+        QString error;
+        auto back = read(archive(craftedLibrary(variables)), &error);
+        ASSERT_TRUE(back) << error.toStdString();
+        QStringList lost;
+        for (const auto &variable : back->variablesReadWithoutExpression()) {
+            EXPECT_TRUE(variable.onCycle);
+            lost << variable.name;
+        }
+        EXPECT_EQ(lost, c.onCycle);
+        for (const auto &[name, text] : c.texts) {
+            auto v = variable(back, name);
+            EXPECT_EQ(expressionText(*v), c.onCycle.contains(name) ? QStringLiteral("1 + 2") : text) << name.toStdString();
+        }
+    }
+    // What used a cycle computes from the defaults: d = a * 2 with a = 1 + 2.
+    auto three = read(archive(craftedLibrary({{"a", storedText("b + 1")}, {"b", storedText("a + 1")},
+                                              {"d", storedText("a * 2")}})));
+    ASSERT_TRUE(three);
+    EXPECT_EQ(variable(three, "d")->doubleValue(), 6);
 
+    // A function that calls itself loses its body the same way.
     auto function = std::make_shared<QMValueProviderFunction>();
     function->setExpression(QStringLiteral("f(x)"));
-    auto selfCall = craftedLibrary({{"f", function}}, QMVariableKindFunction);
-    EXPECT_FALSE(read(archive(selfCall), &error));
+    auto selfCall = read(archive(craftedLibrary({{"f", function}}, QMVariableKindFunction)));
+    ASSERT_TRUE(selfCall);
+    ASSERT_EQ(selfCall->variablesReadWithoutExpression().size(), 1u);
+    EXPECT_EQ(expressionText(*variable(selfCall, "f")), "arg1 + arg2");
 }
 
 TEST(QMLibraryArchiveTest, BadExpressionsFallBackToTheDefault)
@@ -167,6 +205,12 @@ TEST(QMLibraryArchiveTest, BadExpressionsFallBackToTheDefault)
     for (const QString &line : qm::Logger::messages())
         notes += line.contains("it gets its default value");
     EXPECT_EQ(notes, 4);
+    QStringList lost;
+    for (const auto &variable : back->variablesReadWithoutExpression()) {
+        EXPECT_FALSE(variable.onCycle);
+        lost << variable.name;
+    }
+    EXPECT_EQ(lost, QStringList({"unknown", "missing", "broken", "typed"}));
 }
 
 TEST(QMLibraryArchiveTest, DamagedTreesAreReportedAsDamage)
