@@ -12,6 +12,11 @@
 
 namespace qm {
 
+bool isFormatCharacter(char32_t c)
+{
+    return QChar::category(c) == QChar::Other_Format;
+}
+
 namespace {
 
 bool isAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
@@ -21,17 +26,25 @@ bool isNameChar(char16_t c) { return isIdentifierChar(c) || c == u' '; }
 bool isLineBreak(char16_t c) { return c == 0x0D || c == 0x0A || c == 0x2028 || c == 0x2029; }
 
 // Calls f(unit, isLoneSurrogate) for every UTF-16 unit of s; a valid surrogate pair is
-// passed as two units, neither lone.
-template<typename F>
-void forEachUnit(const QString &s, F f)
+// passed as two units, neither lone. A format character goes to format(codePoint) instead,
+// whole, when one is given.
+template<typename F, typename G>
+void forEachUnit(const QString &s, F f, G format)
 {
     const qsizetype n = s.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s.at(i).unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s.at(i + 1).unicode())) {
-            f(c, false);
-            f(s.at(i + 1).unicode(), false);
+            const char32_t codePoint = QChar::surrogateToUcs4(c, s.at(i + 1).unicode());
+            if (isFormatCharacter(codePoint)) {
+                format(codePoint);
+            } else {
+                f(c, false);
+                f(s.at(i + 1).unicode(), false);
+            }
             ++i;
+        } else if (isFormatCharacter(c)) {
+            format(char32_t(c));
         } else {
             f(c, QChar::isSurrogate(c));
         }
@@ -47,6 +60,22 @@ QString hex4(char16_t c)
 // a character a later step replaces, so one pass gives the same text as running them in
 // order.
 enum class Language { ObjectiveC, Swift, CSharp, JavaScript };
+
+// A format character as the language's escape, so the literal shows what it holds.
+QString formatEscape(char32_t c, Language lang)
+{
+    const auto hex = [](char32_t v, const char *format) { return NumberFormatter::qformat(format, double(v)); };
+    switch (lang) {
+    case Language::Swift:
+        return QLatin1String("\\u{") + hex(c, "%X") + QLatin1Char('}');
+    case Language::JavaScript:
+        return c > 0xFFFF ? QLatin1String("\\u{") + hex(c, "%X") + QLatin1Char('}') : QLatin1String("\\u") + hex(c, "%04X");
+    case Language::ObjectiveC:
+    case Language::CSharp:
+        break;
+    }
+    return c > 0xFFFF ? QLatin1String("\\U") + hex(c, "%08X") : QLatin1String("\\u") + hex(c, "%04X");
+}
 
 QString escapeForCode(const QString &s, Language lang)
 {
@@ -86,7 +115,7 @@ QString escapeForCode(const QString &s, Language lang)
         } else {
             out += QChar(c);
         }
-    });
+    }, [&](char32_t c) { out += formatEscape(c, lang); });
     return out;
 }
 
@@ -140,7 +169,7 @@ QString sanitizeEntities(const QString &s, bool svg)
         } else {
             out += QChar(c);
         }
-    });
+    }, [&](char32_t c) { out += QLatin1String("&#") + NumberFormatter::qformat("%u", double(c)) + QLatin1Char(';'); });
     return out;
 }
 

@@ -34,7 +34,11 @@ QString stringWithoutNumericAndSpaceSuffix(const QString &s);
 // counterpart becomes "?".
 QString stringByRemovingAccents(const QString &s);
 
-// Complete literals of the code targets, quotes included. Control characters are
+// Unicode format characters (category Cf: bidirectional controls, zero-width characters, the
+// byte order mark, tags). Invisible, they make code read otherwise than it runs.
+bool isFormatCharacter(char32_t c);
+
+// Complete literals of the code targets, quotes included. Control and format characters are
 // escaped; lone surrogates are escaped where the language can hold them (C#, JavaScript)
 // and become U+FFFD where it cannot (Objective-C, Swift).
 QString sanitizedLiteralStringForObjectiveC(const QString &s);
@@ -42,7 +46,8 @@ QString sanitizedLiteralStringForSwift(const QString &s);
 QString sanitizedLiteralStringForCSharp(const QString &s);
 QString sanitizedLiteralStringForJavaScript(const QString &s);
 // Markup text. Characters XML cannot hold (C0 controls but tab, line feed and carriage
-// return; lone surrogates; U+FFFE, U+FFFF) are dropped.
+// return; lone surrogates; U+FFFE, U+FFFF) are dropped; format characters become character
+// references.
 QString sanitizedLiteralStringForHTML(const QString &s);
 QString sanitizedLiteralStringForSVG(const QString &s);
 QString stringBySanitizingHtmlEntities(const QString &s);

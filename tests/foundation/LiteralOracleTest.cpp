@@ -29,6 +29,7 @@ QList<QString> texts()
         u"\\n is not a line break"_qs,
         u"$x ${y} `z` %d %@"_qs,
         u"</script><!-- -->"_qs,
+        u"bidi \u202Eevil\u202C \u2066x\u2069 \u200B\u200F\uFEFF\u00AD tag\U000E0041"_qs,
         u""_qs,
     };
     t << (u"ctl"_qs + QChar(0x01) + QChar(0x1F) + u"7"_qs + QChar(0x7F) + QChar(0x1B) + u"[0m"_qs);

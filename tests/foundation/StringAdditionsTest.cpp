@@ -126,12 +126,29 @@ TEST(StringAdditions, CodeLiterals)
     EXPECT_EQ(sanitizedLiteralStringForSwift(u"\U0001F600"_qs), u"\"\U0001F600\""_qs);
 }
 
+// Format characters (bidirectional controls, zero-width characters, the byte order mark, tags)
+// would make the code read otherwise than it runs: each literal shows them as escapes.
+TEST(StringAdditions, FormatCharactersBecomeEscapesInEveryLiteral)
+{
+    const QString text = u"a\u202Eb\u2066\u200B\uFEFF\U000E0041c"_qs;
+    const std::pair<QString (*)(const QString &), QString> cases[] = {
+        {sanitizedLiteralStringForObjectiveC, u"@\"a\\u202Eb\\u2066\\u200B\\uFEFF\\U000E0041c\""_qs},
+        {sanitizedLiteralStringForSwift, u"\"a\\u{202E}b\\u{2066}\\u{200B}\\u{FEFF}\\u{E0041}c\""_qs},
+        {sanitizedLiteralStringForCSharp, u"\"a\\u202Eb\\u2066\\u200B\\uFEFF\\U000E0041c\""_qs},
+        {sanitizedLiteralStringForJavaScript, u"'a\\u202Eb\\u2066\\u200B\\uFEFF\\u{E0041}c'"_qs},
+        {sanitizedLiteralStringForHTML, u"a&#8238;b&#8294;&#8203;&#65279;&#917569;c"_qs},
+        {sanitizedLiteralStringForSVG, u"a&#8238;b&#8294;&#8203;&#65279;&#917569;c"_qs},
+    };
+    for (const auto &[sanitize, expected] : cases)
+        EXPECT_EQ(sanitize(text), expected);
+}
+
 TEST(StringAdditions, Markup)
 {
     EXPECT_EQ(sanitizedLiteralStringForHTML(u"a<b\n"_qs), u"a&lt;b<br/>\n"_qs);
     EXPECT_EQ(sanitizedLiteralStringForHTML(u"&"_qs), u"&amp;"_qs);
     EXPECT_EQ(sanitizedLiteralStringForHTML(u"\r\n"_qs), u"<br/>\n<br/>\n"_qs);
-    EXPECT_EQ(stringBySanitizingHtmlEntities(u"\u00A0\u00D7\u00F7\u00AD"_qs), u"&nbsp;&times;&divide;\u00AD"_qs);
+    EXPECT_EQ(stringBySanitizingHtmlEntities(u"\u00A0\u00D7\u00F7\u00AD"_qs), u"&nbsp;&times;&divide;&#173;"_qs);
     EXPECT_EQ(stringBySanitizingSvgEntities(u"\u00A9"_qs), u"&#0169;"_qs);
     EXPECT_EQ(sanitizedLiteralStringForSVG(u"'\"&<>\u00BF"_qs), u"&apos;&quot;&amp;&lt;&gt;&#0191;"_qs);
     // Characters XML cannot hold are dropped; tab stays.

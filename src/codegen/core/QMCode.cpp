@@ -6,6 +6,7 @@
 #include "codegen/core/QMCodeWarning.h"
 #include "codegen/core/QMIdentifiers.h"
 #include "document/QMCanvas.h"
+#include "foundation/StringAdditions.h"
 #include "graphics/QMGroup.h"
 #include "library/QMImage.h"
 #include "library/QMLibrary.h"
@@ -331,10 +332,26 @@ void QMCode::addToResourcesImage(const std::shared_ptr<QMImage> &image)
 
 QString QMCode::commentSafe(const QString &text)
 {
-    QString result = text;
-    for (QChar &c : result)
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
+    // Line ends would end the comment; format characters (bidirectional controls and the
+    // like) would make it, and the code after it, read otherwise than it runs.
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        char32_t codePoint = c.unicode();
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        if (pair)
+            codePoint = QChar::surrogateToUcs4(c, text.at(i + 1));
+        if (qm::isFormatCharacter(codePoint))
+            result += QChar(QChar::ReplacementCharacter);
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            result += QLatin1Char(' ');
+        else if (pair)
+            result += QStringView(text).mid(i, 2);
+        else
+            result += c;
+        i += pair;
+    }
     // C splices a line that ends in a backslash (blanks after it too, or the trigraph of one)
     // with the next one, and the comment would swallow the code below it.
     qsizetype end = result.size();

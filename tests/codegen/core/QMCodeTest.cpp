@@ -170,6 +170,10 @@ TEST(QMCodeCommentTest, CommentedNamesStayOneLineAndNeverContinueOntoTheNext)
         {"ends /", "ends /"},
         {"?/", "?/"},
         {"\\", "\\."},
+        // Format characters would make the comment, and the code after it, read otherwise.
+        {QStringLiteral("a\u202Eb\u2066c\u2069\u200B\u200F\uFEFF\u00AD"),
+         QStringLiteral("a\uFFFDb\uFFFDc\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD")},
+        {QStringLiteral("tag\U000E0041 \U0001F600"), QStringLiteral("tag\uFFFD \U0001F600")},
     };
     for (const auto &[name, comment] : cases)
         EXPECT_EQ(QMCode::commentSafe(name), comment) << name.toStdString();
