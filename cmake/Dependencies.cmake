@@ -9,6 +9,7 @@ pkg_check_modules(CLIPPER REQUIRED IMPORTED_TARGET polyclipping)
 # The live-preview link finds its devices through Avahi.
 pkg_check_modules(AVAHI REQUIRED IMPORTED_TARGET avahi-compat-libdns_sd avahi-client)
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
+pkg_check_modules(LCMS REQUIRED IMPORTED_TARGET lcms2)
 find_package(GIF REQUIRED)
 if(QM_TESTS)
   find_package(GTest REQUIRED)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "import/pdf/QMPDFICCProfile.h"
+
 namespace {
 
 double unitComponent(double v)
@@ -137,6 +139,18 @@ std::optional<qm::Color> QMPDFColor::color() const
     }
     case QMPDFColorSpace::Kind::Pattern:
         return std::nullopt;
+    case QMPDFColorSpace::Kind::DeviceN: {
+        const QMPDFColorSpace::Ptr &alternate = space.baseColorSpace();
+        std::optional<std::vector<double>> tinted = space.tintTransform()->evaluate(m_components);
+        if (!alternate || !tinted || int(tinted->size()) < alternate->numberOfComponents())
+            return std::nullopt;
+        tinted->resize(size_t(alternate->numberOfComponents()));
+        return QMPDFColor(alternate, *tinted, alpha).color();
+    }
+    case QMPDFColorSpace::Kind::ICCBased: {
+        std::array<double, 3> rgb = space.profile()->rgb(m_components.data());
+        return qm::Color::rgb(rgb[0], rgb[1], rgb[2], alpha, qm::ColorSpace::DeviceRGB);
+    }
     default:
         return deviceComponentsColor(space.kind(), m_components, alpha);
     }

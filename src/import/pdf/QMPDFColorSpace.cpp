@@ -1,10 +1,12 @@
 #include "import/pdf/QMPDFColorSpace.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "import/pdf/QMPDFBridge.h"
 #include "import/pdf/QMPDFColor.h"
+#include "import/pdf/QMPDFICCProfile.h"
 #include "import/pdf/QMPDFPage.h"
 #include "import/pdf/QMPDFShading.h"
 #include "import/pdf/QMPDFStream.h"
@@ -14,6 +16,10 @@ namespace {
 constexpr int kMaxColorSpaceDepth = 8;
 constexpr qint64 kMaxIndexedCount = 256;
 constexpr qint64 kMaxIndexedLookupStream = qint64(1) << 20;
+// PDF allows 32 colorants; real files use a handful.
+constexpr size_t kMaxDeviceNColorants = 32;
+// Embedded profiles are a few kilobytes; the largest printing profiles a few megabytes.
+constexpr qint64 kMaxProfileStream = qint64(16) << 20;
 } // namespace
 
 QMPDFColorSpace::Ptr QMPDFColorSpace::make(Kind kind, Ptr base)
@@ -80,6 +86,16 @@ QMPDFColorSpace::Ptr QMPDFColorSpace::separationColorSpaceWithTarget(Ptr target,
     return space;
 }
 
+QMPDFColorSpace::Ptr QMPDFColorSpace::deviceNColorSpaceWithAlternate(Ptr alternate, int colorants,
+                                                                     QMPDFFunction tintTransform)
+{
+    auto space = std::shared_ptr<QMPDFColorSpace>(new QMPDFColorSpace(Kind::DeviceN));
+    space->m_base = std::move(alternate);
+    space->m_count = colorants;
+    space->m_tintTransform = std::move(tintTransform);
+    return space;
+}
+
 QMPDFColorSpace::Ptr QMPDFColorSpace::deviceColorSpaceForName(const QString &name)
 {
     if (name == u"DeviceGray" || name == u"DefaultGray")
@@ -106,16 +122,47 @@ QMPDFColorSpace::Ptr QMPDFColorSpace::CIEBasedColorSpaceForName(const QString &n
     return nullptr;
 }
 
-QMPDFColorSpace::Ptr QMPDFColorSpace::ICCBasedColorSpaceWithStream(const QMPDFStream &stream)
+QMPDFColorSpace::Ptr QMPDFColorSpace::ICCBasedColorSpaceWithStream(const std::shared_ptr<QMPDFStream> &stream,
+                                                                    QMPDFPage *page)
 {
-    // Without colour management a profile is never read: its alternate, else its component count.
-    const QMPDFDictionary &d = stream.dictionary();
+    if (!stream)
+        return nullptr;
+    const QMPDFDictionary &d = stream->dictionary();
+    auto n = d.find(QStringLiteral("N"));
+    const qint64 components = n == d.end() ? 0 : n->second.toInteger();
+    // Pages name the same few profiles over and over; each is read once.
+    struct Read {
+        std::weak_ptr<QMPDFStream> stream;
+        std::shared_ptr<const QMPDFICCProfile> profile;
+    };
+    thread_local std::vector<Read> read;
+    std::shared_ptr<const QMPDFICCProfile> profile;
+    auto known = std::find_if(read.begin(), read.end(), [&](const Read &r) { return r.stream.lock() == stream; });
+    if (known != read.end()) {
+        profile = known->profile;
+    } else {
+        stream->setDataLimit(kMaxProfileStream);
+        if (components == 1 || components == 3 || components == 4)
+            profile = stream->hasData() ? QMPDFICCProfile::profileWithData(stream->data(), int(components)) : nullptr;
+        constexpr size_t kReadProfiles = 16;
+        if (read.size() >= kReadProfiles)
+            read.erase(read.begin());
+        read.push_back({stream, profile});
+    }
+    if (profile) {
+        auto space = std::shared_ptr<QMPDFColorSpace>(new QMPDFColorSpace(Kind::ICCBased));
+        space->m_profile = std::move(profile);
+        return space;
+    }
+    if (page)
+        page->reportLimitedSupport(QStringLiteral("ICC Color Profiles"));
+    else if (known == read.end())
+        QMPDFLogImportError(QStringLiteral("An ICC profile cannot be read; its alternate colour space is used."));
     if (auto alternate = d.find(QStringLiteral("Alternate")); alternate != d.end()) {
         if (Ptr space = deviceColorSpaceForName(alternate->second.toString()); space && space->kind() != Kind::Pattern)
             return space;
     }
-    auto n = d.find(QStringLiteral("N"));
-    switch (n == d.end() ? 0 : n->second.toInteger()) {
+    switch (components) {
     case 1: return deviceGray();
     case 3: return deviceRGB();
     case 4: return deviceCMYK();
@@ -142,8 +189,7 @@ QMPDFColorSpace::Ptr QMPDFColorSpace::fromObject(const QMPDFObject &object, QMPD
     if (Ptr space = CIEBasedColorSpaceForName(family))
         return space;
     if (family == u"ICCBased") {
-        std::shared_ptr<QMPDFStream> stream = object.at(1).toStream();
-        return stream ? ICCBasedColorSpaceWithStream(*stream) : nullptr;
+        return ICCBasedColorSpaceWithStream(object.at(1).toStream(), page);
     }
     if (family == u"Pattern")
         return patternColorSpaceWithBase(fromObject(object.at(1), page, depth + 1));
@@ -178,9 +224,15 @@ QMPDFColorSpace::Ptr QMPDFColorSpace::fromObject(const QMPDFObject &object, QMPD
         return separationColorSpaceWithTarget(target, palette, object.at(1).toString());
     }
     if (family == u"DeviceN") {
+        Ptr alternate = fromObject(object.at(2), page, depth + 1);
+        const size_t colorants = object.at(1).count();
+        std::optional<QMPDFFunction> tint = QMPDFFunction::functionFromObject(object.at(3));
+        if (alternate && alternate->kind() != Kind::Pattern && object.at(1).isArray() && colorants >= 1 &&
+            colorants <= kMaxDeviceNColorants && tint)
+            return deviceNColorSpaceWithAlternate(alternate, int(colorants), std::move(*tint));
         if (page)
             page->reportUnsupportedFeature(QStringLiteral("DeviceN Color Space"));
-        return fromObject(object.at(2), page, depth + 1);
+        return alternate;
     }
     return nullptr;
 }
@@ -216,6 +268,10 @@ int QMPDFColorSpace::numberOfComponents() const
         return 3;
     case Kind::DeviceCMYK:
         return 4;
+    case Kind::ICCBased:
+        return m_profile ? m_profile->numberOfComponents() : 0;
+    case Kind::DeviceN:
+        return int(m_count);
     case Kind::Pattern:
         return m_base ? m_base->numberOfComponents() : 0;
     }
@@ -228,6 +284,7 @@ QMPDFColorSpace::Ptr QMPDFColorSpace::baseColorSpace() const
     case Kind::Indexed:
     case Kind::Pattern:
     case Kind::Separation:
+    case Kind::DeviceN:
         return m_base;
     default:
         return nullptr;
@@ -268,10 +325,12 @@ bool operator==(const QMPDFColorSpace &a, const QMPDFColorSpace &b)
 {
     if (&a == &b)
         return true;
-    // Separation spaces are each their own.
-    if (a.m_kind != b.m_kind || a.m_kind == QMPDFColorSpace::Kind::Separation)
+    // Separation and DeviceN spaces are each their own.
+    if (a.m_kind != b.m_kind || a.m_kind == QMPDFColorSpace::Kind::Separation ||
+        a.m_kind == QMPDFColorSpace::Kind::DeviceN)
         return false;
-    return QMPDFColorSpace::same(a.m_base, b.m_base) && a.m_count == b.m_count && a.m_lookup == b.m_lookup;
+    return QMPDFColorSpace::same(a.m_base, b.m_base) && a.m_count == b.m_count && a.m_lookup == b.m_lookup &&
+           a.m_profile == b.m_profile;
 }
 
 bool QMPDFColorSpace::same(const Ptr &a, const Ptr &b)

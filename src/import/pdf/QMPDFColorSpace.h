@@ -7,20 +7,22 @@
 #include <QByteArray>
 #include <QString>
 
+#include "import/pdf/QMPDFFunction.h"
 #include "import/pdf/QMPDFObject.h"
 #include "platform/Gradient.h"
 
 class QMPDFColor;
+class QMPDFICCProfile;
 class QMPDFPage;
 class QMPDFStream;
 
-// A PDF colour space as the import reads it. There is no colour management: device and
-// calibrated spaces convert by formula (CMYK as readers show it, QMPDFRGBFromCMYK), ICC-based
-// spaces take their alternate, Lab goes through XYZ to sRGB. Values are immutable and shared.
+// A PDF colour space as the import reads it. Device and calibrated spaces convert by formula
+// (CMYK as readers show it, QMPDFRGBFromCMYK), ICC-based spaces through their profile (their
+// alternate when it cannot be read), Lab through XYZ to sRGB. Values are immutable and shared.
 class QMPDFColorSpace : public std::enable_shared_from_this<QMPDFColorSpace> {
 public:
     using Ptr = std::shared_ptr<const QMPDFColorSpace>;
-    enum class Kind { DeviceGray, DeviceRGB, DeviceCMYK, GenericGray, GenericRGB, Lab, Indexed, Pattern, Separation };
+    enum class Kind { DeviceGray, DeviceRGB, DeviceCMYK, GenericGray, GenericRGB, Lab, Indexed, Pattern, Separation, ICCBased, DeviceN };
 
     static Ptr deviceGray();
     static Ptr deviceRGB();
@@ -34,13 +36,18 @@ public:
     // palette it acts as a plain gray space. Each call makes a distinct space.
     static Ptr separationColorSpaceWithTarget(Ptr target, std::optional<qm::Gradient> tintPalette, const QString &name);
 
+    // Colorants mapped by the tint transform into the alternate space.
+    static Ptr deviceNColorSpaceWithAlternate(Ptr alternate, int colorants, QMPDFFunction tintTransform);
+
     // The named tables: DeviceGray/RGB/CMYK, DefaultGray/RGB/CMYK and Pattern; CalGray, CalRGB,
     // Lab and CalCMYK. Nothing for other names.
     static Ptr deviceColorSpaceForName(const QString &name);
     static Ptr CIEBasedColorSpaceForName(const QString &name);
-    // The profile's Alternate when it names a device space, else by N (1, 3 or 4).
-    static Ptr ICCBasedColorSpaceWithStream(const QMPDFStream &stream);
-    // A name or array form; the page hears of what is not supported (DeviceN).
+    // A space converting through the stream's profile; when the profile cannot be read, with a
+    // warning, the Alternate when it names a device space, else by N (1, 3 or 4).
+    static Ptr ICCBasedColorSpaceWithStream(const std::shared_ptr<QMPDFStream> &stream, QMPDFPage *page = nullptr);
+    // A name or array form; the page hears of what is not supported (a DeviceN space whose tint
+    // transform cannot be read, which then acts as its alternate).
     static Ptr colorSpaceFromObject(const QMPDFObject &object, QMPDFPage *page = nullptr);
 
     // Indexed over this space: count entries (at most 256), looked up in the table; a lookup
@@ -49,7 +56,8 @@ public:
 
     Kind kind() const { return m_kind; }
     int numberOfComponents() const;
-    // The separation target, the pattern's or index's base; nothing for plain spaces.
+    // The separation target, the pattern's or index's base, the DeviceN alternate; nothing for
+    // plain spaces.
     Ptr baseColorSpace() const;
     bool isSeparation() const { return m_kind == Kind::Separation && m_base && m_palette; }
     Ptr separationTargetColorSpace() const { return m_kind == Kind::Separation ? m_base : nullptr; }
@@ -57,6 +65,10 @@ public:
     const QString &separationName() const { return m_name; }
     qint64 indexedCount() const { return m_count; }
     const QByteArray &indexedLookup() const { return m_lookup; }
+    // The tint transform of a DeviceN space.
+    const std::optional<QMPDFFunction> &tintTransform() const { return m_tintTransform; }
+    // The profile of an ICC-based space.
+    const std::shared_ptr<const QMPDFICCProfile> &profile() const { return m_profile; }
 
     // n components and alpha 1, or n + 1 with the alpha last; nothing for other counts and for
     // components that are not finite.
@@ -79,4 +91,6 @@ private:
     QString m_name;
     qint64 m_count = 0;
     QByteArray m_lookup;
+    std::shared_ptr<const QMPDFICCProfile> m_profile;
+    std::optional<QMPDFFunction> m_tintTransform;
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "import/pdf/QMPDFBridge.h"
 #include "import/pdf/QMPDFContent.h"
 #include "import/pdf/QMPDFDescribe.h"
@@ -12,6 +15,9 @@
 #include "import/pdf/QMPDFTextState.h"
 
 namespace {
+
+// Embedded font programs are rarely past a few hundred kilobytes.
+constexpr qint64 kMaxFontProgramBytes = qint64(16) << 20;
 
 QString pdfFontName(const QMPDFObject &object)
 {
@@ -224,10 +230,14 @@ std::shared_ptr<QMPDFUnicodeMap> QMPDFFont::unicodeMapFromFontDictionary(const Q
     auto map = QMPDFUnicodeMap::unicodeMapWithEncoding(encodingFromFontDictionary(content, dictionary), cmap);
     if (cmap && !map->map())
         reportTextEncodings(content);
-    // Differences: [code /name /name … code /name …], each name at the next code.
-    const QMPDFObject &differences = dictionary.value(QStringLiteral("Encoding")).value(QStringLiteral("Differences"));
-    if (differences.isArray()) {
-        std::map<quint8, QString> names;
+    // Differences: [code /name /name … code /name …], each name at the next code, over the
+    // embedded program's own encoding when no base encoding is named and nothing maps to Unicode.
+    const QMPDFObject &encoding = dictionary.value(QStringLiteral("Encoding"));
+    const QMPDFObject &differences = encoding.value(QStringLiteral("Differences"));
+    std::map<quint8, QString> names;
+    if (!cmap && !encoding.isString() && encoding.value(QStringLiteral("BaseEncoding")).isNone())
+        names = builtinGlyphNamesFromFontDictionary(dictionary);
+    if (differences.isArray() || !names.empty()) {
         qint64 code = -1;
         for (const QMPDFObject &entry : differences.toArray()) {
             if (entry.isNumber())
@@ -249,4 +259,54 @@ void QMPDFFont::useFontDictionary(QMPDFContent &content, const QMPDFObject &dict
     QMPDFTextState &text = *content.graphicsState()->text();
     text.setFont(entry.font, std::isfinite(size) ? std::abs(size) : 0);
     text.setUnicodeMap(entry.map);
+}
+
+std::map<quint8, QString> QMPDFFont::builtinGlyphNamesFromFontDictionary(const QMPDFObject &dictionary)
+{
+    const QString subtype = pdfFontName(dictionary.value(QStringLiteral("Subtype")));
+    if (subtype != QLatin1String("Type1") && subtype != QLatin1String("MMType1"))
+        return {};
+    const QMPDFObject &descriptor = dictionary.value(QStringLiteral("FontDescriptor"));
+    std::shared_ptr<QMPDFStream> program = descriptor.value(QStringLiteral("FontFile")).toStream();
+    if (!program) {
+        program = descriptor.value(QStringLiteral("FontFile3")).toStream();
+        auto kind = program ? program->dictionary().find(QStringLiteral("Subtype")) : QMPDFDictionary::const_iterator();
+        if (program && (kind == program->dictionary().end() || pdfFontName(kind->second) != QLatin1String("Type1C")))
+            program.reset();
+    }
+    if (!program)
+        return {};
+    program->setDataLimit(kMaxFontProgramBytes);
+    if (!program->hasData())
+        return {};
+    const QByteArray data = program->data();
+    std::map<quint8, QString> names;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return {};
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(data.constData()), FT_Long(data.size()), 0,
+                           &face) == 0) {
+        // The program's own encoding is its Adobe charmap (standard, expert or custom).
+        for (FT_Int i = 0; i < face->num_charmaps; ++i) {
+            FT_CharMap charmap = face->charmaps[i];
+            if (charmap->encoding == FT_ENCODING_ADOBE_CUSTOM || charmap->encoding == FT_ENCODING_ADOBE_STANDARD ||
+                charmap->encoding == FT_ENCODING_ADOBE_EXPERT) {
+                FT_Set_Charmap(face, charmap);
+                break;
+            }
+        }
+        if (face->charmap && face->charmap->encoding != FT_ENCODING_UNICODE && FT_HAS_GLYPH_NAMES(face)) {
+            for (FT_ULong code = 0; code < 256; ++code) {
+                FT_UInt glyph = FT_Get_Char_Index(face, code);
+                char name[64] = {};
+                if (glyph != 0 && FT_Get_Glyph_Name(face, glyph, name, sizeof name) == 0 && name[0] &&
+                    qstrcmp(name, ".notdef") != 0)
+                    names[quint8(code)] = QString::fromLatin1(name);
+            }
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return names;
 }

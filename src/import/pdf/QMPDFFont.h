@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -60,6 +62,9 @@ public:
     static QMPDFTextEncoding encodingForName(const QMPDFContent &content, const QString &name);
     static std::shared_ptr<QMPDFUnicodeMap> unicodeMapFromFontDictionary(const QMPDFContent &content,
                                                                          const QMPDFObject &dictionary);
+    // The glyph names of the embedded Type 1 or CFF program's own encoding, by code; empty when
+    // the font embeds no such program or it cannot be read.
+    static std::map<quint8, QString> builtinGlyphNamesFromFontDictionary(const QMPDFObject &dictionary);
     // Tf: the font and map of the dictionary into the current text state at |size|.
     static void useFontDictionary(QMPDFContent &content, const QMPDFObject &dictionary, double size);
 };

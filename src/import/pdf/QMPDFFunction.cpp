@@ -12,6 +12,8 @@ namespace {
 constexpr int kMaxFunctionDepth = 8;
 // Samples of one function held as doubles.
 constexpr qint64 kMaxFunctionSamples = qint64(1) << 20;
+// Inputs of a sampled function: each evaluation blends 2^inputs positions.
+constexpr size_t kMaxSampledInputs = 8;
 
 std::vector<double> functionNumbers(const QMPDFObject &array)
 {
@@ -34,7 +36,7 @@ double interpolated(double x, double x0, double x1, double y0, double y1)
 
 struct QMPDFFunction::Node {
     qint64 type = -1;
-    double domain[2] = {0, 1};
+    std::vector<double> domain; // pairs, one per input
     std::vector<double> range; // pairs; empty when the function has none
     // Exponential.
     std::vector<double> c0, c1;
@@ -44,13 +46,14 @@ struct QMPDFFunction::Node {
     std::vector<double> bounds, encode;
     // Sampled: decoded outputs, position by position.
     std::vector<double> samples;
-    qint64 size = 0;
+    std::vector<qint64> sizes;
     int outputs = 0;
     // Calculator.
     std::optional<QMPDFCalculatorFunction> calculator;
 
     static std::shared_ptr<const Node> read(const QMPDFObject &object, int depth);
-    std::optional<std::vector<double>> evaluate(double x) const;
+    std::optional<std::vector<double>> evaluate(std::vector<double> inputs) const;
+    std::vector<double> sampled(const std::vector<double> &inputs) const;
 };
 
 std::shared_ptr<const QMPDFFunction::Node> QMPDFFunction::Node::read(const QMPDFObject &object, int depth)
@@ -72,11 +75,14 @@ std::shared_ptr<const QMPDFFunction::Node> QMPDFFunction::Node::read(const QMPDF
     const QMPDFObject dictionary = stream ? QMPDFObject::dictionary(stream->dictionary()) : object;
     if (!dictionary.isDictionary())
         return nullptr;
-    std::vector<double> domain = functionNumbers(dictionary.value(QStringLiteral("Domain")));
-    if (domain.size() < 2 || domain[0] > domain[1])
+    node->domain = functionNumbers(dictionary.value(QStringLiteral("Domain")));
+    node->domain.resize(node->domain.size() / 2 * 2);
+    if (node->domain.empty())
         return nullptr;
-    node->domain[0] = domain[0];
-    node->domain[1] = domain[1];
+    for (size_t i = 0; i < node->domain.size(); i += 2) {
+        if (node->domain[i] > node->domain[i + 1])
+            return nullptr;
+    }
     node->range = functionNumbers(dictionary.value(QStringLiteral("Range")));
     node->type = dictionary.value(QStringLiteral("FunctionType")).toInteger(-1);
     switch (node->type) {
@@ -110,19 +116,28 @@ std::shared_ptr<const QMPDFFunction::Node> QMPDFFunction::Node::read(const QMPDF
             return nullptr;
         const QMPDFObject &sizeArray = dictionary.value(QStringLiteral("Size"));
         qint64 bits = dictionary.value(QStringLiteral("BitsPerSample")).toInteger(0);
-        node->size = sizeArray.at(0).toInteger(0);
+        const size_t inputs = node->domain.size() / 2;
         node->outputs = int(node->range.size() / 2);
-        if (sizeArray.count() != 1 || node->size < 1 || node->outputs < 1 ||
-            !(bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 12 || bits == 16 || bits == 24 || bits == 32) ||
-            node->size * node->outputs > kMaxFunctionSamples)
+        if (sizeArray.count() != inputs || inputs > kMaxSampledInputs || node->outputs < 1 ||
+            !(bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 12 || bits == 16 || bits == 24 || bits == 32))
             return nullptr;
+        qint64 count = node->outputs;
+        for (size_t i = 0; i < inputs; ++i) {
+            qint64 size = sizeArray.at(i).toInteger(0);
+            if (size < 1 || size > kMaxFunctionSamples || count * size > kMaxFunctionSamples)
+                return nullptr;
+            node->sizes.push_back(size);
+            count *= size;
+        }
         node->encode = functionNumbers(dictionary.value(QStringLiteral("Encode")));
-        if (node->encode.size() < 2)
-            node->encode = {0, double(node->size - 1)};
+        if (node->encode.size() < 2 * inputs) {
+            node->encode.clear();
+            for (qint64 size : node->sizes)
+                node->encode.insert(node->encode.end(), {0, double(size - 1)});
+        }
         std::vector<double> decode = functionNumbers(dictionary.value(QStringLiteral("Decode")));
         if (decode.size() < node->range.size())
             decode = node->range;
-        qint64 count = node->size * node->outputs;
         stream->setDataLimit((count * bits + 7) / 8);
         if (!stream->hasData() || stream->isJPEG())
             return nullptr;
@@ -153,19 +168,54 @@ std::shared_ptr<const QMPDFFunction::Node> QMPDFFunction::Node::read(const QMPDF
     }
 }
 
-std::optional<std::vector<double>> QMPDFFunction::Node::evaluate(double x) const
+std::vector<double> QMPDFFunction::Node::sampled(const std::vector<double> &inputs) const
+{
+    // Multilinear: the positions around the input, the first input varying fastest.
+    const size_t m = sizes.size();
+    std::vector<qint64> low(m), high(m);
+    std::vector<double> fraction(m);
+    for (size_t i = 0; i < m; ++i) {
+        double e = std::clamp(interpolated(inputs[i], domain[2 * i], domain[2 * i + 1], encode[2 * i], encode[2 * i + 1]),
+                              0.0, double(sizes[i] - 1));
+        low[i] = qint64(std::floor(e));
+        high[i] = std::min(low[i] + 1, sizes[i] - 1);
+        fraction[i] = e - double(low[i]);
+    }
+    std::vector<double> out(size_t(outputs), 0.0);
+    for (size_t corner = 0; corner < (size_t(1) << m); ++corner) {
+        double weight = 1;
+        qint64 position = 0, stride = 1;
+        for (size_t i = 0; i < m; ++i) {
+            bool up = corner >> i & 1;
+            weight *= up ? fraction[i] : 1 - fraction[i];
+            position += (up ? high[i] : low[i]) * stride;
+            stride *= sizes[i];
+        }
+        if (weight == 0)
+            continue;
+        for (int o = 0; o < outputs; ++o)
+            out[size_t(o)] += weight * samples[size_t(position * outputs + o)];
+    }
+    return out;
+}
+
+std::optional<std::vector<double>> QMPDFFunction::Node::evaluate(std::vector<double> inputs) const
 {
     std::vector<double> out;
     if (type == -2) {
         for (const auto &f : functions) {
-            std::optional<std::vector<double>> one = f->evaluate(x);
+            std::optional<std::vector<double>> one = f->evaluate(inputs);
             if (!one || one->empty())
                 return std::nullopt;
             out.push_back(one->front());
         }
         return out;
     }
-    x = std::clamp(std::isfinite(x) ? x : domain[0], domain[0], domain[1]);
+    // Missing inputs are the domain's start; inputs past the domain are dropped.
+    inputs.resize(domain.size() / 2, std::nan(""));
+    for (size_t i = 0; i < inputs.size(); ++i)
+        inputs[i] = std::clamp(std::isfinite(inputs[i]) ? inputs[i] : domain[2 * i], domain[2 * i], domain[2 * i + 1]);
+    const double x = inputs.front();
     switch (type) {
     case 2: {
         double power = std::pow(x, exponent);
@@ -181,22 +231,17 @@ std::optional<std::vector<double>> QMPDFFunction::Node::evaluate(double x) const
             ++k;
         double low = k == 0 ? domain[0] : bounds[k - 1], high = k == bounds.size() ? domain[1] : bounds[k];
         std::optional<std::vector<double>> sub =
-            functions[k]->evaluate(interpolated(x, low, high, encode[2 * k], encode[2 * k + 1]));
+            functions[k]->evaluate({interpolated(x, low, high, encode[2 * k], encode[2 * k + 1])});
         if (!sub)
             return std::nullopt;
         out = std::move(*sub);
         break;
     }
-    case 0: {
-        double e = std::clamp(interpolated(x, domain[0], domain[1], encode[0], encode[1]), 0.0, double(size - 1));
-        qint64 i0 = qint64(std::floor(e)), i1 = std::min(i0 + 1, size - 1);
-        double f = e - double(i0);
-        for (int o = 0; o < outputs; ++o)
-            out.push_back(samples[size_t(i0 * outputs + o)] * (1 - f) + samples[size_t(i1 * outputs + o)] * f);
+    case 0:
+        out = sampled(inputs);
         break;
-    }
     case 4: {
-        std::optional<std::vector<double>> result = calculator->evaluate({x});
+        std::optional<std::vector<double>> result = calculator->evaluate(inputs);
         if (!result)
             return std::nullopt;
         out = std::move(*result);
@@ -222,5 +267,10 @@ std::optional<QMPDFFunction> QMPDFFunction::functionFromObject(const QMPDFObject
 
 std::optional<std::vector<double>> QMPDFFunction::evaluate(double x) const
 {
-    return m_node->evaluate(x);
+    return m_node->evaluate({x});
+}
+
+std::optional<std::vector<double>> QMPDFFunction::evaluate(const std::vector<double> &inputs) const
+{
+    return m_node->evaluate(inputs);
 }

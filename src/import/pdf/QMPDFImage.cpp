@@ -9,6 +9,7 @@
 #include "import/pdf/QMPDFBridge.h"
 #include "import/pdf/QMPDFColor.h"
 #include "import/pdf/QMPDFColorSpace.h"
+#include "import/pdf/QMPDFICCProfile.h"
 #include "import/pdf/QMPDFPage.h"
 #include "import/pdf/QMPDFStream.h"
 
@@ -287,16 +288,41 @@ std::optional<qm::Image> sampledImage(const QByteArray &data, const QMPDFDiction
     SampleReader reader(data, bits, layout->bytesPerRow);
     std::vector<uint32_t> samples(static_cast<size_t>(n));
     std::vector<double> components(static_cast<size_t>(n));
+    // Reads one pixel's samples; true when its colour key masks it.
+    auto readPixel = [&](int y, int x) {
+        bool keyed = !keys.empty();
+        for (int i = 0; i < n; ++i) {
+            samples[size_t(i)] = reader.sample(y, qint64(x) * n + i);
+            keyed = keyed && qint64(samples[size_t(i)]) >= keys[size_t(2 * i)] &&
+                    qint64(samples[size_t(i)]) <= keys[size_t(2 * i + 1)];
+        }
+        return keyed;
+    };
+    if (space->kind() == Kind::ICCBased && table.empty()) {
+        // Whole rows through the profile: one conversion call per row, not per pixel.
+        const size_t width = size_t(layout->width);
+        std::vector<uint16_t> in(width * size_t(n)), out(width * 3);
+        std::vector<bool> masked(width);
+        for (int y = 0; y < layout->height; ++y) {
+            for (size_t x = 0; x < width; ++x) {
+                masked[x] = readPixel(y, int(x));
+                for (int i = 0; i < n; ++i)
+                    in[x * size_t(n) + size_t(i)] =
+                        uint16_t(std::lround(std::clamp(decoded(i, samples[size_t(i)]), 0.0, 1.0) * 65535));
+            }
+            space->profile()->convert(in.data(), out.data(), width);
+            uint32_t *row = image.row(y);
+            for (size_t x = 0; x < width; ++x)
+                row[x] = masked[x] ? 0
+                                   : premultipliedARGB(out[3 * x] / 65535.0, out[3 * x + 1] / 65535.0,
+                                                       out[3 * x + 2] / 65535.0, 1);
+        }
+        return image;
+    }
     for (int y = 0; y < layout->height; ++y) {
         uint32_t *row = image.row(y);
         for (int x = 0; x < layout->width; ++x) {
-            bool keyed = !keys.empty();
-            for (int i = 0; i < n; ++i) {
-                samples[size_t(i)] = reader.sample(y, qint64(x) * n + i);
-                keyed = keyed && qint64(samples[size_t(i)]) >= keys[size_t(2 * i)] &&
-                        qint64(samples[size_t(i)]) <= keys[size_t(2 * i + 1)];
-            }
-            if (keyed) {
+            if (readPixel(y, x)) {
                 row[x] = 0;
                 continue;
             }

@@ -421,6 +421,8 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectFromLayer(const QMPDFTex
     const QMPDFAttributedText &text = layer.text();
     if (text.length() == 0)
         return nullptr;
+    if (text.string().contains(QLatin1Char('\n')))
+        return createTextRectsForLinesOfLayer(layer);
     const auto fonts = distinctAttributeValues<qm::Font>(text, [](const QMPDFTextAttributes &a) { return a.font; });
     const auto colors = distinctAttributeValues<std::optional<qm::Color>>(
         text, [](const QMPDFTextAttributes &a) { return a.foregroundColor; });
@@ -451,6 +453,40 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectFromLayer(const QMPDFTex
     flipGraphicIfNeeded(*rectangle);
     addGraphicToCurrentGroup(rectangle);
     return rectangle;
+}
+
+std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectsForLinesOfLayer(const QMPDFTextLayer &layer)
+{
+    // Text graphics space their lines by the font, PDF by its leading: each line becomes a text
+    // of its own, a leading (the line's paragraph height) below the one before.
+    const QMPDFAttributedText &text = layer.text();
+    std::shared_ptr<QMGraphic> first;
+    double drop = 0;
+    for (int start = 0; start < text.length();) {
+        int end = int(text.string().indexOf(QLatin1Char('\n'), start));
+        if (end < 0)
+            end = text.length();
+        QMPDFAttributedText line;
+        for (const QMPDFAttributedText::Run &run : text.runs()) {
+            const int from = std::max(run.start, start), to = std::min(run.start + run.length, end);
+            if (from < to)
+                line.append(text.string().mid(from, to - from), run.attributes);
+        }
+        if (!line.string().trimmed().isEmpty()) {
+            QMPDFTextLayer one;
+            one.setText(std::move(line));
+            one.setTransformation(layer.transformation().translated(0, -drop));
+            std::shared_ptr<QMGraphic> graphic = createTextRectFromLayer(one);
+            if (!first)
+                first = graphic;
+        }
+        const QMPDFTextAttributes attributes = text.attributesAt(start);
+        const double multiple = attributes.lineHeightMultiple > 0 ? attributes.lineHeightMultiple : 1;
+        const double step = multiple * attributes.font.metrics().lineHeight;
+        drop += std::isfinite(step) ? step : 0;
+        start = end + 1;
+    }
+    return first;
 }
 
 void QMPDFImporter::padLabelForShadow(QMPathGraphic &text, const std::optional<qm::Shadow> &shadow)

@@ -54,6 +54,8 @@ public:
     std::shared_ptr<QMGraphic> createPathGraphicFromLayer(const QMPDFBezierLayer &layer);
     std::shared_ptr<QMGraphic> createImageRectFromLayer(const QMPDFImageLayer &layer);
     std::shared_ptr<QMGraphic> createTextRectFromLayer(const QMPDFTextLayer &layer);
+    // One text graphic per line of a layer of several; the first of them.
+    std::shared_ptr<QMGraphic> createTextRectsForLinesOfLayer(const QMPDFTextLayer &layer);
     void applyGradientFill(const QMPDFPaint &paint, QMPathGraphic &graphic);
     void applyImageFill(const QMPDFPaint &paint, QMPathGraphic &graphic);
     // Sets the tiled fill's offset so that its tiles fall where the pattern's cells fall on the

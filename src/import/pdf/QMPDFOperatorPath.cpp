@@ -125,12 +125,14 @@ void pathFillEvenOdd(QMPDFContent &content)
 }
 
 // A width of 0 asks for the thinnest line the device draws: one pixel of the canvas at its
-// natural size, a point.
+// natural size, a point. Thinner positive widths draw that wide too, as readers draw them.
 constexpr double kHairlineWidth = 1;
 
 void strokeTarget(QMPDFContent &content, const std::shared_ptr<QMPDFBezierLayer> &target, bool placed)
 {
-    if (content.graphicsState()->lineWidth() == 0 && !target->path().isEmpty()) {
+    const double width = target->path().lineWidth();
+    if ((content.graphicsState()->lineWidth() == 0 || (width > 0 && width < kHairlineWidth)) &&
+        !target->path().isEmpty()) {
         qm::BezierPath path = target->path();
         path.setLineWidth(kHairlineWidth);
         target->setPath(std::move(path));

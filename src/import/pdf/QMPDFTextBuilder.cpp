@@ -75,8 +75,11 @@ std::optional<QString> QMPDFTextBuilder::decodeString(const QByteArray &data) co
 {
     const auto &map = m_content.graphicsState()->text()->unicodeMap();
     std::optional<QString> text = map ? map->stringFromData(data) : std::nullopt;
-    if (text)
+    if (text) {
         *text = withLigaturesSpelledOut(*text);
+        // Codes no map names come through as controls; they are no text and draw as boxes.
+        text->removeIf([](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F); });
+    }
     return text;
 }
 

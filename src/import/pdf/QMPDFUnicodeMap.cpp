@@ -369,7 +369,17 @@ QString QMPDFUnicodeMap::textForGlyphName(const QString &glyphName)
             {"paragraph", 0x00B6}, {"guillemotleft", 0x00AB}, {"guillemotright", 0x00BB}, {"minus", 0x2212},
             {"multiply", 0x00D7}, {"divide", 0x00F7}, {"periodcentered", 0x00B7}, {"exclamdown", 0x00A1},
             {"questiondown", 0x00BF}, {"sterling", 0x00A3}, {"yen", 0x00A5}, {"cent", 0x00A2},
-            {"nbspace", 0x00A0}, {"plusminus", 0x00B1}, {"mu", 0x00B5}};
+            {"nbspace", 0x00A0}, {"plusminus", 0x00B1}, {"mu", 0x00B5}, {"Lslash", 0x0141}, {"lslash", 0x0142},
+            {"florin", 0x0192}, {"fraction", 0x2044}, {"perthousand", 0x2030}, {"guilsinglleft", 0x2039},
+            {"guilsinglright", 0x203A}, {"ordfeminine", 0x00AA}, {"ordmasculine", 0x00BA}, {"logicalnot", 0x00AC},
+            {"brokenbar", 0x00A6}, {"currency", 0x00A4}, {"dieresis", 0x00A8}, {"acute", 0x00B4},
+            {"macron", 0x00AF}, {"cedilla", 0x00B8}, {"circumflex", 0x02C6}, {"tilde", 0x02DC}, {"breve", 0x02D8},
+            {"dotaccent", 0x02D9}, {"ring", 0x02DA}, {"ogonek", 0x02DB}, {"caron", 0x02C7},
+            {"hungarumlaut", 0x02DD}, {"Eth", 0x00D0}, {"eth", 0x00F0}, {"Thorn", 0x00DE}, {"thorn", 0x00FE},
+            {"onehalf", 0x00BD}, {"onequarter", 0x00BC}, {"threequarters", 0x00BE}, {"onesuperior", 0x00B9},
+            {"twosuperior", 0x00B2}, {"threesuperior", 0x00B3}, {"dotlessj", 0x0237}, {"Gamma", 0x0393},
+            {"Delta", 0x0394}, {"Theta", 0x0398}, {"Lambda", 0x039B}, {"Xi", 0x039E}, {"Pi", 0x03A0},
+            {"Sigma", 0x03A3}, {"Upsilon", 0x03A5}, {"Phi", 0x03A6}, {"Psi", 0x03A8}, {"Omega", 0x03A9}};
         for (const auto &[n, u] : more)
             m[QLatin1String(n)] = u;
         return m;

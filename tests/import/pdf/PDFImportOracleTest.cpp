@@ -304,6 +304,8 @@ struct ReaderCase {
     // Hairlines: the dark pixels of the page, as many as poppler's within a fifth.
     bool countsDarkPixels = false;
     QString reported; // a warning the import must give
+    // Text lines: the rows poppler inks, each within a row of one the import inks, and back.
+    bool comparesInkRows = false;
 };
 
 std::vector<ReaderCase> readerCases()
@@ -379,6 +381,18 @@ std::vector<ReaderCase> readerCases()
                          {{25, 75}, {65, 75}, {105, 75}, {145, 75}, {25, 25}, {170, 25}}, false, {}});
     }
     {
+        PDFTestWriter w;
+        cases.push_back({"lines moved by T*, ' and \"",
+                         page(w, "BT /F 12 Tf 20 TL 10 80 Td (Line one) Tj T* (Line two) Tj (Line three) ' 0 0 (Four) \" ET",
+                              "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
+                         {}, false, {}, true});
+    }
+    {
+        // Thinner than a pixel: readers still draw one.
+        PDFTestWriter w;
+        cases.push_back({"a 0.03-point line", page(w, "0.03 w 10 50.5 m 190 50.5 l S", "<< >>"), {}, true, {}});
+    }
+    {
         // Turned a quarter clockwise, as readers show it.
         PDFTestWriter w;
         cases.push_back({"a turned page", page(w, "1 0 0 rg 10 10 60 30 re f 0 0 1 rg 150 60 40 30 re f", "<< >>",
@@ -386,6 +400,28 @@ std::vector<ReaderCase> readerCases()
                          {{25, 40}, {25, 140}, {85, 25}, {50, 100}, {75, 175}}, false, {}});
     }
     return cases;
+}
+
+std::vector<int> inkRows(const QImage &image)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// Each row of one list within a row of one of the other.
+bool rowsNear(const std::vector<int> &rows, const std::vector<int> &others)
+{
+    return std::all_of(rows.begin(), rows.end(), [&](int y) {
+        return std::any_of(others.begin(), others.end(), [y](int o) { return std::abs(o - y) <= 1; });
+    });
 }
 
 int darkPixels(const QImage &image)
@@ -425,6 +461,12 @@ TEST_F(PDFImportOracleTest, PagesOtherReadersAgreeOnImportAsTheyDrawThem)
         }
         if (!c.reported.isEmpty()) {
             EXPECT_TRUE(issues.contains(c.reported)) << issues.join(QLatin1Char(',')).toStdString();
+        }
+        if (c.comparesInkRows) {
+            const std::vector<int> mine = inkRows(ours), theirs = inkRows(expected);
+            EXPECT_FALSE(theirs.empty());
+            EXPECT_TRUE(rowsNear(mine, theirs) && rowsNear(theirs, mine))
+                << ::testing::PrintToString(mine) << " against " << ::testing::PrintToString(theirs);
         }
     }
 }

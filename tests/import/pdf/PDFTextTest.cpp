@@ -2,6 +2,8 @@
 #include <functional>
 #include <limits>
 
+#include <QFile>
+
 #include "import/pdf/PDFScanTestSupport.h"
 #include "import/pdf/QMPDFFont.h"
 #include "import/pdf/QMPDFGraphicsState.h"
@@ -415,4 +417,48 @@ TEST(PDFUnicodeMap, MappingsAreBounded)
         QStringLiteral("1 begincodespacerange <00000000> <FFFFFFFF> endcodespacerange\n") + blocks);
     ASSERT_TRUE(map->map());
     EXPECT_EQ(map->map()->size(), QMPDFUnicodeMap::kMaxMappings);
+}
+
+// A font program embedded without an Encoding in the PDF (as TeX writes them) names its glyphs
+// through its own encoding; no code reaches the text as a control character.
+TEST(PDFFont, EmbeddedProgramsOwnEncodingNamesTheGlyphs)
+{
+    QFile installed(QStringLiteral("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1"));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    QByteArray program = installed.readAll();
+    // The ligatures at TeX's codes 11 to 15, and a letter, instead of the standard encoding.
+    const QByteArray standard = "/Encoding StandardEncoding def";
+    ASSERT_TRUE(program.contains(standard));
+    program.replace(standard, "/Encoding 256 array 0 1 255 {1 index exch /.notdef put} for dup 11 /ff put "
+                              "dup 12 /fi put dup 13 /fl put dup 14 /ffi put dup 15 /ffl put dup 65 /Q put "
+                              "readonly def");
+    const qsizetype clear = program.indexOf("eexec") + 6;
+    struct Case {
+        const char *name;
+        const char *content;
+        const char *text;
+    } cases[] = {
+        {"the program's encoding", "BT /T 12 Tf (\\013\\014\\015\\016\\017A) Tj ET", "fffiflffifflQ"},
+        {"Differences over it", "BT /D 12 Tf (\\014A) Tj ET", "fiB"},
+        {"no program: controls are dropped", "BT /N 12 Tf (a\\014\\001b) Tj ET", "ab"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PDFTestWriter w;
+        const int file = w.addStream("<< /Length1 " + std::to_string(clear) + " /Length2 " +
+                                         std::to_string(program.size() - clear) + " /Length3 0 >>",
+                                     program);
+        const std::string descriptor =
+            "/FontDescriptor << /Type /FontDescriptor /FontName /NimbusRoman-Regular /Flags 4 /FontBBox [0 0 1000 1000] "
+            "/ItalicAngle 0 /Ascent 700 /Descent -200 /CapHeight 700 /StemV 80 /FontFile " + std::to_string(file) +
+            " 0 R >>";
+        const std::string resources =
+            "<< /Font << /T << /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+NimbusRoman-Regular " + descriptor +
+            " >> /D << /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+NimbusRoman-Regular /Encoding << /Differences "
+            "[65 /B] >> " + descriptor + " >> /N << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+        const pdftest::ScannedPage page = pdftest::scanPDF(pdftest::pdfWithContent(w, c.content, resources));
+        const auto layers = textLayers(page);
+        ASSERT_EQ(layers.size(), 1u);
+        EXPECT_EQ(layers[0]->text().string(), QString::fromUtf8(c.text));
+    }
 }
