@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "import/svg/SVGScanner.h"
@@ -21,6 +22,27 @@ double single(double value)
 }
 
 } // namespace
+
+QString SVGCoordinateParser::resolveFontRelativeUnits(const QString &string, double fontSize)
+{
+    static const QRegularExpression length(
+        QStringLiteral("([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)[ \\t]*(e[mx])(?![a-z])"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString result;
+    qsizetype last = 0;
+    for (auto it = length.globalMatch(string); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const bool ex = match.capturedView(2).at(1).toLower() == QLatin1Char('x');
+        const double value = match.capturedView(1).toDouble() * fontSize * (ex ? 0.5 : 1);
+        result += QStringView(string).mid(last, match.capturedStart() - last);
+        result += QString::number(value, 'g', 17);
+        last = match.capturedEnd();
+    }
+    if (last == 0)
+        return string;
+    result += QStringView(string).mid(last);
+    return result;
+}
 
 double SVGCoordinateParser::parseString(const QString &string)
 {

@@ -12,7 +12,7 @@
 // the transform that maps a viewBox into a viewport under preserveAspectRatio.
 //
 // Units are matched by prefix after lower-casing: pt, pc, mm, cm, in, %, px or none; any
-// other unit (em, ex …) makes the length 0. Percentages come in three flavours: a fraction
+// other unit makes the length 0; em and ex are rewritten by resolveFontRelativeUnits first. Percentages come in three flavours: a fraction
 // close below 1 (parseString), a fraction with a flag (resultInPercent), or a share of a
 // reference length (resultInPercentFor).
 class SVGCoordinateParser {
@@ -37,6 +37,10 @@ public:
     // viewBox has no area. A viewport of 0 by 0 gives the translation by the negated origin.
     static std::optional<qm::AffineTransform> parseViewBoxForAttributes(const SVGAttributes &attributes,
                                                                         double viewportWidth, double viewportHeight);
+
+    // The text with every length in em or ex rewritten in user units for the given font
+    // size (an ex is half an em); lists keep their other items as written.
+    static QString resolveFontRelativeUnits(const QString &string, double fontSize);
 
 private:
     enum class Flavour { Fraction, Flagged, Reference };

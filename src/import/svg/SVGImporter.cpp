@@ -20,6 +20,36 @@ const char *const kRootPresentationAttributes[] = {
     "stroke-miterlimit", "stroke-opacity", "stroke-width", "text-anchor", "visibility", "word-spacing",
 };
 
+// Attributes holding lengths that may be given in em or ex.
+const char *const kLengthAttributes[] = {
+    "x",  "y",  "dx", "dy", "width", "height", "rx", "ry", "r", "cx", "cy", "fx", "fy", "x1", "y1", "x2", "y2",
+    "stroke-width", "stroke-dashoffset", "stroke-dasharray", "letter-spacing", "word-spacing", "startoffset",
+    "textlength",
+};
+
+// Without a font size of its own an element's text is 12 units high.
+constexpr double kDefaultFontSize = 12;
+
+bool hasFontRelativeUnit(const QString &value)
+{
+    for (qsizetype i = value.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive); i >= 0 && i + 1 < value.size();
+         i = value.indexOf(QLatin1Char('e'), i + 1, Qt::CaseInsensitive)) {
+        const QChar next = value.at(i + 1).toLower();
+        if (next == QLatin1Char('m') || next == QLatin1Char('x'))
+            return true;
+    }
+    return false;
+}
+
+double fontSizeOf(const SVGAttributes &attributes, double fallback)
+{
+    const auto it = attributes.constFind(QStringLiteral("font-size"));
+    if (it == attributes.constEnd())
+        return fallback;
+    const double size = SVGCoordinateParser::parseString(it.value(), fallback);
+    return size > 0 && size <= SVGImporter::kMaxMagnitude ? size : fallback;
+}
+
 bool isKnownNode(const QString &name)
 {
     return name == QLatin1String("linearGradient") || name == QLatin1String("radialGradient") ||
@@ -58,6 +88,8 @@ std::optional<SVGRecordList> SVGImporter::parseXMLData(const QByteArray &data, q
     m_usesInProgress.clear();
     m_clipsInProgress.clear();
     m_textBudget = data.size() + SVGXMLDocument::kMaxExpansion;
+    m_pathPoints = 0;
+    m_pathPointsReported = false;
     m_svgSize = size;
     if (!m_xmlDocument)
         return std::nullopt;
@@ -125,6 +157,25 @@ SVGAttributes SVGImporter::attributesFromNode(const SVGXMLNode *node)
         attributes.insert(key, value);
     }
     return attributes;
+}
+
+void SVGImporter::resolveFontRelativeLengths(SVGAttributes &attributes, const SVGAttributes &inherited)
+{
+    const double parentSize = fontSizeOf(inherited, kDefaultFontSize);
+    const auto size = attributes.find(QStringLiteral("font-size"));
+    if (size != attributes.end()) {
+        const QString value = size.value().trimmed();
+        if (value.endsWith(QLatin1Char('%')))
+            size.value() = QString::number(SVGCoordinateParser::parseString(value, parentSize), 'g', 17);
+        else if (hasFontRelativeUnit(value))
+            size.value() = SVGCoordinateParser::resolveFontRelativeUnits(value, parentSize);
+    }
+    const double fontSize = fontSizeOf(attributes, parentSize);
+    for (const char *name : kLengthAttributes) {
+        const auto it = attributes.find(QLatin1String(name));
+        if (it != attributes.end() && hasFontRelativeUnit(it.value()))
+            it.value() = SVGCoordinateParser::resolveFontRelativeUnits(it.value(), fontSize);
+    }
 }
 
 bool SVGImporter::checkObjects(const SVGRecordList &records)
@@ -299,6 +350,7 @@ void SVGImporter::parseNode(SVGXMLNode *node, const SVGAttributes &inherited, co
             SVGCSSStyleParser::parseString(attributes.value(QStringLiteral("style"), QString())))
         for (auto it = style->constBegin(); it != style->constEnd(); ++it)
             attributes.insert(it.key(), it.value());
+    resolveFontRelativeLengths(attributes, inherited);
 
     const QString name = node->name.toLower();
     if (isShapeName(name)) {

@@ -54,6 +54,12 @@ public:
     static constexpr qint64 kUseElementWeight = 8;
     static constexpr qint64 kRecordWeight = 32;
     static constexpr qint64 kPixelsPerWeight = 256;
+    // Points (path elements) read from one path, polyline or polygon, and from all of a
+    // document's: a longer path keeps its first points, paths past the document's limit are
+    // skipped, each with a line naming the limit. Together they keep a document to some
+    // seconds and under a gigabyte however long its paths.
+    static constexpr qint64 kMaxPathPoints = 500'000;
+    static constexpr qint64 kMaxDocumentPathPoints = 1'000'000;
     // Steps of a chain of gradient hrefs or nested clip paths that are followed.
     static constexpr int kMaxReferenceChain = 64;
 
@@ -82,12 +88,18 @@ public:
     // "transform" and "id" (empty unless given), then every attribute under its lower-cased
     // name, names ending in "href" under "href". Empty for anything but an element.
     static SVGAttributes attributesFromNode(const SVGXMLNode *node);
+    // Lengths in em and ex (and a font size in percent) in user units, against the element's
+    // font size; that of the inherited attributes is what a relative font size refers to.
+    static void resolveFontRelativeLengths(SVGAttributes &attributes, const SVGAttributes &inherited);
     // Whether group start and end records pair up like parentheses.
     static bool checkObjects(const SVGRecordList &records);
     // Opacity text as a number: 1 when missing, divided by 100 when above 1.
     static double opacityFromString(const std::optional<QString> &string);
     // The mean of the lengths a transformation gives the unit vectors (line widths, font sizes).
     static double meanScale(const qm::AffineTransform &t);
+    // A paint of currentColor as the given "color" value, black without one; any other
+    // paint as it stands.
+    static QString resolveCurrentColor(const QString &paint, const std::optional<QString> &color);
 
     // The name of the colour in the colour table, registering it when new; a keyword at
     // full opacity first met is named after it ("redColor"). A null string for no colour.
@@ -187,7 +199,7 @@ private:
     void normalizeTextSpaces(SVGXMLNode *text);
     double measureRun(const QString &run, const SVGRecord &record);
     // One piece of a text run at the pen, which moves on by its advance.
-    void parseTextRun(const QString &run, bool isFirstPiece, const SVGAttributes &attributes, qm::Point &pen,
+    void parseTextRun(const QString &run, const SVGAttributes &attributes, qm::Point &pen,
                       const qm::AffineTransform &transformation, SVGRecordList &out);
     // A text chunk starts at each absolute x; its first run's anchor places all its runs.
     void startTextChunk(SVGRecordList &out);
@@ -241,6 +253,13 @@ private:
     std::set<const SVGXMLNode *> m_usesInProgress;
     std::set<QString> m_clipsInProgress;
     qsizetype m_textBudget = 0;
+    // Path points read so far, and whether the document's limit was reported.
+    qint64 m_pathPoints = 0;
+    bool m_pathPointsReported = false;
+    // The points the next path may hold; 0 (reported once) past the document's limit.
+    qint64 pathPointAllowance();
+    // Counts the path's points and reports a path cut at its limit.
+    void countPathPoints(const std::optional<qm::BezierPath> &path, bool truncated, const SVGAttributes &attributes);
     // The records of the text chunk being read (from first on), their advance and the anchor.
     struct TextChunk {
         size_t first = 0;
@@ -252,8 +271,10 @@ private:
     // x and y lists of the text levels being read, innermost last, and how many of their
     // characters were placed.
     struct TextPositions {
-        QList<double> x, y;
+        QList<double> x, y, dx, dy;
         qsizetype next = 0;
     };
     std::vector<TextPositions> m_textPositions;
+    // Moves the pen for the character at the index of the lists; an x value starts a chunk.
+    void placeCharacter(const TextPositions &positions, qsizetype index, qm::Point &pen, SVGRecordList &out);
 };

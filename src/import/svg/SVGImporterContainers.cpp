@@ -257,7 +257,10 @@ void SVGImporter::parseUseNode(SVGXMLNode *node, const SVGAttributes &attributes
 void SVGImporter::parseSymbolNode(SVGXMLNode *node, const SVGAttributes &inherited,
                                   const AffineTransform &transformation, SVGRecordList &out)
 {
-    const std::optional<AffineTransform> viewBox =
-        SVGCoordinateParser::parseViewBoxForAttributes(attributesFromNode(node), 0, 0);
+    // The symbol's viewport is the use element's size, the viewport around it where the use
+    // gives none (the use step leaves that size in m_currentSize).
+    const bool hasViewport = m_currentSize.width > 0 && m_currentSize.height > 0;
+    const std::optional<AffineTransform> viewBox = SVGCoordinateParser::parseViewBoxForAttributes(
+        attributesFromNode(node), hasViewport ? m_currentSize.width : 0, hasViewport ? m_currentSize.height : 0);
     parseNodeWithChildren(node, inherited, transformation.prepended(viewBox.value_or(AffineTransform())), out);
 }

@@ -196,6 +196,10 @@ void SVGImporter::registerGradient(SVGXMLNode *holder, const SVGAttributes &attr
     if (m_gradientNames->contains(id) || !holder->hasChildNodes())
         return;
     SVGGradientStops stops;
+    // A stop's currentColor is the colour of the stop, or else of its gradient.
+    std::optional<QString> holderColor;
+    if (const auto it = attributes.constFind(QStringLiteral("color")); it != attributes.constEnd())
+        holderColor = it.value();
     for (const auto &child : holder->children) {
         if (!child->isElement() || child->name.toLower() != QLatin1String("stop"))
             continue;
@@ -212,7 +216,11 @@ void SVGImporter::registerGradient(SVGXMLNode *holder, const SVGAttributes &attr
         const double opacity =
             stopOpacity == merged.constEnd() ? 1.0 : opacityFromString(stopOpacity.value());
         // A stop without a colour is black.
-        const QString name = parseColor(merged.value(QStringLiteral("stop-color"), QStringLiteral("black")), opacity * alpha);
+        const auto stopColor = merged.constFind(QStringLiteral("color"));
+        const QString name = parseColor(
+            resolveCurrentColor(merged.value(QStringLiteral("stop-color"), QStringLiteral("black")),
+                                stopColor != merged.constEnd() ? stopColor.value() : holderColor),
+            opacity * alpha);
         if (name.isNull())
             continue;
         stops.colors << name;

@@ -20,6 +20,17 @@ double leadingNumber(const QString &text)
 
 } // namespace
 
+QString SVGImporter::resolveCurrentColor(const QString &paint, const std::optional<QString> &color)
+{
+    if (stringForComparision(paint) != QLatin1String("currentcolor"))
+        return paint;
+    // The colour is the inherited "color" property; without one it is black.
+    if (!color || color->trimmed().isEmpty() || stringForComparision(*color) == QLatin1String("currentcolor") ||
+        stringForComparision(*color) == QLatin1String("inherit"))
+        return QStringLiteral("black");
+    return *color;
+}
+
 double SVGImporter::meanScale(const qm::AffineTransform &t)
 {
     return (std::sqrt(t.a * t.a + t.c * t.c) + std::sqrt(t.b * t.b + t.d * t.d)) / 2;
@@ -84,14 +95,19 @@ void SVGImporter::parseAttributes(const SVGAttributes &attributes, SVGRecord rec
         return std::nullopt;
     };
 
+    const std::optional<QString> color = lookup(QStringLiteral("color"));
     std::optional<QString> fill = lookup(QStringLiteral("fill"));
+    if (fill)
+        fill = resolveCurrentColor(*fill, color);
     bool fillPainted = false;
     if (!record.fillImage) {
         if (!fill || fill->isEmpty())
             fill = QStringLiteral("black");
         fillPainted = fill->toLower() != QLatin1String("none");
     }
-    const std::optional<QString> stroke = lookup(QStringLiteral("stroke"));
+    std::optional<QString> stroke = lookup(QStringLiteral("stroke"));
+    if (stroke)
+        stroke = resolveCurrentColor(*stroke, color);
     const std::optional<QString> strokeWidthValue = lookup(QStringLiteral("stroke-width"));
     // A stroke of width 0 draws nothing.
     const std::optional<double> widthNumber =

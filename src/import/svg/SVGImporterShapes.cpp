@@ -1,5 +1,6 @@
 #include "import/svg/SVGImporter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -250,17 +251,56 @@ std::optional<SVGRecord> SVGImporter::parseLineNode(const SVGAttributes &attribu
     return outlineRecord(attributes, inherited, path);
 }
 
+qint64 SVGImporter::pathPointAllowance()
+{
+    const qint64 left = kMaxDocumentPathPoints - m_pathPoints;
+    if (left > 0)
+        return std::min(left, kMaxPathPoints);
+    if (!m_pathPointsReported) {
+        m_pathPointsReported = true;
+        qm::Logger::log(QStringLiteral("The SVG file's paths hold more than %1 points; the paths after them are skipped")
+                            .arg(kMaxDocumentPathPoints));
+    }
+    return 0;
+}
+
+void SVGImporter::countPathPoints(const std::optional<BezierPath> &path, bool truncated, const SVGAttributes &attributes)
+{
+    if (path)
+        m_pathPoints += path->elementCount();
+    if (!truncated)
+        return;
+    // Cut by the document's limit: its line says so.
+    if (pathPointAllowance() == 0)
+        return;
+    qm::Logger::log(QStringLiteral("SVG path \"%1\" holds more than %2 points; the rest of it is skipped")
+                        .arg(attributes.value(QStringLiteral("id")))
+                        .arg(kMaxPathPoints));
+}
+
 std::optional<SVGRecord> SVGImporter::parsePolylineNode(const SVGAttributes &attributes,
                                                         const AffineTransform &inherited)
 {
-    return outlineRecord(attributes, inherited,
-                         SVGPointParser::parseString(attributes.value(QStringLiteral("points"), QString())));
+    const qint64 allowance = pathPointAllowance();
+    if (allowance == 0)
+        return std::nullopt;
+    bool truncated = false;
+    const std::optional<BezierPath> path =
+        SVGPointParser::parseString(attributes.value(QStringLiteral("points"), QString()), allowance, &truncated);
+    countPathPoints(path, truncated, attributes);
+    return outlineRecord(attributes, inherited, path);
 }
 
 std::optional<SVGRecord> SVGImporter::parsePolygonNode(const SVGAttributes &attributes,
                                                        const AffineTransform &inherited)
 {
-    std::optional<BezierPath> path = SVGPointParser::parseString(attributes.value(QStringLiteral("points"), QString()));
+    const qint64 allowance = pathPointAllowance();
+    if (allowance == 0)
+        return std::nullopt;
+    bool truncated = false;
+    std::optional<BezierPath> path =
+        SVGPointParser::parseString(attributes.value(QStringLiteral("points"), QString()), allowance, &truncated);
+    countPathPoints(path, truncated, attributes);
     if (path)
         path->closePath();
     return outlineRecord(attributes, inherited, path);
@@ -268,7 +308,12 @@ std::optional<SVGRecord> SVGImporter::parsePolygonNode(const SVGAttributes &attr
 
 std::optional<SVGRecord> SVGImporter::parsePathNode(const SVGAttributes &attributes, const AffineTransform &inherited)
 {
-    return outlineRecord(attributes, inherited, m_pathParser.parseString(attributes.value(QStringLiteral("d"), QString())));
+    const qint64 allowance = pathPointAllowance();
+    if (allowance == 0)
+        return std::nullopt;
+    const std::optional<BezierPath> path = m_pathParser.parseString(attributes.value(QStringLiteral("d"), QString()), allowance);
+    countPathPoints(path, m_pathParser.truncated(), attributes);
+    return outlineRecord(attributes, inherited, path);
 }
 
 std::optional<SVGRecord> SVGImporter::outlineRecord(const SVGAttributes &attributes, const AffineTransform &inherited,

@@ -19,18 +19,6 @@ using qm::Point;
 
 namespace {
 
-// The first number of a coordinate list ("10 20" or "10,20").
-QString firstCoordinate(const QString &list)
-{
-    qsizetype start = 0;
-    while (start < list.size() && SVGScanner::isSpace(list.at(start)))
-        ++start;
-    qsizetype end = start;
-    while (end < list.size() && !SVGScanner::isSpace(list.at(end)) && list.at(end) != QLatin1Char(','))
-        ++end;
-    return list.mid(start, end - start);
-}
-
 // Every item of a coordinate list.
 QStringList coordinateItems(const QString &list)
 {
@@ -185,7 +173,7 @@ void SVGImporter::finishTextChunk(SVGRecordList &out)
     }
 }
 
-void SVGImporter::parseTextRun(const QString &run, bool isFirstPiece, const SVGAttributes &attributes, Point &pen,
+void SVGImporter::parseTextRun(const QString &run, const SVGAttributes &attributes, Point &pen,
                                const AffineTransform &transformation, SVGRecordList &out)
 {
     if (run.isEmpty())
@@ -211,14 +199,7 @@ void SVGImporter::parseTextRun(const QString &run, bool isFirstPiece, const SVGA
         width = std::max(double(run.size()) * size, 1.0);
     if (weight >= 701)
         width *= 1.5;
-    Point position = pen;
-    if (isFirstPiece) {
-        if (const std::optional<QString> dx = value("dx"))
-            position.x += SVGCoordinateParser::parseString(firstCoordinate(*dx), m_currentSize.width);
-        if (const std::optional<QString> dy = value("dy"))
-            position.y += SVGCoordinateParser::parseString(firstCoordinate(*dy), m_currentSize.width);
-    }
-    const Point mapped = transformation.apply(position);
+    const Point mapped = transformation.apply(pen);
     record.x = mapped.x;
     record.y = mapped.y;
     record.alignment = value("text-anchor");
@@ -243,6 +224,20 @@ void SVGImporter::parseTextRun(const QString &run, bool isFirstPiece, const SVGA
     m_textChunk.width += advance;
 }
 
+void SVGImporter::placeCharacter(const TextPositions &positions, qsizetype index, Point &pen, SVGRecordList &out)
+{
+    if (index < positions.x.size()) {
+        startTextChunk(out);
+        pen.x = positions.x[index];
+    }
+    if (index < positions.y.size())
+        pen.y = positions.y[index];
+    if (index < positions.dx.size())
+        pen.x += positions.dx[index];
+    if (index < positions.dy.size())
+        pen.y += positions.dy[index];
+}
+
 void SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &attributes, Point &pen,
                                 const AffineTransform &transformation, SVGRecordList &out)
 {
@@ -253,24 +248,18 @@ void SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &attribute
             return;
         // Characters that a list of x or y values places start pieces of their own.
         TextPositions *positions = m_textPositions.empty() ? nullptr : &m_textPositions.back();
-        const auto place = [&](qsizetype index) {
-            if (index < positions->x.size()) {
-                startTextChunk(out);
-                pen.x = positions->x[index];
-            }
-            if (index < positions->y.size())
-                pen.y = positions->y[index];
-        };
+        const auto place = [&](qsizetype index) { placeCharacter(*positions, index, pen, out); };
         // The level's first character was placed when the level began.
         if (positions && positions->next > 0)
             place(positions->next);
         qsizetype pieceStart = 0;
         for (qsizetype i = 1; i <= text.size(); ++i) {
             const qsizetype next = positions ? positions->next + i : 0;
-            const bool placed = positions && (next < positions->x.size() || next < positions->y.size());
+            const bool placed = positions && (next < positions->x.size() || next < positions->y.size() ||
+                                              next < positions->dx.size() || next < positions->dy.size());
             if (i < text.size() && !placed)
                 continue;
-            parseTextRun(text.mid(pieceStart, i - pieceStart), pieceStart == 0, attributes, pen, transformation, out);
+            parseTextRun(text.mid(pieceStart, i - pieceStart), attributes, pen, transformation, out);
             if (i < text.size())
                 place(next);
             pieceStart = i;
@@ -284,8 +273,10 @@ void SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &attribute
     // Text on a path that is not there is not drawn.
     const SVGAttributes own = attributesFromNode(node);
     if (node->name.toLower() == QLatin1String("textpath")) {
+        // Nor is text on an element other than a path, as other readers have it.
         const QString href = own.value(QStringLiteral("href")).trimmed();
-        if (!href.startsWith(QLatin1Char('#')) || !nodeWithID(href.mid(1)))
+        const SVGXMLNode *path = href.startsWith(QLatin1Char('#')) ? nodeWithID(href.mid(1)) : nullptr;
+        if (!path || path->name.toLower() != QLatin1String("path"))
             return;
     }
 
@@ -298,17 +289,15 @@ void SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &attribute
     const AffineTransform t =
         transformation.prepended(SVGTransformParser::parseString(level.value(QStringLiteral("transform"))));
     // The first values place the pen; further ones place the characters after the first.
+    // x and y are where a character goes, dx and dy how far it moves from where it would go.
     TextPositions positions;
-    for (const auto &[key, list] : {std::pair("x", &positions.x), std::pair("y", &positions.y)})
+    for (const auto &[key, list] : {std::pair("x", &positions.x), std::pair("y", &positions.y),
+                                    std::pair("dx", &positions.dx), std::pair("dy", &positions.dy)})
         for (const QString &item : coordinateItems(own.value(QLatin1String(key))))
             list->append(SVGCoordinateParser::parseString(item, m_currentSize.width));
-    if (!positions.x.isEmpty()) {
-        startTextChunk(out);
-        pen.x = positions.x.front();
-    }
-    if (!positions.y.isEmpty())
-        pen.y = positions.y.front();
-    const bool hasList = positions.x.size() > 1 || positions.y.size() > 1;
+    placeCharacter(positions, 0, pen, out);
+    const bool hasList =
+        positions.x.size() > 1 || positions.y.size() > 1 || positions.dx.size() > 1 || positions.dy.size() > 1;
     if (hasList)
         m_textPositions.push_back(positions);
 
@@ -320,6 +309,11 @@ void SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &attribute
             const SVGAttributes childOwn = attributesFromNode(child.get());
             for (auto it = childOwn.constBegin(); it != childOwn.constEnd(); ++it)
                 childAttributes.insert(it.key(), it.value());
+            if (const std::optional<SVGAttributes> style =
+                    SVGCSSStyleParser::parseString(childOwn.value(QStringLiteral("style"), QString())))
+                for (auto it = style->constBegin(); it != style->constEnd(); ++it)
+                    childAttributes.insert(it.key(), it.value());
+            resolveFontRelativeLengths(childAttributes, level);
         }
         ++m_walkDepth;
         parseTextNode(child.get(), childAttributes, pen, t, out);

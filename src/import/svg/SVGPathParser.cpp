@@ -27,8 +27,9 @@ Point between(Point a, Point b, double t)
 
 } // namespace
 
-std::optional<qm::BezierPath> SVGPathParser::parseString(const QString &string)
+std::optional<qm::BezierPath> SVGPathParser::parseString(const QString &string, qint64 maxElements)
 {
+    m_truncated = false;
     if (string.isNull())
         return std::nullopt;
     m_lastPoint = m_lastControlPoint = Point();
@@ -41,6 +42,11 @@ std::optional<qm::BezierPath> SVGPathParser::parseString(const QString &string)
     SVGScanner scanner(string, true);
     const qsizetype length = string.size();
     while (!m_stop && !scanner.atEnd()) {
+        // An arc may add several elements at once: the path ends before the limit is passed.
+        if (m_path && m_path->elementCount() + 4 > maxElements) {
+            m_truncated = true;
+            break;
+        }
         if (nextArgumentIsArcFlag()) {
             const QChar c = scanner.peek();
             if (c == QLatin1Char('0') || c == QLatin1Char('1')) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <optional>
 
 #include <QString>
@@ -19,7 +20,9 @@
 // the parse with the path so far. Diagnostics go to the log.
 class SVGPathParser {
 public:
-    std::optional<qm::BezierPath> parseString(const QString &string);
+    // At most maxElements path elements are read; truncated() tells whether more followed.
+    std::optional<qm::BezierPath> parseString(const QString &string, qint64 maxElements = INT_MAX);
+    bool truncated() const { return m_truncated; }
 
 private:
     enum class Segment { Other, Cubic, Quadratic };
@@ -59,4 +62,5 @@ private:
     QChar m_state = QLatin1Char('M');
     std::optional<qm::BezierPath> m_path;
     bool m_stop = false;
+    bool m_truncated = false;
 };

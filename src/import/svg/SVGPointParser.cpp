@@ -4,8 +4,10 @@
 
 #include "import/svg/SVGScanner.h"
 
-std::optional<qm::BezierPath> SVGPointParser::parseString(const QString &string)
+std::optional<qm::BezierPath> SVGPointParser::parseString(const QString &string, qint64 maxPoints, bool *truncated)
 {
+    if (truncated)
+        *truncated = false;
     if (string.isNull())
         return std::nullopt;
     qm::BezierPath path;
@@ -20,6 +22,11 @@ std::optional<qm::BezierPath> SVGPointParser::parseString(const QString &string)
             x = *number;
             haveX = true;
             continue;
+        }
+        if (path.elementCount() >= maxPoints) {
+            if (truncated)
+                *truncated = true;
+            break;
         }
         addPoint({x, *number}, path);
         haveX = false;

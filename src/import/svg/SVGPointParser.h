@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <optional>
 
 #include <QString>
@@ -12,7 +13,9 @@
 class SVGPointParser {
 public:
     // None for a null string, a list without a complete point, or a number that is not finite.
-    static std::optional<qm::BezierPath> parseString(const QString &string);
+    // At most maxPoints points are read; *truncated tells whether more followed.
+    static std::optional<qm::BezierPath> parseString(const QString &string, qint64 maxPoints = INT_MAX,
+                                                     bool *truncated = nullptr);
     // A move to the point when the path is still empty, otherwise a line to it.
     static void addPoint(qm::Point point, qm::BezierPath &path);
 };

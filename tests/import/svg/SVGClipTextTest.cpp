@@ -250,8 +250,9 @@ TEST(SVGText, PenMovesFromRunToRun)
     const double advance = *run(1).x - *run(0).x;
     EXPECT_GT(advance, 3);
     EXPECT_LT(advance, 12);
+    // A dy moves the pen for the text after it as well.
     EXPECT_EQ(*run(1).y, 25);
-    EXPECT_EQ(*run(2).y, 20);
+    EXPECT_EQ(*run(2).y, 25);
     EXPECT_NEAR(*run(2).x - *run(1).x, advance, 1e-9);
     EXPECT_EQ(*run(3).x, 100);
     EXPECT_GT(*run(4).x, 100);
@@ -275,6 +276,32 @@ TEST(SVGText, CoordinateListsPlaceCharacters)
     EXPECT_EQ(runs[2], QStringLiteral("A@10,60"));
     EXPECT_EQ(runs[3], QStringLiteral("B@50,70"));
     EXPECT_EQ(runs[4], QStringLiteral("CD@90,70"));
+}
+
+// dx and dy lists move the characters they reach from where the pen would put them; the pen
+// stays moved.
+TEST(SVGText, RelativeListsMoveCharacters)
+{
+    const auto records = parse(document(QStringLiteral(
+        "<text x='10' y='20' dx='1 30' dy='2 0 5'>ABC<tspan dx='7'>D</tspan></text>")));
+    ASSERT_TRUE(records);
+    std::vector<const SVGRecord *> runs;
+    for (const SVGRecord &record : *records)
+        if (record.text)
+            runs.push_back(&record);
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(*runs[0]->text, QStringLiteral("A"));
+    EXPECT_EQ(*runs[0]->x, 11);
+    EXPECT_EQ(*runs[0]->y, 22);
+    EXPECT_EQ(*runs[1]->text, QStringLiteral("B"));
+    const double advanceOfA = *runs[1]->x - 30 - 11;
+    EXPECT_GT(advanceOfA, 3);
+    EXPECT_EQ(*runs[1]->y, 22);
+    EXPECT_EQ(*runs[2]->text, QStringLiteral("C"));
+    EXPECT_EQ(*runs[2]->y, 27);
+    EXPECT_EQ(*runs[3]->text, QStringLiteral("D"));
+    EXPECT_GT(*runs[3]->x - *runs[2]->x, 7 + 3);
+    EXPECT_EQ(*runs[3]->y, 27);
 }
 
 TEST(SVGText, ClipGroupsSpanRuns)

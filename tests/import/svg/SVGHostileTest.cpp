@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "import/svg/SVGPathParser.h"
+#include "import/svg/SVGPointParser.h"
 #include "import/svg/SVGTestSupport.h"
 #include "platform/Image.h"
 #include "platform/Logger.h"
@@ -264,4 +266,50 @@ TEST(SVGHostile, TestFilesParse)
         EXPECT_TRUE(SVGImporter::checkObjects(*records)) << qPrintable(name);
         EXPECT_GT(records->size(), 2u) << qPrintable(name);
     }
+}
+
+// A path keeps its first points up to its limit, and the paths after the document's limit are
+// skipped, each limit named once in the log.
+TEST(SVGHostile, PathPointsAreBounded)
+{
+    // The parsers stop at the number of points they are given.
+    const struct {
+        const char *text;
+        int points;
+        bool truncated;
+    } cases[] = {{"M0 0 L1 1 L2 2 L3 3 Z", 4, true}, {"M0 0 L1 1 L2 2", 4, false}, {"M0 0 H1 V1 H0 V0", 3, true}};
+    for (const auto &c : cases) {
+        SVGPathParser parser;
+        const auto path = parser.parseString(QString::fromLatin1(c.text), c.points + 3);
+        ASSERT_TRUE(path) << c.text;
+        EXPECT_LE(path->elementCount(), c.points + 3) << c.text;
+        EXPECT_EQ(parser.truncated(), c.truncated) << c.text;
+    }
+    bool truncated = false;
+    EXPECT_EQ(SVGPointParser::parseString(QStringLiteral("0 0 1 1 2 2 3 3"), 3, &truncated)->elementCount(), 3);
+    EXPECT_TRUE(truncated);
+
+    const qint64 limit = SVGImporter::kMaxPathPoints;
+    QString points;
+    points.reserve(qsizetype(limit) * 4 + 16);
+    for (qint64 i = 0; i <= limit; ++i)
+        points += QStringLiteral("%1 1 ").arg(i % 10);
+    const QString polyline = QStringLiteral("<polyline id='p%1' points='") + points + QStringLiteral("'/>");
+    qm::Logger::setEchoEnabled(false);
+    qm::Logger::clear();
+    const auto records = parse(document(polyline.arg(1) + polyline.arg(2) + QStringLiteral("<path d='M0 0 L1 1'/>")));
+    qm::Logger::setEchoEnabled(true);
+    ASSERT_TRUE(records);
+    std::vector<int> counts;
+    for (const SVGRecord &record : *records)
+        if (record.bezierPath)
+            counts.push_back(record.bezierPath->elementCount());
+    EXPECT_EQ(counts, std::vector<int>({int(limit), int(SVGImporter::kMaxDocumentPathPoints - limit)}));
+    const QStringList messages = qm::Logger::messages();
+    EXPECT_EQ(messages.filter(QStringLiteral("SVG path \"p1\" holds more than %1 points; the rest of it is skipped").arg(limit)).size(), 1)
+        << messages.join('\n').toStdString();
+    EXPECT_EQ(messages.filter(QStringLiteral("The SVG file's paths hold more than %1 points; the paths after them are skipped")
+                                  .arg(SVGImporter::kMaxDocumentPathPoints))
+                  .size(),
+              1);
 }

@@ -139,6 +139,30 @@ TEST_F(SVGRenderOracleTest, SmallDrawingsDrawAsRsvgDrawsThem)
          svgtest::document(QStringLiteral(
              "<text x=\"20\" y=\"80\" font-family=\"DejaVu Sans\" font-size=\"72\">H</text>"
              "<text x=\"120\" y=\"80\" font-family=\"DejaVu Sans\" font-size=\"72\">o</text>"))},
+        {"currentColor from the inherited colour",
+         svgtest::document(QStringLiteral(
+             "<linearGradient id=\"g\" color=\"lime\"><stop offset=\"0\" stop-color=\"currentColor\"/>"
+             "<stop offset=\"1\" stop-color=\"currentColor\" color=\"navy\"/></linearGradient>"
+             "<g color=\"#0080ff\"><rect x=\"10\" y=\"10\" width=\"50\" height=\"50\" fill=\"currentColor\"/>"
+             "<g style=\"color: red\"><rect x=\"70\" y=\"10\" width=\"50\" height=\"50\" fill=\"none\" "
+             "stroke=\"currentColor\" stroke-width=\"6\"/></g></g>"
+             "<path d=\"M130 10h50v30h-50z\" fill=\"currentColor\"/>"
+             "<rect x=\"10\" y=\"70\" width=\"180\" height=\"25\" fill=\"url(#g)\"/>"))},
+        {"symbols fitted to their use",
+         svgtest::document(QStringLiteral(
+             "<symbol id=\"s\" viewBox=\"0 0 512 512\"><rect width=\"512\" height=\"512\" fill=\"#c00000\"/>"
+             "<circle cx=\"256\" cy=\"256\" r=\"200\" fill=\"yellow\"/></symbol>"
+             "<symbol id=\"w\" viewBox=\"0 0 20 10\" preserveAspectRatio=\"xMaxYMax meet\">"
+             "<rect width=\"20\" height=\"10\" fill=\"green\"/></symbol>"
+             "<use xlink:href=\"#s\" x=\"20\" y=\"20\" width=\"48\" height=\"48\"/>"
+             "<use xlink:href=\"#w\" x=\"80\" y=\"10\" width=\"100\" height=\"80\"/>"
+             "<use xlink:href=\"#s\" x=\"150\"/>"))},
+        {"em and ex lengths",
+         svgtest::document(QStringLiteral(
+             "<rect x=\"10\" y=\"10\" width=\"5em\" height=\"2ex\" fill=\"#0a0\"/>"
+             "<g font-size=\"20\"><rect x=\"10\" y=\"40\" width=\"2em\" height=\"1em\" font-size=\"150%\" "
+             "fill=\"#00a\"/><circle cx=\"150\" cy=\"50\" r=\"1.5em\" fill=\"#a00\" stroke=\"black\" "
+             "stroke-width=\"0.25em\"/></g>"))},
         {"entity with a prefixed attribute",
          QByteArrayLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY R \"<use xlink:href='#a' x='100'/>\">\n]>\n"
                            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
@@ -170,6 +194,9 @@ TEST_F(SVGRenderOracleTest, TextPlacementAgreesWithRsvg)
     } cases[] = {
         {"textPath without href", QStringLiteral("<defs><path id=\"p\" d=\"M 20 80 L 180 80\"/></defs>"
                                                  "<text %1><textPath>Hidden</textPath></text>").arg(font)},
+        {"textPath to a shape that is not a path",
+         QStringLiteral("<defs><rect id=\"r\" x=\"20\" y=\"20\" width=\"160\" height=\"60\"/></defs>"
+                        "<text x=\"20\" y=\"60\" %1><textPath xlink:href=\"#r\">Hidden</textPath></text>").arg(font)},
         {"textPath to nothing", QStringLiteral("<text %1><textPath xlink:href=\"#nothing\">Hidden</textPath></text>")
                                     .arg(font)},
         {"end anchor of a chunk of runs",

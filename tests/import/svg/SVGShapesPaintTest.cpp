@@ -92,7 +92,10 @@ TEST(SVGPaint, FillStrokeAndOpacity)
         {"<path d='M0 0' fill='red' opacity='0.5'/>", "QMBezier fill=color0"},
         {"<path d='M0 0' fill='red' stroke='blue' opacity='0.5'/>", "QMBezier opacity=0.5 fill=redColor stroke=blueColor strokeWidth=1"},
         {"<path d='M0 0' fill='none' stroke='blue' stroke-opacity='50%' opacity='0.5'/>", "QMBezier stroke=color0 strokeWidth=1"},
-        {"<path d='M0 0' fill='currentColor'/>", "QMBezier"},
+        // currentColor is the inherited colour, black without one.
+        {"<path d='M0 0' fill='currentColor'/>", "QMBezier fill=blackColor"},
+        {"<path d='M0 0' color='red' fill='none' stroke='CurrentColor'/>", "QMBezier stroke=redColor strokeWidth=1"},
+        {"<path d='M0 0' style='color:#00f' fill='currentColor'/>", "QMBezier fill=color0"},
         {"<path d='M0 0' fill='#fff' stroke='none'/>", "QMBezier fill=color0 strokeWidth=1"},
         {"<path d='M0 0' stroke='red' stroke-width='2' transform='scale(3)'/>", "QMBezier opacity=1 fill=blackColor stroke=redColor strokeWidth=6"},
         {"<path d='M0 0' stroke='red' stroke-width='0.1' transform='scale(2)'/>", "QMBezier opacity=1 fill=blackColor stroke=redColor strokeWidth=0.5"},

@@ -197,7 +197,14 @@ TEST(SVGContainers, UseAndSymbol)
     const QString defs = QStringLiteral("<defs><rect id='r' x='5' width='1' height='1'/>"
                                         "<symbol id='s' viewBox='10 10 20 20'><rect x='10' y='10' width='1' height='1'/></symbol></defs>");
     EXPECT_EQ(body(defs + QStringLiteral("<use xlink:href='#r' x='10'/>")), QStringList(rect("r", 15, 0, 1, 1)));
-    EXPECT_EQ(body(defs + QStringLiteral("<use href='#s' x='3' y='4'/>")), QStringList(rect("", 3, 4, 1, 1)));
+    // A symbol's viewBox fills the use's size, or without one the viewport around it (200 by
+    // 100): centred, as large as fits.
+    EXPECT_EQ(body(defs + QStringLiteral("<use href='#s' x='3' y='4'/>")), QStringList(rect("", 53, 4, 5, 5)));
+    EXPECT_EQ(body(defs + QStringLiteral("<use href='#s' x='3' y='4' width='40' height='20'/>")),
+              QStringList(rect("", 13, 4, 1, 1)));
+    const QString sliced = QStringLiteral("<defs><symbol id='s' viewBox='10 10 20 20' preserveAspectRatio='xMinYMin slice'>"
+                                          "<rect x='10' y='10' width='1' height='1'/></symbol></defs>");
+    EXPECT_EQ(body(sliced + QStringLiteral("<use href='#s' width='40' height='20'/>")), QStringList(rect("", 0, 0, 2, 2)));
     EXPECT_TRUE(body(defs + QStringLiteral("<use href='#missing'/><use href='#'/>")).isEmpty());
     // The use element's own opacity applies to what it draws, as a group's would.
     EXPECT_EQ(body(defs + QStringLiteral("<use id='u' href='#r' opacity='0.5'/>")),

@@ -257,6 +257,7 @@ TEST(SVGColorParser, Forms)
         {"orange", "255 165 0 1"},       {"purple", "128 0 128 1"},      {"brown", "165 42 42 1"},
         {"black", "0 0 0 1"},            {"white", "255 255 255 1"},     {"cornflowerblue", "100 149 237 1"},
     };
+    // currentColor needs the element's colour: the presentation step resolves it.
     for (const auto &row : table)
         EXPECT_EQ(colorText(SVGColorParser::parseString(QString::fromLatin1(row.text))), QString::fromLatin1(row.color))
             << row.text;
