@@ -1,6 +1,13 @@
 #include "preview/QMWyrdlinkServiceProvider.h"
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
+#include <unordered_map>
+
+#include <QObject>
+#include <QSet>
+#include <QTimer>
 
 #include "platform/LogText.h"
 #include "platform/Logger.h"
@@ -28,12 +35,20 @@ struct ProviderDelegate : WyrdBrowserDelegate, WyrdClientDelegate {
     {
         QMWyrdlinkServiceProvider::clientDidReceiveObject(client, object);
     }
+    void clientDidClose(WyrdClient *client) override { QMWyrdlinkServiceProvider::clientDidClose(client); }
 };
 
 struct ProviderState {
     bool launched = false;
     std::vector<WyrdNetService> services;
     std::vector<std::unique_ptr<WyrdClient>> verifyingClients;
+    // Candidates not greeted yet in this round, in the browser's order.
+    std::deque<WyrdNetService> waiting;
+    // The greeting of each verifying client, so that a time-out meets only its own greeting.
+    std::unordered_map<const WyrdClient *, quint64> greetings;
+    quint64 nextGreeting = 0;
+    // Owns the greetings' timers: gone with it, they never fire.
+    std::unique_ptr<QObject> timers;
     std::unique_ptr<WyrdBrowser> browser;
     QMap<QString, QMWyrdlinkServiceProvider::DeviceInfo> info;
     QMWyrdlinkServiceProvider::ServiceBrowserFactory factory;
@@ -46,9 +61,19 @@ ProviderState &providerState()
     return *state;
 }
 
-bool listsService(const std::vector<WyrdNetService> &list, const WyrdNetService &service)
+std::atomic<int> &greetingTimeLimitStorage()
 {
-    return std::find(list.begin(), list.end(), service) != list.end();
+    static std::atomic<int> limit{5000};
+    return limit;
+}
+
+QSet<QString> keysOf(const std::vector<WyrdNetService> &services)
+{
+    QSet<QString> keys;
+    keys.reserve(services.size());
+    for (const WyrdNetService &service : services)
+        keys.insert(QMWyrdlinkServiceProvider::keyForNetService(service));
+    return keys;
 }
 
 // "{key = value; …}" of a reply's top level; values other than strings by their kind.
@@ -74,11 +99,78 @@ QString describeObject(const qm::ArchiveValue &dictionary)
 // Every client of the list goes, each closing its connection.
 void dropClients(std::vector<std::unique_ptr<WyrdClient>> clients)
 {
+    providerState().greetings.clear();
     for (auto &client : clients)
         WyrdClient::dropLater(std::move(client));
 }
 
+// Takes a client out of the verifying ones; null when it is not one of them.
+std::unique_ptr<WyrdClient> takeVerifyingClient(const WyrdClient *client)
+{
+    ProviderState &state = providerState();
+    const auto found = std::find_if(state.verifyingClients.begin(), state.verifyingClients.end(),
+                                    [client](const auto &c) { return c.get() == client; });
+    if (found == state.verifyingClients.end())
+        return nullptr;
+    std::unique_ptr<WyrdClient> taken = std::move(*found);
+    state.verifyingClients.erase(found);
+    state.greetings.erase(client);
+    return taken;
+}
+
+void greetWaitingCandidates();
+
+// A greeted candidate that has not answered in time gives its place to the next.
+void greetingTimedOut(const WyrdClient *client, quint64 greeting)
+{
+    ProviderState &state = providerState();
+    const auto found = state.greetings.find(client);
+    if (found == state.greetings.end() || found->second != greeting)
+        return;
+    WyrdClient::dropLater(takeVerifyingClient(client));
+    greetWaitingCandidates();
+}
+
+// Greets waiting candidates while places are free. Any host may announce services: the
+// connections waiting for an answer are bounded.
+void greetWaitingCandidates()
+{
+    ProviderState &state = providerState();
+    while (state.verifyingClients.size() < QMWyrdlinkServiceProvider::kMaximumVerifyingClients
+           && !state.waiting.empty()) {
+        const WyrdNetService service = state.waiting.front();
+        state.waiting.pop_front();
+        auto client = WyrdClient::clientWithService(service, &state.delegate);
+        // Without a connection it can never answer: it takes no place.
+        if (!client->connection())
+            continue;
+        client->sendObject(qm::ArchiveValue::dictionary({{"messageType", "hello"}}));
+        const quint64 greeting = ++state.nextGreeting;
+        state.greetings[client.get()] = greeting;
+        if (!state.timers)
+            state.timers = std::make_unique<QObject>();
+        QTimer::singleShot(QMWyrdlinkServiceProvider::greetingTimeLimit(), state.timers.get(),
+                           [client = client.get(), greeting] { greetingTimedOut(client, greeting); });
+        state.verifyingClients.push_back(std::move(client));
+    }
+}
+
 } // namespace
+
+int QMWyrdlinkServiceProvider::greetingTimeLimit()
+{
+    return greetingTimeLimitStorage().load();
+}
+
+void QMWyrdlinkServiceProvider::setGreetingTimeLimit(int milliseconds)
+{
+    greetingTimeLimitStorage() = milliseconds;
+}
+
+std::size_t QMWyrdlinkServiceProvider::waitingCandidateCount()
+{
+    return providerState().waiting.size();
+}
 
 void QMWyrdlinkServiceProvider::setServiceBrowserFactory(ServiceBrowserFactory factory)
 {
@@ -109,6 +201,8 @@ void QMWyrdlinkServiceProvider::shutDown()
     state.browser.reset();
     dropClients(std::move(state.verifyingClients));
     state.verifyingClients.clear();
+    state.waiting.clear();
+    state.timers.reset();
     state.services.clear();
     state.info.clear();
 }
@@ -175,27 +269,24 @@ void QMWyrdlinkServiceProvider::browserDidChangeAvailableServices(WyrdBrowser *,
 {
     ProviderState &state = providerState();
     qm::Logger::log(QStringLiteral("Available Candidate Services: %1").arg(describeServices(candidates)));
+    // Sets of keys: a burst of announcements reports the list once per service.
+    const QSet<QString> listed = keysOf(candidates);
+    const QSet<QString> answered = keysOf(state.services);
     std::vector<WyrdNetService> kept;
     std::vector<WyrdNetService> gone;
     for (const WyrdNetService &service : state.services)
-        (listsService(candidates, service) ? kept : gone).push_back(service);
-    std::vector<WyrdNetService> fresh;
-    for (const WyrdNetService &candidate : candidates)
-        if (!listsService(state.services, candidate))
-            fresh.push_back(candidate);
+        (listed.contains(keyForNetService(service)) ? kept : gone).push_back(service);
     setServices(std::move(kept));
     for (const WyrdNetService &service : gone)
         state.info.remove(keyForNetService(service));
     // A candidate still waiting is greeted again on a fresh connection below.
     dropClients(std::move(state.verifyingClients));
     state.verifyingClients.clear();
-    for (const WyrdNetService &service : fresh) {
-        // Any host may announce services: the connections waiting for an answer are bounded.
-        if (state.verifyingClients.size() >= kMaximumVerifyingClients)
-            break;
-        state.verifyingClients.push_back(WyrdClient::clientWithService(service, &state.delegate));
-        state.verifyingClients.back()->sendObject(qm::ArchiveValue::dictionary({{"messageType", "hello"}}));
-    }
+    state.waiting.clear();
+    for (const WyrdNetService &candidate : candidates)
+        if (!answered.contains(keyForNetService(candidate)))
+            state.waiting.push_back(candidate);
+    greetWaitingCandidates();
 }
 
 void QMWyrdlinkServiceProvider::clientDidReceiveObject(WyrdClient *client, const qm::ArchiveValue &object)
@@ -205,14 +296,11 @@ void QMWyrdlinkServiceProvider::clientDidReceiveObject(WyrdClient *client, const
     if (object.kind() == qm::ArchiveValue::Kind::Dictionary)
         qm::Logger::log(QStringLiteral("Dict %1").arg(describeObject(object)));
     ProviderState &state = providerState();
-    const auto found = std::find_if(state.verifyingClients.begin(), state.verifyingClients.end(),
-                                    [client](const auto &c) { return c.get() == client; });
-    if (found == state.verifyingClients.end()) {
+    std::unique_ptr<WyrdClient> answered = takeVerifyingClient(client);
+    if (!answered) {
         qm::Logger::log(QStringLiteral("Received an info object, but not from verifying client!"));
         return;
     }
-    std::unique_ptr<WyrdClient> answered = std::move(*found);
-    state.verifyingClients.erase(found);
     const WyrdNetService service = answered->netService();
     WyrdClient::dropLater(std::move(answered));
     const std::optional<DeviceInfo> info = deviceInfoFromObject(object);
@@ -223,12 +311,28 @@ void QMWyrdlinkServiceProvider::clientDidReceiveObject(WyrdClient *client, const
     std::vector<WyrdNetService> services = state.services;
     services.push_back(service);
     setServices(std::move(services));
+    greetWaitingCandidates();
+}
+
+void QMWyrdlinkServiceProvider::clientDidClose(WyrdClient *client)
+{
+    // Refused, unresolved or ended by the peer: it will not answer on this connection.
+    if (std::unique_ptr<WyrdClient> closed = takeVerifyingClient(client)) {
+        WyrdClient::dropLater(std::move(closed));
+        greetWaitingCandidates();
+    }
 }
 
 QString QMWyrdlinkServiceProvider::describeServices(const std::vector<WyrdNetService> &services)
 {
     QStringList names;
-    for (const WyrdNetService &service : services)
+    for (const WyrdNetService &service : services) {
+        if (names.size() == kLoggedNames)
+            break;
         names << qm::printableForLog(service.description());
-    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    QString text = names.join(QStringLiteral(", "));
+    if (services.size() > std::size_t(kLoggedNames))
+        text += QStringLiteral(" and %1 more").arg(services.size() - std::size_t(kLoggedNames));
+    return QLatin1Char('(') + text + QLatin1Char(')');
 }

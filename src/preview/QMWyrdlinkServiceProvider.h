@@ -52,13 +52,25 @@ public:
     // none when the reply is no dictionary or holds none.
     static std::optional<DeviceInfo> deviceInfoFromObject(const qm::ArchiveValue &object);
     static constexpr qsizetype kMaximumInfoLength = 256;
-    // Services greeted at once; later candidates wait for the next change of the list.
+    // Services greeted at once; later candidates wait until one of these answers, fails or
+    // stays silent past the greeting time limit.
     static constexpr std::size_t kMaximumVerifyingClients = 16;
+    // How long a greeted candidate may take to answer (5 s unless changed); one that does not
+    // is greeted again at the next change of the browser's list.
+    static int greetingTimeLimit();
+    static void setGreetingTimeLimit(int milliseconds);
+    // Candidates of the latest report waiting for a free greeting.
+    static std::size_t waitingCandidateCount();
+    // Names shown in a log line of services; the rest are counted.
+    static constexpr int kLoggedNames = 3;
 
     static WyrdBrowser *browser();
     static void browserDidChangeAvailableServices(WyrdBrowser *browser, const std::vector<WyrdNetService> &services);
     static void clientDidReceiveObject(WyrdClient *client, const qm::ArchiveValue &object);
+    // A greeting connection that ended before its answer frees its place.
+    static void clientDidClose(WyrdClient *client);
 
-    // "(a, b)" of the services' full names, for the log lines.
+    // "(a, b)" of the services' full names for the log lines; past kLoggedNames names, the
+    // first ones and the count of the rest: "(a, b, c and 997 more)".
     static QString describeServices(const std::vector<WyrdNetService> &services);
 };

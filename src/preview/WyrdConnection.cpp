@@ -75,19 +75,34 @@ void WyrdConnection::sendObject(const qm::ArchiveValue &object)
     m_thread->sendPayload(qm::KeyedArchiver::archivedDataWithRootObject(object));
 }
 
-void WyrdConnection::didReceiveObject(const qm::ArchiveValue &object)
+void WyrdConnection::didReceiveObject(const qm::ArchiveValue &object, qint64 frameLength)
 {
     if (m_closed)
         return;
+    // An observer may close or destroy the connection.
+    QPointer<WyrdConnection> self(this);
     qm::NotificationCenter::defaultCenter().post(
         WyrdConnectionDidReceiveObjectNotification, this,
         {{ReceivedObjectKey, qm::Value(std::make_shared<WyrdReceivedObject>(object))}});
+    if (self)
+        deliveryHandled(frameLength);
 }
 
-void WyrdConnection::didReceiveInvalidObject()
+void WyrdConnection::didReceiveInvalidObject(qint64 frameLength)
 {
-    if (!m_closed)
-        qm::NotificationCenter::defaultCenter().post(WyrdConnectionDidReceiveInvalidObjectNotification, this);
+    if (m_closed)
+        return;
+    QPointer<WyrdConnection> self(this);
+    qm::NotificationCenter::defaultCenter().post(WyrdConnectionDidReceiveInvalidObjectNotification, this);
+    if (self)
+        deliveryHandled(frameLength);
+}
+
+void WyrdConnection::deliveryHandled(qint64 frameLength)
+{
+    // A closed connection's thread has gone or is going: nothing more to read.
+    if (!m_closed && m_thread)
+        m_thread->deliveryHandled(frameLength);
 }
 
 void WyrdConnection::didClose()

@@ -40,8 +40,10 @@ public:
     bool isClosed() const { return m_closed; }
 
 private:
-    void didReceiveObject(const qm::ArchiveValue &object);
-    void didReceiveInvalidObject();
+    void didReceiveObject(const qm::ArchiveValue &object, qint64 frameLength);
+    void didReceiveInvalidObject(qint64 frameLength);
+    // Lets the stream thread read on once a delivery has been handled.
+    void deliveryHandled(qint64 frameLength);
     void didClose();
 
     QPointer<WyrdThread> m_thread;

@@ -26,7 +26,86 @@ std::atomic<int> &frameTimeLimitStorage()
     static std::atomic<int> limit{30000};
     return limit;
 }
+
+std::atomic<qint64> &heldLimitStorage()
+{
+    static std::atomic<qint64> limit{qint64(64) << 20};
+    return limit;
+}
+
+std::atomic<qint64> &totalHeldStorage()
+{
+    static std::atomic<qint64> total{0};
+    return total;
+}
 } // namespace
+
+qint64 WyrdThread::heldLimit()
+{
+    return heldLimitStorage().load();
+}
+
+void WyrdThread::setHeldLimit(qint64 bytes)
+{
+    heldLimitStorage() = bytes;
+}
+
+qint64 WyrdThread::totalHeldLength()
+{
+    return totalHeldStorage().load();
+}
+
+qint64 WyrdThread::heldLength() const
+{
+    std::lock_guard lock(m_heldMutex);
+    return m_held;
+}
+
+bool WyrdThread::hold(qint64 length)
+{
+    std::lock_guard lock(m_heldMutex);
+    if (m_ended)
+        return false;
+    std::atomic<qint64> &total = totalHeldStorage();
+    qint64 now = total.load();
+    do {
+        if (now + length > heldLimit())
+            return false;
+    } while (!total.compare_exchange_weak(now, now + length));
+    m_held += length;
+    return true;
+}
+
+void WyrdThread::release(qint64 length)
+{
+    std::lock_guard lock(m_heldMutex);
+    // Deliveries handled after the end were released with it.
+    if (m_ended)
+        return;
+    length = qMin(length, m_held);
+    m_held -= length;
+    totalHeldStorage() -= length;
+}
+
+void WyrdThread::deliveryHandled(qint64 frameLength)
+{
+    release(frameLength);
+    // The thread stopped reading when the last free place was taken: this one lets it go on.
+    if (m_deliveriesInFlight.fetch_sub(1) == kDeliveriesInFlight) {
+        QMetaObject::invokeMethod(
+            m_requests,
+            [this] {
+                if (m_finishing || !m_socket)
+                    return;
+                checkInputBufferForObject();
+                if (m_peerEnded)
+                    finishWhenDelivered();
+                else
+                    readIncomingObjects();
+            },
+            Qt::QueuedConnection);
+    }
+}
 
 int WyrdThread::frameTimeLimit()
 {
@@ -105,6 +184,9 @@ void WyrdThread::run()
                             .arg(frameTimeLimit()));
         finishOnStreamThread();
     });
+    // The socket keeps no more than one read: what the thread does not take stays with the
+    // system, which holds the peer back.
+    socket.setReadBufferSize(kReadChunkLength);
     connect(&socket, &QTcpSocket::readyRead, &socket, [this] { readIncomingObjects(); });
     connect(&socket, &QTcpSocket::connected, &socket, [this] {
         m_connected = true;
@@ -112,12 +194,15 @@ void WyrdThread::run()
     });
     // A reset peer may show first on the reading side: with frames still waiting, that is
     // the failed write.
-    connect(&socket, &QTcpSocket::errorOccurred, &socket, [this] {
+    connect(&socket, &QTcpSocket::errorOccurred, &socket, [this](QAbstractSocket::SocketError error) {
         if (m_connected && !m_outputBuffer.empty())
             failWriting(m_socket->errorString());
-        finishOnStreamThread();
+        else if (error == QAbstractSocket::RemoteHostClosedError)
+            finishWhenDelivered();
+        else
+            finishOnStreamThread();
     });
-    connect(&socket, &QTcpSocket::disconnected, &socket, [this] { finishOnStreamThread(); });
+    connect(&socket, &QTcpSocket::disconnected, &socket, [this] { finishWhenDelivered(); });
     // A record's address is found here, so the main thread never waits for the network.
     std::unique_ptr<WyrdNetServiceResolver> resolver;
     if (!m_stream.hostName.isEmpty()) {
@@ -150,14 +235,32 @@ void WyrdThread::run()
     m_outputBuffer.clear();
     m_outputOffset = 0;
     m_unsentLength = 0;
+    m_input = WyrdFrameAssembler();
+    {
+        std::lock_guard lock(m_heldMutex);
+        m_ended = true;
+        totalHeldStorage() -= m_held;
+        m_held = 0;
+    }
     emit didClose();
 }
 
 void WyrdThread::readIncomingObjects()
 {
-    // The socket signals once for everything that arrived: drain it.
-    while (!m_finishing && !m_stopRequested && m_socket->bytesAvailable() > 0) {
-        const QByteArray chunk = m_socket->read(64 * 1024);
+    // The socket signals once for everything that arrived: drain it, unless the receiver
+    // has enough to handle.
+    while (!m_finishing && !m_stopRequested && mayDeliver() && m_socket->bytesAvailable() > 0) {
+        const qint64 length = qMin(m_socket->bytesAvailable(), kReadChunkLength);
+        if (!hold(length)) {
+            qm::Logger::log(QStringLiteral("Stream Read Error: the link's connections hold %1 bytes, at most %2 "
+                                           "may be held; this connection is closed")
+                                .arg(totalHeldLength())
+                                .arg(heldLimit()));
+            finishOnStreamThread();
+            return;
+        }
+        const QByteArray chunk = m_socket->read(length);
+        release(length - chunk.size());
         if (chunk.isEmpty())
             break;
         m_input.append(chunk);
@@ -165,11 +268,26 @@ void WyrdThread::readIncomingObjects()
     }
 }
 
+void WyrdThread::finishWhenDelivered()
+{
+    m_peerEnded = true;
+    readIncomingObjects();
+    // With deliveries still waiting, the last one handled brings the thread back here.
+    if (mayDeliver())
+        finishOnStreamThread();
+}
+
 void WyrdThread::checkInputBufferForObject()
 {
     QByteArray payload;
     bool completed = false;
     while (!m_finishing && !m_stopRequested) {
+        if (!mayDeliver()) {
+            // Held back by the receiver, not by the peer: no frame is late meanwhile.
+            if (m_frameTimer)
+                m_frameTimer->stop();
+            return;
+        }
         switch (m_input.takeFrame(&payload)) {
         case WyrdFrameAssembler::Result::NeedMoreBytes:
             // A frame begun must end in time; each complete one grants the next its own time.
@@ -183,13 +301,18 @@ void WyrdThread::checkInputBufferForObject()
         case WyrdFrameAssembler::Result::TooLong:
             finishOnStreamThread();
             return;
-        case WyrdFrameAssembler::Result::Frame:
+        case WyrdFrameAssembler::Result::Frame: {
             completed = true;
+            // The payload stays held until its delivery is handled; its header goes now.
+            release(WyrdFrameAssembler::kHeaderLength);
+            const qint64 length = payload.size();
+            ++m_deliveriesInFlight;
             if (auto object = WyrdObjectDecoder::decodeObject(payload))
-                emit didReceiveObject(*object);
+                emit didReceiveObject(*object, length);
             else
-                emit didReceiveInvalidObject();
+                emit didReceiveInvalidObject(length);
             break;
+        }
         }
     }
 }

@@ -61,7 +61,17 @@ public:
     // A line on the peer's input.
     void tell(const QByteArray &line) { m_process.write(line + '\n'); }
     bool finished() { return m_process.state() == QProcess::NotRunning; }
-    bool sawClose() { return m_process.readAllStandardOutput().contains("closed"); }
+    bool sawClose() { return output().contains("closed"); }
+    // How many times the peer has handed its frames to the system (with "progress").
+    int timesSent()
+    {
+        const QList<QByteArray> lines = output().split('\n');
+        int sent = 0;
+        for (const QByteArray &line : lines)
+            if (line.startsWith("sent "))
+                sent = line.mid(5).toInt();
+        return sent;
+    }
     QByteArray received()
     {
         QFile file(m_dir.filePath("out.bin"));
@@ -69,8 +79,15 @@ public:
     }
 
 private:
+    QByteArray output()
+    {
+        m_output += m_process.readAllStandardOutput();
+        return m_output;
+    }
+
     QTemporaryDir m_dir;
     QProcess m_process;
+    QByteArray m_output;
     quint16 m_port = 0;
 };
 

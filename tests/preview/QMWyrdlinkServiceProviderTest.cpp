@@ -1,3 +1,7 @@
+#include <set>
+
+#include <QTcpServer>
+
 #include <gtest/gtest.h>
 
 #include "common/ExternalTool.h"
@@ -139,6 +143,80 @@ TEST_F(WyrdlinkServiceProviderTest, AReportWithNothingGoneStillReplacesTheListAn
     EXPECT_TRUE(waitUntil([&] { return !silent.isOpen(1); }));
     ASSERT_TRUE(silent.waitForMessages(2));
     EXPECT_EQ(Provider::verifyingClients().size(), 1u);
+}
+
+// Sixteen candidates that take the greeting places without answering, silent or refusing the
+// connection: each gives its place up, and the seventeenth, which answers, is listed.
+TEST_F(WyrdlinkServiceProviderTest, CandidatesThatDoNotAnswerGiveTheirPlaceToTheNext)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 refusing = probe.serverPort();
+    probe.close();
+    struct Case {
+        const char *name;
+        bool silent;
+        int timeLimit;
+    };
+    const Case cases[] = {{"silent", true, 300}, {"refusing", false, 600000}};
+    const int limit = Provider::greetingTimeLimit();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Provider::setGreetingTimeLimit(c.timeLimit);
+        qmtest::LaunchedProvider launched;
+        WyrdDevice silent;
+        WyrdDevice late;
+        std::vector<WyrdNetService> candidates;
+        for (int i = 0; i < int(Provider::kMaximumVerifyingClients); ++i)
+            candidates.push_back(c.silent ? silent.service(QString("Silent %1").arg(i))
+                                          : WyrdNetService(QString("Gone %1").arg(i), Provider::kServiceType,
+                                                           Provider::kDomain, "127.0.0.1", refusing));
+        candidates.push_back(late.service("Late"));
+        Provider::browser()->setServices(candidates);
+        ASSERT_TRUE(late.waitForMessages(1));
+        EXPECT_EQ(late.messages(), (std::vector<QJsonValue>{QJsonObject{{"messageType", "hello"}}}));
+        if (c.silent)
+            EXPECT_EQ(silent.messages().size(), Provider::kMaximumVerifyingClients);
+        late.send(1, kInfo);
+        ASSERT_TRUE(waitUntil([] { return !Provider::services().empty(); }));
+        EXPECT_EQ(Provider::services(), std::vector<WyrdNetService>{late.service("Late")});
+        EXPECT_EQ(Provider::waitingCandidateCount(), 0u);
+        // The silent ones were dropped: their connections close.
+        if (c.silent)
+            EXPECT_TRUE(waitUntil([&] { return silent.count("closed") == int(Provider::kMaximumVerifyingClients); }));
+    }
+    Provider::setGreetingTimeLimit(limit);
+}
+
+// Many devices announced at once, each answering its hello: every one is listed, and the log
+// names only a few of them per line.
+TEST_F(WyrdlinkServiceProviderTest, EveryAnsweringDeviceIsListedAndLoggedInShort)
+{
+    qmtest::LaunchedProvider launched;
+    WyrdDevice device;
+    const int count = 3 * int(Provider::kMaximumVerifyingClients) + 2;
+    std::vector<WyrdNetService> candidates;
+    for (int i = 0; i < count; ++i)
+        candidates.push_back(device.service(QString("Device %1").arg(i)));
+    Provider::browser()->setServices(candidates);
+    // The device answers each greeting as it comes.
+    std::set<int> answered;
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto &record : device.records())
+            if (record.event.isEmpty() && answered.insert(record.conn).second)
+                device.send(record.conn, kInfo);
+        return Provider::services().size() == std::size_t(count);
+    }));
+    EXPECT_EQ(Provider::services().size(), std::size_t(count));
+    EXPECT_EQ(int(answered.size()), count);
+    const QStringList messages = qm::Logger::messages();
+    EXPECT_TRUE(messages.contains(QString("Available Candidate Services: (Device 0._halvorinwyrdlinkMA._tcp.local, "
+                                          "Device 1._halvorinwyrdlinkMA._tcp.local, "
+                                          "Device 2._halvorinwyrdlinkMA._tcp.local and %1 more)")
+                                      .arg(count - 3)))
+        << messages.join('\n').toStdString();
+    for (const QString &line : messages)
+        EXPECT_LE(line.count(QStringLiteral("._halvorinwyrdlinkMA._tcp.")), Provider::kLoggedNames) << line.toStdString();
 }
 
 TEST_F(WyrdlinkServiceProviderTest, RepliesOfAnotherShapeLeaveNoInformation)

@@ -147,6 +147,87 @@ TEST_F(WyrdLinkLoopbackTest, DestroyingAConnectionWhileFramesArriveIsClean)
     EXPECT_LT(delivered, 200u);
 }
 
+// A peer floods frames of 1 MiB while the main thread is busy: the stream thread holds only a
+// few deliveries and leaves the rest with the system, which holds the peer back. Once the main
+// thread is free, every frame arrives, in order.
+TEST_F(WyrdLinkLoopbackTest, AFloodWaitsForTheReceiverInsteadOfFillingMemory)
+{
+    const ArchiveValue big(QString(1 << 20, QChar('f')));
+    const QByteArray payload = archived(big);
+    const int times = 64;
+    Peer peer(QJsonObject{{"frames", QJsonArray{frame(payload)}}, {"repeat", times}, {"progress", true}});
+    auto connection = std::make_unique<WyrdConnection>("127.0.0.1", peer.port());
+    // Counted, not kept: the test itself holds no flood.
+    int delivered = 0;
+    int same = 0;
+    qm::NotificationCenter::ScopedObserver observer(
+        qm::NotificationCenter::defaultCenter(), WyrdConnection::WyrdConnectionDidReceiveObjectNotification,
+        connection.get(), [&](const qm::Notification &n) {
+            ++delivered;
+            same += n.userInfo.at(WyrdConnection::ReceivedObjectKey).toObject<WyrdReceivedObject>()->value() == big;
+        });
+    QPointer<WyrdThread> thread = connection->thread();
+    connection->open();
+    // Busy: nothing is handled, and the flood must wait.
+    QThread::msleep(1500);
+    const qint64 bound = (WyrdThread::kDeliveriesInFlight + 1) * (payload.size() + WyrdFrameAssembler::kHeaderLength)
+                         + WyrdThread::kReadChunkLength;
+    EXPECT_LE(thread->heldLength(), bound);
+    EXPECT_LE(WyrdThread::totalHeldLength(), bound);
+    EXPECT_LT(peer.timesSent(), times / 2);
+    EXPECT_EQ(delivered, 0);
+    // Free again: the rest follows as fast as it is handled, each delivery held no longer.
+    EXPECT_TRUE(waitUntil([&] {
+        EXPECT_LE(thread->heldLength(), bound);
+        return delivered == times;
+    }, 60000));
+    EXPECT_EQ(delivered, times);
+    EXPECT_EQ(same, times);
+    EXPECT_EQ(peer.timesSent(), times);
+    ASSERT_TRUE(thread);
+    EXPECT_EQ(thread->heldLength(), 0);
+    closeAndWait(connection);
+    EXPECT_EQ(WyrdThread::totalHeldLength(), 0);
+}
+
+// Peers that each begin a large frame: what all connections hold together stays within the
+// limit, the connection that would pass it is closed with a logged reason, and the others
+// keep their bytes.
+TEST_F(WyrdLinkLoopbackTest, ConnectionsTogetherHoldNoMoreThanTheLimit)
+{
+    const qint64 limit = WyrdThread::heldLimit();
+    WyrdThread::setHeldLimit(1 << 20);
+    qm::Logger::clear();
+    const QByteArray part(400000, 'p');
+    std::vector<std::unique_ptr<Peer>> peers;
+    std::vector<std::unique_ptr<WyrdConnection>> connections;
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        peers.push_back(std::make_unique<Peer>(QJsonObject{{"frames", QJsonArray{frame(part, {}, "600000")}}}));
+        connections.push_back(std::make_unique<WyrdConnection>("127.0.0.1", peers.back()->port()));
+        recorders.push_back(std::make_unique<Recorder>(*connections.back()));
+        connections.back()->open();
+        WyrdThread *thread = connections.back()->thread();
+        EXPECT_TRUE(waitUntil([&] {
+            return recorders.back()->closed || thread->heldLength() == part.size() + WyrdFrameAssembler::kHeaderLength;
+        }));
+        EXPECT_LE(WyrdThread::totalHeldLength(), WyrdThread::heldLimit());
+    }
+    EXPECT_FALSE(recorders[0]->closed);
+    EXPECT_FALSE(recorders[1]->closed);
+    EXPECT_TRUE(recorders[2]->closed);
+    EXPECT_EQ(WyrdThread::totalHeldLength(), 2 * (part.size() + WyrdFrameAssembler::kHeaderLength));
+    const QStringList messages = qm::Logger::messages();
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("Stream Read Error: the link's connections hold ")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("1048576")) << messages[0].toStdString();
+    WyrdThread::setHeldLimit(limit);
+    for (auto &connection : connections)
+        closeAndWait(connection);
+    EXPECT_EQ(WyrdThread::totalHeldLength(), 0);
+}
+
 // A peer that begins a frame and stops ends the link once the frame's time is up; frames
 // that keep coming whole are never timed out, however long the flow lasts.
 TEST_F(WyrdLinkLoopbackTest, AFrameLeftIncompleteEndsTheLinkInTime)

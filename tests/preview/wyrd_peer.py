@@ -2,7 +2,8 @@
 
 Usage: wyrd_peer.py PLAN OUT. Listens on 127.0.0.1, prints its port, accepts one connection,
 sends the plan's frames (each: payload hex, optional reserved hex and declared length), in
-pieces of `chunk` bytes when given (`pieceDelay` seconds apart), then reads what the link sends (slowly when `readDelay`
+pieces of `chunk` bytes when given (`pieceDelay` seconds apart), `repeat` times over (printing
+"sent N" after each time when `progress` is set), then reads what the link sends (slowly when `readDelay`
 is given) until the link closes or `expect` bytes came, and writes them to OUT. With `expect`
 it then holds the connection until the link closes it, unless `hold` is false. With
 `resetWhenTold` it reads nothing and resets the connection once a line comes on its input.
@@ -32,10 +33,13 @@ for frame in plan.get("frames", []):
     length = int(frame.get("length", len(payload)))
     stream += struct.pack("<8sQ", reserved, length) + payload
 chunk = plan.get("chunk") or max(len(stream), 1)
-for start in range(0, len(stream), chunk):
-    conn.sendall(stream[start:start + chunk])
-    if chunk < len(stream):
-        time.sleep(plan.get("pieceDelay", 0.002))
+for sent in range(plan.get("repeat", 1)):
+    for start in range(0, len(stream), chunk):
+        conn.sendall(stream[start:start + chunk])
+        if chunk < len(stream):
+            time.sleep(plan.get("pieceDelay", 0.002))
+    if plan.get("progress"):
+        print("sent", sent + 1, flush=True)
 
 if plan.get("resetWhenTold"):
     sys.stdin.readline()

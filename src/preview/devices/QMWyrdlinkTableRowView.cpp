@@ -17,6 +17,8 @@ QMWyrdlinkTableRowView::QMWyrdlinkTableRowView(QWidget *parent) : QWidget(parent
     m_imageView->setAlignment(Qt::AlignCenter);
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("label"));
+    // The name comes from the network: never read as markup.
+    m_label->setTextFormat(Qt::PlainText);
     QFont font(QStringLiteral("Helvetica Neue"));
     font.setPixelSize(11);
     font.setWeight(QFont::Medium);

@@ -249,4 +249,21 @@ TEST_F(WyrdlinkPopoverTest, RowsShowEachDeviceAndConnectOnTheUsersClick)
     EXPECT_EQ(rows()[1]->button()->text(), "Connect");
 }
 
+// A name from the network that looks like markup is shown as the characters it is.
+TEST_F(WyrdlinkPopoverTest, NamesThatLookLikeMarkupAreShownAsText)
+{
+    controller->toggleWyrdlinkPopover(button.get());
+    ASSERT_TRUE(waitUntil([&] { return controller->popover()->isShown(); }));
+    WyrdDevice peer;
+    const QString name = QStringLiteral("<b>Ada</b> &amp; <img src=\"x\">");
+    ASSERT_TRUE(qmtest::verifyService(*qmtest::FakeServiceBrowser::current(), peer, "Ada",
+                                      QJsonObject{{"userAssignedDeviceName", name}, {"modelCode", "iPhone7,2"}}));
+    const auto shown = rows();
+    ASSERT_EQ(shown.size(), 1u);
+    QLabel *label = shown[0]->label();
+    EXPECT_EQ(label->text(), name);
+    // Markup would draw "Ada & " and a picture, far narrower than the characters themselves.
+    EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(name));
+}
+
 } // namespace
