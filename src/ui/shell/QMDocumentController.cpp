@@ -21,6 +21,7 @@
 #include "import/QMImportProgressController.h"
 #include "import/QMImportUserInterface.h"
 #include "import/QMImporter.h"
+#include "library/QMLibrary.h"
 #include "ui/QMAlert.h"
 #include "ui/QMProgressWindowController.h"
 #include "ui/browsers/QMLibraryItemDeleteWindowController.h"
@@ -135,7 +136,35 @@ QMDocumentWindow *QMDocumentController::openDocumentAtPath(const QString &path, 
                                                                  : QStringLiteral("The document could not be opened.");
         return nullptr;
     }
-    return showWindowForDocument(document);
+    QMDocumentWindow *window = showWindowForDocument(document);
+    if (const QString notice = noticeForOpenedDocument(*document); !notice.isEmpty())
+        window->showNotice(QStringLiteral("openNotice"), notice);
+    return window;
+}
+
+QString QMDocumentController::noticeForOpenedDocument(const QMDocument &document)
+{
+    const QMLibrary *library = document.library();
+    if (!library)
+        return {};
+    // A hostile file may hold thousands: the first few are named, the rest counted.
+    constexpr qsizetype kNamed = 5;
+    auto listed = [&](bool onCycle) {
+        QStringList names;
+        qsizetype count = 0;
+        for (const auto &variable : library->variablesReadWithoutExpression())
+            if (variable.onCycle == onCycle && count++ < kNamed)
+                names << QStringLiteral("\u201C%1\u201D").arg(variable.name);
+        if (count > kNamed)
+            names << QStringLiteral("%1 more").arg(count - kNamed);
+        return names.join(QStringLiteral(", "));
+    };
+    QStringList sentences;
+    if (const QString names = listed(true); !names.isEmpty())
+        sentences << QStringLiteral("Variables that depended on themselves lost their expressions: %1.").arg(names);
+    if (const QString names = listed(false); !names.isEmpty())
+        sentences << QStringLiteral("Variables whose expressions could not be read lost them: %1.").arg(names);
+    return sentences.join(QLatin1Char(' '));
 }
 
 bool QMDocumentController::isOwnDocumentFile(const QString &path)

@@ -28,6 +28,9 @@ public:
     QMDocumentWindow *openUntitledDocument();
     // A document file in a window, shown; null with the reason when it cannot be read.
     QMDocumentWindow *openDocumentAtPath(const QString &path, QString *error = nullptr);
+    // What reading the document mended that its user should hear of (variables that lost
+    // their expressions); empty when nothing was. The window shows it once, as it opens.
+    static QString noticeForOpenedDocument(const QMDocument &document);
     // The platform's request to open a file: a document of our own opens (YES even when it
     // fails to read); any other file is imported into a new untitled document without its
     // empty first canvas, answering whether an importer took it.

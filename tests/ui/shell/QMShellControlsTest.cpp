@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -22,6 +23,9 @@
 #include "graphics/QMPathGraphic.h"
 #include "import/QMImportProgressController.h"
 #include "import/QMImportSequence.h"
+#include "library/QMLibrary.h"
+#include "library/QMValueProviderExpression.h"
+#include "library/QMVariable.h"
 #include "platform/NotificationCenter.h"
 #include "ui/QMCodeView.h"
 #include "ui/QMCodeViewController.h"
@@ -252,6 +256,48 @@ TEST_F(ShellControlsTest, OpeningAFileOpensOwnDocumentsAndImportsTheRest)
     EXPECT_EQ(importAlert->informativeText(),
               "Cannot import SVG (absent.svg): " + QString::fromLocal8Bit(std::strerror(ENOENT)));
     importAlert->close();
+}
+
+// A document whose variables depend on themselves opens, and its window says once which
+// variables lost their expressions; a sound document opens without a word.
+TEST_F(ShellControlsTest, OpeningADocumentWithAVariableCycleNamesTheVariablesOnce)
+{
+    QMDocumentController &controller = QMDocumentController::shared();
+    auto saved = QMDocument::makeDocument();
+    QMLibrary &library = *saved->library();
+    for (const auto &[name, text] : {std::pair{"first", "1"}, std::pair{"second", "first + 1"}}) {
+        auto variable = library.addVariableWithName(QString::fromLatin1(name), QMVariableKindExpression);
+        ASSERT_FALSE(std::static_pointer_cast<QMValueProviderExpression>(variable->valueProvider())
+                         ->setExpression(QString::fromLatin1(text), {}, nullptr));
+    }
+    const QString sound = scratchPath(QStringLiteral("sound.qmvd"));
+    ASSERT_TRUE(saved->saveToPath(sound, QMDocument::flatType()));
+    // Only the stored text: the editor would refuse it.
+    auto first = std::dynamic_pointer_cast<QMVariable>(library.itemWithIdentifier(QStringLiteral("first")));
+    std::static_pointer_cast<QMValueProviderExpression>(first->valueProvider())->setExpression(QStringLiteral("second"));
+    const QString cyclic = scratchPath(QStringLiteral("cyclic.qmvd"));
+    ASSERT_TRUE(saved->saveToPath(cyclic, QMDocument::flatType()));
+
+    const size_t before = controller.windows().size();
+    EXPECT_TRUE(controller.openFile(cyclic));
+    settle();
+    ASSERT_EQ(findOpenAlert(), nullptr);
+    ASSERT_EQ(controller.windows().size(), before + 1);
+    QMDocumentWindow *window = controller.windows().back();
+    QLabel *notice = window->notice();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->objectName(), QStringLiteral("openNotice"));
+    EXPECT_EQ(notice->text(),
+              QStringLiteral("Variables that depended on themselves lost their expressions: \u201Cfirst\u201D, "
+                             "\u201Csecond\u201D."));
+    EXPECT_TRUE(window->rect().contains(notice->geometry()));
+    EXPECT_FALSE(window->document()->allCanvases().empty());
+
+    EXPECT_TRUE(controller.openFile(sound));
+    settle();
+    ASSERT_EQ(controller.windows().size(), before + 2);
+    EXPECT_EQ(controller.windows().back()->notice(), nullptr);
 }
 
 // The first canvas of the window an import opens in never shows its code: the pane is written
