@@ -119,6 +119,15 @@ bool hasPages(const QString &source)
                || importerClass->isKindOf(QStringLiteral("QMEPSImporter")));
 }
 
+// Whether the file has a size of its own (a Photoshop document): it imports into a canvas of
+// that size, as the window opens it.
+bool hasOwnSize(const QString &source)
+{
+    const QString type = QMUniformTypes::typeOfFile(source);
+    const QMImporter::Class *importerClass = type.isEmpty() ? nullptr : QMImporter::importerSubclassForUTI(type);
+    return importerClass && importerClass->isKindOf(QStringLiteral("QMPSDImporter"));
+}
+
 // Imports the file into the canvas and waits for the import to end; the canvas that received
 // it (a document of pages: its first page's). The importer answers NO for a file it cannot
 // take, and then no sequence ever ends, so only a scheduled one is waited for. A failure of
@@ -129,7 +138,8 @@ std::shared_ptr<QMCanvas> importSource(QMDocument &document, const std::shared_p
     const auto controller = QMImportProgressController::forDocument(document);
     const QUrl url = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath());
     const bool pages = hasPages(source);
-    if (QMImporter::importURL(url, document, pages ? nullptr : canvas, qm::Point(0, 0), controller)) {
+    const bool ownCanvas = pages || hasOwnSize(source);
+    if (QMImporter::importURL(url, document, ownCanvas ? nullptr : canvas, qm::Point(0, 0), controller)) {
         while (controller->isImporting())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
@@ -139,8 +149,8 @@ std::shared_ptr<QMCanvas> importSource(QMDocument &document, const std::shared_p
     for (const QMImportIssue &warning : controller->lastWarnings())
         if (warning.type() == QMImportIssue::emptyDocument())
             throw RunFailure{QStringLiteral("Import error: %1").arg(warning.message())};
-    if (pages && canvas->desk()) {
-        // The pages' canvases follow the new document's own.
+    if (ownCanvas && canvas->desk()) {
+        // The imported canvases follow the new document's own.
         for (const std::shared_ptr<QMCanvas> &page : canvas->desk()->canvases())
             if (page != canvas)
                 return page;

@@ -218,8 +218,19 @@ void appendSubpath(qm::BezierPath &path, const std::vector<PathKnot> &knots, boo
 
 qm::BezierPath QMData::readPathWithSize(qm::Size size, std::uint64_t length)
 {
-    const std::uint64_t end = m_position + length + (length & 1);
     qm::BezierPath path;
+    for (const Subpath &subpath : readSubpathsWithSize(size, length))
+        path.append(subpath.path);
+    return path;
+}
+
+std::vector<QMData::Subpath> QMData::readSubpathsWithSize(qm::Size size, std::uint64_t length, bool *initialFill)
+{
+    const std::uint64_t end = m_position + length + (length & 1);
+    std::vector<Subpath> subpaths;
+    int operation = 1;
+    if (initialFill)
+        *initialFill = false;
     if (readUnsignedShort() != 6)
         qm::Logger::log(QStringLiteral("error, first path data type should be 6"));
     take(24);
@@ -242,9 +253,17 @@ qm::BezierPath QMData::readPathWithSize(qm::Size size, std::uint64_t length)
                 qm::Logger::log(QStringLiteral("error, starting new subpath while in another subpath"));
             knots.clear();
             expected = readUnsignedShort();
-            take(22);
+            operation = readSignedShort();
+            take(20);
             closed = selector == 0;
             break;
+        case 8: {
+            const bool filled = readUnsignedShort() != 0;
+            if (initialFill)
+                *initialFill = filled;
+            take(22);
+            break;
+        }
         case 1:
         case 2:
         case 4:
@@ -262,7 +281,10 @@ qm::BezierPath QMData::readPathWithSize(qm::Size size, std::uint64_t length)
             }
             knots.push_back(knot);
             if (--expected == 0) {
-                appendSubpath(path, knots, closed);
+                Subpath subpath;
+                appendSubpath(subpath.path, knots, closed);
+                subpath.operation = operation;
+                subpaths.push_back(std::move(subpath));
                 knots.clear();
             }
             break;
@@ -272,5 +294,5 @@ qm::BezierPath QMData::readPathWithSize(qm::Size size, std::uint64_t length)
             break;
         }
     }
-    return path;
+    return subpaths;
 }

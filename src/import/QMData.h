@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <stdexcept>
 
 #include <QByteArray>
@@ -63,6 +64,14 @@ public:
     // up to even, as a path in document coordinates with the origin at the bottom left.
     // Inconsistent records are logged and dropped; the path holds the finished subpaths.
     qm::BezierPath readPathWithSize(qm::Size size, std::uint64_t length);
+    // One finished subpath and how it combines with those before it: 1 adds it, 2 (and -1)
+    // subtracts it, 3 intersects with it, 0 excludes it (either but not both).
+    struct Subpath {
+        qm::BezierPath path;
+        int operation = 1;
+    };
+    // The same records as subpaths; *initialFill tells whether the area starts out filled.
+    std::vector<Subpath> readSubpathsWithSize(qm::Size size, std::uint64_t length, bool *initialFill = nullptr);
     // Takes the signature's length in bytes whether they match or not.
     bool isSignature(const QString &signature);
     // Advances past the first signature that matches; leaves the position when none does.

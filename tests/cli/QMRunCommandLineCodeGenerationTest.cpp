@@ -22,6 +22,8 @@
 #include "import/pdf/PDFRenderTestSupport.h"
 #include "import/pdf/QMEPSImporter.h"
 #include "import/pdf/QMPDFImporter.h"
+#include "import/psd/PSDTestWriter.h"
+#include "import/psd/QMPSDImporter.h"
 #include "import/svg/QMSVGImporter.h"
 #include "platform/Logger.h"
 
@@ -210,6 +212,26 @@ TEST_F(CommandLineDriverTest, APageTooLargeForOneBitmapIsPreviewedSmaller)
     // The whole page, smaller: each half its rectangle.
     EXPECT_EQ(drawn.pixelColor(drawn.width() / 4, drawn.height() / 2).name(), QStringLiteral("#ffcc00"));
     EXPECT_EQ(drawn.pixelColor(drawn.width() * 3 / 4, drawn.height() / 2).name(), QStringLiteral("#336699"));
+}
+
+// A Photoshop document imports into a canvas of its own size, as the window opens it.
+TEST_F(CommandLineDriverTest, APhotoshopDocumentTakesItsOwnSize)
+{
+    QMPSDImporter::registerImporterClass();
+    QMCodeIOSObjectiveC::install();
+    PSDDocument doc;
+    doc.width = 100, doc.height = 200;
+    PSDLayer layer;
+    layer.bottom = 200, layer.right = 100;
+    for (int id : {-1, 0, 1, 2})
+        layer.channels.push_back({id, PSDBytes().u16(0).raw(QByteArray(100 * 200, char(id == 0 || id == -1 ? 255 : 0))).b});
+    doc.layers = {layer};
+    QStringList arguments = complete();
+    arguments[3] = write(QStringLiteral("tall.psd"), psdDocument(doc));
+    ASSERT_EQ(QMRunCommandLineCodeGeneration(arguments), 0) << qPrintable(qm::Logger::messages().join('\n'));
+    const QImage drawn(preview());
+    EXPECT_EQ(drawn.size(), QSize(100, 200));
+    EXPECT_EQ(drawn.pixelColor(50, 190).name(), QStringLiteral("#ff0000"));
 }
 
 // The canvas's white background makes every preview pixel opaque: the file carries no alpha

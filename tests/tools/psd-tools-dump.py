@@ -51,7 +51,12 @@ def main(path):
             if channel_info.length <= 2:
                 digest = "none"
             elif data.compression in DECODED:
-                w, h = (mask.right - mask.left, mask.bottom - mask.top) if cid == -2 and mask else (width, height)
+                if cid == -2 and mask:
+                    w, h = mask.right - mask.left, mask.bottom - mask.top
+                elif cid == -3 and mask and mask.real_flags is not None:
+                    w, h = mask.real_right - mask.real_left, mask.real_bottom - mask.real_top
+                else:
+                    w, h = width, height
                 decoded = data.get_data(w, h, psd.header.depth, psd.header.version)
                 if data.compression == Compression.RAW:
                     decoded = data.data

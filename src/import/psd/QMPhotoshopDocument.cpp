@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "foundation/BezierPathBoolean.h"
 #include "import/QMData.h"
 #include "import/psd/QMPhotoshopDescriptor.h"
 #include "import/psd/QMPhotoshopItem.h"
@@ -139,9 +140,9 @@ bool QMPhotoshopDocument::readDocument(QMData &data)
         return false;
     }
 
-    if (data.readUnsignedInt() != 0) {
-        return fail(QStringLiteral("the colour mode data is not empty"));
-    }
+    // RGB documents hold nothing there but 32-bit ones, whose toning block ("hdrt") only
+    // matters to the program that wrote it.
+    data.skip(data.readUnsignedInt());
 
     m_reading = QStringLiteral("the image resources");
     const std::uint32_t resourcesLength = data.readUnsignedInt();
@@ -275,7 +276,58 @@ QMPhotoshopBlendRange QMPhotoshopDocument::readBlendDataFrom(QMData &data)
 
 qm::BezierPath QMPhotoshopDocument::readPathFrom(QMData &data, std::uint64_t length)
 {
-    return data.readPathWithSize(size(), length);
+    bool initialFill = false;
+    const std::vector<QMData::Subpath> subpaths = data.readSubpathsWithSize(size(), length, &initialFill);
+    return combinedSubpaths(subpaths, initialFill, size());
+}
+
+qm::BezierPath QMPhotoshopDocument::combinedSubpaths(const std::vector<QMData::Subpath> &subpaths, bool initialFill,
+                                                     qm::Size size)
+{
+    // Subpaths that only add to an empty area stay as they are.
+    const bool onlyAdded = !initialFill && std::all_of(subpaths.begin(), subpaths.end(), [](const QMData::Subpath &s) {
+        return s.operation == 1;
+    });
+    if (onlyAdded) {
+        qm::BezierPath path;
+        for (const QMData::Subpath &subpath : subpaths)
+            path.append(subpath.path);
+        return path;
+    }
+    // The area so far; none when it is empty.
+    const qm::BezierPath whole = qm::BezierPath::rect(qm::Rect(0, 0, size.width, size.height));
+    std::optional<qm::BezierPath> area;
+    if (initialFill)
+        area = whole;
+    const auto apply = [](const std::optional<qm::BezierPath> &a, int operation, const qm::BezierPath &b) {
+        return a ? qm::bezierPathByApplyingOperation(*a, operation, b) : std::nullopt;
+    };
+    bool first = true;
+    for (const QMData::Subpath &subpath : subpaths) {
+        const qm::BezierPath &plane = subpath.path;
+        const int operation = subpath.operation;
+        // Taking away from, or meeting, nothing at first means the whole document.
+        if (first && (operation == 2 || operation == -1 || operation == 3))
+            area = area ? apply(whole, qm::QMBooleanOperationDifference, *area) : whole;
+        first = false;
+        if (operation == 1) {
+            area = area ? apply(area, qm::QMBooleanOperationUnion, plane) : plane;
+        } else if (operation == 0) {
+            if (!area) {
+                area = plane;
+            } else {
+                const std::optional<qm::BezierPath> both = apply(area, qm::QMBooleanOperationIntersection, plane);
+                area = apply(area, qm::QMBooleanOperationUnion, plane);
+                if (both)
+                    area = apply(area, qm::QMBooleanOperationDifference, *both);
+            }
+        } else if (operation == 2 || operation == -1) {
+            area = apply(area, qm::QMBooleanOperationDifference, plane);
+        } else if (operation == 3) {
+            area = apply(area, qm::QMBooleanOperationIntersection, plane);
+        }
+    }
+    return area.value_or(qm::BezierPath());
 }
 
 void QMPhotoshopDocument::readMaskData(QMData &data, QMPhotoshopLayer &layer, std::uint32_t length)
@@ -296,7 +348,8 @@ void QMPhotoshopDocument::readMaskData(QMData &data, QMPhotoshopLayer &layer, st
     if (length >= 36) {
         layer.setMaskRealFlags(data.readUnsignedChar());
         layer.setMaskRealUserBackground(data.readUnsignedChar());
-        layer.setMaskDimensions2(readDimensionsFrom(data));
+        layer.setMaskDimensions2(emptiedIfInverted(readDimensionsFrom(data)));
+        checkRectangle(layer.maskDimensions2(), "real layer mask");
     }
     if ((flags & 0x10) && data.position() < end) {
         const std::uint8_t parameters = data.readUnsignedChar();
@@ -671,9 +724,12 @@ void QMPhotoshopDocument::readChannelData(QMData &data, QMPhotoshopLayer &layer,
         return;
     if (length > data.remaining())
         throw QMDataRangeError("read past the end of the data");
-    const bool mask = channel.channelID() == -2;
-    const std::uint64_t height = mask ? layer.maskHeight() : layer.height();
-    const std::uint64_t rowBytes = (mask ? layer.maskWidth() : layer.width()) * std::uint64_t(depth() / 8);
+    // Each mask has its own rectangle: the user mask (-2) and the real user mask (-3).
+    const QMPhotoshopRect &rect = channel.channelID() == -2   ? layer.maskDimensions()
+                                  : channel.channelID() == -3 ? layer.maskDimensions2()
+                                                              : layer.dimensions();
+    const std::uint64_t height = std::uint64_t(rect.bottom - rect.top);
+    const std::uint64_t rowBytes = std::uint64_t(rect.right - rect.left) * std::uint64_t(depth() / 8);
     if (channel.compression() == 0) {
         channel.loadFromRawData(data.readDataOfLength(length));
     } else if (channel.compression() == 1) {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "import/QMData.h"
 #include "import/psd/QMPhotoshopLayer.h"
 #include "platform/Image.h"
 #include "platform/OrderedMap.h"
@@ -69,6 +70,10 @@ private:
     static QMPhotoshopRect readDimensionsFrom(QMData &data);
     static QMPhotoshopBlendRange readBlendDataFrom(QMData &data);
     qm::BezierPath readPathFrom(QMData &data, std::uint64_t length);
+    // The area of subpaths combined by their operations, within the document's rectangle
+    // where a first one takes away or intersects.
+    static qm::BezierPath combinedSubpaths(const std::vector<QMData::Subpath> &subpaths, bool initialFill,
+                                           qm::Size size);
     // Counts a plane of that many bytes against what the document may decode in all.
     void claimPlane(std::uint64_t bytes);
     void claimInflatedPlane(std::uint64_t bytes);

@@ -199,6 +199,8 @@ public:
     std::shared_ptr<QMRectangle> textRectangleWithCanvas(QMGraphicCanvas *canvas, QMLibrary *library) const;
     // Engine data bytes as text, its strings' UTF-16 decoded in place.
     static QString stringFromEngineData(const QByteArray &bytes);
+    // The scale of a type tool's transform (xx, xy, yx, yy), 1 without a usable one.
+    static double textScale(const QMPhotoshopDictionary *typeTool);
     // The size of the ink of a graphic's text, its baselines `lineSpacing` apart when that is
     // positive, in a container as wide as the graphic or unlimited.
     static qm::Size boundingSizeOfText(const QMPathGraphic &graphic, double lineSpacing, bool isBoundedWidth);

@@ -149,6 +149,17 @@ QString QMPhotoshopLayer::stringFromEngineData(const QByteArray &bytes)
     return result;
 }
 
+double QMPhotoshopLayer::textScale(const QMPhotoshopDictionary *typeTool)
+{
+    if (!typeTool)
+        return 1;
+    const auto entry = [&](const char *key) { return typeTool->value(QString::fromLatin1(key)).toDouble(); };
+    const double xx = entry("xx"), xy = entry("xy"), yx = entry("yx"), yy = entry("yy");
+    const double scale = (std::hypot(xx, xy) + std::hypot(yx, yy)) / 2;
+    // A transform that is not there, or that cannot be meant (nothing drawn at all), scales nothing.
+    return std::isfinite(scale) && scale > 1e-3 && scale < 1e3 ? scale : 1;
+}
+
 qm::Size QMPhotoshopLayer::boundingSizeOfText(const QMPathGraphic &graphic, double lineSpacing, bool isBoundedWidth)
 {
     const double width = isBoundedWidth ? std::max(0.0, graphic.rectInShapeSpace().size.width)
@@ -209,11 +220,13 @@ std::shared_ptr<QMRectangle> QMPhotoshopLayer::textRectangleWithCanvas(QMGraphic
     const std::int64_t fontIndex = std::max<std::int64_t>(0, scanner.scanInteger().value_or(0));
     scanner.scanTo(QStringLiteral("/FontSize "));
     scanner.skipToWhiteSpace();
+    // Sizes are those of the type tool's own space; the layer's transform scales them.
+    const double scale = textScale(typeTool.get());
     if (const auto size = scanner.scanNumber())
-        rectangle->setFontSize(*size);
+        rectangle->setFontSize(*size * scale);
     scanner.scanTo(QStringLiteral("/Leading"));
     scanner.skipToWhiteSpace();
-    const double leading = scanner.scanNumber().value_or(0);
+    const double leading = scanner.scanNumber().value_or(0) * scale;
 
     scanner.rewind();
     scanner.scanTo(QStringLiteral("/FillColor"));
@@ -241,8 +254,8 @@ std::shared_ptr<QMRectangle> QMPhotoshopLayer::textRectangleWithCanvas(QMGraphic
     scanner.scanTo(QStringLiteral("/BoxBounds"));
     scanner.skipToDigit();
     if (const auto box = readFour()) {
-        boxWidth = (*box)[2];
-        boxHeight = (*box)[3];
+        boxWidth = (*box)[2] * scale;
+        boxHeight = (*box)[3] * scale;
     } else {
         scanner.rewind();
     }

@@ -88,6 +88,7 @@ inline QByteArray psdRecord(const PSDLayer &layer, bool large = false)
 struct PSDDocument {
     // count -1: the number of layers; version 2: a large document, with lengths of 8 bytes.
     int version = 1, mode = 3, width = 4, height = 4, count = -1, depth = 8;
+    QByteArray colorModeData;
     QByteArray resources;
     std::vector<PSDLayer> layers;
     QByteArray globalBlocks; // document-level additional information
@@ -112,7 +113,8 @@ inline QByteArray psdDocument(const PSDDocument &doc)
     PSDBytes d;
     d.tag("8BPS").u16(doc.version).u16(0).u16(0).u16(0).u16(3).u32(std::uint32_t(doc.height))
         .u32(std::uint32_t(doc.width)).u16(doc.depth).u16(doc.mode);
-    d.u32(0).u32(std::uint32_t(doc.resources.size())).raw(doc.resources);
+    d.u32(std::uint32_t(doc.colorModeData.size())).raw(doc.colorModeData);
+    d.u32(std::uint32_t(doc.resources.size())).raw(doc.resources);
     PSDBytes section;
     if (!doc.layers.empty() || doc.count != -1 || !doc.globalBlocks.isEmpty()) {
         const QByteArray info = psdLayerInfo(doc);
@@ -122,19 +124,33 @@ inline QByteArray psdDocument(const PSDDocument &doc)
     return d.b;
 }
 
-// A "vmsk" block of the rectangle of these fractions of the document: top, left, bottom, right.
-inline QByteArray psdVectorMask(double top, double left, double bottom, double right)
+// A "vmsk" block of rectangles of fractions of the document (top, left, bottom, right), each
+// with the operation that combines it with those before it (1 add, 2 subtract, 3 intersect,
+// 0 exclude).
+struct PSDSubpath {
+    double top, left, bottom, right;
+    int operation = 0;
+};
+inline QByteArray psdVectorMask(const std::vector<PSDSubpath> &subpaths)
 {
     const auto fixed = [](double v) { return std::int32_t(std::lround(v * (1 << 24))); };
     PSDBytes d;
-    // The path fill rule record, the initial fill rule record, then one closed subpath of 4 knots.
+    // The path fill rule record, the initial fill rule record, then closed subpaths of 4 knots.
     d.u32(3).u32(0).u16(6).raw(QByteArray(24, '\0')).u16(8).raw(QByteArray(24, '\0'));
-    d.u16(0).u16(4).raw(QByteArray(22, '\0'));
-    for (const auto &[v, h] : {std::pair(top, left), std::pair(top, right), std::pair(bottom, right),
-                               std::pair(bottom, left)}) {
-        d.u16(1);
-        for (int i = 0; i < 3; ++i)
-            d.i32(fixed(v)).i32(fixed(h));
+    for (const PSDSubpath &s : subpaths) {
+        d.u16(0).u16(4).u16(s.operation).raw(QByteArray(20, '\0'));
+        for (const auto &[v, h] : {std::pair(s.top, s.left), std::pair(s.top, s.right), std::pair(s.bottom, s.right),
+                                   std::pair(s.bottom, s.left)}) {
+            d.u16(1);
+            for (int i = 0; i < 3; ++i)
+                d.i32(fixed(v)).i32(fixed(h));
+        }
     }
     return PSDBytes().block("vmsk", d.b).b;
+}
+
+// A "vmsk" block of one rectangle of these fractions of the document: top, left, bottom, right.
+inline QByteArray psdVectorMask(double top, double left, double bottom, double right)
+{
+    return psdVectorMask({{top, left, bottom, right}});
 }

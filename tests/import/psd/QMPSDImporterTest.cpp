@@ -605,6 +605,25 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
     shape.top = 4, shape.left = 2, shape.bottom = 12, shape.right = 10;
     shape.blocks = solidColorBlock(255, 0, 0) + psdVectorMask(0.25, 0.125, 0.75, 0.625);
 
+    // Shape layers whose subpaths combine: the rectangles of fractions of the document.
+    // Large enough that psd-tools' fringe (below) is a small share of the pixels.
+    const auto combined = [&](const char *name, std::vector<PSDSubpath> subpaths) {
+        PSDLayer layer;
+        layer.name = name;
+        layer.right = layer.bottom = 128;
+        layer.blocks = solidColorBlock(0, 160, 60) + psdVectorMask(subpaths);
+        PSDDocument doc = document16({colourLayer("Background", 0, 0, 128, 128, qRgb(128, 128, 128)), layer});
+        doc.width = doc.height = 128;
+        return doc;
+    };
+    const PSDSubpath outer{0.125, 0.125, 0.875, 0.875, 1}, inner{0.25, 0.25, 0.75, 0.75, 2};
+    const PSDDocument subtracted = combined("Subtracted", {outer, inner});
+    const PSDDocument intersected =
+        combined("Intersected", {{0.125, 0.125, 0.625, 0.625, 1}, {0.375, 0.375, 0.875, 0.875, 3}});
+    const PSDDocument excluded =
+        combined("Excluded", {{0.125, 0.125, 0.625, 0.625, 1}, {0.375, 0.375, 0.875, 0.875, 0}});
+    const PSDDocument firstSubtracts = combined("Around", {inner});
+
     // 16 bits: raw planes, and a green plane ZIP-compressed with prediction (each row one
     // sample, then no differences).
     PSDLayer deep = colourLayer("Deep", 2, 3, 10, 13, qRgb(20, 200, 90), 16);
@@ -622,6 +641,33 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
     outsideShown.mask = PSDBytes().rect(4, 2, 12, 10).u8(255).u8(0).u16(0).b;
     outsideShown.channels.back().second = PSDBytes().u16(0).raw(QByteArray(64, char(60))).b;
 
+    // 32 bits: float planes (of 0 and 1, which read alike in linear and in gamma-coded
+    // light), after the toning block that writers put in the colour mode data.
+    const auto floatLayer = [](const char *name, int top, int left, int bottom, int right, QRgb colour) {
+        PSDLayer layer = colourLayer(name, top, left, bottom, right, colour, 32);
+        const int values[] = {255, qRed(colour), qGreen(colour), qBlue(colour)};
+        for (std::size_t i = 0; i < 4; ++i) {
+            PSDBytes plane;
+            plane.u16(0);
+            for (int p = 0; p < (bottom - top) * (right - left); ++p)
+                plane.u32(values[i] ? 0x3f800000u : 0u);
+            layer.channels[i].second = plane.b;
+        }
+        return layer;
+    };
+    PSDDocument toned = document16(
+        {floatLayer("Background", 0, 0, 16, 16, qRgb(0, 0, 255)), floatLayer("Floats", 2, 3, 10, 13, qRgb(255, 255, 0))},
+        1, 32);
+    toned.colorModeData = PSDBytes().tag("hdrt").u32(3).dbl(0.5).raw(QByteArray(56, '\1')).b;
+
+    // A real user mask (-3) of its own rectangle beside the user mask, its rows PackBits-coded.
+    PSDLayer realMask = masked;
+    // Its one row holds fewer bytes than a table of the layer's rows would.
+    realMask.mask = PSDBytes().rect(4, 2, 12, 10).u8(0).u8(0).u8(0).u8(0).rect(1, 3, 2, 15).b;
+    PSDBytes realRows;
+    realRows.u16(1).u16(13).u8(11).raw(QByteArray(12, char(40)));
+    realMask.channels.push_back({-3, realRows.b});
+
     PSDLayer clipped = over;
     clipped.clipping = 1;
     PSDLayer multiply = colourLayer("Multiply", 0, 0, 16, 8, qRgb(200, 100, 50));
@@ -630,14 +676,24 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
     struct Case {
         const char *what;
         PSDDocument doc;
+        // psd-tools blurs each subpath it draws by about a pixel all round: along the edges
+        // that fringe differs.
+        double offShare = 0;
     };
+    constexpr double kSubpathFringe = 0.06;
     const Case cases[] = {
         {"a shape layer at its vector mask", document16({grey, shape})},
         {"a large document", document16({grey, square}, 2)},
+        {"a shape layer subtracting a subpath", subtracted, kSubpathFringe},
+        {"a shape layer intersecting its subpaths", intersected, kSubpathFringe},
+        {"a shape layer excluding where its subpaths meet", excluded, kSubpathFringe},
+        {"a shape layer whose only subpath subtracts", firstSubtracts, kSubpathFringe},
         {"16 bits per sample", document16({colourLayer("Background", 0, 0, 16, 16, qRgb(128, 128, 128), 16), deep}, 1,
                                           16)},
         {"a mask with parameters hides what lies outside it", document16({grey, masked})},
         {"a mask of default colour 255 shows what lies outside it", document16({grey, outsideShown})},
+        {"32 bits per sample after a toning block", toned},
+        {"a real user mask of its own rectangle", document16({grey, realMask})},
         {"a layer clipped to a group",
          document16({grey, sectionDivider(3), square, sectionDivider(1, "Group", 0, "norm"), clipped})},
         {"a pass-through group lets its layers blend with what lies below",
@@ -654,7 +710,7 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
         SCOPED_TRACE(c.what);
         // psd-tools reads a merged image after the layers; it does not draw it.
         const QByteArray bytes = psdDocument(c.doc) +
-                                 PSDBytes().u16(0).raw(QByteArray(16 * 16 * 3 * c.doc.depth / 8, '\0')).b;
+                                 PSDBytes().u16(0).raw(QByteArray(c.doc.width * c.doc.height * 3 * c.doc.depth / 8, '\0')).b;
         const QString file = write(QStringLiteral("written.psd"), bytes);
         const auto canvas = import(bytes);
         ASSERT_TRUE(canvas);
@@ -668,7 +724,7 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
             theirs.save(stem + QStringLiteral("-oracle.png"));
         }
         ASSERT_EQ(mine.size(), theirs.size());
-        EXPECT_LE(offShare(mine, theirs, 6), 0.0);
+        EXPECT_LE(offShare(mine, theirs, 6), c.offShare);
     }
 }
 

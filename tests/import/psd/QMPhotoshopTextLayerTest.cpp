@@ -34,12 +34,12 @@ QByteArray engineString(const QString &text)
     return bytes.tag(")").b;
 }
 
-// A "TySh" block of the text and engine data, with an empty warp.
-QByteArray typeToolBlock(const QString &text, const QByteArray &engine)
+// A "TySh" block of the text and engine data, with an empty warp, under a transform of the scale.
+QByteArray typeToolBlock(const QString &text, const QByteArray &engine, double scale = 1)
 {
     PSDBytes t;
     t.u16(1);
-    for (double v : {1.0, 0.0, 0.0, 1.0, 0.0, 0.0})
+    for (double v : {scale, 0.0, 0.0, scale, 0.0, 0.0})
         t.dbl(v);
     const QByteArray engineItem = PSDBytes().tag("tdta").u32(std::uint32_t(engine.size())).raw(engine).b;
     t.u16(50).u32(16).raw(psdd::body("TxLr", {{"Txt ", psdd::text(text)}, {"EngineData", engineItem}}));
@@ -126,6 +126,8 @@ TEST_F(QMPhotoshopTextLayerTest, TextRectanglesTakeTextAlignmentColourFontAndBox
         const char *font;
         double red; // of the text colour; -1: none set
         double width;
+        double scale = 1; // of the layer's transform
+        double fontSize = 20;
     } cases[] = {
         {"U+0003 breaks lines and U+0000 disappears", QString::fromUtf16(u"One\u0003Two\u0000"),
          engineData("0", "0", "", ""), "One\nTwo", 0, "DejaVuSans", -1, 60 + 100},
@@ -144,6 +146,8 @@ TEST_F(QMPhotoshopTextLayerTest, TextRectanglesTakeTextAlignmentColourFontAndBox
          "DejaVuSans", 0.2, 200},
         {"empty text leaves the rectangle as made", "", engineData("0", "0", "", ""), "", 0,
          "DejaVuSans", -1, 100},
+        {"the layer's transform scales the size and the box", "A",
+         engineData("0", "0", "1 0.2 0.4 0.6", "0.0 0.0 400.0 100.0"), "A", 0, "DejaVuSans", 0.2, 200, 0.5, 10},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,7 +157,7 @@ TEST_F(QMPhotoshopTextLayerTest, TextRectanglesTakeTextAlignmentColourFontAndBox
         // Effects and layer opacity and blend mode do not wrap a text layer in a group.
         layer.opacity = 128;
         layer.blend = "mul ";
-        layer.blocks = typeToolBlock(c.text, c.engine);
+        layer.blocks = typeToolBlock(c.text, c.engine, c.scale);
         PSDDocument doc;
         doc.width = 300, doc.height = 100;
         doc.layers = {layer};
@@ -171,7 +175,7 @@ TEST_F(QMPhotoshopTextLayerTest, TextRectanglesTakeTextAlignmentColourFontAndBox
             EXPECT_EQ(rectangle->font() ? rectangle->font()->fontName() : QString(), QString::fromLatin1(c.font));
         else
             EXPECT_EQ(rectangle->font()->fontName(), made->font()->fontName());
-        EXPECT_EQ(rectangle->fontSize(), 20);
+        EXPECT_EQ(rectangle->fontSize(), c.fontSize);
         auto *color = dynamic_cast<QMColor *>(rectangle->fontColor().get());
         if (c.red < 0) {
             EXPECT_FALSE(color && color->name().startsWith(QLatin1String("TColor")));
