@@ -1,19 +1,21 @@
 #!/usr/bin/env python3
 """The window following the hand on a large drawing, under Xvfb with real X input (xdotool).
 
-Opens a drawing of mixed paths (the generator of cli-vs-rsvg.py, 10,000 by default) in
-`quillmark-window` with QM_TRACE_CANVAS_EVENTS set, which prints when the canvas view took input
-and when each of its paints and each code pane update ended, and times
+Opens a drawing of the generator of cli-vs-rsvg.py (10,000 paths by default) in `quillmark-window`
+with QM_TRACE_CANVAS_EVENTS set, which prints when the canvas view took input and when each of
+its paints and each code pane update ended: the grouped drawing (mixed shapes in groups of 25) and
+the flat one (paths of a colour each, all straight in the canvas), and times
 - open to ready: from launch until the imported drawing is painted and its code is in the
   code pane (and how many code pane updates the opening took);
-- a click that selects one shape (after a double click entered its group): from the press until
-  the first paint after it;
-- a drag of 30 moves, one every 33 ms: for each move whether a paint ended before the next move
-  was sent, the time from each move to the first paint after it, and the time from the release
+- a click that selects one shape (in the grouped drawing after a double click entered its
+  group): from the press until the first paint after it;
+- a drag of 30 moves, one every 33 ms: the time from the press on the selected shape to the first
+  paint after it, for each move whether a paint ended before the next move was sent, the time from each move to the first paint after it, and the time from the release
   until the last paint and code update the drag caused (the settling).
 Each round starts the window afresh. Prints the medians over the rounds.
 
-    bench/window-drag.py [--build build/release] [--rounds 3] [--paths 10000] [--moves 30] [--drags 1]
+    bench/window-drag.py [--build build/release] [--rounds 3] [--paths 10000] [--kinds grouped,flat]
+                         [--moves 30] [--drags 1]
 """
 
 import argparse
@@ -29,7 +31,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "bench"))
-from windowbench import TimedEvents, drawing_on_private_display, moves_followed, print_medians  # noqa: E402
+from windowbench import KINDS, TimedEvents, drawing_on_private_display, kinds_argument, moves_followed, print_medians  # noqa: E402
 
 TRACE = re.compile(r"qm-trace (\w+) ([0-9.]+)")
 
@@ -58,7 +60,7 @@ def geometry(path):
     return shapes
 
 
-def one_round(args, svg, folder, env):
+def one_round(args, kind, svg, folder, env):
     geometry_file = os.path.join(folder, "geometry")
     if os.path.exists(geometry_file):
         os.remove(geometry_file)
@@ -98,11 +100,13 @@ def one_round(args, svg, folder, env):
             start_profiler()
 
         # A double click enters the imported group under the pointer; then a click on the
-        # drawing selects the one shape under it, and the drag moves that shape.
+        # drawing selects the one shape under it, and the drag moves that shape. The flat
+        # drawing's shapes are the canvas's own: the click alone selects one.
         xdotool(env, "mousemove", str(x), str(y))
         window.wait_quiet(time.monotonic(), quiet=0.5)
-        entered = xdotool(env, "click", "--repeat", "2", "--delay", "80", "1")
-        window.wait_quiet(entered, quiet=1.0)
+        if kind == "grouped":
+            entered = xdotool(env, "click", "--repeat", "2", "--delay", "80", "1")
+            window.wait_quiet(entered, quiet=1.0)
         pressed = xdotool(env, "mousedown", "1")
         xdotool(env, "mouseup", "1")
         window.wait_quiet(pressed, quiet=1.0)
@@ -134,6 +138,7 @@ def one_round(args, svg, folder, env):
             last_paint = [p for p in paints if p > up]
             suffix = "" if drag == 0 else "_%d" % (drag + 1)
             figures.update({
+                "press" + suffix: (paints[0] - down) if paints else float("nan"),
                 "followed" + suffix: followed,
                 "move_latency" + suffix: statistics.median(latencies) if latencies else float("nan"),
                 "settle" + suffix: settle,
@@ -159,6 +164,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"))
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--paths", type=int, default=10000)
+    parser.add_argument("--kinds", type=kinds_argument, default=list(KINDS), help="grouped, flat or both")
     parser.add_argument("--moves", type=int, default=30)
     parser.add_argument("--trace", action="store_true", help="print every traced event of each round")
     parser.add_argument("--drags", type=int, default=1, help="drags one after another in each round")
@@ -169,10 +175,16 @@ def main():
     if not shutil.which("Xvfb") or not shutil.which("xdotool"):
         sys.exit("needs Xvfb and xdotool")
     with tempfile.TemporaryDirectory() as folder:
-        with drawing_on_private_display(folder, args.paths, 90) as (svg, _, env):
-            rounds = [one_round(args, svg, folder, env) for _ in range(args.rounds)]
+        with drawing_on_private_display(folder, args.paths, 90, args.kinds) as (svg, _, env):
+            # Alternated, so both drawings meet the same machine.
+            rounds = {kind: [] for kind in args.kinds}
+            for _ in range(args.rounds):
+                for kind in args.kinds:
+                    rounds[kind].append(one_round(args, kind, svg[kind], folder, env))
     print("paths %d, rounds %d, moves %d every 33 ms" % (args.paths, args.rounds, args.moves))
-    print_medians(rounds)
+    for kind in args.kinds:
+        print(kind)
+        print_medians(rounds[kind], "  ")
 
 if __name__ == "__main__":
     main()

@@ -28,7 +28,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "bench"))
-from windowbench import mixed_drawing  # noqa: E402
+from windowbench import drawing  # noqa: E402
 
 
 def timed(command, env, least_graphics=0):
@@ -69,7 +69,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         svg = os.path.join(folder, "drawing.svg")
         with open(svg, "w") as out:
-            out.write(mixed_drawing(args.paths))
+            out.write(drawing("grouped", args.paths))
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QM_QUIT_AFTER_FIRST_CANVAS_PAINT="1",
                    XDG_CONFIG_HOME=os.path.join(folder, "config"))
         window_command = [window_program, svg]

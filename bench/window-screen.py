@@ -3,14 +3,16 @@
 
 Both editors are timed the same way from outside: xdamage-trace (bench/xdamage-trace.c, built
 on the fly) reports every area the X server was asked to repaint in a top-level window, and
-xdotool gives the input. For each editor, on the same generated drawing (the 10,000 mixed paths
-of cli-vs-rsvg.py by default), each round starts it afresh and times
+xdotool gives the input. For each editor, on the same generated drawings of cli-vs-rsvg.py
+(10,000 paths by default: the grouped drawing of mixed shapes in groups of 25, and the flat one of
+paths of a colour each, all straight in the canvas), each round starts it afresh and times
 - open to ready: from launch until the screen last changed and the editor last used the
   processor, before two seconds with neither (work on the interface thread that paints nothing,
   such as filling a code pane, counts);
-- a click that selects one shape (after a double click entered its group): from the press until
-  the first repaint near the pointer;
-- a drag of that shape, 30 moves, one every 33 ms: how many moves got a repaint near the pointer
+- a click that selects one shape (in the grouped drawing after a double click entered its
+  group): from the press until the first repaint near the pointer;
+- a drag of that shape, 30 moves, one every 33 ms: the time from the press on the selected shape
+  to the first repaint near the pointer, how many moves got a repaint near the pointer
   before the next move was sent, the median time from a move to that repaint, and the time from
   the release until the last repaint near the pointer (settle) and anywhere (settle_any: the code
   pane too).
@@ -18,6 +20,7 @@ of cli-vs-rsvg.py by default), each round starts it afresh and times
 the code pane count only in settle_any. Prints the medians over the rounds.
 
     bench/window-screen.py [--build build/release] [--peer inkscape] [--rounds 3] [--paths 10000]
+                           [--kinds grouped,flat]
 """
 
 import argparse
@@ -31,7 +34,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "bench"))
-from windowbench import TimedEvents, drawing_on_private_display, moves_followed, print_medians  # noqa: E402
+from windowbench import KINDS, TimedEvents, drawing_on_private_display, kinds_argument, moves_followed, print_medians  # noqa: E402
 
 
 def damage_event(line):
@@ -88,7 +91,7 @@ def main_window(env, pid):
     return best
 
 
-def one_round(args, editor, svg, folder, env, damage):
+def one_round(args, editor, kind, svg, folder, env, damage):
     home = tempfile.mkdtemp(dir=folder)
     run_env = dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"))
     geometry_file = os.path.join(home, "geometry")
@@ -118,9 +121,11 @@ def one_round(args, editor, svg, folder, env, damage):
         xdotool(env, "mousemove", str(x), str(y))
         damage.wait_quiet(time.monotonic(), quiet=0.5)
         # Both editors import the drawing's groups; a double click enters the one under the
-        # pointer, so that the click and the drag take one shape, not a group of them.
-        entered, _ = xdotool(env, "click", "--repeat", "2", "--delay", "80", "1")
-        damage.wait_quiet(entered, quiet=1.0)
+        # pointer, so that the click and the drag take one shape, not a group of them. The flat
+        # drawing's shapes are the canvas's own.
+        if kind == "grouped":
+            entered, _ = xdotool(env, "click", "--repeat", "2", "--delay", "80", "1")
+            damage.wait_quiet(entered, quiet=1.0)
         pressed, _ = xdotool(env, "mousedown", "1")
         xdotool(env, "mouseup", "1")
         damage.wait_quiet(pressed, quiet=1.0)
@@ -137,11 +142,13 @@ def one_round(args, editor, svg, folder, env, damage):
         damage.wait_quiet(up, quiet=1.5)
         close_by = damage.since(down, near(box))
         followed, latencies = moves_followed(sent, up, close_by)
+        pressed_drag = [p for p in close_by if p > down]
         after_up = [p for p in close_by if p > up]
         anywhere = [p for p in damage.since(up) if p > up]
         return {
             "ready": ready,
             "click": click,
+            "press": (pressed_drag[0] - down) if pressed_drag else float("nan"),
             "followed": followed,
             "move_latency": statistics.median(latencies) if latencies else float("nan"),
             "settle": (max(after_up) - up) if after_up else 0.0,
@@ -158,6 +165,7 @@ def main():
     parser.add_argument("--peer", default="inkscape", help="the peer editor's command; '' for none")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--paths", type=int, default=10000)
+    parser.add_argument("--kinds", type=kinds_argument, default=list(KINDS), help="grouped, flat or both")
     parser.add_argument("--moves", type=int, default=30)
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool", "cc"):
@@ -170,17 +178,18 @@ def main():
         tracer = os.path.join(folder, "xdamage-trace")
         subprocess.run(["cc", "-O2", "-o", tracer, os.path.join(ROOT, "bench", "xdamage-trace.c"), "-lX11", "-lXdamage"],
                        check=True)
-        with drawing_on_private_display(folder, args.paths, 500) as (svg, display, env):
+        with drawing_on_private_display(folder, args.paths, 500, args.kinds) as (svg, display, env):
             damage = TimedEvents([tracer, display], os.environ, damage_event, stream="stdout")
-            results = {editor: [] for editor in editors}
+            results = {(kind, editor): [] for kind in args.kinds for editor in editors}
             # Alternated, so both meet the same machine.
             for _ in range(args.rounds):
-                for editor in editors:
-                    results[editor].append(one_round(args, editor, svg, folder, env, damage))
+                for kind in args.kinds:
+                    for editor in editors:
+                        results[kind, editor].append(one_round(args, editor, kind, svg[kind], folder, env, damage))
             damage.close()
     print("paths %d, rounds %d, moves %d every 33 ms" % (args.paths, args.rounds, args.moves))
-    for editor, rounds in results.items():
-        print(editor)
+    for (kind, editor), rounds in results.items():
+        print("%s drawing, %s" % (kind, editor))
         print_medians(rounds, "  ")
 
 if __name__ == "__main__":

@@ -13,12 +13,26 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def mixed_drawing(paths):
-    """The SVG text of cli-vs-rsvg.py's drawing of `paths` mixed shapes."""
+# The drawings of cli-vs-rsvg.py: "grouped", its mixed shapes in groups of 25; "flat", its
+# paths of a colour each, every one straight in the canvas.
+KINDS = ("grouped", "flat")
+
+
+def drawing(kind, paths):
+    """The SVG text of cli-vs-rsvg.py's drawing of `paths` shapes of that kind."""
     spec = importlib.util.spec_from_file_location("cli_vs_rsvg", os.path.join(ROOT, "bench", "cli-vs-rsvg.py"))
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
-    return module.mixed_drawing(paths)
+    return module.mixed_drawing(paths) if kind == "grouped" else module.coloured_drawing(paths)
+
+
+def kinds_argument(text):
+    """The comma-separated kinds of drawing of a --kinds argument."""
+    kinds = [k.strip() for k in text.split(",") if k.strip()]
+    for kind in kinds:
+        if kind not in KINDS:
+            sys.exit("unknown kind of drawing: %s (%s)" % (kind, ", ".join(KINDS)))
+    return kinds
 
 
 class TimedEvents:
@@ -63,12 +77,14 @@ class TimedEvents:
 
 
 @contextlib.contextmanager
-def drawing_on_private_display(folder, paths, first_display):
-    """Writes the drawing of `paths` shapes into `folder` and starts a private Xvfb; yields the
-    drawing's path, the display and an environment for programs on it."""
-    svg = os.path.join(folder, "drawing.svg")
-    with open(svg, "w") as out:
-        out.write(mixed_drawing(paths))
+def drawing_on_private_display(folder, paths, first_display, kinds=KINDS):
+    """Writes the drawings of `paths` shapes of each kind into `folder` and starts a private
+    Xvfb; yields the drawings' paths by kind, the display and an environment for programs on it."""
+    svg = {}
+    for kind in kinds:
+        svg[kind] = os.path.join(folder, "drawing-%s.svg" % kind)
+        with open(svg[kind], "w") as out:
+            out.write(drawing(kind, paths))
     display = ":%d" % (first_display + os.getpid() % 400)
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
