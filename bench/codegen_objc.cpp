@@ -2,10 +2,10 @@
 // with gradients and shadows, ovals, text, groups), from the setter through the document's
 // change batch until the code pane has the new iOS Objective-C text (in pieces where a change of
 // length was spliced in: the pane's view joins them on a worker), beside drawing the same
-// canvas once into a bitmap with its render snapshot. Both run alternately in one loop and are
-// timed in the thread's CPU time, which a loaded machine disturbs least (both run on this
-// thread); the counter "ratio" is update time over drawing time, and the update should take at
-// most a tenth of the drawing. The corner radius alternates between 1 and 2, or (argument 1)
+// canvas once into a bitmap with its render snapshot (in the first three passes of the loop,
+// as each takes hundreds of times an update). Both are timed in the thread's CPU time, which a
+// loaded machine disturbs least (both run on this thread); the counter "ratio" is the mean update
+// time over the mean drawing time, and the update should take at most a tenth of the drawing. The corner radius alternates between 1 and 2, or (argument 1)
 // goes round 1, 2.5 and 3.25, so that each update's text differs in length from those of the
 // two updates before it and everything after the edited graphic moves. The second argument 1
 // puts all 5,000 graphics straight into the canvas, as an import of a file without groups does.
@@ -214,6 +214,8 @@ void BM_LiveCodeUpdateAgainstDrawing(benchmark::State &state)
     undo.setGroupsByEvent(false);
 
     double updateSeconds = 0, drawingSeconds = 0, keptInPlace = 0;
+    constexpr int kDrawings = 3;
+    int drawings = 0;
     const std::vector<double> radii = state.range(0) == 1 ? std::vector<double>{1, 2.5, 3.25} : std::vector<double>{1, 2};
     std::size_t step = 0;
     for (auto _ : state) {
@@ -228,12 +230,17 @@ void BM_LiveCodeUpdateAgainstDrawing(benchmark::State &state)
         if (const auto cache = std::dynamic_pointer_cast<QMCodeFragmentCache>(live.document->codeCache()))
             keptInPlace += double(cache->mainText().keptInPlaceInLastRun());
 
-        start = threadSeconds();
-        const auto renderer = std::dynamic_pointer_cast<QMCanvasRenderer>(live.canvas->renderer());
-        auto bitmap = renderer->bitmapForRect(qm::Rect(0, 0, kCanvasSide, kCanvasSide), 1,
-                                              QMCanvasRenderer::kBackground | QMCanvasRenderer::kContent);
-        benchmark::DoNotOptimize(bitmap->pixels());
-        drawingSeconds += threadSeconds() - start;
+        // The drawing takes hundreds of times an update: a few of them give its time, so that
+        // the default run ends within a minute.
+        if (drawings < kDrawings) {
+            start = threadSeconds();
+            const auto renderer = std::dynamic_pointer_cast<QMCanvasRenderer>(live.canvas->renderer());
+            auto bitmap = renderer->bitmapForRect(qm::Rect(0, 0, kCanvasSide, kCanvasSide), 1,
+                                                  QMCanvasRenderer::kBackground | QMCanvasRenderer::kContent);
+            benchmark::DoNotOptimize(bitmap->pixels());
+            drawingSeconds += threadSeconds() - start;
+            ++drawings;
+        }
 
         state.SetIterationTime(update);
         undo.removeAllActions();
@@ -250,8 +257,9 @@ void BM_LiveCodeUpdateAgainstDrawing(benchmark::State &state)
         state.SkipWithError("over a quarter of the graphics lie outside the drawn rectangle");
     const double n = double(state.iterations());
     state.counters["update_ms"] = updateSeconds / n * 1e3;
-    state.counters["drawing_ms"] = drawingSeconds / n * 1e3;
-    state.counters["ratio"] = updateSeconds / drawingSeconds;
+    const double drawing = drawings ? drawingSeconds / drawings : 0;
+    state.counters["drawing_ms"] = drawing * 1e3;
+    state.counters["ratio"] = updateSeconds / n / drawing;
     state.counters["characters"] = double(pane.text.size());
     // The share of the main text an update left where the update before last had put it.
     state.counters["kept_in_place"] = keptInPlace / n / double(std::max<qsizetype>(pane.text.size(), 1));
@@ -265,9 +273,8 @@ void BM_LiveCodeUpdateAgainstDrawing(benchmark::State &state)
 [[maybe_unused]] const bool kLiveCodeRegistered = [] {
     auto *bench = benchmark::RegisterBenchmark("BM_LiveCodeUpdateAgainstDrawing", BM_LiveCodeUpdateAgainstDrawing);
     bench->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
-    if (const char *iterations = std::getenv("QM_BENCH_ITERATIONS"))
-        bench->Iterations(std::max(1, std::atoi(iterations)));
-    else
-        bench->MinTime(3);
+    // One run of 300 changes a case: each run builds its canvas and draws it again.
+    const char *iterations = std::getenv("QM_BENCH_ITERATIONS");
+    bench->Iterations(iterations ? std::max(1, std::atoi(iterations)) : 300);
     return true;
 }();

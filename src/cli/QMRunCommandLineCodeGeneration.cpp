@@ -160,10 +160,11 @@ std::shared_ptr<QMCanvas> importSource(QMDocument &document, const std::shared_p
 
 const QString &mainResourceText(const QMCode &code)
 {
-    const auto found = code.resources().find(code.mainResource());
-    if (found == code.resources().end() || !std::holds_alternative<QString>(found->second))
+    // The images the code refers to are not written: they are not encoded either.
+    const QString *text = code.textResource(code.mainResource());
+    if (!text)
         throw RunFailure{QStringLiteral("Error: the generator wrote no main text")};
-    return std::get<QString>(found->second);
+    return *text;
 }
 
 const QString kCodeWritingError = QStringLiteral("Code result writing error: %1");

@@ -238,7 +238,7 @@ void QMBezier::setPath(PathPtr path)
     {
         ChangeScope scope(this, keys);
         if (container)
-            container->willChangeDimensions();
+            container->willChangeDimensionsOfMember(*this);
         willChangeSelection();
         setHasDirtyAnchor(true);
         m_path = path;

@@ -16,6 +16,13 @@ public:
     // Bracket every change of a member's position, size, anchor, rotation or scale.
     virtual void willChangeDimensions() = 0;
     virtual void didChangeDimensions() = 0;
+    // The same bracket opened for one member about to change: a group measures that member
+    // again at the end rather than every member.
+    virtual void willChangeDimensionsOfMember(const QMGraphic &member)
+    {
+        (void)member;
+        willChangeDimensions();
+    }
     // The member that clips the others, if any.
     virtual QMGraphic *clip() const { return nullptr; }
     // The member's renderer was dropped: the container's, which holds it, goes too.

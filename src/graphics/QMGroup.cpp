@@ -67,6 +67,16 @@ bool isExactlyEmptyGroup(const QMGraphic &g)
     return group && group->archiveClassName() == QLatin1String("QMGroup") && group->isEmpty();
 }
 
+// A member's box as the content rectangle unites it: grown by a point each way, so that a
+// box without width or height still counts; none for an empty plain group.
+Rect grownMemberBox(const QMGraphic &member)
+{
+    return isExactlyEmptyGroup(member) ? Rect::null() : boundingBoxInGroup(member).insetBy(-1, -1);
+}
+
+// Beyond this many members changing at once every member is measured again.
+constexpr std::size_t kMostChangingMembers = 32;
+
 } // namespace
 
 // Key-value -----------------------------------------------------------------------------------
@@ -775,37 +785,148 @@ void QMGroup::memberRendererDidChange(QMGraphic &member)
 
 // Geometry ------------------------------------------------------------------------------------
 
+void QMGroup::Extent::include(const Rect &r)
+{
+    if (r.isNull())
+        return;
+    x0 = std::min(x0, r.minX());
+    y0 = std::min(y0, r.minY());
+    x1 = std::max(x1, r.maxX());
+    y1 = std::max(y1, r.maxY());
+}
+
+Rect QMGroup::Extent::bounds() const
+{
+    if (!(x0 <= x1 && y0 <= y1))
+        return Rect::zero();
+    return Rect(x0, y0, x1 - x0, y1 - y0).insetBy(1, 1);
+}
+
+QMGroup::Extent QMGroup::measuredExtent() const
+{
+    Extent extent;
+    if (m_clip) {
+        extent.include(boundingBoxInGroup(*m_clip).insetBy(-1, -1));
+        return extent;
+    }
+    for (const auto *members : {&m_shapesAndGroups, &m_frames})
+        for (const auto &g : *members)
+            if (g)
+                extent.include(grownMemberBox(*g));
+    return extent;
+}
+
 Rect QMGroup::bounds() const
 {
-    if (m_clip)
-        return boundingBoxInGroup(*m_clip);
-    std::vector<Rect> rects;
-    for (const auto &g : shapesAndGroupsAndFrames())
-        if (!isExactlyEmptyGroup(*g))
-            rects.push_back(boundingBoxInGroup(*g));
-    return boundsOfChildRects(rects);
+    return measuredExtent().bounds();
+}
+
+Rect QMGroup::cachedBounds() const
+{
+    if (!m_extentIsStale)
+        return m_bounds;
+    // Measured while a change is open, the members may be half changed: only a measure taken
+    // between changes is kept.
+    const Extent extent = measuredExtent();
+    if (m_dimensionsChangeDepth > 0)
+        return extent.bounds();
+    m_extent = extent;
+    m_bounds = extent.bounds();
+    m_extentIsStale = false;
+    return m_bounds;
+}
+
+Rect QMGroup::currentBounds() const
+{
+    const bool pending = m_dimensionsChangeDepth > 0 && (m_wholeChange || !m_changingMembers.empty());
+    return pending ? bounds() : cachedBounds();
 }
 
 void QMGroup::willChangeDimensions()
 {
+    openDimensionsChange(nullptr);
+}
+
+void QMGroup::willChangeDimensionsOfMember(const QMGraphic &member)
+{
+    openDimensionsChange(&member);
+}
+
+void QMGroup::openDimensionsChange(const QMGraphic *member)
+{
     if (++m_dimensionsChangeDepth != 1) {
         ++m_nestedDimensionChanges;
+        noteChangingMember(member);
         return;
     }
+    m_changingMembers.clear();
+    m_wholeChange = false;
+    noteChangingMember(member);
     willChange();
     willChangeInterface();
     if (auto *parent = group())
-        parent->willChangeDimensions();
+        parent->willChangeDimensionsOfMember(*this);
     for (const QString &key : dimensionKeys())
         willChangeValueForKey(key);
+}
+
+void QMGroup::noteChangingMember(const QMGraphic *member)
+{
+    if (m_wholeChange)
+        return;
+    const bool alone = member && member->group() == this && !m_clip;
+    if (!alone || m_changingMembers.size() >= kMostChangingMembers) {
+        m_wholeChange = true;
+        m_changingMembers.clear();
+        return;
+    }
+    for (const ChangingMember &changing : m_changingMembers)
+        if (changing.member == member)
+            return;
+    m_changingMembers.push_back({member, grownMemberBox(*member)});
+}
+
+void QMGroup::updateBoundsAfterChange()
+{
+    const std::vector<ChangingMember> changing = std::exchange(m_changingMembers, {});
+    if (std::exchange(m_wholeChange, false)) {
+        m_extent = measuredExtent();
+        m_bounds = m_extent.bounds();
+        m_extentIsStale = false;
+        return;
+    }
+    if (m_extentIsStale)
+        return;
+    Extent extent = m_extent;
+    for (const ChangingMember &c : changing) {
+        const Rect now = grownMemberBox(*c.member);
+        if (!c.box.isNull()) {
+            // A member that bounded the content and moved in leaves the next one unknown.
+            const bool on = c.box.minX() == extent.x0 || c.box.minY() == extent.y0 || c.box.maxX() == extent.x1
+                            || c.box.maxY() == extent.y1;
+            const bool stays = !now.isNull() && now.minX() <= c.box.minX() && now.minY() <= c.box.minY()
+                               && now.maxX() >= c.box.maxX() && now.maxY() >= c.box.maxY();
+            if (on && !stays) {
+                m_extentIsStale = true;
+                return;
+            }
+        }
+        extent.include(now);
+    }
+    m_extent = extent;
+    m_bounds = extent.bounds();
 }
 
 void QMGroup::didChangeDimensions()
 {
     if (m_dimensionsChangeDepth <= 0 || --m_dimensionsChangeDepth != 0)
         return;
-    if (!std::exchange(m_boundsStayThisChange, false))
-        m_bounds = bounds();
+    if (!std::exchange(m_boundsStayThisChange, false)) {
+        updateBoundsAfterChange();
+    } else {
+        m_changingMembers.clear();
+        m_wholeChange = false;
+    }
     const QStringList &keys = dimensionKeys();
     for (auto it = keys.rbegin(); it != keys.rend(); ++it)
         didChangeValueForKey(*it);
@@ -961,7 +1082,7 @@ void QMGroup::updateAnchorToDefaultPosition()
 {
     if (isRootGroup())
         return;
-    const Rect b = bounds();
+    const Rect b = currentBounds();
     double ox = b.origin.x, oy = b.origin.y;
     if (isFlippedCanvas())
         oy += height();
@@ -1121,7 +1242,7 @@ void QMGroup::forceZeroOriginIfGroupDoesNotNeedTransformation()
 {
     if (isRootGroup())
         return;
-    setAnchorWithoutMovingCanvasShapeTo(groupFromShapeTransform().apply(m_bounds.origin));
+    setAnchorWithoutMovingCanvasShapeTo(groupFromShapeTransform().apply(cachedBounds().origin));
 }
 
 void QMGroup::flipVertical(bool vertical, bool horizontal)

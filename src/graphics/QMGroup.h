@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -113,13 +114,15 @@ public:
     void memberRendererDidChange(QMGraphic &member) override;
 
     // Geometry: x, y, width and height are the cached content rectangle.
-    double x() const override { return m_bounds.origin.x; }
-    double y() const override { return m_bounds.origin.y; }
-    double width() const override { return m_bounds.size.width; }
-    double height() const override { return m_bounds.size.height; }
+    double x() const override { return cachedBounds().origin.x; }
+    double y() const override { return cachedBounds().origin.y; }
+    double width() const override { return cachedBounds().size.width; }
+    double height() const override { return cachedBounds().size.height; }
+    // The content rectangle measured from every member now.
     qm::Rect bounds() const;
     void willChangeDimensions() override;
     void didChangeDimensions() override;
+    void willChangeDimensionsOfMember(const QMGraphic &member) override;
     void makeAllShapesAndGroupsAndFramesDirty();
     bool hasTransitiveDirtyAnchor() const;
     void updateDirtyAnchors() override;
@@ -264,7 +267,31 @@ private:
     void makeDirty(Graphics graphics);
     static bool contains(const Graphics &list, const QMGraphic *graphic);
 
-    qm::Rect m_bounds;
+    // The content rectangle as of the end of the last outermost dimension change. Members that
+    // changed alone are measured again and widen it; one on an edge that moved in leaves it
+    // to be measured from every member when next read.
+    qm::Rect cachedBounds() const;
+    // bounds() while members' changes are open, else the cached rectangle.
+    qm::Rect currentBounds() const;
+    void openDimensionsChange(const QMGraphic *member);
+    void noteChangingMember(const QMGraphic *member);
+    void updateBoundsAfterChange();
+    struct Extent {
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        void include(const qm::Rect &r);
+        qm::Rect bounds() const;
+    };
+    Extent measuredExtent() const;
+    struct ChangingMember {
+        const QMGraphic *member; // only compared and measured while the change is open
+        qm::Rect box; // before the change, grown as the extent holds it
+    };
+    mutable qm::Rect m_bounds;
+    mutable Extent m_extent;
+    mutable bool m_extentIsStale = false;
+    // Members bracketing their own changes in the open change; none known after wholeChange.
+    std::vector<ChangingMember> m_changingMembers;
+    bool m_wholeChange = false;
     double m_alpha = 1;
     QMLibraryItemPtr m_shadow;
     bool m_isExpanded = true;

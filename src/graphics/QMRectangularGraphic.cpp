@@ -207,7 +207,7 @@ void QMRectangularGraphic::storeGeometry(double &field, double value, const QStr
     if (!m_isInGeometryChangeScope || !m_hasOpenedGeometryChange) {
         willChange();
         if (container)
-            container->willChangeDimensions();
+            container->willChangeDimensionsOfMember(*this);
         if (m_isInGeometryChangeScope) {
             m_hasOpenedGeometryChange = true;
             m_geometryChangeOpenedIn = container;

@@ -44,6 +44,12 @@ public:
     // A resource made from pixels encodes them on first use: imports of large pictures need
     // not wait for bytes that only saving and generated code read.
     const QByteArray &data() const;
+    // Whether data() has still to encode the pixels.
+    bool isDataPending() const
+    {
+        const std::lock_guard lock(m_dataMutex);
+        return m_isDataPending;
+    }
     const qm::Image &bitmapImage() const { return m_bitmapImage; }
     const qm::Image &bitmapImageWithoutScaling() const { return m_bitmapImageWithoutScaling; }
     const QString &filename() const { return m_filename; }

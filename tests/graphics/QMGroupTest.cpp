@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <random>
 #include <set>
 
 #include <QTemporaryFile>
@@ -187,6 +189,73 @@ TEST(QMGroupGeometry, ResizeScalesChildrenProportionallyOnWholePoints)
     EXPECT_EQ(a->rectInGroupSpace(), qm::Rect(0, 0, 20, 20));
     EXPECT_EQ(b->rectInGroupSpace(), qm::Rect(40, 0, 20, 20));
     EXPECT_EQ(group->rectInShapeSpace(), qm::Rect(0, 0, 60, 20));
+}
+
+// The group's rectangle, kept from change to change, is the box of its members' rectangles as
+// the test measures them: when a member grows, when one on the edge shrinks or moves in, when a
+// member of a subgroup moves, and when members leave.
+TEST(QMGroupGeometry, BoundsFollowEveryMemberThatGrowsShrinksMovesOrLeaves)
+{
+    GroupFixture f;
+    auto group = f.makeGroup(nullptr);
+    auto a = f.makeRect(group.get(), {0, 0, 10, 10});
+    auto b = f.makeRect(group.get(), {50, 20, 10, 10});
+    auto c = f.makeRect(group.get(), {20, 60, 10, 10});
+    auto sub = f.makeGroup(group.get());
+    auto d = f.makeRect(sub.get(), {30, 30, 5, 5});
+    const auto measured = [&] {
+        qm::Rect united = qm::Rect::null();
+        for (const auto &member : group->shapesAndGroups())
+            united = united.unionWith(member->rectInGroupSpace());
+        return united;
+    };
+    const struct Step {
+        const char *what;
+        std::function<void()> change;
+    } steps[] = {
+        {"a member grows past the edge", [&] { b->setWidth(40); }},
+        {"an inner member moves out", [&] { c->moveByOffset({0, 30}); }},
+        {"the member on the edge shrinks", [&] { b->setWidth(5); }},
+        {"the member on the edge moves in", [&] { c->moveByOffset({0, -60}); }},
+        {"a subgroup's member moves out", [&] { d->moveByOffset({-50, 0}); }},
+        {"it moves back in", [&] { d->moveByOffset({50, -25}); }},
+        {"the member on the edge leaves", [&] { group->removeGraphics({b.get()}); }},
+        {"the subgroup leaves", [&] { group->removeGraphics({sub.get()}); }},
+    };
+    expectRectNear(group->rectInShapeSpace(), measured());
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        expectRectNear(group->rectInShapeSpace(), measured());
+        // Read again after another member's change, and after the anchors walked.
+        a->moveByOffset({0.5, 0});
+        expectRectNear(group->rectInShapeSpace(), measured());
+        f.endBatch();
+        expectRectNear(group->rectInShapeSpace(), measured());
+    }
+}
+
+// Random changes of single members keep the rectangle as measuring every member gives it.
+TEST(QMGroupGeometry, BoundsKeptAcrossRandomChangesMatchEveryMemberMeasured)
+{
+    GroupFixture f;
+    auto group = f.makeGroup(nullptr);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> pos(0, 200), side(1, 40), step(-30, 30);
+    std::vector<std::shared_ptr<QMRectangularGraphic>> members;
+    for (int i = 0; i < 30; ++i)
+        members.push_back(f.makeRect(group.get(), {pos(rng), pos(rng), side(rng), side(rng)}));
+    for (int i = 0; i < 300; ++i) {
+        auto &m = members[std::size_t(rng() % members.size())];
+        switch (rng() % 3) {
+        case 0: m->moveByOffset({step(rng), step(rng)}); break;
+        case 1: m->setWidth(side(rng)); break;
+        default: m->setHeight(side(rng)); break;
+        }
+        if (i % 7 == 0)
+            f.endBatch();
+        ASSERT_EQ(group->rectInShapeSpace(), group->bounds()) << i;
+    }
 }
 
 TEST(QMGroupGeometry, MoveWithinToleranceIsAMove)

@@ -9,6 +9,7 @@
 #include "foundation/StringAdditions.h"
 #include "graphics/QMGroup.h"
 #include "library/QMImage.h"
+#include "library/QMImageResource.h"
 #include "library/QMLibrary.h"
 #include "platform/BezierPath.h"
 #include "platform/Logger.h"
@@ -216,20 +217,46 @@ const QMCodeResources &QMCode::resources() const
 
 void QMCode::joinLocked() const
 {
+    encodeLocked();
+    joinTextLocked();
+}
+
+void QMCode::joinTextLocked() const
+{
     if (!m_unjoined)
         return;
     m_resources.insert_or_assign(m_unjoined->name, m_unjoined->text.toString());
     m_unjoined.reset();
 }
 
+const QString *QMCode::textResource(const QString &name) const
+{
+    const std::lock_guard<std::mutex> lock(m_joining);
+    if (m_unjoined && m_unjoined->name == name)
+        joinTextLocked();
+    const auto found = m_resources.find(name);
+    return found == m_resources.end() ? nullptr : std::get_if<QString>(&found->second);
+}
+
+void QMCode::encodeLocked() const
+{
+    for (const auto &[name, image] : m_unencoded)
+        m_resources.insert_or_assign(name, image->data());
+    m_unencoded.clear();
+}
+
 std::optional<qm::SplicedText> QMCode::mainText() const
 {
-    {
-        const std::lock_guard<std::mutex> lock(m_joining);
-        if (m_unjoined && m_unjoined->name == mainResource())
-            return m_unjoined->text;
-    }
-    return QMGeneratedCode::mainText();
+    const QString main = mainResource();
+    const std::lock_guard<std::mutex> lock(m_joining);
+    if (m_unjoined && m_unjoined->name == main)
+        return m_unjoined->text;
+    const auto found = m_resources.find(main);
+    if (found == m_resources.end())
+        return std::nullopt;
+    if (const auto *text = std::get_if<QString>(&found->second))
+        return qm::SplicedText(*text);
+    return std::nullopt;
 }
 
 QMCodeResources QMCode::resourcesBesideMain() const
@@ -238,6 +265,8 @@ QMCodeResources QMCode::resourcesBesideMain() const
     const std::lock_guard<std::mutex> lock(m_joining);
     if (m_unjoined && m_unjoined->name != main)
         joinLocked();
+    else
+        encodeLocked();
     QMCodeResources all = m_resources;
     all.erase(main);
     return all;
@@ -246,6 +275,7 @@ QMCodeResources QMCode::resourcesBesideMain() const
 void QMCode::setResources(QMCodeResources resources)
 {
     m_unjoined.reset();
+    m_unencoded.clear();
     m_resources = std::move(resources);
 }
 
@@ -254,6 +284,7 @@ void QMCode::addResource(const QString &name, QMCodeResource content)
     const MutationScope scope = recordMutation([name, content](QMCode &code) { code.addResource(name, content); });
     if (m_unjoined && m_unjoined->name == name)
         m_unjoined.reset();
+    m_unencoded.erase(name);
     m_resources.insert_or_assign(name, std::move(content));
 }
 
@@ -267,6 +298,7 @@ void QMCode::addSplicedResource(const QString &name, qm::SplicedText text)
     const std::lock_guard<std::mutex> lock(m_joining);
     joinLocked(); // an earlier one, of another name
     m_resources.erase(name);
+    m_unencoded.erase(name);
     m_unjoined = Unjoined{name, std::move(text)};
 }
 
@@ -274,6 +306,7 @@ void QMCode::removeResource(const QString &name)
 {
     if (m_unjoined && m_unjoined->name == name)
         m_unjoined.reset();
+    m_unencoded.erase(name);
     m_resources.erase(name);
 }
 
@@ -320,14 +353,25 @@ void QMCode::addToResourcesImage(const std::shared_ptr<QMImage> &image)
         return;
     const MutationScope scope = recordMutation([image](QMCode &code) { code.addToResourcesImage(image); });
     const QString key1 = urlForImage(*image, 1, false);
-    if (m_resources.count(key1))
+    if (m_resources.count(key1) || m_unencoded.count(key1))
         return;
     if (image->imageResources().empty())
         addWarningWithMessage(QStringLiteral("The images for all resolutions are missing."), {image}, false);
-    addResource(key1, image->imageDataWithScale(1));
+    // Encoded when read: see m_unencoded.
+    const auto addImage = [this](const QString &name, const std::shared_ptr<QMImageResource> &resource) {
+        if (!resource) {
+            addResource(name, QByteArray());
+            return;
+        }
+        if (m_unjoined && m_unjoined->name == name)
+            m_unjoined.reset();
+        m_resources.erase(name);
+        m_unencoded.insert_or_assign(name, resource);
+    };
+    addImage(key1, image->imageResourceWithScale(1, true));
     for (const auto &resource : image->imageResources())
         if (std::fabs(resource->scale() - 1) >= 0.001)
-            addResource(urlForImage(*image, resource->scale(), isWebTarget()), resource->data());
+            addImage(urlForImage(*image, resource->scale(), isWebTarget()), resource);
 }
 
 QString QMCode::commentSafe(const QString &text)

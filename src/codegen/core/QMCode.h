@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,7 @@ class QMCanvas;
 class QMCodeFragmentCache;
 class QMGraphic;
 class QMImage;
+class QMImageResource;
 class QMLibrary;
 class QMLibraryItem;
 class QMVariable;
@@ -163,6 +165,8 @@ public:
     // ---- Result ----------------------------------------------------------------------------
     // Joins a spliced text first.
     const QMCodeResources &resources() const override;
+    // One text resource, joined, without encoding any image; none when missing or an image.
+    const QString *textResource(const QString &name) const;
     std::optional<qm::SplicedText> mainText() const override;
     QMCodeResources resourcesBesideMain() const override;
     void setResources(QMCodeResources resources);
@@ -309,9 +313,16 @@ private:
         qm::SplicedText text;
     };
     mutable std::optional<Unjoined> m_unjoined;
+    // Image resources whose bytes are not yet in m_resources: a bitmap made from pixels is
+    // encoded only when a reader asks for every resource, which the command line writing the
+    // main text alone never does.
+    mutable std::map<QString, std::shared_ptr<const QMImageResource>> m_unencoded;
     mutable std::mutex m_joining;
-    // Puts that text into m_resources, joined; with m_joining held.
+    // Puts that text and those images into m_resources; with m_joining held.
     void joinLocked() const;
+    // Puts the images alone there, or the text alone; with m_joining held.
+    void encodeLocked() const;
+    void joinTextLocked() const;
 
     QMCodeFragmentCache *m_fragmentCache = nullptr;
     FragmentRecording *m_recording = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -398,18 +399,29 @@ void QMCodeFragmentCache::forgetGraphicsAndDependents(const QMCode::Graphics &gr
     }
     // Inside a changed group, what it places elsewhere now, with everything inside that; what
     // it places as before keeps its text, and so does everything inside it.
-    const auto placedAsBefore = [this](const QMGraphic &member) {
-        const Fragment *kept = fragment(member.key());
-        return kept && kept->placement == placementOf(member);
-    };
     while (!work.empty()) {
         const QMGraphic *graphic = work.back();
         work.pop_back();
         dirty.insert(graphic->key());
-        if (const QMGroup *group = graphic->asGroup())
-            for (const auto &member : group->shapesAndGroups())
-                if (member && !changed.contains(member->key()) && !placedAsBefore(*member))
-                    work.push_back(member.get());
+        const QMGroup *group = graphic->asGroup();
+        if (!group)
+            continue;
+        // Every member but the clip has the same placement: it is worked out once.
+        std::optional<std::uint64_t> shared;
+        for (const auto &member : group->shapesAndGroups()) {
+            if (!member || changed.contains(member->key()))
+                continue;
+            const Fragment *kept = fragment(member->key());
+            std::uint64_t placement = 0;
+            if (kept) {
+                if (member.get() == group->clip())
+                    placement = placementOf(*member);
+                else
+                    placement = shared ? *shared : *(shared = placementOf(*member));
+            }
+            if (!kept || kept->placement != placement)
+                work.push_back(member.get());
+        }
     }
     // Then every fragment written against one of them as a frame, until none is left. A
     // fragment holds the frame reads of the fragments inside it, so the groups around a

@@ -52,30 +52,45 @@ bool QMStaticMagnetIndex::positionsNear(const QMDynamicMagnet &magnet, double mo
 {
     if (!(modelReach >= 0) || !std::isfinite(modelReach))
         return false;
-    qm::Point low, high;
-    const auto take = [&](qm::Point p, bool first) {
-        low = first ? p : qm::Point(std::min(low.x, p.x), std::min(low.y, p.y));
-        high = first ? p : qm::Point(std::max(high.x, p.x), std::max(high.y, p.y));
-    };
+    // The coordinates of the magnet's points: a rectangle has three of each (its edges and
+    // centre), and a line far from all of them attracts none, however tall the rectangle.
+    std::vector<double> xs, ys;
     if (const auto *rectangle = dynamicMagnetCast<QMDynamicMagnetRectangle>(&magnet)) {
         const auto &points = rectangle->pointMagnets();
         if (points.empty())
             return false;
-        for (std::size_t i = 0; i < points.size(); ++i)
-            take(points[i]->position(), i == 0);
+        for (const auto &p : points) {
+            xs.push_back(p->position().x);
+            ys.push_back(p->position().y);
+        }
     } else if (const auto *point = dynamicMagnetCast<QMDynamicMagnetPoint>(&magnet)) {
-        take(point->position(), true);
+        xs.push_back(point->position().x);
+        ys.push_back(point->position().y);
     } else {
         return false;
     }
-    if (!std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x) || !std::isfinite(high.y))
-        return false;
+    for (const auto *values : {&xs, &ys})
+        for (double v : *values)
+            if (!std::isfinite(v))
+                return false;
     // Room for the rounding of the projection onto the line.
     const double reach = modelReach * (1 + 1e-9) + 1e-9;
     positions.clear();
     positions.insert(positions.end(), m_others.begin(), m_others.end());
-    addInRange(m_horizontal, low.y - reach, high.y + reach, positions);
-    addInRange(m_vertical, low.x - reach, high.x + reach, positions);
+    const auto addNear = [&](const std::vector<Entry> &entries, std::vector<double> &values) {
+        std::sort(values.begin(), values.end());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+        // Ranges that overlap are taken as one.
+        for (std::size_t i = 0; i < values.size();) {
+            const double low = values[i] - reach;
+            double high = values[i] + reach;
+            while (++i < values.size() && values[i] - reach <= high)
+                high = values[i] + reach;
+            addInRange(entries, low, high, positions);
+        }
+    };
+    addNear(m_horizontal, ys);
+    addNear(m_vertical, xs);
     std::sort(positions.begin(), positions.end());
     return true;
 }

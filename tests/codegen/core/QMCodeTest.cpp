@@ -81,6 +81,21 @@ TEST_F(QMCodeTest, ImageFilesCarryTheScaleSuffixOfTheirTarget)
     EXPECT_TRUE(web.warnings().empty());
 }
 
+TEST_F(QMCodeTest, ImagesAreEncodedOnlyWhenEveryResourceIsRead)
+{
+    auto image = imageWithScales({1, 2});
+    auto code = generator({});
+    code->addToResourcesImage(image);
+    // The command line reads the main text alone and writes no image.
+    ASSERT_NE(code->textResource("main"), nullptr);
+    EXPECT_EQ(code->textResource("images/logo.png"), nullptr);
+    code->mainText();
+    for (const auto &resource : image->imageResources())
+        EXPECT_TRUE(resource->isDataPending());
+    EXPECT_EQ(bytes(*code, "images/logo.png"), image->imageResources()[0]->data());
+    EXPECT_EQ(bytes(*code, "images/logo@2x.png"), image->imageResources()[1]->data());
+}
+
 TEST_F(QMCodeTest, ScalesNearOneAreOneAndScalesThatRoundAlikeShareAFileTheLaterWinning)
 {
     auto nearOne = imageWithScales({1.0005});
