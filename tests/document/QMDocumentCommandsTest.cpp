@@ -2,6 +2,7 @@
 
 #include "DocumentCommandTestSupport.h"
 #include "document/QMAreaVisibilityController.h"
+#include "document/QMCommandTable.h"
 #include "document/QMToolbarButton.h"
 
 namespace {
@@ -93,11 +94,10 @@ TEST_F(DocumentCommandTest, TheDisplayModeCyclesThroughOneTwoThreeTimesAndInfini
 
 TEST_F(DocumentCommandTest, ChangingTheToolTakesTheSendersTagAndTurnsItOn)
 {
-    qm::ActionSender oval;
-    oval.tag = 3;
-    document->changeTool(&oval);
+    const auto oval = QMCommandTable::toolbarButton(QStringLiteral("Oval"))->makeItem();
+    document->changeTool(oval.get());
     EXPECT_EQ(view.tool(), 3);
-    EXPECT_EQ(oval.state, 1);
+    EXPECT_EQ(oval->state, 1);
     EXPECT_EQ(view.symbolProviderIDForNewSymbol(), nullptr);
 }
 

@@ -12,6 +12,7 @@
 
 #include "canvas/view/QMCanvasView.h"
 #include "document/QMCanvas.h"
+#include "document/QMCommandTable.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "document/QMDocumentWindowSetUp.h"
@@ -26,7 +27,6 @@
 #include "ui/QMProgressWindowController.h"
 #include "ui/browsers/QMLibraryItemDeleteWindowController.h"
 #include "ui/shell/QMApplicationEventMonitor.h"
-#include "ui/shell/QMDocumentActions.h"
 #include "ui/shell/QMDocumentEditedState.h"
 #include "ui/shell/QMDocumentInterface.h"
 #include "ui/shell/QMDocumentWindow.h"
@@ -52,21 +52,6 @@ public:
                                               informativeText);
     }
 };
-
-// Window-level commands the controller answers itself; the rest go to the document.
-bool isControllerAction(const QString &action)
-{
-    static const QStringList actions = {
-        QStringLiteral("newDocument:"),      QStringLiteral("openDocument:"),       QStringLiteral("importDocument:"),
-        QStringLiteral("performClose:"),     QStringLiteral("saveDocument:"),       QStringLiteral("saveDocumentAs:"),
-        QStringLiteral("revertDocumentToSaved:"), QStringLiteral("openExportSheet:"), QStringLiteral("exportAgain:"),
-        QStringLiteral("terminate:"),        QStringLiteral("undo:"),               QStringLiteral("redo:"),
-        QStringLiteral("zoomIn:"),           QStringLiteral("zoomOut:"),            QStringLiteral("zoomActual:"),
-        QStringLiteral("zoomToFitDesk:"),
-        QStringLiteral("showDocumentation:"), QStringLiteral("showExamples:"),      QStringLiteral("showVideos:"),
-        QStringLiteral("changeToDefaultSize:")};
-    return actions.contains(action);
-}
 
 // Whether the view would take the point-editing tool now: one selected bezier, or one shape
 // that holds text.
@@ -364,82 +349,100 @@ void QMDocumentController::importIntoDocument(QMDocumentWindow *window)
                             QMImportProgressController::forDocument(document));
 }
 
+struct QMDocumentController::CommandScope {
+    QMDocumentController &controller;
+    QMDocumentWindow *window;
+    QMDocument *document;
+    QMCanvasView *view;
+    const qm::MenuItem::Ptr &item;
+};
+
+const std::unordered_map<QString, QMDocumentController::ShellCommand> &QMDocumentController::shellCommands()
+{
+    using Scope = const CommandScope &;
+    static const std::unordered_map<QString, ShellCommand> commands = {
+        {QStringLiteral("newDocument:"), [](Scope s) { s.controller.openUntitledDocument(); }},
+        {QStringLiteral("openDocument:"),
+         [](Scope s) {
+             const QStringList paths = QFileDialog::getOpenFileNames(s.window, QStringLiteral("Open"), QString(),
+                                                                     QString(), nullptr,
+                                                                     QFileDialog::DontUseNativeDialog);
+             for (const QString &path : paths)
+                 s.controller.openFile(path);
+         }},
+        {QStringLiteral("terminate:"), [](Scope s) { s.controller.terminate(); }},
+        {QStringLiteral("showDocumentation:"),
+         [](Scope) { QDesktopServices::openUrl(helpPageURL(QStringLiteral("documentation"))); }},
+        {QStringLiteral("showExamples:"), [](Scope) { QDesktopServices::openUrl(helpPageURL(QStringLiteral("examples"))); }},
+        {QStringLiteral("showVideos:"), [](Scope) { QDesktopServices::openUrl(helpPageURL(QStringLiteral("videos"))); }},
+        {QStringLiteral("togglePreviewWindow:"),
+         [](Scope s) {
+             // Preview window: one for the application.
+             QMPreviewController::shared().togglePreviewWindow();
+             s.item->state = QMPreviewController::shared().isPreviewWindowVisible() ? 1 : 0;
+         }},
+        {QStringLiteral("importDocument:"), [](Scope s) { s.controller.importIntoDocument(s.window); }},
+        {QStringLiteral("performClose:"), [](Scope s) { s.window->close(); }},
+        {QStringLiteral("saveDocument:"), [](Scope s) { s.controller.saveDocument(s.window, false); }},
+        {QStringLiteral("saveDocumentAs:"), [](Scope s) { s.controller.saveDocument(s.window, true); }},
+        {QStringLiteral("revertDocumentToSaved:"),
+         [](Scope s) {
+             if (!s.document->filePath().isEmpty()
+                 && s.document->revertToContentsOfPath(s.document->filePath(), s.document->fileType()))
+                 s.window->editedState().clearChanges();
+         }},
+        {QStringLiteral("openExportSheet:"), [](Scope s) { s.document->openExportSheet(); }},
+        {QStringLiteral("exportAgain:"), [](Scope s) { exportAgain(s.document); }},
+        {QStringLiteral("undo:"),
+         [](Scope s) {
+             if (s.document->undoManager()->canUndo())
+                 s.document->undoManager()->undo();
+         }},
+        {QStringLiteral("redo:"),
+         [](Scope s) {
+             if (s.document->undoManager()->canRedo())
+                 s.document->undoManager()->redo();
+         }},
+        {QStringLiteral("zoomIn:"), [](Scope s) { s.view->zoomIn(); }},
+        {QStringLiteral("zoomOut:"), [](Scope s) { s.view->zoomOut(); }},
+        {QStringLiteral("zoomActual:"), [](Scope s) { s.view->zoomActual(); }},
+        {QStringLiteral("zoomToFitDesk:"), [](Scope s) { s.view->zoomToFitDesk(); }},
+        {QStringLiteral("insertShape:"), [](Scope s) { s.view->insertShape(s.item.get()); }},
+        {QStringLiteral("addCustomLineGuide:"), [](Scope s) { s.view->addCustomLineGuide(s.item.get()); }},
+        // The symbol menu opens under the toolbar's symbol button, as a click on it opens it.
+        {QStringLiteral("addSymbol:"),
+         [](Scope s) {
+             for (QMMainToolbarButton *button : s.window->outlets().toolbarButtons)
+                 if (button->tag == QMMainToolbarButton::kIndependentTag && button->isVisible())
+                     QMCommandTable::perform(*s.document, s.item->action, button);
+         }},
+        // Hidden by the window: its size is the user's.
+        {QStringLiteral("changeToDefaultSize:"), [](Scope) {}},
+    };
+    return commands;
+}
+
+bool QMDocumentController::runs(const QMCommandTable::Command &command)
+{
+    return command.perform || shellCommands().count(QString::fromLatin1(command.action));
+}
+
 void QMDocumentController::performMenuItem(const qm::MenuItem::Ptr &item, QMDocumentWindow *window)
 {
     if (!window)
         window = currentWindow();
-    const QString &action = item->action;
+    const QMCommandTable::Command *command = QMCommandTable::find(item->action);
     QMDocument *document = window ? window->document().get() : nullptr;
     QMCanvasView *view = window ? window->canvasView() : nullptr;
-    if (action == QLatin1String("newDocument:")) {
-        openUntitledDocument();
-    } else if (action == QLatin1String("openDocument:")) {
-        const QStringList paths = QFileDialog::getOpenFileNames(window, QStringLiteral("Open"), QString(), QString(),
-                                                                nullptr, QFileDialog::DontUseNativeDialog);
-        for (const QString &path : paths)
-            openFile(path);
-    } else if (action == QLatin1String("terminate:")) {
-        terminate();
-    } else if (action == QLatin1String("showDocumentation:")) {
-        QDesktopServices::openUrl(helpPageURL(QStringLiteral("documentation")));
-    } else if (action == QLatin1String("showExamples:")) {
-        QDesktopServices::openUrl(helpPageURL(QStringLiteral("examples")));
-    } else if (action == QLatin1String("showVideos:")) {
-        QDesktopServices::openUrl(helpPageURL(QStringLiteral("videos")));
-    } else if (action == QLatin1String("togglePreviewWindow:")) {
-        // Preview window: one for the application.
-        QMPreviewController::shared().togglePreviewWindow();
-        item->state = QMPreviewController::shared().isPreviewWindowVisible() ? 1 : 0;
-    } else if (!window || !document) {
+    if (!command || (command->target != QMCommandTable::Target::Application && !document))
         return;
-    } else if (action == QLatin1String("importDocument:")) {
-        importIntoDocument(window);
-    } else if (action == QLatin1String("performClose:")) {
-        window->close();
-    } else if (action == QLatin1String("saveDocument:")) {
-        saveDocument(window, false);
-    } else if (action == QLatin1String("saveDocumentAs:")) {
-        saveDocument(window, true);
-    } else if (action == QLatin1String("revertDocumentToSaved:")) {
-        if (!document->filePath().isEmpty()
-            && document->revertToContentsOfPath(document->filePath(), document->fileType()))
-            window->editedState().clearChanges();
-    } else if (action == QLatin1String("openExportSheet:")) {
-        document->openExportSheet();
-    } else if (action == QLatin1String("exportAgain:")) {
-        exportAgain(document);
-    } else if (action == QLatin1String("undo:")) {
-        if (document->undoManager()->canUndo())
-            document->undoManager()->undo();
-    } else if (action == QLatin1String("redo:")) {
-        if (document->undoManager()->canRedo())
-            document->undoManager()->redo();
-    } else if (action == QLatin1String("zoomIn:")) {
-        if (view)
-            view->zoomIn();
-    } else if (action == QLatin1String("zoomOut:")) {
-        if (view)
-            view->zoomOut();
-    } else if (action == QLatin1String("zoomActual:")) {
-        if (view)
-            view->zoomActual();
-    } else if (action == QLatin1String("zoomToFitDesk:")) {
-        if (view)
-            view->zoomToFitDesk();
-    } else if (action == QLatin1String("insertShape:")) {
-        if (view)
-            view->insertShape(item.get());
-    } else if (action == QLatin1String("addCustomLineGuide:")) {
-        if (view)
-            view->addCustomLineGuide(item.get());
-    } else if (action == QLatin1String("addSymbol:")) {
-        // The symbol menu opens under the toolbar's symbol button, as a click on it opens it.
-        for (QMMainToolbarButton *button : window->outlets().toolbarButtons)
-            if (button->tag == QMMainToolbarButton::kIndependentTag && button->isVisible())
-                QMDocumentActions::perform(*document, action, button);
-    } else {
-        QMDocumentActions::perform(*document, action, item.get());
-    }
+    if (command->target == QMCommandTable::Target::View && !view)
+        return;
+    const auto shell = shellCommands().find(item->action);
+    if (shell != shellCommands().end())
+        shell->second({*this, window, document, view, item});
+    else if (command->perform)
+        command->perform(*document, item.get());
 }
 
 bool QMDocumentController::validateMenuItem(qm::MenuItem &item, QMDocumentWindow *window, bool *hidden)
@@ -455,8 +458,9 @@ bool QMDocumentController::validateMenuItem(qm::MenuItem &item, QMDocumentWindow
         item.state = QMPreviewController::shared().isPreviewWindowVisible() ? 1 : 0;
         return true;
     }
-    if (action == QLatin1String("newDocument:") || action == QLatin1String("openDocument:")
-        || action == QLatin1String("terminate:") || action.startsWith(QLatin1String("show")))
+    const QMCommandTable::Command *command = QMCommandTable::find(action);
+    const auto target = command ? command->target : QMCommandTable::Target::Document;
+    if (target == QMCommandTable::Target::Application)
         return true;
     if (!document) {
         if (action == QLatin1String("undo:") || action == QLatin1String("redo:"))
@@ -474,7 +478,7 @@ bool QMDocumentController::validateMenuItem(qm::MenuItem &item, QMDocumentWindow
     }
     if (action == QLatin1String("revertDocumentToSaved:"))
         return !document->filePath().isEmpty();
-    if (isControllerAction(action) && !action.startsWith(QLatin1String("zoom")))
+    if (target == QMCommandTable::Target::Window)
         return true;
     // The canvas view's commands: while it is shown (not the Stylebook).
     QMCanvasView *view = window ? window->canvasView() : nullptr;

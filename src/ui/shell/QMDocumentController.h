@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include "document/QMCommandTable.h"
 #include "platform/MenuItem.h"
 
 class QMDocument;
@@ -65,8 +67,16 @@ public:
     // The menu bar's commands for a window (null: the current one).
     void performMenuItem(const qm::MenuItem::Ptr &item, QMDocumentWindow *window);
     bool validateMenuItem(qm::MenuItem &item, QMDocumentWindow *window, bool *hidden);
+    // Whether a command of the table runs anything: on the document, or here.
+    static bool runs(const QMCommandTable::Command &command);
 
 private:
+    // What a command the document does not run itself acts on.
+    struct CommandScope;
+    using ShellCommand = void (*)(const CommandScope &scope);
+    // The application's, the windows' and the canvas view's commands by action.
+    static const std::unordered_map<QString, ShellCommand> &shellCommands();
+
     QMDocumentController() = default;
     QMDocumentWindow *showWindowForDocument(const std::shared_ptr<QMDocument> &document);
     void importIntoDocument(QMDocumentWindow *window);

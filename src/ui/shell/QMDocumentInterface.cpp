@@ -12,6 +12,7 @@
 #include "artwork/QMStylebook.h"
 #include "canvas/view/QMCanvasScrollView.h"
 #include "document/QMCanvasViewInterface.h"
+#include "document/QMCommandTable.h"
 #include "document/QMDocument.h"
 #include "ui/QMCodeViewController.h"
 #include "ui/browsers/QMLibraryOutlineView.h"
@@ -26,7 +27,6 @@
 #include "ui/controls/QMRoundButton.h"
 #include "ui/inspectors/QMInspectorViewController.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
-#include "ui/shell/QMDocumentActions.h"
 #include "ui/shell/QMDocumentController.h"
 #include "ui/shell/QMDocumentWindow.h"
 #include "ui/shell/QMFeedbackViewController.h"
@@ -42,46 +42,6 @@
 #include "ui/shell/QMWarningsViewController.h"
 
 namespace {
-
-struct ToolbarButtonSpec {
-    const char *toolName;
-    int tag;
-    const char *action;
-    bool followsTool;
-    const char *title; // the tooltip's name, as the menus call the command
-};
-
-// Tools first (their tag is the canvas tool they choose), then the commands (the tag the
-// command reads: flip 0 across, 1 up and down; inset 0, expand 1; union 0, intersection 1,
-// difference 2).
-constexpr ToolbarButtonSpec kToolbarButtons[] = {
-    {"rect", 1, "changeTool:", true, "Rectangle"},
-    {"roundedrect", 2, "changeTool:", true, "Rounded Rectangle"},
-    {"circle", 3, "changeTool:", true, "Oval"},
-    {"text", 4, "changeTool:", true, "Text"},
-    {"bezier", 5, "changeTool:", true, "Bezier"},
-    {"polygon", 7, "changeTool:", true, "Polygon"},
-    {"star", 8, "changeTool:", true, "Star"},
-    {"frame", 9, "changeTool:", true, "Frame"},
-    {"symbol", QMMainToolbarButton::kIndependentTag, "addSymbol:", false, "Add Symbol"},
-    {"toFront", 0, "bringToFront:", false, "Bring to Front"},
-    {"toBack", 0, "sendToBack:", false, "Send to Back"},
-    {"group", 0, "group:", false, "Group"},
-    {"ungroup", 0, "ungroup:", false, "Ungroup"},
-    {"union", 0, "booleanOperation:", false, "Union"},
-    {"intersection", 1, "booleanOperation:", false, "Intersection"},
-    {"difference", 2, "booleanOperation:", false, "Difference"},
-    {"flipH", 0, "flip:", false, "Flip Horizontally"},
-    {"flipV", 1, "flip:", false, "Flip Vertically"},
-    {"contract", 0, "insetOrExpand:", false, "Contract"},
-    {"expand", 1, "insetOrExpand:", false, "Expand"},
-};
-
-// The symbol button pops its menu up under itself, so it carries its key itself.
-QKeySequence symbolButtonShortcut()
-{
-    return QKeySequence(Qt::Key_K);
-}
 
 void setZoomToolTips(QWidget *zoomIn, QWidget *zoomPopUp, QWidget *zoomOut)
 {
@@ -151,19 +111,19 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     QMDocumentWindow::Outlets outlets;
     auto *toolbar = new QMMainToolsToolbar();
     outlets.toolbar = toolbar;
-    for (const ToolbarButtonSpec &spec : kToolbarButtons) {
-        auto *button = new QMMainToolbarButton(QString::fromLatin1(spec.toolName), spec.tag, toolbar);
-        button->setCheckable(spec.followsTool || spec.tag == QMMainToolbarButton::kIndependentTag);
-        const QString action = QString::fromLatin1(spec.action);
-        QKeySequence key = QMMainInterface::shortcutForAction(action, spec.tag);
-        if (action == QLatin1String("addSymbol:")) {
-            key = symbolButtonShortcut();
+    for (const QMCommandTable::Command *command : QMCommandTable::toolbar()) {
+        auto *button = new QMMainToolbarButton(QString::fromLatin1(command->icon), command->tag, toolbar);
+        // Tool buttons stay on while their tool is the view's; the symbol button while armed.
+        const bool followsTool = command->action == QLatin1String("changeTool:");
+        button->setCheckable(followsTool || command->tag == QMMainToolbarButton::kIndependentTag);
+        const QString action = QString::fromLatin1(command->action);
+        const QKeySequence key = QMMainInterface::shortcutForCommand(*command);
+        // A key no menu item runs, the button runs itself.
+        if (!QMMainInterface::isMenuKey(key))
             button->setShortcut(key);
-        }
-        button->setToolTip(QMMainInterface::toolTipWithShortcut(QString::fromUtf8(spec.title), key));
-        const bool followsTool = spec.followsTool;
+        button->setToolTip(QMMainInterface::toolTipWithShortcut(QString::fromUtf8(command->title), key));
         QObject::connect(button, &QAbstractButton::clicked, button, [button, action, document, followsTool] {
-            QMDocumentActions::perform(*document, action, button);
+            QMCommandTable::perform(*document, action, button);
             if (!button->isCheckable())
                 button->setChecked(false);
             // A click toggles the button; it shows the tool the view took (the same tool
@@ -172,7 +132,7 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
                 button->setChecked(document->canvasView()->tool() == button->tag);
         });
         button->setMenuHandler([document](const qm::MenuItem::Ptr &chosen) {
-            QMDocumentActions::perform(*document, chosen->action, chosen.get());
+            QMCommandTable::perform(*document, chosen->action, chosen.get());
         });
         toolbar->addWidget(button);
         outlets.toolbarButtons.push_back(button);

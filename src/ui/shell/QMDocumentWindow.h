@@ -84,8 +84,6 @@ public:
     static QImage backgroundPatternImage(double scale);
     // Hides and disables the default-size command; answers whether an item is enabled.
     bool validateWindowMenuItem(qm::MenuItem &item, bool *hidden) const;
-    // Where each named part is on the screen, written to the file QM_WINDOW_GEOMETRY_FILE names.
-    void writeGeometryMap() const;
 
     // ---- Unsaved changes and restorable state ----
     // Changes since the document was opened, saved or reverted.

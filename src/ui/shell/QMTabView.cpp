@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "artwork/QMStylebook.h"
+#include "document/QMCommandTable.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "document/QMMenuItemCanvasSize.h"
@@ -14,7 +15,6 @@
 #include "ui/controls/QMClosePopovers.h"
 #include "ui/controls/QMControlDrawing.h"
 #include "ui/shell/QMApplicationEventMonitor.h"
-#include "ui/shell/QMDocumentActions.h"
 #include "ui/shell/QMMenuBridge.h"
 #include "ui/shell/QMTabBarView.h"
 #include "ui/shell/QMTabNameField.h"
@@ -235,7 +235,7 @@ void QMTabView::contextMenuEvent(QContextMenuEvent *event)
     QMenu *menu = QMMenuBridge::makeMenu(
         canvasPresetMenu(), this,
         [document](const qm::MenuItem::Ptr &chosen) {
-            QMDocumentActions::perform(*document, chosen->action, chosen.get());
+            QMCommandTable::perform(*document, chosen->action, chosen.get());
         },
         // Headings are plain items without action, shown disabled.
         [](qm::MenuItem &item, bool *) { return !item.action.isEmpty(); });

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CanvasViewTestSupport.h"
+#include "document/QMCommandTable.h"
 #include "graphics/QMOval.h"
 #include "graphics/QMPolygon.h"
 #include "graphics/QMStar.h"
@@ -335,9 +336,8 @@ TEST_F(CanvasViewToolsTest, ANewGuideGoesThroughTheVisibleCentreOrTheCanvasCentr
     setCanvasSize(2000, 2000);
     view->setOffset({700, 900});
     view->scrollToOffset();
-    qm::ActionSender horizontal;
-    horizontal.tag = 1;
-    view->addCustomLineGuide(&horizontal);
+    const auto horizontal = QMCommandTable::named(QStringLiteral("Add Horizontal Guide"))->makeItem();
+    view->addCustomLineGuide(horizontal.get());
     const auto guide = [this] {
         return std::dynamic_pointer_cast<QMStaticMagnetLine>(canvas->customLineMagnets().back())->line();
     };
@@ -354,8 +354,8 @@ TEST_F(CanvasViewToolsTest, ANewGuideGoesThroughTheVisibleCentreOrTheCanvasCentr
     document->endChanges();
     view->setOffset({5050, 5050});
     view->scrollToOffset();
-    qm::ActionSender vertical;
-    view->addCustomLineGuide(&vertical);
+    const auto vertical = QMCommandTable::named(QStringLiteral("Add Vertical Guide"))->makeItem();
+    view->addCustomLineGuide(vertical.get());
     EXPECT_DOUBLE_EQ(guide().start.x, 1000);
     EXPECT_DOUBLE_EQ(guide().end.x, 1000);
 }

@@ -9,7 +9,7 @@
 #include "foundation/QMManualClock.h"
 #include "foundation/QMTransition.h"
 #include "ui/shell/DeskTabsTestSupport.h"
-#include "ui/shell/QMDocumentActions.h"
+#include "document/QMCommandTable.h"
 #include "ui/shell/QMTabAddView.h"
 #include "ui/shell/QMTabBarView.h"
 #include "ui/shell/QMTabMoreView.h"
@@ -310,7 +310,7 @@ TEST_F(DeskTabBarTest, ThePresetMenuAddsCanvasesOfItsSizes)
     QMMenuItemCanvasSize *mac = presets.back();
     EXPECT_EQ(mac->title, QStringLiteral("Mac Icon (512 \u00D7 512)"));
     const std::size_t before = desk->canvases().size();
-    QMDocumentActions::perform(*document, mac->action, mac);
+    QMCommandTable::perform(*document, mac->action, mac);
     ASSERT_EQ(desk->canvases().size(), before + 1);
     const auto &added = desk->canvases().back();
     EXPECT_EQ(added->size(), qm::Size(512, 512));

@@ -14,6 +14,7 @@
 
 #include "ui/shell/QMDocumentInterface.h"
 #include "document/QMCanvas.h"
+#include "document/QMCommandTable.h"
 #include "document/QMDesk.h"
 #include "document/QMDocumentChanges.h"
 #include "document/QMDocumentWindowSetUp.h"
@@ -29,7 +30,6 @@
 #include "codegen/objc/QMCodeIOSObjectiveC.h"
 #include "canvas/view/QMCanvasScrollView.h"
 #include "ui/shell/QMCanvasCodeSplitView.h"
-#include "ui/shell/QMDocumentActions.h"
 #include "ui/shell/QMLibrarySplitView.h"
 #include "ui/shell/QMMainToolbarButton.h"
 #include "ui/shell/QMMainInterface.h"
@@ -384,8 +384,8 @@ TEST_F(DocumentWindowTest, MenusCarryEveryDocumentCommandAndHideTheDefaultSize)
                                "duplicate:", "addNewCanvas:", "zoomIn:", "zoomOut:", "zoomActual:", "exportAgain:",
                                "openExportSheet:", "undo:", "redo:", "saveDocument:"}) {
         EXPECT_TRUE(actions.count(QString::fromLatin1(action))) << action;
-        EXPECT_TRUE(QMDocumentActions::handles(QString::fromLatin1(action))
-                    || !QString::fromLatin1(action).startsWith(QLatin1String("toggle")))
+        const QMCommandTable::Command *command = QMCommandTable::find(QString::fromLatin1(action));
+        EXPECT_TRUE(command && (command->perform || !QString::fromLatin1(action).startsWith(QLatin1String("toggle"))))
             << action;
     }
 

@@ -13,10 +13,12 @@
 #include "canvas/view/QMCanvasScrollView.h"
 #include "common/CanvasPlacementTestSupport.h"
 #include "document/QMCanvas.h"
+#include "document/QMCommandTable.h"
 #include "document/QMDesk.h"
 #include "document/QMUndoManager.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMRectangle.h"
+#include "graphics/handles/QMStaticMagnetLine.h"
 #include "ui/controls/QMDarkPopUpButton.h"
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/shell/QMHeaderBarButton.h"
@@ -183,6 +185,51 @@ TEST_F(WindowCommandsTest, NoTwoCommandsShareAKeyAndEveryToolHasOne)
         ASSERT_TRUE(zoom) << action;
         EXPECT_EQ(zoom->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(key));
     }
+}
+
+TEST_F(WindowCommandsTest, EachGuideItemOfTheViewMenuAddsAGuideOfItsOwnOrientation)
+{
+    QMDocumentWindow *window = openWindow();
+    QMDocument &document = *window->document();
+    const auto canvas = document.selectedDesk()->canvases().front();
+    document.selectedDesk()->setSingleSelectedCanvas(canvas);
+    settle();
+    struct Case {
+        const char *title;
+        bool horizontal;
+    };
+    for (const Case &c : {Case{"Add Horizontal Guide", true}, Case{"Add Vertical Guide", false}}) {
+        QAction *item = nullptr;
+        for (QAction *action : menuCommands(window))
+            if (action->text() == QLatin1String(c.title))
+                item = action;
+        ASSERT_TRUE(item) << c.title;
+        ASSERT_TRUE(item->isEnabled()) << c.title;
+        const size_t before = canvas->customLineMagnets().size();
+        item->trigger();
+        settle();
+        ASSERT_EQ(canvas->customLineMagnets().size(), before + 1) << c.title;
+        const QMLine line = std::dynamic_pointer_cast<QMStaticMagnetLine>(canvas->customLineMagnets().back())->line();
+        EXPECT_EQ(line.start.y == line.end.y, c.horizontal) << c.title;
+        EXPECT_EQ(line.start.x == line.end.x, !c.horizontal) << c.title;
+    }
+}
+
+TEST_F(WindowCommandsTest, EveryCommandOfTheTableRunsSomethingAndTheMenusOfferEachOfItsItems)
+{
+    QMDocumentWindow *window = openWindow();
+    // Items by action (validation renames some: Undo, Redo, the display mode).
+    std::map<QString, int> offered, listed;
+    for (const QAction *action : menuCommands(window))
+        ++offered[action->objectName()];
+    for (const QMCommandTable::Command &command : QMCommandTable::commands()) {
+        if (command.isSeparator())
+            continue;
+        EXPECT_TRUE(QMDocumentController::runs(command)) << command.action;
+        if (*command.menu)
+            ++listed[QString::fromLatin1(command.action)];
+    }
+    EXPECT_EQ(offered, listed);
 }
 
 TEST_F(WindowCommandsTest, UndoAndRedoNameTheStepTheyTakeBackAndAreOffWithoutOne)
