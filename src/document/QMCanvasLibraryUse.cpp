@@ -120,6 +120,8 @@ void QMCanvas::importToDesk(QMDesk *desk, QMLibrary *library, const std::map<QSt
         return;
     setName(document->firstAvailableNameForProposedName(m_name, defaultName(), nullptr));
     setDesk(desk);
+    // Read with the scale 1 of an archive: it shows as the other canvases of its document.
+    m_displayScale = document->scaleAccordingToDisplayMode();
     std::vector<const void *> except{this};
     for (const auto &graphic : allGraphics())
         except.push_back(graphic.get());

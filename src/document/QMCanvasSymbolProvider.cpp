@@ -519,8 +519,7 @@ void QMCanvas::drawSymbolWithParameterValues(const std::map<QString, qm::Value> 
     const QMSymbolDrawingGuard guard(id ? id->key() : QStringLiteral("#") + QString::number(key()));
     if (!guard.isAllowed())
         return;
-    const int os = document->operatingSystem();
-    const bool isIOS7 = os == 128 || (os == 2 && document->iosVersion() == 70);
+    const bool isIOS7 = document->isIOS7();
     std::shared_ptr<qm::Object> interpreterContext = document->renderer();
     if (!interpreterContext)
         interpreterContext = compiler->interpreterContextWithDocument(*document);

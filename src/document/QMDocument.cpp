@@ -385,12 +385,6 @@ QString QMDocument::stylebookIdentifier() const
     return qm::stringWithCapitalizedFirstChar(qm::identifierString(m_stylebookName));
 }
 
-bool QMDocument::isIOS7() const
-{
-    const int target = operatingSystem();
-    return (target == 2 && m_iosVersion == 70) || target == 128;
-}
-
 // ---- View settings -------------------------------------------------------------------------
 
 void QMDocument::setDisplayMode(int mode)
@@ -399,7 +393,9 @@ void QMDocument::setDisplayMode(int mode)
     m_displayMode = mode;
     if (m_library)
         m_library->setValueForConstant(qm::Value(mode != 0 ? 1 : 0), QStringLiteral("IS_RETINA"));
-    // The canvases' display scale follows once canvases draw.
+    const double scale = scaleAccordingToDisplayMode();
+    for (const auto &canvas : allCanvases())
+        canvas->setDisplayScale(scale);
     endChanges();
 }
 

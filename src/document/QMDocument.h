@@ -136,7 +136,6 @@ public:
     // A library colour for a view in the given colour space: unchanged when calibrated colours
     // are honoured, else its red, green, blue and alpha taken as they are into that space.
     qm::Color color(const qm::Color &color, qm::ColorSpace space) const;
-    bool isIOS7() const;
 
     // ---- View settings ------------------------------------------------------------------
     int displayMode() const { return m_displayMode; }

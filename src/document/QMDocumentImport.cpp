@@ -28,7 +28,8 @@ const std::shared_ptr<QMDocument::ImportDelegate> &QMDocument::sharedImportProgr
 
 void QMDocument::performUndoAndPurgeRedo()
 {
-    if (m_undoManager->canUndo())
-        m_undoManager->undo();
+    if (!m_undoManager->canUndo())
+        return;
+    m_undoManager->undo();
     m_undoManager->removeAllRedoActions();
 }

@@ -42,4 +42,11 @@ public:
     // 128 iOS Swift) and the minimal iOS version times ten: outlines such as rounded corners follow them.
     virtual int operatingSystem() const { return 1; }
     virtual int iosVersion() const { return 70; }
+    // iOS 7 and every later version draw rounded rectangles with continuous corners: the
+    // canvas, symbol instances and exports all follow this one rule.
+    bool isIOS7() const
+    {
+        const int target = operatingSystem();
+        return (target == 2 || target == 4 || target == 128) && iosVersion() >= 70;
+    }
 };

@@ -50,8 +50,7 @@ bool QMRoundedRectangle::usesIosRoundedCorners() const
     const QMGraphicDocument *document = canvas() ? canvas()->document() : nullptr;
     if (!document)
         return false;
-    const int target = document->operatingSystem();
-    return (target == 2 || target == 4 || target == 128) && document->iosVersion() >= 70;
+    return document->isIOS7();
 }
 
 QMRoundedRectangle::QMRoundedRectangle() = default;

@@ -266,7 +266,7 @@ TEST_F(CanvasSymbolProviderTest, BytecodeComesFromTheRegisteredCompilerOnceUntil
     struct Case {
         int os, iosVersion;
         bool isIOS7;
-    } cases[] = {{2, 70, true}, {2, 80, false}, {128, 80, true}, {1, 70, false}};
+    } cases[] = {{2, 70, true}, {2, 80, true}, {2, 60, false}, {4, 90, true}, {128, 80, true}, {128, 60, false}, {1, 70, false}};
     for (const Case &c : cases) {
         document->setOperatingSystem(c.os);
         document->setIosVersion(c.iosVersion);

@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 
+#include "graphics/QMRectangle.h"
 #include "graphics/QMRoundedRectangle.h"
 #include "library/QMLibrary.h"
 
@@ -214,10 +215,15 @@ TEST_F(QMDocumentTest, DerivedQueries)
     EXPECT_FALSE(document->isIOS7());
     document->setIosVersion(70);
     EXPECT_TRUE(document->isIOS7());
+    document->setIosVersion(90);
+    EXPECT_TRUE(document->isIOS7());
     document->setOperatingSystem(128);
     document->setIosVersion(60);
-    EXPECT_TRUE(document->isIOS7());
+    EXPECT_FALSE(document->isIOS7());
     document->setOperatingSystem(4);
+    document->setIosVersion(80);
+    EXPECT_TRUE(document->isIOS7());
+    document->setOperatingSystem(1);
     EXPECT_FALSE(document->isIOS7());
     const std::pair<int, double> scales[] = {{0, 1.0}, {1, 2.0}, {2, 3.0}, {3, 3.0}};
     for (auto [mode, scale] : scales) {
@@ -227,6 +233,35 @@ TEST_F(QMDocumentTest, DerivedQueries)
     }
     document->setExportResolutionType(3);
     EXPECT_EQ(document->exportResolutionType(), 3);
+}
+
+// The display mode is how the canvases show: every canvas, those read from a file included,
+// takes its scale, and graphics shown only on Retina displays appear with it.
+TEST_F(QMDocumentTest, TheDisplayModeReachesEveryCanvas)
+{
+    auto document = QMDocument::makeDocument();
+    document->addNewDesk();
+    auto canvas = document->allCanvases().front();
+    auto retinaOnly = QMRectangle::rectangleWithCanvas(canvas.get());
+    canvas->rootGroup()->addGraphic(retinaOnly);
+    retinaOnly->setVisibilityMode(2);
+    ASSERT_FALSE(retinaOnly->isVisible());
+    const std::pair<int, double> scales[] = {{1, 2.0}, {3, 3.0}, {0, 1.0}, {1, 2.0}};
+    for (auto [mode, scale] : scales) {
+        document->setDisplayMode(mode);
+        for (const auto &each : document->allCanvases())
+            EXPECT_EQ(each->displayScale(), scale) << mode;
+        EXPECT_EQ(retinaOnly->isVisible(), mode == 1);
+    }
+    // A canvas added later, and the document read back, show at the mode's scale too.
+    EXPECT_EQ(document->addNewDesk()->canvases().front()->displayScale(), 2.0);
+    QMDocument::registerArchiveClasses();
+    auto reopened = QMDocument::makeDocument();
+    QMDocument::ReadError error;
+    ASSERT_TRUE(reopened->readFromData(document->archivedData(), &error)) << error.message.toStdString();
+    ASSERT_EQ(reopened->displayMode(), 1);
+    for (const auto &each : reopened->allCanvases())
+        EXPECT_EQ(each->displayScale(), 2.0);
 }
 
 // Without calibrated colours the components stay and only their space changes.
@@ -281,6 +316,32 @@ TEST_F(QMDocumentTest, DesksAreAddedRemovedAndRestoredWithUndo)
     undo.undo();
     ASSERT_EQ(document->desks().size(), 2u);
     EXPECT_EQ(document->selectedDesk(), second);
+}
+
+// A rolled-back import undoes its own group and leaves no redo behind; with nothing to undo
+// it must not take away what the user could still redo.
+TEST_F(QMDocumentTest, UndoAndPurgeRedoTouchesNothingWhenThereIsNothingToUndo)
+{
+    auto document = QMDocument::makeDocument();
+    resetUndo(*document);
+    QMUndoManager &undo = *document->undoManager();
+    const QString before = document->projectName();
+    undo.beginUndoGrouping();
+    document->setProjectName(QStringLiteral("Changed"));
+    undo.endUndoGrouping();
+
+    undo.undo();
+    ASSERT_FALSE(undo.canUndo());
+    ASSERT_TRUE(undo.canRedo());
+    document->performUndoAndPurgeRedo();
+    EXPECT_TRUE(undo.canRedo());
+    EXPECT_EQ(document->projectName(), before);
+
+    undo.redo();
+    EXPECT_EQ(document->projectName(), QStringLiteral("Changed"));
+    document->performUndoAndPurgeRedo();
+    EXPECT_EQ(document->projectName(), before);
+    EXPECT_FALSE(undo.canRedo());
 }
 
 TEST_F(QMDocumentTest, SelectingADeskWithoutSelectionSelectsItsLastCanvas)

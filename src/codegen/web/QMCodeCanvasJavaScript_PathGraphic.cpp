@@ -78,10 +78,20 @@ QString offsetFrom(const QString &edge, double offset)
                       : QStringLiteral("%1 - %2").arg(edge, QMCodeProcedural::prettyFloat2(-offset));
 }
 
-QString fillCall(QMGraphic &graphic)
+bool windsEvenOdd(QMGraphic &graphic)
 {
     auto *shape = dynamic_cast<QMPathGraphic *>(&graphic);
-    return shape && shape->windingRule() == 1 ? QStringLiteral("context.fill('evenodd');") : QStringLiteral("context.fill();");
+    return shape && shape->windingRule() == 1;
+}
+
+QString fillCall(QMGraphic &graphic)
+{
+    return windsEvenOdd(graphic) ? QStringLiteral("context.fill('evenodd');") : QStringLiteral("context.fill();");
+}
+
+QString clipCall(QMGraphic &graphic)
+{
+    return windsEvenOdd(graphic) ? QStringLiteral("context.clip('evenodd');") : QStringLiteral("context.clip();");
 }
 
 // The frame whose identifier a bezier's gradient points are written on, as its path points
@@ -672,7 +682,7 @@ QString QMCodeCanvasJavaScript_PathGraphicOf<Base>::drawingCodeForSingleImageOfG
         y = QMCodeProcedural::prettyFloat2(std::floor(r.origin.y + oy + 0.5));
     }
     return code.line(code.saveGraphicsState())
-           + code.line(code.codeForPathAddClip(graphic.identifier() + QStringLiteral("Path")))
+           + code.line(clipCall(graphic))
            + code.line(code.codeForDrawingImage(I, code.rectFromExpressionsX(x, y, code.codeForWidthOfImage(I), code.codeForHeightOfImage(I))))
            + code.line(code.restoreGraphicsState());
 }
@@ -721,7 +731,7 @@ QString QMCodeCanvasJavaScript_PathGraphicOf<Base>::clipOfGraphic(QMGraphic &gra
     QString text = transformed ? QMCodeCanvasJavaScript_RectangularGraphic::transformLines(*this, graphic, code) : QString();
     text += QLatin1Char('\n');
     text += bezierPathDeclarationOfGraphic(graphic, code);
-    text += code.line(QStringLiteral("context.clip();"));
+    text += code.line(clipCall(graphic));
     text += QLatin1Char('\n');
     if (transformed)
         text += QMCodeCanvasJavaScript_RectangularGraphic::inverseTransformLines(*this, graphic, code);

@@ -7,6 +7,7 @@
 #include "codegen/web/QMCodeSVGPath.h"
 #include "codegen/web/QMCodeSVGPolygon.h"
 #include "codegen/web/QMCodeSVGRect.h"
+#include "codegen/web/QMCodeSVGStyle.h"
 #include "codegen/web/QMCodeSVGText.h"
 #include "document/QMCanvas.h"
 #include "document/QMCanvasClone.h"
@@ -637,17 +638,41 @@ QString QMCodeSVG::drawingOfPathGraphic(const QMGraphic &graphic)
         text += line(QStringLiteral("<g filter=\"url(#%1-outer)\">").arg(escaped(identifierOfThing(*outer))));
         indent();
     }
-    text += line(declarationsOfGraphic(graphic, split ? 2 : 0));
+    text += elementOfPathGraphic(path, split ? 2 : 0);
     if (wrapped) {
         dedent();
         text += line(QStringLiteral("</g>"));
     }
     if (split)
-        text += line(declarationsOfGraphic(graphic, 1));
+        text += elementOfPathGraphic(path, 1);
     return text;
 }
 
-QString QMCodeSVG::declarationsOfGraphic(const QMGraphic &graphic, int type)
+// The canvas offsets an outer shadow on the page, whatever turns its graphic, and draws all of
+// it. A filter on an element with a transform of its own would turn the offset with it, and
+// its region (in the element's turned space) may cut the shape off: it filters a plain group
+// around the element instead.
+QString QMCodeSVG::elementOfPathGraphic(const QMPathGraphic &path, int type)
+{
+    const QMShadow *outer = needsOwnTransformation(&path) ? QMCodeSVGStyle::outerShadowOfElement(path, type) : nullptr;
+    if (!outer)
+        return line(declarationsOfGraphic(path, type));
+    QString text = line(QStringLiteral("<g filter=\"url(#%1-outer)\">").arg(escaped(identifierOfThing(*outer))));
+    indent();
+    m_outerShadowOnGroup = true;
+    text += line(declarationsOfGraphic(path, type, false));
+    m_outerShadowOnGroup = false;
+    dedent();
+    // The text starts a line of its own.
+    return text + line(QStringLiteral("</g>") + textDeclarationOfGraphic(path));
+}
+
+QString QMCodeSVG::textDeclarationOfGraphic(const QMPathGraphic &path)
+{
+    return path.supportsText() && path.hasTextContent() ? QMCodeSVGText::declarationOfText(path, *this) : QString();
+}
+
+QString QMCodeSVG::declarationsOfGraphic(const QMGraphic &graphic, int type, bool withText)
 {
     const auto *path = dynamic_cast<const QMPathGraphic *>(&graphic);
     if (!path)
@@ -661,7 +686,7 @@ QString QMCodeSVG::declarationsOfGraphic(const QMGraphic &graphic, int type)
         text = QMCodeSVGPath::declarationOfBezier(*bezier, type, *this);
     else if (const auto *polygon = dynamic_cast<const QMPolygon *>(path))
         text = QMCodeSVGPolygon::declarationOfPolygon(*polygon, type, *this);
-    if (path->supportsText() && path->hasTextContent())
-        text += QMCodeSVGText::declarationOfText(*path, *this);
+    if (withText)
+        text += textDeclarationOfGraphic(*path);
     return text;
 }

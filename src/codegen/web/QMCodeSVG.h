@@ -15,6 +15,7 @@ class QMCanvasClone;
 class QMGradient;
 class QMGroup;
 class QMLibraryItem;
+class QMPathGraphic;
 class QMShadow;
 
 // Turns one canvas into one SVG 1.1 document: every non-hidden graphic, whatever is selected.
@@ -101,7 +102,10 @@ public:
     QString drawingOfContentOfGroup(const QMGroup &group);
     QString declarationOfGroupClip(const QMGroup &group);
     // Draw types: 0 fill and stroke, 1 stroke only, 2 fill only, 3 clip-path member, 4 text.
-    QString declarationsOfGraphic(const QMGraphic &graphic, int type);
+    // The graphic's text follows its element unless left out.
+    QString declarationsOfGraphic(const QMGraphic &graphic, int type, bool withText = true);
+    // True while an element is written whose outer shadow filters a group around it instead.
+    bool isOuterShadowOnGroup() const { return m_outerShadowOnGroup; }
 
     // One line: the indent, the text and a line feed; nothing for an empty text.
     QString line(const QString &text) const;
@@ -110,6 +114,8 @@ private:
     QString declarePattern(const std::shared_ptr<QMImage> &image, const QString &name, double x, double y,
                            double width, double height);
     QString drawingOfPathGraphic(const QMGraphic &graphic);
+    QString elementOfPathGraphic(const QMPathGraphic &path, int type);
+    QString textDeclarationOfGraphic(const QMPathGraphic &path);
     QString resolutionStyleBlock();
 
     std::shared_ptr<QMCanvasClone> m_canvasClone;
@@ -118,6 +124,7 @@ private:
     QHash<QString, QString> m_gradientsAndImages;
     QMCodeIdentifiers m_identificators;
     QSet<QString> m_usedShadows;
+    bool m_outerShadowOnGroup = false;
     // The root group's space in document coordinates.
     qm::Point m_rootOffset;
 };

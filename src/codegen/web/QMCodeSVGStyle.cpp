@@ -29,8 +29,11 @@ QString QMCodeSVGStyle::styleForGraphic(const QMGraphic &graphic, int type, cons
     if (type == 4)
         return styleForText(graphic, code);
     const auto *path = dynamic_cast<const QMPathGraphic *>(&graphic);
-    if (!path || type == 3)
+    if (!path)
         return {};
+    // A clip keeps the graphic's even-odd winding; SVG clips non-zero unless told.
+    if (type == 3)
+        return path->windingRule() == 1 ? QStringLiteral("clip-rule=\"evenodd\" ") : QString();
     QString style;
     if (type == 0 || type == 2)
         style += QStringLiteral("id=\"%1\" ").arg(qm::sanitizedLiteralStringForSVG(code.identifierOfThing(graphic)));
@@ -79,25 +82,30 @@ QString QMCodeSVGStyle::styleForGraphic(const QMGraphic &graphic, int type, cons
         style += QStringLiteral("fill-rule=\"evenodd\" ");
 
     const QMShadow *inner = shadowItem(path->fillInnerShadow());
-    const QMShadow *outer = shadowItem(path->fillOuterShadow());
-    const QMShadow *stroke = shadowItem(path->strokeShadow());
-    if (type == 0) {
-        if (path->hasFill() && inner)
-            style += filterAttribute(code, *inner, "-inner");
-        else if (path->hasFill() && outer)
-            style += filterAttribute(code, *outer, "-outer");
-        else if (path->hasStroke() && stroke)
-            style += filterAttribute(code, *stroke, "-outer");
-    } else if (type == 1) {
-        if (stroke)
-            style += filterAttribute(code, *stroke, "-outer");
-    } else if (type == 2) {
-        if (inner)
-            style += filterAttribute(code, *inner, "-inner");
-        else if (outer)
-            style += filterAttribute(code, *outer, "-outer");
-    }
+    if (inner && (type == 2 || (type == 0 && path->hasFill())))
+        style += filterAttribute(code, *inner, "-inner");
+    else if (const QMShadow *outer = outerShadowOfElement(*path, type); outer && !code.isOuterShadowOnGroup())
+        style += filterAttribute(code, *outer, "-outer");
     return style;
+}
+
+const QMShadow *QMCodeSVGStyle::outerShadowOfElement(const QMPathGraphic &path, int type)
+{
+    const QMShadow *inner = shadowItem(path.fillInnerShadow());
+    const QMShadow *outer = shadowItem(path.fillOuterShadow());
+    const QMShadow *stroke = shadowItem(path.strokeShadow());
+    switch (type) {
+    case 0:
+        if (path.hasFill())
+            return inner ? nullptr : outer ? outer : path.hasStroke() ? stroke : nullptr;
+        return path.hasStroke() ? stroke : nullptr;
+    case 1:
+        return stroke;
+    case 2:
+        return inner ? nullptr : outer;
+    default:
+        return nullptr;
+    }
 }
 
 QString QMCodeSVGStyle::styleForText(const QMGraphic &graphic, const QMCodeSVG &code)

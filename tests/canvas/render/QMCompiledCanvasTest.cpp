@@ -143,14 +143,20 @@ TEST_F(QMCompiledCanvasTest, RectanglesWithEveryCornerMaskWithAndWithoutTheIOS7R
     };
     expectSameDrawing("corners", build);
     const QImage circular = render(2, QMCanvasRenderer::kContent);
-    // iOS 7 and later round with continuous corners, on the canvas and in the interpreter alike.
-    document->setOperatingSystem(2);
-    document->setIosVersion(70);
-    commit();
-    ASSERT_TRUE(document->isIOS7());
-    expectSameDrawing("corners-ios7", build);
-    EXPECT_GT(compareImages(render(2, QMCanvasRenderer::kContent), circular, 0).outsideShare, 0.0)
-        << "the fixture shows no difference between the corner styles";
+    // iOS 7 and every later version round with continuous corners, on the canvas and in the
+    // interpreter alike, for each iOS target.
+    const std::pair<int, int> targets[] = {{2, 70}, {2, 90}, {4, 80}, {128, 70}};
+    for (const auto &[target, version] : targets) {
+        const QString label = QStringLiteral("corners-ios-%1-%2").arg(target).arg(version);
+        SCOPED_TRACE(label.toStdString());
+        document->setOperatingSystem(target);
+        document->setIosVersion(version);
+        commit();
+        ASSERT_TRUE(document->isIOS7());
+        expectSameDrawing(label.toLatin1().constData(), build);
+        EXPECT_GT(compareImages(render(2, QMCanvasRenderer::kContent), circular, 0).outsideShare, 0.0)
+            << "the fixture shows no difference between the corner styles";
+    }
 }
 
 TEST_F(QMCompiledCanvasTest, OvalsArcsAndPies)

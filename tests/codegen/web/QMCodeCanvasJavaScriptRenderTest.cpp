@@ -56,6 +56,18 @@ std::vector<ScriptFixture> QMCodeCanvasJavaScriptRenderTest::fixtures()
              t.commit();
          }},
         {"group-clip", 40, 0.03, [](T &t) { t.clippedGroup(); }},
+        {"group-clip-even-odd", 40, 0.03, [](T &t) { t.evenOddClippedGroup(); }},
+        {"image-even-odd", 40, 0.03,
+         [](T &t) {
+             // A single image drawn through its shape's outline, hole and all.
+             QImage green(80, 80, QImage::Format_ARGB32);
+             green.fill(QColor(0, 160, 0));
+             auto holed = t.holedSquare();
+             holed->setStrokeColor(t.none());
+             holed->setFill(t.image({{green, 1}}));
+             holed->setFillPatternType(0);
+             t.commit();
+         }},
         {"gradients", 40, 0.04,
          [](T &t) {
              auto g = t.gradient(t.color(1, 0, 0), t.color(0, 0, 1));

@@ -48,6 +48,7 @@ protected:
              }},
             {"group-clip", 40, 0.03, [](T &t) { t.clippedGroup(); }},
             {"group-clip-unpainted-rectangle", 40, 0.01, [](T &t) { t.nestedViewport(); }},
+            {"group-clip-even-odd", 40, 0.03, [](T &t) { t.evenOddClippedGroup(); }},
             {"gradients", 40, 0.04,
              [](T &t) {
                  auto g = t.gradient(t.color(1, 0, 0), t.color(0, 0, 1));
@@ -118,6 +119,22 @@ protected:
                  t.commit();
              }},
             {"shadows", 40, 0.12, [](T &t) { t.shadows(); }},
+            {"shadow-rotated", 40, 0.04,
+             [](T &t) {
+                 // Turned about its centre, so its own space reaches left of its origin: the
+                 // shadow falls down and right on the page, and nothing of it is cut off.
+                 auto turned = QMRoundedRectangle::roundedRectangleWithCanvas(t.canvas.get());
+                 turned->setName(QStringLiteral("Turned"));
+                 turned->setAnchor(Point(50, -40));
+                 turned->setFrame(Rect(-35, -15, 70, 30));
+                 turned->setFill(t.color(0.2, 0.5, 1));
+                 turned->setStrokeColor(t.none());
+                 turned->setCornerRadius(8);
+                 turned->setRotation(150);
+                 turned->setFillOuterShadow(t.shadow(t.color(0, 0, 0), 6, -6, 5, 1));
+                 t.canvas->rootGroup()->addGraphic(turned);
+                 t.commit();
+             }},
             {"text", 60, 0.06,
              [](T &t) {
                  const auto font = QMFont::fontWithFamily(QStringLiteral("DejaVu Sans"), QStringLiteral("Book"),

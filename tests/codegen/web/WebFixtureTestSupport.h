@@ -154,6 +154,32 @@ protected:
         group->setAlpha(0.5);
         commit();
     }
+    // A square with a square hole, its outline winding the same way round both squares, so
+    // only the even-odd rule leaves the hole open.
+    std::shared_ptr<QMBezier> holedSquare(QMGroup *group = nullptr)
+    {
+        qm::BezierPath holed;
+        for (const Rect &square : {Rect(10, -70, 60, 60), Rect(25, -55, 30, 30)}) {
+            holed.moveTo(square.origin);
+            holed.lineTo(Point(square.origin.x + square.size.width, square.origin.y));
+            holed.lineTo(Point(square.origin.x + square.size.width, square.origin.y + square.size.height));
+            holed.lineTo(Point(square.origin.x, square.origin.y + square.size.height));
+            holed.closePath();
+        }
+        auto shape = bezier(holed, group);
+        shape->setWindingRule(1);
+        commit();
+        return shape;
+    }
+    // A group clipped by the holed square.
+    void evenOddClippedGroup()
+    {
+        auto group = namedGroup(QStringLiteral("Holed"));
+        auto mask = holedSquare(group.get());
+        rect(Rect(0, -80, 100, 80), color(1, 0, 0), group.get());
+        group->setClip(mask);
+        commit();
+    }
     // A gradient whose stops lie outside 0...1 (SVG files bring such offsets), across a box and
     // between two points, and a box drawn after them.
     void gradientStopsOutside()
