@@ -14,8 +14,8 @@ class QMFrame;
 
 // The container of the graphic tree: shapes and subgroups drawn back to front, and apart from
 // them the frames that lay out the children they cover; one child may clip the others. Its
-// rectangle is the bounding box of its content, cached and refreshed at the end of every
-// outermost dimension change.
+// rectangle is the bounding box of its content, cached and brought up to date at the end of
+// every outermost dimension change (see cachedBounds).
 class QMGroup : public QMGraphicContainer {
 public:
     bool hasDirectCopy() const override { return typeid(*this) == typeid(QMGroup); }
