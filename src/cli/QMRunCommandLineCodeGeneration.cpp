@@ -137,6 +137,14 @@ std::shared_ptr<QMCanvas> importSource(QMDocument &document, const std::shared_p
 {
     const auto controller = QMImportProgressController::forDocument(document);
     const QUrl url = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath());
+    // A document of our own, flat or a package, holds no drawing to import. (A missing file or
+    // one that is no file says so instead.)
+    const QFileInfo info(source);
+    if ((info.isFile() || info.isDir()) && info.suffix().compare(QLatin1String("qmvd"), Qt::CaseInsensitive) == 0) {
+        throw RunFailure{QStringLiteral("Import error: Cannot import %1: the command line imports drawings, not Quillmark "
+                                        "documents")
+                             .arg(info.fileName())};
+    }
     const bool pages = hasPages(source);
     const bool ownCanvas = pages || hasOwnSize(source);
     if (QMImporter::importURL(url, document, ownCanvas ? nullptr : canvas, qm::Point(0, 0), controller)) {

@@ -204,6 +204,7 @@ TEST(HostileInputCommandLineTest, EveryRunEndsInBoundsWithOneLineAndLeavesNothin
     const std::vector<Row> rows = {
         {"bomb-content-250m.pdf", "Import error: The content of page 1 is larger than 32 MB.", 1},
         {"bomb-image-100mpx-gray.pdf", "Import error: The images of page 1 hold more than 50 million pixels.", 1},
+        {"enc-aes256-userpw.pdf", "Import error: Could not open the file, because it is encrypted and needs a password.", 1},
         {"ops-path-1m.pdf", "Import error: Page 1 draws more than 50000 graphics.", 1},
         {"shade-stitch-20k-longlog.pdf", "PDF Import Error: *", 0},
         {"text-1m-tj.pdf", "Import error: Page 1 draws more than 50000 graphics.", 1},
@@ -219,7 +220,9 @@ TEST(HostileInputCommandLineTest, EveryRunEndsInBoundsWithOneLineAndLeavesNothin
         {"empty-channels-10000sq-x4.psd", "layer pixels missing: * (4 times)", 0},
         {"no-channels-10000sq-x100.psd", "layer pixels missing: * (100 times)", 0},
         {"groups-open-3000.psd", "*", 0},
-        {"version-huge.qmvd", "Import error: Cannot import QMVD (version-huge.qmvd)", 1},
+        {"version-huge.qmvd",
+         "Import error: Cannot import version-huge.qmvd: the command line imports drawings, not Quillmark documents",
+         1},
         {"made/zero", "Import error: Cannot import zero: not a regular file", 1},
         {"made/pipe.qmvd", "Import error: Cannot import QMVD (pipe.qmvd): not a regular file", 1},
         {"made/huge.png", "Import error: The image is too large to import: 40000 × 30000 pixels, more than 50 million.", 1},

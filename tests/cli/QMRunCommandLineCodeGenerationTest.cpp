@@ -6,7 +6,9 @@
 #include <stdexcept>
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -182,6 +184,28 @@ TEST_F(CommandLineDriverTest, ALockedOrEmptyPDFEndsWithItsCause)
         EXPECT_EQ(QMRunCommandLineCodeGeneration(arguments), 1);
         EXPECT_EQ(qm::Logger::messages().filter(QStringLiteral("error")), QStringList{line})
             << qPrintable(qm::Logger::messages().join('\n'));
+        EXPECT_FALSE(QFile::exists(code()));
+        EXPECT_FALSE(QFile::exists(preview()));
+    }
+}
+
+// A Quillmark document, flat or a package, is no drawing: the run names that as the cause.
+TEST_F(CommandLineDriverTest, AQuillmarkDocumentIsRefusedAsNoDrawing)
+{
+    QMCodeIOSObjectiveC::install();
+    const QString flat = write(QStringLiteral("saved.qmvd"), "bplist00");
+    const QString package = path(QStringLiteral("Package.QMVD"));
+    ASSERT_TRUE(QDir().mkpath(package));
+    for (const QString &source : {flat, package}) {
+        SCOPED_TRACE(source.toStdString());
+        QStringList arguments = complete();
+        arguments[3] = source;
+        qm::Logger::clear();
+        EXPECT_EQ(QMRunCommandLineCodeGeneration(arguments), 1);
+        EXPECT_EQ(qm::Logger::messages().filter(QStringLiteral("error")),
+                  QStringList{QStringLiteral("Import error: Cannot import %1: the command line imports drawings, "
+                                             "not Quillmark documents")
+                                  .arg(QFileInfo(source).fileName())});
         EXPECT_FALSE(QFile::exists(code()));
         EXPECT_FALSE(QFile::exists(preview()));
     }

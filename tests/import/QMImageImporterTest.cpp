@@ -119,60 +119,41 @@ TEST_F(QMImageImporterTest, OtherTypesBecomePngWithEqualPixels)
     EXPECT_EQ(decoded, original);
 }
 
-TEST_F(QMImageImporterTest, WhatIsNoImageCannotBeOpened)
+// What is no image, or an image too large to keep, is refused before any bitmap is made.
+TEST_F(QMImageImporterTest, WhatIsNoImageOrTooLargeIsRefusedFromItsHeader)
 {
     // A PNG header that claims 100000 × 100000 pixels, and nothing else.
     QByteArray huge("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x01\x86\xa0\x00\x01\x86\xa0\x08\x06\x00\x00\x00", 29);
     huge.append("\x00\x00\x00\x00", 4); // CRC, not checked before the size
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
+    // The BMPs are 76 bytes each: 84 megapixels in more rows than a PNG holds, 9200 × 9200
+    // pixels and 7000 × 7000 (under the import's limit) with no data behind them.
     const struct {
         QString name;
         QByteArray bytes;
         QString message;
+        long peakGrowthKilobytes; // far below any bitmap of the announced size
     } cases[] = {
         // Its header's checksum is wrong: the codec refuses it before telling its size.
-        {"huge.png", huge, "Cannot open the image. The image data is incomplete."},
-        {"fake.png", "just some text", "Cannot open the image. The image format is not supported."},
-        {"empty.gif", "", "Cannot open the image. The image data is empty."},
-    };
-    for (const auto &[name, bytes, message] : cases) {
-        auto delegate = importFile(name, bytes, canvas, {10, 10});
-        ASSERT_TRUE(delegate->failure) << name.toStdString();
-        EXPECT_EQ(delegate->failure->message(), message);
-    }
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200 * 1024); // kilobytes: no 40 GB bitmap was made
-    EXPECT_TRUE(canvas->rootGroup()->shapesAndGroups().empty());
-    EXPECT_TRUE(document->library()->images().empty());
-}
-
-TEST_F(QMImageImporterTest, BitmapsThatCannotBeKeptAreRefusedFromTheirHeaders)
-{
-    // 76 bytes each: 84 megapixels in more rows than a PNG holds, 9200 × 9200 pixels and
-    // 7000 × 7000 (under the import's limit) with no data behind them.
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    const struct {
-        QString name;
-        QByteArray bytes;
-        QString message;
-    } cases[] = {
+        {"huge.png", huge, "Cannot open the image. The image data is incomplete.", 200 * 1024},
+        {"fake.png", "just some text", "Cannot open the image. The image format is not supported.", 200 * 1024},
+        {"empty.gif", "", "Cannot open the image. The image data is empty.", 200 * 1024},
         {"column.bmp", qmtest::bmpAnnouncing(80, 1'050'000, 24, 76),
-         "The image is too large to import: 80 × 1050000 pixels, more than 50 million."},
+         "The image is too large to import: 80 × 1050000 pixels, more than 50 million.", 100 * 1024},
         {"square.bmp", qmtest::bmpAnnouncing(9200, 9200, 24, 76),
-         "The image is too large to import: 9200 × 9200 pixels, more than 50 million."},
-        {"short.bmp", qmtest::bmpAnnouncing(7000, 7000, 24, 76), "Cannot open the image. The image data is incomplete."},
+         "The image is too large to import: 9200 × 9200 pixels, more than 50 million.", 100 * 1024},
+        {"short.bmp", qmtest::bmpAnnouncing(7000, 7000, 24, 76), "Cannot open the image. The image data is incomplete.",
+         100 * 1024},
     };
-    for (const auto &[name, bytes, message] : cases) {
+    for (const auto &[name, bytes, message, peakGrowth] : cases) {
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
         auto delegate = importFile(name, bytes, canvas, {10, 10});
         ASSERT_TRUE(delegate->failure) << name.toStdString();
         EXPECT_EQ(delegate->failure->message(), message);
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, peakGrowth) << name.toStdString();
     }
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024); // kilobytes
     EXPECT_TRUE(canvas->rootGroup()->shapesAndGroups().empty());
     EXPECT_TRUE(document->library()->images().empty());
 }

@@ -644,7 +644,9 @@ TEST_F(KeyedArchiverTest, EveryFlippedByteDecodesOrFailsCleanly)
             QByteArray bad = good;
             bad[i] = char(bad[i] ^ x);
             QString error;
-            (void)KeyedUnarchiver::unarchiveTopLevelObjectWithData(bad, &error);
+            const auto decoded = KeyedUnarchiver::unarchiveTopLevelObjectWithData(bad, &error);
+            // A result and no error, or an error and no result.
+            EXPECT_NE(bool(decoded), !error.isEmpty()) << "byte " << i << " ^ " << int(x) << ": " << error.toStdString();
         }
     }
 }

@@ -503,13 +503,19 @@ double QMCanvasRenderer::scaleFittingBitmapLimits(const Size &size, double scale
         return 0;
     if (w == 0 || h == 0)
         return scale;
-    // bitmapForRect rounds each side up: keep the products a whole pixel inside the limits.
+    // bitmapForRect rounds each side up.
+    const auto fits = [w, h](double s) {
+        const double pw = std::ceil(w * s - 1e-7), ph = std::ceil(h * s - 1e-7);
+        return pw <= kMaxBitmapSide && ph <= kMaxBitmapSide && pw * ph <= double(Image::kMaxPixelCount);
+    };
+    if (fits(scale))
+        return scale;
+    // Below it, keep the products a whole pixel inside the limits.
     const double fitting = std::min({scale, (kMaxBitmapSide - 1) / w, (kMaxBitmapSide - 1) / h,
                                      std::sqrt(double(Image::kMaxPixelCount)) / std::sqrt(w * h) * (1 - 1e-6)});
     for (double s = fitting; s > 0; s *= 0.999) {
-        const double pw = std::ceil(w * s - 1e-7), ph = std::ceil(h * s - 1e-7);
-        if (pw <= kMaxBitmapSide && ph <= kMaxBitmapSide && pw * ph <= double(Image::kMaxPixelCount))
-            return pw >= 1 && ph >= 1 ? s : 0;
+        if (fits(s))
+            return std::ceil(w * s - 1e-7) >= 1 && std::ceil(h * s - 1e-7) >= 1 ? s : 0;
     }
     return 0;
 }

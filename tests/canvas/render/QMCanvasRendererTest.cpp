@@ -105,6 +105,10 @@ TEST(CanvasRendererScale, FitsTheBitmapLimits)
         double fitting; // 0: none; otherwise the expected scale within 0.1 %
     } cases[] = {
         {{100, 50}, 2, 2},
+        // Exactly at the limits: drawn at full size.
+        {{10000, 10000}, 1, 1},
+        {{32767, 100}, 1, 1},
+        {{16383.5, 100}, 2, 2},
         {{12000, 12000}, 1, std::sqrt(double(qm::Image::kMaxPixelCount)) / 12000},
         {{12000, 12000}, 2, std::sqrt(double(qm::Image::kMaxPixelCount)) / 12000},
         {{40000, 100}, 1, 32766.0 / 40000},
@@ -116,6 +120,8 @@ TEST(CanvasRendererScale, FitsTheBitmapLimits)
         SCOPED_TRACE(c.size.width);
         const double scale = QMCanvasRenderer::scaleFittingBitmapLimits(c.size, c.scale);
         EXPECT_NEAR(scale, c.fitting, c.fitting * 1e-3);
+        if (c.fitting == c.scale)
+            EXPECT_EQ(scale, c.scale);
         if (scale > 0 && c.size.width > 0) {
             const double w = std::ceil(c.size.width * scale), h = std::ceil(c.size.height * scale);
             EXPECT_LE(w, QMCanvasRenderer::kMaxBitmapSide);

@@ -92,20 +92,37 @@ protected:
     }
 };
 
-TEST_F(QMCodeObjectiveCCompileTest, IOSTextCompilesUnderBothOptions)
+// Each target's text, at each origin, under manual memory management and ARC, and at each
+// version its generator writes differently.
+TEST_F(QMCodeObjectiveCCompileTest, TextCompilesUnderBothOptions)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("clang")).isEmpty())
         GTEST_SKIP() << "clang is not installed";
     buildFixture();
-    for (int originType : {0, 2}) {
-        canvas->setOriginType(originType);
-        for (int memoryManagement : {0, 1}) {
-            QStringList flags = {QStringLiteral("-fobjc-runtime=ios-7.0")};
-            if (memoryManagement == 1)
-                flags << QStringLiteral("-fobjc-arc");
-            const QString text = mainText(kIOS, memoryManagement);
-            EXPECT_FALSE(text.contains(QLatin1Char('!'))) << text.toStdString();
-            EXPECT_EQ(compile(text, flags, QStringLiteral("UIKitSubset.h")), "") << originType << memoryManagement;
+    struct Case {
+        int target;
+        const char *runtime;
+        const char *header;
+        std::vector<int> versions; // 0: the generator's default
+    };
+    const Case cases[] = {
+        {kIOS, "-fobjc-runtime=ios-7.0", "UIKitSubset.h", {0}},
+        {kOSX, "-fobjc-runtime=macosx", "AppKitSubset.h", {99, 110}},
+    };
+    for (const Case &c : cases) {
+        for (int originType : {0, 2}) {
+            canvas->setOriginType(originType);
+            for (int memoryManagement : {0, 1}) {
+                QStringList flags = {QString::fromLatin1(c.runtime)};
+                if (memoryManagement == 1)
+                    flags << QStringLiteral("-fobjc-arc");
+                for (int version : c.versions) {
+                    const QString text = mainText(c.target, memoryManagement, version);
+                    EXPECT_FALSE(text.contains(QLatin1Char('!'))) << text.toStdString();
+                    EXPECT_EQ(compile(text, flags, QString::fromLatin1(c.header)), "")
+                        << c.target << " " << originType << " " << memoryManagement << " " << version;
+                }
+            }
         }
     }
 }
@@ -176,26 +193,6 @@ TEST_F(QMCodeObjectiveCCompileTest, OSXManualRetainTextCompilesAgainstGNUstep)
     QTemporaryDir dir;
     EXPECT_EQ(gnustep::compile(dir.path(), gnustep::sourceWithFunctions(texts)), "")
         << gnustep::sourceWithFunctions(texts).toStdString();
-}
-
-TEST_F(QMCodeObjectiveCCompileTest, OSXTextCompilesUnderBothOptions)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("clang")).isEmpty())
-        GTEST_SKIP() << "clang is not installed";
-    buildFixture();
-    for (int originType : {0, 2}) {
-        canvas->setOriginType(originType);
-        for (int memoryManagement : {0, 1}) {
-            QStringList flags = {QStringLiteral("-fobjc-runtime=macosx")};
-            if (memoryManagement == 1)
-                flags << QStringLiteral("-fobjc-arc");
-            for (int version : {99, 110}) {
-                const QString text = mainText(kOSX, memoryManagement, version);
-                EXPECT_FALSE(text.contains(QLatin1Char('!'))) << text.toStdString();
-                EXPECT_EQ(compile(text, flags, QStringLiteral("AppKitSubset.h")), "") << originType << memoryManagement;
-            }
-        }
-    }
 }
 
 // A name ending in a line continuation must not pull the next line into its comment.

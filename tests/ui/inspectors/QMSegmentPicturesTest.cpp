@@ -117,7 +117,7 @@ TEST(QMSegmentPictures, CapAndJoinIconsCoverTheOutlinesRsvgDrawsFromTheirSvg)
     }
 }
 
-// The picture at the Part's place over an opaque bezel, written as SVG with the picture as an
+// The picture at the segment's place over an opaque bezel, written as SVG with the picture as an
 // embedded PNG and drawn by rsvg-convert; the control is 60 × 30 (y down in the SVG).
 QImage placedBySvg(const qm::Image &picture, const qm::Rect &at)
 {
