@@ -118,7 +118,8 @@ qm::MenuItem::Ptr QMMainInterface::makeMainMenu()
                                                      {"Default Size", "changeToDefaultSize:"}}));
     bar->addSubmenuItem(makeMainMenuSection("Help", {{"Documentation", "showDocumentation:"},
                                                      {"Examples", "showExamples:"},
-                                                     {"Videos", "showVideos:"}}));
+                                                     {"Videos", "showVideos:"},
+                                                     {"About Quillmark", "showAboutPanel:"}}));
     // The guide commands read their orientation from the tag: 1 horizontal, 0 vertical.
     QMMenuBridge::forEachActionItem(*bar, [](const qm::MenuItem::Ptr &item) {
         if (item->title == QLatin1String("Add Horizontal Guide"))
