@@ -306,11 +306,18 @@ void QMCanvas::updateDirtyAnchors()
     if (!m_rootGroup)
         return;
     // Flexibility is not checked while undoing: the next walk checks every graphic again.
-    const qm::UndoManager *undo = m_rootGroup->undoManager();
+    qm::UndoManager *undo = m_rootGroup->undoManager();
+    // The anchors follow the change the user made: its step keeps that change's name rather
+    // than take the name of the anchors' own setters.
+    const bool inStep = undo && undo->groupingLevel() > 0 && !undo->isUndoing() && !undo->isRedoing();
+    const QString name = inStep ? undo->undoActionName() : QString();
+    const std::uint64_t registered = undo ? undo->registeredActionCount() : 0;
     if (std::exchange(m_walksEveryAnchor, undo && undo->isUndoing()))
         m_rootGroup->updateDirtyAnchors();
     else
         m_rootGroup->updateMarkedAnchors();
+    if (!name.isEmpty() && undo->registeredActionCount() != registered)
+        undo->setActionName(name);
 }
 
 void QMCanvas::documentFinishedAllModelChanges()

@@ -144,6 +144,7 @@ const std::vector<Command> &QMCommandTable::commands()
         {"Help", "Documentation", "showDocumentation:", 0, "", A, nullptr, "", 0},
         {"Help", "Examples", "showExamples:", 0, "", A, nullptr, "", 0},
         {"Help", "Videos", "showVideos:", 0, "", A, nullptr, "", 0},
+        {"Help", "About Quillmark", "showAboutPanel:", 0, "", A, nullptr, "", 0},
 
         // The toolbar's own: its tool buttons choose the tool through the document, and the
         // symbol button pops its picker up under itself, so it carries its key itself.

@@ -813,20 +813,31 @@ void withLockedAutoresizing(QMRectangularGraphic &g, F f)
         g.unlockAutoresizing();
     }
 }
+
+// A new size moves the anchor and the shape inside it as well: the step is named after the size,
+// not after the last of its setters.
+void nameStepAfterDimensions(const QMRectangularGraphic &graphic, std::uint64_t registeredBefore)
+{
+    if (UndoManager *manager = graphic.undoManager(); manager && manager->isUndoRegistrationEnabled())
+        manager->setActionNameIfRegisteredSince(registeredBefore, QStringLiteral("Change Dimensions"));
+}
 } // namespace
 
 void QMRectangularGraphic::setDisplayWidth(double w)
 {
+    const std::uint64_t registered = undoManager() ? undoManager()->registeredActionCount() : 0;
     ChangeBatch batch(this);
     withLockedAutoresizing(*this, [&] {
         int handling = shouldIgnoreAnchorBecauseOfConnectedVariables() ? QMAnchorHandlingKeep
                                                                         : QMAnchorHandlingProportional;
         setXYWidthHeight(x(), y(), w, height(), handling, *lockedAutoresizingContext());
     });
+    nameStepAfterDimensions(*this, registered);
 }
 
 void QMRectangularGraphic::setDisplayHeight(double h)
 {
+    const std::uint64_t registered = undoManager() ? undoManager()->registeredActionCount() : 0;
     ChangeBatch batch(this);
     withLockedAutoresizing(*this, [&] {
         int handling = shouldIgnoreAnchorBecauseOfConnectedVariables() ? QMAnchorHandlingKeep
@@ -834,6 +845,7 @@ void QMRectangularGraphic::setDisplayHeight(double h)
         double py = isFlippedCanvas() ? y() - h + height() : y();
         setXYWidthHeight(x(), py, width(), h, handling, *lockedAutoresizingContext());
     });
+    nameStepAfterDimensions(*this, registered);
 }
 
 void QMRectangularGraphic::setDisplayAnchor(Point p)

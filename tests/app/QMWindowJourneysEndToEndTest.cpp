@@ -300,9 +300,9 @@ TEST_F(WindowJourneyTest, TwoFilesOpenAtOnceAndBothWindowsKeepWorking)
     // Both imports end (the later window shows its blue square on top) and the window lives on.
     QElapsedTimer timer;
     timer.start();
-    while (session.visibleWindows(QStringLiteral("^Stylebook$")).size() < 2 && timer.elapsed() < 30000)
+    while (session.visibleWindows(QStringLiteral("^Untitled")).size() < 2 && timer.elapsed() < 30000)
         QThread::msleep(200);
-    ASSERT_EQ(session.visibleWindows(QStringLiteral("^Stylebook$")).size(), 2) << stillRunning(window);
+    ASSERT_EQ(session.visibleWindows(QStringLiteral("^Untitled")).size(), 2) << stillRunning(window);
     map = readGeometryMap(mapPath());
     const QRect square = qmtest::waitForColour(session, map.value(QStringLiteral("canvasView")), qRgb(0, 0, 255));
     ASSERT_FALSE(square.isEmpty()) << "no blue square; " << stillRunning(window);
@@ -315,7 +315,7 @@ TEST_F(WindowJourneyTest, TwoFilesOpenAtOnceAndBothWindowsKeepWorking)
         return parts;
     };
     const QStringList before = inspectorParts(readGeometryMap(mapPath()));
-    session.focus(session.visibleWindows(QStringLiteral("^Stylebook$")).back());
+    session.focus(session.visibleWindows(QStringLiteral("^Untitled 2")).back());
     ASSERT_TRUE(session.click(square.center()));
     session.key(QStringLiteral("ctrl+a"));
     map = mapOnceIt([&](const GeometryMap &m) { return inspectorParts(m) != before; });
@@ -550,34 +550,60 @@ TEST_F(WindowJourneyTest, BoxesDraggedAgainAndAgainOnAFlatDrawingShowTheirPlaceA
 
 TEST_F(WindowJourneyTest, AFileThatFailsToOpenLeavesNoWindowAndTheOpenOneWorks)
 {
-    const QString file = path(QStringLiteral("box.qmvd")), bad = path(QStringLiteral("bad.qmvd"));
+    const QString file = path(QStringLiteral("box.qmvd"));
     saveJourneyDocument(file);
-    {
-        QFile text(bad);
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-        text.write("not a drawing\n");
+    // Our own document damaged, and files to import that are not what their names say.
+    const struct {
+        const char *name;
+        QByteArray contents;
+    } failures[] = {
+        {"bad.qmvd", "not a drawing\n"},
+        {"x.svg", "plain text, not a drawing\n"},
+        {"cut.pdf", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R"},
+    };
+    for (const auto &failure : failures) {
+        QFile written(path(QString::fromLatin1(failure.name)));
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(failure.contents);
     }
     qmtest::XSession session({1400, 1000});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
     GeometryMap map;
     QProcess *window = launchWindow(session, file, &map);
     ASSERT_TRUE(window);
-    choose(session, QStringLiteral("File"), {QStringLiteral("Open…")});
-    ASSERT_TRUE(session.fillFileDialog(QStringLiteral("^Open$"), bad));
-    // An alert says so; no window is made for the file.
-    const quint64 alert = session.waitForWindow(QStringLiteral("^bad\\.qmvd$"));
-    ASSERT_NE(alert, 0u) << "no alert; " << stillRunning(window);
-    EXPECT_TRUE(session.visibleWindows(QStringLiteral("^Stylebook$")).isEmpty()) << "a window was left for the file";
-    session.focus(alert);
-    session.key(QStringLiteral("Return"));
-    QElapsedTimer timer;
-    timer.start();
-    while (!session.visibleWindows(QStringLiteral("^bad\\.qmvd$")).isEmpty() && timer.elapsed() < 30000)
-        QThread::msleep(200);
-    EXPECT_TRUE(session.visibleWindows(QStringLiteral("^Stylebook$")).isEmpty()) << "a window was left for the file";
+    const quint64 first = session.waitForWindow(QStringLiteral("box\\.qmvd"));
+    const auto noWindowLeft = [&session] {
+        QElapsedTimer timer;
+        timer.start();
+        const auto none = [&session] {
+            return session.visibleWindows(QStringLiteral("^Untitled")).isEmpty()
+                   && session.visibleWindows(QStringLiteral("^Stylebook")).isEmpty();
+        };
+        while (!none() && timer.elapsed() < 10000)
+            QThread::msleep(200);
+        return none();
+    };
+    for (const auto &failure : failures) {
+        SCOPED_TRACE(failure.name);
+        const QString title = QLatin1Char('^') + QRegularExpression::escape(QString::fromLatin1(failure.name)) + QLatin1Char('$');
+        session.focus(first);
+        choose(session, QStringLiteral("File"), {QStringLiteral("Open…")});
+        ASSERT_TRUE(session.fillFileDialog(QStringLiteral("^Open$"), path(QString::fromLatin1(failure.name))));
+        // An alert names the file; no window is left for it.
+        const quint64 alert = session.waitForWindow(title, 30000);
+        ASSERT_NE(alert, 0u) << "no alert; " << stillRunning(window);
+        EXPECT_TRUE(noWindowLeft()) << "a window was left for the file";
+        session.focus(alert);
+        session.key(QStringLiteral("Return"));
+        QElapsedTimer timer;
+        timer.start();
+        while (!session.visibleWindows(title).isEmpty() && timer.elapsed() < 30000)
+            QThread::msleep(200);
+        EXPECT_TRUE(noWindowLeft()) << "a window was left for the file";
+    }
 
     // The box selected in the window that stayed.
-    session.focus(session.waitForWindow(QStringLiteral("box.qmvd")));
+    session.focus(first);
     map = readGeometryMap(mapPath());
     const QRect box = qmtest::redArea(qmtest::screenshotOnceRed(session, map.value(QStringLiteral("canvasView"))),
                                       map.value(QStringLiteral("canvasView")));
@@ -585,6 +611,13 @@ TEST_F(WindowJourneyTest, AFileThatFailsToOpenLeavesNoWindowAndTheOpenOneWorks)
     ASSERT_TRUE(session.click(box.center()));
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("inspector_displayWidth")); });
     EXPECT_TRUE(map.contains(QStringLiteral("inspector_displayWidth")));
+
+    // New windows are named "Untitled", then "Untitled 2".
+    session.focus(first);
+    ASSERT_TRUE(session.key(QStringLiteral("ctrl+n")));
+    EXPECT_NE(session.waitForWindow(QStringLiteral("^Untitled$")), 0u);
+    ASSERT_TRUE(session.key(QStringLiteral("ctrl+n")));
+    EXPECT_NE(session.waitForWindow(QStringLiteral("^Untitled 2$")), 0u);
     expectRunningThenQuit(window);
 }
 

@@ -189,13 +189,13 @@ protected:
         const auto untitledShown = [&session](int count) {
             QElapsedTimer timer;
             timer.start();
-            while (session.visibleWindows(QStringLiteral("^Stylebook$")).size() != count && timer.elapsed() < 30000)
+            while (session.visibleWindows(QStringLiteral("^Untitled$")).size() != count && timer.elapsed() < 30000)
                 QThread::msleep(200);
-            return session.visibleWindows(QStringLiteral("^Stylebook$")).size() == count;
+            return session.visibleWindows(QStringLiteral("^Untitled$")).size() == count;
         };
         ASSERT_TRUE(session.key(QStringLiteral("ctrl+n")));
         ASSERT_TRUE(untitledShown(1)) << stillRunning(window);
-        session.focus(session.visibleWindows(QStringLiteral("^Stylebook$")).front());
+        session.focus(session.visibleWindows(QStringLiteral("^Untitled$")).front());
         ASSERT_TRUE(session.key(QStringLiteral("ctrl+w")));
         ASSERT_TRUE(untitledShown(0)) << stillRunning(window);
         session.focus(first);

@@ -40,8 +40,6 @@ qm::Size QMCanvasCreateGesture::defaultSizeForTool(int tool, bool osxTarget, boo
 
 void QMCanvasCreateGesture::didStep()
 {
-    if (m_graphic->asSymbol())
-        return;
     QMDocument *document = view().document();
     const qm::Point q = m_transformer->modelPointForViewPoint(mousePosition());
     // The graphic does not snap to its own magnets.
@@ -57,20 +55,26 @@ void QMCanvasCreateGesture::didStep()
     view().refresh();
 }
 
+void QMCanvasCreateGesture::didCancel()
+{
+    view().setIsCreatingGraphics(false);
+    view().setIsModifyingGraphics(false);
+    canvas().clearStaticMagnets();
+    canvas().setInvalidGraphics({});
+}
+
 void QMCanvasCreateGesture::didFinish()
 {
     const qm::Point now = mousePosition();
     const bool click = std::fabs(now.x - m_press.x) < 0.001 && std::fabs(now.y - m_press.y) < 0.001;
     QMRectangularGraphic &g = *m_graphic;
-    if (auto *symbol = g.asSymbol()) {
+    if (auto *symbol = g.asSymbol(); symbol && click) {
+        // A click places the master at its own size, hanging right and down from the click.
         auto *provider = dynamic_cast<QMCanvas *>(symbol->symbolProvider());
         const qm::Size size = provider ? provider->symbolSize() : qm::Size();
         g.setWidth(size.width);
         g.setHeight(size.height);
-        if (canvas().isFlipped()) {
-            g.setY(-g.height());
-            g.moveByOffset({0, g.height() - 1});
-        }
+        g.setY(-g.height());
     } else if (click && !dynamic_cast<QMBezier *>(&g)) {
         qm::Size size = defaultSizeForTool(m_tool, view().isOSXTarget(), view().isiOSTarget());
         // The placeholder shows whole on one line, also where the substitute of the target's
@@ -82,8 +86,11 @@ void QMCanvasCreateGesture::didFinish()
         }
         g.setWidth(size.width);
         g.setHeight(size.height);
-        // Half of the usual 50 × 50 whatever the size.
-        if (canvas().isFlipped()) {
+        // A text starts at the click, its box hanging right and down from it; other shapes
+        // move by half of the usual 50 × 50 whatever the size.
+        if (m_tool == 4) {
+            g.setY(-g.height());
+        } else if (canvas().isFlipped()) {
             g.setY(-g.height());
             g.moveByOffset({-25, 25});
         } else {

@@ -10,7 +10,8 @@ class QMCanvasViewTransformer;
 class QMRectangularGraphic;
 
 // Spans a new graphic from its snapped start to the snapped pointer; a click without
-// movement gives it its default size. Symbols are placed by the press alone.
+// movement gives it its default size (a symbol its master's), a text's and a symbol's
+// top-left corner at the click.
 class QMCanvasCreateGesture : public QMCanvasGesture {
 public:
     QMCanvasCreateGesture(QMCanvasView &view, std::shared_ptr<QMRectangularGraphic> graphic,
@@ -23,6 +24,7 @@ public:
 protected:
     void didStep() override;
     void didFinish() override;
+    void didCancel() override;
 
 private:
     QMCanvas &canvas() const;

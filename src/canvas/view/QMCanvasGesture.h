@@ -8,7 +8,7 @@ class QMCanvasView;
 // at the press (after whatever the press itself changes), calls step() for every move with
 // the button down and, when stepsOnModifierChange(), for every modifier key pressed or
 // released, and finish() at the release. Steps read the pointer and the keys from the view
-// at that moment. The view wraps the whole press in one undo group.
+// at that moment. The view wraps the whole press in one undo group, which Escape takes back.
 class QMCanvasGesture {
 public:
     explicit QMCanvasGesture(QMCanvasView &view) : m_view(view) {}
@@ -22,6 +22,9 @@ public:
         didStep();
     }
     void finish() { didFinish(); }
+    // Escape during the drag: the gesture ends without what its release would add (a
+    // question, an editor); the view then takes back everything the press changed.
+    void cancel() { didCancel(); }
     virtual bool stepsOnModifierChange() const { return true; }
     // Whether its steps move or reshape the selected graphics: the tiles begin their pictures
     // of the other graphics at the press.
@@ -31,6 +34,7 @@ public:
 protected:
     virtual void didStep() = 0;
     virtual void didFinish() {}
+    virtual void didCancel() { didFinish(); }
     QMCanvasView &view() const { return m_view; }
     qm::Point mousePosition() const;
     unsigned modifierFlags() const;

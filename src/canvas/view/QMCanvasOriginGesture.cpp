@@ -42,6 +42,12 @@ void QMCanvasOriginGesture::didStep()
     view().refresh();
 }
 
+void QMCanvasOriginGesture::didCancel()
+{
+    m_canvas->clearStaticMagnets();
+    view().setIsOriginHovered(false);
+}
+
 void QMCanvasOriginGesture::didFinish()
 {
     m_canvas->clearStaticMagnets();

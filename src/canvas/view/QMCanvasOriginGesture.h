@@ -19,6 +19,7 @@ public:
 protected:
     void didStep() override;
     void didFinish() override;
+    void didCancel() override;
 
 private:
     std::shared_ptr<QMCanvas> m_canvas;

@@ -474,6 +474,7 @@ private:
     void setHoveredGizmo(std::shared_ptr<QMGizmo> gizmo, QMCanvas *canvas);
     void createTextView();
     void textViewDidChange();
+    void growEditedTextToItsLines();
 
     std::shared_ptr<QMCanvasViewGeometry> m_geometry;
     QMDocument *m_document = nullptr;
@@ -510,10 +511,17 @@ private:
     void pressLeftButton(int clickCount);
     void stepGesture();
     void finishGesture();
+    // Escape while the button is down: the gesture ends and the press's changes are taken
+    // back, leaving no step to undo or redo; NO when no press is under way.
+    bool cancelGesture();
+    void endPress();
     void graphicClick(QMGraphic *graphic, const std::shared_ptr<QMGizmo> &gizmo, int clickCount, qm::Point point);
     std::function<QPointF()> m_pointerProvider;
     std::unique_ptr<QMCanvasGesture> m_gesture;
     bool m_isPressing = false;
+    // Steps on the undo stack and the tool when the press began.
+    std::uint64_t m_pushedGroupsAtPress = 0;
+    int m_toolAtPress = 0;
     // The document whose code waits for the press to end.
     QMDocument *m_codeDeferredDocument = nullptr;
     QMCanvas *m_targetCanvas = nullptr;

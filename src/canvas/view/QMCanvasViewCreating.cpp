@@ -16,14 +16,11 @@
 #include "graphics/QMSymbol.h"
 #include "graphics/QMSymbolProviderID.h"
 #include "graphics/handles/QMDynamicMagnetPoint.h"
-#include "graphics/handles/QMDynamicMagnetRectangle.h"
 #include "graphics/handles/QMMagnetController.h"
 #include "library/QMFont.h"
 #include "library/QMNullItem.h"
 
 using qm::Point;
-using qm::Rect;
-using qm::Size;
 
 namespace {
 std::shared_ptr<QMRectangularGraphic> newGraphicOfTool(int tool, QMCanvas *canvas)
@@ -110,14 +107,7 @@ void QMCanvasView::createByDragging(Point p)
     g->addTransformationsToContext(context);
 
     const Point m = transformer->modelPointForViewPoint(p);
-    QMDynamicMagnet::Ptr magnet;
-    if (t == 10) {
-        const Size size(g->width(), g->height());
-        magnet = QMDynamicMagnetRectangle::dynamicMagnetRectangleWithRect(
-            Rect(m.x - size.width / 2, m.y - size.height / 2, size.width, size.height), nullptr);
-    } else {
-        magnet = QMDynamicMagnetPoint::dynamicMagnetPointWithPosition(m, nullptr);
-    }
+    const QMDynamicMagnet::Ptr magnet = QMDynamicMagnetPoint::dynamicMagnetPointWithPosition(m, nullptr);
     const auto aligned = QMMagnetController::alignedDynamicMagnet(magnet, canvas->staticMagnetIndex(),
                                                                   m_document->usePixelGrid(), m_document->useGuides(),
                                                                   *transformer);

@@ -12,6 +12,7 @@
 #include "canvas/tiles/QMMoveCustomLineMagnetGizmo.h"
 #include "canvas/tiles/QMResizeCanvasGizmo.h"
 #include "canvas/tiles/QMResizeRectVariableGizmo.h"
+#include "canvas/view/QMCanvasCreateGesture.h"
 #include "canvas/view/QMCanvasView.h"
 #include "foundation/QMEventTrace.h"
 #include "document/QMCanvas.h"
@@ -152,7 +153,10 @@ void QMCanvasView::pressLeftButton(int clickCount)
     if (m_isPressing)
         return;
     m_isPressing = true;
+    m_toolAtPress = tool();
     if (m_document) {
+        m_document->undoManager()->closeEventGroup();
+        m_pushedGroupsAtPress = m_document->undoManager()->pushedGroupCount();
         m_document->undoManager()->beginUndoGrouping();
         // The code follows once the hand pauses or lets go, not on every step.
         m_codeDeferredDocument = m_document;
@@ -204,6 +208,37 @@ void QMCanvasView::finishGesture()
         m_gesture->finish();
         m_gesture.reset();
     }
+    endPress();
+}
+
+bool QMCanvasView::cancelGesture()
+{
+    if (!m_isPressing)
+        return false;
+    const bool created = dynamic_cast<QMCanvasCreateGesture *>(m_gesture.get());
+    if (m_gesture) {
+        m_gesture->cancel();
+        m_gesture.reset();
+    }
+    endPress();
+    if (m_document) {
+        QMUndoManager *undo = m_document->undoManager();
+        if (undo->pushedGroupCount() != m_pushedGroupsAtPress && undo->canUndo()) {
+            undo->undo();
+            undo->removeAllRedoActions();
+        }
+    }
+    // The tool the press began with: a new bezier had switched to editing its points.
+    if (created && tool() != m_toolAtPress)
+        setTool(m_toolAtPress);
+    // What lies under the pointer went with the undo (a shape drawn and taken back).
+    refreshHovers();
+    refresh();
+    return true;
+}
+
+void QMCanvasView::endPress()
+{
     // A press that moved nothing leaves no pictures behind.
     for (auto &entry : m_canvasRegionManagers)
         entry.second->dropPreparedModification();

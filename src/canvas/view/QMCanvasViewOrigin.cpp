@@ -99,10 +99,14 @@ void QMCanvasView::finishMovingOriginSheet(QMCanvas &canvas, int returnCode)
     } else if (!cancelled) {
         undo->setActionName(QStringLiteral("Move Origin"));
     }
+    // Cancel takes back the drag's own step only, and leaves nothing to redo.
+    const std::uint64_t pushed = undo->pushedGroupCount();
     if (undo->groupingLevel() > 0)
         undo->endUndoGrouping();
-    if (cancelled)
+    if (cancelled && undo->pushedGroupCount() != pushed) {
         undo->undo();
+        undo->removeAllRedoActions();
+    }
     refresh();
     setIsOriginHovered(false);
 }

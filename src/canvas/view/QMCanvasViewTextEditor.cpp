@@ -19,6 +19,7 @@
 #include "library/QMFont.h"
 #include "platform/AttributedString.h"
 #include "platform/Font.h"
+#include "platform/TextLayout.h"
 #include "ui/controls/QMEditingTextView.h"
 
 namespace {
@@ -51,6 +52,9 @@ void QMCanvasView::setEditedText(const std::shared_ptr<QMPathGraphic> &graphic)
         canvas->beginChanges();
     if (m_editedText)
         m_editedText->setIsTextBeingEdited(false);
+    // The keys come back to the canvas, not to whatever follows the editor in the window.
+    if (m_textView->hasFocus())
+        setFocus(Qt::OtherFocusReason);
     m_textView->setGeometry(QRect());
     m_textView->hide();
     m_editedText = graphic;
@@ -162,10 +166,32 @@ void QMCanvasView::textViewDidChange()
     if (canvas)
         canvas->beginChanges();
     m_editedText->setText(m_textView->toPlainText());
+    growEditedTextToItsLines();
     if (canvas)
         canvas->endChanges();
     if (undo)
         undo->closeEventGroup();
+}
+
+// A box too short for its lines grows downwards, its top edge where it was; the step keeps
+// the text's name.
+void QMCanvasView::growEditedTextToItsLines()
+{
+    QMPathGraphic &graphic = *m_editedText;
+    const qm::TextLayout layout(graphic.attributedString(), std::max(0.0, graphic.textRect().size.width));
+    const double needed = std::ceil(layout.usedRect().size.height + 2 * graphic.textInsetVertical());
+    const double grow = needed - graphic.height();
+    if (!(grow > 0))
+        return;
+    qm::UndoManager *undo = m_document ? m_document->undoManager() : nullptr;
+    const QString name = undo ? undo->undoActionName() : QString();
+    const auto *canvas = dynamic_cast<const QMCanvas *>(graphic.canvas());
+    const bool flipped = canvas && canvas->isFlipped();
+    graphic.setDisplayHeight(needed);
+    if (!flipped)
+        graphic.setDisplayY(graphic.displayY() - grow);
+    if (undo)
+        undo->setActionName(name);
 }
 
 // A double click starts editing with the insertion point under the pointer, a triple click

@@ -245,7 +245,8 @@ void QMCanvasView::keyPressEvent(QKeyEvent *event)
         deleteKey();
         break;
     case Qt::Key_Escape:
-        cancelOperation();
+        if (!cancelGesture())
+            cancelOperation();
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -462,7 +463,10 @@ void QMCanvasView::deleteCanvases(const QMDocumentChanges::Set<QMCanvas> &canvas
                                 QMessageBox::NoButton, window());
     box->setInformativeText(informative);
     QPushButton *deleteButton = box->addButton(QStringLiteral("Delete"), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton *cancelButton = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    // Return deletes, as the first button of the alert; Escape cancels.
+    box->setDefaultButton(deleteButton);
+    box->setEscapeButton(cancelButton);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [box, deleteButton, done](int) {

@@ -1,7 +1,7 @@
 #include "preview/devices/QMWyrdlinkViewController.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
+#include <QFont>
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
@@ -53,7 +53,7 @@ void QMWyrdlinkViewController::loadView()
     m_noDeviceView->setObjectName(QStringLiteral("noDeviceView"));
     m_noDeviceView->setProperty("qmWindowGeometryName", QStringLiteral("wyrdlinkNoDevice"));
     auto *noDeviceLayout = new QVBoxLayout(m_noDeviceView);
-    noDeviceLayout->setContentsMargins(0, 0, 0, 0);
+    noDeviceLayout->setContentsMargins(12, 0, 12, 0);
     m_outlineView = new QLabel(m_noDeviceView);
     m_outlineView->setObjectName(QStringLiteral("outlineView"));
     m_outlineView->setAlignment(Qt::AlignCenter);
@@ -62,7 +62,24 @@ void QMWyrdlinkViewController::loadView()
         qm::toQImage(QMWyrdlinkIcons::imageOfNoDeviceAlertWithDeviceBaseColor(QMWyrdlinkIcons::hostOfflineColor(), scale)));
     picture.setDevicePixelRatio(scale);
     m_outlineView->setPixmap(picture);
+    noDeviceLayout->addStretch(1);
     noDeviceLayout->addWidget(m_outlineView);
+    // The picture alone does not say what is missing.
+    auto *noDeviceText = new QLabel(QStringLiteral("No Devices"), m_noDeviceView);
+    noDeviceText->setObjectName(QStringLiteral("noDeviceTitle"));
+    noDeviceText->setAlignment(Qt::AlignCenter);
+    QFont bold = noDeviceText->font();
+    bold.setBold(true);
+    noDeviceText->setFont(bold);
+    noDeviceLayout->addWidget(noDeviceText);
+    auto *noDeviceHint = new QLabel(
+        QStringLiteral("Open the preview app on a phone or tablet on this network to show the canvas there."),
+        m_noDeviceView);
+    noDeviceHint->setObjectName(QStringLiteral("noDeviceHint"));
+    noDeviceHint->setAlignment(Qt::AlignCenter);
+    noDeviceHint->setWordWrap(true);
+    noDeviceLayout->addWidget(noDeviceHint);
+    noDeviceLayout->addStretch(1);
 
     layout->addWidget(m_deviceListView, 1);
     layout->addWidget(m_noDeviceView, 1);
@@ -121,7 +138,7 @@ void QMWyrdlinkViewController::showNoDeviceAlert(bool show)
 
 void QMWyrdlinkViewController::showHelpForWyrdlink()
 {
-    QDesktopServices::openUrl(QMDocumentController::helpPageURL(QStringLiteral("wyrdlink")));
+    QMDocumentController::openHelpPage(QStringLiteral("wyrdlink"), nullptr);
 }
 
 void QMWyrdlinkViewController::didSelectService(QAbstractButton *sender)

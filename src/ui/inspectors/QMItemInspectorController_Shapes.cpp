@@ -65,10 +65,10 @@ int QMItemInspectorController::addShapeControls()
     if (id == QLatin1String("QMPolygonInspector")) {
         addCaption(QStringLiteral("Sides"), 16, 11, 52);
         addNumberField(QString(), QStringLiteral("numberOfSides"), 70, 8, 56);
-        // The flags mirror the outline about the centre lines.
+        // Named as the Flip commands: a mirror about the vertical axis flips horizontally.
         addCaption(QStringLiteral("Flip"), 16, 37, 52);
-        addCheckBox(QStringLiteral("Horizontal"), QStringLiteral("isFlippedByHorizontalAxis"), 70, 35, 87);
-        addCheckBox(QStringLiteral("Vertical"), QStringLiteral("isFlippedByVerticalAxis"), 157, 35, 87);
+        addCheckBox(QStringLiteral("Horizontal"), QStringLiteral("isFlippedByVerticalAxis"), 70, 35, 87);
+        addCheckBox(QStringLiteral("Vertical"), QStringLiteral("isFlippedByHorizontalAxis"), 157, 35, 87);
         return 62;
     }
     if (id == QLatin1String("QMStarInspector")) {

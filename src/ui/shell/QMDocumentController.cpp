@@ -2,32 +2,36 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
 #include "canvas/view/QMCanvasView.h"
 #include "document/QMCanvas.h"
 #include "document/QMCommandTable.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
-#include "document/QMDocumentWindowSetUp.h"
 #include "document/QMUndoManager.h"
 #include "graphics/QMBezier.h"
+#include "graphics/QMGroup.h"
 #include "graphics/QMPathGraphic.h"
 #include "import/QMImportProgressController.h"
 #include "import/QMImportUserInterface.h"
 #include "import/QMImporter.h"
 #include "library/QMLibrary.h"
+#include "QMShortVersion.h"
 #include "ui/QMAlert.h"
 #include "ui/QMProgressWindowController.h"
 #include "ui/browsers/QMLibraryItemDeleteWindowController.h"
 #include "ui/shell/QMApplicationEventMonitor.h"
 #include "ui/shell/QMDocumentEditedState.h"
+#include "ui/shell/QMDocumentFileDialog.h"
 #include "ui/shell/QMDocumentInterface.h"
 #include "ui/shell/QMDocumentWindow.h"
 #include "ui/shell/QMMainInterface.h"
@@ -48,6 +52,9 @@ public:
     }
     void showAlert(QMDocument &document, const QString &messageText, const QString &informativeText) override
     {
+        // A file opened from the menu or the command line that fails leaves no empty window.
+        if (QMDocumentController::shared().closeWindowOfFailedOpen(document, messageText, informativeText))
+            return;
         QMShellExportUserInterface::openAlert(document, QStringLiteral("importAlert"), QMessageBox::Warning, messageText,
                                               informativeText);
     }
@@ -93,10 +100,25 @@ QMDocumentWindow *QMDocumentController::showWindowForDocument(const std::shared_
         [this, window](const qm::MenuItem::Ptr &item) { performMenuItem(item, window); },
         [this, window](qm::MenuItem &item, bool *hidden) { return validateMenuItem(item, window, hidden); },
         &QMMainInterface::shortcutForItem);
+    if (document->filePath().isEmpty())
+        window->setUntitledName(nextUntitledName());
     m_windows.push_back(window);
     window->show();
     window->windowControllerDidLoadNib();
     return window;
+}
+
+QString QMDocumentController::nextUntitledName() const
+{
+    // The lowest number no open untitled window has: "Untitled", then "Untitled 2", …
+    QSet<QString> taken;
+    for (QMDocumentWindow *window : windows())
+        if (window->document() && window->document()->filePath().isEmpty())
+            taken.insert(window->displayName());
+    QString name = QStringLiteral("Untitled");
+    for (int number = 2; taken.contains(name); ++number)
+        name = QStringLiteral("Untitled %1").arg(number);
+    return name;
 }
 
 QMDocumentWindow *QMDocumentController::openUntitledDocument()
@@ -170,26 +192,56 @@ bool QMDocumentController::openFile(const QString &path)
     // is tried, so no window is left behind for it.
     if (isOwnDocumentFile(path) || QFileInfo(path).suffix().compare(QLatin1String("qmvd"), Qt::CaseInsensitive) == 0) {
         QString error;
-        if (!openDocumentAtPath(path, &error)) {
-            auto alert = QMAlert::alertWithError(error, QFileInfo(path).fileName());
-            alert->setObjectName(QStringLiteral("openAlert"));
-            alert->setWindowTitle(QFileInfo(path).fileName());
-            alert->setAttribute(Qt::WA_DeleteOnClose);
-            alert.release()->open();
-        }
+        if (!openDocumentAtPath(path, &error))
+            showOpenAlert(QFileInfo(path).fileName(), error, QFileInfo(path).fileName());
         return true;
     }
     // The empty first canvas would write its code only for the import to replace it: the code
     // waits until the import has ended (a scheduled import defers it further by itself).
     const auto opened = QMDocument::makeDocument();
     opened->beginDeferringCodeUpdates();
-    QMDocument &document = *showWindowForDocument(opened)->document();
+    QMDocumentWindow *window = showWindowForDocument(opened);
+    m_windowsOpenedForImport.insert(window, QFileInfo(path).fileName());
+    connect(window, &QObject::destroyed, this, [this, window] { m_windowsOpenedForImport.remove(window); });
+    QMDocument &document = *window->document();
     const auto controller = QMImportProgressController::forDocument(document);
     controller->deleteInitialCanvasAfterImport();
     const bool scheduled = QMImporter::importURL(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), document,
                                                  nullptr, qm::Point(0, 0), controller);
     document.endDeferringCodeUpdates();
     return scheduled;
+}
+
+void QMDocumentController::showOpenAlert(const QString &title, const QString &text, const QString &informative)
+{
+    auto alert = QMAlert::alertWithError(text, informative);
+    alert->setObjectName(QStringLiteral("openAlert"));
+    alert->setWindowTitle(title);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert.release()->open();
+}
+
+bool QMDocumentController::closeWindowOfFailedOpen(QMDocument &document, const QString &message,
+                                                   const QString &informative)
+{
+    QMDocumentWindow *window = nullptr;
+    for (QMDocumentWindow *open : windows())
+        if (open->document().get() == &document)
+            window = open;
+    if (!window || !m_windowsOpenedForImport.contains(window))
+        return false;
+    const QString fileName = m_windowsOpenedForImport.take(window);
+    // Only a window the failed file left as it was made goes: anything in it is the user's.
+    const auto &desks = document.desks();
+    const bool untouched = !window->isDocumentEdited() && desks.size() == 1 && desks.front()->canvases().size() == 1
+                           && desks.front()->canvases().front()->rootGroup()->shapesAndGroups().empty();
+    if (!untouched)
+        return false;
+    // Gone from the screen with the alert; closed once the import has finished with the document.
+    window->hide();
+    showOpenAlert(fileName, message, informative);
+    QTimer::singleShot(0, window, [window] { window->close(); });
+    return true;
 }
 
 bool QMDocumentController::saveDocument(QMDocumentWindow *window, bool askForPath)
@@ -200,17 +252,14 @@ bool QMDocumentController::saveDocument(QMDocumentWindow *window, bool askForPat
     QString path = document.filePath();
     QString type = document.fileType().isEmpty() ? QMDocument::flatType() : document.fileType();
     if (askForPath || path.isEmpty()) {
-        QFileDialog dialog(window, QStringLiteral("Save"));
-        dialog.setObjectName(QStringLiteral("saveDialog"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setNameFilter(QStringLiteral("Quillmark documents (*.qmvd)"));
-        dialog.setDefaultSuffix(QStringLiteral("qmvd"));
-        dialog.selectFile(path.isEmpty() ? QMDocumentWindowSetUp::defaultDisplayName() + QStringLiteral(".qmvd") : path);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        QMDocumentFileDialog dialog(window, QMDocumentFileDialog::Purpose::Save);
+        dialog.selectNameFilter(type == QMDocument::packageType() ? QMDocumentFileDialog::packageFilter()
+                                                                  : QMDocumentFileDialog::flatFilter());
+        dialog.selectFile(path.isEmpty() ? window->displayName() + QStringLiteral(".qmvd") : path);
+        if (dialog.exec() != QDialog::Accepted || dialog.chosenPaths().isEmpty())
             return false;
-        path = dialog.selectedFiles().first();
-        type = QFileInfo(path).isDir() ? QMDocument::packageType() : QMDocument::flatType();
+        path = dialog.chosenPaths().first();
+        type = dialog.choosesPackage() ? QMDocument::packageType() : QMDocument::flatType();
     }
     QMDocument::FileError error;
     if (!document.saveToPath(path, type, &error)) {
@@ -228,7 +277,7 @@ bool QMDocumentController::saveDocument(QMDocumentWindow *window, bool askForPat
 QMDocumentController::SaveChangesAnswer QMDocumentController::askToSaveChanges(QMDocumentWindow *window)
 {
     const QString path = window->document()->filePath();
-    const QString name = path.isEmpty() ? window->windowTitle() : QFileInfo(path).fileName();
+    const QString name = window->displayName();
     auto alert = QMAlert::alert(window);
     alert->setObjectName(QStringLiteral("saveChangesAlert"));
     alert->setIcon(QMessageBox::Warning);
@@ -251,6 +300,40 @@ QMDocumentController::SaveChangesAnswer QMDocumentController::askToSaveChanges(Q
     if (alert->clickedButton() == dontSave)
         return SaveChangesAnswer::DontSave;
     return SaveChangesAnswer::Cancel;
+}
+
+bool QMDocumentController::askToRevert(QMDocumentWindow *window)
+{
+    auto alert = QMAlert::alert(window);
+    alert->setObjectName(QStringLiteral("revertAlert"));
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(QStringLiteral("Revert to the saved version?"));
+    alert->setInformativeText(QStringLiteral("Your changes will be lost."));
+    alert->setWindowTitle(QStringLiteral("Revert to Saved"));
+    QPushButton *revert = alert->addButton(QStringLiteral("&Revert"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    revert->setObjectName(QStringLiteral("revert"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    alert->setDefaultButton(revert);
+    alert->setEscapeButton(cancel);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->exec();
+    return alert->clickedButton() == revert;
+}
+
+bool QMDocumentController::revertDocumentToSaved(QMDocumentWindow *window)
+{
+    QMDocument &document = *window->document();
+    if (document.filePath().isEmpty() || !askToRevert(window))
+        return false;
+    QMDocument::FileError error;
+    if (!document.revertToContentsOfPath(document.filePath(), document.fileType(), &error)) {
+        QMAlert::alertWithError(error.localizedDescription, error.localizedFailureReason, window)->exec();
+        return false;
+    }
+    window->editedState().clearChanges();
+    window->synchronizeWindowTitle();
+    return true;
 }
 
 bool QMDocumentController::windowShouldClose(QMDocumentWindow *window)
@@ -315,6 +398,54 @@ QUrl QMDocumentController::helpPageURL(const QString &key)
     return QUrl(address);
 }
 
+void QMDocumentController::showAboutPanel(QWidget *parent)
+{
+    auto panel = QMAlert::alert(parent);
+    panel->setObjectName(QStringLiteral("aboutPanel"));
+    panel->setWindowTitle(QStringLiteral("About Quillmark"));
+    panel->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    panel->setText(QStringLiteral("Quillmark %1").arg(QStringLiteral(QM_SHORT_VERSION)));
+    panel->setInformativeText(QStringLiteral("Draws vector graphics and turns them into source code.\n\n"
+                                             "No licence has been granted for this copy: all rights reserved."));
+    panel->addButton(QMessageBox::Ok);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel.release()->open();
+}
+
+void QMDocumentController::openHelpPage(const QString &key, QWidget *parent)
+{
+    const QUrl address = helpPageURL(key);
+    // The desktop's opener ends with an error when no browser takes the page (none installed,
+    // or one that refuses to run as root); it may also run as long as the browser does.
+    auto *opener = new QProcess(qApp);
+    const QPointer<QWidget> guarded(parent);
+    const auto tell = [opener, guarded, address] {
+        opener->deleteLater();
+        auto alert = QMAlert::alert(guarded);
+        alert->setObjectName(QStringLiteral("helpPageAlert"));
+        alert->setWindowTitle(QStringLiteral("Help"));
+        alert->setIcon(QMessageBox::Warning);
+        alert->setText(QStringLiteral("The help page could not be opened in a web browser."));
+        alert->setInformativeText(QStringLiteral("Open %1 in a browser to read it.").arg(address.toString()));
+        alert->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        alert->addButton(QMessageBox::Ok);
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert.release()->open();
+    };
+    connect(opener, &QProcess::errorOccurred, opener, [tell](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            tell();
+    });
+    connect(opener, &QProcess::finished, opener, [opener, tell](int code, QProcess::ExitStatus status) {
+        if (status == QProcess::NormalExit && code == 0)
+            opener->deleteLater();
+        else
+            tell();
+    });
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->start(QStringLiteral("xdg-open"), {address.toString()});
+}
+
 std::vector<QMDocumentWindow *> QMDocumentController::windows() const
 {
     std::vector<QMDocumentWindow *> open;
@@ -364,17 +495,17 @@ const std::unordered_map<QString, QMDocumentController::ShellCommand> &QMDocumen
         {QStringLiteral("newDocument:"), [](Scope s) { s.controller.openUntitledDocument(); }},
         {QStringLiteral("openDocument:"),
          [](Scope s) {
-             const QStringList paths = QFileDialog::getOpenFileNames(s.window, QStringLiteral("Open"), QString(),
-                                                                     QString(), nullptr,
-                                                                     QFileDialog::DontUseNativeDialog);
-             for (const QString &path : paths)
-                 s.controller.openFile(path);
+             QMDocumentFileDialog dialog(s.window, QMDocumentFileDialog::Purpose::Open);
+             if (dialog.exec() == QDialog::Accepted)
+                 for (const QString &path : dialog.chosenPaths())
+                     s.controller.openFile(path);
          }},
         {QStringLiteral("terminate:"), [](Scope s) { s.controller.terminate(); }},
         {QStringLiteral("showDocumentation:"),
-         [](Scope) { QDesktopServices::openUrl(helpPageURL(QStringLiteral("documentation"))); }},
-        {QStringLiteral("showExamples:"), [](Scope) { QDesktopServices::openUrl(helpPageURL(QStringLiteral("examples"))); }},
-        {QStringLiteral("showVideos:"), [](Scope) { QDesktopServices::openUrl(helpPageURL(QStringLiteral("videos"))); }},
+         [](Scope s) { s.controller.openHelpPage(QStringLiteral("documentation"), s.window); }},
+        {QStringLiteral("showExamples:"), [](Scope s) { s.controller.openHelpPage(QStringLiteral("examples"), s.window); }},
+        {QStringLiteral("showVideos:"), [](Scope s) { s.controller.openHelpPage(QStringLiteral("videos"), s.window); }},
+        {QStringLiteral("showAboutPanel:"), [](Scope s) { s.controller.showAboutPanel(s.window); }},
         {QStringLiteral("togglePreviewWindow:"),
          [](Scope s) {
              // Preview window: one for the application.
@@ -386,11 +517,7 @@ const std::unordered_map<QString, QMDocumentController::ShellCommand> &QMDocumen
         {QStringLiteral("saveDocument:"), [](Scope s) { s.controller.saveDocument(s.window, false); }},
         {QStringLiteral("saveDocumentAs:"), [](Scope s) { s.controller.saveDocument(s.window, true); }},
         {QStringLiteral("revertDocumentToSaved:"),
-         [](Scope s) {
-             if (!s.document->filePath().isEmpty()
-                 && s.document->revertToContentsOfPath(s.document->filePath(), s.document->fileType()))
-                 s.window->editedState().clearChanges();
-         }},
+         [](Scope s) { s.controller.revertDocumentToSaved(s.window); }},
         {QStringLiteral("openExportSheet:"), [](Scope s) { s.document->openExportSheet(); }},
         {QStringLiteral("exportAgain:"), [](Scope s) { exportAgain(s.document); }},
         {QStringLiteral("undo:"),

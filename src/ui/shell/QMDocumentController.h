@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QHash>
 #include <QSet>
 #include <QUrl>
 
@@ -39,6 +40,13 @@ public:
     bool openFile(const QString &path);
     // A file of our own: a package folder or a keyed archive.
     static bool isOwnDocumentFile(const QString &path);
+    // The alert of a file that could not be opened, titled with its name, over no window.
+    static void showOpenAlert(const QString &title, const QString &text, const QString &informative);
+    // When the document's window was opened for a file whose import failed and holds nothing
+    // else: alerts the failure with the file's name and closes the window, answering YES.
+    bool closeWindowOfFailedOpen(QMDocument &document, const QString &message, const QString &informative);
+    // The name of a new untitled document: "Untitled", or "Untitled 2", … while that is open.
+    QString nextUntitledName() const;
 
     // Saves to the document's file, or asks for one (and then saves as a flat file).
     bool saveDocument(QMDocumentWindow *window, bool askForPath);
@@ -50,12 +58,20 @@ public:
     // asked, and Save closes only when the document was saved.
     bool windowShouldClose(QMDocumentWindow *window);
     SaveChangesAnswer askToSaveChanges(QMDocumentWindow *window);
+    // Asks "Revert to the saved version?"; YES for Revert.
+    bool askToRevert(QMDocumentWindow *window);
+    // Puts the saved file back in the window once the user agrees; NO when not reverted.
+    bool revertDocumentToSaved(QMDocumentWindow *window);
     // Asks for each window with changes, then closes them all and quits; a Cancel closes
     // nothing.
     bool terminate();
 
     // Repeats the document's last export; opens the export sheet when there was none.
     static void exportAgain(QMDocument *document);
+    // Help ▸ About Quillmark: the program's name, version and licence.
+    static void showAboutPanel(QWidget *parent);
+    // Opens the help page in the desktop's browser; says so when none opens it.
+    static void openHelpPage(const QString &key, QWidget *parent);
     // Help pages: a setting under "HelpPages/<key>" or the built-in address.
     static QUrl helpPageURL(const QString &key);
 
@@ -82,6 +98,8 @@ private:
     void importIntoDocument(QMDocumentWindow *window);
 
     std::vector<QPointer<QMDocumentWindow>> m_windows;
+    // Windows opened for a file to import, with the file's name, until its import fails.
+    QHash<QMDocumentWindow *, QString> m_windowsOpenedForImport;
     // Windows whose unsaved changes were answered for while quitting.
     QSet<QMDocumentWindow *> m_closingConfirmed;
 };

@@ -20,13 +20,22 @@ void QMDocumentEditedState::groupDidClose()
     if (m_undoManager.groupingLevel() != 0 || m_undoManager.isUndoing() || m_undoManager.isRedoing())
         return;
     const std::uint64_t pushed = m_undoManager.pushedGroupCount();
-    if (pushed != m_pushedGroups)
-        ++m_changeCount;
+    const bool changed = pushed != m_pushedGroups;
     m_pushedGroups = pushed;
+    if (changed)
+        setChangeCount(m_changeCount + 1);
 }
 
 void QMDocumentEditedState::didUndoOrRedo(int change)
 {
-    m_changeCount += change;
     m_pushedGroups = m_undoManager.pushedGroupCount();
+    setChangeCount(m_changeCount + change);
+}
+
+void QMDocumentEditedState::setChangeCount(int count)
+{
+    const bool wasEdited = isDocumentEdited();
+    m_changeCount = count;
+    if (wasEdited != isDocumentEdited() && m_editedHandler)
+        m_editedHandler();
 }

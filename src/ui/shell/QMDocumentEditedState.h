@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/NotificationCenter.h"
@@ -19,9 +20,12 @@ public:
     bool isDocumentEdited() const { return m_changeCount != 0; }
     int changeCount() const { return m_changeCount; }
     // After a save or a revert: the present state is the saved one.
-    void clearChanges() { m_changeCount = 0; }
+    void clearChanges() { setChangeCount(0); }
+    // Called whenever the document turns edited or unedited.
+    void setEditedHandler(std::function<void()> handler) { m_editedHandler = std::move(handler); }
 
 private:
+    void setChangeCount(int count);
     void groupDidClose();
     void didUndoOrRedo(int change);
 
@@ -29,4 +33,5 @@ private:
     int m_changeCount = 0;
     std::uint64_t m_pushedGroups = 0;
     std::vector<qm::NotificationCenter::ScopedObserver> m_observers;
+    std::function<void()> m_editedHandler;
 };

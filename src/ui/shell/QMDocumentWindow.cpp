@@ -101,9 +101,11 @@ QMDocumentWindow::QMDocumentWindow(std::shared_ptr<QMDocument> document, const O
         exportMapTimer->start(500);
     }
     qApp->installEventFilter(this);
-    synchronizeWindowTitle();
-    if (m_document)
+    if (m_document) {
         m_editedState = std::make_unique<QMDocumentEditedState>(*m_document->undoManager());
+        m_editedState->setEditedHandler([this] { synchronizeWindowTitle(); });
+    }
+    synchronizeWindowTitle();
     if (QSettings().value(QString::fromLatin1(kOwnTitleBarSetting), false).toBool())
         makeTitleBarChrome();
 }
@@ -150,7 +152,7 @@ void QMDocumentWindow::synchronizeCustomizationViews()
     }
     m_fullscreenView->setGeometry(w - 25, 0, 25, 25);
     m_fullscreenView->raise();
-    m_titleView->setTitle(windowTitle());
+    m_titleView->setTitle(displayName());
     m_titleView->setEdited(isDocumentEdited());
     // The frame in y up over the whole window, as the title bar's coordinates are.
     const qm::Rect frame = QMWindowTitleView::titleFrame(qm::Rect(0, 0, w, h), m_titleView->titleWidth(), false);
@@ -257,8 +259,20 @@ void QMDocumentWindow::showStylebookOrCanvas()
 
 void QMDocumentWindow::synchronizeWindowTitle()
 {
+    setWindowTitle(isDocumentEdited() ? displayName() + QStringLiteral(" \u2014 Edited") : displayName());
+    synchronizeCustomizationViews();
+}
+
+QString QMDocumentWindow::displayName() const
+{
     const QString path = m_document ? m_document->filePath() : QString();
-    setWindowTitle(path.isEmpty() ? QMDocumentWindowSetUp::defaultDisplayName() : QFileInfo(path).fileName());
+    return path.isEmpty() ? m_untitledName : QFileInfo(path).fileName();
+}
+
+void QMDocumentWindow::setUntitledName(const QString &name)
+{
+    m_untitledName = name;
+    synchronizeWindowTitle();
 }
 
 QImage QMDocumentWindow::backgroundPatternImage(double scale)

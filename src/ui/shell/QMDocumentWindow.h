@@ -78,8 +78,12 @@ public:
     // The window's set-up once its parts exist: connects the document to the views and
     // announces the whole document once. A new document zooms to fit its desk.
     void windowControllerDidLoadNib();
-    // The title: the file's name, or the untitled name.
+    // The title: the document's name, followed by " — Edited" while it has unsaved changes.
     void synchronizeWindowTitle();
+    // The document's name: its file's name, or the untitled name ("Untitled", "Untitled 2", …)
+    // while it has no file.
+    QString displayName() const;
+    void setUntitledName(const QString &name);
     // The theme's background gradient over 80 × 102 points, top to bottom.
     static QImage backgroundPatternImage(double scale);
     // Hides and disables the default-size command; answers whether an item is enabled.
@@ -137,6 +141,7 @@ private:
     bool m_isRoutingClick = false;
     // Unsaved changes and restorable state.
     std::unique_ptr<QMDocumentEditedState> m_editedState;
+    QString m_untitledName = QStringLiteral("Untitled");
     bool m_restorableStateSaved = false;
     QLabel *m_notice = nullptr;
     QTimer *m_noticeTimer = nullptr;

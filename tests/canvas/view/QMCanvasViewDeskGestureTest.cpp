@@ -338,6 +338,11 @@ TEST_F(CanvasDeskGestureTest, CancelPutsTheOriginBackAndTheOriginFollowsInHalfUn
     canvas->setOrigin({100, 100});
     commit();
     resetUndo(*document);
+    // A shape drawn before: Cancel takes back the origin's drag alone.
+    view->setTool(1);
+    drag({20, 20}, {60, 50});
+    ASSERT_EQ(numberOfGraphics(), 1u);
+    const QString drawn = undoName();
     zoomTo(4, {100, 100});
     press({100, 100});
     // The pointer's nearest half unit, kept by the canvas.
@@ -351,7 +356,9 @@ TEST_F(CanvasDeskGestureTest, CancelPutsTheOriginBackAndTheOriginFollowsInHalfUn
     answer(1001);
     EXPECT_EQ(canvas->origin(), Point(100, 100));
     EXPECT_EQ(document->undoManager()->groupingLevel(), 0);
-    EXPECT_FALSE(document->undoManager()->canUndo());
+    EXPECT_EQ(numberOfGraphics(), 1u);
+    EXPECT_EQ(undoName(), drawn);
+    EXPECT_FALSE(document->undoManager()->canRedo()) << "the cancelled drag is offered to redo";
 }
 
 // ---- Guides -------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QThread>
 
 #include "CanvasGestureTestSupport.h"
@@ -151,8 +152,90 @@ TEST_F(CanvasGestureTest, ATextClickOnAnOSXTargetGivesTheDefaultText)
     EXPECT_EQ(text->name(), QStringLiteral("Text"));
     EXPECT_EQ(text->text(), QStringLiteral("Hello, World!"));
     EXPECT_EQ(text->fontSize(), 13);
-    EXPECT_EQ(text->rectInCanvasSpace(), Rect(75, 75, 96, 22));
     EXPECT_EQ(undoName(), QStringLiteral("Create Text"));
+    // Its box hangs right and down from the click, on either kind of canvas.
+    for (const bool flipped : {false, true}) {
+        canvas->setIsFlipped(flipped);
+        commit();
+        view->setTool(4);
+        click({100, 100});
+        view->setTool(0);
+        auto *made = dynamic_cast<QMRectangle *>(onlyRectangular(selected()));
+        ASSERT_TRUE(made);
+        // Canvas space runs up: the top edge is the larger y.
+        const Rect r = made->rectInCanvasSpace();
+        EXPECT_EQ(r.origin.x, 100) << flipped;
+        EXPECT_NEAR(r.maxY(), 100, 1) << flipped;
+        EXPECT_EQ(r.size, qm::Size(96, 22)) << flipped;
+    }
+}
+
+// Near the top edge the whole box stays on the canvas.
+TEST_F(CanvasGestureTest, ATextClickedNearTheTopEdgeLiesWhollyOnTheCanvas)
+{
+    for (const bool flipped : {false, true}) {
+        canvas->setIsFlipped(flipped);
+        commit();
+        view->setTool(4);
+        click({30, 285});
+        view->setTool(0);
+        auto *made = dynamic_cast<QMRectangle *>(onlyRectangular(selected()));
+        ASSERT_TRUE(made);
+        const Rect r = made->rectInCanvasSpace();
+        EXPECT_TRUE(Rect(0, 0, 400, 300).containsRect(r))
+            << flipped << ": " << r.origin.x << ", " << r.origin.y << ", " << r.size.width << " × " << r.size.height;
+    }
+}
+
+// Escape with the button down ends the gesture: the document is as before it, nothing is left
+// to undo or redo, the tool stays, and the release that follows changes nothing.
+TEST_F(CanvasGestureTest, EscapeDuringADragLeavesTheDocumentAsItWasWithNothingToUndo)
+{
+    const auto box = addRectangle(40, 40, 60, 40);
+    commit();
+    const struct {
+        const char *what;
+        int tool;
+        bool boxSelected;
+        Point from, to;
+    } cases[] = {
+        {"a move", 0, true, {70, 60}, {150, 130}},
+        {"a rectangle drawn", 1, false, {200, 200}, {260, 250}},
+        {"an oval drawn", 3, false, {200, 200}, {260, 250}},
+        {"a text drawn", 4, false, {200, 200}, {260, 250}},
+        {"a path drawn with the pen", 5, false, {200, 200}, {260, 250}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        canvas->setSelection(c.boxSelected ? setOf({box}) : QMCanvas::GraphicSet());
+        commit();
+        // A step before the gesture stays the one to undo.
+        box->setName(QStringLiteral("Box"));
+        document->undoManager()->setActionName(QStringLiteral("Rename"));
+        document->undoManager()->closeEventGroup();
+        view->setTool(c.tool);
+        const QByteArray before = document->archivedData();
+        const std::size_t graphics = numberOfGraphics();
+        press(c.from);
+        moveTo({(c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2});
+        moveTo(c.to);
+        ASSERT_NE(document->archivedData(), before) << "the drag changed nothing";
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        moveTo(c.to + Point(10, 10));
+        release();
+        settle();
+        EXPECT_EQ(document->archivedData(), before);
+        EXPECT_EQ(numberOfGraphics(), graphics);
+        EXPECT_EQ(box->rectInCanvasSpace(), Rect(40, 40, 60, 40));
+        document->undoManager()->closeEventGroup();
+        EXPECT_EQ(undoName(), QStringLiteral("Rename"));
+        EXPECT_FALSE(document->undoManager()->canRedo());
+        EXPECT_EQ(view->tool(), c.tool);
+        EXPECT_FALSE(view->isCreatingGraphics());
+        EXPECT_FALSE(view->isModifyingGraphics());
+        view->setTool(0);
+        resetUndo(*document);
+    }
 }
 
 // Whatever the target's font, the placeholder of a clicked text lies on one line inside its box,
@@ -883,8 +966,23 @@ TEST_F(CanvasSymbolGestureTest, TheSymbolToolPlacesOnlyProvidersTheCanvasMayShow
     auto *symbol = dynamic_cast<QMSymbol *>(onlyRectangular(selected()));
     ASSERT_TRUE(symbol);
     EXPECT_EQ(symbol->symbolProvider(), provider.get());
-    EXPECT_EQ(symbol->rectInCanvasSpace(), Rect(80, 80, 40, 40));
+    EXPECT_EQ(symbol->rectInCanvasSpace(), Rect(100, 60, 40, 40)) << "a click hangs the master's size from it";
     EXPECT_EQ(view->tool(), 0);
+}
+
+// A drag with the symbol tool spans the instance, as the other tools span their shapes.
+TEST_F(CanvasSymbolGestureTest, TheSymbolToolSpansTheInstanceOverTheDrag)
+{
+    for (const bool flipped : {false, true}) {
+        canvas->setIsFlipped(flipped);
+        commit();
+        view->setTool(10);
+        view->setSymbolProviderIDForNewSymbol(provider->symbolProviderID());
+        drag({30, 40}, {130, 100});
+        auto *symbol = dynamic_cast<QMSymbol *>(onlyRectangular(selected()));
+        ASSERT_TRUE(symbol) << flipped;
+        EXPECT_EQ(symbol->rectInCanvasSpace(), Rect(30, 40, 100, 60)) << flipped;
+    }
 }
 
 TEST_F(CanvasSymbolGestureTest, ASymbolDroppedWhereItWouldShowItselfStays)

@@ -252,13 +252,69 @@ TEST_F(CanvasTextEditingTest, TheEditorGrowsWithTextThatWrapsPastItsBox)
         EXPECT_LE(last.bottom(), editor()->viewport()->height()) << "the last line is hidden";
         // The first line stays where the canvas draws it: at the box's top, or above it when
         // centred text is taller than the box.
+        // The box grew with the lines, so the first line starts at its top either way.
         const QPointF boxTop = at({0, text->rectInCanvasSpace().maxY()});
         const int firstOnView = editor()->viewport()->mapTo(view.get(), first.topLeft()).y();
-        if (alignment == 0)
-            EXPECT_NEAR(firstOnView, boxTop.y(), 3);
-        else
-            EXPECT_LT(firstOnView, boxTop.y() - 3);
+        EXPECT_NEAR(firstOnView, boxTop.y(), 3);
+        document->undoManager()->undo();
     }
+}
+
+// Return starts a line and the box grows downwards with its lines, its top edge where it was,
+// each keystroke still one "Change Text" step.
+TEST_F(CanvasTextEditingTest, TheBoxGrowsDownwardsWithItsLines)
+{
+    for (const bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped);
+        view->setTool(0);
+        canvas->setIsFlipped(flipped);
+        text = addRectangle(40, 150, 160, 30);
+        text->setText(QStringLiteral("Quay"));
+        text->setFontSize(12);
+        text->setVerticalAlignment(0);
+        commit();
+        resetUndo(*document);
+        const qm::Rect before = text->rectInCanvasSpace();
+        doubleClick(besideText());
+        ASSERT_TRUE(editor()->hasFocus());
+        QTest::keyClick(editor(), Qt::Key_End, Qt::ControlModifier);
+        for (int line = 0; line < 4; ++line) {
+            QTest::keyClick(editor(), Qt::Key_Return);
+            QTest::keyClicks(editor(), QStringLiteral("Pier"));
+        }
+        const qm::Rect after = text->rectInCanvasSpace();
+        EXPECT_EQ(text->text(), QStringLiteral("Quay\nPier\nPier\nPier\nPier"));
+        EXPECT_NEAR(after.maxY(), before.maxY(), 0.001) << "the top edge moved";
+        EXPECT_EQ(after.origin.x, before.origin.x);
+        EXPECT_EQ(after.size.width, before.size.width);
+        const qm::TextLayout layout(text->attributedString(), text->textRect().size.width);
+        EXPECT_EQ(layout.lineFragments().size(), 5u);
+        EXPECT_LE(layout.usedRect().size.height, text->textRect().size.height) << "the last lines are cut off";
+        EXPECT_EQ(undoName(), QStringLiteral("Change Text"));
+        view->setTool(0);
+    }
+}
+
+// Escape ends typing and the canvas takes the keys back, not the next control of the window.
+TEST_F(CanvasTextEditingTest, EscapeEndsTypingAndTheCanvasTakesTheKeys)
+{
+    QWidget window;
+    view->setParent(&window);
+    struct Unparent {
+        QWidget *widget;
+        ~Unparent() { widget->setParent(nullptr); }
+    } unparent{view.get()};
+    auto *other = new QLineEdit(&window);
+    window.show();
+    settle();
+    doubleClick(besideText());
+    ASSERT_TRUE(editor()->hasFocus());
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(view->editedText());
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_TRUE(view->hasFocus());
+    EXPECT_FALSE(other->hasFocus());
 }
 
 TEST_F(CanvasTextEditingTest, AtZoomFourTheEditorBreaksLinesAsTheCanvasDoes)

@@ -1,4 +1,5 @@
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -301,6 +302,7 @@ TEST(QMShapeSections, PopUpsChooseTheGroupsClipAndTheSymbolsCanvas)
     edit(clip, QStringLiteral("Mask"));
     EXPECT_EQ(group->clip(), members[0].get());
     f.document->undoManager()->closeEventGroup();
+    EXPECT_EQ(f.document->undoManager()->undoActionName(), QStringLiteral("Change Group Clip Shape"));
     f.document->undoManager()->undo();
     EXPECT_EQ(group->clip(), nullptr);
     EXPECT_EQ(clip->indexOfSelectedItem(), 0);
@@ -382,6 +384,45 @@ TEST(QMShapeSections, TheNameFieldTurnsBackNamesCodeCannotUse)
     edit(field, QStringLiteral("Twin"));
     EXPECT_EQ(graphics[0]->name(), QStringLiteral("Twin"));
     EXPECT_EQ(graphics[1]->name(), QStringLiteral("Twin"));
+}
+
+
+// The Flip boxes are named as the Edit menu's Flip commands: Flip Horizontally (a mirror about
+// the vertical axis) ticks "Horizontal", Flip Vertically ticks "Vertical".
+TEST(QMShapeSections, TheFlipCommandsTickTheBoxesOfTheirNames)
+{
+    for (const int tag : {0, 1}) {
+        SCOPED_TRACE(tag);
+        ShapePanel f;
+        f.selectTwo(polygons());
+        qm::ActionSender sender;
+        sender.tag = tag;
+        f.document->flip(&sender);
+        QMItemInspectorController *inspector = f.panel->inspectorNamed(QStringLiteral("QMPolygonInspector"));
+        ASSERT_NE(inspector, nullptr);
+        std::map<QString, bool> ticked;
+        for (QAbstractButton *box : inspector->view()->findChildren<QAbstractButton *>())
+            if (box->text() == QLatin1String("Horizontal") || box->text() == QLatin1String("Vertical"))
+                ticked[box->text()] = box->isChecked();
+        ASSERT_EQ(ticked.size(), 2u);
+        EXPECT_EQ(ticked[QStringLiteral("Horizontal")], tag == 0);
+        EXPECT_EQ(ticked[QStringLiteral("Vertical")], tag == 1);
+    }
+}
+
+// A size typed into the inspector is undone under the name of what changed.
+TEST(QMShapeSections, ASizeTypedIsUndoneAsAChangeOfDimensions)
+{
+    for (const char *key : {"displayWidth", "displayHeight"}) {
+        SCOPED_TRACE(key);
+        ShapePanel f;
+        f.selectTwo(rectangles());
+        QWidget *field = f.control(QStringLiteral("QMPositionInspector"), QString::fromLatin1(key));
+        ASSERT_NE(field, nullptr);
+        edit(field, QStringLiteral("42"));
+        f.document->undoManager()->closeEventGroup();
+        EXPECT_EQ(f.document->undoManager()->undoActionName(), QStringLiteral("Change Dimensions"));
+    }
 }
 
 } // namespace shape_sections

@@ -283,7 +283,7 @@ TEST_F(DocumentWindowTest, OpeningPostsOneChangeAndRegistersNoUndo)
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(namesEverything);
     EXPECT_FALSE(document->undoManager()->canUndo());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Stylebook"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled"));
     EXPECT_EQ(QMDocumentWindowSetUp::defaultDisplayName(), QStringLiteral("Stylebook"));
 
     // A new document fits its desk: zooming to fit again changes nothing.

@@ -145,6 +145,7 @@ const ItemCase kItems[] = {
     ROW("Documentation", External, A),
     ROW("Examples", External, A),
     ROW("Videos", External, A),
+    ROW("About Quillmark", Window, A),
 };
 
 #undef ROW

@@ -204,7 +204,7 @@ TEST_F(ShellControlsTest, OpeningAFileOpensOwnDocumentsAndImportsTheRest)
         bool untitled;
         bool imported;
     };
-    for (const Row &row : {Row{own, true, false, false}, Row{svg, true, true, true}, Row{text, false, true, false}}) {
+    for (const Row &row : {Row{own, true, false, false}, Row{svg, true, true, true}}) {
         SCOPED_TRACE(row.path.toStdString());
         const size_t before = controller.windows().size();
         EXPECT_EQ(controller.openFile(row.path), row.answer);
@@ -215,7 +215,8 @@ TEST_F(ShellControlsTest, OpeningAFileOpensOwnDocumentsAndImportsTheRest)
         waitForImports(document);
         settle();
         EXPECT_EQ(document.filePath().isEmpty(), row.untitled);
-        EXPECT_EQ(window->windowTitle(), row.untitled ? QStringLiteral("Stylebook") : QStringLiteral("own.qmvd"));
+        // The import is a change the file does not hold yet.
+        EXPECT_EQ(window->windowTitle(), row.untitled ? QStringLiteral("Untitled \u2014 Edited") : QStringLiteral("own.qmvd"));
         const auto &canvases = document.desks().front()->canvases();
         if (row.imported) {
             // The empty first canvas went; the imported one holds the rectangle.
@@ -223,6 +224,19 @@ TEST_F(ShellControlsTest, OpeningAFileOpensOwnDocumentsAndImportsTheRest)
             EXPECT_FALSE(canvases.front()->rootGroup()->shapesAndGroups().empty());
         }
     }
+    // A file no importer takes: the answer is no, an alert names the file, and the window opened
+    // for it goes again.
+    const size_t beforeText = controller.windows().size();
+    EXPECT_FALSE(controller.openFile(text));
+    waitForImports(*controller.windows().back()->document());
+    for (int i = 0; i < 5 && controller.windows().size() > beforeText; ++i)
+        settle();
+    EXPECT_EQ(controller.windows().size(), beforeText);
+    QWidget *textAlert = findOpenAlert();
+    ASSERT_NE(textAlert, nullptr);
+    EXPECT_EQ(textAlert->windowTitle(), QStringLiteral("notes.txt"));
+    textAlert->close();
+
     // A file named as our documents that does not read as one: an alert, and no window.
     const size_t before = controller.windows().size();
     EXPECT_TRUE(controller.openFile(damaged));
@@ -244,15 +258,13 @@ TEST_F(ShellControlsTest, OpeningAFileOpensOwnDocumentsAndImportsTheRest)
     EXPECT_TRUE(missingDocument->text().endsWith(": " + QString::fromLocal8Bit(std::strerror(ENOENT))))
         << missingDocument->text().toStdString();
     missingDocument->close();
-    // The text file's alert is still up; only the missing file's may answer below.
-    while (QWidget *earlier = findAlert("importAlert"))
-        earlier->close();
     // As for the text file: no importer takes it, so the answer is no and an alert says why.
     EXPECT_FALSE(controller.openFile(scratchPath(QStringLiteral("absent.svg"))));
     waitForImports(*controller.windows().back()->document());
     settle();
-    auto *importAlert = qobject_cast<QMessageBox *>(findAlert("importAlert"));
+    auto *importAlert = qobject_cast<QMessageBox *>(findOpenAlert());
     ASSERT_NE(importAlert, nullptr);
+    EXPECT_EQ(importAlert->windowTitle(), QStringLiteral("absent.svg"));
     EXPECT_EQ(importAlert->informativeText(),
               "Cannot import SVG (absent.svg): " + QString::fromLocal8Bit(std::strerror(ENOENT)));
     importAlert->close();

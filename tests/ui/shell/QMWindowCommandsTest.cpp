@@ -6,6 +6,11 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QMessageBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QToolButton>
@@ -273,6 +278,81 @@ TEST_F(WindowCommandsTest, UndoAndRedoNameTheStepTheyTakeBackAndAreOffWithoutOne
     settle();
     EXPECT_EQ(document.operatingSystem(), 2);
     EXPECT_EQ(titles(), QStringList({"Undo", "off", "Redo Group Selection", "on"}));
+}
+
+// A window is titled with its document's name, "Untitled" or the lowest free "Untitled N", and
+// " — Edited" follows it while the document has changes an undo has not taken back.
+TEST_F(WindowCommandsTest, TheTitleNamesTheDocumentAndMarksUnsavedChanges)
+{
+    QMDocumentWindow *first = openWindow();
+    QMDocumentWindow *second = openWindow();
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Untitled"));
+    EXPECT_EQ(second->windowTitle(), QStringLiteral("Untitled 2"));
+    addTwoSelectedBoxes(first);
+    // As if just saved with the boxes.
+    first->editedState().clearChanges();
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Untitled"));
+    command(first, QStringLiteral("group:"))->trigger();
+    settle();
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Untitled \u2014 Edited"));
+    EXPECT_EQ(second->windowTitle(), QStringLiteral("Untitled 2"));
+    command(first, QStringLiteral("undo:"))->trigger();
+    settle();
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Untitled"));
+    second->close();
+    settle();
+    QMDocumentWindow *third = openWindow();
+    EXPECT_EQ(third->windowTitle(), QStringLiteral("Untitled 2"));
+}
+
+// Help ▸ About Quillmark names the program, its version and its licence.
+TEST_F(WindowCommandsTest, HelpAboutNamesTheProgramItsVersionAndLicence)
+{
+    QMDocumentWindow *window = openWindow();
+    QAction *about = command(window, QStringLiteral("showAboutPanel:"));
+    ASSERT_TRUE(about);
+    EXPECT_EQ(about->text(), QStringLiteral("About Quillmark"));
+    EXPECT_TRUE(about->isEnabled());
+    about->trigger();
+    settle();
+    QMessageBox *panel = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("aboutPanel") && top->isVisible())
+            panel = qobject_cast<QMessageBox *>(top);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Quillmark \\d+\\.\\d+")).match(panel->text()).hasMatch())
+        << panel->text().toStdString();
+    EXPECT_TRUE(panel->informativeText().contains(QStringLiteral("licence"))) << panel->informativeText().toStdString();
+    panel->close();
+}
+
+// A help page that no browser opens is not a silent click: an alert gives its address.
+TEST_F(WindowCommandsTest, AHelpPageNoBrowserOpensIsAnAlertWithItsAddress)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    {
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nexit 3\n");
+        opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    QMDocumentWindow *window = openWindow();
+    command(window, QStringLiteral("showDocumentation:"))->trigger();
+    QMessageBox *alert = nullptr;
+    const QDeadlineTimer deadline(20000);
+    while (!alert && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("helpPageAlert") && top->isVisible())
+                alert = qobject_cast<QMessageBox *>(top);
+    }
+    qputenv("PATH", path);
+    ASSERT_NE(alert, nullptr) << "the failure went unsaid";
+    EXPECT_TRUE(alert->informativeText().contains(QMDocumentController::helpPageURL(QStringLiteral("documentation")).toString()));
+    alert->close();
 }
 
 TEST_F(WindowCommandsTest, ZoomCommandsAndThePopUpKeepTheCentreAndFitTheDesk)
