@@ -11,6 +11,7 @@
 
 #include "artwork/QMStylebook.h"
 #include "canvas/view/QMCanvasScrollView.h"
+#include "canvas/view/QMCanvasView.h"
 #include "document/QMCanvasViewInterface.h"
 #include "document/QMDocument.h"
 #include "ui/QMCodeViewController.h"
@@ -159,17 +160,18 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
         if (action == QLatin1String("addSymbol:")) {
             key = symbolButtonShortcut();
             button->setShortcut(key);
+            // On while the symbol tool places the chosen symbol, like the other tools' buttons.
+            button->setShownTool(QMCanvasView::kSymbolTool);
         }
         button->setToolTip(QMMainInterface::toolTipWithShortcut(QString::fromUtf8(spec.title), key));
-        const bool followsTool = spec.followsTool;
-        QObject::connect(button, &QAbstractButton::clicked, button, [button, action, document, followsTool] {
+        QObject::connect(button, &QAbstractButton::clicked, button, [button, action, document] {
             QMDocumentActions::perform(*document, action, button);
             if (!button->isCheckable())
                 button->setChecked(false);
             // A click toggles the button; it shows the tool the view took (the same tool
             // chosen again, or one the view refused, posts no change).
-            else if (followsTool && document->canvasView())
-                button->setChecked(document->canvasView()->tool() == button->tag);
+            else if (button->shownTool() >= 0 && document->canvasView())
+                button->setChecked(document->canvasView()->tool() == button->shownTool());
         });
         button->setMenuHandler([document](const qm::MenuItem::Ptr &chosen) {
             QMDocumentActions::perform(*document, chosen->action, chosen.get());
