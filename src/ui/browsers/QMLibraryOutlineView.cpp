@@ -524,11 +524,96 @@ void QMLibraryOutlineView::keyPressEvent(QKeyEvent *event)
     QTreeView::keyPressEvent(event);
 }
 
+QRect QMLibraryOutlineView::connectionHandleRect(int row) const
+{
+    const QRect r = rectOfRow(row);
+    if (r.isEmpty())
+        return {};
+    const int side = r.height();
+    return {viewport()->width() - side, r.y(), side, side};
+}
+
+bool QMLibraryOutlineView::isConnectionAvailable() const
+{
+    const QMLibrarySidebarViewController *sidebar = libraryViewController();
+    return sidebar && sidebar->document() && sidebar->document()->showCanvas();
+}
+
+QWidget *QMLibraryOutlineView::overlayHostWidget()
+{
+    return viewport();
+}
+
+QRectF QMLibraryOutlineView::overlayWindowRect()
+{
+    if (!m_connectionDrag)
+        return {};
+    const QRect c = m_connectionSourceRect;
+    const qm::Rect r = QMConnectionSource::overlayWindowRectForView(this, qm::Rect(c.x(), c.y(), c.width(), c.height()),
+                                                                      m_connectionDrag->globalPointer());
+    return {r.origin.x, r.origin.y, r.size.width, r.size.height};
+}
+
+void QMLibraryOutlineView::drawOverlayWindow(QPainter &painter)
+{
+    if (!m_connectionDrag)
+        return;
+    const QRectF area = overlayWindowRect();
+    const QPointF pointer = m_connectionDrag->globalPointer();
+    const std::vector<int> types = m_connectionDrag->types();
+    const QRect c = m_connectionSourceRect;
+    const QImage picture = QMControlDrawing::render({area.width(), area.height()}, devicePixelRatioF(), true,
+                                                    [&](qm::DrawingContext &context, const qm::Rect &) {
+        context.translateCTM(-area.x(), -area.y());
+        QMConnectionSource::drawConnectionOverlayWindowForView(context, this, qm::Rect(c.x(), c.y(), c.width(), c.height()),
+                                                               types, pointer);
+    });
+    painter.drawImage(area, picture);
+}
+
 void QMLibraryOutlineView::mousePressEvent(QMouseEvent *event)
 {
+    // The row's circle starts a connection of its item, whether or not the row is selected.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() && isConnectionAvailable() && !isConnecting()) {
+        const int row = rowForItem(itemOfIndex(index).get());
+        if (connectionHandleRect(row).contains(event->position().toPoint())) {
+            const QMLibraryItemPtr item = itemOfIndex(index);
+            m_connectionSourceRect = connectionHandleRect(row);
+            m_connectionDrag = std::make_unique<QMConnectionSource::Drag>(viewport(), this, item, QMConnectionSource::Types{item->type()},
+                                                                          item->library(), event->globalPosition());
+            viewport()->update();
+            return;
+        }
+    }
     QTreeView::mousePressEvent(event);
     if (libraryViewController() && event->button() == Qt::LeftButton)
         libraryViewController()->deselectInTableView(this);
+}
+
+void QMLibraryOutlineView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (isConnecting()) {
+        m_connectionDrag->mouseDragged(event->globalPosition());
+        return;
+    }
+    QTreeView::mouseMoveEvent(event);
+    // The circle under the pointer shows its hover.
+    viewport()->update();
+}
+
+void QMLibraryOutlineView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (isConnecting()) {
+        if (event->button() == Qt::LeftButton) {
+            // The drop may reload these rows; the drag ends before it is let go.
+            auto drag = std::move(m_connectionDrag);
+            drag->mouseUp(event->globalPosition());
+            viewport()->update();
+        }
+        return;
+    }
+    QTreeView::mouseReleaseEvent(event);
 }
 
 void QMLibraryOutlineView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -600,8 +685,20 @@ void QMLibraryOutlineView::drawRow(QPainter *painter, const QStyleOptionViewItem
     }
     const bool selected = selectionModel()->isSelected(index);
     painter->setPen(QMControlDrawing::qColor(selected ? QMStylebook::tableTextColorSelected() : QMStylebook::tableTextColor()));
-    painter->drawText(QRect(x, row.y(), row.right() - x - 4, row.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                      item->name());
+    const QRect handle = connectionHandleRect(rowForItem(item.get()));
+    painter->drawText(QRect(x, row.y(), handle.x() - x - 2, row.height()), Qt::AlignVCenter | Qt::AlignLeft, item->name());
+    if (!isConnectionAvailable())
+        return;
+    // Filled while something uses the item or the Stylebook holds it.
+    const bool connected = item->numberOfUses() != 0 || item->usage() == 4;
+    const bool dragged = isConnecting() && m_connectionSourceRect == handle;
+    const bool hovered = dragged || handle.contains(viewport()->mapFromGlobal(QCursor::pos()));
+    const QImage circle = QMControlDrawing::render({double(handle.width()), double(handle.height())}, devicePixelRatioF(), true,
+                                                   [&](qm::DrawingContext &context, const qm::Rect &) {
+        QMConnectionSource::drawConnectionSourceInRect(context, {0, 0, double(handle.width()), double(handle.height())},
+                                                       connected, hovered, selected);
+    });
+    painter->drawImage(QRectF(handle), circle);
 }
 
 // ---- Drag and drop ---------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <QTreeView>
 
 #include "library/QMLibraryItem.h"
+#include "ui/QMOverlayWindowHostView.h"
+#include "ui/browsers/items/QMConnectionSource.h"
 
 class QMLibraryOutlineViewDataSource;
 class QMLibrarySidebarViewController;
@@ -17,8 +19,9 @@ class QMLibrarySidebarViewController;
 // source answered at the last reload, changed since only by the insertions, moves and
 // removals the sidebar announces between beginUpdates and endUpdates; after every update or
 // reload it hands the sidebar a new snapshot. Delete keys, copy, cut, duplicate and the right
-// click become library commands.
-class QMLibraryOutlineView : public QTreeView {
+// click become library commands. Each row ends in its item's connection circle: dragging it
+// onto a control of the inspector or a shape on the canvas connects the item there.
+class QMLibraryOutlineView : public QTreeView, public QMOverlayWindowHostView {
     Q_OBJECT
 
 public:
@@ -67,6 +70,16 @@ public:
     bool isValidRowUnderMouse() const;
     // The items of the selected rows.
     QMLibraryItemSet selection() const;
+    // The row's connection circle: the square at its right end (viewport, y down), shown and
+    // dragged only while the canvas is (not in the Stylebook).
+    QRect connectionHandleRect(int row) const;
+    bool isConnectionAvailable() const;
+    bool isConnecting() const { return m_connectionDrag && !m_connectionDrag->isFinished(); }
+
+    // The overlay of a connection dragged from a row, drawn in the viewport's coordinates.
+    QWidget *overlayHostWidget() override;
+    QRectF overlayWindowRect() override;
+    void drawOverlayWindow(QPainter &painter) override;
 
     // Library commands.
     void deleteSelection();
@@ -89,6 +102,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -118,4 +133,6 @@ private:
     int m_dropIndex = -1;
     bool m_isDropExited = true;
     QMLibraryItemPtr m_dropItem;
+    std::unique_ptr<QMConnectionSource::Drag> m_connectionDrag;
+    QRect m_connectionSourceRect;
 };

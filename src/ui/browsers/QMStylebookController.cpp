@@ -9,6 +9,7 @@
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
+#include "document/QMSimulatedControl.h"
 #include "foundation/Precondition.h"
 #include "import/QMImportProgressController.h"
 #include "library/QMColor.h"
@@ -21,6 +22,7 @@
 #include "ui/browsers/QMCanvasCatalogItem.h"
 #include "ui/browsers/QMCatalogItemView.h"
 #include "ui/browsers/QMCatalogView.h"
+#include "ui/browsers/QMControlCatalogItem.h"
 #include "ui/browsers/QMLibraryCatalogItem.h"
 #include "ui/browsers/QMTitleCatalogItem.h"
 
@@ -64,6 +66,7 @@ QMStylebookController::QMStylebookController(QMDocument *document, QWidget *pare
     m_shadowsTitle = title("Stylebook Shadows");
     m_imagesTitle = title("Stylebook Images");
     m_drawingsTitle = title("Stylebook Drawing Methods");
+    m_controlsTitle = title("Stylebook iOS Controls");
     const auto add = [](const char *kind, const char *text, bool circular) {
         return std::make_shared<QMAddCatalogItem>(QString::fromLatin1(kind), QString::fromLatin1(text), kSwatchSize, circular);
     };
@@ -108,6 +111,18 @@ std::vector<std::shared_ptr<QMCanvas>> QMStylebookController::canvasesForDrawing
     return canvases;
 }
 
+std::vector<std::shared_ptr<QMDesk>> QMStylebookController::desksForControls() const
+{
+    std::vector<std::shared_ptr<QMDesk>> desks;
+    if (!m_document)
+        return desks;
+    // A kind without an imitation would make an empty tile.
+    for (const auto &desk : m_document->desks())
+        if (desk->control() != 0 && QMSimulatedControl::simulatedControlWithDesk(desk))
+            desks.push_back(desk);
+    return desks;
+}
+
 std::shared_ptr<QMCatalogItem> QMStylebookController::cachedCatalogItem(const void *object) const
 {
     const auto found = m_cachedCatalogItems.find(object);
@@ -130,6 +145,14 @@ std::shared_ptr<QMCatalogItem> QMStylebookController::catalogItemForCanvas(const
     return cached;
 }
 
+std::shared_ptr<QMCatalogItem> QMStylebookController::catalogItemForDesk(const std::shared_ptr<QMDesk> &desk)
+{
+    auto &cached = m_cachedCatalogItems[desk.get()];
+    if (!cached)
+        cached = std::make_shared<QMControlCatalogItem>(desk, desk->name(), kSwatchSize);
+    return cached;
+}
+
 void QMStylebookController::consolidateCachedCatalogItems()
 {
     std::set<const void *> all;
@@ -141,6 +164,8 @@ void QMStylebookController::consolidateCachedCatalogItems()
     }
     for (const auto &canvas : canvasesForDrawings())
         all.insert(canvas.get());
+    for (const auto &desk : desksForControls())
+        all.insert(desk.get());
     for (auto it = m_cachedCatalogItems.begin(); it != m_cachedCatalogItems.end();)
         it = all.count(it->first) ? std::next(it) : m_cachedCatalogItems.erase(it);
 }
@@ -185,6 +210,15 @@ QMCatalogViewDataSource::Items QMStylebookController::itemsForCatalogView(QMCata
     }
     if (drawings.size() != m_document->allCanvases().size())
         items.push_back(m_drawingsAdd);
+    // The control desks as live controls to press and drag; the section shows only with one.
+    const auto controls = desksForControls();
+    if (!controls.empty())
+        items.push_back(m_controlsTitle);
+    for (const auto &desk : controls) {
+        auto item = catalogItemForDesk(desk);
+        item->setIsTemporary(false);
+        items.push_back(item);
+    }
     return items;
 }
 
@@ -397,4 +431,11 @@ void QMStylebookController::documentDidChange(const QMDocumentChanges &changes)
         for (const auto &canvas : *set)
             if (const auto cached = cachedCatalogItem(canvas.get()))
                 cached->setTitle(canvas->name());
+    // A control draws from its desk's state canvases: an edit there shows at once.
+    for (const auto &canvas : changes.canvasesWithChangedContent)
+        if (const auto cached = cachedCatalogItem(canvas->desk()); cached && cached->view())
+            cached->view()->update();
+    for (const auto &desk : changes.desksWithChangedName)
+        if (const auto cached = cachedCatalogItem(desk.get()))
+            cached->setTitle(desk->name());
 }

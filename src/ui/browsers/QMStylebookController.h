@@ -15,6 +15,7 @@ class QMAddCatalogItem;
 class QMCanvas;
 class QMCanvasView;
 class QMCatalogView;
+class QMDesk;
 class QMDocument;
 class QMDocumentChanges;
 class QMLibraryItem;
@@ -44,6 +45,8 @@ public:
     void refresh();
 
     std::vector<std::shared_ptr<QMCanvas>> canvasesForDrawings() const;
+    // The desks that imitate a control the catalog can show live, in document order.
+    std::vector<std::shared_ptr<QMDesk>> desksForControls() const;
     // The cached item of a library item or canvas; none when not cached.
     std::shared_ptr<QMCatalogItem> cachedCatalogItem(const void *object) const;
     const std::set<std::shared_ptr<QMLibraryItem>> &temporaryItems() const { return m_temporaryItems; }
@@ -73,6 +76,7 @@ private:
     bool isMember(const QMLibraryItem &item) const;
     std::shared_ptr<QMCatalogItem> catalogItemForLibraryItem(const std::shared_ptr<QMLibraryItem> &item);
     std::shared_ptr<QMCatalogItem> catalogItemForCanvas(const std::shared_ptr<QMCanvas> &canvas);
+    std::shared_ptr<QMCatalogItem> catalogItemForDesk(const std::shared_ptr<QMDesk> &desk);
     void consolidateCachedCatalogItems();
     void appendLibraryItems(Items &items, const std::vector<std::shared_ptr<QMLibraryItem>> &libraryItems);
     void selectObject(const void *object);
@@ -81,7 +85,8 @@ private:
     QMCanvasView *m_canvasView = nullptr;
     QMCatalogView *m_catalog = nullptr;
     std::map<const void *, std::shared_ptr<QMCatalogItem>> m_cachedCatalogItems;
-    std::shared_ptr<QMCatalogItem> m_colorsTitle, m_gradientsTitle, m_shadowsTitle, m_imagesTitle, m_drawingsTitle;
+    std::shared_ptr<QMCatalogItem> m_colorsTitle, m_gradientsTitle, m_shadowsTitle, m_imagesTitle, m_drawingsTitle,
+        m_controlsTitle;
     std::shared_ptr<QMCatalogItem> m_colorsAdd, m_gradientsAdd, m_shadowsAdd, m_imagesAdd, m_drawingsAdd;
     // The drag over the grid: the items it would make members, shown but not written.
     std::set<std::shared_ptr<QMLibraryItem>> m_temporaryItems;

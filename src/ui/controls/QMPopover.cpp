@@ -1,6 +1,7 @@
 #include "ui/controls/QMPopover.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,6 +10,8 @@
 #include <QScreen>
 
 #include "ui/controls/QMPopoverView.h"
+
+const QMouseEvent *QMPopover::s_pressClosingPopover = nullptr;
 
 QMPopover::QMPopover(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
@@ -59,23 +62,48 @@ void QMPopover::showRelativeToRect(const QRect &rect, QWidget *view, Qt::Edge ed
     resize(backgroundFrame.size());
 
     const QRect anchor = view ? QRect(view->mapToGlobal(rect.topLeft()), rect.size()) : rect;
-    QPoint at;
-    switch (edge) {
-    case Qt::TopEdge:
-        at = {anchor.center().x() - width() / 2, anchor.top() - height()};
-        break;
-    case Qt::LeftEdge:
-        at = {anchor.left() - width(), anchor.center().y() - height() / 2};
-        break;
-    case Qt::RightEdge:
-        at = {anchor.right() + 1, anchor.center().y() - height() / 2};
-        break;
-    case Qt::BottomEdge:
-        at = {anchor.center().x() - width() / 2, anchor.bottom() + 1};
-        break;
-    }
+    const auto placedOn = [&](Qt::Edge side) -> QPoint {
+        switch (side) {
+        case Qt::TopEdge:
+            return {anchor.center().x() - width() / 2, anchor.top() - height()};
+        case Qt::LeftEdge:
+            return {anchor.left() - width(), anchor.center().y() - height() / 2};
+        case Qt::RightEdge:
+            return {anchor.right() + 1, anchor.center().y() - height() / 2};
+        case Qt::BottomEdge:
+            break;
+        }
+        return {anchor.center().x() - width() / 2, anchor.bottom() + 1};
+    };
+    QPoint at = placedOn(edge);
     if (const QScreen *screen = view ? view->screen() : QGuiApplication::primaryScreen()) {
         const QRect room = screen->availableGeometry();
+        // As the platform's popovers do: where the preferred edge leaves no room, the opposite
+        // edge, then the other two, so that the popover never covers what it points at.
+        const auto fitsAcross = [&](Qt::Edge side) {
+            const QPoint p = placedOn(side);
+            return side == Qt::LeftEdge || side == Qt::RightEdge ? p.x() >= room.left() && p.x() + width() <= room.right() + 1
+                                                                 : p.y() >= room.top() && p.y() + height() <= room.bottom() + 1;
+        };
+        const auto opposite = [](Qt::Edge side) {
+            switch (side) {
+            case Qt::TopEdge:
+                return Qt::BottomEdge;
+            case Qt::BottomEdge:
+                return Qt::TopEdge;
+            case Qt::LeftEdge:
+                return Qt::RightEdge;
+            case Qt::RightEdge:
+                break;
+            }
+            return Qt::LeftEdge;
+        };
+        const bool across = edge == Qt::LeftEdge || edge == Qt::RightEdge;
+        for (Qt::Edge side : {edge, opposite(edge), across ? Qt::BottomEdge : Qt::RightEdge, across ? Qt::TopEdge : Qt::LeftEdge})
+            if (fitsAcross(side)) {
+                at = placedOn(side);
+                break;
+            }
         at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - width())));
         at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - height())));
     }
@@ -168,8 +196,11 @@ bool QMPopover::eventFilter(QObject *watched, QEvent *event)
         // buttons open them) belongs to that pop-up, wherever it lies.
         const QWidget *window = widget->window();
         if (window != this && window->windowType() != Qt::Popup
-            && !geometry().contains(mouse->globalPosition().toPoint()))
+            && !geometry().contains(mouse->globalPosition().toPoint())) {
+            const QMouseEvent *outer = std::exchange(s_pressClosingPopover, mouse);
             performClose();
+            s_pressClosingPopover = outer;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QWidget>
 
+class QMouseEvent;
+
 #include "ui/controls/QMPopoverView.h"
 
 // A popover of our own: a frameless window holding a content widget over a gradient
@@ -44,6 +46,9 @@ public:
     void turnOffTransparency() {}
 
     QMPopoverView *backgroundView() const;
+    // The press outside a popover while it closes that popover, else null: the control under
+    // it can tell that the press has already closed the editor it opened.
+    static const QMouseEvent *pressClosingPopover() { return s_pressClosingPopover; }
     bool isShown() const { return m_shown; }
 
     std::function<bool()> popoverShouldClose;
@@ -64,4 +69,5 @@ private:
     QMPopoverAppearance m_appearance{7, 5, {0.905, 0.723, 0.114, 1}, {0.993, 0.932, 0.464, 1}};
     bool m_shown = false;
     bool m_closing = false;
+    static const QMouseEvent *s_pressClosingPopover;
 };

@@ -87,6 +87,8 @@ void QMSegmentedControl::drawControl(qm::DrawingContext &c, const qm::Rect &) co
     const qm::Rect outer = frame.insetBy(0.5, 2.5).offsetBy(0, -1);
     const qm::BezierPath outerPath = qm::BezierPath::roundedRect(outer, 3, 3);
     c.saveGState();
+    // A disabled control is drawn faded, as one layer, like the other segment cells.
+    c.setAlpha(isEnabled() ? 1.0 : 0.6);
     c.beginTransparencyLayer();
     QMArtworkDrawing::fillWithGradient(c, outerPath, QMStylebook::inspectorButtonGradient(), 90);
     QMArtworkDrawing::stroke(c, outerPath, QMStylebook::borderColor());

@@ -366,12 +366,20 @@ void QMGradientControlView::insertColorStepAt(qm::Point p, bool alt)
     if (!stop && gap < 0 && m_previewRect.contains(p)) {
         const double location = gradientLocationFromViewLocation(p);
         QMLibrary *library = m_gradient->library();
-        QMLibraryItemPtr color = library ? library->blackColor() : nullptr;
-        if ((alt || !color) && library) {
-            const qm::Color here = m_gradient->nsGradient() ? colorAtLocation(*m_gradient->nsGradient(), location)
-                                                            : qm::Color::rgb(0, 0, 0);
+        if (!library)
+            return;
+        // The new stop takes the gradient's colour at that point, so the gradient looks as it
+        // did: a stop colour of that value where one exists, else a new library colour (always
+        // a new one with Alt, to edit it on its own).
+        const qm::Color here = m_gradient->nsGradient() ? colorAtLocation(*m_gradient->nsGradient(), location)
+                                                        : qm::Color::rgb(0, 0, 0);
+        QMLibraryItemPtr color;
+        if (!alt)
+            for (const auto &existing : m_gradient->mainColors())
+                if (existing->color() && stopColor(*existing) == here)
+                    color = existing->color();
+        if (!color)
             color = library->addLibraryItem(QMColor::colorWithName(QStringLiteral("Gradient Color"), here, library));
-        }
         if (!color)
             return;
         auto step = QMGradientStep::gradientColorWithColor(color, location);

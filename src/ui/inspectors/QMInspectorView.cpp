@@ -39,6 +39,19 @@ void QMInspectorView::setIsActive(bool active)
 
 void QMInspectorView::setSectionHidden(bool hidden)
 {
+    m_sectionHidden = hidden;
+    showOrHide();
+}
+
+void QMInspectorView::setApplies(bool applies)
+{
+    m_applies = applies;
+    showOrHide();
+}
+
+void QMInspectorView::showOrHide()
+{
+    const bool hidden = m_sectionHidden || !m_applies;
     // Out of the column a shown view would become a window of its own; the layout shows it.
     if (hidden || parentWidget())
         setHidden(hidden);

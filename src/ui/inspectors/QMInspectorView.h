@@ -18,8 +18,12 @@ public:
 
     bool isActive() const { return m_isActive; }
     void setIsActive(bool active);
-    // Hiding a section's view makes it inactive, showing it active.
+    // Hiding a section's view (its box closed) makes it inactive, showing it active.
     void setSectionHidden(bool hidden);
+    // A section whose controls have nothing to edit in what is inspected (a gradient's layout
+    // for a plain colour fill) is inactive too, whatever its box.
+    bool applies() const { return m_applies; }
+    void setApplies(bool applies);
 
     bool drawSeparator() const { return m_drawSeparator; }
     void setDrawSeparator(bool on) { m_drawSeparator = on; }
@@ -45,7 +49,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void showOrHide();
+
     bool m_isActive = false;
+    bool m_sectionHidden = false;
+    bool m_applies = true;
     bool m_drawSeparator = false;
     bool m_isLastInBox = false;
     bool m_isCollapsibleHeader = false;

@@ -557,7 +557,7 @@ int QMItemInspectorController::addLibraryItemControls()
         }
         const QString key = attribute + QStringLiteral("__VAR");
         addLibraryPopUp(key, kinds, x, y, 176 - x);
-        addLibraryWell(key, onlySolid, 184, y - 1, 60);
+        addLibraryWell(key, onlySolid, 184, y - 1, 60)->setMakesShadows(kinds & kShadows);
     };
     if (id == QLatin1String("QMFillSettingsInspector")) {
         row({}, QStringLiteral("fill"), kNullItem | kColors | kColorPalette | kGradients | kImages | kVariables, false, 8);

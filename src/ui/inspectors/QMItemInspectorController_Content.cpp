@@ -26,6 +26,14 @@ int QMItemInspectorController::addContentControls()
         addBinding(control, key, [](QWidget *c, const qm::Value &value) { c->setEnabled(value.toBool()); },
                    booleanBindingOptions(), [](QWidget *, QMBinding *) {});
     };
+    // The section is usable and takes part only while the boolean key holds for every
+    // inspected object.
+    const auto appliesWhen = [this](const QString &key) {
+        addBinding(m_view, key, [](QWidget *view, const qm::Value &value) {
+            view->setEnabled(value.toBool());
+            static_cast<QMInspectorView *>(view)->setApplies(value.toBool());
+        }, booleanBindingOptions(), [](QWidget *, QMBinding *) {});
+    };
     // Segments titled by their labels, standing for these values of the key; none is selected
     // while the objects differ.
     const auto addLabelSegments = [this](const QString &key, const QStringList &labels, std::vector<int> modelValues, int y) {
@@ -69,8 +77,8 @@ int QMItemInspectorController::addContentControls()
                    QStringLiteral("hasRadialGradientAsFill"));
         enableWhen(addNumberField(QStringLiteral("R2"), QStringLiteral("fillGradientEndRadius"), 134, 62, 110),
                    QStringLiteral("hasRadialGradientAsFill"));
-        // Only a gradient fill has a layout to edit.
-        enableWhen(m_view, QStringLiteral("isFillGradient"));
+        // Only a gradient fill has a layout to edit; for any other fill the section goes.
+        appliesWhen(QStringLiteral("isFillGradient"));
         return 90;
     }
     if (id == QLatin1String("QMFillPatternInspector")) {
@@ -79,7 +87,7 @@ int QMItemInspectorController::addContentControls()
                          {QStringLiteral("Once"), QStringLiteral("Tile Shape"), QStringLiteral("Tile Canvas")}, {0, 1, 2}, 8);
         addNumberField(QStringLiteral("X"), QStringLiteral("displayFillPatternOffsetX"), 16, 36, 110);
         addNumberField(QStringLiteral("Y"), QStringLiteral("displayFillPatternOffsetY"), 134, 36, 110);
-        enableWhen(m_view, QStringLiteral("isFillPattern"));
+        appliesWhen(QStringLiteral("isFillPattern"));
         return 64;
     }
     if (id == QLatin1String("QMStylebookInspector")) {

@@ -11,6 +11,7 @@
 
 #include "artwork/QMStylebook.h"
 #include "canvas/view/QMCanvasScrollView.h"
+#include "canvas/view/QMCanvasView.h"
 #include "document/QMCanvasViewInterface.h"
 #include "document/QMCommandTable.h"
 #include "document/QMDocument.h"
@@ -121,15 +122,18 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
         // A key no menu item runs, the button runs itself.
         if (!QMMainInterface::isMenuKey(key))
             button->setShortcut(key);
+        // On while the symbol tool places the chosen symbol, like the other tools' buttons.
+        if (action == QLatin1String("addSymbol:"))
+            button->setShownTool(QMCanvasView::kSymbolTool);
         button->setToolTip(QMMainInterface::toolTipWithShortcut(QString::fromUtf8(command->title), key));
-        QObject::connect(button, &QAbstractButton::clicked, button, [button, action, document, followsTool] {
+        QObject::connect(button, &QAbstractButton::clicked, button, [button, action, document] {
             QMCommandTable::perform(*document, action, button);
             if (!button->isCheckable())
                 button->setChecked(false);
             // A click toggles the button; it shows the tool the view took (the same tool
             // chosen again, or one the view refused, posts no change).
-            else if (followsTool && document->canvasView())
-                button->setChecked(document->canvasView()->tool() == button->tag);
+            else if (button->shownTool() >= 0 && document->canvasView())
+                button->setChecked(document->canvasView()->tool() == button->shownTool());
         });
         button->setMenuHandler([document](const qm::MenuItem::Ptr &chosen) {
             QMCommandTable::perform(*document, chosen->action, chosen.get());

@@ -27,12 +27,12 @@ void QMMainToolbarButton::observeToolChangesOf(const void *sender)
     m_toolObserver = std::make_unique<qm::NotificationCenter::ScopedObserver>(
         qm::NotificationCenter::defaultCenter(), QString::fromLatin1(kToolDidChangeNotification), sender,
         [this](const qm::Notification &notification) {
-            if (tag == kIndependentTag)
+            if (shownTool() < 0)
                 return;
             const auto found = notification.userInfo.find(QStringLiteral("tool"));
             if (found == notification.userInfo.end())
                 return;
-            setChecked(found->second.toInt() == tag);
+            setChecked(found->second.toInt() == shownTool());
         });
 }
 
@@ -73,6 +73,14 @@ void QMMainToolbarButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setOpacity(drawingOpacity());
     painter.drawImage(QRectF(0, 0, width(), height()), picture);
+}
+
+bool QMMainToolbarButton::event(QEvent *event)
+{
+    // A child hears of its window's activation only through these, never as a change event.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        update();
+    return QAbstractButton::event(event);
 }
 
 void QMMainToolbarButton::changeEvent(QEvent *event)

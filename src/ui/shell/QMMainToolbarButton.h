@@ -21,6 +21,10 @@ public:
     ~QMMainToolbarButton() override;
 
     const QString &toolName() const { return m_toolName; }
+    // The canvas tool whose choice turns the button on: its tag, or for a button tagged 11 the
+    // tool given here (the symbol button stands for the symbol tool); -1 for none.
+    int shownTool() const { return tag == kIndependentTag ? m_shownTool : tag; }
+    void setShownTool(int tool) { m_shownTool = tool; }
     // Follows the tool notifications of this sender only (the window the canvas view is in).
     void observeToolChangesOf(const void *sender);
     // Shows the document's menu under the button; runs the chosen item through the handler.
@@ -33,6 +37,7 @@ public:
     QSize sizeHint() const override { return {32, 32}; }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -41,6 +46,7 @@ private:
     void syncSender();
 
     QString m_toolName;
+    int m_shownTool = -1;
     std::unique_ptr<qm::NotificationCenter::ScopedObserver> m_toolObserver;
     MenuHandler m_menuHandler;
 };

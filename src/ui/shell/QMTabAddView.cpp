@@ -1,6 +1,9 @@
 #include "ui/shell/QMTabAddView.h"
 
+#include <utility>
+
 #include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include "artwork/QMStylebook.h"
@@ -46,7 +49,23 @@ void QMTabAddView::mouseDoubleClickEvent(QMouseEvent *event)
     mousePressEvent(event);
 }
 
+QMenu *QMTabAddView::addMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("addDeskMenu"));
+    connect(menu->addAction(QStringLiteral("Add Desk")), &QAction::triggered, this, [this] { addNewRegularTab(); });
+    QMenu *controls = menu->addMenu(QStringLiteral("Add Control Desk"));
+    // The control kinds whose desks the Stylebook can show as live controls.
+    const std::pair<const char *, int> kinds[] = {{"Button", 1}, {"Progress View", 3}, {"Slider", 5}, {"Text Field", 7}};
+    for (const auto &[title, control] : kinds)
+        connect(controls->addAction(QString::fromLatin1(title)), &QAction::triggered, this,
+                [this, control = control] { addNewIOSControlTab(control); });
+    return menu;
+}
+
 void QMTabAddView::contextMenuEvent(QContextMenuEvent *event)
 {
-    event->ignore();
+    QMenu *menu = addMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }

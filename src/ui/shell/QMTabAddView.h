@@ -2,7 +2,10 @@
 
 #include "ui/shell/QMTabView.h"
 
-// The add-desk tab at the right end of the tab bar: a click adds a plain desk and selects it.
+class QMenu;
+
+// The add-desk tab at the right end of the tab bar: a click adds a plain desk and selects it;
+// its context menu also adds a desk that imitates a control.
 class QMTabAddView : public QMTabView {
 public:
     static constexpr double kDefaultWidth = 26;
@@ -13,6 +16,9 @@ public:
     void addNewRegularTab();
     // The control kind (1 to 13) of a desk that simulates a control.
     void addNewIOSControlTab(int control);
+    // The context menu: "Add Desk", then "Add Control Desk" with the kinds the Stylebook shows
+    // live (the caller owns it).
+    QMenu *addMenu();
 
     void drawControl(qm::DrawingContext &context, const qm::Rect &dirty) const override;
 

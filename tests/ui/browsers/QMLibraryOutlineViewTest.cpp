@@ -9,7 +9,9 @@
 #include "document/QMDocument.h"
 #include "library/QMColor.h"
 #include "library/QMLibrary.h"
+#include "canvas/view/QMConnectionDestinationViewProtocol.h"
 #include "platform/Logger.h"
+#include "platform/NotificationCenter.h"
 #include "ui/browsers/QMLibraryOutlineView.h"
 #include "ui/browsers/QMLibraryOutlineViewDataSource.h"
 #include "ui/browsers/QMLibrarySidebarViewController.h"
@@ -149,6 +151,45 @@ TEST_F(LibraryOutline, DropIndicatorAtTheRowsOfTheTarget)
     QApplication::sendEvent(colors->viewport(), &leave);
     EXPECT_FALSE(lineShows(60, h));
     dataSource->draggingSessionEnded(colors);
+}
+
+// Each row ends in its item's ring: a press there starts the connection of that item (of its
+// own type) without selecting the row, the release ends it; a press on the name selects.
+TEST_F(LibraryOutline, EachRowsRingStartsTheConnectionOfItsItem)
+{
+    std::vector<std::pair<QMLibraryItemPtr, qm::Value>> begun;
+    int ended = 0;
+    auto &center = qm::NotificationCenter::defaultCenter();
+    qm::NotificationCenter::ScopedObserver begin(center, QString::fromLatin1(QMConnectionBeginNotification), document.get(),
+                                                 [&](const qm::Notification &n) {
+                                                     begun.emplace_back(n.userInfo.at(QStringLiteral("libraryItem")).toObject<QMLibraryItem>(),
+                                                                        n.userInfo.at(QStringLiteral("promisedTypes")));
+                                                 });
+    qm::NotificationCenter::ScopedObserver end(center, QString::fromLatin1(QMConnectionEndNotification), document.get(),
+                                               [&](const qm::Notification &) { ++ended; });
+    const int row = colors->rowForItem(grass.get());
+    const QRect ring = colors->connectionHandleRect(row);
+    ASSERT_EQ(ring, QRect(200 - QMLibraryOutlineView::kRowHeight, colors->rectOfRow(row).y(), QMLibraryOutlineView::kRowHeight,
+                          QMLibraryOutlineView::kRowHeight));
+    QTest::mousePress(colors->viewport(), Qt::LeftButton, {}, ring.center());
+    ASSERT_EQ(begun.size(), 1u);
+    EXPECT_EQ(begun[0].first, grass);
+    ASSERT_EQ(begun[0].second.toList().size(), 1u);
+    EXPECT_EQ(begun[0].second.toList()[0].toInt(), 5) << "a colour promises a colour";
+    EXPECT_TRUE(colors->isConnecting());
+    EXPECT_TRUE(colors->selectedRowIndexes().empty()) << "the ring does not select its row";
+    QTest::mouseRelease(colors->viewport(), Qt::LeftButton, {}, ring.center() - QPoint(60, 0));
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(colors->isConnecting());
+    QTest::mouseClick(colors->viewport(), Qt::LeftButton, {}, QPoint(40, ring.center().y()));
+    EXPECT_EQ(begun.size(), 1u);
+    EXPECT_EQ(colors->selectedRowIndexes(), std::set<int>{row});
+    // In the Stylebook the rings are off.
+    document->setShowCanvas(false);
+    colors->selectRowIndexes({}, false);
+    QTest::mousePress(colors->viewport(), Qt::LeftButton, {}, ring.center());
+    QTest::mouseRelease(colors->viewport(), Qt::LeftButton, {}, ring.center());
+    EXPECT_EQ(begun.size(), 1u);
 }
 
 } // namespace

@@ -487,3 +487,43 @@ TEST(QMStylebookController, RenamesRetitleOrReload)
     canvas->setName(QStringLiteral("Badge"));
     EXPECT_TRUE(f.titles().contains(QStringLiteral("Badge")));
 }
+
+// The desks that imitate a control the grid can show come last, under their own title, as live
+// controls the user can press; a plain desk and a kind without an imitation stay out.
+TEST(QMStylebookController, ControlDesksShowAsLiveControlsUnderTheirTitle)
+{
+    Stylebook f;
+    QMSimulatedControl::setCanvasImageRenderer([](QMCanvas &canvas, const qm::Rect &rect, double, int) {
+        QImage image(int(rect.size.width), int(rect.size.height), QImage::Format_ARGB32_Premultiplied);
+        image.fill(canvas.name().endsWith(QLatin1String("Highlighted")) ? Qt::red : Qt::blue);
+        return qm::imageFromQImage(image);
+    });
+    const auto noRenderer = qScopeGuard([] { QMSimulatedControl::setCanvasImageRenderer(nullptr); });
+    EXPECT_FALSE(f.titles().contains(QStringLiteral("Stylebook iOS Controls"))) << "no control desk yet";
+    const auto toggle = f.document->addNewDeskForControl(4);
+    const auto button = f.document->addNewDeskForControl(1);
+    f.settle();
+    const QStringList titles = f.titles();
+    ASSERT_EQ(titles.mid(titles.size() - 2), (QStringList{"Stylebook iOS Controls", button->name()}));
+    EXPECT_FALSE(titles.contains(toggle->name()));
+    const auto item = std::dynamic_pointer_cast<QMControlCatalogItem>(f.itemOf(button.get()));
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->simulatedControl());
+    QMCatalogItemView *view = item->view();
+    ASSERT_TRUE(view && view->isVisible());
+    EXPECT_EQ(view->size(), QSize(106, 50));
+    const auto colourAt = [view](QPoint point) {
+        const QImage shot = view->makeImageSnapshot();
+        return shot.pixel(point * shot.devicePixelRatio()) & 0xffffffu;
+    };
+    EXPECT_EQ(colourAt({53, 15}), 0x0000ffu);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(50, 15));
+    EXPECT_EQ(colourAt({53, 15}), 0xff0000u) << "the pressed button shows its highlighted state";
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(50, 15));
+    EXPECT_EQ(colourAt({53, 15}), 0x0000ffu);
+    // Renamed, the tile follows.
+    button->setName(QStringLiteral("Go"));
+    f.document->beginChanges();
+    f.document->endChanges();
+    EXPECT_EQ(item->title(), QStringLiteral("Go"));
+}

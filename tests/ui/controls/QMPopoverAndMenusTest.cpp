@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "ControlTestSupport.h"
@@ -110,6 +111,38 @@ TEST(QMPopover, ShowsThePalettesColoursAroundItsBackground)
     // The yellow background stays inside.
     const QColor inside(shown.pixel(113, 8));
     EXPECT_TRUE(inside.red() > 200 && inside.green() > 180 && inside.blue() < 170) << inside.name().toStdString();
+}
+
+// Where the preferred edge leaves no room on the screen, the popover opens on the other side of
+// what it points at rather than over it.
+TEST(QMPopover, NearTheScreensEdgeItOpensOnTheOtherSideOfWhatItPointsAt)
+{
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        Qt::Edge edge;
+        QPoint at; // the anchor's top left on the screen
+    };
+    const Case cases[] = {
+        {Qt::RightEdge, {room.right() - 70, room.center().y()}},
+        {Qt::LeftEdge, {room.left() + 10, room.center().y()}},
+        {Qt::BottomEdge, {room.center().x(), room.bottom() - 40}},
+        {Qt::TopEdge, {room.center().x(), room.top() + 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.edge));
+        QWidget anchor;
+        anchor.setGeometry(QRect(c.at, QSize(60, 24)));
+        anchor.show();
+        QMPopover popover;
+        auto *content = new QWidget;
+        content->resize(200, 100);
+        popover.setContentWidget(content);
+        popover.showRelativeToRect(anchor.rect(), &anchor, c.edge);
+        const QRect shown = popover.geometry();
+        const QRect pointedAt(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
+        EXPECT_FALSE(shown.intersects(pointedAt)) << "covers what it points at";
+        EXPECT_TRUE(room.contains(shown)) << "off the screen";
+    }
 }
 
 TEST(QMPopover, AClickOutsideClosesItWhenItAgrees)

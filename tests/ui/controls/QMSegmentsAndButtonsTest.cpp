@@ -67,6 +67,30 @@ TEST(SegmentedControl, ThePressOverlayFollowsThePointerAndTheSelectionOverlaySta
     EXPECT_EQ(control->selectedSegment(), 1);
 }
 
+// A disabled control is the enabled picture at 60 % opacity, laid down as one layer: every
+// opaque pixel keeps its colour at alpha 153.
+TEST(SegmentedControl, ADisabledControlIsDrawnFaded)
+{
+    QMSegmentedControl control;
+    control.resize(128, 24);
+    control.setSegments({{40, QStringLiteral("One"), {}, true}, {40, QStringLiteral("Two"), {}, false}, {40, {}, {}, false}});
+    const QImage enabled = segmentedPicture(control);
+    control.setEnabled(false);
+    const QImage disabled = segmentedPicture(control);
+    int opaque = 0;
+    for (int y = 0; y < enabled.height(); ++y)
+        for (int x = 0; x < enabled.width(); ++x) {
+            const QRgb on = enabled.pixel(x, y), off = disabled.pixel(x, y);
+            if (qAlpha(on) != 255)
+                continue;
+            ++opaque;
+            ASSERT_NEAR(qAlpha(off), 153, 2) << x << "," << y;
+            ASSERT_NEAR(qRed(off), qRed(on), 3) << x << "," << y;
+            ASSERT_NEAR(qBlue(off), qBlue(on), 3) << x << "," << y;
+        }
+    EXPECT_GT(opaque, 128 * 10);
+}
+
 class RecordingProvider : public QMSegmentedCellImageProvider {
 public:
     void drawImageForSegment(qm::DrawingContext &, int segment, bool selected, const qm::Rect &) override

@@ -3,6 +3,7 @@
 // A document whose library has a colour with a derived child, a gradient, an image and a
 // shadow, and rectangles that use them; an item editor that records what it was asked.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -22,10 +23,14 @@
 #include "library/QMVariable.h"
 #include "platform/UndoManager.h"
 #include "ui/QMLibraryItemEditorProtocol.h"
+#include "ui/QMPopoverStatusUpdateProtocol.h"
+#include "ui/controls/QMPopover.h"
 #include "ui/controls/QMObjectController.h"
 
 namespace qmtest {
 
+// Records each request and, as the inspector does, shows a real popover beside the view: it
+// closes on a press outside it and then tells the view that editing stopped.
 struct RecordingItemEditor : QMLibraryItemEditorProtocol {
     struct Call {
         QString kind;
@@ -33,13 +38,30 @@ struct RecordingItemEditor : QMLibraryItemEditorProtocol {
         QWidget *view;
     };
     std::vector<Call> calls;
-    QWidget *editing = nullptr;
+    QPointer<QWidget> editing;
     int stops = 0;
+    std::unique_ptr<QMPopover> popover;
 
     void record(const char *kind, const QMLibraryItemPtr &item, QWidget *view)
     {
         calls.push_back({QString::fromLatin1(kind), item, view});
+        if (popover && popover->isShown())
+            popover->closeDirectly();
         editing = view;
+        if (!view)
+            return;
+        if (!popover) {
+            popover = std::make_unique<QMPopover>();
+            auto *content = new QWidget;
+            content->resize(160, 100);
+            popover->setContentWidget(content);
+            popover->popoverWillClose = [this] {
+                if (auto *listener = dynamic_cast<QMPopoverStatusUpdateProtocol *>(editing.data()))
+                    listener->editingWasStopped();
+                editing = nullptr;
+            };
+        }
+        popover->showRelativeToRect(view->rect(), view, Qt::RightEdge);
     }
     void editColor(const std::shared_ptr<QMColor> &c, QWidget *v) override { record("color", c, v); }
     void editGradient(const std::shared_ptr<QMGradient> &g, QWidget *v) override { record("gradient", g, v); }
@@ -50,6 +72,8 @@ struct RecordingItemEditor : QMLibraryItemEditorProtocol {
     void stopEditing() override
     {
         ++stops;
+        if (popover && popover->isShown())
+            popover->closeDirectly();
         editing = nullptr;
     }
 };

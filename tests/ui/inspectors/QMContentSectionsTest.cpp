@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QLocale>
 #include <QTest>
+#include <QWidgetAction>
+#include <QMenu>
 
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
@@ -17,8 +19,11 @@
 #include "library/QMImage.h"
 #include "library/QMImageResource.h"
 #include "library/QMLibrary.h"
+#include "library/QMShadow.h"
 #include "platform/UndoManager.h"
 #include "platform/qt/QtImage.h"
+#include "ui/browsers/items/QMLibraryItemWell.h"
+#include "ui/browsers/items/QMSimpleLibraryItemPalette.h"
 #include "ui/controls/QMFontFacePopUpButton.h"
 #include "ui/controls/QMFontFamilyPopUpButton.h"
 #include "ui/controls/QMFontSizePopUpButton.h"
@@ -294,6 +299,66 @@ TEST(QMContentSections, FillSegmentsChooseTheLayoutOfEveryRectangle)
         const int kept = row.read(*f.rectangles[1]);
         clickSegment(segments, kept == 0 ? 1 : 0);
         EXPECT_EQ(row.read(*f.rectangles[1]), kept) << "a disabled section writes nothing";
+    }
+}
+
+// A plain colour fill has no layout to edit: the gradient and image sections leave the column
+// (the sections after them move up); each comes back with its kind of fill.
+TEST(QMContentSections, TheFillLayoutSectionsShowOnlyForTheirKindOfFill)
+{
+    Fixture f;
+    const QMLibraryItemPtr plain = f.document->library()->colors().front();
+    selectRectanglesWithFill(f, plain, 0);
+    const auto shown = [&f](const char *section) {
+        QMItemInspectorController *inspector = f.panel->inspectorNamed(QString::fromLatin1(section));
+        return inspector && inspector->view()->isVisible() && inspector->view()->isActive();
+    };
+    struct Row {
+        QMLibraryItemPtr fill;
+        bool gradient, pattern;
+    };
+    for (const Row &row : {Row{plain, false, false}, Row{f.gradient, true, false}, Row{f.image, false, true},
+                           Row{plain, false, false}}) {
+        SCOPED_TRACE(row.fill->name().toStdString());
+        for (const auto &rectangle : f.rectangles)
+            rectangle->setFill(row.fill);
+        EXPECT_EQ(shown("QMFillGradientInspector"), row.gradient);
+        EXPECT_EQ(shown("QMFillPatternInspector"), row.pattern);
+        EXPECT_EQ(f.control<QMSegmentedControl>(QStringLiteral("fillGradientType"))->isVisible(), row.gradient);
+    }
+}
+
+// The wells of the shadow section add a shadow of the colour chosen from their menu.
+TEST(QMContentSections, AShadowWellMakesAShadowOfTheChosenSwatch)
+{
+    Fixture f;
+    f.document->setVisibleInspectorBoxes(QSet<QString>{QStringLiteral("fill"), QStringLiteral("shadows")});
+    selectRectanglesWithFill(f, f.gradient, 0);
+    for (const char *key : {"fillOuterShadow", "fillInnerShadow"}) {
+        SCOPED_TRACE(key);
+        auto *well = f.control<QMLibraryItemWell>(QString::fromLatin1(key) + QStringLiteral("__VARWell"));
+        ASSERT_NE(well, nullptr);
+        ASSERT_TRUE(well->isVisible());
+        QTest::mouseClick(well, Qt::LeftButton, {}, QPoint(10, 12));
+        ASSERT_NE(well->wellMenu(), nullptr);
+        QWidgetAction *host = nullptr;
+        for (QAction *item : well->wellMenu()->actions())
+            if (item->text() == QLatin1String("Color Palette"))
+                host = qobject_cast<QWidgetAction *>(item);
+        ASSERT_NE(host, nullptr);
+        auto *palette = dynamic_cast<QMSimpleLibraryItemPalette *>(host->defaultWidget());
+        ASSERT_NE(palette, nullptr);
+        const qm::Rect black = palette->rectForItemIndex(5);
+        const QPoint at(int(black.midX()), palette->height() - int(black.midY()));
+        QTest::mousePress(palette, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(palette, Qt::LeftButton, {}, at);
+        for (const auto &rectangle : f.rectangles) {
+            const auto *shadow = dynamic_cast<const QMShadow *>(rectangle->valueForKey(QString::fromLatin1(key))
+                                                                     .toObject<QMLibraryItem>()
+                                                                     .get());
+            ASSERT_NE(shadow, nullptr) << "no shadow was added";
+            EXPECT_EQ(shadow->color(), f.document->library()->systemColorWithName(QStringLiteral("blackColor")));
+        }
     }
 }
 

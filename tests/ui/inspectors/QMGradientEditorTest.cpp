@@ -244,12 +244,17 @@ TEST_F(StopsBar, DoubleClicksInsertAndKeysMoveDeleteAndReverse)
     EXPECT_NEAR(own->nsColor().blue, 0.25, 0.02);
     EXPECT_NEAR(bar.selectedStop()->location(), 0.25, 0.01);
 
-    // With one, that colour; Alt asks for a new one all the same.
+    // With a black colour in the library all the same: the bar's colour there, so the gradient
+    // looks as it did (between the quarter's stop and blue: 0.4 red, 0.6 blue).
     library->setBlackColor(green);
     const qm::Point between{10 + 0.6 * 280, 35};
     QTest::mouseDClick(&bar, Qt::LeftButton, {}, widget(between).toPoint());
     auto inserted = bar.selectedStop();
-    EXPECT_EQ(inserted->color(), green);
+    ASSERT_NE(inserted->color(), green);
+    const qm::Color there = QMColor::asColor(inserted->color())->nsColor();
+    EXPECT_NEAR(there.red, 0.4, 0.02);
+    EXPECT_NEAR(there.green, 0, 0.02);
+    EXPECT_NEAR(there.blue, 0.6, 0.02);
     EXPECT_NEAR(inserted->location(), 0.6, 0.01);
     QTest::mouseDClick(&bar, Qt::LeftButton, Qt::AltModifier, widget({10 + 0.9 * 280, 35}).toPoint());
     EXPECT_NE(bar.selectedStop()->color(), green);
@@ -297,6 +302,16 @@ TEST_F(StopsBar, DoubleClicksInsertAndKeysMoveDeleteAndReverse)
     EXPECT_NEAR(locations[blue.get()], 0, 1e-9);
     EXPECT_NEAR(gradient->linearitySteps()[0]->location(), 0.8, 1e-9);
     EXPECT_NEAR(gradient->linearitySteps()[1]->location(), 0.5, 1e-9);
+
+    // On a stretch of one colour the new stop takes that stop colour; Alt a new colour of it.
+    makeGradient({red, red, blue}, {0, 0.5, 1});
+    const std::size_t colours = library->colors().size();
+    QTest::mouseDClick(&bar, Qt::LeftButton, {}, widget({10 + 0.25 * 280, 35}).toPoint());
+    EXPECT_EQ(bar.selectedStop()->color(), red);
+    EXPECT_EQ(library->colors().size(), colours);
+    QTest::mouseDClick(&bar, Qt::LeftButton, Qt::AltModifier, widget({10 + 0.35 * 280, 35}).toPoint());
+    EXPECT_NE(bar.selectedStop()->color(), red);
+    EXPECT_EQ(QMColor::asColor(bar.selectedStop()->color())->nsColor(), qm::Color::rgb(1, 0, 0));
 }
 
 TEST(QMGradientEditor, AStopColourSharedWithAShapeGivesWayBeforePicking)

@@ -10,6 +10,7 @@
 #include "common/PaintCountTestSupport.h"
 #include "ui/inspectors/LibraryPickerTestSupport.h"
 #include "library/QMNullItem.h"
+#include "library/QMShadow.h"
 #include "ui/browsers/items/QMColorPalette.h"
 #include "ui/browsers/items/QMLibraryItemWell.h"
 #include "ui/browsers/items/QMLibraryPopUpButton.h"
@@ -248,6 +249,34 @@ TEST(QMLibraryPopUpButton, ASwatchOfTheSystemColourPaletteClosesTheMenuAndAssign
     EXPECT_EQ(chosen->nsColor(), hues->colorForColumn(3, 2));
 }
 
+// A menu that opens shifted over the pointer gets the release of the press that opened it:
+// neither palette takes that release as a choice.
+TEST(QMLibraryPopUpButton, APalettesReleaseChoosesOnlyAfterAPressInsideIt)
+{
+    LibraryPickerFixture f;
+    f.select({f.boxes[0]});
+    auto popUp = fillPopUp(f);
+    for (const char *host : {"Color Palette", "Hues"}) {
+        SCOPED_TRACE(host);
+        QMenu *menu = openMenu(*popUp);
+        auto *item = qobject_cast<QWidgetAction *>(itemTitled(menu, QString::fromLatin1(host)));
+        ASSERT_NE(item, nullptr);
+        QWidget *palette = item->defaultWidget();
+        const QPoint cell(5 + 2 * 11 + 5, palette->height() - 10);
+        const std::size_t colours = f.library->colors().size();
+        QTest::mouseRelease(palette, Qt::LeftButton, {}, cell);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(f.boxes[0]->fill(), f.sky);
+        EXPECT_EQ(f.library->colors().size(), colours);
+        // A press and a release inside choose.
+        QTest::mousePress(palette, Qt::LeftButton, {}, cell);
+        QTest::mouseRelease(palette, Qt::LeftButton, {}, cell);
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_NE(f.boxes[0]->fill(), f.sky);
+        f.boxes[0]->setFill(f.sky);
+    }
+}
+
 TEST(QMLibraryPopUpButton, ColourPaletteChoicesReuseChangeOrAddColoursAndNeverRemoveOne)
 {
     LibraryPickerFixture f;
@@ -351,8 +380,9 @@ TEST(QMLibraryItemWell, ClicksEditSystemColoursAsCopiesDuplicateWithControlAndCl
     // A second click closes the editor.
     clickWell(*well, middle);
     EXPECT_EQ(f.editor.calls.size(), 1u);
-    EXPECT_EQ(f.editor.editing, nullptr);
+    EXPECT_EQ(f.editor.editing.data(), nullptr);
     EXPECT_FALSE(well->isHighlighted());
+    EXPECT_FALSE(f.editor.popover->isVisible()) << "the editor closed on the press and stays closed";
 
     // Ctrl-click edits a duplicate of a colour, a gradient and an image; the original stays.
     for (const QMLibraryItemPtr &original : {f.sky, f.dawn, f.logo}) {
@@ -455,6 +485,56 @@ TEST(QMLibraryItemWell, AShadowWellOnlyClears)
     EXPECT_EQ(f.boxes[0]->fillOuterShadow(), f.drop);
     clickWell(*well, {10, 12});
     EXPECT_TRUE(f.boxes[0]->fillOuterShadow()->isNull());
+}
+
+// The well of a shadow attribute: a swatch or a library colour chosen from its menu becomes a
+// new shadow of that colour, which the shape then casts; its menu adds shadows, not colours.
+TEST(QMLibraryItemWell, AShadowWellTurnsAChosenColourIntoAShadow)
+{
+    LibraryPickerFixture f;
+    f.select({f.boxes[0]});
+    auto well = std::make_unique<QMLibraryItemWell>();
+    well->resize(60, 24);
+    well->setMakesShadows(true);
+    well->setItemEditor(&f.editor);
+    well->setLibrary(f.library);
+    well->setTarget(&f.controller, QStringLiteral("items.selection.fillOuterShadow__VAR"));
+    well->show();
+    ASSERT_TRUE(f.boxes[0]->fillOuterShadow()->isNull());
+    clickWell(*well, {10, 12});
+    ASSERT_NE(well->wellMenu(), nullptr);
+    const QStringList offered = titles(well->wellMenu());
+    EXPECT_EQ(offered.filter(QStringLiteral("Add New")), QStringList({QStringLiteral("Add New Shadow...")}));
+    EXPECT_FALSE(offered.join(QLatin1Char(',')).contains(QLatin1String("Dawn"))) << "no gradients";
+    auto *host = qobject_cast<QWidgetAction *>(itemTitled(well->wellMenu(), QStringLiteral("Color Palette")));
+    ASSERT_NE(host, nullptr);
+    auto *palette = dynamic_cast<QMSimpleLibraryItemPalette *>(host->defaultWidget());
+    ASSERT_NE(palette, nullptr);
+    // The sixth swatch is black.
+    const qm::Rect cell = palette->rectForItemIndex(5);
+    const QPoint at(int(cell.midX()), palette->height() - int(cell.midY()));
+    QTest::mousePress(palette, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(palette, Qt::LeftButton, {}, at);
+    const auto *shadow = dynamic_cast<const QMShadow *>(f.boxes[0]->fillOuterShadow().get());
+    ASSERT_NE(shadow, nullptr) << "the swatch did not become a shadow";
+    EXPECT_EQ(shadow->color(), f.library->systemColorWithName(QStringLiteral("blackColor")));
+    EXPECT_EQ(std::vector<double>({shadow->xOffset(), shadow->yOffset(), shadow->blurRadius(), shadow->opacity()}),
+              std::vector<double>({3, -3, 5, 1}));
+
+    // A library colour from the cleared well's menu; then "Add New Shadow..." opens its editor.
+    clickWell(*well, {10, 12});
+    ASSERT_TRUE(f.boxes[0]->fillOuterShadow()->isNull());
+    clickWell(*well, {10, 12});
+    chooseInMenu(well->wellMenu(), itemTitled(well->wellMenu(), QStringLiteral("Sky")));
+    shadow = dynamic_cast<const QMShadow *>(f.boxes[0]->fillOuterShadow().get());
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->color(), f.sky);
+    clickWell(*well, {10, 12});
+    clickWell(*well, {10, 12});
+    chooseInMenu(well->wellMenu(), itemTitled(well->wellMenu(), QStringLiteral("Add New Shadow...")));
+    ASSERT_FALSE(f.editor.calls.empty());
+    EXPECT_EQ(f.editor.calls.back().kind, QStringLiteral("shadow"));
+    EXPECT_EQ(f.editor.calls.back().item, f.boxes[0]->fillOuterShadow());
 }
 
 // ---- The visibility pop-up ----

@@ -220,6 +220,43 @@ TEST_F(DeskTabBarTest, ClickingSelectsLoneDeskShowsNoCloseButton)
     EXPECT_TRUE(a->isCloseEnabled());
 }
 
+// A right click on the add tab offers a plain desk and a desk for each control the Stylebook
+// shows live; each adds its desk, selected, with the canvas shown.
+TEST_F(DeskTabBarTest, TheAddTabsMenuAddsPlainAndControlDesks)
+{
+    auto document = qmtest::documentWithDesks({"A"});
+    QMTabBarView *bar = makeBar(document, 600);
+    document->setShowCanvas(false);
+    QWidget *add = bar->addDeskTab();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 12), add->mapToGlobal(QPoint(10, 12)));
+    QApplication::sendEvent(add, &event);
+    QMenu *menu = add->findChild<QMenu *>(QStringLiteral("addDeskMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Add Desk"));
+    QMenu *controls = menu->actions()[1]->menu();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Add Control Desk"));
+    QStringList kinds;
+    for (QAction *kind : controls->actions())
+        kinds << kind->text();
+    EXPECT_EQ(kinds, QStringList({"Button", "Progress View", "Slider", "Text Field"}));
+    // Chosen with the keys, as a user may: the submenu's third entry.
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Right);
+    ASSERT_TRUE(controls->isVisible());
+    QTest::keyClick(controls, Qt::Key_Down);
+    QTest::keyClick(controls, Qt::Key_Down);
+    QTest::keyClick(controls, Qt::Key_Return);
+    ASSERT_EQ(document->desks().size(), 2u);
+    EXPECT_EQ(document->desks().back()->control(), 5);
+    EXPECT_EQ(document->selectedDesk(), document->desks().back());
+    EXPECT_TRUE(document->showCanvas());
+    EXPECT_FALSE(document->desks().back()->canvases().empty()) << "a control desk comes with its state canvases";
+}
+
 TEST_F(DeskTabBarTest, TheDeleteQuestionsFirstButtonDeletes)
 {
     auto document = qmtest::documentWithDesks({"A", "B"});

@@ -452,6 +452,47 @@ TEST_F(DocumentWindowTest, ToolButtonsFollowTheToolOfTheirWindowsCanvasView)
     EXPECT_EQ(toolButtonsOn(*other), QStringList()) << "another window's buttons follow their own view";
 }
 
+// The symbol button is on only while its tool places a symbol: opening its menu leaves the
+// tool in use, and the button, alone on.
+TEST_F(DocumentWindowTest, OnlyTheCurrentToolsButtonIsOn)
+{
+    QMDocumentWindow *window = openWindow();
+    QMCanvasView *view = window->canvasView();
+    view->setTool(1);
+    QTest::mouseClick(toolButton(*window, QStringLiteral("symbol")), Qt::LeftButton);
+    if (QWidget *menu = QApplication::activePopupWidget())
+        menu->close();
+    EXPECT_EQ(view->tool(), 1);
+    EXPECT_EQ(toolButtonsOn(*window), QStringList({"rect"}));
+    view->setTool(QMCanvasView::kSymbolTool);
+    EXPECT_EQ(toolButtonsOn(*window), QStringList({"symbol"}));
+    view->setTool(3);
+    EXPECT_EQ(toolButtonsOn(*window), QStringList({"circle"}));
+}
+
+// The tool buttons draw fainter in a window that is not active: each repaints as its window
+// gains or loses the focus, used or not.
+TEST_F(DocumentWindowTest, ToolButtonsRepaintAsTheirWindowTurnsActiveOrNot)
+{
+    QMDocumentWindow *window = openWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    qmtest::PaintCounter counter;
+    QMMainToolbarButton *unused = toolButton(*window, QStringLiteral("star"));
+    ASSERT_DOUBLE_EQ(unused->drawingOpacity(), 1.0);
+    unused->installEventFilter(&counter);
+    QMDocumentWindow *other = openWindow();
+    other->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+    EXPECT_DOUBLE_EQ(unused->drawingOpacity(), 0.6);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; })) << "drawn as in an active window still";
+    counter.paints = 0;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; })) << "drawn as in an inactive window still";
+    unused->removeEventFilter(&counter);
+}
+
 TEST_F(DocumentWindowTest, ControlClickInTheCanvasReachesTheCanvasView)
 {
     QMDocumentWindow *window = openWindow();

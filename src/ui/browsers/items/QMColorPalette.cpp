@@ -135,6 +135,10 @@ void QMColorPalette::mouseMoveEvent(QMouseEvent *event)
 void QMColorPalette::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
+    // A release whose press was elsewhere (the press that opened a menu shifted under the
+    // pointer) chooses nothing.
+    if (!m_scrubbing)
+        return;
     m_mouse = viewPoint(event->position());
     actualizeSelection(*m_mouse);
     // The final report comes at every release, also outside the grid: the last choice stands.
@@ -147,4 +151,10 @@ void QMColorPalette::leaveEvent(QEvent *)
 {
     m_mouse.reset();
     update();
+}
+
+void QMColorPalette::hideEvent(QHideEvent *event)
+{
+    m_scrubbing = false;
+    QMControlView::hideEvent(event);
 }

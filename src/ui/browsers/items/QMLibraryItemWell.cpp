@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 
 #include <QCursor>
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include "ui/controls/QMBinding.h"
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/controls/QMObjectController.h"
+#include "ui/controls/QMPopover.h"
 
 namespace {
 
@@ -132,13 +134,15 @@ void QMLibraryItemWell::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     m_pressed = true;
-    setHighlighted(true);
+    m_pressClosedEditor = m_editorClosingPress == event->timestamp();
+    m_editorClosingPress.reset();
+    setHighlighted(!m_pressClosedEditor);
 }
 
 void QMLibraryItemWell::mouseMoveEvent(QMouseEvent *event)
 {
     m_mouse = viewPoint(event->position());
-    if (m_pressed)
+    if (m_pressed && !m_pressClosedEditor)
         m_highlighted = rect().contains(event->position().toPoint());
     update();
 }
@@ -149,7 +153,8 @@ void QMLibraryItemWell::mouseReleaseEvent(QMouseEvent *event)
         return;
     m_pressed = false;
     setHighlighted(false);
-    clickAtPoint(viewPoint(event->position()), event->modifiers());
+    if (!std::exchange(m_pressClosedEditor, false))
+        clickAtPoint(viewPoint(event->position()), event->modifiers());
 }
 
 void QMLibraryItemWell::leaveEvent(QEvent *)
@@ -164,14 +169,19 @@ void QMLibraryItemWell::openMenu()
     contents.title = QStringLiteral("Library Item Well Menu");
     contents.includeColors = true;
     contents.includeColorPalette = true;
-    contents.includeGradients = !m_onlySolidColor;
-    contents.includeImages = !m_onlySolidColor;
-    contents.includeVariables = true;
-    contents.includeAddNewItems = true;
+    contents.includeGradients = !m_onlySolidColor && !m_makesShadows;
+    contents.includeImages = !m_onlySolidColor && !m_makesShadows;
+    contents.includeVariables = !m_makesShadows;
+    contents.includeAddNewItems = !m_makesShadows;
     delete m_wellMenu.data();
     m_wellMenu = QMLibraryMenus::menuWithLibrary(m_library, this, contents, this);
     if (!m_wellMenu)
         return;
+    if (m_makesShadows) {
+        m_wellMenu->addSeparator();
+        connect(m_wellMenu->addAction(QStringLiteral("Add New Shadow...")), &QAction::triggered, this,
+                [this] { addNewShadow(nullptr); });
+    }
     m_wellMenu->setWindowFlags(m_wellMenu->windowFlags() | Qt::Popup);
     setHighlighted(true);
     connect(m_wellMenu, &QMenu::aboutToHide, this, [this] { setHighlighted(false); });
@@ -247,7 +257,10 @@ void QMLibraryItemWell::menuDidChangeSelection(QAction *item)
     const QMLibraryItemPtr chosen = representedObject<QMLibraryItem>(item);
     if (!chosen)
         qm::Logger::assertFailed(QStringLiteral("Represented object used in library item well must not be nil"));
-    write(chosen);
+    if (m_makesShadows && chosen && wellItemIs<QMColor>(chosen) && m_library)
+        write(QMAddDefaultShadow(*m_library, chosen));
+    else
+        write(chosen);
     if (m_wellMenu)
         m_wellMenu->deleteLater();
 }
@@ -271,6 +284,14 @@ void QMLibraryItemWell::addNewGradient(QAction *)
     edit(m_item);
 }
 
+void QMLibraryItemWell::addNewShadow(QAction *)
+{
+    if (!m_library)
+        return;
+    write(QMAddDefaultShadow(*m_library, m_library->blackColor()));
+    edit(m_item);
+}
+
 void QMLibraryItemWell::addNewImage(QAction *)
 {
     if (!m_library)
@@ -282,6 +303,8 @@ void QMLibraryItemWell::addNewImage(QAction *)
 void QMLibraryItemWell::editingWasStopped()
 {
     setHighlighted(false);
+    if (const QMouseEvent *press = QMPopover::pressClosingPopover())
+        m_editorClosingPress = press->timestamp();
 }
 
 void QMLibraryItemWell::drawPreview(qm::DrawingContext &context, const QMLibraryItemPtr &item, const qm::Rect &rect) const

@@ -36,6 +36,10 @@ public:
     void setItemEditor(QMLibraryItemEditorProtocol *editor) { m_itemEditor = editor; }
     bool onlySolidColor() const { return m_onlySolidColor; }
     void setOnlySolidColor(bool on) { m_onlySolidColor = on; }
+    // The well of a shadow attribute: its menu offers colours and "Add New Shadow...", and a
+    // chosen colour becomes a new shadow of that colour.
+    bool makesShadows() const { return m_makesShadows; }
+    void setMakesShadows(bool on) { m_makesShadows = on; }
 
     // Binds the item to "<prefix>.selection.<attribute>" of the controller; the binding
     // belongs to owner (the well when none).
@@ -57,6 +61,7 @@ public:
     void menuDidChangeSelection(QAction *item) override;
     void addNewColor(QAction *) override;
     void addNewGradient(QAction *) override;
+    void addNewShadow(QAction *) override;
     void addNewImage(QAction *) override;
     void editingWasStopped() override;
 
@@ -79,11 +84,16 @@ private:
     QMLibrary *m_library = nullptr;
     QMLibraryItemEditorProtocol *m_itemEditor = nullptr;
     bool m_onlySolidColor = false;
+    bool m_makesShadows = false;
     QMLibraryItemPtr m_item;
     QString m_attributeKey;
     QPointer<QMBinding> m_target;
     bool m_highlighted = false;
     bool m_pressed = false;
+    // The editor this well opened closed on a press (the popover closes on a press outside
+    // it, before the well sees it): that press's click only closes, it reopens nothing.
+    std::optional<quint64> m_editorClosingPress; // its timestamp
+    bool m_pressClosedEditor = false;
     std::optional<qm::Point> m_mouse;
     QPointer<QMenu> m_wellMenu;
     qm::NotificationCenter::ScopedObserver m_documentObserver;

@@ -87,6 +87,11 @@ bool QMEditLibraryItem(QMLibraryItemEditorProtocol *editor, const QMLibraryItemP
     return true;
 }
 
+QMLibraryItemPtr QMAddDefaultShadow(QMLibrary &library, const QMLibraryItemPtr &color)
+{
+    return library.addShadowWithName(QStringLiteral("Shadow"), color, 3, -3, 5, 1);
+}
+
 QMLibraryPopUpButton::QMLibraryPopUpButton(QWidget *parent) : QMPopUpButton(parent)
 {
     QMSimpleLibraryItemPalette::installInLibraryMenus();
@@ -280,7 +285,7 @@ void QMLibraryPopUpButton::addNewGradient(QAction *)
 void QMLibraryPopUpButton::addNewShadow(QAction *)
 {
     if (m_library)
-        useAddedItem(m_library->addShadowWithName(QStringLiteral("Shadow"), m_library->blackColor(), 3, -3, 5, 1));
+        useAddedItem(QMAddDefaultShadow(*m_library, m_library->blackColor()));
 }
 
 void QMLibraryPopUpButton::addNewImage(QAction *)

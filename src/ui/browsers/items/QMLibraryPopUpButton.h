@@ -89,3 +89,5 @@ private:
 // Opens the editor of an item for a control, by the item's exact class; system colours, the
 // null item and other classes open nothing. True when an editor was asked.
 bool QMEditLibraryItem(QMLibraryItemEditorProtocol *editor, const QMLibraryItemPtr &item, QWidget *view);
+// Adds the shadow the pickers make: "Shadow" of that colour, offset (3, -3), blur 5, opaque.
+QMLibraryItemPtr QMAddDefaultShadow(QMLibrary &library, const QMLibraryItemPtr &color);

@@ -1,5 +1,7 @@
 #include "ui/browsers/items/QMSimpleLibraryItemPalette.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -87,11 +89,16 @@ void QMSimpleLibraryItemPalette::mousePressEvent(QMouseEvent *event)
 {
     // Swallowed: the menu must not take the press as a choice of its own.
     event->accept();
+    m_pressed = true;
 }
 
 void QMSimpleLibraryItemPalette::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
+    // A release whose press was elsewhere (the press that opened a menu shifted under the
+    // pointer) chooses nothing.
+    if (!std::exchange(m_pressed, false))
+        return;
     updateRepresentedObject(viewPoint(event->position()));
     if (!m_represented || m_represented->isNull() || !m_target)
         return;
@@ -103,6 +110,12 @@ void QMSimpleLibraryItemPalette::leaveEvent(QEvent *)
 {
     updateRepresentedObject({-1, -1});
     update();
+}
+
+void QMSimpleLibraryItemPalette::hideEvent(QHideEvent *event)
+{
+    m_pressed = false;
+    QMControlView::hideEvent(event);
 }
 
 bool QMSimpleLibraryItemPalette::isPaletteSender(const QAction *item)

@@ -44,6 +44,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QPointF viewPoint(QPointF widgetPoint) const;
@@ -53,4 +54,5 @@ private:
     QMLibraryItemPtr m_represented;
     QMLibraryMenuTarget *m_target = nullptr;
     QAction *m_sender;
+    bool m_pressed = false;
 };
