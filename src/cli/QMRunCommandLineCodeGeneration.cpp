@@ -129,6 +129,9 @@ std::shared_ptr<QMCanvas> importSource(QMDocument &document, const std::shared_p
     const auto controller = QMImportProgressController::forDocument(document);
     const QUrl url = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath());
     const bool pages = hasPages(source);
+    // Only the first page is written: the others need not be read.
+    if (pages)
+        controller->setPageLimit(1);
     if (QMImporter::importURL(url, document, pages ? nullptr : canvas, qm::Point(0, 0), controller)) {
         while (controller->isImporting())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
