@@ -146,6 +146,9 @@ std::shared_ptr<QMCanvas> importSource(QMDocument &document, const std::shared_p
                              .arg(info.fileName())};
     }
     const bool pages = hasPages(source);
+    // Only the first page is written: the others need not be read.
+    if (pages)
+        controller->setPageLimit(1);
     const bool ownCanvas = pages || hasOwnSize(source);
     if (QMImporter::importURL(url, document, ownCanvas ? nullptr : canvas, qm::Point(0, 0), controller)) {
         while (controller->isImporting())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,6 +51,9 @@ public:
     void importFailedWithIssue(const QMImportIssue &issue) override;
     void importDidCancel() override;
     void importDidEndSequence() override;
+    std::size_t importPageLimit() const override { return m_pageLimit; }
+    // The command line writes one page: the pages past the limit are not imported at all.
+    void setPageLimit(std::size_t limit) { m_pageLimit = limit; }
 
     // The failure of the last sequence (cleared when the next one starts), or of the last
     // import that found no importer; kept after it was shown.
@@ -92,4 +97,5 @@ private:
     std::optional<QMImportIssue> m_issueToAlert;
     std::optional<QMImportIssue> m_lastFailure;
     std::vector<QMImportIssue> m_lastWarnings;
+    std::size_t m_pageLimit = std::numeric_limits<std::size_t>::max();
 };

@@ -238,6 +238,10 @@ public:
     // A new canvas on the selected desk, right of everything on it, top-aligned, named
     // "<title> Canvas", of the size (when both sides are at least 1).
     std::shared_ptr<QMCanvas> createCanvasWithTitle(const QString &title, qm::Size size);
+    // Between these, new canvases are placed by the desk's bounds measured once and grown by
+    // each canvas added, not measured over every canvas each time.
+    void beginCanvasPlacementRun();
+    void endCanvasPlacementRun() { m_placementBounds.reset(); }
     // Keeps the top edge in place; sizes are rounded up.
     void resizeCanvas(QMCanvas &canvas, qm::Size size, bool onlyEnlarge);
     void addGraphicToCanvas(const std::shared_ptr<QMGraphic> &graphic);
@@ -333,6 +337,7 @@ private:
     qm::Point m_preferredPosition;
     QMImporterDelegate *m_delegate = nullptr;
     bool m_isCancelled = false;
+    std::optional<qm::Rect> m_placementBounds;
     std::shared_ptr<QMProgress> m_mainProgress;
     std::shared_ptr<QMProgress> m_currentProgress;
 

@@ -57,13 +57,28 @@ std::shared_ptr<QMCanvas> QMImporter::createCanvasWithTitle(const QString &title
     if (size.width >= 1 && size.height >= 1)
         resizeCanvas(*canvas, size, false);
     // Right of everything on the desk, top-aligned with it.
-    const qm::Rect deskBounds = desk->bounds();
+    const qm::Rect deskBounds = !m_placementBounds                ? desk->bounds()
+                                : desk->lockedBounds() != qm::Rect() ? desk->lockedBounds()
+                                : m_placementBounds->isNull()         ? qm::Rect()
+                                                                      : *m_placementBounds;
     if (!deskBounds.isNull())
         canvas->setPosition(qm::Point(deskBounds.maxX() + kCanvasGap, deskBounds.maxY() - canvas->height()));
     undoable([&] { desk->addCanvas(canvas); });
+    if (m_placementBounds && !canvas->bounds().isEmpty())
+        m_placementBounds = m_placementBounds->unionWith(canvas->bounds());
     if (m_delegate)
         m_delegate->importCreatedCanvas(canvas);
     return canvas;
+}
+
+void QMImporter::beginCanvasPlacementRun()
+{
+    // The union QMDesk::bounds() makes, from nothing.
+    m_placementBounds = qm::Rect::null();
+    if (const std::shared_ptr<QMDesk> &desk = m_document->selectedDesk())
+        for (const auto &canvas : desk->canvases())
+            if (!canvas->bounds().isEmpty())
+                m_placementBounds = m_placementBounds->unionWith(canvas->bounds());
 }
 
 void QMImporter::resizeCanvas(QMCanvas &canvas, qm::Size size, bool onlyEnlarge)

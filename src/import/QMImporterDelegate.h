@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -37,4 +38,6 @@ public:
     virtual void importFailedWithIssue(const QMImportIssue &issue) = 0;
     virtual void importDidCancel() = 0;
     virtual void importDidEndSequence() = 0;
+    // The pages an importer of pages imports at most, from the first (all by default).
+    virtual std::size_t importPageLimit() const;
 };

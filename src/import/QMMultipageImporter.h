@@ -26,4 +26,6 @@ public:
     virtual bool importPageAtIndex(std::size_t index) = 0;
 
     std::vector<std::shared_ptr<QMCanvas>> buildCanvasesForAllPages();
+    // Canvases for the first count pages (fewer when the import is cancelled meanwhile).
+    std::vector<std::shared_ptr<QMCanvas>> buildCanvasesForPages(std::size_t count);
 };

@@ -144,6 +144,25 @@ TEST_F(CommandLineDriverTest, DocumentsOfPagesGiveTheirFirstPage)
         const QImage drawn = QImage(preview()).convertToFormat(QImage::Format_RGB32);
         EXPECT_LT(pdftest::differingShare(drawn, expected), 0.01);
     }
+    // The pages after the first are never read: the second page's missing font goes unsaid.
+    {
+        // Written by hand without a cross-reference table, which qpdf rebuilds.
+        const QByteArray twoPages =
+            "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+            "2 0 obj << /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >> endobj\n"
+            "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 160 100] /Contents 5 0 R >> endobj\n"
+            "4 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 160 100] /Resources << /Font << /F << /Type /Font "
+            "/Subtype /TrueType /BaseFont /NoSuchFontAnywhere >> >> >> /Contents 6 0 R >> endobj\n"
+            "5 0 obj << /Length 18 >> stream\n0 0 1 rg 10 10 50 50 re f\nendstream endobj\n"
+            "6 0 obj << /Length 34 >> stream\nBT /F 12 Tf 10 10 Td (Text) Tj ET\nendstream endobj\n"
+            "trailer << /Root 1 0 R >>\n%%EOF\n";
+        QStringList arguments = complete();
+        arguments[3] = write(QStringLiteral("two.pdf"), twoPages);
+        qm::Logger::clear();
+        ASSERT_EQ(QMRunCommandLineCodeGeneration(arguments), 0) << qPrintable(qm::Logger::messages().join('\n'));
+        EXPECT_TRUE(qm::Logger::messages().filter(QStringLiteral("NoSuchFontAnywhere")).isEmpty())
+            << qPrintable(qm::Logger::messages().join('\n'));
+    }
     QStringList arguments = complete();
     arguments[3] = write(QStringLiteral("damaged.pdf"), pdf.left(pdf.size() / 3));
     QFile::remove(code());

@@ -59,8 +59,10 @@ public:
     std::vector<bool> cancelAnswers;
     bool recordProgress = true;
     int endedSequences = 0;
+    std::size_t pageLimit = QMImporterDelegate::importPageLimit();
 
     void importWillStartSequence(unsigned count) override { add(QStringLiteral("willStartSequence %1").arg(count)); }
+    std::size_t importPageLimit() const override { return pageLimit; }
     void importWillBeginWithType(const QString &type, const QString &title) override
     {
         add(QStringLiteral("willBegin %1|%2").arg(type, title));

@@ -103,6 +103,31 @@ TEST_F(QMMultipageImporterTest, OnePageGoesIntoTheDroppedOnCanvasThreeIntoNewOne
     EXPECT_EQ(document->undoManager()->undoActionName(), "Import");
 }
 
+// The command line writes one page: the pages past a delegate's limit get no canvas and are
+// never read, and the first pages land as they would without a limit.
+TEST_F(QMMultipageImporterTest, PagesPastTheDelegatesLimitAreNotImported)
+{
+    const std::size_t before = canvasCount();
+    auto delegate = recorder();
+    delegate->recordProgress = false;
+    delegate->pageLimit = 2;
+    auto importer = pages(5);
+    ASSERT_TRUE(QMImporter::runImporters({importer}, nullptr, {}, delegate));
+    finishImports();
+    EXPECT_EQ(canvasCount(), before + 2);
+    EXPECT_EQ(importer->progressTitles.size(), 2u);
+    EXPECT_EQ(delegate->outcome(), (std::vector<QString>{
+                                       "willStartSequence 1",
+                                       "willBegin |report.pdf",
+                                       "createdCanvas report.pdf (Page 1) Canvas",
+                                       "createdCanvas report.pdf (Page 2) Canvas",
+                                       "finishedCanvas report.pdf (Page 1) Canvas 1 {1, 41, 5, 5}",
+                                       "finishedCanvas report.pdf (Page 2) Canvas 1 {1, 41, 5, 5}",
+                                       "finishedWithIssues []",
+                                       "didEndSequence",
+                                   }));
+}
+
 // Every page's graphics keep clear of the desks, of every canvas, the other pages' included,
 // and of each other.
 TEST_F(QMMultipageImporterTest, PageGraphicsAreNamedClearOfEveryDeskAndCanvas)

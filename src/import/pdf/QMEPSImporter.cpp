@@ -1,9 +1,11 @@
 #include "import/pdf/QMEPSImporter.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -13,6 +15,9 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -170,6 +175,28 @@ void QMEPSImporter::registerImporterClass()
     });
 }
 
+QString QMEPSImporter::temporaryFolderTemplate()
+{
+    return QDir::tempPath() + QStringLiteral("/Quillmark-%1-XXXXXX").arg(::getpid());
+}
+
+void QMEPSImporter::removeFoldersOfEndedRuns()
+{
+    const QDir temporary(QDir::tempPath());
+    const QRegularExpression name(QStringLiteral("^Quillmark-(\\d+)-[A-Za-z0-9]{6}$"));
+    for (const QFileInfo &entry :
+         temporary.entryInfoList({QStringLiteral("Quillmark-*")}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
+        const QRegularExpressionMatch match = name.match(entry.fileName());
+        bool ok = false;
+        const qint64 pid = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
+        // Only our own folders, of processes that no longer exist.
+        if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || entry.ownerId() != ::getuid() ||
+            ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        QDir(entry.absoluteFilePath()).removeRecursively();
+    }
+}
+
 int QMEPSImporter::timeLimit()
 {
     return epsTimeLimit();
@@ -195,7 +222,10 @@ std::optional<QByteArray> QMEPSImporter::renderPDF(const QByteArray &postScript,
     const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
     if (gs.isEmpty())
         return refuse(QStringLiteral("Ghostscript is not installed."));
-    QTemporaryDir folder;
+    // Once a program run: folders of runs that end later are their own programs' to remove.
+    static const bool removed = (removeFoldersOfEndedRuns(), true);
+    (void)removed;
+    QTemporaryDir folder(temporaryFolderTemplate());
     const QString input = folder.filePath(QStringLiteral("in.eps")), output = folder.filePath(QStringLiteral("out.pdf"));
     QFile file(input);
     if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(*section) != section->size())
@@ -242,7 +272,7 @@ std::optional<QByteArray> QMEPSImporter::renderPDF(const QByteArray &postScript,
     guard.setChild(process.processId());
     // The processor limit stops a looping program; the wall clock only backs it up, with room
     // for a loaded machine, where a good file may wait for a processor.
-    const QDeadlineTimer deadline(3 * qint64(timeLimit()));
+    const QDeadlineTimer deadline(std::min(3 * qint64(timeLimit()), qint64(std::max(kWallTimeLimit, timeLimit()))));
     bool stopped = false;
     while (!process.waitForFinished(100)) {
         if (process.state() == QProcess::NotRunning)

@@ -27,6 +27,14 @@ public:
     static constexpr quint64 kAddressSpaceLimit = quint64(384) << 20;
     // The largest PDF Ghostscript may write.
     static constexpr quint64 kOutputSizeLimit = quint64(64) << 20;
+    // The wall-clock time a run may take at most, whatever its processor limit: on a loaded
+    // machine a program can wait for a processor far longer than it runs.
+    static constexpr int kWallTimeLimit = 10'000;
+    // The folder template of a run: the process id tells the folders of ended programs (a
+    // program killed outright cannot remove its own), which the next run removes.
+    static QString temporaryFolderTemplate();
+    // Removes the folders of runs whose program has ended; the first run of a program does.
+    static void removeFoldersOfEndedRuns();
     // The PDF Ghostscript makes of the PostScript, or none when it fails, times out, is
     // cancelled (polled every tick of about 0.1 s) or writes no page, with the reason as a
     // sentence. A DOS EPS binary header is taken off first.

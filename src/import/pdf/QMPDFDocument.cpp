@@ -198,3 +198,8 @@ std::vector<std::shared_ptr<QMPDFGroupLayer>> QMPDFDocument::scanSerially()
         roots.push_back(page->scan());
     return roots;
 }
+
+bool QMPDFDocument::isFirstReportOfIssue(const QString &type, const QString &label)
+{
+    return m_reportedIssues.emplace(type, label).second;
+}

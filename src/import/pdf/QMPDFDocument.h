@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -73,6 +74,9 @@ public:
     static QString stringFromObject(const QMPDFObject &object);
     // One issue per type and label, in the order first reported, with all their pages.
     std::vector<QMPDFIssue> collectIssues() const;
+    // True the first time any page reports an issue of this type and label: the log names
+    // each once, not once per page (the collected issues count the pages).
+    bool isFirstReportOfIssue(const QString &type, const QString &label);
 
 private:
     explicit QMPDFDocument(const QByteArray &data);
@@ -93,4 +97,5 @@ private:
     bool m_unlocked = false;
     std::vector<std::unique_ptr<QMPDFPage>> m_pages;
     std::set<QMPDFObjectRef::Id> m_hiddenGroups;
+    std::set<std::pair<QString, QString>> m_reportedIssues;
 };

@@ -18,6 +18,9 @@ namespace {
 // Stream data read for an image at the least: room for trailing bytes and JPEG headers, while a
 // small image still cannot inflate into gigabytes.
 constexpr qint64 kMinImageDataLimit = qint64(16) << 20;
+// The samples an image read at a reduced resolution may still take whole, one component of 8
+// bits per pixel assumed (more components are read up to 32 times that).
+constexpr qint64 kMaxReducedImageData = qint64(64) << 20;
 
 const QMPDFObject &imageEntry(const QMPDFDictionary &dictionary, const char *key)
 {
@@ -50,12 +53,18 @@ uint32_t opaqueARGB(const std::optional<qm::Color> &color)
 // Reads samples of 1, 2, 4, 8 or 16 bits, most significant first, rows starting on bytes.
 class SampleReader {
 public:
-    SampleReader(const QByteArray &data, int bits, qsizetype bytesPerRow)
-        : m_data(reinterpret_cast<const uint8_t *>(data.constData())), m_bits(bits), m_bytesPerRow(bytesPerRow)
+    // A step above 1 reads every step-th row and pixel of pixels of that many components.
+    SampleReader(const QByteArray &data, int bits, qsizetype bytesPerRow, int step = 1, int components = 1)
+        : m_data(reinterpret_cast<const uint8_t *>(data.constData())), m_bits(bits), m_bytesPerRow(bytesPerRow),
+          m_step(step), m_components(components)
     {
     }
     uint32_t sample(int row, qint64 index) const
     {
+        if (m_step > 1) {
+            row *= m_step;
+            index = index / m_components * m_step * m_components + index % m_components;
+        }
         const uint8_t *r = m_data + qsizetype(row) * m_bytesPerRow;
         switch (m_bits) {
         case 8: return r[index];
@@ -72,12 +81,15 @@ private:
     const uint8_t *m_data;
     int m_bits;
     qsizetype m_bytesPerRow;
+    int m_step;
+    int m_components;
 };
 
 // What every image checks before it touches its samples.
 struct SampleLayout {
-    int width = 0;
+    int width = 0; // of the decoded image: the samples' width read at the step
     int height = 0;
+    int step = 1;
     int bits = 0;
     int components = 0;
     qsizetype bytesPerRow = 0;
@@ -85,7 +97,7 @@ struct SampleLayout {
 
 // Refusals are the file's fault: the page hears of a parse failure.
 std::optional<SampleLayout> sampleLayout(const QMPDFDictionary &dictionary, int bits, int components,
-                                         const QByteArray *data, QMPDFPage *page)
+                                         const QByteArray *data, QMPDFPage *page, int step = 1)
 {
     auto refuse = [page](const QString &message) {
         QMPDFLogImportError(message);
@@ -114,6 +126,9 @@ std::optional<SampleLayout> sampleLayout(const QMPDFDictionary &dictionary, int 
                           .arg(data->size())
                           .arg(layout.height)
                           .arg(layout.bytesPerRow));
+    layout.step = std::max(step, 1);
+    layout.width = int((qint64(layout.width) + layout.step - 1) / layout.step);
+    layout.height = int((qint64(layout.height) + layout.step - 1) / layout.step);
     return layout;
 }
 
@@ -227,9 +242,9 @@ void applyAlphaPlane(qm::Image &image, const AlphaPlane &plane)
 }
 
 std::optional<qm::Image> stencilImage(const QByteArray &data, const QMPDFDictionary &dictionary,
-                                      const qm::Color &color, QMPDFPage *page)
+                                      const qm::Color &color, QMPDFPage *page, int step)
 {
-    std::optional<SampleLayout> layout = sampleLayout(dictionary, 1, 1, &data, page);
+    std::optional<SampleLayout> layout = sampleLayout(dictionary, 1, 1, &data, page, step);
     if (!layout)
         return std::nullopt;
     qm::Image image = qm::Image::blank(layout->width, layout->height);
@@ -240,7 +255,7 @@ std::optional<qm::Image> stencilImage(const QByteArray &data, const QMPDFDiction
     uint32_t paint = premultipliedARGB(c.red, c.green, c.blue, c.alpha);
     // Decode [0 1]: 0 paints; [1 0]: 1 paints.
     uint32_t paints = decode[0] < decode[1] ? 0 : 1;
-    SampleReader reader(data, 1, layout->bytesPerRow);
+    SampleReader reader(data, 1, layout->bytesPerRow, layout->step);
     for (int y = 0; y < layout->height; ++y) {
         uint32_t *row = image.row(y);
         for (int x = 0; x < layout->width; ++x)
@@ -249,7 +264,8 @@ std::optional<qm::Image> stencilImage(const QByteArray &data, const QMPDFDiction
     return image;
 }
 
-std::optional<qm::Image> sampledImage(const QByteArray &data, const QMPDFDictionary &dictionary, QMPDFPage *page)
+std::optional<qm::Image> sampledImage(const QByteArray &data, const QMPDFDictionary &dictionary, QMPDFPage *page,
+                                      int step)
 {
     QMPDFColorSpace::Ptr space = QMPDFColorSpace::colorSpaceFromObject(imageEntry(dictionary, "ColorSpace"), page);
     if (!space || space->kind() == QMPDFColorSpace::Kind::Pattern) {
@@ -258,7 +274,7 @@ std::optional<qm::Image> sampledImage(const QByteArray &data, const QMPDFDiction
     }
     int bits = int(std::clamp<qint64>(imageEntry(dictionary, "BitsPerComponent").toInteger(0), 0, 64));
     int n = space->numberOfComponents();
-    std::optional<SampleLayout> layout = sampleLayout(dictionary, bits, n, &data, page);
+    std::optional<SampleLayout> layout = sampleLayout(dictionary, bits, n, &data, page, step);
     if (!layout)
         return std::nullopt;
     using Kind = QMPDFColorSpace::Kind;
@@ -285,7 +301,7 @@ std::optional<qm::Image> sampledImage(const QByteArray &data, const QMPDFDiction
         for (uint32_t s = 0; s <= maxSample; ++s)
             table.push_back(opaqueARGB(QMPDFColor(space, {decoded(0, s)}, 1).color()));
     }
-    SampleReader reader(data, bits, layout->bytesPerRow);
+    SampleReader reader(data, bits, layout->bytesPerRow, layout->step, n);
     std::vector<uint32_t> samples(static_cast<size_t>(n));
     std::vector<double> components(static_cast<size_t>(n));
     // Reads one pixel's samples; true when its colour key masks it.
@@ -361,7 +377,7 @@ std::optional<qm::Image> sampledImage(const QByteArray &data, const QMPDFDiction
 
 std::optional<qm::Image> QMPDFImage::imageFromData(const QByteArray &data, bool isJPEG,
                                                    const QMPDFDictionary &dictionary, QMPDFPage *page,
-                                                   const qm::Color &stencilColor)
+                                                   const qm::Color &stencilColor, int step)
 {
     std::optional<qm::Image> image;
     bool stencil = imageFlag(dictionary, "ImageMask");
@@ -374,9 +390,9 @@ std::optional<qm::Image> QMPDFImage::imageFromData(const QByteArray &data, bool 
         }
         image = decoded;
     } else if (stencil) {
-        image = stencilImage(data, dictionary, stencilColor, page);
+        image = stencilImage(data, dictionary, stencilColor, page, step);
     } else {
-        image = sampledImage(data, dictionary, page);
+        image = sampledImage(data, dictionary, page, step);
     }
     if (!image || stencil || !hasStreamMask(dictionary))
         return image;
@@ -391,8 +407,25 @@ std::optional<qm::Image> QMPDFImage::imageFromStream(QMPDFStream &stream, const 
     bool stencil = imageFlag(d, "ImageMask");
     int bits = stencil ? 1 : int(std::clamp<qint64>(imageEntry(d, "BitsPerComponent").toInteger(0), 0, 64));
     // The data need not be read far past what the rows take, with room for more components.
+    int step = 1;
     if (std::optional<SampleLayout> layout = sampleLayout(d, bits == 0 ? 8 : bits, 1, nullptr, page)) {
-        if (page && !page->spendImagePixels(qint64(layout->width) * layout->height))
+        const qint64 pixels = qint64(layout->width) * layout->height;
+        // Past what the page's images may still hold, every step-th sample of every step-th row
+        // is read: the image keeps its place at a resolution that fits.
+        const qint64 left = page ? page->remainingImagePixels() : pixels;
+        const bool fitsMemory = qint64(layout->bytesPerRow) * layout->height <= kMaxReducedImageData;
+        if (page && !stream.isJPEG() && fitsMemory && left > 0 && pixels > left) {
+            step = int(std::ceil(std::sqrt(double(pixels) / double(left))));
+            while (qint64((layout->width + step - 1) / step) * ((layout->height + step - 1) / step) > left)
+                ++step;
+            page->reportLimitedSupport(QStringLiteral("Large Images"));
+            QMPDFLogImportError(QStringLiteral("An image of %1 × %2 pixels is read at 1/%3 of its resolution.")
+                                    .arg(layout->width)
+                                    .arg(layout->height)
+                                    .arg(step));
+        }
+        const qint64 kept = qint64((layout->width + step - 1) / step) * ((layout->height + step - 1) / step);
+        if (page && !page->spendImagePixels(kept))
             return std::nullopt;
         stream.setDataLimit(std::max(qint64(layout->bytesPerRow) * layout->height * 32, kMinImageDataLimit));
     } else {
@@ -400,7 +433,7 @@ std::optional<qm::Image> QMPDFImage::imageFromStream(QMPDFStream &stream, const 
     }
     if (!stream.hasData())
         return std::nullopt;
-    return imageFromData(stream.data(), stream.isJPEG(), d, page, stencilColor);
+    return imageFromData(stream.data(), stream.isJPEG(), d, page, stencilColor, step);
 }
 
 bool QMPDFImage::isJPEGDataAssociatedWithImageDictionary(const QMPDFDictionary &dictionary)

@@ -17,12 +17,14 @@ class QMPDFStream;
 // pixel limit, other bit depths, data shorter than its rows) gives no image.
 class QMPDFImage {
 public:
-    // Stencil masks paint this colour where their samples say so.
+    // Stencil masks paint this colour where their samples say so. A step above 1 reads every
+    // step-th sample of every step-th row (JPEG data decodes whole).
     static std::optional<qm::Image> imageFromData(const QByteArray &data, bool isJPEG,
                                                   const QMPDFDictionary &dictionary, QMPDFPage *page,
-                                                  const qm::Color &stencilColor = qm::Color::rgb(0, 0, 0));
+                                                  const qm::Color &stencilColor = qm::Color::rgb(0, 0, 0), int step = 1);
     // The stream's data read no further than the image needs, decoded by the dictionary (the
-    // stream's own, or an inline image's spelt out).
+    // stream's own, or an inline image's spelt out); at a reduced resolution, with a warning,
+    // when its pixels pass what the page's images may still hold.
     static std::optional<qm::Image> imageFromStream(QMPDFStream &stream, const QMPDFDictionary &dictionary,
                                                     QMPDFPage *page,
                                                     const qm::Color &stencilColor = qm::Color::rgb(0, 0, 0));

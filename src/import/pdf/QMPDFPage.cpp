@@ -147,6 +147,7 @@ void QMPDFPage::addIssueOfType(const QString &type, const QString &label)
     QMPDFIssue issue(type, label, {m_number});
     if (std::find(m_issues.begin(), m_issues.end(), issue) != m_issues.end())
         return;
-    QMPDFLogImportError(issue.message());
+    if (!m_document || m_document->isFirstReportOfIssue(type, label))
+        QMPDFLogImportError(issue.message());
     m_issues.push_back(std::move(issue));
 }

@@ -61,6 +61,7 @@ public:
     // Counts an image's pixels against the page's budget; false, with the limit reported, once
     // they pass it.
     bool spendImagePixels(qint64 pixels);
+    qint64 remainingImagePixels() const { return kMaxImagePixels - m_imagePixels; }
     // The drawn layers (paths, texts, images) one page may make: each becomes a graphic.
     static constexpr qint64 kMaxGraphics = 50'000;
     // Counts one against the budget; false, with the limit reported, once it is spent.

@@ -20,6 +20,29 @@
 
 namespace {
 
+// Where validity messages go while a conversion may still succeed another way.
+thread_local std::vector<QString> *deferredValidityMessages = nullptr;
+
+// Logs now, or keeps the line for later while a conversion may still succeed another way.
+void logConversionProblem(const QString &message)
+{
+    if (deferredValidityMessages)
+        deferredValidityMessages->push_back(message);
+    else
+        QMPDFLogImportError(message);
+}
+
+struct DeferredValidityMessages {
+    explicit DeferredValidityMessages(std::vector<QString> &into) : previous(deferredValidityMessages)
+    {
+        deferredValidityMessages = &into;
+    }
+    ~DeferredValidityMessages() { deferredValidityMessages = previous; }
+    DeferredValidityMessages(const DeferredValidityMessages &) = delete;
+    DeferredValidityMessages &operator=(const DeferredValidityMessages &) = delete;
+    std::vector<QString> *previous;
+};
+
 // 0.025 and 5 degrees.
 constexpr double kSameAngle = 0.0004363323129985824;
 constexpr double kNearAngle = 0.08726646259971647;
@@ -380,9 +403,21 @@ std::optional<qm::Gradient> QMPDFShading::gradientFromFunction(const QMPDFObject
 
 std::optional<qm::Gradient> QMPDFShading::convertFunction(const QMPDFObject &function, const QMPDFColorSpace::Ptr &space)
 {
-    std::optional<qm::Gradient> gradient = convertSimpleFunction(function, space);
+    // What keeps the exact conversion out is worth a line only when sampling cannot stand in.
+    std::vector<QString> reasons;
+    std::optional<qm::Gradient> gradient;
+    {
+        const DeferredValidityMessages deferred(reasons);
+        gradient = convertSimpleFunction(function, space);
+    }
     // Exponents other than 1, reversed or partial Encode, other Domains: sampled instead.
-    return gradient ? gradient : gradientBySampling(function, space, 0, 1);
+    if (!gradient)
+        gradient = gradientBySampling(function, space, 0, 1);
+    if (!gradient) {
+        for (const QString &reason : reasons)
+            QMPDFLogImportError(reason);
+    }
+    return gradient;
 }
 
 std::optional<qm::Gradient> QMPDFShading::gradientBySampling(const QMPDFObject &function,
@@ -440,7 +475,7 @@ bool QMPDFShading::isFunctionValidForGradient(const QMPDFObject &function, const
     int n = space->numberOfComponents();
     qint64 type = functionEntry(d, "FunctionType").toInteger(-1);
     auto fail = [](const QString &message) {
-        QMPDFLogImportError(message);
+        logConversionProblem(message);
         return false;
     };
     if (type == 2 && functionEntry(d, "N").toDouble(std::nan("")) != 1)
@@ -494,7 +529,7 @@ std::optional<qm::Gradient> QMPDFShading::gradientFromStitchedFunction(const QMP
     const QMPDFDictionary &d = functionDictionary(function);
     const QMPDFObject &functions = functionEntry(d, "Functions"), &bounds = functionEntry(d, "Bounds");
     if (!functions.isArray() || !bounds.isArray() || functions.count() != bounds.count() + 1) {
-        QMPDFLogImportError(QStringLiteral("Stitching function needs one bound fewer than functions."));
+        logConversionProblem(QStringLiteral("Stitching function needs one bound fewer than functions."));
         return std::nullopt;
     }
     qm::Gradient gradient;
@@ -503,7 +538,7 @@ std::optional<qm::Gradient> QMPDFShading::gradientFromStitchedFunction(const QMP
         double b = bound.toDouble(std::nan(""));
         // Bounds run upwards inside the domain.
         if (!(b >= gradient.locations.back() && b <= 1)) {
-            QMPDFLogImportError(QStringLiteral("Stitching function bounds [%1] are not in order.").arg(numbersText(bounds)));
+            logConversionProblem(QStringLiteral("Stitching function bounds [%1] are not in order.").arg(numbersText(bounds)));
             return std::nullopt;
         }
         gradient.locations.push_back(b);
@@ -528,7 +563,7 @@ std::optional<std::vector<float>> QMPDFShading::samplesFromFunction(QMPDFStream 
 {
     qint64 bits = functionEntry(function.dictionary(), "BitsPerSample").toInteger(0);
     if (bits != 8 && bits != 16 && bits != 32) {
-        QMPDFLogImportError(QStringLiteral("Gradient samples of %1 bits are not supported.").arg(bits));
+        logConversionProblem(QStringLiteral("Gradient samples of %1 bits are not supported.").arg(bits));
         return std::nullopt;
     }
     function.setDataLimit(kMaxSamples * 4);
@@ -567,7 +602,7 @@ std::optional<qm::Gradient> QMPDFShading::gradientFromCalculatorFunction(QMPDFSt
     std::optional<QMPDFCalculatorFunction> calculator =
         function.hasData() ? QMPDFCalculatorFunction::parse(function.data()) : std::nullopt;
     if (!calculator) {
-        QMPDFLogImportError(QStringLiteral("Calculator function cannot be read."));
+        logConversionProblem(QStringLiteral("Calculator function cannot be read."));
         return std::nullopt;
     }
     size_t n = size_t(space->numberOfComponents());
@@ -575,7 +610,7 @@ std::optional<qm::Gradient> QMPDFShading::gradientFromCalculatorFunction(QMPDFSt
     for (int k = 0; k < kPositions; ++k) {
         std::optional<std::vector<double>> out = calculator->evaluate({double(k) / (kPositions - 1)});
         if (!out || out->size() != n) {
-            QMPDFLogImportError(QStringLiteral("Calculator function gives no result."));
+            logConversionProblem(QStringLiteral("Calculator function gives no result."));
             return std::nullopt;
         }
         for (double v : *out)
@@ -590,7 +625,7 @@ std::optional<qm::Gradient> QMPDFShading::gradientFromSamples(std::vector<float>
     int n = space->numberOfComponents();
     qint64 q = n > 0 ? qint64(samples.size()) / n : 0;
     if (p < 1 || q < 2) {
-        QMPDFLogImportError(QStringLiteral("Gradient function has fewer than two samples."));
+        logConversionProblem(QStringLiteral("Gradient function has fewer than two samples."));
         return std::nullopt;
     }
     qint64 window = p >= 64 ? p / 64 : 1;

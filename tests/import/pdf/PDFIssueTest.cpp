@@ -59,6 +59,9 @@ TEST(PDFIssue, PagesReportAndTheDocumentCollects)
     EXPECT_EQ(pdftest::importErrors(), QStringList{"Rich Text on page 2 is not supported."});
     pages[0]->reportMissingFont("Courier");
     pages[2]->reportMissingFont("Courier");
+    // The log names an issue once, whatever the number of its pages.
+    EXPECT_EQ(pdftest::importErrors(),
+              (QStringList{"Rich Text on page 2 is not supported.", "Font Courier is missing on page 1."}));
     pages[2]->reportUnsupportedFeature();
     pages[0]->reportLimitedSupport();
     pages[0]->reportParseFailure();

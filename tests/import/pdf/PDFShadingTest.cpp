@@ -172,7 +172,8 @@ qm::Color gradientColorAt(const qm::Gradient &g, double t)
 } // namespace
 
 // Exponents other than 1, reversed or partial Encode, Decode, 4-bit samples and Domains other
-// than [0 1] are sampled into stops that follow the function within a few levels of 255.
+// than [0 1] are sampled into stops that follow the function within a few levels of 255, with
+// nothing logged.
 TEST(PDFShading, OtherFunctionsAreSampledIntoStops)
 {
     struct SampledCase {
@@ -181,7 +182,7 @@ TEST(PDFShading, OtherFunctionsAreSampledIntoStops)
         std::string functionDictionary;
         QByteArray samples;
         std::function<std::array<double, 3>(double)> expected; // RGB at t along the axis
-        QString logged;
+        QString logged; // what the exact conversion refuses them for
     };
     const std::string axial = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] ";
     const std::string sampled = "/FunctionType 0 /Domain [0 1] /Range [0 1 0 1 0 1]";
@@ -234,9 +235,8 @@ TEST(PDFShading, OtherFunctionsAreSampledIntoStops)
             EXPECT_NEAR(drawn.green, exact[1], 3.0 / 255) << t;
             EXPECT_NEAR(drawn.blue, exact[2], 3.0 / 255) << t;
         }
-        if (!c.logged.isEmpty()) {
-            EXPECT_TRUE(pdftest::importErrors().contains(c.logged)) << pdftest::importErrors().join(u'\n').toStdString();
-        }
+        // Drawn right, they leave no line in the log (the exact conversion's refusal included).
+        EXPECT_EQ(pdftest::importErrors(), QStringList()) << c.logged.toStdString();
     }
 }
 

@@ -1,7 +1,9 @@
 // EPS files and Illustrator clipboard data rendered by Ghostscript and imported as PDF.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "canvas/render/QMRenderers.h"
@@ -234,6 +236,40 @@ TEST_F(QMEPSImporterTest, ARunLeavesNoFileAndEndsWithinItsLimits)
                   QStringList());
         EXPECT_EQ(ghostscriptChildren(), 0);
     }
+    if (previous.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous);
+}
+
+// A program killed outright leaves its run's folder behind: a later program removes it, and
+// only it (not a live program's, not someone else's name).
+TEST_F(QMEPSImporterTest, FoldersOfEndedRunsAreRemoved)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    QProcess probe; // the id of a process that has ended
+    probe.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+    ASSERT_TRUE(probe.waitForFinished());
+    const QString endedPid = QString::fromLatin1(probe.readAllStandardOutput()).trimmed();
+    QDir folder(temporary.path());
+    const QString stale = QStringLiteral("Quillmark-%1-Ab12Cd").arg(endedPid);
+    const QString live = QStringLiteral("Quillmark-%1-Ab12Cd").arg(QCoreApplication::applicationPid());
+    for (const QString &name : {stale, live, QStringLiteral("Quillmark-Ab12Cd"), QStringLiteral("Other-1-Ab12Cd")}) {
+        ASSERT_TRUE(folder.mkpath(name + QStringLiteral("/gs_1")));
+        QFile file(folder.filePath(name + QStringLiteral("/in.eps")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QMEPSImporter::removeFoldersOfEndedRuns();
+    QStringList left = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    left.sort();
+    QStringList expected{live, QStringLiteral("Other-1-Ab12Cd"), QStringLiteral("Quillmark-Ab12Cd")};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(QMEPSImporter::temporaryFolderTemplate().startsWith(
+        temporary.path() + QStringLiteral("/Quillmark-%1-").arg(QCoreApplication::applicationPid())));
     if (previous.isNull())
         qunsetenv("TMPDIR");
     else

@@ -330,10 +330,13 @@ TEST_F(QMPDFImporterTest, PagesPastTheirBudgetsFailNamingTheLimit)
         const char *name;
         QByteArray pdf;
         QString failure; // empty: imports
+        QString warning = {};
     } cases[] = {
         {"graphics past the limit", pagesWithContents({rectangles}), "Page 1 draws more than 50000 graphics."},
         {"graphics within it", pagesWithContents({fewer}), {}},
-        {"an image past the pixel limit", imagePage(7200), "The images of page 1 hold more than 50 million pixels."},
+        {"an image past the pixel limit reads at a lower resolution", imagePage(7200), {}, "Large Images"},
+        {"an image past what a lower resolution may read whole", imagePage(8200),
+         "The images of page 1 hold more than 50 million pixels."},
         {"an image within it", imagePage(2000), {}},
         {"content past its size", blankPage(QMPDFParser::kMaxContentDataSize), "The content of page 1 is larger than 32 MB."},
         {"content within it", blankPage(1 << 20), {}},
@@ -344,6 +347,10 @@ TEST_F(QMPDFImporterTest, PagesPastTheirBudgetsFailNamingTheLimit)
         if (c.failure.isEmpty()) {
             EXPECT_FALSE(delegate->failure) << delegate->failure->message().toStdString();
             EXPECT_EQ(delegate->finishedCanvases.size(), 1u);
+            QStringList subjects;
+            for (const QMImportIssue &issue : delegate->lastIssues)
+                subjects << issue.subject();
+            EXPECT_EQ(subjects.contains(c.warning), !c.warning.isEmpty()) << subjects.join(u',').toStdString();
         } else {
             ASSERT_TRUE(delegate->failure);
             EXPECT_EQ(delegate->failure->message(), c.failure);
