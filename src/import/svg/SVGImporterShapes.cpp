@@ -366,10 +366,16 @@ std::optional<SVGRecord> SVGImporter::parseImageNode(const SVGAttributes &attrib
         const QByteArray data = qm::dataUsingBase64Decoding(href.mid(base64 + 7));
         // Together the document's images may hold as many pixels as one imported bitmap may,
         // counted from their headers before they are decoded.
+        // One image larger than the codecs ever decode is passed over like an unreadable one.
         qint64 wide = 0, high = 0;
-        if (qm::announcedImageSize(data, &wide, &high))
+        const bool announced = qm::announcedImageSize(data, &wide, &high);
+        const bool tooLarge = announced && (wide > qm::Image::kMaxSide || high > qm::Image::kMaxSide ||
+                                            wide * high > qm::Image::kMaxPixelCount);
+        if (announced && !tooLarge)
             m_embeddedPixels += wide * high;
-        qm::Image image = data.isEmpty() || m_embeddedPixels > QMImageImporter::kMaxPixelCount
+        if (tooLarge)
+            error = {qm::ImageError::TooLarge, QStringLiteral("The image is too large.")};
+        qm::Image image = data.isEmpty() || tooLarge || m_embeddedPixels > QMImageImporter::kMaxPixelCount
                               ? qm::Image()
                               : qm::Image::decode(data, 1, &error);
         if (image.isNull() && !data.isEmpty() && m_embeddedPixels <= QMImageImporter::kMaxPixelCount)

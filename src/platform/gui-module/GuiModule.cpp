@@ -62,6 +62,33 @@ qint64 i32At(const QByteArray &data, qsizetype at)
     return qint64(int32_t(uint32_t(u32At(data, at))));
 }
 
+// The size a PNG's header announces, read here: Qt's reader would hand a header out of
+// libpng's range to libpng, which prints its complaint itself. Invalid when there is none.
+QSize pngHeaderSize(const QByteArray &data)
+{
+    if (data.size() < 24 || data.mid(12, 4) != "IHDR")
+        return {};
+    const auto u32BigEndian = [&](qsizetype at) {
+        qint64 value = 0;
+        for (qsizetype i = at; i < at + 4; ++i)
+            value = value << 8 | uint8_t(data[i]);
+        return value;
+    };
+    auto clamped = [](qint64 side) { return int(std::min<qint64>(side, std::numeric_limits<int>::max())); };
+    return QSize(clamped(u32BigEndian(16)), clamped(u32BigEndian(20)));
+}
+
+// What the reader tells of the size before decoding; a PNG's from its header.
+QSize readerSize(const QByteArray &format, const QByteArray &data, QImageReader &reader)
+{
+    if (format == "png") {
+        const QSize header = pngHeaderSize(data);
+        if (header.isValid())
+            return header;
+    }
+    return reader.size();
+}
+
 // The size a header announces where Qt's reader does not tell it before decoding: a GIF's
 // logical screen (decoded at that size) and a BMP's info header. Empty when unknown.
 QSize announcedSize(const QByteArray &format, const QByteArray &data, const QSize &readerSize)
@@ -114,10 +141,15 @@ bool codecDecode(const QByteArray &data, const QByteArray &format, qm::CodecPixe
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
     // Refused from the header, before anything is allocated.
-    const QSize announced = announcedSize(format, data, reader.size());
+    const QSize announced = announcedSize(format, data, readerSize(format, data, reader));
     if (qint64(announced.width()) * announced.height() > Image::kMaxPixelCount ||
         announced.width() > Image::kMaxSide || announced.height() > Image::kMaxSide) {
         reportCodecError(error, ImageError::TooLarge, QStringLiteral("The image is too large."));
+        return false;
+    }
+    // libpng would refuse a header without pixels, printing why itself.
+    if (format == "png" && pngHeaderSize(data).isValid() && announced.isEmpty()) {
+        reportCodecError(error, ImageError::Corrupt, QStringLiteral("The image data cannot be read: it has no pixels."));
         return false;
     }
     if (format == "bmp" && isShortBMP(data, announced)) {
@@ -253,7 +285,7 @@ bool codecAnnouncedSize(const QByteArray &data, const QByteArray &format, qint64
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
-    const QSize size = announcedSize(format, data, reader.size());
+    const QSize size = announcedSize(format, data, readerSize(format, data, reader));
     if (size.isEmpty())
         return false;
     *width = size.width();

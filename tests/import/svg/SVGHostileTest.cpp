@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <unistd.h>
 
 #include "import/svg/SVGPathParser.h"
 #include "import/svg/SVGPointParser.h"
@@ -312,4 +316,48 @@ TEST(SVGHostile, PathPointsAreBounded)
                                   .arg(SVGImporter::kMaxDocumentPathPoints))
                   .size(),
               1);
+}
+
+namespace {
+
+QStringList *capturedMessages = nullptr;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (capturedMessages)
+        *capturedMessages << text;
+}
+
+} // namespace
+
+// An embedded PNG announcing 2^31 pixels draws nothing while the rest of the file imports, with
+// the program's one line and nothing from the codecs, neither through Qt nor on standard error.
+TEST(SVGHostile, AnImageTooLargeForAnyDecoderSaysSoOnce)
+{
+    const QString png = QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAANSUhEUn////9/////CAIAAACbq5wxAAAAAElEQVQ1rwYe"
+                                       "AAAAAElFTkSuQmCC");
+    QTemporaryFile standardError;
+    ASSERT_TRUE(standardError.open());
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(standardError.handle(), STDERR_FILENO);
+    QStringList messages;
+    capturedMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    qm::Logger::clear();
+    const auto records = parse(document(QStringLiteral("<image id='i' width='100' height='100' href='%1'/>"
+                                                       "<image id='j' width='10' height='10' href='%1'/>"
+                                                       "<rect width='5' height='5' fill='red'/>")
+                                            .arg(png)));
+    qInstallMessageHandler(previous);
+    capturedMessages = nullptr;
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(records->back().recordClass, SVGRecordClass::Rectangle);
+    EXPECT_FALSE(records->back().fillImage);
+    EXPECT_EQ(qm::Logger::messages(), QStringList(QStringLiteral("SVG image \"i\" is not readable: The image is too large.")));
+    EXPECT_EQ(messages, qm::Logger::messages());
+    EXPECT_TRUE(standardError.readAll().isEmpty());
 }
