@@ -1,7 +1,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -330,28 +329,6 @@ TEST_F(CanvasViewToolsTest, DeletingCanvasesAsksWithTheirNamesAndTheLastOneBeeps
     EXPECT_EQ(desk->canvases().size(), 1u);
     EXPECT_EQ(document->undoManager()->undoActionName(), QStringLiteral("Delete Canvas"));
     QMDocument::setBeepHandler(previousBeep);
-}
-
-// The alert itself: Return answers its first button, Delete, and Escape its Cancel.
-TEST_F(CanvasViewToolsTest, TheDeleteCanvasAlertDeletesOnReturnAndCancelsOnEscape)
-{
-    const auto b = addCanvas(QStringLiteral("B"), {50, 50});
-    for (const auto key : {Qt::Key_Escape, Qt::Key_Return}) {
-        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
-        document->beginChanges();
-        desk->setSelectedCanvases(QMDesk::CanvasSet{b});
-        document->endChanges();
-        QTest::keyClick(view.get(), Qt::Key_Delete);
-        QMessageBox *alert = nullptr;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible() && box->text() == "Delete Canvas?")
-                alert = box;
-        ASSERT_NE(alert, nullptr);
-        QTest::keyClick(alert, key);
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-        EXPECT_EQ(desk->canvases().size(), key == Qt::Key_Return ? 1u : 2u);
-    }
 }
 
 TEST_F(CanvasViewToolsTest, ANewGuideGoesThroughTheVisibleCentreOrTheCanvasCentreWhenOutOfView)

@@ -26,6 +26,7 @@
 #include "graphics/handles/QMStaticMagnetLine.h"
 #include "ui/controls/QMDarkPopUpButton.h"
 #include "ui/controls/QMMenuAdditions.h"
+#include "ui/shell/QMDocumentEditedState.h"
 #include "ui/shell/QMHeaderBarButton.h"
 #include "ui/shell/QMMainToolbarButton.h"
 #include "ui/shell/QMSplitViewEnablerButton.h"
