@@ -349,6 +349,13 @@ TEST_F(QMPDFImporterTest, PagesPastTheirBudgetsFailNamingTheLimit)
         {"a page past the largest canvas", widePage(30000),
          "Page 1 measures 30000 × 10 points, past the largest canvas of 20000 points a side."},
         {"a page as large as the largest canvas", widePage(20000), {}},
+        // Written by hand: a page box number past any integer leaves the page object unreadable.
+        {"a page that cannot be read",
+         "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+         "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+         "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 100000000000000000000 1] >> endobj\n"
+         "trailer << /Root 1 0 R >>\n%%EOF\n",
+         "Page 1 cannot be read."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
