@@ -414,7 +414,12 @@ std::optional<qm::Image> QMPDFImage::imageFromStream(QMPDFStream &stream, const 
         // is read: the image keeps its place at a resolution that fits.
         const qint64 left = page ? page->remainingImagePixels() : pixels;
         const bool fitsMemory = qint64(layout->bytesPerRow) * layout->height <= kMaxReducedImageData;
-        if (page && !stream.isJPEG() && fitsMemory && left > 0 && pixels > left) {
+        // Told by the filters: the data is not read before the budget allows it.
+        const QMPDFObject &filter = imageEntry(d, "Filter");
+        bool encoded = false;
+        for (const QMPDFObject &name : filter.isArray() ? filter.toArray() : QMPDFArray{filter})
+            encoded = encoded || name.toString() == QLatin1String("DCTDecode") || name.toString() == QLatin1String("JPXDecode");
+        if (page && !encoded && fitsMemory && left > 0 && pixels > left) {
             step = int(std::ceil(std::sqrt(double(pixels) / double(left))));
             while (qint64((layout->width + step - 1) / step) * ((layout->height + step - 1) / step) > left)
                 ++step;

@@ -156,6 +156,23 @@ bool QMPDFImporter::importPageAtIndex(std::size_t index)
 {
     m_pageIndex = index;
     m_currentPage = m_PDF->pages().at(index).get();
+    // A page whose object cannot be read (a number past any integer, say) has nothing to show.
+    if (m_currentPage->underlying().type() != QMPDFObjectRef::Type::Dictionary) {
+        registerImportFailure(QStringLiteral("Page %1 cannot be read.").arg(index + 1));
+        m_currentPage = nullptr;
+        return false;
+    }
+    // A page past the largest canvas would be cut to it, its content drawn off the canvas.
+    const qm::Size side = m_currentPage->frame().size;
+    if (!(side.width <= QMCanvas::kMaximumCanvasSize && side.height <= QMCanvas::kMaximumCanvasSize)) {
+        registerImportFailure(QStringLiteral("Page %1 measures %2 × %3 points, past the largest canvas of %4 points a side.")
+                                  .arg(index + 1)
+                                  .arg(side.width, 0, 'g', 6)
+                                  .arg(side.height, 0, 'g', 6)
+                                  .arg(QMCanvas::kMaximumCanvasSize));
+        m_currentPage = nullptr;
+        return false;
+    }
 
     startProgressPhase(QStringLiteral("Parsing"), 0.15);
     const std::shared_ptr<QMPDFGroupLayer> root = m_currentPage->scan();

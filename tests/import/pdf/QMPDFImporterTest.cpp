@@ -326,6 +326,12 @@ TEST_F(QMPDFImporterTest, PagesPastTheirBudgetsFailNamingTheLimit)
         w.addPage("<< /MediaBox [0 0 200 100] /Contents " + std::to_string(content) + " 0 R >>");
         return w.write();
     };
+    const auto widePage = [](int width) {
+        PDFTestWriter w;
+        const int content = w.addStream("<< >>", "0 0 1 rg 10 2 50 6 re f");
+        w.addPage("<< /MediaBox [0 0 " + std::to_string(width) + " 10] /Contents " + std::to_string(content) + " 0 R >>");
+        return w.write();
+    };
     const struct {
         const char *name;
         QByteArray pdf;
@@ -340,6 +346,16 @@ TEST_F(QMPDFImporterTest, PagesPastTheirBudgetsFailNamingTheLimit)
         {"an image within it", imagePage(2000), {}},
         {"content past its size", blankPage(QMPDFParser::kMaxContentDataSize), "The content of page 1 is larger than 32 MB."},
         {"content within it", blankPage(1 << 20), {}},
+        {"a page past the largest canvas", widePage(30000),
+         "Page 1 measures 30000 × 10 points, past the largest canvas of 20000 points a side."},
+        {"a page as large as the largest canvas", widePage(20000), {}},
+        // Written by hand: a page box number past any integer leaves the page object unreadable.
+        {"a page that cannot be read",
+         "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+         "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+         "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 100000000000000000000 1] >> endobj\n"
+         "trailer << /Root 1 0 R >>\n%%EOF\n",
+         "Page 1 cannot be read."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
