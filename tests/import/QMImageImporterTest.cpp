@@ -133,8 +133,8 @@ TEST_F(QMImageImporterTest, WhatIsNoImageOrTooLargeIsRefusedFromItsHeader)
         QString message;
         long peakGrowthKilobytes; // far below any bitmap of the announced size
     } cases[] = {
-        // Its header's checksum is wrong: the codec refuses it before telling its size.
-        {"huge.png", huge, "Cannot open the image. The image data is incomplete.", 200 * 1024},
+        // Its size is read from the header before any codec checks the checksum.
+        {"huge.png", huge, "The image is too large to import: 100000 × 100000 pixels, more than 50 million.", 200 * 1024},
         {"fake.png", "just some text", "Cannot open the image. The image format is not supported.", 200 * 1024},
         {"empty.gif", "", "Cannot open the image. The image data is empty.", 200 * 1024},
         {"column.bmp", qmtest::bmpAnnouncing(80, 1'050'000, 24, 76),

@@ -80,7 +80,8 @@ TEST_F(WyrdlinkWindowTest, OnAnXDisplayConnectSendsTheDocumentToTheDevice)
         ASSERT_TRUE(file.open(QIODevice::Append));
         file.write(word + '\n');
     };
-    ASSERT_TRUE(session.waitForWindow(QString::fromLatin1(kProbeTitle), 120000))
+    // The probe is the session's only window; an edit may title it with its document's name.
+    ASSERT_TRUE(session.waitForWindow(QStringLiteral("^(%1|Untitled)").arg(QLatin1String(kProbeTitle)), 120000))
         << child->readAllStandardError().toStdString();
     ASSERT_TRUE(waitFor([&] { return !lastReport(output, "canvases").isEmpty() && !lastReport(output, "button").isEmpty(); }))
         << output.toStdString();
@@ -159,10 +160,11 @@ TEST_F(WyrdlinkWindowTest, DISABLED_ServesTheProbeWindow)
     QMWyrdlinkController::install();
     qmtest::WyrdlinkDocument f;
     QMDocumentWindow *window = QMDocumentInterface::makeWindow(f.document);
-    window->setWindowTitle(QString::fromLatin1(kProbeTitle));
     window->move(0, 0);
     window->show();
     window->windowControllerDidLoadNib();
+    // Set after loading, which titles the window with its document's name.
+    window->setWindowTitle(QString::fromLatin1(kProbeTitle));
     auto *controller = window->findChild<QMWyrdlinkController *>();
     ASSERT_TRUE(controller);
     QStringList identifiers;
