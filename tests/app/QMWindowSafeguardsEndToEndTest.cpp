@@ -4,6 +4,7 @@
 // once the text is left, and packages save and open by name.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -79,6 +80,18 @@ protected:
         window->terminate();
         window->waitForFinished(10000);
     }
+    // The grey box document saved and shown in a window that stays after a second window came
+    // and went; view is where the canvas view lies, box where the red box shows.
+    void openBoxWindow(qmtest::XSession &session, const QString &file, GeometryMap *map, QProcess **window,
+                       QRect *view, QRect *box) const
+    {
+        saveGreyBoxDocument(file, QMDocument::flatType());
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(launchWindowAfterAnotherWent(session, file, map, window));
+        *view = map->value(QStringLiteral("canvasView"));
+        *box = qmtest::redArea(qmtest::screenshotOnceRed(session, *view), *view);
+        ASSERT_FALSE(box->isEmpty()) << "the canvas shows no red box; " << stillRunning(*window);
+    }
     static std::shared_ptr<QMDocument> read(const QString &file, const QString &type = QMDocument::flatType())
     {
         return QMDocument::makeDocumentWithContentsOfPath(file, type);
@@ -92,16 +105,12 @@ protected:
 TEST_F(WindowSafeguardsTest, EscapeTakesBackAGestureAndRevertAsksBeforeDroppingTheChanges)
 {
     const QString file = path(QStringLiteral("box.qmvd"));
-    saveGreyBoxDocument(file, QMDocument::flatType());
-    ASSERT_FALSE(HasFatalFailure());
     qmtest::XSession session({1400, 1000});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
     GeometryMap map;
-    QProcess *window = launchWindow(session, file, &map);
-    ASSERT_TRUE(window);
-    const QRect view = map.value(QStringLiteral("canvasView"));
-    const QRect box = qmtest::redArea(qmtest::screenshotOnceRed(session, view), view);
-    ASSERT_FALSE(box.isEmpty()) << "the canvas shows no red box; " << stillRunning(window);
+    QProcess *window = nullptr;
+    QRect view, box;
+    ASSERT_NO_FATAL_FAILURE(openBoxWindow(session, file, &map, &window, &view, &box));
     EXPECT_TRUE(titleShows(session, QStringLiteral("box.qmvd")));
 
     // The box dragged and, the button still down, Escape: the box goes back and the document
@@ -130,8 +139,13 @@ TEST_F(WindowSafeguardsTest, EscapeTakesBackAGestureAndRevertAsksBeforeDroppingT
     ASSERT_TRUE(session.mouseUp());
     map = mapOnceIt([](const GeometryMap &m) { return !m.contains(QStringLiteral("inspector_displayWidth")); });
     EXPECT_FALSE(map.contains(QStringLiteral("inspector_displayWidth"))) << "a shape stayed selected";
+    const QDateTime before = QFileInfo(file).lastModified();
     ASSERT_TRUE(session.key(QStringLiteral("ctrl+s")));
-    QThread::msleep(1000);
+    QElapsedTimer saving;
+    saving.start();
+    while (QFileInfo(file).lastModified() == before && saving.elapsed() < 30000)
+        QThread::msleep(100);
+    ASSERT_NE(QFileInfo(file).lastModified(), before) << "Ctrl+S saved nothing";
     EXPECT_TRUE(titleShows(session, QStringLiteral("box.qmvd"))) << "the document counts a change";
     ASSERT_TRUE(session.key(QStringLiteral("ctrl+z")));
     EXPECT_TRUE(redBoxShowsAt(session, view, box)) << "an undo found a step left by a cancelled gesture";
@@ -167,16 +181,12 @@ TEST_F(WindowSafeguardsTest, EscapeTakesBackAGestureAndRevertAsksBeforeDroppingT
 TEST_F(WindowSafeguardsTest, ATextStartsAtTheClickShowsItsLinesAndHandsTheKeysBackAfterEscape)
 {
     const QString file = path(QStringLiteral("box.qmvd"));
-    saveGreyBoxDocument(file, QMDocument::flatType());
-    ASSERT_FALSE(HasFatalFailure());
     qmtest::XSession session({1400, 1000});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
     GeometryMap map;
-    QProcess *window = launchWindow(session, file, &map);
-    ASSERT_TRUE(window);
-    const QRect view = map.value(QStringLiteral("canvasView"));
-    const QRect box = qmtest::redArea(qmtest::screenshotOnceRed(session, view), view);
-    ASSERT_FALSE(box.isEmpty()) << "the canvas shows no red box; " << stillRunning(window);
+    QProcess *window = nullptr;
+    QRect view, box;
+    ASSERT_NO_FATAL_FAILURE(openBoxWindow(session, file, &map, &window, &view, &box));
 
     // Two lines typed into a new text; Escape ends the typing and the tool keys work at once.
     const QPoint click = box.bottomLeft() + QPoint(0, 30);
