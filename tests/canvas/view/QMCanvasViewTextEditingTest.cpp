@@ -22,6 +22,20 @@ namespace {
 
 class CanvasTextEditingTest : public CanvasGestureTest {
 protected:
+    // The view shown in a window beside a field that could take the keys. The fixture owns the
+    // view: it is taken back before the window goes.
+    struct ViewBesideAField {
+        explicit ViewBesideAField(QWidget *shown) : view(shown)
+        {
+            view->setParent(&window);
+            field = new QLineEdit(&window);
+            window.show();
+        }
+        ~ViewBesideAField() { view->setParent(nullptr); }
+        QWidget window;
+        QWidget *view;
+        QLineEdit *field = nullptr;
+    };
     void SetUp() override
     {
         CanvasGestureTest::SetUp();
@@ -188,15 +202,8 @@ TEST_F(CanvasTextEditingTest, TheEditorDrawsTheFontColourWithAGreyInsertionPoint
 // leaves them with the editor.
 TEST_F(CanvasTextEditingTest, AZoomGivesTheFocusBackToTheViewUnlessTheEditorHasIt)
 {
-    QWidget window;
-    view->setParent(&window);
-    // The fixture owns the view: take it back before the window goes.
-    struct Unparent {
-        QWidget *widget;
-        ~Unparent() { widget->setParent(nullptr); }
-    } unparent{view.get()};
-    auto *other = new QLineEdit(&window);
-    window.show();
+    ViewBesideAField host(view.get());
+    QLineEdit *other = host.field;
     settle();
     other->setFocus();
     ASSERT_TRUE(other->hasFocus());
@@ -298,14 +305,8 @@ TEST_F(CanvasTextEditingTest, TheBoxGrowsDownwardsWithItsLines)
 // Escape ends typing and the canvas takes the keys back, not the next control of the window.
 TEST_F(CanvasTextEditingTest, EscapeEndsTypingAndTheCanvasTakesTheKeys)
 {
-    QWidget window;
-    view->setParent(&window);
-    struct Unparent {
-        QWidget *widget;
-        ~Unparent() { widget->setParent(nullptr); }
-    } unparent{view.get()};
-    auto *other = new QLineEdit(&window);
-    window.show();
+    ViewBesideAField host(view.get());
+    QLineEdit *other = host.field;
     settle();
     doubleClick(besideText());
     ASSERT_TRUE(editor()->hasFocus());
