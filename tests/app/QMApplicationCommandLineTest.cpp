@@ -464,33 +464,43 @@ TEST_F(ApplicationCommandLineTest, ThePreviewDrawsAsRsvgConvertDrawsTheSource)
         GTEST_SKIP() << "rsvg-convert is missing";
     // Drawings that fill an artboard at least as large as a new canvas (the import places a
     // smaller drawing in a corner of it): the example, and the import tests' files with a white
-    // rectangle under everything that fills their artboard.
-    QStringList sources = {kExample};
-    for (const char *name : {"clips.svg", "gradients-linear.svg", "gradients-radial.svg",
-                             "linestyles.svg", "opacity.svg", "shapes.svg", "structure.svg",
-                             "transforms.svg"}) {
-        QString svg = QString::fromUtf8(svgtest::testFile(QLatin1String(name)));
+    // rectangle under everything that fills their artboard. The canvas grows to what reaches past
+    // the artboard (structure.svg's symbol, fitted to its use, does), and the artboard is compared.
+    struct Source {
+        QString path;
+        QSize canvas; // empty: the artboard's
+    };
+    QList<Source> sources = {{kExample, {}}};
+    const struct {
+        const char *name;
+        QSize canvas; // empty: the artboard's
+    } files[] = {{"clips.svg", {}},        {"gradients-linear.svg", {}}, {"gradients-radial.svg", {}},
+                 {"linestyles.svg", {}},   {"opacity.svg", {}},          {"shapes.svg", {}},
+                 {"structure.svg", {352, 162}}, {"transforms.svg", {}}};
+    for (const auto &file : files) {
+        QString svg = QString::fromUtf8(svgtest::testFile(QLatin1String(file.name)));
         const QRegularExpressionMatch root =
             QRegularExpression(QStringLiteral("<svg[^>]*width=\"(\\d+)\"[^>]*height=\"(\\d+)\"[^>]*>")).match(svg);
-        ASSERT_TRUE(root.hasMatch()) << name;
+        ASSERT_TRUE(root.hasMatch()) << file.name;
         svg.insert(root.capturedEnd(), QStringLiteral("<rect width=\"%1\" height=\"%2\" fill=\"#ffffff\"/>")
                                            .arg(root.captured(1), root.captured(2)));
-        QFile file(folder.filePath(QLatin1String(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(svg.toUtf8());
-        sources << file.fileName();
+        QFile written(folder.filePath(QLatin1String(file.name)));
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(svg.toUtf8());
+        sources.append({written.fileName(), file.canvas});
     }
-    for (const QString &source : sources) {
-        SCOPED_TRACE(source.toStdString());
-        const QString preview = folder.filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".png"));
-        const Outcome outcome = run({"quorbelvisk", "-s", source, "-cd", folder.filePath("code.m"), "-pd", preview},
+    for (const Source &source : sources) {
+        SCOPED_TRACE(source.path.toStdString());
+        const QString preview = folder.filePath(QFileInfo(source.path).completeBaseName() + QStringLiteral(".png"));
+        const Outcome outcome = run({"quorbelvisk", "-s", source.path, "-cd", folder.filePath("code.m"), "-pd", preview},
                                     folder.path());
         ASSERT_TRUE(outcome.finished);
         ASSERT_EQ(outcome.status, 0) << qPrintable(outcome.messages.join('\n'));
-        const QImage ours(preview, "PNG");
-        const QImage drawn = svgtest::rsvgPicture(contents(source));
+        const QImage written(preview, "PNG");
+        const QImage drawn = svgtest::rsvgPicture(contents(source.path));
         ASSERT_FALSE(drawn.isNull());
-        ASSERT_EQ(ours.size(), drawn.size());
+        ASSERT_EQ(written.size(), source.canvas.isEmpty() ? drawn.size() : source.canvas);
+        const QImage ours = written.copy(QRect(QPoint(), drawn.size()));
         // The preview shows the canvas's white background under the drawing.
         QImage theirs(drawn.size(), QImage::Format_ARGB32_Premultiplied);
         theirs.fill(Qt::white);
