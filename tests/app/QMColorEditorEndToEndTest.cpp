@@ -2,6 +2,8 @@
 // selected rectangle opens it, a click in the picker's ramp recolours the canvas and the code
 // pane, Escape closes it and one undo brings the colour back; the canvas is compared with the
 // box the test draws in each colour.
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -75,7 +77,14 @@ TEST_F(ColorEditorWindowTest, TheFillWellOpensTheEditorWhosePickerRecoloursCanva
     const QPoint rampCentre = popover.topLeft() + QPoint(13 + 10 + 90, 13 + 68 + 90);
     session.click(rampCentre);
     const QRgb picked = qRgb(128, 64, 64);
-    const QRect recoloured = qmtest::waitForColour(session, canvasArea, picked);
+    // Looked for where the box is: the open editor's ramp, over the canvas, shows the colour
+    // too, and the canvas's tiles repaint one at a time.
+    QRect recoloured;
+    QElapsedTimer repaint;
+    repaint.start();
+    do {
+        recoloured = qmtest::waitForColour(session, red.adjusted(-6, -6, 6, 6), picked);
+    } while (std::abs(recoloured.width() - red.width()) > 3 && repaint.elapsed() < 30000 && (QThread::msleep(300), true));
     EXPECT_NEAR(recoloured.width(), red.width(), 3) << "the canvas did not take the picked colour";
     QImage shot = session.screenshot();
     EXPECT_TRUE(qmtest::redArea(shot, canvasArea.intersected(shot.rect())).isEmpty()) << "red is still on the canvas";

@@ -209,8 +209,8 @@ TEST(HostileInputCommandLineTest, EveryRunEndsInBoundsWithOneLineAndLeavesNothin
         {"shade-stitch-20k-longlog.pdf", "PDF Import Error: *", 0},
         {"text-1m-tj.pdf", "Import error: Page 1 draws more than 50000 graphics.", 1},
         {"text-long-string-10m.pdf", "Import error: The text of page 1 is longer than 100000 characters.", 1},
-        // A page too large for one bitmap is previewed at the scale that fits.
-        {"box-30000.pdf", "Preview drawn at scale *", 0},
+        // A page past the largest canvas is refused rather than cut to it.
+        {"box-30000.pdf", "Import error: Page 1 measures 30000 × 30000 points, past the largest canvas of 20000 points a side.", 1},
         {"infinite-loop.eps", eps, 1},
         {"alloc-strings.eps", eps, 1},
         {"many-pages-100k.eps", {}, 0},
@@ -226,7 +226,8 @@ TEST(HostileInputCommandLineTest, EveryRunEndsInBoundsWithOneLineAndLeavesNothin
         {"made/zero", "Import error: Cannot import zero: not a regular file", 1},
         {"made/pipe.qmvd", "Import error: Cannot import QMVD (pipe.qmvd): not a regular file", 1},
         {"made/huge.png", "Import error: The image is too large to import: 40000 × 30000 pixels, more than 50 million.", 1},
-        {"made/huge-image.svg", "Import error: The SVG file's embedded images hold more pixels than can be imported.", 1},
+        // An image no codec decodes is passed over, and the rest of the file imports.
+        {"made/huge-image.svg", "An embedded SVG image is not readable: The image is too large: 40000 × 30000 pixels.", 0},
         {"made/black-81mpx.png", "Import error: The image is too large to import: 9000 × 9000 pixels, more than 50 million.", 1},
         {"made/black-81mpx.svg", "Import error: The SVG file's embedded images hold more pixels than can be imported.", 1},
         {"made/absent.pdf", missing("PDF (absent.pdf)"), 1},

@@ -374,13 +374,20 @@ std::optional<SVGRecord> SVGImporter::parseImageNode(const SVGAttributes &attrib
         if (announced && !tooLarge)
             m_embeddedPixels += wide * high;
         if (tooLarge)
-            error = {qm::ImageError::TooLarge, QStringLiteral("The image is too large.")};
+            error = {qm::ImageError::TooLarge,
+                     QStringLiteral("The image is too large: %1 × %2 pixels.").arg(wide).arg(high)};
         qm::Image image = data.isEmpty() || tooLarge || m_embeddedPixels > QMImageImporter::kMaxPixelCount
                               ? qm::Image()
                               : qm::Image::decode(data, 1, &error);
         if (image.isNull() && !data.isEmpty() && m_embeddedPixels <= QMImageImporter::kMaxPixelCount)
-            qm::Logger::log(QStringLiteral("SVG image \"%1\" is not readable: %2")
-                                .arg(attributes.value(QStringLiteral("id")), error.message));
+        {
+            // Images of data URIs seldom have an id: one without is named by its kind.
+            const QString id = attributes.value(QStringLiteral("id"));
+            qm::Logger::log(QStringLiteral("%1 is not readable: %2")
+                                .arg(id.isEmpty() ? QStringLiteral("An embedded SVG image")
+                                                  : QStringLiteral("SVG image \"%1\"").arg(id),
+                                     error.message));
+        }
         if (!wide || !high)
             m_embeddedPixels += qint64(image.pixelsWide()) * image.pixelsHigh();
         if (m_embeddedPixels > QMImageImporter::kMaxPixelCount) {

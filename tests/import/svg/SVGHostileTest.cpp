@@ -357,7 +357,8 @@ TEST(SVGHostile, AnImageTooLargeForAnyDecoderSaysSoOnce)
     ASSERT_TRUE(records);
     EXPECT_EQ(records->back().recordClass, SVGRecordClass::Rectangle);
     EXPECT_FALSE(records->back().fillImage);
-    EXPECT_EQ(qm::Logger::messages(), QStringList(QStringLiteral("SVG image \"i\" is not readable: The image is too large.")));
+    EXPECT_EQ(qm::Logger::messages(), QStringList(QStringLiteral("SVG image \"i\" is not readable: The image is too large: "
+                                                                "2147483647 × 2147483647 pixels.")));
     EXPECT_EQ(messages, qm::Logger::messages());
     EXPECT_TRUE(standardError.readAll().isEmpty());
 }
