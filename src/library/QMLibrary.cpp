@@ -220,6 +220,7 @@ void QMLibrary::setList(List &list, const List &newList, const QString &classNam
     libraryWillChangeStructureOfClass(className);
     list = newList;
     m_equivalenceHashesValid = false;
+    invalidateIdentifierIndex();
     libraryDidChangeStructureOfClass(className);
     if (usageStructure) {
         invalidateDerivedItemsCache();
@@ -251,6 +252,21 @@ void QMLibrary::appendToList(List QMLibrary::*member, const typename List::value
     (this->*member).push_back(item);
     if (m_equivalenceHashesValid && item)
         indexEquivalenceCandidate(equivalenceRankOfList(&(this->*member)), *item);
+    if (m_identifierIndexValid && item) {
+        // An import adds items one by one between look-ups: the index follows without a rebuild,
+        // unless the identifier is taken and the lists' order decides which item it names.
+        const QString &identifier = item->identifier();
+        if (m_itemsByIdentifier.contains(identifier)) {
+            invalidateIdentifierIndex();
+        } else if (auto variable = std::dynamic_pointer_cast<QMVariable>(QMLibraryItemPtr(item))) {
+            m_itemsByIdentifier.insert(identifier, IdentifiedItem{variable, 0});
+            m_variablesByIdentifier.insert(identifier, std::move(variable));
+        } else {
+            const void *list = &(this->*member);
+            const int type = list == &m_colors ? 5 : list == &m_gradients ? 6 : list == &m_shadows ? 7 : 8;
+            m_itemsByIdentifier.insert(identifier, IdentifiedItem{item, type});
+        }
+    }
     libraryDidChangeStructureOfClass(className);
     if (usageStructure) {
         invalidateDerivedItemsCache();
@@ -297,16 +313,46 @@ QMLibraryItemList QMLibrary::allItems() const
     return items;
 }
 
+void QMLibrary::invalidateIdentifierIndex()
+{
+    if (!m_identifierIndexValid)
+        return;
+    m_identifierIndexValid = false;
+    m_itemsByIdentifier.clear();
+    m_variablesByIdentifier.clear();
+}
+
+void QMLibrary::indexIdentifiers() const
+{
+    if (m_identifierIndexValid)
+        return;
+    m_itemsByIdentifier.clear();
+    m_variablesByIdentifier.clear();
+    const std::pair<const QMLibraryItemList *, int> lists[] = {
+        {&m_colors, 5}, {&m_gradients, 6}, {&m_shadows, 7}, {&m_images, 8}};
+    // The first item of an identifier keeps it.
+    const auto keep = [](auto &hash, const QString &identifier, auto value) {
+        if (!hash.contains(identifier))
+            hash.insert(identifier, std::move(value));
+    };
+    for (const auto &[list, type] : lists)
+        for (const auto &item : *list)
+            if (item)
+                keep(m_itemsByIdentifier, item->identifier(), IdentifiedItem{item, type});
+    for (const auto &variable : m_variables) {
+        if (!variable)
+            continue;
+        keep(m_itemsByIdentifier, variable->identifier(), IdentifiedItem{variable, 0});
+        keep(m_variablesByIdentifier, variable->identifier(), variable);
+    }
+    m_identifierIndexValid = true;
+}
+
 QMLibraryItemPtr QMLibrary::itemWithIdentifier(const QString &identifier) const
 {
-    for (const auto *list : {&m_colors, &m_gradients, &m_shadows, &m_images})
-        for (const auto &item : *list)
-            if (item->identifier() == identifier)
-                return item;
-    for (const auto &item : m_variables)
-        if (item->identifier() == identifier)
-            return item;
-    return nullptr;
+    indexIdentifiers();
+    const auto found = m_itemsByIdentifier.constFind(identifier);
+    return found == m_itemsByIdentifier.constEnd() ? nullptr : found->item;
 }
 
 QMLibraryItemPtr QMLibrary::systemColorWithName(const QString &name) const
@@ -1259,28 +1305,21 @@ void QMLibrary::setValueForConstant(const qm::Value &value, const QString &name)
 
 PLValue QMLibrary::valueForVariable(const QString &name)
 {
-    for (const auto &item : allItems()) {
-        if (item->identifier() != name)
-            continue;
-        if (auto variable = std::dynamic_pointer_cast<QMVariable>(item))
-            return QMPLValueFromValue(variable->value());
-        return PLValue::item(item);
-    }
-    return {};
+    const QMLibraryItemPtr item = itemWithIdentifier(name);
+    if (!item)
+        return {};
+    if (auto variable = std::dynamic_pointer_cast<QMVariable>(item))
+        return QMPLValueFromValue(variable->value());
+    return PLValue::item(item);
 }
 
 int QMLibrary::typeForVariable(const QString &name)
 {
-    for (const auto &variable : m_variables)
-        if (variable->identifier() == name)
-            return variable->type();
-    const std::pair<const QMLibraryItemList *, int> lists[] = {
-        {&m_colors, 5}, {&m_gradients, 6}, {&m_shadows, 7}, {&m_images, 8}};
-    for (const auto &[list, type] : lists)
-        for (const auto &item : *list)
-            if (item->identifier() == name)
-                return type;
-    return 0;
+    indexIdentifiers();
+    if (const auto variable = m_variablesByIdentifier.value(name))
+        return variable->type();
+    const auto found = m_itemsByIdentifier.constFind(name);
+    return found == m_itemsByIdentifier.constEnd() ? 0 : found->type;
 }
 
 bool QMLibrary::hasVariable(const QString &name)
@@ -1308,6 +1347,11 @@ std::optional<QString> QMLibrary::closestAvailableIdentifierForIdentifier(const 
 
 std::shared_ptr<QMVariable> QMLibrary::functionWithIdentifier(const QString &name) const
 {
+    indexIdentifiers();
+    const auto first = m_variablesByIdentifier.value(name);
+    if (!first || first->kind() == QMVariableKindFunction)
+        return first;
+    // Another variable of that identifier before it: walk them all.
     for (const auto &variable : m_variables)
         if (variable->identifier() == name && variable->kind() == QMVariableKindFunction)
             return variable;
@@ -1385,6 +1429,8 @@ void QMLibrary::initWithCoder(qm::KeyedUnarchiver &coder)
     m_shadows = checkedList(QStringLiteral("shadows"), shadowClassName());
     m_images = checkedList(QStringLiteral("images"), imageClassName());
     m_variables = coder.decodeArrayOfObjectsOfClass<QMVariable>(QStringLiteral("variables"));
+    // Look-ups while the items decoded indexed lists that are gone now.
+    invalidateIdentifierIndex();
     m_nullItem = QMNullItem::nullItem(); // decoding always yields the shared instance
     (void)coder.decodeObjectOfClass<QMNullItem>(QStringLiteral("nullItem"));
     m_alertColor = coder.decodeObjectOfClass<QMLibraryItem>(QStringLiteral("alertColor"));

@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <QHash>
+
 #include "expressions/PLContextProtocol.h"
 #include "library/QMLibraryItem.h"
 #include "platform/Archivable.h"
@@ -72,6 +74,8 @@ public:
 
     // Colours, gradients, shadows, images, variables.
     QMLibraryItemList allItems() const;
+    // An item's identifier changed, or the lists did.
+    void invalidateIdentifierIndex();
     QMLibraryItemPtr itemWithIdentifier(const QString &identifier) const;
     QMLibraryItemPtr systemColorWithName(const QString &name) const;
     // The system colour available on an operating system (1 OS X, 2 iOS) that stands for a
@@ -252,6 +256,18 @@ private:
     std::unordered_map<std::uint64_t, QMLibraryItemSet> m_derivedItems;
     std::vector<std::uint64_t> m_derivedItemsKeys;
     mutable std::shared_ptr<const QMLibraryItemList> m_colorsInDeclarationOrder;
+    // Items by identifier, the first of each in the lists' order (colours … variables), and
+    // variables apart, since the expressions' look-ups ask for them first: every variable of a
+    // chain asks for the one before it while a document opens, which walking the lists made
+    // quadratic. Built on the first look-up after a change to the lists or to a name.
+    struct IdentifiedItem {
+        QMLibraryItemPtr item;
+        int type = 0; // typeForVariable's type of a colour, gradient, shadow or image
+    };
+    mutable bool m_identifierIndexValid = false;
+    mutable QHash<QString, IdentifiedItem> m_itemsByIdentifier;
+    mutable QHash<QString, std::shared_ptr<QMVariable>> m_variablesByIdentifier;
+    void indexIdentifiers() const;
     bool m_hasNumberOfUses = false;
     std::unordered_map<std::uint64_t, unsigned> m_numberOfUses;
     std::unordered_map<std::uint64_t, QMLibraryItemSet> m_transitivelyUsedItems;

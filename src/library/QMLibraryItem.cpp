@@ -174,6 +174,8 @@ void QMLibraryItem::storeName(const QString &name)
 {
     m_name = name;
     m_identifier = name.isNull() ? QString() : qm::identifierString(name);
+    if (m_library)
+        m_library->invalidateIdentifierIndex();
 }
 
 void QMLibraryItem::setName(const QString &name)

@@ -159,6 +159,35 @@ TEST(QMLibraryTest, ExpressionContextAnswers)
     EXPECT_TRUE(qm::Logger::messages().contains("ASSERT FAILED: Unknown constant requested by PLNode"));
 }
 
+// Look-ups by identifier follow every change of the lists and of the names, and an identifier
+// that two items share names the first in the lists' order (colours before variables).
+TEST(QMLibraryTest, LookUpsFollowRenamesRemovalsAndTheListsOrder)
+{
+    LibraryFixture f;
+    auto accent = f.color("accent");
+    auto n = f.number("n", 7);
+    ASSERT_EQ(f.library->itemWithIdentifier("accent"), accent);
+    accent->setName("brand");
+    EXPECT_EQ(f.library->itemWithIdentifier("accent"), nullptr);
+    EXPECT_EQ(f.library->itemWithIdentifier("brand"), accent);
+    EXPECT_EQ(f.library->typeForVariable("brand"), 5);
+    f.library->removeLibraryItem(n);
+    EXPECT_EQ(f.library->itemWithIdentifier("n"), nullptr);
+    EXPECT_FALSE(f.library->hasVariable("n"));
+    EXPECT_TRUE(f.library->valueForVariable("n").isNone());
+    // A variable that takes the colour's identifier: the colour stays the item, the variable
+    // answers for the variables' look-ups.
+    auto twin = f.number("other", 3);
+    twin->setName("brand");
+    EXPECT_EQ(f.library->itemWithIdentifier(twin->identifier()), accent);
+    EXPECT_EQ(f.library->typeForVariable(twin->identifier()), twin->type());
+    auto square = f.function("square", "x * x");
+    EXPECT_EQ(f.library->functionWithIdentifier("square"), square);
+    f.library->setVariables({});
+    EXPECT_EQ(f.library->functionWithIdentifier("square"), nullptr);
+    EXPECT_EQ(f.library->itemWithIdentifier("brand"), accent);
+}
+
 TEST(QMLibraryTest, NamesNeverMakeTheLanguagesConstants)
 {
     LibraryFixture f;
