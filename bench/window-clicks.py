@@ -24,25 +24,9 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "bench"))
-from windowbench import TimedEvents, drawing_on_private_display  # noqa: E402
+from windowbench import TimedEvents, drawing_on_private_display, trace_event, window_geometry  # noqa: E402
 
-TRACE = re.compile(r"qm-trace (\w+) ([0-9.]+)")
 FILL = re.compile(r'fill="#([0-9a-f]{6})"')
-
-
-def trace_event(line):
-    match = TRACE.search(line)
-    return (float(match.group(2)), match.group(1)) if match else None
-
-
-def read_geometry(path):
-    shapes = {}
-    with open(path) as lines:
-        for line in lines:
-            parts = line.split()
-            if len(parts) == 5:
-                shapes[parts[0]] = tuple(int(v) for v in parts[1:])
-    return shapes
 
 
 class Screen:
@@ -112,7 +96,7 @@ def main():
                         break
                     time.sleep(0.1)
                 window.wait_quiet(launched, quiet=2.0)
-                geometry = read_geometry(geometry_file)
+                geometry = window_geometry(geometry_file)
                 inspector = geometry["inspectorPane"]
                 # Below the name field, where a shape's inspector and the canvas's differ.
                 inspector = (inspector[0], inspector[1] + inspector[3] // 5, inspector[2], inspector[3] * 3 // 10)
@@ -129,7 +113,7 @@ def main():
                 zoomed = time.monotonic()
                 xdotool("key", "ctrl+1")
                 window.wait_quiet(zoomed, quiet=1.5)
-                if "canvasZoom_100" not in read_geometry(geometry_file):
+                if "canvasZoom_100" not in window_geometry(geometry_file):
                     sys.exit("the view did not zoom to 100 %")
 
                 screen = Screen(display, folder)
