@@ -20,7 +20,6 @@ Each round starts the window afresh. Prints the medians over the rounds.
 
 import argparse
 import os
-import re
 import shutil
 import signal
 import statistics
@@ -31,14 +30,8 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "bench"))
-from windowbench import KINDS, TimedEvents, drawing_on_private_display, kinds_argument, moves_followed, print_medians  # noqa: E402
-
-TRACE = re.compile(r"qm-trace (\w+) ([0-9.]+)")
-
-
-def trace_event(line):
-    match = TRACE.search(line)
-    return (float(match.group(2)), match.group(1)) if match else None
+from windowbench import (KINDS, TimedEvents, drawing_on_private_display, kinds_argument,  # noqa: E402
+                         moves_followed, print_medians, trace_event, window_geometry)
 
 
 def of_kind(kind):
@@ -48,16 +41,6 @@ def of_kind(kind):
 def xdotool(env, *args):
     subprocess.run(["xdotool", *args], env=env, check=True)
     return time.monotonic()
-
-
-def geometry(path):
-    shapes = {}
-    with open(path) as lines:
-        for line in lines:
-            parts = line.split()
-            if len(parts) == 5:
-                shapes[parts[0]] = tuple(int(v) for v in parts[1:])
-    return shapes
 
 
 def one_round(args, kind, svg, folder, env):
@@ -84,7 +67,7 @@ def one_round(args, kind, svg, folder, env):
         if not codes or not paints or not os.path.exists(geometry_file):
             sys.exit("the window showed no code or painted nothing")
         ready = max(codes[-1], paints[-1]) - launched
-        view = geometry(geometry_file)["canvasView"]
+        view = window_geometry(geometry_file)["canvasView"]
         x, y = view[0] + view[2] // 2, view[1] + view[3] // 2
 
         profiler = None

@@ -4,6 +4,7 @@ from another process's output (the window's trace, the X server's repaint report
 import contextlib
 import importlib.util
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -33,6 +34,27 @@ def kinds_argument(text):
         if kind not in KINDS:
             sys.exit("unknown kind of drawing: %s (%s)" % (kind, ", ".join(KINDS)))
     return kinds
+
+
+TRACE = re.compile(r"qm-trace (\w+) ([0-9.]+)")
+
+
+def trace_event(line):
+    """(time, kind) of a line of the window's trace (QM_TRACE_CANVAS_EVENTS), or None."""
+    match = TRACE.search(line)
+    return (float(match.group(2)), match.group(1)) if match else None
+
+
+def window_geometry(path):
+    """The rectangles (x, y, width, height on the screen) of the window's map
+    (QM_WINDOW_GEOMETRY_FILE), by name."""
+    shapes = {}
+    with open(path) as lines:
+        for line in lines:
+            parts = line.split()
+            if len(parts) == 5:
+                shapes[parts[0]] = tuple(int(v) for v in parts[1:])
+    return shapes
 
 
 class TimedEvents:
