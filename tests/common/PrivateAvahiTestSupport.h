@@ -98,6 +98,14 @@ public:
         });
         if (!log.contains("Server startup complete"))
             return "avahi-daemon did not start: " + QString::fromUtf8(log);
+        // A daemon still busy announcing many services answers its clients late: a search begun
+        // then may fail.
+        const bool established = waitUntil([&] {
+            log += m_avahi.readAll();
+            return log.count("successfully established") >= m_staticServices || m_avahi.state() == QProcess::NotRunning;
+        }, 180000);
+        if (!established || m_avahi.state() == QProcess::NotRunning)
+            return "avahi-daemon did not establish its services: " + QString::fromUtf8(log.right(2000));
         return {};
     }
 
