@@ -55,8 +55,9 @@ endfunction()
 # Tests that drive outside programs (an X server, compilers, renderers, browsers) over what the
 # project generates run only in the pass under the German locale, the stricter one: the plain
 # pass would only replay the same texts through the same programs at twice the suite's time.
+# Load tests (many real peers at once) run there too, once being enough.
 set(QM_LOCALE_PASS_ONLY
-  "*EndToEnd*:MenuAuditTest.*:ApplicationWindowTest.*:InspectorWindowTest.*:ProgressSheetWindowTest.*:*Oracle*:*RenderTest.*:*CompileTest.*:*SyntaxTest.*:*.SampleStylebooksCompile:*X.*:*XSessionTest.*:*.OnAnXDisplay*:ArtworkContactSheetTest.*")
+  "*EndToEnd*:MenuAuditTest.*:ApplicationWindowTest.*:InspectorWindowTest.*:ProgressSheetWindowTest.*:*Oracle*:*RenderTest.*:*CompileTest.*:*SyntaxTest.*:*.SampleStylebooksCompile:*X.*:*XSessionTest.*:*.OnAnXDisplay*:ArtworkContactSheetTest.*:*LoadTest.*")
 
 function(qm_module folder)
   cmake_parse_arguments(M "WIDGETS" "PROGRAM" "SUBDIRS;DEPS" ${ARGN})

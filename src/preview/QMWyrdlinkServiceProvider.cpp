@@ -5,6 +5,8 @@
 #include <deque>
 #include <unordered_map>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
@@ -38,6 +40,68 @@ struct ProviderDelegate : WyrdBrowserDelegate, WyrdClientDelegate {
     void clientDidClose(WyrdClient *client) override { QMWyrdlinkServiceProvider::clientDidClose(client); }
 };
 
+// A kind of log line written at most once an interval, the latest text standing for those in
+// between. The interval doubles, from a second up to a minute, while lines keep coming, and is a
+// second again after a calm: a burst of a thousand announcements gives a few lines, however
+// long it lasts.
+class CoalescedLog {
+public:
+    // With a folding format, a line standing for several carries their number (%1).
+    explicit CoalescedLog(QString folding = {})
+        : m_folding(std::move(folding))
+    {
+    }
+
+    void log(const QString &line)
+    {
+        m_latest = line;
+        ++m_folded;
+        if (m_timer && m_timer->isActive())
+            return;
+        if (m_written.isValid() && m_written.elapsed() < m_interval) {
+            if (!m_timer) {
+                m_timer = std::make_unique<QTimer>();
+                m_timer->setSingleShot(true);
+                QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { write(); });
+            }
+            m_timer->start(int(m_interval - m_written.elapsed()));
+            return;
+        }
+        write();
+    }
+
+    // Writes what waits; the next line goes out at once.
+    void flush()
+    {
+        if (m_folded)
+            write();
+        m_written.invalidate();
+        m_interval = kFirstInterval;
+    }
+
+private:
+    static constexpr qint64 kFirstInterval = 1000;
+    static constexpr qint64 kLongestInterval = 60000;
+
+    void write()
+    {
+        if (m_timer)
+            m_timer->stop();
+        const bool calm = !m_written.isValid() || m_written.elapsed() >= 2 * m_interval;
+        m_interval = calm ? kFirstInterval : std::min(2 * m_interval, kLongestInterval);
+        qm::Logger::log(m_folded > 1 && !m_folding.isEmpty() ? m_latest + m_folding.arg(m_folded) : m_latest);
+        m_folded = 0;
+        m_written.start();
+    }
+
+    QString m_folding;
+    QString m_latest;
+    int m_folded = 0;
+    qint64 m_interval = kFirstInterval;
+    QElapsedTimer m_written;
+    std::unique_ptr<QTimer> m_timer;
+};
+
 struct ProviderState {
     bool launched = false;
     std::vector<WyrdNetService> services;
@@ -53,6 +117,12 @@ struct ProviderState {
     QMap<QString, QMWyrdlinkServiceProvider::DeviceInfo> info;
     QMWyrdlinkServiceProvider::ServiceBrowserFactory factory;
     ProviderDelegate delegate;
+    // Greets the waiting candidates once the browser's reports pause.
+    std::unique_ptr<QTimer> greetingTimer;
+    QElapsedTimer greetingDeferred;
+    CoalescedLog candidatesLog;
+    CoalescedLog servicesLog;
+    CoalescedLog repliesLog{QStringLiteral(" (the latest of %1 replies)")};
 };
 
 ProviderState &providerState()
@@ -155,6 +225,28 @@ void greetWaitingCandidates()
     }
 }
 
+// A burst of announcements comes as one report per record, and each report drops the greetings
+// of the one before: the candidates are greeted once the reports pause (for 100 ms, or after a
+// second of them at the latest), not on fresh connections for every record.
+void greetWhenReportsPause()
+{
+    ProviderState &state = providerState();
+    if (!QCoreApplication::instance()) {
+        greetWaitingCandidates();
+        return;
+    }
+    if (!state.greetingTimer) {
+        state.greetingTimer = std::make_unique<QTimer>();
+        state.greetingTimer->setSingleShot(true);
+        QObject::connect(state.greetingTimer.get(), &QTimer::timeout, state.greetingTimer.get(), greetWaitingCandidates);
+    }
+    if (!state.greetingTimer->isActive())
+        state.greetingDeferred.start();
+    else if (state.greetingDeferred.elapsed() >= 1000)
+        return;
+    state.greetingTimer->start(100);
+}
+
 } // namespace
 
 int QMWyrdlinkServiceProvider::greetingTimeLimit()
@@ -202,9 +294,12 @@ void QMWyrdlinkServiceProvider::shutDown()
     dropClients(std::move(state.verifyingClients));
     state.verifyingClients.clear();
     state.waiting.clear();
+    state.greetingTimer.reset();
     state.timers.reset();
     state.services.clear();
     state.info.clear();
+    for (CoalescedLog *log : {&state.candidatesLog, &state.servicesLog, &state.repliesLog})
+        log->flush();
 }
 
 const std::vector<WyrdNetService> &QMWyrdlinkServiceProvider::services()
@@ -215,7 +310,7 @@ const std::vector<WyrdNetService> &QMWyrdlinkServiceProvider::services()
 void QMWyrdlinkServiceProvider::setServices(std::vector<WyrdNetService> services)
 {
     providerState().services = std::move(services);
-    qm::Logger::log(QStringLiteral("Available services: %1").arg(describeServices(providerState().services)));
+    providerState().servicesLog.log(QStringLiteral("Available services: %1").arg(describeServices(providerState().services)));
     qm::NotificationCenter::defaultCenter().post(QMWyrdlinkServiceProviderDidChangeServicesNotification);
 }
 
@@ -268,7 +363,7 @@ void QMWyrdlinkServiceProvider::browserDidChangeAvailableServices(WyrdBrowser *,
                                                                   const std::vector<WyrdNetService> &candidates)
 {
     ProviderState &state = providerState();
-    qm::Logger::log(QStringLiteral("Available Candidate Services: %1").arg(describeServices(candidates)));
+    state.candidatesLog.log(QStringLiteral("Available Candidate Services: %1").arg(describeServices(candidates)));
     // Sets of keys: a burst of announcements reports the list once per service.
     const QSet<QString> listed = keysOf(candidates);
     const QSet<QString> answered = keysOf(state.services);
@@ -286,16 +381,16 @@ void QMWyrdlinkServiceProvider::browserDidChangeAvailableServices(WyrdBrowser *,
     for (const WyrdNetService &candidate : candidates)
         if (!answered.contains(keyForNetService(candidate)))
             state.waiting.push_back(candidate);
-    greetWaitingCandidates();
+    greetWhenReportsPause();
 }
 
 void QMWyrdlinkServiceProvider::clientDidReceiveObject(WyrdClient *client, const qm::ArchiveValue &object)
 {
     if (object.isNil())
         return;
-    if (object.kind() == qm::ArchiveValue::Kind::Dictionary)
-        qm::Logger::log(QStringLiteral("Dict %1").arg(describeObject(object)));
     ProviderState &state = providerState();
+    if (object.kind() == qm::ArchiveValue::Kind::Dictionary)
+        state.repliesLog.log(QStringLiteral("Dict %1").arg(describeObject(object)));
     std::unique_ptr<WyrdClient> answered = takeVerifyingClient(client);
     if (!answered) {
         qm::Logger::log(QStringLiteral("Received an info object, but not from verifying client!"));

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -69,6 +70,8 @@ public:
         write("avahi-daemon.conf", "[server]\nhost-name=wyrdtest\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=lo\n"
                                    "[wide-area]\nenable-wide-area=no\n"
                                    "[publish]\npublish-hinfo=no\npublish-workstation=no\n");
+        // The daemon's static services are the test's own (addStaticService), none by default.
+        QDir(m_dir.path()).mkpath("services");
         m_avahi.setProcessChannelMode(QProcess::MergedChannels);
         // Another user gets the namespaces through a user namespace of its own, as root there.
         // Only root is mapped there, so the daemon's own user (whom its runtime folder must
@@ -85,7 +88,8 @@ public:
         m_avahi.start(findProgram("unshare"),
                       namespaces + QStringList{"sh", "-c",
                        "ip link set lo up && mount -t tmpfs tmpfs /run && " + users +
-                       "mkdir /run/avahi-daemon && exec \"$0\" -f \"$1\" --no-drop-root --no-chroot --no-rlimits",
+                       "mkdir /run/avahi-daemon && mount --bind '" + m_dir.filePath("services") +
+                       "' /etc/avahi/services && exec \"$0\" -f \"$1\" --no-drop-root --no-chroot --no-rlimits",
                        findProgram("avahi-daemon"), m_dir.filePath("avahi-daemon.conf")});
         QByteArray log;
         waitUntil([&] {
@@ -94,7 +98,29 @@ public:
         });
         if (!log.contains("Server startup complete"))
             return "avahi-daemon did not start: " + QString::fromUtf8(log);
+        // A daemon still busy announcing many services answers its clients late: a search begun
+        // then may fail.
+        const bool established = waitUntil([&] {
+            log += m_avahi.readAll();
+            return log.count("successfully established") >= m_staticServices || m_avahi.state() == QProcess::NotRunning;
+        }, 180000);
+        if (!established || m_avahi.state() == QProcess::NotRunning)
+            return "avahi-daemon did not establish its services: " + QString::fromUtf8(log.right(2000));
         return {};
+    }
+
+    // A service of the link's type that the daemon announces from its start, as one of its static
+    // services: any number of them come at once, without a client each. Before start.
+    void addStaticService(const QString &name, quint16 port)
+    {
+        QString type = WyrdNetService::WyrdlinkServiceType;
+        type.chop(1);
+        QDir(m_dir.path()).mkpath("services");
+        write(QString("services/%1.service").arg(m_staticServices++),
+              QString("<?xml version=\"1.0\" standalone=\"no\"?>\n<service-group>\n  <name>%1</name>\n"
+                      "  <service><type>%2</type><port>%3</port></service>\n</service-group>\n")
+                  .arg(name.toHtmlEscaped(), type)
+                  .arg(port));
     }
 
     // Announces a service of the link's type on the daemon, until unpublished or the end.
@@ -160,6 +186,7 @@ private:
     QProcess m_bus;
     QProcess m_avahi;
     QProcess m_publisher;
+    int m_staticServices = 0;
 };
 
 } // namespace qmtest

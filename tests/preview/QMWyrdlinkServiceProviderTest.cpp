@@ -1,5 +1,6 @@
 #include <set>
 
+#include <QRegularExpression>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -75,7 +76,8 @@ TEST_F(WyrdlinkServiceProviderTest, GreetsANewServiceAndKeepsItsAnswer)
                                            {"deviceEnclosureColorCode", "silver"}}));
     // Two for the candidate report (nothing answered yet), one for the answer.
     EXPECT_EQ(notifications.count, 2);
-    EXPECT_TRUE(qm::Logger::messages().contains("Available services: (Ada._halvorinwyrdlinkMA._tcp.local)"));
+    // Told a moment after the empty list before it, as one line of a burst.
+    EXPECT_TRUE(waitUntil([] { return qm::Logger::messages().contains("Available services: (Ada._halvorinwyrdlinkMA._tcp.local)"); }));
     // The answered connection closes.
     EXPECT_TRUE(waitUntil([&] { return device.count("closed") == 1; }));
 }
@@ -189,7 +191,8 @@ TEST_F(WyrdlinkServiceProviderTest, CandidatesThatDoNotAnswerGiveTheirPlaceToThe
 }
 
 // Many devices announced at once, each answering its hello: every one is listed, and the log
-// names only a few of them per line.
+// names only a few of them per line, in a few lines for the whole burst that end with its
+// latest list.
 TEST_F(WyrdlinkServiceProviderTest, EveryAnsweringDeviceIsListedAndLoggedInShort)
 {
     qmtest::LaunchedProvider launched;
@@ -217,6 +220,14 @@ TEST_F(WyrdlinkServiceProviderTest, EveryAnsweringDeviceIsListedAndLoggedInShort
         << messages.join('\n').toStdString();
     for (const QString &line : messages)
         EXPECT_LE(line.count(QStringLiteral("._halvorinwyrdlinkMA._tcp.")), Provider::kLoggedNames) << line.toStdString();
+    const QString latest = "Available services: " + Provider::describeServices(Provider::services());
+    EXPECT_TRUE(waitUntil([&] { return qm::Logger::messages().contains(latest); })) << latest.toStdString();
+    for (const char *kind : {"Available services: ", "Dict "}) {
+        SCOPED_TRACE(kind);
+        const QStringList lines = qm::Logger::messages().filter(QRegularExpression('^' + QRegularExpression::escape(kind)));
+        EXPECT_GE(lines.size(), 1);
+        EXPECT_LE(lines.size(), 8) << lines.join('\n').toStdString();
+    }
 }
 
 TEST_F(WyrdlinkServiceProviderTest, RepliesOfAnotherShapeLeaveNoInformation)

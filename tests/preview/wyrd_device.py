@@ -134,27 +134,32 @@ def accept(server):
         threading.Thread(target=read_frames, args=(number, conn), daemon=True).start()
 
 
-server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-server.bind(("127.0.0.1", 0))
-server.listen(16)
-print(server.getsockname()[1], flush=True)
-threading.Thread(target=accept, args=(server,), daemon=True).start()
+def main():
+    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    server.bind(("127.0.0.1", 0))
+    server.listen(16)
+    print(server.getsockname()[1], flush=True)
+    threading.Thread(target=accept, args=(server,), daemon=True).start()
 
-for line in sys.stdin:
-    if not line.strip():
-        continue
-    command = json.loads(line)
-    if command.get("quit"):
-        break
-    with lock:
-        conn = connections.get(command.get("conn"))
-    if conn is None:
-        continue
-    if "send" in command:
-        value = command["send"]
-        payload = bytes.fromhex(value["raw"]) if isinstance(value, dict) and "raw" in value else archive(value)
-        conn.sendall(struct.pack("<8sQ", b"\0" * 8, len(payload)) + payload)
-    if command.get("close"):
-        conn.shutdown(socket.SHUT_RDWR)
-        conn.close()
-server.close()
+    for line in sys.stdin:
+        if not line.strip():
+            continue
+        command = json.loads(line)
+        if command.get("quit"):
+            break
+        with lock:
+            conn = connections.get(command.get("conn"))
+        if conn is None:
+            continue
+        if "send" in command:
+            value = command["send"]
+            payload = bytes.fromhex(value["raw"]) if isinstance(value, dict) and "raw" in value else archive(value)
+            conn.sendall(struct.pack("<8sQ", b"\0" * 8, len(payload)) + payload)
+        if command.get("close"):
+            conn.shutdown(socket.SHUT_RDWR)
+            conn.close()
+    server.close()
+
+
+if __name__ == "__main__":
+    main()
