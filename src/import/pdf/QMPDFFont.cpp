@@ -10,9 +10,11 @@
 #include "import/pdf/QMPDFContent.h"
 #include "import/pdf/QMPDFDescribe.h"
 #include "import/pdf/QMPDFPage.h"
+#include "import/pdf/QMPDFParser.h"
 #include "import/pdf/QMPDFStream.h"
 #include "import/pdf/QMPDFTextBuilder.h"
 #include "import/pdf/QMPDFTextState.h"
+#include "platform/FontList.h"
 
 namespace {
 
@@ -65,6 +67,35 @@ bool fontHasTraits(const qm::Font &font, const QMPDFFont::Traits &traits)
     return (openTypeWeight(traits.weight) >= 600) == font.isBold();
 }
 
+// The family the embedded font program names itself, and whether it says it is bold; an
+// empty name without a program FreeType reads.
+std::pair<QString, bool> embeddedFamily(const QMPDFObject &descriptor)
+{
+    for (const char *key : {"FontFile", "FontFile2", "FontFile3"}) {
+        std::shared_ptr<QMPDFStream> program = descriptor.value(QString::fromLatin1(key)).toStream();
+        if (!program)
+            continue;
+        program->setDataLimit(kMaxFontProgramBytes);
+        if (!program->hasData())
+            return {};
+        const QByteArray data = program->data();
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0)
+            return {};
+        std::pair<QString, bool> family;
+        FT_Face face = nullptr;
+        if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(data.constData()), FT_Long(data.size()), 0,
+                               &face) == 0) {
+            if (face->family_name)
+                family = {QString::fromUtf8(face->family_name), (face->style_flags & FT_STYLE_FLAG_BOLD) != 0};
+            FT_Done_Face(face);
+        }
+        FT_Done_FreeType(library);
+        return family;
+    }
+    return {};
+}
+
 } // namespace
 
 QMPDFObject QMPDFFont::fontDictionaryForName(const QMPDFContent &content, const QString &name)
@@ -112,6 +143,8 @@ qm::Font QMPDFFont::fontFromFontDictionary(const QMPDFContent &content, const QM
         }
         const QMPDFObject &descriptor = current->value(QStringLiteral("FontDescriptor"));
         if (std::optional<qm::Font> font = fontDescriptorFromDictionary(descriptor))
+            return *font;
+        if (std::optional<qm::Font> font = standInFontForDescriptor(descriptor))
             return *font;
         // A font without a name (Type 3) is reported under the page's placeholder.
         if (content.page())
@@ -183,6 +216,29 @@ std::optional<qm::Font> QMPDFFont::fontDescriptorFromDictionary(const QMPDFObjec
     if (std::optional<qm::Font> font = fontDescriptorForName(name, traits))
         return font;
     return fontDescriptorForName(name, std::nullopt);
+}
+
+std::optional<qm::Font> QMPDFFont::standInFontForDescriptor(const QMPDFObject &descriptor)
+{
+    if (!descriptor.isDictionary())
+        return std::nullopt;
+    const Traits traits = traitsFromDescriptor(descriptor);
+    const auto [programFamily, programBold] = embeddedFamily(descriptor);
+    // FontFamily is a byte string.
+    const QMPDFObject &named = descriptor.value(QStringLiteral("FontFamily"));
+    const QString namedFamily = named.isData()     ? QMPDFParser::textFromString(named.toData())
+                                : named.isString() ? named.toString()
+                                                   : QString();
+    for (const QString &family : {namedFamily, programFamily}) {
+        const QString standIn = qm::FontList::standInFamily(family);
+        if (standIn.isEmpty())
+            continue;
+        const int weight = programBold ? std::max(700, openTypeWeight(traits.weight)) : openTypeWeight(traits.weight);
+        if (std::optional<qm::Font> font = qm::Font::withFamily(standIn, weight, wantsItalic(traits), 1,
+                                                                traits.symbolic & kCondensedTrait))
+            return font;
+    }
+    return std::nullopt;
 }
 
 std::optional<qm::Font> QMPDFFont::fontDescriptorForName(const std::optional<QString> &name,

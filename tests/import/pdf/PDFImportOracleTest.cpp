@@ -114,21 +114,12 @@ TEST_F(PDFImportOracleTest, EveryOraclePageImportsAsTheOracleDrawsIt)
     for (const pdftest::OracleFixture &fixture : importFixtures()) {
         SCOPED_TRACE(fixture.name);
         ASSERT_FALSE(fixture.pdf.isEmpty());
-        QStringList issues;
-        const auto canvases = importPages(fixture.pdf, &issues);
+        const auto canvases = importPages(fixture.pdf);
         ASSERT_EQ(canvases.size(), 1u);
         const qm::Rect crop = cropBoxOnCanvas(fixture.pdf, *canvases[0]);
-        // Features the import leaves out by design are reported, and the rest of the page is
-        // compared with the page drawn without them.
-        pdftest::OracleFixture oracle = fixture;
-        if (!fixture.leftOutFeature.isEmpty()) {
-            EXPECT_TRUE(issues.contains(fixture.leftOutFeature)) << issues.join(QLatin1Char(',')).toStdString();
-            ASSERT_FALSE(fixture.pdfWithoutLeftOutFeatures.isEmpty());
-            oracle.pdf = fixture.pdfWithoutLeftOutFeatures;
-        }
         for (int dpi : fixture.resolutions) {
             SCOPED_TRACE(dpi);
-            const QImage expected = pdftest::oracleRendered(oracle, dpi);
+            const QImage expected = pdftest::oracleRendered(fixture, dpi);
             ASSERT_FALSE(expected.isNull());
             const QImage ours = canvasPicture(*canvases[0], dpi / 72.0, crop);
             EXPECT_LT(differingShare(ours, expected), kImportTolerance);
