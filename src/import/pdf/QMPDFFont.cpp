@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -67,6 +68,25 @@ bool fontHasTraits(const qm::Font &font, const QMPDFFont::Traits &traits)
     return (openTypeWeight(traits.weight) >= 600) == font.isBold();
 }
 
+// Hands the embedded font program, as FreeType reads it, to use; nothing when it cannot be read.
+void withFontProgram(QMPDFStream &program, const std::function<void(FT_Face)> &use)
+{
+    program.setDataLimit(kMaxFontProgramBytes);
+    if (!program.hasData())
+        return;
+    const QByteArray data = program.data();
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(data.constData()), FT_Long(data.size()), 0,
+                           &face) == 0) {
+        use(face);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
 // The family the embedded font program names itself, and whether it says it is bold; an
 // empty name without a program FreeType reads.
 std::pair<QString, bool> embeddedFamily(const QMPDFObject &descriptor)
@@ -75,22 +95,11 @@ std::pair<QString, bool> embeddedFamily(const QMPDFObject &descriptor)
         std::shared_ptr<QMPDFStream> program = descriptor.value(QString::fromLatin1(key)).toStream();
         if (!program)
             continue;
-        program->setDataLimit(kMaxFontProgramBytes);
-        if (!program->hasData())
-            return {};
-        const QByteArray data = program->data();
-        FT_Library library = nullptr;
-        if (FT_Init_FreeType(&library) != 0)
-            return {};
         std::pair<QString, bool> family;
-        FT_Face face = nullptr;
-        if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(data.constData()), FT_Long(data.size()), 0,
-                               &face) == 0) {
+        withFontProgram(*program, [&family](FT_Face face) {
             if (face->family_name)
                 family = {QString::fromUtf8(face->family_name), (face->style_flags & FT_STYLE_FLAG_BOLD) != 0};
-            FT_Done_Face(face);
-        }
-        FT_Done_FreeType(library);
+        });
         return family;
     }
     return {};
@@ -332,17 +341,8 @@ std::map<quint8, QString> QMPDFFont::builtinGlyphNamesFromFontDictionary(const Q
     }
     if (!program)
         return {};
-    program->setDataLimit(kMaxFontProgramBytes);
-    if (!program->hasData())
-        return {};
-    const QByteArray data = program->data();
     std::map<quint8, QString> names;
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        return {};
-    FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(data.constData()), FT_Long(data.size()), 0,
-                           &face) == 0) {
+    withFontProgram(*program, [&names](FT_Face face) {
         // The program's own encoding is its Adobe charmap (standard, expert or custom).
         for (FT_Int i = 0; i < face->num_charmaps; ++i) {
             FT_CharMap charmap = face->charmaps[i];
@@ -361,8 +361,6 @@ std::map<quint8, QString> QMPDFFont::builtinGlyphNamesFromFontDictionary(const Q
                     names[quint8(code)] = QString::fromLatin1(name);
             }
         }
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(library);
+    });
     return names;
 }
