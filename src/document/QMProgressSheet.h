@@ -14,5 +14,8 @@ public:
     // Ignored after Cancel; lets pending events through so that Cancel is seen in time.
     virtual void updateProgress(double progress, const QString &message) = 0;
     virtual bool didClickCancel() const = 0;
+    // Lets pending events through, as updateProgress does, for work that has no progress to
+    // show (making thousands of canvases, say) but must still see Cancel.
+    virtual void letEventsThrough() {}
     virtual void hideProgressPanel() = 0;
 };

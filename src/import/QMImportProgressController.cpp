@@ -108,8 +108,12 @@ void QMImportProgressController::importFinishedCanvas(const std::shared_ptr<QMCa
 
 bool QMImportProgressController::importShouldCancel()
 {
-    const QMImportProgressSheet *sheet = m_progressViewController.get();
-    return sheet && sheet->didClickCancel();
+    QMImportProgressSheet *sheet = m_progressViewController.get();
+    if (!sheet)
+        return false;
+    // Importers ask between steps that show no progress too: Cancel must get through then.
+    sheet->letEventsThrough();
+    return sheet->didClickCancel();
 }
 
 QString QMImportProgressController::statusTextForTitle(const QString &title) const

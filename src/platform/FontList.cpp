@@ -195,6 +195,31 @@ QString FontList::lastResortFamily()
     return QStringLiteral("DejaVu Sans");
 }
 
+QString FontList::standInFamily(const QString &familyName)
+{
+    auto matchedFamily = [](const QString &name) {
+        FcInit();
+        QString family;
+        FcPattern *pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.toUtf8().constData()));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
+            family = fcString(match, FC_FAMILY);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+        return family;
+    };
+    if (familyName.trimmed().isEmpty())
+        return {};
+    // What a family no one has is drawn with.
+    static const QString fallback = matchedFamily(QStringLiteral("Quillmark No Such Family"));
+    const QString family = matchedFamily(familyName);
+    return family == fallback && squeezed(familyName) != squeezed(fallback) ? QString() : family;
+}
+
 QStringList FontList::substitutesFor(const QString &familyName)
 {
     const QString key = squeezed(familyName);

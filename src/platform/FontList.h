@@ -55,6 +55,10 @@ public:
     static QStringList substitutesFor(const QString &familyName);
     // The installed family that draws what nothing else fits ("DejaVu Sans").
     static QString lastResortFamily();
+    // The installed family fontconfig draws a family it lacks with, through its aliases
+    // ("Nimbus Sans L" is drawn with "Nimbus Sans"); empty when it would fall back to what
+    // draws any unknown family.
+    static QString standInFamily(const QString &familyName);
 
     // Weight, slant and width read from a face name such as "CondensedBoldOblique" or
     // "UltraLight Italic".

@@ -40,6 +40,7 @@ public:
     void showProgressPanelOnWidget(QWidget *window);
     void updateProgress(double progress, const QString &message) override;
     bool didClickCancel() const override { return m_didClickCancel; }
+    void letEventsThrough() override { updateUI(); }
     void hideProgressPanel() override;
     bool isProgressPanelVisible() const { return m_isProgressPanelVisible; }
     // The Cancel action: the operation stops when it next asks; the sheet stays until it ends.

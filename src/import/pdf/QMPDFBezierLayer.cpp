@@ -30,6 +30,23 @@ bool QMPDFBezierLayer::detectVisibility() const
     return fill > 0 || (m_path.lineWidth() > 0 && stroke > 0);
 }
 
+std::shared_ptr<QMPDFLayer> QMPDFBezierLayer::copy() const
+{
+    auto copy = std::make_shared<QMPDFBezierLayer>(*this);
+    // Paint copies share their gradient's end points, which transform moves.
+    auto own = [](const std::shared_ptr<QMPDFPaint> &paint) -> std::shared_ptr<QMPDFPaint> {
+        if (!paint)
+            return nullptr;
+        std::shared_ptr<QMPDFPaint> copy = paint->copy();
+        copy->setGradientStart(paint->gradientStart()->copy());
+        copy->setGradientEnd(paint->gradientEnd()->copy());
+        return copy;
+    };
+    copy->m_fill = own(m_fill);
+    copy->m_stroke = own(m_stroke);
+    return copy;
+}
+
 void QMPDFBezierLayer::transform(const qm::AffineTransform &t)
 {
     m_path.transform(t);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -10,9 +11,11 @@
 #include "import/pdf/QMPDFContent.h"
 #include "import/pdf/QMPDFDescribe.h"
 #include "import/pdf/QMPDFPage.h"
+#include "import/pdf/QMPDFParser.h"
 #include "import/pdf/QMPDFStream.h"
 #include "import/pdf/QMPDFTextBuilder.h"
 #include "import/pdf/QMPDFTextState.h"
+#include "platform/FontList.h"
 
 namespace {
 
@@ -65,6 +68,43 @@ bool fontHasTraits(const qm::Font &font, const QMPDFFont::Traits &traits)
     return (openTypeWeight(traits.weight) >= 600) == font.isBold();
 }
 
+// Hands the embedded font program, as FreeType reads it, to use; nothing when it cannot be read.
+void withFontProgram(QMPDFStream &program, const std::function<void(FT_Face)> &use)
+{
+    program.setDataLimit(kMaxFontProgramBytes);
+    if (!program.hasData())
+        return;
+    const QByteArray data = program.data();
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(data.constData()), FT_Long(data.size()), 0,
+                           &face) == 0) {
+        use(face);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
+// The family the embedded font program names itself, and whether it says it is bold; an
+// empty name without a program FreeType reads.
+std::pair<QString, bool> embeddedFamily(const QMPDFObject &descriptor)
+{
+    for (const char *key : {"FontFile", "FontFile2", "FontFile3"}) {
+        std::shared_ptr<QMPDFStream> program = descriptor.value(QString::fromLatin1(key)).toStream();
+        if (!program)
+            continue;
+        std::pair<QString, bool> family;
+        withFontProgram(*program, [&family](FT_Face face) {
+            if (face->family_name)
+                family = {QString::fromUtf8(face->family_name), (face->style_flags & FT_STYLE_FLAG_BOLD) != 0};
+        });
+        return family;
+    }
+    return {};
+}
+
 } // namespace
 
 QMPDFObject QMPDFFont::fontDictionaryForName(const QMPDFContent &content, const QString &name)
@@ -112,6 +152,8 @@ qm::Font QMPDFFont::fontFromFontDictionary(const QMPDFContent &content, const QM
         }
         const QMPDFObject &descriptor = current->value(QStringLiteral("FontDescriptor"));
         if (std::optional<qm::Font> font = fontDescriptorFromDictionary(descriptor))
+            return *font;
+        if (std::optional<qm::Font> font = standInFontForDescriptor(descriptor))
             return *font;
         // A font without a name (Type 3) is reported under the page's placeholder.
         if (content.page())
@@ -183,6 +225,29 @@ std::optional<qm::Font> QMPDFFont::fontDescriptorFromDictionary(const QMPDFObjec
     if (std::optional<qm::Font> font = fontDescriptorForName(name, traits))
         return font;
     return fontDescriptorForName(name, std::nullopt);
+}
+
+std::optional<qm::Font> QMPDFFont::standInFontForDescriptor(const QMPDFObject &descriptor)
+{
+    if (!descriptor.isDictionary())
+        return std::nullopt;
+    const Traits traits = traitsFromDescriptor(descriptor);
+    const auto [programFamily, programBold] = embeddedFamily(descriptor);
+    // FontFamily is a byte string.
+    const QMPDFObject &named = descriptor.value(QStringLiteral("FontFamily"));
+    const QString namedFamily = named.isData()     ? QMPDFParser::textFromString(named.toData())
+                                : named.isString() ? named.toString()
+                                                   : QString();
+    for (const QString &family : {namedFamily, programFamily}) {
+        const QString standIn = qm::FontList::standInFamily(family);
+        if (standIn.isEmpty())
+            continue;
+        const int weight = programBold ? std::max(700, openTypeWeight(traits.weight)) : openTypeWeight(traits.weight);
+        if (std::optional<qm::Font> font = qm::Font::withFamily(standIn, weight, wantsItalic(traits), 1,
+                                                                traits.symbolic & kCondensedTrait))
+            return font;
+    }
+    return std::nullopt;
 }
 
 std::optional<qm::Font> QMPDFFont::fontDescriptorForName(const std::optional<QString> &name,
@@ -276,17 +341,8 @@ std::map<quint8, QString> QMPDFFont::builtinGlyphNamesFromFontDictionary(const Q
     }
     if (!program)
         return {};
-    program->setDataLimit(kMaxFontProgramBytes);
-    if (!program->hasData())
-        return {};
-    const QByteArray data = program->data();
     std::map<quint8, QString> names;
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        return {};
-    FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(data.constData()), FT_Long(data.size()), 0,
-                           &face) == 0) {
+    withFontProgram(*program, [&names](FT_Face face) {
         // The program's own encoding is its Adobe charmap (standard, expert or custom).
         for (FT_Int i = 0; i < face->num_charmaps; ++i) {
             FT_CharMap charmap = face->charmaps[i];
@@ -305,8 +361,6 @@ std::map<quint8, QString> QMPDFFont::builtinGlyphNamesFromFontDictionary(const Q
                     names[quint8(code)] = QString::fromLatin1(name);
             }
         }
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(library);
+    });
     return names;
 }

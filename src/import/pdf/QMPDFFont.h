@@ -47,6 +47,10 @@ public:
     static QString fontNameByRemovingSubsetTag(const QString &name);
     // The installed font a PDF font descriptor describes, or none.
     static std::optional<qm::Font> fontDescriptorFromDictionary(const QMPDFObject &descriptor);
+    // The installed face fontconfig draws the descriptor's family with (its FontFamily, or the
+    // family its embedded program names), in the descriptor's weight and slant; none when only
+    // the last resort would draw it.
+    static std::optional<qm::Font> standInFontForDescriptor(const QMPDFObject &descriptor);
     // The traits a PDF font descriptor declares.
     static Traits traitsFromDescriptor(const QMPDFObject &descriptor);
     // The first installed font with that PostScript name whose traits agree with the given

@@ -45,6 +45,35 @@ void QMPDFGroupLayer::transform(const qm::AffineTransform &t)
 {
     for (const auto &layer : m_sublayers)
         layer->transform(t);
+    if (m_clip)
+        m_clip->transform(t);
+    if (m_mask)
+        m_mask->transform(t);
+}
+
+std::size_t QMPDFGroupLayer::countLayers(const QMPDFLayer *layer)
+{
+    if (!layer)
+        return 0;
+    std::size_t count = 1;
+    if (const auto *group = dynamic_cast<const QMPDFGroupLayer *>(layer)) {
+        for (const auto &sublayer : group->sublayers())
+            count += countLayers(sublayer.get());
+        count += countLayers(group->clip().get());
+    }
+    return count;
+}
+
+std::shared_ptr<QMPDFLayer> QMPDFGroupLayer::copy() const
+{
+    auto copy = std::make_shared<QMPDFGroupLayer>(*this);
+    for (auto &layer : copy->m_sublayers)
+        layer = layer->copy();
+    if (m_clip)
+        copy->m_clip = m_clip->copy();
+    if (m_mask)
+        copy->m_mask = std::static_pointer_cast<QMPDFGroupLayer>(m_mask->copy());
+    return copy;
 }
 
 void QMPDFGroupLayer::draw(qm::DrawingContext &context) const

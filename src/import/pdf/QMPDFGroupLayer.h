@@ -31,6 +31,7 @@ public:
     qm::Rect frame() const override;
     bool detectVisibility() const override;
     void transform(const qm::AffineTransform &t) override;
+    std::shared_ptr<QMPDFLayer> copy() const override;
     void draw(qm::DrawingContext &context) const override;
     QString description() const override;
 
@@ -44,6 +45,8 @@ public:
     // for an empty clip, or past the image codecs' pixel limit.
     std::optional<qm::Image> drawImage() const;
     static QString nameOfBlendMode(int mode);
+    // A layer, plus for a group its sublayers and clip, recursively; masks do not count.
+    static std::size_t countLayers(const QMPDFLayer *layer);
 
 private:
     // Nested groups pass the prefixes of their first and further lines; the root passes none.

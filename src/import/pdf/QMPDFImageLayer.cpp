@@ -24,6 +24,11 @@ bool QMPDFImageLayer::detectVisibility() const
     return QMPDFLayer::detectVisibility() && m_image && !m_image->isNull() && m_opacity != 0;
 }
 
+std::shared_ptr<QMPDFLayer> QMPDFImageLayer::copy() const
+{
+    return std::make_shared<QMPDFImageLayer>(*this);
+}
+
 void QMPDFImageLayer::transform(const qm::AffineTransform &t)
 {
     m_transform = qm::AffineTransform::concat(m_transform, t);

@@ -251,15 +251,7 @@ void QMPDFImporter::addGraphicToCurrentGroup(const std::shared_ptr<QMGraphic> &g
 
 std::size_t QMPDFImporter::countLayers(const QMPDFLayer *layer)
 {
-    if (!layer)
-        return 0;
-    std::size_t count = 1;
-    if (const auto *group = dynamic_cast<const QMPDFGroupLayer *>(layer)) {
-        for (const auto &sublayer : group->sublayers())
-            count += countLayers(sublayer.get());
-        count += countLayers(group->clip().get());
-    }
-    return count;
+    return QMPDFGroupLayer::countLayers(layer);
 }
 
 std::shared_ptr<QMGraphic> QMPDFImporter::createGraphicFromLayer(const std::shared_ptr<QMPDFLayer> &layer)

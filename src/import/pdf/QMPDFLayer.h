@@ -29,6 +29,8 @@ public:
     virtual bool detectVisibility() const;
     // Applies the transform to the geometry in place.
     virtual void transform(const qm::AffineTransform &) {}
+    // A copy that shares nothing that transform moves.
+    virtual std::shared_ptr<QMPDFLayer> copy() const { return std::make_shared<QMPDFLayer>(*this); }
     virtual void draw(qm::DrawingContext &) const {}
     virtual QString description() const { return QStringLiteral("Layer"); }
 

@@ -1,5 +1,6 @@
 #include "import/pdf/QMPDFObjectOperators.h"
 
+#include "foundation/PolygonClipper.h"
 #include "import/pdf/QMPDFBezierLayer.h"
 #include "import/pdf/QMPDFColorSpace.h"
 #include "import/pdf/QMPDFContent.h"
@@ -127,10 +128,14 @@ void QMPDFObjectOperators::paintShading(QMPDFContent &content)
     const QMPDFObject shading = content.resource(QStringLiteral("Shading"), name);
     QMPDFShading::loadShading(content, shading, *paint);
     // The clip in force is the painted area; without a path, the shading's frame. A mesh
-    // covers its own vertices only.
+    // covers its own triangles and patches only.
     auto layer = std::dynamic_pointer_cast<QMPDFBezierLayer>(content.graphicsState()->finalizeClip());
-    if (QMPDFShading::isMeshShading(shading) && paint->isSolidColor())
-        layer = nullptr;
+    if (const std::optional<qm::BezierPath> &outline = paint->shadingOutline()) {
+        std::optional<qm::BezierPath> covered =
+            layer ? qm::pathFromIntersectionWithPath(*outline, layer->path()) : std::optional(*outline);
+        layer = QMPDFBezierLayer::layer();
+        layer->setPath(covered ? std::move(*covered) : qm::BezierPath());
+    }
     if (!layer) {
         layer = QMPDFBezierLayer::layer();
         qm::Rect frame = paint->gradientFrame();

@@ -1,11 +1,15 @@
 #include <cmath>
 
+#include "foundation/PolygonClipper.h"
 #include "import/pdf/QMPDFBezierLayer.h"
 #include "import/pdf/QMPDFBridge.h"
 #include "import/pdf/QMPDFContent.h"
 #include "import/pdf/QMPDFGeometry.h"
+#include "import/pdf/QMPDFGroupLayer.h"
 #include "import/pdf/QMPDFOperator.h"
+#include "import/pdf/QMPDFPage.h"
 #include "import/pdf/QMPDFPaint.h"
+#include "import/pdf/QMPDFTilingPattern.h"
 
 namespace {
 
@@ -96,22 +100,48 @@ void pathRect(QMPDFContent &content)
     path.closePath();
 }
 
-void fillWithRule(QMPDFContent &content, qm::WindingRule rule)
+// The path as filled, before a mesh's average colour is kept to the mesh's outline.
+std::optional<qm::BezierPath> fillWithRule(QMPDFContent &content, qm::WindingRule rule)
 {
     if (!content.isCurrentPathDefined()) {
         pathOperatorFailed(content, QStringLiteral("Fill without a current path ignored."));
-        return;
+        return std::nullopt;
     }
     auto layer = QMPDFBezierLayer::layer();
     std::optional<qm::BezierPath> path = content.finalizeCurrentPathAndDiscard(true);
+    std::shared_ptr<QMPDFPaint> fill = content.graphicsState()->fill()->copy();
+    // A tiling pattern of shapes: its cells repeated over the area, or their average colour
+    // where the page cannot hold that many graphics. A cell of one image stays an image fill.
+    if (path && fill->isPattern() && !fill->patternImageLayer() && !fill->patternFrame().isNull()) {
+        path->setWindingRule(rule);
+        if (std::shared_ptr<QMPDFGroupLayer> tiled = QMPDFTilingPattern::tiledLayer(content, *fill, *path)) {
+            tiled->setShadow(content.shadow());
+            content.addLayer(std::move(tiled));
+            return path;
+        }
+        if (content.page())
+            content.page()->reportLimitedSupport(QStringLiteral("Tiling Patterns"));
+        std::optional<qm::Color> average = QMPDFTilingPattern::averageColor(*fill);
+        fill->setOpacity(fill->opacity() * (average ? average->alpha : 0));
+        fill->setColorSpace(QMPDFColorSpace::deviceRGB());
+        if (average)
+            fill->setSolidColor(QMPDFColor(QMPDFColorSpace::deviceRGB(), {average->red, average->green, average->blue}, 1));
+    }
     if (path) {
         path->setWindingRule(rule);
         path->setLineWidth(0);
-        layer->setPath(std::move(*path));
+        if (const std::optional<qm::BezierPath> &outline = fill->shadingOutline()) {
+            qm::BezierPath covered = qm::pathFromIntersectionWithPath(*path, *outline).value_or(qm::BezierPath());
+            covered.setLineWidth(0);
+            layer->setPath(std::move(covered));
+        } else {
+            layer->setPath(*path);
+        }
     }
-    layer->setFill(content.graphicsState()->fill()->copy());
+    layer->setFill(std::move(fill));
     layer->setShadow(content.shadow());
     content.addLayer(std::move(layer));
+    return path;
 }
 
 void pathFill(QMPDFContent &content)
@@ -169,16 +199,24 @@ void pathStroke(QMPDFContent &content)
 }
 
 // The stroke half of B, B*, b and b*: the layer the fill just placed takes the stroke, at the
-// same scaled width as S would give.
-void strokeFilledLayer(QMPDFContent &content)
+// same scaled width as S would give; a fill kept to a mesh's outline leaves the stroke to a
+// layer of its own.
+void strokeFilledLayer(QMPDFContent &content, const qm::BezierPath &filledPath)
 {
+    // Tiled patterns are groups.
     auto filled = std::dynamic_pointer_cast<QMPDFBezierLayer>(content.lastLayer());
-    if (!filled)
-        return;
-    qm::BezierPath path = filled->path();
+    const bool own = !filled || (filled->fill() && filled->fill()->shadingOutline());
+    qm::BezierPath path = own ? filledPath : filled->path();
     qm::WindingRule rule = path.windingRule();
     content.applyLineAttributes(path, content.currentScale());
     path.setWindingRule(rule);
+    if (own) {
+        auto target = QMPDFBezierLayer::layer();
+        target->setPath(std::move(path));
+        target->setShadow(content.shadow());
+        strokeTarget(content, target, false);
+        return;
+    }
     filled->setPath(std::move(path));
     strokeTarget(content, filled, true);
 }
@@ -189,8 +227,8 @@ void fillAndStroke(QMPDFContent &content, qm::WindingRule rule)
         pathOperatorFailed(content, QStringLiteral("Fill without a current path ignored."));
         return;
     }
-    fillWithRule(content, rule);
-    strokeFilledLayer(content);
+    if (std::optional<qm::BezierPath> path = fillWithRule(content, rule))
+        strokeFilledLayer(content, *path);
 }
 
 void pathCloseAndStroke(QMPDFContent &content)

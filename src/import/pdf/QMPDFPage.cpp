@@ -130,6 +130,14 @@ bool QMPDFPage::spendGraphic()
     return true;
 }
 
+bool QMPDFPage::reserveGraphics(qint64 count)
+{
+    if (count < 0 || count > remainingGraphics())
+        return false;
+    m_graphics += count;
+    return true;
+}
+
 bool QMPDFPage::spendTextBytes(qint64 bytes)
 {
     if (bytes > kMaxTextBytes - m_textBytes) {

@@ -66,6 +66,9 @@ public:
     static constexpr qint64 kMaxGraphics = 50'000;
     // Counts one against the budget; false, with the limit reported, once it is spent.
     bool spendGraphic();
+    qint64 remainingGraphics() const { return kMaxGraphics - m_graphics; }
+    // Takes what fits the budget without passing it; false, with nothing taken, otherwise.
+    bool reserveGraphics(qint64 count);
     // The bytes of text one page may show: laying out more takes longer than an import may.
     static constexpr qint64 kMaxTextBytes = 100'000;
     // Counts shown bytes against the budget; false, with the limit reported, once they pass it.

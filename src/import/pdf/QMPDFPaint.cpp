@@ -33,6 +33,7 @@ std::shared_ptr<QMPDFPaint> QMPDFPaint::copy() const
     copy->setGradientBackground(m_gradientBackground);
     copy->setGradientStart(m_gradientStart);
     copy->setGradientEnd(m_gradientEnd);
+    copy->m_shadingOutline = m_shadingOutline;
     return copy;
 }
 
@@ -40,6 +41,7 @@ void QMPDFPaint::setColorSpace(QMPDFColorSpace::Ptr space)
 {
     if (space && space->kind() == QMPDFColorSpace::Kind::Pattern) {
         m_solidColor.reset();
+        m_shadingOutline.reset();
         m_colorSpace = space->baseColorSpace();
         m_patternLayer = QMPDFGroupLayer::layer();
         m_patternLayer->setOpacity(m_opacity);
@@ -62,6 +64,7 @@ void QMPDFPaint::setOpacity(double opacity)
 
 void QMPDFPaint::setSolidColor(std::optional<QMPDFColor> color)
 {
+    m_shadingOutline.reset();
     if (color) {
         clearPattern();
         m_gradient.reset();
@@ -82,6 +85,7 @@ void QMPDFPaint::setPatternLayer(std::shared_ptr<QMPDFGroupLayer> layer)
         return;
     m_solidColor.reset();
     m_gradient.reset();
+    m_shadingOutline.reset();
     layer->setOpacity(m_opacity);
     m_patternLayer = std::move(layer);
     if (!m_patternLayer->sublayers().empty()) {
@@ -107,6 +111,7 @@ void QMPDFPaint::setGradient(std::optional<qm::Gradient> gradient, QMPDFColorSpa
         return;
     }
     m_solidColor.reset();
+    m_shadingOutline.reset();
     clearPattern();
     m_gradient = qm::copyWithOpacity(*gradient, m_opacity);
     m_colorSpace = std::move(space);
@@ -127,6 +132,8 @@ void QMPDFPaint::transform(const qm::AffineTransform &t)
     m_patternStep = t.apply(m_patternStep);
     m_patternTransform = qm::AffineTransform::concat(m_patternTransform, t);
     m_gradientFrame = QMTransformRect(t, m_gradientFrame);
+    if (m_shadingOutline)
+        m_shadingOutline->transform(t);
     m_gradientStart->transform(t);
     m_gradientEnd->transform(t);
 }

@@ -8,6 +8,7 @@
 #include "import/pdf/QMPDFColor.h"
 #include "import/pdf/QMPDFColorSpace.h"
 #include "import/pdf/QMPDFGradientEndpoint.h"
+#include "platform/BezierPath.h"
 #include "platform/Gradient.h"
 #include "platform/Rect.h"
 
@@ -55,6 +56,10 @@ public:
     void setGradientBackground(std::optional<QMPDFColor> color) { m_gradientBackground = std::move(color); }
     qm::Rect gradientFrame() const { return m_gradientFrame; }
     void setGradientFrame(const qm::Rect &frame) { m_gradientFrame = frame; }
+    // The area a mesh shading covers on the page, which its average colour fills no further
+    // than; none for any other paint.
+    const std::optional<qm::BezierPath> &shadingOutline() const { return m_shadingOutline; }
+    void setShadingOutline(std::optional<qm::BezierPath> outline) { m_shadingOutline = std::move(outline); }
     const std::shared_ptr<QMPDFGradientEndpoint> &gradientStart() const { return m_gradientStart; }
     void setGradientStart(std::shared_ptr<QMPDFGradientEndpoint> e) { m_gradientStart = std::move(e); }
     const std::shared_ptr<QMPDFGradientEndpoint> &gradientEnd() const { return m_gradientEnd; }
@@ -83,5 +88,6 @@ private:
     qm::Point m_patternStep;
     qm::Rect m_patternFrame = qm::Rect::null();
     qm::Rect m_gradientFrame = qm::Rect::infinite();
+    std::optional<qm::BezierPath> m_shadingOutline;
     qm::AffineTransform m_patternTransform;
 };

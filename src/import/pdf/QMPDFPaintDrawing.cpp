@@ -7,6 +7,7 @@
 #include "import/pdf/QMPDFColor.h"
 #include "import/pdf/QMPDFGroupLayer.h"
 #include "import/pdf/QMPDFPaint.h"
+#include "import/pdf/QMPDFTilingPattern.h"
 #include "platform/DrawingContext.h"
 
 namespace {
@@ -43,29 +44,20 @@ void clipToDrawing(qm::DrawingContext &context, const std::function<void(qm::Dra
 
 void drawPatternTiles(qm::DrawingContext &context, const QMPDFPaint &paint, const qm::Rect &area)
 {
-    const qm::AffineTransform &toPage = paint.patternTransform();
-    std::optional<qm::AffineTransform> toPattern = toPage.inverted();
-    qm::Rect cell = paint.patternFrame();
-    double xStep = std::abs(paint.patternStep().x), yStep = std::abs(paint.patternStep().y);
-    if (!toPattern || cell.isNull() || !(xStep > 0) || !(yStep > 0))
+    std::optional<QMPDFTilingPattern::Tiles> tiles = QMPDFTilingPattern::tilesCovering(paint, area);
+    if (!tiles)
         return;
-    // The cells whose frames meet the area, in pattern space.
-    qm::Rect covered = toPattern->applyToRect(area);
-    double i0 = std::floor((covered.minX() - cell.maxX()) / xStep), i1 = std::ceil((covered.maxX() - cell.minX()) / xStep);
-    double j0 = std::floor((covered.minY() - cell.maxY()) / yStep), j1 = std::ceil((covered.maxY() - cell.minY()) / yStep);
-    if (!((i1 - i0 + 1) * (j1 - j0 + 1) <= QMPDFPaintDrawing::kMaxPatternTiles)) {
+    if (!(tiles->count() <= QMPDFPaintDrawing::kMaxPatternTiles)) {
         QMPDFLogImportError(QStringLiteral("Pattern of too many tiles is not drawn."));
         return;
     }
-    for (double j = j0; j <= j1; ++j) {
-        for (double i = i0; i <= i1; ++i) {
+    for (double j = tiles->j0; j <= tiles->j1; ++j) {
+        for (double i = tiles->i0; i <= tiles->i1; ++i) {
             // The cell's layers are in page space already: each tile moves them along the lattice.
-            qm::AffineTransform shift = qm::AffineTransform::concat(
-                qm::AffineTransform::concat(*toPattern, qm::AffineTransform::translation(i * xStep, j * yStep)), toPage);
             context.saveGState();
-            if (context.concatCTM(shift)) {
-                qm::BezierPath frame = qm::BezierPath::rect(cell);
-                frame.transform(toPage);
+            if (context.concatCTM(tiles->shift(i, j))) {
+                qm::BezierPath frame = qm::BezierPath::rect(paint.patternFrame());
+                frame.transform(tiles->toPage);
                 context.clipToPath(frame);
                 paint.patternLayer()->draw(context);
             }

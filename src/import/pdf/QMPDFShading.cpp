@@ -1,10 +1,12 @@
 #include "import/pdf/QMPDFShading.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <QStringList>
 
+#include "foundation/PolygonClipper.h"
 #include "import/pdf/QMPDFBridge.h"
 #include "import/pdf/QMPDFCalculatorFunction.h"
 #include "import/pdf/QMPDFColor.h"
@@ -152,14 +154,32 @@ void keepStops(const std::vector<qm::Color> &colors, size_t first, size_t last, 
     keepStops(colors, worst, last, kept);
 }
 
-// The mesh's vertex colours averaged, and the bounds of its vertices (in shading space), for
-// free-form, lattice and patch meshes (types 4 to 7).
+// The mesh's vertex colours averaged, and the outlines of its triangles and patches on the
+// page, for free-form, lattice and patch meshes (types 4 to 7).
 struct MeshSummary {
     std::vector<double> components;
-    qm::Rect bounds = qm::Rect::null();
+    std::vector<std::vector<qm::Point>> pieces;
 };
 
-std::optional<MeshSummary> summarizeMesh(const QMPDFObject &shading, qint64 type, int n, bool hasFunction)
+// Patch edges are flattened this finely, in points of the page.
+constexpr double kPatchFlatness = 0.1;
+
+// The boundary of a patch from its twelve boundary control points, in the order a patch mesh
+// lists them (corner, two controls, corner, ... around the patch).
+std::vector<qm::Point> patchOutline(const std::array<qm::Point, 12> &b)
+{
+    std::vector<qm::Point> outline{b[0]};
+    for (int side = 0; side < 4; ++side) {
+        const int i = side * 3;
+        qm::BezierPath::flattenCubic(b[size_t(i)], b[size_t(i + 1)], b[size_t(i + 2)], b[size_t((i + 3) % 12)],
+                                     kPatchFlatness, outline);
+    }
+    outline.pop_back(); // the first corner again
+    return outline;
+}
+
+std::optional<MeshSummary> summarizeMesh(const QMPDFObject &shading, qint64 type, int n, bool hasFunction,
+                                         const qm::AffineTransform &ctm)
 {
     std::shared_ptr<QMPDFStream> stream = shading.toStream();
     if (!stream || n < 1)
@@ -200,8 +220,7 @@ std::optional<MeshSummary> summarizeMesh(const QMPDFObject &shading, qint64 type
     auto point = [&] {
         double x = read(coordinateBits, decode[0], decode[1], &ok);
         double y = read(coordinateBits, decode[2], decode[3], &ok);
-        if (ok)
-            summary.bounds = summary.bounds.unionWith({x, y, 0, 0});
+        return ctm.apply({x, y});
     };
     auto color = [&] {
         std::vector<double> c;
@@ -213,29 +232,143 @@ std::optional<MeshSummary> summarizeMesh(const QMPDFObject &shading, qint64 type
             summary.components[size_t(i)] += c[size_t(i)];
         ++colors;
     };
+    // Free-form triangles: the vertices of one still being read, and the last one whole.
+    std::vector<qm::Point> started, lattice;
+    std::optional<std::array<qm::Point, 3>> lastTriangle;
+    std::optional<std::array<qm::Point, 12>> lastPatch;
     while (ok && bit < totalBits) {
         qint64 flag = flagBits ? qint64(read(flagBits, 0, std::ldexp(1.0, int(flagBits)) - 1, &ok)) : 0;
         if (!ok)
             break;
-        if (type == 4 || type == 5) {
-            point();
+        if (type == 4) {
+            const qm::Point v = point();
             color();
+            if (!ok)
+                break;
+            std::optional<std::array<qm::Point, 3>> triangle;
+            if (!started.empty() || flag == 0 || !lastTriangle) {
+                // A new triangle: the flags of its second and third vertices do not count.
+                started.push_back(v);
+                if (started.size() == 3) {
+                    triangle = {started[0], started[1], started[2]};
+                    started.clear();
+                }
+            } else {
+                const std::array<qm::Point, 3> &t = *lastTriangle;
+                triangle = flag == 1 ? std::array<qm::Point, 3>{t[1], t[2], v} : std::array<qm::Point, 3>{t[0], t[2], v};
+            }
+            if (triangle) {
+                summary.pieces.emplace_back(triangle->begin(), triangle->end());
+                lastTriangle = triangle;
+            }
+        } else if (type == 5) {
+            const qm::Point v = point();
+            color();
+            if (ok)
+                lattice.push_back(v);
         } else {
-            int points = (type == 6 ? 12 : 16) - (flag ? 4 : 0), corners = flag ? 2 : 4;
-            for (int i = 0; i < points; ++i)
-                point();
+            // Patches after the first may share an edge of the one before.
+            std::array<qm::Point, 12> boundary;
+            int first = 0;
+            if (flag >= 1 && flag <= 3 && lastPatch) {
+                const int from = flag == 1 ? 3 : flag == 2 ? 6 : 9;
+                for (int i = 0; i < 4; ++i)
+                    boundary[size_t(i)] = (*lastPatch)[size_t((from + i) % 12)];
+                first = 4;
+            }
+            const int points = (type == 6 ? 12 : 16) - (flag ? 4 : 0), corners = flag ? 2 : 4;
+            for (int i = 0; i < points; ++i) {
+                const qm::Point p = point();
+                if (first + i < 12)
+                    boundary[size_t(first + i)] = p;
+            }
             for (int i = 0; i < corners; ++i)
                 color();
+            if (ok && points + first >= 12) {
+                summary.pieces.push_back(patchOutline(boundary));
+                lastPatch = boundary;
+            }
         }
         // Patches and free-form vertices start on a byte.
         if (type != 5)
             alignToByte();
+    }
+    // Lattice rows: each cell between two rows as two triangles.
+    if (type == 5) {
+        const size_t columns = size_t(perRow), rows = lattice.size() / columns;
+        for (size_t r = 0; r + 1 < rows; ++r) {
+            for (size_t c = 0; c + 1 < columns; ++c) {
+                const qm::Point a = lattice[r * columns + c], b = lattice[r * columns + c + 1];
+                const qm::Point d = lattice[(r + 1) * columns + c], e = lattice[(r + 1) * columns + c + 1];
+                summary.pieces.push_back({a, b, d});
+                summary.pieces.push_back({b, e, d});
+            }
+        }
     }
     if (colors == 0)
         return std::nullopt;
     for (double &c : summary.components)
         c /= double(colors);
     return summary;
+}
+
+// Twice the signed area of a contour, positive counter-clockwise (y up).
+double signedArea(const std::vector<qm::Point> &contour)
+{
+    double area = 0;
+    for (size_t i = 0; i < contour.size(); ++i) {
+        const qm::Point &p = contour[i], &q = contour[(i + 1) % contour.size()];
+        area += p.x * q.y - q.x * p.y;
+    }
+    return area;
+}
+
+// The convex hull of the points, counter-clockwise.
+std::vector<qm::Point> convexHull(std::vector<qm::Point> points)
+{
+    std::sort(points.begin(), points.end(), [](qm::Point a, qm::Point b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    if (points.size() < 3)
+        return points;
+    auto cross = [](qm::Point o, qm::Point a, qm::Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<qm::Point> hull(2 * points.size());
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i > 0; --i) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0)
+            --k;
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// Pieces beyond this many are outlined by their convex hull: uniting them would take long.
+constexpr size_t kMaxMeshPiecesUnited = 20'000;
+
+// The union of the pieces as a path; none when they cover nothing.
+std::optional<qm::BezierPath> meshOutline(std::vector<std::vector<qm::Point>> pieces)
+{
+    qm::QMClipPolygon polygon;
+    if (pieces.size() > kMaxMeshPiecesUnited) {
+        std::vector<qm::Point> all;
+        for (const auto &piece : pieces)
+            all.insert(all.end(), piece.begin(), piece.end());
+        polygon.contours.push_back(convexHull(std::move(all)));
+    } else {
+        // Turned alike, overlapping pieces add up under the non-zero rule instead of cancelling.
+        for (auto &piece : pieces)
+            if (signedArea(piece) < 0)
+                std::reverse(piece.begin(), piece.end());
+        polygon.contours = std::move(pieces);
+    }
+    std::optional<qm::QMClipPolygon> united = qm::QMClipPolygon::clip(qm::QMClipperOperation::Union, polygon, {});
+    if (!united || united->contours.empty())
+        return std::nullopt;
+    return qm::bezierPathWithGPCPolygon(*united);
 }
 
 } // namespace
@@ -331,15 +464,6 @@ void QMPDFShading::loadShadingWithTransform(QMPDFContent &content, const QMPDFOb
     paint.setGradient(gradient, space);
 }
 
-bool QMPDFShading::isMeshShading(const QMPDFObject &shading)
-{
-    std::shared_ptr<QMPDFStream> stream = shading.toStream();
-    if (!stream)
-        return false;
-    qint64 type = functionEntry(stream->dictionary(), "ShadingType").toInteger(0);
-    return type >= 4 && type <= 7;
-}
-
 void QMPDFShading::loadMeshAverage(const QMPDFObject &shading, qint64 type, QMPDFPaint &paint,
                                    const qm::AffineTransform &ctm, const std::optional<qm::Rect> &box)
 {
@@ -354,7 +478,8 @@ void QMPDFShading::loadMeshAverage(const QMPDFObject &shading, qint64 type, QMPD
         functionObject.isNone() ? std::nullopt : QMPDFFunction::functionFromObject(functionObject);
     if (!space || (!functionObject.isNone() && !function))
         return;
-    std::optional<MeshSummary> mesh = summarizeMesh(shading, type, space->numberOfComponents(), function.has_value());
+    std::optional<MeshSummary> mesh =
+        summarizeMesh(shading, type, space->numberOfComponents(), function.has_value(), ctm);
     if (!mesh)
         return;
     std::vector<double> components = mesh->components;
@@ -368,9 +493,12 @@ void QMPDFShading::loadMeshAverage(const QMPDFObject &shading, qint64 type, QMPD
     if (!color)
         return;
     paint.setSolidColor(color->withAlpha(paint.opacity()));
-    // The mesh covers its own vertices, inside the BBox when there is one.
-    qm::Rect covered = QMTransformRect(ctm, mesh->bounds);
-    paint.setGradientFrame(box ? covered.intersection(*box) : covered);
+    // The mesh covers its own triangles and patches, inside the BBox when there is one.
+    std::optional<qm::BezierPath> outline = meshOutline(std::move(mesh->pieces));
+    if (outline && box)
+        outline = qm::pathFromIntersectionWithPath(*outline, qm::BezierPath::rect(*box));
+    paint.setGradientFrame(outline ? outline->bounds() : qm::Rect::zero());
+    paint.setShadingOutline(outline ? std::move(outline) : qm::BezierPath());
 }
 
 std::optional<qm::Gradient> QMPDFShading::gradientFromFunction(const QMPDFObject &function,

@@ -17,7 +17,7 @@ class QMPDFStream;
 // exponential functions of order 1 give two stops, stitching functions of them one stop per
 // bound, sampled functions the few positions where a component's slope changes; any other
 // function of one input is sampled into the stops that follow it. Mesh shadings paint their
-// average colour.
+// average colour over their own outline.
 class QMPDFShading {
 public:
     // Fills the paint from the shading dictionary; "Gradient Types" goes to the page for what
@@ -25,9 +25,6 @@ public:
     static void loadShading(QMPDFContent &content, const QMPDFObject &shading, QMPDFPaint &paint);
     // The same in the space of a shading pattern: its Matrix over the content's starting transform.
     static void loadShadingPattern(QMPDFContent &content, const QMPDFObject &pattern, QMPDFPaint &paint);
-
-    // Free-form, lattice and patch meshes (types 4 to 7), which are streams.
-    static bool isMeshShading(const QMPDFObject &shading);
 
     static std::optional<qm::Gradient> gradientFromFunction(const QMPDFObject &function, const QMPDFColorSpace::Ptr &space);
     // Logs why a function cannot be a gradient.
@@ -62,7 +59,7 @@ private:
     // A calculator function sampled at 256 positions.
     static std::optional<qm::Gradient> gradientFromCalculatorFunction(QMPDFStream &function,
                                                                       const QMPDFColorSpace::Ptr &space);
-    // Meshes (types 4 to 7) as the average of their vertex colours.
+    // Meshes (types 4 to 7) as the average of their vertex colours over their outline.
     static void loadMeshAverage(const QMPDFObject &shading, qint64 type, QMPDFPaint &paint,
                                 const qm::AffineTransform &ctm, const std::optional<qm::Rect> &box);
     static void loadShadingWithTransform(QMPDFContent &content, const QMPDFObject &shading, QMPDFPaint &paint,

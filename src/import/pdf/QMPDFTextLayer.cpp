@@ -36,6 +36,11 @@ bool QMPDFTextLayer::detectVisibility() const
     return m_text.length() > 0 && QMPDFLayer::detectVisibility();
 }
 
+std::shared_ptr<QMPDFLayer> QMPDFTextLayer::copy() const
+{
+    return std::make_shared<QMPDFTextLayer>(*this);
+}
+
 void QMPDFTextLayer::transform(const qm::AffineTransform &t)
 {
     m_transform = qm::AffineTransform::concat(m_transform, t);

@@ -20,6 +20,7 @@ public:
     qm::Rect frame() const override;
     bool detectVisibility() const override;
     void transform(const qm::AffineTransform &t) override;
+    std::shared_ptr<QMPDFLayer> copy() const override;
     void draw(qm::DrawingContext &context) const override;
     QString description() const override;
     void clip(qm::DrawingContext &context) const override;

@@ -126,6 +126,11 @@ TEST(PDFDocument, CopiesWrittenOtherwiseReadTheSame)
         {"linearized", pdftest::qpdfCopy(pdf, {"--linearize"}), false},
         {"encrypted without user password",
          pdftest::qpdfCopy(pdf, {"--encrypt", "", "owner", "256", "--extract=n", "--"}), true},
+        // The crypt filter under a name of its own (the key does not depend on it).
+        {"AES under a named crypt filter",
+         pdftest::qpdfCopy(pdf, {"--encrypt", "", "owner", "128", "--use-aes=y", "--extract=n", "--"})
+             .replace("/StdCF", "/XyzCF"),
+         true},
     };
     for (const Copy &copy : copies) {
         SCOPED_TRACE(copy.name);

@@ -114,21 +114,12 @@ TEST_F(PDFImportOracleTest, EveryOraclePageImportsAsTheOracleDrawsIt)
     for (const pdftest::OracleFixture &fixture : importFixtures()) {
         SCOPED_TRACE(fixture.name);
         ASSERT_FALSE(fixture.pdf.isEmpty());
-        QStringList issues;
-        const auto canvases = importPages(fixture.pdf, &issues);
+        const auto canvases = importPages(fixture.pdf);
         ASSERT_EQ(canvases.size(), 1u);
         const qm::Rect crop = cropBoxOnCanvas(fixture.pdf, *canvases[0]);
-        // Features the import leaves out by design are reported, and the rest of the page is
-        // compared with the page drawn without them.
-        pdftest::OracleFixture oracle = fixture;
-        if (!fixture.leftOutFeature.isEmpty()) {
-            EXPECT_TRUE(issues.contains(fixture.leftOutFeature)) << issues.join(QLatin1Char(',')).toStdString();
-            ASSERT_FALSE(fixture.pdfWithoutLeftOutFeatures.isEmpty());
-            oracle.pdf = fixture.pdfWithoutLeftOutFeatures;
-        }
         for (int dpi : fixture.resolutions) {
             SCOPED_TRACE(dpi);
-            const QImage expected = pdftest::oracleRendered(oracle, dpi);
+            const QImage expected = pdftest::oracleRendered(fixture, dpi);
             ASSERT_FALSE(expected.isNull());
             const QImage ours = canvasPicture(*canvases[0], dpi / 72.0, crop);
             EXPECT_LT(differingShare(ours, expected), kImportTolerance);
@@ -306,6 +297,10 @@ struct ReaderCase {
     QString reported; // a warning the import must give
     // Text lines: the rows poppler inks, each within a row of one the import inks, and back.
     bool comparesInkRows = false;
+    // Shapes: what poppler paints the import paints, and what poppler leaves white stays white.
+    bool comparesPaintedArea = false;
+    // The share of all pixels within 16 per channel of poppler's must reach this.
+    double agreeingShare = 0;
 };
 
 std::vector<ReaderCase> readerCases()
@@ -346,15 +341,67 @@ std::vector<ReaderCase> readerCases()
                               "/C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> >>"),
                          axis, false, {}});
     }
+    // Red, green and blue corners: at the centroid every reader shows their average, and the
+    // average covers the triangle alone.
+    const std::string meshDictionary = "<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 "
+                                       "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1] >>";
+    const QByteArray triangle("\0\x0a\x0a\xff\0\0" "\0\xbe\x0a\0\xff\0" "\0\x64\x5a\0\0\xff", 18);
     {
-        // Red, green and blue corners: at the centroid every reader shows their average.
         PDFTestWriter w;
-        int mesh = w.addStream("<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
-                               "/BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1] >>",
-                               QByteArray("\0\x0a\x0a\xff\0\0" "\0\xbe\x0a\0\xff\0" "\0\x64\x5a\0\0\xff", 18));
+        int mesh = w.addStream(meshDictionary, triangle);
         cases.push_back({"a mesh", page(w, "/M sh", "<< /Shading << /M " + std::to_string(mesh) + " 0 R >> >>"),
-                         {{100, 63}}, false, QStringLiteral("Gradient Types")});
+                         {{100, 63}}, false, QStringLiteral("Gradient Types"), false, true});
     }
+    {
+        PDFTestWriter w;
+        int mesh = w.addStream(meshDictionary, triangle);
+        int pattern = w.add("<< /PatternType 2 /Shading " + std::to_string(mesh) + " 0 R >>");
+        cases.push_back({"a mesh filling the page and stroked",
+                         page(w, "/Pattern cs /P scn 0 0 1 RG 4 w 20 20 160 60 re B",
+                              "<< /Pattern << /P " + std::to_string(pattern) + " 0 R >> >>"),
+                         {{100, 63}, {20, 50}, {180, 50}}, false, {}, false, true});
+    }
+    {
+        // One patch whose lower edge bulges below its corners.
+        PDFTestWriter w;
+        int patch = w.addStream("<< /ShadingType 6 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                                "/BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1] >>",
+                                QByteArray("\0" "\x14\x14" "\x46\x00" "\x82\x00" "\xb4\x14" "\xb4\x28" "\xb4\x3c"
+                                           "\xb4\x50" "\x82\x50" "\x46\x50" "\x14\x50" "\x14\x3c" "\x14\x28"
+                                           "\xc0\x40\x40" "\x40\xc0\x40" "\x40\x40\xc0" "\xc0\xc0\x40",
+                                           37));
+        cases.push_back({"a patch mesh", page(w, "/M sh", "<< /Shading << /M " + std::to_string(patch) + " 0 R >> >>"),
+                         {{100, 50}}, false, {}, false, true});
+    }
+    // Cells of blue half stripes, coloured and uncoloured, over a rectangle.
+    const auto tiling = [&](const std::string &content, const std::string &pattern, const char *cell) {
+        PDFTestWriter w;
+        int p = w.addStream(pattern, cell);
+        return page(w, content.c_str(),
+                    "<< /ColorSpace << /U [/Pattern /DeviceRGB] >> /Pattern << /P " + std::to_string(p) + " 0 R >> >>");
+    };
+    cases.push_back({"a tiling pattern of shapes",
+                     tiling("/Pattern cs /P scn 20 20 160 60 re f",
+                            "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+                            "/Resources << >> >>",
+                            "0 0 1 rg 0 0 5 10 re f"),
+                     {}, false, {}, false, false, 0.9});
+    cases.push_back({"an uncoloured tiling pattern past its cell",
+                     tiling("/U cs 1 0 0 /P scn 20 20 160 60 re f",
+                            "<< /PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+                            "/Resources << >> >>",
+                            "0 0 6 10 re f 4 4 20 2 re f"),
+                     {}, false, {}, false, false, 0.9});
+    // Cells of eleven shapes each, more in all than a page may make graphics.
+    std::string crowded = "0 0 1 rg";
+    for (int i = 0; i < 11; ++i)
+        crowded += " 0 0 2 2 re f";
+    cases.push_back({"a tiling pattern of more shapes than a page holds",
+                     tiling("/Pattern cs /P scn 0 0 200 100 re f",
+                            "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 2 2] /XStep 2 /YStep 2 "
+                            "/Resources << >> >>",
+                            crowded.c_str()),
+                     {{100, 50}}, false, QStringLiteral("Tiling Patterns"), false, false, 0.9});
     {
         // Groups off by default, hidden directly, through a membership dictionary and on a form.
         PDFTestWriter w;
@@ -461,6 +508,35 @@ TEST_F(PDFImportOracleTest, PagesOtherReadersAgreeOnImportAsTheyDrawThem)
         }
         if (!c.reported.isEmpty()) {
             EXPECT_TRUE(issues.contains(c.reported)) << issues.join(QLatin1Char(',')).toStdString();
+        }
+        if (c.comparesPaintedArea) {
+            auto painted = [](QRgb p) { return std::min({qRed(p), qGreen(p), qBlue(p)}) < 240; };
+            int theirs = 0, both = 0, white = 0, bothWhite = 0;
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x) {
+                    const bool mine = painted(ours.pixel(x, y));
+                    if (painted(expected.pixel(x, y))) {
+                        ++theirs;
+                        both += mine ? 1 : 0;
+                    } else {
+                        ++white;
+                        bothWhite += mine ? 0 : 1;
+                    }
+                }
+            EXPECT_GT(theirs, 0);
+            EXPECT_GT(both, theirs * 0.95) << both << " of " << theirs << " painted";
+            EXPECT_GT(bothWhite, white * 0.97) << bothWhite << " of " << white << " left white";
+        }
+        if (c.agreeingShare > 0) {
+            int agreeing = 0;
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x) {
+                    const QRgb a = ours.pixel(x, y), b = expected.pixel(x, y);
+                    agreeing += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                          std::abs(qBlue(a) - qBlue(b))}) <= 16 ? 1 : 0;
+                }
+            EXPECT_GE(agreeing, c.agreeingShare * expected.width() * expected.height())
+                << agreeing << " of " << expected.width() * expected.height() << " pixels agree";
         }
         if (c.comparesInkRows) {
             const std::vector<int> mine = inkRows(ours), theirs = inkRows(expected);

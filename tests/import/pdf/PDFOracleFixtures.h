@@ -31,10 +31,6 @@ struct OracleFixture {
     Oracle oracle = Oracle::Poppler;
     // poppler blends the edges of pattern images at 72 dpi.
     std::vector<int> resolutions = {72, 144};
-    // Features the import leaves out by design: the label of the issue it reports for them, and
-    // the same page without them, which the import is compared with.
-    QString leftOutFeature;
-    QByteArray pdfWithoutLeftOutFeatures;
 };
 
 // What the oracle renders of the file's page (1-based).
@@ -269,7 +265,7 @@ inline std::vector<OracleFixture> paintPages()
         "[/Indexed /DeviceRGB 1 <ff8000 0040ff>] setcolorspace 1 setcolor 90 45 20 10 rectfill\n"
         "[/Separation /Spot /DeviceRGB {dup 1 exch sub exch 0.5 mul 1 exch sub 1}] setcolorspace 0.7 setcolor "
         "65 45 20 10 rectfill\n";
-    // Tiling patterns whose cells are not one image: the import leaves them out and reports them.
+    // Tiling patterns whose cells are not one image, coloured and uncoloured, one turned.
     const QByteArray tilingPatterns =
         "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 8 8] /XStep 8 /YStep 8 /PaintProc { pop "
         "1 0 0 setrgbcolor 0 0 4 4 rectfill 0 0 1 setrgbcolor 4 4 4 4 rectfill } >> matrix makepattern setpattern "
@@ -280,10 +276,7 @@ inline std::vector<OracleFixture> paintPages()
     const QByteArray mask =
         "0 0.5 0 setrgbcolor gsave 5 62 translate 20 10 scale 8 4 true [8 0 0 -4 0 4] <a55a3cc3> imagemask grestore\n"
         "showpage\n";
-    OracleFixture page{"shadings, patterns and masks by Ghostscript", ghostscriptPDF(shadings + tilingPatterns + mask)};
-    page.leftOutFeature = QStringLiteral("Tiling Patterns");
-    page.pdfWithoutLeftOutFeatures = ghostscriptPDF(shadings + mask);
-    fixtures.push_back(std::move(page));
+    fixtures.push_back({"shadings, patterns and masks by Ghostscript", ghostscriptPDF(shadings + tilingPatterns + mask)});
     return fixtures;
 }
 

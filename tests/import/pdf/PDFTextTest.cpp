@@ -346,6 +346,10 @@ TEST(PDFFont, FontDictionaries)
         "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /XYZABC+DejaVuSans-Bold >>] >> "
         "/Miss << /Type /Font /BaseFont /NoSuchFont-Roman /FontDescriptor << /FontName /NoSuchFont-Roman /Flags 34 >> >> "
         "/Traits << /Type /Font /FontDescriptor << /Flags 97 /ItalicAngle -12 >> >> "
+        "/Alias << /Type /Font /BaseFont /NimbusSanL-Bold /FontDescriptor << /FontName /NimbusSanL-Bold "
+        "/FontFamily (Nimbus Sans L) /FontWeight 700 /Flags 32 >> >> "
+        "/NoAlias << /Type /Font /BaseFont /CMR9 /FontDescriptor << /FontName /CMR9 /FontFamily (Computer Modern) "
+        "/Flags 34 >> >> "
         "/X << /Type /XObject >> "
         "/Std << /Type /Font /BaseFont /Helvetica /Encoding /StandardEncoding >> >> >>";
     struct Case {
@@ -360,6 +364,9 @@ TEST(PDFFont, FontDictionaries)
         {"T0", "<0041>", QStringLiteral("DejaVuSans-Bold"), QStringLiteral("A"), {}, {}},
         {"Miss", "(A)", QStringLiteral("LucidaGrande"), QStringLiteral("A"), QStringLiteral("Missing Font"), {}},
         {"Traits", "(A)", {}, QStringLiteral("A"), {}, {}},
+        // fontconfig draws the old family with the installed one: nothing is missing.
+        {"Alias", "(A)", QStringLiteral("NimbusSans-Bold"), QStringLiteral("A"), {}, {}},
+        {"NoAlias", "(A)", QStringLiteral("LucidaGrande"), QStringLiteral("A"), QStringLiteral("Missing Font"), {}},
         {"X", "(A)", QStringLiteral("LucidaGrande"), QStringLiteral("A"), {},
          QStringLiteral("Invalid Font dictionary with type “XObject”")},
         {"Nope", "(A)", QStringLiteral("LucidaGrande"), QStringLiteral("A"), {},

@@ -132,7 +132,9 @@ TEST_F(QMPDFImporterTest, AMaskBecomesTheLastChildWithDestinationIn)
     importer->setCurrentCanvas(nullptr);
 }
 
-TEST_F(QMPDFImporterTest, ATilingPatternWithoutAnImageCellIsOfLimitedSupport)
+// A pattern cell of shapes repeats over the filled area: a group of the tiles meeting the
+// path, clipped to it.
+TEST_F(QMPDFImporterTest, ATilingPatternOfShapesBecomesItsTilesClippedToThePath)
 {
     PDFTestWriter w;
     const int pattern = w.addStream("<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] /XStep 4 /YStep 4 "
@@ -141,15 +143,15 @@ TEST_F(QMPDFImporterTest, ATilingPatternWithoutAnImageCellIsOfLimitedSupport)
     const QByteArray pdf = pdftest::pdfWithContent(w, "/Pattern cs /P scn 10 10 50 30 re f 0 0 1 rg 100 10 20 20 re f",
                                                    "<< /Pattern << /P " + std::to_string(pattern) + " 0 R >> >>");
     const auto delegate = import(pdf);
-    ASSERT_EQ(delegate->lastIssues.size(), 1u);
-    EXPECT_EQ(delegate->lastIssues[0].type(), "Limited Support");
-    EXPECT_EQ(delegate->lastIssues[0].place(), "page 1");
-    EXPECT_EQ(delegate->lastIssues[0].message(), "Some Tiling Patterns on page 1 are not supported.");
+    EXPECT_TRUE(delegate->lastIssues.empty());
     ASSERT_EQ(delegate->finishedCanvases.size(), 1u);
-    // The patterned shape keeps its default fill; the other is filled.
     const auto &graphics = delegate->finishedCanvases[0]->rootGroup()->shapesAndGroups();
     ASSERT_EQ(graphics.size(), 2u);
-    EXPECT_TRUE(std::dynamic_pointer_cast<QMPathGraphic>(graphics[0])->fill()->isNull());
+    const auto tiles = std::dynamic_pointer_cast<QMGroup>(graphics[0]);
+    ASSERT_TRUE(tiles && tiles->clip());
+    pdftest::expectRect(tiles->clip()->rectInCanvasSpace(), {10, 10, 50, 30}, 0.05);
+    // Columns 4 to 60 and rows 4 to 40 of the lattice, and the clip.
+    EXPECT_EQ(tiles->shapes().size(), 15u * 10u + 1);
     EXPECT_FALSE(std::dynamic_pointer_cast<QMPathGraphic>(graphics[1])->fill()->isNull());
 }
 

@@ -1,5 +1,7 @@
 // The progress sheets on document windows: imports and exports show them on their window, a
 // Cancel click waiting in the queue stops an import and leaves the document as it was.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,10 +15,64 @@
 #include "document/QMUndoManager.h"
 #include "graphics/QMGroup.h"
 #include "common/LargeDrawingTestSupport.h"
+#include "import/pdf/QMPDFImporter.h"
 #include "ui/QMProgressBarWindowController.h"
 #include "ui/shell/ShellTestSupport.h"
 
 namespace {
+
+// A PDF of that many pages, each a page object of its own over one shared content stream.
+QByteArray manyPagesPDF(int pages)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    std::vector<qsizetype> offsets;
+    auto object = [&](const QByteArray &body) {
+        offsets.push_back(pdf.size());
+        pdf += QByteArray::number(qsizetype(offsets.size())) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i)
+        kids += QByteArray::number(i + 4) + " 0 R ";
+    const QByteArray content = "0 0 1 rg 10 10 50 50 re f";
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
+    object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    for (int i = 0; i < pages; ++i)
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 3 0 R >>");
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(qsizetype(offsets.size()) + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(qsizetype(offsets.size()) + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// The document's own controller, which also counts the canvases the import makes.
+class CountingController : public QMImportProgressController {
+public:
+    using QMImportProgressController::QMImportProgressController;
+    std::function<void(std::size_t)> onCanvas;
+    std::size_t created = 0;
+
+    void importCreatedCanvas(const std::shared_ptr<QMCanvas> &canvas) override
+    {
+        QMImportProgressController::importCreatedCanvas(canvas);
+        if (onCanvas)
+            onCanvas(++created);
+    }
+};
+
+void postClick(QPushButton *button)
+{
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const QPointF centre = button->rect().center();
+        QCoreApplication::postEvent(button, new QMouseEvent(type, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                                                            type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                             : Qt::NoButton,
+                                                            Qt::NoModifier));
+    }
+}
 
 // Notes every progress sheet shown and on which window; optionally clicks its Cancel through
 // the event queue, as a user would while the operation runs.
@@ -34,13 +90,7 @@ public:
         sheet = static_cast<QWidget *>(watched);
         if (clickCancel)
             if (auto *cancel = sheet->findChild<QPushButton *>(QStringLiteral("progressCancelButton")))
-                for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-                    const QPointF centre = cancel->rect().center();
-                    QCoreApplication::postEvent(
-                        cancel, new QMouseEvent(type, centre, cancel->mapToGlobal(centre), Qt::LeftButton,
-                                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                Qt::NoModifier));
-                }
+                postClick(cancel);
         return false;
     }
 };
@@ -97,6 +147,42 @@ TEST_F(ProgressSheetWindowTest, ImportShowsTheSheetOnItsWindowAndCancelLeavesThe
         window->close();
         settle();
     }
+}
+
+// Making the canvases of thousands of pages shows no progress, yet a Cancel click made meanwhile
+// is answered before the last of them is made, and the document stays as it was.
+TEST_F(ProgressSheetWindowTest, CancelIsAnsweredWhileAManyPageImportMakesItsCanvases)
+{
+    QMPDFImporter::registerImporterClass();
+    constexpr int kPages = 3000;
+    const QString path = scratchPath(QStringLiteral("pages.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(manyPagesPDF(kPages));
+    file.close();
+    QMDocumentWindow *window = QMDocumentController::shared().openUntitledDocument();
+    QMDocument &document = *window->document();
+    auto controller = std::make_shared<CountingController>(document);
+    std::size_t createdAtCancel = 0;
+    controller->onCanvas = [&](std::size_t created) {
+        if (created != 10 || !watcher.sheet)
+            return;
+        auto *cancel = watcher.sheet->findChild<QPushButton *>(QStringLiteral("progressCancelButton"));
+        ASSERT_TRUE(cancel);
+        QObject::connect(cancel, &QPushButton::clicked, [&] { createdAtCancel = controller->created; });
+        postClick(cancel);
+    };
+    QMImporter::importPaths({path}, document, nullptr, qm::Point(0, 0), controller);
+    waitForImports(document);
+    settle();
+    EXPECT_GE(createdAtCancel, 10u);
+    EXPECT_LT(createdAtCancel, std::size_t(kPages));
+    EXPECT_LT(controller->created, std::size_t(kPages));
+    EXPECT_EQ(document.desks().front()->canvases().size(), 1u);
+    EXPECT_FALSE(document.undoManager()->canUndo());
+    AlertAnswerer answerer("dontSave");
+    window->close();
+    settle();
 }
 
 TEST_F(ProgressSheetWindowTest, ImageExportShowsTheSheetOnItsWindowAndEndsIt)
