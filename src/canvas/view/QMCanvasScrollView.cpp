@@ -52,6 +52,13 @@ QMCanvasScrollView::QMCanvasScrollView(QWidget *parent)
     updateZoomButtons();
 }
 
+void QMCanvasScrollView::setShowsZoomControls(bool shows)
+{
+    for (QWidget *control : {static_cast<QWidget *>(m_zoomPopUp), static_cast<QWidget *>(m_zoomOut),
+                             static_cast<QWidget *>(m_zoomIn)})
+        control->setVisible(shows);
+}
+
 // Scroll bar values run from the top; the view's scroll position from the bottom.
 void QMCanvasScrollView::updateScrollBars()
 {

@@ -20,6 +20,8 @@ public:
     QComboBox *zoomPopUpButton() const { return m_zoomPopUp; }
     QToolButton *zoomOutButton() const { return m_zoomOut; }
     QToolButton *zoomInButton() const { return m_zoomIn; }
+    // A window with its own zoom controls hides these, so that one zoom shows.
+    void setShowsZoomControls(bool shows);
 
 protected:
     // Only wheel events over the visible part of the desk scroll it.

@@ -30,6 +30,7 @@
 #include "graphics/QMPathGraphic.h"
 #include "graphics/QMSymbol.h"
 #include "platform/NotificationCenter.h"
+#include "ui/controls/QMAlert.h"
 #include "ui/controls/QMEditingTextView.h"
 
 using qm::MenuItem;
@@ -459,8 +460,11 @@ void QMCanvasView::deleteCanvases(const QMDocumentChanges::Set<QMCanvas> &canvas
         m_confirmDeletion(QStringLiteral("Delete Canvas?"), informative, done);
         return;
     }
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete Canvas?"), QStringLiteral("Delete Canvas?"),
-                                QMessageBox::NoButton, window());
+    // An alert of the application: its light look and a width that shows its whole title.
+    auto *box = new QMAlert(window());
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(QStringLiteral("Delete Canvas?"));
+    box->setText(QStringLiteral("Delete Canvas?"));
     box->setInformativeText(informative);
     QPushButton *deleteButton = box->addButton(QStringLiteral("Delete"), QMessageBox::AcceptRole);
     QPushButton *cancelButton = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);

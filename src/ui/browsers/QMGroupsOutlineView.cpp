@@ -55,7 +55,7 @@ public:
             cell.setTitle(index.data().toString());
             if (!item->asGroup())
                 cell.setImage(item->miniThumbnail());
-            cell.setTextColor(selected ? QMStylebook::tableTextColorSelected() : QMStylebook::tableTextColor());
+            cell.setTextColor(QMTableView::rowTextColor(selected, m_view->hasFocus()));
             const QImage image = QMControlDrawing::render(
                 qm::Size(frame.width(), frame.height()), scale, true,
                 [&](qm::DrawingContext &c, const qm::Rect &) {

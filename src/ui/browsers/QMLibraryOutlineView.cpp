@@ -684,7 +684,7 @@ void QMLibraryOutlineView::drawRow(QPainter *painter, const QStyleOptionViewItem
         x += int(size.width()) + 6;
     }
     const bool selected = selectionModel()->isSelected(index);
-    painter->setPen(QMControlDrawing::qColor(selected ? QMStylebook::tableTextColorSelected() : QMStylebook::tableTextColor()));
+    painter->setPen(QMControlDrawing::qColor(QMTableView::rowTextColor(selected, hasFocus() && isActiveWindow())));
     const QRect handle = connectionHandleRect(rowForItem(item.get()));
     painter->drawText(QRect(x, row.y(), handle.x() - x - 2, row.height()), Qt::AlignVCenter | Qt::AlignLeft, item->name());
     if (!isConnectionAvailable())

@@ -2,14 +2,17 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPalette>
 #include <QVBoxLayout>
 
+#include "artwork/QMStylebook.h"
 #include "canvas/view/QMCanvasView.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
 #include "ui/browsers/QMGroupsController.h"
 #include "ui/browsers/QMGroupsOutlineView.h"
+#include "ui/controls/QMControlDrawing.h"
 #include "ui/controls/QMDarkPopUpButton.h"
 
 namespace {
@@ -35,6 +38,12 @@ QMObjectBrowserViewController::QMObjectBrowserViewController(QMDocument *documen
     : QWidget(parent), m_document(document), m_canvasView(canvasView)
 {
     setObjectName(QStringLiteral("objectBrowser"));
+    // The inspector column's light ground: the canvas pop-up's pale bezel and dark title read
+    // on it, where the window's dark pattern would show through the bezel.
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, QMControlDrawing::qColor(QMStylebook::inspectorBoxBottomColor()));
+    setPalette(ground);
+    setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -136,6 +145,9 @@ void QMObjectBrowserViewController::didChangeCanvasListSelection(QAction *item)
 void QMObjectBrowserViewController::documentDidChange(const QMDocumentChanges &changes)
 {
     bool deskChanged = false;
+    // Beside the Stylebook the browser keeps only its canvas pop-up, the way back to a canvas.
+    if (changes.stylebookModeDidChange && m_document)
+        m_outlineView->setVisible(m_document->showCanvas());
     if (changes.selectedDeskDidChange && m_document) {
         setDesk(m_document->selectedDesk());
         deskChanged = true;

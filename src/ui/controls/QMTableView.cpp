@@ -117,6 +117,11 @@ void QMTableView::drawHighlightInRect(qm::DrawingContext &context, const qm::Rec
     context.restoreGState();
 }
 
+const qm::Color &QMTableView::rowTextColor(bool isSelected, bool isActive)
+{
+    return isSelected && isActive ? QMStylebook::tableTextColorSelected() : QMStylebook::tableTextColor();
+}
+
 void QMTableView::drawBackground(qm::DrawingContext &c, qm::Size viewport) const
 {
     const auto [first, count] = rangeOfEmptyRowsInClipRect({0, 0, viewport.width, viewport.height});

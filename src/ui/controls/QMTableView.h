@@ -5,6 +5,7 @@
 
 #include <QTableView>
 
+#include "platform/Color.h"
 #include "platform/Rect.h"
 
 namespace qm {
@@ -42,6 +43,9 @@ public:
     // The shared selection drawing of the browsers: the row selection artwork in the rectangle
     // at alpha 1 when active, 0.4 when not, as one layer.
     static void drawHighlightInRect(qm::DrawingContext &context, const qm::Rect &rect, bool isActive);
+    // The text colour of a row: light only on the full highlight of a selected row in an active
+    // view; the pale inactive highlight and unselected rows take the dark text.
+    static const qm::Color &rowTextColor(bool isSelected, bool isActive);
     // The stripes and the selection for a viewport of that size (y down).
     void drawBackground(qm::DrawingContext &context, qm::Size viewport) const;
     void drawSelection(qm::DrawingContext &context) const;

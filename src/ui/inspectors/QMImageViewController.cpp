@@ -8,7 +8,7 @@
 #include "library/QMImage.h"
 #include "library/QMImageResource.h"
 #include "platform/qt/QtImage.h"
-#include "ui/QMAlert.h"
+#include "ui/controls/QMAlert.h"
 #include "ui/controls/QMBinding.h"
 #include "ui/controls/QMImageView.h"
 #include "ui/controls/QMObjectController.h"
@@ -43,6 +43,14 @@ QMImageViewController::QMImageViewController(QMObjectController *imageController
         label->setAlignment(Qt::AlignHCenter);
         connect(well, &QMImageView::activated, this, [this, well] { setImageWithScale(well); });
         m_wells[scale - 1] = well;
+        // An empty well says so in the window's text, where the library's placeholder picture
+        // would set it in small grey.
+        auto *empty = new QLabel(QStringLiteral("No Image"), well);
+        empty->setObjectName(QStringLiteral("emptyWellCaption"));
+        empty->setGeometry(well->rect());
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_emptyCaptions[scale - 1] = empty;
     }
     if (imageController)
         // The thumbnail changes with the bitmaps.
@@ -63,7 +71,8 @@ void QMImageViewController::updateImageWells()
     const auto image = std::dynamic_pointer_cast<QMImage>(editedItem());
     for (int scale = 1; scale <= 3; ++scale) {
         QMImageView *well = m_wells[scale - 1];
-        const auto resource = image ? image->imageResourceWithScale(scale, true) : nullptr;
+        const auto resource = image ? image->imageResourceWithScale(scale) : nullptr;
+        m_emptyCaptions[scale - 1]->setVisible(!resource);
         const qm::Image shown = !resource ? qm::Image()
                                 : scale == 1 ? resource->bitmapImage()
                                              : resource->bitmapImageWithoutScaling();

@@ -4,6 +4,7 @@
 
 #include "ui/inspectors/QMLibraryItemEditor.h"
 
+class QLabel;
 class QMAlert;
 class QMImage;
 class QMImageView;
@@ -35,5 +36,6 @@ private:
 
     QLineEdit *m_nameField;
     QMImageView *m_wells[3];
+    QLabel *m_emptyCaptions[3];
     std::unique_ptr<QMAlert> m_alert;
 };

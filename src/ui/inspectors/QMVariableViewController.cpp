@@ -103,16 +103,25 @@ QMVariableViewController::QMVariableViewController(QMObjectController *variableC
     });
     m_usageLabel = new QLabel(QStringLiteral("Stylebook"), m_header);
     m_usageLabel->setObjectName(QStringLiteral("usageLabel"));
-    m_usageLabel->setGeometry(130, 40, 56, 18);
+    m_usageLabel->resize(m_usageLabel->sizeHint().width(), 18);
     m_usagePopUp = new QComboBox(m_header);
     m_usagePopUp->setObjectName(QStringLiteral("usage"));
     m_usagePopUp->addItem(QStringLiteral("No"), int(QMLibraryItemUsageOrdinary));
     m_usagePopUp->addItem(QStringLiteral("Yes"), int(QMLibraryItemUsageStylebook));
-    m_usagePopUp->setGeometry(170, 38, 54, 22);
+    m_usagePopUp->resize(std::max(54, m_usagePopUp->sizeHint().width()), 22);
     connect(m_usagePopUp, &QComboBox::activated, this, [this](int index) {
         if (m_variable)
             m_variable->setUsage(m_usagePopUp->itemData(index).toInt());
     });
+    layOutKindAndUsage(kMinimumWidth, true);
+}
+
+void QMVariableViewController::layOutKindAndUsage(int width, bool showsUsage)
+{
+    m_usagePopUp->move(width - 6 - m_usagePopUp->width(), 38);
+    m_usageLabel->move(m_usagePopUp->x() - 4 - m_usageLabel->width(), 40);
+    const int room = showsUsage ? m_usageLabel->x() - 6 - m_kindPopUp->x() : 110;
+    m_kindPopUp->resize(std::min(110, room), m_kindPopUp->height());
 }
 
 QMVariableViewController::~QMVariableViewController()
@@ -349,6 +358,7 @@ void QMVariableViewController::updateViews()
     m_nameField->resize(hw - (constant ? 120 : 76), 19);
     m_usagePopUp->setVisible(constant);
     m_usageLabel->setVisible(constant);
+    layOutKindAndUsage(w, constant);
     m_header->setGeometry(0, 0, w, kHeaderHeight);
     m_header->raise();
     popover()->setContentSize(QSize(w, h));

@@ -68,6 +68,9 @@ public:
     QMRectBindingController *rectBindingController() const { return m_rectBridge.get(); }
 
 private:
+    // The usage pop-up at the right of a header that wide, its caption whole before it, the
+    // kind pop-up in the rest (all of its width while the usage does not show).
+    void layOutKindAndUsage(int width, bool showsUsage);
     void observeValueForKeyPath(const QString &keyPath, qm::KVObject *object, const qm::KVChange &change,
                                 void *context) override;
     void addObserversForVariable();

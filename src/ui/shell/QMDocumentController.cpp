@@ -26,7 +26,8 @@
 #include "import/QMImporter.h"
 #include "library/QMLibrary.h"
 #include "QMShortVersion.h"
-#include "ui/QMAlert.h"
+#include "ui/controls/QMAlert.h"
+#include "ui/controls/QMInterfacePalette.h"
 #include "ui/QMProgressWindowController.h"
 #include "ui/browsers/QMLibraryItemDeleteWindowController.h"
 #include "ui/shell/QMApplicationEventMonitor.h"
@@ -85,6 +86,7 @@ QMDocumentController &QMDocumentController::shared()
 void QMDocumentController::installUserInterfaceServices()
 {
     QMApplicationEventMonitor::install();
+    QMInterfacePalette::install();
     QMImportProgressController::registerWithDocuments();
     QMImportUserInterface::setShared(std::make_shared<QMShellImportUserInterface>());
     QMExportUserInterface::setShared(std::make_shared<QMShellExportUserInterface>());

@@ -240,6 +240,8 @@ QMDocumentWindow *QMDocumentInterface::makeWindow(const std::shared_ptr<QMDocume
     auto *codeSplit = new QMCanvasCodeSplitView();
     outlets.codeSplitView = codeSplit;
     outlets.canvasScrollView = new QMCanvasScrollView();
+    // The code header bar's zoom controls are the window's.
+    outlets.canvasScrollView->setShowsZoomControls(false);
     setZoomToolTips(outlets.canvasScrollView->zoomInButton(), outlets.canvasScrollView->zoomPopUpButton(),
                     outlets.canvasScrollView->zoomOutButton());
     outlets.codeViewController = new QMCodeViewController();

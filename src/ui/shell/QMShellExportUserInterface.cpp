@@ -4,7 +4,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 
-#include "ui/QMAlert.h"
+#include "ui/controls/QMAlert.h"
 #include "ui/QMProgressBarWindowController.h"
 #include "ui/QMProgressWindowController.h"
 #include "ui/controls/QMAuxiliaryTableView.h"

@@ -11,7 +11,7 @@
 #include "document/QMDocument.h"
 #include "document/QMMenuItemCanvasSize.h"
 #include "platform/DrawingContext.h"
-#include "ui/QMAlert.h"
+#include "ui/controls/QMAlert.h"
 #include "ui/controls/QMClosePopovers.h"
 #include "ui/controls/QMControlDrawing.h"
 #include "ui/shell/QMApplicationEventMonitor.h"

@@ -11,7 +11,7 @@
 #include "library/QMImageResource.h"
 #include "library/QMLibrary.h"
 #include "platform/qt/QtImage.h"
-#include "ui/QMAlert.h"
+#include "ui/controls/QMAlert.h"
 #include "ui/controls/QMImageView.h"
 #include "ui/controls/QMObjectController.h"
 #include "ui/inspectors/QMImageViewController.h"

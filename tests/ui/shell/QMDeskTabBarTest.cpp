@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "document/QMCanvas.h"
-#include "ui/QMAlert.h"
+#include "ui/controls/QMAlert.h"
 #include "document/QMMenuItemCanvasSize.h"
 #include "foundation/QMManualClock.h"
 #include "foundation/QMTransition.h"

@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
-#include "ui/QMAlert.h"
+#include "ui/controls/QMAlert.h"
 
 namespace {
 

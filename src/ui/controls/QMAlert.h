@@ -4,8 +4,8 @@
 
 #include <QMessageBox>
 
-// The modal alert every part of the interface makes its alerts with. Alerts keep the standard
-// light look whatever palette the dark document windows use.
+// The modal alert every part of the interface makes its alerts with. Alerts keep the interface's
+// light palette whatever palette the dark document windows use.
 class QMAlert : public QMessageBox {
 
 public:
@@ -23,4 +23,6 @@ public:
 protected:
     // A message box sizes itself to its text alone, and window managers cut a longer title short.
     void showEvent(QShowEvent *event) override;
+    // The box sets its own size again whenever its layout changes.
+    void resizeEvent(QResizeEvent *event) override;
 };

@@ -1,13 +1,14 @@
-#include "ui/QMAlert.h"
+#include "ui/controls/QMAlert.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QStyle>
+
+#include "ui/controls/QMInterfacePalette.h"
 
 QMAlert::QMAlert(QWidget *parent) : QMessageBox(parent)
 {
-    setPalette(QApplication::style()->standardPalette());
+    setPalette(QMInterfacePalette::palette());
     setAutoFillBackground(true);
 }
 
@@ -24,6 +25,13 @@ void QMAlert::showEvent(QShowEvent *event)
 {
     QMessageBox::showEvent(event);
     if (width() < widthForTitle())
+        setFixedWidth(widthForTitle());
+}
+
+void QMAlert::resizeEvent(QResizeEvent *event)
+{
+    QMessageBox::resizeEvent(event);
+    if (isVisible() && width() < widthForTitle())
         setFixedWidth(widthForTitle());
 }
 
