@@ -177,15 +177,17 @@ TEST_F(WyrdlinkServiceProviderTest, CandidatesThatDoNotAnswerGiveTheirPlaceToThe
         Provider::browser()->setServices(candidates);
         ASSERT_TRUE(late.waitForMessages(1));
         EXPECT_EQ(late.messages(), (std::vector<QJsonValue>{QJsonObject{{"messageType", "hello"}}}));
-        if (c.silent)
+        if (c.silent) {
             EXPECT_EQ(silent.messages().size(), Provider::kMaximumVerifyingClients);
+        }
         late.send(1, kInfo);
         ASSERT_TRUE(waitUntil([] { return !Provider::services().empty(); }));
         EXPECT_EQ(Provider::services(), std::vector<WyrdNetService>{late.service("Late")});
         EXPECT_EQ(Provider::waitingCandidateCount(), 0u);
         // The silent ones were dropped: their connections close.
-        if (c.silent)
+        if (c.silent) {
             EXPECT_TRUE(waitUntil([&] { return silent.count("closed") == int(Provider::kMaximumVerifyingClients); }));
+        }
     }
     Provider::setGreetingTimeLimit(limit);
 }
