@@ -8,6 +8,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "foundation/RepeatCount.h"
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #include <sanitizer/common_interface_defs.h>
@@ -124,8 +126,7 @@ void QMCommandLineDiagnostics::release()
     for (const Message &message : messages) {
         const char *category = message.category.isEmpty() ? nullptr : message.category.constData();
         m_previous(message.type, QMessageLogContext(nullptr, 0, nullptr, category),
-                   message.repeats == 0 ? message.text
-                                        : QStringLiteral("%1 (%2 times)").arg(message.text).arg(message.repeats + 1));
+                   qm::stringWithRepeatCount(message.text, message.repeats + 1));
     }
     if (droppedMessages > 0)
         m_previous(QtWarningMsg, QMessageLogContext(),

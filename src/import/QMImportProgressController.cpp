@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QStringList>
+
 #include "document/QMCanvas.h"
 #include "document/QMCanvasViewInterface.h"
 #include "document/QMDesk.h"
 #include "foundation/QMEventTrace.h"
+#include "foundation/RepeatCount.h"
 #include "graphics/QMGroup.h"
 #include "import/QMImportSequence.h"
 #include "import/QMImportUserInterface.h"
@@ -140,6 +143,7 @@ void QMImportProgressController::importResultedInImage(const std::shared_ptr<QMI
 void QMImportProgressController::importFinishedWithIssues(const std::vector<QMImportIssue> &issues)
 {
     m_lastWarnings.insert(m_lastWarnings.end(), issues.begin(), issues.end());
+    m_warningsToShow.insert(m_warningsToShow.end(), issues.begin(), issues.end());
     finalizeCurrentCanvasGroup();
     incrementImportIndex();
 }
@@ -284,6 +288,27 @@ void QMImportProgressController::alignCanvasGroupToGrid(const CanvasGroup &group
     origin = qm::Point(lefts.back() + widths.back(), origin.y);
 }
 
+QString QMImportProgressController::noticeTextForWarnings(const std::vector<QMImportIssue> &warnings)
+{
+    // A file of many missing fonts would fill the window: the first few are named.
+    constexpr std::size_t kShown = 6;
+    std::vector<std::pair<QString, qsizetype>> messages;
+    for (const QMImportIssue &warning : warnings) {
+        auto said = std::find_if(messages.begin(), messages.end(),
+                                 [&](const auto &message) { return message.first == warning.message(); });
+        if (said != messages.end())
+            ++said->second;
+        else
+            messages.emplace_back(warning.message(), 1);
+    }
+    QStringList lines;
+    for (std::size_t i = 0; i < messages.size() && i < kShown; ++i)
+        lines << qm::stringWithRepeatCount(messages[i].first, messages[i].second);
+    if (messages.size() > kShown)
+        lines << QStringLiteral("%1 more warnings.").arg(messages.size() - kShown);
+    return lines.join(QLatin1Char('\n'));
+}
+
 // ---- Finishing --------------------------------------------------------------------------------------
 
 void QMImportProgressController::finishImportingProgress()
@@ -316,6 +341,17 @@ void QMImportProgressController::finishImportingProgress()
     m_importedCanvases.erase(std::remove_if(m_importedCanvases.begin(), m_importedCanvases.end(),
                                             [](const auto &canvas) { return !isOnDesk(canvas); }),
                              m_importedCanvases.end());
+    if (!m_warningsToShow.empty()) {
+        std::vector<QMImportIssue> warnings;
+        std::swap(warnings, m_warningsToShow);
+        // A file without pages imports nothing, and says only that.
+        const bool foundNothing =
+            m_importedCanvases.empty() && std::any_of(warnings.begin(), warnings.end(), [](const QMImportIssue &issue) {
+                return issue.type() == QMImportIssue::emptyDocument();
+            });
+        if (QMImportUserInterface *userInterface = QMImportUserInterface::shared())
+            userInterface->showWarnings(*m_document, noticeTextForWarnings(warnings), foundNothing);
+    }
     if (QMCanvasViewInterface *view = m_document->canvasView()) {
         if (m_importedCanvases.size() == 1) {
             view->focusOnCanvas(m_importedCanvases.front().get(),

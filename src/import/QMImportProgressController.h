@@ -21,7 +21,8 @@ inline constexpr const char *QMEditLibraryItemNotification = "QMEditLibraryItemN
 // The delegate of every import the user starts in a document, one per document: it shows
 // the progress sheet and answers Cancel, lays the canvases a sequence created out in a grid
 // next to each other (as an undo step of its own), shows the failure of an importer in an
-// alert, opens the editor of an imported image and focuses the canvas view on the result.
+// alert and its warnings in a notice, opens the editor of an imported image and focuses the
+// canvas view on the result.
 // The sheet and the alert come from the registered QMImportUserInterface; without one,
 // callers read the failure from lastFailure().
 class QMImportProgressController : public QMDocument::ImportDelegate,
@@ -60,6 +61,9 @@ public:
     const std::optional<QMImportIssue> &lastFailure() const { return m_lastFailure; }
     // The warnings the importers of the last sequence finished with, in order.
     const std::vector<QMImportIssue> &lastWarnings() const { return m_lastWarnings; }
+    // The notice of an import's warnings: each message once, in order, with its count when
+    // said again; past a few messages the rest are counted.
+    static QString noticeTextForWarnings(const std::vector<QMImportIssue> &warnings);
     // From the start of a sequence until its end has been shown.
     bool isImporting() const { return m_isInSequence || m_isFinishPending; }
     // The status text of the progress sheet for a progress title.
@@ -97,5 +101,7 @@ private:
     std::optional<QMImportIssue> m_issueToAlert;
     std::optional<QMImportIssue> m_lastFailure;
     std::vector<QMImportIssue> m_lastWarnings;
+    // The warnings not shown yet: only the sequence that found them shows them.
+    std::vector<QMImportIssue> m_warningsToShow;
     std::size_t m_pageLimit = std::numeric_limits<std::size_t>::max();
 };

@@ -40,6 +40,10 @@ public:
     {
         events.push_back(QStringLiteral("alert %1 | %2").arg(messageText, informativeText));
     }
+    void showWarnings(QMDocument &, const QString &text, bool foundNothing) override
+    {
+        events.push_back(QStringLiteral("warnings %1 | %2").arg(foundNothing ? "nothing" : "imported", text));
+    }
 };
 
 class FakeCanvasView : public QMCanvasViewInterface {
@@ -152,6 +156,70 @@ TEST_F(QMImportProgressControllerTest, AFailureOutsideASequenceIsShownAtOnce)
     finishImports();
     for (const QString &event : ui->events)
         EXPECT_FALSE(event.startsWith("alert")) << event.toStdString();
+}
+
+// The warnings of a sequence are shown once, at its end: each message once, with its count
+// when several importers said it, the rest counted past a few.
+TEST_F(QMImportProgressControllerTest, WarningsAreShownOnceEachWithACount)
+{
+    const auto warning = [](const QString &subject, const QString &message, const QString &type = "Fallback") {
+        return QMImportIssue(QMImportIssue::Warning, type, subject, QString(), message);
+    };
+    // A drawing that registers its warnings, or (none) an importer that finds nothing at all.
+    const auto warner = [&](const QString &title, std::vector<QMImportIssue> issues, bool draws = true) {
+        auto importer = std::make_shared<ScriptedImporter>(
+            *document,
+            [issues, draws](ScriptedImporter &i) {
+                for (const QMImportIssue &issue : issues)
+                    i.registerIssue(issue);
+                if (draws)
+                    i.addGraphicToCanvas(i.createRectangleWithBounds({0, 0, 10, 10}, 0));
+                return true;
+            },
+            title);
+        importer->wants = draws;
+        return importer;
+    };
+    std::vector<QMImportIssue> many;
+    for (int k = 1; k <= 8; ++k)
+        many.push_back(warning(QStringLiteral("F%1").arg(k), QStringLiteral("Font F%1 is missing on page 1.").arg(k), "Missing Font"));
+    const QString unsupported = "Some SVG features are not supported.";
+    struct Row {
+        const char *name;
+        std::vector<std::shared_ptr<QMImporter>> importers;
+        QString shown; // empty: no notice
+    };
+    const Row rows[] = {
+        {"none", {warner("a.svg", {})}, {}},
+        {"repeated",
+         {warner("a.svg", {warning("a.svg", unsupported)}), warner("b.psd", {warning("b.psd", "Imported as bitmap image.")}),
+          warner("c.svg", {warning("c.svg", unsupported)}), warner("d.svg", {warning("d.svg", unsupported)})},
+         "warnings imported | Some SVG features are not supported. (3 times)\nImported as bitmap image."},
+        {"many",
+         {warner("f.pdf", many)},
+         "warnings imported | Font F1 is missing on page 1.\nFont F2 is missing on page 1.\nFont F3 is missing on page "
+         "1.\nFont F4 is missing on page 1.\nFont F5 is missing on page 1.\nFont F6 is missing on page 1.\n2 more "
+         "warnings."},
+        {"nothing found",
+         {warner("nopages.pdf", {warning("nopages.pdf", "Document is empty.", QMImportIssue::emptyDocument())}, false)},
+         "warnings nothing | Document is empty."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ui->events.clear();
+        ASSERT_TRUE(QMImporter::runImporters(row.importers, nullptr, {}, controller));
+        finishImports();
+        std::vector<QString> notices;
+        std::copy_if(ui->events.begin(), ui->events.end(), std::back_inserter(notices),
+                     [](const QString &event) { return event.startsWith("warnings"); });
+        EXPECT_EQ(notices, row.shown.isEmpty() ? std::vector<QString>{} : std::vector<QString>{row.shown});
+    }
+    // A failure outside a sequence shows its alert alone, not the warnings shown before.
+    ui->events.clear();
+    write("notes.txt", "text");
+    QMImporter::importURL(url("notes.txt"), *document, nullptr, {}, controller);
+    for (const QString &event : ui->events)
+        EXPECT_FALSE(event.startsWith("warnings")) << event.toStdString();
 }
 
 TEST_F(QMImportProgressControllerTest, CancelOnTheSheet)

@@ -21,6 +21,7 @@
 #include "graphics/QMBezier.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMPathGraphic.h"
+#include "import/QMImportIssue.h"
 #include "import/QMImportProgressController.h"
 #include "import/QMImportUserInterface.h"
 #include "import/QMImporter.h"
@@ -44,7 +45,7 @@
 namespace {
 
 // Imports report here: the progress sheet on the document's window, failures as a window-modal
-// alert.
+// alert, warnings in the window's notice.
 class QMShellImportUserInterface : public QMImportUserInterface {
 public:
     std::unique_ptr<QMImportProgressSheet> makeProgressSheet(QMDocument &) override
@@ -58,6 +59,15 @@ public:
             return;
         QMShellExportUserInterface::openAlert(document, QStringLiteral("importAlert"), QMessageBox::Warning, messageText,
                                               informativeText);
+    }
+    void showWarnings(QMDocument &document, const QString &text, bool foundNothing) override
+    {
+        // A file opened for itself that holds nothing is a failed open: no blank window is left.
+        if (foundNothing
+            && QMDocumentController::shared().closeWindowOfFailedOpen(document, QMImportIssue::emptyDocument(), text))
+            return;
+        if (auto *window = qobject_cast<QMDocumentWindow *>(QMShellExportUserInterface::windowOfDocument(document)))
+            window->showNotice(QStringLiteral("importNotice"), text);
     }
 };
 

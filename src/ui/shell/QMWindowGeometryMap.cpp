@@ -77,6 +77,12 @@ void QMWindowGeometryMap::write(const QMDocumentWindow &window)
                     .toUtf8();
     };
     add(QStringLiteral("window"), &window);
+    // The notice at the window's foot, by its name and by its text (blanks as underscores).
+    if (const QLabel *notice = window.notice()) {
+        add(QStringLiteral("notice_") + notice->objectName(), notice);
+        add(QStringLiteral("noticeText_") + QString(notice->text()).replace(geometryMapPattern(QStringLiteral("\\s")), QStringLiteral("_")),
+            notice);
+    }
     add(QStringLiteral("canvasView"), window.canvasView());
     if (outlets.codeViewController)
         add(QStringLiteral("codeView"), outlets.codeViewController->primaryCodeView());

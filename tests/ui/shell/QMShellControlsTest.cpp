@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "codegen/objc/QMCodeIOSObjectiveC.h"
+#include "common/SmallPdfSupport.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocumentCodeGenerator.h"
@@ -23,6 +24,7 @@
 #include "graphics/QMPathGraphic.h"
 #include "import/QMImportProgressController.h"
 #include "import/QMImportSequence.h"
+#include "import/pdf/QMPDFImporter.h"
 #include "library/QMLibrary.h"
 #include "library/QMValueProviderExpression.h"
 #include "library/QMVariable.h"
@@ -310,6 +312,61 @@ TEST_F(ShellControlsTest, OpeningADocumentWithAVariableCycleNamesTheVariablesOnc
     settle();
     ASSERT_EQ(controller.windows().size(), before + 2);
     EXPECT_EQ(controller.windows().back()->notice(), nullptr);
+}
+
+// An import's warnings show in the notice of its window once it has ended. A file without pages
+// opened for itself is a failed open (an alert, no window); imported into a window, the notice
+// says so and the window keeps what it held.
+TEST_F(ShellControlsTest, AnImportTellsItsWarningsInTheWindowsNotice)
+{
+    QMRegisterPageImporters();
+    QMDocumentController &controller = QMDocumentController::shared();
+    const QString font = scratchPath(QStringLiteral("font.pdf")), empty = scratchPath(QStringLiteral("nopages.pdf"));
+    for (const auto &[path, content] : {std::pair{font, qmtest::pdfWithMissingFont()}, std::pair{empty, qmtest::pdfWithoutPages()}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const size_t before = controller.windows().size();
+    ASSERT_TRUE(controller.openFile(font));
+    ASSERT_EQ(controller.windows().size(), before + 1);
+    QMDocumentWindow *window = controller.windows().back();
+    QMDocument &document = *window->document();
+    waitForImports(document);
+    settle();
+    ASSERT_EQ(findOpenAlert(), nullptr);
+    QLabel *notice = window->notice();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->objectName(), QStringLiteral("importNotice"));
+    EXPECT_EQ(notice->text(), QStringLiteral("Font %1 is missing on page 1.").arg(QLatin1String(qmtest::kMissingPdfFont)));
+    EXPECT_TRUE(window->rect().contains(notice->geometry()));
+    const auto canvases = document.allCanvases();
+    ASSERT_EQ(canvases.size(), 1u);
+    EXPECT_FALSE(canvases.front()->rootGroup()->shapesAndGroups().empty());
+
+    // Opened for itself: an alert names the file, and no window is left for it.
+    ASSERT_TRUE(controller.openFile(empty));
+    waitForImports(*controller.windows().back()->document());
+    for (int i = 0; i < 5 && controller.windows().size() > before + 1; ++i)
+        settle();
+    EXPECT_EQ(controller.windows().size(), before + 1);
+    auto *alert = qobject_cast<QMessageBox *>(findOpenAlert());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->windowTitle(), QStringLiteral("nopages.pdf"));
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("Document is empty."));
+    alert->close();
+
+    // Imported into the window of the drawing.
+    notice->hide();
+    ASSERT_TRUE(QMImporter::importURL(QUrl::fromLocalFile(empty), document, nullptr, qm::Point(),
+                                      QMImportProgressController::forDocument(document)));
+    waitForImports(document);
+    settle();
+    EXPECT_EQ(findOpenAlert(), nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), QStringLiteral("Document is empty."));
+    EXPECT_EQ(document.allCanvases(), canvases);
 }
 
 // The first canvas of the window an import opens in never shows its code: the pane is written
