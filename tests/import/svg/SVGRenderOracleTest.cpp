@@ -233,6 +233,36 @@ TEST_F(SVGRenderOracleTest, TextPlacementAgreesWithRsvg)
     }
 }
 
+// Symbols hide what lies outside the viewport their use gives them, unless their overflow is
+// visible, as Chromium draws them (rsvg-convert 2.54 clips only the visible one).
+TEST_F(SVGRenderOracleTest, SymbolsAreClippedToTheirViewportAsChromiumDrawsThem)
+{
+    if (!qmtest::hasTool("chromium"))
+        GTEST_SKIP() << "chromium is missing";
+    const QByteArray svg = svgtest::document(
+        QStringLiteral("<symbol id=\"s\" viewBox=\"0 0 10 10\"><circle cx=\"10\" cy=\"10\" r=\"8\" fill=\"navy\"/></symbol>"
+                       "<symbol id=\"n\"><rect x=\"-20\" y=\"-20\" width=\"300\" height=\"300\" fill=\"orange\"/></symbol>"
+                       "<symbol id=\"v\" viewBox=\"0 0 10 10\" overflow=\"visible\"><circle cx=\"10\" cy=\"10\" r=\"8\" "
+                       "fill=\"green\"/></symbol>"
+                       "<use xlink:href=\"#v\" x=\"10\" y=\"40\" width=\"30\" height=\"30\"/>"
+                       "<use xlink:href=\"#s\" x=\"5\" y=\"5\" width=\"30\" height=\"30\"/>"
+                       "<g transform=\"translate(50 0)\"><use xlink:href=\"#n\" x=\"5\" y=\"10\" width=\"30\" height=\"20\"/></g>"),
+        QStringLiteral("width=\"%1\" height=\"%2\"").arg(webfixtures::kWidth).arg(webfixtures::kHeight));
+    const QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("f0")));
+    QFile file(dir.filePath(QStringLiteral("f0/canvas.svg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(svg);
+    file.close();
+    QString errors;
+    const std::vector<QImage> chromium = renderInChromium(dir.path(), 1, &errors);
+    ASSERT_EQ(chromium.size(), 1u) << errors.toStdString();
+    const QImage mine = ours(svg);
+    dump(QStringLiteral("symbols-clipped-to-their-viewport"), mine, chromium[0]);
+    ASSERT_EQ(mine.size(), chromium[0].size());
+    EXPECT_LE(svgtest::offShare(mine, chromium[0]), 0.01);
+}
+
 // The SVG generated from imported text, drawn by Chromium, puts the text where the canvas does,
 // also for a centred chunk that ends in a blank (which Chromium lets hang in preserved space).
 TEST_F(SVGRenderOracleTest, GeneratedDocumentOfImportedTextDrawsItWhereTheCanvasDoes)
