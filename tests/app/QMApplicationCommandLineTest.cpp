@@ -465,7 +465,8 @@ TEST_F(ApplicationCommandLineTest, ThePreviewDrawsAsRsvgConvertDrawsTheSource)
     // Drawings that fill an artboard at least as large as a new canvas (the import places a
     // smaller drawing in a corner of it): the example, and the import tests' files with a white
     // rectangle under everything that fills their artboard. The canvas grows to what reaches past
-    // the artboard (structure.svg's symbol, fitted to its use, does), and the artboard is compared.
+    // the artboard (structure.svg's symbol: the viewport its use gives it, which clips it), and the
+    // artboard is compared.
     struct Source {
         QString path;
         QSize canvas; // empty: the artboard's
@@ -476,7 +477,7 @@ TEST_F(ApplicationCommandLineTest, ThePreviewDrawsAsRsvgConvertDrawsTheSource)
         QSize canvas; // empty: the artboard's
     } files[] = {{"clips.svg", {}},        {"gradients-linear.svg", {}}, {"gradients-radial.svg", {}},
                  {"linestyles.svg", {}},   {"opacity.svg", {}},          {"shapes.svg", {}},
-                 {"structure.svg", {352, 162}}, {"transforms.svg", {}}};
+                 {"structure.svg", {400, 170}}, {"transforms.svg", {}}};
     for (const auto &file : files) {
         QString svg = QString::fromUtf8(svgtest::testFile(QLatin1String(file.name)));
         const QRegularExpressionMatch root =

@@ -7,6 +7,7 @@
 
 #include "document/QMCanvas.h"
 #include "document/QMDocument.h"
+#include "graphics/QMGraphicCopier.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMRectangularGraphic.h"
 #include "import/QMData.h"
@@ -89,79 +90,95 @@ bool QMPSDImporter::import()
     const auto &layers = m_PSD->getLayers();
     if (layers.empty())
         return importBitmapFallback();
-    const std::shared_ptr<QMCanvas> canvas = currentCanvas();
-    if (!canvas)
+    if (!currentCanvas())
         return false;
     // The canvas's members and those of each open group gather in lists and join their group
     // when it closes: a clipping group then takes its base's place before later layers join.
     std::vector<Level> levels(1);
-    std::shared_ptr<QMGraphic> base;
-    Graphics clipped;
     // Groups opened past kMaxGroupDepth add no level: their layers join the deepest group.
     std::size_t flattened = 0;
     for (std::size_t index = 0; index < layers.size(); ++index) {
         const auto &layer = layers[index];
         if (layer->isSectionDivider()) {
-            processClippingLayer(levels.back(), base, clipped);
-            clipped.clear();
-            base = nullptr;
-            if (layer->sectionDividerType() == 3) {
-                if (levels.size() > kMaxGroupDepth)
-                    ++flattened;
-                else
-                    levels.push_back({createGroupWithName(QString()), {}});
-            } else if (flattened > 0) {
-                --flattened;
+            const bool opens = layer->sectionDividerType() == 3;
+            if (opens && levels.size() <= kMaxGroupDepth) {
+                levels.push_back({createGroupWithName(QString()), {}, nullptr, nullptr, {}});
+            } else if (opens || flattened > 0) {
+                flattened += opens ? 1 : -1;
+                processClippingLayer(levels.back());
+                levels.back().base = nullptr;
             } else {
                 if (levels.size() < 2)
                     throw QMPhotoshopDamagedError("a group closes that was never opened");
+                processClippingLayer(levels.back());
                 // The layers above a group that are clipped to it need the group as their base.
                 const bool isClipBase = index + 1 < layers.size() && layers[index + 1]->clipping() != 0 &&
                                         !layers[index + 1]->isSectionDivider();
-                base = closeGroup(levels, layer.get(), isClipBase);
+                const Graphics handed = closeGroup(levels, layer.get(), isClipBase);
+                Level &outside = levels.back();
+                // A group clipped to the layer below it joins that layer's clipped graphics.
+                if (layer->clipping() != 0) {
+                    if (outside.base)
+                        outside.clipped.insert(outside.clipped.end(), handed.begin(), handed.end());
+                } else {
+                    processClippingLayer(outside);
+                    outside.base = handed.size() == 1 ? handed.front() : nullptr;
+                    outside.baseLayer = nullptr;
+                }
             }
-        } else {
-            // The library items the conversion imports are part of the import's undo step.
-            std::shared_ptr<QMGraphic> graphic;
-            undoable([&] {
-                graphic = layer->graphicWithCanvas(canvas.get(), document().library(), m_PSD->patterns(), size());
-            });
-            if (!graphic)
-                continue;
-            graphic->setName(availableName(graphic->name(), true, QStringLiteral("Graphic")));
-            if (!layer->isVisible())
-                graphic->setIsHidden(true);
-            if (QMRectangularGraphic *rectangular = graphic->asRectangularGraphic(); rectangular && !graphic->asGroup()) {
-                rectangular->setAnchorX(rectangular->x());
-                rectangular->setAnchorY(rectangular->y());
-                rectangular->setX(0);
-                rectangular->setY(0);
-            }
-            flipGraphicIfNeeded(*graphic);
-            levels.back().members.push_back(graphic);
+        } else if (std::shared_ptr<QMGraphic> graphic = graphicForLayer(*layer)) {
+            Level &level = levels.back();
+            level.members.push_back(graphic);
             if (layer->clipping() != 0) {
                 // Without a base below it in its group the layer stays unclipped where it is.
-                if (base)
-                    clipped.push_back(graphic);
+                if (level.base)
+                    level.clipped.push_back(graphic);
             } else {
-                processClippingLayer(levels.back(), base, clipped);
-                clipped.clear();
-                base = graphic;
+                processClippingLayer(level);
+                level.base = graphic;
+                level.baseLayer = layer.get();
             }
+        } else {
+            continue;
         }
         if (isCancelled())
             return false;
     }
-    processClippingLayer(levels.back(), base, clipped);
     // Groups the file leaves open keep their layers.
-    while (levels.size() > 1)
-        closeGroup(levels, nullptr, false);
+    for (; levels.size() > 1; closeGroup(levels, nullptr, false))
+        processClippingLayer(levels.back());
+    processClippingLayer(levels.front());
     addGraphicsToCanvas(levels.front().members);
     return true;
 }
 
-void QMPSDImporter::processClippingLayer(Level &level, const std::shared_ptr<QMGraphic> &base, Graphics &clipped)
+std::shared_ptr<QMGraphic> QMPSDImporter::graphicForLayer(const QMPhotoshopLayer &layer)
 {
+    // The library items the conversion imports are part of the import's undo step.
+    std::shared_ptr<QMGraphic> graphic;
+    undoable([&] {
+        graphic = layer.graphicWithCanvas(currentCanvas().get(), document().library(), m_PSD->patterns(), size());
+    });
+    if (!graphic)
+        return nullptr;
+    graphic->setName(availableName(graphic->name(), true, QStringLiteral("Graphic")));
+    if (!layer.isVisible())
+        graphic->setIsHidden(true);
+    if (QMRectangularGraphic *rectangular = graphic->asRectangularGraphic(); rectangular && !graphic->asGroup()) {
+        rectangular->setAnchorX(rectangular->x());
+        rectangular->setAnchorY(rectangular->y());
+        rectangular->setX(0);
+        rectangular->setY(0);
+    }
+    flipGraphicIfNeeded(*graphic);
+    return graphic;
+}
+
+void QMPSDImporter::processClippingLayer(Level &level)
+{
+    Graphics clipped = std::move(level.clipped);
+    level.clipped.clear();
+    const std::shared_ptr<QMGraphic> &base = level.base;
     if (!base || clipped.empty())
         return;
     Graphics &members = level.members;
@@ -176,16 +193,54 @@ void QMPSDImporter::processClippingLayer(Level &level, const std::shared_ptr<QMG
                   members.end());
     QMGraphicCanvas *canvas = base->canvas();
     auto clipping = QMGroup::groupWithCanvas(canvas);
+    auto outer = QMGroup::groupWithCanvas(canvas);
+    // The base's blend mode acts on the clipping group as a whole, against what lies below it.
+    if (QMGroup *group = base->asGroup(); group && group->blendMode() != 0) {
+        outer->setBlendMode(group->blendMode());
+        group->setBlendMode(0);
+    }
+    // A clipped layer that blends blends with the base alone: a copy of the base, without its
+    // opacity and blend mode, lies below the clipped layers in their group.
+    const bool blends = std::any_of(clipped.begin(), clipped.end(), [](const std::shared_ptr<QMGraphic> &graphic) {
+        const QMGroup *group = graphic->asGroup();
+        return group && group->blendMode() != 0;
+    });
+    if (blends)
+        if (std::shared_ptr<QMGraphic> backdrop = copyOfBase(level)) {
+            if (QMGroup *group = backdrop->asGroup()) {
+                group->setAlpha(1);
+                group->setBlendMode(0);
+            }
+            clipped.insert(clipped.begin(), backdrop);
+        }
     clipping->addGraphics(clipped);
     clipping->setBlendMode(kSourceAtopBlendMode);
-    auto outer = QMGroup::groupWithCanvas(canvas);
     outer->addGraphics({base, clipping});
     members[index] = outer;
-    clipped.clear();
 }
 
-std::shared_ptr<QMGraphic> QMPSDImporter::closeGroup(std::vector<Level> &levels, const QMPhotoshopLayer *record,
-                                                     bool isClipBase)
+std::shared_ptr<QMGraphic> QMPSDImporter::copyOfBase(const Level &level)
+{
+    if (level.baseLayer)
+        return graphicForLayer(*level.baseLayer);
+    // A layer group is copied as it stands, when all it holds copies directly.
+    std::vector<QMGraphic::Ptr> archived;
+    QMLibraryItemSet items;
+    QMGraphicCopier::collect(*level.base, archived, items);
+    if (!archived.empty())
+        return nullptr;
+    QMLibrary *library = document().library();
+    QMGraphicCopier copier(library);
+    for (const QMLibraryItemPtr &item : items)
+        copier.setItemCopy(item.get(), item);
+    QMGraphic::Ptr copy = copier.copyOf(*level.base);
+    if (copy)
+        copy->importToCanvas(level.base->canvas(), library, nullptr, {});
+    return copy;
+}
+
+QMPSDImporter::Graphics QMPSDImporter::closeGroup(std::vector<Level> &levels, const QMPhotoshopLayer *record,
+                                                  bool isClipBase)
 {
     Level level = std::move(levels.back());
     levels.pop_back();
@@ -195,16 +250,30 @@ std::shared_ptr<QMGraphic> QMPSDImporter::closeGroup(std::vector<Level> &levels,
     const bool visible = !record || record->isVisible();
     // A pass-through group lets its layers blend with what lies below it, while a group that
     // holds blending members composites them on their own: such a group gives its members
-    // to the level outside it instead, when nothing needs it as a whole.
-    const bool passesThrough = key == QLatin1String("pass") && visible && !isClipBase &&
-                               std::abs(alpha - 1) < 0.001 &&
-                               std::any_of(level.members.begin(), level.members.end(), [](const auto &member) {
-                                   const QMGroup *group = member->asGroup();
-                                   return group && group->blendMode() != 0;
-                               });
+    // to the level outside it instead, when nothing needs it as a whole. Its opacity then
+    // goes to each member, which is the same where no two of them overlap.
+    const Graphics &members = level.members;
+    const bool translucent = std::abs(alpha - 1) >= 0.001;
+    const bool passesThrough =
+        key == QLatin1String("pass") && visible && !isClipBase &&
+        std::any_of(members.begin(), members.end(),
+                    [](const auto &member) {
+                        const QMGroup *group = member->asGroup();
+                        return group && group->blendMode() != 0;
+                    }) &&
+        (!translucent || std::all_of(members.begin(), members.end(), [&](const auto &member) {
+             return std::none_of(members.begin(), members.end(), [&](const auto &other) {
+                 return other != member && other->rectInGroupSpace().intersects(member->rectInGroupSpace());
+             });
+         }));
     if (passesThrough) {
-        outside.insert(outside.end(), level.members.begin(), level.members.end());
-        return nullptr;
+        Graphics handed;
+        for (const std::shared_ptr<QMGraphic> &member : members) {
+            const QMGroup *group = member->asGroup();
+            handed.push_back(graphicBySettingAlpha(member, alpha * (group ? group->alpha() : 1)));
+        }
+        outside.insert(outside.end(), handed.begin(), handed.end());
+        return handed;
     }
     level.group->addGraphics(level.members);
     // Its default name would count as taken by itself.
@@ -216,7 +285,7 @@ std::shared_ptr<QMGraphic> QMPSDImporter::closeGroup(std::vector<Level> &levels,
     graphicBySettingAlpha(key.isEmpty() ? level.group : graphicBySettingPhotoshopBlendMode(level.group, key), alpha);
     // Its members were turned for a flipped canvas already.
     outside.push_back(level.group);
-    return level.group;
+    return {level.group};
 }
 
 bool QMPSDImporter::importBitmapFallback()

@@ -46,19 +46,30 @@ public:
 
 private:
     using Graphics = std::vector<std::shared_ptr<QMGraphic>>;
-    // The members gathered for one open layer group (or, first, the canvas) until it closes.
+    // The members gathered for one open layer group (or, first, the canvas) until it closes,
+    // with the graphic the next clipped layers clip to and those clipped to it so far.
     struct Level {
         std::shared_ptr<QMGroup> group;
         Graphics members;
+        std::shared_ptr<QMGraphic> base;
+        // The record the base was made of; none when the base is a layer group.
+        const QMPhotoshopLayer *baseLayer = nullptr;
+        Graphics clipped;
     };
-    // Puts the base and the graphics clipped to it into a new group in the base's place.
-    void processClippingLayer(Level &level, const std::shared_ptr<QMGraphic> &base, Graphics &clipped);
+    // The layer's graphic named, shown and anchored as the walk places it; none when the
+    // layer draws nothing.
+    std::shared_ptr<QMGraphic> graphicForLayer(const QMPhotoshopLayer &layer);
+    // A copy of the level's base, made anew from its record or copied from the layer group
+    // it is; none when it cannot be copied.
+    std::shared_ptr<QMGraphic> copyOfBase(const Level &level);
+    // Puts the level's base and the graphics clipped to it into a new group in the base's
+    // place, and empties the clipped list.
+    void processClippingLayer(Level &level);
     // Names the group after its record, gives it the record's visibility, opacity and blend
     // mode, and hands it to the level outside it; a pass-through group that would keep its
-    // members from blending with what lies below hands over its members instead (none is
-    // answered then). Without a record (a group the file leaves open) it keeps the defaults.
-    std::shared_ptr<QMGraphic> closeGroup(std::vector<Level> &levels, const QMPhotoshopLayer *record,
-                                          bool isClipBase);
+    // members from blending with what lies below hands over its members instead. Answers what
+    // it handed over. Without a record (a group the file leaves open) it keeps the defaults.
+    Graphics closeGroup(std::vector<Level> &levels, const QMPhotoshopLayer *record, bool isClipBase);
     bool importBitmapFallback();
 
     std::unique_ptr<QMPhotoshopDocument> m_PSD;

@@ -361,6 +361,12 @@ void QMSVGImporter::applyTextOn(QMGraphic &graphic, const SVGRecord &record)
         alignment = 1;
         shift = 1;
     }
+    // A blank at either end counts in the run's width as SVG readers count it, but engines
+    // that centre or right-align text drop it or let it hang: such a run keeps its place by
+    // its left edge, where every target draws it alike.
+    const QString &run = *record.text;
+    if (!run.isEmpty() && (run.front().isSpace() || run.back().isSpace()))
+        alignment = 0;
     text->setHorizontalAlignment(alignment);
     rectangular->setX(rectangular->x() - rectangular->width() * shift);
 }

@@ -214,6 +214,11 @@ private:
                       SVGRecordList &out);
     void parseSymbolNode(SVGXMLNode *node, const SVGAttributes &inherited, const qm::AffineTransform &transformation,
                          SVGRecordList &out);
+    // A group start record, a clip record of the viewport (the size at the origin mapped by the
+    // transformation), the content and the end record; with the tables, the colour and
+    // gradient table records first.
+    void clipToViewport(const qm::Size &size, const qm::AffineTransform &transformation, bool withTables,
+                        const std::function<void()> &content, SVGRecordList &out);
     // A group start record, its clip record when clipped, the content and the end record.
     void wrapInGroup(const QString &id, const SVGAttributes &attributes, const std::optional<QString> &clip,
                      const qm::AffineTransform &clipTransformation, const std::function<void()> &content,

@@ -166,38 +166,45 @@ void SVGImporter::parseNestedSVG(SVGXMLNode *node, const SVGAttributes &attribut
     if (width > 0 && height > 0)
         viewBox = SVGCoordinateParser::parseViewBoxForAttributes(attributes, width, height);
 
-    // A clip group left open before the element ends here, so that groups nest.
-    setClipTo(std::nullopt, nullptr, transformation, out);
-    const ClipState savedClip = m_clip;
-    m_clip = ClipState();
     const qm::Size savedSvgSize = m_svgSize, savedCurrentSize = m_currentSize;
     m_svgSize = qm::Size(std::max(width, m_svgSize.width), std::max(height, m_svgSize.height));
     m_currentSize = m_svgSize;
 
-    AffineTransform children = transformation.prepended(AffineTransform::translation(
+    const AffineTransform viewport = transformation.prepended(AffineTransform::translation(
         SVGCoordinateParser::parseString(attributes.value(QStringLiteral("x"), QString())),
         SVGCoordinateParser::parseString(attributes.value(QStringLiteral("y"), QString()))));
-    SVGRecord clip;
-    clip.recordClass = SVGRecordClass::Clip;
-    clip.bezierPath = qm::BezierPath::rect(qm::Rect(0, 0, width, height)).transformed(children);
-    if (!clip.isWithinLimit(kMaxMagnitude))
-        clip.bezierPath.reset();
-    if (viewBox)
-        children = children.prepended(*viewBox);
-
-    out.push_back(tableRecord(SVGRecordClass::Color));
-    out.push_back(tableRecord(SVGRecordClass::Gradient));
-    out.push_back(groupRecord("start", std::nullopt));
-    out.push_back(std::move(clip));
+    const AffineTransform children = viewBox ? viewport.prepended(*viewBox) : viewport;
     // The viewport's own geometry does not reach its content.
     SVGAttributes inherited = attributes;
     for (const char *name : {"x", "y", "width", "height", "viewbox", "preserveaspectratio"})
         inherited.remove(QLatin1String(name));
-    parseNodeWithChildren(node, inherited, children, out);
-    out.push_back(groupRecord("end", std::nullopt));
+    clipToViewport(qm::Size(width, height), viewport, true,
+                   [&] { parseNodeWithChildren(node, inherited, children, out); }, out);
 
     m_svgSize = savedSvgSize;
     m_currentSize = savedCurrentSize;
+}
+
+void SVGImporter::clipToViewport(const qm::Size &size, const AffineTransform &transformation, bool withTables,
+                                 const std::function<void()> &content, SVGRecordList &out)
+{
+    // A clip group left open before the element ends here, so that groups nest.
+    setClipTo(std::nullopt, nullptr, transformation, out);
+    const ClipState savedClip = m_clip;
+    m_clip = ClipState();
+    SVGRecord clip;
+    clip.recordClass = SVGRecordClass::Clip;
+    clip.bezierPath = qm::BezierPath::rect(qm::Rect(0, 0, size.width, size.height)).transformed(transformation);
+    if (!clip.isWithinLimit(kMaxMagnitude))
+        clip.bezierPath.reset();
+    if (withTables) {
+        out.push_back(tableRecord(SVGRecordClass::Color));
+        out.push_back(tableRecord(SVGRecordClass::Gradient));
+    }
+    out.push_back(groupRecord("start", std::nullopt));
+    out.push_back(std::move(clip));
+    content();
+    out.push_back(groupRecord("end", std::nullopt));
     m_clip = savedClip;
 }
 
@@ -260,7 +267,16 @@ void SVGImporter::parseSymbolNode(SVGXMLNode *node, const SVGAttributes &inherit
     // The symbol's viewport is the use element's size, the viewport around it where the use
     // gives none (the use step leaves that size in m_currentSize).
     const bool hasViewport = m_currentSize.width > 0 && m_currentSize.height > 0;
+    const SVGAttributes own = attributesFromNode(node);
     const std::optional<AffineTransform> viewBox = SVGCoordinateParser::parseViewBoxForAttributes(
-        attributesFromNode(node), hasViewport ? m_currentSize.width : 0, hasViewport ? m_currentSize.height : 0);
-    parseNodeWithChildren(node, inherited, transformation.prepended(viewBox.value_or(AffineTransform())), out);
+        own, hasViewport ? m_currentSize.width : 0, hasViewport ? m_currentSize.height : 0);
+    const AffineTransform children = transformation.prepended(viewBox.value_or(AffineTransform()));
+    const auto content = [&] { parseNodeWithChildren(node, inherited, children, out); };
+    // Like a nested svg element, a symbol hides what lies outside its viewport unless its
+    // overflow is visible.
+    const QString overflow = own.value(QStringLiteral("overflow")).trimmed();
+    if (!hasViewport || overflow == QLatin1String("visible") || overflow == QLatin1String("auto"))
+        content();
+    else
+        clipToViewport(m_currentSize, transformation, false, content, out);
 }

@@ -14,15 +14,10 @@
 #include "canvas/render/RenderTestSupport.h"
 #include "codegen/web/QMCodeSVG.h"
 #include "common/ExternalTool.h"
+#include "common/QStringPrinting.h"
 #include "document/QMCanvasClone.h"
 #include "graphics/QMSymbol.h"
 #include "platform/qt/QtImage.h"
-
-// Readable failures of document comparisons.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // A canvas with the renderers and the SVG generator installed. By default the canvas has its
 // origin at the top-left corner, y up, where documents keep the plain numbers.

@@ -198,6 +198,14 @@ TEST_F(QMPSDImporterTest, LayerWalkBuildsGroupsAndClippingGroups)
         {"a pass-through group gives its blending layers to the level outside it",
          {sectionDivider(3), blended("M", "mul "), rawPixelLayer("N", 0, 0, 2, 2), sectionDivider(1, "P", 0, "pass")},
          "Group 3~1[M] N"},
+        {"a translucent pass-through group whose layers overlap stays",
+         {sectionDivider(3), blended("M", "mul "), rawPixelLayer("N", 0, 0, 2, 2),
+          [&] {
+              PSDLayer top = sectionDivider(1, "P", 0, "pass");
+              top.opacity = 128;
+              return top;
+          }()},
+         "P[Group 3~1[M] N]"},
         {"a pass-through group of normal layers stays",
          {sectionDivider(3), rawPixelLayer("N", 0, 0, 2, 2), sectionDivider(1, "P", 0, "pass")}, "P[N]"},
         {"a pass-through group that a layer is clipped to stays",
@@ -672,6 +680,12 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
     clipped.clipping = 1;
     PSDLayer multiply = colourLayer("Multiply", 0, 0, 16, 8, qRgb(200, 100, 50));
     multiply.blend = "mul ";
+    // Clipping: the clipped layers cover the document and show only where their base is.
+    const auto with = [](PSDLayer layer, const char *blend, int clipping, int opacity = 255) {
+        layer.blend = blend, layer.clipping = clipping, layer.opacity = opacity;
+        return layer;
+    };
+    const PSDLayer shade = with(colourLayer("Shade", 0, 0, 16, 16, qRgb(200, 100, 50)), "mul ", 1);
 
     struct Case {
         const char *what;
@@ -700,6 +714,21 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
          document16({grey, sectionDivider(3), multiply, sectionDivider(1, "Group", 0, "pass")})},
         {"a group of normal mode composites its layers first",
          document16({grey, sectionDivider(3), multiply, sectionDivider(1, "Group", 0, "norm")})},
+        {"a layer clipped to a layer multiplies with that layer alone", document16({grey, square, shade})},
+        {"a base at half opacity under a multiplying clipped layer",
+         document16({grey, with(square, "norm", 0, 128), shade})},
+        {"a base's blend mode blends its clipping group as a whole", document16({grey, with(square, "mul ", 0), clipped})},
+        {"a pass-through group holding a multiplying base and its clipped layer",
+         document16({grey, sectionDivider(3), with(square, "mul ", 0), clipped, sectionDivider(1, "Group", 0, "pass")})},
+        {"a group clipped to the layer below it",
+         document16({grey, square, sectionDivider(3), over, with(sectionDivider(1, "Group", 0, "norm"), "norm", 1)})},
+        {"a pass-through group clipped to the layer below it",
+         document16({grey, square, sectionDivider(3), with(shade, "mul ", 0),
+                     with(sectionDivider(1, "Group", 0, "pass"), "pass", 1)})},
+        {"a group as the base of a multiplying clipped layer",
+         document16({grey, sectionDivider(3), square, sectionDivider(1, "Group", 0, "norm"), shade})},
+        {"a pass-through group at half opacity lets its layer blend with what lies below",
+         document16({grey, sectionDivider(3), multiply, with(sectionDivider(1, "Group", 0, "pass"), "pass", 0, 128)})},
         {"a group at half opacity", [&] {
              PSDLayer top = sectionDivider(1, "Group", 0, "norm");
              top.opacity = 128;

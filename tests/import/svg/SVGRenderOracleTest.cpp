@@ -8,6 +8,8 @@
 
 #include "canvas/render/QMCanvasRenderer.h"
 #include "canvas/render/QMRenderers.h"
+#include "codegen/web/QMCodeSVG.h"
+#include "codegen/web/WebFixtureTestSupport.h"
 #include "common/ExternalTool.h"
 #include "platform/DrawingContext.h"
 #include "import/ImportTestSupport.h"
@@ -31,16 +33,25 @@ protected:
         QMRenderers::install();
     }
 
-    // The file imported into a new canvas and drawn at the canvas's size, y down.
-    QImage ours(const QByteArray &svg)
+    // The file imported into a new canvas; none when the import made none.
+    std::shared_ptr<QMCanvas> imported(const QByteArray &svg)
     {
         auto recording = recorder();
         recording->recordProgress = false;
         EXPECT_TRUE(QMImporter::importData(svg, QMSVGImporter::mainUTI(), *document, nullptr, {}, recording));
         finishImports();
-        if (recording->finishedCanvases.empty())
-            return {};
-        QMCanvas &canvas = *recording->finishedCanvases.back();
+        return recording->finishedCanvases.empty() ? nullptr : recording->finishedCanvases.back();
+    }
+
+    // The file imported into a new canvas and drawn at the canvas's size, y down.
+    QImage ours(const QByteArray &svg)
+    {
+        const std::shared_ptr<QMCanvas> canvas = imported(svg);
+        return canvas ? drawn(*canvas) : QImage();
+    }
+
+    static QImage drawn(QMCanvas &canvas)
+    {
         const auto renderer = QMCanvasRenderer::rendererWithCanvas(canvas);
         const auto bitmap = renderer->bitmapForRect(qm::Rect(0, 0, canvas.width(), canvas.height()), 1,
                                                     QMCanvasRenderer::kContent);
@@ -219,6 +230,84 @@ TEST_F(SVGRenderOracleTest, TextPlacementAgreesWithRsvg)
         EXPECT_LE(std::abs(mine.right() - theirs.right()), kTextInkTolerance);
         EXPECT_LE(std::abs(mine.top() - theirs.top()), kTextInkTolerance);
         EXPECT_LE(std::abs(mine.bottom() - theirs.bottom()), kTextInkTolerance);
+    }
+}
+
+// Symbols hide what lies outside the viewport their use gives them, unless their overflow is
+// visible, as Chromium draws them (rsvg-convert 2.54 clips only the visible one).
+TEST_F(SVGRenderOracleTest, SymbolsAreClippedToTheirViewportAsChromiumDrawsThem)
+{
+    if (!qmtest::hasTool("chromium"))
+        GTEST_SKIP() << "chromium is missing";
+    const QByteArray svg = svgtest::document(
+        QStringLiteral("<symbol id=\"s\" viewBox=\"0 0 10 10\"><circle cx=\"10\" cy=\"10\" r=\"8\" fill=\"navy\"/></symbol>"
+                       "<symbol id=\"n\"><rect x=\"-20\" y=\"-20\" width=\"300\" height=\"300\" fill=\"orange\"/></symbol>"
+                       "<symbol id=\"v\" viewBox=\"0 0 10 10\" overflow=\"visible\"><circle cx=\"10\" cy=\"10\" r=\"8\" "
+                       "fill=\"green\"/></symbol>"
+                       "<use xlink:href=\"#v\" x=\"10\" y=\"40\" width=\"30\" height=\"30\"/>"
+                       "<use xlink:href=\"#s\" x=\"5\" y=\"5\" width=\"30\" height=\"30\"/>"
+                       "<g transform=\"translate(50 0)\"><use xlink:href=\"#n\" x=\"5\" y=\"10\" width=\"30\" height=\"20\"/></g>"),
+        QStringLiteral("width=\"%1\" height=\"%2\"").arg(webfixtures::kWidth).arg(webfixtures::kHeight));
+    const QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("f0")));
+    QFile file(dir.filePath(QStringLiteral("f0/canvas.svg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(svg);
+    file.close();
+    QString errors;
+    const std::vector<QImage> chromium = renderInChromium(dir.path(), 1, &errors);
+    ASSERT_EQ(chromium.size(), 1u) << errors.toStdString();
+    const QImage mine = ours(svg);
+    dump(QStringLiteral("symbols-clipped-to-their-viewport"), mine, chromium[0]);
+    ASSERT_EQ(mine.size(), chromium[0].size());
+    EXPECT_LE(svgtest::offShare(mine, chromium[0]), 0.01);
+}
+
+// The SVG generated from imported text, drawn by Chromium, puts the text where the canvas does,
+// also for a centred chunk that ends in a blank (which Chromium lets hang in preserved space).
+TEST_F(SVGRenderOracleTest, GeneratedDocumentOfImportedTextDrawsItWhereTheCanvasDoes)
+{
+    if (!qmtest::hasTool("chromium"))
+        GTEST_SKIP() << "chromium is missing";
+    QMCodeSVG::install();
+    const QString font = QStringLiteral("font-family=\"DejaVu Sans\" font-size=\"14\"");
+    const QString cases[] = {
+        QStringLiteral("<text text-anchor=\"middle\" %1><tspan x=\"50\" y=\"30\">Ab </tspan>"
+                       "<tspan x=\"50\" y=\"65\">Cd</tspan></text>").arg(font),
+        QStringLiteral("<text text-anchor=\"end\" %1><tspan x=\"90\" y=\"30\">Ab </tspan>"
+                       "<tspan x=\"90\" y=\"65\">Cd</tspan></text>").arg(font),
+    };
+    const QTemporaryDir dir;
+    std::vector<QImage> ours;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::shared_ptr<QMCanvas> canvas = imported(
+            svgtest::document(cases[i], QStringLiteral("width=\"%1\" height=\"%2\"").arg(webfixtures::kWidth).arg(webfixtures::kHeight)));
+        ASSERT_TRUE(canvas);
+        ours.push_back(drawn(*canvas));
+        auto code = QMCodeSVG::codeForCanvas(canvas, {}, document->sharedLibrary());
+        ASSERT_TRUE(code);
+        code->generate();
+        const auto main = code->resources().find(code->mainResource());
+        ASSERT_NE(main, code->resources().end());
+        QDir().mkpath(dir.filePath(QStringLiteral("f%1").arg(i)));
+        QFile file(dir.filePath(QStringLiteral("f%1/canvas.svg").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(std::get<QString>(main->second).toUtf8());
+    }
+    QString errors;
+    const std::vector<QImage> chromium = renderInChromium(dir.path(), int(std::size(cases)), &errors);
+    ASSERT_EQ(chromium.size(), std::size(cases)) << errors.toStdString();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].toStdString());
+        dump(QStringLiteral("generated-text-%1").arg(i), ours[i], chromium[i]);
+        // Line by line: each chunk's ink.
+        for (const int top : {0, webfixtures::kHeight / 2}) {
+            const QRect band(0, top, webfixtures::kWidth, webfixtures::kHeight / 2);
+            const QRect mine = inkBounds(ours[i].copy(band)), theirs = inkBounds(chromium[i].copy(band));
+            ASSERT_FALSE(mine.isEmpty());
+            EXPECT_LE(std::abs(mine.left() - theirs.left()), kTextInkTolerance) << top;
+            EXPECT_LE(std::abs(mine.right() - theirs.right()), kTextInkTolerance) << top;
+        }
     }
 }
 

@@ -198,13 +198,20 @@ TEST(SVGContainers, UseAndSymbol)
                                         "<symbol id='s' viewBox='10 10 20 20'><rect x='10' y='10' width='1' height='1'/></symbol></defs>");
     EXPECT_EQ(body(defs + QStringLiteral("<use xlink:href='#r' x='10'/>")), QStringList(rect("r", 15, 0, 1, 1)));
     // A symbol's viewBox fills the use's size, or without one the viewport around it (200 by
-    // 100): centred, as large as fits.
-    EXPECT_EQ(body(defs + QStringLiteral("<use href='#s' x='3' y='4'/>")), QStringList(rect("", 53, 4, 5, 5)));
+    // 100): centred, as large as fits. What lies outside that viewport is clipped.
+    const auto clipped = [](const QString &content) {
+        return QStringList({"QMGroup type=start", "QMClip", content, "QMGroup type=end"});
+    };
+    EXPECT_EQ(body(defs + QStringLiteral("<use href='#s' x='3' y='4'/>")), clipped(rect("", 53, 4, 5, 5)));
     EXPECT_EQ(body(defs + QStringLiteral("<use href='#s' x='3' y='4' width='40' height='20'/>")),
-              QStringList(rect("", 13, 4, 1, 1)));
+              clipped(rect("", 13, 4, 1, 1)));
+    EXPECT_EQ(body(defs + QStringLiteral("<use href='#s' x='3' y='4' width='40' height='20'/>"), true).value(1),
+              QStringLiteral("QMClip bezierPath=[M3 4 L43 4 L43 24 L3 24 Z]"));
     const QString sliced = QStringLiteral("<defs><symbol id='s' viewBox='10 10 20 20' preserveAspectRatio='xMinYMin slice'>"
                                           "<rect x='10' y='10' width='1' height='1'/></symbol></defs>");
-    EXPECT_EQ(body(sliced + QStringLiteral("<use href='#s' width='40' height='20'/>")), QStringList(rect("", 0, 0, 2, 2)));
+    EXPECT_EQ(body(sliced + QStringLiteral("<use href='#s' width='40' height='20'/>")), clipped(rect("", 0, 0, 2, 2)));
+    const QString visible = QStringLiteral("<defs><symbol id='s' overflow='visible'><rect width='1' height='1'/></symbol></defs>");
+    EXPECT_EQ(body(visible + QStringLiteral("<use href='#s'/>")), QStringList(rect("", 0, 0, 1, 1)));
     EXPECT_TRUE(body(defs + QStringLiteral("<use href='#missing'/><use href='#'/>")).isEmpty());
     // The use element's own opacity applies to what it draws, as a group's would.
     EXPECT_EQ(body(defs + QStringLiteral("<use id='u' href='#r' opacity='0.5'/>")),
