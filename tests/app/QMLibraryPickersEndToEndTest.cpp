@@ -5,9 +5,13 @@
 // a gradient's layout only for a gradient, and a colour row's ring dropped on a shape fills it.
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
+#include <QThread>
 
 #include "app/WindowEndToEndTestSupport.h"
 #include "document/QMCanvas.h"
@@ -218,7 +222,14 @@ TEST_F(LibraryPickersEndToEndTest, WellsPalettesGradientBarAndRowRingsDoWhatTheU
         ASSERT_TRUE(session.click(partOnceShown(fillWell).center()));
         const quint64 editor = session.waitForWindow(QStringLiteral("^Gradient Editor$"), 30000);
         ASSERT_NE(editor, 0u) << "no gradient editor opened";
-        const QRect frame = session.windowGeometry(editor);
+        // The editor may move clear of the screen's edge once shown: its place, once it stays.
+        QRect frame = session.windowGeometry(editor), was;
+        for (QElapsedTimer timer; frame != was && (!timer.isValid() || timer.elapsed() < 30000);) {
+            if (!timer.isValid())
+                timer.start();
+            QThread::msleep(300);
+            was = std::exchange(frame, session.windowGeometry(editor));
+        }
         // The bar: green at its left end, blue at its right, its top the editor's topmost green
         // (the preview under it is green in its middle).
         const QRect green = qmtest::waitForColour(session, frame, qRgb(0, 255, 0), false, 40);
@@ -260,6 +271,9 @@ TEST_F(LibraryPickersEndToEndTest, WellsPalettesGradientBarAndRowRingsDoWhatTheU
         const QRect colors = partOnceShown(QStringLiteral("colorOutlineView"));
         ASSERT_TRUE(colors.isValid()) << "the library shows no colours";
         const QPoint ring(colors.right() - kListRow / 2, colors.top() + kListRow + kListRow / 2);
+        // The row's name, left of its ring: the ring does not select the row.
+        const QRect name(colors.left(), colors.top() + kListRow, colors.width() - 2 * kListRow, kListRow);
+        const QImage before = session.screenshot(name);
         ASSERT_TRUE(session.drag(ring, red.center(), 20));
         ASSERT_NO_FATAL_FAILURE(session.click(partOnceShown(QStringLiteral("menuItemTitled_Fill")).center()));
         EXPECT_FALSE(qmtest::waitForColour(session, red, qRgb(0, 0, 255)).isEmpty()) << "the box did not turn blue";
@@ -269,6 +283,8 @@ TEST_F(LibraryPickersEndToEndTest, WellsPalettesGradientBarAndRowRingsDoWhatTheU
             return fill && fill->name() == QStringLiteral("Sky");
         });
         EXPECT_TRUE(saved) << "the box's fill is not Sky";
+        const qmtest::PictureComparison row = qmtest::compareWithPicture(session.screenshot(name), before, 8);
+        EXPECT_LE(row.apart, row.compared / 100) << "the ring selected its row";
     }();
     EXPECT_EQ(stillRunning(window), "");
 }
