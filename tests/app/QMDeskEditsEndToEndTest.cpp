@@ -116,10 +116,8 @@ TEST_F(DeskEditsEndToEndTest, TheSymbolToolDrawsWhereDraggedOriginCancelKeepsItA
     GeometryMap map;
     QProcess *window = nullptr;
     quint64 id = 0;
-    ASSERT_NO_FATAL_FAILURE(launchWindowAfterAnotherWent(session, file, &map, &window, &id));
-    const QRect view = map.value(QStringLiteral("canvasView"));
-    const QRect red = qmtest::redArea(qmtest::screenshotOnceRed(session, view), view);
-    ASSERT_FALSE(red.isEmpty()) << "the canvas shows no red box; " << stillRunning(window);
+    QRect red;
+    ASSERT_NO_FATAL_FAILURE(launchWindowShowingRed(session, file, &map, &window, &id, &red));
     const double zoom = red.width() / 80.0;
     const QRect icon(red.topLeft() - QPoint(std::lround(40 * zoom), std::lround(30 * zoom)),
                      QSize(std::lround(300 * zoom), std::lround(200 * zoom)));

@@ -112,10 +112,8 @@ TEST_F(LibraryPickersEndToEndTest, WellsPalettesGradientBarAndRowRingsDoWhatTheU
     GeometryMap map;
     QProcess *window = nullptr;
     quint64 id = 0;
-    ASSERT_NO_FATAL_FAILURE(launchWindowAfterAnotherWent(session, file, &map, &window, &id));
-    const QRect view = map.value(QStringLiteral("canvasView"));
-    const QRect red = qmtest::redArea(qmtest::screenshotOnceRed(session, view), view);
-    ASSERT_FALSE(red.isEmpty()) << "the canvas shows no red box; " << stillRunning(window);
+    QRect red;
+    ASSERT_NO_FATAL_FAILURE(launchWindowShowingRed(session, file, &map, &window, &id, &red));
     const double zoom = red.width() / 80.0;
     const QRect canvas(red.topLeft() - QPoint(qRound(40 * zoom), qRound(30 * zoom)),
                        QSize(qRound(300 * zoom), qRound(240 * zoom)));

@@ -301,6 +301,17 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openAndCloseAnUntitledWindow(session, *window, first));
     }
 
+    // launchWindowAfterAnotherWent, then where the canvas shows red once it does (a fatal
+    // failure when it never does).
+    void launchWindowShowingRed(qmtest::XSession &session, const QString &file, GeometryMap *map, QProcess **window,
+                                quint64 *id, QRect *red) const
+    {
+        ASSERT_NO_FATAL_FAILURE(launchWindowAfterAnotherWent(session, file, map, window, id));
+        const QRect view = map->value(QStringLiteral("canvasView"));
+        *red = redArea(screenshotOnceRed(session, view), view);
+        ASSERT_FALSE(red->isEmpty()) << "the canvas shows no red box; " << stillRunning(*window);
+    }
+
     // Copies the code pane's text through the clipboard; on a loaded machine the click, the keys or
     // the clipboard can lag, so an empty answer is tried again for a while.
     QString codePaneText(const qmtest::XSession &session, const GeometryMap &map) const
