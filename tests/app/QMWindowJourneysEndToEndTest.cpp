@@ -240,22 +240,6 @@ void writeSquareSVG(const QString &path, const char *fill)
 
 class WindowJourneyTest : public ApplicationWindowTest {
 protected:
-    // The saved file once the check passes on it, saving again until it does; null after 30 s.
-    std::shared_ptr<QMDocument> savedOnceIt(const qmtest::XSession &session, const QString &file,
-                                            const std::function<bool(QMDocument &)> &check) const
-    {
-        QElapsedTimer timer;
-        timer.start();
-        do {
-            session.key(QStringLiteral("ctrl+s"));
-            QThread::msleep(300);
-            auto document = QMDocument::makeDocumentWithContentsOfPath(file, QMDocument::flatType());
-            if (document && check(*document))
-                return document;
-        } while (timer.elapsed() < 30000);
-        return nullptr;
-    }
-
     // A free stretch of the canvas on the screen, right of and below the red box, once both show.
     QRect freeCanvasArea(const qmtest::XSession &session, const GeometryMap &map) const
     {

@@ -65,15 +65,6 @@ protected:
     {
         return session.waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$'), 30000) != 0;
     }
-    // Whether no window of that title shows any more within 30 s.
-    static bool titleGoes(const qmtest::XSession &session, const QString &pattern)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!session.visibleWindows(pattern).isEmpty() && timer.elapsed() < 30000)
-            QThread::msleep(200);
-        return session.visibleWindows(pattern).isEmpty();
-    }
     static void expectRunningThenQuit(QProcess *window)
     {
         EXPECT_EQ(stillRunning(window), "");
@@ -164,13 +155,13 @@ TEST_F(WindowSafeguardsTest, EscapeTakesBackAGestureAndRevertAsksBeforeDroppingT
     const quint64 main = session.waitForWindow(QStringLiteral("^box\\.qmvd"));
     for (const bool revert : {false, true}) {
         SCOPED_TRACE(revert ? "Revert" : "Cancel");
-        session.focus(main);
+        ASSERT_TRUE(session.waitForFocus(main));
         choose(session, QStringLiteral("File"), {QStringLiteral("Revert to Saved")});
         const quint64 question = session.waitForWindow(QStringLiteral("^Revert to Saved$"));
         ASSERT_NE(question, 0u) << "Revert asked nothing; " << stillRunning(window);
-        session.focus(question);
+        ASSERT_TRUE(session.waitForFocus(question));
         ASSERT_TRUE(session.key(revert ? QStringLiteral("Return") : QStringLiteral("Escape")));
-        ASSERT_TRUE(titleGoes(session, QStringLiteral("^Revert to Saved$")));
+        ASSERT_TRUE(session.waitForWindowGone(QStringLiteral("^Revert to Saved$")));
         const QRect expected = revert ? box : box.translated(by);
         EXPECT_TRUE(redBoxShowsAt(session, view, expected));
         EXPECT_TRUE(titleShows(session, revert ? QStringLiteral("box.qmvd") : QStringLiteral("box.qmvd \u2014 Edited")));
@@ -194,7 +185,9 @@ TEST_F(WindowSafeguardsTest, ATextStartsAtTheClickShowsItsLinesAndHandsTheKeysBa
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("toolOn_text")); });
     ASSERT_TRUE(map.contains(QStringLiteral("toolOn_text"))) << "the text tool is not on";
     ASSERT_TRUE(session.click(click));
-    QThread::msleep(500);
+    // The text tool gives way to editing once the click has made the text and its editor.
+    map = mapOnceIt([](const GeometryMap &m) { return !m.contains(QStringLiteral("toolOn_text")); });
+    ASSERT_FALSE(map.contains(QStringLiteral("toolOn_text"))) << "the click started no text";
     ASSERT_TRUE(session.type(QStringLiteral("Hamburg")));
     ASSERT_TRUE(session.key(QStringLiteral("Return")));
     ASSERT_TRUE(session.type(QStringLiteral("Bremen")));
@@ -249,20 +242,23 @@ TEST_F(WindowSafeguardsTest, PackagesSaveAndOpenByTheirNames)
     qmtest::XSession session({1400, 1000});
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
     GeometryMap map;
-    QProcess *window = launchWindow(session, file, &map);
-    ASSERT_TRUE(window);
+    QProcess *window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWindowAfterAnotherWent(session, file, &map, &window));
 
     // Save As the name of a package there is: the dialog asks to replace it and saves the
-    // package, not entering the folder.
+    // package, not entering the folder. A dialog mapped on a loaded machine may take keys only
+    // a while after it has the focus: the name is typed again until the question comes.
     ASSERT_TRUE(session.key(QStringLiteral("ctrl+shift+s")));
     const quint64 dialog = session.waitForWindow(QStringLiteral("^Save$"));
     ASSERT_NE(dialog, 0u) << stillRunning(window);
-    session.focus(dialog);
-    QThread::msleep(1000);
-    ASSERT_TRUE(session.key(QStringLiteral("ctrl+a")) && session.type(package) && session.key(QStringLiteral("Return")));
-    const quint64 replace = session.waitForWindow(QStringLiteral("^Replace$"));
+    quint64 replace = 0;
+    for (int attempt = 0; attempt < 3 && !replace; ++attempt) {
+        ASSERT_TRUE(session.waitForFocus(dialog)) << "the dialog went without the question; " << stillRunning(window);
+        ASSERT_TRUE(session.key(QStringLiteral("ctrl+a")) && session.type(package) && session.key(QStringLiteral("Return")));
+        replace = session.waitForWindow(QStringLiteral("^Replace$"), 15000);
+    }
     ASSERT_NE(replace, 0u) << "no question before the package is replaced; " << stillRunning(window);
-    session.focus(replace);
+    ASSERT_TRUE(session.waitForFocus(replace));
     ASSERT_TRUE(session.key(QStringLiteral("alt+y")));
     ASSERT_TRUE(titleShows(session, QStringLiteral("kept.qmvd"))) << stillRunning(window);
     ASSERT_TRUE(QFileInfo(package).isDir());

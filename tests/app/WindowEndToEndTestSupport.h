@@ -246,6 +246,33 @@ protected:
         return map;
     }
 
+    // The document as Ctrl+S saves it once the check holds (each try saves again), or null
+    // after 30 s. The document's window must have the keyboard.
+    static std::shared_ptr<QMDocument> savedOnceIt(const qmtest::XSession &session, const QString &file,
+                                                   const std::function<bool(QMDocument &)> &check,
+                                                   const QString &type = QMDocument::flatType())
+    {
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            session.key(QStringLiteral("ctrl+s"));
+            QThread::msleep(300);
+            auto document = QMDocument::makeDocumentWithContentsOfPath(file, type);
+            if (document && check(*document))
+                return document;
+        } while (timer.elapsed() < 30000);
+        return nullptr;
+    }
+
+    // The step Undo would take back, as the map names it ("Undo_Add_Symbol"); empty when none.
+    static QString undoTitle(const GeometryMap &map)
+    {
+        for (auto part = map.constBegin(); part != map.constEnd(); ++part)
+            if (part.key().startsWith(QLatin1String("undoTitle_")))
+                return part.key().mid(10);
+        return {};
+    }
+
     // Opens the menu bar's menu and chooses the items of the titles in turn (submenus on the way).
     void choose(const qmtest::XSession &session, const QString &menu, const QStringList &titles) const
     {
@@ -272,6 +299,17 @@ protected:
         if (id)
             *id = first;
         ASSERT_NO_FATAL_FAILURE(openAndCloseAnUntitledWindow(session, *window, first));
+    }
+
+    // launchWindowAfterAnotherWent, then where the canvas shows red once it does (a fatal
+    // failure when it never does).
+    void launchWindowShowingRed(qmtest::XSession &session, const QString &file, GeometryMap *map, QProcess **window,
+                                quint64 *id, QRect *red) const
+    {
+        ASSERT_NO_FATAL_FAILURE(launchWindowAfterAnotherWent(session, file, map, window, id));
+        const QRect view = map->value(QStringLiteral("canvasView"));
+        *red = redArea(screenshotOnceRed(session, view), view);
+        ASSERT_FALSE(red->isEmpty()) << "the canvas shows no red box; " << stillRunning(*window);
     }
 
     // Copies the code pane's text through the clipboard; on a loaded machine the click, the keys or

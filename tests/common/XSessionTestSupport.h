@@ -171,6 +171,33 @@ public:
         return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
     }
 
+    // Gives the window the keyboard and waits until the server says it has it; false when it
+    // does not within the time (the window went, or a loaded program maps it late).
+    bool waitForFocus(quint64 window, int timeoutMs = 30000) const
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        do {
+            QByteArray out;
+            if (focus(window) && xdotool({QStringLiteral("getwindowfocus")}, &out)
+                && out.trimmed().toULongLong() == window)
+                return true;
+            QThread::msleep(200);
+        } while (!deadline.hasExpired());
+        return false;
+    }
+
+    // Whether no visible window's name matches any more within the time.
+    bool waitForWindowGone(const QString &namePattern, int timeoutMs = 30000) const
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!visibleWindows(namePattern).isEmpty()) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(200);
+        }
+        return true;
+    }
+
     // Where the pointer is; (-1, -1) when xdotool cannot say.
     QPoint pointer() const
     {
