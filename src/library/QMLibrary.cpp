@@ -252,21 +252,10 @@ void QMLibrary::appendToList(List QMLibrary::*member, const typename List::value
     (this->*member).push_back(item);
     if (m_equivalenceHashesValid && item)
         indexEquivalenceCandidate(equivalenceRankOfList(&(this->*member)), *item);
-    if (m_identifierIndexValid && item) {
-        // An import adds items one by one between look-ups: the index follows without a rebuild,
-        // unless the identifier is taken and the lists' order decides which item it names.
-        const QString &identifier = item->identifier();
-        if (m_itemsByIdentifier.contains(identifier)) {
-            invalidateIdentifierIndex();
-        } else if (auto variable = std::dynamic_pointer_cast<QMVariable>(QMLibraryItemPtr(item))) {
-            m_itemsByIdentifier.insert(identifier, IdentifiedItem{variable, 0});
-            m_variablesByIdentifier.insert(identifier, std::move(variable));
-        } else {
-            const void *list = &(this->*member);
-            const int type = list == &m_colors ? 5 : list == &m_gradients ? 6 : list == &m_shadows ? 7 : 8;
-            m_itemsByIdentifier.insert(identifier, IdentifiedItem{item, type});
-        }
-    }
+    // An import adds items one by one between look-ups: the index follows without a rebuild,
+    // unless the identifier is taken and the lists' order decides which item it names.
+    if (m_identifierIndexValid && item && !indexIdentifier(item, &(this->*member)))
+        invalidateIdentifierIndex();
     libraryDidChangeStructureOfClass(className);
     if (usageStructure) {
         invalidateDerivedItemsCache();
@@ -322,29 +311,37 @@ void QMLibrary::invalidateIdentifierIndex()
     m_variablesByIdentifier.clear();
 }
 
+// The first item of an identifier keeps it; false when the identifier was taken.
+bool QMLibrary::indexIdentifier(const QMLibraryItemPtr &item, const void *list) const
+{
+    const QString &identifier = item->identifier();
+    if (list == &m_variables && !m_variablesByIdentifier.contains(identifier))
+        m_variablesByIdentifier.insert(identifier, std::static_pointer_cast<QMVariable>(item));
+    if (m_itemsByIdentifier.contains(identifier))
+        return false;
+    // typeForVariable's types; variables answer with their own.
+    const int type = list == &m_colors      ? 5
+                     : list == &m_gradients ? 6
+                     : list == &m_shadows   ? 7
+                     : list == &m_images    ? 8
+                                            : 0;
+    m_itemsByIdentifier.insert(identifier, IdentifiedItem{item, type});
+    return true;
+}
+
 void QMLibrary::indexIdentifiers() const
 {
     if (m_identifierIndexValid)
         return;
     m_itemsByIdentifier.clear();
     m_variablesByIdentifier.clear();
-    const std::pair<const QMLibraryItemList *, int> lists[] = {
-        {&m_colors, 5}, {&m_gradients, 6}, {&m_shadows, 7}, {&m_images, 8}};
-    // The first item of an identifier keeps it.
-    const auto keep = [](auto &hash, const QString &identifier, auto value) {
-        if (!hash.contains(identifier))
-            hash.insert(identifier, std::move(value));
-    };
-    for (const auto &[list, type] : lists)
+    for (const auto *list : {&m_colors, &m_gradients, &m_shadows, &m_images})
         for (const auto &item : *list)
             if (item)
-                keep(m_itemsByIdentifier, item->identifier(), IdentifiedItem{item, type});
-    for (const auto &variable : m_variables) {
-        if (!variable)
-            continue;
-        keep(m_itemsByIdentifier, variable->identifier(), IdentifiedItem{variable, 0});
-        keep(m_variablesByIdentifier, variable->identifier(), variable);
-    }
+                indexIdentifier(item, list);
+    for (const auto &variable : m_variables)
+        if (variable)
+            indexIdentifier(variable, &m_variables);
     m_identifierIndexValid = true;
 }
 

@@ -268,6 +268,7 @@ private:
     mutable QHash<QString, IdentifiedItem> m_itemsByIdentifier;
     mutable QHash<QString, std::shared_ptr<QMVariable>> m_variablesByIdentifier;
     void indexIdentifiers() const;
+    bool indexIdentifier(const QMLibraryItemPtr &item, const void *list) const;
     bool m_hasNumberOfUses = false;
     std::unordered_map<std::uint64_t, unsigned> m_numberOfUses;
     std::unordered_map<std::uint64_t, QMLibraryItemSet> m_transitivelyUsedItems;
