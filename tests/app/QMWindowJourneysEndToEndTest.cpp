@@ -577,21 +577,21 @@ TEST_F(WindowJourneyTest, AFileThatFailsToOpenLeavesNoWindowAndTheOpenOneWorks)
         const quint64 alert = session.waitForWindow(title, 30000);
         ASSERT_NE(alert, 0u) << "no alert; " << stillRunning(window);
         EXPECT_TRUE(noWindowLeft()) << "a window was left for the file";
-        session.focus(alert);
+        ASSERT_TRUE(session.waitForFocus(alert)) << session.describeVisibleWindows().toStdString();
         session.key(QStringLiteral("Return"));
-        QElapsedTimer timer;
-        timer.start();
-        while (!session.visibleWindows(title).isEmpty() && timer.elapsed() < 30000)
-            QThread::msleep(200);
+        ASSERT_TRUE(session.waitForWindowGone(title)) << session.describeVisibleWindows().toStdString();
         EXPECT_TRUE(noWindowLeft()) << "a window was left for the file";
     }
 
-    // The box selected in the window that stayed.
-    session.focus(first);
-    map = readGeometryMap(mapPath());
-    const QRect box = qmtest::redArea(qmtest::screenshotOnceRed(session, map.value(QStringLiteral("canvasView"))),
-                                      map.value(QStringLiteral("canvasView")));
-    ASSERT_FALSE(box.isEmpty());
+    // The box selected in the window that stayed, where it was: that window never moves.
+    ASSERT_TRUE(session.waitForFocus(first)) << session.describeVisibleWindows().toStdString();
+    const QRect canvas = map.value(QStringLiteral("canvasView"));
+    const QRect box = qmtest::waitForColour(session, canvas, qRgb(255, 0, 0));
+    if (box.isEmpty())
+        session.screenshot().save(path(QStringLiteral("without-the-box.png")));
+    ASSERT_FALSE(box.isEmpty()) << session.describeVisibleWindows().toStdString() << "; the canvas at "
+                                << canvas.x() << ',' << canvas.y() << ' ' << canvas.width() << 'x' << canvas.height()
+                                << "; now named in the map: " << readGeometryMap(mapPath()).contains(QStringLiteral("canvasView"));
     ASSERT_TRUE(session.click(box.center()));
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("inspector_displayWidth")); });
     EXPECT_TRUE(map.contains(QStringLiteral("inspector_displayWidth")));

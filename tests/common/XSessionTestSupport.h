@@ -296,6 +296,32 @@ public:
         return ids;
     }
 
+    // Every visible named window, bottom to top as the server stacks them, with its frame: what
+    // a failed journey had on screen.
+    QString describeVisibleWindows() const
+    {
+        QByteArray out;
+        xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(".")},
+                &out);
+        QStringList lines;
+        for (const QByteArray &line : out.trimmed().split('\n')) {
+            const quint64 id = line.toULongLong();
+            if (!id)
+                continue;
+            QByteArray name;
+            xdotool({QStringLiteral("getwindowname"), QString::number(id)}, &name);
+            const QRect frame = windowGeometry(id);
+            lines << QStringLiteral("%1 \"%2\" %3,%4 %5x%6")
+                         .arg(id)
+                         .arg(QString::fromUtf8(name.trimmed()))
+                         .arg(frame.x())
+                         .arg(frame.y())
+                         .arg(frame.width())
+                         .arg(frame.height());
+        }
+        return QStringLiteral("visible windows: ") + (lines.isEmpty() ? QStringLiteral("none") : lines.join(QStringLiteral("; ")));
+    }
+
     // The root window's pixels (or the area of them); null when the capture fails.
     QImage screenshot(const QRect &area = {}) const
     {
