@@ -587,9 +587,8 @@ TEST_F(WindowJourneyTest, AFileThatFailsToOpenLeavesNoWindowAndTheOpenOneWorks)
     ASSERT_TRUE(session.waitForFocus(first)) << session.describeVisibleWindows().toStdString();
     const QRect canvas = map.value(QStringLiteral("canvasView"));
     const QRect box = qmtest::waitForColour(session, canvas, qRgb(255, 0, 0));
-    if (box.isEmpty())
-        session.screenshot().save(path(QStringLiteral("without-the-box.png")));
-    ASSERT_FALSE(box.isEmpty()) << session.describeVisibleWindows().toStdString() << "; the canvas at "
+    ASSERT_FALSE(box.isEmpty()) << session.describeVisibleWindows().toStdString() << "; the canvas shows "
+                                << qmtest::commonestColours(session.screenshot(), canvas).toStdString() << " at "
                                 << canvas.x() << ',' << canvas.y() << ' ' << canvas.width() << 'x' << canvas.height()
                                 << "; now named in the map: " << readGeometryMap(mapPath()).contains(QStringLiteral("canvasView"));
     ASSERT_TRUE(session.click(box.center()));

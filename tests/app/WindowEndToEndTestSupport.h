@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
+#include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -89,6 +92,25 @@ inline std::shared_ptr<QMRectangle> addFilledBox(QMCanvas &canvas, QMLibrary &li
     box->setFill(fill);
     canvas.rootGroup()->addGraphic(box);
     return box;
+}
+
+// The area's most common colours with their shares, for a failure's message.
+inline QString commonestColours(const QImage &shot, const QRect &area, int shown = 4)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = area.intersected(shot.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[shot.pixel(x, y) | 0xff000000u];
+    QList<std::pair<int, QRgb>> ranked;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        ranked.append({it.value(), it.key()});
+    std::sort(ranked.begin(), ranked.end(), std::greater<>());
+    const double pixels = std::max(1.0, double(inside.width()) * inside.height());
+    QStringList parts;
+    for (int i = 0; i < ranked.size() && i < shown; ++i)
+        parts << QStringLiteral("%1 %2 %").arg(QColor(ranked[i].second).name()).arg(100 * ranked[i].first / pixels, 0, 'f', 1);
+    return parts.isEmpty() ? QStringLiteral("nothing") : parts.join(QStringLiteral(", "));
 }
 
 inline QRect redArea(const QImage &shot, const QRect &area)
