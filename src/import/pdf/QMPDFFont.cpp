@@ -105,6 +105,40 @@ std::pair<QString, bool> embeddedFamily(const QMPDFObject &descriptor)
     return {};
 }
 
+// The free PostScript fonts under their first names (NimbusSanL-Bold): fontconfig knows those
+// families by their long names only ("Nimbus Sans L"), and draws them with today's faces.
+struct LegacyFamily {
+    const char *prefix;
+    const char *family;
+};
+constexpr LegacyFamily kLegacyFamilies[] = {
+    {"NimbusSanL", "Nimbus Sans L"},       {"NimbusRomNo9L", "Nimbus Roman No9 L"},
+    {"NimbusMonL", "Nimbus Mono L"},       {"URWGothicL", "URW Gothic L"},
+    {"URWBookmanL", "URW Bookman L"},      {"CenturySchL", "Century Schoolbook L"},
+    {"URWPalladioL", "URW Palladio L"},    {"URWChanceryL", "URW Chancery L"},
+    {"StandardSymL", "Standard Symbols L"},
+};
+
+// An installed face for such a name, its weight and slant read from the style after the hyphen
+// (Regu, Medi, Bold, ReguItal, BoldCond, …).
+std::optional<qm::Font> standInForLegacyName(const QString &postScriptName)
+{
+    const qsizetype hyphen = postScriptName.indexOf(QLatin1Char('-'));
+    const QString prefix = postScriptName.left(hyphen), style = hyphen < 0 ? QString() : postScriptName.mid(hyphen + 1);
+    for (const LegacyFamily &legacy : kLegacyFamilies) {
+        if (prefix != QLatin1String(legacy.prefix))
+            continue;
+        const QString standIn = qm::FontList::standInFamily(QString::fromLatin1(legacy.family));
+        if (standIn.isEmpty())
+            return std::nullopt;
+        const bool heavy = style.contains(QLatin1String("Bold")) || style.contains(QLatin1String("Medi"))
+                           || style.contains(QLatin1String("Demi"));
+        const bool italic = style.contains(QLatin1String("Ital")) || style.contains(QLatin1String("Obli"));
+        return qm::Font::withFamily(standIn, heavy ? 700 : 400, italic, 1, style.contains(QLatin1String("Cond")));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QMPDFObject QMPDFFont::fontDictionaryForName(const QMPDFContent &content, const QString &name)
@@ -154,6 +188,8 @@ qm::Font QMPDFFont::fontFromFontDictionary(const QMPDFContent &content, const QM
         if (std::optional<qm::Font> font = fontDescriptorFromDictionary(descriptor))
             return *font;
         if (std::optional<qm::Font> font = standInFontForDescriptor(descriptor))
+            return *font;
+        if (std::optional<qm::Font> font = standInForLegacyName(name))
             return *font;
         // A font without a name (Type 3) is reported under the page's placeholder.
         if (content.page())

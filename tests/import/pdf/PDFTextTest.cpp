@@ -350,6 +350,9 @@ TEST(PDFFont, FontDictionaries)
         "/FontFamily (Nimbus Sans L) /FontWeight 700 /Flags 32 >> >> "
         "/NoAlias << /Type /Font /BaseFont /CMR9 /FontDescriptor << /FontName /CMR9 /FontFamily (Computer Modern) "
         "/Flags 34 >> >> "
+        "/Legacy << /Type /Font /BaseFont /NimbusSanL-Bold >> "
+        "/LegacyItalic << /Type /Font /BaseFont /NimbusRomNo9L-MediItal /FontDescriptor << "
+        "/FontName /NimbusRomNo9L-MediItal /Flags 98 >> >> "
         "/X << /Type /XObject >> "
         "/Std << /Type /Font /BaseFont /Helvetica /Encoding /StandardEncoding >> >> >>";
     struct Case {
@@ -366,6 +369,9 @@ TEST(PDFFont, FontDictionaries)
         {"Traits", "(A)", {}, QStringLiteral("A"), {}, {}},
         // fontconfig draws the old family with the installed one: nothing is missing.
         {"Alias", "(A)", QStringLiteral("NimbusSans-Bold"), QStringLiteral("A"), {}, {}},
+        // Only the free fonts' first PostScript names: the installed faces stand in.
+        {"Legacy", "(A)", QStringLiteral("NimbusSans-Bold"), QStringLiteral("A"), {}, {}},
+        {"LegacyItalic", "(A)", QStringLiteral("NimbusRoman-BoldItalic"), QStringLiteral("A"), {}, {}},
         {"NoAlias", "(A)", QStringLiteral("LucidaGrande"), QStringLiteral("A"), QStringLiteral("Missing Font"), {}},
         {"X", "(A)", QStringLiteral("LucidaGrande"), QStringLiteral("A"), {},
          QStringLiteral("Invalid Font dictionary with type “XObject”")},
