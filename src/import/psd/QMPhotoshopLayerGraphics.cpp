@@ -16,6 +16,7 @@
 #include "library/QMImage.h"
 #include "library/QMImageResource.h"
 #include "library/QMNullItem.h"
+#include "platform/DrawingContext.h"
 #include "platform/Logger.h"
 
 namespace {
@@ -30,6 +31,18 @@ std::uint32_t premultiplied(unsigned r, unsigned g, unsigned b, unsigned a)
 {
     const auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
     return (std::uint32_t(a) << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
+}
+
+// The image drawn at the alpha.
+qm::Image fadedImage(const qm::Image &image, double alpha)
+{
+    const int w = image.pixelsWide(), h = image.pixelsHigh();
+    auto faded = qm::DrawingContext::makeBitmap(w, h);
+    if (!faded)
+        return image;
+    faded->setAlpha(alpha);
+    faded->drawImage(qm::Rect(0, 0, w, h), image);
+    return faded->takeImage();
 }
 
 } // namespace
@@ -269,7 +282,14 @@ std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *
         if (pixels.pixelsWide() > 0 && pixels.pixelsHigh() > 0) {
             auto libraryImage = QMImage::imageWithName(
                 QStringLiteral("%1 %2").arg(m_name, QMImage::defaultName()), nullptr);
-            if (auto resource = QMImageResource::imageWithImage(imageWithBakedOverlays(pixels, patterns, *shape), 1))
+            qm::Image filled = imageWithBakedOverlays(pixels, patterns, *shape);
+            // The fill opacity fades the pixels with their overlays, but not the shadows and stroke.
+            if (m_additionalInformation.contains(QStringLiteral("iOpa"))) {
+                const double fillAlpha = std::clamp(information("iOpa").toDouble(), 0.0, 1.0);
+                if (fillAlpha < 1)
+                    filled = fadedImage(filled, fillAlpha);
+            }
+            if (auto resource = QMImageResource::imageWithImage(filled, 1))
                 libraryImage->addImageResource(resource);
             QMLibraryItemPtr item = QMLibraryItemPtr(libraryImage)->importedToLibrary(library);
             shape->setFill(item ? item : nullFill());

@@ -727,8 +727,18 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
                      with(sectionDivider(1, "Group", 0, "pass"), "pass", 1)})},
         {"a group as the base of a multiplying clipped layer",
          document16({grey, sectionDivider(3), square, sectionDivider(1, "Group", 0, "norm"), shade})},
+        {"a group of a shape layer as the base of a multiplying clipped layer",
+         document16({grey, sectionDivider(3), shape, sectionDivider(1, "Group", 0, "norm"), shade})},
+        {"a group of a shape layer and a pixel layer under a clipped layer that screens",
+         document16({grey, sectionDivider(3), shape, square, sectionDivider(1, "Group", 0, "norm"),
+                     with(over, "scrn", 1)})},
         {"a pass-through group at half opacity lets its layer blend with what lies below",
          document16({grey, sectionDivider(3), multiply, with(sectionDivider(1, "Group", 0, "pass"), "pass", 0, 128)})},
+        {"a pixel layer at half fill opacity", [&] {
+             PSDLayer faded = square;
+             faded.blocks = PSDBytes().block("iOpa", QByteArray("\x80\0\0\0", 4)).b;
+             return document16({grey, faded});
+         }()},
         {"a group at half opacity", [&] {
              PSDLayer top = sectionDivider(1, "Group", 0, "norm");
              top.opacity = 128;
