@@ -127,6 +127,7 @@ bool QMPSDImporter::import()
                 }
             }
         } else if (std::shared_ptr<QMGraphic> graphic = graphicForLayer(*layer)) {
+            m_layerOfGraphic[graphic.get()] = layer.get();
             Level &level = levels.back();
             level.members.push_back(graphic);
             if (layer->clipping() != 0) {
@@ -223,20 +224,43 @@ std::shared_ptr<QMGraphic> QMPSDImporter::copyOfBase(const Level &level)
 {
     if (level.baseLayer)
         return graphicForLayer(*level.baseLayer);
-    // A layer group is copied as it stands, when all it holds copies directly.
-    std::vector<QMGraphic::Ptr> archived;
-    QMLibraryItemSet items;
-    QMGraphicCopier::collect(*level.base, archived, items);
-    if (!archived.empty())
-        return nullptr;
+    // A layer group is copied as it stands.
     QMLibrary *library = document().library();
     QMGraphicCopier copier(library);
+    QMLibraryItemSet items;
+    if (!prepareCopy(*level.base, copier, items))
+        return nullptr;
     for (const QMLibraryItemPtr &item : items)
         copier.setItemCopy(item.get(), item);
     QMGraphic::Ptr copy = copier.copyOf(*level.base);
     if (copy)
         copy->importToCanvas(level.base->canvas(), library, nullptr, {});
     return copy;
+}
+
+bool QMPSDImporter::prepareCopy(const QMGraphic &graphic, QMGraphicCopier &copier, QMLibraryItemSet &items)
+{
+    if (!graphic.copiesDirectly()) {
+        // Shape layers have no direct copy: their records make them again.
+        const auto found = m_layerOfGraphic.find(&graphic);
+        if (found == m_layerOfGraphic.end())
+            return false;
+        QMGraphic::Ptr again = graphicForLayer(*found->second);
+        if (!again)
+            return false;
+        copier.setGraphicCopy(&graphic, again);
+        return true;
+    }
+    graphic.libraryItemsForDirectCopy(items);
+    if (const QMGroup *group = graphic.asGroup()) {
+        for (const auto &member : group->shapesAndGroups())
+            if (!prepareCopy(*member, copier, items))
+                return false;
+        for (const auto &frame : group->frames())
+            if (!prepareCopy(*frame, copier, items))
+                return false;
+    }
+    return true;
 }
 
 QMPSDImporter::Graphics QMPSDImporter::closeGroup(std::vector<Level> &levels, const QMPhotoshopLayer *record,

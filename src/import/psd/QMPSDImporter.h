@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "import/QMImporter.h"
+#include "library/QMLibraryItem.h"
 
 class QMGraphic;
+class QMGraphicCopier;
 class QMGroup;
 class QMPhotoshopDocument;
 class QMPhotoshopLayer;
@@ -62,6 +65,9 @@ private:
     // A copy of the level's base, made anew from its record or copied from the layer group
     // it is; none when it cannot be copied.
     std::shared_ptr<QMGraphic> copyOfBase(const Level &level);
+    // Readies the copier for a direct copy of the graphic: what copies only through the
+    // archive is made again from its record. False when some part cannot be copied.
+    bool prepareCopy(const QMGraphic &graphic, QMGraphicCopier &copier, QMLibraryItemSet &items);
     // Puts the level's base and the graphics clipped to it into a new group in the base's
     // place, and empties the clipped list.
     void processClippingLayer(Level &level);
@@ -73,4 +79,6 @@ private:
     bool importBitmapFallback();
 
     std::unique_ptr<QMPhotoshopDocument> m_PSD;
+    // The record each layer's graphic was made of.
+    std::unordered_map<const QMGraphic *, const QMPhotoshopLayer *> m_layerOfGraphic;
 };

@@ -1,5 +1,8 @@
 #include "import/psd/QMPhotoshopDescriptor.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "import/QMData.h"
 #include "import/psd/QMPhotoshopItem.h"
 #include "platform/NumberFormatter.h"
@@ -37,12 +40,36 @@ std::shared_ptr<QMPhotoshopItem> QMPhotoshopDescriptor::item(const QString &key)
 
 std::optional<qm::Color> QMPhotoshopDescriptor::color() const
 {
+    // A number or a unit value; 0 without the item.
+    const auto number = [&](const char *key) {
+        const auto found = item(QString::fromLatin1(key));
+        if (!found)
+            return 0.0;
+        const double value = found->type() == QLatin1String("UntF") ? found->unitFloatValue() : found->doubleValue();
+        return std::isfinite(value) ? value : 0.0;
+    };
+    const auto unit = [](double value) { return std::clamp(value, 0.0, 1.0); };
     if (m_classID == QLatin1String("RGBC")) {
-        const auto component = [&](const char *key) {
-            const auto found = item(QString::fromLatin1(key));
-            return found ? found->doubleValue() / 255 : 0.0;
-        };
-        return qm::Color::rgb(component("Rd  "), component("Grn "), component("Bl  "), 1);
+        // Newer writers give the components as fractions.
+        if (!item(QStringLiteral("Rd  ")) && item(QStringLiteral("redFloat")))
+            return qm::Color::rgb(unit(number("redFloat")), unit(number("greenFloat")), unit(number("blueFloat")), 1);
+        return qm::Color::rgb(unit(number("Rd  ") / 255), unit(number("Grn ") / 255), unit(number("Bl  ") / 255), 1);
+    }
+    if (m_classID == QLatin1String("Grsc")) {
+        // The grey is given as ink: 0 is white.
+        const double grey = unit(1 - number("Gry ") / 100);
+        return qm::Color::rgb(grey, grey, grey, 1);
+    }
+    if (m_classID == QLatin1String("HSBC")) {
+        const double hue = std::fmod(std::fmod(number("H   "), 360) + 360, 360) / 60;
+        const double saturation = unit(number("Strt") / 100), brightness = unit(number("Brgh") / 100);
+        const double chroma = brightness * saturation;
+        const double x = chroma * (1 - std::abs(std::fmod(hue, 2) - 1));
+        const double rgb[6][3] = {{chroma, x, 0}, {x, chroma, 0}, {0, chroma, x},
+                                  {0, x, chroma}, {x, 0, chroma}, {chroma, 0, x}};
+        const double *sector = rgb[std::min(5, int(hue))];
+        const double m = brightness - chroma;
+        return qm::Color::rgb(sector[0] + m, sector[1] + m, sector[2] + m, 1);
     }
     if (m_classID == QLatin1String("UnsC"))
         return qm::Color::rgb(1, 1, 1, 1);

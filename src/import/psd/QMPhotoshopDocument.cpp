@@ -296,8 +296,10 @@ qm::BezierPath QMPhotoshopDocument::combinedSubpaths(const std::vector<QMData::S
     }
     // The area so far; none when it is empty.
     const qm::BezierPath whole = qm::BezierPath::rect(qm::Rect(0, 0, size.width, size.height));
+    // The initial fill stands for the whole document only while no subpath follows: a first
+    // subpath that takes away starts from the whole document anyway.
     std::optional<qm::BezierPath> area;
-    if (initialFill)
+    if (initialFill && subpaths.empty())
         area = whole;
     const auto apply = [](const std::optional<qm::BezierPath> &a, int operation, const qm::BezierPath &b) {
         return a ? qm::bezierPathByApplyingOperation(*a, operation, b) : std::nullopt;

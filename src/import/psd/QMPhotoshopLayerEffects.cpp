@@ -153,8 +153,9 @@ std::optional<QMPhotoshopGradientDescription> QMPhotoshopLayer::parseGradient(co
                                                                               const qm::Rect &graphicRect,
                                                                               qm::Size canvasSize) const
 {
-    return QMPhotoshopGradientDescription::parse(descriptor, graphicRect.size, canvasSize,
-                                                 double(m_dimensions.left), double(m_dimensions.bottom));
+    const QMPhotoshopRect shape = shapeDimensions();
+    return QMPhotoshopGradientDescription::parse(descriptor, graphicRect.size, canvasSize, double(shape.left),
+                                                 double(shape.bottom));
 }
 
 void QMPhotoshopLayer::setGradient(const QMPhotoshopDescriptor &descriptor, QMPathGraphic &graphic, bool isOverlay,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/BezierPathBoolean.h"
 #include "graphics/QMBezier.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMPath.h"
@@ -16,6 +17,7 @@
 #include "library/QMImage.h"
 #include "library/QMImageResource.h"
 #include "library/QMNullItem.h"
+#include "platform/DrawingContext.h"
 #include "platform/Logger.h"
 
 namespace {
@@ -30,6 +32,18 @@ std::uint32_t premultiplied(unsigned r, unsigned g, unsigned b, unsigned a)
 {
     const auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
     return (std::uint32_t(a) << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
+}
+
+// The image drawn at the alpha.
+qm::Image fadedImage(const qm::Image &image, double alpha)
+{
+    const int w = image.pixelsWide(), h = image.pixelsHigh();
+    auto faded = qm::DrawingContext::makeBitmap(w, h);
+    if (!faded)
+        return image;
+    faded->setAlpha(alpha);
+    faded->drawImage(qm::Rect(0, 0, w, h), image);
+    return faded->takeImage();
 }
 
 } // namespace
@@ -122,6 +136,38 @@ qm::Image QMPhotoshopLayer::imageFromImage(const qm::Image &image, double scale)
     return scaled.isNull() ? image : scaled;
 }
 
+std::optional<QMPhotoshopRect> QMPhotoshopLayer::userMaskBounds() const
+{
+    // The mask hides everything outside its rectangle when its default colour is black.
+    const bool hasMask = std::any_of(m_channels.begin(), m_channels.end(), [](const auto &channel) {
+        return channel->channelID() == -2;
+    });
+    const QMPhotoshopRect &m = m_maskDimensions;
+    if (!hasMask || !m_hasMaskData || (m_maskFlags & 2) != 0 || m_maskDefaultColor != 0 || m.right <= m.left ||
+        m.bottom <= m.top)
+        return std::nullopt;
+    return m;
+}
+
+QMPhotoshopRect QMPhotoshopLayer::shapeDimensions(bool toMask) const
+{
+    // A fill layer fills the whole document unless a mask bounds it; writers may leave its
+    // record's rectangle empty.
+    const bool empty = m_dimensions.right <= m_dimensions.left || m_dimensions.bottom <= m_dimensions.top;
+    const bool isFill = isFilledByGradient() || isFilledByColor() || isFilledByPattern();
+    QMPhotoshopRect shape = m_dimensions;
+    if (empty && isFill)
+        shape = {0, 0, std::int64_t(m_documentSize.height), std::int64_t(m_documentSize.width)};
+    // Shapes have no pixels to take the user mask: they end at its rectangle at least.
+    if (const std::optional<QMPhotoshopRect> bounds = isFill && toMask ? userMaskBounds() : std::nullopt) {
+        shape.top = std::max(shape.top, bounds->top);
+        shape.left = std::max(shape.left, bounds->left);
+        shape.bottom = std::max(shape.top, std::min(shape.bottom, bounds->bottom));
+        shape.right = std::max(shape.left, std::min(shape.right, bounds->right));
+    }
+    return shape;
+}
+
 std::shared_ptr<QMPathGraphic> QMPhotoshopLayer::basicPathGraphicWithCanvas(QMGraphicCanvas *canvas) const
 {
     std::shared_ptr<QMPathGraphic> graphic;
@@ -129,6 +175,17 @@ std::shared_ptr<QMPathGraphic> QMPhotoshopLayer::basicPathGraphicWithCanvas(QMGr
         const auto mask = information("vmsk").dictionary();
         const QMPhotoshopValue pathValue = mask ? mask->value(QStringLiteral("path")) : QMPhotoshopValue();
         const qm::BezierPath *path = pathValue.get<qm::BezierPath>();
+        // Shapes have no pixels to take the user mask: they end at its rectangle at least.
+        std::optional<qm::BezierPath> masked;
+        const std::optional<QMPhotoshopRect> bounds = isFilledByRaster() ? std::nullopt : userMaskBounds();
+        if (path && bounds) {
+            const double h = m_documentSize.height;
+            const qm::BezierPath rect = qm::BezierPath::rect(
+                qm::Rect(double(bounds->left), h - double(bounds->bottom), double(bounds->right - bounds->left),
+                         double(bounds->bottom - bounds->top)));
+            masked = qm::bezierPathByApplyingOperation(*path, qm::QMBooleanOperationIntersection, rect);
+            path = masked ? &*masked : nullptr;
+        }
         auto bezier = path ? QMBezier::bezierWithBezierPath(*path, canvas) : nullptr;
         if (!bezier)
             return nullptr;
@@ -145,11 +202,13 @@ std::shared_ptr<QMPathGraphic> QMPhotoshopLayer::basicPathGraphicWithCanvas(QMGr
         auto rectangle = QMRectangle::rectangleWithCanvas(canvas);
         // A new shape's anchor follows the canvas's origin; the layer's place is in y-up
         // document space, which the importer turns for a flipped canvas.
+        const QMPhotoshopRect shape = shapeDimensions(true);
+        const double shapeHeight = double(shape.bottom - shape.top);
         rectangle->setAnchor(qm::Point());
-        rectangle->setWidth(double(width()));
-        rectangle->setHeight(double(height()));
-        rectangle->setX(double(m_dimensions.left));
-        rectangle->setY(m_documentSize.height - double(height()) - double(m_dimensions.top) - rectangle->anchorY());
+        rectangle->setWidth(double(shape.right - shape.left));
+        rectangle->setHeight(shapeHeight);
+        rectangle->setX(double(shape.left));
+        rectangle->setY(m_documentSize.height - shapeHeight - double(shape.top) - rectangle->anchorY());
         graphic = rectangle;
     }
     graphic->setName(m_name);
@@ -269,7 +328,14 @@ std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *
         if (pixels.pixelsWide() > 0 && pixels.pixelsHigh() > 0) {
             auto libraryImage = QMImage::imageWithName(
                 QStringLiteral("%1 %2").arg(m_name, QMImage::defaultName()), nullptr);
-            if (auto resource = QMImageResource::imageWithImage(imageWithBakedOverlays(pixels, patterns, *shape), 1))
+            qm::Image filled = imageWithBakedOverlays(pixels, patterns, *shape);
+            // The fill opacity fades the pixels with their overlays, but not the shadows and stroke.
+            if (m_additionalInformation.contains(QStringLiteral("iOpa"))) {
+                const double fillAlpha = std::clamp(information("iOpa").toDouble(), 0.0, 1.0);
+                if (fillAlpha < 1)
+                    filled = fadedImage(filled, fillAlpha);
+            }
+            if (auto resource = QMImageResource::imageWithImage(filled, 1))
                 libraryImage->addImageResource(resource);
             QMLibraryItemPtr item = QMLibraryItemPtr(libraryImage)->importedToLibrary(library);
             shape->setFill(item ? item : nullFill());

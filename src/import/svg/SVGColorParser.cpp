@@ -1,5 +1,6 @@
 #include "import/svg/SVGColorParser.h"
 
+#include <algorithm>
 #include <cmath>
 
 
@@ -60,12 +61,14 @@ std::optional<qm::Color> SVGColorParser::parseNameColor(const QString &string)
 std::optional<qm::Color> SVGColorParser::parseHexColor(const QString &string)
 {
     QString digits = string.mid(1);
-    if (digits.size() == 3)
-        {
-        const QChar d[6] = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
-        digits = QString(d, 6);
+    // Four and eight digits end in the alpha.
+    if (digits.size() == 3 || digits.size() == 4) {
+        QString doubled;
+        for (QChar c : digits)
+            doubled += QString(2, c);
+        digits = doubled;
     }
-    if (digits.size() != 6)
+    if (digits.size() != 6 && digits.size() != 8)
         return std::nullopt;
     auto hexValue = [](QChar c) -> int {
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
@@ -74,19 +77,22 @@ std::optional<qm::Color> SVGColorParser::parseHexColor(const QString &string)
             return c.unicode() - 'a' + 10;
         return -1;
     };
-    double components[3];
-    for (int i = 0; i < 3; ++i) {
+    double components[4] = {0, 0, 0, 255};
+    for (qsizetype i = 0; i < digits.size() / 2; ++i) {
         const int high = hexValue(digits.at(i * 2)), low = hexValue(digits.at(i * 2 + 1));
         if (high < 0 || low < 0)
             return std::nullopt;
         components[i] = high * 16 + low;
     }
-    return colorWithByteRed(components[0], components[1], components[2]);
+    const qm::Color color = colorWithByteRed(components[0], components[1], components[2]);
+    return color.withAlpha(components[3] / 255);
 }
 
 std::optional<qm::Color> SVGColorParser::parseRGBColor(const QString &string)
 {
-    return string.contains(QLatin1Char('%')) ? parsePercentRGBColor(string) : parseByteRGBColor(string);
+    // The components decide the form, not an alpha after them.
+    const QString components = string.section(QLatin1Char('/'), 0, 0).section(QLatin1Char(','), 0, 2);
+    return components.contains(QLatin1Char('%')) ? parsePercentRGBColor(string) : parseByteRGBColor(string);
 }
 
 std::optional<qm::Color> SVGColorParser::parseByteRGBColor(const QString &string)
@@ -108,6 +114,11 @@ std::optional<qm::Color> SVGColorParser::parseRGBNumbers(const QString &string, 
     if (digit == 0 || digit >= string.size())
         return std::nullopt;
     QString rest = string.mid(digit);
+    // The alpha may follow the components after a comma or a slash, as a fraction or a percentage.
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    const QString alphaText = slash >= 0 ? rest.mid(slash + 1) : QString();
+    if (slash >= 0)
+        rest.truncate(slash);
     if (percent)
         rest.replace(QLatin1Char('%'), QLatin1Char(' '));
     SVGScanner scanner(rest, true);
@@ -118,5 +129,12 @@ std::optional<qm::Color> SVGColorParser::parseRGBNumbers(const QString &string, 
             return std::nullopt;
         component = percent ? *n / 100 * 255 : *n;
     }
-    return colorWithByteRed(v[0], v[1], v[2]);
+    std::optional<double> alpha = slash >= 0 ? SVGScanner(alphaText, true).scanDouble() : scanner.scanDouble();
+    const QString alphaWritten = slash >= 0 ? alphaText : string.mid(digit).section(QLatin1Char(','), 3);
+    if (alpha && alphaWritten.contains(QLatin1Char('%')))
+        *alpha /= 100;
+    const qm::Color color = colorWithByteRed(v[0], v[1], v[2]);
+    if (!alpha || !std::isfinite(*alpha))
+        return color;
+    return color.withAlpha(std::clamp(*alpha, 0.0, 1.0));
 }

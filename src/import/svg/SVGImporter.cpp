@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "import/svg/SVGCSSStyleParser.h"
+#include "import/svg/SVGColorParser.h"
 #include "import/svg/SVGCoordinateParser.h"
 #include "import/svg/SVGXMLDocument.h"
 #include "platform/Image.h"
@@ -50,10 +51,12 @@ double fontSizeOf(const SVGAttributes &attributes, double fallback)
     return size > 0 && size <= SVGImporter::kMaxMagnitude ? size : fallback;
 }
 
+// Elements whose content is drawn only where something refers to it, if at all.
 bool isKnownNode(const QString &name)
 {
     return name == QLatin1String("linearGradient") || name == QLatin1String("radialGradient") ||
-           name == QLatin1String("defs") || name == QLatin1String("clipPath");
+           name == QLatin1String("defs") || name == QLatin1String("clipPath") || name == QLatin1String("mask") ||
+           name == QLatin1String("pattern") || name == QLatin1String("marker");
 }
 
 double clampedSize(double value)
@@ -351,12 +354,20 @@ void SVGImporter::parseNode(SVGXMLNode *node, const SVGAttributes &inherited, co
         for (auto it = style->constBegin(); it != style->constEnd(); ++it)
             attributes.insert(it.key(), it.value());
     resolveFontRelativeLengths(attributes, inherited);
+    // An element that is not displayed draws nothing, nor does its content.
+    if (stringForComparision(own.value(QStringLiteral("display"))) == QLatin1String("none"))
+        return;
+    if (const std::optional<SVGAttributes> style =
+            SVGCSSStyleParser::parseString(own.value(QStringLiteral("style"), QString()));
+        style && stringForComparision(style->value(QStringLiteral("display"))) == QLatin1String("none"))
+        return;
 
     const QString name = node->name.toLower();
     if (isShapeName(name)) {
-        if (std::optional<SVGRecord> record = parseShapeNode(name, attributes, transformation))
-            parseAttributes(attributes, std::move(*record), transformation, out);
-        else
+        if (std::optional<SVGRecord> record = parseShapeNode(name, attributes, transformation)) {
+            if (!isHidden(attributes))
+                parseAttributes(attributes, std::move(*record), transformation, out);
+        } else
             parseChildrenOfUnknownNode(node, inherited, transformation, out);
     } else if (name == QLatin1String("text")) {
         qm::Point pen;
@@ -364,7 +375,8 @@ void SVGImporter::parseNode(SVGXMLNode *node, const SVGAttributes &inherited, co
         startTextChunk(out);
         parseTextNode(node, attributes, pen, transformation, out);
         finishTextChunk(out);
-    } else if (name == QLatin1String("g")) {
+    } else if (name == QLatin1String("g") || name == QLatin1String("a")) {
+        // A link groups its content as g does.
         parseGroupNode(node, attributes, transformation, out);
     } else if (name == QLatin1String("use")) {
         parseUseNode(node, attributes, transformation, out);

@@ -97,6 +97,8 @@ public:
     static double opacityFromString(const std::optional<QString> &string);
     // The mean of the lengths a transformation gives the unit vectors (line widths, font sizes).
     static double meanScale(const qm::AffineTransform &t);
+    // Whether the inherited visibility hides a drawable element.
+    static bool isHidden(const SVGAttributes &attributes);
     // A paint of currentColor as the given "color" value, black without one; any other
     // paint as it stands.
     static QString resolveCurrentColor(const QString &paint, const std::optional<QString> &color);

@@ -31,6 +31,12 @@ QString SVGImporter::resolveCurrentColor(const QString &paint, const std::option
     return *color;
 }
 
+bool SVGImporter::isHidden(const SVGAttributes &attributes)
+{
+    const QString visibility = stringForComparision(attributes.value(QStringLiteral("visibility")));
+    return visibility == QLatin1String("hidden") || visibility == QLatin1String("collapse");
+}
+
 double SVGImporter::meanScale(const qm::AffineTransform &t)
 {
     return (std::sqrt(t.a * t.a + t.c * t.c) + std::sqrt(t.b * t.b + t.d * t.d)) / 2;

@@ -188,7 +188,8 @@ std::optional<SVGRecord> SVGImporter::parseCircleNode(const SVGAttributes &attri
     const double cx = length(attributes, "cx", m_currentSize.width);
     const double cy = length(attributes, "cy", m_currentSize.height);
     const double r = length(attributes, "r", std::max(m_currentSize.width, m_currentSize.height));
-    if (r == 0)
+    // A negative radius is an error: nothing is drawn.
+    if (!(r > 0))
         return std::nullopt;
     return ovalOrBezier(attributes, elementTransformation(attributes, inherited), Rect(cx - r, cy - r, 2 * r, 2 * r));
 }
@@ -208,19 +209,16 @@ std::optional<SVGRecord> SVGImporter::parseEllipseNode(const SVGAttributes &attr
 
 std::optional<SVGRecord> SVGImporter::parseRectNode(const SVGAttributes &attributes, const AffineTransform &inherited)
 {
-    double x = length(attributes, "x", m_currentSize.width);
-    double y = length(attributes, "y", m_currentSize.height);
+    const double x = length(attributes, "x", m_currentSize.width);
+    const double y = length(attributes, "y", m_currentSize.height);
     const double rx = length(attributes, "rx", m_currentSize.width);
     const double ry = length(attributes, "ry", m_currentSize.height);
     const double width = length(attributes, "width", m_currentSize.width);
-    double height = length(attributes, "height", m_currentSize.height);
-    if (width == 0 || height == 0)
+    const double height = length(attributes, "height", m_currentSize.height);
+    // A negative width or height is an error: nothing is drawn.
+    if (!(width > 0) || !(height > 0))
         return std::nullopt;
     const double radius = std::fabs(rx) < 0.001 ? ry : rx;
-    if (height < 0) {
-        height = -height;
-        y -= height;
-    }
     const AffineTransform t = elementTransformation(attributes, inherited);
     const Rect own(x, y, width, height);
     if (!isFinite(own))
@@ -340,15 +338,11 @@ std::optional<SVGRecord> SVGImporter::parseImageNode(const SVGAttributes &attrib
         return std::nullopt;
 
     const double x = length(attributes, "x", m_currentSize.width);
-    double y = length(attributes, "y", m_currentSize.height);
+    const double y = length(attributes, "y", m_currentSize.height);
     const double width = length(attributes, "width", m_currentSize.width);
-    double height = length(attributes, "height", m_currentSize.height);
-    if (width == 0 || height == 0)
+    const double height = length(attributes, "height", m_currentSize.height);
+    if (!(width > 0) || !(height > 0))
         return std::nullopt;
-    if (height < 0) {
-        height = -height;
-        y -= height;
-    }
     const AffineTransform t = elementTransformation(attributes, inherited);
     SVGRecord record = drawable(SVGRecordClass::Rectangle, attributes, t);
     const Point origin = t.apply({x, y});

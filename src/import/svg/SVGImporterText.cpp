@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "import/svg/SVGCSSStyleParser.h"
 #include "import/svg/SVGCoordinateParser.h"
@@ -219,7 +220,9 @@ void SVGImporter::parseTextRun(const QString &run, const SVGAttributes &attribut
         record.fontWeight = QStringLiteral("Bold");
 
     const double advance = record.isWithinLimit(kMaxMagnitude) ? measureRun(run, record) : 0;
-    parseAttributes(attributes, std::move(record), transformation, out);
+    // Hidden text still takes its place.
+    if (!isHidden(attributes))
+        parseAttributes(attributes, std::move(record), transformation, out);
     pen.x += advance;
     m_textChunk.width += advance;
 }
@@ -291,10 +294,13 @@ void SVGImporter::parseTextNode(SVGXMLNode *node, const SVGAttributes &attribute
     // The first values place the pen; further ones place the characters after the first.
     // x and y are where a character goes, dx and dy how far it moves from where it would go.
     TextPositions positions;
-    for (const auto &[key, list] : {std::pair("x", &positions.x), std::pair("y", &positions.y),
-                                    std::pair("dx", &positions.dx), std::pair("dy", &positions.dy)})
+    // Percentages of y and dy are of the viewport's height.
+    const double width = m_currentSize.width, height = m_currentSize.height;
+    for (const auto &[key, list, reference] :
+         {std::tuple("x", &positions.x, width), std::tuple("y", &positions.y, height),
+          std::tuple("dx", &positions.dx, width), std::tuple("dy", &positions.dy, height)})
         for (const QString &item : coordinateItems(own.value(QLatin1String(key))))
-            list->append(SVGCoordinateParser::parseString(item, m_currentSize.width));
+            list->append(SVGCoordinateParser::parseString(item, reference));
     placeCharacter(positions, 0, pen, out);
     const bool hasList =
         positions.x.size() > 1 || positions.y.size() > 1 || positions.dx.size() > 1 || positions.dy.size() > 1;

@@ -131,12 +131,12 @@ struct PSDSubpath {
     double top, left, bottom, right;
     int operation = 0;
 };
-inline QByteArray psdVectorMask(const std::vector<PSDSubpath> &subpaths)
+inline QByteArray psdVectorMask(const std::vector<PSDSubpath> &subpaths, bool initialFill = false)
 {
     const auto fixed = [](double v) { return std::int32_t(std::lround(v * (1 << 24))); };
     PSDBytes d;
     // The path fill rule record, the initial fill rule record, then closed subpaths of 4 knots.
-    d.u32(3).u32(0).u16(6).raw(QByteArray(24, '\0')).u16(8).raw(QByteArray(24, '\0'));
+    d.u32(3).u32(0).u16(6).raw(QByteArray(24, '\0')).u16(8).u16(initialFill ? 1 : 0).raw(QByteArray(22, '\0'));
     for (const PSDSubpath &s : subpaths) {
         d.u16(0).u16(4).u16(s.operation).raw(QByteArray(20, '\0'));
         for (const auto &[v, h] : {std::pair(s.top, s.left), std::pair(s.top, s.right), std::pair(s.bottom, s.right),

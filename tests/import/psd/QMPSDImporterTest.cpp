@@ -613,6 +613,30 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
     shape.top = 4, shape.left = 2, shape.bottom = 12, shape.right = 10;
     shape.blocks = solidColorBlock(255, 0, 0) + psdVectorMask(0.25, 0.125, 0.75, 0.625);
 
+    // A colour fill layer whose record leaves its rectangle empty, as 32-bit files have them.
+    PSDLayer wash;
+    wash.name = "Wash";
+    wash.bottom = wash.right = 0;
+    for (int id : {-1, 0, 1, 2})
+        wash.channels.push_back({id, PSDBytes().u16(0).b});
+    wash.blocks = solidColorBlock(30, 160, 90);
+
+    // Shape layers whose colour comes as fractions, and as a grey.
+    const auto coloured = [&](const char *name, const char *klass, std::vector<std::pair<const char *, double>> items) {
+        PSDBytes d;
+        d.u32(16).unicode(QString(QChar(0))).id("null").u32(1).id("Clr ").tag("Objc");
+        d.unicode(QString(QChar(0))).id(klass).u32(std::uint32_t(items.size()));
+        for (const auto &[key, value] : items)
+            d.id(key).tag("doub").dbl(value);
+        PSDLayer layer = shape;
+        layer.name = name;
+        layer.blocks = PSDBytes().block("SoCo", d.b).b + psdVectorMask(0.25, 0.125, 0.75, 0.625);
+        return layer;
+    };
+    const PSDLayer fractions =
+        coloured("Fractions", "RGBC", {{"redFloat", 0.2}, {"greenFloat", 0.6}, {"blueFloat", 0.9}});
+    const PSDLayer greyInk = coloured("Grey", "Grsc", {{"Gry ", 25}});
+
     // Shape layers whose subpaths combine: the rectangles of fractions of the document.
     // Large enough that psd-tools' fringe (below) is a small share of the pixels.
     const auto combined = [&](const char *name, std::vector<PSDSubpath> subpaths) {
@@ -631,6 +655,8 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
     const PSDDocument excluded =
         combined("Excluded", {{0.125, 0.125, 0.625, 0.625, 1}, {0.375, 0.375, 0.875, 0.875, 0}});
     const PSDDocument firstSubtracts = combined("Around", {inner});
+    PSDDocument filledFirst = combined("Filled", {inner});
+    filledFirst.layers.back().blocks = solidColorBlock(0, 160, 60) + psdVectorMask({inner}, true);
 
     // 16 bits: raw planes, and a green plane ZIP-compressed with prediction (each row one
     // sample, then no differences).
@@ -698,10 +724,23 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
     const Case cases[] = {
         {"a shape layer at its vector mask", document16({grey, shape})},
         {"a large document", document16({grey, square}, 2)},
+        {"a colour fill layer whose record gives no rectangle", document16({square, wash})},
+        {"a colour fill layer and a shape layer under user masks", [&] {
+             PSDLayer masked = wash;
+             masked.mask = PSDBytes().rect(2, 1, 6, 15).u8(0).u8(0).u16(0).b;
+             masked.channels.push_back({-2, PSDBytes().u16(0).raw(QByteArray(56, char(255))).b});
+             PSDLayer cut = shape;
+             cut.mask = PSDBytes().rect(8, 6, 14, 16).u8(0).u8(0).u16(0).b;
+             cut.channels = {{-2, PSDBytes().u16(0).raw(QByteArray(60, char(255))).b}};
+             return document16({grey, masked, cut});
+         }()},
+        {"a shape layer whose colour is given as fractions", document16({grey, fractions})},
+        {"a shape layer whose colour is a grey", document16({grey, greyInk})},
         {"a shape layer subtracting a subpath", subtracted, kSubpathFringe},
         {"a shape layer intersecting its subpaths", intersected, kSubpathFringe},
         {"a shape layer excluding where its subpaths meet", excluded, kSubpathFringe},
         {"a shape layer whose only subpath subtracts", firstSubtracts, kSubpathFringe},
+        {"a shape layer filled at first whose subpath subtracts", filledFirst, kSubpathFringe},
         {"16 bits per sample", document16({colourLayer("Background", 0, 0, 16, 16, qRgb(128, 128, 128), 16), deep}, 1,
                                           16)},
         {"a mask with parameters hides what lies outside it", document16({grey, masked})},
@@ -727,8 +766,18 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
                      with(sectionDivider(1, "Group", 0, "pass"), "pass", 1)})},
         {"a group as the base of a multiplying clipped layer",
          document16({grey, sectionDivider(3), square, sectionDivider(1, "Group", 0, "norm"), shade})},
+        {"a group of a shape layer as the base of a multiplying clipped layer",
+         document16({grey, sectionDivider(3), shape, sectionDivider(1, "Group", 0, "norm"), shade})},
+        {"a group of a shape layer and a pixel layer under a clipped layer that screens",
+         document16({grey, sectionDivider(3), shape, square, sectionDivider(1, "Group", 0, "norm"),
+                     with(over, "scrn", 1)})},
         {"a pass-through group at half opacity lets its layer blend with what lies below",
          document16({grey, sectionDivider(3), multiply, with(sectionDivider(1, "Group", 0, "pass"), "pass", 0, 128)})},
+        {"a pixel layer at half fill opacity", [&] {
+             PSDLayer faded = square;
+             faded.blocks = PSDBytes().block("iOpa", QByteArray("\x80\0\0\0", 4)).b;
+             return document16({grey, faded});
+         }()},
         {"a group at half opacity", [&] {
              PSDLayer top = sectionDivider(1, "Group", 0, "norm");
              top.opacity = 128;

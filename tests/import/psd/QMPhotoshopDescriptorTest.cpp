@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "import/QMData.h"
@@ -42,8 +44,30 @@ TEST(QMPhotoshopDescriptorTest, ColourListsAliasesAndRepeatedKeys)
     EXPECT_TRUE(descriptor->item("alis")->content().isEmpty());
 
     PSDBytes other;
-    other.unicode("").id("Grsc").u32(0);
+    other.unicode("").id("LbCl").u32(0);
     EXPECT_FALSE(read(other.b)->color());
+}
+
+// Colours of the other classes writers use, in the document's RGB.
+TEST(QMPhotoshopDescriptorTest, ColoursOfOtherClasses)
+{
+    const auto colour = [](const char *klass, std::vector<std::pair<const char *, double>> items, bool angle = false) {
+        PSDBytes d;
+        d.unicode("").id(klass).u32(std::uint32_t(items.size()));
+        for (const auto &[key, value] : items) {
+            if (angle && std::strcmp(key, "H   ") == 0)
+                d.id(key).tag("UntF").tag("#Ang").dbl(value);
+            else
+                d.id(key).tag("doub").dbl(value);
+        }
+        return read(d.b)->color();
+    };
+    EXPECT_EQ(colour("RGBC", {{"redFloat", 1}, {"greenFloat", 0.5}, {"blueFloat", 0}}), qm::Color::rgb(1, 0.5, 0, 1));
+    EXPECT_EQ(colour("Grsc", {{"Gry ", 0}}), qm::Color::rgb(1, 1, 1, 1));
+    EXPECT_EQ(colour("Grsc", {{"Gry ", 100}}), qm::Color::rgb(0, 0, 0, 1));
+    EXPECT_EQ(colour("HSBC", {{"H   ", 120}, {"Strt", 100}, {"Brgh", 100}}, true), qm::Color::rgb(0, 1, 0, 1));
+    EXPECT_EQ(colour("HSBC", {{"H   ", 0}, {"Strt", 0}, {"Brgh", 50}}, true), qm::Color::rgb(0.5, 0.5, 0.5, 1));
+    EXPECT_EQ(colour("HSBC", {{"H   ", -60}, {"Strt", 100}, {"Brgh", 100}}, true), qm::Color::rgb(1, 0, 1, 1));
 }
 
 TEST(QMPhotoshopDescriptorTest, ItemTypes)

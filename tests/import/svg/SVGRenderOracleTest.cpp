@@ -174,6 +174,34 @@ TEST_F(SVGRenderOracleTest, SmallDrawingsDrawAsRsvgDrawsThem)
              "<g font-size=\"20\"><rect x=\"10\" y=\"40\" width=\"2em\" height=\"1em\" font-size=\"150%\" "
              "fill=\"#00a\"/><circle cx=\"150\" cy=\"50\" r=\"1.5em\" fill=\"#a00\" stroke=\"black\" "
              "stroke-width=\"0.25em\"/></g>"))},
+        {"shapes of negative size draw nothing",
+         svgtest::document(QStringLiteral(
+             "<rect width=\"200\" height=\"100\" fill=\"#ffd000\"/>"
+             "<rect x=\"10\" y=\"90\" width=\"50\" height=\"-70\" fill=\"red\"/>"
+             "<rect x=\"120\" y=\"10\" width=\"-50\" height=\"70\" fill=\"blue\"/>"
+             "<circle cx=\"160\" cy=\"50\" r=\"-30\" fill=\"green\"/>"
+             "<image x=\"130\" y=\"95\" width=\"60\" height=\"-80\" xlink:href=\"data:image/png;base64,"
+             "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==\"/>"))},
+        {"what is not displayed, hidden, or only referred to draws nothing",
+         svgtest::document(QStringLiteral(
+             "<g display=\"none\"><rect x=\"10\" y=\"10\" width=\"50\" height=\"50\" fill=\"red\"/></g>"
+             "<rect x=\"70\" y=\"10\" width=\"50\" height=\"50\" fill=\"red\" style=\"display: none\"/>"
+             "<g visibility=\"hidden\"><rect x=\"130\" y=\"10\" width=\"50\" height=\"30\" fill=\"red\"/>"
+             "<rect x=\"130\" y=\"50\" width=\"50\" height=\"30\" fill=\"blue\" visibility=\"visible\"/></g>"
+             "<mask id=\"m\"><rect width=\"200\" height=\"100\" fill=\"white\"/></mask>"
+             "<pattern id=\"p\" width=\"10\" height=\"10\"><rect width=\"5\" height=\"5\" fill=\"red\"/></pattern>"
+             "<marker id=\"k\"><rect width=\"200\" height=\"100\" fill=\"red\"/></marker>"
+             "<svg display=\"none\"><symbol id=\"s\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" "
+             "fill=\"green\"/></symbol></svg><use xlink:href=\"#s\" x=\"10\" y=\"70\" width=\"20\" height=\"20\"/>"
+             "<text x=\"40\" y=\"90\" font-family=\"DejaVu Sans\" font-size=\"20\">A<tspan visibility=\"hidden\">B"
+             "</tspan>C</text>"))},
+        {"colours with an alpha",
+         svgtest::document(QStringLiteral(
+             "<rect width=\"200\" height=\"100\" fill=\"#ffd000\"/>"
+             "<rect x=\"10\" y=\"10\" width=\"50\" height=\"80\" fill=\"rgba(255, 0, 0, 0.5)\"/>"
+             "<rect x=\"70\" y=\"10\" width=\"50\" height=\"80\" fill=\"#0000ff80\"/>"
+             "<rect x=\"135\" y=\"15\" width=\"50\" height=\"70\" fill=\"none\" stroke=\"#0a08\" "
+             "stroke-width=\"10\"/>"))},
         {"entity with a prefixed attribute",
          QByteArrayLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY R \"<use xlink:href='#a' x='100'/>\">\n]>\n"
                            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
@@ -210,6 +238,8 @@ TEST_F(SVGRenderOracleTest, TextPlacementAgreesWithRsvg)
                         "<text x=\"20\" y=\"60\" %1><textPath xlink:href=\"#r\">Hidden</textPath></text>").arg(font)},
         {"textPath to nothing", QStringLiteral("<text %1><textPath xlink:href=\"#nothing\">Hidden</textPath></text>")
                                     .arg(font)},
+        {"y and dy as percentages of the height",
+         QStringLiteral("<text x=\"20\" y=\"40%\" %1>A<tspan dy=\"30%\">b</tspan></text>").arg(font)},
         {"end anchor of a chunk of runs",
          QStringLiteral("<text x=\"180\" y=\"60\" text-anchor=\"end\" %1>Ab<tspan fill=\"red\">cd</tspan></text>")
              .arg(font)},

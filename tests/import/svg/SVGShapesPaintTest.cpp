@@ -39,7 +39,9 @@ TEST(SVGShapes, Table)
         {"<rect width='10' height='10' rx='5'/>", "QMRectangle x=0 y=0 width=10 height=10 cornerRadius=5 fill=blackColor"},
         {"<rect width='10' height='10' ry='5'/>", "QMRectangle x=0 y=0 width=10 height=10 cornerRadius=5 fill=blackColor"},
         {"<rect width='10' height='10' rx='3' ry='7'/>", "QMRectangle x=0 y=0 width=10 height=10 cornerRadius=3 fill=blackColor"},
-        {"<rect y='20' width='10' height='-10'/>", "QMRectangle x=0 y=10 width=10 height=10 fill=blackColor"},
+        {"<rect y='20' width='10' height='-10'/>", ""},
+        {"<rect width='-10' height='10'/>", ""},
+        {"<circle r='-5'/>", ""},
         {"<rect width='0' height='10'/>", ""},
         {"<rect width='50%' height='10%' x='1in'/>", "QMRectangle x=96 y=0 width=100 height=10 fill=blackColor"},
         {"<g transform='skewX(10)'><rect width='10' height='10'/></g>", "QMBezier fill=blackColor"},
@@ -63,7 +65,7 @@ TEST(SVGShapes, Table)
 TEST(SVGShapes, EmbeddedImages)
 {
     const auto records = parse(document(
-        QStringLiteral("<image x='5' y='30' width='20' height='-10' href='%1'/>").arg(pngDataURI(4, 2))));
+        QStringLiteral("<image x='5' y='20' width='20' height='10' href='%1'/>").arg(pngDataURI(4, 2))));
     ASSERT_TRUE(records);
     ASSERT_EQ(records->size(), 3u);
     const SVGRecord &image = records->back();
