@@ -23,6 +23,7 @@
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
+#include "document/QMRendererFactory.h"
 #include "import/QMImportProgressController.h"
 #include "import/QMImportSequence.h"
 #include "import/QMImporter.h"
@@ -266,8 +267,12 @@ int run(const QStringList &arguments, std::shared_ptr<void> *kept)
             throw RunFailure{kCodeWritingError.arg(error)};
     }
 
-    // The code file stays when the preview cannot be written, but the run has failed.
-    const auto renderer = std::dynamic_pointer_cast<QMCanvasRenderer>(canvas->renderer());
+    // The code file stays when the preview cannot be written, but the run has failed. Drawn
+    // once, the preview needs no snapshot of the whole canvas beside the graphics: each is
+    // drawn from a snapshot of its own, made and dropped in turn.
+    const auto renderer = QMRendererFactory::registeredFactory()
+                              ? QMCanvasRenderer::rendererDrawingMemberByMember(*canvas)
+                              : nullptr;
     qm::ImageError encodingError;
     QByteArray png;
     if (renderer) {

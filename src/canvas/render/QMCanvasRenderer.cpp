@@ -220,7 +220,7 @@ std::unique_ptr<DrawingContext> bitmapComposingLayersInBands(const QMCanvasRende
 
 } // namespace
 
-std::shared_ptr<QMCanvasRenderer> QMCanvasRenderer::rendererWithCanvas(QMCanvas &canvas)
+std::shared_ptr<QMCanvasRenderer> QMCanvasRenderer::rendererWithBackgroundOfCanvas(QMCanvas &canvas)
 {
     auto renderer = std::make_shared<QMCanvasRenderer>();
     const QMDocument *document = canvas.owningDocument();
@@ -234,8 +234,21 @@ std::shared_ptr<QMCanvasRenderer> QMCanvasRenderer::rendererWithCanvas(QMCanvas 
     renderer->m_backgroundImage = canvas.backgroundImage();
     renderer->m_backgroundOffsetX = canvas.backgroundOffsetX();
     renderer->m_backgroundOffsetY = canvas.backgroundOffsetY();
+    return renderer;
+}
+
+std::shared_ptr<QMCanvasRenderer> QMCanvasRenderer::rendererWithCanvas(QMCanvas &canvas)
+{
+    std::shared_ptr<QMCanvasRenderer> renderer = rendererWithBackgroundOfCanvas(canvas);
     if (QMGroup *root = canvas.rootGroup())
         renderer->m_rootGroupRenderer = root->renderer();
+    return renderer;
+}
+
+std::shared_ptr<QMCanvasRenderer> QMCanvasRenderer::rendererDrawingMemberByMember(QMCanvas &canvas)
+{
+    std::shared_ptr<QMCanvasRenderer> renderer = rendererWithBackgroundOfCanvas(canvas);
+    renderer->m_rootGroupDrawnMemberByMember = canvas.rootGroup();
     return renderer;
 }
 
@@ -276,7 +289,7 @@ bool QMCanvasRenderer::canRenderMembersInLayers() const
 void QMCanvasRenderer::renderContentInRect(DrawingContext &context, const Rect &rect, std::uint32_t mode,
                                            double displayScale, Members members) const
 {
-    if (!(mode & kContent) || !m_rootGroupRenderer)
+    if (!(mode & kContent) || !(m_rootGroupRenderer || m_rootGroupDrawnMemberByMember))
         return;
     const auto *root = dynamic_cast<const QMGroupRenderer *>(m_rootGroupRenderer.get());
     const bool all = members.begin == 0 && members.end == SIZE_MAX;
@@ -295,7 +308,9 @@ void QMCanvasRenderer::renderContentInRect(DrawingContext &context, const Rect &
     // reach that far past what the graphics report.
     const double spare = 2 / displayScale;
     const Rect culled = std::isfinite(spare) ? rect.insetBy(-spare, -spare) : rect;
-    if (all)
+    if (m_rootGroupDrawnMemberByMember)
+        QMGroupRenderer::renderGroupMemberByMember(*m_rootGroupDrawnMemberByMember, context, culled, displayScale);
+    else if (all)
         m_rootGroupRenderer->renderInRect(context, culled, displayScale);
     else
         root->renderMembersInRect(context, culled, displayScale, members.begin, members.end);

@@ -15,6 +15,7 @@ class DrawingContext;
 }
 class QMCanvas;
 class QMGraphicRenderer;
+class QMGroup;
 
 // The snapshot of a whole canvas: its background (colour and optional image) and its content
 // (the root group's snapshot). It draws the canvas, or any rectangle of it, into a context,
@@ -28,6 +29,11 @@ public:
     static constexpr std::uint32_t kContent = 2;
 
     static std::shared_ptr<QMCanvasRenderer> rendererWithCanvas(QMCanvas &canvas);
+    // A renderer for drawings of the whole content on the main thread while the canvas stays
+    // as it is (the command line's preview): it holds no snapshot of the content but draws the
+    // root group member by member (QMGroupRenderer::renderGroupMemberByMember), so that the
+    // graphics' snapshots are never all alive at once. It cannot draw runs of members.
+    static std::shared_ptr<QMCanvasRenderer> rendererDrawingMemberByMember(QMCanvas &canvas);
 
     // Each draws the canvas-space rectangle into the context at the scale (device pixels per
     // canvas point): the background for mode bit 1, the content for mode bit 2.
@@ -128,6 +134,9 @@ public:
     const std::shared_ptr<QMGraphicRenderer> &rootGroupRenderer() const { return m_rootGroupRenderer; }
 
 private:
+    // The background and size of the canvas, without its content.
+    static std::shared_ptr<QMCanvasRenderer> rendererWithBackgroundOfCanvas(QMCanvas &canvas);
+
     qm::Color m_backgroundColor;
     qm::Size m_size;
     bool m_useBackgroundImage = false;
@@ -136,4 +145,6 @@ private:
     double m_backgroundOffsetY = 0;
     bool m_drawOutlinesOnly = false;
     std::shared_ptr<QMGraphicRenderer> m_rootGroupRenderer;
+    // Instead of the root group's snapshot, for rendererDrawingMemberByMember.
+    QMGroup *m_rootGroupDrawnMemberByMember = nullptr;
 };

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/QMGraphicRendererRegistry.h"
 #include "graphics/QMGroup.h"
+#include "graphics/QMRectangularGraphic.h"
 #include "library/QMShadow.h"
 #include "platform/DrawingContext.h"
 
@@ -275,6 +277,35 @@ void QMGroupRenderer::renderMembersInRect(DrawingContext &context, const Rect &r
     }
     if (!m_isSimpleGroup)
         context.endTransparencyLayer();
+    context.restoreGState();
+}
+
+void QMGroupRenderer::renderGroupMemberByMember(QMGroup &group, DrawingContext &context, const Rect &rect,
+                                                double displayScale)
+{
+    const QString groupClass = QStringLiteral("QMGroupRenderer");
+    if (group.rendererClass() != groupClass || !group.isSimpleGroup()) {
+        // Its layer takes the opacity, blend mode, shadow and clip once, over all its members.
+        if (const auto renderer = QMGraphicRendererRegistry::rendererWithGraphic(group.rendererClass(), group))
+            renderer->renderInRect(context, rect, displayScale);
+        return;
+    }
+    context.saveGState();
+    const QMRectangularGraphic *rectangular = group.asRectangularGraphic();
+    if (rectangular && !context.concatCTM(rectangular->groupFromShapeTransform())) {
+        context.restoreGState();
+        return;
+    }
+    for (const QMGraphic::Ptr &member : group.shapesAndGroups()) {
+        // As the snapshot's loop: a member's visibility and whether it clips its group.
+        if (!member->isVisible() || group.clip() == member.get())
+            continue;
+        if (QMGroup *subgroup = member->asGroup(); subgroup && member->rendererClass() == groupClass) {
+            renderGroupMemberByMember(*subgroup, context, rect, displayScale);
+        } else if (const auto renderer = QMGraphicRendererRegistry::rendererWithGraphic(member->rendererClass(), *member)) {
+            renderer->renderInRect(context, rect, displayScale);
+        }
+    }
     context.restoreGState();
 }
 

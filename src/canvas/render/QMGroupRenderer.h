@@ -40,6 +40,14 @@ public:
     // A fixed group symbol.
     qm::Image miniThumbnail() const override;
 
+    // Draws the group as its snapshot draws it, but each member from a snapshot made just
+    // before it is drawn and dropped after, kept in no cache (simple subgroups likewise, member
+    // by member; a group of any other kind from one snapshot of its own): one drawing of a
+    // large canvas then never holds the snapshots of all its graphics at once. On the main
+    // thread only, while the model stays as it is.
+    static void renderGroupMemberByMember(QMGroup &group, qm::DrawingContext &context, const qm::Rect &rect,
+                                          double displayScale);
+
     bool isSimpleGroup() const { return m_isSimpleGroup; }
     int blendMode() const { return m_blendMode; }
     const std::optional<qm::Shadow> &shadow() const { return m_shadow; }

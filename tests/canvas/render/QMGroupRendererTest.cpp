@@ -44,6 +44,39 @@ TEST_F(GroupRendererTest, OpacityWithinAThousandthOfOneIsNotApplied)
     }
 }
 
+// A drawing of the canvas member by member gives the very pixels of its snapshot, and leaves
+// no snapshot behind in the graphics it drew straight.
+TEST_F(GroupRendererTest, DrawnMemberByMemberAsItsSnapshotAndKeepingNone)
+{
+    addRect(Rect(5, 5, 50, 40), color(1, 0, 0));
+    auto turned = addGroup();
+    auto oval = addOval(Rect(20, 20, 50, 30), color(0, 0, 1, 0.6), turned.get());
+    auto hidden = addRect(Rect(0, 0, 100, 100), color(0, 1, 0), turned.get());
+    hidden->setIsHidden(true);
+    turned->setRotation(25);
+    // Drawn through its layer: opacity and clip once over its members.
+    auto layered = groupWithSquare(Rect(40, 40, 50, 50));
+    layered->setAlpha(0.5);
+    layered->setClip(addOval(Rect(45, 45, 40, 40), none(), layered.get()));
+    auto last = addRect(Rect(60, 10, 30, 30), color(0, 1, 0, 0.5));
+    commit();
+    ASSERT_FALSE(layered->isSimpleGroup());
+    const Rect whole(0, 0, 100, 100);
+    const QImage snapshot = render(2, 3);
+
+    canvas->rootGroup()->invalidateRendererCache();
+    for (const QMGraphic::Ptr &graphic : canvas->allGraphics())
+        graphic->invalidateRendererCache();
+    const auto bitmap = QMCanvasRenderer::rendererDrawingMemberByMember(*canvas)->bitmapForRect(whole, 2, 3);
+    ASSERT_TRUE(bitmap);
+    const QImage memberByMember = qm::toQImage(bitmap->makeImage());
+    int x = 0, y = 0;
+    EXPECT_EQ(maxPremultipliedDifference(memberByMember, snapshot, &x, &y), 0) << x << ", " << y;
+    for (const QMGraphic *graphic : {static_cast<QMGraphic *>(turned.get()), static_cast<QMGraphic *>(oval.get()),
+                                     static_cast<QMGraphic *>(last.get()), static_cast<QMGraphic *>(canvas->rootGroup())})
+        EXPECT_FALSE(graphic->cachedRenderer());
+}
+
 TEST_F(GroupRendererTest, ClipShapeClipsTheMembersAndIsNotPainted)
 {
     auto group = groupWithSquare(Rect(10, 10, 80, 80));
