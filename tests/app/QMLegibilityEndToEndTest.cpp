@@ -22,18 +22,25 @@ namespace {
 using qmtest::ApplicationWindowTest;
 using qmtest::GeometryMap;
 
-class LegibilityEndToEndTest : public ApplicationWindowTest {};
+class LegibilityEndToEndTest : public ApplicationWindowTest {
+protected:
+    // The window on a new, empty document; a fatal failure when it does not show.
+    void launchOnEmptyDocument(qmtest::XSession &session, GeometryMap *map) const
+    {
+        const QString file = path(QStringLiteral("plain.qmvd"));
+        ASSERT_TRUE(QMDocument::makeDocument()->saveToPath(file, QMDocument::flatType()));
+        ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+        ASSERT_TRUE(launchWindow(session, file, map));
+    }
+};
 
 using qmtest::labelContrast;
 
 TEST_F(LegibilityEndToEndTest, LibrarySectionTitlesStandOutFromTheirBackground)
 {
-    const QString file = path(QStringLiteral("plain.qmvd"));
-    ASSERT_TRUE(QMDocument::makeDocument()->saveToPath(file, QMDocument::flatType()));
     qmtest::XSession session({1280, 800});
-    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
     GeometryMap map;
-    ASSERT_TRUE(launchWindow(session, file, &map));
+    ASSERT_NO_FATAL_FAILURE(launchOnEmptyDocument(session, &map));
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("librarySectionTitle_Variables")); });
     QStringList titles;
     for (auto it = map.cbegin(); it != map.cend(); ++it)
@@ -185,12 +192,9 @@ TEST_F(LegibilityEndToEndTest, EveryLabelStandsOutAndPopoversShowTheThemeAndOpen
 // one palette (its ground, not the popover artwork's yellow) whose texts read.
 TEST_F(LegibilityEndToEndTest, ThePopoverAClickOpensShowsTheWindowsPaletteAndItsTextsRead)
 {
-    const QString file = path(QStringLiteral("plain.qmvd"));
-    ASSERT_TRUE(QMDocument::makeDocument()->saveToPath(file, QMDocument::flatType()));
     qmtest::XSession session({1280, 800});
-    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
     GeometryMap map;
-    ASSERT_TRUE(launchWindow(session, file, &map));
+    ASSERT_NO_FATAL_FAILURE(launchOnEmptyDocument(session, &map));
     const QRect add = waitForPart(QStringLiteral("colorAddButton"));
     ASSERT_TRUE(add.isValid()) << "the Colors list shows no add button";
     ASSERT_TRUE(session.click(add.center()));

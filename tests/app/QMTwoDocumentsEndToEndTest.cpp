@@ -1,15 +1,11 @@
-// Two documents open side by side in one program under Xvfb with real X input: each window's
+// Two documents open at once in one program under Xvfb with real X input: each window's
 // edit shows in its own canvas, code and file only; one closes through its save question and the
 // other goes on editing, undoing, saving and reopening as before.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
-#include <QThread>
 
 #include "app/WindowEndToEndTestSupport.h"
 #include "document/QMCanvas.h"
@@ -64,32 +60,6 @@ protected:
             return m.contains(title) && m.contains(QStringLiteral("canvasView")) && m.contains(QStringLiteral("codeView"));
         });
     }
-
-    // Where the colour shows in the area once it lies at the expected place and size (within a
-    // pixel or two), else where it was last seen after 30 s.
-    static QRect colourBecomes(const qmtest::XSession &session, const QRect &area, QRgb colour, const QRect &expected)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        QRect shown;
-        do {
-            const QImage shot = session.screenshot();
-            shown = qmtest::colourArea(shot, area.intersected(shot.rect()), colour);
-            if (std::abs(shown.left() - expected.left()) <= 1 && std::abs(shown.top() - expected.top()) <= 1
-                && std::abs(shown.width() - expected.width()) <= 2 && std::abs(shown.height() - expected.height()) <= 2)
-                break;
-            QThread::msleep(300);
-        } while (timer.elapsed() < 30000);
-        return shown;
-    }
-
-    static void expectNear(const QRect &shown, const QRect &expected, const char *what)
-    {
-        EXPECT_NEAR(shown.left(), expected.left(), 1) << what;
-        EXPECT_NEAR(shown.top(), expected.top(), 1) << what;
-        EXPECT_NEAR(shown.width(), expected.width(), 2) << what;
-        EXPECT_NEAR(shown.height(), expected.height(), 2) << what;
-    }
 };
 
 TEST_F(TwoDocumentsEndToEndTest, EachWindowKeepsItsOwnEditsAndTheOtherGoesOnAfterOneCloses)
@@ -113,7 +83,7 @@ TEST_F(TwoDocumentsEndToEndTest, EachWindowKeepsItsOwnEditsAndTheOtherGoesOnAfte
     ASSERT_NEAR(red.width(), 60, 2) << "the canvas is not shown at its size";
     ASSERT_TRUE(session.drag(red.center(), red.center() + QPoint(40, 30)));
     const QRect redMoved = red.translated(40, 30);
-    expectNear(colourBecomes(session, viewA, kBoxRed, redMoved), redMoved, "A's box after its drag");
+    qmtest::expectShownAt(qmtest::colourOnceAt(session, viewA, kBoxRed, redMoved), redMoved, "A's box after its drag");
 
     // B: the green box made 90 wide in the inspector.
     map = use(session, windowB, QStringLiteral("Beta"));
@@ -128,7 +98,7 @@ TEST_F(TwoDocumentsEndToEndTest, EachWindowKeepsItsOwnEditsAndTheOtherGoesOnAfte
     session.type(QStringLiteral("90"));
     session.key(QStringLiteral("Return"));
     const QRect greenWide(green.left(), green.top(), 90, green.height());
-    expectNear(colourBecomes(session, viewB, kBoxGreen, greenWide), greenWide, "B's box after its new width");
+    qmtest::expectShownAt(qmtest::colourOnceAt(session, viewB, kBoxGreen, greenWide), greenWide, "B's box after its new width");
     {
         const QImage shot = session.screenshot();
         EXPECT_TRUE(qmtest::colourArea(shot, viewB.intersected(shot.rect()), kBoxRed).isEmpty()) << "B shows A's box";
@@ -144,7 +114,7 @@ TEST_F(TwoDocumentsEndToEndTest, EachWindowKeepsItsOwnEditsAndTheOtherGoesOnAfte
     // A again: its moved box, its own code, nothing of B's.
     map = use(session, windowA, QStringLiteral("Alpha"));
     viewA = map.value(QStringLiteral("canvasView"));
-    expectNear(colourBecomes(session, viewA, kBoxRed, redMoved), redMoved, "A's box seen again");
+    qmtest::expectShownAt(qmtest::colourOnceAt(session, viewA, kBoxRed, redMoved), redMoved, "A's box seen again");
     {
         const QImage shot = session.screenshot();
         EXPECT_TRUE(qmtest::colourArea(shot, viewA.intersected(shot.rect()), kBoxGreen).isEmpty()) << "A shows B's box";
@@ -177,12 +147,12 @@ TEST_F(TwoDocumentsEndToEndTest, EachWindowKeepsItsOwnEditsAndTheOtherGoesOnAfte
     ASSERT_EQ(map.value(QStringLiteral("canvasView")), viewB) << "B's canvas moved";
     ASSERT_TRUE(session.drag(greenWide.center(), greenWide.center() + QPoint(0, 40)));
     const QRect greenDown = greenWide.translated(0, 40);
-    expectNear(colourBecomes(session, viewB, kBoxGreen, greenDown), greenDown, "B's box after its drag down");
+    qmtest::expectShownAt(qmtest::colourOnceAt(session, viewB, kBoxGreen, greenDown), greenDown, "B's box after its drag down");
     ASSERT_TRUE(session.drag(greenDown.center(), greenDown.center() + QPoint(50, 0)));
-    expectNear(colourBecomes(session, viewB, kBoxGreen, greenDown.translated(50, 0)), greenDown.translated(50, 0),
+    qmtest::expectShownAt(qmtest::colourOnceAt(session, viewB, kBoxGreen, greenDown.translated(50, 0)), greenDown.translated(50, 0),
                "B's box after its drag right");
     session.key(QStringLiteral("ctrl+z"));
-    expectNear(colourBecomes(session, viewB, kBoxGreen, greenDown), greenDown, "B's box after Undo");
+    qmtest::expectShownAt(qmtest::colourOnceAt(session, viewB, kBoxGreen, greenDown), greenDown, "B's box after Undo");
     ASSERT_TRUE(savedOnceIt(session, fileB, [](QMDocument &document) {
         const auto box = boxOf(document);
         return box && *box == qm::Rect(20, -110, 90, 40);
@@ -198,7 +168,7 @@ TEST_F(TwoDocumentsEndToEndTest, EachWindowKeepsItsOwnEditsAndTheOtherGoesOnAfte
     const QRect view = map.value(QStringLiteral("canvasView"));
     // Where B's box was in its view, the canvas placed in its view as before.
     const QRect expected = greenDown.translated(view.topLeft() - viewB.topLeft());
-    expectNear(colourBecomes(session, view, kBoxGreen, expected), expected, "the reopened box");
+    qmtest::expectShownAt(qmtest::colourOnceAt(session, view, kBoxGreen, expected), expected, "the reopened box");
     program->terminate();
     program->waitForFinished(30000);
 }
