@@ -8,11 +8,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QThread>
 
 #include "app/WindowEndToEndTestSupport.h"
+#include "artwork/QMStylebook.h"
 #include "common/FeedbackServerTestSupport.h"
 #include "common/XSessionTestSupport.h"
 #include "document/QMDocument.h"
@@ -21,21 +21,20 @@ namespace {
 
 using FeedbackWindowTest = qmtest::ApplicationWindowTest;
 
-// The popover's yellow background as the test draws it: colour 1 at the bottom, colour 2 at
-// the top, in the 8-point border around the content; only the middle of each side counts,
-// away from the rounded corners, the edges' antialiasing and the arrow.
+// The popover's background as the test draws it: the window palette's ground, in the 8-point
+// border around the content; only the middle of each side counts, away from the rounded corners,
+// the edges' antialiasing and the arrow.
 QImage drawnPopoverBorder(QSize size)
 {
     QImage picture(size, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    QLinearGradient ramp(0, size.height(), 0, 0);
-    ramp.setColorAt(0, QColor::fromRgbF(0.905f, 0.723f, 0.114f));
-    ramp.setColorAt(1, QColor::fromRgbF(0.993f, 0.932f, 0.464f));
+    const qm::Color &theme = QMStylebook::inspectorBoxBottomColor();
+    const QColor ground = QColor::fromRgbF(float(theme.red), float(theme.green), float(theme.blue));
     const int w = size.width(), h = size.height();
     for (const QRect &strip : {QRect(7, 20, 4, h - 40), QRect(w - 11, 20, 4, h - 40), QRect(20, 7, w - 40, 4),
                                QRect(20, h - 11, w - 40, 4)})
-        painter.fillRect(strip, ramp);
+        painter.fillRect(strip, ground);
     return picture;
 }
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include <QElapsedTimer>
 #include <QThread>
 
 #include "app/WindowEndToEndTestSupport.h"
+#include "artwork/QMStylebook.h"
 #include "common/ContrastTestSupport.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
@@ -20,18 +22,25 @@ namespace {
 using qmtest::ApplicationWindowTest;
 using qmtest::GeometryMap;
 
-class LegibilityEndToEndTest : public ApplicationWindowTest {};
+class LegibilityEndToEndTest : public ApplicationWindowTest {
+protected:
+    // The window on a new, empty document; a fatal failure when it does not show.
+    void launchOnEmptyDocument(qmtest::XSession &session, GeometryMap *map) const
+    {
+        const QString file = path(QStringLiteral("plain.qmvd"));
+        ASSERT_TRUE(QMDocument::makeDocument()->saveToPath(file, QMDocument::flatType()));
+        ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+        ASSERT_TRUE(launchWindow(session, file, map));
+    }
+};
 
 using qmtest::labelContrast;
 
 TEST_F(LegibilityEndToEndTest, LibrarySectionTitlesStandOutFromTheirBackground)
 {
-    const QString file = path(QStringLiteral("plain.qmvd"));
-    ASSERT_TRUE(QMDocument::makeDocument()->saveToPath(file, QMDocument::flatType()));
     qmtest::XSession session({1280, 800});
-    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
     GeometryMap map;
-    ASSERT_TRUE(launchWindow(session, file, &map));
+    ASSERT_NO_FATAL_FAILURE(launchOnEmptyDocument(session, &map));
     map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("librarySectionTitle_Variables")); });
     QStringList titles;
     for (auto it = map.cbegin(); it != map.cend(); ++it)
@@ -176,6 +185,54 @@ TEST_F(LegibilityEndToEndTest, EveryLabelStandsOutAndPopoversShowTheThemeAndOpen
     const QRect item = waitForPart(QStringLiteral("menuItemTitled_PNG"));
     EXPECT_TRUE(item.intersects(button)) << "the menu's PNG at " << item.x() << ", " << item.y() << "; its button at "
                                          << button.x() << ", " << button.y();
+    session.key(QStringLiteral("Escape"));
+}
+
+// A click on the Colors list's add button opens the new colour's editor: a popover in the window's
+// one palette (its ground, not the popover artwork's yellow) whose texts read.
+TEST_F(LegibilityEndToEndTest, ThePopoverAClickOpensShowsTheWindowsPaletteAndItsTextsRead)
+{
+    qmtest::XSession session({1280, 800});
+    GeometryMap map;
+    ASSERT_NO_FATAL_FAILURE(launchOnEmptyDocument(session, &map));
+    const QRect add = waitForPart(QStringLiteral("colorAddButton"));
+    ASSERT_TRUE(add.isValid()) << "the Colors list shows no add button";
+    ASSERT_TRUE(session.click(add.center()));
+    // Its texts: the labels under the colour's fields.
+    const auto textsIn = [](const GeometryMap &m) {
+        QStringList texts;
+        const QRect popover = m.value(QStringLiteral("colorPopover"));
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            if (it.key().startsWith(QLatin1String("text_")) && popover.contains(it.value()))
+                texts << it.key();
+        return texts;
+    };
+    map = mapOnceIt([&textsIn](const GeometryMap &m) { return !textsIn(m).isEmpty(); });
+    const QRect popover = map.value(QStringLiteral("colorPopover"));
+    ASSERT_TRUE(popover.isValid()) << "the colour editor did not open";
+    const QStringList texts = textsIn(map);
+    ASSERT_FALSE(texts.isEmpty()) << "the colour editor shows no text";
+
+    // Beside the content (13 px in), inside the rounded background (5 px in): the inspector's
+    // ground, which the window's palette is made of, once drawn.
+    const qm::Color &theme = QMStylebook::inspectorBoxBottomColor();
+    const QColor ground = QColor::fromRgbF(float(theme.red), float(theme.green), float(theme.blue));
+    const QPoint beside = popover.topLeft() + QPoint(9, popover.height() / 2);
+    const auto apart = [&ground](const QColor &shown) {
+        return std::max({std::abs(shown.red() - ground.red()), std::abs(shown.green() - ground.green()),
+                         std::abs(shown.blue() - ground.blue())});
+    };
+    QElapsedTimer timer;
+    timer.start();
+    QColor shown;
+    do {
+        QThread::msleep(300);
+        shown = session.screenshot().pixelColor(beside);
+    } while (apart(shown) > 3 && timer.elapsed() < 30000);
+    EXPECT_LE(apart(shown), 3) << "the popover shows " << shown.name().toStdString() << ", the inspector "
+                               << ground.name().toStdString();
+    const auto [lowest, which] = lowestContrastOnceLegible(session, map, texts);
+    EXPECT_GE(lowest, 4.5) << which.toStdString();
     session.key(QStringLiteral("Escape"));
 }
 

@@ -441,31 +441,12 @@ TEST_F(WindowJourneyTest, BoxesDraggedAgainAndAgainOnAFlatDrawingShowTheirPlaceA
                 return std::optional<qm::Point>(box->anchor());
         return std::optional<qm::Point>();
     };
-    // Where a box shows once it gets there, within a pixel (the last place it was seen after 30 s).
-    const auto boxBecomes = [&](QRgb colour, const QRect &expected) {
-        QElapsedTimer timer;
-        timer.start();
-        QRect shown;
-        do {
-            const QImage shot = session.screenshot();
-            shown = qmtest::colourArea(shot, view.intersected(shot.rect()), colour);
-            if (std::abs(shown.left() - expected.left()) <= 1 && std::abs(shown.top() - expected.top()) <= 1
-                && std::abs(shown.width() - expected.width()) <= 2 && std::abs(shown.height() - expected.height()) <= 2)
-                break;
-            QThread::msleep(300);
-        } while (timer.elapsed() < 30000);
-        return shown;
-    };
     // The boxes on the screen, in the file and in the pane after a step.
     QRect redWas = red;
     const auto expectStep = [&](const char *what, const QRect &redNow, const QRect &midNow) {
         SCOPED_TRACE(what);
         for (const auto &[colour, expected] : {std::pair{qRgb(255, 0, 0), redNow}, std::pair{green, midNow}}) {
-            const QRect shown = boxBecomes(colour, expected);
-            EXPECT_NEAR(shown.left(), expected.left(), 1);
-            EXPECT_NEAR(shown.top(), expected.top(), 1);
-            EXPECT_NEAR(shown.width(), expected.width(), 2);
-            EXPECT_NEAR(shown.height(), expected.height(), 2);
+            qmtest::expectShownAt(qmtest::colourOnceAt(session, view, colour, expected), expected, what);
         }
         const auto modelAt = [&](qm::Point start, const QRect &from, const QRect &now) {
             return qm::Point(start.x + (now.left() - from.left()), start.y + ySign * (now.top() - from.top()));

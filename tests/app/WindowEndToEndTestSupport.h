@@ -118,6 +118,33 @@ inline QRect redArea(const QImage &shot, const QRect &area)
     return colourArea(shot, area, qRgb(255, 0, 0));
 }
 
+// Where the colour shows in the area once it lies at the expected place (within a pixel) and size
+// (within two), polling screenshots; where it was last seen after 30 s.
+inline QRect colourOnceAt(const qmtest::XSession &session, const QRect &area, QRgb colour, const QRect &expected)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QRect shown;
+    do {
+        const QImage shot = session.screenshot();
+        shown = colourArea(shot, area.intersected(shot.rect()), colour);
+        if (std::abs(shown.left() - expected.left()) <= 1 && std::abs(shown.top() - expected.top()) <= 1
+            && std::abs(shown.width() - expected.width()) <= 2 && std::abs(shown.height() - expected.height()) <= 2)
+            break;
+        QThread::msleep(300);
+    } while (timer.elapsed() < 30000);
+    return shown;
+}
+
+// The shown rectangle at the expected place (within a pixel) and size (within two).
+inline void expectShownAt(const QRect &shown, const QRect &expected, const char *what)
+{
+    EXPECT_NEAR(shown.left(), expected.left(), 1) << what;
+    EXPECT_NEAR(shown.top(), expected.top(), 1) << what;
+    EXPECT_NEAR(shown.width(), expected.width(), 2) << what;
+    EXPECT_NEAR(shown.height(), expected.height(), 2) << what;
+}
+
 // Where the colour shows in the area once it does (absent: once it is gone), polling screenshots
 // for up to 30 s; empty when it never shows (absent: the last place it was seen).
 inline QRect waitForColour(const qmtest::XSession &session, const QRect &area, QRgb colour, bool absent = false,

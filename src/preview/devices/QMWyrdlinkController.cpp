@@ -23,6 +23,7 @@
 #include "foundation/ShadowAdditions.h"
 #include "preview/QMWyrdlinkServiceProvider.h"
 #include "preview/devices/QMWyrdlinkViewController.h"
+#include "ui/controls/QMInterfacePalette.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/shell/QMDocumentInterface.h"
 #include "ui/shell/QMDocumentWindow.h"
@@ -282,6 +283,7 @@ void QMWyrdlinkController::toggleWyrdlinkPopover(QWidget *sender)
         m_viewController = new QMWyrdlinkViewController(this);
         m_popover = new QMPopover(sender ? sender->window() : nullptr);
         m_popover->setObjectName(QStringLiteral("wyrdlinkPopover"));
+        m_popover->setAppearance(QMInterfacePalette::popoverAppearance());
         m_popover->setProperty("qmWindowGeometryName", m_popover->objectName());
         m_popover->setContentWidget(m_viewController);
         // A press on the toolbar button is left to the button, whose toggle closes the list;

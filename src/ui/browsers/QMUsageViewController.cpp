@@ -25,6 +25,7 @@
 #include "ui/browsers/QMGroupTableItem.h"
 #include "ui/controls/QMAuxiliaryTableView.h"
 #include "ui/controls/QMControlDrawing.h"
+#include "ui/controls/QMInterfacePalette.h"
 #include "ui/controls/QMPopover.h"
 
 // The rows: names and pictures; headings are spanned by their header view.
@@ -302,6 +303,7 @@ QMPopover *QMUsageViewController::makePopover(QWidget *parent)
         return m_popover;
     m_popover = new QMPopover(parent);
     m_popover->setObjectName(QStringLiteral("usagePopover"));
+    m_popover->setAppearance(QMInterfacePalette::popoverAppearance());
     m_popover->setContentWidget(this);
     m_popover->popoverShouldClose = [this] { return popoverShouldClose(); };
     m_popover->popoverWillShow = [this] { updatePopOverContent(); };

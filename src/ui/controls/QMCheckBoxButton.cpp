@@ -14,7 +14,7 @@ QMCheckBoxButton::QMCheckBoxButton(QWidget *parent) : QMControlButton(parent)
 
 double QMCheckBoxButton::titleFontSize() const
 {
-    return m_fontSize > 0 ? m_fontSize : QMArtworkDrawing::kLabelFontSize;
+    return m_fontSize > 0 ? m_fontSize : QMControlDrawing::readableTextSize(QMArtworkDrawing::kLabelFontSize);
 }
 
 QSize QMCheckBoxButton::sizeHint() const

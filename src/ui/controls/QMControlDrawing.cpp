@@ -1,8 +1,11 @@
 #include "ui/controls/QMControlDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCursor>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -117,4 +120,18 @@ void QMControlDrawing::drawUpright(qm::DrawingContext &context, const qm::Rect &
 QColor QMControlDrawing::qColor(const qm::Color &c)
 {
     return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
+}
+
+double QMControlDrawing::smallTextSize()
+{
+    const QFontInfo general(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    const QFontInfo smallest(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont));
+    if (smallest.pixelSize() < general.pixelSize())
+        return smallest.pixelSize();
+    return std::ceil(general.pixelSize() * 11.0 / 13.0);
+}
+
+double QMControlDrawing::readableTextSize(double artworkSize)
+{
+    return std::max(artworkSize, smallTextSize());
 }

@@ -55,4 +55,13 @@ public:
     // Text and images lay themselves out y up: in a flipped view, `draw` runs mirrored about
     // the rectangle's horizontal middle, so what it places in the rectangle stands upright there.
     static void drawUpright(qm::DrawingContext &context, const qm::Rect &rect, const std::function<void()> &draw);
+
+    // The smallest size (view points, one a pixel) the kit sets a text at: the platform's small
+    // font. Qt knows one only where the desktop's theme declares it (its smallest readable font,
+    // when below the general font); elsewhere Qt answers with a default larger than the general
+    // font, and the small font is the general font at 11/13 of its size, the artwork's own ratio
+    // of small to regular text, in whole pixels as fonts are set on screen.
+    static double smallTextSize();
+    // An artwork text size, raised to the small text size where the artwork's is smaller.
+    static double readableTextSize(double artworkSize);
 };

@@ -33,6 +33,12 @@ QPalette QMInterfacePalette::palette()
     return palette;
 }
 
+QMPopoverAppearance QMInterfacePalette::popoverAppearance()
+{
+    const qm::Color &ground = QMStylebook::inspectorBoxBottomColor();
+    return {7, 5, ground, ground};
+}
+
 void QMInterfacePalette::install()
 {
     QApplication::setPalette(palette());

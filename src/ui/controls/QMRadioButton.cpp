@@ -31,7 +31,7 @@ void QMRadioButton::drawControl(qm::DrawingContext &c) const
         QMControlDrawing::darkenPressed(c, {0, 0, 18, 18});
     if (!text().isEmpty()) {
         QMArtworkDrawing::TextStyle style;
-        style.font = QMArtworkDrawing::systemFont(QMArtworkDrawing::kLabelFontSize);
+        style.font = QMArtworkDrawing::systemFont(QMControlDrawing::readableTextSize(QMArtworkDrawing::kLabelFontSize));
         style.color = qm::Color::white(1);
         QMControlDrawing::drawUpright(c, bounds(), [&] {
             QMArtworkDrawing::drawCenteredText(c, text(), {20, double(height()) - 17, double(width()) - 20, 16}, style);

@@ -19,6 +19,7 @@
 #include "platform/Logger.h"
 #include "platform/qt/QtImage.h"
 #include "ui/controls/QMControlDrawing.h"
+#include "ui/controls/QMInterfacePalette.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/inspectors/QMCanvasExportSettingsController.h"
@@ -344,7 +345,7 @@ void QMCanvasExportInspectorController::showExporterSettings()
     // A tool window of the document window: the window's shortcuts (undo) keep working.
     auto *popover = new QMPopover(panel ? panel->window() : m_button->window());
     popover->setObjectName(QStringLiteral("exportSettingsPopover"));
-    popover->setAppearance({7, 5, {0.88, 0.88, 0.88, 1}, {0.96, 0.96, 0.96, 1}});
+    popover->setAppearance(QMInterfacePalette::popoverAppearance());
     // Its fields take typing.
     popover->setAttribute(Qt::WA_ShowWithoutActivating, false);
     auto *settings = new QMCanvasExportSettingsController(canvases.front()->owningDocument(), this);

@@ -12,6 +12,7 @@
 #include "ui/controls/QMBinding.h"
 #include "ui/controls/QMColorButton.h"
 #include "ui/controls/QMColorPreviewView.h"
+#include "ui/controls/QMInterfacePalette.h"
 #include "ui/controls/QMObjectController.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/inspectors/QMColorPickerSlider.h"
@@ -539,6 +540,7 @@ void QMColorPickerController::togglePopover(QMColorButton *sender)
         m_popover = new QMPopover(sender->window());
         m_popoverAlive = m_popover;
         m_popover->setObjectName(QStringLiteral("colorPickerPopover"));
+        m_popover->setAppearance(QMInterfacePalette::popoverAppearance());
         m_popover->setContentWidget(this);
         // Application-defined while the eyedropper is open, transient otherwise.
         m_popover->popoverShouldClose = [this] { return !m_magnifier->isOpen(); };

@@ -27,7 +27,12 @@ void QMInspectorLabelText::drawLabelText(qm::DrawingContext &c, const qm::Rect &
 {
     // A borderless text cell's title rectangle leaves 2 points each side.
     drawTitleText(c, frame.insetBy(2, 0).offsetBy(0, 1), title,
-                  QMArtworkDrawing::systemFont(QMArtworkDrawing::kLabelFontSize), alignment);
+                  QMArtworkDrawing::systemFont(labelFontSize()), alignment);
+}
+
+double QMInspectorLabelText::labelFontSize()
+{
+    return QMControlDrawing::readableTextSize(QMArtworkDrawing::kLabelFontSize);
 }
 
 void QMInspectorLabelText::drawTitleText(qm::DrawingContext &c, const qm::Rect &r, const QString &title,

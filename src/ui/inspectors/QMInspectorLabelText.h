@@ -31,6 +31,8 @@ public:
     // title rectangle, in the label font and the static text colour.
     static void drawLabelText(qm::DrawingContext &context, const qm::Rect &frame, const QString &title,
                               qm::TextAlignment alignment);
+    // The size of the label font: the artwork's, no smaller than the platform's small text.
+    static double labelFontSize();
 
 protected:
     // The title from the rectangle's top, in the static text colour.

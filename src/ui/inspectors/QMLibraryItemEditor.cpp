@@ -8,6 +8,7 @@
 #include "ui/controls/QMBinding.h"
 #include "ui/controls/QMColorButton.h"
 #include "ui/inspectors/QMColorPickerController.h"
+#include "ui/controls/QMInterfacePalette.h"
 #include "ui/controls/QMObjectController.h"
 #include "ui/controls/QMPopover.h"
 
@@ -39,6 +40,7 @@ QMLibraryItemEditor::QMLibraryItemEditor(QMObjectController *itemController, QMD
     : m_itemController(itemController), m_document(document), m_popover(new QMPopover(popoverParent))
 {
     m_popover->setContentWidget(this);
+    m_popover->setAppearance(QMInterfacePalette::popoverAppearance());
     m_popover->popoverShouldClose = [this] { return popoverShouldClose(); };
     m_popover->popoverWillShow = [this] { popoverWillShow(); };
     m_popover->popoverWillClose = [this] { popoverWillClose(); };

@@ -30,6 +30,7 @@
 #include "platform/Logger.h"
 #include "platform/qt/QtImage.h"
 #include "platform/UserDefaults.h"
+#include "ui/controls/QMInterfacePalette.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/shell/QMFeedbackImageView.h"
 #include "ui/shell/QMFeedbackTextView.h"
@@ -76,6 +77,7 @@ void QMFeedbackViewController::buildViews()
 {
     m_popover = new QMPopover(m_window);
     m_popover->setObjectName(QStringLiteral("feedbackPopover"));
+    m_popover->setAppearance(QMInterfacePalette::popoverAppearance());
     m_popover->popoverDidClose = [this] { removeScreenshot(); };
     m_view = new QWidget();
     m_view->setObjectName(QStringLiteral("feedbackView"));

@@ -11,6 +11,7 @@
 #include "graphics/QMGraphic.h"
 #include "graphics/QMGroup.h"
 #include "platform/NotificationCenter.h"
+#include "ui/controls/QMInterfacePalette.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/shell/QMShowWarningButtonCell.h"
 #include "ui/shell/QMToolbarView.h"
@@ -22,6 +23,7 @@ QMWarningsViewController::QMWarningsViewController(QMDocument *document, QMWarni
     setObjectName(QStringLiteral("warningsViewController"));
     m_popover = new QMPopover(button ? button->window() : nullptr);
     m_popover->setObjectName(QStringLiteral("warningsPopover"));
+    m_popover->setAppearance(QMInterfacePalette::popoverAppearance());
     auto *content = new QWidget();
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QAbstractScrollArea>
@@ -24,6 +26,7 @@
 #include <QToolButton>
 #include <QTest>
 
+#include "artwork/QMArtworkDrawing.h"
 #include "common/ContrastTestSupport.h"
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
@@ -39,8 +42,11 @@
 #include "ui/browsers/QMLibrarySidebarViewController.h"
 #include "ui/browsers/QMLibraryTableView.h"
 #include "ui/browsers/QMObjectBrowserViewController.h"
+#include "ui/controls/QMCheckBoxButton.h"
+#include "ui/controls/QMInterfacePalette.h"
 #include "ui/controls/QMPopUpButton.h"
 #include "ui/controls/QMPopover.h"
+#include "ui/inspectors/QMInspectorLabelText.h"
 #include "ui/shell/QMCanvasExportWindowController.h"
 #include "ui/shell/ShellTestSupport.h"
 
@@ -53,7 +59,7 @@ struct ShownText {
     QRect place;     // the text's own rectangle, in the top-level window
     int needed = 0;  // its width in the widget's font
     int given = 0;   // the width the widget gives it
-    bool smallFontAllowed = false;
+    double pixelSize = 0; // the size its font is set at on screen
 };
 
 QString describe(const ShownText &t)
@@ -75,23 +81,33 @@ std::vector<ShownText> shownTexts(QWidget *top)
         const QFontMetrics metrics = widget->fontMetrics();
         const QPoint origin = widget->mapTo(top, QPoint());
         // wholeWidth: the text may sit anywhere across its room.
-        const auto add = [&](const QString &text, const QRect &room, Qt::Alignment alignment, bool smallFont,
-                             int needed = -1, bool wholeWidth = false) {
+        const auto add = [&](const QString &text, const QRect &room, Qt::Alignment alignment, int needed = -1,
+                             bool wholeWidth = false, double pixelSize = 0) {
             if (needed < 0)
                 needed = metrics.horizontalAdvance(text);
             const QSize size(wholeWidth ? room.width() : std::min(needed, room.width()),
                              std::min(metrics.height(), room.height()));
             const QRect place = QStyle::alignedRect(widget->layoutDirection(), alignment, size, room);
-            texts.push_back({widget, text, place.translated(origin), needed, room.width(), smallFont});
+            texts.push_back({widget, text, place.translated(origin), needed, room.width(),
+                             pixelSize > 0 ? pixelSize : QFontInfo(widget->font()).pixelSize()});
         };
-        if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        // The artwork's captions and check boxes set their texts in sizes of their own.
+        if (const auto *caption = dynamic_cast<const QMInspectorLabelText *>(widget)) {
+            if (!caption->text().isEmpty())
+                add(caption->text(), caption->rect(), Qt::AlignLeft | Qt::AlignTop, 0, true,
+                    QMInspectorLabelText::labelFontSize());
+        } else if (const auto *box = dynamic_cast<const QMCheckBoxButton *>(widget)) {
+            if (!box->text().isEmpty())
+                add(box->text(), box->titleRect(), Qt::AlignLeft | Qt::AlignVCenter, box->sizeHint().width() - 20,
+                    true, box->titleFontSize());
+        } else if (const auto *label = qobject_cast<const QLabel *>(widget)) {
             const QString text = label->text();
             if (!text.isEmpty() && !label->wordWrap() && !Qt::mightBeRichText(text))
-                add(text, label->contentsRect(), QStyle::visualAlignment(label->layoutDirection(), label->alignment()), false);
+                add(text, label->contentsRect(), QStyle::visualAlignment(label->layoutDirection(), label->alignment()));
         } else if (const auto *tabs = qobject_cast<const QTabBar *>(widget)) {
             for (int i = 0; i < tabs->count(); ++i)
                 if (!tabs->tabText(i).isEmpty())
-                    add(tabs->tabText(i), tabs->tabRect(i).adjusted(6, 0, -6, 0), Qt::AlignCenter, false);
+                    add(tabs->tabText(i), tabs->tabRect(i).adjusted(6, 0, -6, 0), Qt::AlignCenter);
         } else if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
             const QString text = button->text();
             if (text.isEmpty())
@@ -106,15 +122,16 @@ std::vector<ShownText> shownTexts(QWidget *top)
             const auto *tool = qobject_cast<const QToolButton *>(button);
             const bool underIcon = tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon;
             add(text, button->rect().adjusted(2, 0, -2, -2), underIcon ? Qt::AlignHCenter | Qt::AlignBottom : Qt::AlignCenter,
-                false, fits ? 0 : need.width(), true);
+                fits ? 0 : need.width(), true);
         } else if (const auto *combo = qobject_cast<const QComboBox *>(widget)) {
             if (!combo->currentText().isEmpty() && !combo->isEditable())
-                add(combo->currentText(), combo->rect().adjusted(6, 0, -20, 0), Qt::AlignLeft | Qt::AlignVCenter, false);
+                add(combo->currentText(), combo->rect().adjusted(6, 0, -20, 0), Qt::AlignLeft | Qt::AlignVCenter);
         } else if (const auto *popUp = qobject_cast<const QMPopUpButton *>(widget)) {
             // The artwork's pop-ups set their titles in its own small font left of the arrows.
             if (!popUp->title().isEmpty())
-                add(popUp->title(), popUp->rect().adjusted(8, 0, -18, 0), Qt::AlignLeft | Qt::AlignVCenter, true,
-                    int(std::ceil(QMPopUpButton::smallSystemTextWidth(popUp->title()))), true);
+                add(popUp->title(), popUp->rect().adjusted(8, 0, -18, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                    int(std::ceil(QMPopUpButton::smallSystemTextWidth(popUp->title()))), true,
+                    QMArtworkDrawing::kSmallSystemFontSize);
         }
     }
     return texts;
@@ -154,17 +171,37 @@ std::optional<QString> cut(const ShownText &t, QWidget *top)
     return QString();
 }
 
+// A popover of the window shows the palette's ground behind its content, as the inspector does,
+// not the popover artwork's own yellow: read beside the content, inside the rounded background.
+std::optional<QString> foreignPopoverGround(QWidget *top, const QImage &picture)
+{
+    if (!dynamic_cast<QMPopover *>(top))
+        return std::nullopt;
+    const QColor ground = QMInterfacePalette::palette().color(QPalette::Window);
+    const QColor shown = picture.pixelColor(QMPopover::kBorder - 4, picture.height() / 2);
+    if (std::abs(shown.red() - ground.red()) <= 3 && std::abs(shown.green() - ground.green()) <= 3
+        && std::abs(shown.blue() - ground.blue()) <= 3)
+        return std::nullopt;
+    return QStringLiteral("the popover %1 shows %2 where the palette has %3")
+        .arg(top->objectName(), shown.name(), ground.name());
+}
+
 // "text: fault" for each text of the shown windows that does not read; the texts in shown.
 QStringList unreadableTexts(QStringList *shown)
 {
     QStringList faults;
-    // The platform's smallest readable size, which a platform may set above its own general font.
-    const double smallest = std::min(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).pointSizeF(),
-                                     QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF());
+    // The platform's small font: its smallest readable font where the desktop declares one below
+    // the general font; else (Qt then answers with a larger default) the general font at the
+    // artwork's ratio of small to regular text, 11 to 13.
+    const int general = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).pixelSize();
+    const int readable = QFontInfo(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)).pixelSize();
+    const double smallest = readable < general ? readable : general * 11.0 / 13.0;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (!top->isVisible() || qobject_cast<QMenu *>(top))
             continue;
         const QImage picture = top->grab().toImage().scaled(top->size());
+        if (const std::optional<QString> foreign = foreignPopoverGround(top, picture))
+            faults << *foreign;
         for (const ShownText &t : shownTexts(top)) {
             *shown << t.text;
             const std::optional<QString> why = cut(t, top);
@@ -176,9 +213,8 @@ QStringList unreadableTexts(QStringList *shown)
             const double contrast = area.isEmpty() ? 1 : qmtest::labelContrast(picture, area);
             if (contrast < 4.5)
                 faults << describe(t) + QStringLiteral(" has contrast %1:1").arg(contrast, 0, 'f', 2);
-            const double size = t.widget->font().pointSizeF();
-            if (!t.smallFontAllowed && size > 0 && size < smallest)
-                faults << describe(t) + QStringLiteral(" is set at %1 pt").arg(size);
+            if (t.pixelSize < smallest)
+                faults << describe(t) + QStringLiteral(" is set at %1 px, below %2 px").arg(t.pixelSize).arg(smallest);
         }
         // Window managers set the title, in a font up to a third wider, beside their buttons.
         if (qobject_cast<QMessageBox *>(top) && !top->windowTitle().isEmpty()) {

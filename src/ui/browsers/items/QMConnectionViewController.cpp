@@ -9,6 +9,7 @@
 #include "ui/browsers/items/QMConnectionDestination.h"
 #include "ui/browsers/items/QMVariablePopUpButton.h"
 #include "ui/controls/QMBinding.h"
+#include "ui/controls/QMInterfacePalette.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/controls/QMSelectingArrayController.h"
 #include "ui/controls/QMStepper.h"
@@ -52,6 +53,7 @@ QMConnectionViewController::QMConnectionViewController(QMSelectingArrayControlle
     m_offsetTextField->setGeometry(12, 1, 80, 20);
     m_popover = new QMPopover(popoverParent);
     m_popover->setObjectName(QStringLiteral("connectionPopover"));
+    m_popover->setAppearance(QMInterfacePalette::popoverAppearance());
     m_popover->setContentWidget(this);
     m_popover->popoverWillShow = [this] { popoverWillShow(); };
     m_popover->popoverWillClose = [this] { popoverWillClose(); };
