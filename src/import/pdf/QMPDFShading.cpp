@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 
 #include <QStringList>
 
@@ -444,12 +443,13 @@ std::optional<MeshSummary> summarizeMesh(const QMPDFObject &shading, qint64 type
 // A mesh's picture has this many pixels per point of the page at most, and this many pixels.
 constexpr double kMeshPixelsPerPoint = 2;
 constexpr qint64 kMaxMeshPixels = 4'000'000;
+constexpr double kMaxMeshPixelVisits = 20'000'000;
 
 // The mesh's triangles painted into a picture of the area, each pixel the colour of the
 // values interpolated at its centre; pixels next to painted ones take their colour, so that
 // the outline's smoothed edge blends with the mesh rather than with nothing.
-qm::Image paintMesh(const MeshSummary &mesh, const qm::Rect &area, int wide, int high,
-                    const std::function<uint32_t(const double *)> &pixelOf)
+template <typename PixelOf>
+qm::Image paintMesh(const MeshSummary &mesh, const qm::Rect &area, int wide, int high, const PixelOf &pixelOf)
 {
     qm::Image image = qm::Image::blank(wide, high);
     if (image.isNull())
@@ -463,12 +463,16 @@ qm::Image paintMesh(const MeshSummary &mesh, const qm::Rect &area, int wide, int
         for (size_t k = 0; k < 3; ++k)
             v[k] = {(mesh.vertices[t + k].x - area.origin.x) * sx, (top - mesh.vertices[t + k].y) * sy};
         const double d = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[1].y - v[0].y) * (v[2].x - v[0].x);
-        if (!(std::abs(d) > 1e-12))
+        if (!(std::abs(d) > 1e-12) || !std::isfinite(d))
             continue;
-        const double left = std::min({v[0].x, v[1].x, v[2].x}), right = std::max({v[0].x, v[1].x, v[2].x});
-        const double low = std::min({v[0].y, v[1].y, v[2].y}), high_ = std::max({v[0].y, v[1].y, v[2].y});
-        const int x0 = std::max(0, int(std::floor(left))), x1 = std::min(wide - 1, int(std::ceil(right)));
-        const int y0 = std::max(0, int(std::floor(low))), y1 = std::min(high - 1, int(std::ceil(high_)));
+        // Pixel columns and rows the triangle's bounds reach, within the picture.
+        auto span = [](double a, double b, double c, int count) {
+            const double low = std::clamp(std::floor(std::min({a, b, c})), 0.0, double(count - 1));
+            const double high = std::clamp(std::ceil(std::max({a, b, c})), 0.0, double(count - 1));
+            return std::pair{int(low), int(high)};
+        };
+        const auto [x0, x1] = span(v[0].x, v[1].x, v[2].x, wide);
+        const auto [y0, y1] = span(v[0].y, v[1].y, v[2].y, high);
         const double *c0 = &mesh.vertexValues[t * values], *c1 = c0 + values, *c2 = c1 + values;
         constexpr double kEdge = -1e-9;
         for (int y = y0; y <= y1; ++y) {
@@ -525,12 +529,25 @@ std::shared_ptr<QMPDFImageLayer> meshImage(const MeshSummary &mesh, const qm::Re
         return nullptr;
     const qint64 budget = std::min(kMaxMeshPixels, page ? page->remainingImagePixels() : kMaxMeshPixels);
     const double points = area.size.width * area.size.height;
-    const double scale = std::min(kMeshPixelsPerPoint, std::sqrt(double(budget) / points));
+    // Overlapping triangles visit their pixels again: the visits are bounded as the pixels are.
+    double covered = 0;
+    for (size_t t = 0; t + 2 < mesh.vertices.size(); t += 3) {
+        const qm::Point &a = mesh.vertices[t], &b = mesh.vertices[t + 1], &c = mesh.vertices[t + 2];
+        const double wide = std::min({a.x, b.x, c.x}) < area.origin.x || std::max({a.x, b.x, c.x}) > area.maxX()
+                                ? area.size.width
+                                : std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
+        const double high = std::min({a.y, b.y, c.y}) < area.origin.y || std::max({a.y, b.y, c.y}) > area.maxY()
+                                ? area.size.height
+                                : std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
+        covered += wide * high;
+    }
+    const double scale = std::min({kMeshPixelsPerPoint, std::sqrt(double(budget) / points),
+                                   std::sqrt(kMaxMeshPixelVisits / std::max(covered, 1e-9))});
     const int wide = std::max(1, int(std::ceil(area.size.width * scale - 1e-9)));
     const int high = std::max(1, int(std::ceil(area.size.height * scale - 1e-9)));
     if (qint64(wide) * high > budget || (page && !page->spendImagePixels(qint64(wide) * high)))
         return nullptr;
-    std::function<uint32_t(const double *)> pixelOf;
+    qm::Image image;
     if (function) {
         // The function's colours at 1024 inputs across those the mesh uses.
         auto [lowest, highest] = std::minmax_element(mesh.vertexValues.begin(), mesh.vertexValues.end());
@@ -542,18 +559,26 @@ std::shared_ptr<QMPDFImageLayer> meshImage(const MeshSummary &mesh, const qm::Re
             std::optional<qm::Color> color = out ? colorOfComponents(space, *out) : std::nullopt;
             table[size_t(i)] = opaquePixel(color.value_or(qm::Color::rgb(0, 0, 0)));
         }
-        pixelOf = [table = std::move(table), t0, span](const double *t) {
+        image = paintMesh(mesh, area, wide, high, [&table, t0, span](const double *t) {
             const double f = span > 0 ? (*t - t0) / span : 0;
             return table[size_t(std::clamp(std::lround(f * (kSteps - 1)), 0L, long(kSteps - 1)))];
-        };
+        });
     } else {
+        // Each vertex's colour converted once, and red, green and blue blended between them.
+        MeshSummary rgb;
+        rgb.values = 3;
+        rgb.vertices = mesh.vertices;
+        rgb.vertexValues.reserve(mesh.vertices.size() * 3);
         std::vector<double> components(size_t(mesh.values));
-        pixelOf = [space, components](const double *c) mutable {
-            components.assign(c, c + components.size());
-            return opaquePixel(colorOfComponents(space, components).value_or(qm::Color::rgb(0, 0, 0)));
-        };
+        for (size_t v = 0; v < mesh.vertices.size(); ++v) {
+            components.assign(mesh.vertexValues.begin() + qsizetype(v * components.size()),
+                              mesh.vertexValues.begin() + qsizetype((v + 1) * components.size()));
+            const qm::Color color = colorOfComponents(space, components).value_or(qm::Color::rgb(0, 0, 0));
+            rgb.vertexValues.insert(rgb.vertexValues.end(), {color.red, color.green, color.blue});
+        }
+        image = paintMesh(rgb, area, wide, high,
+                          [](const double *c) { return opaquePixel(qm::Color::rgb(c[0], c[1], c[2])); });
     }
-    qm::Image image = paintMesh(mesh, area, wide, high, pixelOf);
     if (image.isNull())
         return nullptr;
     image.setHasOpaqueSource(false);

@@ -275,6 +275,24 @@ TEST(PDFShading, MeshesPaintTheirColoursClippedToTheirOutline)
         EXPECT_NEAR(channel, 85, 4);
 }
 
+// Triangles that each cover the whole page, many of them, draw at a resolution that bounds the
+// pixels visited, still over the page.
+TEST(PDFShading, OverlappingMeshTrianglesDrawCoarser)
+{
+    QByteArray triangles;
+    for (int i = 0; i < 30'000; ++i)
+        triangles += QByteArray("\0\0\0\xff\0\0" "\0\xff\0\0\xff\0" "\0\0\xff\0\0\xff", 18);
+    ShadedPage mesh = shade("%F",
+                            "<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                            "/BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1] >>",
+                            triangles, "/S sh");
+    auto pictures = layersOfKind<QMPDFImageLayer>(mesh.page.root);
+    ASSERT_EQ(pictures.size(), 1u);
+    const qm::Image &image = *pictures[0]->image();
+    EXPECT_LT(30'000.0 * image.pixelsWide() * image.pixelsHigh() / 2, 25'000'000);
+    EXPECT_GT(image.pixelsWide(), 10);
+}
+
 TEST(PDFShading, SeparationSpacesTakeTheirTintTransformAsPalette)
 {
     QMPDFColorSpace::Ptr exponential = QMPDFColorSpace::colorSpaceFromObject(QMPDFObject::array(
