@@ -251,8 +251,7 @@ void QMCanvas::libraryItemDidChangeOldIdentifier(const QString &oldIdentifier, c
                                          [&](const auto &p) { return p->identifier() == oldIdentifier; });
     if (isParameter)
         if (QMDocument *document = owningDocument())
-            for (const auto &canvas : document->allCanvases())
-                canvas->didChangeSymbolProviderOldParameterIdentifier(oldIdentifier, newIdentifier);
+            document->didChangeSymbolProviderOldParameterIdentifier(oldIdentifier, newIdentifier);
     invalidateSymbolCache();
 }
 
