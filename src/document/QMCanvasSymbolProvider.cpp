@@ -585,6 +585,9 @@ void forEachSymbol(const QMCanvas &canvas, Action action)
 
 void QMCanvas::symbolProvidersDidChange(const CanvasSet &providers)
 {
+    // Every canvas hears of every batch that changed content; most hold no symbols.
+    if (symbols().empty())
+        return;
     std::vector<QMSymbolProvider *> changed;
     for (const auto &provider : providers)
         changed.push_back(provider.get());
