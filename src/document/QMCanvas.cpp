@@ -272,10 +272,7 @@ void QMCanvas::setName(const QString &name)
     didChangeValueForKey(QStringLiteral("name"));
     canvasDidChangeName();
     if (QMDocument *document = reportingDocument()) {
-        const QMSymbolProviderID::Ptr newID = symbolProviderID();
-        if (oldID)
-            for (const auto &canvas : document->allCanvases())
-                canvas->didChangeSymbolProviderOldID(*oldID, newID);
+        document->symbolProviderDidChangeOldID(oldID, symbolProviderID());
     }
     canvasDidChangeInterface();
 }

@@ -159,8 +159,7 @@ void QMCanvas::graphicDidChangeName(QMGraphic &graphic, const QString &oldIdenti
     const bool isParameter = std::any_of(parameters.begin(), parameters.end(),
                                          [&](const auto &p) { return p->identifier() == oldIdentifier; });
     if (isParameter && document)
-        for (const auto &canvas : document->allCanvases())
-            canvas->didChangeSymbolProviderOldParameterIdentifier(oldIdentifier, newIdentifier);
+        document->didChangeSymbolProviderOldParameterIdentifier(oldIdentifier, newIdentifier);
     invalidateSymbolCache();
     endChanges();
 }

@@ -251,8 +251,7 @@ void QMCanvas::libraryItemDidChangeOldIdentifier(const QString &oldIdentifier, c
                                          [&](const auto &p) { return p->identifier() == oldIdentifier; });
     if (isParameter)
         if (QMDocument *document = owningDocument())
-            for (const auto &canvas : document->allCanvases())
-                canvas->didChangeSymbolProviderOldParameterIdentifier(oldIdentifier, newIdentifier);
+            document->didChangeSymbolProviderOldParameterIdentifier(oldIdentifier, newIdentifier);
     invalidateSymbolCache();
 }
 
@@ -586,6 +585,9 @@ void forEachSymbol(const QMCanvas &canvas, Action action)
 
 void QMCanvas::symbolProvidersDidChange(const CanvasSet &providers)
 {
+    // Every canvas hears of every batch that changed content; most hold no symbols.
+    if (symbols().empty())
+        return;
     std::vector<QMSymbolProvider *> changed;
     for (const auto &provider : providers)
         changed.push_back(provider.get());

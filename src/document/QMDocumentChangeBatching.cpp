@@ -15,6 +15,16 @@
 namespace {
 // An observer that changes the model at every announcement would otherwise never stop.
 constexpr int kMaximumDeferredRounds = 100;
+
+// Every canvas of the desks, without a list of them: each batch of an import of many pages
+// visits every canvas several times.
+template <class Action>
+void forEachCanvasOfDesks(const QMDocument::DeskList &desks, Action action)
+{
+    for (const auto &desk : desks)
+        for (const auto &canvas : desk->canvases())
+            action(*canvas);
+}
 } // namespace
 
 void QMDocument::beginChanges()
@@ -28,8 +38,7 @@ void QMDocument::beginChanges()
     }
     if (m_changeDepth == 0) {
         // The snapshots show the state before the batch until it ends.
-        for (const auto &canvas : allCanvases())
-            canvas->renderer();
+        forEachCanvasOfDesks(m_desks, [](QMCanvas &canvas) { canvas.renderer(); });
         m_changes = QMDocumentChanges::documentChanges();
         m_isForbiddenToReadModifiedModelProperties = true;
     }
@@ -106,8 +115,7 @@ void QMDocument::runOutermostEnd()
         || !record->canvasesWithChangedDisplaySize.empty() || !record->canvasesWithChangedVariableUsage.empty()
         || !record->canvasesWithChangedOtherSymbolProviderAttribute.empty();
     if (beyondGraphics)
-        for (const auto &canvas : allCanvases())
-            canvas->walkEveryAnchorNextTime();
+        forEachCanvasOfDesks(m_desks, [](QMCanvas &canvas) { canvas.walkEveryAnchorNextTime(); });
     for (const auto &canvas : changedContent)
         canvas->updateDirtyAnchors();
     for (const auto &canvas : record->canvasesWithChangedContent.values())
@@ -132,8 +140,7 @@ void QMDocument::runOutermostEnd()
     // made when first needed: a run that never draws (or draws once after other work) does
     // not hold it meanwhile.
     updateRenderer(*record);
-    for (const auto &canvas : allCanvases())
-        canvas->dropRenderer();
+    forEachCanvasOfDesks(m_desks, [](QMCanvas &canvas) { canvas.dropRenderer(); });
 
     m_isPostingNotification = true;
     m_deliveredChanges = record;

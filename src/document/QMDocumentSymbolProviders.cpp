@@ -1,8 +1,25 @@
 // The document's canvases as symbol providers: finding them by identifier, which ones a
-// canvas may use without a cycle, and forwarding provider events to every canvas.
+// canvas may use without a cycle, and forwarding provider events to every canvas
+// that holds symbols.
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
+
+namespace {
+
+// Provider events concern the symbols a canvas holds: a document of many pages has many
+// canvases and few symbols, and a canvas added tells every other one.
+QMDocument::CanvasList canvasesHoldingSymbols(const QMDocument &document)
+{
+    QMDocument::CanvasList holding;
+    for (const auto &desk : document.desks())
+        for (const auto &canvas : desk->canvases())
+            if (!canvas->symbols().empty())
+                holding.push_back(canvas);
+    return holding;
+}
+
+} // namespace
 
 QString QMDocument::firstAvailableNameForProposedName(const QString &proposedName, const QString &defaultName,
                                                       QMGraphicCanvas *inNamespace)
@@ -63,20 +80,20 @@ QMDocumentChanges::Set<QMCanvas> QMDocument::validSymbolProvidersForCanvas(const
 
 void QMDocument::didAddSymbolProvider(const std::shared_ptr<QMCanvas> &provider)
 {
-    for (const auto &canvas : allCanvases())
+    for (const auto &canvas : canvasesHoldingSymbols(*this))
         canvas->didAddSymbolProvider(provider);
 }
 
 void QMDocument::didRemoveSymbolProvider(const std::shared_ptr<QMCanvas> &provider)
 {
-    for (const auto &canvas : allCanvases())
+    for (const auto &canvas : canvasesHoldingSymbols(*this))
         canvas->didRemoveSymbolProvider(provider);
 }
 
 void QMDocument::didChangeSymbolProviderOldParameterIdentifier(const QString &oldIdentifier,
                                                                const QString &newIdentifier)
 {
-    for (const auto &canvas : allCanvases())
+    for (const auto &canvas : canvasesHoldingSymbols(*this))
         canvas->didChangeSymbolProviderOldParameterIdentifier(oldIdentifier, newIdentifier);
 }
 
@@ -85,6 +102,6 @@ void QMDocument::symbolProviderDidChangeOldID(const QMSymbolProviderID::Ptr &old
 {
     if (!oldID)
         return;
-    for (const auto &canvas : allCanvases())
+    for (const auto &canvas : canvasesHoldingSymbols(*this))
         canvas->didChangeSymbolProviderOldID(*oldID, newID);
 }

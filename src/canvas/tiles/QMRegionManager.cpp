@@ -105,12 +105,13 @@ void QMRegionManager::documentDidChange(const QMDocumentChanges &changes)
                 dirty->second = dirty->second && keptPlace;
         }
     }
-    for (const auto &canvas : changes.canvasesWithChangedEntireContent)
-        if (canvas.get() == m_canvas) {
-            m_isCanvasDirty = true;
-            m_hasRecordedAllGraphics = false;
-            dropLayers();
-        }
+    // Looked up, not searched: an import of many pages lists every canvas in one change.
+    if (!changes.canvasesWithChangedEntireContent.empty() &&
+        changes.canvasesWithChangedEntireContent.contains(std::static_pointer_cast<QMCanvas>(m_canvas->shared_from_this()))) {
+        m_isCanvasDirty = true;
+        m_hasRecordedAllGraphics = false;
+        dropLayers();
+    }
 }
 
 namespace {

@@ -133,6 +133,11 @@ void QMPDFObjectOperators::paintShading(QMPDFContent &content)
     if (const std::optional<qm::BezierPath> &outline = paint->shadingOutline()) {
         std::optional<qm::BezierPath> covered =
             layer ? qm::pathFromIntersectionWithPath(*outline, layer->path()) : std::optional(*outline);
+        if (std::shared_ptr<QMPDFGroupLayer> picture = QMPDFShading::meshLayer(*paint, covered.value_or(qm::BezierPath()))) {
+            picture->setShadow(content.shadow());
+            content.addLayer(std::move(picture));
+            return;
+        }
         layer = QMPDFBezierLayer::layer();
         layer->setPath(covered ? std::move(*covered) : qm::BezierPath());
     }

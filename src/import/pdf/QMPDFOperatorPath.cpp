@@ -9,6 +9,7 @@
 #include "import/pdf/QMPDFOperator.h"
 #include "import/pdf/QMPDFPage.h"
 #include "import/pdf/QMPDFPaint.h"
+#include "import/pdf/QMPDFShading.h"
 #include "import/pdf/QMPDFTilingPattern.h"
 
 namespace {
@@ -133,6 +134,11 @@ std::optional<qm::BezierPath> fillWithRule(QMPDFContent &content, qm::WindingRul
         if (const std::optional<qm::BezierPath> &outline = fill->shadingOutline()) {
             qm::BezierPath covered = qm::pathFromIntersectionWithPath(*path, *outline).value_or(qm::BezierPath());
             covered.setLineWidth(0);
+            if (std::shared_ptr<QMPDFGroupLayer> picture = QMPDFShading::meshLayer(*fill, covered)) {
+                picture->setShadow(content.shadow());
+                content.addLayer(std::move(picture));
+                return path;
+            }
             layer->setPath(std::move(covered));
         } else {
             layer->setPath(*path);

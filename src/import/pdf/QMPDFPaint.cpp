@@ -34,6 +34,7 @@ std::shared_ptr<QMPDFPaint> QMPDFPaint::copy() const
     copy->setGradientStart(m_gradientStart);
     copy->setGradientEnd(m_gradientEnd);
     copy->m_shadingOutline = m_shadingOutline;
+    copy->m_shadingImage = m_shadingImage;
     return copy;
 }
 
@@ -42,6 +43,7 @@ void QMPDFPaint::setColorSpace(QMPDFColorSpace::Ptr space)
     if (space && space->kind() == QMPDFColorSpace::Kind::Pattern) {
         m_solidColor.reset();
         m_shadingOutline.reset();
+        m_shadingImage.reset();
         m_colorSpace = space->baseColorSpace();
         m_patternLayer = QMPDFGroupLayer::layer();
         m_patternLayer->setOpacity(m_opacity);
@@ -65,6 +67,7 @@ void QMPDFPaint::setOpacity(double opacity)
 void QMPDFPaint::setSolidColor(std::optional<QMPDFColor> color)
 {
     m_shadingOutline.reset();
+    m_shadingImage.reset();
     if (color) {
         clearPattern();
         m_gradient.reset();
@@ -86,6 +89,7 @@ void QMPDFPaint::setPatternLayer(std::shared_ptr<QMPDFGroupLayer> layer)
     m_solidColor.reset();
     m_gradient.reset();
     m_shadingOutline.reset();
+    m_shadingImage.reset();
     layer->setOpacity(m_opacity);
     m_patternLayer = std::move(layer);
     if (!m_patternLayer->sublayers().empty()) {
@@ -112,6 +116,7 @@ void QMPDFPaint::setGradient(std::optional<qm::Gradient> gradient, QMPDFColorSpa
     }
     m_solidColor.reset();
     m_shadingOutline.reset();
+    m_shadingImage.reset();
     clearPattern();
     m_gradient = qm::copyWithOpacity(*gradient, m_opacity);
     m_colorSpace = std::move(space);
@@ -134,6 +139,12 @@ void QMPDFPaint::transform(const qm::AffineTransform &t)
     m_gradientFrame = QMTransformRect(t, m_gradientFrame);
     if (m_shadingOutline)
         m_shadingOutline->transform(t);
+    if (m_shadingImage) {
+        // Copies share the picture; the moved one is this paint's own.
+        auto moved = std::static_pointer_cast<QMPDFImageLayer>(m_shadingImage->copy());
+        moved->transform(t);
+        m_shadingImage = std::move(moved);
+    }
     m_gradientStart->transform(t);
     m_gradientEnd->transform(t);
 }

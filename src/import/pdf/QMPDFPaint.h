@@ -60,6 +60,9 @@ public:
     // than; none for any other paint.
     const std::optional<qm::BezierPath> &shadingOutline() const { return m_shadingOutline; }
     void setShadingOutline(std::optional<qm::BezierPath> outline) { m_shadingOutline = std::move(outline); }
+    // The mesh's colours as a picture over its outline's bounds, when the page could hold it.
+    const std::shared_ptr<QMPDFImageLayer> &shadingImage() const { return m_shadingImage; }
+    void setShadingImage(std::shared_ptr<QMPDFImageLayer> image) { m_shadingImage = std::move(image); }
     const std::shared_ptr<QMPDFGradientEndpoint> &gradientStart() const { return m_gradientStart; }
     void setGradientStart(std::shared_ptr<QMPDFGradientEndpoint> e) { m_gradientStart = std::move(e); }
     const std::shared_ptr<QMPDFGradientEndpoint> &gradientEnd() const { return m_gradientEnd; }
@@ -89,5 +92,6 @@ private:
     qm::Rect m_patternFrame = qm::Rect::null();
     qm::Rect m_gradientFrame = qm::Rect::infinite();
     std::optional<qm::BezierPath> m_shadingOutline;
+    std::shared_ptr<QMPDFImageLayer> m_shadingImage;
     qm::AffineTransform m_patternTransform;
 };

@@ -13,8 +13,11 @@
 #include "import/pdf/QMPDFContent.h"
 #include "import/pdf/QMPDFDescribe.h"
 #include "import/pdf/QMPDFFunction.h"
+#include "import/pdf/QMPDFBezierLayer.h"
 #include "import/pdf/QMPDFGeometry.h"
 #include "import/pdf/QMPDFGraphicsState.h"
+#include "import/pdf/QMPDFGroupLayer.h"
+#include "import/pdf/QMPDFImageLayer.h"
 #include "import/pdf/QMPDFLayer.h"
 #include "import/pdf/QMPDFPage.h"
 #include "import/pdf/QMPDFPaint.h"
@@ -154,15 +157,25 @@ void keepStops(const std::vector<qm::Color> &colors, size_t first, size_t last, 
     keepStops(colors, worst, last, kept);
 }
 
-// The mesh's vertex colours averaged, and the outlines of its triangles and patches on the
-// page, for free-form, lattice and patch meshes (types 4 to 7).
+// The mesh's vertex colours averaged, the outlines of its triangles and patches on the page,
+// and the mesh as triangles with a colour (or a function's input) at each corner, for
+// free-form, lattice and patch meshes (types 4 to 7).
 struct MeshSummary {
     std::vector<double> components;
     std::vector<std::vector<qm::Point>> pieces;
+    // Consecutive triples; `values` numbers per vertex.
+    std::vector<qm::Point> vertices;
+    std::vector<double> vertexValues;
+    int values = 0;
 };
 
 // Patch edges are flattened this finely, in points of the page.
 constexpr double kPatchFlatness = 0.1;
+// Patches are cut into cells of about this many points a side, at most kMaxPatchCells a side.
+constexpr double kPatchCellSide = 3;
+constexpr int kMaxPatchCells = 24;
+// The triangles all patches of a mesh are cut into together, at most.
+constexpr double kMaxPatchTriangles = 400'000;
 
 // The boundary of a patch from its twelve boundary control points, in the order a patch mesh
 // lists them (corner, two controls, corner, ... around the patch).
@@ -176,6 +189,82 @@ std::vector<qm::Point> patchOutline(const std::array<qm::Point, 12> &b)
     }
     outline.pop_back(); // the first corner again
     return outline;
+}
+
+// A patch read from the stream: its sixteen control points as p[u][v] and its corner values in
+// the order c00, c03, c33, c30.
+struct MeshPatch {
+    std::array<std::array<qm::Point, 4>, 4> p;
+    std::array<std::vector<double>, 4> corners;
+};
+
+// The twelve boundary points as listed (p00 p01 p02 p03 p13 p23 p33 p32 p31 p30 p20 p10) and the
+// four inner ones (p11 p12 p22 p21) of a tensor patch, or those of a Coons patch from its boundary.
+MeshPatch patchFromPoints(const std::array<qm::Point, 12> &b, const std::optional<std::array<qm::Point, 4>> &inner)
+{
+    MeshPatch patch;
+    auto &p = patch.p;
+    p[0][0] = b[0], p[0][1] = b[1], p[0][2] = b[2], p[0][3] = b[3];
+    p[1][3] = b[4], p[2][3] = b[5], p[3][3] = b[6], p[3][2] = b[7];
+    p[3][1] = b[8], p[3][0] = b[9], p[2][0] = b[10], p[1][0] = b[11];
+    if (inner) {
+        p[1][1] = (*inner)[0], p[1][2] = (*inner)[1], p[2][2] = (*inner)[2], p[2][1] = (*inner)[3];
+        return patch;
+    }
+    auto mix = [](std::initializer_list<std::pair<double, qm::Point>> terms) {
+        qm::Point r{0, 0};
+        for (const auto &[w, q] : terms)
+            r = {r.x + w * q.x / 9, r.y + w * q.y / 9};
+        return r;
+    };
+    p[1][1] = mix({{-4, p[0][0]}, {6, p[0][1]}, {6, p[1][0]}, {-2, p[0][3]}, {-2, p[3][0]}, {3, p[3][1]}, {3, p[1][3]}, {-1, p[3][3]}});
+    p[1][2] = mix({{-4, p[0][3]}, {6, p[0][2]}, {6, p[1][3]}, {-2, p[0][0]}, {-2, p[3][3]}, {3, p[3][2]}, {3, p[1][0]}, {-1, p[3][0]}});
+    p[2][1] = mix({{-4, p[3][0]}, {6, p[3][1]}, {6, p[2][0]}, {-2, p[3][3]}, {-2, p[0][0]}, {3, p[0][1]}, {3, p[2][3]}, {-1, p[0][3]}});
+    p[2][2] = mix({{-4, p[3][3]}, {6, p[3][2]}, {6, p[2][3]}, {-2, p[3][0]}, {-2, p[0][3]}, {3, p[2][0]}, {3, p[0][2]}, {-1, p[0][0]}});
+    return patch;
+}
+
+qm::Point patchPoint(const MeshPatch &patch, double u, double v)
+{
+    auto bernstein = [](double t) {
+        const double s = 1 - t;
+        return std::array<double, 4>{s * s * s, 3 * t * s * s, 3 * t * t * s, t * t * t};
+    };
+    const std::array<double, 4> bu = bernstein(u), bv = bernstein(v);
+    qm::Point r{0, 0};
+    for (size_t i = 0; i < 4; ++i)
+        for (size_t j = 0; j < 4; ++j)
+            r = {r.x + bu[i] * bv[j] * patch.p[i][j].x, r.y + bu[i] * bv[j] * patch.p[i][j].y};
+    return r;
+}
+
+// The patch as a grid of cells of two triangles each, the values bilinear between the corners.
+void cutPatch(const MeshPatch &patch, int cells, MeshSummary &summary)
+{
+    const size_t values = size_t(summary.values);
+    const int n = cells + 1;
+    std::vector<qm::Point> grid(size_t(n * n));
+    std::vector<double> gridValues(size_t(n * n) * values);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double u = double(i) / cells, v = double(j) / cells;
+            const size_t k = size_t(i * n + j);
+            grid[k] = patchPoint(patch, u, v);
+            for (size_t c = 0; c < values; ++c)
+                gridValues[k * values + c] = (1 - u) * (1 - v) * patch.corners[0][c] + (1 - u) * v * patch.corners[1][c] +
+                                             u * v * patch.corners[2][c] + u * (1 - v) * patch.corners[3][c];
+        }
+    auto add = [&](size_t k) {
+        summary.vertices.push_back(grid[k]);
+        summary.vertexValues.insert(summary.vertexValues.end(), gridValues.begin() + qsizetype(k * values),
+                                    gridValues.begin() + qsizetype((k + 1) * values));
+    };
+    for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+            const size_t a = size_t(i * n + j), b = a + 1, c = a + size_t(n), d = c + 1;
+            add(a), add(b), add(c);
+            add(b), add(d), add(c);
+        }
 }
 
 std::optional<MeshSummary> summarizeMesh(const QMPDFObject &shading, qint64 type, int n, bool hasFunction,
@@ -214,6 +303,7 @@ std::optional<MeshSummary> summarizeMesh(const QMPDFObject &shading, qint64 type
     };
     auto alignToByte = [&bit] { bit = (bit + 7) / 8 * 8; };
     MeshSummary summary;
+    summary.values = values;
     summary.components.assign(size_t(values), 0);
     qint64 colors = 0;
     bool ok = true;
@@ -227,66 +317,88 @@ std::optional<MeshSummary> summarizeMesh(const QMPDFObject &shading, qint64 type
         for (int i = 0; i < values; ++i)
             c.push_back(read(componentBits, decode[size_t(4 + 2 * i)], decode[size_t(5 + 2 * i)], &ok));
         if (!ok)
-            return;
+            return c;
         for (int i = 0; i < values; ++i)
             summary.components[size_t(i)] += c[size_t(i)];
         ++colors;
+        return c;
+    };
+    using Vertex = std::pair<qm::Point, std::vector<double>>;
+    auto addTriangle = [&summary](const std::array<Vertex, 3> &t) {
+        summary.pieces.push_back({t[0].first, t[1].first, t[2].first});
+        for (const Vertex &v : t) {
+            summary.vertices.push_back(v.first);
+            summary.vertexValues.insert(summary.vertexValues.end(), v.second.begin(), v.second.end());
+        }
     };
     // Free-form triangles: the vertices of one still being read, and the last one whole.
-    std::vector<qm::Point> started, lattice;
-    std::optional<std::array<qm::Point, 3>> lastTriangle;
+    std::vector<Vertex> started, lattice;
+    std::optional<std::array<Vertex, 3>> lastTriangle;
     std::optional<std::array<qm::Point, 12>> lastPatch;
+    std::array<std::vector<double>, 4> lastCorners;
+    std::vector<MeshPatch> patches;
     while (ok && bit < totalBits) {
         qint64 flag = flagBits ? qint64(read(flagBits, 0, std::ldexp(1.0, int(flagBits)) - 1, &ok)) : 0;
         if (!ok)
             break;
         if (type == 4) {
-            const qm::Point v = point();
-            color();
+            const qm::Point p = point();
+            Vertex v{p, color()};
             if (!ok)
                 break;
-            std::optional<std::array<qm::Point, 3>> triangle;
+            std::optional<std::array<Vertex, 3>> triangle;
             if (!started.empty() || flag == 0 || !lastTriangle) {
                 // A new triangle: the flags of its second and third vertices do not count.
-                started.push_back(v);
+                started.push_back(std::move(v));
                 if (started.size() == 3) {
                     triangle = {started[0], started[1], started[2]};
                     started.clear();
                 }
             } else {
-                const std::array<qm::Point, 3> &t = *lastTriangle;
-                triangle = flag == 1 ? std::array<qm::Point, 3>{t[1], t[2], v} : std::array<qm::Point, 3>{t[0], t[2], v};
+                const std::array<Vertex, 3> &t = *lastTriangle;
+                triangle = flag == 1 ? std::array<Vertex, 3>{t[1], t[2], v} : std::array<Vertex, 3>{t[0], t[2], v};
             }
             if (triangle) {
-                summary.pieces.emplace_back(triangle->begin(), triangle->end());
-                lastTriangle = triangle;
+                addTriangle(*triangle);
+                lastTriangle = std::move(triangle);
             }
         } else if (type == 5) {
-            const qm::Point v = point();
-            color();
+            const qm::Point p = point();
+            Vertex v{p, color()};
             if (ok)
-                lattice.push_back(v);
+                lattice.push_back(std::move(v));
         } else {
-            // Patches after the first may share an edge of the one before.
+            // Patches after the first may share an edge, and its two corners, of the one before.
             std::array<qm::Point, 12> boundary;
-            int first = 0;
+            std::array<std::vector<double>, 4> corners;
+            int first = 0, firstCorner = 0;
             if (flag >= 1 && flag <= 3 && lastPatch) {
                 const int from = flag == 1 ? 3 : flag == 2 ? 6 : 9;
                 for (int i = 0; i < 4; ++i)
                     boundary[size_t(i)] = (*lastPatch)[size_t((from + i) % 12)];
+                corners[0] = lastCorners[size_t(flag)];
+                corners[1] = lastCorners[size_t((flag + 1) % 4)];
                 first = 4;
+                firstCorner = 2;
             }
-            const int points = (type == 6 ? 12 : 16) - (flag ? 4 : 0), corners = flag ? 2 : 4;
+            const int points = (type == 6 ? 12 : 16) - (flag ? 4 : 0), cornersRead = flag ? 2 : 4;
+            std::array<qm::Point, 4> inner;
             for (int i = 0; i < points; ++i) {
                 const qm::Point p = point();
                 if (first + i < 12)
                     boundary[size_t(first + i)] = p;
+                else
+                    inner[size_t(first + i - 12)] = p;
             }
-            for (int i = 0; i < corners; ++i)
-                color();
+            for (int i = 0; i < cornersRead; ++i)
+                corners[size_t(firstCorner + i)] = color();
             if (ok && points + first >= 12) {
                 summary.pieces.push_back(patchOutline(boundary));
+                MeshPatch patch = patchFromPoints(boundary, type == 7 ? std::optional(inner) : std::nullopt);
+                patch.corners = corners;
+                patches.push_back(std::move(patch));
                 lastPatch = boundary;
+                lastCorners = std::move(corners);
             }
         }
         // Patches and free-form vertices start on a byte.
@@ -298,18 +410,184 @@ std::optional<MeshSummary> summarizeMesh(const QMPDFObject &shading, qint64 type
         const size_t columns = size_t(perRow), rows = lattice.size() / columns;
         for (size_t r = 0; r + 1 < rows; ++r) {
             for (size_t c = 0; c + 1 < columns; ++c) {
-                const qm::Point a = lattice[r * columns + c], b = lattice[r * columns + c + 1];
-                const qm::Point d = lattice[(r + 1) * columns + c], e = lattice[(r + 1) * columns + c + 1];
-                summary.pieces.push_back({a, b, d});
-                summary.pieces.push_back({b, e, d});
+                const Vertex &a = lattice[r * columns + c], &b = lattice[r * columns + c + 1];
+                const Vertex &d = lattice[(r + 1) * columns + c], &e = lattice[(r + 1) * columns + c + 1];
+                addTriangle({a, b, d});
+                addTriangle({b, e, d});
             }
         }
+    }
+    // Patches cut finer the larger they are, within one budget of triangles for all of them.
+    const int mostCells = patches.empty() ? 0
+                                          : std::clamp(int(std::sqrt(kMaxPatchTriangles / 2 / double(patches.size()))), 1,
+                                                       kMaxPatchCells);
+    for (const MeshPatch &patch : patches) {
+        double left = patch.p[0][0].x, right = left, bottom = patch.p[0][0].y, top = bottom;
+        for (const auto &column : patch.p)
+            for (const qm::Point &q : column) {
+                left = std::min(left, q.x), right = std::max(right, q.x);
+                bottom = std::min(bottom, q.y), top = std::max(top, q.y);
+            }
+        double side = std::max(right - left, top - bottom);
+        if (!std::isfinite(side))
+            side = 0;
+        cutPatch(patch, std::clamp(int(std::ceil(side / kPatchCellSide)), 1, mostCells), summary);
     }
     if (colors == 0)
         return std::nullopt;
     for (double &c : summary.components)
         c /= double(colors);
     return summary;
+}
+
+// A mesh's picture has this many pixels per point of the page at most, and this many pixels.
+constexpr double kMeshPixelsPerPoint = 2;
+constexpr qint64 kMaxMeshPixels = 4'000'000;
+constexpr double kMaxMeshPixelVisits = 20'000'000;
+
+// The mesh's triangles painted into a picture of the area, each pixel the colour of the
+// values interpolated at its centre; pixels next to painted ones take their colour, so that
+// the outline's smoothed edge blends with the mesh rather than with nothing.
+template <typename PixelOf>
+qm::Image paintMesh(const MeshSummary &mesh, const qm::Rect &area, int wide, int high, const PixelOf &pixelOf)
+{
+    qm::Image image = qm::Image::blank(wide, high);
+    if (image.isNull())
+        return image;
+    const double sx = wide / area.size.width, sy = high / area.size.height;
+    const double top = area.origin.y + area.size.height;
+    const size_t values = size_t(mesh.values);
+    std::vector<double> at(values);
+    for (size_t t = 0; t + 2 < mesh.vertices.size(); t += 3) {
+        std::array<qm::Point, 3> v;
+        for (size_t k = 0; k < 3; ++k)
+            v[k] = {(mesh.vertices[t + k].x - area.origin.x) * sx, (top - mesh.vertices[t + k].y) * sy};
+        const double d = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[1].y - v[0].y) * (v[2].x - v[0].x);
+        if (!(std::abs(d) > 1e-12) || !std::isfinite(d))
+            continue;
+        // Pixel columns and rows the triangle's bounds reach, within the picture.
+        auto span = [](double a, double b, double c, int count) {
+            const double low = std::clamp(std::floor(std::min({a, b, c})), 0.0, double(count - 1));
+            const double high = std::clamp(std::ceil(std::max({a, b, c})), 0.0, double(count - 1));
+            return std::pair{int(low), int(high)};
+        };
+        const auto [x0, x1] = span(v[0].x, v[1].x, v[2].x, wide);
+        const auto [y0, y1] = span(v[0].y, v[1].y, v[2].y, high);
+        const double *c0 = &mesh.vertexValues[t * values], *c1 = c0 + values, *c2 = c1 + values;
+        constexpr double kEdge = -1e-9;
+        for (int y = y0; y <= y1; ++y) {
+            uint32_t *row = image.row(y);
+            const double py = y + 0.5;
+            for (int x = x0; x <= x1; ++x) {
+                const double px = x + 0.5;
+                const double w0 = ((v[1].x - px) * (v[2].y - py) - (v[1].y - py) * (v[2].x - px)) / d;
+                const double w1 = ((v[2].x - px) * (v[0].y - py) - (v[2].y - py) * (v[0].x - px)) / d;
+                const double w2 = 1 - w0 - w1;
+                if (w0 < kEdge || w1 < kEdge || w2 < kEdge)
+                    continue;
+                for (size_t c = 0; c < values; ++c)
+                    at[c] = w0 * c0[c] + w1 * c1[c] + w2 * c2[c];
+                row[x] = pixelOf(at.data());
+            }
+        }
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        const qm::Image before = image.copy();
+        for (int y = 0; y < high; ++y) {
+            uint32_t *row = image.row(y);
+            for (int x = 0; x < wide; ++x) {
+                if (row[x])
+                    continue;
+                for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+                    if (const uint32_t near = before.pixelAt(x + dx, y + dy)) {
+                        row[x] = near;
+                        break;
+                    }
+            }
+        }
+    }
+    return image;
+}
+
+uint32_t opaquePixel(const qm::Color &color)
+{
+    auto byte = [](double v) { return uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    return 0xff000000u | byte(color.red) << 16 | byte(color.green) << 8 | byte(color.blue);
+}
+
+// The mesh's colours in a picture of the visible part of its outline, or none when the page's
+// image budget has no room for it.
+std::shared_ptr<QMPDFImageLayer> meshImage(const MeshSummary &mesh, const qm::Rect &outlineBounds,
+                                           const std::optional<qm::Rect> &visible, const QMPDFColorSpace::Ptr &space,
+                                           const std::optional<QMPDFFunction> &function, QMPDFPage *page)
+{
+    qm::Rect area = outlineBounds;
+    if (visible && !visible->isNull() && !visible->isInfinite())
+        area = area.intersection(*visible);
+    if (area.isNull() || !(area.size.width > 0) || !(area.size.height > 0) || !std::isfinite(area.size.width) ||
+        !std::isfinite(area.size.height) || mesh.vertices.empty())
+        return nullptr;
+    const qint64 budget = std::min(kMaxMeshPixels, page ? page->remainingImagePixels() : kMaxMeshPixels);
+    const double points = area.size.width * area.size.height;
+    // Overlapping triangles visit their pixels again: the visits are bounded as the pixels are.
+    double covered = 0;
+    for (size_t t = 0; t + 2 < mesh.vertices.size(); t += 3) {
+        const qm::Point &a = mesh.vertices[t], &b = mesh.vertices[t + 1], &c = mesh.vertices[t + 2];
+        const double wide = std::min({a.x, b.x, c.x}) < area.origin.x || std::max({a.x, b.x, c.x}) > area.maxX()
+                                ? area.size.width
+                                : std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
+        const double high = std::min({a.y, b.y, c.y}) < area.origin.y || std::max({a.y, b.y, c.y}) > area.maxY()
+                                ? area.size.height
+                                : std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
+        covered += wide * high;
+    }
+    const double scale = std::min({kMeshPixelsPerPoint, std::sqrt(double(budget) / points),
+                                   std::sqrt(kMaxMeshPixelVisits / std::max(covered, 1e-9))});
+    const int wide = std::max(1, int(std::ceil(area.size.width * scale - 1e-9)));
+    const int high = std::max(1, int(std::ceil(area.size.height * scale - 1e-9)));
+    if (qint64(wide) * high > budget || (page && !page->spendImagePixels(qint64(wide) * high)))
+        return nullptr;
+    qm::Image image;
+    if (function) {
+        // The function's colours at 1024 inputs across those the mesh uses.
+        auto [lowest, highest] = std::minmax_element(mesh.vertexValues.begin(), mesh.vertexValues.end());
+        const double t0 = *lowest, span = *highest - *lowest;
+        constexpr int kSteps = 1024;
+        std::vector<uint32_t> table(kSteps);
+        for (int i = 0; i < kSteps; ++i) {
+            std::optional<std::vector<double>> out = function->evaluate(t0 + span * i / (kSteps - 1));
+            std::optional<qm::Color> color = out ? colorOfComponents(space, *out) : std::nullopt;
+            table[size_t(i)] = opaquePixel(color.value_or(qm::Color::rgb(0, 0, 0)));
+        }
+        image = paintMesh(mesh, area, wide, high, [&table, t0, span](const double *t) {
+            const double f = span > 0 ? (*t - t0) / span : 0;
+            return table[size_t(std::clamp(std::lround(f * (kSteps - 1)), 0L, long(kSteps - 1)))];
+        });
+    } else {
+        // Each vertex's colour converted once, and red, green and blue blended between them.
+        MeshSummary rgb;
+        rgb.values = 3;
+        rgb.vertices = mesh.vertices;
+        rgb.vertexValues.reserve(mesh.vertices.size() * 3);
+        std::vector<double> components(size_t(mesh.values));
+        for (size_t v = 0; v < mesh.vertices.size(); ++v) {
+            components.assign(mesh.vertexValues.begin() + qsizetype(v * components.size()),
+                              mesh.vertexValues.begin() + qsizetype((v + 1) * components.size()));
+            const qm::Color color = colorOfComponents(space, components).value_or(qm::Color::rgb(0, 0, 0));
+            rgb.vertexValues.insert(rgb.vertexValues.end(), {color.red, color.green, color.blue});
+        }
+        image = paintMesh(rgb, area, wide, high,
+                          [](const double *c) { return opaquePixel(qm::Color::rgb(c[0], c[1], c[2])); });
+    }
+    if (image.isNull())
+        return nullptr;
+    image.setHasOpaqueSource(false);
+    auto layer = QMPDFImageLayer::layer();
+    layer->setImage(image);
+    layer->setInterpolates(true);
+    layer->setTransformation(qm::AffineTransform(area.size.width, 0, 0, area.size.height, area.origin.x, area.origin.y)
+                                 .prepended(qm::AffineTransform::scaling(1.0 / wide, 1.0 / high)));
+    return layer;
 }
 
 // Twice the signed area of a contour, positive counter-clockwise (y up).
@@ -428,8 +706,9 @@ void QMPDFShading::loadShadingWithTransform(QMPDFContent &content, const QMPDFOb
         paint.gradientEnd()->setPoint({coords[2], coords[3]});
     } else if (type >= 4 && type <= 7) {
         std::optional<qm::Rect> box = QMPDFContent::rectFromArray(shading.value(QStringLiteral("BBox")));
-        loadMeshAverage(shadingObject, type, paint, ctm,
-                        box ? std::optional<qm::Rect>(QMTransformRect(ctm, *box)) : std::nullopt);
+        std::shared_ptr<QMPDFLayer> clip = content.graphicsState()->finalizeClip();
+        loadMesh(shadingObject, type, paint, ctm, box ? std::optional<qm::Rect>(QMTransformRect(ctm, *box)) : std::nullopt,
+                 clip ? std::optional(clip->bounds()) : std::nullopt, page);
         limited();
         return;
     } else {
@@ -464,8 +743,8 @@ void QMPDFShading::loadShadingWithTransform(QMPDFContent &content, const QMPDFOb
     paint.setGradient(gradient, space);
 }
 
-void QMPDFShading::loadMeshAverage(const QMPDFObject &shading, qint64 type, QMPDFPaint &paint,
-                                   const qm::AffineTransform &ctm, const std::optional<qm::Rect> &box)
+void QMPDFShading::loadMesh(const QMPDFObject &shading, qint64 type, QMPDFPaint &paint, const qm::AffineTransform &ctm,
+                            const std::optional<qm::Rect> &box, const std::optional<qm::Rect> &visible, QMPDFPage *page)
 {
     const QMPDFColorSpace::Ptr &space = paint.colorSpace();
     std::shared_ptr<QMPDFStream> stream = shading.toStream();
@@ -498,7 +777,24 @@ void QMPDFShading::loadMeshAverage(const QMPDFObject &shading, qint64 type, QMPD
     if (outline && box)
         outline = qm::pathFromIntersectionWithPath(*outline, qm::BezierPath::rect(*box));
     paint.setGradientFrame(outline ? outline->bounds() : qm::Rect::zero());
+    if (outline)
+        paint.setShadingImage(meshImage(*mesh, outline->bounds(), visible, space, function, page));
     paint.setShadingOutline(outline ? std::move(outline) : qm::BezierPath());
+}
+
+std::shared_ptr<QMPDFGroupLayer> QMPDFShading::meshLayer(const QMPDFPaint &paint, qm::BezierPath covered)
+{
+    if (!paint.shadingImage())
+        return nullptr;
+    auto group = QMPDFGroupLayer::layer();
+    auto clip = QMPDFBezierLayer::layer();
+    covered.setLineWidth(0);
+    clip->setPath(std::move(covered));
+    group->setClip(std::move(clip));
+    auto image = std::static_pointer_cast<QMPDFImageLayer>(paint.shadingImage()->copy());
+    image->setOpacity(paint.opacity());
+    group->mutableSublayers().push_back(std::move(image));
+    return group;
 }
 
 std::optional<qm::Gradient> QMPDFShading::gradientFromFunction(const QMPDFObject &function,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -7,9 +8,12 @@
 #include "import/pdf/QMPDFColorSpace.h"
 #include "import/pdf/QMPDFObject.h"
 #include "platform/AffineTransform.h"
+#include "platform/BezierPath.h"
 #include "platform/Gradient.h"
 
 class QMPDFContent;
+class QMPDFGroupLayer;
+class QMPDFPage;
 class QMPDFPaint;
 class QMPDFStream;
 
@@ -17,7 +21,7 @@ class QMPDFStream;
 // exponential functions of order 1 give two stops, stitching functions of them one stop per
 // bound, sampled functions the few positions where a component's slope changes; any other
 // function of one input is sampled into the stops that follow it. Mesh shadings paint their
-// average colour over their own outline.
+// colours as a picture clipped to their own outline.
 class QMPDFShading {
 public:
     // Fills the paint from the shading dictionary; "Gradient Types" goes to the page for what
@@ -25,6 +29,9 @@ public:
     static void loadShading(QMPDFContent &content, const QMPDFObject &shading, QMPDFPaint &paint);
     // The same in the space of a shading pattern: its Matrix over the content's starting transform.
     static void loadShadingPattern(QMPDFContent &content, const QMPDFObject &pattern, QMPDFPaint &paint);
+
+    // The picture of a mesh paint clipped to the area it covers, or none for other paints.
+    static std::shared_ptr<QMPDFGroupLayer> meshLayer(const QMPDFPaint &paint, qm::BezierPath covered);
 
     static std::optional<qm::Gradient> gradientFromFunction(const QMPDFObject &function, const QMPDFColorSpace::Ptr &space);
     // Logs why a function cannot be a gradient.
@@ -59,9 +66,10 @@ private:
     // A calculator function sampled at 256 positions.
     static std::optional<qm::Gradient> gradientFromCalculatorFunction(QMPDFStream &function,
                                                                       const QMPDFColorSpace::Ptr &space);
-    // Meshes (types 4 to 7) as the average of their vertex colours over their outline.
-    static void loadMeshAverage(const QMPDFObject &shading, qint64 type, QMPDFPaint &paint,
-                                const qm::AffineTransform &ctm, const std::optional<qm::Rect> &box);
+    // Meshes (types 4 to 7) as their colours in a picture of the part of their outline that may
+    // be seen, and the average of their vertex colours where the page has no room for it.
+    static void loadMesh(const QMPDFObject &shading, qint64 type, QMPDFPaint &paint, const qm::AffineTransform &ctm,
+                         const std::optional<qm::Rect> &box, const std::optional<qm::Rect> &visible, QMPDFPage *page);
     static void loadShadingWithTransform(QMPDFContent &content, const QMPDFObject &shading, QMPDFPaint &paint,
                                          const qm::AffineTransform &ctm);
 };

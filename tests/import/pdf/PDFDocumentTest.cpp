@@ -131,6 +131,14 @@ TEST(PDFDocument, CopiesWrittenOtherwiseReadTheSame)
          pdftest::qpdfCopy(pdf, {"--encrypt", "", "owner", "128", "--use-aes=y", "--extract=n", "--"})
              .replace("/StdCF", "/XyzCF"),
          true},
+        {"AES-256 under a named crypt filter, metadata in the clear",
+         pdftest::qpdfCopy(pdf, {"--encrypt", "", "owner", "256", "--cleartext-metadata", "--extract=n", "--"})
+             .replace("/StdCF", "/XyzCF"),
+         true},
+        {"RC4 of revision 4 under a named crypt filter",
+         pdftest::qpdfCopy(pdf, {"--allow-weak-crypto", "--encrypt", "", "owner", "128", "--force-V4", "--extract=n", "--"})
+             .replace("/StdCF", "/XyzCF"),
+         true},
     };
     for (const Copy &copy : copies) {
         SCOPED_TRACE(copy.name);

@@ -341,8 +341,7 @@ std::vector<ReaderCase> readerCases()
                               "/C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> >>"),
                          axis, false, {}});
     }
-    // Red, green and blue corners: at the centroid every reader shows their average, and the
-    // average covers the triangle alone.
+    // Red, green and blue corners: every reader blends them across the triangle alone.
     const std::string meshDictionary = "<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 "
                                        "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1] >>";
     const QByteArray triangle("\0\x0a\x0a\xff\0\0" "\0\xbe\x0a\0\xff\0" "\0\x64\x5a\0\0\xff", 18);
@@ -350,7 +349,7 @@ std::vector<ReaderCase> readerCases()
         PDFTestWriter w;
         int mesh = w.addStream(meshDictionary, triangle);
         cases.push_back({"a mesh", page(w, "/M sh", "<< /Shading << /M " + std::to_string(mesh) + " 0 R >> >>"),
-                         {{100, 63}}, false, QStringLiteral("Gradient Types"), false, true});
+                         {{100, 63}}, false, QStringLiteral("Gradient Types"), false, true, 0.97});
     }
     {
         PDFTestWriter w;
@@ -359,7 +358,7 @@ std::vector<ReaderCase> readerCases()
         cases.push_back({"a mesh filling the page and stroked",
                          page(w, "/Pattern cs /P scn 0 0 1 RG 4 w 20 20 160 60 re B",
                               "<< /Pattern << /P " + std::to_string(pattern) + " 0 R >> >>"),
-                         {{100, 63}, {20, 50}, {180, 50}}, false, {}, false, true});
+                         {{100, 63}, {20, 50}, {180, 50}}, false, {}, false, true, 0.97});
     }
     {
         // One patch whose lower edge bulges below its corners.
@@ -371,7 +370,33 @@ std::vector<ReaderCase> readerCases()
                                            "\xc0\x40\x40" "\x40\xc0\x40" "\x40\x40\xc0" "\xc0\xc0\x40",
                                            37));
         cases.push_back({"a patch mesh", page(w, "/M sh", "<< /Shading << /M " + std::to_string(patch) + " 0 R >> >>"),
-                         {{100, 50}}, false, {}, false, true});
+                         {{100, 50}}, false, {}, false, true, 0.97});
+    }
+    {
+        // Two patches, the second on the first's upper edge and taking its two corner colours.
+        PDFTestWriter w;
+        int patches = w.addStream(
+            "<< /ShadingType 6 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 /BitsPerFlag 8 "
+            "/Decode [0 255 0 255 0 1 0 1 0 1] >>",
+            QByteArray("\0" "\x14\x0a" "\x14\x17" "\x14\x25" "\x14\x32" "\x2f\x32" "\x49\x32" "\x64\x32"
+                       "\x64\x25" "\x64\x17" "\x64\x0a" "\x49\x0a" "\x2f\x0a"
+                       "\xff\0\0" "\0\xff\0" "\0\0\xff" "\xff\xff\0"
+                       "\x01" "\x64\x3f" "\x64\x4d" "\x64\x5a" "\x49\x5a" "\x2f\x5a" "\x14\x5a" "\x14\x4d"
+                       "\x14\x3f" "\x40\x40\x40" "\xff\0\xff",
+                       60));
+        cases.push_back({"patches sharing an edge",
+                         page(w, "/M sh", "<< /Shading << /M " + std::to_string(patches) + " 0 R >> >>"), {}, false,
+                         {}, false, true, 0.97});
+    }
+    {
+        // A lattice of four vertices whose values go through a red-to-blue function.
+        PDFTestWriter w;
+        int lattice = w.addStream("<< /ShadingType 5 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                                  "/VerticesPerRow 2 /Decode [0 255 0 255 0 1] /Function " + redBlue + " >>",
+                                  QByteArray("\x0a\x0a\0" "\xbe\x0a\xff" "\x0a\x5a\xff" "\xbe\x5a\0", 12));
+        cases.push_back({"a lattice through a function",
+                         page(w, "/M sh", "<< /Shading << /M " + std::to_string(lattice) + " 0 R >> >>"), {}, false,
+                         {}, false, true, 0.97});
     }
     // Cells of blue half stripes, coloured and uncoloured, over a rectangle.
     const auto tiling = [&](const std::string &content, const std::string &pattern, const char *cell) {

@@ -4,10 +4,14 @@
 #include <cmath>
 #include <functional>
 
+#include <QColor>
+
 #include "import/pdf/PDFScanTestSupport.h"
 #include "import/pdf/QMPDFBezierLayer.h"
 #include "import/pdf/QMPDFCalculatorFunction.h"
 #include "import/pdf/QMPDFColorSpace.h"
+#include "import/pdf/QMPDFGroupLayer.h"
+#include "import/pdf/QMPDFImageLayer.h"
 #include "import/pdf/QMPDFPaint.h"
 #include "import/pdf/QMPDFShading.h"
 
@@ -240,9 +244,9 @@ TEST(PDFShading, OtherFunctionsAreSampledIntoStops)
     }
 }
 
-// A mesh paints the average of its vertex colours over its vertices' bounds, and says the
-// gradient was left out.
-TEST(PDFShading, MeshesPaintTheirAverageColour)
+// A mesh paints its colours as a picture of its vertices' bounds, clipped to the triangle, and
+// says the gradient was left out.
+TEST(PDFShading, MeshesPaintTheirColoursClippedToTheirOutline)
 {
     // Free-form triangle: flag, x, y, r, g, b per vertex, a byte each.
     const QByteArray triangle("\0\x0a\x0a\xff\0\0" "\0\x5a\x0a\0\xff\0" "\0\x32\x28\0\0\xff", 18);
@@ -250,14 +254,43 @@ TEST(PDFShading, MeshesPaintTheirAverageColour)
                             "<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
                             "/BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1] >>",
                             triangle, "/S sh");
-    ASSERT_TRUE(mesh.fill && mesh.fill->isSolidColor());
     EXPECT_TRUE(mesh.gradientTypesReported);
-    const qm::Color average = *mesh.fill->solidColor()->color();
-    EXPECT_NEAR(average.red, 1.0 / 3, 1e-6);
-    EXPECT_NEAR(average.green, 1.0 / 3, 1e-6);
-    EXPECT_NEAR(average.blue, 1.0 / 3, 1e-6);
-    auto painted = layersOfKind<QMPDFBezierLayer>(mesh.page.root).back();
-    pdftest::expectRect(painted->path().bounds(), {10, 10, 80, 30});
+    auto groups = layersOfKind<QMPDFGroupLayer>(mesh.page.root);
+    auto pictures = layersOfKind<QMPDFImageLayer>(mesh.page.root);
+    ASSERT_FALSE(groups.empty());
+    ASSERT_EQ(pictures.size(), 1u);
+    auto clip = std::dynamic_pointer_cast<QMPDFBezierLayer>(groups.back()->clip());
+    ASSERT_TRUE(clip);
+    pdftest::expectRect(clip->path().bounds(), {10, 10, 80, 30});
+    pdftest::expectRect(pictures[0]->frame(), {10, 10, 80, 30});
+    // Two pixels a point, the top row first: the red corner bottom left, grey at the centroid.
+    const qm::Image &image = *pictures[0]->image();
+    ASSERT_EQ(image.pixelsWide(), 160);
+    ASSERT_EQ(image.pixelsHigh(), 60);
+    const QColor corner = QColor::fromRgba(qm::unpremultipliedPixel(image.pixelAt(6, 58)));
+    EXPECT_GT(corner.red(), 220);
+    EXPECT_LT(corner.blue(), 30);
+    const QColor centroid = QColor::fromRgba(qm::unpremultipliedPixel(image.pixelAt(80, 40)));
+    for (int channel : {centroid.red(), centroid.green(), centroid.blue()})
+        EXPECT_NEAR(channel, 85, 4);
+}
+
+// Triangles that each cover the whole page, many of them, draw at a resolution that bounds the
+// pixels visited, still over the page.
+TEST(PDFShading, OverlappingMeshTrianglesDrawCoarser)
+{
+    QByteArray triangles;
+    for (int i = 0; i < 30'000; ++i)
+        triangles += QByteArray("\0\0\0\xff\0\0" "\0\xff\0\0\xff\0" "\0\0\xff\0\0\xff", 18);
+    ShadedPage mesh = shade("%F",
+                            "<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                            "/BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1] >>",
+                            triangles, "/S sh");
+    auto pictures = layersOfKind<QMPDFImageLayer>(mesh.page.root);
+    ASSERT_EQ(pictures.size(), 1u);
+    const qm::Image &image = *pictures[0]->image();
+    EXPECT_LT(30'000.0 * image.pixelsWide() * image.pixelsHigh() / 2, 25'000'000);
+    EXPECT_GT(image.pixelsWide(), 10);
 }
 
 TEST(PDFShading, SeparationSpacesTakeTheirTintTransformAsPalette)

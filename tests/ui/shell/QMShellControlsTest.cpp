@@ -7,9 +7,15 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTest>
@@ -21,6 +27,7 @@
 #include "document/QMDocumentCodeGenerator.h"
 #include "document/QMGeneratedCode.h"
 #include "document/QMUndoManager.h"
+#include "foundation/RepeatCount.h"
 #include "graphics/QMPathGraphic.h"
 #include "import/QMImportProgressController.h"
 #include "import/QMImportSequence.h"
@@ -29,6 +36,7 @@
 #include "library/QMValueProviderExpression.h"
 #include "library/QMVariable.h"
 #include "platform/NotificationCenter.h"
+#include "platform/qt/ClipboardPasteboard.h"
 #include "ui/QMCodeView.h"
 #include "ui/QMCodeViewController.h"
 #include "ui/shell/QMApplicationEventMonitor.h"
@@ -367,6 +375,73 @@ TEST_F(ShellControlsTest, AnImportTellsItsWarningsInTheWindowsNotice)
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->text(), QStringLiteral("Document is empty."));
     EXPECT_EQ(document.allCanvases(), canvases);
+}
+
+// The window's action of that name, from its menus.
+QAction *menuAction(QMDocumentWindow &window, const char *name)
+{
+    for (QMenu *menu : window.menuBar()->findChildren<QMenu *>()) {
+        emit menu->aboutToShow();
+        for (QAction *action : menu->actions())
+            if (action->objectName() == QLatin1String(name))
+                return action;
+    }
+    return nullptr;
+}
+
+// PDFs dropped on the canvas view from a file manager and PDF data pasted from the clipboard
+// tell their warnings in the window's notice: once each, with a count where files repeat one.
+TEST_F(ShellControlsTest, DroppedAndPastedPDFsTellTheirWarningsInTheNotice)
+{
+    QMRegisterPageImporters();
+    qm::installClipboardPasteboard();
+    QMDocumentController &controller = QMDocumentController::shared();
+    QMDocumentWindow *window = controller.openUntitledDocument();
+    ASSERT_TRUE(window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QMDocument &document = *window->document();
+    const QString font = QStringLiteral("Font %1 is missing on page 1.").arg(QLatin1String(qmtest::kMissingPdfFont));
+    QList<QUrl> files;
+    for (const char *name : {"one.pdf", "two.pdf"}) {
+        QFile file(scratchPath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(qmtest::pdfWithMissingFont());
+        files << QUrl::fromLocalFile(file.fileName());
+    }
+    const size_t canvasesBefore = document.allCanvases().size();
+
+    QWidget *view = window->canvasView();
+    QMimeData dragged;
+    dragged.setUrls(files);
+    const QPointF centre = QRectF(view->rect()).center();
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(centre, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+    waitForImports(document);
+    settle();
+    QLabel *notice = window->notice();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), qm::stringWithRepeatCount(font, 2));
+    EXPECT_GT(document.allCanvases().size(), canvasesBefore);
+
+    notice->hide();
+    auto *pasted = new QMimeData;
+    pasted->setData(QStringLiteral("application/pdf"), qmtest::pdfWithMissingFont());
+    QGuiApplication::clipboard()->setMimeData(pasted);
+    QAction *paste = menuAction(*window, "paste:");
+    ASSERT_TRUE(paste);
+    ASSERT_TRUE(paste->isEnabled());
+    paste->trigger();
+    waitForImports(document);
+    settle();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), font);
+    qm::Pasteboard::setSystemPasteboard(nullptr);
 }
 
 // The first canvas of the window an import opens in never shows its code: the pane is written
