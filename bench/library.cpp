@@ -4,6 +4,7 @@
 
 #include "library/QMLibrary.h"
 #include "library/QMLibraryObserver.h"
+#include "library/QMStandardLibraryItemMaker.h"
 #include "library/QMValueProviderExpression.h"
 #include "library/QMVariable.h"
 #include "platform/KeyedArchiver.h"
@@ -114,6 +115,7 @@ std::shared_ptr<QMLibrary> chainedLibrary(int length, QuietObserver &observer, b
 // Items per second stay the same from 1,000 to 10,000 variables when reading is linear.
 void ReadChainedVariables(benchmark::State &state)
 {
+    QMStandardLibraryItemMaker::registerArchiveClasses();
     QuietObserver observer;
     auto library = chainedLibrary(int(state.range(0)), observer, state);
     const QByteArray data = qm::KeyedArchiver::archivedDataWithRootObject(qm::ArchiveValue(library));

@@ -119,9 +119,10 @@ std::optional<PLError> PLNode::checkTypesInContext(PLContextProtocol *context) c
         const QString name = m_value.toString();
         if ((context && context->hasFunction(name)) || nativeFunction(name))
             return errorAt(*this, QStringLiteral("'%1' is a function, you cannot use it as a variable").arg(name));
-        auto suggestion = context ? context->closestAvailableIdentifierForIdentifier(name) : std::nullopt;
         if (context && context->hasVariable(name))
             return std::nullopt;
+        // Only for an unknown name: the search walks every item.
+        auto suggestion = context ? context->closestAvailableIdentifierForIdentifier(name) : std::nullopt;
         return errorAt(*this, suggestion ? QStringLiteral("Unknown variable '%1', did you mean '%2'?").arg(name, *suggestion)
                                          : QStringLiteral("Unknown variable '%1'").arg(name));
     }

@@ -315,8 +315,8 @@ void QMLibrary::invalidateIdentifierIndex()
 bool QMLibrary::indexIdentifier(const QMLibraryItemPtr &item, const void *list) const
 {
     const QString &identifier = item->identifier();
-    if (list == &m_variables && !m_variablesByIdentifier.contains(identifier))
-        m_variablesByIdentifier.insert(identifier, std::static_pointer_cast<QMVariable>(item));
+    if (list == &m_variables)
+        m_variablesByIdentifier[identifier].push_back(std::static_pointer_cast<QMVariable>(item));
     if (m_itemsByIdentifier.contains(identifier))
         return false;
     // typeForVariable's types; variables answer with their own.
@@ -1313,8 +1313,8 @@ PLValue QMLibrary::valueForVariable(const QString &name)
 int QMLibrary::typeForVariable(const QString &name)
 {
     indexIdentifiers();
-    if (const auto variable = m_variablesByIdentifier.value(name))
-        return variable->type();
+    if (const auto variables = m_variablesByIdentifier.constFind(name); variables != m_variablesByIdentifier.constEnd())
+        return variables->front()->type();
     const auto found = m_itemsByIdentifier.constFind(name);
     return found == m_itemsByIdentifier.constEnd() ? 0 : found->type;
 }
@@ -1345,13 +1345,12 @@ std::optional<QString> QMLibrary::closestAvailableIdentifierForIdentifier(const 
 std::shared_ptr<QMVariable> QMLibrary::functionWithIdentifier(const QString &name) const
 {
     indexIdentifiers();
-    const auto first = m_variablesByIdentifier.value(name);
-    if (!first || first->kind() == QMVariableKindFunction)
-        return first;
-    // Another variable of that identifier before it: walk them all.
-    for (const auto &variable : m_variables)
-        if (variable->identifier() == name && variable->kind() == QMVariableKindFunction)
-            return variable;
+    // Kinds change without a change of the index: asked of the variables themselves.
+    const auto variables = m_variablesByIdentifier.constFind(name);
+    if (variables != m_variablesByIdentifier.constEnd())
+        for (const auto &variable : *variables)
+            if (variable->kind() == QMVariableKindFunction)
+                return variable;
     return nullptr;
 }
 

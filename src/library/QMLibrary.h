@@ -257,16 +257,17 @@ private:
     std::vector<std::uint64_t> m_derivedItemsKeys;
     mutable std::shared_ptr<const QMLibraryItemList> m_colorsInDeclarationOrder;
     // Items by identifier, the first of each in the lists' order (colours … variables), and
-    // variables apart, since the expressions' look-ups ask for them first: every variable of a
-    // chain asks for the one before it while a document opens, which walking the lists made
-    // quadratic. Built on the first look-up after a change to the lists or to a name.
+    // variables apart, all of each identifier in their order, since the expressions' look-ups
+    // ask for them first and for a function among them: every variable of a chain asks for the
+    // one before it while a document opens, which walking the lists made quadratic. Built on
+    // the first look-up after a change to the lists or to a name.
     struct IdentifiedItem {
         QMLibraryItemPtr item;
         int type = 0; // typeForVariable's type of a colour, gradient, shadow or image
     };
     mutable bool m_identifierIndexValid = false;
     mutable QHash<QString, IdentifiedItem> m_itemsByIdentifier;
-    mutable QHash<QString, std::shared_ptr<QMVariable>> m_variablesByIdentifier;
+    mutable QHash<QString, QMVariableList> m_variablesByIdentifier;
     void indexIdentifiers() const;
     bool indexIdentifier(const QMLibraryItemPtr &item, const void *list) const;
     bool m_hasNumberOfUses = false;

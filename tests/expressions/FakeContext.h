@@ -35,6 +35,8 @@ public:
     std::map<QString, Function> functions;
     std::map<QString, PLValue> constants;
     QStringList calls;
+    // How often a suggestion for an unknown name was looked for (a library walks every item).
+    int suggestionSearches = 0;
 
     PLValue valueForVariable(const QString &name) override
     {
@@ -49,6 +51,7 @@ public:
     bool hasVariable(const QString &name) override { return variables.count(name) != 0; }
     std::optional<QString> closestAvailableIdentifierForIdentifier(const QString &name) override
     {
+        ++suggestionSearches;
         for (const auto &[identifier, variable] : variables)
             if (identifier.startsWith(name) || name.startsWith(identifier))
                 return identifier;

@@ -197,3 +197,12 @@ TEST(PLChecker, InferenceOfFreeVariables)
         EXPECT_EQ(parts.join(' ').toStdString(), c.expected);
     }
 }
+
+TEST(PLChecker, OnlyAnUnknownVariableLooksForASuggestion)
+{
+    FakeContext context = checkingContext();
+    EXPECT_EQ(check("n + n * 2 + r.width", &context), "OK");
+    EXPECT_EQ(context.suggestionSearches, 0) << "a known variable needs no suggestion";
+    EXPECT_EQ(check("zz", &context), "Unknown variable 'zz', did you mean 'z'? @0+2");
+    EXPECT_EQ(context.suggestionSearches, 1);
+}

@@ -183,6 +183,10 @@ TEST(QMLibraryTest, LookUpsFollowRenamesRemovalsAndTheListsOrder)
     EXPECT_EQ(f.library->typeForVariable(twin->identifier()), twin->type());
     auto square = f.function("square", "x * x");
     EXPECT_EQ(f.library->functionWithIdentifier("square"), square);
+    // A number of the function's identifier listed before it: the function is still found.
+    twin->setName("square");
+    EXPECT_EQ(f.library->functionWithIdentifier("square"), square);
+    EXPECT_EQ(f.library->typeForVariable("square"), twin->type());
     f.library->setVariables({});
     EXPECT_EQ(f.library->functionWithIdentifier("square"), nullptr);
     EXPECT_EQ(f.library->itemWithIdentifier("brand"), accent);

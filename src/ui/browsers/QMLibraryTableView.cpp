@@ -155,6 +155,20 @@ void QMLibraryTableView::selectionChanged(const QItemSelection &selected, const 
         m_dataSource->tableViewSelectionDidChange(this);
 }
 
+void QMLibraryTableView::scrollContentsBy(int dx, int dy)
+{
+    QMTableView::scrollContentsBy(dx, dy);
+    if (m_dataSource)
+        m_dataSource->makeRowsNearViewport(this);
+}
+
+void QMLibraryTableView::updateGeometries()
+{
+    QMTableView::updateGeometries();
+    if (m_dataSource)
+        m_dataSource->makeRowsNearViewport(this);
+}
+
 void QMLibraryTableView::startDrag(Qt::DropActions)
 {
     if (!m_dataSource || !selectionModel())

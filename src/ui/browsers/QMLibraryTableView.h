@@ -12,7 +12,8 @@ class QMVariablesTableOwner;
 // The variables table of the library sidebar: the dark table whose rows the variables data
 // source makes. It hands copy, cut, duplicate and delete of the shown variable to the document
 // and the sidebar, opens the sidebar's menu on a right click, draws where a dragged row would
-// land, and drops reloads asked for while a batch of updates runs.
+// land, drops reloads asked for while a batch of updates runs, and has the rows that scroll or
+// resize into view made.
 class QMLibraryTableView : public QMTableView {
 public:
     explicit QMLibraryTableView(QWidget *parent = nullptr);
@@ -51,6 +52,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    // Rows get their views as they come into view.
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
     int proposedRowAt(int y) const;

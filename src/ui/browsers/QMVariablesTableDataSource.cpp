@@ -226,16 +226,28 @@ void QMVariablesTableDataSource::dropStaleRows(const QMVariableList &variables)
 
 void QMVariablesTableDataSource::reloadTable(QMLibraryTableView *table)
 {
-    // The same variables of the same kinds: the rows refresh in place, so a value box being
-    // dragged keeps its mouse.
     const QMVariableList fresh = variables(table);
-    if (table && fresh == m_rows && std::all_of(fresh.begin(), fresh.end(), [this](const auto &variable) {
-            const QMPlainFlippedView *view = cachedViewOfVariable(*variable);
-            return view && view->parentWidget() && view->kind() == variable->kind() && view->type() == variable->type();
-        })) {
-        for (int row = 0; row < int(m_rows.size()); ++row)
-            updateValuesInVariableView(cachedViewOfVariable(*m_rows[size_t(row)]), *m_rows[size_t(row)], table, row);
-        return;
+    std::vector<std::pair<int, int>> kinds;
+    kinds.reserve(fresh.size());
+    for (const auto &variable : fresh)
+        kinds.emplace_back(variable->kind(), variable->type());
+    // The same variables of the same kinds: the rows made so far refresh in place, so a value
+    // box being dragged keeps its mouse; the others are refreshed when they are made.
+    if (table && fresh == m_rows && kinds == m_rowKinds && m_rowIsMade.size() == m_rows.size()) {
+        bool intact = true;
+        for (int row = 0; row < int(m_rows.size()) && intact; ++row)
+            if (m_rowIsMade[size_t(row)]) {
+                const QMPlainFlippedView *view = cachedViewOfVariable(*m_rows[size_t(row)]);
+                intact = view && view->parentWidget();
+            }
+        if (intact) {
+            for (int row = 0; row < int(m_rows.size()); ++row)
+                if (m_rowIsMade[size_t(row)])
+                    updateValuesInVariableView(cachedViewOfVariable(*m_rows[size_t(row)]), *m_rows[size_t(row)],
+                                               table, row);
+            makeRowsNearViewport(table);
+            return;
+        }
     }
     // Row views outlive the reset: their hosts go, they do not.
     for (auto &[key, cached] : m_cachedVariableViews)
@@ -247,36 +259,74 @@ void QMVariablesTableDataSource::reloadTable(QMLibraryTableView *table)
     if (table && table->selectionModel())
         for (const QModelIndex &index : table->selectionModel()->selectedRows())
             selected.push_back(index.row());
+    // No row is made while the rows change.
+    m_rowIsMade.clear();
     beginResetModel();
     m_rows = fresh;
     endResetModel();
     dropStaleRows(m_rows);
+    m_rowKinds = std::move(kinds);
+    m_circleOfRow.assign(m_rows.size(), -1);
+    int circles = 0;
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        if (m_rows[row]->kind() != QMVariableKindFunction)
+            m_circleOfRow[row] = circles++;
     if (!table)
         return;
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView *header = table->verticalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    // A header that updates finds each resized section's place anew, all the rows above it.
+    const bool updates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
+    for (int row = 0; row < int(m_rows.size()); ++row)
+        header->resizeSection(row, heightOfVariable(*m_rows[size_t(row)]));
+    header->setUpdatesEnabled(updates);
     QItemSelection selection;
     for (int row : selected)
         if (row < int(m_rows.size()))
             selection.select(index(row, 0), index(row, 0));
     table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    int circles = 0;
-    for (int row = 0; row < int(m_rows.size()); ++row) {
-        table->verticalHeader()->resizeSection(row, heightOfVariable(*m_rows[size_t(row)]));
-        auto *host = new QWidget();
-        host->setObjectName(QStringLiteral("variableRow%1").arg(row));
-        QMPlainFlippedView *view = viewForRow(table, row);
-        view->setParent(host);
-        view->resize(table->viewport()->width(), heightOfVariable(*m_rows[size_t(row)]));
-        view->show();
-        host->installEventFilter(new HostResizer(host, view));
-        // Names the window's geometry map and its tests find the row's parts by.
-        if (QWidget *circle = view->connectionSourceView())
-            circle->setObjectName(QStringLiteral("variableConnection%1").arg(circles++));
-        for (int n = 1; n <= 4; ++n)
-            if (QWidget *control = view->control(n))
-                control->setObjectName(QStringLiteral("variableValue%1_%2").arg(row).arg(n));
-        table->setIndexWidget(index(row, 0), host);
-    }
+    m_rowIsMade.assign(m_rows.size(), 0);
+    makeRowsNearViewport(table);
+}
+
+void QMVariablesTableDataSource::makeRowsNearViewport(QMLibraryTableView *table)
+{
+    if (!table || m_rows.empty() || m_rowIsMade.size() != m_rows.size())
+        return;
+    // A few rows beyond each edge, so that a short scroll finds its rows ready.
+    constexpr int kMargin = 5;
+    const int count = int(m_rows.size());
+    int first = table->rowAt(0);
+    int last = table->rowAt(std::max(0, table->viewport()->height() - 1));
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = count - 1;
+    first = std::max(0, first - kMargin);
+    last = std::min(count - 1, last + kMargin);
+    for (int row = first; row <= last; ++row)
+        if (!m_rowIsMade[size_t(row)])
+            makeRow(table, row);
+}
+
+void QMVariablesTableDataSource::makeRow(QMLibraryTableView *table, int row)
+{
+    m_rowIsMade[size_t(row)] = 1;
+    auto *host = new QWidget();
+    host->setObjectName(QStringLiteral("variableRow%1").arg(row));
+    QMPlainFlippedView *view = viewForRow(table, row);
+    view->setParent(host);
+    view->resize(table->viewport()->width(), heightOfVariable(*m_rows[size_t(row)]));
+    view->show();
+    host->installEventFilter(new HostResizer(host, view));
+    // Names the window's geometry map and its tests find the row's parts by.
+    if (QWidget *circle = view->connectionSourceView())
+        circle->setObjectName(QStringLiteral("variableConnection%1").arg(m_circleOfRow[size_t(row)]));
+    for (int n = 1; n <= 4; ++n)
+        if (QWidget *control = view->control(n))
+            control->setObjectName(QStringLiteral("variableValue%1_%2").arg(row).arg(n));
+    table->setIndexWidget(index(row, 0), host);
 }
 
 QMPlainFlippedView *QMVariablesTableDataSource::cachedViewOfVariable(const QMVariable &variable) const
@@ -543,7 +593,10 @@ void QMVariablesTableDataSource::recolourRows(QMLibraryTableView *table)
     if (!table)
         return;
     for (int row = 0; row < int(m_rows.size()); ++row) {
-        QMPlainFlippedView *view = cachedViewOfVariable(*m_rows[size_t(row)]);
+        // A row not made yet takes its colours when it is.
+        QMPlainFlippedView *view = row < int(m_rowIsMade.size()) && m_rowIsMade[size_t(row)]
+                                       ? cachedViewOfVariable(*m_rows[size_t(row)])
+                                       : nullptr;
         if (!view)
             continue;
         const bool selected = table->selectionModel()->isRowSelected(row, QModelIndex());

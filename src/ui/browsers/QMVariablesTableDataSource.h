@@ -4,6 +4,8 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -20,9 +22,9 @@ class QMVariablesTableOwner;
 
 // The rows of the library sidebar's variables table: per variable its name, a value control
 // by value type (number box, two or four boxes, check box, text box or preview) and its
-// connection circle. Row views are built once per variable and refreshed in place; a row
-// whose variable left the library goes. Rows drag to reorder; a row of another document's
-// table is copied into this library.
+// connection circle. Row views are built when their row first comes near the table's viewport,
+// kept per variable and refreshed in place; a row whose variable left the library goes. Rows
+// drag to reorder; a row of another document's table is copied into this library.
 class QMVariablesTableDataSource : public QAbstractTableModel {
 public:
     static constexpr double kRightPadding = 10;
@@ -49,8 +51,12 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     static int heightOfVariable(const QMVariable &variable);
-    // Reads the rows again and gives the table their views (cached ones refreshed) and heights.
+    // Reads the rows again and gives the table their heights, and views (cached ones
+    // refreshed) to the rows in and near its viewport.
     void reloadTable(QMLibraryTableView *table);
+    // Gives the rows in and near the table's viewport their views; the table calls it as it
+    // scrolls and resizes.
+    void makeRowsNearViewport(QMLibraryTableView *table);
     // The row view of the row: the cached one refreshed, or a new one.
     QMPlainFlippedView *viewForRow(QMLibraryTableView *table, int row);
     QMPlainFlippedView *cachedViewOfVariable(const QMVariable &variable) const;
@@ -80,6 +86,7 @@ private:
     void updateValuesInVariableView(QMPlainFlippedView *view, QMVariable &variable, QMLibraryTableView *table,
                                     int row);
     void dropStaleRows(const QMVariableList &variables);
+    void makeRow(QMLibraryTableView *table, int row);
 
     struct CachedRow {
         std::weak_ptr<QMVariable> variable;
@@ -93,4 +100,9 @@ private:
     std::vector<int> m_draggedRowIndexes;
     std::unordered_map<std::uint64_t, CachedRow> m_cachedVariableViews;
     QMVariableList m_rows;
+    // Per row: its variable's kind and value type when the rows were read, whether it has its
+    // view in the table yet, and the number of its connection circle (-1: none).
+    std::vector<std::pair<int, int>> m_rowKinds;
+    std::vector<char> m_rowIsMade;
+    std::vector<int> m_circleOfRow;
 };

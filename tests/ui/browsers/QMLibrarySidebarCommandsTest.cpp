@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QTimer>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTest>
 #include <QWindow>
@@ -36,6 +37,7 @@
 #include "ui/controls/QMClosePopovers.h"
 #include "ui/controls/QMMenuAdditions.h"
 #include "ui/controls/QMObjectController.h"
+#include "ui/controls/QMPlainFlippedView.h"
 #include "ui/controls/QMPopover.h"
 #include "ui/controls/QMPopoverView.h"
 #include "ui/browsers/items/QMConnectionSourceView.h"
@@ -676,6 +678,49 @@ TEST_F(SidebarCommands, TheVariablesListIsTheSidebars)
     QMenu *menu = sidebar->contextualMenuForTableView(table);
     ASSERT_TRUE(menu);
     EXPECT_EQ(titles(menu), QStringList({QStringLiteral("Edit"), QStringLiteral("Show Usage"), QStringLiteral("-")}));
+}
+
+TEST_F(SidebarCommands, TheVariablesListMakesTheRowsItShowsAndTheOthersWhenScrolledTo)
+{
+    QMLibraryTableView *table = placeVariables();
+    // Made at once: adding each by name would check every name against all the others.
+    QMVariableList variables;
+    for (int i = 0; i < 5000; ++i)
+        variables.push_back(QMVariable::variableWithName(
+            QStringLiteral("v%1").arg(i), i == 4999 ? QMVariableKindBoolean : QMVariableKindNumber, library));
+    library->setVariables(variables);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(table->model()->rowCount(), 5000);
+    const auto rowsMade = [table] {
+        return table->findChildren<QMPlainFlippedView *>(QStringLiteral("variableRowView")).size();
+    };
+    // 150 points show eight rows; the scroll range is still that of every row.
+    EXPECT_LE(rowsMade(), 40);
+    EXPECT_EQ(table->verticalHeader()->length(), 5000 * 20);
+    EXPECT_TRUE(table->findChild<QWidget *>(QStringLiteral("variableRow0")));
+    EXPECT_FALSE(table->findChild<QWidget *>(QStringLiteral("variableRow4999")));
+
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+    QWidget *last = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            last = table->findChild<QWidget *>(QStringLiteral("variableRow4999"));
+            return last && last->isVisible() && table->viewport()->rect().contains(last->geometry());
+        },
+        30000))
+        << (last ? "the last row lies outside the view" : "no last row");
+    EXPECT_EQ(table->selectionModel()->selectedRows().front().row(), 4999);
+    EXPECT_EQ(sidebar->selectedItem(), library->variables().back());
+    EXPECT_LE(rowsMade(), 80) << "the rows passed over were not made";
+    // The row works: its check box sets the variable.
+    const auto flag = library->variables().back();
+    const bool before = flag->boolValue();
+    auto *box = table->findChild<QWidget *>(QStringLiteral("variableValue4999_1"));
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    EXPECT_EQ(flag->boolValue(), !before);
+    EXPECT_EQ(table->findChildren<QWidget *>(QStringLiteral("variableConnection4999")).size(), 1);
 }
 
 } // namespace

@@ -253,6 +253,25 @@ TEST_F(VariablesTableTest, RowsAreRefreshedInPlaceRebuiltOnAKindChangeAndDropped
     EXPECT_EQ(f.dataSource.rowCount(), 1);
 }
 
+TEST_F(VariablesTableTest, ARowNotShownYetFollowsItsVariablesKindWhenScrolledTo)
+{
+    for (int i = 0; i < 100; ++i)
+        variable(QStringLiteral("v%1").arg(i), QMVariableKindNumber);
+    TableFixture f(document.get());
+    const auto far = document->library()->variables()[90];
+    ASSERT_EQ(f.row(90), nullptr) << "far below the view, not made";
+    far->setKind(QMVariableKindRectangle);
+    EXPECT_EQ(f.table.verticalHeader()->sectionSize(90), 35);
+    f.table.selectRow(90);
+    f.table.scrollTo(f.dataSource.index(90, 0));
+    QMPlainFlippedView *row = f.row(90);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(row->control(4), nullptr) << "the four boxes of a rectangle";
+    EXPECT_EQ(row->nameTextField()->palette().color(QPalette::Text),
+              QMControlDrawing::qColor(QMStylebook::tableTextColorSelected()));
+    EXPECT_EQ(f.table.findChildren<QWidget *>(QStringLiteral("variableConnection90")).size(), 1);
+}
+
 TEST_F(VariablesTableTest, MovingARowAboveAnotherReordersTheLibraryAsOneUndoableStep)
 {
     struct Case {
