@@ -1,7 +1,7 @@
 // Placing and removing on the desk in the window under Xvfb with real X input: a drag of the
 // symbol tool sets the instance's rectangle, Cancel on the question after an origin drag takes
-// back that drag alone, and the "Delete Canvas?" alert answers Escape with Cancel and Return
-// with Delete.
+// back that drag alone, also with the symbol tool armed, and the "Delete Canvas?" alert answers
+// Escape with Cancel and Return with Delete.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -170,6 +170,44 @@ TEST_F(DeskEditsEndToEndTest, TheSymbolToolDrawsWhereDraggedOriginCancelKeepsItA
         EXPECT_EQ(undoTitle(map).toStdString(), placing.toStdString()) << "Cancel changed what Undo takes back";
         EXPECT_TRUE(savedOnceIt(session, file, [](QMDocument &document) { return onlySymbol(document) != nullptr; }))
             << "the instance went with the cancelled drag";
+    }();
+    session.key(QStringLiteral("Escape"));
+    session.waitForFocus(id);
+
+    // The symbol tool armed again and a drag from the same corner: the origin takes the press
+    // before the tool, no preview of the symbol passes for an instance while the question asks,
+    // and Cancel leaves no instance and no step.
+    [&] {
+        map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("tool_symbol")); });
+        ASSERT_TRUE(session.click(map.value(QStringLiteral("tool_symbol")).center()));
+        ASSERT_NO_FATAL_FAILURE(clickMenuItem(session, QStringLiteral("Stamp")));
+        map = mapOnceIt([](const GeometryMap &m) { return m.contains(QStringLiteral("toolOn_symbol")); });
+        ASSERT_TRUE(map.contains(QStringLiteral("toolOn_symbol"))) << "the symbol tool is not on";
+        ASSERT_TRUE(session.drag(icon.topLeft(), icon.topLeft() + QPoint(30, 30)));
+        const QString question = QStringLiteral("^Are you sure you want to move the origin");
+        const quint64 alert = session.waitForWindow(question, 30000);
+        ASSERT_NE(alert, 0u) << "the origin drag with the symbol tool asked nothing; " << stillRunning(window);
+        ASSERT_TRUE(session.waitForFocus(alert));
+        // The corner of the canvas down to the red box, which the placed instance lies beyond.
+        const QRect corner(icon.topLeft() + QPoint(2, 2), red.bottomRight());
+        const QImage asking = session.screenshot();
+        EXPECT_TRUE(qmtest::colourArea(asking, corner.intersected(asking.rect()), kGreen).isEmpty())
+            << "a symbol shows at the pointer while the origin question asks";
+        ASSERT_TRUE(session.key(QStringLiteral("Escape")));
+        ASSERT_TRUE(session.waitForWindowGone(question)) << "Escape did not cancel";
+        ASSERT_TRUE(session.waitForFocus(id));
+        // Off the canvas the armed tool shows no preview either.
+        ASSERT_TRUE(session.mouseMove(icon.bottomLeft() + QPoint(0, 60)));
+        EXPECT_TRUE(qmtest::waitForColour(session, corner, kGreen, true).isEmpty()) << "a symbol stayed in the corner";
+        qmtest::expectScreenShowsBoxes(session.screenshot(), icon, boxes, "after Cancel with the symbol tool");
+        map = mapOnceIt([&placing](const GeometryMap &m) { return undoTitle(m) == placing; });
+        EXPECT_EQ(undoTitle(map).toStdString(), placing.toStdString()) << "Cancel left a step behind";
+        const auto saved = savedOnceIt(session, file, [](QMDocument &document) {
+            return document.desks().front()->canvases().front()->rootGroup()->shapes().size() == 2;
+        });
+        ASSERT_TRUE(saved) << "the canvas does not hold just the box and the instance";
+        ASSERT_TRUE(onlySymbol(*saved));
+        EXPECT_NEAR(onlySymbol(*saved)->width(), 90 / zoom, 1) << "another instance stayed";
     }();
     session.key(QStringLiteral("Escape"));
     session.waitForFocus(id);

@@ -936,7 +936,10 @@ void QMCanvasView::drawInteractionInterfaceForCanvas(qm::DrawingContext &context
 
 QMCanvas *QMCanvasView::symbolPreviewCanvas() const
 {
-    if (m_geometry->tool != 10 || m_geometry->isCreatingGraphics || !m_symbolProviderID || !m_document || !desk())
+    // A press on the origin moves the origin, not a symbol: no preview while it is hovered,
+    // dragged or asked about, lest it pass for a placed instance.
+    if (m_geometry->tool != 10 || m_geometry->isCreatingGraphics || m_isOriginHovered || !m_symbolProviderID
+        || !m_document || !desk())
         return nullptr;
     QMCanvas *under = nullptr;
     for (QMCanvas *canvas : canvasesOrderedForRendering()) {

@@ -185,7 +185,8 @@ public:
     };
     static std::vector<GridLine> gridLines(double zoom, double length, double originCoordinate);
     // The canvas the symbol tool would place its symbol on, under the pointer, when the
-    // symbol may go there: never on its provider or a canvas that shows the provider.
+    // symbol may go there: never on its provider or a canvas that shows the provider, nor while
+    // the origin is hovered, dragged or asked about.
     QMCanvas *symbolPreviewCanvas() const;
 
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -983,6 +984,43 @@ TEST_F(CanvasSymbolGestureTest, TheSymbolToolSpansTheInstanceOverTheDrag)
         ASSERT_TRUE(symbol) << flipped;
         EXPECT_EQ(symbol->rectInCanvasSpace(), Rect(30, 40, 100, 60)) << flipped;
     }
+}
+
+// The origin's handle takes the press before the armed tool, and no preview of the symbol
+// shows while it does; Cancel on its question leaves the canvas, the undo stack and the tool as
+// they were before the press.
+TEST_F(CanvasSymbolGestureTest, CancelOnTheOriginQuestionLeavesNoInstanceWithTheToolArmed)
+{
+    QMDocument::registerArchiveClasses();
+    std::function<void(int)> answer;
+    view->setOriginSheet([&answer](const QString &, const QString &, const QStringList &,
+                                   const std::function<void(int)> &done) { answer = done; });
+    canvas->setOrigin({0, 0});
+    commit();
+    view->setTool(10);
+    view->setSymbolProviderIDForNewSymbol(provider->symbolProviderID());
+    resetUndo(*document);
+    const QByteArray before = document->archivedData();
+    moveTo({50, 50});
+    ASSERT_EQ(view->symbolPreviewCanvas(), canvas.get());
+    press({0, 0});
+    moveTo({15, 15});
+    EXPECT_EQ(view->symbolPreviewCanvas(), nullptr) << "a preview shows while the origin moves";
+    moveTo({30, 30});
+    release();
+    settle();
+    ASSERT_TRUE(answer) << "the drag from the origin asked nothing";
+    EXPECT_EQ(view->symbolPreviewCanvas(), nullptr) << "a preview shows while the question asks";
+    answer(1001);
+    settle();
+    EXPECT_EQ(view->symbolPreviewCanvas(), canvas.get()) << "the armed tool shows no preview after Cancel";
+    EXPECT_EQ(numberOfGraphics(), 0u);
+    EXPECT_TRUE(document->archivedData() == before);
+    EXPECT_FALSE(document->undoManager()->canUndo());
+    EXPECT_FALSE(document->undoManager()->canRedo());
+    EXPECT_EQ(document->undoManager()->groupingLevel(), 0);
+    EXPECT_EQ(view->tool(), 10);
+    EXPECT_FALSE(view->isCreatingGraphics());
 }
 
 TEST_F(CanvasSymbolGestureTest, ASymbolDroppedWhereItWouldShowItselfStays)
