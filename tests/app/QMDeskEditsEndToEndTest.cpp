@@ -80,18 +80,10 @@ std::shared_ptr<QMSymbol> onlySymbol(QMDocument &document)
 // (corner to corner, across and down), or where it showed last after 30 s.
 QRect greenOnceAt(const qmtest::XSession &session, const QRect &area, const QRect &expected, double distance)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QRect found;
-    do {
-        const QImage shot = session.screenshot();
-        found = qmtest::colourArea(shot, area.intersected(shot.rect()), kGreen);
-        if ((found.topLeft() - expected.topLeft()).manhattanLength() <= distance
-            && (found.bottomRight() - expected.bottomRight()).manhattanLength() <= distance)
-            return found;
-        QThread::msleep(300);
-    } while (timer.elapsed() < 30000);
-    return found;
+    return qmtest::colourOnceIt(session, area, kGreen, [&](const QRect &found) {
+        return (found.topLeft() - expected.topLeft()).manhattanLength() <= distance
+               && (found.bottomRight() - expected.bottomRight()).manhattanLength() <= distance;
+    });
 }
 
 class DeskEditsEndToEndTest : public ApplicationWindowTest {

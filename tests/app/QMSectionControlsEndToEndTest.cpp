@@ -95,22 +95,6 @@ protected:
         }
         return text;
     }
-    // The area of the colour in the canvas once the check holds for it, or the last one seen.
-    QRect colourOnceIt(const qmtest::XSession &session, const QRect &canvasArea, QRgb colour,
-                       const std::function<bool(const QRect &)> &check) const
-    {
-        QElapsedTimer timer;
-        timer.start();
-        QRect found;
-        do {
-            const QImage shot = session.screenshot();
-            found = qmtest::colourArea(shot, canvasArea.intersected(shot.rect()), colour);
-            if (check(found))
-                break;
-            QThread::msleep(300);
-        } while (timer.elapsed() < 30000);
-        return found;
-    }
 };
 
 TEST_F(SectionControlsWindowTest, PositionFieldsShowAndMoveTheAnchor)
@@ -141,7 +125,7 @@ TEST_F(SectionControlsWindowTest, PositionFieldsShowAndMoveTheAnchor)
 
     // X 60 moves the box 40 points right, and the code draws it there without a translation.
     typeInto(session, x, QStringLiteral("60"));
-    const QRect movedRed = colourOnceIt(session, canvasArea, qRgb(255, 0, 0), [&](const QRect &r) {
+    const QRect movedRed = qmtest::colourOnceIt(session, canvasArea, qRgb(255, 0, 0), [&](const QRect &r) {
         return std::abs(r.left() - red.left() - 40 * zoom) < 3;
     });
     EXPECT_NEAR(movedRed.left() - red.left(), 40 * zoom, 3);
@@ -195,7 +179,7 @@ TEST_F(SectionControlsWindowTest, TextSectionSetsFontSizeAndColour)
     ASSERT_TRUE(choose(session, colour, QStringLiteral("Ink")));
 
     // The text shows in the ink on the canvas, and the code is that of the model's edits.
-    const QRect text = colourOnceIt(session, canvasArea, qRgb(20, 200, 90), [](const QRect &r) { return !r.isEmpty(); });
+    const QRect text = qmtest::colourOnceIt(session, canvasArea, qRgb(20, 200, 90), [](const QRect &r) { return !r.isEmpty(); });
     EXPECT_TRUE(red.contains(text)) << "the ink shows outside the box";
     EXPECT_GT(text.height(), 14) << "the text is not 30 points high";
     EXPECT_EQ(codePaneTextOnceItIs(session, map, styled).toStdString(), styled.toStdString());
@@ -301,7 +285,7 @@ TEST_F(SectionControlsWindowTest, SpringMakesAGraphicFollowItsWideningFrame)
     typeInto(session, width, QStringLiteral("300"));
 
     // The box keeps its distance to the frame's right edge: it moves 100 points right.
-    const QRect moved = colourOnceIt(session, canvasArea, qRgb(255, 0, 0), [&](const QRect &r) {
+    const QRect moved = qmtest::colourOnceIt(session, canvasArea, qRgb(255, 0, 0), [&](const QRect &r) {
         return std::abs(r.left() - red.left() - 100 * zoom) < 3;
     });
     EXPECT_NEAR(moved.left() - red.left(), 100 * zoom, 3);
@@ -361,7 +345,7 @@ TEST_F(SectionControlsWindowTest, GroupAndSymbolPopUpsClipAndPlace)
     const QRect clip = waitForPart(QStringLiteral("inspector_clip"));
     ASSERT_TRUE(clip.isValid()) << "no clip pop-up";
     ASSERT_TRUE(choose(session, clip, QStringLiteral("Mask")));
-    const QRect clipped = colourOnceIt(session, canvasArea, qRgb(255, 0, 0),
+    const QRect clipped = qmtest::colourOnceIt(session, canvasArea, qRgb(255, 0, 0),
                                        [&](const QRect &r) { return r.width() <= 30 * zoom + 4; });
     EXPECT_LE(clipped.width(), 30 * zoom + 4) << "the body is not clipped";
 
@@ -373,7 +357,7 @@ TEST_F(SectionControlsWindowTest, GroupAndSymbolPopUpsClipAndPlace)
     const QRect provider = waitForPart(QStringLiteral("inspector_symbolProviderID"));
     ASSERT_TRUE(provider.isValid()) << "no symbol pop-up";
     ASSERT_TRUE(choose(session, provider, QStringLiteral("Seal")));
-    const QRect yellow = colourOnceIt(session, green, qRgb(255, 255, 0), [](const QRect &r) { return !r.isEmpty(); });
+    const QRect yellow = qmtest::colourOnceIt(session, green, qRgb(255, 255, 0), [](const QRect &r) { return !r.isEmpty(); });
     EXPECT_GT(yellow.width(), green.width() / 2) << "the symbol does not show the yellow canvas";
     EXPECT_EQ(codePaneTextOnceItIs(session, map, edited).toStdString(), edited.toStdString());
 }
@@ -443,7 +427,7 @@ TEST_F(SectionControlsWindowTest, BackgroundImageChosenFromAFileShowsOnTheCanvas
     ASSERT_TRUE(choose.isValid()) << "the canvas's background section has no image button";
     session.click(choose.center());
     ASSERT_TRUE(session.fillFileDialog(QStringLiteral("^Open"), file)) << "no file dialog";
-    const QRect green = colourOnceIt(session, canvasArea, qRgb(30, 220, 40), [](const QRect &r) { return !r.isEmpty(); });
+    const QRect green = qmtest::colourOnceIt(session, canvasArea, qRgb(30, 220, 40), [](const QRect &r) { return !r.isEmpty(); });
     EXPECT_FALSE(green.isEmpty()) << "the canvas does not show the image";
 }
 

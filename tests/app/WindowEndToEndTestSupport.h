@@ -118,22 +118,32 @@ inline QRect redArea(const QImage &shot, const QRect &area)
     return colourArea(shot, area, qRgb(255, 0, 0));
 }
 
+// Where the colour shows in the area once the check holds for it, polling screenshots; where it
+// was last seen (empty when never) after 30 s.
+inline QRect colourOnceIt(const qmtest::XSession &session, const QRect &area, QRgb colour,
+                          const std::function<bool(const QRect &)> &check, int tolerance = 55)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QRect found;
+    do {
+        const QImage shot = session.screenshot();
+        found = colourArea(shot, area.intersected(shot.rect()), colour, tolerance);
+        if (check(found))
+            break;
+        QThread::msleep(300);
+    } while (timer.elapsed() < 30000);
+    return found;
+}
+
 // Where the colour shows in the area once it lies at the expected place (within a pixel) and size
 // (within two), polling screenshots; where it was last seen after 30 s.
 inline QRect colourOnceAt(const qmtest::XSession &session, const QRect &area, QRgb colour, const QRect &expected)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QRect shown;
-    do {
-        const QImage shot = session.screenshot();
-        shown = colourArea(shot, area.intersected(shot.rect()), colour);
-        if (std::abs(shown.left() - expected.left()) <= 1 && std::abs(shown.top() - expected.top()) <= 1
-            && std::abs(shown.width() - expected.width()) <= 2 && std::abs(shown.height() - expected.height()) <= 2)
-            break;
-        QThread::msleep(300);
-    } while (timer.elapsed() < 30000);
-    return shown;
+    return colourOnceIt(session, area, colour, [&expected](const QRect &shown) {
+        return std::abs(shown.left() - expected.left()) <= 1 && std::abs(shown.top() - expected.top()) <= 1
+               && std::abs(shown.width() - expected.width()) <= 2 && std::abs(shown.height() - expected.height()) <= 2;
+    });
 }
 
 // The shown rectangle at the expected place (within a pixel) and size (within two).
@@ -150,17 +160,8 @@ inline void expectShownAt(const QRect &shown, const QRect &expected, const char 
 inline QRect waitForColour(const qmtest::XSession &session, const QRect &area, QRgb colour, bool absent = false,
                            int tolerance = 55)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QRect found;
-    while (timer.elapsed() < 30000) {
-        const QImage shot = session.screenshot();
-        found = colourArea(shot, area.intersected(shot.rect()), colour, tolerance);
-        if (found.isEmpty() == absent)
-            return found;
-        QThread::msleep(300);
-    }
-    return absent ? found : QRect();
+    return colourOnceIt(
+        session, area, colour, [absent](const QRect &found) { return found.isEmpty() == absent; }, tolerance);
 }
 
 // A screenshot once the area shows red; a loaded machine may take a while to draw the canvas.
