@@ -3,6 +3,7 @@
 
 #include "import/pdf/QMPDFBridge.h"
 #include "import/pdf/QMPDFContent.h"
+#include "import/pdf/QMPDFFont.h"
 #include "import/pdf/QMPDFGraphicsState.h"
 #include "import/pdf/QMPDFOperator.h"
 #include "import/pdf/QMPDFPage.h"
@@ -135,7 +136,12 @@ void loadExternalGraphicsState(QMPDFContent &content, const QMPDFObject &state)
     }
     number("CA", [&](double v) { gs.stroke()->setOpacity(std::clamp(v, 0.0, 1.0)); });
     number("ca", [&](double v) { gs.fill()->setOpacity(std::clamp(v, 0.0, 1.0)); });
-    // Fonts come with text.
+    const QMPDFObject &font = state.value(QStringLiteral("Font"));
+    if (font.isArray() && font.count() > 0) {
+        const QMPDFObject &dictionary = font.at(0);
+        QMPDFFont::useFontDictionary(content, dictionary.isDictionary() ? dictionary : QMPDFObject(),
+                                     font.at(font.count() - 1).toDouble(0));
+    }
     const QMPDFObject &mask = state.value(QStringLiteral("SMask"));
     if (mask.isString() && mask.toString() == QLatin1String("None")) {
         content.beginGroupWithMask(nullptr);

@@ -23,7 +23,9 @@ namespace {
 const std::string kTextResources =
     "<< /Font << /H << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> "
     "/D << /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+DejaVuSans /Encoding /WinAnsiEncoding >> >> "
-    "/ColorSpace << /PatRGB [/Pattern /DeviceRGB] >> >>";
+    "/ColorSpace << /PatRGB [/Pattern /DeviceRGB] >> "
+    "/ExtGState << /FH << /Font [<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> 20] >> "
+    "/FD << /Font [<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding >> -9] >> >> >>";
 
 std::vector<std::shared_ptr<QMPDFTextLayer>> textLayers(const pdftest::ScannedPage &page)
 {
@@ -280,6 +282,16 @@ TEST(PDFTextBuilding, Attributes)
              EXPECT_EQ(l.text().attributesAt(0).firstLineHeadIndent, 6);
              EXPECT_NEAR(l.text().attributesAt(0).lineHeightMultiple,
                          14 / l.text().attributesAt(0).font.metrics().lineHeight, 1e-9);
+         }},
+        {"an external graphics state sets the font", "BT /FH gs (H) Tj ET",
+         [](const QMPDFTextLayer &l) {
+             EXPECT_EQ(l.text().attributesAt(0).font.pointSize(), 20);
+             EXPECT_EQ(l.text().attributesAt(0).font.fontName(), QStringLiteral("Helvetica"));
+         }},
+        {"an external graphics state's font replaces Tf's", "BT /H 12 Tf /FD gs (H) Tj ET",
+         [](const QMPDFTextLayer &l) {
+             EXPECT_EQ(l.text().attributesAt(0).font.pointSize(), 9);
+             EXPECT_EQ(l.text().attributesAt(0).font.fontName(), QStringLiteral("DejaVuSans"));
          }},
         {"a line break without a line move", "BT /H 12 Tf (H) Tj T* (I) Tj ET",
          [](const QMPDFTextLayer &l) { EXPECT_EQ(l.text().attributesAt(0).lineHeightMultiple, 1); }},
