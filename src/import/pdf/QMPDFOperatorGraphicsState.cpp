@@ -43,11 +43,16 @@ void concatTransform(QMPDFContent &content)
     content.graphicsState()->setTransform(combined);
 }
 
+// Readers stroke a negative width at its magnitude.
+void setLineWidthOf(QMPDFGraphicsState &state, double width)
+{
+    if (std::isfinite(width))
+        state.setLineWidth(std::abs(width));
+}
+
 void setStateLineWidth(QMPDFContent &content)
 {
-    double width = content.popNumber();
-    if (std::isfinite(width))
-        content.graphicsState()->setLineWidth(width);
+    setLineWidthOf(*content.graphicsState(), content.popNumber());
 }
 
 void setStateLineCap(QMPDFContent &content)
@@ -107,7 +112,7 @@ void loadExternalGraphicsState(QMPDFContent &content, const QMPDFObject &state)
         if (value.isNumber() && std::isfinite(value.toDouble()))
             apply(value.toDouble());
     };
-    number("LW", [&](double v) { gs.setLineWidth(v); });
+    number("LW", [&](double v) { setLineWidthOf(gs, v); });
     number("LC", [&](double v) { gs.setLineCap(qm::LineCap(stateEnumerationValue(v, 2))); });
     number("LJ", [&](double v) { gs.setLineJoin(qm::LineJoin(stateEnumerationValue(v, 2))); });
     number("ML", [&](double v) { gs.setMiterLimit(v); });

@@ -102,6 +102,9 @@ std::vector<pdftest::OracleFixture> importFixtures()
                         pdftest::pdfWithContent(w, "q 10 10 100 60 re W n 0 0.5 0 rg 0 0 120 80 re f Q "
                                                    "1 0 0 RG 4 w 10 70 m 110 5 l S",
                                                 "<< >>", "[0 0 120 80]")});
+    PDFTestWriter negative;
+    fixtures.push_back({"a negative line width, stroked at its magnitude",
+                        pdftest::pdfWithContent(negative, "0 0 1 RG -4 w 10 10 m 110 70 l S", "<< >>", "[0 0 120 80]")});
     return fixtures;
 }
 
