@@ -463,6 +463,13 @@ std::vector<ReaderCase> readerCases()
                          {}, false, {}, true});
     }
     {
+        PDFTestWriter w;
+        cases.push_back({"a text object that begins with '",
+                         page(w, "BT /F 12 Tf 20 TL 10 80 Td (Line one) ' (Line two) ' ET",
+                              "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
+                         {}, false, {}, true});
+    }
+    {
         // Thinner than a pixel: readers still draw one.
         PDFTestWriter w;
         cases.push_back({"a 0.03-point line", page(w, "0.03 w 10 50.5 m 190 50.5 l S", "<< >>"), {}, true, {}});
