@@ -102,6 +102,9 @@ std::vector<pdftest::OracleFixture> importFixtures()
                         pdftest::pdfWithContent(w, "q 10 10 100 60 re W n 0 0.5 0 rg 0 0 120 80 re f Q "
                                                    "1 0 0 RG 4 w 10 70 m 110 5 l S",
                                                 "<< >>", "[0 0 120 80]")});
+    PDFTestWriter negative;
+    fixtures.push_back({"a negative line width, stroked at its magnitude",
+                        pdftest::pdfWithContent(negative, "0 0 1 RG -4 w 10 10 m 110 70 l S", "<< >>", "[0 0 120 80]")});
     return fixtures;
 }
 
@@ -456,6 +459,13 @@ std::vector<ReaderCase> readerCases()
         PDFTestWriter w;
         cases.push_back({"lines moved by T*, ' and \"",
                          page(w, "BT /F 12 Tf 20 TL 10 80 Td (Line one) Tj T* (Line two) Tj (Line three) ' 0 0 (Four) \" ET",
+                              "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
+                         {}, false, {}, true});
+    }
+    {
+        PDFTestWriter w;
+        cases.push_back({"a text object that begins with '",
+                         page(w, "BT /F 12 Tf 20 TL 10 80 Td (Line one) ' (Line two) ' ET",
                               "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
                          {}, false, {}, true});
     }
