@@ -64,6 +64,8 @@ const qm::Image &QMPhotoshopLayer::image() const
         case 0: case 1: case 2: planes[channel->channelID()] = channel.get(); break;
         case -1: planes[3] = channel.get(); break;
         case -2: mask = channel.get(); break;
+        // The real mask repeats the user mask combined with the vector mask, which the pixels hold.
+        case -3: break;
         default: qm::Logger::log(QStringLiteral("other channel %1").arg(channel->channelID()));
         }
     }
@@ -149,6 +151,32 @@ std::optional<QMPhotoshopRect> QMPhotoshopLayer::userMaskBounds() const
     return m;
 }
 
+bool QMPhotoshopLayer::isDrawnFromPixelsForMask() const
+{
+    if (isFilledByRaster() || isTextLayer() || !m_hasMaskData || (m_maskFlags & 2) != 0 || width() == 0 ||
+        height() == 0)
+        return false;
+    const QMPhotoshopChannel *mask = nullptr;
+    bool hasColour = false;
+    for (const auto &channel : m_channels) {
+        if (channel->channelID() == -2)
+            mask = channel.get();
+        else if (channel->channelID() == 0)
+            hasColour = std::uint64_t(channel->rawData().size()) >= width() * height();
+    }
+    // Fill layers of some writers carry no pixels: they keep their shape.
+    if (!mask || !hasColour)
+        return false;
+    // Full samples at full density only cut the shape at the mask's rectangle; with the default
+    // colour 0 an empty rectangle hides everything, which the pixels show.
+    const QByteArray &samples = mask->rawData();
+    const std::uint64_t area = maskWidth() * maskHeight();
+    const bool full = m_maskDensity >= 255 && std::uint64_t(samples.size()) >= area &&
+                      std::all_of(samples.begin(), samples.begin() + qsizetype(area),
+                                  [](char sample) { return std::uint8_t(sample) == 255; });
+    return !full || (area == 0 && m_maskDefaultColor == 0);
+}
+
 QMPhotoshopRect QMPhotoshopLayer::shapeDimensions(bool toMask) const
 {
     // A fill layer fills the whole document unless a mask bounds it; writers may leave its
@@ -199,20 +227,26 @@ std::shared_ptr<QMPathGraphic> QMPhotoshopLayer::basicPathGraphicWithCanvas(QMGr
         bezier->setPath(placed);
         graphic = bezier;
     } else {
-        auto rectangle = QMRectangle::rectangleWithCanvas(canvas);
-        // A new shape's anchor follows the canvas's origin; the layer's place is in y-up
-        // document space, which the importer turns for a flipped canvas.
-        const QMPhotoshopRect shape = shapeDimensions(true);
-        const double shapeHeight = double(shape.bottom - shape.top);
-        rectangle->setAnchor(qm::Point());
-        rectangle->setWidth(double(shape.right - shape.left));
-        rectangle->setHeight(shapeHeight);
-        rectangle->setX(double(shape.left));
-        rectangle->setY(m_documentSize.height - shapeHeight - double(shape.top) - rectangle->anchorY());
-        graphic = rectangle;
+        graphic = rectangleWithCanvas(canvas, shapeDimensions(true));
     }
     graphic->setName(m_name);
     return graphic;
+}
+
+std::shared_ptr<QMPathGraphic> QMPhotoshopLayer::rectangleWithCanvas(QMGraphicCanvas *canvas,
+                                                                     const QMPhotoshopRect &shape) const
+{
+    auto rectangle = QMRectangle::rectangleWithCanvas(canvas);
+    // A new shape's anchor follows the canvas's origin; the layer's place is in y-up
+    // document space, which the importer turns for a flipped canvas.
+    const double shapeHeight = double(shape.bottom - shape.top);
+    rectangle->setAnchor(qm::Point());
+    rectangle->setWidth(double(shape.right - shape.left));
+    rectangle->setHeight(shapeHeight);
+    rectangle->setX(double(shape.left));
+    rectangle->setY(m_documentSize.height - shapeHeight - double(shape.top) - rectangle->anchorY());
+    rectangle->setName(m_name);
+    return rectangle;
 }
 
 void QMPhotoshopLayer::setSolidColorForPathGraphic(QMPathGraphic &graphic, QMLibrary *library) const
@@ -317,10 +351,14 @@ std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *
     if (isTextLayer())
         return textRectangleWithCanvas(canvas, library);
     QMGraphic::Ptr result, top;
-    const bool isPixelLayer = isFilledByRaster();
+    // A shape or fill layer under a mask of varying samples comes in as its own pixels, which
+    // hold its shape, fill and stroke; the mask applies to them as to a pixel layer's.
+    const bool fromPixels = isDrawnFromPixelsForMask();
+    const bool isPixelLayer = isFilledByRaster() || fromPixels;
     QMGraphic::Ptr bottom; // what casts the drop shadow
     if (isPixelLayer) {
-        std::shared_ptr<QMPathGraphic> shape = basicPathGraphicWithCanvas(canvas);
+        std::shared_ptr<QMPathGraphic> shape =
+            fromPixels ? rectangleWithCanvas(canvas, m_dimensions) : basicPathGraphicWithCanvas(canvas);
         if (!shape)
             return nullptr;
         shape->setStrokeColor(nullFill());
@@ -367,7 +405,7 @@ std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *
             setPatternForPathGraphic(*shape, library, patterns);
         result = top = bottom = shape;
     }
-    if (isFilledByGradient() || isFilledByColor() || isFilledByPattern()) {
+    if (!fromPixels && (isFilledByGradient() || isFilledByColor() || isFilledByPattern())) {
         // Bottom to top; a solid overlay drops what lies below it.
         const auto stack = [&](const QMGraphic::Ptr &overlay, bool isSolid) {
             if (!overlay)
@@ -392,7 +430,11 @@ std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *
         return nullptr;
     setDropShadowForGraphic(bottom.get());
     setInnerShadowForGraphic(top.get());
-    setStrokeForGraphic(top.get());
+    // The pixels hold the shape's own stroke already.
+    if (QMPathGraphic *path = fromPixels ? dynamic_cast<QMPathGraphic *>(top.get()) : nullptr)
+        setStrokeByLFX2ForGraphic(*path);
+    else
+        setStrokeForGraphic(top.get());
     result = graphicBySettingAlpha(result, double(m_opacity) / 255);
     return graphicBySettingPhotoshopBlendMode(result, m_blendModeKey);
 }
