@@ -727,6 +727,13 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
     PSDLayer holed = faded;
     holed.mask = PSDBytes().rect(5, 5, 9, 11).u8(255).u8(0).u16(0).b;
     holed.channels.back().second = maskSamples(4, 6, [](int, int) { return 0; });
+    // Fill layers without pixels of their own under such masks.
+    PSDLayer bare = wash;
+    bare.mask = faded.mask;
+    bare.channels.push_back(faded.channels.back());
+    PSDLayer bareHoled = wash;
+    bareHoled.mask = holed.mask;
+    bareHoled.channels.push_back(holed.channels.back());
 
     PSDLayer clipped = over;
     clipped.clipping = 1;
@@ -779,6 +786,8 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
         {"a shape layer under a mask whose density is its vector mask's", document16({grey, dense})},
         {"a colour fill layer under a mask of a gradient", document16({grey, faded})},
         {"a colour fill layer under a mask of default colour 255 with a hole", document16({grey, holed})},
+        {"a colour fill layer without pixels under a mask of a gradient", document16({grey, bare})},
+        {"a colour fill layer without pixels under a mask with a hole", document16({grey, bareHoled})},
         {"a layer clipped to a group",
          document16({grey, sectionDivider(3), square, sectionDivider(1, "Group", 0, "norm"), clipped})},
         {"a pass-through group lets its layers blend with what lies below",
