@@ -1,9 +1,8 @@
 // Clicks on an imported drawing of many overlapping paths against two oracles: the colour the
 // view shows under the pointer (every path has a colour of its own) and a point-in-path test
 // of Qt's on the same geometry. A click where a path's fill shows must pick that path, and a
-// click where none lies must pick none, at several zooms and scroll positions.
+// click where none lies must pick none, at several zooms and scroll positions and after a drag.
 #include <map>
-#include <optional>
 
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -90,6 +89,12 @@ struct ClickDrawing {
         svg += "</svg>\n";
     }
 
+    void translate(int index, QPointF offset)
+    {
+        paths[size_t(index)].translate(offset);
+        boxes[size_t(index)] = paths[size_t(index)].controlPointRect();
+    }
+
     // The topmost path at a point of the drawing (y down); -1 for none.
     int topmostAt(QPointF p) const
     {
@@ -132,26 +137,124 @@ protected:
         QMImporter::unregisterImporterClass(QMSVGImporter::className());
         CanvasViewTest::TearDown();
     }
+
+    // The drawing imported as a file is, its paths in the order of the file.
+    QMCanvas *import(const ClickDrawing &drawing)
+    {
+        const auto finished = std::make_shared<ImportedCanvases>();
+        EXPECT_TRUE(QMImporter::importData(drawing.svg, QMSVGImporter::mainUTI(), *document, nullptr, {}, finished));
+        EXPECT_TRUE(QMImportSequence::processEventsUntilIdle(120000));
+        if (finished->canvases.size() != 1)
+            return nullptr;
+        QMCanvas *imported = finished->canvases.front().get();
+        const auto &members = imported->rootGroup()->shapesAndGroups();
+        EXPECT_EQ(members.size(), drawing.paths.size());
+        for (size_t i = 0; i < members.size(); ++i)
+            indexOfGraphic[members[i].get()] = int(i);
+        view->setDrawsInterfaceOverlay(false);
+        return imported;
+    }
+    int indexOf(const QMGraphic *g) const
+    {
+        return g ? (indexOfGraphic.count(g) ? indexOfGraphic.at(g) : -2) : -1;
+    }
+    void deselect(QMCanvas &imported)
+    {
+        document->beginChanges();
+        imported.setSelection({});
+        document->endChanges();
+    }
+    // Shows the canvas point (y up) at the view's bottom left.
+    void show(QMCanvas &imported, double zoom, QPointF visibleOrigin)
+    {
+        view->setTargetZoom(zoom);
+        view->setZoom(zoom);
+        const std::shared_ptr<QMCanvasViewGeometry> &geometry = view->geometry();
+        const qm::Point corner = geometry->viewPointForModelPoint(qm::Point(visibleOrigin.x(), visibleOrigin.y()), imported);
+        const qm::Point bounds = geometry->boundsOrigin();
+        view->didScroll(qm::Point(corner.x - bounds.x, corner.y - bounds.y));
+        settle();
+    }
+    // At points of a grid away from every outline, the hit test and the view agree with the
+    // oracle; then real clicks at some of them, each from nothing selected.
+    void expectClicksPickWhatShows(const ClickDrawing &drawing, QMCanvas &imported, double zoom);
+
+    std::map<const QMGraphic *, int> indexOfGraphic;
 };
+
+void CanvasViewClickOracleTest::expectClicksPickWhatShows(const ClickDrawing &drawing, QMCanvas &imported, double zoom)
+{
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), view->size());
+    const auto transformer = view->canvasViewTransformerForCanvas(&imported);
+    // A point of the drawing, y down, under a widget point.
+    const auto drawingPoint = [&](double x, double y) {
+        const qm::Point m = transformer->modelPointForViewPoint(view->viewPointForWidgetPoint(QPointF(x, y)));
+        return QPointF(m.x, imported.height() - m.y);
+    };
+    struct Probe {
+        int x, y, expected;
+    };
+    std::vector<Probe> probes;
+    int filled = 0, empty = 0;
+    for (int y = 3; y < shown.height() - 3; y += 5)
+        for (int x = 3; x < shown.width() - 3; x += 5) {
+            const QPointF at = drawingPoint(x, y);
+            if (at.x() < 2 || at.y() < 2 || at.x() > kWidth - 2 || at.y() > kHeight - 2)
+                continue;
+            // Away from every outline: the same answer a pixel and a half around, and one
+            // colour on screen two pixels around (a sliver thinner than a pixel shows only there).
+            const int expected = drawing.topmostAt(at);
+            const double reach = 1.5 / zoom;
+            bool clear = true;
+            for (const QPointF step : {QPointF(reach, 0), QPointF(-reach, 0), QPointF(0, reach), QPointF(0, -reach),
+                                       QPointF(reach, reach), QPointF(-reach, -reach), QPointF(reach, -reach),
+                                       QPointF(-reach, reach)})
+                clear = clear && drawing.topmostAt(at + step) == expected;
+            for (int dy = -2; dy <= 2 && clear; ++dy)
+                for (int dx = -2; dx <= 2 && clear; ++dx)
+                    clear = shown.pixel(x + dx, y + dy) == shown.pixel(x, y);
+            if (!clear)
+                continue;
+            if (expected >= 0) {
+                // The fill that shows there is this path's colour.
+                const auto seen = drawing.indexOfColour.find(shown.pixel(x, y));
+                ASSERT_TRUE(seen != drawing.indexOfColour.end() && seen->second == expected)
+                    << "the view shows another colour at " << x << "," << y << " than path " << expected;
+                ++filled;
+            } else {
+                ++empty;
+            }
+            const qm::Point point = view->viewPointForWidgetPoint(QPointF(x, y));
+            ASSERT_EQ(indexOf(imported.graphicAtPoint(point, false, *transformer)), expected)
+                << "at widget " << x << "," << y;
+            probes.push_back({x, y, expected});
+        }
+    ASSERT_GT(filled, 100);
+    ASSERT_GT(empty, 0);
+    // Real clicks at some of them, each from nothing selected.
+    for (size_t i = 0; i < probes.size(); i += std::max<size_t>(1, probes.size() / 25)) {
+        const Probe &p = probes[i];
+        document->beginChanges();
+        imported.setSelection({});
+        document->endChanges();
+        QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(p.x, p.y));
+        settle();
+        const auto &selection = imported.selection();
+        if (p.expected < 0) {
+            EXPECT_TRUE(selection.empty()) << "a click on no path at " << p.x << "," << p.y;
+        } else {
+            ASSERT_EQ(selection.size(), 1u) << "a click at " << p.x << "," << p.y;
+            EXPECT_EQ(indexOf(selection.front().get()), p.expected) << "a click at " << p.x << "," << p.y;
+        }
+    }
+}
 
 TEST_F(CanvasViewClickOracleTest, AClickPicksThePathWhoseFillShowsUnderThePointer)
 {
     const ClickDrawing drawing(500);
-    const auto finished = std::make_shared<ImportedCanvases>();
-    ASSERT_TRUE(QMImporter::importData(drawing.svg, QMSVGImporter::mainUTI(), *document, nullptr, {}, finished));
-    ASSERT_TRUE(QMImportSequence::processEventsUntilIdle(120000));
-    ASSERT_EQ(finished->canvases.size(), 1u);
-    QMCanvas &imported = *finished->canvases.front();
-    const auto &members = imported.rootGroup()->shapesAndGroups();
-    ASSERT_EQ(members.size(), drawing.paths.size());
-    std::map<const QMGraphic *, int> indexOfGraphic;
-    for (size_t i = 0; i < members.size(); ++i)
-        indexOfGraphic[members[i].get()] = int(i);
-    const auto indexOf = [&indexOfGraphic](const QMGraphic *g) {
-        return g ? (indexOfGraphic.count(g) ? indexOfGraphic.at(g) : -2) : -1;
-    };
-    view->setDrawsInterfaceOverlay(false);
-
+    QMCanvas *imported = import(drawing);
+    ASSERT_TRUE(imported);
     struct Case {
         double zoom;
         QPointF visibleOrigin; // canvas point at the view's bottom left, y up
@@ -161,82 +264,40 @@ TEST_F(CanvasViewClickOracleTest, AClickPicksThePathWhoseFillShowsUnderThePointe
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " at " << c.visibleOrigin.x() << ","
                                         << c.visibleOrigin.y());
         // No handles of an earlier click's graphic.
-        document->beginChanges();
-        imported.setSelection({});
-        document->endChanges();
-        view->setTargetZoom(c.zoom);
-        view->setZoom(c.zoom);
-        const std::shared_ptr<QMCanvasViewGeometry> &geometry = view->geometry();
-        const qm::Point corner =
-            geometry->viewPointForModelPoint(qm::Point(c.visibleOrigin.x(), c.visibleOrigin.y()), imported);
-        const qm::Point bounds = geometry->boundsOrigin();
-        view->didScroll(qm::Point(corner.x - bounds.x, corner.y - bounds.y));
-        settle();
-        const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(shown.size(), view->size());
-        const auto transformer = view->canvasViewTransformerForCanvas(&imported);
-        // A point of the drawing, y down, under a widget point.
-        const auto drawingPoint = [&](double x, double y) {
-            const qm::Point m = transformer->modelPointForViewPoint(view->viewPointForWidgetPoint(QPointF(x, y)));
-            return QPointF(m.x, imported.height() - m.y);
-        };
-        struct Probe {
-            int x, y, expected;
-        };
-        std::vector<Probe> probes;
-        int filled = 0, empty = 0;
-        for (int y = 3; y < shown.height() - 3; y += 5)
-            for (int x = 3; x < shown.width() - 3; x += 5) {
-                const QPointF at = drawingPoint(x, y);
-                if (at.x() < 2 || at.y() < 2 || at.x() > kWidth - 2 || at.y() > kHeight - 2)
-                    continue;
-                // Away from every outline: the same answer a pixel and a half around, and one
-                // colour on screen two pixels around (a sliver thinner than a pixel shows only there).
-                const int expected = drawing.topmostAt(at);
-                const double reach = 1.5 / c.zoom;
-                bool clear = true;
-                for (const QPointF step : {QPointF(reach, 0), QPointF(-reach, 0), QPointF(0, reach), QPointF(0, -reach),
-                                           QPointF(reach, reach), QPointF(-reach, -reach), QPointF(reach, -reach),
-                                           QPointF(-reach, reach)})
-                    clear = clear && drawing.topmostAt(at + step) == expected;
-                for (int dy = -2; dy <= 2 && clear; ++dy)
-                    for (int dx = -2; dx <= 2 && clear; ++dx)
-                        clear = shown.pixel(x + dx, y + dy) == shown.pixel(x, y);
-                if (!clear)
-                    continue;
-                if (expected >= 0) {
-                    // The fill that shows there is this path's colour.
-                    const auto seen = drawing.indexOfColour.find(shown.pixel(x, y));
-                    ASSERT_TRUE(seen != drawing.indexOfColour.end() && seen->second == expected)
-                        << "the view shows another colour at " << x << "," << y << " than path " << expected;
-                    ++filled;
-                } else {
-                    ++empty;
-                }
-                const qm::Point point = view->viewPointForWidgetPoint(QPointF(x, y));
-                ASSERT_EQ(indexOf(imported.graphicAtPoint(point, false, *transformer)), expected)
-                    << "at widget " << x << "," << y;
-                probes.push_back({x, y, expected});
-            }
-        ASSERT_GT(filled, 100);
-        ASSERT_GT(empty, 0);
-        // Real clicks at some of them, each from nothing selected.
-        for (size_t i = 0; i < probes.size(); i += std::max<size_t>(1, probes.size() / 25)) {
-            const Probe &p = probes[i];
-            document->beginChanges();
-            imported.setSelection({});
-            document->endChanges();
-            QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(p.x, p.y));
-            settle();
-            const auto &selection = imported.selection();
-            if (p.expected < 0) {
-                EXPECT_TRUE(selection.empty()) << "a click on no path at " << p.x << "," << p.y;
-            } else {
-                ASSERT_EQ(selection.size(), 1u) << "a click at " << p.x << "," << p.y;
-                EXPECT_EQ(indexOf(selection.front().get()), p.expected) << "a click at " << p.x << "," << p.y;
-            }
-        }
+        deselect(*imported);
+        show(*imported, c.zoom, c.visibleOrigin);
+        expectClicksPickWhatShows(drawing, *imported, c.zoom);
+        if (HasFatalFailure())
+            return;
     }
+}
+
+// A graphic dragged by the pointer is hit where it now shows, and the others where they were.
+TEST_F(CanvasViewClickOracleTest, AfterADragAClickPicksWhatShowsWhereTheDraggedPathWent)
+{
+    ClickDrawing drawing(500);
+    QMCanvas *imported = import(drawing);
+    ASSERT_TRUE(imported);
+    show(*imported, 1, QPointF(0, 0));
+    // The topmost path under a point well inside it.
+    const QPoint press(240, 200);
+    const qm::Point at = view->canvasViewTransformerForCanvas(imported)->modelPointForViewPoint(
+        view->viewPointForWidgetPoint(QPointF(press)));
+    const int dragged = drawing.topmostAt(QPointF(at.x, imported->height() - at.y));
+    ASSERT_GE(dragged, 0);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, press);
+    for (int step = 1; step <= 6; ++step) {
+        QTest::mouseMove(view.get(), press + QPoint(5 * step, 3 * step));
+        settle();
+    }
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, press + QPoint(30, 18));
+    settle();
+    ASSERT_EQ(imported->selection().size(), 1u);
+    ASSERT_EQ(indexOf(imported->selection().front().get()), dragged);
+    drawing.translate(dragged, QPointF(30, 18));
+    deselect(*imported);
+    settle();
+    expectClicksPickWhatShows(drawing, *imported, 1);
 }
 
 } // namespace
