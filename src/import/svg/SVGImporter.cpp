@@ -378,6 +378,8 @@ void SVGImporter::parseNode(SVGXMLNode *node, const SVGAttributes &inherited, co
     } else if (name == QLatin1String("g") || name == QLatin1String("a")) {
         // A link groups its content as g does.
         parseGroupNode(node, attributes, transformation, out);
+    } else if (name == QLatin1String("switch")) {
+        parseSwitchNode(node, attributes, transformation, out);
     } else if (name == QLatin1String("use")) {
         parseUseNode(node, attributes, transformation, out);
     } else if (name == QLatin1String("svg")) {

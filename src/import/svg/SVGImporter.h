@@ -210,6 +210,8 @@ private:
     // Containers (SVGImporterContainers.cpp).
     void parseGroupNode(SVGXMLNode *node, const SVGAttributes &attributes, const qm::AffineTransform &transformation,
                         SVGRecordList &out);
+    void parseSwitchNode(SVGXMLNode *node, const SVGAttributes &attributes, const qm::AffineTransform &transformation,
+                         SVGRecordList &out);
     void parseNestedSVG(SVGXMLNode *node, const SVGAttributes &attributes, const qm::AffineTransform &transformation,
                         SVGRecordList &out);
     void parseUseNode(SVGXMLNode *node, const SVGAttributes &attributes, const qm::AffineTransform &transformation,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QtGlobal>
+
 #include "import/svg/SVGCSSStyleParser.h"
 #include "import/svg/SVGCoordinateParser.h"
 #include "import/svg/SVGScanner.h"
@@ -13,6 +15,79 @@
 using qm::AffineTransform;
 
 namespace {
+
+// The features a switch child may require that this reader draws.
+bool isDrawnFeature(const QString &feature)
+{
+    static const QLatin1String prefix("http://www.w3.org/TR/SVG11/feature#");
+    static const char *const drawn[] = {
+        "SVG",   "SVG-static",          "Structure",      "BasicStructure",        "ContainerAttribute",
+        "ConditionalProcessing",        "Image",          "Style",                 "Shape",
+        "BasicText",                    "BasicPaintAttribute",                     "OpacityAttribute",
+        "BasicGraphicsAttribute",       "Marker",         "Gradient",              "Pattern",
+        "Mask",  "Filter",              "BasicFilter",    "View"};
+    if (!feature.startsWith(prefix))
+        return false;
+    const QStringView name = QStringView(feature).mid(prefix.size());
+    return std::any_of(std::begin(drawn), std::end(drawn),
+                       [&](const char *known) { return name == QLatin1String(known); });
+}
+
+// The primary language subtags of the user's languages, read as gettext reads them;
+// the C and POSIX locales name none.
+QStringList userLanguages()
+{
+    QString names;
+    for (const char *variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        names = qEnvironmentVariable(variable);
+        if (!names.isEmpty())
+            break;
+    }
+    QStringList languages;
+    for (const QString &name : names.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString language = name.section(QLatin1Char('_'), 0, 0)
+                                     .section(QLatin1Char('.'), 0, 0)
+                                     .section(QLatin1Char('@'), 0, 0)
+                                     .toLower();
+        if (!language.isEmpty() && language != QLatin1String("c") && language != QLatin1String("posix"))
+            languages.append(language);
+    }
+    return languages;
+}
+
+// A language tag of systemLanguage matches when its primary subtag is one of the user's.
+bool matchesUserLanguage(const QString &tags)
+{
+    static const QStringList languages = userLanguages();
+    for (const QString &tag : tags.split(QLatin1Char(','))) {
+        const QString trimmed = tag.trimmed();
+        const bool wellFormed = !trimmed.isEmpty() && std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) {
+            return (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('-');
+        });
+        if (wellFormed && languages.contains(trimmed.section(QLatin1Char('-'), 0, 0).toLower()))
+            return true;
+    }
+    return false;
+}
+
+// The conditional attributes of a switch child: each absent one holds.
+bool conditionsHold(const SVGXMLNode &node)
+{
+    for (const auto &[name, value] : node.attributes) {
+        if (name == QLatin1String("requiredExtensions")) {
+            if (!value.trimmed().isEmpty())
+                return false;
+        } else if (name == QLatin1String("requiredFeatures")) {
+            const QStringList features = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (!std::all_of(features.begin(), features.end(), isDrawnFeature))
+                return false;
+        } else if (name == QLatin1String("systemLanguage")) {
+            if (!matchesUserLanguage(value))
+                return false;
+        }
+    }
+    return true;
+}
 
 SVGRecord groupRecord(const char *type, const std::optional<QString> &id)
 {
@@ -150,6 +225,25 @@ void SVGImporter::parseGroupNode(SVGXMLNode *node, const SVGAttributes &attribut
     // The clip lies in the group's own user space, its transform included.
     wrapInGroup(attributes.value(QStringLiteral("id")), attributes, clip, children,
                 [&] { parseNodeWithChildren(node, attributes, children, out); }, out);
+}
+
+void SVGImporter::parseSwitchNode(SVGXMLNode *node, const SVGAttributes &attributes,
+                                  const AffineTransform &transformation, SVGRecordList &out)
+{
+    // Only the first child element whose conditions hold is drawn, even one that draws nothing.
+    const AffineTransform children =
+        transformation.prepended(SVGTransformParser::parseString(attributes.value(QStringLiteral("transform"))));
+    const auto chosen = std::find_if(node->children.begin(), node->children.end(), [](const auto &child) {
+        return child->isElement() && conditionsHold(*child);
+    });
+    std::optional<QString> clip = attributes.value(QStringLiteral("clip-path"));
+    if (!urlReference(*clip))
+        clip.reset();
+    wrapInGroup(attributes.value(QStringLiteral("id")), attributes, clip, children, [&] {
+        if (chosen != node->children.end())
+            parseNode(chosen->get(), attributes, children, true, out);
+        setClipTo(std::nullopt, nullptr, children, out);
+    }, out);
 }
 
 void SVGImporter::parseNestedSVG(SVGXMLNode *node, const SVGAttributes &attributes,

@@ -211,29 +211,41 @@ std::optional<SVGRecord> SVGImporter::parseRectNode(const SVGAttributes &attribu
 {
     const double x = length(attributes, "x", m_currentSize.width);
     const double y = length(attributes, "y", m_currentSize.height);
-    const double rx = length(attributes, "rx", m_currentSize.width);
-    const double ry = length(attributes, "ry", m_currentSize.height);
     const double width = length(attributes, "width", m_currentSize.width);
     const double height = length(attributes, "height", m_currentSize.height);
     // A negative width or height is an error: nothing is drawn.
     if (!(width > 0) || !(height > 0))
         return std::nullopt;
-    const double radius = std::fabs(rx) < 0.001 ? ry : rx;
+    // A radius that is missing or negative takes the other one; both are at most half the side.
+    auto givenRadius = [&](const char *name, double reference) -> std::optional<double> {
+        if (!attributes.contains(QLatin1String(name)))
+            return std::nullopt;
+        const double radius = length(attributes, name, reference);
+        return radius >= 0 ? std::optional<double>(radius) : std::nullopt;
+    };
+    const std::optional<double> givenRx = givenRadius("rx", m_currentSize.width);
+    const std::optional<double> givenRy = givenRadius("ry", m_currentSize.height);
+    double rx = std::min(givenRx.value_or(givenRy.value_or(0)), width / 2);
+    double ry = std::min(givenRy.value_or(givenRx.value_or(0)), height / 2);
+    if (!(rx > 0) || !(ry > 0))
+        rx = ry = 0;
     const AffineTransform t = elementTransformation(attributes, inherited);
     const Rect own(x, y, width, height);
     if (!isFinite(own))
         return std::nullopt;
-    const BezierPath outline = BezierPath::roundedRect(own, radius, radius).transformed(t);
-    if (const std::optional<Rect> upright = uprightRect(t, own, outline)) {
+    const BezierPath outline = BezierPath::roundedRect(own, rx, ry).transformed(t);
+    // The model's rectangle has one corner radius: elliptical corners come in as a path.
+    const double mappedRx = std::hypot(t.a * rx, t.b * rx), mappedRy = std::hypot(t.c * ry, t.d * ry);
+    const std::optional<Rect> upright = uprightRect(t, own, outline);
+    if (upright && std::fabs(mappedRx - mappedRy) <= 1e-9 * std::max(mappedRx, mappedRy)) {
         SVGRecord record = drawable(SVGRecordClass::Rectangle, attributes, t);
         record.bezierPath = outline;
         record.x = upright->origin.x;
         record.y = upright->origin.y;
         record.width = upright->size.width;
         record.height = upright->size.height;
-        const double mappedRadius = t.applyToSize({radius, radius}).width;
-        if (mappedRadius != 0)
-            record.cornerRadius = mappedRadius;
+        if (mappedRx != 0)
+            record.cornerRadius = mappedRx;
         return record;
     }
     SVGRecord record = drawable(SVGRecordClass::Bezier, attributes, t);

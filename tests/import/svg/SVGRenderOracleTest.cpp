@@ -202,6 +202,35 @@ TEST_F(SVGRenderOracleTest, SmallDrawingsDrawAsRsvgDrawsThem)
              "<rect x=\"70\" y=\"10\" width=\"50\" height=\"80\" fill=\"#0000ff80\"/>"
              "<rect x=\"135\" y=\"15\" width=\"50\" height=\"70\" fill=\"none\" stroke=\"#0a08\" "
              "stroke-width=\"10\"/>"))},
+        {"switch draws its first child whose conditions hold",
+         svgtest::document(QStringLiteral(
+             "<switch><rect width=\"60\" height=\"40\" fill=\"red\" requiredExtensions=\"urn:x\"/>"
+             "<rect width=\"60\" height=\"40\" fill=\"red\" requiredFeatures=\"urn:unknown\"/>"
+             "<rect width=\"60\" height=\"40\" fill=\"red\" systemLanguage=\"\"/>"
+             "<rect width=\"60\" height=\"40\" fill=\"red\" requiredFeatures="
+             "\"http://www.w3.org/TR/SVG11/feature#Shape http://www.w3.org/TR/SVG11/feature#Font\"/>"
+             "<rect x=\"10\" y=\"10\" width=\"60\" height=\"40\" fill=\"green\" requiredExtensions=\" \" "
+             "requiredFeatures=\"http://www.w3.org/TR/SVG11/feature#Shape\"/>"
+             "<rect width=\"200\" height=\"100\" fill=\"red\"/></switch>"
+             "<switch transform=\"translate(100 0)\"><desc>none</desc><rect width=\"90\" height=\"90\" fill=\"red\"/>"
+             "</switch>"
+             "<switch><g systemLanguage=\"xx, de_DE\"><rect y=\"60\" width=\"90\" height=\"30\" fill=\"red\"/></g>"
+             "text<!-- comment --><g><circle cx=\"40\" cy=\"75\" r=\"15\" fill=\"blue\"/></g></switch>"))},
+        {"switch follows the user's language",
+         svgtest::document(QStringLiteral(
+             "<switch><rect x=\"10\" y=\"10\" width=\"50\" height=\"80\" fill=\"#0a0\" systemLanguage=\"fr, de-AT\"/>"
+             "<rect x=\"75\" y=\"10\" width=\"50\" height=\"80\" fill=\"#00a\" systemLanguage=\"EN-gb\"/>"
+             "<rect x=\"140\" y=\"10\" width=\"50\" height=\"80\" fill=\"#a00\"/></switch>"))},
+        {"rectangles with two corner radii",
+         svgtest::document(QStringLiteral(
+             "<rect x=\"5\" y=\"5\" width=\"60\" height=\"40\" rx=\"30\" ry=\"8\" fill=\"#0a0\"/>"
+             "<rect x=\"70\" y=\"15\" width=\"60\" height=\"20\" ry=\"15\" fill=\"#00a\"/>"
+             "<rect x=\"135\" y=\"5\" width=\"60\" height=\"40\" rx=\"80\" ry=\"6\" fill=\"#a00\"/>"
+             "<rect x=\"5\" y=\"55\" width=\"40\" height=\"40\" rx=\"0\" ry=\"20\" fill=\"#aa0\"/>"
+             "<rect x=\"50\" y=\"55\" width=\"40\" height=\"40\" rx=\"-5\" ry=\"12\" fill=\"#0aa\"/>"
+             "<rect x=\"50\" y=\"55\" width=\"30\" height=\"40\" rx=\"6\" transform=\"translate(50 0) scale(1.2 1)\" "
+             "fill=\"#a0a\"/>"
+             "<rect x=\"150\" y=\"60\" width=\"40\" height=\"16\" rx=\"10%\" fill=\"#555\"/>"))},
         {"entity with a prefixed attribute",
          QByteArrayLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY R \"<use xlink:href='#a' x='100'/>\">\n]>\n"
                            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "

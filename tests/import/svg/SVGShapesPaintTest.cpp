@@ -38,7 +38,12 @@ TEST(SVGShapes, Table)
         {"<ellipse rx='5'/>", ""},
         {"<rect width='10' height='10' rx='5'/>", "QMRectangle x=0 y=0 width=10 height=10 cornerRadius=5 fill=blackColor"},
         {"<rect width='10' height='10' ry='5'/>", "QMRectangle x=0 y=0 width=10 height=10 cornerRadius=5 fill=blackColor"},
-        {"<rect width='10' height='10' rx='3' ry='7'/>", "QMRectangle x=0 y=0 width=10 height=10 cornerRadius=3 fill=blackColor"},
+        // The model's rectangle has one radius: elliptical corners come in as a path.
+        {"<rect width='10' height='10' rx='3' ry='7'/>", "QMBezier fill=blackColor"},
+        {"<g transform='scale(2, 1)'><rect width='10' height='10' rx='3'/></g>", "QMBezier fill=blackColor"},
+        {"<rect width='10' height='10' rx='8' ry='7'/>", "QMRectangle x=0 y=0 width=10 height=10 cornerRadius=5 fill=blackColor"},
+        {"<rect width='10' height='10' rx='0' ry='5'/>", "QMRectangle x=0 y=0 width=10 height=10 fill=blackColor"},
+        {"<rect width='10' height='10' rx='-2' ry='4'/>", "QMRectangle x=0 y=0 width=10 height=10 cornerRadius=4 fill=blackColor"},
         {"<rect y='20' width='10' height='-10'/>", ""},
         {"<rect width='-10' height='10'/>", ""},
         {"<circle r='-5'/>", ""},

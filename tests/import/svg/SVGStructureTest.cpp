@@ -118,18 +118,21 @@ TEST(SVGDocument, AttributeInheritance)
 TEST(SVGDocument, ElementsThatDrawAndThatDoNot)
 {
     const QString r = QStringLiteral("<rect width='1' height='1'/>");
-    for (const char *drawn : {"switch", "foo:bar"})
-        EXPECT_EQ(body(QStringLiteral("<%1>%2</%1>").arg(QLatin1String(drawn), r)).size(), 1) << drawn;
+    EXPECT_EQ(body(QStringLiteral("<foo:bar>%1</foo:bar>").arg(r)).size(), 1);
     for (const char *hidden : {"defs", "linearGradient", "radialGradient", "clipPath", "symbol", "mask", "pattern",
                                "marker"})
         EXPECT_TRUE(body(QStringLiteral("<%1>%2</%1>").arg(QLatin1String(hidden), r)).isEmpty()) << hidden;
     // A transparent container's own attributes do not reach its content.
-    EXPECT_EQ(only(QStringLiteral("<switch fill='blue'>%1</switch>").arg(r)), rect("", 0, 0, 1, 1));
-    // A link is a group: its attributes reach its content.
-    EXPECT_EQ(body(QStringLiteral("<a id='l' fill='blue' transform='translate(2)'>%1</a>").arg(r)).join(QLatin1Char('|')),
-              QStringLiteral("QMGroup type=start id=l|") +
-                  rect("", 2, 0, 1, 1).replace(QStringLiteral("fill=blackColor"), QStringLiteral("fill=blueColor")) +
-                  QStringLiteral("|QMGroup type=end id=l"));
+    EXPECT_EQ(only(QStringLiteral("<foo:bar fill='blue'>%1</foo:bar>").arg(r)), rect("", 0, 0, 1, 1));
+    // A link and a switch are groups: their attributes reach their content.
+    for (const char *group : {"a", "switch"})
+        EXPECT_EQ(body(QStringLiteral("<%1 id='l' fill='blue' transform='translate(2)'>%2</%1>")
+                           .arg(QLatin1String(group), r))
+                      .join(QLatin1Char('|')),
+                  QStringLiteral("QMGroup type=start id=l|") +
+                      rect("", 2, 0, 1, 1).replace(QStringLiteral("fill=blackColor"), QStringLiteral("fill=blueColor")) +
+                      QStringLiteral("|QMGroup type=end id=l"))
+            << group;
 }
 
 TEST(SVGDocument, TitleAndIds)
