@@ -14,6 +14,7 @@
 #include "import/pdf/QMPDFBezierLayer.h"
 #include "import/pdf/QMPDFDocument.h"
 #include "import/pdf/QMPDFGroupLayer.h"
+#include "import/pdf/QMPDFImage.h"
 #include "import/pdf/QMPDFImageLayer.h"
 #include "import/pdf/QMPDFPaint.h"
 #include "import/pdf/QMPDFTextLayer.h"
@@ -22,6 +23,10 @@
 #include "library/QMNullItem.h"
 
 namespace {
+
+// Images repeat their pixels to stay sharp up to these many pixels each, and on each page.
+constexpr qint64 kMaxSharpImagePixels = 4'000'000;
+constexpr qint64 kMaxSharpPagePixels = 16'000'000;
 
 // The distinct values of one attribute over the text, in order of first appearance.
 template <typename Value, typename Read>
@@ -208,6 +213,7 @@ bool QMPDFImporter::importPageAtIndex(std::size_t index)
     else
         layers.push_back(root);
     m_openGroups.assign(1, OpenGroup());
+    m_sharpPixelsLeft = kMaxSharpPagePixels;
     for (const std::shared_ptr<QMPDFLayer> &layer : layers) {
         createGraphicFromLayer(layer);
         if (isCancelled())
@@ -415,11 +421,23 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createImageRectFromLayer(const QMPDFIm
 {
     if (!layer.image())
         return nullptr;
-    const auto image = std::dynamic_pointer_cast<QMImage>(libraryImageForNSImage(*layer.image(), 3, layer.JPEGData()));
+    qm::Image picture = *layer.image();
+    qm::AffineTransform transform = layer.transformation();
+    // PDF smooths an image only when it asks to be; the canvas and the code always do, so an
+    // enlarged image comes in with its pixels repeated. JPEG data is kept as it came.
+    if (!layer.interpolates() && layer.JPEGData().isEmpty()) {
+        if (std::optional<QMPDFImage::SharpImage> sharp = QMPDFImage::sharpEnlargement(
+                picture, transform, std::min(kMaxSharpImagePixels, m_sharpPixelsLeft))) {
+            picture = std::move(sharp->image);
+            m_sharpPixelsLeft -= qint64(picture.pixelsWide()) * picture.pixelsHigh();
+            transform = transform.prepended(qm::AffineTransform::scaling(1.0 / sharp->xFactor, 1.0 / sharp->yFactor));
+        }
+    }
+    const auto image = std::dynamic_pointer_cast<QMImage>(libraryImageForNSImage(picture, 3, layer.JPEGData()));
     std::shared_ptr<QMRectangle> rectangle = createImageRectangleWithImage(image);
     if (!rectangle)
         return nullptr;
-    transformGraphic(*rectangle, layer.transformation());
+    transformGraphic(*rectangle, transform);
     flipGraphicIfNeeded(*rectangle);
     addGraphicToCurrentGroup(rectangle);
     return rectangle;

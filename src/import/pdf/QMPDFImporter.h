@@ -81,6 +81,8 @@ private:
     std::optional<std::size_t> m_pageIndex;
     std::vector<OpenGroup> m_openGroups;
     std::shared_ptr<QMProgress> m_layersProgress;
+    // Pixels the page's images may still grow by to stay sharp where they are enlarged.
+    qint64 m_sharpPixelsLeft = 0;
 };
 
 // Registers the PDF and EPS importers. Only the programs that import documents of pages link

@@ -102,6 +102,19 @@ std::vector<pdftest::OracleFixture> importFixtures()
                         pdftest::pdfWithContent(w, "q 10 10 100 60 re W n 0 0.5 0 rg 0 0 120 80 re f Q "
                                                    "1 0 0 RG 4 w 10 70 m 110 5 l S",
                                                 "<< >>", "[0 0 120 80]")});
+    // PDF smooths an enlarged image only when it says Interpolate.
+    PDFTestWriter sharp;
+    const int indexed = sharp.addStream("<< /Type /XObject /Subtype /Image /Width 4 /Height 1 /BitsPerComponent 2 "
+                                        "/ColorSpace [/Indexed /DeviceRGB 3 <FF0000 00FF00 0000FF FFFF00>] >>",
+                                        QByteArray(1, char(0b00011011)));
+    const int stencil = sharp.addStream("<< /Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true "
+                                        "/Decode [1 0] >>",
+                                        QByteArray::fromHex("aaf0"));
+    fixtures.push_back({"enlarged images without smoothing",
+                        pdftest::pdfWithContent(sharp, "q 100 0 0 60 10 10 cm /A Do Q 0 0.5 0 rg q 80 0 0 40 115 30 cm /B Do Q",
+                                                "<< /XObject << /A " + std::to_string(indexed) + " 0 R /B " +
+                                                    std::to_string(stencil) + " 0 R >> >>",
+                                                "[0 0 200 100]")});
     return fixtures;
 }
 
