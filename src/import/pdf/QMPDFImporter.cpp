@@ -293,7 +293,8 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createGroupFromLayer(const QMPDFGroupL
         if (auto mask = std::dynamic_pointer_cast<QMGroup>(createGraphicFromLayer(layer.mask())))
             mask->setBlendMode(22);
     }
-    std::shared_ptr<QMGraphic> clip = createGraphicFromLayer(layer.clip());
+    const auto *textClip = dynamic_cast<const QMPDFTextLayer *>(layer.clip().get());
+    std::shared_ptr<QMGraphic> clip = textClip ? createClipFromTextLayer(*textClip) : createGraphicFromLayer(layer.clip());
     if (clip && !clip->asRectangularGraphic())
         clip = nullptr;
     closeGroup();
@@ -477,6 +478,11 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectFromLayer(const QMPDFTex
     rectangle->setAnchor(transform.apply(anchor));
     if (std::isfinite(expansion))
         rectangle->setScaleX(rectangle->scaleX() * std::exp(expansion));
+    if (m_textOutline) {
+        if (std::optional<qm::BezierPath> outline = rectangle->textBezierPathForConversion())
+            m_textOutline->append(*outline);
+        return rectangle;
+    }
     flipGraphicIfNeeded(*rectangle);
     addGraphicToCurrentGroup(rectangle);
     return rectangle;
@@ -514,6 +520,43 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectsForLinesOfLayer(const Q
         start = end + 1;
     }
     return first;
+}
+
+std::shared_ptr<QMGraphic> QMPDFImporter::createClipFromTextLayer(const QMPDFTextLayer &layer)
+{
+    // A text graphic clips by its box; the glyphs are what PDF clips by.
+    m_textOutline = qm::BezierPath();
+    createTextRectFromLayer(layer);
+    qm::BezierPath outline = std::move(*m_textOutline);
+    m_textOutline.reset();
+    // The glyphs' origins are moves that draw nothing; a path graphic would lose them and with
+    // them its place.
+    qm::BezierPath glyphs;
+    glyphs.setWindingRule(outline.windingRule());
+    const std::vector<qm::PathElement> &elements = outline.elements();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const qm::PathElement &e = elements[i];
+        if (e.type == qm::PathElementType::MoveTo) {
+            if (i + 1 < elements.size() && (elements[i + 1].type == qm::PathElementType::LineTo ||
+                                            elements[i + 1].type == qm::PathElementType::CurveTo))
+                glyphs.moveTo(e.points[0]);
+        } else if (e.type == qm::PathElementType::LineTo) {
+            glyphs.lineTo(e.points[0]);
+        } else if (e.type == qm::PathElementType::CurveTo) {
+            glyphs.curveTo(e.points[2], e.points[0], e.points[1]);
+        } else {
+            glyphs.closePath();
+        }
+    }
+    if (glyphs.isEmpty())
+        return createTextRectFromLayer(layer);
+    glyphs.setLineWidth(0);
+    std::shared_ptr<QMGraphic> graphic = createGraphicFromPath(glyphs);
+    if (!graphic)
+        return nullptr;
+    flipGraphicIfNeeded(*graphic);
+    addGraphicToCurrentGroup(graphic);
+    return graphic;
 }
 
 void QMPDFImporter::padLabelForShadow(QMPathGraphic &text, const std::optional<qm::Shadow> &shadow)

@@ -473,6 +473,14 @@ std::vector<ReaderCase> readerCases()
                          {}, false, {}, true});
     }
     {
+        // Text as a clip (render mode 7) clips by its glyphs, not by the box of a text graphic.
+        PDFTestWriter w;
+        cases.push_back({"text as a clip",
+                         page(w, "q BT /F 60 Tf 7 Tr 10 25 Td (HELLO) Tj ET 0 0 0 rg 0 0 200 100 re f Q",
+                              "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
+                         {{5, 50}, {100, 10}}, true, {}});
+    }
+    {
         // Thinner than a pixel: readers still draw one.
         PDFTestWriter w;
         cases.push_back({"a 0.03-point line", page(w, "0.03 w 10 50.5 m 190 50.5 l S", "<< >>"), {}, true, {}});
