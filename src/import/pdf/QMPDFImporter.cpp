@@ -294,7 +294,9 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createGroupFromLayer(const QMPDFGroupL
             mask->setBlendMode(22);
     }
     const auto *textClip = dynamic_cast<const QMPDFTextLayer *>(layer.clip().get());
-    std::shared_ptr<QMGraphic> clip = textClip ? createClipFromTextLayer(*textClip) : createGraphicFromLayer(layer.clip());
+    std::shared_ptr<QMGraphic> clip = textClip ? createOutlineFromTextLayer(*textClip) : nullptr;
+    if (!clip)
+        clip = createGraphicFromLayer(layer.clip());
     if (clip && !clip->asRectangularGraphic())
         clip = nullptr;
     closeGroup();
@@ -449,6 +451,21 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectFromLayer(const QMPDFTex
     const QMPDFAttributedText &text = layer.text();
     if (text.length() == 0)
         return nullptr;
+    // Text graphics fill their glyphs: text drawn by its stroke alone comes in as the stroked
+    // outline of its glyphs.
+    const QMPDFTextAttributes &lead = text.runs().front().attributes;
+    if (!m_textOutline && lead.strokeWidth > 0 && lead.strokeColor && lead.strokeColor->alpha > 0 &&
+        (!lead.foregroundColor || lead.foregroundColor->alpha == 0)) {
+        std::shared_ptr<QMGraphic> outline = createOutlineFromTextLayer(layer);
+        if (auto *stroked = dynamic_cast<QMPathGraphic *>(outline.get()); stroked && outline->asRectangularGraphic() &&
+                                                                          stroked->text().isEmpty()) {
+            stroked->setStrokeColor(libraryColorForNSColor(lead.strokeColor, IntentStroke));
+            // The width is the graphics state's, in the units the layer's transform scales.
+            const double scale = std::sqrt(std::abs(layer.transformation().determinant()));
+            stroked->setStrokeWidth(lead.strokeWidth * (std::isfinite(scale) ? scale : 1));
+        }
+        return outline;
+    }
     if (text.string().contains(QLatin1Char('\n')))
         return createTextRectsForLinesOfLayer(layer);
     const auto fonts = distinctAttributeValues<qm::Font>(text, [](const QMPDFTextAttributes &a) { return a.font; });
@@ -457,7 +474,9 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectFromLayer(const QMPDFTex
     const auto shadows = distinctAttributeValues<std::optional<qm::Shadow>>(
         text, [](const QMPDFTextAttributes &a) { return a.shadow; });
     const auto expansions = distinctAttributeValues<double>(text, [](const QMPDFTextAttributes &a) { return a.expansion; });
-    const bool rich = fonts.size() > 1 || colors.size() > 1 || shadows.size() > 1 || expansions.size() > 1;
+    const auto rises = distinctAttributeValues<double>(text, [](const QMPDFTextAttributes &a) { return a.baselineOffset; });
+    const bool rich =
+        fonts.size() > 1 || colors.size() > 1 || shadows.size() > 1 || expansions.size() > 1 || rises.size() > 1;
     if (rich && m_currentPage)
         m_currentPage->reportUnsupportedFeature(QStringLiteral("Rich Text"));
     const qm::Font font = fonts.empty() ? qm::Font() : fonts.front();
@@ -471,8 +490,11 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectFromLayer(const QMPDFTex
     rectangle->setFontColor(color ? libraryColorForNSColor(color, IntentText) : systemBlackColor());
     rectangle->setTextOuterShadow(libraryShadowForNSShadow(shadow));
     padLabelForShadow(*rectangle, shadow);
-    // Turned and scaled about the text's origin, which the anchor must follow.
-    const qm::AffineTransform &transform = layer.transformation();
+    // Turned and scaled about the text's origin, which the anchor must follow; a text set off
+    // its baseline (Ts) is moved by as much.
+    const double rise = rises.empty() || !std::isfinite(rises.front()) ? 0 : rises.front();
+    const qm::AffineTransform transform =
+        rise != 0 ? layer.transformation().prepended(qm::AffineTransform::translation(0, rise)) : layer.transformation();
     const qm::Point anchor = rectangle->anchor();
     transformGraphic(*rectangle, transform);
     rectangle->setAnchor(transform.apply(anchor));
@@ -522,9 +544,9 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectsForLinesOfLayer(const Q
     return first;
 }
 
-std::shared_ptr<QMGraphic> QMPDFImporter::createClipFromTextLayer(const QMPDFTextLayer &layer)
+std::shared_ptr<QMGraphic> QMPDFImporter::createOutlineFromTextLayer(const QMPDFTextLayer &layer)
 {
-    // A text graphic clips by its box; the glyphs are what PDF clips by.
+    // A text graphic clips by its box and fills its glyphs: PDF clips by them, or strokes them.
     m_textOutline = qm::BezierPath();
     createTextRectFromLayer(layer);
     qm::BezierPath outline = std::move(*m_textOutline);
@@ -549,7 +571,7 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createClipFromTextLayer(const QMPDFTex
         }
     }
     if (glyphs.isEmpty())
-        return createTextRectFromLayer(layer);
+        return nullptr;
     glyphs.setLineWidth(0);
     std::shared_ptr<QMGraphic> graphic = createGraphicFromPath(glyphs);
     if (!graphic)

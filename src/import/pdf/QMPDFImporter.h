@@ -56,8 +56,9 @@ public:
     std::shared_ptr<QMGraphic> createTextRectFromLayer(const QMPDFTextLayer &layer);
     // One text graphic per line of a layer of several; the first of them.
     std::shared_ptr<QMGraphic> createTextRectsForLinesOfLayer(const QMPDFTextLayer &layer);
-    // The clip of a text layer: the outline of its glyphs as its text graphics would draw them.
-    std::shared_ptr<QMGraphic> createClipFromTextLayer(const QMPDFTextLayer &layer);
+    // The outline of a text layer's glyphs as its text graphics would draw them, without fill
+    // or stroke: the clip of a text clip, and text drawn by its stroke alone.
+    std::shared_ptr<QMGraphic> createOutlineFromTextLayer(const QMPDFTextLayer &layer);
     void applyGradientFill(const QMPDFPaint &paint, QMPathGraphic &graphic);
     void applyImageFill(const QMPDFPaint &paint, QMPathGraphic &graphic);
     // Sets the tiled fill's offset so that its tiles fall where the pattern's cells fall on the

@@ -481,6 +481,21 @@ std::vector<ReaderCase> readerCases()
                          {{5, 50}, {100, 10}}, true, {}});
     }
     {
+        // Text graphics fill their glyphs: text drawn by its stroke alone still shows.
+        PDFTestWriter w;
+        cases.push_back({"text stroked alone",
+                         page(w, "BT /F 50 Tf 1 Tr 0 0 0 RG 2 w 10 30 Td (Stroke) Tj ET",
+                              "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
+                         {}, true, {}});
+    }
+    {
+        PDFTestWriter w;
+        cases.push_back({"text raised by Ts",
+                         page(w, "BT /F 24 Tf 8 Ts 10 40 Td (Rise) Tj ET",
+                              "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
+                         {}, false, {}, true});
+    }
+    {
         // Thinner than a pixel: readers still draw one.
         PDFTestWriter w;
         cases.push_back({"a 0.03-point line", page(w, "0.03 w 10 50.5 m 190 50.5 l S", "<< >>"), {}, true, {}});
