@@ -424,6 +424,15 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createImageRectFromLayer(const QMPDFIm
 {
     if (!layer.image())
         return nullptr;
+    // Pictures have no opacity of their own: a translucent one comes in a group that has.
+    if (layer.opacity() < 1 && std::isfinite(layer.opacity())) {
+        auto opaque = std::make_shared<QMPDFImageLayer>(layer);
+        opaque->setOpacity(1);
+        auto group = QMPDFGroupLayer::layer();
+        group->setOpacity(std::max(0.0, layer.opacity()));
+        group->setSublayers({opaque});
+        return createGroupFromLayer(*group);
+    }
     qm::Image picture = *layer.image();
     qm::AffineTransform transform = layer.transformation();
     // PDF smooths an image only when it asks to be; the canvas and the code always do, so an
@@ -441,7 +450,18 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createImageRectFromLayer(const QMPDFIm
     if (!rectangle)
         return nullptr;
     transformGraphic(*rectangle, transform);
+    const qm::Point centre(rectangle->x() + rectangle->width() / 2, rectangle->y() + rectangle->height() / 2);
+    const qm::Point wanted = rectangle->groupFromShapeTransform().apply(centre);
     flipGraphicIfNeeded(*rectangle);
+    // The turn to a flipped canvas moves the page up by its height and a picture's outline down
+    // by its own; a turned picture's outline moves along its turned side, which the anchor
+    // then makes up for.
+    if (rectangle->rotation() != 0 && currentCanvas() && currentCanvas()->isFlipped()) {
+        const qm::Point landed = rectangle->groupFromShapeTransform().apply(
+            qm::Point(rectangle->x() + rectangle->width() / 2, rectangle->y() + rectangle->height() / 2));
+        rectangle->setAnchor(qm::Point(rectangle->anchorX() + wanted.x - landed.x,
+                                       rectangle->anchorY() + wanted.y - size().height - landed.y));
+    }
     addGraphicToCurrentGroup(rectangle);
     return rectangle;
 }

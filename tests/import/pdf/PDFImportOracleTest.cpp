@@ -115,6 +115,26 @@ std::vector<pdftest::OracleFixture> importFixtures()
                                                 "<< /XObject << /A " + std::to_string(indexed) + " 0 R /B " +
                                                     std::to_string(stencil) + " 0 R >> >>",
                                                 "[0 0 200 100]")});
+    // Turned a quarter and an eighth: the pictures keep their place on the flipped canvas.
+    PDFTestWriter turned;
+    const int cells = turned.addStream("<< /Type /XObject /Subtype /Image /Width 3 /Height 2 /BitsPerComponent 8 "
+                                       "/ColorSpace /DeviceRGB >>",
+                                       QByteArray::fromHex("ff000000ff000000ffffff0000ffffff00ff"));
+    fixtures.push_back({"turned images",
+                        pdftest::pdfWithContent(turned,
+                                                "q 0 60 -90 0 100 10 cm /A Do Q q 28.28 28.28 -28.28 28.28 150 20 cm /A Do Q",
+                                                "<< /XObject << /A " + std::to_string(cells) + " 0 R >> >>",
+                                                "[0 0 200 100]")});
+    PDFTestWriter translucent;
+    const int pair = translucent.addStream("<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 "
+                                           "/ColorSpace /DeviceRGB >>",
+                                           QByteArray::fromHex("ff0000ffff00"));
+    fixtures.push_back({"a translucent image",
+                        pdftest::pdfWithContent(translucent,
+                                                "0 0 1 rg 0 0 200 100 re f /Half gs q 180 0 0 80 10 10 cm /A Do Q",
+                                                "<< /ExtGState << /Half << /ca 0.5 >> >> /XObject << /A " +
+                                                    std::to_string(pair) + " 0 R >> >>",
+                                                "[0 0 200 100]")});
     return fixtures;
 }
 
