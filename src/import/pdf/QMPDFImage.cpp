@@ -281,6 +281,17 @@ std::optional<qm::Image> sampledImage(const QByteArray &data, const QMPDFDiction
     uint32_t maxSample = (1u << bits) - 1;
     std::vector<double> decode =
         decodeArray(dictionary, n, space->kind() == Kind::Indexed ? double(maxSample) : 1.0);
+    // Lab samples span L's 0…100 and the a and b ranges of the space (−100…100 unless given).
+    if (space->kind() == Kind::Lab && !(imageEntry(dictionary, "Decode").isArray() &&
+                                        imageEntry(dictionary, "Decode").count() >= 6)) {
+        decode = {0, 100, -100, 100, -100, 100};
+        const QMPDFObject &range = imageEntry(dictionary, "ColorSpace").at(1).value(QStringLiteral("Range"));
+        for (size_t i = 0; i < 4 && range.isArray() && range.count() >= 4; ++i) {
+            const double v = range.at(i).toDouble(std::nan(""));
+            if (std::isfinite(v))
+                decode[2 + i] = v;
+        }
+    }
     // Colour keys compare raw samples, before Decode.
     std::vector<qint64> keys;
     const QMPDFObject &mask = imageEntry(dictionary, "Mask");

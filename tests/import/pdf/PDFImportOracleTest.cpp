@@ -135,6 +135,15 @@ std::vector<pdftest::OracleFixture> importFixtures()
                                                 "<< /ExtGState << /Half << /ca 0.5 >> >> /XObject << /A " +
                                                     std::to_string(pair) + " 0 R >> >>",
                                                 "[0 0 200 100]")});
+    // Lab samples span L's 0 to 100 and the space's a and b ranges.
+    PDFTestWriter lab;
+    const int labImage = lab.addStream("<< /Type /XObject /Subtype /Image /Width 3 /Height 1 /BitsPerComponent 8 "
+                                       "/ColorSpace [/Lab << /WhitePoint [0.9505 1 1.089] /Range [-128 127 -128 127] >>] >>",
+                                       QByteArray::fromHex("80c8b4c8642846807f"));
+    fixtures.push_back({"a Lab image", pdftest::pdfWithContent(lab, "q 180 0 0 80 10 10 cm /A Do Q",
+                                                               "<< /XObject << /A " + std::to_string(labImage) +
+                                                                   " 0 R >> >>",
+                                                               "[0 0 200 100]")});
     return fixtures;
 }
 
