@@ -144,6 +144,15 @@ std::vector<pdftest::OracleFixture> importFixtures()
                                                                "<< /XObject << /A " + std::to_string(labImage) +
                                                                    " 0 R >> >>",
                                                                "[0 0 200 100]")});
+    // A form draws no further than its box, which its matrix scales with its content.
+    PDFTestWriter boxed;
+    const int form = boxed.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 150 150] /Matrix [0.5 0 0 0.5 20 10] "
+                                     "/Resources << >> >>",
+                                     "1 0 0 rg 0 0 300 300 re f 0 0 1 rg 50 50 50 50 re f");
+    fixtures.push_back({"a form clipped to its box", pdftest::pdfWithContent(boxed, "/F Do",
+                                                                             "<< /XObject << /F " + std::to_string(form) +
+                                                                                 " 0 R >> >>",
+                                                                             "[0 0 200 100]")});
     return fixtures;
 }
 
