@@ -2,8 +2,6 @@
 
 #include <new>
 
-#include <QFileInfo>
-
 #include "document/QMCanvas.h"
 #include "document/QMDocument.h"
 #include "document/QMUndoManager.h"
@@ -24,6 +22,21 @@ QMImporter::~QMImporter()
     if (m_isAddingNames)
         m_document->endMultipleNamesAddition();
 }
+
+namespace {
+
+// A title a file names itself with ("Q3/Q4 results") is no path: only an extension of its
+// last part goes, and a name that is all extension (".hidden") keeps it.
+QString titleLessPathExtension(const QString &title)
+{
+    const qsizetype slash = title.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = title.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash + 1)
+        return title;
+    return title.left(dot);
+}
+
+} // namespace
 
 // ---- Run ----------------------------------------------------------------------------------------
 
@@ -123,8 +136,7 @@ bool QMImporter::importContent()
         if (wantsCanvas()) {
             std::shared_ptr<QMCanvas> canvas = m_preferredCanvas;
             if (!canvas) {
-                QString name = QFileInfo(title()).completeBaseName(); // less the path extension
-                canvas = createCanvasWithTitle(name.isEmpty() ? title() : name, size());
+                canvas = createCanvasWithTitle(titleLessPathExtension(title()), size());
             }
             setCurrentCanvas(canvas);
         }

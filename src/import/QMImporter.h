@@ -105,6 +105,9 @@ public:
     static bool containsFileURLUTI(const QStringList &types) { return types.contains(fileURLUTI()); }
     // The file-URL type, then every registered class's main type.
     static QStringList supportedBaseUTIs();
+    // The extensions of the file types some class takes (lower-case): what the Import
+    // command's file dialog offers.
+    static QStringList supportedFileExtensions(const QString &receiver = className());
     // The first of the types that some class takes; else the file-URL type when it is
     // allowed and among them; else empty.
     static QString firstSupportedUTIFrom(const QStringList &types, bool allowFileURL,

@@ -171,6 +171,17 @@ QStringList QMImporter::supportedBaseUTIs()
     return types;
 }
 
+QStringList QMImporter::supportedFileExtensions(const QString &receiver)
+{
+    QStringList extensions;
+    for (const QString &type : QMUniformTypes::typesOfFiles())
+        if (importerSubclassForUTI(type, receiver))
+            for (const QString &extension : QMUniformTypes::extensions(type))
+                if (!extensions.contains(extension))
+                    extensions << extension;
+    return extensions;
+}
+
 QString QMImporter::firstSupportedUTIFrom(const QStringList &types, bool allowFileURL, const QString &receiver)
 {
     for (const QString &type : types)

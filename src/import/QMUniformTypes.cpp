@@ -131,8 +131,23 @@ QString QMUniformTypes::preferredExtension(const QString &type)
     const TypeEntry *entry = entryFor(type);
     if (!entry)
         return {};
-    const QStringList extensions = words(entry->extensions);
-    return extensions.isEmpty() ? QString() : extensions.front();
+    const QStringList all = words(entry->extensions);
+    return all.isEmpty() ? QString() : all.front();
+}
+
+QStringList QMUniformTypes::typesOfFiles()
+{
+    QStringList types;
+    for (const TypeEntry &entry : kTypes)
+        if (*entry.extensions)
+            types << QString::fromLatin1(entry.type);
+    return types;
+}
+
+QStringList QMUniformTypes::extensions(const QString &type)
+{
+    const TypeEntry *entry = entryFor(type);
+    return entry ? words(entry->extensions) : QStringList();
 }
 
 QString QMUniformTypes::mimeType(const QString &type)

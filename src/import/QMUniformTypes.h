@@ -42,6 +42,10 @@ public:
     static QString preferredExtension(const QString &type);
     // "application/octet-stream" for types without one of their own.
     static QString mimeType(const QString &type);
+    // Every type of the table that files have an extension for, in table order.
+    static QStringList typesOfFiles();
+    // All extensions of a type, the preferred one first.
+    static QStringList extensions(const QString &type);
     // The bitmap types our image codecs open, in table order.
     static QStringList imageTypes();
 };

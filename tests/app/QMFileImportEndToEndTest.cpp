@@ -136,6 +136,8 @@ TEST_F(FileImportWindowTest, ImportedFilesShowAsTheirFormatsOwnReadersDrawThemAn
         {"pdf/cmyk.pdf", true, 16, 5},
         // Pixel layers in groups, a layer mask, opacity, blend modes and a hidden layer.
         {"psd/gimp-groups-masks.psd", false, 8, 0},
+        // A shape layer whose layer mask fades it from left to right.
+        {"psd/shape-gradient-mask.psd", false, 8, 0},
         // Shapes translated, scaled, rotated, skewed, mirrored, by matrices and nested groups.
         {"svg/transforms.svg", true, 16, 5},
     };

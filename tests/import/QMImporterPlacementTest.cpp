@@ -126,6 +126,24 @@ TEST_F(QMImporterPlacementTest, CanvasNamesStayUnique)
     EXPECT_EQ(desk->canvases()[2]->name(), "logo Canvas 2");
 }
 
+TEST_F(QMImporterPlacementTest, ACanvasIsNamedAfterTheTitleLessItsExtension)
+{
+    // Titles that a file gives itself are no paths: a slash in one is kept.
+    const struct {
+        const char *title, *canvas;
+    } cases[] = {
+        {"logo.png", "logo Canvas"},
+        {"archive.tar.gz", "archive.tar Canvas"},
+        {"Q3/Q4 results", "Q3/Q4 results Canvas"},
+        {"v1.2/notes", "v1.2/notes Canvas"},
+        {".hidden", ".hidden Canvas"},
+    };
+    for (const auto &c : cases) {
+        run({shapes({{0, 0, 5, 5}}, QString::fromUtf8(c.title))});
+        EXPECT_EQ(desk->canvases().back()->name(), QString::fromUtf8(c.canvas)) << c.title;
+    }
+}
+
 TEST_F(QMImporterPlacementTest, BoundingBoxes)
 {
     auto importer = std::make_shared<ScriptedImporter>(*document, [](ScriptedImporter &i) {

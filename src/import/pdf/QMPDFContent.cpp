@@ -525,6 +525,7 @@ void QMPDFContent::applyLineAttributes(qm::BezierPath &path, double s) const
         path.setLineDash({}, 0);
         return;
     }
+    // Dashes are lengths of the content's space, like the width: they scale with the path.
     double on = pattern[0], off = pattern.size() > 1 ? pattern[1] : pattern[0];
     double phase = std::isfinite(state.dashPhase()) ? state.dashPhase() : 0;
     bool usable = std::isfinite(on * s) && std::isfinite(off * s) && std::isfinite(phase * s) && on >= 0 &&

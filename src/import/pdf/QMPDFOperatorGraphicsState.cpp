@@ -3,6 +3,7 @@
 
 #include "import/pdf/QMPDFBridge.h"
 #include "import/pdf/QMPDFContent.h"
+#include "import/pdf/QMPDFFont.h"
 #include "import/pdf/QMPDFGraphicsState.h"
 #include "import/pdf/QMPDFOperator.h"
 #include "import/pdf/QMPDFPage.h"
@@ -42,11 +43,16 @@ void concatTransform(QMPDFContent &content)
     content.graphicsState()->setTransform(combined);
 }
 
+// Readers stroke a negative width at its magnitude.
+void setLineWidthOf(QMPDFGraphicsState &state, double width)
+{
+    if (std::isfinite(width))
+        state.setLineWidth(std::abs(width));
+}
+
 void setStateLineWidth(QMPDFContent &content)
 {
-    double width = content.popNumber();
-    if (std::isfinite(width))
-        content.graphicsState()->setLineWidth(width);
+    setLineWidthOf(*content.graphicsState(), content.popNumber());
 }
 
 void setStateLineCap(QMPDFContent &content)
@@ -106,7 +112,7 @@ void loadExternalGraphicsState(QMPDFContent &content, const QMPDFObject &state)
         if (value.isNumber() && std::isfinite(value.toDouble()))
             apply(value.toDouble());
     };
-    number("LW", [&](double v) { gs.setLineWidth(v); });
+    number("LW", [&](double v) { setLineWidthOf(gs, v); });
     number("LC", [&](double v) { gs.setLineCap(qm::LineCap(stateEnumerationValue(v, 2))); });
     number("LJ", [&](double v) { gs.setLineJoin(qm::LineJoin(stateEnumerationValue(v, 2))); });
     number("ML", [&](double v) { gs.setMiterLimit(v); });
@@ -135,7 +141,12 @@ void loadExternalGraphicsState(QMPDFContent &content, const QMPDFObject &state)
     }
     number("CA", [&](double v) { gs.stroke()->setOpacity(std::clamp(v, 0.0, 1.0)); });
     number("ca", [&](double v) { gs.fill()->setOpacity(std::clamp(v, 0.0, 1.0)); });
-    // Fonts come with text.
+    const QMPDFObject &font = state.value(QStringLiteral("Font"));
+    if (font.isArray() && font.count() > 0) {
+        const QMPDFObject &dictionary = font.at(0);
+        QMPDFFont::useFontDictionary(content, dictionary.isDictionary() ? dictionary : QMPDFObject(),
+                                     font.at(font.count() - 1).toDouble(0));
+    }
     const QMPDFObject &mask = state.value(QStringLiteral("SMask"));
     if (mask.isString() && mask.toString() == QLatin1String("None")) {
         content.beginGroupWithMask(nullptr);

@@ -132,8 +132,17 @@ void QMPDFTextOperators::setTextTransform(QMPDFContent &content)
 void QMPDFTextOperators::moveToNextLine(QMPDFContent &content)
 {
     QMPDFTextBuilder &builder = content.textBuilder();
-    builder.appendNewLine();
     QMPDFTextState &text = pdfTextState(content);
+    // Before the run has any text a line break would only make an empty first line, which
+    // carries no width: the run starts on the next line instead.
+    if (builder.text() && builder.text()->length() == 0 && text.baselineTransform()) {
+        restartRun(content, [&] {
+            QMPDFTextState &moved = pdfTextState(content);
+            moved.setBaselineTransform(moved.baselineTransform()->translated(0, -moved.leading()));
+        });
+        return;
+    }
+    builder.appendNewLine();
     builder.setLeading(text.leading(), 0);
     // The line matrix moves too, so that a later Td starts from the new line; the run keeps
     // the place where it began.

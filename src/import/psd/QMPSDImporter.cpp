@@ -97,6 +97,7 @@ bool QMPSDImporter::import()
     std::vector<Level> levels(1);
     // Groups opened past kMaxGroupDepth add no level: their layers join the deepest group.
     std::size_t flattened = 0;
+    std::size_t pixelShapes = 0;
     for (std::size_t index = 0; index < layers.size(); ++index) {
         const auto &layer = layers[index];
         if (layer->isSectionDivider()) {
@@ -128,6 +129,8 @@ bool QMPSDImporter::import()
             }
         } else if (std::shared_ptr<QMGraphic> graphic = graphicForLayer(*layer)) {
             m_layerOfGraphic[graphic.get()] = layer.get();
+            if (layer->isDrawnFromPixelsForMask())
+                ++pixelShapes;
             Level &level = levels.back();
             level.members.push_back(graphic);
             if (layer->clipping() != 0) {
@@ -150,6 +153,14 @@ bool QMPSDImporter::import()
         processClippingLayer(levels.back());
     processClippingLayer(levels.front());
     addGraphicsToCanvas(levels.front().members);
+    if (pixelShapes > 0)
+        registerIssue(QMImportIssue(QMImportIssue::Warning, QMImportIssue::unsupportedFeature(), title(), QString(),
+                                    (pixelShapes == 1
+                                         ? QStringLiteral("1 shape or fill layer came in as pixels because of its "
+                                                          "layer mask.")
+                                         : QStringLiteral("%1 shape or fill layers came in as pixels because of "
+                                                          "their layer masks.")
+                                               .arg(pixelShapes))));
     return true;
 }
 

@@ -128,6 +128,18 @@ void QMPhotoshopChannel::loadFromZIPData(const QByteArray &compressed, std::uint
     m_hasData = true;
 }
 
+double QMPhotoshopChannel::encodedFromLinear(double value)
+{
+    value = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
+    return value <= 0.0031308 ? value * 12.92 : 1.055 * std::pow(value, 1 / 2.4) - 0.055;
+}
+
+double QMPhotoshopChannel::linearFromEncoded(double value)
+{
+    value = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
+    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+}
+
 void QMPhotoshopChannel::reduceToEightBits(int depth)
 {
     if (!m_hasData || (depth != 16 && depth != 32))
@@ -144,7 +156,7 @@ void QMPhotoshopChannel::reduceToEightBits(int depth)
             const float sample = qFromBigEndian<float>(in + i * 4);
             value = std::isfinite(sample) ? std::clamp(double(sample), 0.0, 1.0) : 0.0;
             if (isColor)
-                value = value <= 0.0031308 ? value * 12.92 : 1.055 * std::pow(value, 1 / 2.4) - 0.055;
+                value = encodedFromLinear(value);
         }
         reduced[qsizetype(i)] = char(int(std::lround(value * 255)));
     }

@@ -39,6 +39,10 @@ public:
     // into one byte each; colour channels of floats are encoded for the screen, transparency
     // and masks are not.
     void reduceToEightBits(int depth);
+    // A linear-light component (0 to 1) sRGB-encoded, as 32-bit documents are shown.
+    static double encodedFromLinear(double value);
+    // The inverse: an sRGB-encoded component in linear light.
+    static double linearFromEncoded(double value);
 
     QString channelIDName() const;
 

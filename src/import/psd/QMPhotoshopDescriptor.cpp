@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "import/QMData.h"
+#include "import/psd/QMPhotoshopChannel.h"
 #include "import/psd/QMPhotoshopItem.h"
 #include "platform/NumberFormatter.h"
 
@@ -39,6 +40,17 @@ std::shared_ptr<QMPhotoshopItem> QMPhotoshopDescriptor::item(const QString &key)
 }
 
 std::optional<qm::Color> QMPhotoshopDescriptor::color() const
+{
+    std::optional<qm::Color> value = storedColor();
+    if (value && m_isLinearLight) {
+        value->red = QMPhotoshopChannel::encodedFromLinear(value->red);
+        value->green = QMPhotoshopChannel::encodedFromLinear(value->green);
+        value->blue = QMPhotoshopChannel::encodedFromLinear(value->blue);
+    }
+    return value;
+}
+
+std::optional<qm::Color> QMPhotoshopDescriptor::storedColor() const
 {
     // A number or a unit value; 0 without the item.
     const auto number = [&](const char *key) {

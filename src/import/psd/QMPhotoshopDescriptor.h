@@ -28,15 +28,23 @@ public:
     std::shared_ptr<QMPhotoshopItem> item(const QString &key) const;
 
     // "RGBC": the colour of "Rd  ", "Grn " and "Bl  " out of 255; "UnsC": white; else none.
+    // Linear-light components come out sRGB-encoded, as the document's pixels do.
     std::optional<qm::Color> color() const;
+    // Whether the colours are in linear light, as in 32-bit documents.
+    bool isLinearLight() const { return m_isLinearLight; }
+    void setLinearLight(bool value) { m_isLinearLight = value; }
 
     // "Descriptor 'class' 'name'" and a line per item, indented by offset + 2 spaces.
     QString dumpWithOffset(int offset) const;
 
 private:
+    // The colour as the items give it.
+    std::optional<qm::Color> storedColor() const;
+
     QString m_name;
     QString m_classID;
     Items m_items;
+    bool m_isLinearLight = false;
 };
 
 // An item or descriptor item of a descriptor that may be missing; none when either is.

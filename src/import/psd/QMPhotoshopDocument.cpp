@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include "foundation/BezierPathBoolean.h"
 #include "import/QMData.h"
@@ -28,6 +29,27 @@ void check(bool condition, const char *reason)
 void log(const QString &line)
 {
     qm::Logger::log(line);
+}
+
+// Marks every descriptor inside the value as holding linear-light colours.
+void markLinearLight(const QMPhotoshopValue &value)
+{
+    if (const auto descriptor = value.descriptor()) {
+        descriptor->setLinearLight(true);
+        for (const auto &[key, item] : descriptor->items())
+            if (item)
+                markLinearLight(QMPhotoshopValue(item));
+    } else if (const auto *item = value.get<std::shared_ptr<QMPhotoshopItem>>()) {
+        if (*item)
+            for (const auto &[key, content] : (*item)->content())
+                markLinearLight(content);
+    } else if (const auto dictionary = value.dictionary()) {
+        for (const auto &[key, content] : *dictionary)
+            markLinearLight(content);
+    } else if (const auto list = value.list()) {
+        for (const auto &content : *list)
+            markLinearLight(content);
+    }
 }
 
 QString fourCharacters(QMData &data)
@@ -224,6 +246,11 @@ bool QMPhotoshopDocument::readLayerInfo(QMData &data)
             m_reading = QStringLiteral("the %1 of layer \"%2\"").arg(channel->channelIDName(), layer->name());
             readChannelData(data, *layer, *channel);
         }
+    // 32-bit documents keep the colours of their fills and effects in linear light, as their pixels.
+    if (depth() == 32)
+        for (const auto &layer : m_layers)
+            for (const auto &[key, value] : layer->additionalInformation())
+                markLinearLight(value);
     return true;
 }
 
@@ -341,22 +368,32 @@ void QMPhotoshopDocument::readMaskData(QMData &data, QMPhotoshopLayer &layer, st
     layer.setMaskDefaultColor(data.readUnsignedChar());
     const std::uint8_t flags = data.readUnsignedChar();
     layer.setMaskFlags(flags);
-    if (length == 20) {
+    // Twenty bytes end in padding, or in the parameters when the flags announce them.
+    if (length == 20 && (flags & 0x10) == 0) {
         layer.setMaskPadding(data.readUnsignedShort());
         return;
     }
     // Files carry the real mask's fields before the density and feather parameters that the
-    // flags announce; only the user mask's density is used.
+    // flags announce.
     if (length >= 36) {
         layer.setMaskRealFlags(data.readUnsignedChar());
         layer.setMaskRealUserBackground(data.readUnsignedChar());
         layer.setMaskDimensions2(emptiedIfInverted(readDimensionsFrom(data)));
         checkRectangle(layer.maskDimensions2(), "real layer mask");
     }
+    // The parameters in their order: user mask density and feather, vector mask density and
+    // feather. A mask without a density of its own takes the vector mask's.
     if ((flags & 0x10) && data.position() < end) {
         const std::uint8_t parameters = data.readUnsignedChar();
+        std::optional<std::uint8_t> userDensity, vectorDensity;
         if ((parameters & 1) && data.position() < end)
-            layer.setMaskDensity(data.readUnsignedChar());
+            userDensity = data.readUnsignedChar();
+        if ((parameters & 2) && data.position() + 8 <= end)
+            data.skip(8);
+        if ((parameters & 4) && data.position() < end)
+            vectorDensity = data.readUnsignedChar();
+        if (const std::optional<std::uint8_t> density = userDensity ? userDensity : vectorDensity)
+            layer.setMaskDensity(*density);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/GradientAdditions.h"
+#include "import/psd/QMPhotoshopChannel.h"
 #include "import/psd/QMPhotoshopDescriptor.h"
 #include "import/psd/QMPhotoshopItem.h"
 
@@ -42,6 +43,18 @@ qm::Color colorAt(double x, const Points &points, std::size_t skip)
     if (first == points.size())
         return qm::Color::rgb(0, 0, 0, 1);
     return points[last].color;
+}
+
+// Stops in each span between two stops of a gradient blended in linear light.
+constexpr int kLinearLightSteps = 8;
+
+// The colour with each component mapped, alpha kept.
+qm::Color mapped(qm::Color color, double (*map)(double))
+{
+    color.red = map(color.red);
+    color.green = map(color.green);
+    color.blue = map(color.blue);
+    return color;
 }
 
 // A stop's location and midpoint, from their integer items.
@@ -187,8 +200,30 @@ std::optional<QMPhotoshopGradientDescription> QMPhotoshopGradientDescription::pa
     // Stops come in the file's order; the walks below need them by location.
     sortByLocation(colors);
     sortByLocation(transparencies);
+    // Linear-light documents blend their stops in linear light: stops in between make the
+    // encoded gradient follow that blend.
+    const bool linear = descriptor.isLinearLight();
+    if (linear)
+        for (QMPhotoshopColorPoint &point : colors)
+            point.color = mapped(point.color, QMPhotoshopChannel::linearFromEncoded);
     colors = pointsByAddingLinearitiesAsPointsFor(colors);
     transparencies = pointsByAddingLinearitiesAsPointsFor(transparencies);
+    if (linear) {
+        Points blended = colors;
+        // Within the bound on stops the walks below take.
+        const bool subdivides = colors.size() * kLinearLightSteps <= kMaxStops;
+        for (std::size_t i = 1; subdivides && i < colors.size(); ++i)
+            for (int k = 1; k < kLinearLightSteps; ++k) {
+                QMPhotoshopColorPoint point = colors[i - 1];
+                point.location += (colors[i].location - point.location) * k / kLinearLightSteps;
+                point.color = colorAtLocation(point.location, colors);
+                blended.push_back(point);
+            }
+        sortByLocation(blended);
+        for (QMPhotoshopColorPoint &point : blended)
+            point.color = mapped(point.color, QMPhotoshopChannel::encodedFromLinear);
+        colors = blended;
+    }
 
     QMPhotoshopGradientDescription d;
     const double w = shape.width, h = shape.height, W = document.width, H = document.height;

@@ -145,11 +145,28 @@ public:
                                                  const Patterns &patterns, qm::Size documentSize) const;
     // A bezier of the vector mask, or a rectangle of the layer's bounds, named after the layer.
     std::shared_ptr<QMPathGraphic> basicPathGraphicWithCanvas(QMGraphicCanvas *canvas) const;
+    // A rectangle of a record's rectangle in y-up document space, named after the layer.
+    std::shared_ptr<QMPathGraphic> rectangleWithCanvas(QMGraphicCanvas *canvas, const QMPhotoshopRect &shape) const;
     // The rectangle the layer's plain shape covers: its own, or the document's for a fill
     // layer whose record gives none; cut to the user mask's rectangle when asked.
     QMPhotoshopRect shapeDimensions(bool toMask = false) const;
     // The rectangle of an enabled user mask outside which the layer is hidden; none otherwise.
     std::optional<QMPhotoshopRect> userMaskBounds() const;
+    // Whether a shape or fill layer comes in as its own pixels: its enabled user mask does
+    // more than cut it at a rectangle, which only the pixels can show.
+    bool isDrawnFromPixelsForMask() const;
+    // The enabled user mask channel of a shape or fill layer when it does more than cut the
+    // layer at its rectangle; none otherwise.
+    const QMPhotoshopChannel *varyingUserMask() const;
+    // Whether the record carries colour pixels over its whole rectangle.
+    bool hasOwnPixels() const;
+    // The user mask at a document pixel, 0 to 255: its sample inside its rectangle, its default
+    // colour outside, scaled by its density.
+    unsigned userMaskValue(std::int64_t x, std::int64_t y, const QByteArray &samples) const;
+    // The graphic in a group with a picture of the mask drawn over it "destination in".
+    std::shared_ptr<QMGraphic> graphicMaskedByPicture(const std::shared_ptr<QMGraphic> &graphic,
+                                                      QMGraphicCanvas *canvas, QMLibrary *library,
+                                                      const QMPhotoshopChannel &mask) const;
     void setSolidColorForPathGraphic(QMPathGraphic &graphic, QMLibrary *library) const;
     void setPatternForPathGraphic(QMPathGraphic &graphic, QMLibrary *library, const Patterns &patterns) const;
     // The colour overlay as a graphic of the layer's shape (inside a blend group when it needs

@@ -22,6 +22,13 @@
 
 namespace {
 
+// The CGBlendMode number of destination-in: the graphics below stay where the picture is opaque.
+constexpr int kDestinationInBlendMode = 22;
+
+// The most pixels a mask's picture over a shape may have; larger ones leave the mask at its
+// rectangle.
+constexpr std::int64_t kMaxMaskPicturePixels = std::int64_t(1) << 24;
+
 QMLibraryItemPtr nullFill()
 {
     return QMNullItem::nullItem();
@@ -64,6 +71,8 @@ const qm::Image &QMPhotoshopLayer::image() const
         case 0: case 1: case 2: planes[channel->channelID()] = channel.get(); break;
         case -1: planes[3] = channel.get(); break;
         case -2: mask = channel.get(); break;
+        // The real mask repeats the user mask combined with the vector mask, which the pixels hold.
+        case -3: break;
         default: qm::Logger::log(QStringLiteral("other channel %1").arg(channel->channelID()));
         }
     }
@@ -88,29 +97,18 @@ const qm::Image &QMPhotoshopLayer::image() const
         (void)count;
         return index < std::uint64_t(data.size()) ? unsigned(std::uint8_t(data[qsizetype(index)])) : 0u;
     };
-    // The user mask scales the transparency: inside its rectangle by its samples, outside by
-    // its default colour, and all of it by its density. A disabled mask does nothing.
-    const QMPhotoshopRect &d = m_dimensions, &m = m_maskDimensions;
+    // The user mask scales the transparency; a disabled mask does nothing.
+    const QMPhotoshopRect &d = m_dimensions;
     const bool masked = mask && m_hasMaskData && (m_maskFlags & 2) == 0;
     const QByteArray maskData = masked ? mask->rawData() : QByteArray();
-    const unsigned outside = unsigned(std::min<std::uint64_t>(m_maskDefaultColor, 255));
-    const unsigned density = unsigned(std::min<std::uint64_t>(m_maskDensity, 255));
     for (std::uint64_t y = 0; y < h; ++y) {
         std::uint32_t *row = image.row(int(y));
         const std::int64_t docY = d.top + std::int64_t(y);
-        const bool maskRow = masked && docY >= m.top && docY < m.bottom;
         for (std::uint64_t x = 0; x < w; ++x) {
             const std::uint64_t i = y * w + x;
             unsigned alpha = sample(planes[3], i, 255);
-            if (masked) {
-                const std::int64_t docX = d.left + std::int64_t(x);
-                unsigned value = outside;
-                if (maskRow && docX >= m.left && docX < m.right) {
-                    const std::uint64_t mi = std::uint64_t(docY - m.top) * maskWidth() + std::uint64_t(docX - m.left);
-                    value = mi < std::uint64_t(maskData.size()) ? std::uint8_t(maskData[qsizetype(mi)]) : 0u;
-                }
-                alpha = (value * density + 127) / 255 * alpha / 255;
-            }
+            if (masked)
+                alpha = userMaskValue(d.left + std::int64_t(x), docY, maskData) * alpha / 255;
             row[x] = premultiplied(sample(planes[0], i, 0), sample(planes[1], i, 0), sample(planes[2], i, 0), alpha);
         }
     }
@@ -147,6 +145,90 @@ std::optional<QMPhotoshopRect> QMPhotoshopLayer::userMaskBounds() const
         m.bottom <= m.top)
         return std::nullopt;
     return m;
+}
+
+const QMPhotoshopChannel *QMPhotoshopLayer::varyingUserMask() const
+{
+    if (isFilledByRaster() || isTextLayer() || !m_hasMaskData || (m_maskFlags & 2) != 0)
+        return nullptr;
+    const auto found = std::find_if(m_channels.begin(), m_channels.end(),
+                                    [](const auto &channel) { return channel->channelID() == -2; });
+    if (found == m_channels.end())
+        return nullptr;
+    // Full samples at full density only cut the shape at the mask's rectangle; with the default
+    // colour 0 an empty rectangle hides everything, which takes the mask's picture.
+    const QByteArray &samples = (*found)->rawData();
+    const std::uint64_t area = maskWidth() * maskHeight();
+    const bool full = m_maskDensity >= 255 && std::uint64_t(samples.size()) >= area &&
+                      std::all_of(samples.begin(), samples.begin() + qsizetype(area),
+                                  [](char sample) { return std::uint8_t(sample) == 255; });
+    return !full || (area == 0 && m_maskDefaultColor == 0) ? found->get() : nullptr;
+}
+
+bool QMPhotoshopLayer::hasOwnPixels() const
+{
+    // Fill layers of some writers carry no pixels.
+    return width() > 0 && height() > 0 && std::any_of(m_channels.begin(), m_channels.end(), [&](const auto &channel) {
+               return channel->channelID() == 0 && std::uint64_t(channel->rawData().size()) >= width() * height();
+           });
+}
+
+bool QMPhotoshopLayer::isDrawnFromPixelsForMask() const
+{
+    return varyingUserMask() && hasOwnPixels();
+}
+
+unsigned QMPhotoshopLayer::userMaskValue(std::int64_t x, std::int64_t y, const QByteArray &samples) const
+{
+    // Inside its rectangle by its samples (0 past a short plane), outside by its default
+    // colour, and all of it by its density.
+    const QMPhotoshopRect &m = m_maskDimensions;
+    unsigned value = unsigned(std::min<std::uint64_t>(m_maskDefaultColor, 255));
+    if (y >= m.top && y < m.bottom && x >= m.left && x < m.right) {
+        const std::uint64_t i = std::uint64_t(y - m.top) * maskWidth() + std::uint64_t(x - m.left);
+        value = i < std::uint64_t(samples.size()) ? std::uint8_t(samples[qsizetype(i)]) : 0u;
+    }
+    return (value * unsigned(std::min<std::uint64_t>(m_maskDensity, 255)) + 127) / 255;
+}
+
+QMGraphic::Ptr QMPhotoshopLayer::graphicMaskedByPicture(const QMGraphic::Ptr &graphic, QMGraphicCanvas *canvas,
+                                                        QMLibrary *library, const QMPhotoshopChannel &mask) const
+{
+    // The mask's picture over the shape keeps the graphic where the picture is opaque: both
+    // in a group of their own, the picture drawn "destination in".
+    const QMPhotoshopRect shape = shapeDimensions(true);
+    const std::int64_t w = shape.right - shape.left, h = shape.bottom - shape.top;
+    if (!graphic || w <= 0 || h <= 0 || w > qm::Image::kMaxSide || h > qm::Image::kMaxSide ||
+        w * h > kMaxMaskPicturePixels) {
+        qm::Logger::log(QStringLiteral("mask of %1 left at its rectangle").arg(m_name));
+        return graphic;
+    }
+    qm::Image picture = qm::Image::blank(int(w), int(h));
+    if (picture.isNull())
+        return graphic;
+    const QByteArray &samples = mask.rawData();
+    for (std::int64_t y = 0; y < h; ++y) {
+        std::uint32_t *row = picture.row(int(y));
+        for (std::int64_t x = 0; x < w; ++x)
+            row[x] = premultiplied(255, 255, 255, userMaskValue(shape.left + x, shape.top + y, samples));
+    }
+    std::shared_ptr<QMPathGraphic> cover = rectangleWithCanvas(canvas, shape);
+    cover->setName(m_name + QStringLiteral(" Mask"));
+    cover->setStrokeColor(nullFill());
+    auto libraryImage = QMImage::imageWithName(cover->name(), nullptr);
+    if (auto resource = QMImageResource::imageWithImage(picture, 1))
+        libraryImage->addImageResource(resource);
+    QMLibraryItemPtr item = QMLibraryItemPtr(libraryImage)->importedToLibrary(library);
+    cover->setFill(item ? item : nullFill());
+    cover->setFillPatternType(0);
+    auto carrier = QMGroup::groupWithCanvas(canvas);
+    carrier->addGraphic(cover);
+    carrier->setBlendMode(kDestinationInBlendMode);
+    auto group = QMGroup::groupWithCanvas(canvas);
+    group->addGraphic(graphic);
+    group->addGraphic(carrier);
+    group->setName(m_name);
+    return group;
 }
 
 QMPhotoshopRect QMPhotoshopLayer::shapeDimensions(bool toMask) const
@@ -199,20 +281,26 @@ std::shared_ptr<QMPathGraphic> QMPhotoshopLayer::basicPathGraphicWithCanvas(QMGr
         bezier->setPath(placed);
         graphic = bezier;
     } else {
-        auto rectangle = QMRectangle::rectangleWithCanvas(canvas);
-        // A new shape's anchor follows the canvas's origin; the layer's place is in y-up
-        // document space, which the importer turns for a flipped canvas.
-        const QMPhotoshopRect shape = shapeDimensions(true);
-        const double shapeHeight = double(shape.bottom - shape.top);
-        rectangle->setAnchor(qm::Point());
-        rectangle->setWidth(double(shape.right - shape.left));
-        rectangle->setHeight(shapeHeight);
-        rectangle->setX(double(shape.left));
-        rectangle->setY(m_documentSize.height - shapeHeight - double(shape.top) - rectangle->anchorY());
-        graphic = rectangle;
+        graphic = rectangleWithCanvas(canvas, shapeDimensions(true));
     }
     graphic->setName(m_name);
     return graphic;
+}
+
+std::shared_ptr<QMPathGraphic> QMPhotoshopLayer::rectangleWithCanvas(QMGraphicCanvas *canvas,
+                                                                     const QMPhotoshopRect &shape) const
+{
+    auto rectangle = QMRectangle::rectangleWithCanvas(canvas);
+    // A new shape's anchor follows the canvas's origin; the layer's place is in y-up
+    // document space, which the importer turns for a flipped canvas.
+    const double shapeHeight = double(shape.bottom - shape.top);
+    rectangle->setAnchor(qm::Point());
+    rectangle->setWidth(double(shape.right - shape.left));
+    rectangle->setHeight(shapeHeight);
+    rectangle->setX(double(shape.left));
+    rectangle->setY(m_documentSize.height - shapeHeight - double(shape.top) - rectangle->anchorY());
+    rectangle->setName(m_name);
+    return rectangle;
 }
 
 void QMPhotoshopLayer::setSolidColorForPathGraphic(QMPathGraphic &graphic, QMLibrary *library) const
@@ -317,10 +405,14 @@ std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *
     if (isTextLayer())
         return textRectangleWithCanvas(canvas, library);
     QMGraphic::Ptr result, top;
-    const bool isPixelLayer = isFilledByRaster();
+    // A shape or fill layer under a mask of varying samples comes in as its own pixels, which
+    // hold its shape, fill and stroke; the mask applies to them as to a pixel layer's.
+    const bool fromPixels = isDrawnFromPixelsForMask();
+    const bool isPixelLayer = isFilledByRaster() || fromPixels;
     QMGraphic::Ptr bottom; // what casts the drop shadow
     if (isPixelLayer) {
-        std::shared_ptr<QMPathGraphic> shape = basicPathGraphicWithCanvas(canvas);
+        std::shared_ptr<QMPathGraphic> shape =
+            fromPixels ? rectangleWithCanvas(canvas, m_dimensions) : basicPathGraphicWithCanvas(canvas);
         if (!shape)
             return nullptr;
         shape->setStrokeColor(nullFill());
@@ -367,7 +459,7 @@ std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *
             setPatternForPathGraphic(*shape, library, patterns);
         result = top = bottom = shape;
     }
-    if (isFilledByGradient() || isFilledByColor() || isFilledByPattern()) {
+    if (!fromPixels && (isFilledByGradient() || isFilledByColor() || isFilledByPattern())) {
         // Bottom to top; a solid overlay drops what lies below it.
         const auto stack = [&](const QMGraphic::Ptr &overlay, bool isSolid) {
             if (!overlay)
@@ -390,9 +482,16 @@ std::shared_ptr<QMGraphic> QMPhotoshopLayer::graphicWithCanvas(QMGraphicCanvas *
     }
     if (!result)
         return nullptr;
+    // A shape without pixels of its own takes such a mask as a picture over it.
+    if (const QMPhotoshopChannel *mask = isPixelLayer ? nullptr : varyingUserMask())
+        result = graphicMaskedByPicture(result, canvas, library, *mask);
     setDropShadowForGraphic(bottom.get());
     setInnerShadowForGraphic(top.get());
-    setStrokeForGraphic(top.get());
+    // The pixels hold the shape's own stroke already.
+    if (QMPathGraphic *path = fromPixels ? dynamic_cast<QMPathGraphic *>(top.get()) : nullptr)
+        setStrokeByLFX2ForGraphic(*path);
+    else
+        setStrokeForGraphic(top.get());
     result = graphicBySettingAlpha(result, double(m_opacity) / 255);
     return graphicBySettingPhotoshopBlendMode(result, m_blendModeKey);
 }

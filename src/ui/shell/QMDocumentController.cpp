@@ -483,12 +483,22 @@ QMDocument *QMDocumentController::currentDocument() const
 
 void QMDocumentController::importIntoDocument(QMDocumentWindow *window)
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(window, QStringLiteral("Import"), QString(), QString(),
-                                                            nullptr, QFileDialog::DontUseNativeDialog);
-    if (paths.isEmpty())
+    // Only files that some importer takes are offered.
+    QStringList patterns;
+    for (const QString &extension : QMImporter::supportedFileExtensions())
+        patterns << QStringLiteral("*.%1").arg(extension);
+    QFileDialog dialog(window, QStringLiteral("Import"));
+    dialog.setObjectName(QStringLiteral("importDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(QStringLiteral("Importable Files (%1)").arg(patterns.join(QLatin1Char(' '))));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QMDocument &document = *window->document();
-    QMImporter::importPaths(paths, document, nullptr, qm::Point(0, 0),
+    // Each file becomes a canvas of its own that shows the whole drawing, margins included:
+    // a canvas is always selected, so importing into it would never give one.
+    QMImporter::importPaths(dialog.selectedFiles(), document, nullptr, qm::Point(0, 0),
                             QMImportProgressController::forDocument(document));
 }
 

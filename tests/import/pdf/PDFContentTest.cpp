@@ -41,7 +41,7 @@ std::shared_ptr<QMPDFBezierLayer> onlyBezier(const pdftest::ScannedPage &page)
 const std::string kContentResources =
     "<< /ExtGState << /Mul << /BM /Multiply >> /Arr << /BM [/Foo /Multiply /Screen] >> "
     "/ArrNormal << /BM [/Foo /Normal /Screen] >> /ArrNone << /BM [/Foo] >> /Alpha << /CA 0.5 /ca 0.25 >> "
-    "/Lines << /LW 4 /LC 1 /LJ 2 /ML 3 /D [[2 1] 1] >> /ShortDash << /D [[2 1]] >> /BadDash << /D [] >> >> "
+    "/Lines << /LW 4 /LC 1 /LJ 2 /ML 3 /D [[2 1] 1] >> /ShortDash << /D [[2 1]] >> /BadDash << /D [] >> /NegLW << /LW -3 >> >> "
     "/ColorSpace << /Idx [/Indexed /DeviceRGB 1 <FF000000FF00>] /CalR [/CalRGB << /WhitePoint [0.95 1 1.09] >>] "
     "/Lab [/Lab << /WhitePoint [0.9642 1 0.8249] >>] /PatRGB [/Pattern /DeviceRGB] >> >>";
 
@@ -195,6 +195,10 @@ TEST(PDFContent, LineAttributesUnderTransforms)
         {"d with a phase alone has no dash", "5 d 0 0 m 1 0 l S", 1, {}, 0, 10, qm::LineCap::Butt, qm::LineJoin::Miter},
         {"negative and zero dashes draw solid", "[0 0] 0 d 0 0 m 1 0 l S [-1 2] 0 d", 1, {}, 0, 10, qm::LineCap::Butt,
          qm::LineJoin::Miter},
+        {"a negative width strokes at its magnitude", "-4 w 0 0 m 1 0 l S", 4, {}, 0, 10, qm::LineCap::Butt,
+         qm::LineJoin::Miter},
+        {"so does a negative width of an external state", "/NegLW gs 0 0 m 1 0 l S", 3, {}, 0, 10,
+         qm::LineCap::Butt, qm::LineJoin::Miter},
         {"cap and join truncate", "2.7 J 1.2 j 0 0 m 1 0 l S", 1, {}, 0, 10, qm::LineCap::Square, qm::LineJoin::Round},
         {"caps and joins out of range take the default",
          "1 J 1 j 5 J -1 j 0 0 m 1 0 l S", 1, {}, 0, 10, qm::LineCap::Butt, qm::LineJoin::Miter},

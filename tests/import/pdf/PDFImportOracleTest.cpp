@@ -153,6 +153,9 @@ std::vector<pdftest::OracleFixture> importFixtures()
                                                                              "<< /XObject << /F " + std::to_string(form) +
                                                                                  " 0 R >> >>",
                                                                              "[0 0 200 100]")});
+    PDFTestWriter negative;
+    fixtures.push_back({"a negative line width, stroked at its magnitude",
+                        pdftest::pdfWithContent(negative, "0 0 1 RG -4 w 10 10 m 110 70 l S", "<< >>", "[0 0 120 80]")});
     return fixtures;
 }
 
@@ -530,6 +533,13 @@ std::vector<ReaderCase> readerCases()
         PDFTestWriter w;
         cases.push_back({"text raised by Ts",
                          page(w, "BT /F 24 Tf 8 Ts 10 40 Td (Rise) Tj ET",
+                              "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
+                         {}, false, {}, true});
+    }
+    {
+        PDFTestWriter w;
+        cases.push_back({"a text object that begins with '",
+                         page(w, "BT /F 12 Tf 20 TL 10 80 Td (Line one) ' (Line two) ' ET",
                               "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
                          {}, false, {}, true});
     }

@@ -23,7 +23,9 @@ namespace {
 const std::string kTextResources =
     "<< /Font << /H << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> "
     "/D << /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+DejaVuSans /Encoding /WinAnsiEncoding >> >> "
-    "/ColorSpace << /PatRGB [/Pattern /DeviceRGB] >> >>";
+    "/ColorSpace << /PatRGB [/Pattern /DeviceRGB] >> "
+    "/ExtGState << /FH << /Font [<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> 20] >> "
+    "/FD << /Font [<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding >> -9] >> >> >>";
 
 std::vector<std::shared_ptr<QMPDFTextLayer>> textLayers(const pdftest::ScannedPage &page)
 {
@@ -170,6 +172,8 @@ TEST(PDFTextOperators, Runs)
         {"two Td without text", "BT /H 12 Tf 10 10 Td 0 -14 Td ET", "", 0},
         {"T* breaks the line in the run", "BT /H 12 Tf 14 TL (A) Tj T* (B) Tj ET", "A\nB", 0},
         {"quote is T* then Tj", "BT /H 12 Tf 14 TL (A) Tj (B) ' ET", "A\nB", 0},
+        {"T* before any text starts the run a line lower", "BT /H 12 Tf 14 TL T* (A) Tj T* (B) Tj ET", "A\nB", 0},
+        {"so does a quote", "BT /H 12 Tf 14 TL (A) ' (B) ' ET", "A\nB", 0},
         {"double quote sets spacing first", "BT /H 12 Tf 14 TL (A) Tj 2 0.1 (H I) \" ET", "A\n{0.1}H{2.1} {0.1}I{2.1}", 0},
         {"Tr 1 after Tr 0 keeps the run", "BT /H 12 Tf (H) Tj 1 Tr (I) Tj ET", "HI", 0},
         {"Tr 7 after Tr 0 ends the run", "BT /H 12 Tf (A) Tj 7 Tr (B) Tj ET", "A", 1},
@@ -280,6 +284,21 @@ TEST(PDFTextBuilding, Attributes)
              EXPECT_EQ(l.text().attributesAt(0).firstLineHeadIndent, 6);
              EXPECT_NEAR(l.text().attributesAt(0).lineHeightMultiple,
                          14 / l.text().attributesAt(0).font.metrics().lineHeight, 1e-9);
+         }},
+        {"an external graphics state sets the font", "BT /FH gs (H) Tj ET",
+         [](const QMPDFTextLayer &l) {
+             EXPECT_EQ(l.text().attributesAt(0).font.pointSize(), 20);
+             EXPECT_EQ(l.text().attributesAt(0).font.fontName(), QStringLiteral("Helvetica"));
+         }},
+        {"an external graphics state's font replaces Tf's", "BT /H 12 Tf /FD gs (H) Tj ET",
+         [](const QMPDFTextLayer &l) {
+             EXPECT_EQ(l.text().attributesAt(0).font.pointSize(), 9);
+             EXPECT_EQ(l.text().attributesAt(0).font.fontName(), QStringLiteral("DejaVuSans"));
+         }},
+        {"a run that begins with a quote starts on the next line", "BT /H 12 Tf 14 TL 10 50 Td (A) ' ET",
+         [](const QMPDFTextLayer &l) {
+             EXPECT_EQ(l.text().string(), QStringLiteral("A"));
+             EXPECT_TRUE(l.transformation().isClose(qm::AffineTransform::translation(10, 36)));
          }},
         {"a line break without a line move", "BT /H 12 Tf (H) Tj T* (I) Tj ET",
          [](const QMPDFTextLayer &l) { EXPECT_EQ(l.text().attributesAt(0).lineHeightMultiple, 1); }},

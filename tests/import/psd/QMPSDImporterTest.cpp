@@ -15,6 +15,7 @@
 #include "graphics/QMPathGraphic.h"
 #include "import/ImportTestSupport.h"
 #include "import/QMUniformTypes.h"
+#include "import/psd/PSDDescriptorBytes.h"
 #include "import/psd/PSDGraphicTree.h"
 #include "import/psd/PSDTestWriter.h"
 #include "import/psd/QMPSDImporter.h"
@@ -702,6 +703,38 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
     realRows.u16(1).u16(13).u8(11).raw(QByteArray(12, char(40)));
     realMask.channels.push_back({-3, realRows.b});
 
+    // Shape and fill layers carry their own pixels; a user mask of varying samples cuts them.
+    const auto maskSamples = [](int rows, int columns, auto value) {
+        QByteArray samples;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x)
+                samples.append(char(value(x, y)));
+        return PSDBytes().u16(0).raw(samples).b;
+    };
+    PSDLayer shaded = colourLayer("Shaded", 4, 2, 12, 10, qRgb(255, 0, 0));
+    shaded.blocks = shape.blocks;
+    shaded.mask = PSDBytes().rect(4, 2, 12, 10).u8(0).u8(0).u16(0).b;
+    shaded.channels.push_back({-2, maskSamples(8, 8, [](int x, int) { return x * 32; })});
+    PSDLayer disabled = shaded;
+    disabled.mask = PSDBytes().rect(4, 2, 12, 10).u8(0).u8(2).u16(0).b;
+    // Twenty bytes of mask data that end in the parameters, here a vector mask's density.
+    PSDLayer dense = shaded;
+    dense.mask = PSDBytes().rect(4, 2, 12, 10).u8(0).u8(0x10).u8(4).u8(204).b;
+    PSDLayer faded = colourLayer("Faded", 0, 0, 16, 16, qRgb(30, 160, 90));
+    faded.blocks = solidColorBlock(30, 160, 90);
+    faded.mask = PSDBytes().rect(2, 2, 14, 14).u8(0).u8(0).u16(0).b;
+    faded.channels.push_back({-2, maskSamples(12, 12, [](int, int y) { return 255 - y * 20; })});
+    PSDLayer holed = faded;
+    holed.mask = PSDBytes().rect(5, 5, 9, 11).u8(255).u8(0).u16(0).b;
+    holed.channels.back().second = maskSamples(4, 6, [](int, int) { return 0; });
+    // Fill layers without pixels of their own under such masks.
+    PSDLayer bare = wash;
+    bare.mask = faded.mask;
+    bare.channels.push_back(faded.channels.back());
+    PSDLayer bareHoled = wash;
+    bareHoled.mask = holed.mask;
+    bareHoled.channels.push_back(holed.channels.back());
+
     PSDLayer clipped = over;
     clipped.clipping = 1;
     PSDLayer multiply = colourLayer("Multiply", 0, 0, 16, 8, qRgb(200, 100, 50));
@@ -747,6 +780,14 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
         {"a mask of default colour 255 shows what lies outside it", document16({grey, outsideShown})},
         {"32 bits per sample after a toning block", toned},
         {"a real user mask of its own rectangle", document16({grey, realMask})},
+        {"a shape layer under a mask of a gradient", document16({grey, shaded})},
+        {"a shape layer under a mask of a gradient in a large document", document16({grey, shaded}, 2)},
+        {"a shape layer under a disabled mask", document16({grey, disabled})},
+        {"a shape layer under a mask whose density is its vector mask's", document16({grey, dense})},
+        {"a colour fill layer under a mask of a gradient", document16({grey, faded})},
+        {"a colour fill layer under a mask of default colour 255 with a hole", document16({grey, holed})},
+        {"a colour fill layer without pixels under a mask of a gradient", document16({grey, bare})},
+        {"a colour fill layer without pixels under a mask with a hole", document16({grey, bareHoled})},
         {"a layer clipped to a group",
          document16({grey, sectionDivider(3), square, sectionDivider(1, "Group", 0, "norm"), clipped})},
         {"a pass-through group lets its layers blend with what lies below",
@@ -804,6 +845,112 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
         ASSERT_EQ(mine.size(), theirs.size());
         EXPECT_LE(offShare(mine, theirs, 6), c.offShare);
     }
+}
+
+// A layer mask that does more than cut at its rectangle makes a shape or fill layer a picture
+// of its own pixels, and the import says once how many came in so.
+TEST_F(QMPSDImporterTest, ShapeAndFillLayersUnderMasksOfVaryingSamplesComeInAsPictures)
+{
+    const auto masked = [](const char *name, QByteArray blocks, int sample) {
+        PSDLayer layer = colourLayer(name, 0, 0, 4, 4, qRgb(200, 30, 30));
+        layer.blocks = blocks;
+        layer.mask = PSDBytes().rect(0, 0, 2, 4).u8(0).u8(0).u16(0).b;
+        layer.channels.push_back({-2, PSDBytes().u16(0).raw(QByteArray(8, char(sample))).b});
+        return layer;
+    };
+    const QByteArray fill = solidColorBlock(200, 30, 30);
+    const QByteArray shape = fill + psdVectorMask(0, 0, 1, 1);
+    struct Case {
+        const char *what;
+        std::vector<PSDLayer> layers;
+        int pictures;
+        const char *warning;
+    };
+    const Case cases[] = {
+        {"a shape layer and a fill layer under half masks", {masked("S", shape, 128), masked("F", fill, 128)}, 2,
+         "2 shape or fill layers came in as pixels because of their layer masks."},
+        {"one of them under a half mask", {masked("S", shape, 128), masked("F", fill, 255)}, 1,
+         "1 shape or fill layer came in as pixels because of its layer mask."},
+        {"masks of full samples only cut at their rectangle", {masked("S", shape, 255), masked("F", fill, 255)}, 0,
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PSDDocument doc;
+        doc.layers = c.layers;
+        auto recording = recorder();
+        const auto canvas = import(psdDocument(doc), recording);
+        ASSERT_TRUE(canvas);
+        int pictures = 0;
+        for (const auto &graphic : canvas->rootGroup()->shapesAndGroups())
+            if (const auto *path = dynamic_cast<QMPathGraphic *>(graphic.get()))
+                pictures += dynamic_cast<QMImage *>(path->fill().get()) ? 1 : 0;
+        EXPECT_EQ(pictures, c.pictures);
+        QStringList messages;
+        for (const QMImportIssue &issue : recording->lastIssues)
+            messages << issue.message();
+        EXPECT_EQ(messages, c.warning ? QStringList{QString::fromLatin1(c.warning)} : QStringList());
+        // The upper half shows the layer at half strength, the lower half not at all.
+        const QImage drawn0 = drawn(*canvas).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(qAlpha(drawn0.pixel(1, 3)), 0);
+    }
+}
+
+// 32-bit documents hold linear light in their pixels, their fill colours and their gradients'
+// blends; all of them come in sRGB-encoded, as the document is shown.
+TEST_F(QMPSDImporterTest, ThirtyTwoBitFillsAndGradientsComeInFromLinearLight)
+{
+    const auto floats = [](PSDLayer layer, std::vector<float> values) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            PSDBytes plane;
+            plane.u16(0);
+            const int pixels = (layer.bottom - layer.top) * (layer.right - layer.left);
+            for (int p = 0; p < pixels; ++p) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &values[i], 4);
+                plane.u32(bits);
+            }
+            layer.channels[i].second = plane.b;
+        }
+        return layer;
+    };
+    const auto document = [](std::vector<PSDLayer> layers) {
+        PSDDocument doc;
+        doc.width = doc.height = 16;
+        doc.depth = 32;
+        doc.colorModeData = PSDBytes().tag("hdrt").u32(3).dbl(0.5).raw(QByteArray(56, '\1')).b;
+        doc.layers = std::move(layers);
+        return doc;
+    };
+    // Linear 0.2, 0.5 and 1 are sRGB 124, 188 and 255: as pixels above, as a fill colour below.
+    PSDLayer pixels = floats(rawPixelLayer("Pixels", 0, 0, 8, 16), {1, 0.2f, 0.5f, 1});
+    PSDLayer fill = rawPixelLayer("Fill", 8, 0, 16, 16);
+    fill.channels.clear();
+    fill.blocks = psdd::descriptorBlock("SoCo", {{"Clr ", psdd::rgb(0.2 * 255, 0.5 * 255, 255)}});
+    auto canvas = import(psdDocument(document({pixels, fill})));
+    ASSERT_TRUE(canvas);
+    QImage image = drawn(*canvas).convertToFormat(QImage::Format_ARGB32);
+    for (const QPoint at : {QPoint(4, 4), QPoint(4, 12)}) {
+        const QRgb p = image.pixel(at);
+        EXPECT_NEAR(qRed(p), 124, 1) << at.y();
+        EXPECT_NEAR(qGreen(p), 188, 1) << at.y();
+        EXPECT_NEAR(qBlue(p), 255, 1) << at.y();
+    }
+    // Red to blue blended in linear light: the middle keeps both bright (about 188 each), where
+    // a blend of the encoded values would darken it to about 128.
+    PSDLayer ramp = rawPixelLayer("Ramp", 0, 0, 16, 16);
+    ramp.channels.clear();
+    ramp.blocks = psdd::descriptorBlock(
+        "GdFl", psdd::gradientItems("Lnr ", 0, {{255, 0, 0, 0}, {0, 0, 255, 4096}}, {{100, 0}}));
+    canvas = import(psdDocument(document({ramp})));
+    ASSERT_TRUE(canvas);
+    image = drawn(*canvas).convertToFormat(QImage::Format_ARGB32);
+    for (int x : {7, 8}) {
+        EXPECT_GT(qRed(image.pixel(x, 8)), 170) << x;
+        EXPECT_GT(qBlue(image.pixel(x, 8)), 170) << x;
+    }
+    EXPECT_GT(qRed(image.pixel(0, 8)), 250);
+    EXPECT_GT(qBlue(image.pixel(15, 8)), 250);
 }
 
 TEST_F(QMPSDImporterTest, RefusalsNameTheirCause)

@@ -175,7 +175,8 @@ TEST(QMPhotoshopDocumentTest, MaskDataOfAnyLengthAndInvertedEmptyRectangles)
     PSDLayer parameters;
     parameters.mask = PSDBytes().rect(1, 1, 3, 3).u8(0).u8(0x10).u8(0).u8(255).rect(0, 0, 4, 4).u8(1 | 2).u8(128)
                           .dbl(2.5).u16(0).b;
-    // Parameters, and no room left for the real mask.
+    // Parameters, and no room left for the real mask: the vector mask's density stands in for
+    // the user mask's.
     PSDLayer parametersOnly;
     parametersOnly.mask = PSDBytes().rect(1, 1, 3, 3).u8(255).u8(0x10).u8(4 | 8).u8(50).dbl(1).u16(0).b;
     const Case cases[] = {
@@ -183,7 +184,7 @@ TEST(QMPhotoshopDocumentTest, MaskDataOfAnyLengthAndInvertedEmptyRectangles)
         {"mask data of 12 bytes", shortMask, {0, 0, 2, 2}, {}, 255},
         {"inverted empty mask", invertedMask, {0, 0, 2, 2}, {0, 4, 4, 4}, 255},
         {"density and feather", parameters, {0, 0, 2, 2}, {1, 1, 3, 3}, 128},
-        {"vector mask density and feather", parametersOnly, {0, 0, 2, 2}, {1, 1, 3, 3}, 255},
+        {"vector mask density and feather", parametersOnly, {0, 0, 2, 2}, {1, 1, 3, 3}, 50},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

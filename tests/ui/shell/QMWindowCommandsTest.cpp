@@ -8,6 +8,11 @@
 #include <QDir>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QTimer>
+#include <QListView>
+#include <QLineEdit>
+#include <QImage>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QMessageBox>
@@ -23,6 +28,9 @@
 #include "document/QMUndoManager.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMRectangle.h"
+#include "import/QMImportSequence.h"
+#include "import/pdf/QMPDFImporter.h"
+#include "library/QMLibrary.h"
 #include "graphics/handles/QMStaticMagnetLine.h"
 #include "ui/controls/QMDarkPopUpButton.h"
 #include "ui/controls/QMMenuAdditions.h"
@@ -430,6 +438,61 @@ TEST_F(WindowCommandsTest, AFinishedExportSaysWhereTheFilesWentAndAFailedOneWhy)
     EXPECT_TRUE(alert->informativeText().contains(QStringLiteral("\u201C%1\u201D is a file, not a folder.").arg(blocked)))
         << alert->informativeText().toStdString();
     alert->close();
+}
+
+TEST_F(WindowCommandsTest, ImportOffersOnlyTheFilesItCanImport)
+{
+    // As the application has it: Illustrator files are the PDF importer's.
+    QMPDFImporter::registerImporterClass();
+    QMDocumentWindow *window = openWindow();
+    QMDocument &document = *window->document();
+    const QString folder = scratchPath(QStringLiteral("import"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/logo.png")));
+    for (const char *name : {"notes.txt", "drawing.svg", "swatches.aco", "chart.ai"}) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+
+    // The dialog runs its own loop: read what it lists once the folder has loaded, then choose.
+    QStringList listed;
+    QTimer answer;
+    answer.setInterval(100);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *chooser = qobject_cast<QFileDialog *>(top);
+            if (!chooser || !chooser->isVisible() || chooser->windowTitle() != QLatin1String("Import"))
+                continue;
+            if (chooser->directory().absolutePath() != QDir(folder).absolutePath())
+                chooser->setDirectory(folder);
+            auto *view = chooser->findChild<QListView *>(QStringLiteral("listView"));
+            ASSERT_NE(view, nullptr);
+            QStringList names;
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            if (!names.contains(QStringLiteral("logo.png")))
+                return;
+            answer.stop();
+            names.sort();
+            listed = names;
+            auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(folder + QStringLiteral("/logo.png"));
+            QMetaObject::invokeMethod(chooser, "accept");
+        }
+    });
+    answer.start();
+    QAction *import = command(window, QStringLiteral("importDocument:"));
+    ASSERT_NE(import, nullptr);
+    import->trigger();
+    ASSERT_TRUE(QMImportSequence::processEventsUntilIdle(30000));
+    settle();
+    EXPECT_EQ(listed, (QStringList{"chart.ai", "drawing.svg", "logo.png", "swatches.aco"}));
+    // The chosen file came in.
+    EXPECT_EQ(document.library()->images().size(), 1u);
 }
 
 } // namespace
