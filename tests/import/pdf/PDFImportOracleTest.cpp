@@ -102,57 +102,51 @@ std::vector<pdftest::OracleFixture> importFixtures()
                         pdftest::pdfWithContent(w, "q 10 10 100 60 re W n 0 0.5 0 rg 0 0 120 80 re f Q "
                                                    "1 0 0 RG 4 w 10 70 m 110 5 l S",
                                                 "<< >>", "[0 0 120 80]")});
-    // PDF smooths an enlarged image only when it says Interpolate.
-    PDFTestWriter sharp;
-    const int indexed = sharp.addStream("<< /Type /XObject /Subtype /Image /Width 4 /Height 1 /BitsPerComponent 2 "
-                                        "/ColorSpace [/Indexed /DeviceRGB 3 <FF0000 00FF00 0000FF FFFF00>] >>",
-                                        QByteArray(1, char(0b00011011)));
-    const int stencil = sharp.addStream("<< /Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true "
-                                        "/Decode [1 0] >>",
-                                        QByteArray::fromHex("aaf0"));
-    fixtures.push_back({"enlarged images without smoothing",
-                        pdftest::pdfWithContent(sharp, "q 100 0 0 60 10 10 cm /A Do Q 0 0.5 0 rg q 80 0 0 40 115 30 cm /B Do Q",
-                                                "<< /XObject << /A " + std::to_string(indexed) + " 0 R /B " +
-                                                    std::to_string(stencil) + " 0 R >> >>",
-                                                "[0 0 200 100]")});
-    // Turned a quarter and an eighth: the pictures keep their place on the flipped canvas.
-    PDFTestWriter turned;
-    const int cells = turned.addStream("<< /Type /XObject /Subtype /Image /Width 3 /Height 2 /BitsPerComponent 8 "
-                                       "/ColorSpace /DeviceRGB >>",
-                                       QByteArray::fromHex("ff000000ff000000ffffff0000ffffff00ff"));
-    fixtures.push_back({"turned images",
-                        pdftest::pdfWithContent(turned,
-                                                "q 0 60 -90 0 100 10 cm /A Do Q q 28.28 28.28 -28.28 28.28 150 20 cm /A Do Q",
-                                                "<< /XObject << /A " + std::to_string(cells) + " 0 R >> >>",
-                                                "[0 0 200 100]")});
-    PDFTestWriter translucent;
-    const int pair = translucent.addStream("<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 "
-                                           "/ColorSpace /DeviceRGB >>",
-                                           QByteArray::fromHex("ff0000ffff00"));
-    fixtures.push_back({"a translucent image",
-                        pdftest::pdfWithContent(translucent,
-                                                "0 0 1 rg 0 0 200 100 re f /Half gs q 180 0 0 80 10 10 cm /A Do Q",
-                                                "<< /ExtGState << /Half << /ca 0.5 >> >> /XObject << /A " +
-                                                    std::to_string(pair) + " 0 R >> >>",
-                                                "[0 0 200 100]")});
-    // Lab samples span L's 0 to 100 and the space's a and b ranges.
-    PDFTestWriter lab;
-    const int labImage = lab.addStream("<< /Type /XObject /Subtype /Image /Width 3 /Height 1 /BitsPerComponent 8 "
-                                       "/ColorSpace [/Lab << /WhitePoint [0.9505 1 1.089] /Range [-128 127 -128 127] >>] >>",
-                                       QByteArray::fromHex("80c8b4c8642846807f"));
-    fixtures.push_back({"a Lab image", pdftest::pdfWithContent(lab, "q 180 0 0 80 10 10 cm /A Do Q",
-                                                               "<< /XObject << /A " + std::to_string(labImage) +
-                                                                   " 0 R >> >>",
+    // Pages drawing XObjects, named /A, /B, … in order.
+    struct XObjectPage {
+        const char *name;
+        std::vector<std::pair<std::string, QByteArray>> xobjects; // dictionary, data
+        QByteArray content;
+        std::string resources; // besides the XObjects
+    };
+    const std::string image = "<< /Type /XObject /Subtype /Image ";
+    const std::vector<XObjectPage> xobjectPages = {
+        // PDF smooths an enlarged image only when it says Interpolate.
+        {"enlarged images without smoothing",
+         {{image + "/Width 4 /Height 1 /BitsPerComponent 2 /ColorSpace [/Indexed /DeviceRGB 3 <FF0000 00FF00 0000FF FFFF00>] >>",
+           QByteArray(1, char(0b00011011))},
+          {image + "/Width 8 /Height 2 /ImageMask true /Decode [1 0] >>", QByteArray::fromHex("aaf0")}},
+         "q 100 0 0 60 10 10 cm /A Do Q 0 0.5 0 rg q 80 0 0 40 115 30 cm /B Do Q", ""},
+        // Turned a quarter and an eighth: the pictures keep their place on the flipped canvas.
+        {"turned images",
+         {{image + "/Width 3 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB >>",
+           QByteArray::fromHex("ff000000ff000000ffffff0000ffffff00ff")}},
+         "q 0 60 -90 0 100 10 cm /A Do Q q 28.28 28.28 -28.28 28.28 150 20 cm /A Do Q", ""},
+        {"a translucent image",
+         {{image + "/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceRGB >>", QByteArray::fromHex("ff0000ffff00")}},
+         "0 0 1 rg 0 0 200 100 re f /Half gs q 180 0 0 80 10 10 cm /A Do Q", "/ExtGState << /Half << /ca 0.5 >> >>"},
+        // Lab samples span L's 0 to 100 and the space's a and b ranges.
+        {"a Lab image",
+         {{image + "/Width 3 /Height 1 /BitsPerComponent 8 "
+                   "/ColorSpace [/Lab << /WhitePoint [0.9505 1 1.089] /Range [-128 127 -128 127] >>] >>",
+           QByteArray::fromHex("80c8b4c8642846807f")}},
+         "q 180 0 0 80 10 10 cm /A Do Q", ""},
+        // A form draws no further than its box, which its matrix scales with its content.
+        {"a form clipped to its box",
+         {{"<< /Type /XObject /Subtype /Form /BBox [0 0 150 150] /Matrix [0.5 0 0 0.5 20 10] /Resources << >> >>",
+           "1 0 0 rg 0 0 300 300 re f 0 0 1 rg 50 50 50 50 re f"}},
+         "/A Do", ""},
+    };
+    for (const XObjectPage &page : xobjectPages) {
+        PDFTestWriter writer;
+        std::string names;
+        char name = 'A';
+        for (const auto &[dictionary, data] : page.xobjects)
+            names += std::string(" /") + name++ + " " + std::to_string(writer.addStream(dictionary, data)) + " 0 R";
+        fixtures.push_back({page.name, pdftest::pdfWithContent(writer, page.content,
+                                                               "<< " + page.resources + " /XObject <<" + names + " >> >>",
                                                                "[0 0 200 100]")});
-    // A form draws no further than its box, which its matrix scales with its content.
-    PDFTestWriter boxed;
-    const int form = boxed.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 150 150] /Matrix [0.5 0 0 0.5 20 10] "
-                                     "/Resources << >> >>",
-                                     "1 0 0 rg 0 0 300 300 re f 0 0 1 rg 50 50 50 50 re f");
-    fixtures.push_back({"a form clipped to its box", pdftest::pdfWithContent(boxed, "/F Do",
-                                                                             "<< /XObject << /F " + std::to_string(form) +
-                                                                                 " 0 R >> >>",
-                                                                             "[0 0 200 100]")});
+    }
     PDFTestWriter negative;
     fixtures.push_back({"a negative line width, stroked at its magnitude",
                         pdftest::pdfWithContent(negative, "0 0 1 RG -4 w 10 10 m 110 70 l S", "<< >>", "[0 0 120 80]")});
