@@ -281,6 +281,17 @@ std::optional<qm::Image> sampledImage(const QByteArray &data, const QMPDFDiction
     uint32_t maxSample = (1u << bits) - 1;
     std::vector<double> decode =
         decodeArray(dictionary, n, space->kind() == Kind::Indexed ? double(maxSample) : 1.0);
+    // Lab samples span L's 0…100 and the a and b ranges of the space (−100…100 unless given).
+    if (space->kind() == Kind::Lab && !(imageEntry(dictionary, "Decode").isArray() &&
+                                        imageEntry(dictionary, "Decode").count() >= 6)) {
+        decode = {0, 100, -100, 100, -100, 100};
+        const QMPDFObject &range = imageEntry(dictionary, "ColorSpace").at(1).value(QStringLiteral("Range"));
+        for (size_t i = 0; i < 4 && range.isArray() && range.count() >= 4; ++i) {
+            const double v = range.at(i).toDouble(std::nan(""));
+            if (std::isfinite(v))
+                decode[2 + i] = v;
+        }
+    }
     // Colour keys compare raw samples, before Decode.
     std::vector<qint64> keys;
     const QMPDFObject &mask = imageEntry(dictionary, "Mask");
@@ -439,6 +450,41 @@ std::optional<qm::Image> QMPDFImage::imageFromStream(QMPDFStream &stream, const 
     if (!stream.hasData())
         return std::nullopt;
     return imageFromData(stream.data(), stream.isJPEG(), d, page, stencilColor, step);
+}
+
+std::optional<QMPDFImage::SharpImage> QMPDFImage::sharpEnlargement(const qm::Image &image,
+                                                                  const qm::AffineTransform &toPage, qint64 maxPixels)
+{
+    const qint64 wide = image.pixelsWide(), high = image.pixelsHigh();
+    const double scale = image.scale() > 0 ? image.scale() : 1;
+    if (image.isNull() || wide < 1 || high < 1)
+        return std::nullopt;
+    // Two pixels of the canvas at its natural size to a point: smoothing then blurs no more
+    // than the edge of a page pixel.
+    auto factor = [scale](double x, double y) {
+        const double points = std::hypot(x, y) / scale;
+        return std::isfinite(points) && points > 1 ? std::min(std::ceil(2 * points), 4096.0) : 1.0;
+    };
+    double xFactor = factor(toPage.a, toPage.b), yFactor = factor(toPage.c, toPage.d);
+    const double pixels = double(wide) * double(high) * xFactor * yFactor;
+    if (pixels > double(maxPixels)) {
+        const double fit = std::sqrt(double(maxPixels) / pixels);
+        xFactor = std::max(1.0, std::floor(xFactor * fit));
+        yFactor = std::max(1.0, std::floor(yFactor * fit));
+    }
+    if ((xFactor == 1 && yFactor == 1) || double(wide) * double(high) * xFactor * yFactor > double(maxPixels))
+        return std::nullopt;
+    const int xRepeat = int(xFactor), yRepeat = int(yFactor);
+    qm::Image enlarged = qm::Image::blank(int(wide * xRepeat), int(high * yRepeat), image.scale());
+    if (enlarged.isNull())
+        return std::nullopt;
+    for (int y = 0; y < enlarged.pixelsHigh(); ++y) {
+        const uint32_t *source = image.constRow(y / yRepeat);
+        uint32_t *row = enlarged.row(y);
+        for (int x = 0; x < enlarged.pixelsWide(); ++x)
+            row[x] = source[x / xRepeat];
+    }
+    return SharpImage{std::move(enlarged), xRepeat, yRepeat};
 }
 
 bool QMPDFImage::isJPEGDataAssociatedWithImageDictionary(const QMPDFDictionary &dictionary)

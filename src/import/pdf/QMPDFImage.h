@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include "import/pdf/QMPDFObject.h"
+#include "platform/AffineTransform.h"
 #include "platform/Color.h"
 #include "platform/Image.h"
 
@@ -28,6 +29,16 @@ public:
     static std::optional<qm::Image> imageFromStream(QMPDFStream &stream, const QMPDFDictionary &dictionary,
                                                     QMPDFPage *page,
                                                     const qm::Color &stencilColor = qm::Color::rgb(0, 0, 0));
+    // An image drawn by toPage without smoothing, its pixels repeated xFactor times across and
+    // yFactor times down, so that drawn smoothly where it is enlarged it still shows sharp
+    // pixels; none when it is not enlarged, or when no whole factor keeps within maxPixels.
+    struct SharpImage {
+        qm::Image image;
+        int xFactor = 1;
+        int yFactor = 1;
+    };
+    static std::optional<SharpImage> sharpEnlargement(const qm::Image &image, const qm::AffineTransform &toPage,
+                                                      qint64 maxPixels);
     // No SMask, no Mask, not a stencil mask, and Filter is the single name DCTDecode.
     static bool isJPEGDataAssociatedWithImageDictionary(const QMPDFDictionary &dictionary);
 

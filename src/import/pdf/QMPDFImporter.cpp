@@ -14,6 +14,7 @@
 #include "import/pdf/QMPDFBezierLayer.h"
 #include "import/pdf/QMPDFDocument.h"
 #include "import/pdf/QMPDFGroupLayer.h"
+#include "import/pdf/QMPDFImage.h"
 #include "import/pdf/QMPDFImageLayer.h"
 #include "import/pdf/QMPDFPaint.h"
 #include "import/pdf/QMPDFTextLayer.h"
@@ -22,6 +23,10 @@
 #include "library/QMNullItem.h"
 
 namespace {
+
+// Images repeat their pixels to stay sharp up to these many pixels each, and on each page.
+constexpr qint64 kMaxSharpImagePixels = 4'000'000;
+constexpr qint64 kMaxSharpPagePixels = 16'000'000;
 
 // The distinct values of one attribute over the text, in order of first appearance.
 template <typename Value, typename Read>
@@ -208,6 +213,7 @@ bool QMPDFImporter::importPageAtIndex(std::size_t index)
     else
         layers.push_back(root);
     m_openGroups.assign(1, OpenGroup());
+    m_sharpPixelsLeft = kMaxSharpPagePixels;
     for (const std::shared_ptr<QMPDFLayer> &layer : layers) {
         createGraphicFromLayer(layer);
         if (isCancelled())
@@ -287,7 +293,10 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createGroupFromLayer(const QMPDFGroupL
         if (auto mask = std::dynamic_pointer_cast<QMGroup>(createGraphicFromLayer(layer.mask())))
             mask->setBlendMode(22);
     }
-    std::shared_ptr<QMGraphic> clip = createGraphicFromLayer(layer.clip());
+    const auto *textClip = dynamic_cast<const QMPDFTextLayer *>(layer.clip().get());
+    std::shared_ptr<QMGraphic> clip = textClip ? createOutlineFromTextLayer(*textClip) : nullptr;
+    if (!clip)
+        clip = createGraphicFromLayer(layer.clip());
     if (clip && !clip->asRectangularGraphic())
         clip = nullptr;
     closeGroup();
@@ -415,12 +424,44 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createImageRectFromLayer(const QMPDFIm
 {
     if (!layer.image())
         return nullptr;
-    const auto image = std::dynamic_pointer_cast<QMImage>(libraryImageForNSImage(*layer.image(), 3, layer.JPEGData()));
+    // Pictures have no opacity of their own: a translucent one comes in a group that has.
+    if (layer.opacity() < 1 && std::isfinite(layer.opacity())) {
+        auto opaque = std::make_shared<QMPDFImageLayer>(layer);
+        opaque->setOpacity(1);
+        auto group = QMPDFGroupLayer::layer();
+        group->setOpacity(std::max(0.0, layer.opacity()));
+        group->setSublayers({opaque});
+        return createGroupFromLayer(*group);
+    }
+    qm::Image picture = *layer.image();
+    qm::AffineTransform transform = layer.transformation();
+    // PDF smooths an image only when it asks to be; the canvas and the code always do, so an
+    // enlarged image comes in with its pixels repeated. JPEG data is kept as it came.
+    if (!layer.interpolates() && layer.JPEGData().isEmpty()) {
+        if (std::optional<QMPDFImage::SharpImage> sharp = QMPDFImage::sharpEnlargement(
+                picture, transform, std::min(kMaxSharpImagePixels, m_sharpPixelsLeft))) {
+            picture = std::move(sharp->image);
+            m_sharpPixelsLeft -= qint64(picture.pixelsWide()) * picture.pixelsHigh();
+            transform = transform.prepended(qm::AffineTransform::scaling(1.0 / sharp->xFactor, 1.0 / sharp->yFactor));
+        }
+    }
+    const auto image = std::dynamic_pointer_cast<QMImage>(libraryImageForNSImage(picture, 3, layer.JPEGData()));
     std::shared_ptr<QMRectangle> rectangle = createImageRectangleWithImage(image);
     if (!rectangle)
         return nullptr;
-    transformGraphic(*rectangle, layer.transformation());
+    transformGraphic(*rectangle, transform);
+    const qm::Point centre(rectangle->x() + rectangle->width() / 2, rectangle->y() + rectangle->height() / 2);
+    const qm::Point wanted = rectangle->groupFromShapeTransform().apply(centre);
     flipGraphicIfNeeded(*rectangle);
+    // The turn to a flipped canvas moves the page up by its height and a picture's outline down
+    // by its own; a turned picture's outline moves along its turned side, which the anchor
+    // then makes up for.
+    if (rectangle->rotation() != 0 && currentCanvas() && currentCanvas()->isFlipped()) {
+        const qm::Point landed = rectangle->groupFromShapeTransform().apply(
+            qm::Point(rectangle->x() + rectangle->width() / 2, rectangle->y() + rectangle->height() / 2));
+        rectangle->setAnchor(qm::Point(rectangle->anchorX() + wanted.x - landed.x,
+                                       rectangle->anchorY() + wanted.y - size().height - landed.y));
+    }
     addGraphicToCurrentGroup(rectangle);
     return rectangle;
 }
@@ -430,6 +471,21 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectFromLayer(const QMPDFTex
     const QMPDFAttributedText &text = layer.text();
     if (text.length() == 0)
         return nullptr;
+    // Text graphics fill their glyphs: text drawn by its stroke alone comes in as the stroked
+    // outline of its glyphs.
+    const QMPDFTextAttributes &lead = text.runs().front().attributes;
+    if (!m_textOutline && lead.strokeWidth > 0 && lead.strokeColor && lead.strokeColor->alpha > 0 &&
+        (!lead.foregroundColor || lead.foregroundColor->alpha == 0)) {
+        std::shared_ptr<QMGraphic> outline = createOutlineFromTextLayer(layer);
+        if (auto *stroked = dynamic_cast<QMPathGraphic *>(outline.get()); stroked && outline->asRectangularGraphic() &&
+                                                                          stroked->text().isEmpty()) {
+            stroked->setStrokeColor(libraryColorForNSColor(lead.strokeColor, IntentStroke));
+            // The width is the graphics state's, in the units the layer's transform scales.
+            const double scale = std::sqrt(std::abs(layer.transformation().determinant()));
+            stroked->setStrokeWidth(lead.strokeWidth * (std::isfinite(scale) ? scale : 1));
+        }
+        return outline;
+    }
     if (text.string().contains(QLatin1Char('\n')))
         return createTextRectsForLinesOfLayer(layer);
     const auto fonts = distinctAttributeValues<qm::Font>(text, [](const QMPDFTextAttributes &a) { return a.font; });
@@ -438,7 +494,9 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectFromLayer(const QMPDFTex
     const auto shadows = distinctAttributeValues<std::optional<qm::Shadow>>(
         text, [](const QMPDFTextAttributes &a) { return a.shadow; });
     const auto expansions = distinctAttributeValues<double>(text, [](const QMPDFTextAttributes &a) { return a.expansion; });
-    const bool rich = fonts.size() > 1 || colors.size() > 1 || shadows.size() > 1 || expansions.size() > 1;
+    const auto rises = distinctAttributeValues<double>(text, [](const QMPDFTextAttributes &a) { return a.baselineOffset; });
+    const bool rich =
+        fonts.size() > 1 || colors.size() > 1 || shadows.size() > 1 || expansions.size() > 1 || rises.size() > 1;
     if (rich && m_currentPage)
         m_currentPage->reportUnsupportedFeature(QStringLiteral("Rich Text"));
     const qm::Font font = fonts.empty() ? qm::Font() : fonts.front();
@@ -452,13 +510,21 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectFromLayer(const QMPDFTex
     rectangle->setFontColor(color ? libraryColorForNSColor(color, IntentText) : systemBlackColor());
     rectangle->setTextOuterShadow(libraryShadowForNSShadow(shadow));
     padLabelForShadow(*rectangle, shadow);
-    // Turned and scaled about the text's origin, which the anchor must follow.
-    const qm::AffineTransform &transform = layer.transformation();
+    // Turned and scaled about the text's origin, which the anchor must follow; a text set off
+    // its baseline (Ts) is moved by as much.
+    const double rise = rises.empty() || !std::isfinite(rises.front()) ? 0 : rises.front();
+    const qm::AffineTransform transform =
+        rise != 0 ? layer.transformation().prepended(qm::AffineTransform::translation(0, rise)) : layer.transformation();
     const qm::Point anchor = rectangle->anchor();
     transformGraphic(*rectangle, transform);
     rectangle->setAnchor(transform.apply(anchor));
     if (std::isfinite(expansion))
         rectangle->setScaleX(rectangle->scaleX() * std::exp(expansion));
+    if (m_textOutline) {
+        if (std::optional<qm::BezierPath> outline = rectangle->textBezierPathForConversion())
+            m_textOutline->append(*outline);
+        return rectangle;
+    }
     flipGraphicIfNeeded(*rectangle);
     addGraphicToCurrentGroup(rectangle);
     return rectangle;
@@ -496,6 +562,43 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectsForLinesOfLayer(const Q
         start = end + 1;
     }
     return first;
+}
+
+std::shared_ptr<QMGraphic> QMPDFImporter::createOutlineFromTextLayer(const QMPDFTextLayer &layer)
+{
+    // A text graphic clips by its box and fills its glyphs: PDF clips by them, or strokes them.
+    m_textOutline = qm::BezierPath();
+    createTextRectFromLayer(layer);
+    qm::BezierPath outline = std::move(*m_textOutline);
+    m_textOutline.reset();
+    // The glyphs' origins are moves that draw nothing; a path graphic would lose them and with
+    // them its place.
+    qm::BezierPath glyphs;
+    glyphs.setWindingRule(outline.windingRule());
+    const std::vector<qm::PathElement> &elements = outline.elements();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const qm::PathElement &e = elements[i];
+        if (e.type == qm::PathElementType::MoveTo) {
+            if (i + 1 < elements.size() && (elements[i + 1].type == qm::PathElementType::LineTo ||
+                                            elements[i + 1].type == qm::PathElementType::CurveTo))
+                glyphs.moveTo(e.points[0]);
+        } else if (e.type == qm::PathElementType::LineTo) {
+            glyphs.lineTo(e.points[0]);
+        } else if (e.type == qm::PathElementType::CurveTo) {
+            glyphs.curveTo(e.points[2], e.points[0], e.points[1]);
+        } else {
+            glyphs.closePath();
+        }
+    }
+    if (glyphs.isEmpty())
+        return nullptr;
+    glyphs.setLineWidth(0);
+    std::shared_ptr<QMGraphic> graphic = createGraphicFromPath(glyphs);
+    if (!graphic)
+        return nullptr;
+    flipGraphicIfNeeded(*graphic);
+    addGraphicToCurrentGroup(graphic);
+    return graphic;
 }
 
 void QMPDFImporter::padLabelForShadow(QMPathGraphic &text, const std::optional<qm::Shadow> &shadow)

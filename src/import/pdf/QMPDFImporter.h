@@ -56,6 +56,9 @@ public:
     std::shared_ptr<QMGraphic> createTextRectFromLayer(const QMPDFTextLayer &layer);
     // One text graphic per line of a layer of several; the first of them.
     std::shared_ptr<QMGraphic> createTextRectsForLinesOfLayer(const QMPDFTextLayer &layer);
+    // The outline of a text layer's glyphs as its text graphics would draw them, without fill
+    // or stroke: the clip of a text clip, and text drawn by its stroke alone.
+    std::shared_ptr<QMGraphic> createOutlineFromTextLayer(const QMPDFTextLayer &layer);
     void applyGradientFill(const QMPDFPaint &paint, QMPathGraphic &graphic);
     void applyImageFill(const QMPDFPaint &paint, QMPathGraphic &graphic);
     // Sets the tiled fill's offset so that its tiles fall where the pattern's cells fall on the
@@ -81,6 +84,10 @@ private:
     std::optional<std::size_t> m_pageIndex;
     std::vector<OpenGroup> m_openGroups;
     std::shared_ptr<QMProgress> m_layersProgress;
+    // Pixels the page's images may still grow by to stay sharp where they are enlarged.
+    qint64 m_sharpPixelsLeft = 0;
+    // While set, text graphics are not added: their glyphs' outlines gather here instead.
+    std::optional<qm::BezierPath> m_textOutline;
 };
 
 // Registers the PDF and EPS importers. Only the programs that import documents of pages link

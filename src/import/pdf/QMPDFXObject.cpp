@@ -52,6 +52,14 @@ void QMPDFXObject::loadFormXObject(QMPDFContent &content, std::shared_ptr<QMPDFS
         }
         nested.scan();
         std::shared_ptr<QMPDFGroupLayer> root = nested.rootGroupLayer();
+        // The form's BBox clips what it draws, flattened or not: the clip moves onto a group of
+        // the root's sublayers, which the optimizer takes apart where it cuts nothing.
+        if (root->clip()) {
+            auto clipped = QMPDFGroupLayer::layer();
+            clipped->setClip(root->clip());
+            clipped->setSublayers(root->sublayers());
+            root->setSublayers({std::move(clipped)});
+        }
         root->setClip(nullptr);
         root->setOpacity(c.graphicsState()->fill()->opacity());
         handler(c, root, !transparency);

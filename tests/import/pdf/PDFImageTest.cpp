@@ -348,3 +348,41 @@ TEST(PDFImage, InlineAbbreviationsAreSpeltOut)
     EXPECT_EQ(QMPDFImage::expandedInlineImageDictionary(written).at(QStringLiteral("Filter")).toString(),
               QStringLiteral("FlateDecode"));
 }
+
+// An image enlarged on the page repeats its pixels as often as two canvas pixels to a point
+// need, within the budget; one not enlarged, or past any whole factor, is left alone.
+TEST(PDFImage, EnlargedImagesRepeatTheirPixelsWithinTheBudget)
+{
+    qm::Image image = qm::Image::blank(4, 1);
+    for (int x = 0; x < 4; ++x)
+        image.row(0)[x] = 0xff000000u | quint32(x * 60);
+    struct Case {
+        qm::AffineTransform toPage;
+        qint64 budget;
+        int xFactor, yFactor; // 0: none
+    } cases[] = {
+        {qm::AffineTransform::scaling(1, 1), 1'000'000, 0, 0},
+        {qm::AffineTransform::scaling(0.5, 0.25), 1'000'000, 0, 0},
+        {qm::AffineTransform::scaling(25, 60), 1'000'000, 50, 120},
+        // Turned, the lengths of the mapped axes count.
+        {qm::AffineTransform(0, 25, -60, 0, 5, 5), 1'000'000, 50, 120},
+        {qm::AffineTransform::scaling(25, 1), 1'000'000, 50, 1},
+        {qm::AffineTransform::scaling(25, 60), 4 * 50 * 30, 25, 60},
+        {qm::AffineTransform::scaling(25, 60), 4, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.budget);
+        const std::optional<QMPDFImage::SharpImage> sharp = QMPDFImage::sharpEnlargement(image, c.toPage, c.budget);
+        ASSERT_EQ(sharp.has_value(), c.xFactor != 0);
+        if (!sharp)
+            continue;
+        EXPECT_EQ(sharp->xFactor, c.xFactor);
+        EXPECT_EQ(sharp->yFactor, c.yFactor);
+        ASSERT_EQ(sharp->image.pixelsWide(), 4 * c.xFactor);
+        ASSERT_EQ(sharp->image.pixelsHigh(), c.yFactor);
+        EXPECT_LE(qint64(sharp->image.pixelsWide()) * sharp->image.pixelsHigh(), c.budget);
+        for (int y : {0, c.yFactor - 1})
+            for (int x : {0, c.xFactor - 1, c.xFactor, 4 * c.xFactor - 1})
+                EXPECT_EQ(sharp->image.constRow(y)[x], image.constRow(0)[x / c.xFactor]) << x << "," << y;
+    }
+}

@@ -102,6 +102,51 @@ std::vector<pdftest::OracleFixture> importFixtures()
                         pdftest::pdfWithContent(w, "q 10 10 100 60 re W n 0 0.5 0 rg 0 0 120 80 re f Q "
                                                    "1 0 0 RG 4 w 10 70 m 110 5 l S",
                                                 "<< >>", "[0 0 120 80]")});
+    // Pages drawing XObjects, named /A, /B, … in order.
+    struct XObjectPage {
+        const char *name;
+        std::vector<std::pair<std::string, QByteArray>> xobjects; // dictionary, data
+        QByteArray content;
+        std::string resources; // besides the XObjects
+    };
+    const std::string image = "<< /Type /XObject /Subtype /Image ";
+    const std::vector<XObjectPage> xobjectPages = {
+        // PDF smooths an enlarged image only when it says Interpolate.
+        {"enlarged images without smoothing",
+         {{image + "/Width 4 /Height 1 /BitsPerComponent 2 /ColorSpace [/Indexed /DeviceRGB 3 <FF0000 00FF00 0000FF FFFF00>] >>",
+           QByteArray(1, char(0b00011011))},
+          {image + "/Width 8 /Height 2 /ImageMask true /Decode [1 0] >>", QByteArray::fromHex("aaf0")}},
+         "q 100 0 0 60 10 10 cm /A Do Q 0 0.5 0 rg q 80 0 0 40 115 30 cm /B Do Q", ""},
+        // Turned a quarter and an eighth: the pictures keep their place on the flipped canvas.
+        {"turned images",
+         {{image + "/Width 3 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB >>",
+           QByteArray::fromHex("ff000000ff000000ffffff0000ffffff00ff")}},
+         "q 0 60 -90 0 100 10 cm /A Do Q q 28.28 28.28 -28.28 28.28 150 20 cm /A Do Q", ""},
+        {"a translucent image",
+         {{image + "/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceRGB >>", QByteArray::fromHex("ff0000ffff00")}},
+         "0 0 1 rg 0 0 200 100 re f /Half gs q 180 0 0 80 10 10 cm /A Do Q", "/ExtGState << /Half << /ca 0.5 >> >>"},
+        // Lab samples span L's 0 to 100 and the space's a and b ranges.
+        {"a Lab image",
+         {{image + "/Width 3 /Height 1 /BitsPerComponent 8 "
+                   "/ColorSpace [/Lab << /WhitePoint [0.9505 1 1.089] /Range [-128 127 -128 127] >>] >>",
+           QByteArray::fromHex("80c8b4c8642846807f")}},
+         "q 180 0 0 80 10 10 cm /A Do Q", ""},
+        // A form draws no further than its box, which its matrix scales with its content.
+        {"a form clipped to its box",
+         {{"<< /Type /XObject /Subtype /Form /BBox [0 0 150 150] /Matrix [0.5 0 0 0.5 20 10] /Resources << >> >>",
+           "1 0 0 rg 0 0 300 300 re f 0 0 1 rg 50 50 50 50 re f"}},
+         "/A Do", ""},
+    };
+    for (const XObjectPage &page : xobjectPages) {
+        PDFTestWriter writer;
+        std::string names;
+        char name = 'A';
+        for (const auto &[dictionary, data] : page.xobjects)
+            names += std::string(" /") + name++ + " " + std::to_string(writer.addStream(dictionary, data)) + " 0 R";
+        fixtures.push_back({page.name, pdftest::pdfWithContent(writer, page.content,
+                                                               "<< " + page.resources + " /XObject <<" + names + " >> >>",
+                                                               "[0 0 200 100]")});
+    }
     PDFTestWriter negative;
     fixtures.push_back({"a negative line width, stroked at its magnitude",
                         pdftest::pdfWithContent(negative, "0 0 1 RG -4 w 10 10 m 110 70 l S", "<< >>", "[0 0 120 80]")});
@@ -459,6 +504,29 @@ std::vector<ReaderCase> readerCases()
         PDFTestWriter w;
         cases.push_back({"lines moved by T*, ' and \"",
                          page(w, "BT /F 12 Tf 20 TL 10 80 Td (Line one) Tj T* (Line two) Tj (Line three) ' 0 0 (Four) \" ET",
+                              "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
+                         {}, false, {}, true});
+    }
+    {
+        // Text as a clip (render mode 7) clips by its glyphs, not by the box of a text graphic.
+        PDFTestWriter w;
+        cases.push_back({"text as a clip",
+                         page(w, "q BT /F 60 Tf 7 Tr 10 25 Td (HELLO) Tj ET 0 0 0 rg 0 0 200 100 re f Q",
+                              "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
+                         {{5, 50}, {100, 10}}, true, {}});
+    }
+    {
+        // Text graphics fill their glyphs: text drawn by its stroke alone still shows.
+        PDFTestWriter w;
+        cases.push_back({"text stroked alone",
+                         page(w, "BT /F 50 Tf 1 Tr 0 0 0 RG 2 w 10 30 Td (Stroke) Tj ET",
+                              "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
+                         {}, true, {}});
+    }
+    {
+        PDFTestWriter w;
+        cases.push_back({"text raised by Ts",
+                         page(w, "BT /F 24 Tf 8 Ts 10 40 Td (Rise) Tj ET",
                               "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
                          {}, false, {}, true});
     }

@@ -45,14 +45,18 @@ TEST(PDFXObject, TransparencyGroupsStayWholeAndPlainFormsAreFlattened)
     EXPECT_FALSE(page.parseFailed());
     EXPECT_TRUE(hasIssue(page, QMPDFIssue::unsupportedFeature(), QStringLiteral("Knockout Attribute")));
     const auto &layers = pageLayers(page);
-    ASSERT_EQ(layers.size(), 3u);
-    // The plain form's two fills joined the page, with the page's opacity.
-    auto first = std::dynamic_pointer_cast<QMPDFBezierLayer>(layers[0]);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->fill()->opacity(), 0.5);
-    EXPECT_TRUE(std::dynamic_pointer_cast<QMPDFBezierLayer>(layers[1]));
+    ASSERT_EQ(layers.size(), 2u);
+    // The plain form's two fills joined the page, with the page's opacity, in a group clipped
+    // to the form's box (which the optimizer takes apart where it cuts nothing).
+    auto boxed = std::dynamic_pointer_cast<QMPDFGroupLayer>(layers[0]);
+    ASSERT_TRUE(boxed && boxed->clip());
+    EXPECT_EQ(boxed->opacity(), 1);
+    pdftest::expectRect(boxed->clip()->bounds(), {0, 0, 50, 50});
+    auto fills = layersOfKind<QMPDFBezierLayer>(boxed);
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0]->fill()->opacity(), 0.5);
     // The group is one layer with the shadow and opacity; inside, paints are opaque again.
-    auto whole = std::dynamic_pointer_cast<QMPDFGroupLayer>(layers[2]);
+    auto whole = std::dynamic_pointer_cast<QMPDFGroupLayer>(layers[1]);
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->opacity(), 0.5);
     EXPECT_FALSE(whole->clip());

@@ -258,6 +258,42 @@ TEST_F(QMPDFImporterTest, TextShadowPaddingAndExpansion)
     importer->setCurrentCanvas(nullptr);
 }
 
+// A group clipped by text is clipped by the outline of its glyphs, where the text lies on an
+// unturned canvas as on the imported page's.
+TEST_F(QMPDFImporterTest, ATextClipBecomesTheOutlineOfItsGlyphs)
+{
+    auto importer = handImporter();
+    QMPDFTextAttributes attributes;
+    attributes.font = qm::Font::withName(QStringLiteral("Helvetica"), 40).value_or(qm::Font());
+    attributes.foregroundColor = qm::Color::rgb(0, 0, 0);
+    QMPDFAttributedText text;
+    text.append(QStringLiteral("HI"), attributes);
+    auto clip = QMPDFTextLayer::layer();
+    clip->setText(text);
+    clip->setTransformation(qm::AffineTransform::translation(30, 40));
+    auto layer = QMPDFGroupLayer::layer();
+    layer->setSublayers({pdfBezier(qm::BezierPath::rect({0, 0, 200, 100}), pdfPaint(1))});
+    layer->setClip(clip);
+    auto group = std::dynamic_pointer_cast<QMGroup>(importer->createGraphicFromLayer(layer));
+    ASSERT_TRUE(group && group->clip());
+    auto *outline = dynamic_cast<QMPathGraphic *>(group->clip());
+    ASSERT_TRUE(outline);
+    EXPECT_TRUE(outline->text().isEmpty());
+    // The clip covers the glyphs the same text drawn as a text graphic shows.
+    const auto drawn = std::dynamic_pointer_cast<QMRectangle>(importer->createGraphicFromLayer(clip));
+    ASSERT_TRUE(drawn);
+    std::optional<qm::BezierPath> glyphs = drawn->textBezierPathForConversion();
+    std::optional<qm::BezierPath> clipped = outline->drawingPathInShape();
+    ASSERT_TRUE(glyphs && clipped);
+    glyphs->transform(drawn->canvasFromGroupTransform());
+    clipped->transform(outline->canvasFromShapeTransform());
+    EXPECT_TRUE(clipped->drawnBounds().isClose(glyphs->drawnBounds(), 0.01))
+        << rectText(clipped->drawnBounds()).toStdString() << " against " << rectText(glyphs->drawnBounds()).toStdString();
+    // Glyphs, not their box: the capitals stand on the baseline, well inside the line's height.
+    EXPECT_LT(glyphs->drawnBounds().height(), 0.8 * drawn->height());
+    importer->setCurrentCanvas(nullptr);
+}
+
 TEST_F(QMPDFImporterTest, FilesThatAreNoPDF)
 {
     struct Case {
