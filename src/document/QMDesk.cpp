@@ -202,23 +202,7 @@ void QMDesk::addCanvas(const std::shared_ptr<QMCanvas> &canvas)
     }
     // What setCanvases does for a new last canvas, without copying the list and sets: an import
     // of thousands of pages adds them one by one.
-    if (auto undo = undoManager(); undo && undo->isUndoRegistrationEnabled()) {
-        undo->registerUndoWithTarget(self(), [canvas](QMDesk &desk) { desk.removeCanvasAddedLast(canvas); });
-        undo->setActionName(QStringLiteral("Change Canvases"));
-    }
-    QMDocument *document = m_document;
-    if (document) {
-        document->willChangeValueForKey(QStringLiteral("allCanvases"));
-        document->deskWillChangeStructure(this);
-    }
-    forgetFreedFormerCanvases();
-    m_canvases.push_back(canvas);
-    if (document) {
-        document->deskDidAddCanvas(*this, canvas);
-        document->didAddSymbolProvider(canvas);
-        document->deskDidChangeStructure(this);
-        document->didChangeValueForKey(QStringLiteral("allCanvases"));
-    }
+    changeLastCanvas(canvas, true);
 }
 
 void QMDesk::removeCanvasAddedLast(const std::shared_ptr<QMCanvas> &canvas)
@@ -233,8 +217,18 @@ void QMDesk::removeCanvasAddedLast(const std::shared_ptr<QMCanvas> &canvas)
         setCanvases(canvases);
         return;
     }
+    changeLastCanvas(canvas, false);
+}
+
+void QMDesk::changeLastCanvas(const std::shared_ptr<QMCanvas> &canvas, bool adding)
+{
     if (auto undo = undoManager(); undo && undo->isUndoRegistrationEnabled()) {
-        undo->registerUndoWithTarget(self(), [canvas](QMDesk &desk) { desk.addCanvas(canvas); });
+        undo->registerUndoWithTarget(self(), [canvas, adding](QMDesk &desk) {
+            if (adding)
+                desk.removeCanvasAddedLast(canvas);
+            else
+                desk.addCanvas(canvas);
+        });
         undo->setActionName(QStringLiteral("Change Canvases"));
     }
     QMDocument *document = m_document;
@@ -243,11 +237,20 @@ void QMDesk::removeCanvasAddedLast(const std::shared_ptr<QMCanvas> &canvas)
         document->deskWillChangeStructure(this);
     }
     forgetFreedFormerCanvases();
-    m_formerCanvases.push_back(canvas);
-    m_canvases.pop_back();
+    if (adding) {
+        m_canvases.push_back(canvas);
+    } else {
+        m_formerCanvases.push_back(canvas);
+        m_canvases.pop_back();
+    }
     if (document) {
-        document->deskDidRemoveCanvas(*this, *canvas);
-        document->didRemoveSymbolProvider(canvas);
+        if (adding) {
+            document->deskDidAddCanvas(*this, canvas);
+            document->didAddSymbolProvider(canvas);
+        } else {
+            document->deskDidRemoveCanvas(*this, *canvas);
+            document->didRemoveSymbolProvider(canvas);
+        }
         document->deskDidChangeStructure(this);
         document->didChangeValueForKey(QStringLiteral("allCanvases"));
     }

@@ -184,6 +184,8 @@ public:
 private:
     // The undo of addCanvas.
     void removeCanvasAddedLast(const std::shared_ptr<QMCanvas> &canvas);
+    // A canvas put at the end of the list or taken off it, with its undo and notifications.
+    void changeLastCanvas(const std::shared_ptr<QMCanvas> &canvas, bool adding);
     // Drops the entries of freed canvases from m_formerCanvases now and then.
     void forgetFreedFormerCanvases();
     QMDesk();
