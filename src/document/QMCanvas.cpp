@@ -104,7 +104,7 @@ void QMCanvas::initWithDesk(QMDesk *desk)
 void QMCanvas::setRootGroup(const QMGroup::Ptr &group)
 {
     m_rootGroup = group;
-    m_symbols.reset();
+    forgetSymbols();
     m_activeGroup = group.get();
     if (group)
         group->setCanvas(this);
@@ -115,6 +115,7 @@ void QMCanvas::setDesk(QMDesk *desk)
     willChangeValueForKey(QStringLiteral("originType"));
     m_desk = desk;
     didChangeValueForKey(QStringLiteral("originType"));
+    forgetSymbols();
 }
 
 QMDocument *QMCanvas::owningDocument() const

@@ -322,12 +322,12 @@ public:
     void colorSpaceDidChange() { canvasDidChangeEntireContent(); }
     void groupWillChangeContent(QMGraphic &) override
     {
-        m_symbols.reset();
+        forgetSymbols();
         canvasWillChangeStructure();
     }
     void groupDidChangeContent(QMGraphic &) override
     {
-        m_symbols.reset();
+        forgetSymbols();
         canvasDidChangeStructure();
     }
     // The symbols of the tree in the order of forEachGraphic, kept until a group's members change.
@@ -621,6 +621,9 @@ private:
     QString m_identifier;
     QMGroup::Ptr m_rootGroup;
     mutable std::optional<std::vector<QMGraphic::Ptr>> m_symbols;
+    // Drops the symbol list and tells the document, whose index of canvases holding symbols
+    // follows it.
+    void forgetSymbols();
     bool m_walksEveryAnchor = true;
     int m_movesInPlaceDepth = 0;
     QMGroup *m_activeGroup = nullptr;

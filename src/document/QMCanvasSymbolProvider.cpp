@@ -572,6 +572,13 @@ const std::vector<QMGraphic::Ptr> &QMCanvas::symbols() const
     return *m_symbols;
 }
 
+void QMCanvas::forgetSymbols()
+{
+    m_symbols.reset();
+    if (QMDocument *document = owningDocument())
+        document->canvasMayHaveChangedSymbols(*this);
+}
+
 namespace {
 // A copy of the symbols: an action may change the tree.
 template <class Action>

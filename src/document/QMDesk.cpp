@@ -167,12 +167,18 @@ void QMDesk::setCanvases(const CanvasList &canvases)
     }
     const CanvasSet before(m_canvases.begin(), m_canvases.end());
     const CanvasSet after(canvases.begin(), canvases.end());
-    std::erase_if(m_formerCanvases, [](const std::weak_ptr<QMCanvas> &c) { return c.expired(); });
+    forgetFreedFormerCanvases();
     for (const auto &canvas : before)
         if (!after.contains(canvas))
             m_formerCanvases.push_back(canvas);
     m_canvases = canvases;
     if (document) {
+        for (const auto &canvas : after)
+            if (!before.contains(canvas))
+                document->deskDidAddCanvas(*this, canvas);
+        for (const auto &canvas : before)
+            if (!after.contains(canvas))
+                document->deskDidRemoveCanvas(*this, *canvas);
         for (const auto &canvas : canvases)
             if (!before.contains(canvas))
                 document->didAddSymbolProvider(canvas);
@@ -196,12 +202,32 @@ void QMDesk::addCanvas(const std::shared_ptr<QMCanvas> &canvas)
     }
     // What setCanvases does for a new last canvas, without copying the list and sets: an import
     // of thousands of pages adds them one by one.
+    changeLastCanvas(canvas, true);
+}
+
+void QMDesk::removeCanvasAddedLast(const std::shared_ptr<QMCanvas> &canvas)
+{
+    // Undoing an import of thousands of pages takes its canvases off the end one by one: what
+    // setCanvases does for that, without copying the list and sets.
+    if (m_canvases.empty() || m_canvases.back() != canvas
+        || std::find(m_canvases.begin(), m_canvases.end() - 1, canvas) != m_canvases.end() - 1) {
+        CanvasList canvases = m_canvases;
+        if (auto last = std::find(canvases.rbegin(), canvases.rend(), canvas); last != canvases.rend())
+            canvases.erase(std::next(last).base());
+        setCanvases(canvases);
+        return;
+    }
+    changeLastCanvas(canvas, false);
+}
+
+void QMDesk::changeLastCanvas(const std::shared_ptr<QMCanvas> &canvas, bool adding)
+{
     if (auto undo = undoManager(); undo && undo->isUndoRegistrationEnabled()) {
-        undo->registerUndoWithTarget(self(), [canvas](QMDesk &desk) {
-            CanvasList canvases = desk.m_canvases;
-            if (auto last = std::find(canvases.rbegin(), canvases.rend(), canvas); last != canvases.rend())
-                canvases.erase(std::next(last).base());
-            desk.setCanvases(canvases);
+        undo->registerUndoWithTarget(self(), [canvas, adding](QMDesk &desk) {
+            if (adding)
+                desk.removeCanvasAddedLast(canvas);
+            else
+                desk.addCanvas(canvas);
         });
         undo->setActionName(QStringLiteral("Change Canvases"));
     }
@@ -210,13 +236,34 @@ void QMDesk::addCanvas(const std::shared_ptr<QMCanvas> &canvas)
         document->willChangeValueForKey(QStringLiteral("allCanvases"));
         document->deskWillChangeStructure(this);
     }
-    std::erase_if(m_formerCanvases, [](const std::weak_ptr<QMCanvas> &c) { return c.expired(); });
-    m_canvases.push_back(canvas);
+    forgetFreedFormerCanvases();
+    if (adding) {
+        m_canvases.push_back(canvas);
+    } else {
+        m_formerCanvases.push_back(canvas);
+        m_canvases.pop_back();
+    }
     if (document) {
-        document->didAddSymbolProvider(canvas);
+        if (adding) {
+            document->deskDidAddCanvas(*this, canvas);
+            document->didAddSymbolProvider(canvas);
+        } else {
+            document->deskDidRemoveCanvas(*this, *canvas);
+            document->didRemoveSymbolProvider(canvas);
+        }
         document->deskDidChangeStructure(this);
         document->didChangeValueForKey(QStringLiteral("allCanvases"));
     }
+}
+
+void QMDesk::forgetFreedFormerCanvases()
+{
+    // Swept once the list doubled since the last sweep, so that removing canvases one by one stays
+    // linear in their number.
+    if (m_formerCanvases.size() < 2 * m_formerCanvasesAfterSweep + 16)
+        return;
+    std::erase_if(m_formerCanvases, [](const std::weak_ptr<QMCanvas> &c) { return c.expired(); });
+    m_formerCanvasesAfterSweep = m_formerCanvases.size();
 }
 
 void QMDesk::deleteCanvases(const CanvasSet &deleted)

@@ -182,6 +182,12 @@ public:
     void migrateFromVersion(std::int64_t version);
 
 private:
+    // The undo of addCanvas.
+    void removeCanvasAddedLast(const std::shared_ptr<QMCanvas> &canvas);
+    // A canvas put at the end of the list or taken off it, with its undo and notifications.
+    void changeLastCanvas(const std::shared_ptr<QMCanvas> &canvas, bool adding);
+    // Drops the entries of freed canvases from m_formerCanvases now and then.
+    void forgetFreedFormerCanvases();
     QMDesk();
     std::shared_ptr<QMDesk> self() { return std::static_pointer_cast<QMDesk>(shared_from_this()); }
     static std::shared_ptr<QMDesk> makeDesk();
@@ -204,6 +210,7 @@ private:
     QMDocument *m_document = nullptr;
     CanvasList m_canvases;
     std::vector<std::weak_ptr<QMCanvas>> m_formerCanvases; // removed, perhaps restored by undo
+    std::size_t m_formerCanvasesAfterSweep = 0;
     CanvasSet m_selectedCanvases;
     QString m_name;
     QString m_identifier;

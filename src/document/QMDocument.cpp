@@ -80,6 +80,7 @@ void QMDocument::init()
     desk->addCanvas(canvas);
     desk->setSingleSelectedCanvas(canvas);
     m_desks = {desk};
+    deskDidAddCanvas(*desk, canvas);
     m_selectedDesk = desk;
 
     m_drawGrid = false;
@@ -468,10 +469,17 @@ void QMDocument::setDesks(const DeskList &desks)
         m_library->externalObjectWillChangeLibraryItemUsage();
     const QMDocumentChanges::Set<QMDesk> before(m_desks.begin(), m_desks.end());
     const QMDocumentChanges::Set<QMDesk> after(desks.begin(), desks.end());
+    // The index of canvases leaves with the desks that go before the list changes.
+    for (const auto &desk : before)
+        if (!after.contains(desk))
+            for (const auto &canvas : QMDocumentChanges::Set<QMCanvas>(desk->canvases().begin(), desk->canvases().end()))
+                deskDidRemoveCanvas(*desk, *canvas);
     m_desks = desks;
     for (const auto &desk : desks)
         if (!before.contains(desk)) {
             desk->setDocument(this);
+            for (const auto &canvas : QMDocumentChanges::Set<QMCanvas>(desk->canvases().begin(), desk->canvases().end()))
+                deskDidAddCanvas(*desk, canvas);
             for (const auto &canvas : desk->canvases())
                 didAddSymbolProvider(canvas);
         }

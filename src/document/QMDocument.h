@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <QByteArray>
@@ -333,6 +335,17 @@ public:
     // The canvases in an order where every symbol provider precedes the canvases that show it;
     // document order (with "circular dependency" logged) when the providers form a cycle.
     CanvasList canvasesInDependencyOrder() const;
+    // The same order among the given canvases, which order only each other.
+    static CanvasList inDependencyOrder(const CanvasList &canvases);
+
+    // The canvases of the document's desks that hold symbols, oldest first: provider events go to
+    // these alone. Kept as canvases join and leave the desks and as their trees change, so that a
+    // document of many canvases and few symbols does not visit every canvas for each event.
+    CanvasList canvasesHoldingSymbols() const;
+    void deskDidAddCanvas(const QMDesk &desk, const std::shared_ptr<QMCanvas> &canvas);
+    void deskDidRemoveCanvas(const QMDesk &desk, const QMCanvas &canvas);
+    // The canvas's tree changed in a way that may have added or removed symbols.
+    void canvasMayHaveChangedSymbols(const QMCanvas &canvas);
 
     // ---- Undo and redo hooks --------------------------------------------------------------
     // Each undo or redo runs in its own undo group and change batch and keeps its action name.
@@ -912,6 +925,15 @@ private:
     std::shared_ptr<QMLibrary> m_library;
     std::shared_ptr<qm::Object> m_renderer;
     const QMLibrary *m_rendererLibrary = nullptr; // the library m_renderer was made from
+    // Every canvas of the desks (with the number of desks listing it), and those among them whose
+    // symbols were not looked at since their tree changed or that hold some. Declared before the
+    // desks, so that canvases freed with them still find these.
+    struct DeskCanvas {
+        int desks = 0;
+        std::weak_ptr<QMCanvas> canvas;
+    };
+    std::unordered_map<const QMCanvas *, DeskCanvas> m_deskCanvases;
+    mutable std::unordered_set<const QMCanvas *> m_possibleSymbolHolders;
     DeskList m_desks;
     std::shared_ptr<QMDesk> m_selectedDesk;
     // Provider ID key to canvas; empty when it must be rebuilt.

@@ -99,8 +99,9 @@ void QMDocument::runOutermostEnd()
     QMDocumentChanges::Set<QMCanvas> providers = record->canvasesWithChangedContent;
     providers.insertAll(record->canvasesWithChangedVariableUsage);
     providers.insertAll(record->canvasesWithChangedOtherSymbolProviderAttribute);
+    // Only canvases holding symbols act on it.
     if (!providers.empty())
-        for (const auto &canvas : canvasesInDependencyOrder())
+        for (const auto &canvas : inDependencyOrder(canvasesHoldingSymbols()))
             canvas->symbolProvidersDidChange(providers);
 
     const auto changedContent = record->canvasesWithChangedContent.values();
@@ -153,7 +154,11 @@ void QMDocument::runOutermostEnd()
 
 QMDocument::CanvasList QMDocument::canvasesInDependencyOrder() const
 {
-    const CanvasList canvases = allCanvases();
+    return inDependencyOrder(allCanvases());
+}
+
+QMDocument::CanvasList QMDocument::inDependencyOrder(const CanvasList &canvases)
+{
     // Only other canvases of the document order a canvas: one alone need not ask what it shows.
     if (canvases.size() < 2)
         return canvases;

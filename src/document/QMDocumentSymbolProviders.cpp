@@ -1,25 +1,59 @@
 // The document's canvases as symbol providers: finding them by identifier, which ones a
 // canvas may use without a cycle, and forwarding provider events to every canvas
 // that holds symbols.
+#include <algorithm>
+
 #include "document/QMCanvas.h"
 #include "document/QMDesk.h"
 #include "document/QMDocument.h"
 
-namespace {
+// ---- Canvases holding symbols ---------------------------------------------------------------
 
-// Provider events concern the symbols a canvas holds: a document of many pages has many
-// canvases and few symbols, and a canvas added tells every other one.
-QMDocument::CanvasList canvasesHoldingSymbols(const QMDocument &document)
+QMDocument::CanvasList QMDocument::canvasesHoldingSymbols() const
 {
-    QMDocument::CanvasList holding;
-    for (const auto &desk : document.desks())
-        for (const auto &canvas : desk->canvases())
-            if (!canvas->symbols().empty())
-                holding.push_back(canvas);
+    CanvasList holding;
+    for (auto it = m_possibleSymbolHolders.begin(); it != m_possibleSymbolHolders.end();) {
+        const auto member = m_deskCanvases.find(*it);
+        std::shared_ptr<QMCanvas> canvas = member != m_deskCanvases.end() ? member->second.canvas.lock() : nullptr;
+        // A canvas found without symbols stays out until its tree changes again.
+        if (!canvas || canvas->symbols().empty()) {
+            it = m_possibleSymbolHolders.erase(it);
+            continue;
+        }
+        holding.push_back(std::move(canvas));
+        ++it;
+    }
+    std::sort(holding.begin(), holding.end(), [](const auto &l, const auto &r) { return l->key() < r->key(); });
     return holding;
 }
 
-} // namespace
+void QMDocument::deskDidAddCanvas(const QMDesk &desk, const std::shared_ptr<QMCanvas> &canvas)
+{
+    // A desk being built joins with all its canvases when it joins the document.
+    if (!canvas || std::none_of(m_desks.begin(), m_desks.end(), [&](const auto &d) { return d.get() == &desk; }))
+        return;
+    DeskCanvas &member = m_deskCanvases[canvas.get()];
+    ++member.desks;
+    member.canvas = canvas;
+    m_possibleSymbolHolders.insert(canvas.get());
+}
+
+void QMDocument::deskDidRemoveCanvas(const QMDesk &desk, const QMCanvas &canvas)
+{
+    if (std::none_of(m_desks.begin(), m_desks.end(), [&](const auto &d) { return d.get() == &desk; }))
+        return;
+    const auto member = m_deskCanvases.find(&canvas);
+    if (member == m_deskCanvases.end() || --member->second.desks > 0)
+        return;
+    m_deskCanvases.erase(member);
+    m_possibleSymbolHolders.erase(&canvas);
+}
+
+void QMDocument::canvasMayHaveChangedSymbols(const QMCanvas &canvas)
+{
+    if (m_deskCanvases.contains(&canvas))
+        m_possibleSymbolHolders.insert(&canvas);
+}
 
 QString QMDocument::firstAvailableNameForProposedName(const QString &proposedName, const QString &defaultName,
                                                       QMGraphicCanvas *inNamespace)
@@ -80,20 +114,20 @@ QMDocumentChanges::Set<QMCanvas> QMDocument::validSymbolProvidersForCanvas(const
 
 void QMDocument::didAddSymbolProvider(const std::shared_ptr<QMCanvas> &provider)
 {
-    for (const auto &canvas : canvasesHoldingSymbols(*this))
+    for (const auto &canvas : canvasesHoldingSymbols())
         canvas->didAddSymbolProvider(provider);
 }
 
 void QMDocument::didRemoveSymbolProvider(const std::shared_ptr<QMCanvas> &provider)
 {
-    for (const auto &canvas : canvasesHoldingSymbols(*this))
+    for (const auto &canvas : canvasesHoldingSymbols())
         canvas->didRemoveSymbolProvider(provider);
 }
 
 void QMDocument::didChangeSymbolProviderOldParameterIdentifier(const QString &oldIdentifier,
                                                                const QString &newIdentifier)
 {
-    for (const auto &canvas : canvasesHoldingSymbols(*this))
+    for (const auto &canvas : canvasesHoldingSymbols())
         canvas->didChangeSymbolProviderOldParameterIdentifier(oldIdentifier, newIdentifier);
 }
 
@@ -102,6 +136,6 @@ void QMDocument::symbolProviderDidChangeOldID(const QMSymbolProviderID::Ptr &old
 {
     if (!oldID)
         return;
-    for (const auto &canvas : canvasesHoldingSymbols(*this))
+    for (const auto &canvas : canvasesHoldingSymbols())
         canvas->didChangeSymbolProviderOldID(*oldID, newID);
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <QStringList>
 
@@ -22,12 +25,25 @@ constexpr double kHorizontalGap = 7;
 constexpr double kVerticalGap = 16;
 constexpr double kFocusDuration = 0.3;
 
-// A failed or cancelled import reports its canvases and then undoes them.
-bool isOnDesk(const std::shared_ptr<QMCanvas> &canvas)
-{
-    const QMDesk *desk = canvas ? canvas->desk() : nullptr;
-    return desk && std::find(desk->canvases().begin(), desk->canvases().end(), canvas) != desk->canvases().end();
-}
+// A failed or cancelled import reports its canvases and then undoes them: those still on their
+// desks, found through a set of each desk's canvases made once, as an import may bring thousands.
+class OnDesk {
+public:
+    bool operator()(const std::shared_ptr<QMCanvas> &canvas)
+    {
+        const QMDesk *desk = canvas ? canvas->desk() : nullptr;
+        if (!desk)
+            return false;
+        auto [found, isNew] = m_canvasesOfDesks.try_emplace(desk);
+        if (isNew)
+            for (const auto &onDesk : desk->canvases())
+                found->second.insert(onDesk.get());
+        return found->second.contains(canvas.get());
+    }
+
+private:
+    std::unordered_map<const QMDesk *, std::unordered_set<const QMCanvas *>> m_canvasesOfDesks;
+};
 
 } // namespace
 
@@ -91,7 +107,7 @@ void QMImportProgressController::importWillBeginWithType(const QString &, const 
 void QMImportProgressController::importCreatedCanvas(const std::shared_ptr<QMCanvas> &canvas)
 {
     if (canvas)
-        m_createdCanvases.push_back(canvas.get());
+        m_createdCanvases.insert(canvas.get());
 }
 
 void QMImportProgressController::importFinishedCanvas(const std::shared_ptr<QMCanvas> &canvas,
@@ -103,8 +119,7 @@ void QMImportProgressController::importFinishedCanvas(const std::shared_ptr<QMCa
     m_importedCanvases.push_back(canvas);
     m_importedRectInSingleCanvas = m_importedCanvases.size() == 1 ? boundingBox : qm::Rect::null();
     // The canvas pasted or dropped into stays where the user has it.
-    const bool created = std::find(m_createdCanvases.begin(), m_createdCanvases.end(), canvas.get())
-                         != m_createdCanvases.end();
+    const bool created = m_createdCanvases.contains(canvas.get());
     if (m_currentCanvasGroup && created)
         m_currentCanvasGroup->push_back(canvas);
 }
@@ -237,9 +252,10 @@ qm::Point QMImportProgressController::topLeftOriginOfCanvas(const QMCanvas &canv
 void QMImportProgressController::positionAllCanvasGroups()
 {
     std::vector<std::shared_ptr<CanvasGroup>> groups;
+    OnDesk onDesk;
     for (const auto &group : m_canvasGroupsInOrder) {
         auto kept = std::make_shared<CanvasGroup>();
-        std::copy_if(group->begin(), group->end(), std::back_inserter(*kept), isOnDesk);
+        std::copy_if(group->begin(), group->end(), std::back_inserter(*kept), std::ref(onDesk));
         if (!kept->empty())
             groups.push_back(kept);
     }
@@ -338,8 +354,9 @@ void QMImportProgressController::finishImportingProgress()
             userInterface->showAlert(*m_document, issue.type(), informative);
         }
     }
+    OnDesk onDesk;
     m_importedCanvases.erase(std::remove_if(m_importedCanvases.begin(), m_importedCanvases.end(),
-                                            [](const auto &canvas) { return !isOnDesk(canvas); }),
+                                            [&onDesk](const auto &canvas) { return !onDesk(canvas); }),
                              m_importedCanvases.end());
     if (!m_warningsToShow.empty()) {
         std::vector<QMImportIssue> warnings;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "document/QMDocument.h"
@@ -95,7 +96,7 @@ private:
     std::vector<std::shared_ptr<CanvasGroup>> m_canvasGroupsInOrder;
     std::vector<std::pair<qm::Size, std::shared_ptr<CanvasGroup>>> m_canvasGroupsBySize;
     // Canvases the running sequence made; only these are laid out.
-    std::vector<const QMCanvas *> m_createdCanvases;
+    std::unordered_set<const QMCanvas *> m_createdCanvases;
     std::shared_ptr<QMCanvas> m_canvasToDelete;
     std::shared_ptr<QMImage> m_imageToEdit;
     std::optional<QMImportIssue> m_issueToAlert;

@@ -3,6 +3,7 @@
 #include "platform/Logger.h"
 
 #include "graphics/QMRectangle.h"
+#include "graphics/QMSymbol.h"
 #include "library/QMLibrary.h"
 #include "library/QMVariable.h"
 
@@ -212,9 +213,12 @@ TEST_F(ChangeBatchingTest, OutermostEndPropagatesBeforeAnnouncing)
         desk->addCanvas(canvas);
         return canvas;
     };
-    auto a = make("A"), b = make("B"), c = make("C");
+    auto a = make("A"), b = make("B"), c = make("C"), d = make("D");
     a->providers = {b, c}; // A shows B, B shows C
     b->providers = {c};
+    // Provider changes reach the canvases holding symbols; D holds none.
+    for (const auto &canvas : {a, b, c})
+        canvas->rootGroup()->addGraphic(QMSymbol::symbolWithCanvas(canvas.get()));
     ChangeRecorder recorder(document.get());
     recorder.onChange = [&](QMDocumentChanges &) { log.push_back("notification"); };
     auto variable = document->library()->addVariableWithName("Speed", 0);
@@ -223,8 +227,8 @@ TEST_F(ChangeBatchingTest, OutermostEndPropagatesBeforeAnnouncing)
     variable->setDoubleValue(2);
     c->setOrigin({1, 1});
     document->endChanges();
-    const std::vector<QString> expected = {"values A 1", "values B 1", "values C 1", "symbols C", "symbols B",
-                                           "symbols A", "anchors C", "finished C", "notification"};
+    const std::vector<QString> expected = {"values A 1", "values B 1", "values C 1", "values D 1", "symbols C",
+                                           "symbols B",  "symbols A",  "anchors C",  "finished C", "notification"};
     EXPECT_EQ(log, expected);
     a->providers = {};
     b->providers = {};

@@ -1,11 +1,16 @@
 // The document's canvases as symbol providers: lookup through the cache, the providers a canvas
-// may use without a cycle, and the refresh order of the batch end with real symbols.
+// may use without a cycle, the refresh order of the batch end with real symbols, and the index
+// of canvases holding symbols.
 #include "DocumentTestSupport.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "graphics/QMGroup.h"
 #include "graphics/QMSymbol.h"
+#include "document/QMUndoManager.h"
 #include "platform/Logger.h"
 
 namespace {
@@ -110,6 +115,78 @@ TEST_F(QMDocumentSymbolProvidersTest, CycleLogsAndRefreshesInDocumentOrder)
     document->canvasDidChange(a.get());
     EXPECT_EQ(recorder.records.size(), 1u);
     EXPECT_EQ(qm::Logger::messages().count("circular dependency"), 1);
+}
+
+// The index of canvases holding symbols against a walk of every canvas, after each kind of
+// change that adds, removes or moves a symbol or a canvas, and after their undo.
+TEST_F(QMDocumentSymbolProvidersTest, CanvasesHoldingSymbolsFollowEveryChange)
+{
+    resetUndo(*document);
+    QMUndoManager &undo = *document->undoManager();
+    auto walked = [this] {
+        QMDocument::CanvasList holding;
+        for (const auto &d : document->desks())
+            for (const auto &canvas : d->canvases())
+                if (!canvas->symbols().empty())
+                    holding.push_back(canvas);
+        return holding;
+    };
+    auto step = [&](const std::function<void()> &change) {
+        undo.beginUndoGrouping();
+        change();
+        undo.endUndoGrouping();
+    };
+    QMGroup::Ptr nested;
+    std::shared_ptr<QMDesk> other;
+    const std::vector<std::pair<const char *, std::function<void()>>> steps = {
+        {"nothing yet", [] {}},
+        {"a symbol placed", [&] { step([&] { show(b, a); }); }},
+        {"a symbol in a nested group", [&] {
+             step([&] {
+                 nested = QMGroup::groupWithCanvas(c.get());
+                 c->rootGroup()->addGraphic(nested);
+                 auto symbol = QMSymbol::symbolWithCanvas(c.get());
+                 symbol->setSymbolProviderID(a->symbolProviderID());
+                 nested->addGraphic(symbol);
+             });
+         }},
+        {"a symbol removed", [&] {
+             step([&] { b->rootGroup()->removeGraphics({b->symbols().front().get()}); });
+         }},
+        {"its removal undone", [&] { undo.undo(); }},
+        {"a group of symbols moved to another canvas", [&] {
+             step([&] { desk->moveGraphics({nested}, c.get(), a.get()); });
+         }},
+        {"the move undone", [&] { undo.undo(); }},
+        {"a canvas holding symbols deleted", [&] { step([&] { desk->deleteCanvas(b); }); }},
+        {"the deletion undone", [&] { undo.undo(); }},
+        {"a canvas showing a symbol added", [&] {
+             step([&] {
+                 auto added = QMCanvas::canvasWithDesk(desk.get());
+                 desk->addCanvas(added);
+                 show(added, a);
+             });
+         }},
+        {"its addition undone", [&] { undo.undo(); }},
+        {"and redone", [&] { undo.redo(); }},
+        {"a new desk's canvas shows a symbol", [&] {
+             step([&] {
+                 other = document->addNewDesk();
+                 show(other->canvases().front(), a);
+             });
+         }},
+        {"that desk removed", [&] { step([&] { document->removeDesk(other); }); }},
+        {"its removal undone", [&] { undo.undo(); }},
+    };
+    for (const auto &[name, change] : steps) {
+        change();
+        auto indexed = document->canvasesHoldingSymbols();
+        auto expected = walked();
+        std::sort(expected.begin(), expected.end(), [](const auto &l, const auto &r) { return l->key() < r->key(); });
+        EXPECT_EQ(indexed, expected) << name;
+    }
+    // The walk saw symbols on every kind of canvas the steps made.
+    EXPECT_EQ(document->canvasesHoldingSymbols().size(), 4u);
 }
 
 } // namespace

@@ -817,6 +817,13 @@ void QMCanvasView::drawCanvasChrome(qm::DrawingContext &context, QMCanvas &canva
     const Rect shown = m_geometry->viewRectForModelRect(Rect(Point(), canvas.size()), canvas);
     Rect r(snappedToPixelCentre(shown.origin.x), snappedToPixelCentre(shown.origin.y), shown.size.width,
            shown.size.height);
+    // A desk of thousands of canvases shows few of them: those whose halo and name (never above the
+    // label font's size, on the top edge) lie outside what is drawn skip the costly name layout.
+    const std::optional<qm::Font> labelFont = qm::Font::systemFont(QStringLiteral("labelFont"));
+    const double nameRoom = 3 * (labelFont ? labelFont->pointSize() : 13.0) + 8;
+    const double sideRoom = std::floor(m_geometry->viewLengthForModelLength(3)) + 8;
+    if (!r.insetBy(-sideRoom, -nameRoom).intersects(context.clipBoundingBox()))
+        return;
     // The tiles show through.
     context.clearRect(r);
     Rect halo(r.origin.x, r.origin.y, r.size.width, r.size.height - 1);

@@ -1,5 +1,9 @@
 #include "ui/browsers/QMObjectBrowserViewController.h"
 
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
 #include <QAction>
 #include <QMenu>
 #include <QPalette>
@@ -99,20 +103,69 @@ QAction *QMObjectBrowserViewController::canvasMenuItemWithTitle(const QString &t
 
 void QMObjectBrowserViewController::updateCanvasMenu()
 {
-    auto *menu = new QMenu(QStringLiteral("Canvas Selection Menu"));
-    if (m_desk) {
-        QAction *deskItem = canvasMenuItemWithTitle(m_desk->name(), QVariant());
-        deskItem->setParent(menu);
-        menu->addAction(deskItem);
-        menu->addSeparator();
-        for (const auto &canvas : m_desk->canvases()) {
-            QAction *item = canvasMenuItemWithTitle(canvas->name(), QVariant::fromValue(reinterpret_cast<quintptr>(canvas.get())));
-            item->setParent(menu);
-            menu->addAction(item);
+    if (!updateCanvasMenuInPlace()) {
+        auto *menu = new QMenu(QStringLiteral("Canvas Selection Menu"));
+        if (m_desk) {
+            QAction *deskItem = canvasMenuItemWithTitle(m_desk->name(), QVariant());
+            deskItem->setParent(menu);
+            menu->addAction(deskItem);
+            menu->addSeparator();
+            for (const auto &canvas : m_desk->canvases()) {
+                QAction *item = canvasMenuItemWithTitle(canvas->name(), QVariant::fromValue(reinterpret_cast<quintptr>(canvas.get())));
+                item->setParent(menu);
+                menu->addAction(item);
+            }
         }
+        m_canvasPopUpButton->setMenu(menu);
+        m_canvasMenuDesk = m_desk.get();
     }
-    m_canvasPopUpButton->setMenu(menu);
     selectCanvasMenuItem();
+}
+
+bool QMObjectBrowserViewController::updateCanvasMenuInPlace()
+{
+    // Each item added to a menu costs a walk of its items, so a desk of thousands of canvases
+    // keeps its menu, dropping the items of removed canvases and adding those of new ones at the
+    // end; any other change of order builds the menu anew.
+    QMenu *menu = m_canvasPopUpButton->menu();
+    if (!menu || !m_desk || m_canvasMenuDesk != m_desk.get())
+        return false;
+    const QList<QAction *> items = menu->actions();
+    if (items.size() < 2 || items[0]->data().isValid() || !items[1]->isSeparator())
+        return false;
+    const auto &canvases = m_desk->canvases();
+    std::unordered_set<quintptr> current;
+    for (const auto &canvas : canvases)
+        current.insert(reinterpret_cast<quintptr>(canvas.get()));
+    std::vector<QAction *> removed;
+    std::size_t next = 0;
+    for (qsizetype i = 2; i < items.size(); ++i) {
+        const quintptr pointer = items[i]->data().value<quintptr>();
+        if (!current.contains(pointer)) {
+            removed.push_back(items[i]);
+            continue;
+        }
+        if (next >= canvases.size() || reinterpret_cast<quintptr>(canvases[next].get()) != pointer)
+            return false;
+        ++next;
+    }
+    for (QAction *item : removed) {
+        menu->removeAction(item);
+        delete item;
+    }
+    const QList<QAction *> kept = menu->actions();
+    kept[0]->setText(m_desk->name());
+    for (std::size_t i = 0; i < next; ++i)
+        if (kept[qsizetype(i) + 2]->text() != canvases[i]->name())
+            kept[qsizetype(i) + 2]->setText(canvases[i]->name());
+    for (std::size_t i = next; i < canvases.size(); ++i) {
+        QAction *item = canvasMenuItemWithTitle(canvases[i]->name(), QVariant::fromValue(reinterpret_cast<quintptr>(canvases[i].get())));
+        item->setParent(menu);
+        menu->addAction(item);
+    }
+    if (next < canvases.size())
+        m_canvasPopUpButton->connectMenuItems();
+    return true;
 }
 
 void QMObjectBrowserViewController::selectCanvasMenuItem()
@@ -122,9 +175,13 @@ void QMObjectBrowserViewController::selectCanvasMenuItem()
         return;
     const auto selected = m_desk ? m_desk->singleSelectedCanvas() : nullptr;
     QAction *choice = menu->actions().front();
-    if (selected)
+    // Items stand for the desk's canvases, so the selected canvas (one of them) is found by its
+    // pointer alone.
+    const bool onDesk = selected && std::find(m_desk->canvases().begin(), m_desk->canvases().end(), selected)
+                                        != m_desk->canvases().end();
+    if (onDesk)
         for (QAction *item : menu->actions())
-            if (representedCanvas(m_desk.get(), item) == selected) {
+            if (item->data().isValid() && item->data().value<quintptr>() == reinterpret_cast<quintptr>(selected.get())) {
                 choice = item;
                 break;
             }

@@ -43,6 +43,8 @@ public:
 private:
     QAction *canvasMenuItemWithTitle(const QString &title, const QVariant &representedObject);
     void selectCanvasMenuItem();
+    // The same items as a new menu, made by changing the current one where that is cheaper.
+    bool updateCanvasMenuInPlace();
 
     QMDocument *m_document = nullptr;
     std::shared_ptr<QMDesk> m_desk;
@@ -50,5 +52,6 @@ private:
     QMGroupsController *m_groupsController = nullptr;
     QMGroupsOutlineView *m_outlineView = nullptr;
     QMDarkPopUpButton *m_canvasPopUpButton = nullptr;
+    const QMDesk *m_canvasMenuDesk = nullptr; // the desk the menu was built for
     qm::NotificationCenter::ScopedObserver m_changes;
 };

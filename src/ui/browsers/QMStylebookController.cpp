@@ -421,8 +421,14 @@ void QMStylebookController::documentDidChange(const QMDocumentChanges &changes)
     if (!changes.libraryClassesWithChangedStructure.empty() || !changes.libraryItemsWithChangedUsage.empty() ||
         !changes.canvasesWithChangedStructure.empty() || !changes.desksWithChangedStructure.empty() ||
         changes.desksStructureDidChange || !changes.canvasesWithChangedName.empty() ||
-        !changes.canvasesWithChangedUsage.empty())
-        m_catalog->reloadData();
+        !changes.canvasesWithChangedUsage.empty()) {
+        // Behind the canvas area the catalog waits until it shows: it holds a view for every
+        // drawing, thousands after a long PDF, and each change of the desk would move them all.
+        if (isVisible())
+            m_catalog->reloadData();
+        else
+            m_reloadsWhenShown = true;
+    }
     for (const auto *set : {&changes.libraryItemsWithChangedName, &changes.libraryItemsWithChangedValue})
         for (const auto &item : *set)
             if (const auto cached = cachedCatalogItem(item.get()); cached && isMember(*item))
@@ -438,4 +444,13 @@ void QMStylebookController::documentDidChange(const QMDocumentChanges &changes)
     for (const auto &desk : changes.desksWithChangedName)
         if (const auto cached = cachedCatalogItem(desk.get()))
             cached->setTitle(desk->name());
+}
+
+void QMStylebookController::showEvent(QShowEvent *event)
+{
+    if (m_reloadsWhenShown) {
+        m_reloadsWhenShown = false;
+        m_catalog->reloadData();
+    }
+    QWidget::showEvent(event);
 }

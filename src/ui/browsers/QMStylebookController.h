@@ -72,6 +72,9 @@ public:
 
     void documentDidChange(const QMDocumentChanges &changes);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     bool isMember(const QMLibraryItem &item) const;
     std::shared_ptr<QMCatalogItem> catalogItemForLibraryItem(const std::shared_ptr<QMLibraryItem> &item);
@@ -84,6 +87,7 @@ private:
     QMDocument *m_document;
     QMCanvasView *m_canvasView = nullptr;
     QMCatalogView *m_catalog = nullptr;
+    bool m_reloadsWhenShown = false; // a reload waits while the catalog is hidden
     std::map<const void *, std::shared_ptr<QMCatalogItem>> m_cachedCatalogItems;
     std::shared_ptr<QMCatalogItem> m_colorsTitle, m_gradientsTitle, m_shadowsTitle, m_imagesTitle, m_drawingsTitle,
         m_controlsTitle;

@@ -1,8 +1,15 @@
 // The object browser on the real widgets: the tree's rows and titles, the selection both ways,
 // double clicks, Delete, expansion, and drags of rows (reorders that keep every graphic in
 // place, the pasteboard they write, drops from elsewhere).
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
@@ -192,6 +199,84 @@ TEST(QMObjectBrowser, ListsFramesFirstThenFrontmostWithTitlesAndEyes)
     ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_TRUE(menu->actions()[1]->isSeparator());
     EXPECT_EQ(f.browser->canvasPopUpButton()->titleOfSelectedItem(), QStringLiteral("Main"));
+}
+
+// The canvas pop-up follows the desk through the document's changes as a menu built anew
+// would: canvases added, deleted, renamed and reordered, chosen, and all of it undone.
+TEST(QMObjectBrowser, CanvasPopUpFollowsTheDesk)
+{
+    Browser f;
+    QMUndoManager &undo = *f.document->undoManager();
+    undo.setGroupsByEvent(false);
+    std::vector<std::shared_ptr<QMCanvas>> added;
+    auto step = [&](const std::function<void()> &change) {
+        undo.beginUndoGrouping();
+        change();
+        undo.endUndoGrouping();
+    };
+    auto addCanvas = [&](const char *name) {
+        auto canvas = QMCanvas::canvasWithDesk(f.desk.get());
+        canvas->setName(QString::fromLatin1(name));
+        f.desk->addCanvas(canvas);
+        added.push_back(canvas);
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> steps = {
+        {"canvases added", [&] { step([&] { addCanvas("Two"); addCanvas("Three"); addCanvas("Four"); }); }},
+        {"the first deleted", [&] { step([&] { f.desk->deleteCanvas(f.canvas); }); }},
+        {"one in the middle renamed", [&] { step([&] { added[1]->setName(QStringLiteral("Third")); }); }},
+        {"the last moved to the front", [&] {
+             step([&] {
+                 auto canvases = f.desk->canvases();
+                 std::rotate(canvases.begin(), canvases.end() - 1, canvases.end());
+                 f.desk->setCanvases(canvases);
+             });
+         }},
+        {"one more added and selected", [&] {
+             step([&] {
+                 addCanvas("Five");
+                 f.desk->setSingleSelectedCanvas(added.back());
+             });
+         }},
+        // Items old and added since choose their canvases.
+        {"each item chosen", [&] {
+             step([&] {
+                 for (std::size_t i = 0; i < f.desk->canvases().size(); ++i) {
+                     f.browser->canvasPopUpButton()->menu()->actions()[qsizetype(i) + 2]->trigger();
+                     EXPECT_EQ(f.desk->singleSelectedCanvas(), f.desk->canvases()[i]);
+                 }
+             });
+         }},
+        {"undone", [&] { undo.undo(); }},
+        {"undone again", [&] { undo.undo(); }},
+        {"and again", [&] { undo.undo(); }},
+        {"and again", [&] { undo.undo(); }},
+        {"and again", [&] { undo.undo(); }},
+        {"and again", [&] { undo.undo(); }},
+    };
+    for (const auto &[name, change] : steps) {
+        change();
+        QStringList expected{f.desk->name(), QString()};
+        std::vector<quintptr> pointers{0, 0};
+        for (const auto &canvas : f.desk->canvases()) {
+            expected << canvas->name();
+            pointers.push_back(reinterpret_cast<quintptr>(canvas.get()));
+        }
+        QMenu *menu = f.browser->canvasPopUpButton()->menu();
+        ASSERT_NE(menu, nullptr) << name;
+        QStringList titles;
+        std::vector<quintptr> represented;
+        for (QAction *item : menu->actions()) {
+            titles << item->text();
+            represented.push_back(item->data().isValid() ? item->data().value<quintptr>() : 0);
+        }
+        EXPECT_EQ(titles, expected) << name;
+        EXPECT_EQ(represented, pointers) << name;
+        EXPECT_TRUE(menu->actions()[1]->isSeparator()) << name;
+        const auto selected = f.desk->singleSelectedCanvas();
+        EXPECT_EQ(f.browser->canvasPopUpButton()->titleOfSelectedItem(), selected ? selected->name() : f.desk->name())
+            << name;
+    }
+    EXPECT_EQ(f.desk->canvases(), (QMDesk::CanvasList{f.canvas}));
 }
 
 TEST(QMObjectBrowser, EyeClickHidesWithoutSelectingAndUndoes)

@@ -1,6 +1,8 @@
 // The Stylebook tab on the real widgets: the grid's rows, the items' sizes and pictures'
 // places, membership through add menus, Delete and drags out, and drags of library items that
 // show provisional members without touching the model until they are dropped.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -423,6 +425,34 @@ TEST(QMStylebookController, ListsSectionsAndAddsThroughMenus)
     QTest::keyClick(f.controller->colorCatalog(), Qt::Key_Delete);
     EXPECT_EQ(canvas->usage(), 0);
     EXPECT_TRUE(f.titles().contains(QStringLiteral("Add Drawing")));
+}
+
+// Hidden behind the canvas area, the catalog makes no views for new drawings; shown again, it
+// lists what the document holds then.
+TEST(QMStylebookController, CatalogCatchesUpWhenShown)
+{
+    Stylebook f;
+    const auto desk = f.document->desks().front();
+    const auto first = desk->canvases().front();
+    f.controller->hide();
+    std::vector<std::shared_ptr<QMCanvas>> pages;
+    for (const char *name : {"Page 1", "Page 2", "Page 3"}) {
+        auto canvas = QMCanvas::canvasWithDesk(desk.get());
+        canvas->setName(QString::fromLatin1(name));
+        desk->addCanvas(canvas);
+        pages.push_back(canvas);
+    }
+    desk->deleteCanvas(first);
+    pages[1]->setName(QStringLiteral("Cover"));
+    f.settle();
+    EXPECT_FALSE(f.itemOf(pages[0].get())) << "a view made while hidden";
+    f.controller->show();
+    const QStringList titles = f.titles();
+    const QStringList drawings = titles.mid(titles.indexOf(QStringLiteral("Stylebook Drawing Methods")) + 1);
+    EXPECT_EQ(drawings, (QStringList{"Page 1", "Cover", "Page 3"}));
+    ASSERT_TRUE(f.itemOf(pages[1].get()));
+    EXPECT_TRUE(f.itemOf(pages[1].get())->view()->isVisible());
+    EXPECT_FALSE(f.itemOf(first.get()));
 }
 
 TEST(QMStylebookController, GradientsBringTheirColoursAndLeaveWithThem)
