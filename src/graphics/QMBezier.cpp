@@ -102,7 +102,8 @@ void QMBezier::initWithCanvas(QMGraphicCanvas *canvas)
     setMiterLimit(10);
     setLineCapStyle(0);
     setLineJoinStyle(0);
-    m_wantsExtension = false;
+    if (m_editing)
+        m_editing->wantsExtension = false;
     setWindingRule(0);
     setPathPointData({});
 }
@@ -246,11 +247,11 @@ void QMBezier::setPath(PathPtr path)
         m_frame = m_path->bounds();
         // Data of points the path no longer holds (deleted, or renumbered by a rebuilt path)
         // goes; undo brings it back together with the path that held them.
-        PathPointData pruned = prunedPathPointData(m_pathPointData, m_path.get());
-        if (pruned.size() != m_pathPointData.size()) {
+        PathPointData pruned = prunedPathPointData(pathPointData(), m_path.get());
+        if (pruned.size() != pathPointData().size()) {
             if (UndoManager *manager = undoManager()) {
                 auto self = std::static_pointer_cast<QMBezier>(sharedGraphic());
-                PathPointData kept = m_pathPointData;
+                PathPointData kept = pathPointData();
                 if (self)
                     manager->registerUndo(this, [self, kept]() { self->storePathPointData(kept); });
             }
@@ -263,22 +264,44 @@ void QMBezier::setPath(PathPtr path)
             container->didChangeDimensions();
     }
     didChange();
-    m_insertionIsPossible = false;
+    if (m_editing)
+        m_editing->insertionIsPossible = false;
+}
+
+const QMBezier::PathPointData &QMBezier::pathPointData() const
+{
+    static const PathPointData none;
+    return m_pathPointData ? *m_pathPointData : none;
+}
+
+const QMBezier::EditingState &QMBezier::editing() const
+{
+    static const EditingState none;
+    return m_editing ? *m_editing : none;
+}
+
+QMBezier::EditingState &QMBezier::editingState() const
+{
+    if (!m_editing)
+        m_editing = std::make_unique<EditingState>();
+    return *m_editing;
 }
 
 const QMBezier::ControlPoints &QMBezier::controlPointGizmos() const
 {
-    if (!m_hasControlPointGizmos) {
-        m_controlPointGizmos = m_path->controlPoints();
-        m_hasControlPointGizmos = true;
+    if (!editing().hasControlPointGizmos) {
+        editingState().controlPointGizmos = m_path->controlPoints();
+        editingState().hasControlPointGizmos = true;
     }
-    return m_controlPointGizmos;
+    return editing().controlPointGizmos;
 }
 
 void QMBezier::dropControlPointGizmos()
 {
-    m_controlPointGizmos = ControlPoints();
-    m_hasControlPointGizmos = false;
+    if (m_editing) {
+        m_editing->controlPointGizmos = ControlPoints();
+        m_editing->hasControlPointGizmos = false;
+    }
 }
 
 void QMBezier::setMiterLimit(double miterLimit)
@@ -345,14 +368,17 @@ void QMBezier::setIsBeingEdited(bool editing)
     if (editing)
         updateStaticMagnetsForEditing();
     else
-        m_wantsExtension = false;
+        if (m_editing)
+            m_editing->wantsExtension = false;
     didChange();
 }
 
 void QMBezier::setStaticMagnetsForEditing(MagnetList magnets)
 {
-    m_staticMagnetsForEditingPending = false;
-    m_staticMagnetsForEditing = std::move(magnets);
+    if (!m_editing && magnets.empty())
+        return;
+    editingState().staticMagnetsForEditingPending = false;
+    editingState().staticMagnetsForEditing = std::move(magnets);
 }
 
 std::function<QMBezier::MagnetList(QMBezier &)> &QMBezier::staticMagnetsForEditingBuilder()
@@ -397,12 +423,12 @@ std::optional<QMControlPoint> QMBezier::hoveredBezierControlPointGizmo() const
 
 std::optional<BezierPath> QMBezier::proposedPath() const
 {
-    if (!m_isBeingEdited || !m_wantsExtension || !m_path)
+    if (!m_isBeingEdited || !editing().wantsExtension || !m_path)
         return std::nullopt;
     const std::optional<QMControlPoint> hovered = hoveredBezierControlPointGizmo();
-    if (!hovered && m_insertionIsPossible)
+    if (!hovered && editing().insertionIsPossible)
         return std::nullopt;
-    return m_path->proposedBezierPathExtensionForPoint(m_modelMousePoint, hovered ? &*hovered : nullptr);
+    return m_path->proposedBezierPathExtensionForPoint(editing().modelMousePoint, hovered ? &*hovered : nullptr);
 }
 
 // Selection ----------------------------------------------------------------------------------
@@ -421,7 +447,8 @@ void QMBezier::setSelection(const ControlPoints &selection)
     copy->setSelectedControlPoints(selection);
     setPath(copy);
     if (clearing)
-        m_wantsExtension = false;
+        if (m_editing)
+            m_editing->wantsExtension = false;
     setStaticMagnetsForEditing({});
     didChangeSelection();
 }
@@ -448,7 +475,10 @@ const QStringList &selectionKeys()
 void QMBezier::willChangeSelection()
 {
     willChangeInterface();
-    m_selectionWasEmptyBeforeChange = selection().empty();
+    // The state's default is an empty selection, so a bezier whose points are never selected makes none.
+    const bool wasEmpty = selection().empty();
+    if (m_editing || !wasEmpty)
+        editingState().selectionWasEmptyBeforeChange = wasEmpty;
     for (const QString &key : selectionKeys())
         willChangeValueForKey(key);
 }
@@ -459,7 +489,7 @@ void QMBezier::didChangeSelection()
     for (auto it = keys.rbegin(); it != keys.rend(); ++it)
         didChangeValueForKey(*it);
     // The inspector swaps the position section for the control point section, and back.
-    if (canvas() && selection().empty() != m_selectionWasEmptyBeforeChange)
+    if (canvas() && selection().empty() != editing().selectionWasEmptyBeforeChange)
         canvas()->forceSelectionChange();
     didChangeInterface();
 }
@@ -497,9 +527,9 @@ void QMBezier::duplicatePointAndOpenPath(const QMControlPoint &controlPoint)
     setPath(copy);
     // The duplicate has a fresh identifier; it keeps the alignment and bindings of the point
     // it was made from, through providers of its own.
-    auto it = m_pathPointData.find(original);
-    if (it != m_pathPointData.end()) {
-        PathPointData data = m_pathPointData;
+    auto it = pathPointData().find(original);
+    if (it != pathPointData().end()) {
+        PathPointData data = pathPointData();
         data[*duplicate] = it->second->copyWithProvidersDelegate(this);
         setPathPointData(data);
     }
@@ -525,8 +555,8 @@ QMBezier::Ptr QMBezier::bezierOfContour(std::int64_t contourIndex) const
     PathPointData data;
     for (const auto &contour : piece->contours()) {
         for (const auto &point : contour) {
-            auto it = m_pathPointData.find(point->identifier());
-            if (it != m_pathPointData.end())
+            auto it = pathPointData().find(point->identifier());
+            if (it != pathPointData().end())
                 data[point->identifier()] = it->second->copyWithProvidersDelegate(bezier.get());
         }
     }
@@ -574,7 +604,7 @@ void QMBezier::encodeWithCoder(KeyedArchiver &coder)
     coder.encodeInteger(m_lineJoinStyle, QStringLiteral("lineJoinStyle"));
     coder.encodeInteger(m_windingRule, QStringLiteral("windingRule"));
     ArchiveValue::Dictionary pairs;
-    for (const auto &[identifier, data] : m_pathPointData)
+    for (const auto &[identifier, data] : pathPointData())
         pairs.emplace_back(ArchiveValue(static_cast<long long>(identifier)), ArchiveValue(data));
     coder.encodeObject(ArchiveValue::dictionary(std::move(pairs)), QStringLiteral("pathPointData"));
 }
@@ -617,7 +647,7 @@ void QMBezier::initWithCoder(KeyedUnarchiver &coder)
     }
     m_path->clearIdentifiersDuplicatedWhenRead();
     setPathPointData(data);
-    for (const auto &[identifier, entry] : m_pathPointData)
+    for (const auto &[identifier, entry] : pathPointData())
         entry->setProvidersDelegate(this);
 }
 

@@ -96,22 +96,22 @@ public:
     bool isBeingEdited() const override { return m_isBeingEdited; }
     QString rendererClass() const override { return QStringLiteral("QMBezierRenderer"); }
     void setIsBeingEdited(bool editing);
-    bool wantsExtension() const { return m_wantsExtension; }
-    void setWantsExtension(bool wants) { m_wantsExtension = wants; }
-    bool insertionIsPossible() const { return m_insertionIsPossible; }
-    void setInsertionIsPossible(bool possible) { m_insertionIsPossible = possible; }
-    qm::Point modelMousePoint() const { return m_modelMousePoint; }
-    void setModelMousePoint(qm::Point p) { m_modelMousePoint = p; }
-    qm::Point potentialInsertionModelPoint() const { return m_potentialInsertionModelPoint; }
-    void setPotentialInsertionModelPoint(qm::Point p) { m_potentialInsertionModelPoint = p; }
-    double currentInsertionTolerance() const { return m_currentInsertionTolerance; }
-    void setCurrentInsertionTolerance(double t) { m_currentInsertionTolerance = t; }
-    double currentInsertionSafeMargin() const { return m_currentInsertionSafeMargin; }
-    void setCurrentInsertionSafeMargin(double m) { m_currentInsertionSafeMargin = m; }
-    bool selectionWasEmptyBeforeChange() const { return m_selectionWasEmptyBeforeChange; }
+    bool wantsExtension() const { return editing().wantsExtension; }
+    void setWantsExtension(bool wants) { editingState().wantsExtension = wants; }
+    bool insertionIsPossible() const { return editing().insertionIsPossible; }
+    void setInsertionIsPossible(bool possible) { editingState().insertionIsPossible = possible; }
+    qm::Point modelMousePoint() const { return editing().modelMousePoint; }
+    void setModelMousePoint(qm::Point p) { editingState().modelMousePoint = p; }
+    qm::Point potentialInsertionModelPoint() const { return editing().potentialInsertionModelPoint; }
+    void setPotentialInsertionModelPoint(qm::Point p) { editingState().potentialInsertionModelPoint = p; }
+    double currentInsertionTolerance() const { return editing().currentInsertionTolerance; }
+    void setCurrentInsertionTolerance(double t) { editingState().currentInsertionTolerance = t; }
+    double currentInsertionSafeMargin() const { return editing().currentInsertionSafeMargin; }
+    void setCurrentInsertionSafeMargin(double m) { editingState().currentInsertionSafeMargin = m; }
+    bool selectionWasEmptyBeforeChange() const { return editing().selectionWasEmptyBeforeChange; }
     // Snap targets of point dragging, owned by the canvas view's magnets; a plain store: it
     // is editing state, not document content.
-    const MagnetList &staticMagnetsForEditing() const { return m_staticMagnetsForEditing; }
+    const MagnetList &staticMagnetsForEditing() const { return editing().staticMagnetsForEditing; }
     void setStaticMagnetsForEditing(MagnetList magnets);
     // The canvas view installs how the canvas's own editing magnets are built (they are its
     // objects); the bezier adds the pixel grid, lines through its points, the points of the
@@ -222,7 +222,7 @@ public:
                           const QMCanvasTransformer &transformer) const;
 
     // Per-point data.
-    const PathPointData &pathPointData() const { return m_pathPointData; }
+    const PathPointData &pathPointData() const;
     // Registers "Change Path Settings" (the first per undo group); drops default entries and
     // entries of identifiers the path does not hold.
     void setPathPointData(const PathPointData &data);
@@ -346,26 +346,36 @@ private:
     int currentFrameCompatibility() const;
     bool hasNoSpan(bool horizontal) const;
 
-    double m_currentInsertionTolerance = 0;
-    double m_currentInsertionSafeMargin = 0;
-    qm::Point m_modelMousePoint;
+    // What only editing point by point uses, made when first written: a drawing of many
+    // beziers mostly holds beziers that are never edited, and each would carry it for nothing.
+    struct EditingState {
+        double currentInsertionTolerance = 0;
+        double currentInsertionSafeMargin = 0;
+        qm::Point modelMousePoint;
+        qm::Point potentialInsertionModelPoint;
+        bool wantsExtension = false;
+        bool insertionIsPossible = false;
+        bool selectionWasEmptyBeforeChange = true;
+        bool hasControlPointGizmos = false;
+        // A modification gathers them at its first point drag, not at the press: a click or a
+        // move never snaps to them, and they hold every point of every other bezier.
+        bool staticMagnetsForEditingPending = false;
+        ControlPoints controlPointGizmos;
+        MagnetList staticMagnetsForEditing;
+    };
+    // The defaults while none was made.
+    const EditingState &editing() const;
+    EditingState &editingState() const;
+
+    mutable std::unique_ptr<EditingState> m_editing;
     bool m_isBeingEdited = false;
-    bool m_wantsExtension = false;
-    bool m_insertionIsPossible = false;
-    bool m_selectionWasEmptyBeforeChange = false;
-    mutable ControlPoints m_controlPointGizmos;
-    mutable bool m_hasControlPointGizmos = false;
     std::int64_t m_windingRule = 0;
     std::int64_t m_lineCapStyle = 0;
     std::int64_t m_lineJoinStyle = 0;
     double m_miterLimit = 10;
     PathPtr m_path;
-    MagnetList m_staticMagnetsForEditing;
-    // A modification gathers them at its first point drag, not at the press: a click or a
-    // move never snaps to them, and they hold every point of every other bezier.
-    bool m_staticMagnetsForEditingPending = false;
-    PathPointData m_pathPointData;
-    qm::Point m_potentialInsertionModelPoint;
+    // None while empty, as for most beziers.
+    std::unique_ptr<const PathPointData> m_pathPointData;
     qm::Rect m_frame;
     // What a frame's resize starts from, held apart since it only lives while a frame resizes.
     struct LockedAutoresizing {

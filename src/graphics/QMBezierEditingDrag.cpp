@@ -44,7 +44,7 @@ Value gizmoValue(const QMControlPoint &c, QMBezier *bezier)
 
 void QMBezier::unuseStaticMagnetsForEditing()
 {
-    for (const auto &magnet : m_staticMagnetsForEditing)
+    for (const auto &magnet : editing().staticMagnetsForEditing)
         if (magnet)
             magnet->setIsUsed(false);
 }
@@ -52,7 +52,7 @@ void QMBezier::unuseStaticMagnetsForEditing()
 Point QMBezier::alignedWithEditingMagnets(Point canvasPoint, const QMCanvasTransformer &t, const Value &userInfo,
                                           const MagnetList *magnets) const
 {
-    MagnetList targets = magnets ? *magnets : m_staticMagnetsForEditing;
+    MagnetList targets = magnets ? *magnets : editing().staticMagnetsForEditing;
     std::erase(targets, nullptr);
     QMGraphicDocument *doc = document();
     auto aligned = QMMagnetController::alignedDynamicMagnet(
@@ -85,7 +85,8 @@ std::optional<Point> QMBezier::splitSnappedPoint(const QMPath &path, std::int64_
 
 QMGraphicContext QMBezier::beginEditingAtPoint(Point p, const QMCanvasTransformer &t)
 {
-    m_insertionIsPossible = false;
+    if (m_editing)
+        m_editing->insertionIsPossible = false;
     setDraggedGizmo(gizmoAtPoint(p, t));
     updateStaticMagnetsForEditing();
     const Point aligned = alignedWithEditingMagnets(t.modelPointForViewPoint(p), t);
@@ -158,7 +159,7 @@ void QMBezier::dragControlPoints(QMPath &path, const QMControlPoint &a, Point s0
     }
     auto magnet = QMDynamicMagnetRectangle::dynamicMagnetRectangleWithRect({lo, Size(hi.x - lo.x, hi.y - lo.y)},
                                                                            nullptr, Value(std::move(movingInfo)));
-    MagnetList targets = m_staticMagnetsForEditing;
+    MagnetList targets = editing().staticMagnetsForEditing;
     std::erase(targets, nullptr);
     targets.push_back(QMStaticMagnetSharpeningGrid::staticMagnetSharpeningGridWithBorderWidth(
         alignmentBorderWidth(), g0, nullptr, Value("rect")));
@@ -201,7 +202,7 @@ void QMBezier::makeEditAtPoint(Point q, const QMGraphicContext &context, const Q
                     path->moveControlPoint(*n, toShape.apply(alignedWithEditingMagnets(moved, t)), false);
                 }
             }
-        } else if (m_wantsExtension && path->canBeExtended()) {
+        } else if (editing().wantsExtension && path->canBeExtended()) {
             const Point target = alignedWithEditingMagnets(still ? s0 : c0, t);
             const Point from =
                 toShape.apply(t.modelPointForViewPoint(context.alignedStartViewPoint.value_or(q)));
@@ -216,9 +217,9 @@ void QMBezier::makeEditAtPoint(Point q, const QMGraphicContext &context, const Q
         const auto *handle = static_cast<const QMBezierControlPointGizmo *>(a.get());
         const QMControlPoint pressed = QMControlPoint::controlPointAtPosition(handle->position(), handle->index(),
                                                                               handle->contourIndex(), handle->type());
-        if (m_wantsExtension && path->canConnectContours(&pressed)) {
+        if (editing().wantsExtension && path->canConnectContours(&pressed)) {
             path->connectContours(&pressed);
-        } else if (m_wantsExtension && path->canClosePath(&pressed)) {
+        } else if (editing().wantsExtension && path->canClosePath(&pressed)) {
             path->closePath(pressed);
             // Closing the first contour of an unfilled shape fills it grey.
             if (!hasFill() && m_path->numberOfContours() == 1)
@@ -243,7 +244,7 @@ void QMBezier::makeEditAtPoint(Point q, const QMGraphicContext &context, const Q
     if (shouldMoveAnchorToDefaultPosition())
         c = c + (context.anchorPoint() - anchor());
     const Point origin = canvasFromGroupTransform().apply(Point());
-    m_modelMousePoint = c + (QMGraphicContext::map(context.canvasFromGroupTransform, Point()) - origin);
+    editingState().modelMousePoint = c + (QMGraphicContext::map(context.canvasFromGroupTransform, Point()) - origin);
 }
 
 Point QMBezier::changedTransformationCorrectionOffsetWithContext(const QMGraphicContext &context) const
@@ -263,8 +264,8 @@ void QMBezier::setPathConsideringChangedAnchorWithContext(PathPtr path, const QM
 
 std::optional<BezierPath> QMBezier::hoveredSegmentPathWithTransformer(const QMCanvasTransformer &t) const
 {
-    if (!m_isBeingEdited || !m_insertionIsPossible)
+    if (!m_isBeingEdited || !editing().insertionIsPossible)
         return std::nullopt;
-    return m_path->bezierPathFromSegmentAtPoint(m_modelMousePoint, segmentToleranceWithTransformer(t),
+    return m_path->bezierPathFromSegmentAtPoint(editing().modelMousePoint, segmentToleranceWithTransformer(t),
                                                 safetyMarginWithTransformer(t));
 }

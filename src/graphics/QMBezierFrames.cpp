@@ -105,7 +105,7 @@ void QMBezier::setFlexible(bool flexible, bool min, bool horizontal, const Contr
     }
     if (collected.empty())
         return;
-    PathPointData data = m_pathPointData;
+    PathPointData data = pathPointData();
     for (auto &[identifier, entry] : collected)
         data[identifier] = entry;
     setPathPointData(data);
@@ -189,7 +189,7 @@ std::vector<std::uint64_t> QMBezier::keysOfFrameToControlPointDictionary() const
 
 int QMBezier::calculatedFrameCompatibility()
 {
-    for (const auto &[identifier, data] : m_pathPointData) {
+    for (const auto &[identifier, data] : pathPointData()) {
         if (!data->usedLibraryItems().empty())
             return 0;
     }
@@ -408,7 +408,9 @@ void QMBezier::updateDirtyAnchors()
         Rect bounds = m_path->bounds();
         Point o(bounds.minX(), isFlippedCanvas() ? bounds.maxY() : bounds.minY());
         if (std::abs(o.x) >= qm::kGeometryTolerance || std::abs(o.y) >= qm::kGeometryTolerance) {
-            m_modelMousePoint = m_modelMousePoint - o;
+            // The mouse point is set by every hover and press before it is read.
+            if (m_editing)
+                m_editing->modelMousePoint = m_editing->modelMousePoint - o;
             Size d = groupFromShapeTransform().applyToSize({o.x, o.y});
             setAnchorX(anchorX() + d.width);
             setAnchorY(anchorY() + d.height);

@@ -134,12 +134,13 @@ QMBezier::MagnetList QMBezier::editingMagnets()
 std::optional<QMGraphicContext> QMBezier::beginModificationAtPoint(Point p, bool onlyAllowMoving,
                                                                    const QMCanvasTransformer &t)
 {
-    m_insertionIsPossible = false;
+    if (m_editing)
+        m_editing->insertionIsPossible = false;
     if (m_isBeingEdited) {
         updateStaticMagnetsForEditing();
     } else {
         setStaticMagnetsForEditing({});
-        m_staticMagnetsForEditingPending = true;
+        editingState().staticMagnetsForEditingPending = true;
     }
     auto context = QMPathGraphic::beginModificationAtPoint(p, onlyAllowMoving, t);
     if (context)
@@ -166,12 +167,12 @@ void QMBezier::makeModificationAtPoint(Point q, const QMGraphicContext &context,
 
     if (isPathControlPointGizmo(gizmo.get())) {
         // The path is still as pressed: the first step's magnets are those of the press.
-        if (m_staticMagnetsForEditingPending)
+        if (editing().staticMagnetsForEditingPending)
             updateStaticMagnetsForEditing();
         auto *handle = static_cast<QMBezierControlPointGizmo *>(gizmo.get());
         MagnetList targets{QMStaticMagnetSharpeningGrid::staticMagnetSharpeningGridWithBorderWidth(
             alignmentBorderWidth(), {0, 0}, nullptr, Value(QStringLiteral("point")))};
-        for (const auto &m : m_staticMagnetsForEditing)
+        for (const auto &m : editing().staticMagnetsForEditing)
             targets.push_back(m);
         const Point canvasPoint = QMGraphicContext::map(context.canvasFromShapeTransform, c);
         auto magnet = QMDynamicMagnetPoint::dynamicMagnetPointWithPosition(canvasPoint, this, Value(gizmo));

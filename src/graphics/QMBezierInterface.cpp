@@ -63,7 +63,7 @@ void QMBezier::drawInterfaceWithTransformer(DrawingContext &context, const QMCan
     if (includeAnchorRotationInHitTesting())
         drawAnchorForRotation(true, context, t);
     QMGraphicDocument *doc = document();
-    for (const auto &magnet : m_staticMagnetsForEditing)
+    for (const auto &magnet : editing().staticMagnetsForEditing)
         if (magnet)
             magnet->drawWithTransformer(context, t, doc && doc->usePixelGrid(), doc && doc->useGuides());
     // While graphics are dragged only the anchor, gradient and snapping interface shows.
@@ -126,8 +126,8 @@ void QMBezier::drawInterfaceWithTransformer(DrawingContext &context, const QMCan
         for (const QMControlPoint &c : controlPointGizmos())
             QMGizmo::drawCircularGizmoAtPoint(context, view(c.position), m_path->isSelected(c),
                                               hovered && hovered->representsSameControlPointAs(c));
-        if (!hovered && m_insertionIsPossible)
-            QMGizmo::drawCircularGizmoAtPoint(context, view(m_potentialInsertionModelPoint), true, false, true);
+        if (!hovered && editing().insertionIsPossible)
+            QMGizmo::drawCircularGizmoAtPoint(context, view(editing().potentialInsertionModelPoint), true, false, true);
     } else if (!m_isBeingEdited && isStraightTwoPointLine()) {
         for (const QMControlPoint &c : controlPointGizmos()) {
             auto gizmo = QMBezierControlPointGizmo::gizmoAtPosition(c.position, c.index, c.contourIndex, c.type, this);

@@ -87,7 +87,7 @@ void QMBezier::storePathPointData(PathPointData data)
             else
                 ++it;
         }
-        m_pathPointData = std::move(data);
+        m_pathPointData = data.empty() ? nullptr : std::make_unique<const PathPointData>(std::move(data));
         clearFrameCaches();
         invalidateUsedLibraryItemsCache();
     }
@@ -97,7 +97,7 @@ void QMBezier::storePathPointData(PathPointData data)
 
 void QMBezier::setPathPointData(const PathPointData &data)
 {
-    PathPointData old = m_pathPointData;
+    PathPointData old = pathPointData();
     // The inverse stores exactly what was there: the path it belongs to comes back through
     // its own undo step, so pruning it now against another path would lose it.
     registerUndo<QMBezier>(QStringLiteral("Change Path Settings"), QStringLiteral("QMBezierPathPointData"),
@@ -107,7 +107,7 @@ void QMBezier::setPathPointData(const PathPointData &data)
 
 void QMBezier::restorePathPointData(const PathPointData &data)
 {
-    PathPointData current = m_pathPointData;
+    PathPointData current = pathPointData();
     registerUndo<QMBezier>(QStringLiteral("Change Path Settings"), {},
                            [current](QMBezier &b) { b.restorePathPointData(current); });
     storePathPointData(data);
@@ -118,8 +118,8 @@ QMBezierPathPointData::Ptr QMBezier::pathPointDataForPointAtIndex(std::int64_t i
     if (contourIndex < 0 || contourIndex >= m_path->numberOfContours() || index < 0 ||
         index >= m_path->numberOfPointsInContour(contourIndex))
         return nullptr;
-    auto it = m_pathPointData.find(m_path->identifierOfPointAtIndex(index, contourIndex));
-    return it == m_pathPointData.end() ? nullptr : it->second;
+    auto it = pathPointData().find(m_path->identifierOfPointAtIndex(index, contourIndex));
+    return it == pathPointData().end() ? nullptr : it->second;
 }
 
 QMBezierPathPointData::Ptr QMBezier::pathPointDataForControlPoint(const QMControlPoint &controlPoint) const
@@ -129,7 +129,7 @@ QMBezierPathPointData::Ptr QMBezier::pathPointDataForControlPoint(const QMContro
 
 bool QMBezier::hasVariableValueForSomeControlPoint() const
 {
-    for (const auto &[identifier, data] : m_pathPointData) {
+    for (const auto &[identifier, data] : pathPointData()) {
         if (data->hasSomeProvider())
             return true;
     }
@@ -192,8 +192,8 @@ QMBezier::PathPtr QMBezier::pathForPathPointData(const PathPtr &path, bool *chan
     bool any = false;
     for (std::int64_t c = 0; c < copy->numberOfContours(); ++c) {
         for (std::int64_t i = 0; i < copy->numberOfPointsInContour(c); ++i) {
-            auto it = m_pathPointData.find(copy->identifierOfPointAtIndex(i, c));
-            if (it == m_pathPointData.end())
+            auto it = pathPointData().find(copy->identifierOfPointAtIndex(i, c));
+            if (it == pathPointData().end())
                 continue;
             Point p, e, x;
             copy->getPosition(&p, &e, &x, i, c);
@@ -234,11 +234,11 @@ void QMBezier::updatePathForCurrentPathPointData()
 
 void QMBezier::updatePathPointDataForCurrentPath()
 {
-    if (m_pathPointData.empty())
+    if (pathPointData().empty())
         return;
     bool flipped = isFlippedCanvasForPoints();
     auto places = placesOfPoints(*m_path);
-    for (const auto &[identifier, data] : m_pathPointData) {
+    for (const auto &[identifier, data] : pathPointData()) {
         auto place = places.find(identifier);
         if (place == places.end())
             continue;
@@ -257,7 +257,7 @@ bool QMBezier::checkConsistency() const
 {
     bool flipped = isFlippedCanvasForPoints();
     auto places = placesOfPoints(*m_path);
-    for (const auto &[identifier, data] : m_pathPointData) {
+    for (const auto &[identifier, data] : pathPointData()) {
         auto place = places.find(identifier);
         if (place == places.end())
             continue;
@@ -376,7 +376,7 @@ void QMBezier::connectVariable(const std::shared_ptr<QMVariable> &variable, cons
             provider->setLimit(limits[key]);
         return provider;
     };
-    PathPointData data = m_pathPointData;
+    PathPointData data = pathPointData();
     for (const QMControlPoint &g : selected) {
         std::int64_t identifier = m_path->identifierOfControlPoint(g);
         auto it = data.find(identifier);
@@ -404,7 +404,7 @@ void QMBezier::disconnectVariable(const QString &attributeName)
     const bool removeX = attributeName != kY;
     const bool removeY = attributeName != kX;
     ChangeBatch batch(this);
-    PathPointData data = m_pathPointData;
+    PathPointData data = pathPointData();
     for (const QMControlPoint &g : selection()) {
         std::int64_t identifier = m_path->identifierOfControlPoint(g);
         auto it = data.find(identifier);
@@ -439,7 +439,7 @@ void QMBezier::stopUsingVariableForAttribute(const QString &name)
 QMLibraryItemSet QMBezier::usedVariables() const
 {
     QMLibraryItemSet items;
-    for (const auto &[identifier, data] : m_pathPointData) {
+    for (const auto &[identifier, data] : pathPointData()) {
         for (const auto &item : data->usedLibraryItems())
             items.insert(item);
     }
@@ -469,7 +469,7 @@ void QMBezier::replaceLibraryItem(const QMLibraryItemPtr &oldItem, const QMLibra
         return;
     // Entries are values that undo steps share: change copies.
     PathPointData data;
-    for (const auto &[identifier, entry] : m_pathPointData) {
+    for (const auto &[identifier, entry] : pathPointData()) {
         auto changed = entry->copy();
         changed->replaceLibraryItem(oldItem, newItem);
         data[identifier] = changed;
@@ -488,7 +488,7 @@ void QMBezier::libraryDidChangeValuesOfItems(const QMLibraryItemSet &items)
     bool updated = false;
     {
         ChangeScope scope(this, {"displayControlPointX__ISBEINGLIMITED", "displayControlPointY__ISBEINGLIMITED"});
-        for (const auto &[identifier, data] : m_pathPointData)
+        for (const auto &[identifier, data] : pathPointData())
             updated = data->updateValueProvidersForChangedLibraryItems(items) || updated;
     }
     if (updated) {
@@ -507,7 +507,7 @@ void QMBezier::libraryDidChangeValuesOfItems(const QMLibraryItemSet &items)
 void QMBezier::libraryItemDidChangeOldIdentifier(const QString &oldIdentifier, const QString &newIdentifier)
 {
     QMPathGraphic::libraryItemDidChangeOldIdentifier(oldIdentifier, newIdentifier);
-    for (const auto &[identifier, data] : m_pathPointData)
+    for (const auto &[identifier, data] : pathPointData())
         data->renameVariable(oldIdentifier, newIdentifier);
 }
 

@@ -25,7 +25,7 @@ double QMBezier::safetyMarginWithTransformer(const QMCanvasTransformer &t)
 
 bool QMBezier::wantsEditAtPoint(Point p, const QMCanvasTransformer &t)
 {
-    if (m_path->canBeExtended() && m_wantsExtension)
+    if (m_path->canBeExtended() && editing().wantsExtension)
         return true;
     if (gizmoAtPoint(p, t))
         return true;
@@ -35,7 +35,7 @@ bool QMBezier::wantsEditAtPoint(Point p, const QMCanvasTransformer &t)
 
 bool QMBezier::canExtendToPoint(Point p, const QMCanvasTransformer &t)
 {
-    if (!m_wantsExtension || !m_path->canBeExtended())
+    if (!editing().wantsExtension || !m_path->canBeExtended())
         return false;
     const Point s = shapeFromCanvasTransform().apply(t.modelPointForViewPoint(p));
     if (m_path->canInsertNewPathPointAtPoint(s, segmentToleranceWithTransformer(t), safetyMarginWithTransformer(t)))
@@ -50,9 +50,9 @@ std::optional<QMGizmoCursor> QMBezier::hoverAtPointWhileEditing(Point p, const Q
     const double margin = safetyMarginWithTransformer(t);
     Point u = t.modelPointForViewPoint(p);
     Point v;
-    m_insertionIsPossible =
+    editingState().insertionIsPossible =
         m_path->getPotentialInsertionPoint(&v, shapeFromCanvasTransform().apply(u), tolerance, margin);
-    if (m_insertionIsPossible) {
+    if (editing().insertionIsPossible) {
         double parameter = 0;
         std::int64_t contour = -1;
         const std::int64_t i = m_path->insertionIndexForNewPathPointAtPoint(shapeFromCanvasTransform().apply(u),
@@ -62,23 +62,23 @@ std::optional<QMGizmoCursor> QMBezier::hoverAtPointWhileEditing(Point p, const Q
                 v = *snapped;
         unuseStaticMagnetsForEditing();
     }
-    m_potentialInsertionModelPoint = v;
-    if (m_wantsExtension && m_path->canBeExtended() && !m_insertionIsPossible)
+    editingState().potentialInsertionModelPoint = v;
+    if (editing().wantsExtension && m_path->canBeExtended() && !editing().insertionIsPossible)
         u = alignedWithEditingMagnets(u, t);
-    m_modelMousePoint = shapeFromCanvasTransform().apply(u);
-    m_currentInsertionTolerance = tolerance;
-    m_currentInsertionSafeMargin = margin;
+    editingState().modelMousePoint = shapeFromCanvasTransform().apply(u);
+    editingState().currentInsertionTolerance = tolerance;
+    editingState().currentInsertionSafeMargin = margin;
     didChangeInterface();
 
-    if (m_insertionIsPossible)
+    if (editing().insertionIsPossible)
         return QMGizmoCursor::penAdd();
     if (QMGizmo *hovered = hoveredGizmo()) {
         auto point = hoveredBezierControlPointGizmo();
-        if (m_wantsExtension && point && m_path->canClosePath(&*point))
+        if (editing().wantsExtension && point && m_path->canClosePath(&*point))
             return QMGizmoCursor::penClose();
         return hovered->hoverCursorForPoint(p, t);
     }
-    if (m_wantsExtension && m_path->canBeExtended())
+    if (editing().wantsExtension && m_path->canBeExtended())
         return QMGizmoCursor::penAdd();
     return std::nullopt;
 }
@@ -93,7 +93,7 @@ void QMBezier::deleteWhileEditing()
 
 void QMBezier::createFromPoint(Point from, Point to, bool, const QMCanvasTransformer &t, const QMGraphicContext &)
 {
-    m_wantsExtension = true;
+    editingState().wantsExtension = true;
     const double border = alignmentBorderWidth();
     auto snapped = [&](Point viewPoint) {
         const Point m = t.modelPointForViewPoint(viewPoint);
@@ -112,5 +112,5 @@ void QMBezier::createFromPoint(Point from, Point to, bool, const QMCanvasTransfo
     setAnchorX(a.x);
     setAnchorY(a.y);
     setPath(QMPath::pathStartingInPoint({0, 0}, a - end));
-    m_modelMousePoint = shapeFromGroupTransform().apply(end);
+    editingState().modelMousePoint = shapeFromGroupTransform().apply(end);
 }

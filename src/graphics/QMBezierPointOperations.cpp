@@ -66,21 +66,21 @@ void QMBezier::removePointAndOpenPath()
 
 void QMBezier::removeSegment()
 {
-    const Point p = m_potentialInsertionModelPoint;
-    if (!m_path->canBeOpenedAtPoint(p, m_currentInsertionTolerance, m_currentInsertionSafeMargin))
+    const Point p = editing().potentialInsertionModelPoint;
+    if (!m_path->canBeOpenedAtPoint(p, editing().currentInsertionTolerance, editing().currentInsertionSafeMargin))
         return;
     PathPtr copy = m_path->copy();
-    copy->openPathAtPoint(p, m_currentInsertionTolerance, m_currentInsertionSafeMargin);
+    copy->openPathAtPoint(p, editing().currentInsertionTolerance, editing().currentInsertionSafeMargin);
     setPath(copy);
 }
 
 void QMBezier::addTwoPointsAndOpenPathBetweenThem()
 {
-    const Point p = m_potentialInsertionModelPoint;
-    if (!m_path->canInsertNewPathPointAtPoint(p, m_currentInsertionTolerance, m_currentInsertionSafeMargin))
+    const Point p = editing().potentialInsertionModelPoint;
+    if (!m_path->canInsertNewPathPointAtPoint(p, editing().currentInsertionTolerance, editing().currentInsertionSafeMargin))
         return;
     PathPtr copy = m_path->copy();
-    copy->insertNewPathPointAtPoint(p, m_currentInsertionTolerance, m_currentInsertionSafeMargin);
+    copy->insertNewPathPointAtPoint(p, editing().currentInsertionTolerance, editing().currentInsertionSafeMargin);
     std::int64_t index = -1;
     std::int64_t contour = -1;
     copy->getIndex(&index, &contour, p);
@@ -186,9 +186,9 @@ qm::MenuItem &QMBezier::populatePopUpMenu(MenuItem &menu)
         appendSeparatorIfNeeded(menu);
         add(QStringLiteral("Reverse Path"), QStringLiteral("reversePath"));
     } else if (m_isBeingEdited) {
-        const Point p = m_potentialInsertionModelPoint;
-        const double t = m_currentInsertionTolerance;
-        const double m = m_currentInsertionSafeMargin;
+        const Point p = editing().potentialInsertionModelPoint;
+        const double t = editing().currentInsertionTolerance;
+        const double m = editing().currentInsertionSafeMargin;
         if (m_path->canBeOpenedAtPoint(p, t, m))
             add(QStringLiteral("Remove Segment"), QStringLiteral("removeSegment"),
                 QMStylebook::imageOfBezierIconRemoveSegment());

@@ -106,6 +106,11 @@ std::shared_ptr<QMPath> QMPath::pathFromBezierPath(const BezierPath &bezierPath)
     }
     result->closeContoursWithMatchingFirstAndLastPoints();
     result->deleteEmptyContours();
+    // Imports make paths by the hundred thousand, and each keeps what it was grown with.
+    for (Contour &contour : result->m_contours)
+        contour.shrink_to_fit();
+    result->m_contours.shrink_to_fit();
+    result->m_contoursClosedStatus.shrink_to_fit();
     return result;
 }
 

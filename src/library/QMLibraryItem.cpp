@@ -82,6 +82,27 @@ void QMLibraryItem::encodeWithCoder(qm::KeyedArchiver &coder)
     coder.encodeInt32(m_usage, QStringLiteral("usage"));
 }
 
+QMLibraryItem::QMLibraryItem(const QMLibraryItem &other)
+    : qm::KVObject(other), qm::Archivable(other), m_key(other.m_key), m_usage(other.m_usage), m_name(other.m_name),
+      m_identifier(other.m_identifier), m_library(other.m_library),
+      m_cachedThumbnail(other.m_cachedThumbnail ? std::make_unique<qm::Image>(*other.m_cachedThumbnail) : nullptr)
+{
+}
+
+const qm::Image &QMLibraryItem::cachedThumbnail() const
+{
+    static const qm::Image none;
+    return m_cachedThumbnail ? *m_cachedThumbnail : none;
+}
+
+void QMLibraryItem::setCachedThumbnail(const qm::Image &image)
+{
+    if (m_cachedThumbnail)
+        *m_cachedThumbnail = image;
+    else if (!image.isNull())
+        m_cachedThumbnail = std::make_unique<qm::Image>(image);
+}
+
 void QMLibraryItem::copyItemStateFrom(const QMLibraryItem &other)
 {
     m_library = nullptr;

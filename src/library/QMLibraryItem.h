@@ -103,11 +103,12 @@ public:
     // A copy in no library with the state an archived and unarchived copy has; null when the
     // item copies only through the archive.
     virtual QMLibraryItemPtr directCopy() const { return nullptr; }
-    const qm::Image &cachedThumbnail() const { return m_cachedThumbnail; }
-    void setCachedThumbnail(const qm::Image &image) { m_cachedThumbnail = image; }
+    const qm::Image &cachedThumbnail() const;
+    void setCachedThumbnail(const qm::Image &image);
 
 protected:
     explicit QMLibraryItem(const QString &name = QString());
+    QMLibraryItem(const QMLibraryItem &other);
 
     // Registers an inverse with the undo manager (when attached and registration is on)
     // and names the action. The closure keeps the item alive.
@@ -129,5 +130,7 @@ private:
     QString m_name;
     QString m_identifier;
     QMLibrary *m_library = nullptr;
-    qm::Image m_cachedThumbnail;
+    // Made when the interface first shows the item: a drawing's import makes items by the
+    // hundred thousand that never show.
+    std::unique_ptr<qm::Image> m_cachedThumbnail;
 };

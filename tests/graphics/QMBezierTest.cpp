@@ -456,6 +456,46 @@ TEST(QMBezier, HostileArchivesAreRefusedOrRepaired)
 
 // Identifiers and point data -----------------------------------------------------------------
 
+TEST(QMBezier, PointDataFirstSetIsUndoneToNoneAndRedoneWhole)
+{
+    BezierFixture f;
+    auto b = f.bezier(square());
+    ASSERT_TRUE(b->pathPointData().empty());
+    const std::int32_t unset = b->alignmentOfPointAtIndex(2, 0, true);
+    ASSERT_NE(unset, 2);
+    b->setPathPointData({{2, QMBezierPathPointData::bezierPathPointData()->dataWithXAlignment(2)}});
+    f.document.m_undo->closeEventGroup();
+    f.document.m_undo->undo();
+    EXPECT_TRUE(b->pathPointData().empty());
+    EXPECT_EQ(b->alignmentOfPointAtIndex(2, 0, true), unset);
+    f.document.m_undo->redo();
+    ASSERT_EQ(b->pathPointData().size(), 1u);
+    EXPECT_EQ(b->alignmentOfPointAtIndex(2, 0, true), 2);
+    // Setting only default entries leaves none again.
+    b->setPathPointData({{2, QMBezierPathPointData::bezierPathPointData()}});
+    EXPECT_TRUE(b->pathPointData().empty());
+}
+
+TEST(QMBezier, SelectionEmptinessBeforeEachChangeIsKeptFromTheStart)
+{
+    BezierFixture f;
+    auto b = f.bezier(square());
+    EXPECT_TRUE(b->selectionWasEmptyBeforeChange());
+    const struct {
+        std::vector<std::int64_t> selected;
+        bool wasEmpty;
+    } steps[] = {{{1}, true}, {{1, 2}, false}, {{}, false}, {{3}, true}};
+    b->setIsBeingEdited(true);
+    for (const auto &step : steps) {
+        QMBezier::ControlPoints points;
+        for (std::int64_t index : step.selected)
+            points.push_back(f.point(*b, index));
+        b->setSelection(points);
+        EXPECT_EQ(b->selection().size(), step.selected.size());
+        EXPECT_EQ(b->selectionWasEmptyBeforeChange(), step.wasEmpty) << step.selected.size();
+    }
+}
+
 TEST(QMBezier, DataOfPointsThePathNoLongerHoldsIsDroppedAndComesBackWithUndo)
 {
     BezierFixture f;

@@ -626,12 +626,22 @@ QString QMCodeProcedural::declarations()
     const QString gradients = textOfRequested(*this, lib->gradients(), m_gradientDeclarationRequests, true,
                                               &QMCodeProcedural_Gradient::declarationsOfGradient, kept);
     // Visited from the last to the first, each in front of the earlier ones: a colour's
-    // declaration may request the colours it derives from, which come before it. Written in
-    // order once at the end: tens of thousands of them put in front one by one move the text
-    // each time.
-    QStringList reversedColors;
-    qsizetype colorsSize = 0;
+    // declaration may request the colours it derives from, which come before it. Written
+    // straight into the declarations' text and put in order there once at the end: tens of
+    // thousands of them put in front one by one would move the text each time, and kept as
+    // lines to join they would be held twice.
     const auto orderedColors = QMCodeProcedural_Library::colorsOptimallyOrderedForDeclarationsFromLibrary(*lib);
+    QString result;
+    // Sized once, with room for a line of colour each: the colours of a
+    // large import alone run to megabytes. The room in front takes the sections that go before
+    // the colours and what the main text puts before the declarations, so nothing is copied
+    // once more.
+    constexpr qsizetype kRoomBeforeColors = 4096;
+    constexpr qsizetype kRoomForColor = 128;
+    qm::reserveTextWithHead(result, 2048 + kRoomBeforeColors,
+                            qsizetype(orderedColors->size()) * kRoomForColor + gradients.size() + shadows.size()
+                                + variables.size() + 4096);
+    std::vector<qsizetype> colorLengths;
     for (auto it = orderedColors->rbegin(); it != orderedColors->rend(); ++it) {
         auto *color = dynamic_cast<QMColor *>(it->get());
         if (!color || !isColorRequested(*color))
@@ -639,39 +649,47 @@ QString QMCodeProcedural::declarations()
         if (!declaresLibraryItemLocally(*color) && !colorNeedsDeclarationOfSomeComponents(*color))
             continue;
         if (const auto *element = codeGenClassOfObject<QMCodeProcedural_Color>(color)) {
-            reversedColors.append(declarationOfColor(*element, *color, m_colorDeclarationRequests.value(color->key())));
-            colorsSize += reversedColors.back().size();
+            const qsizetype before = result.size();
+            result += declarationOfColor(*element, *color, m_colorDeclarationRequests.value(color->key()));
+            colorLengths.push_back(result.size() - before);
+        }
+    }
+    const qsizetype colorsSize = result.size();
+    if (colorsSize > 0) {
+        // The whole run reversed puts the declarations in order, each backwards; then each is
+        // turned the right way round.
+        QChar *colors = result.data();
+        std::reverse(colors, colors + colorsSize);
+        qsizetype at = 0;
+        for (auto it = colorLengths.rbegin(); it != colorLengths.rend(); ++it) {
+            std::reverse(colors + at, colors + at + *it);
+            at += *it;
         }
     }
     const QString images = textOfRequested(*this, lib->images(), m_imageDeclarationRequests, true,
                                            &QMCodeProcedural_Image::declarationOfImage);
-    QString result;
-    // Sized once: the colours of a large import alone run to megabytes. The room in front takes
-    // what the main text puts before the declarations, so they are not copied once more.
-    qm::reserveTextWithHead(result, 2048,
-                            colorsSize + gradients.size() + shadows.size() + images.size() + variables.size() + 4096);
+    QString front;
     if (m_needsCGContext || m_needsCGColorSpace || m_needsCGAffineTransform || m_needsUserSpaceOffset
         || m_needsIsRetinaConstant) {
-        result += headingLine(QStringLiteral("//// General Declarations"));
+        front += headingLine(QStringLiteral("//// General Declarations"));
         if (m_needsCGColorSpace)
-            result += line(declarationOfCGColorSpace());
+            front += line(declarationOfCGColorSpace());
         if (m_needsCGContext)
-            result += line(declarationOfCGContext());
+            front += line(declarationOfCGContext());
         if (m_needsCGAffineTransform)
-            result += line(declarationOfCGAffineTransform());
+            front += line(declarationOfCGAffineTransform());
         if (m_needsUserSpaceOffset)
-            result += line(declarationOfUserSpaceOffset());
+            front += line(declarationOfUserSpaceOffset());
         if (m_needsIsRetinaConstant)
-            result += line(declarationOfIsRetinaConstant());
-        result += QLatin1Char('\n');
+            front += line(declarationOfIsRetinaConstant());
+        front += QLatin1Char('\n');
     }
     if (colorsSize > 0 || m_needsMissingColor) {
-        result += headingLine(QStringLiteral("//// Color Declarations"));
+        front += headingLine(QStringLiteral("//// Color Declarations"));
         if (m_needsMissingColor)
-            result += declarationOfMissingColor();
-        for (auto it = reversedColors.crbegin(); it != reversedColors.crend(); ++it)
-            result += *it;
+            front += declarationOfMissingColor();
     }
+    result.prepend(front);
     const auto section = [&](const QString &buffer, bool missing, const char *heading, QString (QMCodeProcedural::*declaration)()) {
         if (buffer.isEmpty() && !missing)
             return;
