@@ -419,8 +419,14 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createImageRectFromLayer(const QMPDFIm
     std::shared_ptr<QMRectangle> rectangle = createImageRectangleWithImage(image);
     if (!rectangle)
         return nullptr;
-    transformGraphic(*rectangle, layer.transformation());
+    const qm::AffineTransform &transform = layer.transformation();
+    const double height = rectangle->height();
+    transformGraphic(*rectangle, transform);
     flipGraphicIfNeeded(*rectangle);
+    // The flip moves the outline down by its height, so the anchor is the transformed corner
+    // above the origin, wherever a turn or mirror takes it.
+    if (currentCanvas() && currentCanvas()->isFlipped() && !hasOriginAtTop())
+        rectangle->setAnchor(transform.apply(qm::Point(0, height)) - qm::Point(0, size().height));
     addGraphicToCurrentGroup(rectangle);
     return rectangle;
 }

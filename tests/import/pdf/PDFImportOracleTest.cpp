@@ -1,6 +1,8 @@
 // Whole files imported into canvases, drawn by the canvas renderer, against poppler and
 // Ghostscript drawing the same files; the nettle manual as a large real document.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <QColor>
 #include <QDir>
@@ -102,6 +104,25 @@ std::vector<pdftest::OracleFixture> importFixtures()
                         pdftest::pdfWithContent(w, "q 10 10 100 60 re W n 0 0.5 0 rg 0 0 120 80 re f Q "
                                                    "1 0 0 RG 4 w 10 70 m 110 5 l S",
                                                 "<< >>", "[0 0 120 80]")});
+    // A picture of four coloured quarters, placed turned, mirrored and both.
+    QByteArray quarters;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            quarters += y < 15 ? (x < 20 ? QByteArray("\xd0\x20\x20", 3) : QByteArray("\x20\x40\xd0", 3))
+                               : (x < 20 ? QByteArray("\x20\xa0\x30", 3) : QByteArray("\xf0\xd0\x10", 3));
+    for (const auto &[name, placement] : std::vector<std::pair<const char *, const char *>>{
+             {"a picture turned by an eighth", "50 50 -30 30 60 5 cm"},
+             {"a mirrored picture", "-50 0 0 30 60 5 cm"},
+             {"a picture turned upside down", "-50 0 0 -30 110 90 cm"},
+             {"a picture mirrored and turned", "0 40 60 0 70 20 cm"}}) {
+        PDFTestWriter w;
+        const int image = w.addStream("<< /Type /XObject /Subtype /Image /Width 40 /Height 30 /ColorSpace /DeviceRGB "
+                                      "/BitsPerComponent 8 /Interpolate true >>",
+                                      quarters);
+        fixtures.push_back({name, pdftest::pdfWithContent(w, QByteArray("q ") + placement + " /Im Do Q",
+                                                          "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>",
+                                                          "[0 0 140 100]")});
+    }
     PDFTestWriter negative;
     fixtures.push_back({"a negative line width, stroked at its magnitude",
                         pdftest::pdfWithContent(negative, "0 0 1 RG -4 w 10 10 m 110 70 l S", "<< >>", "[0 0 120 80]")});
