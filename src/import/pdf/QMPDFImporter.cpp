@@ -4,6 +4,7 @@
 
 #include "document/QMCanvas.h"
 #include "foundation/QMProgress.h"
+#include "graphics/QMBezier.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMPathGraphic.h"
 #include "graphics/QMRectangle.h"
@@ -11,6 +12,7 @@
 #include "import/QMUniformTypes.h"
 #include "import/pdf/QMEPSImporter.h"
 #include "import/pdf/QMIndexSetAdditions.h"
+#include "import/pdf/QMPDFAttributedText.h"
 #include "import/pdf/QMPDFBezierLayer.h"
 #include "import/pdf/QMPDFDocument.h"
 #include "import/pdf/QMPDFGroupLayer.h"
@@ -466,8 +468,35 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectFromLayer(const QMPDFTex
     if (std::isfinite(expansion))
         rectangle->setScaleX(rectangle->scaleX() * std::exp(expansion));
     flipGraphicIfNeeded(*rectangle);
+    if (std::shared_ptr<QMGraphic> outline = createOutlineOfText(*rectangle, text.attributesAt(0))) {
+        addGraphicToCurrentGroup(outline);
+        return outline;
+    }
     addGraphicToCurrentGroup(rectangle);
     return rectangle;
+}
+
+std::shared_ptr<QMGraphic> QMPDFImporter::createOutlineOfText(const QMPathGraphic &label,
+                                                              const QMPDFTextAttributes &attributes)
+{
+    if (!attributes.strokeColor || attributes.strokeWidth == 0 || !std::isfinite(attributes.strokeWidth))
+        return nullptr;
+    const std::optional<qm::BezierPath> glyphs = label.textBezierPathForConversion();
+    if (!glyphs || glyphs->isEmpty())
+        return nullptr;
+    QMBezier::Ptr bezier = QMBezier::bezierWithBezierPath(*glyphs, currentCanvas().get());
+    if (!bezier)
+        return nullptr;
+    bezier->setName(label.name());
+    // A negative width strokes the filled text.
+    bezier->setFill(attributes.strokeWidth < 0 ? label.fontColor() : QMLibraryItemPtr(QMNullItem::nullItem()));
+    bezier->setStrokeColor(libraryColorForNSColor(attributes.strokeColor, IntentStroke));
+    bezier->setStrokeWidth(std::abs(attributes.strokeWidth));
+    if (attributes.strokeWidth < 0)
+        bezier->setFillOuterShadow(label.textOuterShadow());
+    else
+        bezier->setStrokeShadow(label.textOuterShadow());
+    return bezier;
 }
 
 std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectsForLinesOfLayer(const QMPDFTextLayer &layer)

@@ -490,6 +490,15 @@ std::vector<ReaderCase> readerCases()
                               "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
                          {}, false, {}, true});
     }
+    for (const auto &[name, content] : std::vector<std::pair<const char *, const char *>>{
+             {"text outlined only", "BT /F 40 Tf 1 Tr 0 G 1.5 w 10 30 Td (HOLE) Tj ET"},
+             {"text filled and outlined", "BT /F 40 Tf 2 Tr 1 1 0.6 rg 0 G 1.5 w 10 30 Td (HOLE) Tj ET"},
+             {"outlined text under a scale", "q 2 0 0 2 0 0 cm BT /F 20 Tf 1 Tr 0 G 0.75 w 5 15 Td (HOLE) Tj ET Q"}}) {
+        PDFTestWriter w;
+        cases.push_back({name,
+                         page(w, content, "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
+                         {}, true, {}, true});
+    }
     {
         // Thinner than a pixel: readers still draw one.
         PDFTestWriter w;
