@@ -303,6 +303,8 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createGroupFromLayer(const QMPDFGroupL
 
 std::shared_ptr<QMGraphic> QMPDFImporter::createPathGraphicFromLayer(const QMPDFBezierLayer &layer)
 {
+    if (const std::shared_ptr<QMPDFBezierLayer> dot = dotOfStrokedPoint(layer))
+        return createPathGraphicFromLayer(*dot);
     qm::BezierPath path = layer.path();
     const std::shared_ptr<QMPDFPaint> &fill = layer.fill();
     double sx = 1, sy = 1, degrees = 0;
@@ -359,6 +361,27 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createPathGraphicFromLayer(const QMPDF
         alignImageFill(*fill->patternImageLayer(), *pathGraphic);
     addGraphicToCurrentGroup(graphic);
     return graphic;
+}
+
+std::shared_ptr<QMPDFBezierLayer> QMPDFImporter::dotOfStrokedPoint(const QMPDFBezierLayer &layer)
+{
+    const qm::BezierPath &path = layer.path();
+    const double width = path.lineWidth();
+    if (!layer.stroke() || !(width > 0) || path.lineCap() != qm::LineCap::Round || path.elementCount() < 2)
+        return nullptr;
+    const qm::Point point = path.element(0).endPoint();
+    for (int i = 0; i < path.elementCount(); ++i)
+        for (int k = 0; k < path.element(i).pointCount(); ++k)
+            if (path.element(i).points[k] != point)
+                return nullptr;
+    // Readers draw the round caps of a line of no length; its outline alone would be nothing.
+    auto dot = QMPDFBezierLayer::layer();
+    qm::BezierPath shape = qm::BezierPath::oval(qm::Rect(point.x - width / 2, point.y - width / 2, width, width));
+    shape.setLineWidth(0);
+    dot->setPath(std::move(shape));
+    dot->setFill(layer.stroke());
+    dot->setShadow(layer.shadow());
+    return dot;
 }
 
 void QMPDFImporter::alignImageFill(const QMPDFImageLayer &cell, QMPathGraphic &graphic)

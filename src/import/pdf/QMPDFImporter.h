@@ -53,6 +53,8 @@ public:
     std::shared_ptr<QMGraphic> createGraphicFromLayer(const std::shared_ptr<QMPDFLayer> &layer);
     std::shared_ptr<QMGraphic> createGroupFromLayer(const QMPDFGroupLayer &layer);
     std::shared_ptr<QMGraphic> createPathGraphicFromLayer(const QMPDFBezierLayer &layer);
+    // A filled dot for a stroked path of a single point with round caps; none otherwise.
+    static std::shared_ptr<QMPDFBezierLayer> dotOfStrokedPoint(const QMPDFBezierLayer &layer);
     std::shared_ptr<QMGraphic> createImageRectFromLayer(const QMPDFImageLayer &layer);
     std::shared_ptr<QMGraphic> createTextRectFromLayer(const QMPDFTextLayer &layer);
     // Stroked text as the outline of its glyphs (filled too when the text is), since the

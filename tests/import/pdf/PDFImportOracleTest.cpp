@@ -123,6 +123,11 @@ std::vector<pdftest::OracleFixture> importFixtures()
                                                           "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>",
                                                           "[0 0 140 100]")});
     }
+    PDFTestWriter dots;
+    fixtures.push_back({"dots of zero-length lines with round caps",
+                        pdftest::pdfWithContent(dots, "1 J 12 w 0 0 0.7 RG 30 30 m 30 30 l S 60 40 m h S "
+                                                      "q 0.8 0 0 RG 2 0 0 2 0 0 cm 45 15 m 45 15 l S Q",
+                                                "<< >>", "[0 0 120 80]")});
     PDFTestWriter negative;
     fixtures.push_back({"a negative line width, stroked at its magnitude",
                         pdftest::pdfWithContent(negative, "0 0 1 RG -4 w 10 10 m 110 70 l S", "<< >>", "[0 0 120 80]")});
