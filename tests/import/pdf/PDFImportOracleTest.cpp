@@ -128,6 +128,11 @@ std::vector<pdftest::OracleFixture> importFixtures()
                         pdftest::pdfWithContent(dots, "1 J 12 w 0 0 0.7 RG 30 30 m 30 30 l S 60 40 m h S "
                                                       "q 0.8 0 0 RG 2 0 0 2 0 0 cm 45 15 m 45 15 l S Q",
                                                 "<< >>", "[0 0 120 80]")});
+    PDFTestWriter dashedFromAnotherCorner;
+    fixtures.push_back({"a dashed rectangle drawn from another corner",
+                        pdftest::pdfWithContent(dashedFromAnotherCorner,
+                                                "[12 6] 0 d 2 w 0 0 0.7 RG 110 10 m 110 70 l 10 70 l 10 10 l h S",
+                                                "<< >>", "[0 0 120 80]")});
     PDFTestWriter negative;
     fixtures.push_back({"a negative line width, stroked at its magnitude",
                         pdftest::pdfWithContent(negative, "0 0 1 RG -4 w 10 10 m 110 70 l S", "<< >>", "[0 0 120 80]")});
