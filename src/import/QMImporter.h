@@ -296,6 +296,8 @@ public:
     // A "Label" rectangle with the text, centred, in the library font for the font.
     std::shared_ptr<QMRectangle> createTextRectangleWithString(const QString &text, const qm::Font &font);
     // Moves, turns and scales the graphic by the transform's decomposition.
+    // Whether the graphic's own outline starts at the path's first point and heads the same way.
+    static bool outlineStartsAsPathDoes(const QMPathGraphic &graphic, const qm::BezierPath &path);
     void transformGraphic(QMGraphic &graphic, const qm::AffineTransform &transform);
     // Converts the vertical placement for sources with the origin at the top and for flipped canvases.
     void flipGraphicIfNeeded(QMGraphic &graphic);

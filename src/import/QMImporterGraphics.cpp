@@ -48,6 +48,10 @@ std::shared_ptr<QMGraphic> QMImporter::createGraphicFromPath(const qm::BezierPat
             if ((graphic = (this->*detect)(polybezier.get())))
                 break;
     }
+    // Dashes run from where the outline starts: a recognised shape whose own outline starts
+    // elsewhere or runs the other way would move them, so such a path stays a bezier.
+    if (graphic && !path.dashPattern().empty() && !outlineStartsAsPathDoes(*static_cast<QMPathGraphic *>(graphic.get()), path))
+        graphic = nullptr;
     QMPathGraphic *pathGraphic = nullptr;
     if (graphic) {
         pathGraphic = static_cast<QMPathGraphic *>(graphic.get());
@@ -85,6 +89,20 @@ std::shared_ptr<QMGraphic> QMImporter::createGraphicFromPath(const qm::BezierPat
         pathGraphic->setStrokePatternPhase(path.dashPhase());
     }
     return graphic;
+}
+
+bool QMImporter::outlineStartsAsPathDoes(const QMPathGraphic &graphic, const qm::BezierPath &path)
+{
+    const qm::BezierPath outline = graphic.bezierPathForConversion();
+    if (outline.elementCount() < 2 || path.elementCount() < 2)
+        return false;
+    const qm::Point start = path.element(0).endPoint(), next = path.element(1).points[0];
+    const qm::Point ownStart = outline.element(0).endPoint(), ownNext = outline.element(1).points[0];
+    constexpr double kNear = 0.25;
+    if (std::abs(start.x - ownStart.x) > kNear || std::abs(start.y - ownStart.y) > kNear)
+        return false;
+    const qm::Point way = next - start, ownWay = ownNext - ownStart;
+    return way.x * ownWay.x + way.y * ownWay.y > 0;
 }
 
 void QMImporter::positionRecognisedGraphic(QMRectangularGraphic &graphic, qm::Point center, qm::Size size,

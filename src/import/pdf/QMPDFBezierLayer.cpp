@@ -18,6 +18,10 @@ qm::Rect QMPDFBezierLayer::frame() const
         qm::BezierPath outline = m_path.strokeOutline();
         if (!outline.isEmpty())
             r = r.unionWith(outline.bounds());
+        // Lines of no length outline nothing, but round caps draw a dot (readers draw no
+        // square, whose direction such a line does not give).
+        if (r.size.width == 0 && r.size.height == 0 && m_path.lineCap() == qm::LineCap::Round)
+            r = r.insetBy(-m_path.lineWidth() / 2, -m_path.lineWidth() / 2);
     }
     return r.unionWith(boundsForShadow(m_shadow));
 }

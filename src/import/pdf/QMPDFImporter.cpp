@@ -4,6 +4,7 @@
 
 #include "document/QMCanvas.h"
 #include "foundation/QMProgress.h"
+#include "graphics/QMBezier.h"
 #include "graphics/QMGroup.h"
 #include "graphics/QMPathGraphic.h"
 #include "graphics/QMRectangle.h"
@@ -11,6 +12,7 @@
 #include "import/QMUniformTypes.h"
 #include "import/pdf/QMEPSImporter.h"
 #include "import/pdf/QMIndexSetAdditions.h"
+#include "import/pdf/QMPDFAttributedText.h"
 #include "import/pdf/QMPDFBezierLayer.h"
 #include "import/pdf/QMPDFDocument.h"
 #include "import/pdf/QMPDFGroupLayer.h"
@@ -310,6 +312,8 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createGroupFromLayer(const QMPDFGroupL
 
 std::shared_ptr<QMGraphic> QMPDFImporter::createPathGraphicFromLayer(const QMPDFBezierLayer &layer)
 {
+    if (const std::shared_ptr<QMPDFBezierLayer> dot = dotOfStrokedPoint(layer))
+        return createPathGraphicFromLayer(*dot);
     qm::BezierPath path = layer.path();
     const std::shared_ptr<QMPDFPaint> &fill = layer.fill();
     double sx = 1, sy = 1, degrees = 0;
@@ -366,6 +370,27 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createPathGraphicFromLayer(const QMPDF
         alignImageFill(*fill->patternImageLayer(), *pathGraphic);
     addGraphicToCurrentGroup(graphic);
     return graphic;
+}
+
+std::shared_ptr<QMPDFBezierLayer> QMPDFImporter::dotOfStrokedPoint(const QMPDFBezierLayer &layer)
+{
+    const qm::BezierPath &path = layer.path();
+    const double width = path.lineWidth();
+    if (!layer.stroke() || !(width > 0) || path.lineCap() != qm::LineCap::Round || path.elementCount() < 2)
+        return nullptr;
+    const qm::Point point = path.element(0).endPoint();
+    for (int i = 0; i < path.elementCount(); ++i)
+        for (int k = 0; k < path.element(i).pointCount(); ++k)
+            if (path.element(i).points[k] != point)
+                return nullptr;
+    // Readers draw the round caps of a line of no length; its outline alone would be nothing.
+    auto dot = QMPDFBezierLayer::layer();
+    qm::BezierPath shape = qm::BezierPath::oval(qm::Rect(point.x - width / 2, point.y - width / 2, width, width));
+    shape.setLineWidth(0);
+    dot->setPath(std::move(shape));
+    dot->setFill(layer.stroke());
+    dot->setShadow(layer.shadow());
+    return dot;
 }
 
 void QMPDFImporter::alignImageFill(const QMPDFImageLayer &cell, QMPathGraphic &graphic)
@@ -449,19 +474,13 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createImageRectFromLayer(const QMPDFIm
     std::shared_ptr<QMRectangle> rectangle = createImageRectangleWithImage(image);
     if (!rectangle)
         return nullptr;
+    const double height = rectangle->height();
     transformGraphic(*rectangle, transform);
-    const qm::Point centre(rectangle->x() + rectangle->width() / 2, rectangle->y() + rectangle->height() / 2);
-    const qm::Point wanted = rectangle->groupFromShapeTransform().apply(centre);
     flipGraphicIfNeeded(*rectangle);
-    // The turn to a flipped canvas moves the page up by its height and a picture's outline down
-    // by its own; a turned picture's outline moves along its turned side, which the anchor
-    // then makes up for.
-    if (rectangle->rotation() != 0 && currentCanvas() && currentCanvas()->isFlipped()) {
-        const qm::Point landed = rectangle->groupFromShapeTransform().apply(
-            qm::Point(rectangle->x() + rectangle->width() / 2, rectangle->y() + rectangle->height() / 2));
-        rectangle->setAnchor(qm::Point(rectangle->anchorX() + wanted.x - landed.x,
-                                       rectangle->anchorY() + wanted.y - size().height - landed.y));
-    }
+    // The flip moves the outline down by its height, so the anchor is the transformed corner
+    // above the origin, wherever a turn or mirror takes it.
+    if (currentCanvas() && currentCanvas()->isFlipped() && !hasOriginAtTop())
+        rectangle->setAnchor(transform.apply(qm::Point(0, height)) - qm::Point(0, size().height));
     addGraphicToCurrentGroup(rectangle);
     return rectangle;
 }
@@ -480,9 +499,8 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectFromLayer(const QMPDFTex
         if (auto *stroked = dynamic_cast<QMPathGraphic *>(outline.get()); stroked && outline->asRectangularGraphic() &&
                                                                           stroked->text().isEmpty()) {
             stroked->setStrokeColor(libraryColorForNSColor(lead.strokeColor, IntentStroke));
-            // The width is the graphics state's, in the units the layer's transform scales.
-            const double scale = std::sqrt(std::abs(layer.transformation().determinant()));
-            stroked->setStrokeWidth(lead.strokeWidth * (std::isfinite(scale) ? scale : 1));
+            // The text builder already gives the width on the page.
+            stroked->setStrokeWidth(lead.strokeWidth);
         }
         return outline;
     }
@@ -526,8 +544,35 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectFromLayer(const QMPDFTex
         return rectangle;
     }
     flipGraphicIfNeeded(*rectangle);
+    if (std::shared_ptr<QMGraphic> outline = createOutlineOfText(*rectangle, text.attributesAt(0))) {
+        addGraphicToCurrentGroup(outline);
+        return outline;
+    }
     addGraphicToCurrentGroup(rectangle);
     return rectangle;
+}
+
+std::shared_ptr<QMGraphic> QMPDFImporter::createOutlineOfText(const QMPathGraphic &label,
+                                                              const QMPDFTextAttributes &attributes)
+{
+    if (!attributes.strokeColor || attributes.strokeWidth == 0 || !std::isfinite(attributes.strokeWidth))
+        return nullptr;
+    const std::optional<qm::BezierPath> glyphs = label.textBezierPathForConversion();
+    if (!glyphs || glyphs->isEmpty())
+        return nullptr;
+    QMBezier::Ptr bezier = QMBezier::bezierWithBezierPath(*glyphs, currentCanvas().get());
+    if (!bezier)
+        return nullptr;
+    bezier->setName(label.name());
+    // A negative width strokes the filled text.
+    bezier->setFill(attributes.strokeWidth < 0 ? label.fontColor() : QMLibraryItemPtr(QMNullItem::nullItem()));
+    bezier->setStrokeColor(libraryColorForNSColor(attributes.strokeColor, IntentStroke));
+    bezier->setStrokeWidth(std::abs(attributes.strokeWidth));
+    if (attributes.strokeWidth < 0)
+        bezier->setFillOuterShadow(label.textOuterShadow());
+    else
+        bezier->setStrokeShadow(label.textOuterShadow());
+    return bezier;
 }
 
 std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectsForLinesOfLayer(const QMPDFTextLayer &layer)

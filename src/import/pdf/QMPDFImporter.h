@@ -16,6 +16,7 @@ class QMPDFLayer;
 class QMPDFPage;
 class QMPDFPaint;
 class QMPDFTextLayer;
+struct QMPDFTextAttributes;
 class QMPathGraphic;
 class QMProgress;
 
@@ -52,8 +53,13 @@ public:
     std::shared_ptr<QMGraphic> createGraphicFromLayer(const std::shared_ptr<QMPDFLayer> &layer);
     std::shared_ptr<QMGraphic> createGroupFromLayer(const QMPDFGroupLayer &layer);
     std::shared_ptr<QMGraphic> createPathGraphicFromLayer(const QMPDFBezierLayer &layer);
+    // A filled dot for a stroked path of a single point with round caps; none otherwise.
+    static std::shared_ptr<QMPDFBezierLayer> dotOfStrokedPoint(const QMPDFBezierLayer &layer);
     std::shared_ptr<QMGraphic> createImageRectFromLayer(const QMPDFImageLayer &layer);
     std::shared_ptr<QMGraphic> createTextRectFromLayer(const QMPDFTextLayer &layer);
+    // Stroked text as the outline of its glyphs (filled too when the text is), since the
+    // model's text draws no outline; none for text that is only filled.
+    std::shared_ptr<QMGraphic> createOutlineOfText(const QMPathGraphic &label, const QMPDFTextAttributes &attributes);
     // One text graphic per line of a layer of several; the first of them.
     std::shared_ptr<QMGraphic> createTextRectsForLinesOfLayer(const QMPDFTextLayer &layer);
     // The outline of a text layer's glyphs as its text graphics would draw them, without fill

@@ -122,7 +122,8 @@ void QMPDFTextBuilder::appendString(const std::optional<QString> &string)
     std::optional<qm::Color> strokeColor = stroke.solidColor() ? stroke.solidColor()->color() : std::nullopt;
     if (e->isStroked() && strokeColor) {
         a.strokeColor = strokeColor->withAlpha(strokeColor->alpha * stroke.opacity());
-        a.strokeWidth = sign * state.lineWidth();
+        // On the page, as the font's size is: the line width is in user space.
+        a.strokeWidth = sign * state.lineWidth() * m_content.currentScale();
     }
     if (e->rise() != 0 && std::isfinite(e->rise()))
         a.baselineOffset = e->rise();

@@ -345,6 +345,11 @@ TEST_F(QMCompiledCanvasTest, ImagesSingleAndTiled)
         addRect(box(10, 10, 30, 30), picture);
         auto tiled = addOval(box(50, 10, 40, 40), picture);
         tiled->setFillPatternType(1);
+        // Turned and mirrored, as imported pictures come.
+        auto turned = addRect(box(10, 50, 6, 4), picture);
+        turned->setRotation(40);
+        turned->setScaleX(5);
+        turned->setScaleY(-4);
     });
 }
 

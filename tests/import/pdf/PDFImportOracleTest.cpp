@@ -1,6 +1,8 @@
 // Whole files imported into canvases, drawn by the canvas renderer, against poppler and
 // Ghostscript drawing the same files; the nettle manual as a large real document.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <QColor>
 #include <QDir>
@@ -147,6 +149,35 @@ std::vector<pdftest::OracleFixture> importFixtures()
                                                                "<< " + page.resources + " /XObject <<" + names + " >> >>",
                                                                "[0 0 200 100]")});
     }
+    // A picture of four coloured quarters, placed turned, mirrored and both.
+    QByteArray quarters;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            quarters += y < 15 ? (x < 20 ? QByteArray("\xd0\x20\x20", 3) : QByteArray("\x20\x40\xd0", 3))
+                               : (x < 20 ? QByteArray("\x20\xa0\x30", 3) : QByteArray("\xf0\xd0\x10", 3));
+    for (const auto &[name, placement] : std::vector<std::pair<const char *, const char *>>{
+             {"a picture turned by an eighth", "50 50 -30 30 60 5 cm"},
+             {"a mirrored picture", "-50 0 0 30 60 5 cm"},
+             {"a picture turned upside down", "-50 0 0 -30 110 90 cm"},
+             {"a picture mirrored and turned", "0 40 60 0 70 20 cm"}}) {
+        PDFTestWriter w;
+        const int image = w.addStream("<< /Type /XObject /Subtype /Image /Width 40 /Height 30 /ColorSpace /DeviceRGB "
+                                      "/BitsPerComponent 8 /Interpolate true >>",
+                                      quarters);
+        fixtures.push_back({name, pdftest::pdfWithContent(w, QByteArray("q ") + placement + " /Im Do Q",
+                                                          "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>",
+                                                          "[0 0 140 100]")});
+    }
+    PDFTestWriter dots;
+    fixtures.push_back({"dots of zero-length lines with round caps",
+                        pdftest::pdfWithContent(dots, "1 J 12 w 0 0 0.7 RG 30 30 m 30 30 l S 60 40 m h S "
+                                                      "q 0.8 0 0 RG 2 0 0 2 0 0 cm 45 15 m 45 15 l S Q",
+                                                "<< >>", "[0 0 120 80]")});
+    PDFTestWriter dashedFromAnotherCorner;
+    fixtures.push_back({"a dashed rectangle drawn from another corner",
+                        pdftest::pdfWithContent(dashedFromAnotherCorner,
+                                                "[12 6] 0 d 2 w 0 0 0.7 RG 110 10 m 110 70 l 10 70 l 10 10 l h S",
+                                                "<< >>", "[0 0 120 80]")});
     PDFTestWriter negative;
     fixtures.push_back({"a negative line width, stroked at its magnitude",
                         pdftest::pdfWithContent(negative, "0 0 1 RG -4 w 10 10 m 110 70 l S", "<< >>", "[0 0 120 80]")});
@@ -536,6 +567,15 @@ std::vector<ReaderCase> readerCases()
                          page(w, "BT /F 12 Tf 20 TL 10 80 Td (Line one) ' (Line two) ' ET",
                               "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
                          {}, false, {}, true});
+    }
+    for (const auto &[name, content] : std::vector<std::pair<const char *, const char *>>{
+             {"text outlined only", "BT /F 40 Tf 1 Tr 0 G 1.5 w 10 30 Td (HOLE) Tj ET"},
+             {"text filled and outlined", "BT /F 40 Tf 2 Tr 1 1 0.6 rg 0 G 1.5 w 10 30 Td (HOLE) Tj ET"},
+             {"outlined text under a scale", "q 2 0 0 2 0 0 cm BT /F 20 Tf 1 Tr 0 G 0.75 w 5 15 Td (HOLE) Tj ET Q"}}) {
+        PDFTestWriter w;
+        cases.push_back({name,
+                         page(w, content, "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
+                         {}, true, {}, true});
     }
     {
         // Thinner than a pixel: readers still draw one.
