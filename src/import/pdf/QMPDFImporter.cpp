@@ -490,20 +490,6 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectFromLayer(const QMPDFTex
     const QMPDFAttributedText &text = layer.text();
     if (text.length() == 0)
         return nullptr;
-    // Text graphics fill their glyphs: text drawn by its stroke alone comes in as the stroked
-    // outline of its glyphs.
-    const QMPDFTextAttributes &lead = text.runs().front().attributes;
-    if (!m_textOutline && lead.strokeWidth > 0 && lead.strokeColor && lead.strokeColor->alpha > 0 &&
-        (!lead.foregroundColor || lead.foregroundColor->alpha == 0)) {
-        std::shared_ptr<QMGraphic> outline = createOutlineFromTextLayer(layer);
-        if (auto *stroked = dynamic_cast<QMPathGraphic *>(outline.get()); stroked && outline->asRectangularGraphic() &&
-                                                                          stroked->text().isEmpty()) {
-            stroked->setStrokeColor(libraryColorForNSColor(lead.strokeColor, IntentStroke));
-            // The text builder already gives the width on the page.
-            stroked->setStrokeWidth(lead.strokeWidth);
-        }
-        return outline;
-    }
     if (text.string().contains(QLatin1Char('\n')))
         return createTextRectsForLinesOfLayer(layer);
     const auto fonts = distinctAttributeValues<qm::Font>(text, [](const QMPDFTextAttributes &a) { return a.font; });
@@ -544,6 +530,7 @@ std::shared_ptr<QMGraphic> QMPDFImporter::createTextRectFromLayer(const QMPDFTex
         return rectangle;
     }
     flipGraphicIfNeeded(*rectangle);
+    // Text graphics only fill their glyphs: outlined text comes in as the outline of its glyphs.
     if (std::shared_ptr<QMGraphic> outline = createOutlineOfText(*rectangle, text.attributesAt(0))) {
         addGraphicToCurrentGroup(outline);
         return outline;
