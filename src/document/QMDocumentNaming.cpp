@@ -246,10 +246,16 @@ QString QMDocument::firstAvailableNameForProposedName(const QString &proposedNam
                     carried->triedNumbers[taken == Taken::ByForm ? blocking : identifier].emplace_back(key, number);
             }
         }
+        // Both kept for as long as the name: sized exactly, not with the room a buffer
+        // grown by appending keeps (a large import names hundreds of thousands).
         if (joinsStem && numbered)
-            identifier = candidate;
-        if (numbered)
-            answer = base + separator + QString::number(number);
+            identifier = QString(candidate.constData(), candidate.size());
+        if (numbered) {
+            const QString digits = QString::number(number);
+            answer = QString();
+            answer.reserve(base.size() + separator.size() + digits.size());
+            answer.append(base).append(separator).append(digits);
+        }
         if (carried)
             carried->takenUpTo.insert(key, number);
         else if (inBatch)

@@ -678,6 +678,19 @@ void prependToText(QString &text, QStringView head)
     std::memcpy(characters, head.data(), size_t(head.size()) * sizeof(QChar));
 }
 
+QString joinedText(QString &&head, QString &&body)
+{
+    const QString::DataPointer &front = body.data_ptr();
+    const QString::DataPointer &back = head.data_ptr();
+    const bool bodyHasRoom = !front.needsDetach() && front.freeSpaceAtBegin() >= head.size();
+    if (!bodyHasRoom && !back.needsDetach() && back.freeSpaceAtEnd() >= body.size()) {
+        head += body;
+        return std::move(head);
+    }
+    prependToText(body, head);
+    return std::move(body);
+}
+
 void reserveTextWithHead(QString &text, qsizetype head, qsizetype body)
 {
     text.clear();

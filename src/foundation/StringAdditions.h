@@ -83,6 +83,10 @@ void prependToText(QString &text, QStringView head);
 // An empty text with room for body characters and, in front of them, for a head that
 // prependToText then writes where it is without moving the body.
 void reserveTextWithHead(QString &text, qsizetype head, qsizetype body);
+// head followed by body, written into whichever of the two buffers has the room (the body's in
+// front, else the head's behind), so a large head, such as the colour declarations of a large
+// drawing, is not copied into a regrown body; only where neither has room is one regrown.
+QString joinedText(QString &&head, QString &&body);
 bool isValidEmailAddress(const QString &s);
 QString stringEncodedForURL(const QString &s);
 // Bytes as the platform describes data: lower-case hexadecimal in groups of four bytes,

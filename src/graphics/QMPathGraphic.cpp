@@ -173,17 +173,42 @@ QMLibraryItemPtr QMPathGraphic::nullItem() const
     return QMNullItem::nullItem();
 }
 
+const QMPathGraphic::Extras &QMPathGraphic::defaultExtras()
+{
+    static const Extras defaults;
+    return defaults;
+}
+
+QMPathGraphic::Extras &QMPathGraphic::changedExtras()
+{
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>(defaultExtras());
+    return *m_extras;
+}
+
+void QMPathGraphic::storeExtras(Extras &&extras)
+{
+    if (extras == defaultExtras())
+        m_extras.reset();
+    else if (m_extras)
+        *m_extras = std::move(extras);
+    else
+        m_extras = std::make_unique<Extras>(std::move(extras));
+}
+
 void QMPathGraphic::initWithCanvas(QMGraphicCanvas *canvas)
 {
     QMRectangularGraphic::initWithCanvas(canvas);
+    Extras e = extras();
     QMLibrary *lib = library();
     QMLibraryItemPtr none = nullItem();
     m_textOuterShadow = m_textInnerShadow = m_strokeShadow = m_fillOuterShadow = m_fillInnerShadow = none;
     m_strokeColor = none;
     m_fill = lib && lib->grayColor() ? lib->grayColor() : none;
-    m_text.clear();
-    m_font = QMFont::defaultFont();
+    e.text.clear();
+    e.font = QMFont::defaultFont();
     m_fontColor = lib && lib->blackColor() ? lib->blackColor() : none;
+    storeExtras(std::move(e));
 }
 
 // Setters ------------------------------------------------------------------------------------
@@ -242,14 +267,15 @@ void QMPathGraphic::setFill(const QMLibraryItemPtr &newFill)
                     double oldHeight = imageHeight();
                     m_fill = fill;
                     double newHeight = imageHeight();
-                    Point o = m_fillPatternOffset;
+                    Point o = extras().fillPatternOffset;
                     if (wasImage)
-                        m_fillPatternOffset = {o.x, oldHeight + o.y - newHeight};
+                        changedExtras().fillPatternOffset = {o.x, oldHeight + o.y - newHeight};
                     else
-                        m_fillPatternOffset.y = (m_fillPatternType == 2 ? canvasHeight() : height()) - newHeight;
+                        changedExtras().fillPatternOffset.y = (extras().fillPatternType == 2 ? canvasHeight() : height()) - newHeight;
                 }
-            } else {
-                m_fillPatternOffset = {};
+            } else if (m_extras) {
+                // Without extras the offset is already the default.
+                m_extras->fillPatternOffset = {};
             }
         });
         m_fill = fill;
@@ -286,57 +312,57 @@ void QMPathGraphic::setStrokeWidth(double width)
 void QMPathGraphic::setHasStrokePattern(bool has)
 {
     changeProperty<bool>(QStringLiteral("Change Stroke Has Pattern"), QStringLiteral("QMStrokeHasPattern"),
-                         "hasStrokePattern", {}, &QMPathGraphic::setHasStrokePattern, m_hasStrokePattern,
-                         [&] { m_hasStrokePattern = has; });
+                         "hasStrokePattern", {}, &QMPathGraphic::setHasStrokePattern, extras().hasStrokePattern,
+                         [&] { changedExtras().hasStrokePattern = has; });
 }
 
 void QMPathGraphic::setStrokePatternPhase(double phase)
 {
     changeProperty<double>(QStringLiteral("Change Stroke Pattern Phase"), QStringLiteral("QMStrokePatternPhase"),
-                           "strokePatternPhase", {}, &QMPathGraphic::setStrokePatternPhase, m_strokePatternPhase,
-                           [&] { m_strokePatternPhase = limited("strokePatternPhase", m_strokePatternPhase, phase); });
+                           "strokePatternPhase", {}, &QMPathGraphic::setStrokePatternPhase, extras().strokePatternPhase,
+                           [&] { changedExtras().strokePatternPhase = limited("strokePatternPhase", extras().strokePatternPhase, phase); });
 }
 
 void QMPathGraphic::setStrokePatternDash(double dash)
 {
     changeProperty<double>(QStringLiteral("Change Stroke Pattern Dash"), QStringLiteral("QMStrokePatternDash"),
-                           "strokePatternDash", {}, &QMPathGraphic::setStrokePatternDash, m_strokePatternDash,
-                           [&] { m_strokePatternDash = limited("strokePatternDash", m_strokePatternDash, dash); });
+                           "strokePatternDash", {}, &QMPathGraphic::setStrokePatternDash, extras().strokePatternDash,
+                           [&] { changedExtras().strokePatternDash = limited("strokePatternDash", extras().strokePatternDash, dash); });
 }
 
 void QMPathGraphic::setStrokePatternGap(double gap)
 {
     changeProperty<double>(QStringLiteral("Change Stroke Pattern Gap"), QStringLiteral("QMStrokePatternGap"),
-                           "strokePatternGap", {}, &QMPathGraphic::setStrokePatternGap, m_strokePatternGap,
-                           [&] { m_strokePatternGap = limited("strokePatternGap", m_strokePatternGap, gap); });
+                           "strokePatternGap", {}, &QMPathGraphic::setStrokePatternGap, extras().strokePatternGap,
+                           [&] { changedExtras().strokePatternGap = limited("strokePatternGap", extras().strokePatternGap, gap); });
 }
 
 void QMPathGraphic::setFillGradientType(int type)
 {
     changeProperty<int>(QStringLiteral("Change Fill Gradient Type"), {}, "fillGradientType",
                         {"hasRadialGradientAsFill", "hasAngleGradientAsFill", "hasTwoPointGradientAsFill"},
-                        &QMPathGraphic::setFillGradientType, m_fillGradientType, [&] { m_fillGradientType = type; });
+                        &QMPathGraphic::setFillGradientType, extras().fillGradientType, [&] { changedExtras().fillGradientType = type; });
 }
 
 void QMPathGraphic::setFillGradientAngle(double angle)
 {
     changeProperty<double>(QStringLiteral("Change Fill Gradient Angle"), {}, "fillGradientAngle", {},
-                           &QMPathGraphic::setFillGradientAngle, m_fillGradientAngle,
-                           [&] { m_fillGradientAngle = angle; });
+                           &QMPathGraphic::setFillGradientAngle, extras().fillGradientAngle,
+                           [&] { changedExtras().fillGradientAngle = angle; });
 }
 
 void QMPathGraphic::setFillPatternType(int type)
 {
     changeProperty<int>(QStringLiteral("Change Pattern Tiling"), {}, "fillPatternType", {"displayFillPatternOffsetY"},
-                        &QMPathGraphic::setFillPatternType, m_fillPatternType, [&] {
+                        &QMPathGraphic::setFillPatternType, extras().fillPatternType, [&] {
                             if (isFlippedCanvas()) {
                                 double d = canvasHeight() - height();
-                                if (m_fillPatternType == 2 && type != 2)
-                                    m_fillPatternOffset.y -= d;
-                                else if (m_fillPatternType != 2 && type == 2)
-                                    m_fillPatternOffset.y += d;
+                                if (extras().fillPatternType == 2 && type != 2)
+                                    changedExtras().fillPatternOffset.y -= d;
+                                else if (extras().fillPatternType != 2 && type == 2)
+                                    changedExtras().fillPatternOffset.y += d;
                             }
-                            m_fillPatternType = type;
+                            changedExtras().fillPatternType = type;
                         });
 }
 
@@ -345,32 +371,32 @@ void QMPathGraphic::setFillPatternOffset(Point offset)
     changeProperty<Point>(QStringLiteral("Move Fill Pattern Offset"), QStringLiteral("QMPatternOffset"),
                           "fillPatternOffset",
                           {"fillPatternOffsetX", "fillPatternOffsetY", "displayFillPatternOffsetX", "displayFillPatternOffsetY"},
-                          &QMPathGraphic::setFillPatternOffset, m_fillPatternOffset,
-                          [&] { m_fillPatternOffset = offset; });
+                          &QMPathGraphic::setFillPatternOffset, extras().fillPatternOffset,
+                          [&] { changedExtras().fillPatternOffset = offset; });
 }
 
 void QMPathGraphic::setFillPatternOffsetX(double x)
 {
     changeProperty<Point>(QStringLiteral("Move Fill Pattern Offset"), {}, "fillPatternOffsetX",
-                          {"displayFillPatternOffsetX"}, &QMPathGraphic::setFillPatternOffset, m_fillPatternOffset,
-                          [&] { m_fillPatternOffset.x = x; });
+                          {"displayFillPatternOffsetX"}, &QMPathGraphic::setFillPatternOffset, extras().fillPatternOffset,
+                          [&] { changedExtras().fillPatternOffset.x = x; });
 }
 
 void QMPathGraphic::setFillPatternOffsetY(double y)
 {
     changeProperty<Point>(QStringLiteral("Move Fill Pattern Offset"), {}, "fillPatternOffsetY",
-                          {"displayFillPatternOffsetY"}, &QMPathGraphic::setFillPatternOffset, m_fillPatternOffset,
-                          [&] { m_fillPatternOffset.y = y; });
+                          {"displayFillPatternOffsetY"}, &QMPathGraphic::setFillPatternOffset, extras().fillPatternOffset,
+                          [&] { changedExtras().fillPatternOffset.y = y; });
 }
 
 double QMPathGraphic::displayFillPatternOffsetY() const
 {
     if (!isFillImage())
         return 0;
-    double y = m_fillPatternOffset.y;
+    double y = extras().fillPatternOffset.y;
     if (!isFlippedCanvas())
         return y;
-    return m_fillPatternType == 2 ? -y : height() - imageHeight() - y;
+    return extras().fillPatternType == 2 ? -y : height() - imageHeight() - y;
 }
 
 void QMPathGraphic::setDisplayFillPatternOffsetY(double y)
@@ -379,7 +405,7 @@ void QMPathGraphic::setDisplayFillPatternOffsetY(double y)
         return;
     if (!isFlippedCanvas())
         setFillPatternOffsetY(y);
-    else if (m_fillPatternType == 2)
+    else if (extras().fillPatternType == 2)
         setFillPatternOffsetY(-y);
     else
         setFillPatternOffsetY(height() - imageHeight() - y);
@@ -388,10 +414,10 @@ void QMPathGraphic::setDisplayFillPatternOffsetY(double y)
 void QMPathGraphic::setHeight(double newHeight)
 {
     ChangeScope scope(this, QStringLiteral("displayFillPatternOffsetY"));
-    if (isFlippedCanvas() && m_fillPatternType != 2) {
+    if (isFlippedCanvas() && extras().fillPatternType != 2) {
         double delta = newHeight - height();
         // The image keeps its place at the top.
-        withoutUndo([&] { setFillPatternOffsetY(m_fillPatternOffset.y + delta); });
+        withoutUndo([&] { setFillPatternOffsetY(extras().fillPatternOffset.y + delta); });
     }
     QMRectangularGraphic::setHeight(newHeight);
 }
@@ -400,23 +426,23 @@ void QMPathGraphic::setFillGradientStartCenter(Point center)
 {
     changeProperty<Point>(QStringLiteral("Move Gradient Start Center"), QStringLiteral("QMGradientStartCenter"),
                           "fillGradientStartCenter", {}, &QMPathGraphic::setFillGradientStartCenter,
-                          m_fillGradientStartCenter, [&] { m_fillGradientStartCenter = center; });
+                          extras().fillGradientStartCenter, [&] { changedExtras().fillGradientStartCenter = center; });
 }
 
 void QMPathGraphic::setFillGradientEndCenter(Point center)
 {
     changeProperty<Point>(QStringLiteral("Move Gradient End Center"), QStringLiteral("QMGradientEndCenter"),
                           "fillGradientEndCenter", {}, &QMPathGraphic::setFillGradientEndCenter,
-                          m_fillGradientEndCenter, [&] { m_fillGradientEndCenter = center; });
+                          extras().fillGradientEndCenter, [&] { changedExtras().fillGradientEndCenter = center; });
 }
 
 void QMPathGraphic::setFillGradientStartRadius(double radius)
 {
     changeProperty<double>(QStringLiteral("Move Gradient Start Radius"), QStringLiteral("QMGradientStartRadius"),
                            "fillGradientStartRadius", {}, &QMPathGraphic::setFillGradientStartRadius,
-                           m_fillGradientStartRadius, [&] {
-                               m_fillGradientStartRadius =
-                                   limited("fillGradientStartRadius", m_fillGradientStartRadius, radius);
+                           extras().fillGradientStartRadius, [&] {
+                               changedExtras().fillGradientStartRadius =
+                                   limited("fillGradientStartRadius", extras().fillGradientStartRadius, radius);
                            });
 }
 
@@ -424,22 +450,22 @@ void QMPathGraphic::setFillGradientEndRadius(double radius)
 {
     changeProperty<double>(QStringLiteral("Move Gradient End Radius"), QStringLiteral("QMGradientEndRadius"),
                            "fillGradientEndRadius", {}, &QMPathGraphic::setFillGradientEndRadius,
-                           m_fillGradientEndRadius, [&] {
-                               m_fillGradientEndRadius =
-                                   limited("fillGradientEndRadius", m_fillGradientEndRadius, radius);
+                           extras().fillGradientEndRadius, [&] {
+                               changedExtras().fillGradientEndRadius =
+                                   limited("fillGradientEndRadius", extras().fillGradientEndRadius, radius);
                            });
 }
 
 Point QMPathGraphic::fillGradientStartCenterInShape() const
 {
     Point c = rectInShapeSpace().center();
-    return {c.x + m_fillGradientStartCenter.x, c.y + m_fillGradientStartCenter.y};
+    return {c.x + extras().fillGradientStartCenter.x, c.y + extras().fillGradientStartCenter.y};
 }
 
 Point QMPathGraphic::fillGradientEndCenterInShape() const
 {
     Point c = rectInShapeSpace().center();
-    return {c.x + m_fillGradientEndCenter.x, c.y + m_fillGradientEndCenter.y};
+    return {c.x + extras().fillGradientEndCenter.x, c.y + extras().fillGradientEndCenter.y};
 }
 
 #define QM_SHADOW_SETTER(Name, member, key, action)                                                                \
@@ -461,21 +487,21 @@ QM_SHADOW_SETTER(TextInnerShadow, m_textInnerShadow, "textInnerShadow", "Change 
 void QMPathGraphic::setText(const QString &text)
 {
     changeProperty<const QString &>(QStringLiteral("Change Text"), {}, "text", {"hasTextContent", "canHaveShadow"},
-                                    &QMPathGraphic::setText, m_text, [&] { m_text = QString(text); });
+                                    &QMPathGraphic::setText, extras().text, [&] { changedExtras().text = QString(text); });
 }
 
 void QMPathGraphic::setFont(const FontPtr &font)
 {
     FontPtr value = font ? font : QMFont::defaultFont();
-    changeProperty<const FontPtr &>(QStringLiteral("Change Font"), {}, "font", {}, &QMPathGraphic::setFont, m_font,
-                                    [&] { m_font = value; });
+    changeProperty<const FontPtr &>(QStringLiteral("Change Font"), {}, "font", {}, &QMPathGraphic::setFont, extras().font,
+                                    [&] { changedExtras().font = value; });
 }
 
 void QMPathGraphic::setFontSize(double size)
 {
     changeProperty<double>(QStringLiteral("Change Font Size"), QStringLiteral("QMFontSize"), "fontSize", {},
-                           &QMPathGraphic::setFontSize, m_fontSize,
-                           [&] { m_fontSize = limited("fontSize", m_fontSize, size); });
+                           &QMPathGraphic::setFontSize, extras().fontSize,
+                           [&] { changedExtras().fontSize = limited("fontSize", extras().fontSize, size); });
 }
 
 void QMPathGraphic::setFontColor(const QMLibraryItemPtr &color)
@@ -490,29 +516,29 @@ void QMPathGraphic::setHorizontalAlignment(int alignment)
 {
     changeProperty<int>(QStringLiteral("Change Text Alignment"), {}, "horizontalAlignment",
                         {"isAlignedToRight", "isAlignedToCenter", "isAlignedToLeft"},
-                        &QMPathGraphic::setHorizontalAlignment, m_horizontalAlignment,
-                        [&] { m_horizontalAlignment = alignment; });
+                        &QMPathGraphic::setHorizontalAlignment, extras().horizontalAlignment,
+                        [&] { changedExtras().horizontalAlignment = alignment; });
 }
 
 void QMPathGraphic::setVerticalAlignment(int alignment)
 {
     changeProperty<int>(QStringLiteral("Change Text Alignment"), {}, "verticalAlignment", {},
-                        &QMPathGraphic::setVerticalAlignment, m_verticalAlignment,
-                        [&] { m_verticalAlignment = alignment; });
+                        &QMPathGraphic::setVerticalAlignment, extras().verticalAlignment,
+                        [&] { changedExtras().verticalAlignment = alignment; });
 }
 
 void QMPathGraphic::setTextInsetHorizontal(double inset)
 {
     changeProperty<double>(QStringLiteral("Change Horizontal Text Inset"), QStringLiteral("QMTextInsetHorizontal"),
-                           "textInsetHorizontal", {}, &QMPathGraphic::setTextInsetHorizontal, m_textInsetHorizontal,
-                           [&] { m_textInsetHorizontal = inset; });
+                           "textInsetHorizontal", {}, &QMPathGraphic::setTextInsetHorizontal, extras().textInsetHorizontal,
+                           [&] { changedExtras().textInsetHorizontal = inset; });
 }
 
 void QMPathGraphic::setTextInsetVertical(double inset)
 {
     changeProperty<double>(QStringLiteral("Change Vertical Text Inset"), QStringLiteral("QMTextInsetVertical"),
-                           "textInsetVertical", {}, &QMPathGraphic::setTextInsetVertical, m_textInsetVertical,
-                           [&] { m_textInsetVertical = inset; });
+                           "textInsetVertical", {}, &QMPathGraphic::setTextInsetVertical, extras().textInsetVertical,
+                           [&] { changedExtras().textInsetVertical = inset; });
 }
 
 void QMPathGraphic::setIsTextBeingEdited(bool editing)
@@ -520,7 +546,8 @@ void QMPathGraphic::setIsTextBeingEdited(bool editing)
     willChange();
     {
         ChangeScope scope(this, QStringLiteral("isTextBeingEdited"));
-        m_isTextBeingEdited = editing;
+        if (editing || m_extras)
+            changedExtras().isTextBeingEdited = editing;
     }
     didChange();
 }
@@ -587,7 +614,7 @@ double QMPathGraphic::alignmentBorderWidth() const
 
 bool QMPathGraphic::hasTextContent() const
 {
-    return !m_text.isEmpty() || hasVariableValueForProperty(QStringLiteral("text"));
+    return !extras().text.isEmpty() || hasVariableValueForProperty(QStringLiteral("text"));
 }
 
 bool QMPathGraphic::includeGradientGizmosInHitTesting() const
@@ -609,16 +636,16 @@ bool QMPathGraphic::wantsInspectorForProtocol(const QString &protocol) const
 
 Rect QMPathGraphic::textRect() const
 {
-    return rectInShapeSpace().insetBy(m_textInsetHorizontal, m_textInsetVertical);
+    return rectInShapeSpace().insetBy(extras().textInsetHorizontal, extras().textInsetVertical);
 }
 
 QString QMPathGraphic::textFontName() const
 {
-    if (!m_font)
+    if (!extras().font)
         return QStringLiteral("Helvetica");
-    QString name = m_font->nsFont() ? m_font->nsFont()->fontName() : m_font->fontName();
-    if (m_font->isSystemFont() && m_font->operatingSystem() == 2 && canvas() && canvas()->isRetina()) {
-        const QString system = m_font->systemName();
+    QString name = extras().font->nsFont() ? extras().font->nsFont()->fontName() : extras().font->fontName();
+    if (extras().font->isSystemFont() && extras().font->operatingSystem() == 2 && canvas() && canvas()->isRetina()) {
+        const QString system = extras().font->systemName();
         if (system == QLatin1String("systemFont"))
             return QStringLiteral("HelveticaNeue");
         if (system == QLatin1String("boldSystemFont"))
@@ -632,7 +659,7 @@ QString QMPathGraphic::textFontName() const
 AttributedString QMPathGraphic::attributedString() const
 {
     TextAttributes attributes;
-    double size = std::isfinite(m_fontSize) ? std::clamp(m_fontSize, 3.0, Font::kMaxSize) : 12;
+    double size = std::isfinite(extras().fontSize) ? std::clamp(extras().fontSize, 3.0, Font::kMaxSize) : 12;
     const QString name = textFontName();
     std::optional<Font> font = Font::withName(name, size);
     if (!font)
@@ -643,20 +670,20 @@ AttributedString QMPathGraphic::attributedString() const
         attributes.color = color->nsColor();
     else if (QMLibraryItemMaker *maker = QMLibraryItemMaker::shared(); maker && m_fontColor && !m_fontColor->isNull())
         attributes.color = maker->colorOfItem(*m_fontColor);
-    AttributedString string(m_text, attributes);
-    int alignment = m_horizontalAlignment;
+    AttributedString string(extras().text, attributes);
+    int alignment = extras().horizontalAlignment;
     string.setAlignment(alignment >= 0 && alignment <= 4 ? TextAlignment(alignment) : TextAlignment::Left);
     return string;
 }
 
 double QMPathGraphic::verticalAlignmentOffset() const
 {
-    if (m_verticalAlignment == 0)
+    if (extras().verticalAlignment == 0)
         return 0;
     Rect r = textRect();
     TextLayout layout(attributedString(), std::max(0.0, r.size.width));
     double used = layout.usedRect().size.height;
-    if (m_verticalAlignment == 1)
+    if (extras().verticalAlignment == 1)
         return std::floor((r.size.height - used) * 0.5);
     return r.size.height - used;
 }
@@ -675,7 +702,7 @@ std::optional<BezierPath> QMPathGraphic::textBezierPathForConversion() const
 void QMPathGraphic::flipVertical(bool vertical, bool horizontal)
 {
     QMRectangularGraphic::flipVertical(vertical, horizontal);
-    double a = m_fillGradientAngle;
+    double a = extras().fillGradientAngle;
     if (vertical)
         a = 180 - a;
     if (horizontal)
@@ -689,17 +716,17 @@ void QMPathGraphic::flipVertical(bool vertical, bool horizontal)
     setFillGradientAngle(a);
     double sx = vertical ? -1 : 1;
     double sy = horizontal ? -1 : 1;
-    setFillGradientStartCenter({m_fillGradientStartCenter.x * sx, m_fillGradientStartCenter.y * sy});
-    setFillGradientEndCenter({m_fillGradientEndCenter.x * sx, m_fillGradientEndCenter.y * sy});
-    if (vertical && m_horizontalAlignment != 2)
-        setHorizontalAlignment(m_horizontalAlignment == 0 ? 1 : m_horizontalAlignment == 1 ? 0 : m_horizontalAlignment);
-    if (horizontal && m_verticalAlignment != 1)
-        setVerticalAlignment(m_verticalAlignment == 0 ? 2 : m_verticalAlignment == 2 ? 0 : m_verticalAlignment);
+    setFillGradientStartCenter({extras().fillGradientStartCenter.x * sx, extras().fillGradientStartCenter.y * sy});
+    setFillGradientEndCenter({extras().fillGradientEndCenter.x * sx, extras().fillGradientEndCenter.y * sy});
+    if (vertical && extras().horizontalAlignment != 2)
+        setHorizontalAlignment(extras().horizontalAlignment == 0 ? 1 : extras().horizontalAlignment == 1 ? 0 : extras().horizontalAlignment);
+    if (horizontal && extras().verticalAlignment != 1)
+        setVerticalAlignment(extras().verticalAlignment == 0 ? 2 : extras().verticalAlignment == 2 ? 0 : extras().verticalAlignment);
 }
 
 QMPathGraphic::RadialGradientInfo QMPathGraphic::radialGradientInfo() const
 {
-    return {m_fillGradientStartCenter, m_fillGradientEndCenter, m_fillGradientStartRadius, m_fillGradientEndRadius};
+    return {extras().fillGradientStartCenter, extras().fillGradientEndCenter, extras().fillGradientStartRadius, extras().fillGradientEndRadius};
 }
 
 QMGraphicContext QMPathGraphic::autoresizingContext()
@@ -741,7 +768,7 @@ void QMPathGraphic::resizeRadialGradientWithOldRect(const Rect &oldRect, const R
     } keepActionName{manager, actionName};
     // Scale factors from a degenerate old rectangle would not be finite: keep the geometry.
     auto finite = [](double s) { return std::isfinite(s) ? s : 1.0; };
-    if (m_fillGradientType == 2) {
+    if (extras().fillGradientType == 2) {
         double sx = finite(newRect.size.width / oldRect.size.width);
         double sy = finite(newRect.size.height / oldRect.size.height);
         setFillGradientStartCenter({info.startCenter.x * sx, info.startCenter.y * sy});
@@ -947,33 +974,33 @@ void QMPathGraphic::takeStyleFromGraphic(const QMGraphic &other)
     bool sameText = source->hasTextContent() == hasTextContent();
     if (sameText || (source->hasTextContent() && source->hasFill())) {
         setFill(source->m_fill);
-        setFillGradientAngle(source->m_fillGradientAngle);
-        setFillGradientType(source->m_fillGradientType);
+        setFillGradientAngle(source->extras().fillGradientAngle);
+        setFillGradientType(source->extras().fillGradientType);
         setFillOuterShadow(source->m_fillOuterShadow);
         setFillInnerShadow(source->m_fillInnerShadow);
-        setFillGradientStartCenter(source->m_fillGradientStartCenter);
-        setFillGradientStartRadius(source->m_fillGradientStartRadius);
-        setFillGradientEndCenter(source->m_fillGradientEndCenter);
-        setFillGradientEndRadius(source->m_fillGradientEndRadius);
-        setFillPatternOffset(source->m_fillPatternOffset);
-        setFillPatternType(source->m_fillPatternType);
+        setFillGradientStartCenter(source->extras().fillGradientStartCenter);
+        setFillGradientStartRadius(source->extras().fillGradientStartRadius);
+        setFillGradientEndCenter(source->extras().fillGradientEndCenter);
+        setFillGradientEndRadius(source->extras().fillGradientEndRadius);
+        setFillPatternOffset(source->extras().fillPatternOffset);
+        setFillPatternType(source->extras().fillPatternType);
     }
     if (sameText || (source->hasTextContent() && source->hasStroke())) {
         setStrokeColor(source->m_strokeColor);
         setStrokeWidth(source->m_strokeWidth);
-        setHasStrokePattern(source->m_hasStrokePattern);
-        setStrokePatternPhase(source->m_strokePatternPhase);
-        setStrokePatternDash(source->m_strokePatternDash);
-        setStrokePatternGap(source->m_strokePatternGap);
+        setHasStrokePattern(source->extras().hasStrokePattern);
+        setStrokePatternPhase(source->extras().strokePatternPhase);
+        setStrokePatternDash(source->extras().strokePatternDash);
+        setStrokePatternGap(source->extras().strokePatternGap);
         setStrokeShadow(source->m_strokeShadow);
     }
     if (sameText) {
-        setText(source->m_text);
-        setFont(source->m_font);
-        setFontSize(source->m_fontSize);
+        setText(source->extras().text);
+        setFont(source->extras().font);
+        setFontSize(source->extras().fontSize);
         setFontColor(source->m_fontColor);
-        setHorizontalAlignment(source->m_horizontalAlignment);
-        setVerticalAlignment(source->m_verticalAlignment);
+        setHorizontalAlignment(source->extras().horizontalAlignment);
+        setVerticalAlignment(source->extras().verticalAlignment);
         setTextOuterShadow(source->m_textOuterShadow);
         setTextInnerShadow(source->m_textInnerShadow);
     }
@@ -1042,34 +1069,34 @@ void QMPathGraphic::encodeWithCoder(KeyedArchiver &coder)
 {
     QMRectangularGraphic::encodeWithCoder(coder);
     coder.encodeObject(m_fill.get(), QStringLiteral("fill"));
-    coder.encodeDouble(m_fillGradientAngle, QStringLiteral("fillGradientAngle"));
-    coder.encodeBool(m_fillGradientType == 1, QStringLiteral("isFillGradientRadial"));
-    coder.encodeInt(m_fillGradientType, QStringLiteral("fillGradientType"));
+    coder.encodeDouble(extras().fillGradientAngle, QStringLiteral("fillGradientAngle"));
+    coder.encodeBool(extras().fillGradientType == 1, QStringLiteral("isFillGradientRadial"));
+    coder.encodeInt(extras().fillGradientType, QStringLiteral("fillGradientType"));
     coder.encodeObject(m_strokeColor.get(), QStringLiteral("strokeColor"));
     coder.encodeDouble(m_strokeWidth, QStringLiteral("strokeWidth"));
-    coder.encodeBool(m_hasStrokePattern, QStringLiteral("hasStrokePattern"));
-    coder.encodeDouble(m_strokePatternPhase, QStringLiteral("strokePatternPhase"));
-    coder.encodeDouble(m_strokePatternDash, QStringLiteral("strokePatternDash"));
-    coder.encodeDouble(m_strokePatternGap, QStringLiteral("strokePatternGap"));
+    coder.encodeBool(extras().hasStrokePattern, QStringLiteral("hasStrokePattern"));
+    coder.encodeDouble(extras().strokePatternPhase, QStringLiteral("strokePatternPhase"));
+    coder.encodeDouble(extras().strokePatternDash, QStringLiteral("strokePatternDash"));
+    coder.encodeDouble(extras().strokePatternGap, QStringLiteral("strokePatternGap"));
     coder.encodeObject(m_fillOuterShadow.get(), QStringLiteral("fillOuterShadow"));
     coder.encodeObject(m_fillInnerShadow.get(), QStringLiteral("fillInnerShadow"));
     coder.encodeObject(m_strokeShadow.get(), QStringLiteral("strokeShadow"));
-    coder.encodePoint(m_fillGradientStartCenter, QStringLiteral("fillGradientStartCenter"));
-    coder.encodeDouble(m_fillGradientStartRadius, QStringLiteral("fillGradientStartRadius"));
-    coder.encodePoint(m_fillGradientEndCenter, QStringLiteral("fillGradientEndCenter"));
-    coder.encodeDouble(m_fillGradientEndRadius, QStringLiteral("fillGradientEndRadius"));
-    coder.encodePoint(m_fillPatternOffset, QStringLiteral("fillPatternOffset"));
-    coder.encodeInt(m_fillPatternType, QStringLiteral("fillPatternType"));
-    coder.encodeObject(ArchiveValue(m_text), QStringLiteral("text"));
-    coder.encodeObject(m_font.get(), QStringLiteral("font"));
-    coder.encodeDouble(m_fontSize, QStringLiteral("fontSize"));
+    coder.encodePoint(extras().fillGradientStartCenter, QStringLiteral("fillGradientStartCenter"));
+    coder.encodeDouble(extras().fillGradientStartRadius, QStringLiteral("fillGradientStartRadius"));
+    coder.encodePoint(extras().fillGradientEndCenter, QStringLiteral("fillGradientEndCenter"));
+    coder.encodeDouble(extras().fillGradientEndRadius, QStringLiteral("fillGradientEndRadius"));
+    coder.encodePoint(extras().fillPatternOffset, QStringLiteral("fillPatternOffset"));
+    coder.encodeInt(extras().fillPatternType, QStringLiteral("fillPatternType"));
+    coder.encodeObject(ArchiveValue(extras().text), QStringLiteral("text"));
+    coder.encodeObject(extras().font.get(), QStringLiteral("font"));
+    coder.encodeDouble(extras().fontSize, QStringLiteral("fontSize"));
     coder.encodeObject(m_fontColor.get(), QStringLiteral("fontColor"));
     coder.encodeObject(m_textOuterShadow.get(), QStringLiteral("textOuterShadow"));
     coder.encodeObject(m_textInnerShadow.get(), QStringLiteral("textInnerShadow"));
-    coder.encodeInteger(m_horizontalAlignment, QStringLiteral("horizontalAlignment"));
-    coder.encodeInt(m_verticalAlignment, QStringLiteral("verticalAlignment"));
-    coder.encodeDouble(m_textInsetHorizontal, QStringLiteral("textInsetHorizontal"));
-    coder.encodeDouble(m_textInsetVertical, QStringLiteral("textInsetVertical"));
+    coder.encodeInteger(extras().horizontalAlignment, QStringLiteral("horizontalAlignment"));
+    coder.encodeInt(extras().verticalAlignment, QStringLiteral("verticalAlignment"));
+    coder.encodeDouble(extras().textInsetHorizontal, QStringLiteral("textInsetHorizontal"));
+    coder.encodeDouble(extras().textInsetVertical, QStringLiteral("textInsetVertical"));
 }
 
 void QMPathGraphic::libraryItemsForDirectCopy(QMLibraryItemSet &items) const
@@ -1084,6 +1111,8 @@ void QMPathGraphic::copyStateFrom(const QMPathGraphic &other, QMGraphicCopier &c
 {
     // As initWithCoder reads what encodeWithCoder writes: every key is there.
     QMRectangularGraphic::copyStateFrom(other, copier);
+    Extras e = extras();
+    const Extras &o = other.extras();
     QMLibrary *lib = copier.library();
     const QMLibraryItemPtr none = lib && lib->nullItem() ? lib->nullItem() : QMNullItem::nullItem();
     const QMLibraryItemPtr black = lib ? lib->blackColor() : nullptr;
@@ -1092,42 +1121,44 @@ void QMPathGraphic::copyStateFrom(const QMPathGraphic &other, QMGraphicCopier &c
         QMLibraryItemPtr copy = copier.item(original);
         return copy ? copy : fallback;
     };
-    m_font = other.m_font ? other.m_font : QMFont::defaultFont();
-    m_fontSize = other.m_fontSize;
+    e.font = o.font ? o.font : QMFont::defaultFont();
+    e.fontSize = o.fontSize;
     m_fontColor = itemOr(other.m_fontColor, alert ? alert : none);
-    m_text = other.m_text;
-    if (m_text.isEmpty())
+    e.text = o.text;
+    if (e.text.isEmpty())
         m_fontColor = black ? black : none;
     m_textOuterShadow = itemOr(other.m_textOuterShadow, none);
     m_textInnerShadow = itemOr(other.m_textInnerShadow, none);
-    m_textInsetVertical = other.m_textInsetVertical;
-    m_textInsetHorizontal = other.m_textInsetHorizontal;
-    m_horizontalAlignment = other.m_horizontalAlignment;
-    m_verticalAlignment = other.m_verticalAlignment;
+    e.textInsetVertical = o.textInsetVertical;
+    e.textInsetHorizontal = o.textInsetHorizontal;
+    e.horizontalAlignment = o.horizontalAlignment;
+    e.verticalAlignment = o.verticalAlignment;
 
     m_fill = itemOr(other.m_fill, none);
-    m_fillGradientAngle = other.m_fillGradientAngle;
-    m_fillGradientType = other.m_fillGradientType;
+    e.fillGradientAngle = o.fillGradientAngle;
+    e.fillGradientType = o.fillGradientType;
     m_strokeColor = itemOr(other.m_strokeColor, none);
     m_strokeWidth = other.m_strokeWidth;
-    m_hasStrokePattern = other.m_hasStrokePattern;
-    m_strokePatternPhase = other.m_strokePatternPhase;
-    m_strokePatternDash = other.m_strokePatternDash;
-    m_strokePatternGap = other.m_strokePatternGap;
+    e.hasStrokePattern = o.hasStrokePattern;
+    e.strokePatternPhase = o.strokePatternPhase;
+    e.strokePatternDash = o.strokePatternDash;
+    e.strokePatternGap = o.strokePatternGap;
     m_fillOuterShadow = itemOr(other.m_fillOuterShadow, none);
     m_fillInnerShadow = itemOr(other.m_fillInnerShadow, none);
     m_strokeShadow = itemOr(other.m_strokeShadow, none);
-    m_fillGradientStartCenter = other.m_fillGradientStartCenter;
-    m_fillGradientStartRadius = other.m_fillGradientStartRadius;
-    m_fillGradientEndCenter = other.m_fillGradientEndCenter;
-    m_fillGradientEndRadius = other.m_fillGradientEndRadius;
-    m_fillPatternOffset = other.m_fillPatternOffset;
-    m_fillPatternType = other.m_fillPatternType;
+    e.fillGradientStartCenter = o.fillGradientStartCenter;
+    e.fillGradientStartRadius = o.fillGradientStartRadius;
+    e.fillGradientEndCenter = o.fillGradientEndCenter;
+    e.fillGradientEndRadius = o.fillGradientEndRadius;
+    e.fillPatternOffset = o.fillPatternOffset;
+    e.fillPatternType = o.fillPatternType;
+    storeExtras(std::move(e));
 }
 
 void QMPathGraphic::initWithCoder(KeyedUnarchiver &coder)
 {
     QMRectangularGraphic::initWithCoder(coder);
+    Extras e = extras();
     QMLibrary *lib = decoderLibrary();
     const QMLibraryItemPtr none = lib && lib->nullItem() ? lib->nullItem() : QMNullItem::nullItem();
     auto has = [&coder](const char *key) { return coder.containsValueForKey(QString::fromLatin1(key)); };
@@ -1162,25 +1193,25 @@ void QMPathGraphic::initWithCoder(KeyedUnarchiver &coder)
     auto limit = [&limits](double v, const char *key) { return limitValue(limits, v, QString::fromLatin1(key)); };
 
     if (has("text")) {
-        m_font = coder.decodeObjectOfClass<QMFont>(QStringLiteral("font"));
-        if (!m_font)
-            m_font = QMFont::defaultFont();
-        m_fontSize = limit(number("fontSize", 0), "fontSize");
+        e.font = coder.decodeObjectOfClass<QMFont>(QStringLiteral("font"));
+        if (!e.font)
+            e.font = QMFont::defaultFont();
+        e.fontSize = limit(number("fontSize", 0), "fontSize");
         m_fontColor = itemOr("fontColor", colorOr(alert, none));
         ArchiveValue text = coder.decodeObject(QStringLiteral("text"));
-        m_text = text.kind() == ArchiveValue::Kind::String ? text.toString() : QString();
-        if (m_text.isEmpty())
+        e.text = text.kind() == ArchiveValue::Kind::String ? text.toString() : QString();
+        if (e.text.isEmpty())
             m_fontColor = colorOr(black, none);
         m_textOuterShadow = has("textOuterShadow") ? itemOr("textOuterShadow", none) : itemOr("fillOuterShadow", none);
         m_textInnerShadow = has("textInnerShadow") ? itemOr("textInnerShadow", none) : none;
-        m_textInsetVertical = number("textInsetVertical", 0);
-        m_textInsetHorizontal = number("textInsetHorizontal", 0);
-        m_horizontalAlignment = integer("horizontalAlignment", 0);
-        m_verticalAlignment = integer("verticalAlignment", 0);
+        e.textInsetVertical = number("textInsetVertical", 0);
+        e.textInsetHorizontal = number("textInsetHorizontal", 0);
+        e.horizontalAlignment = integer("horizontalAlignment", 0);
+        e.verticalAlignment = integer("verticalAlignment", 0);
     } else {
-        m_text.clear();
-        m_font = QMFont::defaultFont();
-        m_fontSize = 12;
+        e.text.clear();
+        e.font = QMFont::defaultFont();
+        e.fontSize = 12;
         // Documents from before text took the stroke colour for the text; without one
         // (or with none) the text is black rather than a failed document.
         QMLibraryItemPtr stroke = item("strokeColor");
@@ -1189,52 +1220,53 @@ void QMPathGraphic::initWithCoder(KeyedUnarchiver &coder)
         m_fontColor = stroke ? stroke : colorOr(black, none);
         m_textOuterShadow = itemOr("fillOuterShadow", none);
         m_textInnerShadow = none;
-        m_horizontalAlignment = 2;
-        m_verticalAlignment = 0;
-        m_textInsetVertical = m_textInsetHorizontal = 0;
+        e.horizontalAlignment = 2;
+        e.verticalAlignment = 0;
+        e.textInsetVertical = e.textInsetHorizontal = 0;
     }
 
     if (has("fill")) {
         m_fill = itemOr("fill", none);
-        m_fillGradientAngle = number("fillGradientAngle", 0);
+        e.fillGradientAngle = number("fillGradientAngle", 0);
         if (has("fillGradientType"))
-            m_fillGradientType = integer("fillGradientType", 0);
+            e.fillGradientType = integer("fillGradientType", 0);
         else
-            m_fillGradientType = has("isFillGradientRadial") && coder.decodeBool(QStringLiteral("isFillGradientRadial")) ? 1 : 0;
+            e.fillGradientType = has("isFillGradientRadial") && coder.decodeBool(QStringLiteral("isFillGradientRadial")) ? 1 : 0;
         m_strokeColor = itemOr("strokeColor", none);
         m_strokeWidth = limit(number("strokeWidth", 0), "strokeWidth");
         if (has("hasStrokePattern"))
-            m_hasStrokePattern = coder.decodeBool(QStringLiteral("hasStrokePattern"));
+            e.hasStrokePattern = coder.decodeBool(QStringLiteral("hasStrokePattern"));
         else
-            m_hasStrokePattern = has("strokePattern") && coder.decodeInteger(QStringLiteral("strokePattern")) != 0;
-        m_strokePatternPhase = limit(number("strokePatternPhase", 0), "strokePatternPhase");
-        m_strokePatternDash = limit(number("strokePatternDash", 2), "strokePatternDash");
-        m_strokePatternGap = limit(number("strokePatternGap", 2), "strokePatternGap");
+            e.hasStrokePattern = has("strokePattern") && coder.decodeInteger(QStringLiteral("strokePattern")) != 0;
+        e.strokePatternPhase = limit(number("strokePatternPhase", 0), "strokePatternPhase");
+        e.strokePatternDash = limit(number("strokePatternDash", 2), "strokePatternDash");
+        e.strokePatternGap = limit(number("strokePatternGap", 2), "strokePatternGap");
         m_fillOuterShadow = itemOr("fillOuterShadow", none);
         m_fillInnerShadow = itemOr("fillInnerShadow", none);
         m_strokeShadow = itemOr("strokeShadow", none);
-        m_fillGradientStartCenter = point("fillGradientStartCenter", {});
-        m_fillGradientStartRadius = limit(number("fillGradientStartRadius", 0), "fillGradientStartRadius");
-        m_fillGradientEndCenter = point("fillGradientEndCenter", {});
-        m_fillGradientEndRadius = limit(number("fillGradientEndRadius", 30), "fillGradientEndRadius");
-        m_fillPatternOffset = point("fillPatternOffset", {});
-        m_fillPatternType = integer("fillPatternType", 1);
+        e.fillGradientStartCenter = point("fillGradientStartCenter", {});
+        e.fillGradientStartRadius = limit(number("fillGradientStartRadius", 0), "fillGradientStartRadius");
+        e.fillGradientEndCenter = point("fillGradientEndCenter", {});
+        e.fillGradientEndRadius = limit(number("fillGradientEndRadius", 30), "fillGradientEndRadius");
+        e.fillPatternOffset = point("fillPatternOffset", {});
+        e.fillPatternType = integer("fillPatternType", 1);
     } else {
         m_fill = none;
-        m_fillGradientAngle = -90;
-        m_fillGradientType = 0;
+        e.fillGradientAngle = -90;
+        e.fillGradientType = 0;
         m_strokeColor = none;
         m_strokeWidth = 1;
-        m_hasStrokePattern = false;
-        m_strokePatternPhase = 0;
-        m_strokePatternGap = 2;
-        m_strokePatternDash = 2;
+        e.hasStrokePattern = false;
+        e.strokePatternPhase = 0;
+        e.strokePatternGap = 2;
+        e.strokePatternDash = 2;
         m_fillOuterShadow = m_fillInnerShadow = m_strokeShadow = none;
-        m_fillGradientStartCenter = {5, 5};
-        m_fillGradientStartRadius = 10;
-        m_fillGradientEndCenter = {-5, -5};
-        m_fillGradientEndRadius = 30;
-        m_fillPatternOffset = {};
-        m_fillPatternType = 1;
+        e.fillGradientStartCenter = {5, 5};
+        e.fillGradientStartRadius = 10;
+        e.fillGradientEndCenter = {-5, -5};
+        e.fillGradientEndRadius = 30;
+        e.fillPatternOffset = {};
+        e.fillPatternType = 1;
     }
+    storeExtras(std::move(e));
 }

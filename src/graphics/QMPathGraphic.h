@@ -53,24 +53,24 @@ public:
     void setStrokeColor(const QMLibraryItemPtr &color);
     double strokeWidth() const { return m_strokeWidth; }
     void setStrokeWidth(double width);
-    bool hasStrokePattern() const { return m_hasStrokePattern; }
+    bool hasStrokePattern() const { return extras().hasStrokePattern; }
     void setHasStrokePattern(bool has);
-    double strokePatternPhase() const { return m_strokePatternPhase; }
+    double strokePatternPhase() const { return extras().strokePatternPhase; }
     void setStrokePatternPhase(double phase);
-    double strokePatternDash() const { return m_strokePatternDash; }
+    double strokePatternDash() const { return extras().strokePatternDash; }
     void setStrokePatternDash(double dash);
-    double strokePatternGap() const { return m_strokePatternGap; }
+    double strokePatternGap() const { return extras().strokePatternGap; }
     void setStrokePatternGap(double gap);
-    int fillGradientType() const { return m_fillGradientType; }
+    int fillGradientType() const { return extras().fillGradientType; }
     void setFillGradientType(int type);
-    double fillGradientAngle() const { return m_fillGradientAngle; }
+    double fillGradientAngle() const { return extras().fillGradientAngle; }
     void setFillGradientAngle(double angle);
-    int fillPatternType() const { return m_fillPatternType; }
+    int fillPatternType() const { return extras().fillPatternType; }
     void setFillPatternType(int type);
-    qm::Point fillPatternOffset() const { return m_fillPatternOffset; }
+    qm::Point fillPatternOffset() const { return extras().fillPatternOffset; }
     void setFillPatternOffset(qm::Point offset);
-    double fillPatternOffsetX() const { return m_fillPatternOffset.x; }
-    double fillPatternOffsetY() const { return m_fillPatternOffset.y; }
+    double fillPatternOffsetX() const { return extras().fillPatternOffset.x; }
+    double fillPatternOffsetY() const { return extras().fillPatternOffset.y; }
     void setFillPatternOffsetX(double x);
     void setFillPatternOffsetY(double y);
     double displayFillPatternOffsetX() const { return fillPatternOffsetX(); }
@@ -79,13 +79,13 @@ public:
     void setDisplayFillPatternOffsetY(double y);
 
     // Gradient geometry; centres relative to the centre of rectInShapeSpace.
-    qm::Point fillGradientStartCenter() const { return m_fillGradientStartCenter; }
+    qm::Point fillGradientStartCenter() const { return extras().fillGradientStartCenter; }
     void setFillGradientStartCenter(qm::Point center);
-    qm::Point fillGradientEndCenter() const { return m_fillGradientEndCenter; }
+    qm::Point fillGradientEndCenter() const { return extras().fillGradientEndCenter; }
     void setFillGradientEndCenter(qm::Point center);
-    double fillGradientStartRadius() const { return m_fillGradientStartRadius; }
+    double fillGradientStartRadius() const { return extras().fillGradientStartRadius; }
     void setFillGradientStartRadius(double radius);
-    double fillGradientEndRadius() const { return m_fillGradientEndRadius; }
+    double fillGradientEndRadius() const { return extras().fillGradientEndRadius; }
     void setFillGradientEndRadius(double radius);
     qm::Point fillGradientStartCenterInShape() const;
     qm::Point fillGradientEndCenterInShape() const;
@@ -103,27 +103,27 @@ public:
     void setTextInnerShadow(const QMLibraryItemPtr &shadow);
 
     // Text.
-    QString text() const { return m_text; }
+    QString text() const { return extras().text; }
     void setText(const QString &text);
-    FontPtr font() const { return m_font; }
+    FontPtr font() const { return extras().font; }
     void setFont(const FontPtr &font);
-    double fontSize() const { return m_fontSize; }
+    double fontSize() const { return extras().fontSize; }
     void setFontSize(double size);
     QMLibraryItemPtr fontColor() const { return m_fontColor; }
     void setFontColor(const QMLibraryItemPtr &color);
-    int horizontalAlignment() const { return m_horizontalAlignment; }
+    int horizontalAlignment() const { return extras().horizontalAlignment; }
     void setHorizontalAlignment(int alignment);
-    int verticalAlignment() const { return m_verticalAlignment; }
+    int verticalAlignment() const { return extras().verticalAlignment; }
     void setVerticalAlignment(int alignment);
-    double textInsetHorizontal() const { return m_textInsetHorizontal; }
+    double textInsetHorizontal() const { return extras().textInsetHorizontal; }
     void setTextInsetHorizontal(double inset);
-    double textInsetVertical() const { return m_textInsetVertical; }
+    double textInsetVertical() const { return extras().textInsetVertical; }
     void setTextInsetVertical(double inset);
-    bool isTextBeingEdited() const { return m_isTextBeingEdited; }
+    bool isTextBeingEdited() const { return extras().isTextBeingEdited; }
     void setIsTextBeingEdited(bool editing);
-    bool isAlignedToLeft() const { return m_horizontalAlignment == 0; }
-    bool isAlignedToRight() const { return m_horizontalAlignment == 1; }
-    bool isAlignedToCenter() const { return m_horizontalAlignment == 2; }
+    bool isAlignedToLeft() const { return extras().horizontalAlignment == 0; }
+    bool isAlignedToRight() const { return extras().horizontalAlignment == 1; }
+    bool isAlignedToCenter() const { return extras().horizontalAlignment == 2; }
     // Radio buttons: whatever the argument, they select their alignment.
     void setIsAlignedToLeft(bool) { setHorizontalAlignment(0); }
     void setIsAlignedToRight(bool) { setHorizontalAlignment(1); }
@@ -140,9 +140,9 @@ public:
     bool isFillGradient() const;
     bool isFillImage() const;
     bool isFillPattern() const { return isFillImage(); }
-    bool hasRadialGradientAsFill() const { return isFillGradient() && m_fillGradientType == 1; }
-    bool hasAngleGradientAsFill() const { return isFillGradient() && m_fillGradientType == 0; }
-    bool hasTwoPointGradientAsFill() const { return isFillGradient() && m_fillGradientType == 2; }
+    bool hasRadialGradientAsFill() const { return isFillGradient() && extras().fillGradientType == 1; }
+    bool hasAngleGradientAsFill() const { return isFillGradient() && extras().fillGradientType == 0; }
+    bool hasTwoPointGradientAsFill() const { return isFillGradient() && extras().fillGradientType == 2; }
     bool hasFill() const;
     bool hasStroke() const;
     bool hasFillOrStroke() const { return hasFill() || hasStroke(); }
@@ -273,6 +273,36 @@ protected:
 private:
     // The members behind itemKeys(), in its order (read without the key-value layer).
     static const std::array<QMLibraryItemPtr QMPathGraphic::*, 8> &itemMembers();
+    // Text, dash pattern, gradient geometry and image placement: most graphics keep the
+    // defaults, so these live apart, made on the first change and dropped when a decode or
+    // copy leaves every one at its default. A graphic's own; never shared.
+    struct Extras {
+        QString text;
+        FontPtr font = QMFont::defaultFont();
+        double fontSize = 12;
+        double textInsetVertical = 0;
+        double textInsetHorizontal = 0;
+        int horizontalAlignment = 2;
+        int verticalAlignment = 0;
+        int fillGradientType = 0;
+        int fillPatternType = 1;
+        bool hasStrokePattern = false;
+        bool isTextBeingEdited = false;
+        double fillGradientAngle = -90;
+        double strokePatternPhase = 0;
+        double strokePatternDash = 2;
+        double strokePatternGap = 2;
+        double fillGradientStartRadius = 10;
+        double fillGradientEndRadius = 30;
+        qm::Point fillGradientStartCenter{5, 5};
+        qm::Point fillGradientEndCenter{-5, -5};
+        qm::Point fillPatternOffset;
+        bool operator==(const Extras &) const = default;
+    };
+    static const Extras &defaultExtras();
+    const Extras &extras() const { return m_extras ? *m_extras : defaultExtras(); }
+    Extras &changedExtras();
+    void storeExtras(Extras &&extras);
     QMLibraryItemPtr m_textOuterShadow;
     QMLibraryItemPtr m_textInnerShadow;
     QMLibraryItemPtr m_strokeShadow;
@@ -280,29 +310,10 @@ private:
     QMLibraryItemPtr m_fillInnerShadow;
     QMLibraryItemPtr m_strokeColor;
     QMLibraryItemPtr m_fill;
-    QString m_text;
+    std::unique_ptr<Extras> m_extras;
     double m_strokeWidth = 1;
-    bool m_hasStrokePattern = false;
-    bool m_isTextBeingEdited = false;
-    int m_fillGradientType = 0;
-    int m_fillPatternType = 1;
-    int m_verticalAlignment = 0;
-    double m_fillGradientAngle = -90;
-    double m_strokePatternPhase = 0;
-    double m_strokePatternDash = 2;
-    double m_strokePatternGap = 2;
-    double m_fillGradientStartRadius = 10;
-    double m_fillGradientEndRadius = 30;
-    FontPtr m_font;
-    double m_fontSize = 12;
     QMLibraryItemPtr m_fontColor;
-    int m_horizontalAlignment = 2;
-    double m_textInsetVertical = 0;
-    double m_textInsetHorizontal = 0;
     std::unique_ptr<qm::BezierPath> m_boundaryOfStrokeInCanvasSpace;
     bool m_hasDirtyBoundaryOfStroke = false; // outlined on first use after the boundary
     qm::Rect m_hitBounds = qm::Rect::null(); // of both boundaries' points
-    qm::Point m_fillGradientStartCenter{5, 5};
-    qm::Point m_fillGradientEndCenter{-5, -5};
-    qm::Point m_fillPatternOffset;
 };

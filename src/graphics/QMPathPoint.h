@@ -10,7 +10,7 @@
 // every changed copy, so per-point data keyed by it stays with the point. The handles are
 // stored relative to the position and move with it; a handle within 0.001 of (0, 0) on both
 // axes counts as absent.
-class QMPathPoint : public qm::Archivable, public std::enable_shared_from_this<QMPathPoint> {
+class QMPathPoint : public qm::Archivable {
 public:
     // For the unarchiver; everything else makes points with the factories below.
     QMPathPoint() = default;
@@ -33,8 +33,10 @@ public:
     std::shared_ptr<QMPathPoint> pathPointByChangingPositionEnteringControlPointExitingControlPoint(
         qm::Point position, qm::Point entering, qm::Point exiting) const;
     std::shared_ptr<QMPathPoint> pathPointBySwappingHandles() const;
-    // The same object: nothing changes a point once made.
-    std::shared_ptr<QMPathPoint> copy() { return shared_from_this(); }
+    // The same object, one more reference: nothing changes a point once made. Given the
+    // point's own reference, so a point keeps no link to itself (a large drawing holds
+    // millions of points).
+    static std::shared_ptr<QMPathPoint> copy(const std::shared_ptr<QMPathPoint> &point) { return point; }
 
     std::int64_t identifier() const { return m_identifier; }
     qm::Point position() const { return m_position; }

@@ -336,6 +336,49 @@ TEST(StringAdditions, ReservedHeadGoesInFrontWithoutMovingTheBody)
             }
 }
 
+TEST(StringAdditions, JoinedTextWritesIntoTheBufferWithRoom)
+{
+    // A body with room in front keeps its buffer; else a head with room behind keeps its own;
+    // else (or where a buffer is shared) the two are joined anyway, and a shared buffer stays
+    // as it is.
+    QString large;
+    for (int i = 0; i < 2000; ++i)
+        large += u"UIColor* c = [UIColor colorWithRed: 0 green: 0 blue: 0 alpha: 1];\n"_qs;
+    enum class Kept { Body, Head, Either };
+    struct Case {
+        qsizetype roomInFront;
+        qsizetype roomBehind;
+        bool headShared;
+        Kept kept;
+    };
+    const Case cases[] = {
+        {16, 0, false, Kept::Either},           {large.size(), 0, false, Kept::Body},
+        {large.size(), 1 << 16, false, Kept::Body}, {0, 1 << 16, false, Kept::Head},
+        {0, 1 << 16, true, Kept::Either},       {0, 0, false, Kept::Either},
+    };
+    for (const Case &c : cases) {
+        QString head;
+        head.reserve(large.size() + c.roomBehind);
+        head += large;
+        QString body;
+        reserveTextWithHead(body, c.roomInFront, 64);
+        body += u"    [bezierPath fill];\n"_qs;
+        const QString expected = head + body;
+        const QString other = c.headShared ? head : QString();
+        const QChar *headBuffer = head.constData();
+        const QChar *bodyBuffer = body.constData();
+        const QString joined = joinedText(std::move(head), std::move(body));
+        EXPECT_EQ(joined, expected);
+        EXPECT_EQ(joined.constData()[joined.size()], QChar(0));
+        if (c.kept == Kept::Body)
+            EXPECT_EQ(joined.constData() + large.size(), bodyBuffer);
+        if (c.kept == Kept::Head)
+            EXPECT_EQ(joined.constData(), headBuffer);
+        if (c.headShared)
+            EXPECT_EQ(other, large);
+    }
+}
+
 TEST(StringAdditions, FillingPlacesMatchesArgWithSeveralArguments)
 {
     // Places in and out of order, repeated, missing, two-digit, localized and escaped; arguments

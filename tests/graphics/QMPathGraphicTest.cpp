@@ -1,10 +1,13 @@
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "PathGraphicTestSupport.h"
 #include "common/TestViewTransformer.h"
+#include "graphics/QMGraphicCopier.h"
 #include "graphics/QMPathGraphic.h"
+#include "graphics/QMRectangle.h"
 #include "library/QMNullItem.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/TextLayout.h"
@@ -199,6 +202,100 @@ TEST(QMPathGraphic, ArchiveRoundTripKeepsEveryField)
     EXPECT_EQ(d->verticalAlignment(), 2);
     EXPECT_EQ(d->textInsetHorizontal(), 3);
     EXPECT_EQ(d->textInsetVertical(), 4);
+}
+
+namespace {
+
+// The text, dash, gradient-geometry and image-placement fields, one entry each.
+QStringList textAndGeometryFields(const QMPathGraphic &g)
+{
+    const auto point = [](Point p) { return QStringLiteral("%1,%2").arg(p.x).arg(p.y); };
+    return {g.text(),
+            g.font() == QMFont::defaultFont() ? QStringLiteral("default font") : QStringLiteral("other font"),
+            QString::number(g.fontSize()),
+            QString::number(g.textInsetHorizontal()),
+            QString::number(g.textInsetVertical()),
+            QString::number(g.horizontalAlignment()),
+            QString::number(g.verticalAlignment()),
+            QString::number(g.isTextBeingEdited()),
+            QString::number(g.hasStrokePattern()),
+            QString::number(g.strokePatternPhase()),
+            QString::number(g.strokePatternDash()),
+            QString::number(g.strokePatternGap()),
+            QString::number(g.fillGradientType()),
+            QString::number(g.fillGradientAngle()),
+            QString::number(g.fillGradientStartRadius()),
+            QString::number(g.fillGradientEndRadius()),
+            point(g.fillGradientStartCenter()),
+            point(g.fillGradientEndCenter()),
+            QString::number(g.fillPatternType()),
+            point(g.fillPatternOffset())};
+}
+
+} // namespace
+
+TEST(QMPathGraphic, OneChangedTextOrGeometryFieldKeepsTheOthersThroughUndoCopyAndArchive)
+{
+    // These fields are kept apart until one of them changes: the first change must start
+    // from every other default, and undo, redo, a copy and an archive must carry it. A
+    // rectangle, as path graphics that copy directly are shapes.
+    struct Case {
+        const char *name;
+        std::function<void(QMPathGraphic &)> change;
+        bool archived;
+    };
+    const Case cases[] = {
+        {"text", [](QMPathGraphic &g) { g.setText("A"); }, true},
+        {"font size", [](QMPathGraphic &g) { g.setFontSize(20); }, true},
+        {"vertical inset", [](QMPathGraphic &g) { g.setTextInsetVertical(3); }, true},
+        {"alignment", [](QMPathGraphic &g) { g.setVerticalAlignment(2); }, true},
+        {"editing", [](QMPathGraphic &g) { g.setIsTextBeingEdited(true); }, false},
+        {"dash", [](QMPathGraphic &g) { g.setStrokePatternDash(5); }, true},
+        {"gradient angle", [](QMPathGraphic &g) { g.setFillGradientAngle(30); }, true},
+        {"gradient centre", [](QMPathGraphic &g) { g.setFillGradientEndCenter({7, 8}); }, true},
+        {"image offset", [](QMPathGraphic &g) { g.setFillPatternOffset({3, 4}); }, true},
+    };
+    PathGraphicFixture f;
+    QMRectangle::registerArchiveClasses();
+    const QStringList defaults = textAndGeometryFields(*f.make<QMRectangle>());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = f.make<QMRectangle>();
+        // A fill that is not an image resets the image offset: at its default, nothing changes.
+        g->setFill(f.red);
+        EXPECT_EQ(textAndGeometryFields(*g), defaults);
+        f.document.m_undo->closeEventGroup();
+        c.change(*g);
+        const QStringList changed = textAndGeometryFields(*g);
+        ASSERT_EQ(changed.size(), defaults.size());
+        int differing = 0;
+        for (qsizetype i = 0; i < changed.size(); ++i)
+            differing += changed[i] != defaults[i];
+        EXPECT_EQ(differing, 1);
+
+        QMLibraryItemSet items;
+        g->libraryItemsForDirectCopy(items);
+        QMGraphicCopier copier(&f.library());
+        for (const auto &item : items)
+            copier.setItemCopy(item.get(), item);
+        auto copy = std::dynamic_pointer_cast<QMPathGraphic>(copier.copyOf(*g));
+        ASSERT_TRUE(copy);
+        // The editing state belongs to the window's text field, not to the graphic's copies.
+        EXPECT_EQ(textAndGeometryFields(*copy), c.archived ? changed : defaults);
+        if (c.archived) {
+            auto decoded = decodePathGraphic(KeyedArchiver::archivedDataWithRootObject(ArchiveValue(g)));
+            ASSERT_TRUE(decoded);
+            EXPECT_EQ(textAndGeometryFields(*decoded), changed);
+        }
+
+        f.document.m_undo->closeEventGroup();
+        if (c.archived) {
+            f.document.m_undo->undo();
+            EXPECT_EQ(textAndGeometryFields(*g), defaults);
+            f.document.m_undo->redo();
+            EXPECT_EQ(textAndGeometryFields(*g), changed);
+        }
+    }
 }
 
 // Archives as older versions wrote them: only the keys of their time.

@@ -79,7 +79,7 @@ TEST(QMPathPoint, ChangedCopiesKeepIdentifierAndUntouchedFields)
 TEST(QMPathPoint, CopyIsTheSameObject)
 {
     auto p = QMPathPoint::pathPointWithId(1, Point(1, 1), Point(), Point());
-    EXPECT_EQ(p->copy().get(), p.get());
+    EXPECT_EQ(QMPathPoint::copy(p).get(), p.get());
 }
 
 TEST(QMPathPoint, ZeroHandleTolerance)

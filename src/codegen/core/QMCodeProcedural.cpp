@@ -832,20 +832,21 @@ void QMCodeProcedural::generateMainResource()
     // Last: the suffix may close the method's indentation.
     const QString suffix = areaSuffix();
     // The drawing is most of the text: what comes before it is put in front of it, so the
-    // drawing is not copied whole.
+    // drawing is not copied whole; the colours of a large drawing can outweigh it, and then
+    // the drawing goes behind them (joinedText).
     qm::prependToText(declared, text);
     text = std::move(declared);
     if (!frames.isEmpty()) {
         text += frames;
         text += QStringLiteral("\n\n");
     }
+    const qsizetype headSize = text.size();
     if (cache)
-        cache->noteMainHeadSize(text.size());
-    qm::prependToText(drawing, text);
+        cache->noteMainHeadSize(headSize);
+    text = qm::joinedText(std::move(text), std::move(drawing));
     if (cache)
-        cache->mainText().notePrefix(text.size());
-    noteSpillCarried(m_rootGroup, nullptr, text.size());
-    text = std::move(drawing);
+        cache->mainText().notePrefix(headSize);
+    noteSpillCarried(m_rootGroup, nullptr, headSize);
     text += cleanupHeading;
     text += cleanup;
     qsizetype end = qm::lengthWithoutTrailingLineFeeds(text);
