@@ -484,6 +484,11 @@ public:
     // Rebuilds the list for a drag of these graphics: pixel grids, the canvas border, the
     // guides, Shift constraint lines and the other graphics' targets.
     void updateStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &graphics);
+    // Collects, while a press waits for its first move, the targets a drag of these graphics
+    // would collect then; the drag's start takes them if the canvas has not changed meanwhile.
+    // The current list stays as it is.
+    void prepareStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &graphics);
+    bool hasPreparedStaticMagnets() const { return m_preparedStaticMagnets.has_value(); }
     void drawMagnetsWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
     void drawCustomLineMagnetsWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
     void drawLayoutMagnetWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
@@ -581,6 +586,17 @@ private:
     std::optional<std::weak_ptr<qm::Object>> m_pendingStaticMagnetsGraphic;
     void collectPendingStaticMagnets() const;
     mutable std::shared_ptr<const QMStaticMagnetIndex> m_staticMagnetIndex;
+    // Targets collected ahead of a drag, for these graphics, while this render snapshot
+    // (dropped by every change of the document) and this active group were current.
+    struct PreparedStaticMagnets {
+        std::vector<std::weak_ptr<qm::Object>> graphics;
+        std::weak_ptr<qm::Object> renderer;
+        const QMGroup *activeGroup = nullptr;
+        std::vector<std::shared_ptr<QMStaticMagnet>> magnets;
+        std::shared_ptr<const QMStaticMagnetIndex> index;
+    };
+    std::optional<PreparedStaticMagnets> m_preparedStaticMagnets;
+    bool takePreparedStaticMagnets(const std::vector<QMGraphic *> &graphics);
 
     // private: interface drawing
     QMGizmo *m_draggedCapInsetGizmo = nullptr;

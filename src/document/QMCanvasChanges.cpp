@@ -47,10 +47,8 @@ bool QMCanvas::isBeingChanged() const
             document->documentMethod(this);                                                        \
     }
 
-QM_FORWARD(canvasWillChange, canvasWillChange)
 QM_FORWARD(canvasWillChangeEntireContent, canvasWillChangeEntireContent)
 QM_FORWARD(canvasDidChangeEntireContent, canvasDidChangeEntireContent)
-QM_FORWARD(canvasWillChangeInterface, canvasWillChangeInterface)
 QM_FORWARD(canvasDidChangeInterface, canvasDidChangeInterface)
 QM_FORWARD(canvasWillChangeStructure, canvasWillChangeStructure)
 QM_FORWARD(canvasDidChangeStructure, canvasDidChangeStructure)
@@ -58,6 +56,21 @@ QM_FORWARD(canvasWillChangeOtherSymbolProviderAttribute, canvasWillChangeOtherSy
 QM_FORWARD(canvasDidChangeOtherSymbolProviderAttribute, canvasDidChangeOtherSymbolProviderAttribute)
 QM_FORWARD(canvasWillChangeName, canvasWillChangeName)
 QM_FORWARD(canvasDidChangeName, canvasDidChangeName)
+
+// Snap targets collected ahead of a drag went by the canvas as it was.
+void QMCanvas::canvasWillChange()
+{
+    m_preparedStaticMagnets.reset();
+    if (QMDocument *document = reportingDocument())
+        document->canvasWillChange(this);
+}
+
+void QMCanvas::canvasWillChangeInterface()
+{
+    m_preparedStaticMagnets.reset();
+    if (QMDocument *document = reportingDocument())
+        document->canvasWillChangeInterface(this);
+}
 QM_FORWARD(willChangeVariableUsage, canvasWillChangeVariableUsage)
 QM_FORWARD(didChangeVariableUsage, canvasDidChangeVariableUsage)
 #undef QM_FORWARD

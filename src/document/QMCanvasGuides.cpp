@@ -145,8 +145,7 @@ bool QMCanvas::areCustomLineMagnetsEnabled() const
 void QMCanvas::setCustomLineMagnets(Objects magnets)
 {
     QMDocument *document = reportingDocument();
-    if (document)
-        document->canvasWillChangeInterface(this);
+    canvasWillChangeInterface();
     registerUndo(QStringLiteral("Change Custom Line Guides"),
                  [old = m_customLineMagnets](QMCanvas &canvas) { canvas.setCustomLineMagnets(old); });
     m_customLineMagnets = std::move(magnets);
@@ -197,6 +196,8 @@ const QMStaticMagnetIndex &QMCanvas::staticMagnetIndex() const
 
 void QMCanvas::updateStaticMagnetsWithGraphicWhenAsked(QMGraphic *graphic)
 {
+    if (graphic && takePreparedStaticMagnets({graphic}))
+        return;
     clearStaticMagnets();
     m_pendingStaticMagnetsGraphic = graphic ? graphic->weak_from_this() : std::weak_ptr<qm::Object>();
 }
@@ -215,6 +216,7 @@ void QMCanvas::collectPendingStaticMagnets() const
 void QMCanvas::clearStaticMagnets()
 {
     m_pendingStaticMagnetsGraphic.reset();
+    m_preparedStaticMagnets.reset();
     m_staticMagnets = MagnetList();
     m_staticMagnetIndex.reset();
     for (const auto &object : m_customLineMagnets)
@@ -302,8 +304,53 @@ void QMCanvas::updateStaticMagnetsWithGraphic(QMGraphic *graphic)
     updateStaticMagnetsWithGraphics(graphic ? std::vector<QMGraphic *>{graphic} : std::vector<QMGraphic *>{});
 }
 
+void QMCanvas::prepareStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &graphics)
+{
+    m_preparedStaticMagnets.reset();
+    if (graphics.empty())
+        return;
+    std::vector<std::weak_ptr<qm::Object>> weak;
+    for (QMGraphic *graphic : graphics) {
+        if (!graphic)
+            return;
+        weak.push_back(graphic->weak_from_this());
+    }
+    // The collection goes through the list of a drag: only between drags is it free.
+    if (m_pendingStaticMagnetsGraphic || (m_staticMagnets && !m_staticMagnets->empty()))
+        return;
+    const bool hadList = m_staticMagnets.has_value();
+    updateStaticMagnetsWithGraphics(graphics);
+    PreparedStaticMagnets prepared{std::move(weak), renderer(), m_activeGroup, std::move(*m_staticMagnets), nullptr};
+    prepared.index = std::make_shared<QMStaticMagnetIndex>(prepared.magnets);
+    m_staticMagnets = hadList ? std::make_optional(MagnetList()) : std::nullopt;
+    m_staticMagnetIndex.reset();
+    m_preparedStaticMagnets = std::move(prepared);
+}
+
+bool QMCanvas::takePreparedStaticMagnets(const std::vector<QMGraphic *> &graphics)
+{
+    if (!m_preparedStaticMagnets)
+        return false;
+    PreparedStaticMagnets prepared = std::move(*m_preparedStaticMagnets);
+    m_preparedStaticMagnets.reset();
+    // Any change since, of a graphic or the canvas, leaves them stale.
+    const std::shared_ptr<qm::Object> snapshot = prepared.renderer.lock();
+    if (!snapshot || snapshot != m_renderer || prepared.activeGroup != m_activeGroup
+        || prepared.graphics.size() != graphics.size())
+        return false;
+    for (std::size_t i = 0; i < graphics.size(); ++i)
+        if (prepared.graphics[i].lock().get() != graphics[i])
+            return false;
+    clearStaticMagnets();
+    m_staticMagnets = std::move(prepared.magnets);
+    m_staticMagnetIndex = std::move(prepared.index);
+    return true;
+}
+
 void QMCanvas::updateStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &graphics)
 {
+    if (takePreparedStaticMagnets(graphics))
+        return;
     QMGraphic *single = graphics.size() == 1 ? graphics.front() : nullptr;
     auto *rect = dynamic_cast<QMRectangularGraphic *>(single);
     const double borderWidth = single ? single->alignmentBorderWidth() : 0;

@@ -130,6 +130,14 @@ bool countsAsDirtyArea(QMGraphic &graphic, const QMCanvas &canvas)
 
 
 // Where the graphic's drawing changes pixels, blurs included, as its render snapshot culls.
+// Moved out and back, a member may come back a rounding error away from where it was.
+bool isSamePlace(const Rect &a, const Rect &b)
+{
+    const auto near = [](double u, double v) { return std::fabs(u - v) <= 1e-9 * std::max(1.0, std::fabs(u)); };
+    return near(a.origin.x, b.origin.x) && near(a.origin.y, b.origin.y) && near(a.size.width, b.size.width)
+           && near(a.size.height, b.size.height);
+}
+
 Rect reachRect(QMGraphic &graphic)
 {
     if (const std::shared_ptr<QMGraphicRenderer> renderer = graphic.renderer())
@@ -151,7 +159,7 @@ std::vector<Rect> QMRegionManager::dirtyDrawingRects(bool mayHaveLostGraphics) c
         if (graphic->asRectangularGraphic()) {
             const Rect now = reachRect(*graphic);
             // Moved only where its group's anchor moved it back: nothing to draw again.
-            if (old != m_oldCleanedGraphicDrawingRects.end() && old->second == now
+            if (old != m_oldCleanedGraphicDrawingRects.end() && isSamePlace(old->second, now)
                 && m_dirtyGraphicsMovedInPlace.at(graphic->key()))
                 continue;
             rects.push_back(now);

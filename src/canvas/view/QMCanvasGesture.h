@@ -29,6 +29,9 @@ public:
     // Whether its steps move or reshape the selected graphics: the tiles begin their pictures
     // of the other graphics at the press.
     virtual bool modifiesSelection() const { return false; }
+    // Readies, once the press is on screen and before the first step, what that step needs
+    // (the drag's snap targets), as long as nothing changes meanwhile.
+    virtual void prepare() {}
     int numberOfSteps() const { return m_steps; }
 
 protected:

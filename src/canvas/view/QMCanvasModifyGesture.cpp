@@ -7,6 +7,7 @@
 #include "document/QMDocument.h"
 #include "document/QMUndoManager.h"
 #include "graphics/QMGraphic.h"
+#include "graphics/QMRectangularGraphic.h"
 #include "graphics/handles/QMMagnetController.h"
 
 QMCanvasModifyGesture::QMCanvasModifyGesture(QMCanvasView &view, QMCanvas &canvas, std::shared_ptr<QMGraphic> graphic,
@@ -38,6 +39,13 @@ void QMCanvasModifyGesture::begin(bool duplicates, bool locksAutoresizing)
     }
     m_context = m_graphic->beginModificationAtPoint(m_press, m_onlyAllowMoving, *m_transformer);
     view().refresh();
+}
+
+void QMCanvasModifyGesture::prepare()
+{
+    // A copy dragged off would snap as itself; a graphic without handles collects nothing.
+    if (!m_begun && !m_duplicationArmed && dynamic_cast<QMRectangularGraphic *>(m_graphic.get()))
+        m_canvas->prepareStaticMagnetsWithGraphics({m_graphic.get()});
 }
 
 void QMCanvasModifyGesture::didStep()

@@ -19,6 +19,7 @@ public:
     QMCanvasModifyGesture(QMCanvasView &view, QMCanvas &canvas, std::shared_ptr<QMGraphic> graphic,
                           bool allowSelectionChange, bool onlyAllowMoving, qm::Point press);
     bool modifiesSelection() const override { return true; }
+    void prepare() override;
 
 protected:
     void didStep() override;

@@ -65,6 +65,18 @@ void QMCanvasMoveSelectionGesture::begin(bool duplicates)
     m_canvas->updateStaticMagnetsWithGraphics(moving);
 }
 
+void QMCanvasMoveSelectionGesture::prepare()
+{
+    // With Option held the first step may drag copies, whose targets differ.
+    if (m_begun || m_optionAtPress)
+        return;
+    std::vector<QMGraphic *> moving;
+    for (const auto &graphic : m_canvas->selection())
+        if (auto *rectangular = dynamic_cast<QMRectangularGraphic *>(graphic.get()))
+            moving.push_back(rectangular);
+    m_canvas->prepareStaticMagnetsWithGraphics(moving);
+}
+
 void QMCanvasMoveSelectionGesture::didStep()
 {
     if (!m_begun)

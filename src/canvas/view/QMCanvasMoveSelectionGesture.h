@@ -19,6 +19,7 @@ class QMCanvasMoveSelectionGesture : public QMCanvasGesture {
 public:
     QMCanvasMoveSelectionGesture(QMCanvasView &view, QMCanvas &canvas, qm::Point press);
     bool modifiesSelection() const override { return true; }
+    void prepare() override;
 
 protected:
     void didStep() override;

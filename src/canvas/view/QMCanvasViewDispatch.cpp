@@ -184,6 +184,7 @@ void QMCanvasView::prepareTilesForGesture()
     for (auto &entry : m_canvasRegionManagers)
         if (QMCanvas *canvas = entry.second->canvas(); canvas && !canvas->selection().empty())
             entry.second->prepareToModifyGraphics({canvas->selection().begin(), canvas->selection().end()});
+    m_gesture->prepare();
 }
 
 void QMCanvasView::startGesture(std::unique_ptr<QMCanvasGesture> gesture)

@@ -359,6 +359,27 @@ TEST_F(OverlappingTilesTest, TilesRedrawnWhereGraphicsMovedEqualTilesDrawnWhole)
     }
 }
 
+// An anchor moved to its corner moves the other members away and back, which may leave them a
+// rounding error from where they were: their tiles do not draw again.
+TEST_F(OverlappingTilesTest, MembersMovedBackARoundingErrorAwayDrawNothingAgain)
+{
+    showAtScale(kScales[0]);
+    const double awkward[] = {0.1, 0.7, 1.0 / 3, 2.2, 13.37, 0.3};
+    for (const double a : awkward) {
+        SCOPED_TRACE(a);
+        const auto imported = addGroup();
+        const auto member = addRect(qm::Rect(20.1 + a, 20.3, 40.7, 40.2), color(0.8, 0.1, 0.1), imported.get());
+        addRect(qm::Rect(820.3, 620.7 - a, 40.1, 40.9), color(0.1, 0.1, 0.8), imported.get());
+        addOval(qm::Rect(820.7 - a, 20.1 + a, 40.3, 40.6), color(0.1, 0.8, 0.1), imported.get());
+        canvas->beginChanges();
+        imported->moveRelativeToAnchorByOffset({a * 7, a * 3 + 0.1});
+        canvas->endChanges();
+        manager.renderRect(whole());
+        EXPECT_EQ(changeAndExpectTilesEqualWholeRenders([&] { member->moveByOffset({a * 11, a * 5}); }), 1u);
+        changeAndExpectTilesEqualWholeRenders([&] { canvas->deleteGraphics(setOf({std::static_pointer_cast<QMGraphic>(imported)})); });
+    }
+}
+
 // A group whose members were moved in its own space, as an import places them, has its anchor
 // away from its corner; the first change inside it moves the anchor there and every member the
 // other way. Only the tiles under what changed draw again, and they equal tiles drawn whole,

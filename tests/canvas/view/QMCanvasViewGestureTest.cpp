@@ -636,11 +636,11 @@ protected:
         moved = addRectangle(20, 20, 40, 40);
         for (int i = 0; i < 40; ++i)
             addRectangle(10 + 3 * i, 120 + 3 * (i % 5), 2, 2);
-        addRectangle(340, 200, 40, 60);
+        far = addRectangle(340, 200, 40, 60);
         canvas->setSelection(setOf({moved}));
         commit();
     }
-    std::shared_ptr<QMRectangle> moved;
+    std::shared_ptr<QMRectangle> moved, far;
 };
 
 // A dragged shape snaps to the edge of a graphic far from where the drag began, among many
@@ -654,6 +654,61 @@ TEST_F(CanvasFarSnapTest, ADraggedShapeSnapsToTheEdgeOfAFarGraphic)
     // Far from every target it lands where it is dropped.
     drag({320, 220}, {250, 20});
     EXPECT_EQ(moved->rectInCanvasSpace(), Rect(230, 0, 40, 40));
+}
+
+// The press gathers the drag's targets while it waits for the first move, for one selected
+// shape and for a selection of two. The first move snaps to the canvas as it is then: to a
+// graphic or a guide that came or moved between the press and the move, and the whole drag is
+// one undo step.
+TEST_F(CanvasFarSnapTest, TheFirstMoveSnapsToTheCanvasAsItIsThenThoughThePressGatheredTheTargets)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> between;
+        Point to, origin;
+    };
+    const Case cases[] = {
+        // The right edge comes 2 points short of the far graphic's left edge, the top 3 below
+        // its top.
+        {"nothing changes", nullptr, {318, 217}, {300, 200}},
+        {"the far graphic moves right", [&] { far->setX(far->x() + 20); }, {338, 217}, {320, 200}},
+        {"a guide comes", [&] { canvas->addCustomLineMagnetAtPosition({250, 0}, false); }, {228, 217}, {210, 200}},
+        {"the far graphic comes near", [&] { far->setX(250); }, {228, 217}, {210, 200}},
+    };
+    for (const bool pair : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (pair ? ", two selected" : ", one selected"));
+            const auto partner = pair ? addRectangle(20, 62, 40, 6) : nullptr;
+            canvas->setSelection(pair ? setOf({moved, partner}) : setOf({moved}));
+            commit();
+            resetUndo(*document);
+            const QByteArray before = document->archivedData();
+
+            press({40, 40});
+            view->repaint();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(canvas->hasPreparedStaticMagnets()) << "gathered at the press";
+            if (c.between) {
+                c.between();
+                commit();
+            }
+            moveTo(c.to);
+            EXPECT_EQ(moved->rectInCanvasSpace().origin, c.origin);
+            EXPECT_FALSE(canvas->hasPreparedStaticMagnets());
+            moveTo({c.to.x + 60, c.to.y + 90});
+            moveTo(c.to);
+            release();
+            EXPECT_EQ(moved->rectInCanvasSpace().origin, c.origin);
+
+            document->undoManager()->closeEventGroup();
+            document->undoManager()->undo();
+            EXPECT_EQ(document->archivedData(), before) << "one step takes back the drag and what came with it";
+            EXPECT_FALSE(document->undoManager()->canUndo());
+            if (partner)
+                canvas->deleteGraphics(setOf({std::static_pointer_cast<QMGraphic>(partner)}));
+            commit();
+        }
+    }
 }
 
 // The keys are read once per event, however many targets the snap weighs, and each move reads
