@@ -258,6 +258,27 @@ TEST(QMGroupGeometry, BoundsKeptAcrossRandomChangesMatchEveryMemberMeasured)
     }
 }
 
+TEST(QMGroupGeometry, AnAnchorSetWhereItIsReportsNoMemberChange)
+{
+    GroupFixture f;
+    auto group = f.makeGroup(nullptr);
+    auto a = f.makeRect(group.get(), {10, 10, 20, 10});
+    auto b = f.makeRect(group.get(), {40, 30, 10, 10});
+    f.endBatch();
+    group->setRotation(30);
+    const qm::Rect before = a->rectInCanvasSpace();
+
+    const int reported = f.canvas.didChanges;
+    group->setAnchorX(group->anchorX());
+    group->setAnchorY(group->anchorY());
+    EXPECT_EQ(f.canvas.didChanges, reported);
+    EXPECT_EQ(a->rectInCanvasSpace(), before);
+
+    // A moved anchor still reaches the group and each member.
+    group->setAnchorX(group->anchorX() + 15);
+    EXPECT_GE(f.canvas.didChanges, reported + 3);
+}
+
 TEST(QMGroupGeometry, MoveWithinToleranceIsAMove)
 {
     GroupFixture f;

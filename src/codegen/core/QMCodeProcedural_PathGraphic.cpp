@@ -80,7 +80,9 @@ QString QMCodeProcedural_PathGraphic::declarationOfBezierPathForBezierPath(const
     const QString identifier = graphic.identifier() + QStringLiteral("Path");
     QString text;
     // One statement per element, appended in place: line()'s temporaries were most of this
-    // text's cost on large drawings.
+    // text's cost on large drawings. A statement takes about a hundred characters: room made
+    // once spares the text its growing steps.
+    text.reserve(qsizetype(path.elementCount() + 1) * 100);
     const auto addLine = [&](const QString &statement) {
         if (statement.isEmpty())
             return;
