@@ -220,7 +220,8 @@ bool classLimitsPositionsToFiniteNumbers(const QMRectangularGraphic &graphic)
         bool real = true;
         for (const char *key : {"displayY", "displayAnchorX", "displayAnchorY"}) {
             const auto it = limits.find(QString::fromLatin1(key));
-            real = real && it != limits.end() && it->second && typeid(*it->second) == typeid(QMLimitReal);
+            const QMLimit *limit = it != limits.end() ? it->second.get() : nullptr;
+            real = real && limit && typeid(*limit) == typeid(QMLimitReal);
         }
         found = answers.emplace(std::type_index(type), real).first;
     }

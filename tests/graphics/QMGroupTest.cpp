@@ -279,6 +279,21 @@ TEST(QMGroupGeometry, AnAnchorSetWhereItIsReportsNoMemberChange)
     EXPECT_GE(f.canvas.didChanges, reported + 3);
 }
 
+// A move reaches the canvas as one change of the member, not one per coordinate: a group moves
+// every member this way.
+TEST(QMGroupGeometry, AMoveIsOneChangeOfTheMember)
+{
+    GroupFixture f;
+    auto group = f.makeGroup(nullptr);
+    auto a = f.makeRect(group.get(), {10, 10, 20, 10});
+    f.endBatch();
+    const int reported = f.canvas.didChanges;
+    a->moveByOffset({3, 4});
+    // The member once, and its group as it follows (two stores reported apart made six).
+    EXPECT_EQ(f.canvas.didChanges - reported, 3);
+    EXPECT_EQ(a->rectInCanvasSpace(), qm::Rect(13, 14, 20, 10));
+}
+
 TEST(QMGroupGeometry, MoveWithinToleranceIsAMove)
 {
     GroupFixture f;
