@@ -192,9 +192,7 @@ Rect QMBezier::calculateDrawingRectForStrokeInCanvasSpace() const
 
 void QMBezier::moveByOffset(Point offset)
 {
-    ChangeBatch batch(this);
-    setAnchorX(anchorX() + offset.x);
-    setAnchorY(anchorY() + offset.y);
+    QMRectangularGraphic::moveByOffset(offset);
 }
 
 void QMBezier::moveRelativeToAnchorByOffset(Point offset)

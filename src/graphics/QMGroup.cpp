@@ -1121,12 +1121,20 @@ void QMGroup::setY(double v)
 
 void QMGroup::setAnchorX(double v)
 {
+    // An anchor left where it was moves no member: a walk over them all would only report
+    // changes that did not happen.
+    if (v == anchorX())
+        return;
     QMGraphicContainer::setAnchorX(v);
     makeAllShapesAndGroupsAndFramesDirty();
 }
 
 void QMGroup::setAnchorY(double v)
 {
+    // An anchor left where it was moves no member: a walk over them all would only report
+    // changes that did not happen.
+    if (v == anchorY())
+        return;
     QMGraphicContainer::setAnchorY(v);
     makeAllShapesAndGroupsAndFramesDirty();
 }
@@ -1296,8 +1304,12 @@ bool QMGroup::needsTransformation() const
 {
     if (isLocallyTransformed())
         return true;
-    for (const char *key : {"displayRotation", "displayScaleX", "displayScaleY", "displayAnchorX", "displayAnchorY"})
-        if (hasVariableValueForProperty(QString::fromLatin1(key)))
+    // Code generation asks for every graphic's group: the keys are made once.
+    static const QString keys[] = {QStringLiteral("displayRotation"), QStringLiteral("displayScaleX"),
+                                   QStringLiteral("displayScaleY"), QStringLiteral("displayAnchorX"),
+                                   QStringLiteral("displayAnchorY")};
+    for (const QString &key : keys)
+        if (hasVariableValueForProperty(key))
             return true;
     return false;
 }

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <typeindex>
+#include <unordered_map>
 
 #include "graphics/QMGraphicAttributeTable.h"
 #include "graphics/QMGraphicCanvas.h"
 #include "graphics/QMGraphicContainer.h"
 #include "graphics/QMGraphicCopier.h"
+#include "library/QMLimitReal.h"
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -200,6 +203,34 @@ QMRectangularGraphic::GeometryChangeScope::~GeometryChangeScope()
     m_graphic.didChange();
 }
 
+namespace {
+// Whether the class limits its y and anchor only to finite numbers, asked once per class: the
+// last class is remembered, for runs of one class (an import) hash no type name.
+bool classLimitsPositionsToFiniteNumbers(const QMRectangularGraphic &graphic)
+{
+    thread_local std::unordered_map<std::type_index, bool> answers;
+    thread_local const std::type_info *lastType = nullptr;
+    thread_local bool lastAnswer = false;
+    const std::type_info &type = typeid(graphic);
+    if (&type == lastType)
+        return lastAnswer;
+    auto found = answers.find(std::type_index(type));
+    if (found == answers.end()) {
+        const QMGraphic::Limits limits = graphic.propertyLimits();
+        bool real = true;
+        for (const char *key : {"displayY", "displayAnchorX", "displayAnchorY"}) {
+            const auto it = limits.find(QString::fromLatin1(key));
+            const QMLimit *limit = it != limits.end() ? it->second.get() : nullptr;
+            real = real && limit && typeid(*limit) == typeid(QMLimitReal);
+        }
+        found = answers.emplace(std::type_index(type), real).first;
+    }
+    lastType = &type;
+    lastAnswer = found->second;
+    return lastAnswer;
+}
+} // namespace
+
 void QMRectangularGraphic::storeGeometry(double &field, double value, const QString &key, const QString &displayKey,
                                          bool adjusted)
 {
@@ -219,7 +250,12 @@ void QMRectangularGraphic::storeGeometry(double &field, double value, const QStr
             field = adjustedValueOfVariableProperty(displayKey, field, value);
         } else {
             field = value;
-            if (!(canvas() && canvas()->isFlippingInProgress())) {
+            // A finite value of an unbound y or anchor displays as a finite number, which the
+            // plain real limit keeps: there is nothing to correct. (Far beyond any drawing the
+            // display value could overflow: that goes the long way.)
+            const bool keptAsItIs = std::isfinite(value) && std::abs(value) < 1e300 && !hasOwnPropertyLimits()
+                && classLimitsPositionsToFiniteNumbers(*this) && !hasVariableValueForProperty(displayKey);
+            if (!keptAsItIs && !(canvas() && canvas()->isFlippingInProgress())) {
                 double d = displayValueForKey(displayKey);
                 // Unbound, the display value is only limited: the bound value is not asked.
                 double e = hasVariableValueForProperty(displayKey)
@@ -985,6 +1021,8 @@ void QMRectangularGraphic::centerAnchor()
 void QMRectangularGraphic::moveByOffset(Point offset)
 {
     ChangeBatch batch(this);
+    // One change for both coordinates: a group moves every member this way.
+    GeometryChangeScope scope(*this);
     setAnchorX(anchorX() + offset.x);
     setAnchorY(anchorY() + offset.y);
 }

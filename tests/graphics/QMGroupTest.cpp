@@ -258,6 +258,42 @@ TEST(QMGroupGeometry, BoundsKeptAcrossRandomChangesMatchEveryMemberMeasured)
     }
 }
 
+TEST(QMGroupGeometry, AnAnchorSetWhereItIsReportsNoMemberChange)
+{
+    GroupFixture f;
+    auto group = f.makeGroup(nullptr);
+    auto a = f.makeRect(group.get(), {10, 10, 20, 10});
+    auto b = f.makeRect(group.get(), {40, 30, 10, 10});
+    f.endBatch();
+    group->setRotation(30);
+    const qm::Rect before = a->rectInCanvasSpace();
+
+    const int reported = f.canvas.didChanges;
+    group->setAnchorX(group->anchorX());
+    group->setAnchorY(group->anchorY());
+    EXPECT_EQ(f.canvas.didChanges, reported);
+    EXPECT_EQ(a->rectInCanvasSpace(), before);
+
+    // A moved anchor still reaches the group and each member.
+    group->setAnchorX(group->anchorX() + 15);
+    EXPECT_GE(f.canvas.didChanges, reported + 3);
+}
+
+// A move reaches the canvas as one change of the member, not one per coordinate: a group moves
+// every member this way.
+TEST(QMGroupGeometry, AMoveIsOneChangeOfTheMember)
+{
+    GroupFixture f;
+    auto group = f.makeGroup(nullptr);
+    auto a = f.makeRect(group.get(), {10, 10, 20, 10});
+    f.endBatch();
+    const int reported = f.canvas.didChanges;
+    a->moveByOffset({3, 4});
+    // The member once, and its group as it follows (two stores reported apart made six).
+    EXPECT_EQ(f.canvas.didChanges - reported, 3);
+    EXPECT_EQ(a->rectInCanvasSpace(), qm::Rect(13, 14, 20, 10));
+}
+
 TEST(QMGroupGeometry, MoveWithinToleranceIsAMove)
 {
     GroupFixture f;

@@ -1,5 +1,6 @@
 #include "codegen/core/QMCodeProcedural_PathGraphic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -80,7 +81,9 @@ QString QMCodeProcedural_PathGraphic::declarationOfBezierPathForBezierPath(const
     const QString identifier = graphic.identifier() + QStringLiteral("Path");
     QString text;
     // One statement per element, appended in place: line()'s temporaries were most of this
-    // text's cost on large drawings.
+    // text's cost on large drawings. A statement takes about a hundred characters: room made
+    // once spares a path's text its first growing steps (a long path's grow as before).
+    text.reserve(std::min<qsizetype>(path.elementCount() + 1, 1000) * 100);
     const auto addLine = [&](const QString &statement) {
         if (statement.isEmpty())
             return;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QSet>
+#include <QStringList>
+
 #include "import/svg/SVGCSSStyleParser.h"
 #include "import/svg/SVGColorParser.h"
 #include "import/svg/SVGCoordinateParser.h"
@@ -165,8 +168,9 @@ SVGAttributes SVGImporter::attributesFromNode(const SVGXMLNode *node)
 void SVGImporter::resolveFontRelativeLengths(SVGAttributes &attributes, const SVGAttributes &inherited)
 {
     const double parentSize = fontSizeOf(inherited, kDefaultFontSize);
-    const auto size = attributes.find(QStringLiteral("font-size"));
-    if (size != attributes.end()) {
+    static const QString fontSizeName = QStringLiteral("font-size");
+    if (attributes.constFind(fontSizeName) != attributes.constEnd()) {
+        const auto size = attributes.find(fontSizeName);
         const QString value = size.value().trimmed();
         if (value.endsWith(QLatin1Char('%')))
             size.value() = QString::number(SVGCoordinateParser::parseString(value, parentSize), 'g', 17);
@@ -174,10 +178,21 @@ void SVGImporter::resolveFontRelativeLengths(SVGAttributes &attributes, const SV
             size.value() = SVGCoordinateParser::resolveFontRelativeUnits(value, parentSize);
     }
     const double fontSize = fontSizeOf(attributes, parentSize);
-    for (const char *name : kLengthAttributes) {
-        const auto it = attributes.find(QLatin1String(name));
-        if (it != attributes.end() && hasFontRelativeUnit(it.value()))
-            it.value() = SVGCoordinateParser::resolveFontRelativeUnits(it.value(), fontSize);
+    // An element has a few attributes: each is looked at once, rather than each length name
+    // looked up (which made a key string for every name of every element).
+    static const QSet<QString> lengthNames = [] {
+        QSet<QString> names;
+        for (const char *name : kLengthAttributes)
+            names.insert(QLatin1String(name));
+        return names;
+    }();
+    QStringList relative;
+    for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
+        if (lengthNames.contains(it.key()) && hasFontRelativeUnit(it.value()))
+            relative.append(it.key());
+    for (const QString &name : relative) {
+        const auto it = attributes.find(name);
+        it.value() = SVGCoordinateParser::resolveFontRelativeUnits(it.value(), fontSize);
     }
 }
 
@@ -343,9 +358,9 @@ void SVGImporter::parseNode(SVGXMLNode *node, const SVGAttributes &inherited, co
     } guard(m_walkDepth);
 
     SVGAttributes attributes = inherited;
-    for (const char *name : {"opacity", "fill-opacity", "clip-path"})
-        if (attributes.contains(QLatin1String(name))) // removing detaches even when there is nothing to remove
-            attributes.remove(QLatin1String(name));
+    for (const QString &name : {QStringLiteral("opacity"), QStringLiteral("fill-opacity"), QStringLiteral("clip-path")})
+        if (attributes.contains(name)) // removing detaches even when there is nothing to remove
+            attributes.remove(name);
     const SVGAttributes own = attributesFromNode(node);
     for (auto it = own.constBegin(); it != own.constEnd(); ++it)
         attributes.insert(it.key(), it.value());
