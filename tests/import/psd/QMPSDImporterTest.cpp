@@ -746,6 +746,11 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
     };
     const PSDLayer shade = with(colourLayer("Shade", 0, 0, 16, 16, qRgb(200, 100, 50)), "mul ", 1);
 
+    // Two layers that blend where they overlap, and a pass-through group at half opacity.
+    const PSDLayer mixed[] = {with(colourLayer("Multiply", 1, 1, 11, 11, qRgb(200, 100, 50)), "mul ", 0),
+                              with(colourLayer("Screen", 5, 5, 15, 15, qRgb(40, 90, 220)), "scrn", 0)};
+    const auto halfPass = [&](const char *name) { return with(sectionDivider(1, name, 0, "pass"), "pass", 0, 128); };
+
     struct Case {
         const char *what;
         PSDDocument doc;
@@ -814,6 +819,19 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
                      with(over, "scrn", 1)})},
         {"a pass-through group at half opacity lets its layer blend with what lies below",
          document16({grey, sectionDivider(3), multiply, with(sectionDivider(1, "Group", 0, "pass"), "pass", 0, 128)})},
+        {"a pass-through group at half opacity whose multiplying and screening layers overlap",
+         document16({grey, square, sectionDivider(3), mixed[0], mixed[1], halfPass("Group")})},
+        {"such a group inside a pass-through group",
+         document16({grey, sectionDivider(3), square, sectionDivider(3), mixed[0], mixed[1], halfPass("Inner"),
+                     sectionDivider(1, "Outer", 0, "pass")})},
+        {"such a group inside another at half opacity",
+         document16({grey, sectionDivider(3), square, sectionDivider(3), mixed[0], mixed[1], halfPass("Inner"),
+                     mixed[1], halfPass("Outer")})},
+        {"such a group inside a group of normal mode",
+         document16({grey, sectionDivider(3), square, sectionDivider(3), mixed[0], mixed[1], halfPass("Inner"),
+                     sectionDivider(1, "Outer", 0, "norm")})},
+        {"such a group partly over a transparent area",
+         document16({square, sectionDivider(3), mixed[0], mixed[1], halfPass("Group")})},
         {"a pixel layer at half fill opacity", [&] {
              PSDLayer faded = square;
              faded.blocks = PSDBytes().block("iOpa", QByteArray("\x80\0\0\0", 4)).b;
