@@ -9,6 +9,7 @@
 #include "document/QMDocument.h"
 #include "graphics/QMGraphicCopier.h"
 #include "graphics/QMGroup.h"
+#include "graphics/QMRectangle.h"
 #include "graphics/QMRectangularGraphic.h"
 #include "import/QMData.h"
 #include "import/QMUniformTypes.h"
@@ -326,7 +327,8 @@ bool QMPSDImporter::prepareCopy(const QMGraphic &graphic, QMGraphicCopier &copie
     return true;
 }
 
-std::shared_ptr<QMGroup> QMPSDImporter::backdropOf(std::vector<Level> &levels, const QString &name)
+std::shared_ptr<QMGroup> QMPSDImporter::backdropOf(std::vector<Level> &levels, const QString &name,
+                                                   const qm::Rect &area)
 {
     // Below a pass-through group lies what its enclosing pass-through groups have below them,
     // out to a group that composites on its own. A copy there would widen what a clipping
@@ -363,8 +365,20 @@ std::shared_ptr<QMGroup> QMPSDImporter::backdropOf(std::vector<Level> &levels, c
         }
         copies.push_back(copy);
     }
-    auto backdrop = QMGroup::groupWithCanvas(below.front()->canvas());
+    // Outside its members the group shows nothing of its own: there what lies below stays as
+    // it is, also where it is partly transparent.
+    QMGraphicCanvas *canvas = below.front()->canvas();
+    auto clip = QMRectangle::rectangleWithCanvas(canvas);
+    clip->setAnchor(qm::Point());
+    clip->setX(area.origin.x);
+    clip->setY(area.origin.y);
+    clip->setWidth(area.size.width);
+    clip->setHeight(area.size.height);
+    clip->setName(availableName(QStringLiteral("Clip"), true, QStringLiteral("Clip")));
+    copies.insert(copies.begin(), clip);
+    auto backdrop = QMGroup::groupWithCanvas(canvas);
     backdrop->addGraphics(copies);
+    backdrop->setClip(clip);
     backdrop->setName(QString());
     backdrop->setName(availableName(QStringLiteral("Backdrop of %1").arg(name), true, QStringLiteral("Group")));
     return backdrop;
@@ -403,9 +417,13 @@ QMPSDImporter::Graphics QMPSDImporter::closeGroup(std::vector<Level> &levels, co
     level.group->setName(QString());
     const QString name =
         passesThrough ? QString() : availableName(record ? record->name() : QString(), true, QStringLiteral("Group"));
-    if (blends && !passesThrough && record->clipping() == 0)
-        if (std::shared_ptr<QMGroup> backdrop = backdropOf(levels, name))
+    if (blends && !passesThrough && record->clipping() == 0) {
+        qm::Rect area = qm::Rect::null();
+        for (const auto &member : members)
+            area = area.unionWith(member->rectInGroupSpace());
+        if (std::shared_ptr<QMGroup> backdrop = backdropOf(levels, name, area))
             level.members.insert(level.members.begin(), backdrop);
+    }
     if (passesThrough) {
         Graphics handed;
         for (const std::shared_ptr<QMGraphic> &member : members) {

@@ -73,11 +73,11 @@ private:
     // Readies the copier for a direct copy of the graphic: what copies only through the
     // archive is made again from its record. False when some part cannot be copied.
     bool prepareCopy(const QMGraphic &graphic, QMGraphicCopier &copier, QMLibraryItemSet &items);
-    // A group named after the closing group holding copies of what lies below it: the
-    // members so far of the levels outside it, out to the nearest one that composites on its
-    // own. None when nothing lies below, when a group it reaches through takes part in
-    // clipping, or past the copy budget.
-    std::shared_ptr<QMGroup> backdropOf(std::vector<Level> &levels, const QString &name);
+    // A group named after the closing group holding copies of what lies below it, clipped to
+    // the area of its members: the members so far of the levels outside it, out to the
+    // nearest one that composites on its own. None when nothing lies below, when a group it
+    // reaches through takes part in clipping, or past the copy budget.
+    std::shared_ptr<QMGroup> backdropOf(std::vector<Level> &levels, const QString &name, const qm::Rect &area);
     // Puts the level's base and the graphics clipped to it into a new group in the base's
     // place, and empties the clipped list.
     void processClippingLayer(Level &level);
